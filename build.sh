@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Quarrow build driver.
+#   ./build.sh deps   install what is missing (Debian packages)
+#   ./build.sh test   deps, then a release build and an ASan+UBSan build, every
+#                     test in both, and a short smoke run of each fuzz target
+#   ./build.sh run    deps, a release build, then the game headless on Game/
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+JOBS=$(nproc)
+PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+          libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+          libenet-dev libstb-dev fonts-dejavu-core)
+
+deps() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" = 0 ] || sudo=sudo
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+configure_release() {
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON >/dev/null
+}
+
+release() {
+    configure_release
+    cmake --build build/release -j"$JOBS"
+}
+
+sanitize() {
+    CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DQR_SANITIZE=ON -DQR_FUZZ=ON >/dev/null
+    cmake --build build/asan -j"$JOBS"
+}
+
+run_tests() {
+    local dir=$1
+    echo "=== tests: $dir"
+    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --output-on-failure -j"$JOBS" --timeout 300)
+}
+
+fuzz_smoke() {
+    local secs=${FUZZ_SECONDS:-20}
+    shopt -s nullglob
+    local pids=() names=()
+    for bin in build/asan/fuzz/fuzz_*; do
+        local name=${bin##*/fuzz_}
+        mkdir -p "fuzz-out/$name"
+        echo "=== fuzz: $name (${secs}s)"
+        "$bin" -max_total_time="$secs" -print_final_stats=0 "fuzz-out/$name" "fuzz/corpus/$name" \
+            >"fuzz-out/$name.log" 2>&1 &
+        pids+=($!); names+=("$name")
+        # Keep at most half the cores busy with fuzzers.
+        while (( $(jobs -rp | wc -l) >= (JOBS > 1 ? JOBS / 2 : 1) )); do sleep 1; done
+    done
+    local failed=0
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            echo "fuzz target ${names[$i]} failed:"; tail -40 "fuzz-out/${names[$i]}.log"; failed=1
+        fi
+    done
+    return $failed
+}
+
+case "${1:-}" in
+    deps) deps ;;
+    test)
+        deps
+        release
+        run_tests build/release
+        sanitize
+        run_tests build/asan
+        fuzz_smoke
+        echo "All tests passed."
+        ;;
+    run)
+        deps
+        release
+        shift
+        exec "$ROOT/build/release/quarrow" "$@"
+        ;;
+    *) echo "usage: $0 deps|test|run [game options]"; exit 2 ;;
+esac

@@ -1,0 +1,10 @@
+# Third-party libraries the engine layer uses, all from Debian packages.
+set(QR_ENGINE_EXTRA_LIBS "")
+if(PkgConfig_FOUND)
+  pkg_check_modules(ENET QUIET IMPORTED_TARGET libenet)
+  if(ENET_FOUND)
+    list(APPEND QR_ENGINE_EXTRA_LIBS PkgConfig::ENET)
+  endif()
+endif()
+# stb (header-only) lives in /usr/include/stb on Debian.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb)

@@ -1,0 +1,73 @@
+#pragma once
+// The engine's one math vocabulary: vectors, orientation frames and quaternions.
+//
+// Handedness (used everywhere, tested in tests/engine): world Y is up. A frame
+// (mat3) holds three rows U (right), V (up) and N (the viewing direction). The
+// heading (yaw) 0 looks along +Z; positive yaw turns from +Z towards +X; positive
+// pitch looks up. Angles are degrees unless the name says radians.
+
+#include <cmath>
+
+struct vec3 {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    constexpr vec3() = default;
+    constexpr vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+    constexpr vec3 operator+(const vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr vec3 operator-(const vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr vec3 operator-() const { return {-x, -y, -z}; }
+    vec3& operator+=(const vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    vec3& operator-=(const vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr bool operator==(const vec3&) const = default;
+};
+
+// Orientation frame: rows U (right), V (up), N (forward).
+struct mat3 {
+    vec3 u{1, 0, 0}, v{0, 1, 0}, n{0, 0, 1};
+    constexpr bool operator==(const mat3&) const = default;
+};
+
+struct quat {
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+    constexpr bool operator==(const quat&) const = default;
+};
+
+// ---- vectors
+float Vec3Dot(const vec3& a, const vec3& b);                 // a . b
+vec3 Vec3Cross(const vec3& a, const vec3& b);                // a x b
+float Vec3Length(const vec3& a);                             // |a|
+float Vec3Distance(const vec3& a, const vec3& b);            // |a - b|
+vec3 Vec3Normalize(const vec3& a);                           // a / |a|; the zero vector stays zero
+void Vec3Scale(vec3* v, float s);                            // *v *= s
+
+// ---- frames
+mat3 Mat3Identity();
+mat3 Mat3Transpose(const mat3& m);
+void MatrixMul(mat3* out, const mat3& a, const mat3& b);     // out = a x b (out may alias a or b)
+mat3 MatrixMul(const mat3& a, const mat3& b);                // a x b
+vec3 Mat3Apply(const mat3& m, const vec3& local);            // local (u,v,n coordinates) to world
+vec3 Mat3ApplyTransposed(const mat3& m, const vec3& world);  // world to local coordinates
+
+// Direction of pitch and yaw (degrees): unit vector.
+void AnglesToVector(float pitch, float yaw, vec3* out);
+// Pitch and yaw (degrees, yaw in [0, 360)) of a direction; the zero vector gives 0, 0.
+void VectorToAngles(const vec3& dir, float* pitch, float* yaw);
+// Frame whose N is the (normalised) direction, V as close to world up as possible.
+void CreateUVNFromVector(mat3* out, const vec3& dir);
+// Frame from a direction and an up vector (up is re-orthogonalised).
+void CreateUVNFromDirUp(mat3* out, const vec3& dir, const vec3& up);
+// Frame from pitch (about U), yaw (about world Y) and roll (about N), radians.
+void RadianusToUVN(float pitch, float yaw, float roll, mat3* out);
+// As RadianusToUVN with degrees (each multiplied by 0.017453292).
+void AnglesDegToUVN(float pitch, float yaw, float roll, mat3* out);
+// Frame <-> unit quaternion.
+void UVNToQuaternion(const mat3& m, quat* out);
+void QuaternionToUVN(const quat& q, mat3* out);
+// Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc.
+void InterpolateQuaternions(const quat& a, const quat& b, float t, quat* out);
+
+// The engine's bias curve on [0, 1]: x^(log(bias)/log(0.5)); FastBias(0.5, b) == b.
+float FastBias(float x, float bias);
+// Non-zero when the two spheres overlap or touch.
+int CheckTwoSpheresIntersect(const vec3& c1, float r1, const vec3& c2, float r2);

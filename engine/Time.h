@@ -1,0 +1,20 @@
+#pragma once
+// The engine clock. Every time in the engine comes from one monotonic source:
+// seconds since the process started, plus a small offset so it never reads 0.
+#include <cstdint>
+
+// Current time in seconds; also written to *seconds when given.
+float GetTime(float* seconds = nullptr);
+// The same clock in double precision.
+double GetTimeDouble();
+// Milliseconds of the same clock (the tick count of the original platform).
+uint32_t GetTickCount();
+// High-resolution counter of the same clock and its frequency (counts per second).
+uint64_t QueryPerformanceCounter();
+uint64_t QueryPerformanceFrequency();
+// Sleeps the calling thread (advances the fake clock instead when one is installed).
+void SleepMilliseconds(uint32_t ms);
+
+// Tests install a fake clock: a function answering seconds. nullptr restores the real one.
+using TimeSourceFn = double (*)();
+void SetTimeSource(TimeSourceFn fn);

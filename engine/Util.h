@@ -1,0 +1,19 @@
+#pragma once
+// Small free functions of the engine: command-line options, text search,
+// allocation and processor checks.
+#include <cstddef>
+
+// Finds `option` (case-insensitive) anywhere in `cmdLine`; copies the text after it
+// up to the next blank (at most outSize - 1 characters, at most 259) into out.
+// Answers non-zero when the option is present. out may be null.
+int GetStringParm(const char* cmdLine, const char* option, char* out, int outSize);
+// Case-insensitive strstr; null when absent or when either text is null.
+const char* stristr(const char* haystack, const char* needle);
+char* stristr(char* haystack, const char* needle);
+// Every allocation of the game goes through these (plain malloc/free, so the
+// sanitizers see everything). FastAlloc(0) answers a valid unique pointer.
+void* FastAlloc(size_t bytes);
+void FastFree(void* p);
+// Processor feature checks: SSE and SSE2. Non-zero when present.
+int CheckKatmaiSupport();
+int CheckWillametteSupport();

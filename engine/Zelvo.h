@@ -1,0 +1,85 @@
+#pragma once
+// The engine handle and its services block: the one door through which the game
+// reaches the engine.
+#include <cstdint>
+
+class CLog;
+class CDisk;
+class CGrfx;
+class CSndfx;
+class CInput;
+class CEngineInterface;
+
+// The 200-byte engine setup record built by the game from its settings: 32-bit
+// little-endian fields at fixed offsets (video width 0, height 4, bits 8, gamma as
+// float 24, audio sample rate 124, ...). The engine reads it with SetupDataInt/Float.
+struct tagSetupData {
+    uint8_t bytes[200] = {};
+};
+int32_t SetupDataInt(const tagSetupData& setup, int offset);
+float SetupDataFloat(const tagSetupData& setup, int offset);
+
+// The program's window-message pump, called by the engine whenever it wants the
+// window messages handled.
+using MessageCallback = void (*)();
+
+// The services block: main window, engine interface object, log, disk, graphics,
+// sound, input.
+struct CServices {
+    void* mainWindow = nullptr;
+    CEngineInterface* engine = nullptr;
+    CLog* log = nullptr;
+    CDisk* disk = nullptr;
+    CGrfx* grfx = nullptr;
+    CSndfx* sndfx = nullptr;
+    CInput* input = nullptr;
+};
+
+class CZelvo {
+public:
+    CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
+           const tagSetupData* setup);
+    ~CZelvo();
+    CZelvo(const CZelvo&) = delete;
+    CZelvo& operator=(const CZelvo&) = delete;
+
+    // Builds the services; false when one could not be created.
+    bool Init();
+
+    CServices* GetServices() { return &m_services; }
+    // Message-quit call: WM_QUIT arrived with this exit code; the close flag is set.
+    void OnQuitMessage(int exitCode);
+    // Per-frame input call: refreshes input state after the frame was drawn.
+    void UpdateInput();
+    // Non-zero once the window was closed (or the headless front-end asked to quit).
+    int IsCloseRequested() const { return m_closeRequested ? 1 : 0; }
+    void RequestClose() { m_closeRequested = true; }
+    // End-of-loop call: 0 when all went well.
+    int EndLoop() { return m_error ? 1 : 0; }
+    // Calls the game's message pump (when one was given).
+    void PumpMessages();
+
+    bool IsDedicated() const { return m_dedicated; }
+    const tagSetupData& GetSetupData() const { return m_setup; }
+    const char* GetTitle() const { return m_title; }
+    int GetQuitCode() const { return m_quitCode; }
+
+private:
+    CServices m_services;
+    tagSetupData m_setup;
+    MessageCallback m_pump = nullptr;
+    char m_title[128] = {};
+    char m_root[260] = {};
+    bool m_dedicated = false;
+    bool m_closeRequested = false;
+    bool m_error = false;
+    int m_quitCode = 0;
+};
+
+// Creates the engine: title, reserved (null), root data folder ("Game"), instance,
+// main window twice (null), the message pump, two flags (0, 1), the dedicated flag
+// and the setup record. Null on failure.
+CZelvo* CreateZelvo(const char* title, void* reserved, const char* rootFolder, void* instance,
+                    void* mainWindow, void* mainWindow2, MessageCallback pump, int flagA,
+                    int flagB, int dedicated, const tagSetupData* setup);
+void DestroyZelvo(CZelvo* engine);
