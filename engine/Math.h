@@ -39,12 +39,22 @@ vec3 Vec3Cross(const vec3& a, const vec3& b);                // a x b
 float Vec3Length(const vec3& a);                             // |a|
 float Vec3Distance(const vec3& a, const vec3& b);            // |a - b|
 vec3 Vec3Normalize(const vec3& a);                           // a / |a|; the zero vector stays zero
+float Vec3DistanceSquared(const vec3& a, const vec3& b);     // |a - b|^2
+// Unit vector from `from` to `to` into *out (all zero when they coincide); answers the distance.
+float Vec3Direction(const vec3& from, const vec3& to, vec3* out);
+// Linear interpolation: a at t = 0, b at t = 1.
+void InterpolP3D(const vec3& a, const vec3& b, float t, vec3* out);
 void Vec3Scale(vec3* v, float s);                            // *v *= s
 
 // ---- frames
 mat3 Mat3Identity();
 mat3 Mat3Transpose(const mat3& m);
-void MatrixMul(mat3* out, const mat3& a, const mat3& b);     // out = a x b (out may alias a or b)
+// out = a x b as transforms: b is applied first, then a. Each row of b is read
+// as a direction in a's frame and taken to world: row i of out = Mat3Apply(a, row i
+// of b). So MatrixMul(parent, child) places a child frame given in parent
+// coordinates, and the N row of MatrixMul(frame, CreateUVNFromVector(localDir)) is
+// localDir in world coordinates. out may alias a or b.
+void MatrixMul(mat3* out, const mat3& a, const mat3& b);
 mat3 MatrixMul(const mat3& a, const mat3& b);                // a x b
 vec3 Mat3Apply(const mat3& m, const vec3& local);            // local (u,v,n coordinates) to world
 vec3 Mat3ApplyTransposed(const mat3& m, const vec3& world);  // world to local coordinates
@@ -58,10 +68,14 @@ void CreateUVNFromVector(mat3* out, const vec3& dir);
 // Frame from a direction and an up vector (up is re-orthogonalised).
 void CreateUVNFromDirUp(mat3* out, const vec3& dir, const vec3& up);
 // Frame from pitch (about U), yaw (about world Y) and roll (about N), radians.
+// Its N is AnglesToVector of the same pitch and yaw; positive roll turns U
+// towards V. The frame is roll first, then pitch, then yaw.
 void RadianusToUVN(float pitch, float yaw, float roll, mat3* out);
 // As RadianusToUVN with degrees (each multiplied by 0.017453292).
 void AnglesDegToUVN(float pitch, float yaw, float roll, mat3* out);
-// Frame <-> unit quaternion.
+// Frame <-> unit quaternion: the quaternion turns +X, +Y, +Z onto U, V, N.
+// QuaternionToUVN normalises its input; a zero or non-finite one gives the identity.
+// UVNToQuaternion of a frame holding NaN answers NaN (so packers refuse it).
 void UVNToQuaternion(const mat3& m, quat* out);
 void QuaternionToUVN(const quat& q, mat3* out);
 // Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc.

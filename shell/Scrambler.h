@@ -1,0 +1,46 @@
+#pragma once
+// Keyed byte scrambler: hides saved and exchanged bytes from casual reading.
+// Scrambling and unscrambling are the same operation (XOR with a stream drawn
+// from the random generator's step), so the same seed and length undo it.
+// Every user sets the seed immediately before applying.
+#include <cstddef>
+#include <cstdint>
+
+class CScrambler {
+public:
+    // A seed of 0 leaves the state unchanged; any other seed becomes the state.
+    void SetSeed(uint32_t seed);
+    // For each byte in order: one generator step (CRandom::Step), then XOR the
+    // byte with the new state's low 8 bits. A length of 0 changes nothing.
+    void Apply(uint8_t* buffer, size_t length);
+    // SetSeed then Apply.
+    void Scramble(uint32_t seed, uint8_t* buffer, size_t length) {
+        SetSeed(seed);
+        Apply(buffer, length);
+    }
+
+    int32_t GetState() const { return m_state; }
+
+    // The one formula for every seed built at run time (profile files, trophy
+    // exports, recording blocks, packet queues): a seed that depends on a
+    // length and the caller's fixed constant and is never 0, so it always
+    // replaces the state. Each role passes its own constant.
+    //   seed = (length * 0x9E3779B1 + 0x7F4A7C15) XOR constant, wrapping;
+    //   a result of 0 becomes 0x1F3D5B79.
+    static uint32_t MakeSeed(uint32_t length, uint32_t constant);
+    // The same for seeds built from texts (such as version strings): the text's
+    // bytes (to its terminator; null counts as empty) are folded into one
+    // 32-bit value (FNV-1a) that takes the place of the length above.
+    static uint32_t MakeTextSeed(const char* text, uint32_t constant);
+
+private:
+    int32_t m_state = 0;
+};
+
+// The program-wide instance (used from the main thread only).
+CScrambler& GetScrambler();
+
+// Fixed seeds of the records that use one.
+constexpr uint32_t kJoinRecordSeed = 0x4C2A917;
+constexpr uint32_t kServerInfoSeed = 0x2E6B0D3;
+constexpr uint32_t kRecordingSummarySeed = 0x6A1F5C8;
