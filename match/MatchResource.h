@@ -1,0 +1,42 @@
+#pragma once
+// The match parameters record given to the match agent at every match start,
+// and the level agent's creation record.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "match/MatchParameters.h"
+#include "shell/Serializable.h"
+
+// Wire form: the base record (no bytes), the 23 parameters in match order
+// (version 6), u32 seed, f32 ElapsedSeconds.
+class CMatchResource : public CNetRecord {
+public:
+    static constexpr uint32_t kDefaultSeed = 28061975;
+    static constexpr int kRecordSize = 752;
+
+    CMatchParameterBlock parameters;
+    uint32_t seed = kDefaultSeed;
+    // The game's elapsed seconds, kept up to date by the match agent.
+    float ElapsedSeconds = 0.0f;
+
+    std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    int GetSize() const override { return kRecordSize; }
+    int Write(uint8_t* buffer, int room) const override;
+    int Read(const uint8_t* buffer, int room) override;
+
+    // The match-order block alone.
+    static int WriteParameters(const CMatchParameterBlock& block, uint8_t* buffer, int room);
+    static int ReadParameters(const uint8_t* buffer, int room, CMatchParameterBlock* block);
+};
+
+// Creation data of the level agent: the base record and the level name.
+class LevelAgentRecord : public CNetRecord {
+public:
+    std::string levelName;
+
+    std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    int GetSize() const override { return static_cast<int>(sizeof(LevelAgentRecord)); }
+    int Write(uint8_t* buffer, int room) const override;
+    int Read(const uint8_t* buffer, int room) override;
+};

@@ -1,0 +1,74 @@
+#include "shell/TrophyExport.h"
+
+#include <zlib.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/Disk.h"
+#include "shell/AppGlobals.h"
+#include "shell/Packing.h"
+#include "shell/SafeFile.h"
+#include "shell/Scrambler.h"
+
+namespace {
+
+uint32_t Crc32(const uint8_t* bytes, int length) {
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(length)));
+}
+
+}  // namespace
+
+uint32_t MakeTrophyExportSeed(uint32_t length) {
+    return CScrambler::MakeSeed(length, kTrophyExportSeedConstant);
+}
+
+int ExportTrophyFile(CDisk& disk, const std::string& playerName, const TrophyRecord& trophy,
+                     const char* path) {
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kTrophyExportBufferSize]);
+    if (!buffer || !path)
+        return 0;
+    CPacker p(buffer.get(), kTrophyExportBufferSize);
+    p.U8(kTrophyExportVersion);
+    p.String(playerName);
+    if (p.Ok())
+        p.Step(trophy.Write(p.Cursor(), p.Room()));
+    if (p.Ok())
+        p.U32(Crc32(buffer.get(), p.Used()));
+    const int length = p.Result();
+    if (length < 0)
+        return 0;
+    GetScrambler().Scramble(MakeTrophyExportSeed(static_cast<uint32_t>(length)), buffer.get(),
+                            static_cast<size_t>(length));
+    return WriteFileReplacing(disk, path, buffer.get(), static_cast<size_t>(length));
+}
+
+int ExportTrophyFile(const std::string& playerName, const TrophyRecord& trophy, const char* path) {
+    CDisk* disk = GetGameDisk();
+    return disk ? ExportTrophyFile(*disk, playerName, trophy, path) : 0;
+}
+
+int ReadTrophyExport(const uint8_t* bytes, int length, std::string* playerName,
+                     TrophyRecord* trophy) {
+    if (!bytes || length < 5 || !playerName || !trophy)
+        return 0;
+    std::vector<uint8_t> plain(bytes, bytes + length);
+    GetScrambler().Scramble(MakeTrophyExportSeed(static_cast<uint32_t>(length)), plain.data(),
+                            plain.size());
+    const int body = length - 4;
+    uint32_t stored = 0;
+    if (UnpackU32(plain.data() + body, 4, &stored) != 4 || stored != Crc32(plain.data(), body))
+        return 0;
+    CUnpacker u(plain.data(), body);
+    uint8_t version = 0;
+    std::string name;
+    TrophyRecord read;
+    if (!u.U8(&version) || version != kTrophyExportVersion || !u.String(&name))
+        return 0;
+    if (!u.Step(read.Read(u.Cursor(), u.Room())) || u.Used() != body)
+        return 0;
+    *playerName = std::move(name);
+    *trophy = std::move(read);
+    return 1;
+}

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Disk.h"
+#include "engine/Log.h"
+#include "engine/Zelvo.h"
+#include "shell/AppGlobals.h"
+#include "shell/PlayerProfileFile.h"
+#include "shell/Scrambler.h"
+#include "support/TempBase.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A temporary base folder, a disk rooted at it and an in-memory game log.
+class ProfileFolder : public ::testing::Test {
+protected:
+    ProfileFolder() {
+        m_log.SetOutputMode(CLog::kOutNormal | CLog::kOutDebug | CLog::kOutWarning |
+                            CLog::kOutError);
+        m_services.log = &m_log;
+        m_services.disk = &disk;
+        SetEngineServices(&m_services);
+    }
+    ~ProfileFolder() override { SetEngineServices(nullptr); }
+
+    std::vector<std::string> LogLines() {
+        std::vector<CTextBuffer::Line> lines;
+        m_log.GetTextBuffer().CopyLinesAfter(0, lines);
+        std::vector<std::string> out;
+        for (const auto& l : lines) out.push_back(l.text);
+        return out;
+    }
+    bool Logged(const std::string& line) {
+        for (const auto& l : LogLines())
+            if (l == line)
+                return true;
+        return false;
+    }
+
+    // The stored form of a profile's bytes: scrambled with the seed of their length.
+    static std::string Stored(Bytes plain) {
+        GetScrambler().Scramble(MakeProfileSeed(static_cast<uint32_t>(plain.size())), plain.data(),
+                                plain.size());
+        return std::string(plain.begin(), plain.end());
+    }
+    static Bytes Plain(const std::string& stored) {
+        Bytes b(stored.begin(), stored.end());
+        GetScrambler().Scramble(MakeProfileSeed(static_cast<uint32_t>(b.size())), b.data(),
+                                b.size());
+        return b;
+    }
+    static Bytes Written(CPlayerProfile p) {
+        Bytes b(kProfileWorkBufferSize);
+        b.resize(static_cast<size_t>(p.Write(b.data(), kProfileWorkBufferSize)));
+        return b;
+    }
+    static CPlayerProfile Named(const char* name) {
+        CPlayerProfile p;
+        p.playerName = name;
+        return p;
+    }
+
+    TempBase base;
+    CDisk disk{""};
+
+private:
+    CLog m_log;
+    CServices m_services;
+};
+
+TEST_F(ProfileFolder, SaveAndLoadThroughTheRealFile) {
+    std::vector<CPlayerProfile> list = {Named("Bob")};
+    list[0].hunter.trophies.push_back(TrophyRecord());
+    list[0].SetSelected(true);
+    EXPECT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_EQ(list[0].filePath, "Profiles\\Bob.pro");
+    ASSERT_TRUE(base.Exists("Profiles/Bob.pro"));
+
+    // The file is the record's bytes, scrambled with the seed of its length.
+    const std::string stored = base.ReadFile("Profiles/Bob.pro");
+    EXPECT_EQ(Plain(stored), Written(list[0]));
+    EXPECT_NE(static_cast<uint8_t>(stored[0]), 6);
+
+    std::vector<CPlayerProfile> loaded;
+    EXPECT_EQ(LoadPlayerProfiles("Profiles", loaded), 1);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].filePath, "Profiles\\Bob.pro");
+    EXPECT_EQ(loaded[0], list[0]);
+    EXPECT_TRUE(Logged("@D@>>> Profile \"Bob.pro\" read: Ok."));
+    EXPECT_FALSE(base.Exists("Profiles/Bob.pro.tmp"));
+}
+
+TEST_F(ProfileFolder, TheSeedBuiltFromTheLengthIsNeverZero) {
+    // The length at which the seed formula itself would give 0.
+    const uint32_t a = 0x9E3779B1u;
+    uint32_t inverse = a;
+    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
+    const uint32_t length = (kProfileSeedConstant - 0x7F4A7C15u) * inverse;
+    ASSERT_EQ((length * a + 0x7F4A7C15u) ^ kProfileSeedConstant, 0u);
+    EXPECT_NE(MakeProfileSeed(length), 0u);
+    for (uint32_t n = 0; n < 100000; ++n) ASSERT_NE(MakeProfileSeed(n), 0u);
+}
+
+TEST_F(ProfileFolder, DuplicateNamesGetANumberAndResavingKeepsNames) {
+    std::vector<CPlayerProfile> list = {Named("Hunter"), Named("hunter"), Named("Hunter")};
+    EXPECT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_EQ(list[0].filePath, "Profiles\\Hunter.pro");
+    EXPECT_EQ(list[1].filePath, "Profiles\\hunter(1).pro");
+    EXPECT_EQ(list[2].filePath, "Profiles\\Hunter(2).pro");
+    // Saving again replaces each profile's own file instead of numbering anew.
+    EXPECT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_EQ(list[0].filePath, "Profiles\\Hunter.pro");
+    EXPECT_EQ(list[1].filePath, "Profiles\\hunter(1).pro");
+    EXPECT_EQ(list[2].filePath, "Profiles\\Hunter(2).pro");
+    EXPECT_FALSE(base.Exists("Profiles/Hunter(3).pro"));
+    std::vector<CPlayerProfile> loaded;
+    EXPECT_EQ(LoadPlayerProfiles("Profiles", loaded), 3);
+}
+
+TEST_F(ProfileFolder, RenamedProfileReplacesItsOldFile) {
+    std::vector<CPlayerProfile> list = {Named("Bob")};
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    list[0].playerName = "Rob";
+    EXPECT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_FALSE(base.Exists("Profiles/Bob.pro"));
+    EXPECT_TRUE(base.Exists("Profiles/Rob.pro"));
+    EXPECT_EQ(list[0].filePath, "Profiles\\Rob.pro");
+    // A name needing sanitizing is saved under its safe form.
+    list[0].playerName = "  a/b.c  ";
+    EXPECT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_TRUE(base.Exists("Profiles/a_b_c.pro"));
+    EXPECT_FALSE(base.Exists("Profiles/Rob.pro"));
+}
+
+TEST_F(ProfileFolder, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    std::vector<CPlayerProfile> list = {Named("Bob")};
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    const std::string before = base.ReadFile("Profiles/Bob.pro");
+    const std::string folder = base.HostPath("Profiles");
+    ASSERT_EQ(chmod(base.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    // The superuser writes into read-only folders: save as an ordinary user.
+    const bool root = geteuid() == 0;
+    if (root && seteuid(65534) != 0) {
+        chmod(folder.c_str(), 0755);
+        GTEST_SKIP() << "cannot act as an ordinary user here";
+    }
+    list[0].playerName = "Rob";
+    const int renamed = SavePlayerProfiles("Profiles", list);
+    list[0].playerName = "Bob";
+    const int same = SavePlayerProfiles("Profiles", list);
+    if (root) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    chmod(folder.c_str(), 0755);
+
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(same, 0);
+    EXPECT_EQ(base.ReadFile("Profiles/Bob.pro"), before);
+    EXPECT_FALSE(base.Exists("Profiles/Rob.pro"));
+    EXPECT_EQ(list[0].filePath, "Profiles\\Bob.pro");
+}
+
+TEST_F(ProfileFolder, AWriteThatFailsHalfwayKeepsTheOldFile) {
+    std::vector<CPlayerProfile> list = {Named("Bob")};
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    const std::string before = base.ReadFile("Profiles/Bob.pro");
+
+    // A file-size limit far below a profile's size makes every write fail the
+    // way a full disk does.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    list[0].playerName = "Rob";
+    const int renamed = SavePlayerProfiles("Profiles", list);
+    list[0].playerName = "Bob";
+    const int same = SavePlayerProfiles("Profiles", list);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(same, 0);
+    EXPECT_EQ(base.ReadFile("Profiles/Bob.pro"), before);
+    EXPECT_FALSE(base.Exists("Profiles/Rob.pro"));
+    EXPECT_FALSE(base.Exists("Profiles/Rob.pro.tmp"));
+    EXPECT_FALSE(base.Exists("Profiles/Bob.pro.tmp"));
+    EXPECT_EQ(list[0].filePath, "Profiles\\Bob.pro");
+}
+
+TEST_F(ProfileFolder, AProfileTooLargeForTheWorkBufferIsNotSaved) {
+    std::vector<CPlayerProfile> list = {Named("Big"), Named("Small")};
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    TrophyRecord t;
+    t.hits.assign(10000, TrophyHit{std::string(30, 'w'), 0, {}, {}, 0});
+    list[0].hunter.trophies.push_back(t);
+    list[0].playerName = "Bigger";
+    EXPECT_EQ(SavePlayerProfiles("Profiles", list), 0);
+    EXPECT_TRUE(base.Exists("Profiles/Big.pro"));
+    EXPECT_FALSE(base.Exists("Profiles/Bigger.pro"));
+    EXPECT_TRUE(base.Exists("Profiles/Small.pro"));  // the others are still saved
+}
+
+TEST_F(ProfileFolder, LoadingKeepsWhatCanBeReadAndSaysWhy) {
+    CPlayerProfile good = Named("Good");
+    base.WriteFile("Profiles/good.pro", Stored(Written(good)));
+    base.WriteFile("Profiles/Sub/Deeper/deep.pro", Stored(Written(Named("Deep"))));
+
+    Bytes other = Written(Named("Other"));
+    other[8] = 'x';  // another product's title
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 4 < other.size(); ++i) sum += other[i];
+    std::memcpy(&other[other.size() - 4], &sum, 4);
+    base.WriteFile("Profiles/other.pro", Stored(other));
+
+    Bytes flipped = Written(Named("Flipped"));
+    flipped[flipped.size() / 2] ^= 1;
+    base.WriteFile("Profiles/flipped.pro", Stored(flipped));
+
+    Bytes truncated = Written(Named("Cut"));
+    truncated.resize(1 + 8 + 4 + 4);  // tag, title, version, "Cut"
+    base.WriteFile("Profiles/cut.pro", Stored(truncated));
+
+    base.WriteFile("Profiles/empty.pro", "");
+    base.WriteFile("Profiles/notes.txt", "not a profile");
+
+    std::vector<CPlayerProfile> list;
+    EXPECT_EQ(LoadPlayerProfiles(disk, "Profiles\\", list), 3);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].filePath, "Profiles\\cut.pro");
+    EXPECT_EQ(list[0].playerName, "Unnamed Player");
+    EXPECT_EQ(list[1].filePath, "Profiles\\good.pro");
+    EXPECT_EQ(list[1].playerName, "Good");
+    EXPECT_EQ(list[2].filePath, "Profiles\\Sub\\Deeper\\deep.pro");
+
+    EXPECT_TRUE(
+        Logged("@W@>>> Profile \"cut.pro\" read: Error, replaced by a full default "
+               "player profile."));
+    EXPECT_TRUE(
+        Logged("@E@>>> Profile \"other.pro\" read: Error, incompatible to this "
+               "application."));
+    EXPECT_TRUE(Logged("@E@>>> Profile \"flipped.pro\" read: Error, unrecoverable information."));
+    EXPECT_TRUE(Logged("@E@>>> Profile \"empty.pro\" read: Error, file with null size."));
+}
+
+TEST_F(ProfileFolder, DeleteRemovesFileAndEntry) {
+    std::vector<CPlayerProfile> list = {Named("A"), Named("B"), Named("C")};
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_EQ(DeletePlayerProfile("Profiles", list, 3), 0);
+    EXPECT_EQ(DeletePlayerProfile("Profiles", list, -1), 0);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(DeletePlayerProfile("Profiles", list, 1), 1);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].playerName, "C");
+    EXPECT_FALSE(base.Exists("Profiles/B.pro"));
+    EXPECT_TRUE(base.Exists("Profiles/C.pro"));
+    list.push_back(Named("Unsaved"));
+    EXPECT_EQ(DeletePlayerProfile("Profiles", list, 2), 1);
+}
+
+TEST(ProfileFiles, NoEngineDiskMeansNothingIsDone) {
+    SetEngineServices(nullptr);
+    std::vector<CPlayerProfile> list = {CPlayerProfile()};
+    EXPECT_EQ(LoadPlayerProfiles("Profiles", list), 0);
+    EXPECT_EQ(SavePlayerProfiles("Profiles", list), 0);
+    EXPECT_EQ(DeletePlayerProfile("Profiles", list, 0), 0);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(ProfileFiles, FileNameOfAPlayerName) {
+    const struct {
+        std::string name, file;
+    } cases[] = {
+        {"  a/b.c  ", "a_b_c"},   {std::string(60, 'n'), std::string(47, 'n')}, {"x\x01y", "x_y"},
+        {"caf\xc3\xa9", "caf__"}, {"<a*b?c:d|e\"f+g%h>", "_a_b_c_d_e_f_g_h_"},  {"   ", ""},
+        {"Jim Bob", "Jim Bob"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProfileFileName(c.name), c.file) << c.name;
+}
+
+}  // namespace
