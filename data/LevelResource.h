@@ -1,0 +1,110 @@
+#pragma once
+// One hunting level's profile ("Data\World\Levels\<level>\Profile*.txt"): its
+// name and comments, view and collision tuning, weather kind, which vehicles
+// run, the terrain texture names that make each ground type's footsteps, the
+// animals and seasons it offers, an ambient loop sound and the train departures.
+//
+//   General {
+//       Name = Kansas; Comments = Rolling prairie with creek bottoms;
+//       FrustumMul = 1.0; WorldCollisionGap = 30; OfficialMap = TRUE;
+//       Weather = RAIN; Vehicles = ALL;
+//       Footstep[GRASS] = grass1, grass2;
+//       Prey = Whitetail, Duck; Seasons = Pre-Rut, Rut, Post-Rut;
+//       AmbientLoopSoundFile = Data\World\Levels\Kansas\Wind.wav;
+//       TrainDepartures = 6:30, 12:00, 17:45;
+//   }
+//   DynamicObject { ... }   one ground-cover kind, read by the world's dynamic-object set
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Profile.h"
+
+class CLevelResource : public CProfile {
+public:
+    enum Vehicles { kVehiclesAnimal, kVehiclesMotor, kVehiclesAll, kVehiclesNone, kVehiclesCount };
+    // Ground types; 7 (kGroundNone) means none.
+    enum GroundType {
+        kGroundGrass,
+        kGroundSand,
+        kGroundGravel,
+        kGroundRock,
+        kGroundWater,
+        kGroundSnow,
+        kGroundWood,
+        kGroundTypeCount,
+        kGroundNone = kGroundTypeCount
+    };
+    static constexpr int kSectionCount = 2;
+    static const char* const kSectionNames[kSectionCount];  // "General", "DynamicObject"
+    static const char* const kVehicleNames[kVehiclesCount];
+    static const char* const kGroundTypeNames[kGroundTypeCount];
+    // First and last hour of a train departure.
+    static constexpr int kFirstDepartureHour = 6;
+    static constexpr int kLastDepartureHour = 17;
+
+    CLevelResource(int32_t id, const ProfileContext& context);
+    ~CLevelResource() override;
+
+    int ReadSection(char* body, int sectionIndex) override;
+    void Reset() override;
+    const char* GetName() const override { return m_name.c_str(); }
+    int GetType() const override { return kProfileLevels; }
+    // Reads "General" and "DynamicObject". A level below a "CustomLevels" folder
+    // never counts as an official map.
+    int Load(const char* path) override;
+    // Loads the level's terrain ("Level.ter" in the profile's folder) and its
+    // ambient loop sound through the context's resource loader.
+    int LoadResources(CLoadingListener* progress) override;
+    void Release() override;
+
+    const std::string& GetComments() const { return m_comments; }
+    float GetFrustumMul() const { return m_frustumMul; }
+    float GetWorldCollisionGap() const { return m_worldCollisionGap; }
+    int32_t IsOfficialMap() const { return m_officialMap; }
+    int32_t GetForceMaxFrustumDistance() const { return m_forceMaxFrustumDistance; }
+    int32_t GetDontRandomThisMap() const { return m_dontRandomThisMap; }
+    // 0 RAIN, 1 SNOW.
+    int32_t GetWeather() const { return m_weather; }
+    int32_t GetVehicles() const { return m_vehicles; }
+    // Terrain texture names whose ground makes the footsteps of a ground type.
+    const std::vector<std::string>& GetFootsteps(int groundType) const {
+        return m_footsteps[groundType];
+    }
+    // Animal names or animal kind names.
+    const std::vector<std::string>& GetPrey() const { return m_prey; }
+    bool HasSeason(int season) const { return season >= 0 && season < 3 && m_seasons[season] != 0; }
+    const std::string& GetAmbientLoopSoundFile() const { return m_ambientLoopSoundFile; }
+    int GetAmbientLoopSoundHandle() const { return m_ambientLoopSoundHandle; }
+    int GetLevelDataHandle() const { return m_levelDataHandle; }
+    // Departure times as fractions of the day from 6:00 (0.0) to 18:00 (1.0).
+    const std::vector<float>& GetTrainDepartures() const { return m_trainDepartures; }
+    // The bodies of the DynamicObject sections, in file order, for the world's
+    // dynamic-object set to read.
+    const std::vector<std::string>& GetDynamicObjectSections() const {
+        return m_dynamicObjectSections;
+    }
+
+private:
+    const char* ReadGeneral(const char* s);
+    const char* ReadFlag(const char* s, const char* next, const std::string& value, int32_t& flag);
+    const char* ReadTrainDepartures(const char* s, const char* next, const std::string& value);
+
+    std::string m_name;
+    std::string m_comments;
+    float m_frustumMul = 0;
+    float m_worldCollisionGap = 0;
+    int32_t m_officialMap = 0;
+    int32_t m_forceMaxFrustumDistance = 0;
+    int32_t m_dontRandomThisMap = 0;
+    int32_t m_weather = 0;
+    int32_t m_vehicles = kVehiclesAll;
+    std::vector<std::string> m_footsteps[kGroundTypeCount];
+    std::vector<std::string> m_prey;
+    int32_t m_seasons[3] = {};
+    std::string m_ambientLoopSoundFile;
+    int m_ambientLoopSoundHandle = -1;
+    int m_levelDataHandle = -1;
+    std::vector<float> m_trainDepartures;
+    std::vector<std::string> m_dynamicObjectSections;
+};

@@ -1,0 +1,11 @@
+#include "data/ResourceLoader.h"
+
+#include "engine/WorldServices.h"
+
+int CEngineResourceLoader::LoadResource(const char* fileName) {
+    return m_world.LoadResource(fileName);
+}
+
+void CEngineResourceLoader::ReleaseResource(int handle) {
+    m_world.ReleaseResource(handle);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// How profiles load the engine resources they name (models, sounds, effects)
+// when their LoadResources runs: load by file name, answering a handle that is
+// negative on failure, and release a handle. In the game the engine interface's
+// resource operations stand behind it (CEngineResourceLoader); tests hand in a
+// recorder.
+class CWorldServices;
+
+class CResourceLoader {
+public:
+    virtual ~CResourceLoader() = default;
+    virtual int LoadResource(const char* fileName) = 0;
+    virtual void ReleaseResource(int handle) = 0;
+};
+
+// The engine interface's resource loading (CEngineInterface is a CWorldServices).
+class CEngineResourceLoader : public CResourceLoader {
+public:
+    explicit CEngineResourceLoader(CWorldServices& world) : m_world(world) {}
+    int LoadResource(const char* fileName) override;
+    void ReleaseResource(int handle) override;
+
+private:
+    CWorldServices& m_world;
+};
