@@ -1,0 +1,32 @@
+#include "shell/ConsoleLine.h"
+
+#include "engine/Log.h"
+#include "shell/AppGlobals.h"
+#include "shell/GameCommands.h"
+
+void ExecuteConsoleLine(char* line) {
+    if (line == nullptr)
+        return;
+    unsigned char* p = reinterpret_cast<unsigned char*>(line);
+    while (*p != 0 && (*p <= ' ' || *p >= 127)) ++p;
+    char* start = reinterpret_cast<char*>(p);
+    if (*start != '/' && *start != '\\') {
+        ExecuteCommand(CmdChat, start);
+        return;
+    }
+    char* word = start + 1;
+    char* argument = nullptr;
+    char* end = word;
+    while (*end != 0 && *end != ' ') ++end;
+    if (*end == ' ') {
+        *end = '\0';
+        argument = end + 1;
+    }
+    const int number = FindGameCommand(word);
+    if (number < 0) {
+        if (CLog* log = GetGameLog())
+            log->Error(">>> Unknown command!!!");
+        return;
+    }
+    ExecuteCommand(number, argument);
+}

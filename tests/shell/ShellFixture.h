@@ -1,0 +1,81 @@
+#pragma once
+// A running engine in a temporary base folder with the shell's globals pointing
+// at it and a match controller with no match: what the game commands, the
+// localized texts and the settings listeners need. Reads the log's text buffer
+// back as tagged lines ("@N@>>> ...", "@E@>>> ...").
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Zelvo.h"
+#include "match/HunterEngine.h"
+#include "shell/AppGlobals.h"
+#include "shell/ConsoleLine.h"
+#include "shell/Localization.h"
+#include "shell/PlayerProfile.h"
+#include "support/TempBase.h"
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
+                               0, nullptr);
+        ASSERT_NE(m_engine, nullptr);
+        SetEngineHandle(m_engine);
+        SetEngineServices(m_engine->GetServices());
+        Log().SetOutputMode(31);  // with debug lines
+        m_match = std::make_unique<CHunterEngine>();
+        SetHunterEngine(m_match.get());
+        ResetShellState();
+        m_mark = Log().GetTextBuffer().LastSerial();
+    }
+
+    void TearDown() override {
+        SetHunterEngine(nullptr);
+        m_match.reset();
+        ReleaseLanguage();
+        SetEngineServices(nullptr);
+        SetEngineHandle(nullptr);
+        DestroyZelvo(m_engine);
+        m_engine = nullptr;
+        ResetShellState();
+    }
+
+    static void ResetShellState() {
+        GetPlayerProfiles().clear();
+        SetSelectedProfileIndex(-1);
+        SetQuitFlag(0);
+        SetLanguageName("English");
+    }
+
+    CLog& Log() { return *m_engine->GetServices()->log; }
+
+    // The tagged lines logged since the last call (or since set-up).
+    std::vector<std::string> NewLines() {
+        std::vector<CTextBuffer::Line> lines;
+        Log().Lock();
+        m_mark = Log().GetTextBuffer().CopyLinesAfter(m_mark, lines);
+        Log().Unlock();
+        std::vector<std::string> out;
+        for (const auto& l : lines) out.push_back(l.text);
+        return out;
+    }
+
+    // Types one console line and answers the tagged lines it logged.
+    std::vector<std::string> Type(const std::string& line) {
+        NewLines();
+        std::string buffer = line;
+        ExecuteConsoleLine(buffer.data());
+        return NewLines();
+    }
+
+    TempBase m_base;  // first: the engine's files live in it
+    CZelvo* m_engine = nullptr;
+    std::unique_ptr<CHunterEngine> m_match;
+    uint64_t m_mark = 0;
+};
+
+using Lines = std::vector<std::string>;
