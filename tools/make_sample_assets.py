@@ -1,0 +1,431 @@
+#!/usr/bin/env python3
+"""Writes the sample world assets into Game/: the sample level "Kansas" (manifest
+"Level.ter" with its binary height and blend files, beside the level's profile), the models of its trees,
+plants and objects, a hunter hands model and a deer model with skeletons, helper
+points and kill-zone meshes, bones and morph-target animations, and the small
+effect files. Everything is computed from fixed numbers, so running the tool again
+writes the same bytes. Formats: see the comments at their readers in engine/
+(Model.cpp, Animation.cpp, LevelData.cpp, Effects.cpp).
+
+    python3 tools/make_sample_assets.py [--root DIR]   (default: Game/ beside tools/)
+"""
+import argparse
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# ---------------------------------------------------------------- the level
+GRID = 128          # cells across x and z
+CELL = 20.0         # world units (decimetres) per cell
+HSCALE = 0.25       # world units per height sample step (exact in binary)
+HALF = GRID // 2 * CELL
+BASE = 50.0
+
+HILL = (-600.0, -600.0, 500.0, 100.0)       # centre x, z, radius, height
+RAMP = (400.0, 600.0, -200.0, 800.0, 200.0)  # x0, x1, z0, z1, rise (45 degrees)
+POND = (-400.0, 600.0, 150.0, 40.0)         # centre x, z, radius, depth
+WATER_SURFACE = 40.0
+PATH_Z = (-60.0, 60.0)                      # a dirt road along x
+
+
+def smooth(t):
+    t = min(max(t, 0.0), 1.0)
+    return t * t * (3.0 - 2.0 * t)
+
+
+def ground(x, z):
+    """Height of the designed ground at a corner (before quantising)."""
+    h = BASE
+    hx, hz, hr, hh = HILL
+    d = math.hypot(x - hx, z - hz)
+    if d < hr:
+        h += hh * 0.5 * (1.0 + math.cos(math.pi * d / hr))
+    x0, x1, z0, z1, rise = RAMP
+    if z0 <= z <= z1:
+        if x >= x1:
+            h += rise
+        elif x > x0:
+            h += rise * (x - x0) / (x1 - x0)
+    px, pz, pr, depth = POND
+    d = math.hypot(x - px, z - pz)
+    if d < pr:
+        h -= depth * 0.5 * (1.0 + math.cos(math.pi * d / pr))
+    return h
+
+
+def corner(i, j):
+    return -HALF + i * CELL, -HALF + j * CELL
+
+
+def level_samples():
+    out = []
+    for j in range(GRID):
+        for i in range(GRID):
+            x, z = corner(i, j)
+            out.append(max(0, min(65535, int(round(ground(x, z) / HSCALE)))))
+    return out
+
+
+def sample_height(samples, i, j):
+    i = min(max(i, 0), GRID - 1)
+    j = min(max(j, 0), GRID - 1)
+    return samples[i + j * GRID] * HSCALE
+
+
+def cell_slope_deg(samples, i, j):
+    c = CELL
+    p00 = (0.0, sample_height(samples, i, j), 0.0)
+    p10 = (c, sample_height(samples, i + 1, j), 0.0)
+    p11 = (c, sample_height(samples, i + 1, j + 1), c)
+    p01 = (0.0, sample_height(samples, i, j + 1), c)
+
+    def ny(a, b, d):
+        u = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+        v = (d[0] - a[0], d[1] - a[1], d[2] - a[2])
+        n = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+        return abs(n[1]) / math.sqrt(n[0] ** 2 + n[1] ** 2 + n[2] ** 2)
+
+    y = min(ny(p00, p10, p11), ny(p00, p11, p01))
+    return math.degrees(math.acos(min(1.0, y)))
+
+
+def blend_planes(samples):
+    """Planes for layers 1 (Road), 2 (Rock) and 3 (Sand)."""
+    dirt, rock, sand = bytearray(GRID * GRID), bytearray(GRID * GRID), bytearray(GRID * GRID)
+    px, pz, pr, _ = POND
+    for j in range(GRID):
+        for i in range(GRID):
+            k = i + j * GRID
+            x, z = corner(i, j)
+            cx, cz = x + CELL / 2, z + CELL / 2
+            if PATH_Z[0] <= cz <= PATH_Z[1]:
+                dirt[k] = 200
+            if cell_slope_deg(samples, i, j) > 30.0:
+                rock[k] = 255
+            d = math.hypot(cx - px, cz - pz)
+            if d < pr + 60.0:
+                sand[k] = int(round(255 * (1.0 - smooth((d - pr) / 60.0))))
+    return dirt, rock, sand
+
+
+class Rand:
+    """A small fixed generator (LCG) so the placement never changes."""
+
+    def __init__(self, seed):
+        self.s = seed & 0xFFFFFFFF
+
+    def next(self):
+        self.s = (self.s * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.s / 4294967296.0
+
+    def range(self, a, b):
+        return a + (b - a) * self.next()
+
+
+def good_tree_spot(samples, x, z):
+    if abs(x) > HALF - 40 or abs(z) > HALF - 40:
+        return False
+    px, pz, pr, _ = POND
+    if math.hypot(x - px, z - pz) < pr + 80:
+        return False
+    x0, x1, z0, z1, _ = RAMP
+    if x0 - 40 <= x <= x1 + 40 and z0 - 40 <= z <= z1 + 40:
+        return False
+    if PATH_Z[0] - 20 <= z <= PATH_Z[1] + 20:
+        return False
+    if abs(x) < 120 and abs(z) < 300:   # keep the objects' clearing free
+        return False
+    return True
+
+
+def fmt(v):
+    s = ('%.4f' % v).rstrip('0').rstrip('.')
+    return '0' if s in ('-0', '') else s
+
+
+def level_manifest(samples):
+    r = Rand(20240611)
+    L = ['ter 1',
+         'name Kansas',
+         'grid %d %d %s' % (GRID, GRID, fmt(CELL)),
+         'heights Heights.bin %s 0' % fmt(HSCALE),
+         'blend Blend.bin',
+         r'layer 0 Grass "Data\World\Textures\Grass.tex"',
+         r'layer 1 Road "Data\World\Textures\Road.tex"',
+         r'layer 2 Rock "Data\World\Textures\Rock.tex"',
+         r'layer 3 Sand "Data\World\Textures\Sand.tex"',
+         'water Pond %s %s %s %s %s' % (fmt(POND[0] - 160), fmt(POND[1] - 160), fmt(POND[0] + 160),
+                                        fmt(POND[1] + 160), fmt(WATER_SURFACE)),
+         r'treetemplate Pine "Data\World\Trees\Pine.j3d"',
+         r'treetemplate Oak "Data\World\Trees\Oak.j3d"']
+    # single trees
+    placed = 0
+    while placed < 120:
+        x, z = r.range(-HALF, HALF), r.range(-HALF, HALF)
+        if not good_tree_spot(samples, x, z):
+            continue
+        t = 0 if r.next() < 0.6 else 1
+        L.append('tree %d %s %s %s %s' % (t, fmt(x), fmt(z), fmt(r.range(0, 360)), fmt(r.range(0.8, 1.2))))
+        placed += 1
+    # clusters of both templates
+    clusters = 0
+    while clusters < 12:
+        cx, cz = r.range(-HALF, HALF), r.range(-HALF, HALF)
+        if not good_tree_spot(samples, cx, cz):
+            continue
+        count = 5 + int(r.next() * 4)
+        for _ in range(count):
+            x, z = cx + r.range(-45, 45), cz + r.range(-45, 45)
+            if not good_tree_spot(samples, x, z):
+                continue
+            t = 0 if r.next() < 0.5 else 1
+            L.append('tree %d %s %s %s %s' % (t, fmt(x), fmt(z), fmt(r.range(0, 360)), fmt(r.range(0.7, 1.3))))
+        clusters += 1
+    L.append(r'vegetation Bushes "Data\World\Vegetation\Bush.j3d"')
+    for _ in range(24):
+        x, z = r.range(-900, 900), r.range(-900, -300)
+        i = int((x + HALF) // CELL)
+        j = int((z + HALF) // CELL)
+        L.append('plant %s %s %s 1 %s 1' % (fmt(x), fmt(sample_height(samples, i, j)), fmt(z),
+                                            fmt(r.range(0.8, 1.4))))
+    L += [r'object "Data\World\Objects\Windmill\Windmill.j3d" 101 0 ground -200 0 30 0',
+          r'object "Data\World\Objects\Target\Target.j3d" 102 60 ground 100 0 180 0',
+          r'object "Data\World\Objects\Target\Target.j3d" 102 -60 ground 100 0 180 0',
+          r'object "Data\World\Objects\Shed\Shed.j3d" 103 -80 ground -100 0 90 0',
+          r'object "Data\World\Objects\Hotspot\SaltLick.j3d" 104 80 ground -160 0 0 0',
+          'light Sun -0.4 -1 0.3 1 0.95 0.85 1',
+          'light Ambient 0 -1 0 0.35 0.4 0.45 0.6',
+          'sky SunColour 1 0.95 0.85',
+          'sky FogRange 2000 9000',
+          'lod 1',
+          'end']
+    return '\n'.join(L) + '\n'
+
+
+def heights_file(samples):
+    return b'QRHT' + struct.pack('<III', 1, GRID, GRID) + struct.pack('<%dH' % len(samples), *samples)
+
+
+def blend_file(samples):
+    dirt, rock, sand = blend_planes(samples)
+    mask = (1 << 1) | (1 << 2) | (1 << 3)
+    return b'QRBL' + struct.pack('<IIII', 1, GRID, GRID, mask) + bytes(dirt) + bytes(rock) + bytes(sand)
+
+# ---------------------------------------------------------------- models
+
+
+def model(lines):
+    return '\n'.join(['j3d 1'] + lines + ['end']) + '\n'
+
+
+def box_mesh(name, material, texture, mn, mx):
+    c = [(a + b) / 2 for a, b in zip(mn, mx)]
+    r = math.sqrt(sum(((b - a) / 2) ** 2 for a, b in zip(mn, mx)))
+    return ['mesh "%s"' % name,
+            '  material "%s" "%s"' % (material, texture),
+            '  sphere %s %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(c[2]), fmt(r)),
+            '  box %s' % ' '.join(fmt(v) for v in list(mn) + list(mx))]
+
+
+def tree_model(height, crown):
+    return model(['bounds %s 0 %s %s %s %s' % (fmt(-crown), fmt(-crown), fmt(crown), fmt(height), fmt(crown)),
+                  'lowest 0'] +
+                 box_mesh('Trunk', 'Bark', r'Data\World\Trees\Bark.tex', (-3, 0, -3), (3, height * 0.6, 3)) +
+                 ['mesh Crown', r'  material Leaves "Data\World\Trees\Leaves.tex"',
+                  '  sphere 0 %s 0 %s' % (fmt(height * 0.7), fmt(crown))])
+
+
+def q_axis(axis, deg):
+    h = math.radians(deg) / 2
+    s = math.sin(h)
+    return [axis[0] * s, axis[1] * s, axis[2] * s, math.cos(h)]
+
+
+def qfmt(q):
+    return ' '.join(fmt(v) for v in q)
+
+
+HANDS_BONES = [  # name, parent, rest position
+    ('Root', '-', (0, 0, 0)),
+    ('Spine', 'Root', (0, -2, 0)),
+    ('Arm_R', 'Spine', (3, 0, 2)),
+    ('Hand_R', 'Arm_R', (0, 0, 5)),
+    ('Arm_L', 'Spine', (-3, 0, 2)),
+    ('Hand_L', 'Arm_L', (0, 0, 5)),
+]
+
+
+def hands_model():
+    L = ['bounds -6 -6 -1 6 2 9', 'lowest -6', 'property @footsteps "Data\\Hunters\\Common\\Footsteps\\"']
+    for name, parent, p in HANDS_BONES:
+        L.append('bone %s %s %s 0 0 0 1' % (name, parent, ' '.join(fmt(v) for v in p)))
+    L += ['helper @weapon 3 -2 7 0 0 0 Hand_R',
+          'helper @scope 3 -1 7 0 0 0 Hand_R',
+          'helper @camera 0 0 0 0 0 0']
+    L += ['mesh Arms', r'  material Skin "Data\Hunters\Common\Hands\Gloves_1.tex"', '  sphere 0 -2 4 6']
+    return model(L)
+
+
+def hands_animation(name, swing):
+    """A short swing of the arms (walk) or a still pose (stop)."""
+    frames = 16
+    L = ['skl 1', 'frames %d' % frames]
+    for bone, sign in (('Arm_R', 1), ('Arm_L', -1)):
+        p = dict((n, pos) for n, _, pos in HANDS_BONES)[bone]
+        L.append('track %s' % bone)
+        for f in (0, 8, 15):
+            a = swing * sign * math.sin(2 * math.pi * f / frames)
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in p), qfmt(q_axis((1, 0, 0), a))))
+    L.append('end')
+    return '\n'.join(L) + '\n'
+
+
+DEER_BONES = [
+    ('Root', '-', (0, 10, 0)),
+    ('Spine', 'Root', (0, 0, 0)),
+    ('Neck', 'Spine', (0, 2, 6)),
+    ('Head', 'Neck', (0, 3, 2)),
+    ('Ear_L', 'Head', (-1, 1, 0)),
+    ('Ear_R', 'Head', (1, 1, 0)),
+    ('Tail', 'Spine', (0, 1, -7)),
+    ('Leg_FL', 'Spine', (-2, -1, 5)),
+    ('Leg_FR', 'Spine', (2, -1, 5)),
+    ('Leg_BL', 'Spine', (-2, -1, -5)),
+    ('Leg_BR', 'Spine', (2, -1, -5)),
+]
+
+
+def deer_model():
+    L = ['bounds -4 0 -9 4 17 11', 'lowest 0', 'property @footsteps Deer']
+    for name, parent, p in DEER_BONES:
+        L.append('bone %s %s %s 0 0 0 1' % (name, parent, ' '.join(fmt(v) for v in p)))
+    L += ['helper "@Antler L" -0.8 16 8 0 0 0 Head',
+          'helper "@Antler R" 0.8 16 8 0 0 0 Head',
+          'helper @water 0 12 2 0 0 0',
+          'helper breath 0 14.5 10 0 0 0 Head',
+          'morph smell', 'morph blink_l', 'morph blink_r']
+    L += box_mesh('Body', 'Hide', r'Data\Animals\Whitetail\Whitetail_1.tex', (-3, 6, -8), (3, 13, 8))
+    L += box_mesh('Head', 'HeadHide', r'Data\Animals\Whitetail\Whitetail_1.tex', (-1.5, 13, 6), (1.5, 17, 11))
+    L += ['mesh Heart', '  material "@Prim_KillZone Heart" -', '  sphere 0 9 5 2.5',
+          'mesh Gut', '  material "@Sec_KillZone Gut" -', '  sphere 0 9 -1 4']
+    return model(L)
+
+
+def deer_animation(swing):
+    frames = 30
+    L = ['skl 1', 'frames %d' % frames]
+    pos = dict((n, p) for n, _, p in DEER_BONES)
+    for bone, phase in (('Leg_FL', 0.0), ('Leg_FR', 0.5), ('Leg_BL', 0.5), ('Leg_BR', 0.0)):
+        L.append('track %s' % bone)
+        for f in (0, 7, 15, 22, 29):
+            a = swing * math.sin(2 * math.pi * (f / frames + phase))
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in pos[bone]), qfmt(q_axis((1, 0, 0), a))))
+    L.append('track Head')
+    for f in (0, 15, 29):
+        a = swing * 0.2 * math.sin(2 * math.pi * f / frames)
+        L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in pos['Head']), qfmt(q_axis((1, 0, 0), a))))
+    L.append('end')
+    return '\n'.join(L) + '\n'
+
+
+def morph_animation(target, frames, peak_frame):
+    return '\n'.join(['mtg 1', 'frames %d' % frames, 'target %s' % target,
+                      'key 0 0', 'key %d 1' % peak_frame, 'key %d 0' % (frames - 1), 'end']) + '\n'
+
+
+def windmill_model():
+    L = ['bounds -10 0 -10 10 120 10', 'lowest 0', 'type 0',
+         'helper @windmill 0 0 0 0 0 0',
+         'helper @support 0 100 0 0 0 0',
+         'helper @sound 0 100 0 0 0 0',
+         'helper @helix 0 100 4 0 0 0']
+    L += box_mesh('Tower', 'Steel', r'Data\World\Objects\Windmill\Steel.tex', (-6, 0, -6), (6, 100, 6))
+    return model(L)
+
+
+def target_model():
+    L = ['bounds -8 0 -1 8 20 1', 'lowest 0',
+         'helper @target 0 12 0 0 0 0']  # "@Target" too: names ignore case
+    L += box_mesh('Board', 'Paper', r'Data\World\Objects\Target\Paper.tex', (-8, 4, -0.5), (8, 20, 0.5))
+    return model(L)
+
+
+def shed_model():
+    L = ['bounds -20 0 -15 20 30 15', 'lowest 0', 'type 19']
+    L += box_mesh('Walls', 'Wood', r'Data\World\Objects\Shed\Wood.tex', (-20, 0, -15), (20, 30, 15))
+    return model(L)
+
+
+def saltlick_model():
+    L = ['bounds -3 0 -3 3 4 3', 'lowest 0',
+         'helper @hotspot 0 4 0 0 0 0 - "Whitetail;Mule deer"']
+    L += box_mesh('Block', 'Salt', r'Data\World\Objects\Hotspot\Salt.tex', (-3, 0, -3), (3, 4, 3))
+    return model(L)
+
+
+def bush_model():
+    return model(['bounds -6 0 -6 6 8 6', 'lowest 0', 'mesh Leaves',
+                  r'  material Leaves "Data\World\Vegetation\Bush.tex"', '  sphere 0 4 0 7'])
+
+
+def splash_model():
+    return model(['bounds -5 0 -5 5 6 5', 'lowest 0', 'frames 12', 'mesh Splash',
+                  r'  material Water "Data\CommonFX\WaterSplash\Splash.tex"', '  sphere 0 3 0 6'])
+
+
+FILES = {}
+
+
+def add(path, data):
+    FILES[path] = data.encode('ascii') if isinstance(data, str) else data
+
+
+def build():
+    samples = level_samples()
+    lvl = 'Data\\World\\Levels\\Kansas\\'  # beside the level's profile
+    add(lvl + 'Level.ter', level_manifest(samples))
+    add(lvl + 'Heights.bin', heights_file(samples))
+    add(lvl + 'Blend.bin', blend_file(samples))
+    add('Data\\World\\Trees\\Pine.j3d', tree_model(90.0, 18.0))
+    add('Data\\World\\Trees\\Oak.j3d', tree_model(70.0, 28.0))
+    add('Data\\World\\Vegetation\\Bush.j3d', bush_model())
+    add('Data\\World\\Objects\\Windmill\\Windmill.j3d', windmill_model())
+    add('Data\\World\\Objects\\Target\\Target.j3d', target_model())
+    add('Data\\World\\Objects\\Shed\\Shed.j3d', shed_model())
+    add('Data\\World\\Objects\\Hotspot\\SaltLick.j3d', saltlick_model())
+    add('Data\\Hunters\\Common\\Hands\\Hands.j3d', hands_model())
+    add('Data\\Hunters\\Common\\Anim\\walk.skl', hands_animation('walk', 20.0))
+    add('Data\\Hunters\\Common\\Anim\\stop.skl', hands_animation('stop', 0.0))
+    add('Data\\Animals\\Whitetail\\Whitetail.j3d', deer_model())
+    add('Data\\Animals\\Whitetail\\Anim\\walk.skl', deer_animation(25.0))
+    add('Data\\Animals\\Whitetail\\Anim\\still.skl', deer_animation(0.0))
+    add('Data\\Animals\\Whitetail\\Anim\\smell.mtg', morph_animation('smell', 20, 10))
+    add('Data\\Animals\\Whitetail\\Anim\\blink_l.mtg', morph_animation('blink_l', 6, 3))
+    add('Data\\CommonFX\\WaterSplash\\Splash.j3d', splash_model())
+    add('Data\\CommonFX\\WaterSplash\\Splash.par',
+        'particles 1\ntexture "Data\\CommonFX\\WaterSplash\\Drop.tex"\nrate 40\nlife 0.8\nspeed 30\nsize 0.5\nend\n')
+    add('Data\\Hunters\\Common\\Footsteps\\LeftFoot.lay',
+        'layer 1\ntexture "Data\\Hunters\\Common\\Footsteps\\LeftFoot.tex"\nsize 3\nend\n')
+    add('Data\\Hunters\\Common\\Footsteps\\RightFoot.lay',
+        'layer 1\ntexture "Data\\Hunters\\Common\\Footsteps\\RightFoot.tex"\nsize 3\nend\n')
+    add('Data\\CommonFX\\Blood\\BloodPudle.lay',
+        'layer 1\ntexture "Data\\CommonFX\\Blood\\Pudle.tex"\nsize 12\nend\n')
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument('--root', default=os.path.join(HERE, '..', 'Game'))
+    args = ap.parse_args()
+    build()
+    for rel, data in sorted(FILES.items()):
+        path = os.path.join(args.root, *rel.split('\\'))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(data)
+    print('wrote %d files under %s' % (len(FILES), os.path.normpath(args.root)))
+
+
+if __name__ == '__main__':
+    main()
