@@ -60,6 +60,7 @@ public:
 
 private:
     struct File;
+    File* Get(int handle) const;  // null for a bad or closed handle
     std::string m_root;
     std::vector<File*> m_files;  // index = handle - 1; null when closed
     std::vector<std::string> m_found;

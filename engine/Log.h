@@ -32,6 +32,11 @@ public:
     uint64_t CopyLinesAfter(uint64_t after, std::vector<Line>& out) const;
     uint64_t LastSerial() const { return m_lastSerial; }
     size_t Count() const { return m_lines.size(); }
+    // The kept line at index (0 = the oldest kept), null outside; lets a reader
+    // touch only the lines it shows.
+    const Line* At(size_t index) const {
+        return index < m_lines.size() ? &m_lines[index] : nullptr;
+    }
     size_t Capacity() const { return m_capacity; }
     void Clear();
 
@@ -70,6 +75,8 @@ public:
     // Also echo every written line (without tag) to a stream, e.g. stdout for a
     // headless run; null stops echoing.
     void SetEcho(FILE* stream);
+    // True when the log file could be opened.
+    bool HasFile() const;
 
     // The buffer of recent lines; read it between Lock and Unlock.
     CTextBuffer& GetTextBuffer() { return m_buffer; }
@@ -80,7 +87,7 @@ public:
 private:
     void Write(char tag, unsigned levelBit, const char* fmt, va_list args);
 
-    std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     CTextBuffer m_buffer;
     unsigned m_mask = kOutNormal | kOutWarning | kOutError | kOutFile;
     FILE* m_file = nullptr;

@@ -12,7 +12,8 @@ uint32_t GetTickCount();
 // High-resolution counter of the same clock and its frequency (counts per second).
 uint64_t QueryPerformanceCounter();
 uint64_t QueryPerformanceFrequency();
-// Sleeps the calling thread (advances the fake clock instead when one is installed).
+// Sleeps the calling thread; returns at once while a fake clock is installed (the
+// test moves its own clock).
 void SleepMilliseconds(uint32_t ms);
 
 // Tests install a fake clock: a function answering seconds. nullptr restores the real one.

@@ -1,0 +1,19 @@
+#pragma once
+// Starting another program or opening a file with its viewer (the original
+// platform's shell). Nothing is started here: the request is written to standard
+// error and answered with a failure code, so callers take their "could not
+// launch" branch honestly.
+#include <cstdint>
+#include <string>
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr intptr_t SE_ERR_FNF = 2;  // the answer: nothing was started
+
+// Answers a value of 32 or less (failure), as the original does when the program
+// cannot be started.
+intptr_t ShellExecuteA(void* window, const char* verb, const char* file, const char* parameters,
+                       const char* folder, int show);
+
+// The last request, as "verb file parameters" (for tests and diagnostics).
+std::string LastShellExecuteRequest();

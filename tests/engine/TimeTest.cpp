@@ -1,0 +1,68 @@
+// The engine clock: never 0, never backwards, and replaceable by a fake.
+#include <gtest/gtest.h>
+
+#include "engine/Time.h"
+
+namespace {
+
+double g_fakeNow = 0.0;
+double FakeNow() {
+    return g_fakeNow;
+}
+
+struct FakeClock {
+    explicit FakeClock(double start) {
+        g_fakeNow = start;
+        SetTimeSource(&FakeNow);
+    }
+    ~FakeClock() { SetTimeSource(nullptr); }
+};
+
+TEST(Time, RealClockIsPositiveAndMonotonic) {
+    const double a = GetTimeDouble();
+    EXPECT_GT(a, 0.0);
+    float out = -1.0f;
+    const float f = GetTime(&out);
+    EXPECT_EQ(f, out);
+    EXPECT_GT(f, 0.0f);
+    double prev = GetTimeDouble();
+    uint64_t prevCounter = QueryPerformanceCounter();
+    for (int i = 0; i < 1000; ++i) {
+        const double now = GetTimeDouble();
+        EXPECT_GE(now, prev);
+        prev = now;
+        const uint64_t c = QueryPerformanceCounter();
+        EXPECT_GE(c, prevCounter);
+        prevCounter = c;
+    }
+    EXPECT_GT(GetTickCount(), 0u);
+    EXPECT_EQ(QueryPerformanceFrequency(), 1000000000u);
+}
+
+TEST(Time, FakeClockDrivesEveryReading) {
+    {
+        FakeClock fake(12.5);
+        EXPECT_FLOAT_EQ(GetTime(), 12.5f);
+        EXPECT_DOUBLE_EQ(GetTimeDouble(), 12.5);
+        EXPECT_EQ(GetTickCount(), 12500u);
+        EXPECT_EQ(QueryPerformanceCounter(), 12500000000ull);
+        g_fakeNow = 13.25;
+        EXPECT_EQ(GetTickCount(), 13250u);
+        // sleeping does not wait on a fake clock and does not move it
+        SleepMilliseconds(3600 * 1000);
+        EXPECT_DOUBLE_EQ(GetTimeDouble(), 13.25);
+        // the tick count wraps like the original 32-bit counter
+        g_fakeNow = 4294968.5;  // 2^32 ms + 1204 ms
+        EXPECT_EQ(GetTickCount(), 1204u);
+        // nonsense from a fake clock gives safe readings
+        g_fakeNow = -5.0;
+        EXPECT_EQ(GetTickCount(), 0u);
+        EXPECT_EQ(QueryPerformanceCounter(), 0u);
+        g_fakeNow = 1e30;
+        EXPECT_EQ(QueryPerformanceCounter(), UINT64_MAX);
+        GetTickCount();  // must not overflow
+    }
+    EXPECT_LT(GetTimeDouble(), 1e6);  // the real clock is back
+}
+
+}  // namespace
