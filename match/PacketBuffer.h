@@ -1,0 +1,89 @@
+#pragma once
+// CPacketBuffer: one message queue of a network connection. The game pushes whole
+// messages into its outgoing list and reads whole messages from its incoming list;
+// the engine's network object, to which the queue is attached, takes the bytes to
+// transmit (TakeOutgoing) and hands over the bytes received (PutIncoming).
+//
+// Transmission layout, before scrambling: a run of items (u16 length n,
+// little-endian, then n message bytes), one per message. The whole run is
+// scrambled with the queue's seed, from the seed again for every transmission, so
+// a queue reads what a queue with the same seed wrote.
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "engine/BufferMemBlocks.h"
+#include "engine/PacketQueue.h"
+
+class CPacketBuffer : public CPacketQueue {
+public:
+    // Longest message one item can frame (its length is 16 bits).
+    static constexpr int kMaxMessage = 0xFFFF;
+    // Consecutive TakeOutgoing calls that may leave messages behind before the
+    // queue counts as broken.
+    static constexpr int kMaxPendingCalls = 15;
+
+    // flag: 1 reliable and ordered, 0 unreliable and sequenced (read by the
+    // engine). seed: the scrambler seed of every transmission; a seed of 0 is
+    // replaced by a fixed non-zero one, because the scrambler would otherwise
+    // continue from whatever state the last user left.
+    CPacketBuffer(int flag, uint32_t seed);
+    ~CPacketBuffer() override;
+
+    // Prepares the receive buffer and empties both lists; 0 when memory is short.
+    int Init() override;
+    void Finish() override;
+
+    // Appends a copy of a message to the outgoing list. A length of 0 appends
+    // nothing and answers 1. A message longer than kMaxMessage can't be framed:
+    // it is refused with 0 and the error flag is left alone (callers split such
+    // data). A failed allocation sets the error flag and answers 0.
+    int PushOutgoing(const void* data, int length);
+    // The same for the incoming list (PutIncoming uses it).
+    int PushIncoming(const void* data, int length);
+    // Number of messages in the incoming list.
+    int Count() const { return static_cast<int>(m_incoming.size()); }
+    // The bytes of incoming message index (still owned by the queue) and their
+    // length; *unread gets the message's unread flag, which is then cleared.
+    // Null for an index out of range.
+    const uint8_t* Take(int index, int* length, int* unread = nullptr);
+    void FreeIncoming();
+    void FreeOutgoing();
+    void FreeAll();
+
+    // Engine side (see CPacketQueue). TakeOutgoing packs as many whole messages as
+    // fit into room; a message that does not fit stays queued, and after more than
+    // kMaxPendingCalls such calls in a row the error flag is set and the answer is
+    // 0. PutIncoming unscrambles and splits one transmission; data that do not
+    // split exactly set the error flag and answer 0 (messages split off before the
+    // fault stay). A length of 0 answers 0.
+    int TakeOutgoing(int room, uint8_t* buffer, int* length) override;
+    int PutIncoming(const uint8_t* data, int length) override;
+    int GetFlag() override { return m_flag; }
+
+    // Set when memory ran out, received data did not split into messages, or
+    // outgoing data stayed pending too long. Never cleared.
+    int GetError() const { return m_error; }
+    uint32_t GetSeed() const { return m_seed; }
+    int GetPendingCalls() const { return m_pendingCalls; }
+    int OutgoingCount() const { return static_cast<int>(m_outgoing.size()); }
+
+private:
+    struct FreeBytes {
+        void operator()(uint8_t* p) const;
+    };
+    struct Entry {
+        std::unique_ptr<uint8_t, FreeBytes> bytes;
+        uint32_t length = 0;
+        uint32_t unread = 1;
+    };
+    static int Append(std::deque<Entry>& list, const void* data, int length, int* error);
+
+    std::deque<Entry> m_incoming;
+    std::deque<Entry> m_outgoing;
+    CBufferMemBlocks m_blocks;
+    int m_flag;
+    int m_error = 0;
+    uint32_t m_seed;
+    int m_pendingCalls = 0;
+};

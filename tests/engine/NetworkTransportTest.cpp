@@ -1,0 +1,523 @@
+// The engine's server and client objects on real sockets (127.0.0.1, ports
+// chosen by the system), with a lossy relay between them where reliability is
+// at stake.
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Client.h"
+#include "engine/PacketQueue.h"
+#include "engine/Server.h"
+#include "engine/Time.h"
+#include "support/DatagramRelay.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char* const kTitle = "Quarrow transport test";
+
+// A queue that sends one transmission per TakeOutgoing and keeps what it gets.
+class TestQueue : public CPacketQueue {
+public:
+    explicit TestQueue(int flag) : m_flag(flag) {}
+    int GetFlag() override { return m_flag; }
+    int TakeOutgoing(int room, uint8_t* buffer, int* length) override {
+        ++takeCalls;
+        *length = 0;
+        if (out.empty())
+            return 1;
+        const Bytes& next = out.front();
+        if (static_cast<int>(next.size()) > room)
+            return 0;
+        std::memcpy(buffer, next.data(), next.size());
+        *length = static_cast<int>(next.size());
+        out.pop_front();
+        return 1;
+    }
+    int PutIncoming(const uint8_t* data, int length) override {
+        ++putCalls;
+        in.emplace_back(data, data + length);
+        return 1;
+    }
+    void SendNumber(uint32_t n, size_t size = 8) {
+        Bytes b(size < 4 ? 4 : size, static_cast<uint8_t>(n * 7));
+        std::memcpy(b.data(), &n, 4);
+        out.push_back(b);
+    }
+    static uint32_t Number(const Bytes& b) {
+        uint32_t n = 0;
+        std::memcpy(&n, b.data(), 4);
+        return n;
+    }
+
+    std::deque<Bytes> out;
+    std::vector<Bytes> in;
+    int takeCalls = 0;
+    int putCalls = 0;
+
+private:
+    int m_flag;
+};
+
+// One server and one client in this process, optionally through a relay.
+class Link {
+public:
+    Link() { EXPECT_EQ(server.Start(kTitle, 0, 1), 1); }
+
+    std::string ServerAddress() const { return "127.0.0.1:" + std::to_string(server.GetPort()); }
+
+    void UseRelay(const CDatagramRelay::Conditions& conditions) {
+        relay = std::make_unique<CDatagramRelay>(server.GetPort(), conditions);
+        ASSERT_TRUE(relay->IsOpen());
+    }
+
+    bool Connect(const std::string& join) {
+        const std::string address = relay ? relay->GetAddress() : ServerAddress();
+        return client.Connect(address.c_str(), join.data(), static_cast<int>(join.size())) == 1;
+    }
+
+    // One frame on both sides.
+    void Step() {
+        server.UpdateIncomingNetworkData();
+        if (client.IsConnected())
+            client.UpdateIncomingNetworkData();
+        if (relay)
+            relay->Pump();
+        server.UpdateOutgoingNetworkData();
+        if (client.IsConnected())
+            client.UpdateOutgoingNetworkData();
+        if (relay)
+            relay->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // Steps until pred holds; false when it never did within the bound.
+    template <class Pred>
+    bool RunUntil(Pred pred, int maxSteps = 20000) {
+        for (int i = 0; i < maxSteps; ++i) {
+            if (pred())
+                return true;
+            Step();
+        }
+        return pred();
+    }
+
+    // Connects and accepts; answers the connection id (-1 on failure).
+    int Join(const std::string& join = "join") {
+        if (!Connect(join))
+            return -1;
+        int id = -1;
+        uint8_t data[CServer::kMaxJoinData];
+        int length = 0;
+        char address[64] = {};
+        RunUntil([&] {
+            id = server.AcceptNewConnection(data, sizeof(data), &length, address, sizeof(address));
+            return id >= 0;
+        });
+        RunUntil([&] { return client.IsConnected() == 1; });
+        return id;
+    }
+
+    CServer server;
+    CClient client;
+    std::unique_ptr<CDatagramRelay> relay;
+};
+
+TEST(NetworkTransport, ConnectionIsOfferedWithJoinDataAndAddress) {
+    Link link;
+    const std::string join = "player=Deerslayer;version=1.0";
+    ASSERT_TRUE(link.Connect(join));
+    uint8_t data[CServer::kMaxJoinData];
+    int length = -1;
+    char address[64] = {};
+    int id = -1;
+    ASSERT_TRUE(link.RunUntil([&] {
+        id = link.server.AcceptNewConnection(data, sizeof(data), &length, address, sizeof(address));
+        return id >= 0;
+    }));
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), length), join);
+    EXPECT_STREQ(address, "127.0.0.1");
+    EXPECT_TRUE(link.RunUntil([&] { return link.client.IsConnected() == 1; }));
+    EXPECT_EQ(link.server.GetConnectionCount(), 1);
+
+    // A second client gets the next id from the counter.
+    CClient second;
+    const std::string address2 = link.ServerAddress();
+    ASSERT_EQ(second.Connect(address2.c_str(), "x", 1), 1);
+    int id2 = -1;
+    ASSERT_TRUE(link.RunUntil([&] {
+        second.IsConnected();
+        id2 =
+            link.server.AcceptNewConnection(data, sizeof(data), &length, address, sizeof(address));
+        return id2 >= 0;
+    }));
+    EXPECT_EQ(id2, 1);
+    EXPECT_EQ(
+        link.server.AcceptNewConnection(data, sizeof(data), &length, address, sizeof(address)), -1);
+}
+
+TEST(NetworkTransport, JoinDataAtTheLimitIsOfferedAndEmptyJoinDataToo) {
+    for (const size_t size : {size_t{0}, size_t{CServer::kMaxJoinData}}) {
+        Link link;
+        const std::string join(size, 'j');
+        ASSERT_TRUE(link.Connect(join));
+        uint8_t data[CServer::kMaxJoinData];
+        int length = -1;
+        char address[64] = {};
+        ASSERT_TRUE(link.RunUntil([&] {
+            return link.server.AcceptNewConnection(data, sizeof(data), &length, address,
+                                                   sizeof(address)) >= 0;
+        })) << size;
+        EXPECT_EQ(length, static_cast<int>(size));
+    }
+    CClient client;
+    const std::string tooLong(CClient::kMaxJoinData + 1, 'j');
+    EXPECT_EQ(client.Connect("127.0.0.1:9", tooLong.data(), static_cast<int>(tooLong.size())), 0);
+    EXPECT_EQ(client.Connect("127.0.0.1:9", nullptr, -1), 0);
+    for (const char* bad :
+         {"", ":", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:12a"})
+        EXPECT_EQ(client.Connect(bad, "j", 1), 0) << bad;
+}
+
+// A raw transport client, for what our own client never sends.
+class RawClient {
+public:
+    RawClient(int port, enet_uint32 connectData) {
+        host = enet_host_create(nullptr, 1, 9, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = static_cast<enet_uint16>(port);
+        peer = enet_host_connect(host, &address, 9, connectData);
+    }
+    ~RawClient() {
+        if (host)
+            enet_host_destroy(host);
+    }
+    // Services once; records connect and disconnect.
+    void Service() {
+        ENetEvent event;
+        while (enet_host_service(host, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                connected = true;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                disconnected = true;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+    }
+    void Send(int channel, const Bytes& bytes) {
+        ENetPacket* packet =
+            enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        ASSERT_EQ(enet_peer_send(peer, static_cast<enet_uint8>(channel), packet), 0);
+        enet_host_flush(host);
+    }
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool disconnected = false;
+};
+
+constexpr enet_uint32 kOurConnectData = 0x51524E31u;
+
+TEST(NetworkTransport, JoinDataOverTheLimitRefusesTheConnection) {
+    Link link;
+    RawClient raw(link.server.GetPort(), kOurConnectData);
+    ASSERT_TRUE(link.RunUntil([&] {
+        raw.Service();
+        return raw.connected;
+    }));
+    raw.Send(0, Bytes(CServer::kMaxJoinData + 1, 0x55));
+    ASSERT_TRUE(link.RunUntil([&] {
+        raw.Service();
+        return raw.disconnected;
+    }));
+    uint8_t data[CServer::kMaxJoinData];
+    int length = 0;
+    char address[64];
+    EXPECT_EQ(
+        link.server.AcceptNewConnection(data, sizeof(data), &length, address, sizeof(address)), -1);
+    EXPECT_EQ(link.server.NextDroppedConnection(), -1);  // never the game's
+}
+
+TEST(NetworkTransport, ForeignConnectRequestsAndSilentClientsAreRefused) {
+    Link link;
+    RawClient foreign(link.server.GetPort(), 0);
+    ASSERT_TRUE(link.RunUntil([&] {
+        foreign.Service();
+        return foreign.disconnected;
+    }));
+
+    // A client that never sends its join data is closed once its time is up. The
+    // engine clock runs fast here: half a second per step.
+    static double fakeNow = 0.0;
+    fakeNow = GetTimeDouble();
+    SetTimeSource([] { return fakeNow; });
+    RawClient silent(link.server.GetPort(), kOurConnectData);
+    bool connected = false;
+    const bool closed = link.RunUntil([&] {
+        fakeNow += 0.5;
+        silent.Service();
+        connected = connected || silent.connected;
+        return silent.disconnected;
+    });
+    SetTimeSource(nullptr);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(closed);
+    uint8_t data[CServer::kMaxJoinData];
+    int length = 0;
+    char address[64];
+    EXPECT_EQ(
+        link.server.AcceptNewConnection(data, sizeof(data), &length, address, sizeof(address)), -1);
+}
+
+// Three queues each way through a link that loses 20% of the datagrams and
+// holds back others: the reliable queues deliver everything in order, the
+// unreliable one never delivers a transmission older than one it delivered.
+TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
+    Link link;
+    CDatagramRelay::Conditions lossy;
+    lossy.lossShare = 0.2;
+    lossy.delayShare = 0.2;
+    lossy.delayPumps = 6;
+    link.UseRelay(lossy);
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+
+    const int flags[3] = {1, 1, 0};
+    std::vector<std::unique_ptr<TestQueue>> serverQ, clientQ;
+    for (int i = 0; i < 3; ++i) {
+        serverQ.push_back(std::make_unique<TestQueue>(flags[i]));
+        clientQ.push_back(std::make_unique<TestQueue>(flags[i]));
+        ASSERT_EQ(link.server.AttachQueue(id, i, serverQ[i].get()), 1);
+        ASSERT_EQ(link.client.AttachQueue(i, clientQ[i].get()), 1);
+    }
+
+    constexpr uint32_t kReliableCount = 300;
+    uint32_t unreliableSent = 0;
+    uint32_t reliableSent = 0;
+    auto done = [&] {
+        for (int i = 0; i < 2; ++i)
+            if (serverQ[i]->in.size() < kReliableCount || clientQ[i]->in.size() < kReliableCount)
+                return false;
+        return true;
+    };
+    for (int step = 0; step < 30000 && !done(); ++step) {
+        // A few reliable messages per frame (some large enough to need several
+        // datagrams), one unreliable per frame while the reliable ones flow (every
+        // tenth of those too large for one datagram).
+        for (int k = 0; k < 3 && reliableSent < kReliableCount; ++k, ++reliableSent) {
+            const size_t size = reliableSent % 50 == 0 ? 3000 : 16;
+            for (int i = 0; i < 2; ++i) {
+                serverQ[i]->SendNumber(reliableSent, size);
+                clientQ[i]->SendNumber(reliableSent, size);
+            }
+        }
+        if (reliableSent < kReliableCount || step % 4 == 0) {
+            const size_t size = unreliableSent % 10 == 5 ? 3000 : 8;
+            serverQ[2]->SendNumber(unreliableSent, size);
+            clientQ[2]->SendNumber(unreliableSent, size);
+            ++unreliableSent;
+        }
+        link.Step();
+    }
+    ASSERT_TRUE(done()) << "connected " << link.client.IsConnected() << " server connections "
+                        << link.server.GetConnectionCount() << " got " << serverQ[0]->in.size()
+                        << "/" << serverQ[1]->in.size() << "/" << clientQ[0]->in.size() << "/"
+                        << clientQ[1]->in.size() << " relay fwd " << link.relay->Forwarded()
+                        << " dropped " << link.relay->Dropped();
+    EXPECT_GT(link.relay->Dropped(), 0u);
+    EXPECT_GT(link.relay->Delayed(), 0u);
+    for (TestQueue* q : {serverQ[0].get(), serverQ[1].get(), clientQ[0].get(), clientQ[1].get()}) {
+        ASSERT_EQ(q->in.size(), kReliableCount);
+        for (uint32_t n = 0; n < kReliableCount; ++n) {
+            ASSERT_EQ(TestQueue::Number(q->in[n]), n);
+            ASSERT_EQ(q->in[n].size(), n % 50 == 0 ? 3000u : 16u);
+        }
+    }
+    for (TestQueue* q : {serverQ[2].get(), clientQ[2].get()}) {
+        EXPECT_FALSE(q->in.empty());
+        for (size_t k = 1; k < q->in.size(); ++k)
+            ASSERT_LT(TestQueue::Number(q->in[k - 1]), TestQueue::Number(q->in[k]));
+        EXPECT_GT(q->GetLatency(), 0.0f);
+    }
+}
+
+TEST(NetworkTransport, DataWaitForTheirQueueAndDetachedQueuesAreNeverCalled) {
+    Link link;
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    TestQueue clientQ0(1), clientQ1(1), serverQ0(1), serverQ1(1);
+    ASSERT_EQ(link.client.AttachQueue(0, &clientQ0), 1);
+    ASSERT_EQ(link.client.AttachQueue(1, &clientQ1), 1);
+    ASSERT_EQ(link.server.AttachQueue(id, 0, &serverQ0), 1);
+    // Queue 1 on the server is not attached yet: its data must wait.
+    clientQ1.SendNumber(1);
+    clientQ1.SendNumber(2);
+    clientQ0.SendNumber(99);  // sent in the same flush, behind the others
+    ASSERT_TRUE(link.RunUntil([&] { return !serverQ0.in.empty(); }));
+    ASSERT_EQ(link.server.AttachQueue(id, 1, &serverQ1), 1);
+    ASSERT_EQ(serverQ1.in.size(), 2u);  // handed over at the attach, in order
+    EXPECT_EQ(TestQueue::Number(serverQ1.in[0]), 1u);
+    EXPECT_EQ(TestQueue::Number(serverQ1.in[1]), 2u);
+
+    // Detach on both sides; neither queue is called again.
+    ASSERT_EQ(link.server.AttachQueue(id, 1, nullptr), 1);
+    ASSERT_EQ(link.client.AttachQueue(1, nullptr), 1);
+    const int puts = serverQ1.putCalls;
+    const int takes = clientQ1.takeCalls;
+    clientQ1.SendNumber(3);
+    clientQ0.SendNumber(100);
+    for (int i = 0; i < 50; ++i) link.Step();
+    EXPECT_EQ(serverQ1.putCalls, puts);
+    EXPECT_EQ(clientQ1.takeCalls, takes);
+    EXPECT_EQ(clientQ1.out.size(), 1u);
+
+    // Bad indices and unknown connections.
+    EXPECT_EQ(link.server.AttachQueue(id, CServer::kMaxQueues, &serverQ1), 0);
+    EXPECT_EQ(link.server.AttachQueue(id, -1, &serverQ1), 0);
+    EXPECT_EQ(link.server.AttachQueue(id + 100, 0, &serverQ1), 0);
+    EXPECT_EQ(link.client.AttachQueue(CClient::kMaxQueues, &clientQ1), 0);
+}
+
+TEST(NetworkTransport, ClientLeavingIsReportedOnceToTheServer) {
+    Link link;
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    TestQueue q(1);
+    ASSERT_EQ(link.server.AttachQueue(id, 0, &q), 1);
+    link.client.Disconnect();
+    EXPECT_EQ(link.client.IsConnected(), 0);
+    int reported = -1;
+    ASSERT_TRUE(link.RunUntil([&] {
+        reported = link.server.NextDroppedConnection();
+        return reported >= 0;
+    }));
+    EXPECT_EQ(reported, id);
+    for (int i = 0; i < 20; ++i) {
+        link.Step();
+        ASSERT_EQ(link.server.NextDroppedConnection(), -1);
+    }
+    EXPECT_EQ(link.server.GetConnectionCount(), 0);
+    EXPECT_EQ(link.server.ReadyToSend(id), 0);
+}
+
+TEST(NetworkTransport, ServerDroppingAClientEndsItsConnection) {
+    Link link;
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    TestQueue serverQ(1), clientQ(1);
+    ASSERT_EQ(link.server.AttachQueue(id, 0, &serverQ), 1);
+    ASSERT_EQ(link.client.AttachQueue(0, &clientQ), 1);
+    EXPECT_EQ(link.server.ReadyToSend(id), 1);
+    // A last message queued before the drop still arrives.
+    serverQ.SendNumber(7);
+    link.server.UpdateOutgoingNetworkData();
+    link.server.DropConnection(id);
+    ASSERT_TRUE(link.RunUntil([&] { return link.client.IsConnected() == 0; }));
+    ASSERT_EQ(clientQ.in.size(), 1u);
+    EXPECT_EQ(TestQueue::Number(clientQ.in[0]), 7u);
+    EXPECT_EQ(link.client.UpdateIncomingNetworkData(), 0);
+    EXPECT_EQ(link.client.UpdateOutgoingNetworkData(), 0);
+    EXPECT_EQ(link.client.ReadyToSend(), 0);
+    // The game dropped it itself, so it is not reported back.
+    EXPECT_EQ(link.server.NextDroppedConnection(), -1);
+}
+
+TEST(NetworkTransport, StoppingTheServerDisconnectsTheClient) {
+    Link link;
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(link.client.IsConnected(), 1);
+    EXPECT_EQ(link.client.ReadyToSend(), 1);
+    link.server.Stop();
+    EXPECT_EQ(link.server.IsRunning(), 0);
+    EXPECT_EQ(link.server.NextDroppedConnection(), -1);
+    ASSERT_TRUE(link.RunUntil([&] {
+        link.client.UpdateIncomingNetworkData();
+        return link.client.IsConnected() == 0;
+    }));
+    EXPECT_EQ(link.server.UpdateIncomingNetworkData(), 0);
+}
+
+TEST(NetworkTransport, TooMuchDataForAnUnattachedQueueClosesTheConnection) {
+    Link link;
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    TestQueue clientQ(1);
+    ASSERT_EQ(link.client.AttachQueue(1, &clientQ), 1);
+    for (int n = 0; n < 5000; ++n) clientQ.SendNumber(static_cast<uint32_t>(n));
+    int reported = -1;
+    ASSERT_TRUE(link.RunUntil([&] {
+        reported = link.server.NextDroppedConnection();
+        return reported >= 0;
+    }));
+    EXPECT_EQ(reported, id);
+    EXPECT_TRUE(link.RunUntil([&] { return link.client.IsConnected() == 0; }));
+}
+
+TEST(NetworkTransport, ReadyToSendHoldsBackWhileDataGoUndelivered) {
+    Link link;
+    link.UseRelay({});
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    TestQueue serverQ(1), clientQ(1);
+    ASSERT_EQ(link.server.AttachQueue(id, 0, &serverQ), 1);
+    ASSERT_EQ(link.client.AttachQueue(0, &clientQ), 1);
+    EXPECT_EQ(link.client.ReadyToSend(), 1);
+
+    CDatagramRelay::Conditions cut;
+    cut.lossShare = 1.0;
+    link.relay->SetConditions(cut);
+    for (int n = 0; n < 40; ++n) clientQ.SendNumber(static_cast<uint32_t>(n), 16000);
+    link.client.UpdateOutgoingNetworkData();
+    EXPECT_EQ(link.client.ReadyToSend(), 0);
+
+    link.relay->SetConditions({});
+    ASSERT_TRUE(link.RunUntil([&] { return serverQ.in.size() == 40; }));
+    EXPECT_TRUE(link.RunUntil([&] { return link.client.ReadyToSend() == 1; }));
+}
+
+TEST(NetworkTransport, ServerWithoutSocketAndPortOverride) {
+    CServer local;
+    ASSERT_EQ(local.Start(kTitle, CServer::kNoSocket, 1), 1);
+    EXPECT_EQ(local.IsRunning(), 1);
+    EXPECT_EQ(local.GetPort(), CServer::kNoSocket);
+    EXPECT_EQ(local.UpdateIncomingNetworkData(), 1);
+    EXPECT_EQ(local.UpdateOutgoingNetworkData(), 1);
+    uint8_t data[CServer::kMaxJoinData];
+    int length = 0;
+    char address[64];
+    EXPECT_EQ(local.AcceptNewConnection(data, sizeof(data), &length, address, sizeof(address)), -1);
+    EXPECT_EQ(local.NextDroppedConnection(), -1);
+    EXPECT_EQ(local.SetServerData("info", 4), 1);
+    EXPECT_EQ(local.SetServerData("info", -1), 0);
+    EXPECT_EQ(local.SetServerData(nullptr, CServer::kMaxServerData + 1), 0);
+
+    // The override replaces the game's port (0: any free port) but never opens a
+    // socket for a local match.
+    CServer overridden;
+    overridden.SetPortOverride(0);
+    ASSERT_EQ(overridden.Start(kTitle, 23457, 1), 1);
+    EXPECT_GT(overridden.GetPort(), 0);
+    EXPECT_NE(overridden.GetPort(), 23457);
+    ASSERT_EQ(overridden.Start(kTitle, CServer::kNoSocket, 1), 1);
+    EXPECT_EQ(overridden.GetPort(), CServer::kNoSocket);
+
+    // A port in use can't be opened twice.
+    CServer first, second;
+    ASSERT_EQ(first.Start(kTitle, 0, 1), 1);
+    EXPECT_EQ(second.Start(kTitle, first.GetPort(), 1), 0);
+    EXPECT_EQ(second.IsRunning(), 0);
+    EXPECT_EQ(second.UpdateIncomingNetworkData(), 0);
+}
+
+}  // namespace

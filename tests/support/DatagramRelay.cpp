@@ -1,0 +1,131 @@
+#include "support/DatagramRelay.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxMovesPerPump = 4096;
+constexpr size_t kRoom = 65536;
+
+int OpenLoopbackSocket(int* port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::fcntl(fd, F_SETFL, O_NONBLOCK) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (port)
+        *port = ntohs(address.sin_port);
+    return fd;
+}
+
+}  // namespace
+
+CDatagramRelay::CDatagramRelay(int serverPort, const Conditions& conditions)
+    : m_conditions(conditions),
+      m_serverPort(serverPort),
+      m_rng(conditions.seed ? conditions.seed : 1) {
+    m_clientSide = OpenLoopbackSocket(&m_port);
+    m_serverSide = OpenLoopbackSocket(nullptr);
+}
+
+CDatagramRelay::~CDatagramRelay() {
+    if (m_clientSide >= 0)
+        ::close(m_clientSide);
+    if (m_serverSide >= 0)
+        ::close(m_serverSide);
+}
+
+std::string CDatagramRelay::GetAddress() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+void CDatagramRelay::SetConditions(const Conditions& conditions) {
+    m_conditions = conditions;
+    if (conditions.seed)
+        m_rng = conditions.seed;
+}
+
+double CDatagramRelay::Next() {
+    m_rng ^= m_rng << 13;
+    m_rng ^= m_rng >> 17;
+    m_rng ^= m_rng << 5;
+    return static_cast<double>(m_rng) / 4294967296.0;
+}
+
+void CDatagramRelay::Send(bool toServer, const std::vector<uint8_t>& bytes) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    if (toServer) {
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(m_serverPort));
+    } else {
+        if (!m_knowClient)
+            return;
+        to.sin_addr.s_addr = m_clientHost;
+        to.sin_port = m_clientPort;
+    }
+    ::sendto(toServer ? m_serverSide : m_clientSide, bytes.data(), bytes.size(), 0,
+             reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    ++m_forwarded;
+}
+
+void CDatagramRelay::Move(int from, bool toServer) {
+    std::vector<uint8_t> buffer(kRoom);
+    for (int n = 0; n < kMaxMovesPerPump; ++n) {
+        sockaddr_in source{};
+        socklen_t size = sizeof(source);
+        const ssize_t got = ::recvfrom(from, buffer.data(), buffer.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&source), &size);
+        if (got < 0)
+            break;
+        if (toServer) {
+            m_knowClient = true;
+            m_clientHost = source.sin_addr.s_addr;
+            m_clientPort = source.sin_port;
+        }
+        std::vector<uint8_t> bytes(buffer.begin(), buffer.begin() + got);
+        if (Next() < m_conditions.lossShare) {
+            ++m_dropped;
+            continue;
+        }
+        if (m_conditions.delayPumps > 0 && Next() < m_conditions.delayShare) {
+            Held held;
+            held.due = m_pumps + 1 + static_cast<uint64_t>(Next() * m_conditions.delayPumps);
+            held.toServer = toServer;
+            held.bytes = std::move(bytes);
+            m_held.push_back(std::move(held));
+            ++m_delayed;
+            continue;
+        }
+        Send(toServer, bytes);
+    }
+}
+
+void CDatagramRelay::Pump() {
+    if (!IsOpen())
+        return;
+    ++m_pumps;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (it->due <= m_pumps) {
+            Send(it->toServer, it->bytes);
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Move(m_clientSide, true);
+    Move(m_serverSide, false);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A UDP relay on 127.0.0.1 that stands between one client and a server port and
+// drops or delays a share of the datagrams going either way, so tests see a
+// lossy, reordering link. Decisions come from a seeded generator: a run repeats.
+//
+//   CDatagramRelay relay(server.GetPort(), {.lossShare = 0.2});
+//   client.Connect(relay.GetAddress().c_str(), ...);
+//   ... each step of the test loop: relay.Pump();
+//
+// A delayed datagram is held for 1..delayPumps calls of Pump, so datagrams
+// overtake one another.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class CDatagramRelay {
+public:
+    struct Conditions {
+        double lossShare = 0.0;   // share of datagrams dropped, 0..1
+        double delayShare = 0.0;  // share of the rest held back
+        int delayPumps = 4;       // longest hold, in calls of Pump
+        uint32_t seed = 0x2545F491u;
+    };
+
+    CDatagramRelay(int serverPort, const Conditions& conditions);
+    ~CDatagramRelay();
+    CDatagramRelay(const CDatagramRelay&) = delete;
+    CDatagramRelay& operator=(const CDatagramRelay&) = delete;
+
+    bool IsOpen() const { return m_clientSide >= 0 && m_serverSide >= 0; }
+    // Where the client sends: "127.0.0.1:port".
+    std::string GetAddress() const;
+    int GetPort() const { return m_port; }
+    void SetConditions(const Conditions& conditions);
+    // Moves what waits on both sides and sends the held datagrams that are due.
+    void Pump();
+
+    uint64_t Forwarded() const { return m_forwarded; }
+    uint64_t Dropped() const { return m_dropped; }
+    uint64_t Delayed() const { return m_delayed; }
+
+private:
+    struct Held {
+        uint64_t due = 0;
+        bool toServer = false;
+        std::vector<uint8_t> bytes;
+    };
+    void Move(int from, bool toServer);
+    void Send(bool toServer, const std::vector<uint8_t>& bytes);
+    double Next();
+
+    Conditions m_conditions;
+    int m_clientSide = -1;  // socket the client talks to
+    int m_serverSide = -1;  // socket that talks to the server
+    int m_port = 0;
+    int m_serverPort = 0;
+    bool m_knowClient = false;
+    uint32_t m_clientHost = 0;  // network order
+    uint16_t m_clientPort = 0;  // network order
+    uint32_t m_rng;
+    uint64_t m_pumps = 0;
+    std::deque<Held> m_held;
+    uint64_t m_forwarded = 0;
+    uint64_t m_dropped = 0;
+    uint64_t m_delayed = 0;
+};
