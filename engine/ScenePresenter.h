@@ -1,12 +1,64 @@
 #pragma once
-// The engine interface's frames, scenes, camera, screenshots and the version text.
+// The engine interface's presentation group: frames, scenes, screenshots, the
+// display object and the version text. (The camera and the 3D scenes belong to
+// the world group, engine/WorldServices.h.)
+//
+// One frame as the main loop drives it: BeginFrame, BeginScene, drawing, EndScene
+// (presents the framebuffer), the per-frame input call (CZelvo::UpdateInput), then
+// the three post-frame calls UpdateSound, UpdateFrameStats and EndFrame.
 class CZelvo;
+class CGrfx;
 
 class CScenePresenter {
 public:
     explicit CScenePresenter(CZelvo& engine) : m_zelvo(engine) {}
     virtual ~CScenePresenter() = default;
 
+    // Begin frame: starts a frame lasting frameSeconds (a negative value: the
+    // time since the last begin frame by the engine clock; not a number counts 0).
+    // Non-zero when the frame can be drawn: always for a player's copy, 0 for a
+    // dedicated server.
+    int BeginFrame(float frameSeconds);
+    // Begin scene: world is 1 when the 3D world will be drawn, 0 for 2D only.
+    // Non-zero when there is something to draw into (a player's copy, headless
+    // too), 0 for a dedicated server.
+    int BeginScene(int world);
+    // End scene: presents the framebuffer (through the gamma ramp). Nothing
+    // without a begun scene.
+    void EndScene();
+    // Post-frame call one: the sound books move to the frame's time (sounds and
+    // streams that are over leave them).
+    void UpdateSound();
+    // Post-frame call two: the frame statistics (frame count, mean frame time).
+    void UpdateFrameStats();
+    // Post-frame call three: closes the frame; a scene left open is ended.
+    void EndFrame();
+
+    // Writes the framebuffer as a JPEG file (quality 90) at a path below the base
+    // folder (the program's working folder), creating missing folders. Non-zero on
+    // success; 0 without a framebuffer or when the file cannot be written.
+    int SaveScreenshot(const char* path);
+    // The quit request: posts the quit message (exit code) to the window queue.
+    void RequestQuit(int exitCode);
+    // The display object (the 2D graphics service) for mode changes.
+    CGrfx* GetDisplay();
+    // The engine's version text.
+    const char* GetVersion() const { return "1.0.0 (headless)"; }
+
+    float GetFrameSeconds() const { return m_frameSeconds; }
+    int GetFrameCount() const { return m_frames; }
+    float GetMeanFrameSeconds() const { return m_meanFrame; }
+    bool InFrame() const { return m_inFrame; }
+    bool InScene() const { return m_inScene; }
+
 protected:
     CZelvo& m_zelvo;
+
+private:
+    double m_lastBegin = -1.0;
+    float m_frameSeconds = 0.0f;
+    float m_meanFrame = 0.0f;
+    int m_frames = 0;
+    bool m_inFrame = false;
+    bool m_inScene = false;
 };

@@ -1,0 +1,108 @@
+#pragma once
+// The headless host front-end: what stands in for the game's window.
+//
+// It reads lines typed on the terminal (standard input) without ever blocking and
+// keeps them for whoever asks (CInput::TakeTerminalLine; the shell runs them as
+// console lines). End of input on a terminal (Ctrl-D), SIGINT and SIGTERM ask the
+// window to close, as its close button would. It can also replay an input script
+// of timed key, character and mouse events, for tests and demos.
+//
+// Input script (a text file below the base folder), one event per line:
+//     <seconds> <event> [arguments]
+//   seconds: time since the replay started (the first input frame after the
+//   engine came up), a decimal number, never smaller than the line above's.
+//   Every event due by an input frame is posted at that frame, in file order.
+//   Blank lines and lines whose first non-blank character is '#' are skipped.
+//   Events:
+//     down <key>          key pressed; key = a key name (CInput::GetKeyString,
+//                         any case) or a scan code ("28", "0x1C"); mouse button
+//                         names give button messages at the mouse position
+//     up <key>            key released
+//     press <key>         pressed now, released at the next input frame
+//     char <code>         one character message, code 1..255 ("97", "0x61")
+//     text <text>         one character message per byte of the rest of the line
+//     move <x> <y>        mouse moved to (x, y), video-mode pixels
+//     wheel <delta>       wheel turned by delta (120 a notch, positive away)
+//     line <text>         a terminal line, as if typed
+//     close               the window's close request
+//     quit [code]         the quit message with an exit code (default 0)
+//   A script with any bad line is refused whole (logged with its line number).
+#include <csignal>
+#include <deque>
+#include <string>
+#include <vector>
+
+class CZelvo;
+class CInput;
+
+struct tagFrontEndOptions {
+    std::string inputScript;  // base-folder path; empty for none
+    int terminal = -1;        // read standard input: 1 yes, 0 no, -1 when it is a terminal
+};
+
+// The options for front-ends made from now on (engines created afterwards).
+// Without a call the options come from the environment: QR_INPUT_SCRIPT names a
+// script, QR_TERMINAL_INPUT=0/1 sets terminal reading.
+void SetFrontEndOptions(const tagFrontEndOptions& options);
+// The options in force: the last SetFrontEndOptions, else the environment.
+tagFrontEndOptions GetFrontEndOptions();
+// Reads the options from a command line: "-InputScript:<path>",
+// "-TerminalInput:0" or "-TerminalInput:1".
+tagFrontEndOptions ParseFrontEndOptions(const char* commandLine);
+
+struct tagScriptEvent {
+    enum Kind { kDown, kUp, kPress, kChar, kText, kMove, kWheel, kLine, kClose, kQuit };
+    double time = 0.0;
+    Kind kind = kDown;
+    int code = 0;  // key code, character, delta, exit code, or x
+    int y = 0;
+    std::string text;
+};
+
+// Parses a script. False with "line N: reason" in *error on the first bad line.
+bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* events,
+                      std::string* error);
+
+class CHeadlessFrontEnd {
+public:
+    static constexpr size_t kMaxLine = 1023;    // longer typed lines are cut
+    static constexpr size_t kMaxPending = 256;  // lines kept; later ones are dropped
+
+    CHeadlessFrontEnd(CZelvo& engine, CInput& input, const tagFrontEndOptions& options);
+    ~CHeadlessFrontEnd();
+    CHeadlessFrontEnd(const CHeadlessFrontEnd&) = delete;
+    CHeadlessFrontEnd& operator=(const CHeadlessFrontEnd&) = delete;
+
+    // Replaces the script (base-folder path); the replay restarts at the next
+    // input frame. False (the old script stays) when it cannot be read or parsed.
+    bool LoadScript(const char* path);
+    bool SetScript(const std::string& text);
+    bool ScriptFinished() const { return m_next >= m_events.size(); }
+
+    // Called by CInput::Update: reads the terminal, posts due script events and
+    // the releases of last frame's presses, and passes close requests on.
+    void Poll();
+    int TakeLine(char* buffer, int size);
+    bool TerminalEnabled() const { return m_terminalFd >= 0; }
+
+private:
+    void ReadTerminal();
+    void AddLine(std::string line);
+    void PostKey(int code, bool down);
+    void PostButton(int code, bool down);
+
+    CZelvo& m_zelvo;
+    CInput& m_input;
+    std::vector<tagScriptEvent> m_events;
+    size_t m_next = 0;
+    bool m_started = false;
+    double m_start = 0.0;
+    std::vector<int> m_releaseNext;  // keys pressed by "press", released next frame
+    std::deque<std::string> m_lines;
+    std::string m_partial;
+    int m_terminalFd = -1;
+    bool m_terminalIsTty = false;
+    bool m_signalsInstalled = false;
+    int m_mouseX = 0, m_mouseY = 0;
+    bool m_keyDown[256] = {};
+};

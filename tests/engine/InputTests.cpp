@@ -1,0 +1,345 @@
+// Keyboard and mouse state from window messages, key capture and names, the
+// message queue, the input-script replay and terminal lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "tests/engine/PresentFixture.h"
+
+using present_test::Engine;
+using present_test::g_now;
+using present_test::g_pumped;
+
+namespace {
+
+void Key(CInput* in, int code, bool down) {
+    in->DispatchWindowMessage(MakeKeyMessage(code, CInput::GetVirtualKey(code), down, false));
+}
+
+tagWindowMessage Mouse(uint32_t message, int x, int y, int wheel = 0) {
+    tagWindowMessage m;
+    m.message = message;
+    m.lParam = MakeMouseLParam(x, y);
+    m.wParam = static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(wheel))) << 16;
+    return m;
+}
+
+}  // namespace
+
+class Input : public Engine {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(Input, KeyStateFromMessagesIncludingExtendedKeysAndTheMouse) {
+    Start();
+    Key(input, 0x1E, true);  // A
+    Key(input, 0xC8, true);  // Up (extended)
+    EXPECT_EQ(input->KeyRead(0x1E), 1);
+    EXPECT_EQ(input->KeyRead(0xC8), 1);
+    EXPECT_EQ(input->KeyRead(0x48), 0);  // keypad 8 shares the scan code without the extension
+    Key(input, 0x1E, false);
+    EXPECT_EQ(input->KeyRead(0x1E), 0);
+
+    input->SetKeyReadingStatus(0);
+    EXPECT_EQ(input->KeyRead(0xC8), 0);
+    EXPECT_EQ(input->GetKeyReadingStatus(), 0);
+    input->SetKeyReadingStatus(1);
+    EXPECT_EQ(input->KeyRead(0xC8), 1);
+    EXPECT_EQ(input->KeyRead(-1), 0);
+    EXPECT_EQ(input->KeyRead(256), 0);
+
+    // Motion and wheel count per input frame.
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 100, 100));
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 110, 95));
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 130, 90));
+    input->DispatchWindowMessage(Mouse(kWmMouseWheel, 130, 90, -240));
+    input->DispatchWindowMessage(Mouse(kWmLButtonDown, 131, 90));
+    input->DispatchWindowMessage(Mouse(kWmRButtonDown, 131, 90));
+    input->DispatchWindowMessage(Mouse(kWmRButtonUp, 131, 90));
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), 0);  // not before the frame's input call
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), 31);
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), -10);
+    EXPECT_EQ(input->KeyRead(kKeyMouseWheel), -240);
+    EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 1);
+    EXPECT_EQ(input->KeyRead(kKeyMouseRight), 0);
+    int x = 0, y = 0;
+    input->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 131);
+    EXPECT_EQ(y, 90);
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), 0);
+    EXPECT_EQ(input->KeyRead(kKeyMouseWheel), 0);
+
+    input->ClearKeyMap();
+    EXPECT_EQ(input->KeyRead(0xC8), 0);
+    EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 0);
+}
+
+TEST_F(Input, TypedCharactersAreReadOnceAndBounded) {
+    Start();
+    for (const char* p = "hi %s"; *p; ++p) {
+        tagWindowMessage m;
+        m.message = kWmChar;
+        m.wParam = static_cast<uint8_t>(*p);
+        input->DispatchWindowMessage(m);
+    }
+    EXPECT_STREQ(input->CharRead(), "hi %s");
+    EXPECT_STREQ(input->CharRead(), "");
+    for (int i = 0; i < 400; ++i) {
+        tagWindowMessage m;
+        m.message = kWmChar;
+        m.wParam = 'x';
+        input->DispatchWindowMessage(m);
+    }
+    EXPECT_EQ(std::strlen(input->CharRead()), 255u);
+    tagWindowMessage m;
+    m.message = kWmChar;
+    m.wParam = 'q';
+    input->DispatchWindowMessage(m);
+    input->ClearChars();
+    EXPECT_STREQ(input->CharRead(), "");
+}
+
+TEST_F(Input, CaptureKeyReportsFreshPressesOnly) {
+    Start();
+    Key(input, 0x1C, true);  // the Enter that starts a capture...
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->CaptureKey(), -1);  // ...is stale for the first call
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->CaptureKey(), -1);  // nothing new
+    Key(input, 0x1C, false);
+    Key(input, 0x30, true);  // B
+    Key(input, 0x30, true);  // held: no second press
+    Key(input, 0x2E, true);  // C, later in the same frame
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->CaptureKey(), 0x30);
+    EXPECT_EQ(input->CaptureKey(), -1);
+    input->DispatchWindowMessage(Mouse(kWmLButtonDown, 1, 1));
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->CaptureKey(), kKeyMouseLeft);
+}
+
+TEST(WindowMessageQueue, IsBoundedAndFirstInFirstOut) {
+    CWindowMessageQueue q;
+    for (size_t i = 0; i < CWindowMessageQueue::kCapacity; ++i) {
+        tagWindowMessage m;
+        m.message = kWmChar;
+        m.wParam = i;
+        ASSERT_TRUE(q.Post(m));
+    }
+    EXPECT_FALSE(q.Post(tagWindowMessage{}));
+    EXPECT_EQ(q.Dropped(), 1u);
+    tagWindowMessage m;
+    ASSERT_TRUE(q.Peek(&m, false));
+    EXPECT_EQ(m.wParam, 0u);
+    ASSERT_TRUE(q.Peek(&m, true));
+    ASSERT_TRUE(q.Peek(&m, true));
+    EXPECT_EQ(m.wParam, 1u);
+    EXPECT_EQ(q.Size(), CWindowMessageQueue::kCapacity - 2);
+}
+
+TEST(InputNames, KeyNamesAndCodesRoundTrip) {
+    struct Case {
+        int code;
+        const char* name;
+    };
+    const Case cases[] = {{1, "ESCAPE"},        {0x1C, "ENTER"},      {0x1D, "LEFT_CTRL"},
+                          {0x9D, "RIGHT_CTRL"}, {0x29, "GRAVE"},      {0x39, "SPACE"},
+                          {0x44, "F10"},        {0x58, "F12"},        {0xC8, "UP"},
+                          {0xD0, "DOWN"},       {0xC9, "PAGE_UP"},    {0x11, "W"},
+                          {0x02, "1"},          {0xF0, "MOUSE_LEFT"}, {0xF6, "MOUSE_WHEEL"}};
+    TempBase base;
+    CZelvo* z =
+        CreateZelvo("t", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0, nullptr);
+    ASSERT_NE(z, nullptr);
+    CInput* in = z->GetServices()->input;
+    for (const Case& c : cases) {
+        EXPECT_STREQ(in->GetKeyString(c.code), c.name) << c.code;
+        EXPECT_EQ(CInput::GetKeyCode(c.name), c.code) << c.name;
+    }
+    EXPECT_EQ(in->GetKeyString(0x54), nullptr);
+    EXPECT_EQ(in->GetKeyString(-1), nullptr);
+    EXPECT_EQ(in->GetKeyString(1000), nullptr);
+    EXPECT_EQ(CInput::GetKeyCode("escape"), 1);
+    EXPECT_EQ(CInput::GetKeyCode("0x1C"), 0x1C);
+    EXPECT_EQ(CInput::GetKeyCode("28"), 28);
+    EXPECT_EQ(CInput::GetKeyCode("300"), -1);
+    EXPECT_EQ(CInput::GetKeyCode("NOPE"), -1);
+    EXPECT_EQ(CInput::GetVirtualKey(0x1C), 13);
+    EXPECT_EQ(CInput::GetVirtualKey(1), 27);
+    EXPECT_EQ(CInput::GetVirtualKey(0xD3), 46);
+    EXPECT_EQ(CInput::GetVirtualKey(0x1E), 'A');
+    DestroyZelvo(z);
+}
+
+TEST_F(Input, ScriptReplayedOverFramesGivesStatesCharactersAndMessagesInOrder) {
+    Start(320, 240);
+    UseFakeClock(50.0);
+    ASSERT_TRUE(
+        input->GetFrontEnd().SetScript("# a short session\n"
+                                       "0.0 down W\n"
+                                       "0.0 text hi\n"
+                                       "0.5 move 100 120\n"
+                                       "0.5 down mouse_left\n"
+                                       "1.0 up w\n"
+                                       "1.0 press F10\n"
+                                       "1.0 move 90 100\n"
+                                       "1.5 wheel 120\n"
+                                       "1.5 up MOUSE_LEFT\n"
+                                       "2.0 line /MatchSingle -Location:Kansas\n"
+                                       "2.0 quit 3\n"));
+
+    m_engine->UpdateInput();  // t = 0 (the replay starts here)
+    EXPECT_EQ(input->KeyRead(0x11), 1);
+    EXPECT_STREQ(input->CharRead(), "hi");
+    ASSERT_EQ(g_pumped.size(), 3u);
+    EXPECT_EQ(g_pumped[0].message, kWmKeyDown);
+    EXPECT_EQ(g_pumped[0].wParam, static_cast<uint64_t>('W'));
+    EXPECT_EQ(KeyMessageScanCode(g_pumped[0]), 0x11);
+    EXPECT_EQ(g_pumped[1].message, kWmChar);
+    EXPECT_EQ(g_pumped[1].wParam, static_cast<uint64_t>('h'));
+    EXPECT_EQ(g_pumped[2].wParam, static_cast<uint64_t>('i'));
+
+    g_now += 0.25;
+    m_engine->UpdateInput();
+    EXPECT_EQ(g_pumped.size(), 3u);  // nothing due
+
+    g_now += 0.25;  // t = 0.5
+    m_engine->UpdateInput();
+    ASSERT_EQ(g_pumped.size(), 5u);
+    EXPECT_EQ(g_pumped[3].message, kWmMouseMove);
+    EXPECT_EQ(MouseX(g_pumped[3]), 100);
+    EXPECT_EQ(MouseY(g_pumped[3]), 120);
+    EXPECT_EQ(g_pumped[4].message, kWmLButtonDown);
+    EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 1);
+
+    g_now += 0.5;  // t = 1.0
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x11), 0);
+    EXPECT_EQ(input->KeyRead(0x44), 1);  // F10 held for this frame
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), -10);
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), -20);
+    ASSERT_EQ(g_pumped.size(), 8u);
+    EXPECT_EQ(g_pumped[5].message, kWmKeyUp);
+    EXPECT_EQ(g_pumped[6].message, kWmKeyDown);
+    EXPECT_EQ(g_pumped[6].wParam, 0x79u);  // VK_F10
+    EXPECT_EQ(g_pumped[7].message, kWmMouseMove);
+
+    g_now += 0.5;  // t = 1.5: F10 released, wheel, button up
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x44), 0);
+    EXPECT_EQ(input->KeyRead(kKeyMouseWheel), 120);
+    EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 0);
+    ASSERT_EQ(g_pumped.size(), 11u);
+    EXPECT_EQ(g_pumped[8].message, kWmKeyUp);
+    EXPECT_EQ(g_pumped[9].message, kWmMouseWheel);
+    EXPECT_EQ(WheelDelta(g_pumped[9]), 120);
+    EXPECT_EQ(g_pumped[10].message, kWmLButtonUp);
+    EXPECT_EQ(m_engine->IsCloseRequested(), 0);
+
+    g_now += 0.5;  // t = 2.0: a terminal line and the quit message
+    m_engine->UpdateInput();
+    char line[64];
+    ASSERT_EQ(input->TakeTerminalLine(line, sizeof(line)), 1);
+    EXPECT_STREQ(line, "/MatchSingle -Location:Kansas");
+    EXPECT_EQ(input->TakeTerminalLine(line, sizeof(line)), 0);
+    EXPECT_EQ(g_pumped.back().message, kWmQuit);
+    EXPECT_EQ(m_engine->IsCloseRequested(), 1);
+    EXPECT_EQ(m_engine->GetQuitCode(), 3);
+    EXPECT_TRUE(input->GetFrontEnd().ScriptFinished());
+}
+
+TEST_F(Input, ScriptFileChosenByOptionAndCloseRequest) {
+    base.WriteFile("demo.txt", "0 close\n");
+    const tagFrontEndOptions o =
+        ParseFrontEndOptions("quarrow.exe -InputScript:demo.txt -TerminalInput:0");
+    EXPECT_EQ(o.inputScript, "demo.txt");
+    EXPECT_EQ(o.terminal, 0);
+    Start(64, 48, false, "demo.txt");
+    EXPECT_EQ(m_engine->IsCloseRequested(), 0);
+    m_engine->UpdateInput();
+    EXPECT_EQ(m_engine->IsCloseRequested(), 1);
+    EXPECT_EQ(m_engine->GetQuitCode(), 0);
+}
+
+TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0 down\n", "line 1: unknown key"},
+        {"0 down NOPE\n", "line 1: unknown key"},
+        {"0 down MOUSE_X\n", "line 1: unknown key"},
+        {"x down A\n", "line 1: bad time"},
+        {"-1 down A\n", "line 1: bad time"},
+        {"nan down A\n", "line 1: bad time"},
+        {"1 down A\n0.5 up A\n", "line 2: time goes backwards"},
+        {"0 jump\n", "line 1: unknown event"},
+        {"0 char 0\n", "line 1: bad character code"},
+        {"0 char 256\n", "line 1: bad character code"},
+        {"0 move 10\n", "line 1: bad mouse position"},
+        {"0 move -1 5\n", "line 1: bad mouse position"},
+        {"0 wheel 99999\n", "line 1: bad wheel turn"},
+        {"0 down A B\n", "line 1: unexpected text after the event"},
+        {"# fine\n\n  0 text \n", "line 3: text without characters"},
+        {"0 quit x\n", "line 1: bad exit code"},
+    };
+    for (const Case& c : cases) {
+        std::vector<tagScriptEvent> events;
+        std::string why;
+        EXPECT_FALSE(ParseInputScript(c.text, &events, &why)) << c.text;
+        EXPECT_EQ(why, c.error) << c.text;
+    }
+    std::vector<tagScriptEvent> events;
+    ASSERT_TRUE(ParseInputScript("0 down 0x1C\r\n  # note\n1.5 char 0x61\n2 line  two  blanks\n",
+                                 &events, nullptr));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].code, 0x1C);
+    EXPECT_EQ(events[1].code, 0x61);
+    EXPECT_DOUBLE_EQ(events[1].time, 1.5);
+    EXPECT_EQ(events[2].text, " two  blanks");
+}
+
+TEST_F(Input, TerminalLinesAreReadWithoutBlocking) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int savedStdin = dup(STDIN_FILENO);
+    ASSERT_GE(savedStdin, 0);
+    ASSERT_EQ(dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
+    close(fds[0]);
+
+    tagFrontEndOptions o;
+    o.terminal = 1;
+    SetFrontEndOptions(o);
+    tagSetupData setup;
+    CZelvo* z =
+        CreateZelvo("t", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0, &setup);
+    ASSERT_NE(z, nullptr);
+    CInput* in = z->GetServices()->input;
+    char line[16];
+    z->UpdateInput();  // nothing typed yet: returns at once
+    EXPECT_EQ(in->TakeTerminalLine(line, sizeof(line)), 0);
+
+    const char typed[] = "/quit\r\nhello wor";
+    ASSERT_EQ(write(fds[1], typed, sizeof(typed) - 1), static_cast<ssize_t>(sizeof(typed) - 1));
+    z->UpdateInput();
+    ASSERT_EQ(in->TakeTerminalLine(line, sizeof(line)), 1);
+    EXPECT_STREQ(line, "/quit");
+    EXPECT_EQ(in->TakeTerminalLine(line, sizeof(line)), 0);  // the second line is unfinished
+    const char more[] = "ld, this line is longer than the buffer\n";
+    ASSERT_GT(write(fds[1], more, sizeof(more) - 1), 0);
+    close(fds[1]);  // end of input: a pipe that runs dry does not close the window
+    z->UpdateInput();
+    ASSERT_EQ(in->TakeTerminalLine(line, sizeof(line)), 1);
+    EXPECT_STREQ(line, "hello world, th");  // cut to the buffer
+    EXPECT_EQ(z->IsCloseRequested(), 0);
+    EXPECT_FALSE(in->GetFrontEnd().TerminalEnabled());
+
+    DestroyZelvo(z);
+    dup2(savedStdin, STDIN_FILENO);
+    close(savedStdin);
+}
