@@ -3,7 +3,8 @@
 #   ./build.sh deps   install what is missing (Debian packages)
 #   ./build.sh test   deps, then a release build and an ASan+UBSan build, every
 #                     test in both, and a short smoke run of each fuzz target
-#   ./build.sh run    deps, a release build, then the game headless on Game/
+#   ./build.sh run    deps, a release build, then the game headless on a copy of
+#                     Game/ in build/run/ (add -Dedicated_Server:TRUE for a server)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -86,6 +87,13 @@ case "${1:-}" in
         deps
         release
         shift
+        # The game runs in a folder of its own outside the tracked tree: a fresh copy
+        # of the sample data under Game/, beside what the game wrote there before
+        # (log, settings, profiles, screenshots, recordings, trophies, caches).
+        RUN_DIR="$ROOT/build/run"
+        mkdir -p "$RUN_DIR/Game"
+        cp -a "$ROOT/Game/." "$RUN_DIR/Game/"
+        cd "$RUN_DIR"
         exec "$ROOT/build/release/quarrow" "$@"
         ;;
     *) echo "usage: $0 deps|test|run [game options]"; exit 2 ;;

@@ -101,12 +101,17 @@ bool ParseWaveHeader(const uint8_t* data, size_t available, size_t fileSize, tag
 std::vector<uint8_t> EncodeWave(int channels, int frequency, int bitsPerSample,
                                 const std::vector<uint8_t>& samples) {
     std::vector<uint8_t> v;
+    v.reserve(44 + samples.size() + 1);
+    const auto putTag = [&v](const char* tag) {
+        for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(tag[i]));
+    };
     const uint32_t blockAlign = static_cast<uint32_t>(channels * bitsPerSample / 8);
     const uint32_t dataSize = static_cast<uint32_t>(samples.size());
     const uint32_t pad = dataSize & 1u;
-    v.insert(v.end(), {'R', 'I', 'F', 'F'});
+    putTag("RIFF");
     Put32(v, 4 + 8 + 16 + 8 + dataSize + pad);
-    v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putTag("WAVE");
+    putTag("fmt ");
     Put32(v, 16);
     Put16(v, 1);
     Put16(v, static_cast<uint32_t>(channels));
@@ -114,7 +119,7 @@ std::vector<uint8_t> EncodeWave(int channels, int frequency, int bitsPerSample,
     Put32(v, static_cast<uint32_t>(frequency) * blockAlign);
     Put16(v, blockAlign);
     Put16(v, static_cast<uint32_t>(bitsPerSample));
-    v.insert(v.end(), {'d', 'a', 't', 'a'});
+    putTag("data");
     Put32(v, dataSize);
     v.insert(v.end(), samples.begin(), samples.end());
     if (pad)

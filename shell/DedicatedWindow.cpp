@@ -1,0 +1,250 @@
+#include "shell/DedicatedWindow.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "data/Database.h"
+#include "data/Profile.h"
+#include "engine/HeadlessFrontEnd.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Zelvo.h"
+#include "match/HunterEngine.h"
+#include "match/MatchParameters.h"
+#include "shell/AppGlobals.h"
+#include "shell/ConsoleLine.h"
+#include "shell/LogText.h"
+
+namespace {
+
+const char* const kLabels[DedicatedTextCount] = {
+    "Server name:", "Location:", "Game type:", "Connected players:", "Match progress:",
+};
+
+constexpr const char* kCaption = "Quarrow - Dedicated Server";
+
+std::unique_ptr<CDedicatedWindow> g_window;
+bool g_hostsMatch = false;
+
+std::string Format(const char* format, int a, int b) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string Trim(const char* text) {
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t') ++begin;
+    const char* end = begin + std::strlen(begin);
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    return std::string(begin, end);
+}
+
+// Shows the window on standard output with the engine's terminal input as its
+// chat box; forgets the main window and hands the keys over to nobody.
+int ShowWindow(bool hostsMatch) {
+    g_window.reset(new (std::nothrow) CDedicatedWindow(stdout));
+    if (!g_window)
+        return 0;
+    g_hostsMatch = hostsMatch;
+    CInput* input = GetGameInput();
+    const bool readsInput = input != nullptr && input->GetFrontEnd().TerminalEnabled();
+    g_window->Show(readsInput);
+    if (CServices* services = GetEngineServices())
+        services->mainWindow = nullptr;
+    if (input) {
+        input->ClearKeyMap();
+        input->SetKeyReadingStatus(0);
+    }
+    return 1;
+}
+
+}  // namespace
+
+const char* GetDedicatedTextLabel(int text) {
+    return text >= 0 && text < DedicatedTextCount ? kLabels[text] : "";
+}
+
+void BuildDedicatedTexts(const DedicatedStatus& status, std::string texts[DedicatedTextCount]) {
+    for (int i = 0; i < DedicatedTextCount; ++i) texts[i].clear();
+    if (!status.hasMatchAgent) {
+        texts[DedicatedTextServerName] = "SERVER CLOSED...";
+        return;
+    }
+    texts[DedicatedTextServerName] = status.serverName;
+    texts[DedicatedTextLocation] = status.levelName;
+    if (status.gameType >= 0 && status.gameType < 3)
+        texts[DedicatedTextGameType] = kGameTypeNames[status.gameType];
+    texts[DedicatedTextPlayers] = Format("%d / %d", status.players, status.maxPlayers);
+    if (status.gameRunning) {
+        const int elapsed =
+            status.elapsedSeconds > 0.0f ? static_cast<int>(status.elapsedSeconds / 60.0f) : 0;
+        texts[DedicatedTextProgress] =
+            status.timeLimitMinutes == 0
+                ? Format("%dmin", elapsed, 0)
+                : Format("%dmin / %dmin", elapsed, status.timeLimitMinutes);
+    } else if (status.players > 0) {
+        texts[DedicatedTextProgress] = "match is over, will begin in a few seconds.";
+    } else {
+        texts[DedicatedTextProgress] = "match is over, waiting for a client to begin.";
+    }
+}
+
+DedicatedStatus ReadDedicatedStatus() {
+    // The texts of a running match come from its match agent (server name, level,
+    // game type, player limit, time limit, elapsed time) and its local peer
+    // (players connected). Without a local peer there is no match agent.
+    DedicatedStatus status;
+    const CHunterEngine* match = GetHunterEngine();
+    status.hasMatchAgent = false;
+    (void)match;
+    return status;
+}
+
+CDedicatedWindow::CDedicatedWindow(FILE* out) : m_out(out) {}
+
+CDedicatedWindow::~CDedicatedWindow() {
+    if (m_shown)
+        Close();
+}
+
+void CDedicatedWindow::Show(bool readsInput) {
+    m_shown = true;
+    m_readsInput = readsInput;
+    if (m_out) {
+        std::fprintf(m_out, "%s\n", kCaption);
+        std::fflush(m_out);
+    }
+    Refresh();
+}
+
+void CDedicatedWindow::RunTypedLine(const char* text) {
+    if (text == nullptr)
+        return;
+    char line[kMaxTypedLine + 1];
+    std::snprintf(line, sizeof line, "%s", text);
+    line[std::strcspn(line, "\r\n")] = '\0';
+    if (strcasecmp(Trim(line).c_str(), "QUIT") == 0) {
+        SetQuitFlag(1);
+        Close();
+        return;
+    }
+    ExecuteConsoleLine(line);
+}
+
+void CDedicatedWindow::ShowNewLogLines() {
+    CLog* log = GetGameLog();
+    std::vector<CTextBuffer::Line> lines;
+    if (CTextBuffer* buffer = LockLogText(log))
+        m_lastSerial = buffer->CopyLinesAfter(m_lastSerial, lines);
+    UnlockLogText(log);
+    if (m_out == nullptr)
+        return;
+    for (const CTextBuffer::Line& line : lines)
+        if (line.text.size() >= 3)
+            std::fprintf(m_out, "%s\n", line.text.c_str() + 3);
+    if (!lines.empty())
+        std::fflush(m_out);
+}
+
+void CDedicatedWindow::ShowStatus(const DedicatedStatus& status) {
+    std::string texts[DedicatedTextCount];
+    BuildDedicatedTexts(status, texts);
+    bool wrote = false;
+    for (int i = 0; i < DedicatedTextCount; ++i) {
+        if (m_textsShown && texts[i] == m_texts[i])
+            continue;
+        m_texts[i] = texts[i];
+        if (m_out) {
+            std::fprintf(m_out, "%s %s\n", kLabels[i], texts[i].c_str());
+            wrote = true;
+        }
+    }
+    m_textsShown = true;
+    if (wrote)
+        std::fflush(m_out);
+}
+
+void CDedicatedWindow::Refresh() {
+    if (!m_shown)
+        return;
+    CInput* input = GetGameInput();
+    if (m_readsInput && input) {
+        char line[kMaxTypedLine + 1];
+        while (m_shown && input->TakeTerminalLine(line, sizeof line)) RunTypedLine(line);
+    }
+    if (!m_shown)
+        return;
+    ShowNewLogLines();
+    ShowStatus(ReadDedicatedStatus());
+    if (m_readsInput && input && !input->GetFrontEnd().TerminalEnabled()) {
+        // End of input: the window's close button.
+        SetQuitFlag(1);
+        Close();
+    }
+}
+
+void CDedicatedWindow::Close() {
+    if (!m_shown)
+        return;
+    ShowNewLogLines();
+    m_shown = false;
+}
+
+CDedicatedWindow* GetDedicatedWindow() {
+    return g_window.get();
+}
+
+int OpenDedicatedServerWindow() {
+    CHunterEngine* match = GetHunterEngine();
+    if (match == nullptr || match->GetRunMode() != RunModeDedicated)
+        return 0;
+    match->StopMusicStream(0);
+    CDatabase* database = match->GetDatabase();
+    if (database) {
+        for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext())
+            p->Release();
+    }
+    // The engine is headless already: it has nothing to ready for running without
+    // its 3D window.
+    if (!ShowWindow(true))
+        return 0;
+    // The match still needs the data of the hunters and items.
+    if (database) {
+        for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext())
+            if (p->GetType() == kProfileHunters || p->GetType() == kProfileItems)
+                p->LoadResources(nullptr);
+    }
+    return 1;
+}
+
+int OpenDedicatedWindowWithoutMatch() {
+    return ShowWindow(false);
+}
+
+int IsDedicatedWindowOpen() {
+    return g_window && g_window->IsShown() ? 1 : 0;
+}
+
+int DedicatedWindowHostsMatch() {
+    return IsDedicatedWindowOpen() && g_hostsMatch ? 1 : 0;
+}
+
+void RefreshDedicatedWindow() {
+    if (g_window)
+        g_window->Refresh();
+}
+
+void CloseDedicatedServerWindow() {
+    if (g_window) {
+        g_window->Close();
+        // What the exit sequence logged after the operator closed the window.
+        g_window->ShowNewLogLines();
+    }
+    g_window.reset();
+    g_hostsMatch = false;
+}

@@ -1,0 +1,45 @@
+#include "shell/HostAutoStart.h"
+
+#include "match/HunterEngine.h"
+#include "shell/GameCommands.h"
+
+namespace {
+float g_countdown = kHostAutoStartInitial;
+}  // namespace
+
+int StepHostAutoStart(float* countdown, const HostAutoStartView& view,
+                      const std::function<int()>& startGame) {
+    if (!view.hasMatchAgent)
+        return 0;
+    if (view.gameRunning) {
+        *countdown = kHostAutoStartSeconds;
+        return 1;
+    }
+    *countdown -= view.frameTime;
+    if (*countdown < 0.0f && view.playerCount != 0) {
+        if (!startGame || !startGame())
+            *countdown = kHostAutoStartSeconds;
+    }
+    return 1;
+}
+
+int RunHostAutoStart() {
+    const CHunterEngine* match = GetHunterEngine();
+    HostAutoStartView view;
+    if (match != nullptr) {
+        // The match agent and the player count live in the local peer; there is no
+        // match agent while the controller has no local peer.
+        view.hasMatchAgent = match->GetLocalPeer() != nullptr;
+        view.gameRunning = match->IsGameStarted() != 0;
+        view.frameTime = match->GetFrameTime();
+    }
+    return StepHostAutoStart(&g_countdown, view,
+                             [] { return ExecuteCommand(CmdInitGame, nullptr); });
+}
+
+float GetHostCountdown() {
+    return g_countdown;
+}
+void SetHostCountdown(float seconds) {
+    g_countdown = seconds;
+}

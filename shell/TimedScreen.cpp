@@ -1,0 +1,115 @@
+#include "shell/TimedScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/EngineInterface.h"
+#include "engine/Grfx.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "engine/Zelvo.h"
+#include "shell/AppGlobals.h"
+#include "shell/FrameClock.h"
+#include "shell/Localization.h"
+
+namespace {
+
+const int kSkipKeys[] = {1, 0x39, 0x1C, 0xF0, 0xF1, 0xF2};
+
+bool SkipKeyDown(CInput& input) {
+    for (int key : kSkipKeys)
+        if (input.KeyRead(key))
+            return true;
+    return false;
+}
+
+void DrawCover(CGrfx* grfx, int alpha) {
+    int w = 0, h = 0;
+    if (grfx == nullptr || !grfx->GetVideoMode(&w, &h, nullptr))
+        return;
+    grfx->Blit2D(-1, -1, -1, w + 2, h + 2, alpha, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0);
+}
+
+// Sleeps until the frame that began at frameStart is due to end (at least 1 ms).
+void WaitForNextFrame(double frameStart) {
+    const double left = kTimedScreenFrameSeconds - (GetTimeDouble() - frameStart);
+    const double ms = std::ceil(left * 1000.0);
+    FrameSleep(static_cast<uint32_t>(std::clamp(ms, 1.0, 1000.0)));
+}
+
+}  // namespace
+
+float TimedScreenFade(double t, double fade, double total) {
+    double a;
+    if (fade <= 0.0)
+        a = t <= total ? 0.0 : 1.0;
+    else if (t < fade)
+        a = 1.0 - t / fade;
+    else if (t <= total - fade)
+        a = 0.0;
+    else
+        a = (t - (total - fade)) / fade;
+    return static_cast<float>(std::clamp(a, 0.0, 1.0));
+}
+
+int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSeconds) {
+    CZelvo* zelvo = GetEngineHandle();
+    CEngineInterface* engine = GetEngineInterface();
+    CInput* input = GetGameInput();
+    CGrfx* grfx = GetGameGrfx();
+    if (zelvo == nullptr || engine == nullptr || input == nullptr)
+        return 0;
+    input->SetKeyReadingStatus(1);
+    int result = 1;
+    bool first = true;
+    bool wasDown = true;
+    double start = 0.0;
+    for (;;) {
+        engine->BeginFrame(-1.0f);
+        const double now = GetTimeDouble();
+        if (first)
+            start = now;
+        first = false;
+        const double t = now - start;
+        const float a = TimedScreenFade(t, fadeSeconds, totalSeconds);
+        if (engine->BeginScene(0)) {
+            if (a < 1.0f)
+                screen.Draw();
+            if (a > 0.0f)
+                DrawCover(grfx, static_cast<int>(std::lround(a * 255.0f)));
+            engine->EndScene();
+        }
+        zelvo->UpdateInput();
+        engine->UpdateSound();
+        engine->UpdateFrameStats();
+        engine->EndFrame();
+        const bool down = SkipKeyDown(*input);
+        if (down && !wasDown) {
+            result = 0;
+            break;
+        }
+        wasDown = down;
+        if (!(t < totalSeconds))
+            break;
+        WaitForNextFrame(now);
+    }
+    for (int i = 0; i < 4; ++i) {
+        engine->BeginFrame(-1.0f);
+        if (engine->BeginScene(0)) {
+            DrawCover(grfx, 255);
+            engine->EndScene();
+        }
+        engine->EndFrame();
+    }
+    return result;
+}
+
+int ShowTimedScreen(const char* name, float fadeSeconds, float totalSeconds) {
+    // The screen is a control tree built by the menus' manager from the script at
+    // GetScreenScriptPath(name); there is no manager to build it in this program
+    // yet, so there is nothing to show.
+    (void)name;
+    (void)fadeSeconds;
+    (void)totalSeconds;
+    return 0;
+}

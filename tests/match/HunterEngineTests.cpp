@@ -1,0 +1,246 @@
+// The match controller outside a match: set-up and release, the profile database
+// with its progress, the per-frame calls with no match, the control readers, the
+// settings and the streamed music.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Database.h"
+#include "data/LoadingListener.h"
+#include "data/Profile.h"
+#include "engine/EngineInterface.h"
+#include "engine/Grfx.h"
+#include "engine/Log.h"
+#include "engine/Sndfx.h"
+#include "engine/Time.h"
+#include "engine/Zelvo.h"
+#include "match/HunterEngine.h"
+#include "match/MatchEventListener.h"
+#include "shell/AppGlobals.h"
+#include "shell/GameSettings.h"
+#include "shell/PlayerProfile.h"
+#include "support/TempBase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double g_now = 20.0;
+double FakeNow() {
+    return g_now;
+}
+
+class RecordingListener : public CLoadingListener {
+public:
+    void OnLoadBegin() override { events.push_back("begin"); }
+    void OnLoadProgress(int kind, float fraction) override {
+        if (fraction >= 1.0f)
+            events.push_back("done " + std::to_string(kind));
+    }
+    void OnLoadEnd(int ok) override { events.push_back("end " + std::to_string(ok)); }
+    std::vector<std::string> events;
+};
+
+class Keys : public CMatchEventListener {
+public:
+    int16_t IsKeyDown(int input) override {
+        ++reads;
+        return input == 0x11 ? 1 : input == 0xF4 ? 30000 : input == 0xF5 ? -7 : 0;
+    }
+    int reads = 0;
+};
+
+class HunterEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code ec;
+        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(m_base.Path()) / "Game",
+                 fs::copy_options::recursive, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        fs::remove_all(fs::path(m_base.Path()) / "Game" / "Profiles", ec);
+        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
+                               0, nullptr);
+        ASSERT_NE(m_engine, nullptr);
+        m_match = std::make_unique<CHunterEngine>();
+    }
+    void TearDown() override {
+        m_match.reset();
+        SetEngineServices(nullptr);
+        SetEngineHandle(nullptr);
+        DestroyZelvo(m_engine);
+        SetTimeSource(nullptr);
+    }
+    void SetUpMatch() {
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = 23457;
+        ASSERT_EQ(m_match->Setup(m_engine, "Quarrow", "1.0", network), 1);
+    }
+
+    TempBase m_base;
+    CZelvo* m_engine = nullptr;
+    std::unique_ptr<CHunterEngine> m_match;
+};
+
+TEST_F(HunterEngineTest, SetupPublishesAndReleaseForgets) {
+    EXPECT_EQ(m_match->GetRunMode(), RunModeNone);
+    EXPECT_EQ(m_match->GetExitReason(), kExitReasonNone);
+    EXPECT_EQ(m_match->GetDatabase(), nullptr);
+    NetworkSettings defaults;
+    InitNetworkSettings(&defaults);
+    EXPECT_EQ(defaults.port, 23456);
+    EXPECT_EQ(defaults.gravity, 10.0f);
+
+    SetUpMatch();
+    EXPECT_EQ(GetHunterEngine(), m_match.get());
+    EXPECT_EQ(GetEngineHandle(), m_engine);
+    EXPECT_EQ(GetEngineServices(), m_engine->GetServices());
+    EXPECT_EQ(GetEngineInterface(), m_engine->GetServices()->engine);
+    EXPECT_EQ(m_match->GetNetworkPort(), 23457);
+    EXPECT_EQ(m_match->GetGravitySetting(), 10.0f);
+    EXPECT_EQ(m_match->GetGameTitle(), "Quarrow");
+    EXPECT_EQ(m_match->GetVersion(), "1.0");
+    m_match->Release();
+    EXPECT_EQ(GetHunterEngine(), nullptr);
+    EXPECT_EQ(m_match->GetNetworkPort(), 23457);  // kept for the next set-up
+    EXPECT_EQ(m_match->Setup(nullptr, "Quarrow", "1.0", defaults), 0);
+}
+
+TEST_F(HunterEngineTest, InitLoadsTheSampleDataWithProgress) {
+    SetUpMatch();
+    RecordingListener progress;
+    ASSERT_EQ(m_match->Init("QRWONE", &progress), 1);
+    EXPECT_EQ(m_match->GetProductTag(), "QRWONE");
+    CDatabase* database = m_match->GetDatabase();
+    ASSERT_NE(database, nullptr);
+    EXPECT_GE(database->Count(kProfileLevels), 1);
+    EXPECT_EQ(database->Count(kProfileGlobals), 1);
+    ASSERT_GE(progress.events.size(), 2u);
+    EXPECT_EQ(progress.events.front(), "begin");
+    EXPECT_EQ(progress.events.back(), "end 1");
+    // Init again starts a fresh database; Release deletes it.
+    ASSERT_EQ(m_match->Init("QRWONE", nullptr), 1);
+    EXPECT_EQ(m_match->GetDatabase()->Count(kProfileGlobals), 1);
+    m_match->Release();
+    EXPECT_EQ(m_match->GetDatabase(), nullptr);
+}
+
+TEST_F(HunterEngineTest, InitFailsOnABadProfile) {
+    SetUpMatch();
+    m_base.WriteFile("Game/Data/Globals/Profile.txt", "[Weather]\n{\n  NoSuchThing = 1;\n}\n");
+    RecordingListener progress;
+    EXPECT_EQ(m_match->Init("QRWONE", &progress), 0);
+    EXPECT_EQ(progress.events.back(), "end 0");
+}
+
+TEST_F(HunterEngineTest, NoMatchNoFrameWork) {
+    SetUpMatch();
+    CEngineInterface& engine = *m_engine->GetServices()->engine;
+    engine.ClearDrawBook();
+    for (float dt : {0.016f, 0.1f, -0.5f}) {
+        m_match->Update(dt);
+        m_match->Draw();
+    }
+    EXPECT_EQ(m_match->GetFrameTime(), 0.0f);
+    EXPECT_EQ(m_match->GetMatchClock(), 0.0f);
+    EXPECT_EQ(m_match->GetGameTime(), 0.0f);
+    EXPECT_TRUE(engine.GetDrawBook().empty());
+    // No match, no listener, no bindings: every control reads 0.
+    for (int control = 0; control < kGameControlCount; ++control)
+        EXPECT_EQ(m_match->GetControlValue(control), 0);
+    EXPECT_EQ(m_match->GetInputValue(0x11), 0);
+}
+
+TEST(ControlValue, Table) {
+    std::vector<ControlBinding> bindings(kGameControlCount);
+    bindings[0] = {0x11, -1};    // W
+    bindings[1] = {0x11, 0x11};  // W twice
+    bindings[2] = {0xF4, 0xF4};  // a big motion twice: kept within 16 bits
+    bindings[3] = {0xF5, 0x1F};  // negative motion and an up key
+    bindings[4] = {-1, -1};
+    bindings[24] = {0x12345, 0};  // fixed controls keep their stored low 16 bits
+    bindings[28] = {-2, 0};
+    Keys keys;
+    struct Case {
+        int control;
+        int16_t value;
+    };
+    const Case cases[] = {{0, 1},       {1, 2},   {2, 32767}, {3, -7}, {4, 0},
+                          {24, 0x2345}, {28, -2}, {-1, 0},    {29, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadControlValue(bindings.data(), &keys, c.control), c.value) << c.control;
+    const int before = keys.reads;
+    EXPECT_EQ(ReadControlValue(bindings.data(), &keys, 4), 0);
+    EXPECT_EQ(keys.reads, before);  // unbound inputs are not read
+    EXPECT_EQ(ReadControlValue(nullptr, &keys, 0), 0);
+    EXPECT_EQ(ReadControlValue(bindings.data(), nullptr, 0), 0);
+}
+
+TEST_F(HunterEngineTest, ApplySettingsComparesWithTheAppliedCopy) {
+    SetUpMatch();
+    CGrfx& grfx = *m_engine->GetServices()->grfx;
+    CGameSettings settings;
+    settings.SetPreset(PresetMedium, 1);
+    int32_t* v = settings.GetValues();
+    v[SettingGamma] = 100;
+    v[SettingMasterVol] = 40;
+    v[SettingVideoHRes] = 1024;
+    v[SettingVideoVRes] = 768;
+    EXPECT_EQ(m_match->IsSettingsApplied(), 0);
+    ASSERT_EQ(m_match->ApplySettings(settings, nullptr), 1);
+    EXPECT_EQ(m_match->IsSettingsApplied(), 1);
+    EXPECT_FLOAT_EQ(grfx.GetGamma(), 0.75f);
+    EXPECT_NEAR(CSndfx::GetMasterVolume(), 0.40f, 1e-6);
+    // The first application never changes the video mode: the engine was made with it.
+    int w = 0, h = 0;
+    grfx.GetVideoMode(&w, &h, nullptr);
+    EXPECT_EQ(w, 800);
+    // Only the gamma changed: the video mode stays.
+    v[SettingGamma] = 0;
+    ASSERT_EQ(m_match->ApplySettings(settings, &settings), 1);
+    EXPECT_FLOAT_EQ(grfx.GetGamma(), 0.25f);
+    grfx.GetVideoMode(&w, &h, nullptr);
+    EXPECT_EQ(w, 800);
+    // A changed resolution does change it.
+    v[SettingVideoHRes] = 640;
+    v[SettingVideoVRes] = 480;
+    ASSERT_EQ(m_match->ApplySettings(settings, &settings), 1);
+    grfx.GetVideoMode(&w, &h, nullptr);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(m_match->GetAppliedSettings()[SettingVideoHRes], 640);
+    EXPECT_EQ(settings.IsApplying(), 0);
+}
+
+TEST_F(HunterEngineTest, MusicStopsAfterFiveSilentSecondsAndComesBack) {
+    g_now = 20.0;
+    SetTimeSource(&FakeNow);
+    SetUpMatch();
+    CGameSettings settings;
+    settings.GetValues()[SettingMusicVol] = 50;
+    m_match->ApplySettings(settings, nullptr);
+    EXPECT_EQ(m_match->SetMusicStreamFile("Media\\NoSuchMusic.wav"), 0);
+    ASSERT_EQ(m_match->SetMusicStreamFile("Media\\Main.wav"), 1);
+    m_match->PlayMusicStream(0.1f);  // nothing plays yet: the next file becomes current
+    EXPECT_EQ(m_match->GetMusicFile(), "Media\\Main.wav");
+    m_match->PlayMusicStream(0.1f);
+    EXPECT_EQ(m_match->IsMusicPlaying(), 1);
+
+    settings.GetValues()[SettingMusicVol] = 0;
+    m_match->ApplyStoredSetting(settings);
+    for (int i = 0; i < 49; ++i) m_match->PlayMusicStream(0.1f);
+    EXPECT_EQ(m_match->IsMusicPlaying(), 1);
+    m_match->PlayMusicStream(0.2f);
+    EXPECT_EQ(m_match->IsMusicPlaying(), 0);
+    settings.GetValues()[SettingMusicVol] = 80;
+    m_match->ApplyStoredSetting(settings);
+    m_match->PlayMusicStream(0.1f);
+    EXPECT_EQ(m_match->IsMusicPlaying(), 1);
+    m_match->StopMusicStream(0);
+    EXPECT_EQ(m_match->IsMusicPlaying(), 0);
+    EXPECT_EQ(m_match->GetMusicFile(), "");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The real program, started in a temporary base folder that holds a copy of the
+// sample data: what it writes to its log, its files and its standard output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempBase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// Index of the first line at or after `from` equal to `wanted`; -1 when none.
+int FindLine(const std::vector<std::string>& lines, const std::string& wanted, int from = 0) {
+    for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
+        if (lines[static_cast<size_t>(i)] == wanted)
+            return i;
+    return -1;
+}
+
+// The lines must appear in this order (others may lie between them).
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    int at = 0;
+    for (const std::string& w : wanted) {
+        const int found = FindLine(lines, w, at);
+        ASSERT_GE(found, 0) << "missing (or out of order): \"" << w << "\"";
+        at = found + 1;
+    }
+}
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code ec;
+        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(m_base.Path()) / "Game",
+                 fs::copy_options::recursive, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        // Only the sample data: nothing a run in the source tree may have left.
+        fs::remove_all(fs::path(m_base.Path()) / "Game" / "Profiles", ec);
+        fs::remove(fs::path(m_base.Path()) / "Game" / "game.log", ec);
+    }
+
+    // Runs the program in the base folder with `input` on its standard input.
+    RunResult Run(const std::string& arguments, const std::string& input) {
+        m_base.WriteFile("stdin.txt", input);
+        const std::string command = "cd '" + m_base.Path() + "' && timeout 120 '" +
+                                    QR_GAME_EXECUTABLE + "' " + arguments +
+                                    " < stdin.txt > stdout.txt 2> stderr.txt";
+        const int status = std::system(command.c_str());
+        RunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = m_base.ReadFile("stdout.txt");
+        result.err = m_base.ReadFile("stderr.txt");
+        return result;
+    }
+
+    std::vector<std::string> LogLines() { return SplitLines(m_base.ReadFile("Game/game.log")); }
+
+    TempBase m_base;
+};
+
+const std::string kHeavy(78, '=');
+const std::string kLight(78, '-');
+
+TEST_F(GameProgramTest, StartsAnswersCommandsQuitsAndSavesItsFiles) {
+    const RunResult run =
+        Run("-TerminalInput:1", "/Help\n/MatchFinish\nhello there\n/NoSuchCommand\n/Quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> log = LogLines();
+    ASSERT_FALSE(log.empty());
+
+    // The banner opens the log, then the start-up lines in their order.
+    ASSERT_GE(log.size(), 9u);
+    EXPECT_EQ(log[0], "");
+    EXPECT_EQ(log[1], kHeavy);
+    EXPECT_EQ(log[2], "  Quarrow, version 1.0");
+    EXPECT_EQ(log[3].rfind("  Zelvo Engine, version ", 0), 0u);
+    EXPECT_EQ(log[4], kLight);
+    EXPECT_EQ(log[7], kHeavy);
+    EXPECT_EQ(log[8], "");
+    ExpectInOrder(log, {
+                           "*** AUTO-DETECTING MACHINE SETTINGS:",
+                           "  Has Shaders   = YES",
+                           ">>> Player \"Player\" created.",
+                           "A default player profile named \"Player\" was created.",
+                           "/Help",
+                           "   /Quit",
+                           "   /Help",
+                           "   /NoFearAnimals",
+                           "/MatchFinish",
+                           ">>> A match is not running at this moment.",
+                           "hello there",
+                           "/NoSuchCommand",
+                           ">>> Unknown command!!!",
+                           "/Quit",
+                           ">>> All player profiles saved.",
+                       });
+    const int autoDetected =
+        FindLine(log, "Settings file not found. Auto-detected settings for your machine as High.");
+    const int autoDetectedOther = std::max(
+        FindLine(log, "Settings file not found. Auto-detected settings for your machine as Low."),
+        FindLine(log,
+                 "Settings file not found. Auto-detected settings for your machine as Medium."));
+    EXPECT_TRUE(autoDetected >= 0 || autoDetectedOther >= 0);
+    // The chat line went nowhere: there is no match to carry it.
+    EXPECT_GE(FindLine(log, ">>> Could send chat message!"), 0);
+    EXPECT_EQ(FindLine(log, "Error while loading initial game data!"), -1);
+
+    // The files of the exit sequence.
+    EXPECT_EQ(m_base.ReadFile("Game/Profiles/Settings.cfg").size(), 126u);
+    EXPECT_TRUE(m_base.Exists("Game/Profiles/Player.pro"));
+    // The player's copy shows its log on the terminal too.
+    EXPECT_NE(run.out.find(">>> A match is not running at this moment."), std::string::npos);
+    EXPECT_EQ(run.err.find("error has occurred"), std::string::npos) << run.err;
+}
+
+TEST_F(GameProgramTest, OptionsChooseThePresetAndTheProfile) {
+    // A first run makes two profiles.
+    ASSERT_EQ(
+        Run("-TerminalInput:1 -Cfg:medium", "/NewProfile Alice\n/NewProfile Bob\n/Quit\n").exitCode,
+        0);
+    std::vector<std::string> log = LogLines();
+    EXPECT_GE(FindLine(log, "Settings file manually set by user as Medium settings."), 0);
+    EXPECT_EQ(FindLine(log, "*** AUTO-DETECTING MACHINE SETTINGS:"), -1);
+
+    // With the settings file present and an unknown preset, the file decides: no
+    // probe and no preset line.
+    ASSERT_EQ(Run("-TerminalInput:1 -Cfg:Extreme -Name:alice -LogDebugs", "/ListProfiles\n/Quit\n")
+                  .exitCode,
+              0);
+    log = LogLines();
+    EXPECT_EQ(FindLine(log, "*** AUTO-DETECTING MACHINE SETTINGS:"), -1);
+    for (const std::string& line : log) EXPECT_EQ(line.find("manually set"), std::string::npos);
+    // -Name: picks Alice over Bob, the last one selected before.
+    EXPECT_GE(FindLine(log, "Using player profile named \"Bob\"."), 0);
+    ExpectInOrder(log,
+                  {"/ListProfiles", "   \"Alice\" <- Selected", "   \"Bob\"", "   \"Player\""});
+}
+
+TEST_F(GameProgramTest, DedicatedServerWindowOnStandardStreams) {
+    const RunResult run = Run("-Dedicated_Server:TRUE", "/Help\n/ListProfiles\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> out = SplitLines(run.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "Quarrow - Dedicated Server");
+    ExpectInOrder(out, {
+                           "  Quarrow, version 1.0",
+                           ">>> Player \"Player\" created.",
+                           "Server name: SERVER CLOSED...",
+                           "Location: ",
+                           "Game type: ",
+                           "Connected players: ",
+                           "Match progress: ",
+                           "   /Help",
+                           "   /NoFearAnimals",
+                           "   \"Player\" <- Selected",
+                           ">>> All player profiles saved.",
+                       });
+    // Log lines appear once each and without their level tags.
+    EXPECT_EQ(std::count(out.begin(), out.end(), "   /Help"), 1);
+    for (const std::string& line : out) EXPECT_NE(line.rfind("@", 0), 0u) << line;
+    // Closing on end of input is a normal end: the settings are written too.
+    EXPECT_EQ(m_base.ReadFile("Game/Profiles/Settings.cfg").size(), 126u);
+    EXPECT_TRUE(m_base.Exists("Game/Profiles/Player.pro"));
+    EXPECT_EQ(run.err.find("error has occurred"), std::string::npos) << run.err;
+}
+
+TEST_F(GameProgramTest, F10SavesNumberedScreenshots) {
+    m_base.WriteFile("Screenshots/QRWONE-001.jpg", "taken before");
+    m_base.WriteFile("Screenshots/QRWONE-002.jpg", "taken before");
+    m_base.WriteFile("keys.txt", "0.2 press F10\n2.0 press F10\n3.0 line /Quit\n");
+    ASSERT_EQ(Run("-InputScript:keys.txt -TerminalInput:0", "").exitCode, 0);
+    const std::vector<std::string> log = LogLines();
+    ExpectInOrder(log, {"Screenshot \"Screenshots\\QRWONE-003.jpg\" saved.",
+                        "Screenshot \"Screenshots\\QRWONE-004.jpg\" saved.", "/Quit"});
+    const std::string jpeg = m_base.ReadFile("Screenshots/QRWONE-003.jpg");
+    ASSERT_GT(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(m_base.ReadFile("Screenshots/QRWONE-001.jpg"), "taken before");
+}
+
+TEST_F(GameProgramTest, AFailedStartOffersTheLog) {
+    // A console background that is not an image fails start-up.
+    m_base.WriteFile("Game/Data/Interface/2D/UserConsole/Bg.tga", "not an image");
+    const RunResult run = Run("-TerminalInput:1", "/Quit\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> log = LogLines();
+    EXPECT_GE(FindLine(log,
+                       "[CUserConsole] Could not read background "
+                       "(Data\\Interface\\2D\\UserConsole\\Bg.tga)"),
+              0);
+    // The profiles are still saved; the settings only after a normal end.
+    EXPECT_GE(FindLine(log, ">>> All player profiles saved."), 0);
+    EXPECT_FALSE(m_base.Exists("Game/Profiles/Settings.cfg"));
+    EXPECT_NE(run.err.find("An error has occurred while running the game,"), std::string::npos);
+}
+
+}  // namespace
