@@ -180,6 +180,13 @@ void CProfile::NoteIgnoredText(const char* p) const {
         LogWarning("READING(%s): Text after \"%c\" is ignored.", m_filePath.c_str(), *p);
 }
 
+void CProfile::SetFilePath(const char* path) {
+    m_filePath = path ? path : "";
+    const size_t cut = m_filePath.find_last_of('\\');
+    m_folder = (cut == std::string::npos) ? std::string() : m_filePath.substr(0, cut + 1);
+    m_errorText.clear();
+}
+
 const char* CProfile::FailStatement(const char* statement, const std::string& marker) {
     CopyLineForError(m_errorText, statement);
     m_errorText += marker;

@@ -93,6 +93,10 @@ protected:
     // answers null so a statement reader can return it.
     const char* FailStatement(const char* statement, const std::string& marker);
     void SetErrorText(const std::string& text) { m_errorText = text; }
+    // Records path as the file path (and its folder) and clears the error text,
+    // as Read does first; for the kinds that read their files with a loop of
+    // their own (items).
+    void SetFilePath(const char* path);
     void SetLoaded(int loaded) { m_loaded = loaded; }
     // Searches the context's disk for a "folder\pattern" item and appends the hits
     // (double backslashes collapsed); false when nothing was found.

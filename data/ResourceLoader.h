@@ -11,6 +11,9 @@ public:
     virtual ~CResourceLoader() = default;
     virtual int LoadResource(const char* fileName) = 0;
     virtual void ReleaseResource(int handle) = 0;
+    // The engine interface object behind the loader, for the model sets
+    // (C3DModel) of the hunter and item profiles; null when there is none.
+    virtual CWorldServices* GetWorld() { return nullptr; }
 };
 
 // The engine interface's resource loading (CEngineInterface is a CWorldServices).
@@ -19,6 +22,7 @@ public:
     explicit CEngineResourceLoader(CWorldServices& world) : m_world(world) {}
     int LoadResource(const char* fileName) override;
     void ReleaseResource(int handle) override;
+    CWorldServices* GetWorld() override { return &m_world; }
 
 private:
     CWorldServices& m_world;

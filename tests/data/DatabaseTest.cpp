@@ -157,13 +157,13 @@ TEST(Database, OneBadProfileStopsLoading) {
     EXPECT_EQ(db.LoadProfiles(kProfileLevels, LevelFolders(), nullptr, nullptr), -1);
 }
 
-TEST(Database, KindsWithoutTheirClassYetStopAtTheirFirstFile) {
+TEST(Database, AKindWithoutAClassStopsAtItsFirstFile) {
     ProfileFixture f;
     f.Write("Data\\Hunters\\Profile.txt", "General { }");
     CDatabase db(f.context);
-    EXPECT_EQ(db.LoadProfiles(kProfileHunters, {"Data\\Hunters"}, nullptr, nullptr), -1);
+    EXPECT_EQ(db.LoadProfiles(kProfileKindCount, {"Data\\Hunters"}, nullptr, nullptr), -1);
     EXPECT_EQ(f.Errors(),
-              std::vector<std::string>{"*** Could not create a profile of kind \"Hunters\" for "
+              std::vector<std::string>{"*** Could not create a profile of kind \"?\" for "
                                        "\"Data\\Hunters\\Profile.txt\"!!!"});
     EXPECT_EQ(db.LoadProfiles(kProfileAnimals, {"Data\\Animals"}, nullptr, nullptr), 0);
     EXPECT_EQ(db.GetNextId(), 0);

@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""Writes the sample assets of the hunter and item profiles into Game/: the two
+hunter models with three skins each, the six common hunter animations the world
+sample does not write (walk.skl and stop.skl come from make_sample_assets.py),
+two taunts, hunter sounds, and for every item of a new player's equipment its
+model, skin, sounds and the first- and third-person hunter animations its item
+scripts play. The profile texts themselves are written by hand. Deterministic:
+the same bytes every run. Formats: the model and animation writers of
+make_sample_assets.py and the sound and texture writers of
+make_weather_samples.py.
+
+    python3 tools/make_item_samples.py [--root DIR]   (default: Game/ beside tools/)
+"""
+import argparse
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from make_sample_assets import HANDS_BONES, box_mesh, fmt, model, q_axis, qfmt  # noqa: E402
+from make_weather_samples import chirps, noise, tga_bytes, thunder, wav_bytes  # noqa: E402
+
+# ---------------------------------------------------------------- skeletons
+
+# The hunter's body. The arm bones carry the hands model's names so the animations
+# of both bind to both.
+HUNTER_BONES = [
+    ('Root', '-', (0, 9, 0)),
+    ('Spine', 'Root', (0, 5, 0)),
+    ('Neck', 'Spine', (0, 4, 0)),
+    ('Head', 'Neck', (0, 1.5, 0)),
+    ('Arm_R', 'Spine', (2, 3, 0)),
+    ('Hand_R', 'Arm_R', (0, -5, 1)),
+    ('Arm_L', 'Spine', (-2, 3, 0)),
+    ('Hand_L', 'Arm_L', (0, -5, 1)),
+    ('Leg_R', 'Root', (1, 0, 0)),
+    ('Foot_R', 'Leg_R', (0, -8.5, 0)),
+    ('Leg_L', 'Root', (-1, 0, 0)),
+    ('Foot_L', 'Leg_L', (0, -8.5, 0)),
+]
+
+HORSE_BONES = [
+    ('Root', '-', (0, 14, 0)),
+    ('Spine', 'Root', (0, 0, 0)),
+    ('Neck', 'Spine', (0, 3, 8)),
+    ('Head', 'Neck', (0, 4, 3)),
+    ('Tail', 'Spine', (0, 1, -9)),
+    ('Tail1', 'Tail', (0, -1, -1)),
+    ('Tail2', 'Tail1', (0, -1, -1)),
+    ('Tail3', 'Tail2', (0, -1, -1)),
+    ('Leg_FL', 'Spine', (-2, -2, 7)),
+    ('Leg_FR', 'Spine', (2, -2, 7)),
+    ('Leg_BL', 'Spine', (-2, -2, -7)),
+    ('Leg_BR', 'Spine', (2, -2, -7)),
+]
+
+
+def rest(bones):
+    return dict((n, p) for n, _, p in bones)
+
+
+def skeleton_lines(bones):
+    return ['bone %s %s %s 0 0 0 1' % (n, parent, ' '.join(fmt(v) for v in p)) for n, parent, p in bones]
+
+
+def swing_animation(frames, tracks, bones):
+    """A bones animation: each track (bone, axis, degrees, phase) swings once over
+    the animation, keyed at five frames."""
+    pos = rest(bones)
+    L = ['skl 1', 'frames %d' % frames]
+    keys = sorted(set([0, frames // 4, frames // 2, (3 * frames) // 4, frames - 1]))
+    for bone, axis, degrees, phase in tracks:
+        L.append('track %s' % bone)
+        for f in keys:
+            a = degrees * math.sin(2 * math.pi * (f / max(frames - 1, 1) + phase))
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in pos[bone]), qfmt(q_axis(axis, a))))
+    L.append('end')
+    return '\n'.join(L) + '\n'
+
+
+X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
+
+# ---------------------------------------------------------------- the hunter
+
+
+def hunter_model(name):
+    L = ['bounds -3 0 -2 3 19 2', 'lowest 0', 'property @footsteps "Data\\Hunters\\Common\\Footsteps\\"']
+    L += skeleton_lines(HUNTER_BONES)
+    L += ['helper @weapon 2.5 8 2 0 0 0 Hand_R',
+          'helper @scope 2.5 9 2 0 0 0 Hand_R',
+          'helper @back 0 15 -1.5 0 0 0 Spine',
+          'helper @camera 0 17 0.5 0 0 0 Head']
+    tex = 'Data\\Hunters\\%s\\Tex\\%s' % (name, 'Jim1.tex' if name == 'Jim' else 'Skin1.tex')
+    L += box_mesh('Body', 'Clothes', tex, (-2, 9, -1.5), (2, 17, 1.5))
+    L += box_mesh('Legs', 'Trousers', tex, (-2, 0, -1.2), (2, 9, 1.2))
+    L += ['mesh Head', '  material Face "%s"' % tex, '  sphere 0 17.8 0 1.2']
+    return model(L)
+
+
+# The common animations this tool writes, with their frame counts (the footstep
+# frames of the hunter profile lie below them).
+COMMON_ANIMATIONS = {
+    'run': (12, 35.0),
+    'crouch': (20, 15.0),
+    'turn': (12, 10.0),
+    'crouch_stop': (10, 0.0),
+    'crawl': (24, 20.0),
+    'crouch_to_crawl': (15, 30.0),
+}
+
+
+def hunter_animation(frames, swing):
+    return swing_animation(frames, [('Arm_R', X, swing, 0.0), ('Arm_L', X, -swing, 0.0),
+                                    ('Leg_R', X, -swing, 0.0), ('Leg_L', X, swing, 0.0),
+                                    ('Spine', Y, swing * 0.1, 0.25)], HUNTER_BONES)
+
+
+def taunt_animation(frames, both):
+    tracks = [('Arm_R', Z, 70.0, 0.0), ('Hand_R', X, 30.0, 0.25)]
+    if both:
+        tracks += [('Arm_L', Z, -70.0, 0.0), ('Hand_L', X, 30.0, 0.25)]
+    return swing_animation(frames, tracks, HUNTER_BONES)
+
+
+# ---------------------------------------------------------------- items
+
+# Frame counts of the item animations of the hunter, by file: the same for every
+# view, so an item script can play all views together.
+ITEM_ANIMATION_FRAMES = {
+    'sit': 10, 'hold': 10, 'move': 16, 'walk': 16, 'run': 12, 'stop': 10,
+    'aim': 10, 'shoot': 16, 'use': 15, 'reload': 20, 'turn': 12,
+}
+
+
+def first_person_animation(name):
+    # Tracks of the hands model (and the spine, so a horse binds them too).
+    frames = ITEM_ANIMATION_FRAMES[name]
+    return swing_animation(frames, [('Arm_R', X, 12.0, 0.0), ('Hand_R', Z, 8.0, 0.1),
+                                    ('Arm_L', X, -12.0, 0.0), ('Spine', Y, 2.0, 0.0)], HANDS_BONES)
+
+
+def third_person_animation(name):
+    frames = ITEM_ANIMATION_FRAMES[name]
+    return swing_animation(frames, [('Arm_R', X, 20.0, 0.0), ('Hand_R', Z, 10.0, 0.1),
+                                    ('Arm_L', X, -20.0, 0.0), ('Spine', Y, 3.0, 0.0)], HUNTER_BONES)
+
+
+def item_model(size, helpers, texture, bones=None):
+    sx, sy, sz = size
+    L = ['bounds %s 0 %s %s %s %s' % (fmt(-sx), fmt(-sz), fmt(sx), fmt(sy), fmt(sz)), 'lowest 0']
+    if bones:
+        L += skeleton_lines(bones)
+    for h in helpers:
+        L.append('helper %s %s 0 0 0' % (h[0], ' '.join(fmt(v) for v in h[1])))
+    L += box_mesh('Body', 'Surface', texture, (-sx, 0, -sz), (sx, sy, sz))
+    return model(L)
+
+
+def horse_animation(frames, swing):
+    return swing_animation(frames, [('Leg_FL', X, swing, 0.0), ('Leg_FR', X, swing, 0.5),
+                                    ('Leg_BL', X, swing, 0.5), ('Leg_BR', X, swing, 0.0),
+                                    ('Neck', X, swing * 0.2, 0.25)], HORSE_BONES)
+
+
+def tail_animation(frames, side):
+    return swing_animation(frames, [('Tail', Y, 25.0 * side, 0.0), ('Tail1', Y, 20.0 * side, 0.1),
+                                    ('Tail2', Y, 15.0 * side, 0.2), ('Tail3', Y, 10.0 * side, 0.3)],
+                           HORSE_BONES)
+
+
+# Every item: folder, model file, model size, helper points, skin file (below the
+# folder's "Tex"), hunter animations (by file stem) in its animation folder, sounds.
+ITEMS = [
+    ('Data\\Weapons\\BoltRifle2', 'BoltRifle2.j3d', (0.4, 0.8, 5.5),
+     [('@scope', (0, 0.8, 0.5)), ('@support', (0, 0.4, 3.0)), ('@eject', (0.4, 0.6, 0.8)),
+      ('@muzzle', (0, 0.5, 5.5))],
+     'Skin1.tex', ['hold', 'walk', 'run', 'aim', 'shoot', 'reload'],
+     {'Fire1': ('noise', 11, 0.25), 'Fire2': ('noise', 12, 0.3), 'Bolt': ('chirp', 13, 900.0),
+      'Dry': ('chirp', 14, 2000.0), 'Load': ('chirp', 15, 1200.0)}),
+    ('Data\\Weapons\\Crossbow', 'Crossbow.j3d', (2.5, 1.0, 4.0),
+     [('@scope', (0, 1.0, 0.5)), ('@bolt', (0, 0.8, 2.0))],
+     'Crossbow1.tex', ['hold', 'aim', 'shoot', 'reload'],
+     {'Fire': ('noise', 21, 0.15), 'Cock': ('chirp', 22, 700.0)}),
+    ('Data\\Items\\Rifle_Scope_3_9', 'Scope.j3d', (0.3, 0.6, 1.6), [('@eye', (0, 0.3, -1.6))],
+     'Skin1.tex', [], {'Adjust': ('chirp', 31, 3000.0)}),
+    ('Data\\Items\\Binoculars_10_25', 'Binoculars.j3d', (0.8, 0.6, 1.0), [('@eye', (0, 0.3, -1.0))],
+     'Skin1.tex', ['hold', 'use'], {'Lift': ('noise', 41, 0.05)}),
+    ('Data\\Items\\Scent_Stomper', 'Bottle.j3d', (0.3, 1.0, 0.3), [('@nozzle', (0, 1.0, 0))],
+     'Skin1.tex', ['hold', 'use'], {'Spray': ('noise', 51, 0.08)}),
+    ('Data\\Items\\DeerFood', 'Bag.j3d', (1.2, 2.0, 0.6), [('@spout', (0, 2.0, 0))],
+     'Skin1.tex', ['hold', 'use'], {'Pour': ('noise', 61, 0.12)}),
+    ('Data\\Items\\Grunt_Call', 'Call.j3d', (0.2, 0.2, 1.2), [('@mouth', (0, 0.1, -1.2))],
+     'Skin1.tex', ['hold', 'use'], {'Grunt1': ('chirp', 71, 180.0), 'Grunt2': ('chirp', 72, 150.0)}),
+    ('Data\\Items\\GPS', 'GPS.j3d', (0.4, 0.2, 0.8), [('@screen', (0, 0.2, 0))],
+     'Skin1.tex', ['hold', 'use'], {'Beep': ('chirp', 81, 2400.0)}),
+    ('Data\\Items\\Map', 'Map.j3d', (2.0, 0.05, 1.5), [],
+     'Skin1.tex', ['hold', 'use'], {'Paper': ('noise', 91, 0.06)}),
+    ('Data\\Items\\Tripod1', 'Tripod.j3d', (4.0, 30.0, 4.0), [('@seat', (0, 28.0, 0))],
+     'Skin1.tex', ['sit'], {'Mount': ('noise', 101, 0.1), 'Unmount': ('noise', 102, 0.1)}),
+]
+
+HORSE_FOLDER = 'Data\\Vehicles\\Mildred'
+HORSE_ANIM = 'Data\\Vehicles\\Mildred\\Anim'
+
+
+def horse_model():
+    L = ['bounds -4 0 -12 4 24 12', 'lowest 0']
+    L += skeleton_lines(HORSE_BONES)
+    L += ['helper @seat 0 17 0 0 0 0 Spine', 'helper breath 0 20 14 0 0 0 Head',
+          'helper @feet 0 0 0 0 0 0']
+    L += box_mesh('Body', 'Coat', HORSE_FOLDER + '\\Tex\\Skin1.tex', (-3.5, 10, -10), (3.5, 17, 10))
+    L += ['mesh Head', '  material Coat "%s"' % (HORSE_FOLDER + '\\Tex\\Skin1.tex'), '  sphere 0 20 12 3']
+    return model(L)
+
+
+# ---------------------------------------------------------------- writing
+
+FILES = {}
+
+
+def add(path, data):
+    FILES[path] = data.encode('ascii') if isinstance(data, str) else data
+
+
+def sound(kind, seed, value):
+    if kind == 'noise':
+        return wav_bytes(noise(seed, 0.25, 0.6, 1.0 - value))
+    if kind == 'thunder':
+        return wav_bytes(thunder(seed, 0.3))
+    return wav_bytes(chirps(seed, 0.25, value, 8.0))
+
+
+def texture(r, g, b):
+    return tga_bytes(4, 4, lambda x, y: (r, g, b, 255) if (x + y) % 2 else (r // 2, g // 2, b // 2, 255))
+
+
+def build():
+    # The hunter: two models, one with skins named after its folder, one with the
+    # generic names, so both skin schemes are in use.
+    add('Data\\Hunters\\Jim\\Jim.j3d', hunter_model('Jim'))
+    add('Data\\Hunters\\Sarah\\Sarah.j3d', hunter_model('Sarah'))
+    for n in range(1, 4):
+        add('Data\\Hunters\\Jim\\Tex\\Jim%d.tex' % n, texture(90 + 40 * n, 80, 40))
+        add('Data\\Hunters\\Sarah\\Tex\\Skin%d.tex' % n, texture(60, 90 + 40 * n, 60))
+    for name, (frames, swing) in COMMON_ANIMATIONS.items():
+        add('Data\\Hunters\\Common\\Anim\\%s.skl' % name, hunter_animation(frames, swing))
+    add('Data\\Hunters\\Common\\Anim\\taunt_wave.skl', taunt_animation(20, False))
+    add('Data\\Hunters\\Common\\Anim\\taunt_cheer.skl', taunt_animation(24, True))
+    add('Data\\Hunters\\Common\\Sounds\\Breath.wav', sound('noise', 1, 0.1))
+    add('Data\\Hunters\\Common\\Sounds\\Tired.wav', sound('noise', 2, 0.2))
+
+    for folder, model_file, size, helpers, skin, anims, sounds in ITEMS:
+        add(folder + '\\' + model_file, item_model(size, helpers, folder + '\\Tex\\' + skin))
+        add(folder + '\\Tex\\' + skin, texture(120, 110, 100))
+        for a in anims:
+            add(folder + '\\Anim\\FP_%s.skl' % a, first_person_animation(a))
+            add(folder + '\\Anim\\TP_%s.skl' % a, third_person_animation(a))
+        for name, (kind, seed, value) in sounds.items():
+            add(folder + '\\Sounds\\%s.wav' % name, sound(kind, seed, value))
+    add('Data\\Weapons\\BoltRifle2\\Shell.j3d', item_model((0.1, 0.1, 0.3), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex'))
+    add('Data\\Weapons\\Crossbow\\Bolt.j3d', item_model((0.1, 0.1, 2.0), [], 'Data\\Weapons\\Crossbow\\Tex\\Crossbow1.tex'))
+
+    # The horse: its own gaits and tail swishes beside the rider's animations in
+    # one folder, which is also the folder of the horse model's animations.
+    add(HORSE_FOLDER + '\\Mildred.j3d', horse_model())
+    add(HORSE_FOLDER + '\\Tex\\Skin1.tex', texture(110, 70, 40))
+    add(HORSE_FOLDER + '\\Tex\\Skin2.tex', texture(60, 40, 30))
+    for name, frames, swing in (('walk', 24, 20.0), ('run', 16, 35.0), ('turn', 16, 10.0), ('stop', 10, 0.0)):
+        add(HORSE_ANIM + '\\%s.skl' % name, horse_animation(frames, swing))
+    add(HORSE_ANIM + '\\tail_l.skl', tail_animation(20, 1))
+    add(HORSE_ANIM + '\\tail_r.skl', tail_animation(20, -1))
+    for a in ('sit', 'hold'):
+        add(HORSE_ANIM + '\\FP_%s.skl' % a, first_person_animation(a))
+        add(HORSE_ANIM + '\\TP_%s.skl' % a, third_person_animation(a))
+    for name, kind, seed, value in (('Enter', 'noise', 111, 0.1), ('Leave', 'noise', 112, 0.1),
+                                    ('Loop', 'noise', 113, 0.3), ('Neigh', 'chirp', 114, 500.0),
+                                    ('Hoof1', 'chirp', 115, 120.0), ('Hoof2', 'chirp', 116, 100.0)):
+        add(HORSE_FOLDER + '\\Sounds\\%s.wav' % name, sound(kind, seed, value))
+    add(HORSE_FOLDER + '\\Hoof.lay',
+        'layer 1\ntexture "Data\\Vehicles\\Mildred\\Tex\\Hoof.tex"\nsize 2\nend\n')
+    add(HORSE_FOLDER + '\\Tex\\Hoof.tex', texture(40, 30, 20))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument('--root', default=os.path.join(HERE, '..', 'Game'))
+    args = ap.parse_args()
+    build()
+    for rel, data in sorted(FILES.items()):
+        path = os.path.join(args.root, *rel.split('\\'))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(data)
+    print('wrote %d files under %s' % (len(FILES), os.path.normpath(args.root)))
+
+
+if __name__ == '__main__':
+    main()
