@@ -2,26 +2,35 @@
 
 #include <new>
 
+#include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
+#include "data/HunterResource.h"
+#include "data/ItemResource.h"
 #include "data/LevelResource.h"
 
 // The registration point of the profile kinds: each kind's resource class is
-// created here. The hunter, item and animal classes are added beside the two
-// below when they join the game.
+// created here.
 std::unique_ptr<CProfile> CreateProfileObject(int kind, int32_t id, const ProfileContext& context) {
     switch (kind) {
         case kProfileLevels:
             return std::unique_ptr<CProfile>(new (std::nothrow) CLevelResource(id, context));
         case kProfileGlobals:
             return std::unique_ptr<CProfile>(new (std::nothrow) CGlobalsResource(id, context));
+        // Hunters and items.
         case kProfileHunters:
+            return std::unique_ptr<CProfile>(new (std::nothrow) CHunterResource(id, context));
         case kProfileItems:
+            return std::unique_ptr<CProfile>(new (std::nothrow) CItemResource(id, context));
+        // Animals.
         case kProfileAnimals:
+            return std::unique_ptr<CProfile>(new (std::nothrow) CAnimalResource(id, context));
         default:
             return nullptr;
     }
 }
 
 bool IsProfileKindAvailable(int kind) {
-    return kind == kProfileLevels || kind == kProfileGlobals;
+    return kind == kProfileLevels || kind == kProfileGlobals ||
+           kind == kProfileHunters || kind == kProfileItems ||  // hunters and items
+           kind == kProfileAnimals;                             // animals
 }

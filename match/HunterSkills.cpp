@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/Packing.h"
+#include "shell/Rounding.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void HunterSkills::AddSkillPoints(int32_t n) {
     if (n < 0)
         return;
     int64_t spent = 0;
-    for (int i = 0; i < 7; ++i) spent += std::lround(skills[static_cast<size_t>(i)] * 100.0f);
+    for (int i = 0; i < 7; ++i) spent += FloatToInt(skills[static_cast<size_t>(i)] * 100.0f);
     const int64_t room = 200 - static_cast<int64_t>(points) - spent;
     if (room < n)
         n = room > 0 ? static_cast<int32_t>(room) : 0;

@@ -1,0 +1,63 @@
+// Levels found by a part of their name, and the animals a level offers, over a
+// database of profiles: the sample tree and a small one with unavailable animals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Database.h"
+#include "data/LevelResource.h"
+#include "shell/LevelLookup.h"
+#include "tests/data/DataTestKit.h"
+
+namespace fs = std::filesystem;
+
+TEST(LevelLookup, TheSampleLevelOffersItsSpecies) {
+    ProfileFixture f;
+    std::error_code ec;
+    fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(f.base.Path()) / "Game",
+             fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    CDatabase db(f.context);
+    ASSERT_EQ(db.LoadAll("QRWONE", nullptr), 1);
+
+    CLevelResource* kansas = FindLevelByPartialNameSimple(db, "ANSA");
+    ASSERT_NE(kansas, nullptr);
+    EXPECT_STREQ(kansas->GetName(), "Kansas");
+    EXPECT_EQ(FindLevelByPartialNameSimple(db, "Alaska"), nullptr);
+    EXPECT_EQ(FindLevelByPartialNameSimple(db, nullptr), nullptr);
+
+    // Prey: Whitetail, Duck, Bird, Fish (the last three are agent kinds).
+    std::vector<std::string> names = {"stale"};
+    EXPECT_EQ(ListLevelAnimals(db, *kansas, names), 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"Whitetail", "Mallard", "Osprey", "Trout"}));
+}
+
+TEST(LevelLookup, OnlyAvailableAnimalsAreListed) {
+    ProfileFixture f;
+    const auto animal = [&](const char* name, const std::string& general) {
+        f.Write(std::string("Data\\Animals\\") + name + "\\Profile.txt",
+                std::string("General { Name = ") + name + "; " + general + " }");
+    };
+    animal("Teal", "Type = Duck; Models[Male] = t.j3d = 100%;");
+    animal("Decoy", "Type = Duck;");  // no model
+    animal("Wigeon", "Type = duck; Models[Female] = w.j3d = 50%;");
+    animal("Moose", "Type = Deer; Models[Male] = m.j3d = 100%;");
+    animal("Statue", "Type = Bottle; Models[Male] = s.j3d = 100%;");  // no animal kind
+    f.Write("Data\\World\\Levels\\Pond\\Profile.txt",
+            "General { Name = Duck Pond; Prey = duck, MOOSE, Decoy, Statue, Yeti, Fish, Teal; }");
+    f.Write("Data\\World\\Levels\\Hill\\Profile.txt", "General { Name = Pond Hill; }");
+    CDatabase db(f.context);
+    ASSERT_EQ(db.LoadProfiles(kProfileAnimals, {"Data\\Animals"}, nullptr, nullptr), 5);
+    ASSERT_EQ(db.LoadProfiles(kProfileLevels, {"Data\\World\\Levels"}, nullptr, nullptr), 2);
+
+    CLevelResource* pond = FindLevelByPartialNameSimple(db, "pond");
+    ASSERT_NE(pond, nullptr);
+    EXPECT_STREQ(pond->GetName(), "Pond Hill");  // the first in the database's order
+    std::vector<std::string> names;
+    ListLevelAnimals(db, *FindLevelByPartialNameSimple(db, "duck"), names);
+    // A kind adds every available animal of it; a name is kept as the level writes it.
+    EXPECT_EQ(names, (std::vector<std::string>{"Teal", "Wigeon", "MOOSE", "Teal"}));
+    EXPECT_EQ(f.Errors(), std::vector<std::string>{});
+}
