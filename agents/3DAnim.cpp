@@ -9,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Skeleton.h"
 #include "engine/WorldServices.h"
+#include "shell/Rounding.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int FrameA(float position, int last) {
         return 0;
     if (x >= static_cast<float>(last))
         return last;
-    return std::min(static_cast<int>(std::lround(x)), last);
+    return std::min(FloatToInt(x), last);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/MachineSettings.h"
 #include "shell/PlayerProfile.h"
+#include "shell/Rounding.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int AttenuationFromVolume(float volume) {
     if (volume >= 1.0f)
         return 0;
     const double db100 = 2000.0 * std::log10(static_cast<double>(volume));
-    return static_cast<int>(std::lround(std::max(-10000.0, db100)));
+    return FloatToInt(std::max(-10000.0, db100));
 }
 
 bool Differs(const int32_t* a, const int32_t* b, std::initializer_list<int> indexes) {

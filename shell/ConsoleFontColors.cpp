@@ -10,6 +10,7 @@
 
 #include "data/ProfileText.h"
 #include "engine/Disk.h"
+#include "shell/Rounding.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool ParseNumber(const std::string& item, int* out) {
     const double value = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !std::isfinite(value))
         return false;
-    *out = static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+    *out = FloatToInt(std::clamp(value, 0.0, 255.0));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/MachineProbe.h"
 #include "shell/AppGlobals.h"
 #include "shell/GameSettings.h"
+#include "shell/Rounding.h"
 
 int ProbeSystemMemoryMB() {
     return MachineProbe::SystemMemoryMB();
@@ -56,7 +57,7 @@ float MixerVolumeFromValue(int minimum, int maximum, int value) {
 
 int MixerValueFromVolume(int minimum, int maximum, float volume) {
     const double v = std::clamp(static_cast<double>(volume), 0.0, 1.0);
-    return minimum + static_cast<int>(std::lround(static_cast<double>(maximum - minimum) * v));
+    return minimum + FloatToInt(static_cast<double>(maximum - minimum) * v);
 }
 
 // The mixer is there while the engine's sound is.
@@ -84,6 +85,6 @@ float TakeOverMixerVolume(CGameSettings& settings, int settingsLoaded) {
     if (!MixerGetVolume(&volume) || !(volume >= 0.0f && volume <= 1.0f))
         return -1.0f;
     if (!settingsLoaded)
-        settings.GetValues()[SettingMasterVol] = static_cast<int32_t>(std::lround(volume * 100.0f));
+        settings.GetValues()[SettingMasterVol] = FloatToInt(volume * 100.0f);
     return volume;
 }

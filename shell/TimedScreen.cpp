@@ -11,6 +11,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/FrameClock.h"
 #include "shell/Localization.h"
+#include "shell/Rounding.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSe
             if (a < 1.0f)
                 screen.Draw();
             if (a > 0.0f)
-                DrawCover(grfx, static_cast<int>(std::lround(a * 255.0f)));
+                DrawCover(grfx, FloatToInt(a * 255.0f));
             engine->EndScene();
         }
         zelvo->UpdateInput();

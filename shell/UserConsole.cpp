@@ -17,6 +17,7 @@
 #include "shell/ConsoleText.h"
 #include "shell/GameCommands.h"
 #include "shell/LogText.h"
+#include "shell/Rounding.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string WithoutLeadingSlash(const std::string& text) {
 }
 
 int Round(double value) {
-    return static_cast<int>(std::lround(value));
+    return FloatToInt(value);
 }
 
 }  // namespace

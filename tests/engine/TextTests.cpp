@@ -140,6 +140,7 @@ TEST_F(Text, MeasuredSizeEqualsTheDrawnInkForBothFontsAndSeveralScales) {
 TEST_F(Text, FixedSizeTextStaysInsideItsMeasuredBox) {
     const int font = LoadFont(kFonts[1]);
     const CFont* f = grfx->GetFont(font);
+    ASSERT_NE(f, nullptr);
     grfx->FillScreen(0, 1, 0, 0, 0);
     int w = 0, h = 0;
     grfx->GetScaledTextFSSize(font, 2.0f, 1.0f, &w, &h, "%s", "i1W.");
