@@ -1,9 +1,14 @@
 // The real program, started in a temporary base folder that holds a copy of the
 // sample data: what it writes to its log, its files and its standard output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -70,6 +75,75 @@ protected:
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.out = m_base.ReadFile("stdout.txt");
+        result.err = m_base.ReadFile("stderr.txt");
+        return result;
+    }
+
+    // Runs the program with a pipe on its standard input and output. Once a line of
+    // its output equals `waitFor`, `reply` is written to its input; nothing depends
+    // on how fast the program runs (only a generous limit ends a hung run).
+    RunResult RunAndReply(const std::string& arguments, const std::string& waitFor,
+                          const std::string& reply) {
+        RunResult result;
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) {
+            ADD_FAILURE() << "pipe";
+            return result;
+        }
+        const std::string command = "cd '" + m_base.Path() + "' && exec timeout 120 '" +
+                                    QR_GAME_EXECUTABLE + "' " + arguments + " 2> stderr.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[0]);
+            close(toChild[1]);
+            close(fromChild[0]);
+            close(fromChild[1]);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        // A program that ended early must not kill the test with SIGPIPE.
+        signal(SIGPIPE, SIG_IGN);
+        bool replied = false;
+        size_t scanned = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        for (;;) {
+            if (!replied) {
+                size_t end;
+                while ((end = result.out.find('\n', scanned)) != std::string::npos) {
+                    const std::string line = result.out.substr(scanned, end - scanned);
+                    scanned = end + 1;
+                    if (line == waitFor) {
+                        replied = true;
+                        const ssize_t n = write(toChild[1], reply.data(), reply.size());
+                        EXPECT_EQ(n, static_cast<ssize_t>(reply.size()));
+                        break;
+                    }
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the program did not end";
+                break;
+            }
+            pollfd p{fromChild[0], POLLIN, 0};
+            if (poll(&p, 1, 1000) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            result.out.append(buffer, static_cast<size_t>(n));
+        }
+        close(toChild[1]);
+        close(fromChild[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(replied) << "never saw \"" << waitFor << "\"";
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.err = m_base.ReadFile("stderr.txt");
         return result;
     }
@@ -166,6 +240,11 @@ TEST_F(GameProgramTest, DedicatedServerWindowOnStandardStreams) {
     ExpectInOrder(out, {
                            "  Quarrow, version 1.0",
                            ">>> Player \"Player\" created.",
+                           // No match can be hosted yet: the operator is told, and
+                           // the window opens without one.
+                           ">>> Command not implemented!!!",
+                           "*** This program cannot host matches yet: the dedicated "
+                           "server runs its window without a match.",
                            "Server name: SERVER CLOSED...",
                            "Location: ",
                            "Game type: ",
@@ -188,14 +267,24 @@ TEST_F(GameProgramTest, DedicatedServerWindowOnStandardStreams) {
 TEST_F(GameProgramTest, F10SavesNumberedScreenshots) {
     m_base.WriteFile("Screenshots/QRWONE-001.jpg", "taken before");
     m_base.WriteFile("Screenshots/QRWONE-002.jpg", "taken before");
-    m_base.WriteFile("keys.txt", "0.2 press F10\n2.0 press F10\n3.0 line /Quit\n");
-    ASSERT_EQ(Run("-InputScript:keys.txt -TerminalInput:0", "").exitCode, 0);
-    const std::vector<std::string> log = LogLines();
-    ExpectInOrder(log, {"Screenshot \"Screenshots\\QRWONE-003.jpg\" saved.",
-                        "Screenshot \"Screenshots\\QRWONE-004.jpg\" saved.", "/Quit"});
-    const std::string jpeg = m_base.ReadFile("Screenshots/QRWONE-003.jpg");
-    ASSERT_GT(jpeg.size(), 4u);
-    EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    // One press of F10 per run; "/Quit" is typed only once the shot is reported, so
+    // a slow machine cannot reorder the key and the quit.
+    m_base.WriteFile("keys.txt", "0.1 press F10\n");
+    const std::string shot3 = "Screenshot \"Screenshots\\QRWONE-003.jpg\" saved.";
+    const std::string shot4 = "Screenshot \"Screenshots\\QRWONE-004.jpg\" saved.";
+    RunResult run = RunAndReply("-InputScript:keys.txt -TerminalInput:1", shot3, "/Quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectInOrder(LogLines(), {shot3, "/Quit"});
+    // The next run goes on from the highest number present.
+    run = RunAndReply("-InputScript:keys.txt -TerminalInput:1", shot4, "/Quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectInOrder(LogLines(), {shot4, "/Quit"});
+    for (const char* name : {"Screenshots/QRWONE-003.jpg", "Screenshots/QRWONE-004.jpg"}) {
+        const std::string jpeg = m_base.ReadFile(name);
+        ASSERT_GT(jpeg.size(), 100u) << name;
+        EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8") << name;
+        EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9") << name;
+    }
     EXPECT_EQ(m_base.ReadFile("Screenshots/QRWONE-001.jpg"), "taken before");
 }
 
