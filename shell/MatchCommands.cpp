@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/Database.h"
+#include "data/Profile.h"
 #include "engine/Util.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
@@ -145,8 +147,18 @@ int RunEnterGame(CHunterEngine& match) {
     return RefuseNotImplemented();
 }
 
-int RunListResources(CHunterEngine&) {
-    return RefuseNotImplemented();
+int RunListResources(CHunterEngine& match) {
+    static const char* const kKindNames[] = {"Hunters", "Items", "Animals", "Levels", "Globals"};
+    CDatabase* database = match.GetDatabase();
+    if (database == nullptr)
+        return 1;
+    for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext()) {
+        const int kind = p->GetType();
+        const char* kindName = (kind >= 0 && kind < 5) ? kKindNames[kind] : "";
+        CommandReplyNormal("   %s (%s, id%d) %s", p->GetName(), kindName, static_cast<int>(p->GetId()),
+                           p->IsLoaded() ? "LOADED" : "");
+    }
+    return 1;
 }
 
 int RunWildlifeMode(CHunterEngine& match) {

@@ -20,6 +20,7 @@
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
 #include "shell/AppGlobals.h"
+#include "shell/GameCommands.h"
 #include "shell/GameSettings.h"
 #include "shell/PlayerProfile.h"
 #include "support/TempBase.h"
@@ -244,3 +245,24 @@ TEST_F(HunterEngineTest, MusicStopsAfterFiveSilentSecondsAndComesBack) {
 }
 
 }  // namespace
+
+TEST_F(HunterEngineTest, ListResourcesLogsEveryLoadedProfile) {
+    SetUpMatch();
+    ASSERT_EQ(m_match->Init("QRWONE", nullptr), 1);
+    CLog* log = m_engine->GetServices()->log;
+    const uint64_t mark = log->GetTextBuffer().LastSerial();
+    EXPECT_EQ(ExecuteCommand(CmdListResources, nullptr), 1);
+
+    std::vector<CTextBuffer::Line> lines;
+    log->GetTextBuffer().CopyLinesAfter(mark, lines);
+    CDatabase* database = m_match->GetDatabase();
+    ASSERT_EQ(lines.size(), database->Size());
+    const CProfile* globals = database->GetFirstOfKind(kProfileGlobals);
+    ASSERT_NE(globals, nullptr);
+    const std::string expected = std::string("@N@   ") + globals->GetName() + " (Globals, id" +
+                                 std::to_string(globals->GetId()) + ") ";
+    bool found = false;
+    for (const auto& line : lines) found = found || line.text == expected;
+    EXPECT_TRUE(found) << expected;
+    EXPECT_EQ(lines.front().text.find("@N@   "), 0u);
+}
