@@ -9,6 +9,7 @@
 #include "engine/Grfx.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Sndfx.h"
 
 namespace {
@@ -83,6 +84,10 @@ bool CZelvo::Init() {
         m_error = true;
         return false;
     }
+    // Texture resources get their blit index from the graphics service.
+    CGrfx* grfx = m_services.grfx;
+    m_services.engine->Resources().SetTextureLookup(
+        [grfx](const char* name) { return grfx->LoadTexture(name); });
     return true;
 }
 

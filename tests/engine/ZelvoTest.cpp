@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/Disk.h"
+#include "engine/EngineInterface.h"
+#include "engine/Grfx.h"
 #include "engine/Log.h"
 #include "engine/Zelvo.h"
 #include "support/TempBase.h"
@@ -93,3 +95,28 @@ TEST(Zelvo, WorksWithoutPumpOrSetupAndLongNames) {
 }
 
 }  // namespace
+
+TEST(Zelvo, TextureResourcesGetTheirBlitIndexFromTheGraphicsService) {
+    TempBase base;
+    // A 2x2 uncompressed 32-bit TGA.
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 2;
+    tga[14] = 2;
+    tga[16] = 32;
+    tga[17] = 8;
+    tga += std::string(16, '\x7f');
+    base.WriteFile("Game/Data/Tex/Small.tga", tga);
+    CZelvo* z =
+        CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0, nullptr);
+    ASSERT_NE(z, nullptr);
+    CEngineInterface* engine = z->GetServices()->engine;
+    const int handle = engine->LoadResource("Data\\Tex\\Small.tga");
+    ASSERT_GT(handle, 0);
+    const int texture = engine->GetTextureIndex(handle);
+    EXPECT_GE(texture, 1);
+    const tagTexture* info = z->GetServices()->grfx->GetTextureInfo(texture);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->width, 2);
+    DestroyZelvo(z);
+}
