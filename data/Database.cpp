@@ -251,27 +251,21 @@ void CDatabase::Clear(int keepProfiles) {
     }
 }
 
-#define QR_FORWARD_LOG(method)                         \
-    do {                                               \
-        CLog* log = m_context.log;                     \
-        if (!log)                                      \
-            return;                                    \
-        char line[CLog::kMaxLine];                     \
-        va_list args;                                  \
-        va_start(args, fmt);                           \
-        std::vsnprintf(line, sizeof(line), fmt, args); \
-        va_end(args);                                  \
-        log->method("%s", line);                       \
-    } while (0)
-
 void CDatabase::LogError(const char* fmt, ...) const {
-    QR_FORWARD_LOG(Error);
+    va_list args;
+    va_start(args, fmt);
+    m_context.LogLine(&CLog::Error, fmt, args);
+    va_end(args);
 }
 void CDatabase::LogWarning(const char* fmt, ...) const {
-    QR_FORWARD_LOG(Warning);
+    va_list args;
+    va_start(args, fmt);
+    m_context.LogLine(&CLog::Warning, fmt, args);
+    va_end(args);
 }
 void CDatabase::LogDebug(const char* fmt, ...) const {
-    QR_FORWARD_LOG(Debug);
+    va_list args;
+    va_start(args, fmt);
+    m_context.LogLine(&CLog::Debug, fmt, args);
+    va_end(args);
 }
-
-#undef QR_FORWARD_LOG

@@ -11,6 +11,7 @@
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
 #include "engine/Disk.h"
+#include "shell/Rounding.h"
 
 using namespace profile_text;
 
@@ -85,16 +86,8 @@ const char* const CItemResource::kFrameListNames[kFrameListCount] = {
 
 namespace {
 
-// A float rounded to the nearest int32, saturating (NaN gives 0).
-int32_t RoundToInt(float v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(std::lround(v));
-}
+// A float rounded by the game's one rounding rule (ties to even, saturating).
+int32_t RoundToInt(float v) { return FloatToInt(v); }
 
 std::string Lowered(std::string s) {
     for (char& c : s)
@@ -153,35 +146,8 @@ int CItemResource::Load(const char* path) {
     if (!path)
         path = "";
     SetFilePath(path);
-    CDisk* disk = GetContext().disk;
-    const int handle = disk ? disk->Open(path, CDisk::kRead) : -1;
-    if (handle < 0) {
-        LogError("READING(%s): Profile not found!", path);
-        return 0;
-    }
-    const int size = disk->GetSize(handle);
-    if (size < 1) {
-        disk->Close(handle);
-        LogError("READING(%s): Profile is empty!", path);
-        return 0;
-    }
-    std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-    if (!text) {
-        disk->Close(handle);
-        LogError("READING(%s): Not enough memory to parse this profile!", path);
-        return 0;
-    }
-    if (!disk->Read(handle, text.get(), size)) {
-        disk->Close(handle);
-        LogError("READING(%s): Error while loading this profile!", path);
-        return 0;
-    }
-    disk->Close(handle);
-    for (int i = 0; i < size; ++i)
-        if (text[i] == 0)
-            text[i] = ' ';
-    text[size] = 0;
-    return ReadText(text.get());
+    std::unique_ptr<char[]> text = LoadText(path);
+    return text ? ReadText(text.get()) : 0;
 }
 
 int CItemResource::ReadText(char* text) {

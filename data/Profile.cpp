@@ -21,6 +21,15 @@ ProfileContext ProfileContext::FromServices(const CServices& services, CResource
     return c;
 }
 
+void ProfileContext::LogLine(void (CLog::*level)(const char*, ...), const char* fmt,
+                             va_list args) const {
+    if (!log)
+        return;
+    char line[CLog::kMaxLine];
+    std::vsnprintf(line, sizeof(line), fmt, args);
+    (log->*level)("%s", line);
+}
+
 void CollapseBackslashRuns(std::string& path) {
     std::string out;
     out.reserve(path.size());
@@ -57,50 +66,48 @@ void CProfile::ReleaseAndReset() {
 int CProfile::Read(const char* path, const char* const* sectionNames, int sectionCount) {
     if (!path)
         path = "";
-    m_filePath = path;
-    const size_t cut = m_filePath.find_last_of('\\');
-    m_folder = (cut == std::string::npos) ? std::string() : m_filePath.substr(0, cut + 1);
-    m_errorText.clear();
+    SetFilePath(path);
+    std::unique_ptr<char[]> text = LoadText(path);
+    return text ? ParseText(text.get(), sectionNames, sectionCount) : 0;
+}
 
+std::unique_ptr<char[]> CProfile::LoadText(const char* path) const {
     CDisk* disk = m_context.disk;
     const int handle = disk ? disk->Open(path, CDisk::kRead) : -1;
     if (handle < 0) {
         LogError("READING(%s): Profile not found!", path);
-        return 0;
+        return nullptr;
     }
     const int size = disk->GetSize(handle);
     if (size < 1) {
         disk->Close(handle);
         LogError("READING(%s): Profile is empty!", path);
-        return 0;
+        return nullptr;
     }
     std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
     if (!text) {
         disk->Close(handle);
         LogError("READING(%s): Not enough memory to parse this profile!", path);
-        return 0;
+        return nullptr;
     }
     if (!disk->Read(handle, text.get(), size)) {
         disk->Close(handle);
         LogError("READING(%s): Error while loading this profile!", path);
-        return 0;
+        return nullptr;
     }
     disk->Close(handle);
     for (int i = 0; i < size; ++i)
         if (text[i] == 0)
             text[i] = ' ';
     text[size] = 0;
-    return ParseText(text.get(), sectionNames, sectionCount);
+    return text;
 }
 
 int CProfile::ReadFromMemory(const char* path, const char* bytes, size_t size,
                              const char* const* sectionNames, int sectionCount) {
     if (!path)
         path = "";
-    m_filePath = path;
-    const size_t cut = m_filePath.find_last_of('\\');
-    m_folder = (cut == std::string::npos) ? std::string() : m_filePath.substr(0, cut + 1);
-    m_errorText.clear();
+    SetFilePath(path);
     if (size < 1 || !bytes) {
         LogError("READING(%s): Profile is empty!", path);
         return 0;
@@ -216,27 +223,21 @@ bool CProfile::FindFiles(const std::string& item, std::vector<std::string>& hits
     return found;
 }
 
-#define QR_FORWARD_LOG(method)                         \
-    do {                                               \
-        CLog* log = m_context.log;                     \
-        if (!log)                                      \
-            return;                                    \
-        char line[CLog::kMaxLine];                     \
-        va_list args;                                  \
-        va_start(args, fmt);                           \
-        std::vsnprintf(line, sizeof(line), fmt, args); \
-        va_end(args);                                  \
-        log->method("%s", line);                       \
-    } while (0)
-
 void CProfile::LogError(const char* fmt, ...) const {
-    QR_FORWARD_LOG(Error);
+    va_list args;
+    va_start(args, fmt);
+    m_context.LogLine(&CLog::Error, fmt, args);
+    va_end(args);
 }
 void CProfile::LogWarning(const char* fmt, ...) const {
-    QR_FORWARD_LOG(Warning);
+    va_list args;
+    va_start(args, fmt);
+    m_context.LogLine(&CLog::Warning, fmt, args);
+    va_end(args);
 }
 void CProfile::LogDebug(const char* fmt, ...) const {
-    QR_FORWARD_LOG(Debug);
+    va_list args;
+    va_start(args, fmt);
+    m_context.LogLine(&CLog::Debug, fmt, args);
+    va_end(args);
 }
-
-#undef QR_FORWARD_LOG

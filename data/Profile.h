@@ -10,6 +10,7 @@
 // See ProfileText.h for the statement syntax and the routines that match it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct ProfileContext {
 
     static ProfileContext FromServices(const CServices& services,
                                        CResourceLoader* resources = nullptr);
+    // Formats one line and hands it to the log at a level (&CLog::Error, ...);
+    // nothing without a log.
+    void LogLine(void (CLog::*level)(const char*, ...), const char* fmt, va_list args) const;
 };
 
 class CProfile {
@@ -97,6 +101,9 @@ protected:
     // as Read does first; for the kinds that read their files with a loop of
     // their own (items).
     void SetFilePath(const char* path);
+    // Reads the whole file at path through the context's disk into a terminated
+    // buffer, NUL bytes turned into blanks; null after logging why it could not.
+    std::unique_ptr<char[]> LoadText(const char* path) const;
     void SetLoaded(int loaded) { m_loaded = loaded; }
     // Searches the context's disk for a "folder\pattern" item and appends the hits
     // (double backslashes collapsed); false when nothing was found.

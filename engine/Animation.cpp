@@ -140,6 +140,35 @@ void Bracket(const std::vector<Key>& keys, int f, const Key** a, const Key** b, 
     *t = static_cast<float>(f - (*a)->frame) / static_cast<float>((*b)->frame - (*a)->frame);
 }
 
+// Fills samples (frame-major: [frame * tracks + track]) for every whole frame of
+// every track with blend(a, b, u) of the two keys around the frame.
+template <class Sample, class Blend>
+void SampleTracks(const std::vector<std::vector<Key>>& keys, int frames,
+                  std::vector<Sample>* samples, Blend&& blend) {
+    const size_t tracks = keys.size();
+    samples->resize(tracks * static_cast<size_t>(frames));
+    for (size_t t = 0; t < tracks; ++t) {
+        for (int f = 0; f < frames; ++f) {
+            const Key *a, *b;
+            float u;
+            Bracket(keys[t], f, &a, &b, &u);
+            (*samples)[static_cast<size_t>(f) * tracks + t] = blend(*a, *b, u);
+        }
+    }
+}
+
+// The sample of a track at a frame, both clamped into range; null when there is none.
+template <class Sample>
+const Sample* SampleAt(const std::vector<Sample>& samples, int tracks, int frames, int track,
+                       int frame) {
+    if (tracks == 0 || frames == 0)
+        return nullptr;
+    track = std::clamp(track, 0, tracks - 1);
+    frame = std::clamp(frame, 0, frames - 1);
+    return &samples[static_cast<size_t>(frame) * static_cast<size_t>(tracks) +
+                    static_cast<size_t>(track)];
+}
+
 }  // namespace
 
 std::unique_ptr<CBonesAnimation> CBonesAnimation::Parse(const char* data, size_t size,
@@ -149,33 +178,22 @@ std::unique_ptr<CBonesAnimation> CBonesAnimation::Parse(const char* data, size_t
     if (!ParseTracks(data, size, "skl", 7, kMaxTracks, kMaxSamples, &anim->m_frames,
                      &anim->m_tracks, &keys, error))
         return nullptr;
-    const size_t tracks = anim->m_tracks.size();
-    anim->m_samples.resize(tracks * static_cast<size_t>(anim->m_frames));
-    for (size_t t = 0; t < tracks; ++t) {
-        for (int f = 0; f < anim->m_frames; ++f) {
-            const Key *a, *b;
-            float u;
-            Bracket(keys[t], f, &a, &b, &u);
-            Pose& p = anim->m_samples[static_cast<size_t>(f) * tracks + t];
-            vec3 pa(a->v[0], a->v[1], a->v[2]), pb(b->v[0], b->v[1], b->v[2]);
-            p.position = pa + (pb - pa) * u;
-            quat qa = QuatNormalize({a->v[3], a->v[4], a->v[5], a->v[6]});
-            quat qb = QuatNormalize({b->v[3], b->v[4], b->v[5], b->v[6]});
-            InterpolateQuaternions(qa, qb, u, &p.rotation);
-        }
-    }
+    SampleTracks(keys, anim->m_frames, &anim->m_samples, [](const Key& a, const Key& b, float u) {
+        Pose p;
+        vec3 pa(a.v[0], a.v[1], a.v[2]), pb(b.v[0], b.v[1], b.v[2]);
+        p.position = pa + (pb - pa) * u;
+        quat qa = QuatNormalize({a.v[3], a.v[4], a.v[5], a.v[6]});
+        quat qb = QuatNormalize({b.v[3], b.v[4], b.v[5], b.v[6]});
+        InterpolateQuaternions(qa, qb, u, &p.rotation);
+        return p;
+    });
     return anim;
 }
 
 const CBonesAnimation::Pose& CBonesAnimation::Sample(int track, int frame) const {
     static const Pose kRest{};
-    const int tracks = GetTrackCount();
-    if (tracks == 0 || m_frames == 0)
-        return kRest;
-    track = std::clamp(track, 0, tracks - 1);
-    frame = std::clamp(frame, 0, m_frames - 1);
-    return m_samples[static_cast<size_t>(frame) * static_cast<size_t>(tracks) +
-                     static_cast<size_t>(track)];
+    const Pose* p = SampleAt(m_samples, GetTrackCount(), m_frames, track, frame);
+    return p ? *p : kRest;
 }
 
 std::unique_ptr<CMorphAnimation> CMorphAnimation::Parse(const char* data, size_t size,
@@ -185,26 +203,13 @@ std::unique_ptr<CMorphAnimation> CMorphAnimation::Parse(const char* data, size_t
     if (!ParseTracks(data, size, "mtg", 1, kMaxTracks, CBonesAnimation::kMaxSamples,
                      &anim->m_frames, &anim->m_tracks, &keys, error))
         return nullptr;
-    const size_t tracks = anim->m_tracks.size();
-    anim->m_samples.resize(tracks * static_cast<size_t>(anim->m_frames));
-    for (size_t t = 0; t < tracks; ++t) {
-        for (int f = 0; f < anim->m_frames; ++f) {
-            const Key *a, *b;
-            float u;
-            Bracket(keys[t], f, &a, &b, &u);
-            anim->m_samples[static_cast<size_t>(f) * tracks + t] =
-                a->v[0] + (b->v[0] - a->v[0]) * u;
-        }
-    }
+    SampleTracks(keys, anim->m_frames, &anim->m_samples, [](const Key& a, const Key& b, float u) {
+        return a.v[0] + (b.v[0] - a.v[0]) * u;
+    });
     return anim;
 }
 
 float CMorphAnimation::Sample(int track, int frame) const {
-    const int tracks = GetTrackCount();
-    if (tracks == 0 || m_frames == 0)
-        return 0.0f;
-    track = std::clamp(track, 0, tracks - 1);
-    frame = std::clamp(frame, 0, m_frames - 1);
-    return m_samples[static_cast<size_t>(frame) * static_cast<size_t>(tracks) +
-                     static_cast<size_t>(track)];
+    const float* w = SampleAt(m_samples, GetTrackCount(), m_frames, track, frame);
+    return w ? *w : 0.0f;
 }

@@ -22,6 +22,17 @@ int Clamp255(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
+// A draw call of a kind with its color clamped into 0..255.
+tagDrawCall ColoredCall(tagDrawCall::Kind kind, int r, int g, int b, int a) {
+    tagDrawCall call;
+    call.kind = kind;
+    call.r = Clamp255(r);
+    call.g = Clamp255(g);
+    call.b = Clamp255(b);
+    call.a = Clamp255(a);
+    return call;
+}
+
 bool GoodScale(float s) {
     return std::isfinite(s) && s > 0.0f && s <= kMaxScale;
 }
@@ -226,15 +237,10 @@ void CGrfx::BlendPixel(int64_t x, int64_t y, int r, int g, int b, int a, bool ad
 }
 
 void CGrfx::FillScreen(int clearDepth, int fillColor, int r, int g, int b) {
-    tagDrawCall call;
-    call.kind = tagDrawCall::kFillScreen;
+    tagDrawCall call = ColoredCall(tagDrawCall::kFillScreen, r, g, b, fillColor ? 255 : 0);
     call.x = clearDepth;
     call.w = m_width;
     call.h = m_height;
-    call.r = Clamp255(r);
-    call.g = Clamp255(g);
-    call.b = Clamp255(b);
-    call.a = fillColor ? 255 : 0;
     Record(call);
     if (!HasMode() || !fillColor)
         return;
@@ -247,8 +253,7 @@ void CGrfx::FillScreen(int clearDepth, int fillColor, int r, int g, int b) {
 }
 
 void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, int a) {
-    tagDrawCall call;
-    call.kind = tagDrawCall::kFillRect;
+    tagDrawCall call = ColoredCall(tagDrawCall::kFillRect, r, g, b, a);
     if (rect) {
         call.x = rect->left;
         call.y = rect->top;
@@ -258,10 +263,6 @@ void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, in
         call.w = m_width;
         call.h = m_height;
     }
-    call.r = Clamp255(r);
-    call.g = Clamp255(g);
-    call.b = Clamp255(b);
-    call.a = Clamp255(a);
     Record(call);
     if (!HasMode() || !fillColor)
         return;
@@ -279,16 +280,11 @@ void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, in
 }
 
 void CGrfx::DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
-    tagDrawCall call;
-    call.kind = tagDrawCall::kLine;
+    tagDrawCall call = ColoredCall(tagDrawCall::kLine, r, g, b, a);
     call.x = x1;
     call.y = y1;
     call.w = x2;
     call.h = y2;
-    call.r = Clamp255(r);
-    call.g = Clamp255(g);
-    call.b = Clamp255(b);
-    call.a = Clamp255(a);
     Record(call);
     if (!HasMode())
         return;
@@ -323,16 +319,11 @@ void CGrfx::DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b, int a)
 }
 
 void CGrfx::DrawRectangle(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
-    tagDrawCall call;
-    call.kind = tagDrawCall::kRectangle;
+    tagDrawCall call = ColoredCall(tagDrawCall::kRectangle, r, g, b, a);
     call.x = std::min(x1, x2);
     call.y = std::min(y1, y2);
     call.w = static_cast<int64_t>(std::max(x1, x2)) - call.x + 1;
     call.h = static_cast<int64_t>(std::max(y1, y2)) - call.y + 1;
-    call.r = Clamp255(r);
-    call.g = Clamp255(g);
-    call.b = Clamp255(b);
-    call.a = Clamp255(a);
     Record(call);
     if (!HasMode())
         return;
@@ -369,17 +360,12 @@ const CGrfx::Texture* CGrfx::FindTexture(int texture) const {
 void CGrfx::Blit2D(int texture, int x, int y, int w, int h, int alpha, int smooth, int r, int g,
                    int b, int flip, const float* uv, int blendMode, int r2, int g2, int b2,
                    int addSecond) {
-    tagDrawCall call;
-    call.kind = tagDrawCall::kBlit;
+    tagDrawCall call = ColoredCall(tagDrawCall::kBlit, r, g, b, alpha);
     call.texture = texture;
     call.x = x;
     call.y = y;
     call.w = w;
     call.h = h;
-    call.r = Clamp255(r);
-    call.g = Clamp255(g);
-    call.b = Clamp255(b);
-    call.a = Clamp255(alpha);
     Record(call);
     if (!HasMode() || w < 1 || h < 1 || call.a == 0)
         return;
@@ -498,15 +484,10 @@ void CGrfx::MeasureText(bool fixed, int font, float scale, float widthScale, con
 
 void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, int a, float scale,
                      float widthScale, const char* text) {
-    tagDrawCall call;
-    call.kind = fixed ? tagDrawCall::kTextFS : tagDrawCall::kText;
+    tagDrawCall call = ColoredCall(fixed ? tagDrawCall::kTextFS : tagDrawCall::kText, r, g, b, a);
     call.texture = font;
     call.x = x;
     call.y = y;
-    call.r = Clamp255(r);
-    call.g = Clamp255(g);
-    call.b = Clamp255(b);
-    call.a = Clamp255(a);
     call.scale = scale;
     call.widthScale = widthScale;
     call.text = text ? text : "";

@@ -25,6 +25,44 @@ float Clamp01(float v) {
     return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
 }  // NaN -> 0
 
+// Binds the tracks of an animation of kind (an Anim) to the model's parts by name:
+// findPart(name) answers a part index or -1. Null when the resource is not of that
+// kind or no track names a part.
+template <class Anim, class FindPart>
+CAnimBinding* BindTracks(const CResource* animation, int kind, int modelHandle,
+                         FindPart&& findPart) {
+    if (!animation || animation->GetKind() != kind)
+        return nullptr;
+    const auto* anim = static_cast<const Anim*>(animation);
+    const int count = anim->GetTrackCount();
+    int matched = 0;
+    CAnimBinding* b = NewBinding(kind, modelHandle, anim->GetHandle(), count);
+    if (!b)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        b->Map()[i] = findPart(anim->GetTrackName(i).c_str());
+        if (b->Map()[i] >= 0)
+            ++matched;
+    }
+    if (matched == 0) {
+        FastFree(b);
+        return nullptr;
+    }
+    return b;
+}
+
+// The animation as an Anim when the binding was made for it (same kind, model,
+// animation and track count); null otherwise.
+template <class Anim>
+const Anim* BoundAnimation(const CAnimBinding* binding, const CResource* animation, int kind,
+                           int modelHandle) {
+    if (!binding || !animation || animation->GetKind() != kind || binding->kind != kind ||
+        binding->modelHandle != modelHandle || binding->animHandle != animation->GetHandle())
+        return nullptr;
+    const auto* anim = static_cast<const Anim*>(animation);
+    return binding->count == anim->GetTrackCount() ? anim : nullptr;
+}
+
 }  // namespace
 
 CSkeletonController::CSkeletonController(const C3DObject& owner)
@@ -38,45 +76,17 @@ CSkeletonController::CSkeletonController(const C3DObject& owner)
 }
 
 CAnimBinding* CSkeletonController::TranslateBones(const CResource* animation, int, int) {
-    if (!m_model || !animation || animation->GetKind() != kResourceBonesAnimation)
+    if (!m_model)
         return nullptr;
-    const auto* anim = static_cast<const CBonesAnimation*>(animation);
-    const int count = anim->GetTrackCount();
-    int matched = 0;
-    CAnimBinding* b = NewBinding(kResourceBonesAnimation, m_modelHandle, anim->GetHandle(), count);
-    if (!b)
-        return nullptr;
-    for (int i = 0; i < count; ++i) {
-        b->Map()[i] = m_model->FindBone(anim->GetTrackName(i).c_str());
-        if (b->Map()[i] >= 0)
-            ++matched;
-    }
-    if (matched == 0) {
-        FastFree(b);
-        return nullptr;
-    }
-    return b;
+    return BindTracks<CBonesAnimation>(animation, kResourceBonesAnimation, m_modelHandle,
+                                       [&](const char* name) { return m_model->FindBone(name); });
 }
 
 CAnimBinding* CSkeletonController::TranslateMorph(const CResource* animation, int) {
-    if (!m_model || !animation || animation->GetKind() != kResourceMorphAnimation)
+    if (!m_model)
         return nullptr;
-    const auto* anim = static_cast<const CMorphAnimation*>(animation);
-    const int count = anim->GetTrackCount();
-    int matched = 0;
-    CAnimBinding* b = NewBinding(kResourceMorphAnimation, m_modelHandle, anim->GetHandle(), count);
-    if (!b)
-        return nullptr;
-    for (int i = 0; i < count; ++i) {
-        b->Map()[i] = m_model->FindMorph(anim->GetTrackName(i).c_str());
-        if (b->Map()[i] >= 0)
-            ++matched;
-    }
-    if (matched == 0) {
-        FastFree(b);
-        return nullptr;
-    }
-    return b;
+    return BindTracks<CMorphAnimation>(animation, kResourceMorphAnimation, m_modelHandle,
+                                       [&](const char* name) { return m_model->FindMorph(name); });
 }
 
 void CSkeletonController::ResetBones() {
@@ -96,12 +106,9 @@ void CSkeletonController::ResetMorphs() {
 
 int CSkeletonController::ApplyBonesFrames(const CAnimBinding* binding, const CResource* animation,
                                           int frameA, int frameB, float fraction, float weight) {
-    if (!binding || !animation || animation->GetKind() != kResourceBonesAnimation ||
-        binding->kind != kResourceBonesAnimation || binding->modelHandle != m_modelHandle ||
-        binding->animHandle != animation->GetHandle())
-        return 0;
-    const auto* anim = static_cast<const CBonesAnimation*>(animation);
-    if (binding->count != anim->GetTrackCount())
+    const auto* anim =
+        BoundAnimation<CBonesAnimation>(binding, animation, kResourceBonesAnimation, m_modelHandle);
+    if (!anim)
         return 0;
     const float f = Clamp01(fraction), w = Clamp01(weight);
     const int last = anim->GetFrameCount() - 1;
@@ -131,12 +138,9 @@ int CSkeletonController::ApplyBonesFrames(const CAnimBinding* binding, const CRe
 
 int CSkeletonController::ApplyMorphFrames(const CAnimBinding* binding, const CResource* animation,
                                           int frameA, int frameB, float fraction, float weight) {
-    if (!binding || !animation || animation->GetKind() != kResourceMorphAnimation ||
-        binding->kind != kResourceMorphAnimation || binding->modelHandle != m_modelHandle ||
-        binding->animHandle != animation->GetHandle())
-        return 0;
-    const auto* anim = static_cast<const CMorphAnimation*>(animation);
-    if (binding->count != anim->GetTrackCount())
+    const auto* anim =
+        BoundAnimation<CMorphAnimation>(binding, animation, kResourceMorphAnimation, m_modelHandle);
+    if (!anim)
         return 0;
     const float f = Clamp01(fraction), w = Clamp01(weight);
     const int last = anim->GetFrameCount() - 1;

@@ -1,31 +1,11 @@
 #include "match/MatchRecords.h"
 
-#include <cctype>
 #include <string>
 
 #include "engine/Disk.h"
+#include "engine/FormatReader.h"
 #include "shell/Packing.h"
 #include "shell/Scrambler.h"
-
-namespace {
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == 0;
-}
-
-uint32_t ByteSum(const uint8_t* bytes, int count) {
-    uint32_t sum = 0;
-    for (int i = 0; i < count; ++i) sum += bytes[i];
-    return sum;
-}
-
-}  // namespace
 
 int JoinRecord::Write(uint8_t* buffer, int room) const {
     CPacker p(buffer, room);

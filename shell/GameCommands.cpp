@@ -68,9 +68,17 @@ int RefuseMissingName() {
     return 0;
 }
 
-int RefuseUnknownProfile(const char* name) {
-    CommandReplyError(">>> Unknown player profile named \"%s\"!!!", name);
-    return 0;
+// The index of the player profile the argument names, or -1 after replying why
+// there is none.
+int FindNamedProfile(const char* argument) {
+    if (argument == nullptr) {
+        RefuseMissingName();
+        return -1;
+    }
+    const int index = FindPlayerProfile(GetPlayerProfiles(), argument);
+    if (index < 0)
+        CommandReplyError(">>> Unknown player profile named \"%s\"!!!", argument);
+    return index;
 }
 
 // ---- Quit, chat, Help
@@ -160,12 +168,10 @@ int RunSaveProfiles() {
 }
 
 int RunDelProfile(const char* argument) {
-    if (argument == nullptr)
-        return RefuseMissingName();
-    std::vector<CPlayerProfile>& list = GetPlayerProfiles();
-    const int index = FindPlayerProfile(list, argument);
+    const int index = FindNamedProfile(argument);
     if (index < 0)
-        return RefuseUnknownProfile(argument);
+        return 0;
+    std::vector<CPlayerProfile>& list = GetPlayerProfiles();
     if (!DeletePlayerProfile(kProfileFolder, list, index)) {
         CommandReplyError(">>> Could not remove player profile named \"%s\"!!!", argument);
         return 0;
@@ -191,12 +197,10 @@ int RunListProfiles() {
 }
 
 int RunSelProfile(const char* argument) {
-    if (argument == nullptr)
-        return RefuseMissingName();
-    std::vector<CPlayerProfile>& list = GetPlayerProfiles();
-    const int index = FindPlayerProfile(list, argument);
+    const int index = FindNamedProfile(argument);
     if (index < 0)
-        return RefuseUnknownProfile(argument);
+        return 0;
+    std::vector<CPlayerProfile>& list = GetPlayerProfiles();
     SetSelectedProfileIndex(index);
     for (CPlayerProfile& profile : list) profile.SetSelected(false);
     list[static_cast<size_t>(index)].SetSelected(true);

@@ -189,6 +189,15 @@ size_t BoundedLength(const char* text) {
     return end ? static_cast<size_t>(static_cast<const char*>(end) - text) : 256;
 }
 
+// The byte count n of the string stored at buffer, or -1 when its length byte
+// and n bytes do not fit room.
+int StoredStringBytes(const uint8_t* buffer, int room) {
+    if (!Fits(room, 1))
+        return -1;
+    const int n = buffer[0];
+    return Fits(room, n + 1) ? n : -1;
+}
+
 // Text length of the n stored bytes: up to the first 0 byte inside them.
 size_t StoredTextLength(const uint8_t* bytes, size_t n) {
     const void* end = std::memchr(bytes, 0, n);
@@ -212,20 +221,16 @@ int PackStdString(const std::string& text, uint8_t* buffer, int room) {
 }
 
 int UnpackString(const uint8_t* buffer, int room, std::string* out) {
-    if (!Fits(room, 1))
-        return -1;
-    int n = buffer[0];
-    if (!Fits(room, n + 1))
+    const int n = StoredStringBytes(buffer, room);
+    if (n < 0)
         return -1;
     out->assign(reinterpret_cast<const char*>(buffer + 1), StoredTextLength(buffer + 1, n));
     return n + 1;
 }
 
 int UnpackString(const uint8_t* buffer, int room, char* out, size_t outSize) {
-    if (!Fits(room, 1))
-        return -1;
-    int n = buffer[0];
-    if (!Fits(room, n + 1))
+    const int n = StoredStringBytes(buffer, room);
+    if (n < 0)
         return -1;
     size_t len = StoredTextLength(buffer + 1, n);
     if (len + 1 > outSize)
@@ -257,6 +262,12 @@ int UnpackBlob(const uint8_t* buffer, int room, void* out, uint32_t expectedLeng
     return static_cast<int>(need);
 }
 
+uint32_t ByteSum(const uint8_t* bytes, int count) {
+    uint32_t sum = 0;
+    for (int i = 0; i < count; ++i) sum += bytes[i];
+    return sum;
+}
+
 int IsBitClear(uint32_t mask, int bit) {
     return (mask & (1u << (static_cast<unsigned>(bit) & 31u))) == 0 ? 1 : 0;
 }
@@ -269,24 +280,27 @@ void ClearBit(uint32_t* mask, int bit) {
     *mask &= ~(1u << (static_cast<unsigned>(bit) & 31u));
 }
 
-bool CPacker::Step(int answer) {
-    if (m_error)
+namespace {
+
+// The bookkeeping CPacker and CUnpacker share: counts an answer that fits the
+// room left, else records the failure; nothing once a failure is recorded.
+bool Advance(int answer, int roomLeft, int* used, bool* error) {
+    if (*error)
         return false;
-    if (answer < 0 || answer > Room()) {
-        m_error = true;
+    if (answer < 0 || answer > roomLeft) {
+        *error = true;
         return false;
     }
-    m_used += answer;
+    *used += answer;
     return true;
 }
 
+}  // namespace
+
+bool CPacker::Step(int answer) {
+    return Advance(answer, Room(), &m_used, &m_error);
+}
+
 bool CUnpacker::Step(int answer) {
-    if (m_error)
-        return false;
-    if (answer < 0 || answer > Room()) {
-        m_error = true;
-        return false;
-    }
-    m_used += answer;
-    return true;
+    return Advance(answer, Room(), &m_used, &m_error);
 }

@@ -66,6 +66,10 @@ int PackBlob(const void* data, uint32_t length, uint8_t* buffer, int room);
 // -1 when room < n + 4 or the stored length differs from expectedLength.
 int UnpackBlob(const uint8_t* buffer, int room, void* out, uint32_t expectedLength);
 
+// ---- checksum: the sum of count bytes (modulo 2^32), as the recording header
+// and the player profile file store it after their bytes.
+uint32_t ByteSum(const uint8_t* bytes, int count);
+
 // ---- bits of a 32-bit mask; the index is taken modulo 32.
 int IsBitClear(uint32_t mask, int bit);  // 1 when clear, 0 when set
 void SetBit(uint32_t* mask, int bit);

@@ -1,26 +1,9 @@
 #include "shell/PlayerProfile.h"
 
-#include <cctype>
-
+#include "engine/FormatReader.h"
 #include "shell/Packing.h"
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == 0;
-}
-
-uint32_t ByteSum(const uint8_t* bytes, int count) {
-    uint32_t sum = 0;
-    for (int i = 0; i < count; ++i) sum += bytes[i];
-    return sum;
-}
 
 // A count read from a file must fit the bytes left, each element taking at
 // least minBytes, before anything is allocated for it.

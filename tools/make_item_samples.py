@@ -11,7 +11,6 @@ make_weather_samples.py.
 
     python3 tools/make_item_samples.py [--root DIR]   (default: Game/ beside tools/)
 """
-import argparse
 import math
 import os
 import sys
@@ -19,7 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sample_assets import HANDS_BONES, box_mesh, fmt, model, q_axis, qfmt  # noqa: E402
+from make_sample_assets import HANDS_BONES, box_mesh, fmt, model, q_axis, qfmt, run  # noqa: E402
 from make_weather_samples import chirps, noise, tga_bytes, thunder, wav_bytes  # noqa: E402
 
 # ---------------------------------------------------------------- skeletons
@@ -284,16 +283,7 @@ def build():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument('--root', default=os.path.join(HERE, '..', 'Game'))
-    args = ap.parse_args()
-    build()
-    for rel, data in sorted(FILES.items()):
-        path = os.path.join(args.root, *rel.split('\\'))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, 'wb') as f:
-            f.write(data)
-    print('wrote %d files under %s' % (len(FILES), os.path.normpath(args.root)))
+    run(__doc__, build, FILES)
 
 
 if __name__ == '__main__':

@@ -414,17 +414,23 @@ def build():
         'layer 1\ntexture "Data\\CommonFX\\Blood\\Pudle.tex"\nsize 12\nend\n')
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def run(doc, build_files, files):
+    """The command line of every sample writer: build_files() fills files (game
+    path -> bytes), which are then written under --root."""
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument('--root', default=os.path.join(HERE, '..', 'Game'))
     args = ap.parse_args()
-    build()
-    for rel, data in sorted(FILES.items()):
+    build_files()
+    for rel, data in sorted(files.items()):
         path = os.path.join(args.root, *rel.split('\\'))
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, 'wb') as f:
             f.write(data)
-    print('wrote %d files under %s' % (len(FILES), os.path.normpath(args.root)))
+    print('wrote %d files under %s' % (len(files), os.path.normpath(args.root)))
+
+
+def main():
+    run(__doc__, build, FILES)
 
 
 if __name__ == '__main__':

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/WorldServices.h"
 #include "support/AssetText.h"
+#include "support/LogLines.h"
 #include "support/TempBase.h"
 
 class ModelSetTest : public ::testing::Test {
@@ -31,23 +32,9 @@ protected:
         base.WriteFile("Game\\" + path, bytes);
     }
     // Lines logged at one level ('E', 'W', 'D', 'N') without their tags.
-    std::vector<std::string> Lines(char level) {
-        std::vector<CTextBuffer::Line> all;
-        log.Lock();
-        log.GetTextBuffer().CopyLinesAfter(0, all);
-        log.Unlock();
-        std::vector<std::string> out;
-        for (const auto& l : all)
-            if (l.text.size() >= 3 && l.text[1] == level)
-                out.push_back(l.text.substr(3));
-        return out;
-    }
+    std::vector<std::string> Lines(char level) { return log_lines::AtLevel(log, level); }
     std::vector<std::string> Errors() { return Lines('E'); }
-    void ClearLog() {
-        log.Lock();
-        log.GetTextBuffer().Clear();
-        log.Unlock();
-    }
+    void ClearLog() { log_lines::Clear(log); }
 
     TempBase base;
     CDisk disk;

@@ -9,6 +9,7 @@
 #include "data/ResourceLoader.h"
 #include "engine/Disk.h"
 #include "engine/Log.h"
+#include "support/LogLines.h"
 #include "support/TempBase.h"
 
 // A temporary base folder with "Game" below it, the log and disk the profiles
@@ -30,23 +31,9 @@ struct ProfileFixture {
     }
     // Lines logged so far at one level ('E' error, 'W' warning, 'D' debug, 'N'
     // normal), without their tags.
-    std::vector<std::string> Lines(char level) {
-        std::vector<CTextBuffer::Line> all;
-        log.Lock();
-        log.GetTextBuffer().CopyLinesAfter(0, all);
-        log.Unlock();
-        std::vector<std::string> out;
-        for (const auto& l : all)
-            if (l.text.size() >= 3 && l.text[1] == level)
-                out.push_back(l.text.substr(3));
-        return out;
-    }
+    std::vector<std::string> Lines(char level) { return log_lines::AtLevel(log, level); }
     std::vector<std::string> Errors() { return Lines('E'); }
-    void ClearLog() {
-        log.Lock();
-        log.GetTextBuffer().Clear();
-        log.Unlock();
-    }
+    void ClearLog() { log_lines::Clear(log); }
 };
 
 // Answers handles 1, 2, ... for every name except those listed as failing, and

@@ -10,28 +10,13 @@
 #include "match/HunterSkills.h"
 #include "match/TrophyRecord.h"
 #include "shell/Random.h"
+#include "support/RecordBytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <class R>
-Bytes WriteAll(const R& r, int room = 8192) {
-    Bytes b(static_cast<size_t>(room));
-    const int n = r.Write(b.data(), room);
-    if (n < 0)
-        return {};
-    b.resize(static_cast<size_t>(n));
-    return b;
-}
-
-template <class R>
-void ExpectEveryPrefixRefused(const Bytes& bytes) {
-    for (size_t cut = 0; cut < bytes.size(); ++cut) {
-        R r;
-        ASSERT_EQ(r.Read(bytes.data(), static_cast<int>(cut)), -1) << "cut at " << cut;
-    }
-}
+using record_bytes::Bytes;
+using record_bytes::ExpectEveryPrefixRefused;
+using record_bytes::WriteAll;
 
 TrophyRecord SampleTrophy() {
     TrophyRecord t;

@@ -8,6 +8,7 @@
 #include "engine/Zelvo.h"
 #include "match/MatchParameters.h"
 #include "shell/AppGlobals.h"
+#include "support/LogLines.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ public:
         SetEngineServices(&m_services);
     }
     ~LogCapture() { SetEngineServices(nullptr); }
-    std::vector<std::string> Lines() {
-        std::vector<CTextBuffer::Line> lines;
-        m_log.GetTextBuffer().CopyLinesAfter(0, lines);
-        std::vector<std::string> out;
-        for (const auto& l : lines) out.push_back(l.text);
-        return out;
-    }
+    std::vector<std::string> Lines() { return log_lines::Tagged(m_log); }
 
 private:
     CLog m_log;

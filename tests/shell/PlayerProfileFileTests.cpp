@@ -17,6 +17,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/PlayerProfileFile.h"
 #include "shell/Scrambler.h"
+#include "support/LogLines.h"
 #include "support/TempBase.h"
 
 namespace {
@@ -35,13 +36,7 @@ protected:
     }
     ~ProfileFolder() override { SetEngineServices(nullptr); }
 
-    std::vector<std::string> LogLines() {
-        std::vector<CTextBuffer::Line> lines;
-        m_log.GetTextBuffer().CopyLinesAfter(0, lines);
-        std::vector<std::string> out;
-        for (const auto& l : lines) out.push_back(l.text);
-        return out;
-    }
+    std::vector<std::string> LogLines() { return log_lines::Tagged(m_log); }
     bool Logged(const std::string& line) {
         for (const auto& l : LogLines())
             if (l == line)

@@ -16,6 +16,7 @@
 #include "shell/ConsoleLine.h"
 #include "shell/Localization.h"
 #include "shell/PlayerProfile.h"
+#include "support/LogLines.h"
 #include "support/TempBase.h"
 
 class ShellTest : public ::testing::Test {
@@ -54,15 +55,7 @@ protected:
     CLog& Log() { return *m_engine->GetServices()->log; }
 
     // The tagged lines logged since the last call (or since set-up).
-    std::vector<std::string> NewLines() {
-        std::vector<CTextBuffer::Line> lines;
-        Log().Lock();
-        m_mark = Log().GetTextBuffer().CopyLinesAfter(m_mark, lines);
-        Log().Unlock();
-        std::vector<std::string> out;
-        for (const auto& l : lines) out.push_back(l.text);
-        return out;
-    }
+    std::vector<std::string> NewLines() { return log_lines::Tagged(Log(), m_mark, &m_mark); }
 
     // Types one console line and answers the tagged lines it logged.
     std::vector<std::string> Type(const std::string& line) {
