@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
 JOBS=$(nproc)
-PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           libenet-dev libstb-dev fonts-dejavu-core)
 
@@ -23,7 +23,7 @@ deps() {
         local sudo=""
         [ "$(id -u)" = 0 ] || sudo=sudo
         $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
     fi
 }
 
@@ -57,7 +57,8 @@ fuzz_smoke() {
         local name=${bin##*/fuzz_}
         mkdir -p "fuzz-out/$name"
         echo "=== fuzz: $name (${secs}s)"
-        "$bin" -max_total_time="$secs" -print_final_stats=0 "fuzz-out/$name" "fuzz/corpus/$name" \
+        "$bin" -max_total_time="$secs" -print_final_stats=0 -artifact_prefix="fuzz-out/$name-" \
+            "fuzz-out/$name" "fuzz/corpus/$name" \
             >"fuzz-out/$name.log" 2>&1 &
         pids+=($!); names+=("$name")
         # Keep at most half the cores busy with fuzzers.
