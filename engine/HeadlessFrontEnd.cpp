@@ -201,6 +201,10 @@ CHeadlessFrontEnd::CHeadlessFrontEnd(CZelvo& engine, CInput& input,
     if (terminal) {
         m_terminalFd = STDIN_FILENO;
         m_terminalIsTty = tty;
+    }
+    // SIGINT and SIGTERM close the window as its close button would, whether or
+    // not the terminal is read, so a stopped game still saves what it keeps.
+    {
         struct sigaction current;
         if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
             sigaction(SIGTERM, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {

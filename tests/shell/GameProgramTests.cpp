@@ -305,3 +305,54 @@ TEST_F(GameProgramTest, AFailedStartOffersTheLog) {
 }
 
 }  // namespace
+
+// SIGTERM closes the game as the window's close button would, also when it does not
+// read the terminal: it leaves its loop, saves its files and exits normally.
+TEST_F(GameProgramTest, SigtermWithoutTerminalInputStillSavesAndExits) {
+    int fromChild[2];
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(m_base.Path().c_str()) != 0)
+            _exit(126);
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        dup2(fromChild[1], 1);
+        close(fromChild[0]);
+        close(fromChild[1]);
+        execl(QR_GAME_EXECUTABLE, QR_GAME_EXECUTABLE, "-TerminalInput:0",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fromChild[1]);
+    signal(SIGPIPE, SIG_IGN);
+    std::string out;
+    bool signalled = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!signalled && out.find("A default player profile named \"Player\" was created.") !=
+                              std::string::npos) {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
+        pollfd p{fromChild[0], POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    if (!signalled)
+        kill(pid, SIGKILL);
+    close(fromChild[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(signalled) << out;
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(m_base.Exists("Game/Profiles/Player.pro"));
+    EXPECT_TRUE(m_base.Exists("Game/Profiles/Settings.cfg"));
+}
