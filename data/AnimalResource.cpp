@@ -407,17 +407,6 @@ int CAnimalResource::ReadSectionBody(char* body, int section, int season) {
     }
 }
 
-const char* CAnimalResource::ReadFlag(const char* s, const char* next, const std::string& value,
-                                      int32_t& flag) {
-    if (EqualsNoCase(value.c_str(), "TRUE"))
-        flag = 1;
-    else if (EqualsNoCase(value.c_str(), "FALSE"))
-        flag = 0;
-    else
-        return FailStatement(s, kMustUseTrueOrFalse);
-    return next;
-}
-
 // ---------------------------------------------------------------- General .. Behavior
 
 const char* CAnimalResource::ReadGeneral(const char* s) {
@@ -428,11 +417,11 @@ const char* CAnimalResource::ReadGeneral(const char* s) {
         return next;
     }
     if ((next = MatchVariable(s, "IsTrophy", value)))
-        return ReadFlag(s, next, value, m_general.IsTrophy);
+        return ReadTrueFalse(s, next, value, m_general.IsTrophy, kMustUseTrueOrFalse);
     if ((next = MatchVariable(s, "IllegalKill", value)))
-        return ReadFlag(s, next, value, m_general.IllegalKill);
+        return ReadTrueFalse(s, next, value, m_general.IllegalKill, kMustUseTrueOrFalse);
     if ((next = MatchVariable(s, "Dangerous", value)))
-        return ReadFlag(s, next, value, m_general.Dangerous);
+        return ReadTrueFalse(s, next, value, m_general.Dangerous, kMustUseTrueOrFalse);
     if ((next = MatchVariable(s, "Type", value))) {
         const int kind = FindName(value.c_str(), kProfileAgentKindNames, kProfileAgentKindCount);
         if (kind < 0)
@@ -622,7 +611,7 @@ const char* CAnimalResource::ReadGrouping(const char* s, int season) {
     }
     if ((next = MatchVariable(s, "CreateOnWater", value))) {
         int32_t flag = 0;
-        if (!ReadFlag(s, next, value, flag))
+        if (!ReadTrueFalse(s, next, value, flag, kMustUseTrueOrFalse))
             return nullptr;
         ForSeasons(season, [&](int sn) { m_grouping[sn].CreateOnWater = flag; });
         return next;
@@ -642,7 +631,7 @@ const char* CAnimalResource::ReadBehavior(const char* s, int season) {
     }
     if ((next = MatchVariable(s, "AlertTailUp", value))) {
         int32_t flag = 0;
-        if (!ReadFlag(s, next, value, flag))
+        if (!ReadTrueFalse(s, next, value, flag, kMustUseTrueOrFalse))
             return nullptr;
         ForSeasons(season, [&](int sn) { m_behavior[sn].AlertTailUp = flag; });
         return next;
@@ -760,9 +749,9 @@ const char* CAnimalResource::ReadPhysics(const char* s) {
         }
     }
     if ((next = MatchVariable(s, "AlignToGround", value)))
-        return ReadFlag(s, next, value, m_physics.AlignToGround);
+        return ReadTrueFalse(s, next, value, m_physics.AlignToGround, kMustUseTrueOrFalse);
     if ((next = MatchVariable(s, "AlwaysOnGround", value)))
-        return ReadFlag(s, next, value, m_physics.AlwaysOnGround);
+        return ReadTrueFalse(s, next, value, m_physics.AlwaysOnGround, kMustUseTrueOrFalse);
     if ((next = MatchIndexedVariable(s, "HeightAdjust", value, index))) {
         const int gender = FindName(index.c_str(), kAnimalGenderNames, kAnimalGenderCount);
         if (gender < 0)
@@ -793,9 +782,9 @@ const char* CAnimalResource::ReadAnimation(const char* s) {
         return next;
     }
     if ((next = MatchVariable(s, "SyncEyesBlink", value)))
-        return ReadFlag(s, next, value, m_animation.SyncEyesBlink);
+        return ReadTrueFalse(s, next, value, m_animation.SyncEyesBlink, kMustUseTrueOrFalse);
     if ((next = MatchVariable(s, "UseGallopJump", value)))
-        return ReadFlag(s, next, value, m_animation.UseGallopJump);
+        return ReadTrueFalse(s, next, value, m_animation.UseGallopJump, kMustUseTrueOrFalse);
     if ((next = MatchIndexedVariable(s, "WoundedAnimInfo", value, index))) {
         const int animation = FindName(index.c_str(), kAnimalAnimationNames, kAnimalAnimationCount);
         if (animation < 0)

@@ -343,7 +343,6 @@ private:
     const char* ReadAntlers(const char* s);
     const char* ReadFight(const char* s);
     // TRUE or FALSE into flag; null with the marker otherwise.
-    const char* ReadFlag(const char* s, const char* next, const std::string& value, int32_t& flag);
     WoundedAnimRecord& FindWoundedRecord(int animation);
     void BuildSkins();
     // Loads one file through the context's resource loader into the preload list;

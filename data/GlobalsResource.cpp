@@ -267,13 +267,7 @@ const char* CGlobalsResource::ReadTweaks(const char* s) {
     std::string value;
     for (int t = 0; t < kTweakCount; ++t) {
         if (const char* next = MatchVariable(s, kTweakNames[t], value)) {
-            if (EqualsNoCase(value.c_str(), "TRUE"))
-                m_tweaks[t] = 1;
-            else if (EqualsNoCase(value.c_str(), "FALSE"))
-                m_tweaks[t] = 0;
-            else
-                return FailStatement(s, kMustUseTrueOrFalse);
-            return next;
+            return ReadTrueFalse(s, next, value, m_tweaks[t], kMustUseTrueOrFalse);
         }
     }
     return FailStatement(s, kUnknownVariable);

@@ -296,13 +296,7 @@ const char* CItemResource::ReadGeneral(const char* s) {
         }
     for (int i = 0; i < kBoolFieldCount; ++i)
         if (const char* next = MatchVariable(s, kBoolNames[i], value)) {
-            if (EqualsNoCase(value.c_str(), "TRUE"))
-                m_bools[i] = 1;
-            else if (EqualsNoCase(value.c_str(), "FALSE"))
-                m_bools[i] = 0;
-            else
-                return FailStatement(s, kMustUseTrueOrFalse);
-            return next;
+            return ReadTrueFalse(s, next, value, m_bools[i], kMustUseTrueOrFalse);
         }
     if (const char* next = MatchVariable(s, "Type", value)) {
         const int t = FindName(value.c_str(), kItemTypeNames, kItemTypeCount);

@@ -74,17 +74,6 @@ int CLevelResource::ReadSection(char* body, int sectionIndex) {
     return 0;
 }
 
-const char* CLevelResource::ReadFlag(const char* s, const char* next, const std::string& value,
-                                     int32_t& flag) {
-    if (EqualsNoCase(value.c_str(), "TRUE"))
-        flag = 1;
-    else if (EqualsNoCase(value.c_str(), "FALSE"))
-        flag = 0;
-    else
-        return FailStatement(s, kUseTrueOrFalse);
-    return next;
-}
-
 const char* CLevelResource::ReadGeneral(const char* s) {
     std::string value, index;
     const char* next;
@@ -105,11 +94,11 @@ const char* CLevelResource::ReadGeneral(const char* s) {
         return next;
     }
     if ((next = MatchVariable(s, "OfficialMap", value)))
-        return ReadFlag(s, next, value, m_officialMap);
+        return ReadTrueFalse(s, next, value, m_officialMap, kUseTrueOrFalse);
     if ((next = MatchVariable(s, "ForceMaxFrustumDistance", value)))
-        return ReadFlag(s, next, value, m_forceMaxFrustumDistance);
+        return ReadTrueFalse(s, next, value, m_forceMaxFrustumDistance, kUseTrueOrFalse);
     if ((next = MatchVariable(s, "DontRandomThisMap", value)))
-        return ReadFlag(s, next, value, m_dontRandomThisMap);
+        return ReadTrueFalse(s, next, value, m_dontRandomThisMap, kUseTrueOrFalse);
     if ((next = MatchVariable(s, "Weather", value))) {
         const int w = FindName(value.c_str(), kProfileWeatherNames, kProfileWeatherCount);
         if (w < 0)

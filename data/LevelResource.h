@@ -87,7 +87,6 @@ public:
 
 private:
     const char* ReadGeneral(const char* s);
-    const char* ReadFlag(const char* s, const char* next, const std::string& value, int32_t& flag);
     const char* ReadTrainDepartures(const char* s, const char* next, const std::string& value);
 
     std::string m_name;

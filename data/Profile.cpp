@@ -200,6 +200,17 @@ const char* CProfile::FailStatement(const char* statement, const std::string& ma
     return nullptr;
 }
 
+const char* CProfile::ReadTrueFalse(const char* statement, const char* next,
+                                    const std::string& value, int32_t& flag, const char* marker) {
+    if (EqualsNoCase(value.c_str(), "TRUE"))
+        flag = 1;
+    else if (EqualsNoCase(value.c_str(), "FALSE"))
+        flag = 0;
+    else
+        return FailStatement(statement, marker);
+    return next;
+}
+
 bool CProfile::FindFiles(const std::string& item, std::vector<std::string>& hits) const {
     CDisk* disk = m_context.disk;
     if (!disk)

@@ -96,6 +96,10 @@ protected:
     // Sets the error text to the statement (up to its ";") followed by marker;
     // answers null so a statement reader can return it.
     const char* FailStatement(const char* statement, const std::string& marker);
+    // A TRUE or FALSE value (without regard to case) into flag (1 or 0): answers
+    // next, or fails the statement with marker for any other value.
+    const char* ReadTrueFalse(const char* statement, const char* next, const std::string& value,
+                              int32_t& flag, const char* marker);
     void SetErrorText(const std::string& text) { m_errorText = text; }
     // Records path as the file path (and its folder) and clears the error text,
     // as Read does first; for the kinds that read their files with a loop of
