@@ -3,15 +3,11 @@
 #include <string>
 
 #include "data/AnimalResource.h"
-#include "engine/Disk.h"
-#include "engine/WorldServices.h"
+#include "engine/core/Disk.h"
+#include "engine/world/WorldServices.h"
 
 const char* const kAntlerTypeNames[kAntlerTypeCount] = {"Typical", "Non-Typical", "Spike",
                                                         "Special", "NoAntler"};
-
-namespace {
-constexpr int kMaxPieceFiles = 255;
-}  // namespace
 
 CAntler::CAntler(CWorldServices* world) : m_world(world) {
     Reset(m_description);
@@ -26,32 +22,9 @@ void CAntler::Reset(AntlerDescription& description) {
 }
 
 int CAntler::LoadPieceModels(CAntlerPieceSet* tree, CAnimalResource* profile) {
-    if (!profile || !tree)
+    if (!tree || !tree->LoadFromProfile(profile))
         return 0;
-    tree->Clear();
-    tree->SetProfile(profile);
     m_tree = tree;
-    CDisk* disk = profile->GetContext().disk;
-    if (!disk)
-        return 1;
-    const std::string folder = profile->GetFolder() + "Antlers";
-    const int count = disk->FindAllFiles(folder.c_str(), "*.j3d", kMaxPieceFiles, false);
-    std::vector<std::string> files;
-    for (int i = 0; i < count; ++i) {
-        char buffer[1024];
-        if (disk->GetFoundFile(i, buffer, sizeof(buffer)))
-            files.emplace_back(buffer);
-    }
-    // A child may be listed before its parent: pass again while a pass adds one.
-    for (bool added = true; added;) {
-        added = false;
-        for (const std::string& file : files) {
-            if (tree->FindPieceByPath(file.c_str()))
-                continue;
-            if (tree->AddPieceFile(file.c_str()))
-                added = true;
-        }
-    }
     return 1;
 }
 

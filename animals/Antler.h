@@ -3,17 +3,16 @@
 // (type, point counts, spreads, per-side measures and score, all in inches), and
 // the piece models of the species that the build links.
 //
-// What is here: construction, the piece loader that builds a species' piece tree
-// from the files of its "Antlers" folder (CAntler::LoadPieceModels, run once per
-// animal profile on a temporary antler), the preloading and release of the piece
-// models through the engine's resources, and the description reset. The build
+// What is here: construction, the link to a species' piece tree (which the animal
+// profile builds from its "Antlers" folder at load), the preloading and release of
+// the piece models through the engine's resources, and the description reset. The build
 // itself (Create and the placing and measuring of pieces) comes with the animal
 // agents; it picks among candidates with CAntlerPieceSet::FindCandidates and
 // places a piece on a helper when AntlerPiece::MatchesHelper says so.
 #include <cstdint>
 #include <vector>
 
-#include "animals/AntlerPieces.h"
+#include "data/AntlerPieces.h"
 
 class CAnimalResource;
 class CWorldServices;
@@ -63,12 +62,8 @@ public:
     CAntler(const CAntler&) = delete;
     CAntler& operator=(const CAntler&) = delete;
 
-    // Builds the piece tree of an animal profile: empties the set, links it to
-    // this antler and to the profile, and adds every "*.j3d" file of the profile's
-    // folder + "Antlers" (at most 255, that folder only) in passes, as long as a
-    // pass adds a file (a piece may come before its parent in the listing). Files
-    // whose name is rejected or whose parent never appears stay out. 1, or 0 when
-    // no profile is given (the folder may be missing: the set stays empty).
+    // Builds the profile's piece tree (CAntlerPieceSet::LoadFromProfile) and links
+    // this antler to it. 1, or 0 when no tree or no profile is given.
     int LoadPieceModels(CAntlerPieceSet* tree, CAnimalResource* profile);
 
     // Loads every piece model of the linked tree (tree order) through the engine

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Client.h"
-#include "engine/Server.h"
+#include "engine/net/Client.h"
+#include "engine/net/Server.h"
 #include "match/PacketBuffer.h"
 
 namespace {

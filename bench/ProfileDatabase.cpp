@@ -8,9 +8,9 @@
 #include <string>
 
 #include "data/Database.h"
-#include "engine/Disk.h"
-#include "engine/Log.h"
-#include "engine/PathResolver.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "engine/core/PathResolver.h"
 
 namespace fs = std::filesystem;
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/Disk.h"
-#include "engine/Level.h"
-#include "engine/Log.h"
-#include "engine/PathResolver.h"
-#include "engine/Queries.h"
-#include "engine/Terrain.h"
-#include "engine/WorldServices.h"
+#include "engine/core/Disk.h"
+#include "engine/world/Level.h"
+#include "engine/core/Log.h"
+#include "engine/core/PathResolver.h"
+#include "engine/world/Queries.h"
+#include "engine/world/Terrain.h"
+#include "engine/world/WorldServices.h"
 
 namespace {
 

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
-#include "animals/Antler.h"
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
-#include "engine/Disk.h"
-#include "shell/Rounding.h"
+#include "engine/core/Disk.h"
+#include "common/Rounding.h"
 
 using namespace profile_text;
 
@@ -335,8 +334,7 @@ bool CAnimalResource::HasMorphTarget(int gender, int target) const {
 int CAnimalResource::Load(const char* path) {
     if (!Read(path, kReaderSectionNames, kReaderSectionCount))
         return 0;
-    CAntler antler;
-    if (!antler.LoadPieceModels(&m_antlerPieces, this)) {
+    if (!m_antlerPieces.LoadFromProfile(this)) {
         LogError("READING(%s): Error while creating antler system information...",
                  GetFilePath().c_str());
         return 0;

@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "agents/3DModel.h"
-#include "animals/AntlerPieces.h"
+#include "model/3DModel.h"
+#include "data/AntlerPieces.h"
 #include "data/AnimalVocabulary.h"
 #include "data/Profile.h"
 

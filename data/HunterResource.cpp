@@ -7,7 +7,7 @@
 #include "data/LoadingListener.h"
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
-#include "engine/Disk.h"
+#include "engine/core/Disk.h"
 
 using namespace profile_text;
 

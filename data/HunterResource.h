@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/3DModel.h"
+#include "model/3DModel.h"
 #include "data/Profile.h"
 
 // The trophy bonus types, shared with the item profiles: "SCOPELESS" ...

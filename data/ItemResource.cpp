@@ -10,8 +10,8 @@
 #include "data/LoadingListener.h"
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
-#include "engine/Disk.h"
-#include "shell/Rounding.h"
+#include "engine/core/Disk.h"
+#include "common/Rounding.h"
 
 using namespace profile_text;
 

@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-#include "agents/3DModel.h"
+#include "model/3DModel.h"
 #include "data/Profile.h"
-#include "items/ISLCompiler.h"
+#include "data/ISLCompiler.h"
 
 class CHunterResource;
 

@@ -6,7 +6,7 @@
 #include "data/LoadingListener.h"
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
-#include "engine/Util.h"
+#include "engine/core/Util.h"
 
 using namespace profile_text;
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/Disk.h"
-#include "engine/Zelvo.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Zelvo.h"
 
 using namespace profile_text;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 class CDisk;
 class CDatabase;

@@ -1,6 +1,6 @@
 #include "data/ResourceLoader.h"
 
-#include "engine/WorldServices.h"
+#include "engine/world/WorldServices.h"
 
 int CEngineResourceLoader::LoadResource(const char* fileName) {
     return m_world.LoadResource(fileName);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "data/AnimalResource.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CLog log("");

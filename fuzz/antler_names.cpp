@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "animals/AntlerPieces.h"
-#include "engine/Util.h"
+#include "data/AntlerPieces.h"
+#include "engine/core/Util.h"
 
 namespace {
 

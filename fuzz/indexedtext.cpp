@@ -1,13 +1,13 @@
 // Fuzzes the language text reader with arbitrary file contents.
-#include "engine/IndexedText.h"
+#include "engine/core/IndexedText.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "engine/Disk.h"
-#include "engine/Log.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CDisk disk("");

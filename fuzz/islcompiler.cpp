@@ -6,7 +6,7 @@
 //
 // Checked on every compiled program: the labels are bound inside the program,
 // and its canonical text compiles to the same program.
-#include "items/ISLCompiler.h"
+#include "data/ISLCompiler.h"
 
 #include <cctype>
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

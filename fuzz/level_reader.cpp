@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Level.h"
-#include "engine/Terrain.h"
+#include "engine/world/Level.h"
+#include "engine/world/Terrain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string all(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Model.h"
+#include "engine/world/Model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

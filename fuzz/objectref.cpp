@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/Serializable.h"
+#include "common/Serializable.h"
 
 namespace {
 void Check(bool ok) {

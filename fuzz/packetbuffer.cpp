@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/Scrambler.h"
+#include "common/Scrambler.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CLog log("");

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/Packing.h"
+#include "common/Packing.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
-#include "shell/Scrambler.h"
+#include "common/Scrambler.h"
 #include "shell/TrophyExport.h"
 
 namespace {

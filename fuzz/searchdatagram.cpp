@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ServerSearch.h"
+#include "engine/net/ServerSearch.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Packing.h"
+#include "common/Packing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Wave.h"
+#include "engine/gfx/Wave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tagWaveFormat f;

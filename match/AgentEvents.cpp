@@ -1,7 +1,7 @@
 #include "match/AgentEvents.h"
 
-#include "shell/Packing.h"
-#include "shell/Random.h"
+#include "common/Packing.h"
+#include "common/Random.h"
 
 namespace {
 

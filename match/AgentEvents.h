@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "match/TrophyRecord.h"
-#include "shell/Serializable.h"
+#include "common/Serializable.h"
 
 class CRandom;
 

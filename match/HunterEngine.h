@@ -13,7 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/GameSettings.h"
+#include "common/ControlBinding.h"
+#include "common/GameSettings.h"
 
 class CLocalPeer;
 class CZelvo;
@@ -22,7 +23,6 @@ class CDatabase;
 class CLoadingListener;
 class CEngineResourceLoader;
 class CMatchEventListener;
-struct ControlBinding;
 
 enum RunMode : int {
     RunModeSinglePlayer = 0,
@@ -44,11 +44,6 @@ struct NetworkSettings {
 };
 // Fills the defaults: port 23456 and 10.0 (start-up then sets the port to 23457).
 void InitNetworkSettings(NetworkSettings* settings);
-
-// The 29 game controls: "Move Forward" (0) .. "Hunt Intro" (28); 24-28 are fixed
-// controls whose value is stored in the binding itself.
-constexpr int kGameControlCount = 29;
-constexpr int kFirstFixedControl = 24;
 
 // The value of game control `control` from a table of 29 bindings: fixed controls
 // answer the low 16 bits of the binding's first word; every other control the sum

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/Packing.h"
-#include "shell/Rounding.h"
+#include "common/Packing.h"
+#include "common/Rounding.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/Log.h"
-#include "engine/Util.h"
-#include "shell/AppGlobals.h"
-#include "shell/Packing.h"
+#include "engine/core/Log.h"
+#include "engine/core/Util.h"
+#include "common/AppGlobals.h"
+#include "common/Packing.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/Serializable.h"
+#include "common/Serializable.h"
 
 class CDisk;
 

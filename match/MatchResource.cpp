@@ -1,6 +1,6 @@
 #include "match/MatchResource.h"
 
-#include "shell/Packing.h"
+#include "common/Packing.h"
 
 int CMatchResource::WriteParameters(const CMatchParameterBlock& block, uint8_t* buffer, int room) {
     return block.Write(buffer, room);

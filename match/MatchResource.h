@@ -6,7 +6,7 @@
 #include <string>
 
 #include "match/MatchParameters.h"
-#include "shell/Serializable.h"
+#include "common/Serializable.h"
 
 // Wire form: the base record (no bytes), the 23 parameters in match order
 // (version 6), u32 seed, f32 ElapsedSeconds.

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/Util.h"
-#include "shell/Packing.h"
-#include "shell/Scrambler.h"
+#include "engine/core/Util.h"
+#include "common/Packing.h"
+#include "common/Scrambler.h"
 
 namespace {
 

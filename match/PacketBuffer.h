@@ -12,8 +12,8 @@
 #include <deque>
 #include <memory>
 
-#include "engine/BufferMemBlocks.h"
-#include "engine/PacketQueue.h"
+#include "engine/core/BufferMemBlocks.h"
+#include "engine/net/PacketQueue.h"
 
 class CPacketBuffer : public CPacketQueue {
 public:

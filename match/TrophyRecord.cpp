@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/Packing.h"
+#include "common/Packing.h"
 
 namespace {
 

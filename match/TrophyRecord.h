@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 struct TrophyHit {
     std::string weaponName;

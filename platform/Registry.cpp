@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/PathResolver.h"
+#include "engine/core/PathResolver.h"
 
 // File format: one value per line, "key<TAB>name<TAB>value". In each field a
 // backslash is written "\\", a tab "\t", a line feed "\n" and a carriage return

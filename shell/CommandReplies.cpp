@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "match/HunterEngine.h"
-#include "shell/AppGlobals.h"
+#include "common/AppGlobals.h"
 #include "shell/GameCommands.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Replies shared by the game commands: log helpers and the fixed refusal texts
 // that several commands give. Every refusal is logged at error level and answers 0.
-#include "engine/Log.h"  // QR_PRINTF
+#include "engine/core/Log.h"  // QR_PRINTF
 
 void CommandReplyNormal(const char* format, ...) QR_PRINTF(1, 2);
 void CommandReplyWarning(const char* format, ...) QR_PRINTF(1, 2);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "data/ProfileText.h"
-#include "engine/Disk.h"
-#include "shell/Rounding.h"
+#include "engine/core/Disk.h"
+#include "common/Rounding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/ConsoleText.h"
 
-#include "engine/Grfx.h"
+#include "engine/gfx/Grfx.h"
 
 CEngineConsoleText::~CEngineConsoleText() {
     if (m_font > 0)

@@ -9,15 +9,15 @@
 
 #include "data/Database.h"
 #include "data/Profile.h"
-#include "engine/HeadlessFrontEnd.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Zelvo.h"
+#include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
-#include "shell/AppGlobals.h"
+#include "common/AppGlobals.h"
 #include "shell/ConsoleLine.h"
-#include "shell/LogText.h"
+#include "common/LogText.h"
 
 namespace {
 

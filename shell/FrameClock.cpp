@@ -1,6 +1,6 @@
 #include "shell/FrameClock.h"
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "match/HunterEngine.h"
 
 namespace {

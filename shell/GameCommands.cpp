@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "match/HunterEngine.h"
-#include "shell/AppGlobals.h"
+#include "common/AppGlobals.h"
 #include "shell/CommandReplies.h"
 #include "shell/MatchCommands.h"
 #include "shell/PlayerProfile.h"

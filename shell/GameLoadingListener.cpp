@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "engine/Log.h"
-#include "shell/AppGlobals.h"
-#include "shell/Localization.h"
+#include "engine/core/Log.h"
+#include "common/AppGlobals.h"
+#include "common/Localization.h"
 
 namespace {
 

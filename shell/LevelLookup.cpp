@@ -3,7 +3,7 @@
 #include "data/AnimalResource.h"
 #include "data/Database.h"
 #include "data/LevelResource.h"
-#include "engine/Util.h"
+#include "engine/core/Util.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The main loop: one frame's work in a fixed order until the quit flag is set.
 #include <memory>
 
-#include "engine/EngineInterface.h"
-#include "engine/Grfx.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Zelvo.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
-#include "shell/AppGlobals.h"
+#include "common/AppGlobals.h"
 #include "shell/Application.h"
 #include "shell/ApplicationState.h"
 #include "shell/ConsoleLine.h"

@@ -11,7 +11,7 @@
 
 #include "data/Database.h"
 #include "data/Profile.h"
-#include "engine/Util.h"
+#include "engine/core/Util.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
 #include "shell/CommandReplies.h"

@@ -1,7 +1,7 @@
 #include "shell/PlayerProfile.h"
 
-#include "engine/FormatReader.h"
-#include "shell/Packing.h"
+#include "engine/world/FormatReader.h"
+#include "common/Packing.h"
 
 namespace {
 

@@ -23,16 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ControlBinding.h"
 #include "match/HunterSkills.h"
 #include "match/MatchParameters.h"
 #include "match/MatchRecords.h"
 #include "match/TrophyRecord.h"
-
-struct ControlBinding {
-    int32_t primary = -1;  // keyboard scan code, -1 unbound
-    int32_t secondary = -1;
-    bool operator==(const ControlBinding&) const = default;
-};
 
 struct EquipmentEntry {
     std::string name;    // item profile name
@@ -88,7 +83,7 @@ class CPlayerProfile {
 public:
     static constexpr uint8_t kTag = 6;
     static constexpr const char* kProductTitle = "Quarrow";
-    static constexpr int kControlCount = 29;
+    static constexpr int kControlCount = kGameControlCount;
     static constexpr uint8_t kControlsVersion = 7;
     static constexpr const char* kDefaultLevel = "Data\\World\\Levels\\Kansas\\Profile.txt";
 

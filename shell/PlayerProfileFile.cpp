@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
-#include "engine/Disk.h"
-#include "engine/Log.h"
-#include "shell/AppGlobals.h"
-#include "shell/SafeFile.h"
-#include "shell/Scrambler.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "common/AppGlobals.h"
+#include "common/SafeFile.h"
+#include "common/Scrambler.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/Disk.h"
-#include "engine/Log.h"
-#include "engine/ScenePresenter.h"
-#include "engine/Sndfx.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/ScenePresenter.h"
+#include "engine/gfx/Sndfx.h"
 
 namespace {
 constexpr int kMaxScreenshotNumber = 1000000;

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "engine/Util.h"
+#include "engine/core/Util.h"
 
 StartupOptions ParseStartupOptions(const char* commandLine) {
     StartupOptions options;

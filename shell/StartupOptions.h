@@ -10,7 +10,7 @@
 //   -Cfg:<preset>           "Low", "Medium", "High" or "Ultra"; any other value none
 #include <string>
 
-#include "shell/GameSettings.h"
+#include "common/GameSettings.h"
 
 struct StartupOptions {
     std::string language = "English";

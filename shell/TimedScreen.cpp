@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineInterface.h"
-#include "engine/Grfx.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
-#include "engine/Zelvo.h"
-#include "shell/AppGlobals.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Time.h"
+#include "engine/core/Zelvo.h"
+#include "common/AppGlobals.h"
 #include "shell/FrameClock.h"
-#include "shell/Localization.h"
-#include "shell/Rounding.h"
+#include "common/Localization.h"
+#include "common/Rounding.h"
 
 namespace {
 

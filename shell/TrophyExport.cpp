@@ -6,11 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "engine/Disk.h"
-#include "shell/AppGlobals.h"
-#include "shell/Packing.h"
-#include "shell/SafeFile.h"
-#include "shell/Scrambler.h"
+#include "engine/core/Disk.h"
+#include "common/AppGlobals.h"
+#include "common/Packing.h"
+#include "common/SafeFile.h"
+#include "common/Scrambler.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/TrophySlots.h"
 
-#include "engine/WorldServices.h"
+#include "engine/world/WorldServices.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Disk.h"
-#include "engine/Grfx.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "shell/AppGlobals.h"
+#include "engine/core/Disk.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "common/AppGlobals.h"
 #include "shell/ConsoleLine.h"
 #include "shell/ConsoleText.h"
 #include "shell/GameCommands.h"
-#include "shell/LogText.h"
-#include "shell/Rounding.h"
+#include "common/LogText.h"
+#include "common/Rounding.h"
 
 namespace {
 

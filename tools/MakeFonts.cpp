@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Font.h"
+#include "engine/gfx/Font.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Wave.h"
+#include "engine/gfx/Wave.h"
 
 namespace {
 

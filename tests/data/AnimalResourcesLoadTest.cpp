@@ -9,7 +9,7 @@
 
 #include "DataTestKit.h"
 #include "data/AnimalResource.h"
-#include "engine/WorldServices.h"
+#include "engine/world/WorldServices.h"
 
 namespace {
 

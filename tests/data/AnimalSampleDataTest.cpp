@@ -10,8 +10,8 @@
 #include "DataTestKit.h"
 #include "data/AnimalResource.h"
 #include "data/Database.h"
-#include "engine/Model.h"
-#include "engine/WorldServices.h"
+#include "engine/world/Model.h"
+#include "engine/world/WorldServices.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 
 #include "data/Profile.h"
 #include "data/ResourceLoader.h"
-#include "engine/Disk.h"
-#include "engine/Log.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
 

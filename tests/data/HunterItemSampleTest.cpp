@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "HunterKit.h"
-#include "agents/3DAnim.h"
+#include "model/3DAnim.h"
 #include "data/Database.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"

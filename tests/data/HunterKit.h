@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "DataTestKit.h"
-#include "agents/3DModel.h"
+#include "model/3DModel.h"
 #include "data/LoadingListener.h"
-#include "engine/WorldServices.h"
+#include "engine/world/WorldServices.h"
 #include "support/AssetText.h"
 
 struct EngineProfileFixture : ProfileFixture {

@@ -12,7 +12,7 @@
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
-#include "engine/Resources.h"
+#include "engine/world/Resources.h"
 
 namespace fs = std::filesystem;
 

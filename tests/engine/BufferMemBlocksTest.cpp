@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/BufferMemBlocks.h"
+#include "engine/core/BufferMemBlocks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Disk.h"
+#include "engine/core/Disk.h"
 #include "support/TempBase.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/Image.h"
-#include "engine/Pcx.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/Pcx.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

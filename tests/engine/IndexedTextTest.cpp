@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/Disk.h"
-#include "engine/IndexedText.h"
-#include "engine/Log.h"
+#include "engine/core/Disk.h"
+#include "engine/core/IndexedText.h"
+#include "engine/core/Log.h"
 #include "support/TempBase.h"
 
 namespace {

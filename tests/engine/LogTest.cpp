@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "support/TempBase.h"
 
 namespace {

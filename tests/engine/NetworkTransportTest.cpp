@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Client.h"
-#include "engine/PacketQueue.h"
-#include "engine/Server.h"
-#include "engine/Time.h"
+#include "engine/net/Client.h"
+#include "engine/net/PacketQueue.h"
+#include "engine/net/Server.h"
+#include "engine/core/Time.h"
 #include "support/DatagramRelay.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Disk.h"
-#include "engine/PathResolver.h"
+#include "engine/core/Disk.h"
+#include "engine/core/PathResolver.h"
 #include "support/TempBase.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/PerlinNoise.h"
+#include "engine/core/PerlinNoise.h"
 
 namespace {
 

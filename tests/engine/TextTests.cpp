@@ -7,8 +7,8 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/Font.h"
-#include "engine/Pcx.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/Pcx.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

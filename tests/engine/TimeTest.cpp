@@ -1,7 +1,7 @@
 // The engine clock: never 0, never backwards, and replaceable by a fake.
 #include <gtest/gtest.h>
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Util.h"
+#include "engine/core/Util.h"
 
 namespace {
 

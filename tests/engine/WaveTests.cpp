@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/Wave.h"
+#include "engine/gfx/Wave.h"
 
 namespace {
 

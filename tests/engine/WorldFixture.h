@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Disk.h"
-#include "engine/Level.h"
-#include "engine/Log.h"
-#include "engine/WorldServices.h"
+#include "engine/core/Disk.h"
+#include "engine/world/Level.h"
+#include "engine/core/Log.h"
+#include "engine/world/WorldServices.h"
 #include "support/TempBase.h"
 
 class WorldTest : public ::testing::Test {

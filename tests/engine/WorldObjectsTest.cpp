@@ -6,11 +6,11 @@
 #include <string>
 
 #include "WorldFixture.h"
-#include "engine/Animation.h"
-#include "engine/Model.h"
-#include "engine/SceneObject.h"
-#include "engine/Skeleton.h"
-#include "engine/Util.h"
+#include "engine/world/Animation.h"
+#include "engine/world/Model.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
+#include "engine/core/Util.h"
 
 namespace {
 

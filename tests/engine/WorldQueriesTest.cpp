@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "engine/Queries.h"
-#include "engine/SceneObject.h"
-#include "engine/Terrain.h"
+#include "engine/world/Queries.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Terrain.h"
 
 namespace {
 

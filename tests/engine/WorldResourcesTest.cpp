@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "engine/Animation.h"
-#include "engine/Effects.h"
-#include "engine/Model.h"
+#include "engine/world/Animation.h"
+#include "engine/world/Effects.h"
+#include "engine/world/Model.h"
 
 namespace {
 

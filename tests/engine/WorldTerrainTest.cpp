@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "engine/SceneObject.h"
-#include "engine/Terrain.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Terrain.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "match/AgentEvents.h"
 #include "match/HunterSkills.h"
 #include "match/TrophyRecord.h"
-#include "shell/Random.h"
+#include "common/Random.h"
 #include "support/RecordBytes.h"
 
 namespace {

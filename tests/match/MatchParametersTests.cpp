@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Zelvo.h"
+#include "engine/core/Log.h"
+#include "engine/core/Zelvo.h"
 #include "match/MatchParameters.h"
-#include "shell/AppGlobals.h"
+#include "common/AppGlobals.h"
 #include "support/LogLines.h"
 
 namespace {

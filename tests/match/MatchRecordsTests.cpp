@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Disk.h"
+#include "engine/core/Disk.h"
 #include "match/MatchRecords.h"
 #include "match/MatchResource.h"
 #include "support/RecordBytes.h"

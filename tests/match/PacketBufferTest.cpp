@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Client.h"
-#include "engine/Server.h"
+#include "engine/net/Client.h"
+#include "engine/net/Server.h"
 #include "match/PacketBuffer.h"
-#include "shell/Scrambler.h"
+#include "common/Scrambler.h"
 #include "support/DatagramRelay.h"
 
 namespace {

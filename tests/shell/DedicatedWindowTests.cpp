@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "shell/DedicatedWindow.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "match/HunterEngine.h"
 #include "shell/FrameClock.h"
 #include "shell/HostAutoStart.h"

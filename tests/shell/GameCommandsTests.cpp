@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ShellFixture.h"
-#include "engine/Disk.h"
+#include "tests/shell/ShellFixture.h"
+#include "engine/core/Disk.h"
 #include "shell/GameCommands.h"
 #include "shell/MatchCommands.h"
 #include "shell/PlayerProfile.h"

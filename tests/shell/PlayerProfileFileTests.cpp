@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Disk.h"
-#include "engine/Log.h"
-#include "engine/Zelvo.h"
-#include "shell/AppGlobals.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "engine/core/Zelvo.h"
+#include "common/AppGlobals.h"
 #include "shell/PlayerProfileFile.h"
-#include "shell/Scrambler.h"
+#include "common/Scrambler.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "ShellFixture.h"
-#include "engine/EngineInterface.h"
-#include "engine/Grfx.h"
-#include "engine/Sndfx.h"
+#include "tests/shell/ShellFixture.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Sndfx.h"
 #include "shell/Screenshots.h"
 
 namespace fs = std::filesystem;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Zelvo.h"
+#include "engine/core/Log.h"
+#include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
-#include "shell/AppGlobals.h"
+#include "common/AppGlobals.h"
 #include "shell/ConsoleLine.h"
-#include "shell/Localization.h"
+#include "common/Localization.h"
 #include "shell/PlayerProfile.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"

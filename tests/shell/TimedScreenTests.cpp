@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "ShellFixture.h"
-#include "engine/Grfx.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "tests/shell/ShellFixture.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Time.h"
 #include "shell/FrameClock.h"
 #include "shell/TimedScreen.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Disk.h"
-#include "shell/Packing.h"
-#include "shell/Scrambler.h"
+#include "engine/core/Disk.h"
+#include "common/Packing.h"
+#include "common/Scrambler.h"
 #include "shell/TrophyExport.h"
 #include "support/TempBase.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ShellFixture.h"
-#include "engine/Disk.h"
-#include "engine/Grfx.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "tests/shell/ShellFixture.h"
+#include "engine/core/Disk.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Time.h"
 #include "shell/ConsoleFontColors.h"
 #include "shell/ConsoleText.h"
 #include "shell/UserConsole.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/PathResolver.h"
+#include "engine/core/PathResolver.h"
 
 namespace fs = std::filesystem;
 

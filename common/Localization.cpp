@@ -1,0 +1,77 @@
+#include "common/Localization.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/Disk.h"
+#include "engine/core/IndexedText.h"
+#include "common/AppGlobals.h"
+
+namespace {
+
+constexpr int kMaxLanguageFiles = 255;
+
+std::unique_ptr<CIndexedText> g_store;
+CDisk* g_storeDisk = nullptr;  // the disk the store reads through
+char g_keyBuffer[260];
+char g_pathBuffer[260];
+
+}  // namespace
+
+int LoadLanguage(const char* languageName) {
+    CDisk* disk = GetGameDisk();
+    if (disk == nullptr)
+        return 0;
+    // The store reads through the engine's disk; a new engine gets a new store.
+    if (!g_store || g_storeDisk != disk) {
+        g_store = std::make_unique<CIndexedText>(*disk, GetGameLog());
+        g_storeDisk = disk;
+    }
+    char folder[260];
+    std::snprintf(folder, sizeof folder, "Data\\Languages\\%s", languageName ? languageName : "");
+    const int found = disk->FindAllFiles(folder, "*.txt", kMaxLanguageFiles, false);
+    int read = 0;
+    for (int i = 0; i < found && i < kMaxLanguageFiles; ++i) {
+        char path[260];
+        if (disk->GetFoundFile(i, path, static_cast<int>(sizeof path)) &&
+            g_store->ProcessFile(path))
+            ++read;
+    }
+    return read;
+}
+
+const char* Localize(const char* format, ...) {
+    g_keyBuffer[0] = '\0';
+    if (format != nullptr) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(g_keyBuffer, sizeof g_keyBuffer, format, args);
+        va_end(args);
+    }
+    for (char* p = g_keyBuffer; *p; ++p)
+        if (*p == ' ')
+            *p = '_';
+    if (g_store) {
+        if (const char* text = g_store->GetText(g_keyBuffer))
+            return text;
+    }
+    if (CLog* log = GetGameLog())
+        log->Error("Missing localized string %s", g_keyBuffer);
+    return g_keyBuffer;
+}
+
+const char* GetScreenScriptPath(const char* name) {
+    if (name != nullptr)
+        std::snprintf(g_pathBuffer, sizeof g_pathBuffer, "data\\interface\\screens\\%s\\%s",
+                      GetLanguageName(), name);
+    else
+        std::snprintf(g_pathBuffer, sizeof g_pathBuffer, "data\\interface\\screens\\%s",
+                      GetLanguageName());
+    return g_pathBuffer;
+}
+
+void ReleaseLanguage() {
+    g_store.reset();
+    g_storeDisk = nullptr;
+}

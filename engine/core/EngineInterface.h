@@ -1,0 +1,20 @@
+#pragma once
+// The engine interface object reached from the services block. Its operations
+// come in three groups, each declared in its own header:
+//   CScenePresenter  - frames, scenes, camera, screenshots, version (presentation)
+//   CWorldServices   - resources, objects, levels and queries (world)
+//   CNetworkServices - network server and client objects, server search
+#include "engine/net/NetworkServices.h"
+#include "engine/gfx/ScenePresenter.h"
+#include "engine/world/WorldServices.h"
+
+class CZelvo;
+
+class CEngineInterface : public CScenePresenter, public CWorldServices, public CNetworkServices {
+public:
+    explicit CEngineInterface(CZelvo& engine)
+        : CScenePresenter(engine), CWorldServices(engine), CNetworkServices(engine) {}
+    ~CEngineInterface() = default;
+    CEngineInterface(const CEngineInterface&) = delete;
+    CEngineInterface& operator=(const CEngineInterface&) = delete;
+};

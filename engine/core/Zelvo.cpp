@@ -1,0 +1,127 @@
+#include "engine/core/Zelvo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/core/Disk.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Log.h"
+#include "engine/world/Resources.h"
+#include "engine/gfx/Sndfx.h"
+
+namespace {
+
+void CopyBounded(char* dst, size_t room, const char* src) {
+    if (room == 0)
+        return;
+    std::snprintf(dst, room, "%s", src ? src : "");
+}
+
+}  // namespace
+
+int32_t SetupDataInt(const tagSetupData& setup, int offset) {
+    if (offset < 0 || offset > static_cast<int>(sizeof(setup.bytes)) - 4)
+        return 0;
+    const uint8_t* p = setup.bytes + offset;
+    const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<int32_t>(v);
+}
+
+float SetupDataFloat(const tagSetupData& setup, int offset) {
+    if (offset < 0 || offset > static_cast<int>(sizeof(setup.bytes)) - 4)
+        return 0.0f;
+    const uint32_t bits = static_cast<uint32_t>(SetupDataInt(setup, offset));
+    float f;
+    std::memcpy(&f, &bits, sizeof(f));
+    return f;
+}
+
+CZelvo::CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
+               const tagSetupData* setup)
+    : m_pump(pump), m_dedicated(dedicated) {
+    CopyBounded(m_title, sizeof(m_title), title);
+    CopyBounded(m_root, sizeof(m_root), rootFolder);
+    if (setup)
+        m_setup = *setup;
+}
+
+CZelvo::~CZelvo() {
+    // Reverse order of creation: the services built last may use the earlier ones
+    // while they shut down.
+    delete m_services.engine;
+    m_services.engine = nullptr;
+    delete m_services.input;
+    m_services.input = nullptr;
+    delete m_services.sndfx;
+    m_services.sndfx = nullptr;
+    delete m_services.grfx;
+    m_services.grfx = nullptr;
+    delete m_services.disk;
+    m_services.disk = nullptr;
+    delete m_services.log;
+    m_services.log = nullptr;
+}
+
+bool CZelvo::Init() {
+    if (m_services.log)
+        return true;  // already built
+    m_services.log = new (std::nothrow) CLog("game\\game.log");
+    if (!m_services.log)
+        return false;
+    if (!m_services.log->HasFile())
+        std::fprintf(stderr, "Zelvo: cannot open the log file game\\game.log\n");
+    m_services.disk = new (std::nothrow) CDisk(m_root);
+    m_services.grfx = m_services.disk ? new (std::nothrow) CGrfx(*this) : nullptr;
+    m_services.sndfx = m_services.grfx ? new (std::nothrow) CSndfx(*this) : nullptr;
+    m_services.input = m_services.sndfx ? new (std::nothrow) CInput(*this) : nullptr;
+    m_services.engine = m_services.input ? new (std::nothrow) CEngineInterface(*this) : nullptr;
+    if (!m_services.engine) {
+        m_services.log->Error("Zelvo: not enough memory to create the engine services");
+        m_error = true;
+        return false;
+    }
+    // Texture resources get their blit index from the graphics service.
+    CGrfx* grfx = m_services.grfx;
+    m_services.engine->Resources().SetTextureLookup(
+        [grfx](const char* name) { return grfx->LoadTexture(name); });
+    return true;
+}
+
+void CZelvo::OnQuitMessage(int exitCode) {
+    m_quitCode = exitCode;
+    m_closeRequested = true;
+}
+
+void CZelvo::UpdateInput() {
+    // Per-frame input step, called once per frame after drawing: the front-end
+    // posts what is due, the program's pump handles the window messages.
+    if (m_services.input) m_services.input->Update();
+}
+
+void CZelvo::PumpMessages() {
+    if (m_pump)
+        m_pump();
+}
+
+CZelvo* CreateZelvo(const char* title, void* /*reserved*/, const char* rootFolder,
+                    void* /*instance*/, void* mainWindow, void* /*mainWindow2*/,
+                    MessageCallback pump, int /*flagA*/, int /*flagB*/, int dedicated,
+                    const tagSetupData* setup) {
+    CZelvo* engine = new (std::nothrow) CZelvo(title, rootFolder, pump, dedicated != 0, setup);
+    if (!engine)
+        return nullptr;
+    engine->GetServices()->mainWindow = mainWindow;
+    if (!engine->Init()) {
+        delete engine;
+        return nullptr;
+    }
+    return engine;
+}
+
+void DestroyZelvo(CZelvo* engine) {
+    delete engine;
+}

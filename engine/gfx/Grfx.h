@@ -1,0 +1,209 @@
+#pragma once
+// The engine's 2D graphics on a software framebuffer.
+//
+// The framebuffer is RGBA, 8 bits a channel, top row first, of the video mode's
+// size: the setup record's video width and height (offsets 0 and 4) when they
+// lie in 1..8192, else 800 x 600. A dedicated server has no video mode and no
+// framebuffer: GetVideoMode answers 0 and drawing does nothing.
+//
+// Every drawing call clips to the framebuffer. Integer coordinates are widened
+// before any arithmetic, and a float argument that is not a finite number within
+// sane bounds (NaN, infinities, scales above 1000, texture coordinates beyond
+// +-1e6) makes the call draw nothing, so nothing unchecked reaches an integer.
+// Colour channels are clamped to 0..255.
+//
+// Textures live in a table of indices that are never reused. Index 0 is the
+// "missing" texture, a magenta and black checkerboard that shows wherever an
+// unknown index is drawn; index -1 in Blit2D means "no texture: fill the box".
+// Files load through the engine's disk (rooted at the data root "Game").
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/gfx/Font.h"
+#include "engine/gfx/Image.h"
+#include "engine/core/Log.h"  // QR_PRINTF
+
+class CZelvo;
+
+// Texture information as GetTextureInfo answers it.
+struct tagTexture {
+    int width = 0;
+    int height = 0;
+    int format = 0;       // engine/Image.h: 0 opaque, 1 with alpha, 3 alpha mask
+    int glyphHeight = 0;  // fonts only, else 0
+};
+
+// A pixel rectangle: left and top inside, right and bottom outside.
+struct tagRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// One recorded drawing call (see SetRecording).
+struct tagDrawCall {
+    enum Kind {
+        kFillScreen,
+        kFillRect,
+        kLine,
+        kRectangle,
+        kBlit,
+        kText,
+        kTextFS,
+    };
+    Kind kind = kFillScreen;
+    int texture = -1;                    // blit texture or text font
+    int64_t x = 0, y = 0, w = 0, h = 0;  // box, or line end points (x, y)-(w, h)
+    int r = 0, g = 0, b = 0, a = 255;
+    float scale = 0.0f, widthScale = 0.0f;
+    std::string text;
+};
+
+class CGrfx {
+public:
+    explicit CGrfx(CZelvo& engine);
+    virtual ~CGrfx();
+    CGrfx(const CGrfx&) = delete;
+    CGrfx& operator=(const CGrfx&) = delete;
+
+    // --- video mode -------------------------------------------------------------
+    // Writes width, height and bits (each pointer may be null); answers 0 when there
+    // is no mode (dedicated server), else 1.
+    int GetVideoMode(int* width, int* height, int* depth) const;
+    // Changes the mode: a new black framebuffer of width x height (1..8192 each) and
+    // the gamma when it is a positive number. vsyncOff, vsync and fsaa are kept for
+    // GetModeFlags; they change nothing in a software framebuffer. Answers 1 on
+    // success, 0 for an invalid size or on a dedicated server (nothing changes).
+    int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
+                     int fsaa, int reserved);
+    void GetModeFlags(int* vsyncOff, int* vsync, int* fsaa) const;
+
+    // --- gamma --------------------------------------------------------------------
+    // Gamma 0.5 is neutral; above brightens, below darkens: a presented channel is
+    // 255 x (c / 255) ^ (0.5 / gamma). Kept within 0.05..4.0; not a number is ignored.
+    void SetGamma(float gamma);
+    float GetGamma() const { return m_gamma; }
+
+    // --- drawing -------------------------------------------------------------------
+    // Fills the whole framebuffer with the colour (alpha 255) when fillColor is
+    // non-zero. clearDepth asks for the depth buffer too: this renderer draws no 3D
+    // pixels and keeps no depth buffer, so it is recorded only.
+    void FillScreen(int clearDepth, int fillColor, int r, int g, int b);
+    // Shows the framebuffer: the presented image becomes the framebuffer through
+    // the gamma ramp (the same as ending a scene).
+    void ShowVirtualScreen();
+    // Sets every pixel of the rectangle to exactly r, g, b, a (no blending) when
+    // fillColor is non-zero. A null rectangle means the whole framebuffer.
+    void FillRect(const tagRect* rect, int fillColor, int r, int g, int b, int a);
+    // A one-pixel line from (x1, y1) to (x2, y2), both ends included, blended with
+    // alpha a.
+    void DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b, int a);
+    // The outline of the box with corners (x1, y1) and (x2, y2), corners included,
+    // each pixel drawn once.
+    void DrawRectangle(int x1, int y1, int x2, int y2, int r, int g, int b, int a);
+    // Stretches a texture over the box (x, y, w, h); nothing for w or h below 1.
+    //   texture   texture index; -1 fills the box with the colour instead
+    //   alpha     0..255, multiplies the texture's alpha
+    //   smooth    non-zero: bilinear sampling, else nearest texel
+    //   r, g, b   tint: multiplies the texel colour (255 keeps it)
+    //   flip      bit 0 mirrors left-right, bit 1 top-bottom
+    //   uv        null, or 8 floats: texture coordinates (u, v) of the box's
+    //             bottom-left, bottom-right, top-right and top-left corners (v = 0 is
+    //             the texture's top row); given coordinates repeat the texture
+    //             outside 0..1, the default (0,1),(1,1),(1,0),(0,0) clamps
+    //   blendMode 1 adds the source (times its alpha) to the framebuffer; any
+    //             other value blends it over
+    //   r2,g2,b2  second colour, added to the tinted texel when addSecond is
+    //             non-zero (alpha-mask textures get all their colour from it)
+    void Blit2D(int texture, int x, int y, int w, int h, int alpha, int smooth, int r, int g, int b,
+                int flip, const float* uv, int blendMode, int r2, int g2, int b2, int addSecond);
+    // Text with its top-left corner at (x, y) in a font texture (engine/Font.h),
+    // proportional (DrawScaledText) or fixed-size (DrawScaledTextFS). The format
+    // is printf-style; callers pass "%s" and the text, so a '%' in the text is
+    // drawn as it is. At most 4095 bytes of the formatted text are drawn.
+    void DrawScaledText(int x, int y, int font, int r, int g, int b, int a, float scale,
+                        float widthScale, const char* format, ...) QR_PRINTF(11, 12);
+    void DrawScaledTextFS(int x, int y, int font, int r, int g, int b, int a, float scale,
+                          float widthScale, const char* format, ...) QR_PRINTF(11, 12);
+    // The size in pixels of what the matching draw call covers for the same text.
+    // Both outputs are 0 for an unknown font or a bad scale.
+    void GetScaledTextSize(int font, float scale, float widthScale, int* width, int* height,
+                           const char* format, ...) QR_PRINTF(7, 8);
+    void GetScaledTextFSSize(int font, float scale, float widthScale, int* width, int* height,
+                             const char* format, ...) QR_PRINTF(7, 8);
+
+    // --- textures --------------------------------------------------------------------
+    // Loads an image file (engine/Image.h) below the data root; a font file becomes
+    // a font texture. Answers the new texture index (1 or more), or -1 after a log
+    // line when the file is missing or not an image.
+    int LoadTexture(const char* path);
+    // A texture from an image in memory (name for the books only). -1 on failure.
+    int CreateTexture(const char* name, const CImage& image);
+    // Forgets a texture; 1 when it existed. Index 0 cannot be released.
+    int ReleaseTexture(int texture);
+    // Width, height, format and glyph height; null for an unknown index.
+    const tagTexture* GetTextureInfo(int texture) const;
+    // The font metrics of a font texture; null for other textures.
+    const CFont* GetFont(int texture) const;
+    // The file name a texture was loaded from ("" for the missing texture).
+    const char* GetTextureName(int texture) const;
+    int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
+
+    // --- reading back ---------------------------------------------------------------
+    // The framebuffer's pixels (width x height x 4 bytes), empty without a mode.
+    const std::vector<uint8_t>& GetFramebuffer() const { return m_pixels; }
+    // The last presented image (framebuffer through the gamma ramp).
+    const std::vector<uint8_t>& GetPresentedImage() const { return m_presented; }
+    int GetPresentCount() const { return m_presentCount; }
+    // One pixel; false outside the framebuffer.
+    bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
+
+    // --- draw-call recorder ----------------------------------------------------------
+    // While on, every drawing call is appended to a list (at most kMaxRecorded; the
+    // oldest half is dropped when full). Off by default.
+    static constexpr size_t kMaxRecorded = 65536;
+    void SetRecording(bool on);
+    const std::vector<tagDrawCall>& GetDrawCalls() const { return m_calls; }
+    void ClearDrawCalls() { m_calls.clear(); }
+
+private:
+    struct Texture {
+        std::string name;
+        tagTexture info;
+        std::vector<uint8_t> rgba;
+        std::unique_ptr<CFont> font;
+    };
+
+    bool HasMode() const { return m_width > 0 && m_height > 0; }
+    void Resize(int width, int height, int bits);
+    void BuildGammaRamp();
+    void Present();
+    const Texture* FindTexture(int texture) const;
+    void Record(const tagDrawCall& call);
+    void BlendPixel(int64_t x, int64_t y, int r, int g, int b, int a, bool additive);
+    void DrawText(bool fixed, int x, int y, int font, int r, int g, int b, int a, float scale,
+                  float widthScale, const char* text);
+    void MeasureText(bool fixed, int font, float scale, float widthScale, const char* text,
+                     int* width, int* height) const;
+    class CLog* Log() const;
+
+    CZelvo& m_zelvo;
+    int m_width = 0;
+    int m_height = 0;
+    int m_bits = 0;
+    int m_vsyncOff = 0, m_vsync = 0, m_fsaa = 0;
+    float m_gamma = 0.5f;
+    uint8_t m_gammaRamp[256] = {};
+    std::vector<uint8_t> m_pixels;
+    std::vector<uint8_t> m_presented;
+    int m_presentCount = 0;
+    std::unordered_map<int, std::unique_ptr<Texture>> m_textures;
+    int m_nextTexture = 1;
+    bool m_recording = false;
+    std::vector<tagDrawCall> m_calls;
+    std::vector<tagGlyphBox> m_glyphScratch;
+};

@@ -1,0 +1,435 @@
+#include "engine/gfx/HeadlessFrontEnd.h"
+
+#include <poll.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "engine/core/Disk.h"
+#include "engine/gfx/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Util.h"
+#include "engine/core/Zelvo.h"
+
+namespace {
+
+constexpr int kMaxScriptFile = 1024 * 1024;
+
+bool g_optionsSet = false;
+tagFrontEndOptions g_options;
+
+volatile std::sig_atomic_t g_closeSignal = 0;
+struct sigaction g_oldInt;
+struct sigaction g_oldTerm;
+
+extern "C" void OnCloseSignal(int) {
+    g_closeSignal = 1;
+}
+
+bool IsMouseButton(int code) {
+    return code == kKeyMouseLeft || code == kKeyMouseRight || code == kKeyMouseMiddle;
+}
+
+bool IsMouseAxis(int code) {
+    return code == kKeyMouseX || code == kKeyMouseY || code == kKeyMouseWheel;
+}
+
+bool ParseInt(const std::string& word, long lo, long hi, int* out) {
+    if (word.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(word.c_str(), &end, 0);
+    if (errno != 0 || !end || *end != 0 || v < lo || v > hi)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Options
+
+void SetFrontEndOptions(const tagFrontEndOptions& options) {
+    g_options = options;
+    g_optionsSet = true;
+}
+
+tagFrontEndOptions GetFrontEndOptions() {
+    if (g_optionsSet)
+        return g_options;
+    tagFrontEndOptions o;
+    if (const char* script = std::getenv("QR_INPUT_SCRIPT"))
+        o.inputScript = script;
+    if (const char* term = std::getenv("QR_TERMINAL_INPUT")) {
+        if (std::strcmp(term, "0") == 0)
+            o.terminal = 0;
+        if (std::strcmp(term, "1") == 0)
+            o.terminal = 1;
+    }
+    return o;
+}
+
+tagFrontEndOptions ParseFrontEndOptions(const char* commandLine) {
+    tagFrontEndOptions o;
+    if (!commandLine)
+        return o;
+    char value[260] = {};
+    if (GetStringParm(commandLine, "-InputScript:", value, sizeof(value)))
+        o.inputScript = value;
+    if (GetStringParm(commandLine, "-TerminalInput:", value, sizeof(value))) {
+        if (std::strcmp(value, "0") == 0)
+            o.terminal = 0;
+        if (std::strcmp(value, "1") == 0)
+            o.terminal = 1;
+    }
+    return o;
+}
+
+// ---------------------------------------------------------------------------------
+// Script
+
+bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* events,
+                      std::string* error) {
+    std::vector<tagScriptEvent> out;
+    double last = 0.0;
+    int lineNo = 0;
+    size_t pos = 0;
+    auto fail = [&](const char* why) {
+        if (error)
+            *error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        std::istringstream in(line.substr(first));
+        std::string timeWord, eventWord;
+        in >> timeWord >> eventWord;
+        char* tend = nullptr;
+        const double t = std::strtod(timeWord.c_str(), &tend);
+        if (!tend || *tend != 0 || !std::isfinite(t) || t < 0.0)
+            return fail("bad time");
+        if (t < last)
+            return fail("time goes backwards");
+        last = t;
+        tagScriptEvent e;
+        e.time = t;
+        // The rest of the line after the event word and one blank (for text and line).
+        auto rest = [&]() {
+            const size_t at = line.find(eventWord, first + timeWord.size());
+            const size_t from = at + eventWord.size() + 1;
+            return from <= line.size() ? line.substr(from) : std::string();
+        };
+        std::string a, b, extra;
+        const char* ev = eventWord.c_str();
+        if (!strcasecmp(ev, "down") || !strcasecmp(ev, "up") || !strcasecmp(ev, "press")) {
+            in >> a;
+            e.kind = !strcasecmp(ev, "down") ? tagScriptEvent::kDown
+                     : !strcasecmp(ev, "up") ? tagScriptEvent::kUp
+                                             : tagScriptEvent::kPress;
+            e.code = CInput::GetKeyCode(a.c_str());
+            if (e.code < 0 || IsMouseAxis(e.code))
+                return fail("unknown key");
+        } else if (!strcasecmp(ev, "char")) {
+            in >> a;
+            e.kind = tagScriptEvent::kChar;
+            if (!ParseInt(a, 1, 255, &e.code))
+                return fail("bad character code");
+        } else if (!strcasecmp(ev, "text")) {
+            e.kind = tagScriptEvent::kText;
+            e.text = rest();
+            if (e.text.empty())
+                return fail("text without characters");
+        } else if (!strcasecmp(ev, "move")) {
+            in >> a >> b;
+            e.kind = tagScriptEvent::kMove;
+            if (!ParseInt(a, 0, 65535, &e.code) || !ParseInt(b, 0, 65535, &e.y))
+                return fail("bad mouse position");
+        } else if (!strcasecmp(ev, "wheel")) {
+            in >> a;
+            e.kind = tagScriptEvent::kWheel;
+            if (!ParseInt(a, -32768, 32767, &e.code))
+                return fail("bad wheel turn");
+        } else if (!strcasecmp(ev, "line")) {
+            e.kind = tagScriptEvent::kLine;
+            e.text = rest();
+        } else if (!strcasecmp(ev, "close")) {
+            e.kind = tagScriptEvent::kClose;
+        } else if (!strcasecmp(ev, "quit")) {
+            e.kind = tagScriptEvent::kQuit;
+            if (in >> a) {
+                if (!ParseInt(a, INT32_MIN, INT32_MAX, &e.code))
+                    return fail("bad exit code");
+            }
+        } else {
+            return fail("unknown event");
+        }
+        if (e.kind != tagScriptEvent::kText && e.kind != tagScriptEvent::kLine && (in >> extra))
+            return fail("unexpected text after the event");
+        out.push_back(std::move(e));
+    }
+    if (events)
+        *events = std::move(out);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Front-end
+
+CHeadlessFrontEnd::CHeadlessFrontEnd(CZelvo& engine, CInput& input,
+                                     const tagFrontEndOptions& options)
+    : m_zelvo(engine), m_input(input) {
+    const bool tty = isatty(STDIN_FILENO) != 0;
+    const bool terminal = options.terminal == 1 || (options.terminal == -1 && tty);
+    if (terminal) {
+        m_terminalFd = STDIN_FILENO;
+        m_terminalIsTty = tty;
+    }
+    // SIGINT and SIGTERM close the window as its close button would, whether or
+    // not the terminal is read, so a stopped game still saves what it keeps.
+    {
+        struct sigaction current;
+        if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            sigaction(SIGTERM, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction sa;
+            std::memset(&sa, 0, sizeof(sa));
+            sa.sa_handler = OnCloseSignal;
+            sigemptyset(&sa.sa_mask);
+            sigaction(SIGINT, &sa, &g_oldInt);
+            sigaction(SIGTERM, &sa, &g_oldTerm);
+            m_signalsInstalled = true;
+        }
+    }
+    if (!options.inputScript.empty())
+        LoadScript(options.inputScript.c_str());
+}
+
+CHeadlessFrontEnd::~CHeadlessFrontEnd() {
+    if (m_signalsInstalled) {
+        sigaction(SIGINT, &g_oldInt, nullptr);
+        sigaction(SIGTERM, &g_oldTerm, nullptr);
+    }
+}
+
+bool CHeadlessFrontEnd::LoadScript(const char* path) {
+    CLog* log = m_zelvo.GetServices()->log;
+    CDisk base("");
+    const int handle = path ? base.Open(path, CDisk::kRead) : -1;
+    if (handle < 0) {
+        if (log)
+            log->Error("Could not open the input script \"%s\".", path ? path : "");
+        return false;
+    }
+    const int size = base.GetSize(handle);
+    std::string text(static_cast<size_t>(size > 0 && size <= kMaxScriptFile ? size : 0), '\0');
+    const bool ok = size >= 0 && size <= kMaxScriptFile &&
+                    (text.empty() || base.Read(handle, text.data(), size) != 0);
+    base.Close(handle);
+    if (!ok) {
+        if (log)
+            log->Error("Could not read the input script \"%s\".", path);
+        return false;
+    }
+    std::vector<tagScriptEvent> events;
+    std::string why;
+    if (!ParseInputScript(text, &events, &why)) {
+        if (log)
+            log->Error("Input script \"%s\", %s.", path, why.c_str());
+        return false;
+    }
+    m_events = std::move(events);
+    m_next = 0;
+    m_started = false;
+    if (log)
+        log->Normal("*** Replaying input script \"%s\" (%d events).", path,
+                    static_cast<int>(m_events.size()));
+    return true;
+}
+
+bool CHeadlessFrontEnd::SetScript(const std::string& text) {
+    std::vector<tagScriptEvent> events;
+    std::string why;
+    if (!ParseInputScript(text, &events, &why)) {
+        if (CLog* log = m_zelvo.GetServices()->log)
+            log->Error("Input script, %s.", why.c_str());
+        return false;
+    }
+    m_events = std::move(events);
+    m_next = 0;
+    m_started = false;
+    return true;
+}
+
+void CHeadlessFrontEnd::AddLine(std::string line) {
+    if (m_lines.size() < kMaxPending)
+        m_lines.push_back(std::move(line));
+}
+
+int CHeadlessFrontEnd::TakeLine(char* buffer, int size) {
+    if (m_lines.empty() || !buffer || size < 1)
+        return 0;
+    const std::string& line = m_lines.front();
+    const size_t n = std::min(line.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, line.data(), n);
+    buffer[n] = 0;
+    m_lines.pop_front();
+    return 1;
+}
+
+void CHeadlessFrontEnd::ReadTerminal() {
+    if (m_terminalFd < 0)
+        return;
+    for (int round = 0; round < 16; ++round) {
+        pollfd p{m_terminalFd, POLLIN, 0};
+        const int r = poll(&p, 1, 0);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR)))
+            return;
+        char buf[4096];
+        const ssize_t n = read(m_terminalFd, buf, sizeof(buf));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            m_terminalFd = -1;
+            return;
+        }
+        if (n == 0) {
+            // End of input: the last unfinished line still counts. On a terminal
+            // (Ctrl-D) the user asked to close; a pipe that ran dry just stops.
+            if (!m_partial.empty())
+                AddLine(std::move(m_partial));
+            m_partial.clear();
+            m_terminalFd = -1;
+            if (m_terminalIsTty)
+                m_zelvo.RequestClose();
+            return;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buf[i];
+            if (c == '\n') {
+                AddLine(std::move(m_partial));
+                m_partial.clear();
+            } else if (c != '\r' && m_partial.size() < kMaxLine) {
+                m_partial.push_back(c);
+            }
+        }
+    }
+}
+
+void CHeadlessFrontEnd::PostButton(int code, bool down) {
+    tagWindowMessage msg;
+    if (code == kKeyMouseLeft)
+        msg.message = down ? kWmLButtonDown : kWmLButtonUp;
+    else if (code == kKeyMouseRight)
+        msg.message = down ? kWmRButtonDown : kWmRButtonUp;
+    else
+        msg.message = down ? kWmMButtonDown : kWmMButtonUp;
+    msg.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
+    m_input.PostWindowMessage(msg);
+}
+
+void CHeadlessFrontEnd::PostKey(int code, bool down) {
+    if (code < 0 || code > 255 || IsMouseAxis(code))
+        return;
+    if (IsMouseButton(code)) {
+        PostButton(code, down);
+    } else {
+        tagWindowMessage msg =
+            MakeKeyMessage(code, CInput::GetVirtualKey(code), down, m_keyDown[code]);
+        m_input.PostWindowMessage(msg);
+    }
+    m_keyDown[code] = down;
+}
+
+void CHeadlessFrontEnd::Poll() {
+    if (g_closeSignal) {
+        g_closeSignal = 0;
+        m_zelvo.RequestClose();
+    }
+    ReadTerminal();
+    for (int code : m_releaseNext) PostKey(code, false);
+    m_releaseNext.clear();
+    if (m_next >= m_events.size())
+        return;
+    const double now = GetTimeDouble();
+    if (!m_started) {
+        m_started = true;
+        m_start = now;
+    }
+    const double elapsed = now - m_start;
+    while (m_next < m_events.size() && m_events[m_next].time <= elapsed) {
+        const tagScriptEvent& e = m_events[m_next++];
+        tagWindowMessage msg;
+        switch (e.kind) {
+            case tagScriptEvent::kDown:
+                PostKey(e.code, true);
+                break;
+            case tagScriptEvent::kUp:
+                PostKey(e.code, false);
+                break;
+            case tagScriptEvent::kPress:
+                PostKey(e.code, true);
+                m_releaseNext.push_back(e.code);
+                break;
+            case tagScriptEvent::kChar:
+                msg.message = kWmChar;
+                msg.wParam = static_cast<uint64_t>(e.code & 0xFF);
+                msg.lParam = 1;
+                m_input.PostWindowMessage(msg);
+                break;
+            case tagScriptEvent::kText:
+                for (unsigned char c : e.text) {
+                    tagWindowMessage ch;
+                    ch.message = kWmChar;
+                    ch.wParam = c;
+                    ch.lParam = 1;
+                    m_input.PostWindowMessage(ch);
+                }
+                break;
+            case tagScriptEvent::kMove:
+                m_mouseX = e.code;
+                m_mouseY = e.y;
+                msg.message = kWmMouseMove;
+                msg.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
+                m_input.PostWindowMessage(msg);
+                break;
+            case tagScriptEvent::kWheel:
+                msg.message = kWmMouseWheel;
+                msg.wParam =
+                    static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(e.code)))
+                    << 16;
+                msg.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
+                m_input.PostWindowMessage(msg);
+                break;
+            case tagScriptEvent::kLine:
+                AddLine(e.text);
+                break;
+            case tagScriptEvent::kClose:
+                m_zelvo.RequestClose();
+                break;
+            case tagScriptEvent::kQuit:
+                m_input.PostQuitMessage(e.code);
+                break;
+        }
+    }
+}

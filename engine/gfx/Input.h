@@ -1,0 +1,113 @@
+#pragma once
+// The engine's keyboard and mouse state, the window-message queue and the
+// headless front-end that feeds it.
+//
+// Key codes are scan codes in the numbering the game uses (1 Esc, 2..11 the digit
+// keys 1..0, 0x1C Enter, 0x1D left Ctrl, 0x29 grave, 0x2A/0x36 Shift, 0x39 Space,
+// 0x3B..0x44 F1..F10, 0x57/0x58 F11/F12, extended keys with 0x80 added: 0x9D
+// right Ctrl, 0xC8 Up, 0xD0 Down, 0xCB Left, 0xCD Right, 0xC9/0xD1 Page Up/Down,
+// 0xC7 Home, 0xCF End, 0xD2 Insert, 0xD3 Delete, ...), plus the mouse: 0xF0 left
+// button, 0xF1 right button, 0xF2 middle button, 0xF4 horizontal motion, 0xF5
+// vertical motion, 0xF6 wheel (these three read as the signed amount of the last
+// input frame). GetKeyString gives each code's name ("ESCAPE", "A", "F10", "UP",
+// "MOUSE_LEFT", ...; the table is in Input.cpp).
+//
+// The state changes only through window messages: the front-end (the input
+// script) posts them, the program's pump takes them (PeekWindowMessage) and hands
+// each to DispatchWindowMessage. Update is the per-frame input call.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/WindowMessages.h"
+
+class CZelvo;
+class CHeadlessFrontEnd;
+
+enum InputCode : int {
+    kKeyMouseLeft = 0xF0,
+    kKeyMouseRight = 0xF1,
+    kKeyMouseMiddle = 0xF2,
+    kKeyMouseX = 0xF4,
+    kKeyMouseY = 0xF5,
+    kKeyMouseWheel = 0xF6,
+};
+
+class CInput {
+public:
+    explicit CInput(CZelvo& engine);
+    virtual ~CInput();
+    CInput(const CInput&) = delete;
+    CInput& operator=(const CInput&) = delete;
+
+    // --- keys ------------------------------------------------------------------------
+    // Non-zero while the key is down (1), or the signed motion for the mouse axes
+    // and the wheel (cut to -32768..32767); 0 while key reading is off or for a
+    // code out of range.
+    int KeyRead(int key) const;
+    // Key reading on (non-zero) or off; on at start.
+    void SetKeyReadingStatus(int on) { m_reading = on ? 1 : 0; }
+    int GetKeyReadingStatus() const { return m_reading; }
+    // The characters typed since the last call (at most 255; later ones are
+    // dropped), as a text that stays valid until the next call. "" when none.
+    const char* CharRead();
+    // Empties the typed characters without reading them.
+    void ClearChars() { m_chars.clear(); }
+    // The first key or mouse button pressed since the last call, negative when
+    // none. Presses older than the input frame before the call are stale: the
+    // first call after a pause only starts the watch (answers -1).
+    int CaptureKey();
+    // The name of a key code, null when it has none.
+    const char* GetKeyString(int key) const;
+    // The code of a key name (any case), or a number ("28", "0x1C"); -1 when unknown.
+    static int GetKeyCode(const char* name);
+    // The virtual-key code of a scan code (for key messages), 0 when it has none.
+    static int GetVirtualKey(int key);
+    // Every key and button up, no motion, no pending capture.
+    void ClearKeyMap();
+    // The mouse position in video-mode pixels.
+    void GetMousePosition(int* x, int* y) const;
+
+    // --- window messages ------------------------------------------------------------
+    // Appends a message (stamped with the engine time); 0 when the queue is full.
+    int PostWindowMessage(const tagWindowMessage& msg);
+    // Posts the quit message with an exit code.
+    void PostQuitMessage(int exitCode);
+    // The program's pump: copies the oldest message, removing it when remove is
+    // non-zero; 0 when the queue is empty.
+    int PeekWindowMessage(tagWindowMessage* msg, int remove);
+    // Applies one message to the key, character and mouse state (the pump calls it
+    // for every message it takes). Answers 1 when the message was an input message.
+    int DispatchWindowMessage(const tagWindowMessage& msg);
+    int GetPendingMessageCount() const { return static_cast<int>(m_queue.Size()); }
+
+    // --- per frame and the front-end ------------------------------------------------
+    // The per-frame input call: the front-end posts what is due (script events,
+    // close requests), the engine has the program's pump handle the messages, and
+    // the mouse motion gathered since the last call becomes this frame's.
+    void Update();
+    int GetInputFrame() const { return m_frame; }
+    // A line typed on the terminal (or given by the input script), for whoever
+    // asks: copies it (at most size - 1 bytes) and answers 1; 0 when none waits.
+    int TakeTerminalLine(char* buffer, int size);
+    CHeadlessFrontEnd& GetFrontEnd() { return *m_frontEnd; }
+
+private:
+    void Press(int code);
+
+    CZelvo& m_zelvo;
+    CWindowMessageQueue m_queue;
+    std::unique_ptr<CHeadlessFrontEnd> m_frontEnd;
+    int m_reading = 1;
+    uint8_t m_down[256] = {};
+    std::string m_chars;
+    std::string m_charsRead;
+    std::vector<int> m_presses;  // since the last CaptureKey call
+    int m_lastCaptureFrame = -1000;
+    int m_frame = 0;
+    bool m_havePosition = false;
+    int m_mouseX = 0, m_mouseY = 0;
+    int64_t m_accumX = 0, m_accumY = 0, m_accumWheel = 0;
+    int m_frameX = 0, m_frameY = 0, m_frameWheel = 0;
+};

@@ -1,0 +1,207 @@
+#include "engine/gfx/Pcx.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHeaderSize = 128;
+constexpr size_t kPaletteBlock = 769;  // 0x0C + 768
+
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void Put16(uint8_t* p, int v) {
+    p[0] = static_cast<uint8_t>(v & 0xFF);
+    p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+bool Fail(std::string* error, const char* why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool IsGreyRamp(const uint8_t* palette) {
+    for (int i = 0; i < 256; ++i) {
+        if (palette[i * 3] != i || palette[i * 3 + 1] != i || palette[i * 3 + 2] != i)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> GreyPalette() {
+    std::vector<uint8_t> pal(768);
+    for (int i = 0; i < 256; ++i) {
+        pal[i * 3] = pal[i * 3 + 1] = pal[i * 3 + 2] = static_cast<uint8_t>(i);
+    }
+    return pal;
+}
+
+bool DecodePcx(const uint8_t* data, size_t size, CImage* out, std::string* error) {
+    if (!data || !out)
+        return Fail(error, "no data");
+    if (size < kHeaderSize)
+        return Fail(error, "file shorter than the PCX header");
+    if (data[0] != 0x0A)
+        return Fail(error, "not a PCX file");
+    if (data[1] > 5)
+        return Fail(error, "unknown PCX version");
+    if (data[2] != 1)
+        return Fail(error, "PCX data is not run-length encoded");
+    if (data[3] != 8)
+        return Fail(error, "only 8 bits per plane are read");
+    const int xmin = U16(data + 4), ymin = U16(data + 6);
+    const int xmax = U16(data + 8), ymax = U16(data + 10);
+    if (xmax < xmin || ymax < ymin)
+        return Fail(error, "bad PCX window");
+    const int width = xmax - xmin + 1;
+    const int height = ymax - ymin + 1;
+    if (width > kMaxImageSide || height > kMaxImageSide)
+        return Fail(error, "PCX image too large");
+    const int planes = data[65];
+    if (planes != 1 && planes != 3 && planes != 4)
+        return Fail(error, "unsupported PCX plane count");
+    const int bytesPerLine = U16(data + 66);
+    if (bytesPerLine < width)
+        return Fail(error, "PCX line shorter than the image width");
+
+    // Where the run-length data may be read: up to the palette block for
+    // one-plane images, else to the end of the file.
+    size_t dataEnd = size;
+    const uint8_t* palette = nullptr;
+    if (planes == 1) {
+        if (size < kHeaderSize + kPaletteBlock || data[size - kPaletteBlock] != 0x0C)
+            return Fail(error, "PCX palette missing");
+        palette = data + size - kPaletteBlock + 1;
+        dataEnd = size - kPaletteBlock;
+    }
+
+    const size_t lineBytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(planes);
+    const size_t total = lineBytes * static_cast<size_t>(height);
+    // Two bytes of runs give at most 63 bytes of image: a short file cannot make
+    // us set aside room for a huge image it could never fill.
+    if (total > (dataEnd - kHeaderSize) * 32)
+        return Fail(error, "PCX data ends before the image is complete");
+    std::vector<uint8_t> raw(total);
+    size_t pos = kHeaderSize;
+    size_t filled = 0;
+    while (filled < total) {
+        if (pos >= dataEnd)
+            return Fail(error, "PCX data ends before the image is complete");
+        const uint8_t b = data[pos++];
+        if ((b & 0xC0) == 0xC0) {
+            const size_t count = b & 0x3F;
+            if (count == 0)
+                return Fail(error, "PCX run of length 0");
+            if (pos >= dataEnd)
+                return Fail(error, "PCX run without its value");
+            if (count > total - filled)
+                return Fail(error, "PCX run past the end of the image");
+            std::memset(raw.data() + filled, data[pos++], count);
+            filled += count;
+        } else {
+            raw[filled++] = b;
+        }
+    }
+
+    CImage img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (planes == 1) {
+        const bool mask = IsGreyRamp(palette);
+        img.format = mask ? kTextureMask : kTextureOpaque;
+        img.indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* line = raw.data() + lineBytes * static_cast<size_t>(y);
+            for (int x = 0; x < width; ++x) {
+                const uint8_t idx = line[x];
+                const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + x;
+                img.indices[p] = idx;
+                uint8_t* px = img.rgba.data() + p * 4;
+                if (mask) {
+                    px[0] = px[1] = px[2] = 0;
+                    px[3] = idx;
+                } else {
+                    px[0] = palette[idx * 3];
+                    px[1] = palette[idx * 3 + 1];
+                    px[2] = palette[idx * 3 + 2];
+                    px[3] = 255;
+                }
+            }
+        }
+    } else {
+        img.format = planes == 4 ? kTextureAlpha : kTextureOpaque;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* line = raw.data() + lineBytes * static_cast<size_t>(y);
+            for (int x = 0; x < width; ++x) {
+                uint8_t* px =
+                    img.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4;
+                px[0] = line[x];
+                px[1] = line[bytesPerLine + x];
+                px[2] = line[2 * bytesPerLine + x];
+                px[3] = planes == 4 ? line[3 * bytesPerLine + x] : 255;
+            }
+        }
+    }
+    *out = std::move(img);
+    return true;
+}
+
+std::vector<uint8_t> EncodePcx(int width, int height, int planes, const uint8_t* pixels,
+                               const uint8_t* palette) {
+    std::vector<uint8_t> file;
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide || !pixels)
+        return file;
+    if (planes != 1 && planes != 3 && planes != 4)
+        return file;
+    if (planes == 1 && !palette)
+        return file;
+    const int bytesPerLine = (width + 1) & ~1;  // even, as readers expect
+    file.assign(kHeaderSize, 0);
+    file[0] = 0x0A;
+    file[1] = 5;
+    file[2] = 1;
+    file[3] = 8;
+    Put16(&file[8], width - 1);
+    Put16(&file[10], height - 1);
+    Put16(&file[12], 72);
+    Put16(&file[14], 72);
+    file[65] = static_cast<uint8_t>(planes);
+    Put16(&file[66], bytesPerLine);
+    Put16(&file[68], planes == 1 ? 2 : 1);
+
+    std::vector<uint8_t> line(static_cast<size_t>(bytesPerLine));
+    for (int y = 0; y < height; ++y) {
+        for (int p = 0; p < planes; ++p) {
+            std::fill(line.begin(), line.end(), 0);
+            for (int x = 0; x < width; ++x) {
+                line[x] = pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) *
+                                     static_cast<size_t>(planes) +
+                                 static_cast<size_t>(p)];
+            }
+            // Runs stay within one plane's line.
+            int x = 0;
+            while (x < bytesPerLine) {
+                const uint8_t v = line[x];
+                int run = 1;
+                while (x + run < bytesPerLine && run < 63 && line[x + run] == v) ++run;
+                if (run > 1 || (v & 0xC0) == 0xC0) {
+                    file.push_back(static_cast<uint8_t>(0xC0 | run));
+                    file.push_back(v);
+                } else {
+                    file.push_back(v);
+                }
+                x += run;
+            }
+        }
+    }
+    if (planes == 1) {
+        file.push_back(0x0C);
+        file.insert(file.end(), palette, palette + 768);
+    }
+    return file;
+}

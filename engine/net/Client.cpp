@@ -1,0 +1,193 @@
+#include "engine/net/Client.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/net/PacketQueue.h"
+#include "engine/net/detail/NetLink.h"
+
+struct CClient::Impl {
+    enum class State { Idle, Connecting, Connected, Lost };
+
+    CLog* log = nullptr;
+    bool transport = false;
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    State state = State::Idle;
+    std::vector<uint8_t> join;
+    std::unique_ptr<netlink::CQueueSet> queues = std::make_unique<netlink::CQueueSet>();
+    std::vector<uint8_t> scratch;
+
+    void Lose(const char* why) {
+        if (log && state != State::Lost)
+            log->Debug("*** Network: connection lost (%s)", why);
+        state = State::Lost;
+    }
+
+    void HandleConnect() {
+        enet_peer_timeout(peer, netlink::kTimeoutLimit, netlink::kTimeoutMinimum,
+                          netlink::kTimeoutMaximum);
+        ENetPacket* packet =
+            enet_packet_create(join.data(), join.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (!packet || enet_peer_send(peer, netlink::kControlChannel, packet) < 0) {
+            if (packet)
+                enet_packet_destroy(packet);
+            enet_peer_disconnect_now(peer, netlink::kReasonClientLeft);
+            peer = nullptr;
+            Lose("the join data could not be sent");
+            return;
+        }
+        enet_host_flush(host);
+        state = State::Connected;
+    }
+
+    // Handles what the transport has for us. false when the socket failed.
+    bool Pump() {
+        if (!host)
+            return false;
+        ENetEvent event;
+        for (int n = 0; n < netlink::kMaxEventsPerUpdate; ++n) {
+            const int r = enet_host_service(host, &event, 0);
+            if (r < 0) {
+                Lose("socket failure");
+                return false;
+            }
+            if (r == 0)
+                break;
+            switch (event.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    if (event.peer == peer && state == State::Connecting)
+                        HandleConnect();
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    if (event.peer == peer && state == State::Connected &&
+                        !queues->Receive(event.channelID, event.packet->data,
+                                         event.packet->dataLength)) {
+                        enet_peer_disconnect_now(peer, netlink::kReasonOverflow);
+                        peer = nullptr;
+                        Lose("too much data waiting for queues");
+                    }
+                    enet_packet_destroy(event.packet);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT:
+                    if (event.peer == peer) {
+                        peer = nullptr;
+                        Lose("closed by the server or timed out");
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+};
+
+CClient::CClient(CLog* log) : m_impl(std::make_unique<Impl>()) {
+    m_impl->log = log;
+}
+
+CClient::~CClient() {
+    Disconnect();
+    if (m_impl->transport)
+        netlink::ReleaseTransport();
+}
+
+int CClient::Connect(const char* address, const void* joinData, int length) {
+    Disconnect();
+    Impl& c = *m_impl;
+    if (length < 0 || length > kMaxJoinData || (length > 0 && !joinData)) {
+        if (c.log)
+            c.log->Debug("*** Network: join data of %d bytes refused", length);
+        return 0;
+    }
+    if (!c.transport) {
+        if (!netlink::AcquireTransport()) {
+            if (c.log)
+                c.log->Error("*** Network: the transport could not be initialised");
+            return 0;
+        }
+        c.transport = true;
+    }
+    ENetAddress target{};
+    if (!netlink::ParseAddress(address, kDefaultPort, &target)) {
+        if (c.log)
+            c.log->Debug("*** Network: bad server address \"%s\"", address ? address : "");
+        return 0;
+    }
+    c.host = enet_host_create(nullptr, 1, netlink::kChannelCount, 0, 0);
+    if (!c.host) {
+        if (c.log)
+            c.log->Error("*** Network: cannot open a client socket");
+        return 0;
+    }
+    c.host->maximumPacketSize = netlink::kMaxPacketSize;
+    c.peer = enet_host_connect(c.host, &target, netlink::kChannelCount, netlink::kConnectMagic);
+    if (!c.peer) {
+        enet_host_destroy(c.host);
+        c.host = nullptr;
+        return 0;
+    }
+    enet_peer_timeout(c.peer, netlink::kTimeoutLimit, netlink::kTimeoutMinimum,
+                      netlink::kTimeoutMaximum);
+    const auto* bytes = static_cast<const uint8_t*>(joinData);
+    c.join.assign(bytes, bytes + length);
+    c.state = Impl::State::Connecting;
+    enet_host_flush(c.host);
+    return 1;
+}
+
+void CClient::Disconnect() {
+    Impl& c = *m_impl;
+    if (c.host) {
+        if (c.peer)
+            enet_peer_disconnect_now(c.peer, netlink::kReasonClientLeft);
+        enet_host_destroy(c.host);
+    }
+    c.host = nullptr;
+    c.peer = nullptr;
+    c.join.clear();
+    c.queues = std::make_unique<netlink::CQueueSet>();
+    c.state = Impl::State::Idle;
+}
+
+int CClient::IsConnected() {
+    Impl& c = *m_impl;
+    if (c.state == Impl::State::Connecting)
+        c.Pump();
+    return c.state == Impl::State::Connected ? 1 : 0;
+}
+
+int CClient::AttachQueue(int index, CPacketQueue* queue) {
+    Impl& c = *m_impl;
+    return c.queues->Attach(index, queue, netlink::PeerLatency(c.peer)) ? 1 : 0;
+}
+
+int CClient::UpdateIncomingNetworkData() {
+    Impl& c = *m_impl;
+    if (!c.host)
+        return 0;
+    c.Pump();
+    if (c.state != Impl::State::Connected)
+        return c.state == Impl::State::Connecting ? 1 : 0;
+    c.queues->SetLatency(netlink::PeerLatency(c.peer));
+    return 1;
+}
+
+int CClient::UpdateOutgoingNetworkData() {
+    Impl& c = *m_impl;
+    if (c.state != Impl::State::Connected || !c.peer)
+        return 0;
+    c.queues->Send(c.peer, c.scratch, c.log);
+    enet_host_flush(c.host);
+    return 1;
+}
+
+int CClient::ReadyToSend() {
+    Impl& c = *m_impl;
+    if (c.state != Impl::State::Connected || !c.peer)
+        return 0;
+    if (c.peer->state != ENET_PEER_STATE_CONNECTED)
+        return 0;
+    return c.queues->BytesInFlight() < netlink::kSendWindow ? 1 : 0;
+}

@@ -1,0 +1,193 @@
+#include "engine/net/detail/NetLink.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/net/PacketQueue.h"
+
+namespace netlink {
+
+namespace {
+
+std::mutex g_transportMutex;
+int g_transportUsers = 0;
+
+void ENET_CALLBACK OnPacketFreed(ENetPacket* packet) {
+    auto* ledger = static_cast<SendLedger*>(packet->userData);
+    if (!ledger)
+        return;
+    ledger->bytes -= packet->dataLength;
+    if (--ledger->refs == 0)
+        delete ledger;
+}
+
+}  // namespace
+
+bool AcquireTransport() {
+    std::lock_guard<std::mutex> lock(g_transportMutex);
+    if (g_transportUsers == 0 && enet_initialize() != 0)
+        return false;
+    ++g_transportUsers;
+    return true;
+}
+
+void ReleaseTransport() {
+    std::lock_guard<std::mutex> lock(g_transportMutex);
+    if (g_transportUsers > 0 && --g_transportUsers == 0)
+        enet_deinitialize();
+}
+
+bool ParseAddress(const char* text, int defaultPort, ENetAddress* out) {
+    if (!text || !out)
+        return false;
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > 255)
+        return false;
+    std::string host(text, length);
+    int port = defaultPort;
+    const size_t colon = host.rfind(':');
+    if (colon != std::string::npos) {
+        const std::string digits = host.substr(colon + 1);
+        host.resize(colon);
+        if (digits.empty() || digits.size() > 5)
+            return false;
+        port = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return false;
+            port = port * 10 + (c - '0');
+        }
+    }
+    if (host.empty() || port < 1 || port > 65535)
+        return false;
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, host.c_str()) != 0 &&
+        enet_address_set_host(&address, host.c_str()) != 0)
+        return false;
+    address.port = static_cast<enet_uint16>(port);
+    *out = address;
+    return true;
+}
+
+std::string AddressIp(const ENetAddress& address) {
+    char ip[64] = {};
+    if (enet_address_get_host_ip(&address, ip, sizeof(ip)) != 0)
+        return std::string();
+    return ip;
+}
+
+std::string AddressText(const ENetAddress& address) {
+    return AddressIp(address) + ":" + std::to_string(address.port);
+}
+
+void CopyText(char* out, int room, const std::string& text) {
+    if (!out || room <= 0)
+        return;
+    std::snprintf(out, static_cast<size_t>(room), "%s", text.c_str());
+}
+
+float PeerLatency(const ENetPeer* peer) {
+    return peer ? static_cast<float>(peer->roundTripTime) / 1000.0f : 0.0f;
+}
+
+CQueueSet::CQueueSet() : m_ledger(new SendLedger) {}
+
+CQueueSet::~CQueueSet() {
+    if (--m_ledger->refs == 0)
+        delete m_ledger;
+}
+
+bool CQueueSet::Attach(int index, CPacketQueue* queue, float latency) {
+    if (index < 0 || index >= kMaxQueues)
+        return false;
+    m_queues[index] = queue;
+    if (!queue)
+        return true;
+    queue->SetLatency(latency);
+    auto& waiting = m_waiting[index];
+    while (!waiting.empty()) {
+        std::vector<uint8_t> bytes = std::move(waiting.front());
+        waiting.pop_front();
+        m_waitingBytes -= bytes.size();
+        --m_waitingCount;
+        queue->PutIncoming(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    return true;
+}
+
+void CQueueSet::DetachAll() {
+    m_queues.fill(nullptr);
+}
+
+bool CQueueSet::AnyAttached() const {
+    for (CPacketQueue* q : m_queues)
+        if (q)
+            return true;
+    return false;
+}
+
+bool CQueueSet::Receive(int channel, const uint8_t* data, size_t length) {
+    const int index = channel - 1;
+    if (index < 0 || index >= kMaxQueues || length == 0)
+        return true;
+    if (CPacketQueue* queue = m_queues[index]) {
+        queue->PutIncoming(data, static_cast<int>(length));
+        return true;
+    }
+    if (m_waitingBytes + length > kMaxWaitingBytes || m_waitingCount + 1 > kMaxWaitingPackets)
+        return false;
+    m_waiting[index].emplace_back(data, data + length);
+    m_waitingBytes += length;
+    ++m_waitingCount;
+    return true;
+}
+
+void CQueueSet::SetLatency(float seconds) {
+    for (CPacketQueue* q : m_queues)
+        if (q)
+            q->SetLatency(seconds);
+}
+
+void CQueueSet::Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log) {
+    if (scratch.size() < static_cast<size_t>(CPacketQueue::kMinTakeRoom))
+        scratch.resize(CPacketQueue::kMinTakeRoom);
+    const int room = static_cast<int>(scratch.size());
+    for (int index = 0; index < kMaxQueues; ++index) {
+        for (int take = 0; take < kMaxTakesPerQueue; ++take) {
+            CPacketQueue* queue = m_queues[index];
+            if (!queue)
+                break;
+            int length = 0;
+            const int ok = queue->TakeOutgoing(room, scratch.data(), &length);
+            if (length <= 0)
+                break;
+            if (length > room) {
+                if (log)
+                    log->Debug("*** Network: queue %d gave %d bytes for a room of %d", index,
+                               length, room);
+                break;
+            }
+            const enet_uint32 flags = queue->GetFlag() != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
+            ENetPacket* packet =
+                enet_packet_create(scratch.data(), static_cast<size_t>(length), flags);
+            if (!packet)
+                break;
+            packet->userData = m_ledger;
+            packet->freeCallback = OnPacketFreed;
+            ++m_ledger->refs;
+            m_ledger->bytes += packet->dataLength;
+            if (enet_peer_send(peer, static_cast<enet_uint8>(1 + index), packet) < 0) {
+                enet_packet_destroy(packet);
+                if (log)
+                    log->Debug("*** Network: sending on queue %d failed", index);
+                return;
+            }
+            if (!ok)
+                break;
+        }
+    }
+}
+
+}  // namespace netlink

@@ -1,0 +1,122 @@
+#pragma once
+// Internal to the engine's network objects (CServer, CClient, CServerSearch):
+// the transport library's set-up, address texts, and the queue set that a server
+// connection and a client connection share. Game code never includes this.
+#include <enet/enet.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/net/Client.h"
+#include "engine/net/Server.h"
+
+class CLog;
+class CPacketQueue;
+
+namespace netlink {
+
+static_assert(CServer::kMaxQueues == CClient::kMaxQueues);
+static_assert(CServer::kMaxJoinData == CClient::kMaxJoinData);
+
+constexpr int kMaxQueues = CServer::kMaxQueues;
+// Channel 0 carries control packets (the join data), channel 1 + i queue i.
+constexpr int kControlChannel = 0;
+constexpr int kChannelCount = 1 + kMaxQueues;
+// The data of every connect request of ours; other connect requests are refused.
+constexpr enet_uint32 kConnectMagic = 0x51524E31u;
+// Largest packet the transport accepts from a peer: a 64 KiB message, its length
+// and some slack. Bounds what a misbehaving peer can make us hold.
+constexpr size_t kMaxPacketSize = 65536 + 64;
+// Transmissions that arrive for queues not yet attached are kept up to these
+// bounds; beyond them the connection is closed.
+constexpr size_t kMaxWaitingBytes = 4u * 1024u * 1024u;
+constexpr size_t kMaxWaitingPackets = 4096;
+// ReadyToSend answers 0 while more bytes than this were sent but not delivered.
+constexpr size_t kSendWindow = 512u * 1024u;
+// Work bounds of one update call.
+constexpr int kMaxEventsPerUpdate = 8192;
+constexpr int kMaxTakesPerQueue = 1024;
+// Transport time-outs. A peer is given up when a reliable transmission stays
+// unacknowledged for kTimeoutMaximum milliseconds, or when it was sent
+// kTimeoutLimit-fold (as a power of two: 128 = 8 attempts) and kTimeoutMinimum
+// milliseconds have passed. Lenient enough for a link that loses a fifth of its
+// datagrams; a peer that went away is still noticed within half a minute.
+constexpr enet_uint32 kTimeoutLimit = 128;
+constexpr enet_uint32 kTimeoutMinimum = 10000;
+constexpr enet_uint32 kTimeoutMaximum = 30000;
+
+// Why a connection was closed, carried in the transport's disconnect data.
+enum DisconnectReason : enet_uint32 {
+    kReasonNone = 0,
+    kReasonBadConnect = 1,     // a connect request that is not ours
+    kReasonJoinTooLong = 2,    // join data above the limit
+    kReasonJoinTimeout = 3,    // no join data in time
+    kReasonDropped = 4,        // the game dropped the connection
+    kReasonServerStopped = 5,  // the server stopped
+    kReasonClientLeft = 6,     // the client disconnected
+    kReasonOverflow = 7,       // too much data waiting for queues not attached
+};
+
+// The transport library is initialised while any user holds it.
+bool AcquireTransport();
+void ReleaseTransport();
+
+// "host:port" or "host" (defaultPort) into an address; names are resolved.
+// False for an empty or malformed text or a port outside 1..65535.
+bool ParseAddress(const char* text, int defaultPort, ENetAddress* out);
+// The address's IP as text ("127.0.0.1").
+std::string AddressIp(const ENetAddress& address);
+// "ip:port".
+std::string AddressText(const ENetAddress& address);
+
+// Copies text into out (room bytes, always terminated when room > 0).
+void CopyText(char* out, int room, const std::string& text);
+
+// Bytes handed to the transport and not yet released by it. Shared by a queue
+// set and the packets it sent, so it outlives whichever goes first.
+struct SendLedger {
+    size_t bytes = 0;
+    int refs = 1;
+};
+
+// The queues of one connection, and what arrived for queue indices before a
+// queue was attached there.
+class CQueueSet {
+public:
+    CQueueSet();
+    ~CQueueSet();
+    CQueueSet(const CQueueSet&) = delete;
+    CQueueSet& operator=(const CQueueSet&) = delete;
+
+    // Attaches (queue non-null) or detaches. On attach the waiting transmissions
+    // of that index are handed over in order and the latency is written. False
+    // for a bad index.
+    bool Attach(int index, CPacketQueue* queue, float latency);
+    void DetachAll();
+    bool AnyAttached() const;
+    // A transmission received on a queue channel: handed to its queue or kept.
+    // False when the data kept would pass the bounds (the caller closes the
+    // connection). Control-channel and out-of-range channels are ignored.
+    bool Receive(int channel, const uint8_t* data, size_t length);
+    void SetLatency(float seconds);
+    // Takes every attached queue's transmissions and gives them to the peer.
+    // scratch is a buffer of at least CPacketQueue::kMinTakeRoom bytes.
+    void Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log);
+    size_t BytesInFlight() const { return m_ledger->bytes; }
+
+private:
+    std::array<CPacketQueue*, kMaxQueues> m_queues{};
+    std::array<std::deque<std::vector<uint8_t>>, kMaxQueues> m_waiting;
+    size_t m_waitingBytes = 0;
+    size_t m_waitingCount = 0;
+    SendLedger* m_ledger;
+};
+
+// The latency of a peer in seconds (its round trip).
+float PeerLatency(const ENetPeer* peer);
+
+}  // namespace netlink

@@ -1,0 +1,132 @@
+#pragma once
+// Levels: the template resource read from "Level.ter" (kind 2) and the playable
+// level created from it, with its terrain, objects, vegetation, lights and sky.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/world/LevelData.h"
+#include "engine/core/Math.h"
+#include "engine/world/Queries.h"
+#include "engine/world/Resources.h"
+#include "engine/world/Terrain.h"
+
+class C3DObject;
+class CWorldServices;
+
+// The loaded level data. Tree templates take their bounds and collision boxes
+// from their models when the template loads.
+class CLevelTemplate : public CResource {
+public:
+    CLevelTemplate() : CResource(kResourceLevel) {}
+
+    // Reads the manifest and the files beside it (through the resource manager's
+    // disk) and the tree models. Null with the reason in *error. progress may be
+    // null.
+    static std::unique_ptr<CLevelTemplate> Load(CResourceManager& resources, const char* name,
+                                                ResourceProgressFn progress, std::string* error);
+    // The same from bytes already read (the tree templates then have no models).
+    static std::unique_ptr<CLevelTemplate> FromBytes(const std::string& manifest,
+                                                     const std::string& heights,
+                                                     const std::string& blend, std::string* error);
+
+    const CLevelData& Data() const { return m_data; }
+    const std::vector<CTreeTemplateShape>& TreeShapes() const { return m_shapes; }
+    // Share of the trees that stay visible in levels created from now on (0..1).
+    void SetTreeFraction(float fraction);
+    float GetTreeFraction() const { return m_treeFraction; }
+    // The manifest's display name.
+    const char* GetTitle() const { return m_data.Name().c_str(); }
+
+private:
+    CLevelData m_data;
+    std::vector<CTreeTemplateShape> m_shapes;
+    float m_treeFraction = 1.0f;
+};
+
+struct CLevelLight {
+    std::string name;
+    vec3 direction;
+    vec3 colour;
+    float intensity = 1.0f;
+};
+
+// The sky values as last given (kept, not drawn).
+struct CSkyState {
+    float dayFraction = 0.0f;
+    float phase = 0.0f;
+    float weather = 0.0f;
+    int updates = 0;
+};
+
+class CLevel {
+public:
+    CLevel(CWorldServices& world, int handle, CLevelTemplate& levelTemplate, int scene);
+    ~CLevel();
+    CLevel(const CLevel&) = delete;
+    CLevel& operator=(const CLevel&) = delete;
+
+    // Creates the level's objects; false with the reason when one cannot be made.
+    bool CreateObjects(std::string* error);
+
+    int GetHandle() const { return m_handle; }
+    int GetSceneId() const { return m_scene; }
+    // The template's resource name (the manifest's file name).
+    const char* GetName() const { return m_template.GetName(); }
+    const char* GetTitle() const { return m_template.GetTitle(); }
+    const CLevelTemplate& GetTemplate() const { return m_template; }
+    CTerrain* GetTerrain() { return m_terrain.get(); }
+    const CTerrain* GetTerrain() const { return m_terrain.get(); }
+
+    // Objects of the level in level order; released objects are skipped.
+    C3DObject* GetFirstObject() const;
+    C3DObject* GetNextObject(const C3DObject* previous) const;
+    int GetObjectCount() const;
+    C3DObject* GetObjectByIndex(int index) const;
+    // Releases an object of the level; 0 when it is not one.
+    int RemoveObject(C3DObject* object);
+    bool HasObject(int objectId) const;
+
+    // CRC of the level data and of which trees stay visible.
+    uint32_t GetChecksum() const { return m_checksum; }
+
+    // Vegetation groups: bounds of the group's plants and its instances (position
+    // and scale of each plant).
+    int GetVegetationGroupCount() const;
+    const char* GetVegetationName(int group) const;
+    bool GetVegetationBounds(int group, vec3* mn, vec3* mx) const;
+    int GetVegetationInstanceCount(int group) const;
+    bool GetVegetationInstance(int group, int index, vec3* position, vec3* scale) const;
+
+    int GetLightCount() const { return static_cast<int>(m_lights.size()); }
+    CLevelLight* GetLight(int index);
+    void UpdateSky(float dayFraction, float phase, float weatherAmount);
+    const CSkyState& GetSky() const { return m_sky; }
+    // A sky value of the level data by name and index (fallback when absent).
+    float GetSkyValue(const char* name, int index, float fallback) const;
+
+    // The terrain-height query of the level object (see CTerrain::GetHeightAt).
+    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+
+    // The collision query of a box: filterA is the id of an object to leave out (-1
+    // none), filterB non-zero includes the ground, and the level's own collision
+    // filter (set before) non-zero includes the level objects and trees. The
+    // caller frees the result with ReleaseCQR.
+    void SetCollisionFilter(int filter) { m_filter = filter; }
+    int GetCollisionFilter() const { return m_filter; }
+    CCollisionQueryResult* QueryCollision(const vec3& mn, const vec3& mx, int filterA, int filterB);
+
+private:
+    CWorldServices& m_world;
+    const int m_handle;
+    CLevelTemplate& m_template;
+    const int m_scene;
+    std::unique_ptr<CTerrain> m_terrain;
+    std::vector<int> m_objects;
+    std::vector<CLevelLight> m_lights;
+    std::vector<std::pair<vec3, vec3>> m_vegetationBounds;
+    CSkyState m_sky;
+    uint32_t m_checksum = 0;
+    int m_filter = 1;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// A model resource (".j3d"): bounds, helper points, a skeleton, morph targets and
+// meshes with materials, bounding spheres and optional collision boxes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/world/Resources.h"
+
+struct CModelBone {
+    std::string name;
+    int parent = -1;  // index of an earlier bone, -1 for a root
+    vec3 position;    // rest pose relative to the parent
+    quat rotation;
+    vec3 modelPosition;  // rest pose in model space (computed)
+    quat modelRotation;
+};
+
+struct CModelHelper {
+    std::string name;
+    vec3 position;     // model space
+    mat3 orientation;  // model space
+    int bone = -1;     // the bone it rides on, -1 none
+    std::string custom;
+};
+
+struct CModelMaterial {
+    std::string name;
+    std::string texture;  // texture file name, empty for none
+};
+
+struct CModelMesh {
+    std::string name;
+    std::vector<CModelMaterial> materials;
+    vec3 sphereCentre;
+    float sphereRadius = 0.0f;
+    bool hasBox = false;  // collision box, model space
+    vec3 boxMin, boxMax;
+};
+
+struct CModelProperty {
+    std::string name;   // "@footsteps"
+    std::string value;  // empty when the property has no text
+};
+
+class CModel : public CResource {
+public:
+    static constexpr int kMaxBones = 256;
+    static constexpr int kMaxHelpers = 512;
+    static constexpr int kMaxMeshes = 128;
+    static constexpr int kMaxMaterials = 32;
+    static constexpr int kMaxMorphs = 64;
+    static constexpr int kMaxProperties = 64;
+    static constexpr size_t kMaxName = 127;
+    static constexpr size_t kMaxText = 1023;
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
+    CModel() : CResource(kResourceModel) {}
+
+    // Reads a model from the bytes of a ".j3d" file; null with the reason in *error
+    // (prefixed by the line number) when the bytes are malformed.
+    static std::unique_ptr<CModel> Parse(const char* data, size_t size, std::string* error);
+
+    const vec3& GetBoundsMin() const { return m_boundsMin; }
+    const vec3& GetBoundsMax() const { return m_boundsMax; }
+    // Height of the model's lowest point above its origin (its ground offset).
+    float GetLowestPoint() const { return m_lowest; }
+    // Radius about the model origin that holds the whole bounds box.
+    float GetBoundingRadius() const { return m_radius; }
+    // The engine object type the model gives its objects (0 unless set).
+    int GetObjectType() const { return m_type; }
+    // Frames of the model's own (object) animation, at least 1.
+    int GetObjectFrames() const { return m_frames; }
+
+    const std::vector<CModelBone>& Bones() const { return m_bones; }
+    const std::vector<CModelHelper>& Helpers() const { return m_helpers; }
+    const std::vector<CModelMesh>& Meshes() const { return m_meshes; }
+    const std::vector<std::string>& Morphs() const { return m_morphs; }
+    const std::vector<CModelProperty>& Properties() const { return m_properties; }
+
+    // Index by name without regard to case, -1 when absent.
+    int FindBone(const char* name) const;
+    int FindHelper(const char* name) const;
+    int FindMesh(const char* name) const;
+    int FindMorph(const char* name) const;
+    // Text of a property ("" when it has none), null when the model lacks it.
+    const char* GetProperty(const char* name) const;
+    bool HasCollision() const { return m_hasCollision; }
+
+private:
+    vec3 m_boundsMin, m_boundsMax;
+    float m_lowest = 0.0f;
+    float m_radius = 0.0f;
+    int m_type = 0;
+    int m_frames = 1;
+    bool m_hasCollision = false;
+    std::vector<CModelBone> m_bones;
+    std::vector<CModelHelper> m_helpers;
+    std::vector<CModelMesh> m_meshes;
+    std::vector<std::string> m_morphs;
+    std::vector<CModelProperty> m_properties;
+};

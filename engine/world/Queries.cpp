@@ -1,0 +1,223 @@
+#include "engine/world/Queries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/world/Level.h"
+#include "engine/world/Model.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Terrain.h"
+#include "engine/world/WorldGeometry.h"
+#include "engine/world/WorldServices.h"
+
+int CCollisionQueryResult::GetTriangleCount() const {
+    int n = 0;
+    for (const auto& s : m_sets) n += static_cast<int>(s.triangles.size());
+    return n;
+}
+
+CQRTriangleSet& CCollisionQueryResult::AddSet(int type, int objectId, int mesh, int tree) {
+    m_sets.emplace_back();
+    CQRTriangleSet& s = m_sets.back();
+    s.type = type;
+    s.objectId = objectId;
+    s.mesh = mesh;
+    s.tree = tree;
+    return s;
+}
+
+int RaytraceCQR(const CCollisionQueryResult* cqr, const vec3& start, const vec3& dir,
+                float maxDistance, vec3* hitPoint, vec3* hitNormal, float* distance) {
+    if (!cqr || !Vec3Finite(start) || !Vec3Finite(dir) || !(maxDistance >= 0.0f))
+        return 0;
+    const vec3 unit = Vec3Normalize(dir);
+    if (unit == vec3())
+        return 0;
+    float best = std::numeric_limits<float>::infinity();
+    const CQRTriangle* hit = nullptr;
+    for (int s = 0; s < cqr->GetSetCount(); ++s) {
+        for (const CQRTriangle& t : cqr->GetSet(s).triangles) {
+            float tt;
+            if (RayTriangle(start, unit, t.v[0], t.v[1], t.v[2], maxDistance, &tt) && tt < best) {
+                best = tt;
+                hit = &t;
+            }
+        }
+    }
+    if (!hit)
+        return 0;
+    if (hitPoint)
+        *hitPoint = start + unit * best;
+    if (hitNormal)
+        *hitNormal = hit->normal;
+    if (distance)
+        *distance = best;
+    return 1;
+}
+
+void ReleaseCQR(CCollisionQueryResult* cqr) {
+    delete cqr;
+}
+
+namespace {
+
+// Shared by the sphere and circle traces: |start + dir t - centre| = radius.
+int TraceRound(const vec3& s, const vec3& d, const vec3& c, float radius, float* t) {
+    if (!Vec3Finite(s) || !Vec3Finite(d) || !Vec3Finite(c) || !(radius >= 0.0f))
+        return 0;
+    const vec3 m = s - c;
+    const float cc = Vec3Dot(m, m) - radius * radius;
+    if (cc <= 0.0f) {  // inside or on the surface
+        const float a = Vec3Dot(d, d);
+        float tt = 0.0f;
+        if (a > 0.0f) {
+            const float b = Vec3Dot(m, d);
+            tt = (-b - std::sqrt(std::max(0.0f, b * b - a * cc))) / a;  // <= 0
+        }
+        if (t)
+            *t = std::min(tt, 0.0f);
+        return 1;
+    }
+    const float a = Vec3Dot(d, d);
+    if (!(a > 0.0f))
+        return 0;
+    const float b = Vec3Dot(m, d);
+    if (b >= 0.0f)
+        return 0;  // moving away from a sphere that lies outside
+    const float disc = b * b - a * cc;
+    if (disc < 0.0f)
+        return 0;
+    const float tt = (-b - std::sqrt(disc)) / a;
+    if (!(tt > 0.0f))
+        return 0;
+    if (t)
+        *t = tt;
+    return 1;
+}
+
+}  // namespace
+
+int SphereRaytrace(const vec3& start, const vec3& dir, const vec3& centre, float radius, float* t) {
+    return TraceRound(start, dir, centre, radius, t);
+}
+
+int CircleRaytrace(const vec3& start, const vec3& dir, const vec3& centre, float radius, float* t) {
+    return TraceRound(vec3(start.x, 0, start.z), vec3(dir.x, 0, dir.z), vec3(centre.x, 0, centre.z),
+                      radius, t);
+}
+
+vec3 GetClosestPointOnLine(const vec3& a, const vec3& b, const vec3& p) {
+    const vec3 ab = b - a;
+    const float len2 = Vec3Dot(ab, ab);
+    if (!(len2 > 0.0f))
+        return a;
+    float t = Vec3Dot(p - a, ab) / len2;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    if (std::isnan(t))
+        t = 0.0f;
+    return a + ab * t;
+}
+
+float DistanceToSegment(const vec3& a, const vec3& b, const vec3& p) {
+    return Vec3Distance(GetClosestPointOnLine(a, b, p), p);
+}
+
+void CSceneQuery::Reset() {
+    m_mode = 1;
+    m_setting = 0;
+    m_scene = -1;
+    m_ignored.clear();
+    m_hit = CSceneHit();
+}
+
+void CSceneQuery::SetMode(int mode, int setting) {
+    m_mode = mode;
+    m_setting = setting;
+}
+
+void CSceneQuery::IgnoreObject(int objectId) {
+    if (objectId >= 0)
+        m_ignored.push_back(objectId);
+}
+
+void CSceneQuery::IgnoreObject(const C3DObject* object) {
+    if (object)
+        m_ignored.push_back(object->GetId());
+}
+
+int CSceneQuery::TestSegment(const vec3& from, const vec3& to) {
+    m_hit = CSceneHit();
+    if (!Vec3Finite(from) || !Vec3Finite(to))
+        return 0;
+    const int sceneId = m_scene >= 0 ? m_scene : m_world.GetActiveScene();
+    const CScene* scene = m_world.GetScene(sceneId);
+    if (!scene)
+        return 0;
+    CLevel* level = m_world.GetLevel(scene->GetLevel());
+    const vec3 d = to - from;
+    float best = std::numeric_limits<float>::infinity();
+    CSceneHit hit;
+    if (level) {
+        float t;
+        vec3 n;
+        if (level->GetTerrain()->IntersectSegment(from, to, &t, &n) && t < best) {
+            best = t;
+            hit = CSceneHit();
+            hit.type = kHitTerrain;
+            hit.normal = n;
+        }
+        int tree;
+        if (m_mode == 2 && level->GetTerrain()->IntersectTrees(from, to, &t, &n, &tree) &&
+            t < best) {
+            best = t;
+            hit = CSceneHit();
+            hit.type = kHitTree;
+            hit.normal = n;
+            hit.tree = tree;
+        }
+    }
+    std::vector<C3DObject*> objects;
+    m_world.CollectObjects(sceneId, &objects);
+    for (const C3DObject* o : objects) {
+        if (!o->GetModel() || !o->GetModel()->HasCollision())
+            continue;
+        if (m_mode != 2 && !(level && level->HasObject(o->GetId())))
+            continue;
+        bool skip = false;
+        for (const C3DObject* a = o; a && !skip; a = a->GetParent()) {
+            if (a->GetVisibility() <= 0.0f)
+                skip = true;
+            for (int id : m_ignored)
+                if (a->GetId() == id)
+                    skip = true;
+        }
+        if (skip)
+            continue;
+        for (int mesh = 0; mesh < o->GetMeshCount(); ++mesh) {
+            vec3 mn, mx;
+            if (!o->GetMeshBoxBounds(mesh, &mn, &mx) || !SegmentHitsBox(from, d, mn, mx))
+                continue;
+            CQRTriangle tris[12];
+            const int n = o->GetMeshBoxTriangles(mesh, tris);
+            for (int k = 0; k < n; ++k) {
+                float t;
+                if (RayTriangle(from, d, tris[k].v[0], tris[k].v[1], tris[k].v[2], 1.0f, &t) &&
+                    t < best) {
+                    best = t;
+                    hit = CSceneHit();
+                    hit.type = kHitObject;
+                    hit.normal = tris[k].normal;
+                    hit.objectId = o->GetId();
+                    hit.mesh = mesh;
+                }
+            }
+        }
+    }
+    if (hit.type == kHitNone)
+        return 0;
+    hit.point = from + d * best;
+    hit.distance = Vec3Length(d) * best;
+    m_hit = hit;
+    return 1;
+}

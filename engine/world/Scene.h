@@ -1,0 +1,36 @@
+#pragma once
+// A scene: the set of objects drawn together, with its own camera and the level
+// created in it (if any). Scene 0 is the world and always exists; other scenes
+// (model views, the trophy room) are made and released by the interface.
+//
+// Nothing 3D is rasterised: drawing a scene keeps books of what would have been
+// drawn (which objects, into which rectangle, with which field of view), and
+// tests read those books.
+#include <vector>
+
+#include "engine/world/Camera.h"
+
+struct CDrawRecord {
+    int scene = 0;
+    int frame = 0;                                   // counts the draw calls of the engine
+    float left = 0, top = 0, right = 1, bottom = 1;  // relative screen rectangle
+    float fov = 0;
+    vec3 cameraPosition;
+    std::vector<int> objects;  // ids of the objects drawn, ascending
+};
+
+class CScene {
+public:
+    explicit CScene(int id) : m_id(id) {}
+    int GetId() const { return m_id; }
+    CCamera& GetCamera() { return m_camera; }
+    const CCamera& GetCamera() const { return m_camera; }
+    // The level created in this scene, -1 when none.
+    int GetLevel() const { return m_level; }
+    void SetLevel(int levelHandle) { m_level = levelHandle; }
+
+private:
+    int m_id;
+    int m_level = -1;
+    CCamera m_camera;
+};

@@ -1,0 +1,253 @@
+#include "engine/world/Skeleton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/world/Animation.h"
+#include "engine/world/Model.h"
+#include "engine/world/SceneObject.h"
+#include "engine/core/Util.h"
+#include "engine/world/WorldGeometry.h"
+
+namespace {
+
+CAnimBinding* NewBinding(int kind, int modelHandle, int animHandle, int count) {
+    void* block = FastAlloc(sizeof(CAnimBinding) + sizeof(int) * size_t(count));
+    if (!block)
+        return nullptr;
+    auto* b = new (block) CAnimBinding{kind, modelHandle, animHandle, count};
+    for (int i = 0; i < count; ++i) b->Map()[i] = -1;
+    return b;
+}
+
+float Clamp01(float v) {
+    return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
+}  // NaN -> 0
+
+// Binds the tracks of an animation of kind (an Anim) to the model's parts by name:
+// findPart(name) answers a part index or -1. Null when the resource is not of that
+// kind or no track names a part.
+template <class Anim, class FindPart>
+CAnimBinding* BindTracks(const CResource* animation, int kind, int modelHandle,
+                         FindPart&& findPart) {
+    if (!animation || animation->GetKind() != kind)
+        return nullptr;
+    const auto* anim = static_cast<const Anim*>(animation);
+    const int count = anim->GetTrackCount();
+    int matched = 0;
+    CAnimBinding* b = NewBinding(kind, modelHandle, anim->GetHandle(), count);
+    if (!b)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        b->Map()[i] = findPart(anim->GetTrackName(i).c_str());
+        if (b->Map()[i] >= 0)
+            ++matched;
+    }
+    if (matched == 0) {
+        FastFree(b);
+        return nullptr;
+    }
+    return b;
+}
+
+// The animation as an Anim when the binding was made for it (same kind, model,
+// animation and track count); null otherwise.
+template <class Anim>
+const Anim* BoundAnimation(const CAnimBinding* binding, const CResource* animation, int kind,
+                           int modelHandle) {
+    if (!binding || !animation || animation->GetKind() != kind || binding->kind != kind ||
+        binding->modelHandle != modelHandle || binding->animHandle != animation->GetHandle())
+        return nullptr;
+    const auto* anim = static_cast<const Anim*>(animation);
+    return binding->count == anim->GetTrackCount() ? anim : nullptr;
+}
+
+}  // namespace
+
+CSkeletonController::CSkeletonController(const C3DObject& owner)
+    : m_model(owner.GetModel()), m_modelHandle(owner.GetModelHandle()) {
+    const size_t bones = m_model ? m_model->Bones().size() : 0;
+    m_pos.resize(bones);
+    m_rot.resize(bones);
+    m_extra.assign(bones, quat());
+    m_morph.assign(m_model ? m_model->Morphs().size() : 0, 0.0f);
+    ResetBones();
+}
+
+CAnimBinding* CSkeletonController::TranslateBones(const CResource* animation, int, int) {
+    if (!m_model)
+        return nullptr;
+    return BindTracks<CBonesAnimation>(animation, kResourceBonesAnimation, m_modelHandle,
+                                       [&](const char* name) { return m_model->FindBone(name); });
+}
+
+CAnimBinding* CSkeletonController::TranslateMorph(const CResource* animation, int) {
+    if (!m_model)
+        return nullptr;
+    return BindTracks<CMorphAnimation>(animation, kResourceMorphAnimation, m_modelHandle,
+                                       [&](const char* name) { return m_model->FindMorph(name); });
+}
+
+void CSkeletonController::ResetBones() {
+    if (!m_model)
+        return;
+    const auto& bones = m_model->Bones();
+    for (size_t i = 0; i < bones.size(); ++i) {
+        m_pos[i] = bones[i].position;
+        m_rot[i] = bones[i].rotation;
+    }
+    m_dirty = true;
+}
+
+void CSkeletonController::ResetMorphs() {
+    std::fill(m_morph.begin(), m_morph.end(), 0.0f);
+}
+
+int CSkeletonController::ApplyBonesFrames(const CAnimBinding* binding, const CResource* animation,
+                                          int frameA, int frameB, float fraction, float weight) {
+    const auto* anim =
+        BoundAnimation<CBonesAnimation>(binding, animation, kResourceBonesAnimation, m_modelHandle);
+    if (!anim)
+        return 0;
+    const float f = Clamp01(fraction), w = Clamp01(weight);
+    const int last = anim->GetFrameCount() - 1;
+    frameA = std::clamp(frameA, 0, last);
+    frameB = std::clamp(frameB, 0, last);
+    const int bones = GetBoneCount();
+    for (int i = 0; i < binding->count; ++i) {
+        const int b = binding->Map()[i];
+        if (b < 0 || b >= bones)
+            continue;
+        const auto& pa = anim->Sample(i, frameA);
+        const auto& pb = anim->Sample(i, frameB);
+        vec3 pos = pa.position + (pb.position - pa.position) * f;
+        quat rot;
+        InterpolateQuaternions(pa.rotation, pb.rotation, f, &rot);
+        if (w >= 1.0f) {
+            m_pos[size_t(b)] = pos;
+            m_rot[size_t(b)] = rot;
+        } else if (w > 0.0f) {
+            m_pos[size_t(b)] = m_pos[size_t(b)] + (pos - m_pos[size_t(b)]) * w;
+            InterpolateQuaternions(m_rot[size_t(b)], rot, w, &m_rot[size_t(b)]);
+        }
+    }
+    m_dirty = true;
+    return 1;
+}
+
+int CSkeletonController::ApplyMorphFrames(const CAnimBinding* binding, const CResource* animation,
+                                          int frameA, int frameB, float fraction, float weight) {
+    const auto* anim =
+        BoundAnimation<CMorphAnimation>(binding, animation, kResourceMorphAnimation, m_modelHandle);
+    if (!anim)
+        return 0;
+    const float f = Clamp01(fraction), w = Clamp01(weight);
+    const int last = anim->GetFrameCount() - 1;
+    frameA = std::clamp(frameA, 0, last);
+    frameB = std::clamp(frameB, 0, last);
+    for (int i = 0; i < binding->count; ++i) {
+        const int m = binding->Map()[i];
+        if (m < 0 || size_t(m) >= m_morph.size())
+            continue;
+        const float a = anim->Sample(i, frameA), b = anim->Sample(i, frameB);
+        const float v = a + (b - a) * f;
+        m_morph[size_t(m)] += (v - m_morph[size_t(m)]) * w;
+    }
+    return 1;
+}
+
+int CSkeletonController::GetBoneCount() const {
+    return int(m_pos.size());
+}
+
+int CSkeletonController::FindBone(const char* name) const {
+    return m_model ? m_model->FindBone(name) : -1;
+}
+
+const char* CSkeletonController::GetBoneName(int bone) const {
+    if (bone < 0 || bone >= GetBoneCount())
+        return nullptr;
+    return m_model->Bones()[size_t(bone)].name.c_str();
+}
+
+void CSkeletonController::Update() const {
+    if (!m_dirty)
+        return;
+    const auto& bones = m_model->Bones();
+    m_modelPos.resize(bones.size());
+    m_modelRot.resize(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const quat local = QuatNormalize(QuatMul(m_rot[i], m_extra[i]));
+        const int p = bones[i].parent;
+        if (p >= 0) {
+            m_modelPos[i] = m_modelPos[size_t(p)] + QuatRotate(m_modelRot[size_t(p)], m_pos[i]);
+            m_modelRot[i] = QuatNormalize(QuatMul(m_modelRot[size_t(p)], local));
+        } else {
+            m_modelPos[i] = m_pos[i];
+            m_modelRot[i] = local;
+        }
+    }
+    m_dirty = false;
+}
+
+bool CSkeletonController::GetBoneTransform(int bone, vec3* position, mat3* orientation) const {
+    if (bone < 0 || bone >= GetBoneCount())
+        return false;
+    Update();
+    if (position)
+        *position = m_modelPos[size_t(bone)];
+    if (orientation)
+        *orientation = QuatFrame(m_modelRot[size_t(bone)]);
+    return true;
+}
+
+bool CSkeletonController::GetBoneLocalPose(int bone, vec3* position, quat* rotation) const {
+    if (bone < 0 || bone >= GetBoneCount())
+        return false;
+    if (position)
+        *position = m_pos[size_t(bone)];
+    if (rotation)
+        *rotation = m_rot[size_t(bone)];
+    return true;
+}
+
+int CSkeletonController::SetBoneExtraRotation(int bone, const mat3& rotation) {
+    if (bone < 0 || bone >= GetBoneCount())
+        return 0;
+    quat q;
+    UVNToQuaternion(rotation, &q);
+    m_extra[size_t(bone)] = q;
+    m_dirty = true;
+    return 1;
+}
+
+int CSkeletonController::SetBoneExtraRotation(const char* name, const mat3& rotation) {
+    return SetBoneExtraRotation(FindBone(name), rotation);
+}
+
+int CSkeletonController::GetMorphCount() const {
+    return int(m_morph.size());
+}
+
+float CSkeletonController::GetMorphWeight(int target) const {
+    if (target < 0 || size_t(target) >= m_morph.size())
+        return 0.0f;
+    return m_morph[size_t(target)];
+}
+
+CAffine CSkeletonController::HelperMotion(int bone) const {
+    CAffine a;
+    if (bone < 0 || bone >= GetBoneCount())
+        return a;
+    Update();
+    const CModelBone& rest = m_model->Bones()[size_t(bone)];
+    const quat rel =
+        QuatNormalize(QuatMul(m_modelRot[size_t(bone)], QuatConjugate(rest.modelRotation)));
+    a.ax = QuatRotate(rel, vec3(1, 0, 0));
+    a.ay = QuatRotate(rel, vec3(0, 1, 0));
+    a.az = QuatRotate(rel, vec3(0, 0, 1));
+    // p' = cur + rel (p - rest) = rel p + (cur - rel rest)
+    a.origin = m_modelPos[size_t(bone)] - QuatRotate(rel, rest.modelPosition);
+    return a;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The skeleton controller of a model object: the current pose of its bones and
+// the weights of its morph targets, driven by bound animations.
+//
+// A binding ties one animation to one model (its tracks to the model's bones or
+// morph targets by name, without regard to case). It is a single block from
+// FastAlloc owned by whoever asked for it, who frees it with FastFree. Applying a
+// frame blends the animation's pose at frames A and B (by the fraction) into the
+// current pose by the weight: weight 1 replaces it, 0.5 goes half way. Bones the
+// animation does not move keep their pose. Model-space transforms are computed
+// only when asked for, so a dedicated server that never reads a pose pays for
+// nothing but the blending.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class C3DObject;
+class CModel;
+class CResource;
+struct CAffine;
+
+struct CAnimBinding {
+    int kind;         // the animation's resource kind (21 bones, 22 morph)
+    int modelHandle;  // resource handles the binding was made for
+    int animHandle;
+    int count;  // number of animation tracks; the track map follows the block
+    const int* Map() const { return reinterpret_cast<const int*>(this + 1); }
+    int* Map() { return reinterpret_cast<int*>(this + 1); }
+};
+
+class CSkeletonController {
+public:
+    explicit CSkeletonController(const C3DObject& owner);
+
+    // Binds a bones (or morph-target) animation to this object's model; null when
+    // the animation is of another kind or none of its tracks names a bone (morph
+    // target) of the model. The extra arguments are accepted for the callers.
+    CAnimBinding* TranslateBones(const CResource* animation, int a = 0, int b = 0);
+    CAnimBinding* TranslateMorph(const CResource* animation, int a = 0);
+
+    // Back to the rest pose (bones) or zero weights (morph targets). The extra
+    // rotations set by name stay.
+    void ResetBones();
+    void ResetMorphs();
+
+    // Applies frames A and B (clamped into the animation) blended by fraction
+    // (0..1) with weight (0..1). 0 when the binding does not belong to this
+    // object's model and this animation, 1 otherwise.
+    int ApplyBonesFrames(const CAnimBinding* binding, const CResource* animation, int frameA,
+                         int frameB, float fraction, float weight);
+    int ApplyMorphFrames(const CAnimBinding* binding, const CResource* animation, int frameA,
+                         int frameB, float fraction, float weight);
+
+    int GetBoneCount() const;
+    int FindBone(const char* name) const;
+    const char* GetBoneName(int bone) const;
+    // Model-space position and orientation of a bone in its current pose.
+    bool GetBoneTransform(int bone, vec3* position, mat3* orientation) const;
+    // A rotation applied after the animated rotation of a bone (relative to its
+    // parent); identity clears it. 0 for an unknown bone.
+    int SetBoneExtraRotation(int bone, const mat3& rotation);
+    int SetBoneExtraRotation(const char* name, const mat3& rotation);
+    // Local pose of a bone relative to its parent, after the animations.
+    bool GetBoneLocalPose(int bone, vec3* position, quat* rotation) const;
+
+    int GetMorphCount() const;
+    float GetMorphWeight(int target) const;
+
+    // A helper point riding on a bone: maps its model-space rest transform to its
+    // current one. Used by the object's helper queries.
+    CAffine HelperMotion(int bone) const;
+
+private:
+    void Update() const;
+
+    const CModel* m_model;
+    int m_modelHandle;
+    std::vector<vec3> m_pos;
+    std::vector<quat> m_rot;
+    std::vector<quat> m_extra;
+    std::vector<float> m_morph;
+    mutable bool m_dirty = true;
+    mutable std::vector<vec3> m_modelPos;
+    mutable std::vector<quat> m_modelRot;
+};

@@ -1,0 +1,145 @@
+#pragma once
+// The engine interface's world group: resources, 3D objects, levels, scenes and
+// their cameras, the per-frame scene step, the books of 3D drawing, and queries.
+// CEngineInterface derives from it, so the game reaches all of this through the
+// engine interface object.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/world/Resources.h"
+#include "engine/world/Scene.h"
+
+class CZelvo;
+class CDisk;
+class CLog;
+class C3DObject;
+class CLevel;
+class CLevelTemplate;
+class CSceneQuery;
+class CObjectBehaviorBase;
+struct C3DObjectDesc;
+
+class CWorldServices {
+public:
+    explicit CWorldServices(CZelvo& engine);
+    // A world on its own disk and log (tools and tests).
+    CWorldServices(CDisk& disk, CLog& log);
+    virtual ~CWorldServices();
+    CWorldServices(const CWorldServices&) = delete;
+    CWorldServices& operator=(const CWorldServices&) = delete;
+
+    // ---- resources (see engine/Resources.h for the rules)
+    // Handle of a file, -1 on failure. flags are accepted for the callers.
+    int LoadResource(const char* file, ResourceProgressFn progress = nullptr, int flags = 0);
+    // Handle of a loaded resource by name, -1 when absent.
+    int FindResource(const char* file);
+    CResource* GetResource(int handle);
+    // Drops one reference; 0 for an unknown handle.
+    int ReleaseResource(int handle);
+    // The graphics service's texture index of a texture resource, -1 when none.
+    int GetTextureIndex(int handle);
+    CResourceManager& Resources();
+
+    // ---- 3D objects (created in the active scene)
+    // Id of a new object made from a model, particle, layer or light file; -1 on
+    // failure (logged).
+    int CreateObject(const C3DObjectDesc& desc);
+    int CreateObject(const char* file, const vec3& position, const mat3& orientation);
+    int CreateObjectFromResource(int handle, const vec3& position, const mat3& orientation);
+    // O(1) by id; null when there is no such object.
+    C3DObject* GetObject(int id) const;
+    // Releases an object with its linked children and its behaviour. 0 when none.
+    int ReleaseObject(int id);
+    int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+    // The objects of a scene in ascending id order (*out is replaced).
+    void CollectObjects(int sceneId, std::vector<C3DObject*>* out) const;
+
+    // ---- levels
+    // The level template of a loaded "Level.ter" handle, null when it is not one.
+    CLevelTemplate* GetLevelTemplate(int handle);
+    // Creates a level in the active scene from a loaded template, found by its
+    // resource name without regard to case: the level's handle, or -1 (logged).
+    int CreateLevel(const char* templateName);
+    CLevel* GetLevel(int levelHandle) const;
+    int ReleaseLevel(int levelHandle);
+    // The level of the active scene, null when none.
+    CLevel* GetActiveLevel() const;
+    // Releases every level and every object of the world scene (0) and resets its
+    // camera. Resources stay loaded.
+    void Reset();
+    // View distance and its factor: the world camera's far clip is their product.
+    void SetViewDistance(float distance, float factor);
+    float GetViewDistance() const { return m_viewDistance; }
+    // The active level's terrain height (0 without a level).
+    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+
+    // ---- scenes and the camera
+    int CreateScene();
+    int ReleaseScene(int sceneId);  // scene 0 cannot be released
+    int SelectScene(int sceneId);   // 0 when there is no such scene
+    int GetActiveScene() const { return m_active; }
+    CScene* GetScene(int sceneId) const;
+    // The camera of the active scene.
+    CCamera& GetCamera();
+    void SetCameraPosition(const vec3& position);
+    void SetCameraOrientation(const mat3& orientation);
+    void SetCameraFOV(float degrees);
+    const vec3& GetCameraPosition();
+    const mat3& GetCameraOrientation();
+    float GetCameraFOV();
+    void SetClipDistances(float nearDistance, float farDistance);
+    int ProjectPoint(const vec3& world, float* x, float* y);
+    int IsSphereInView(const vec3& centre, float radius);
+
+    // ---- per frame
+    // Runs every object's behaviour once (objects made during the step wait for
+    // the next one).
+    void UpdateScene(float frameSeconds);
+    // Books a draw of the active scene over the whole screen.
+    void DrawScene();
+    // Books a draw of a scene into a relative rectangle with a field of view.
+    int RenderScene(int sceneId, float left, float top, float right, float bottom, float fov);
+    const std::vector<CDrawRecord>& GetDrawBook() const { return m_drawBook; }
+    void ClearDrawBook() { m_drawBook.clear(); }
+
+    // ---- queries
+    // The engine's scene query object.
+    CSceneQuery* GetSceneQuery();
+
+    CLog& Log();
+    CDisk& Disk();
+
+protected:
+    CZelvo* m_zelvo = nullptr;
+
+private:
+    friend class C3DObject;
+    friend class CLevel;
+    C3DObject* NewObject(int resourceHandle, int sceneId);
+    void DestroyObject(C3DObject* object);
+    void BookDraw(int sceneId, float l, float t, float r, float b, float fov);
+    // Destroys a behaviour now, or after the running scene step.
+    void RetireBehavior(std::unique_ptr<CObjectBehaviorBase> behavior);
+
+    CDisk* m_disk = nullptr;
+    CLog* m_log = nullptr;
+    std::unique_ptr<CDisk> m_ownDisk;
+    std::unique_ptr<CLog> m_ownLog;
+    std::unique_ptr<CResourceManager> m_resources;
+    std::unordered_map<int, std::unique_ptr<C3DObject>> m_objects;
+    int m_nextObject = 1;
+    std::unordered_map<int, std::unique_ptr<CLevel>> m_levels;
+    int m_nextLevel = 1;
+    std::unordered_map<int, std::unique_ptr<CScene>> m_scenes;
+    int m_nextScene = 1;
+    int m_active = 0;
+    float m_viewDistance = 10000.0f;
+    float m_viewFactor = 1.0f;
+    std::vector<CDrawRecord> m_drawBook;
+    int m_drawFrame = 0;
+    std::unique_ptr<CSceneQuery> m_query;
+    int m_stepDepth = 0;  // inside UpdateScene
+    std::vector<std::unique_ptr<CObjectBehaviorBase>> m_retired;
+};

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/Random.h"
+#include "common/Scrambler.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(Scrambler, KnownStreamForASeedWithTheTopBitSet) {
+    // 0xDEADBEEF is a negative state: the step's arithmetic shift matters.
+    CScrambler s;
+    Bytes b(8, 0);
+    s.Scramble(0xDEADBEEF, b.data(), b.size());
+    EXPECT_EQ(b, (Bytes{0x19, 0x0c, 0xe5, 0xee, 0xd9, 0xe7, 0xee, 0xfd}));
+}
+
+TEST(Scrambler, ApplyingTwiceWithTheSameSeedRestores) {
+    Bytes original;
+    for (int i = 0; i < 300; ++i) original.push_back(static_cast<uint8_t>(i * 7));
+    for (uint32_t seed :
+         {1u, kJoinRecordSeed, kServerInfoSeed, kRecordingSummarySeed, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(seed);
+        CScrambler s;
+        Bytes b = original;
+        s.Scramble(seed, b.data(), b.size());
+        EXPECT_NE(b, original);
+        s.Scramble(seed, b.data(), b.size());
+        EXPECT_EQ(b, original);
+    }
+}
+
+TEST(Scrambler, LengthZeroChangesNothing) {
+    CScrambler s;
+    s.SetSeed(12345);
+    uint8_t byte = 0x5A;
+    s.Apply(&byte, 0);
+    EXPECT_EQ(byte, 0x5A);
+    EXPECT_EQ(s.GetState(), 12345);
+}
+
+TEST(Scrambler, SeedZeroContinuesFromThePreviousState) {
+    Bytes whole(10, 0), split(10, 0);
+    CScrambler a;
+    a.Scramble(777, whole.data(), 10);
+    CScrambler b;
+    b.Scramble(777, split.data(), 4);
+    b.Scramble(0, split.data() + 4, 6);
+    EXPECT_EQ(split, whole);
+}
+
+TEST(Scrambler, UsesTheGeneratorStep) {
+    CScrambler s;
+    s.SetSeed(99);
+    uint8_t byte = 0;
+    s.Apply(&byte, 1);
+    EXPECT_EQ(s.GetState(), CRandom::Step(99));
+    EXPECT_EQ(byte, static_cast<uint8_t>(CRandom::Step(99) & 0xFF));
+}
+
+TEST(Scrambler, MadeSeedsAreNeverZeroAndDependOnTheLength) {
+    const uint32_t constant = 0x51A7E;
+    for (uint32_t len = 0; len < 100000; ++len) ASSERT_NE(CScrambler::MakeSeed(len, constant), 0u);
+    EXPECT_NE(CScrambler::MakeSeed(10, constant), CScrambler::MakeSeed(11, constant));
+    EXPECT_NE(CScrambler::MakeSeed(10, constant), CScrambler::MakeSeed(10, constant + 1));
+    EXPECT_EQ(CScrambler::MakeSeed(10, constant), CScrambler::MakeSeed(10, constant));
+
+    // The one constant that would give 0 for a length still gives a seed.
+    const uint32_t len = 1234;
+    const uint32_t zeroing = len * 0x9E3779B1u + 0x7F4A7C15u;
+    EXPECT_NE(CScrambler::MakeSeed(len, zeroing), 0u);
+
+    EXPECT_NE(CScrambler::MakeTextSeed("1.0.3", constant), 0u);
+    EXPECT_NE(CScrambler::MakeTextSeed("1.0.3", constant),
+              CScrambler::MakeTextSeed("1.0.4", constant));
+    EXPECT_EQ(CScrambler::MakeTextSeed(nullptr, constant), CScrambler::MakeTextSeed("", constant));
+}
+
+TEST(Scrambler, ProgramWideInstance) {
+    EXPECT_EQ(&GetScrambler(), &GetScrambler());
+}
+
+}  // namespace

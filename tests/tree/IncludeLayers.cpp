@@ -1,0 +1,90 @@
+#include "tests/tree/IncludeLayers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace include_layers {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+void CheckFile(const fs::path& file, const std::string& relative, const std::string& folder,
+               const Table& table, std::vector<std::string>* out) {
+    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"/]+)/([^"]*)")re");
+    const std::set<std::string>& allowed = table.at(folder);
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::smatch m;
+        if (!std::regex_search(line, m, kInclude))
+            continue;
+        const std::string target = m[1];
+        const std::string rest = m[2];
+        const bool known = table.count(target) != 0 || target == "tests";
+        const bool internal = target == "engine" && rest.find("/detail/") != std::string::npos;
+        if ((known && allowed.count(target) == 0) || (internal && folder != "engine"))
+            out->push_back(relative + ":" + std::to_string(number) + ": " + line);
+    }
+}
+
+}  // namespace
+
+bool ReadTable(const std::string& path, Table* table, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    table->clear();
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) {
+            *error = "no colon: " + line;
+            return false;
+        }
+        const std::vector<std::string> own = Words(line.substr(0, colon));
+        const std::vector<std::string> below = Words(line.substr(colon + 1));
+        for (const std::string& b : below)
+            if (table->count(b) == 0) {
+                *error = "unknown lower folder " + b + ": " + line;
+                return false;
+            }
+        for (const std::string& f : own) {
+            std::set<std::string>& allowed = (*table)[f];
+            allowed.insert(own.begin(), own.end());
+            allowed.insert(below.begin(), below.end());
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> FindViolations(const std::string& root, const Table& table) {
+    std::vector<std::string> out;
+    for (const auto& [folder, allowed] : table) {
+        const fs::path dir = fs::path(root) / folder;
+        if (!fs::is_directory(dir))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+                continue;
+            CheckFile(entry.path(), fs::relative(entry.path(), root).generic_string(), folder,
+                      table, &out);
+        }
+    }
+    return out;
+}
+
+}  // namespace include_layers

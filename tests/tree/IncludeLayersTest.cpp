@@ -1,0 +1,69 @@
+#include "tests/tree/IncludeLayers.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TempBase.h"
+
+using include_layers::FindViolations;
+using include_layers::ReadTable;
+using include_layers::Table;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+}
+
+}  // namespace
+
+TEST(IncludeLayers, TheTreeKeepsItsLayers) {
+    Table table;
+    std::string error;
+    ASSERT_TRUE(ReadTable(std::string(QR_SOURCE_DIR) + "/cmake/Layers.txt", &table, &error))
+        << error;
+    ASSERT_TRUE(table.count("shell") && table.count("engine") && table.count("match"));
+    const std::vector<std::string> violations = FindViolations(QR_SOURCE_DIR, table);
+    EXPECT_TRUE(violations.empty()) << Join(violations);
+}
+
+// A small tree with one include of each kind shows what the check reports.
+TEST(IncludeLayers, ReportsAnIncludeItsLayerMayNotReach) {
+    TempBase base;
+    base.WriteFile("Layers.txt",
+                   "# comment\n"
+                   "engine :\n"
+                   "common : engine\n"
+                   "match agents : engine common\n"
+                   "shell : engine common match agents\n");
+    base.WriteFile("engine/core/Log.h", "#include \"engine/core/detail/Buffer.h\"\n");
+    base.WriteFile("common/Packing.cpp", "#include \"engine/core/Log.h\"\n#include <vector>\n");
+    base.WriteFile("match/Peer.cpp", "#include \"agents/Agent.h\"\n#include \"common/Packing.h\"\n");
+    base.WriteFile("agents/Agent.cpp", "#include \"match/Peer.h\"\n");
+    base.WriteFile("common/Bad.cpp",
+                   "#include \"common/Packing.h\"\n#include \"match/Peer.h\"  // upward\n");
+    base.WriteFile("shell/Bad.cpp", " #  include \"engine/core/detail/Buffer.h\"\n");
+    base.WriteFile("shell/Main.cpp", "#include \"tests/support/TempBase.h\"\n");
+
+    Table table;
+    std::string error;
+    ASSERT_TRUE(ReadTable(base.HostPath("Layers.txt"), &table, &error)) << error;
+    const std::vector<std::string> violations = FindViolations(base.HostPath(""), table);
+    ASSERT_EQ(violations.size(), 3u) << Join(violations);
+    const std::string all = Join(violations);
+    EXPECT_NE(all.find("common/Bad.cpp:2: #include \"match/Peer.h\""), std::string::npos) << all;
+    EXPECT_NE(all.find("shell/Bad.cpp:1:"), std::string::npos) << all;
+    EXPECT_NE(all.find("shell/Main.cpp:1:"), std::string::npos) << all;
+}
+
+TEST(IncludeLayers, RefusesAMalformedTable) {
+    TempBase base;
+    Table table;
+    std::string error;
+    base.WriteFile("NoColon.txt", "engine\n");
+    EXPECT_FALSE(ReadTable(base.HostPath("NoColon.txt"), &table, &error));
+    base.WriteFile("Unknown.txt", "common : engine\n");
+    EXPECT_FALSE(ReadTable(base.HostPath("Unknown.txt"), &table, &error));
+    EXPECT_NE(error.find("engine"), std::string::npos);
+}
