@@ -43,7 +43,8 @@ int ExportTrophyFile(CDisk& disk, const std::string& playerName, const TrophyRec
     if (!buffer || !path)
         return 0;
     CPacker p(buffer.get(), kTrophyExportBufferSize);
-    p.Record(ExportBody{playerName, trophy});
+    const ExportBody body{playerName, trophy};
+    p.Record(body);
     if (p.Ok())
         p.U32(Crc32(buffer.get(), p.Used()));
     const int length = p.Result();
