@@ -468,22 +468,29 @@ private:
     }
 };
 
+namespace packing_detail {
+
+// Runs a record's field function with a cursor over the buffer.
+template <class Stream, class R, class Byte, class... Extra>
+int RunFields(R& record, Byte* buffer, int room, Extra&... extra) {
+    Stream s(buffer, room);
+    if (!std::remove_const_t<R>::Fields(record, s, extra...))
+        s.Fail();
+    return s.Result();
+}
+
+}  // namespace packing_detail
+
 // The glue between a record's field function and its Write/Read: the bytes
 // used, or -1. Extra arguments are handed on to the field function.
 template <class R, class... Extra>
 int WriteFields(const R& record, uint8_t* buffer, int room, Extra&&... extra) {
-    CPacker p(buffer, room);
-    if (!R::Fields(record, p, extra...))
-        p.Fail();
-    return p.Result();
+    return packing_detail::RunFields<CPacker>(record, buffer, room, extra...);
 }
 
 template <class R, class... Extra>
 int ReadFields(R& record, const uint8_t* buffer, int room, Extra&&... extra) {
-    CUnpacker u(buffer, room);
-    if (!R::Fields(record, u, extra...))
-        u.Fail();
-    return u.Result();
+    return packing_detail::RunFields<CUnpacker>(record, buffer, room, extra...);
 }
 
 // As ReadFields, but the record changes only when the whole record was read
