@@ -60,6 +60,22 @@ int Level4(int value) {
     return std::clamp(value, 0, 3);
 }
 
+// The settings file: version, count, then every value, each within its range.
+struct SettingsFile {
+    int32_t values[SettingsCount] = {};
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.Tag(kSettingsFileVersion);
+        s.Tag(SettingsCount);
+        for (int i = 0; i < SettingsCount; ++i) {
+            s.I32(self.values[i]);
+            s.Check(IsSettingValueValid(i, self.values[i]) != 0);
+        }
+        return s.Ok();
+    }
+};
+
 void PutInt(tagSetupData* s, int offset, int32_t v) {
     PackU32(v, s->bytes + offset, static_cast<int>(sizeof s->bytes) - offset);
 }
@@ -157,29 +173,19 @@ void BuildSetupData(tagSetupData* setup, const int* v, int flag) {
 int ParseSettingsFile(const uint8_t* data, int size, int32_t* out) {
     if (data == nullptr || out == nullptr || size < 0)
         return 0;
-    CUnpacker in(data, size);
-    uint8_t version = 0, count = 0;
-    in.U8(&version);
-    in.U8(&count);
-    if (!in.Ok() || version != kSettingsFileVersion || count != SettingsCount)
+    SettingsFile file;
+    if (ReadFields(file, data, size) < 0)
         return 0;
-    int32_t values[SettingsCount];
-    for (int i = 0; i < SettingsCount; ++i) {
-        if (!in.I32(&values[i]))
-            return 0;
-        if (!IsSettingValueValid(i, values[i]))
-            return 0;
-    }
-    std::memcpy(out, values, sizeof values);
+    std::memcpy(out, file.values, sizeof file.values);
     return 1;
 }
 
 int PackSettingsFile(const int32_t* values, uint8_t* buffer, int room) {
-    CPacker out(buffer, room);
-    out.U8(kSettingsFileVersion);
-    out.U8(SettingsCount);
-    for (int i = 0; i < SettingsCount; ++i) out.I32(values[i]);
-    return out.Result();
+    if (values == nullptr)
+        return -1;
+    SettingsFile file;
+    std::memcpy(file.values, values, sizeof file.values);
+    return WriteFields(file, buffer, room);
 }
 
 CGameSettings::CGameSettings() {
