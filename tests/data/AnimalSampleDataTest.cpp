@@ -3,7 +3,6 @@
 // engine, and their models carry what the animal code looks for.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,6 @@
 #include "engine/world/Model.h"
 #include "engine/world/WorldServices.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 struct SampleAnimals : ProfileFixture {
@@ -22,10 +19,7 @@ struct SampleAnimals : ProfileFixture {
     CEngineResourceLoader loader{world};
 
     SampleAnimals() {
-        std::error_code ec;
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(base.Path()) / "Game",
-                 fs::copy_options::recursive, ec);
-        EXPECT_FALSE(ec) << ec.message();
+        base.CopySampleTree();
         context.resources = &loader;
     }
     const CModel* Model(const std::string& file) {
