@@ -8,7 +8,7 @@
 #include "data/Database.h"
 #include "data/LevelResource.h"
 #include "shell/LevelLookup.h"
-#include "tests/data/DataTestKit.h"
+#include "support/DataTestKit.h"
 
 TEST(LevelLookup, TheSampleLevelOffersItsSpecies) {
     ProfileFixture f;

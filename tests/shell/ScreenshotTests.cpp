@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"

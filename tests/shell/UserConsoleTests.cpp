@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/Disk.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
