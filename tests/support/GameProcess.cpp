@@ -211,10 +211,12 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
 
     const pid_t pid = fork();
     if (pid == 0) {
-        // The kernel kills the child when the thread that started it ends.
+        // The kernel kills the child when the thread that started it ends. Its
+        // own process group lets Kill reach whatever it started too.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
+        setpgid(0, 0);
         // Dispositions set to ignore (SIGPIPE above, others a test set) would
         // survive exec: the program starts with the defaults.
         for (int s = 1; s < NSIG; ++s) sigaction(s, &defaultAction, nullptr);
@@ -243,6 +245,7 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
         return;
     }
     m_pid = pid;
+    setpgid(pid, pid);  // also here: Kill may come before the child gets to it
     int childErrno = 0;
     ssize_t n;
     do {
@@ -261,6 +264,7 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
         Reap(0);
         StopReader();
         m_pid = -1;
+        m_status = Status{};  // never started
     }
 }
 
@@ -406,8 +410,9 @@ CGameProcess::Status CGameProcess::WaitForExit() {
 }
 
 CGameProcess::Status CGameProcess::Kill() {
+    // While the process is not reaped its id cannot name another group.
     if (m_pid > 0 && !Poll().ended) {
-        kill(m_pid, SIGKILL);
+        kill(-m_pid, SIGKILL);
         Reap(0);
     }
     return m_status;

@@ -109,14 +109,16 @@ public:
     bool WaitUntil(const std::function<bool()>& done);
 
     // ---- signals and the end
+    // Sends signal to the process (not to what it started); false once it ended.
     bool Signal(int signal);
     // Reaps the process when it has ended; never blocks.
     Status Poll();
     bool HasEnded() { return Poll().ended; }
-    // Waits for the process to end and for its last output; kills it (and says
-    // so in the status) when it does not end within the limit.
+    // Waits for the process to end and for its last output (the pipes end once
+    // it and whatever it started have closed them); kills it (and says so in the
+    // status) when it does not end within the limit.
     Status WaitForExit();
-    // SIGKILL, then reaps it.
+    // SIGKILL to the process and whatever it started, then reaps it.
     Status Kill();
 
     // The status and the last lines of its output, error output and log, for
