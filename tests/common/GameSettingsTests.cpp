@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Util.h"
 #include "engine/core/Zelvo.h"

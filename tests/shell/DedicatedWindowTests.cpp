@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "shell/DedicatedWindow.h"
 
 namespace {

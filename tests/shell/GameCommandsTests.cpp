@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/Disk.h"
 #include "shell/GameCommands.h"
 #include "shell/MatchCommands.h"

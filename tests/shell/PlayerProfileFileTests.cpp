@@ -97,14 +97,13 @@ TEST_F(ProfileFolder, SaveAndLoadThroughTheRealFile) {
     EXPECT_FALSE(base.Exists("Profiles/Bob.pro.tmp"));
 }
 
-TEST_F(ProfileFolder, TheSeedBuiltFromTheLengthIsNeverZero) {
-    // The length at which the seed formula itself would give 0.
-    const uint32_t a = 0x9E3779B1u;
-    uint32_t inverse = a;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    const uint32_t length = (kProfileSeedConstant - 0x7F4A7C15u) * inverse;
-    ASSERT_EQ((length * a + 0x7F4A7C15u) ^ kProfileSeedConstant, 0u);
-    EXPECT_NE(MakeProfileSeed(length), 0u);
+// The seed keys every saved profile file, so its values are fixed (worked out once
+// from the scrambler's seed formula and the profile constant).
+TEST_F(ProfileFolder, TheSeedBuiltFromTheLengthHasFixedValues) {
+    EXPECT_EQ(MakeProfileSeed(0), 0x43248F67u);
+    EXPECT_EQ(MakeProfileSeed(100), 0x7098F64Bu);
+    // The one length the formula turns into 0 gets the stand-in seed.
+    EXPECT_EQ(MakeProfileSeed(1878185837u), 0x1F3D5B79u);
     for (uint32_t n = 0; n < 100000; ++n) ASSERT_NE(MakeProfileSeed(n), 0u);
 }
 
