@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Util.h"
 #include "engine/core/Zelvo.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Localization.h"
 #include "common/Packing.h"
 

@@ -11,19 +11,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "match/MatchEventListener.h"
-#include "common/AppGlobals.h"
-
-namespace {
-
-CHunterEngine* g_hunterEngine = nullptr;
-
-}  // namespace
+#include "common/ProgramContext.h"
 
 CHunterEngine* GetHunterEngine() {
-    return g_hunterEngine;
+    return Program().match;
 }
 void SetHunterEngine(CHunterEngine* engine) {
-    g_hunterEngine = engine;
+    Program().match = engine;
 }
 
 void InitNetworkSettings(NetworkSettings* settings) {
@@ -103,8 +97,8 @@ void CHunterEngine::Release() {
     m_resourceLoader.reset();
     Reset();
     m_music.StopNow(Sound());
-    if (g_hunterEngine == this)
-        g_hunterEngine = nullptr;
+    if (Program().match == this)
+        Program().match = nullptr;
 }
 
 int CHunterEngine::Init(const char* productTag, CLoadingListener* progress) {

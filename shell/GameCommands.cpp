@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/CommandReplies.h"
 #include "shell/MatchCommands.h"
 #include "shell/PlayerProfile.h"

@@ -7,9 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/Application.h"
-#include "shell/ApplicationState.h"
 #include "shell/ConsoleLine.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/FrameClock.h"
@@ -17,6 +16,7 @@
 #include "shell/GamePause.h"
 #include "shell/HostAutoStart.h"
 #include "shell/Screenshots.h"
+#include "shell/ShellContext.h"
 #include "shell/UserConsole.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int kKeyLeftCtrl = 0x1D;
 constexpr int kKeyRightCtrl = 0x9D;
 
 bool IsDedicatedServer(const CHunterEngine& match) {
-    return app_state::options.dedicated || match.GetRunMode() == RunModeDedicated;
+    return Shell().options.dedicated || match.GetRunMode() == RunModeDedicated;
 }
 
 // A player's copy without menus: clear the screen, let the match draw what it

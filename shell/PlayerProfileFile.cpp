@@ -7,7 +7,7 @@
 
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/SafeFile.h"
 #include "common/Scrambler.h"
 

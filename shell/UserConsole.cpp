@@ -12,7 +12,7 @@
 #include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
 #include "shell/ConsoleText.h"
 #include "shell/GameCommands.h"

@@ -14,7 +14,7 @@
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/PlayerProfileFile.h"
 #include "common/Scrambler.h"
 #include "support/LogLines.h"
