@@ -82,16 +82,25 @@ void ValidateVideoMode(int32_t* values) {
 
 // The front-end options of the engine: the environment's, then the command line's;
 // a dedicated server always reads its operator's lines from standard input.
-void SetUpFrontEnd(const char* commandLine, bool dedicated) {
+void SetUpFrontEnd(const StartupOptions& given) {
     tagFrontEndOptions options = GetFrontEndOptions();
-    const tagFrontEndOptions given = ParseFrontEndOptions(commandLine);
     if (!given.inputScript.empty())
         options.inputScript = given.inputScript;
-    if (given.terminal != -1)
-        options.terminal = given.terminal;
-    if (dedicated && options.terminal == -1)
+    if (given.terminalInput != -1)
+        options.terminal = given.terminalInput;
+    if (given.dedicated && options.terminal == -1)
         options.terminal = 1;
     SetFrontEndOptions(options);
+}
+
+// An error that ends start-up: logged (a player's copy echoes the log on the
+// terminal) and, for a dedicated server, whose window is not open yet, written
+// on standard error.
+void ReportStartupError(CLog* log, const std::string& text) {
+    if (log)
+        log->Error("%s", text.c_str());
+    if (log == nullptr || Shell().options.dedicated)
+        std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void LogBanner(CLog& log, const char* engineVersion) {
@@ -110,13 +119,9 @@ void LogBanner(CLog& log, const char* engineVersion) {
 // The player profiles ("Player" made when there is none) and the selected one,
 // which "-Name:" may change.
 bool LoadAndSelectProfiles(CLog* log, const StartupOptions& options) {
+    // From here on the exit sequence saves the profiles.
+    Shell().profilesLoaded = true;
     ExecuteCommand(CmdLoadProfiles, nullptr);
-    if (GetPlayerProfiles().empty()) {
-        char name[] = "Player";
-        ExecuteCommand(CmdNewProfile, name);
-        if (log)
-            log->Warning("A default player profile named \"Player\" was created.");
-    }
     CPlayerProfile* selected = GetSelectedProfile();
     if (selected == nullptr) {
         if (log)
@@ -131,6 +136,9 @@ bool LoadAndSelectProfiles(CLog* log, const StartupOptions& options) {
             selected->SetSelected(false);
             SetSelectedProfileIndex(index);
             GetPlayerProfiles()[static_cast<size_t>(index)].SetSelected(true);
+        } else if (log) {
+            log->Warning("No player profile named \"%s\" for option \"-Name:\": \"%s\" stays selected.",
+                         options.name.c_str(), selected->playerName.c_str());
         }
     }
     return true;
@@ -242,6 +250,10 @@ SettingsChoice ChooseSettings(CGameSettings& settings, int preset) {
 }
 
 void LogSettingsChoice(CLog& log, const SettingsChoice& choice, int preset) {
+    const std::string& fileError = Shell().settings->GetFileError();
+    if (!fileError.empty())
+        log.Warning("Settings file \"%s\" could not be read (%s).", kSettingsFile,
+                    fileError.c_str());
     if (choice.probed) {
         log.Normal("*** AUTO-DETECTING MACHINE SETTINGS:");
         log.Normal("  System Memory = %dmb", choice.memoryMB);
@@ -251,9 +263,35 @@ void LogSettingsChoice(CLog& log, const SettingsChoice& choice, int preset) {
     }
     if (preset != PresetNone)
         log.Warning("Settings file manually set by user as %s settings.", GetPresetName(preset));
+    else if (choice.probed && !fileError.empty())
+        log.Warning("Auto-detected settings for your machine as %s.", GetPresetName(choice.preset));
     else if (choice.probed)
         log.Warning("Settings file not found. Auto-detected settings for your machine as %s.",
                     GetPresetName(choice.preset));
+}
+
+// What went wrong before the log existed: the log file itself, the registry
+// file, option values that fell back to their defaults.
+void LogEarlyProblems(CLog& log) {
+    const ShellContext& shell = Shell();
+    if (!log.GetFileError().empty())
+        log.Error("%s", log.GetFileError().c_str());
+    if (!shell.registryError.empty())
+        log.Error("Could not register the game for the server list: %s.",
+                  shell.registryError.c_str());
+    for (const std::string& warning : shell.options.warnings) log.Warning("%s", warning.c_str());
+}
+
+// A named input script that the engine's front-end could not load ends start-up
+// rather than leaving the game idle without its input.
+bool CheckInputScript(CServices& services) {
+    const std::string& script = Shell().options.inputScript;
+    if (script.empty() || services.input == nullptr ||
+        services.input->GetFrontEnd().ScriptLoaded())
+        return true;
+    ReportStartupError(services.log,
+                       "Could not use the input script \"" + script + "\": start-up ends here.");
+    return false;
 }
 
 // The engine, built from the settings' video mode; its handle and services are
@@ -322,7 +360,10 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     CServices* services = engine->GetServices();
     CLog* log = services->log;
     LogBanner(*log, services->engine->GetVersion());
+    LogEarlyProblems(*log);
     LogSettingsChoice(*log, choice, preset);
+    if (!CheckInputScript(*services))
+        return 0;
     if (!dedicated)
         ClearScreenWhileLoading(*services);
     services->disk->LoadPacks(".");
@@ -337,7 +378,7 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
         ShowTimedScreen("QR_Fernwick.sss", 0.5f, 4.0f);
     LoadLanguage(GetLanguageName());
     if (!shell.match->Init(kProductTag, nullptr)) {
-        log->Error("Error while loading initial game data!");
+        ReportStartupError(log, "Error while loading initial game data!");
         return 0;
     }
     return 1;
@@ -372,12 +413,15 @@ void StartProcess(const std::string& line) {
     shell.savedMixerVolume = -1.0f;
     SetHostCountdown(kHostAutoStartInitial);
     CoInitializeEx(nullptr, 0);
+    shell.registryError.clear();
+    shell.profilesLoaded = false;
     char programPath[260];
-    if (GetModuleFileNameA(nullptr, programPath, sizeof programPath))
-        RegisterServerListPath(programPath);
+    if (GetModuleFileNameA(nullptr, programPath, sizeof programPath) &&
+        !RegisterServerListPath(programPath))
+        shell.registryError = Registry::LastError();
     shell.options = ParseStartupOptions(line.c_str());
     SetLanguageName(shell.options.language.c_str());
-    SetUpFrontEnd(line.c_str(), shell.options.dedicated);
+    SetUpFrontEnd(shell.options);
 }
 
 // The user console of a player's copy, with the engine's text output when the
@@ -396,7 +440,7 @@ bool CreateUserConsole(CServices* services) {
 }
 
 // The match a dedicated server or "-Host" starts with. False when start-up ends
-// here (the main loop does not run).
+// here (the main loop does not run); the failed command has said why.
 bool StartHostedMatch(const std::string& line, CLog* log) {
     const StartupOptions& options = Shell().options;
     if (options.dedicated) {
@@ -420,30 +464,35 @@ bool StartHostedMatch(const std::string& line, CLog* log) {
     return true;
 }
 
+// How the life of the program ended: a normal end, a start-up that stopped
+// without an error box (a match that could not be hosted), or an error.
+enum class Outcome { Ran, Stopped, Failed };
+
 // The main loop; after a normal end the settings file and the closing screen.
-// False when the loop ended with an error.
-bool RunGame(CServices* services) {
+Outcome RunGame(CServices* services) {
     ShellContext& shell = Shell();
     if (!RunMainLoop())
-        return false;
-    if (shell.settings && services)
-        shell.settings->Save(kSettingsFile, services->disk);
+        return Outcome::Failed;
+    if (shell.settings && services && !shell.settings->Save(kSettingsFile, services->disk) &&
+        services->log)
+        services->log->Error("Could not save the settings file \"%s\" (%s).", kSettingsFile,
+                             shell.settings->GetFileError().c_str());
     ShowTimedScreen("QR_DEMO.sss", 0.5f, 12.0f);
-    return true;
+    return Outcome::Ran;
 }
 
 // Everything after the engine is up: console, profiles, the starting match, the
-// main loop. False after an error.
-bool RunStartedGame(const std::string& line) {
+// main loop.
+Outcome RunStartedGame(const std::string& line) {
     ShellContext& shell = Shell();
     CServices* services = GetEngineServices();
     CLog* log = services ? services->log : nullptr;
     if (!shell.options.dedicated && !CreateUserConsole(services))
-        return false;
+        return Outcome::Failed;
     if (!LoadAndSelectProfiles(log, shell.options))
-        return false;
+        return Outcome::Failed;
     if (!StartHostedMatch(line, log))
-        return true;
+        return Outcome::Stopped;
     // Without menus the shell joins the "-Connect:" server itself.
     if (shell.options.connect) {
         std::vector<char> address = Writable(shell.options.connectAddress);
@@ -458,7 +507,8 @@ void RunExitSequence(bool error) {
     ShellContext& shell = Shell();
     if (shell.savedMixerVolume >= 0.0f && shell.mainWindow && !IsDedicatedWindowOpen())
         MixerSetVolume(shell.savedMixerVolume);
-    ExecuteCommand(CmdSaveProfiles, nullptr);
+    if (shell.profilesLoaded)
+        ExecuteCommand(CmdSaveProfiles, nullptr);
     shell.console.reset();
     shell.consoleText.reset();
     CloseDedicatedServerWindow();
@@ -474,9 +524,9 @@ void RunExitSequence(bool error) {
 int QuarrowMain(const char* commandLine) {
     const std::string line = commandLine ? commandLine : "";
     StartProcess(line);
-    bool error = true;
+    Outcome outcome = Outcome::Failed;
     if (InitApplication(Shell().options.logDebugs ? 1 : 0, 1, Shell().options.preset))
-        error = !RunStartedGame(line);
-    RunExitSequence(error);
-    return 0;
+        outcome = RunStartedGame(line);
+    RunExitSequence(outcome == Outcome::Failed);
+    return outcome == Outcome::Ran ? 0 : 1;
 }

@@ -32,7 +32,7 @@ int RunChat(CHunterEngine& match, char* text) {
     if (mode == RunModeSinglePlayer || mode == RunModePlayback)
         return 1;
     if (!match.SendChat(text ? text : ""))
-        CommandReplyError(">>> Could send chat message!");
+        CommandReplyError(">>> Could not send chat message!");
     return 1;
 }
 

@@ -261,7 +261,7 @@ int RunChangeMap(CHunterEngine& match, char* argument) {
 
 int RunTimeLimit(CHunterEngine& match, char* argument) {
     if (argument == nullptr) {
-        CommandReplyError(">>> Time in minutes specified!");
+        CommandReplyError(">>> Time in minutes not specified!");
         return 0;
     }
     if (!IsHostOrDedicated(match.GetRunMode()))

@@ -32,14 +32,37 @@ int FindNamedProfile(const char* argument) {
     return index;
 }
 
+// The selection after the entry at `removed` left the list: the same profile
+// stays selected; when it was the one removed, the one now at its place (or the
+// last) is selected, with its flag set so the files agree with the session.
+void KeepSelectionAfterRemoval(std::vector<CPlayerProfile>& list, int removed) {
+    int selected = GetSelectedProfileIndex();
+    if (removed < selected) {
+        SetSelectedProfileIndex(selected - 1);
+        return;
+    }
+    if (removed != selected)
+        return;
+    const int size = static_cast<int>(list.size());
+    selected = selected < size ? selected : size - 1;
+    SetSelectedProfileIndex(selected);
+    for (CPlayerProfile& profile : list) profile.SetSelected(false);
+    if (selected >= 0)
+        list[static_cast<size_t>(selected)].SetSelected(true);
+}
+
 }  // namespace
 
-int RunLoadProfiles(CHunterEngine&, char*) {
+int RunLoadProfiles(CHunterEngine& match, char*) {
     std::vector<CPlayerProfile>& list = GetPlayerProfiles();
     list.clear();
     SetSelectedProfileIndex(-1);
     if (!LoadPlayerProfiles(kProfileFolder, list)) {
+        // No profile means no player: the default one is made, as at start-up.
         CommandReplyError(">>> No profiles read!!!");
+        char name[] = "Player";
+        if (RunNewProfile(match, name))
+            CommandReplyWarning("A default player profile named \"Player\" was created.");
         return 0;
     }
     int selected = -1;
@@ -75,6 +98,12 @@ int RunNewProfile(CHunterEngine&, char* argument) {
         CommandReplyError(">>> Invalid player name \"%s\"!!!", name.c_str());
         return 0;
     }
+    // Profiles are selected and deleted by name: two of one name (in any case)
+    // could not be told apart.
+    if (FindPlayerProfile(list, name.c_str()) >= 0) {
+        CommandReplyError(">>> A player profile named \"%s\" already exists!!!", name.c_str());
+        return 0;
+    }
     for (CPlayerProfile& profile : list) profile.SetSelected(false);
     working.playerName = name;
     working.SetSelected(true);
@@ -103,9 +132,7 @@ int RunDelProfile(CHunterEngine&, char* argument) {
         return 0;
     }
     CommandReplyNormal(">>> Player profile \"%s\" removed.", argument);
-    const int size = static_cast<int>(list.size());
-    if (GetSelectedProfileIndex() >= size)
-        SetSelectedProfileIndex(size - 1);
+    KeepSelectionAfterRemoval(list, index);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 // of. Reached through Shell(); the accessors of the shell headers (GetGameSettings,
 // GetPlayerProfiles, IsGamePaused, ...) read and write the same fields.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shell/HostAutoStart.h"
@@ -44,6 +45,11 @@ struct ShellContext {
     int hostRequest = 0;
     // The system mixer volume found at start (0..1), -1 when it could not be read.
     float savedMixerVolume = -1.0f;
+    // Why the server-list path could not be registered (logged once the log exists).
+    std::string registryError;
+    // Set once start-up loads the player profiles: only then does the exit
+    // sequence save them.
+    bool profilesLoaded = false;
     // The dedicated server's automatic match start.
     float hostCountdown = kHostAutoStartInitial;
     // The game pause the in-game menus asked for.

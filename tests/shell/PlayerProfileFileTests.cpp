@@ -236,8 +236,12 @@ TEST_F(ProfileFolder, LoadingKeepsWhatCanBeReadAndSaysWhy) {
     std::vector<CPlayerProfile> list;
     EXPECT_EQ(LoadPlayerProfiles(disk, "Profiles\\", list), 3);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].filePath, "Profiles\\cut.pro");
+    // The defaulted profile is listed without a file: its damaged bytes were moved
+    // aside, where no load reads them and no save deletes them.
+    EXPECT_EQ(list[0].filePath, "");
     EXPECT_EQ(list[0].playerName, "Unnamed Player");
+    EXPECT_FALSE(base.Exists("Profiles/cut.pro"));
+    EXPECT_EQ(base.ReadFile("Profiles/cut.pro.damaged"), Stored(truncated));
     EXPECT_EQ(list[1].filePath, "Profiles\\good.pro");
     EXPECT_EQ(list[1].playerName, "Good");
     EXPECT_EQ(list[2].filePath, "Profiles\\Sub\\Deeper\\deep.pro");
