@@ -32,6 +32,7 @@
 #include "shell/HostAutoStart.h"
 #include "common/Localization.h"
 #include "common/MachineSettings.h"
+#include "common/SafeFile.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ShellContext.h"
 #include "shell/StartupOptions.h"
@@ -232,6 +233,9 @@ struct SettingsChoice {
 SettingsChoice ChooseSettings(CGameSettings& settings, int preset) {
     ShellContext& shell = Shell();
     CDisk baseDisk("");
+    // What a save that was stopped left behind is of no use: the file it was to
+    // replace is whole.
+    baseDisk.Delete(TemporaryPathOf(kSettingsFileFromBase).c_str());
     shell.settingsLoaded = settings.Load(kSettingsFileFromBase, &baseDisk) != 0;
     if (!shell.settingsLoaded || preset != PresetNone)
         settings.SetPreset(preset != PresetNone ? preset : PresetMedium, 1);

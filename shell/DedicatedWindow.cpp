@@ -158,7 +158,10 @@ void CDedicatedWindow::ShowStatus(const DedicatedStatus& status) {
             continue;
         m_texts[i] = texts[i];
         if (m_out) {
-            std::fprintf(m_out, "%s %s\n", kLabels[i], texts[i].c_str());
+            // Server and level names come from peers and files: shown, never obeyed.
+            std::string shown;
+            AppendVisibleText(shown, texts[i].data(), texts[i].size());
+            std::fprintf(m_out, "%s %s\n", kLabels[i], shown.c_str());
             wrote = true;
         }
     }
