@@ -38,9 +38,10 @@ struct StartupOptions {
 
 StartupOptions ParseStartupOptions(const char* commandLine);
 
-// Looks for `option` as a whole option in the command line (see above). With a
-// value buffer the option is a value option and its value is copied (at most
-// size - 1 characters); without one it is a flag that must end its word.
+// Looks for `option` as a whole option in the command line (see above). With
+// `value` the option is a value option and the rest of its word (at most 259
+// characters) is copied there; without it the option is a flag that must end its
+// word.
 bool FindStartupOption(const char* commandLine, const char* option, std::string* value);
 
 // The log output mask for the debug-log flag: 31 with debug lines, else 29.
