@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Util.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Packing.h"
 
 namespace {

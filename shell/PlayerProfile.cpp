@@ -2,6 +2,7 @@
 
 #include "engine/world/FormatReader.h"
 #include "common/Packing.h"
+#include "shell/ShellContext.h"
 
 namespace {
 
@@ -229,37 +230,24 @@ int CPlayerProfile::Read(const uint8_t* buffer, int length) {
 
 // ---- the program-wide list
 
-namespace {
-
-struct ProfileList {
-    std::vector<CPlayerProfile> profiles;
-    int selected = -1;
-};
-
-ProfileList& List() {
-    static ProfileList list;
-    return list;
-}
-
-}  // namespace
-
 std::vector<CPlayerProfile>& GetPlayerProfiles() {
-    return List().profiles;
+    return Shell().profiles;
 }
 
 int GetSelectedProfileIndex() {
-    return List().selected;
+    return Shell().selectedProfile;
 }
 
 void SetSelectedProfileIndex(int index) {
-    List().selected = index;
+    Shell().selectedProfile = index;
 }
 
 CPlayerProfile* GetSelectedProfile() {
-    ProfileList& l = List();
-    if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.profiles.size())
+    ShellContext& shell = Shell();
+    const int selected = shell.selectedProfile;
+    if (selected < 0 || static_cast<size_t>(selected) >= shell.profiles.size())
         return nullptr;
-    return &l.profiles[static_cast<size_t>(l.selected)];
+    return &shell.profiles[static_cast<size_t>(selected)];
 }
 
 HunterEntry* GetSelectedProfileHunters() {

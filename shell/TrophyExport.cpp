@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Disk.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Packing.h"
 #include "common/SafeFile.h"
 #include "common/Scrambler.h"

@@ -18,7 +18,7 @@
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/GameCommands.h"
 #include "common/GameSettings.h"
 #include "shell/PlayerProfile.h"

@@ -120,7 +120,7 @@ TEST_F(GameProgramTest, StartsAnswersCommandsQuitsAndSavesItsFiles) {
                  "Settings file not found. Auto-detected settings for your machine as Medium."));
     EXPECT_TRUE(autoDetected >= 0 || autoDetectedOther >= 0);
     // The chat line went nowhere: there is no match to carry it.
-    EXPECT_GE(FindLine(log, ">>> Could send chat message!"), 0);
+    EXPECT_GE(FindLine(log, ">>> Could not send chat message!"), 0);
     EXPECT_EQ(FindLine(log, "Error while loading initial game data!"), -1);
 
     // The files of the exit sequence.
@@ -215,14 +215,15 @@ TEST_F(GameProgramTest, AFailedStartOffersTheLog) {
     // A console background that is not an image fails start-up.
     m_base.WriteFile("Game/Data/Interface/2D/UserConsole/Bg.tga", "not an image");
     const RunResult run = Run({"-TerminalInput:1"}, "/Quit\n");
-    EXPECT_TRUE(run.status.ExitedWith(0)) << run.status.Describe();
+    EXPECT_TRUE(run.status.ExitedWith(1)) << run.status.Describe();
     const std::vector<std::string> log = LogLines();
     EXPECT_GE(FindLine(log,
                        "[CUserConsole] Could not read background "
                        "(Data\\Interface\\2D\\UserConsole\\Bg.tga)"),
               0);
-    // The profiles are still saved; the settings only after a normal end.
-    EXPECT_GE(FindLine(log, ">>> All player profiles saved."), 0);
+    // No profile was loaded, so none is claimed saved; the settings are saved
+    // only after a normal end.
+    EXPECT_EQ(FindLine(log, ">>> All player profiles saved."), -1);
     EXPECT_FALSE(m_base.Exists("Game/Profiles/Settings.cfg"));
     EXPECT_NE(run.err.find("An error has occurred while running the game,"), std::string::npos);
 }
