@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,9 @@ struct Spec {
     float cell = 20.0f;
     std::function<float(int, int)> cornerHeight = [](int, int) { return 10.0f; };
     std::string statements;
+    // Texture layers from 0 up, and the blend byte of layer (1 and up) at a cell.
+    std::vector<std::string> layers = {"Grass", "Rock"};
+    std::function<int(int layer, int x, int y)> blend = [](int, int, int) { return 0; };
 };
 
 // Centre of cell (x, y) of a spec, on the ground plane.
@@ -58,10 +62,12 @@ public:
     void Write(const Spec& s) {
         std::string manifest = "ter 1\nname Mini\ngrid " + std::to_string(s.width) + " " +
                                std::to_string(s.height) + " " + std::to_string(s.cell) +
-                               "\nheights H.bin 0.25 0\nblend B.bin\n"
-                               "layer 0 Grass g.tex\nlayer 1 Rock r.tex\n"
-                               "treetemplate Tree \"" +
-                               std::string(kTreeModel) + "\"\n" + s.statements + "end\n";
+                               "\nheights H.bin 0.25 0\nblend B.bin\n";
+        for (size_t i = 0; i < s.layers.size(); ++i)
+            manifest += "layer " + std::to_string(i) + " " + s.layers[i] + " t" +
+                        std::to_string(i) + ".tex\n";
+        manifest += "treetemplate Tree \"" + std::string(kTreeModel) + "\"\n" + s.statements +
+                    "end\n";
         std::string heights = "QRHT" + U32(1) + U32(uint32_t(s.width)) + U32(uint32_t(s.height));
         for (int j = 0; j < s.height; ++j)
             for (int i = 0; i < s.width; ++i) {
@@ -69,9 +75,15 @@ public:
                 heights.push_back(char(v & 0xFF));
                 heights.push_back(char(v >> 8));
             }
+        uint32_t mask = 0;
+        std::string planes;
+        for (int layer = 1; layer < int(s.layers.size()); ++layer) {
+            mask |= 1u << layer;
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x) planes.push_back(char(s.blend(layer, x, y)));
+        }
         const std::string blend = "QRBL" + U32(1) + U32(uint32_t(s.width)) +
-                                  U32(uint32_t(s.height)) + U32(2) +
-                                  std::string(size_t(s.width * s.height), char(0));
+                                  U32(uint32_t(s.height)) + U32(mask) + planes;
         base.WriteFile("Game\\Data\\Levels\\Mini\\Level.ter", manifest);
         base.WriteFile("Game\\Data\\Levels\\Mini\\H.bin", heights);
         base.WriteFile("Game\\Data\\Levels\\Mini\\B.bin", blend);
