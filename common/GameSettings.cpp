@@ -159,13 +159,13 @@ int ParseSettingsFile(const uint8_t* data, int size, int32_t* out) {
         return 0;
     CUnpacker in(data, size);
     uint8_t version = 0, count = 0;
-    in.U8(&version);
-    in.U8(&count);
+    in.U8(version);
+    in.U8(count);
     if (!in.Ok() || version != kSettingsFileVersion || count != SettingsCount)
         return 0;
     int32_t values[SettingsCount];
     for (int i = 0; i < SettingsCount; ++i) {
-        if (!in.I32(&values[i]))
+        if (!in.I32(values[i]))
             return 0;
         if (!IsSettingValueValid(i, values[i]))
             return 0;

@@ -279,28 +279,3 @@ void SetBit(uint32_t* mask, int bit) {
 void ClearBit(uint32_t* mask, int bit) {
     *mask &= ~(1u << (static_cast<unsigned>(bit) & 31u));
 }
-
-namespace {
-
-// The bookkeeping CPacker and CUnpacker share: counts an answer that fits the
-// room left, else records the failure; nothing once a failure is recorded.
-bool Advance(int answer, int roomLeft, int* used, bool* error) {
-    if (*error)
-        return false;
-    if (answer < 0 || answer > roomLeft) {
-        *error = true;
-        return false;
-    }
-    *used += answer;
-    return true;
-}
-
-}  // namespace
-
-bool CPacker::Step(int answer) {
-    return Advance(answer, Room(), &m_used, &m_error);
-}
-
-bool CUnpacker::Step(int answer) {
-    return Advance(answer, Room(), &m_used, &m_error);
-}

@@ -10,11 +10,21 @@
 // A negative room is refused by every primitive. A caller advances by each
 // answer and gives up the whole record at the first -1 (CPacker/CUnpacker do
 // that bookkeeping).
+//
+// Records state their fields once, in a field function that CPacker and
+// CUnpacker both run (see "Records" in HACKING.md and the end of this file).
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/Math.h"
+
+class CObjectRef;
 
 // ---- integers (1, 2 and 4 bytes)
 int PackU8(uint8_t value, uint8_t* buffer, int room);
@@ -75,83 +85,435 @@ int IsBitClear(uint32_t mask, int bit);  // 1 when clear, 0 when set
 void SetBit(uint32_t* mask, int bit);
 void ClearBit(uint32_t* mask, int bit);
 
-// Writes a whole record through the primitives and remembers the first
-// failure: after the first -1 every further call does nothing. Ask Result()
-// once at the end: the bytes used, or -1 when anything did not fit or was refused.
+// ---- record cursors
 //
-//     CPacker p(buffer, room);
-//     p.U8(kVersion); p.String(m_name); p.Float(m_score);
-//     p.Step(m_ref.Write(p.Cursor(), p.Room()));   // any primitive-shaped call
-//     return p.Result();
-class CPacker {
-public:
-    CPacker(uint8_t* buffer, int room) : m_buffer(buffer), m_room(room) {}
+// A record states its fields once, in one field function that both writes and
+// reads them:
+//
+//     template <class Self, class Stream>
+//     static bool Fields(Self& self, Stream& s) {
+//         s.Tag(kVersion);                 // a fixed byte; another one is refused
+//         s.String(self.name);
+//         s.U8(self.season);               // the low byte travels
+//         s.Range(self.season, 0, 2);      // reading: refused outside 0..2
+//         return s.Ok();
+//     }
+//     int Write(uint8_t* b, int room) const { return WriteFields(*this, b, room); }
+//     int Read(const uint8_t* b, int room) { return ReadFields(*this, b, room); }
+//
+// Stream is CPacker (Self is the const record) or CUnpacker (Self is the
+// record). Both cursors have the same field calls: the packer takes values,
+// the unpacker stores into the same expressions. The first failure sticks:
+// every later call does nothing and answers false, and the record answers -1.
+// Checks (Check, Range, Clamp) judge what was read; the packer accepts them
+// and writes what it is given. Require refuses on both sides.
 
-    bool U8(uint8_t v) { return Ok() && Step(PackU8(v, Cursor(), Room())); }
-    bool U16(uint16_t v) { return Ok() && Step(PackU16(v, Cursor(), Room())); }
-    bool U32(uint32_t v) { return Ok() && Step(PackU32(v, Cursor(), Room())); }
-    bool I32(int32_t v) { return Ok() && Step(PackU32(v, Cursor(), Room())); }
+namespace packing_detail {
+
+// Integers that travel as u8/u16/u32: any integer type but bool (bools travel
+// through Flag), or an enumeration.
+template <class T>
+concept WireInteger =
+    (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+
+// lo <= v and v <= hi without sign surprises; a float that is not a number
+// is neither.
+template <class T, class L>
+constexpr bool AtLeast(const T& v, const L& lo) {
+    if constexpr (std::is_integral_v<T> && std::is_integral_v<L>)
+        return std::cmp_less_equal(lo, v);
+    else
+        return v >= lo;
+}
+template <class T, class H>
+constexpr bool AtMost(const T& v, const H& hi) {
+    if constexpr (std::is_integral_v<T> && std::is_integral_v<H>)
+        return std::cmp_less_equal(v, hi);
+    else
+        return v <= hi;
+}
+
+// The bookkeeping both cursors share: the bytes used and the sticky failure.
+template <class Byte>
+class CCursor {
+public:
+    CCursor(Byte* buffer, int room) : m_buffer(buffer), m_room(room) {}
+
+    // Takes the answer of any primitive-shaped call made at Cursor()/Room():
+    // counts an answer that fits the room left, else records the failure.
+    // Answers false on -1 and once a failure is recorded.
+    bool Step(int answer) {
+        if (m_error)
+            return false;
+        if (answer < 0 || answer > Room()) {
+            m_error = true;
+            return false;
+        }
+        m_used += answer;
+        return true;
+    }
+    // Marks the record as failed.
+    void Fail() { m_error = true; }
+    // A condition the record cannot be written or read without (for example,
+    // a kind that selects the payload): false fails the record on both sides.
+    bool Require(bool condition) {
+        if (!condition)
+            m_error = true;
+        return Ok();
+    }
+
+    bool Ok() const { return !m_error; }
+    Byte* Cursor() const { return m_buffer + m_used; }
+    int Room() const { return m_room - m_used; }
+    int Used() const { return m_used; }
+    int Result() const { return m_error ? -1 : m_used; }
+
+protected:
+    Byte* Start() const { return m_buffer; }
+
+private:
+    Byte* m_buffer;
+    int m_room;
+    int m_used = 0;
+    bool m_error = false;
+};
+
+// The entry function lists use by default: the entry's own fields.
+struct RecordEntry {
+    template <class T, class Stream>
+    bool operator()(T& entry, Stream& s) const {
+        return s.Record(entry);
+    }
+};
+
+}  // namespace packing_detail
+
+// Writes a record through the primitives.
+class CPacker : public packing_detail::CCursor<uint8_t> {
+public:
+    CPacker(uint8_t* buffer, int room) : CCursor(buffer, room) {}
+
+    static constexpr bool IsReading() { return false; }
+
+    // ---- fields
+    // Integers: the low 1, 2 or 4 bytes of the value (I32 is U32 for signed values).
+    template <packing_detail::WireInteger T>
+    bool U8(T v) {
+        return Ok() && Step(PackU8(static_cast<uint8_t>(v), Cursor(), Room()));
+    }
+    template <packing_detail::WireInteger T>
+    bool U16(T v) {
+        return Ok() && Step(PackU16(static_cast<uint16_t>(v), Cursor(), Room()));
+    }
+    template <packing_detail::WireInteger T>
+    bool U32(T v) {
+        return Ok() && Step(PackU32(static_cast<uint32_t>(v), Cursor(), Room()));
+    }
+    template <packing_detail::WireInteger T>
+    bool I32(T v) {
+        return U32(v);
+    }
+    // A small index in 1 or 2 bytes: a negative value travels as all ones, and
+    // all ones reads back as -1 (so 255, or 65535, is indistinguishable from -1).
+    bool S8(int32_t v) { return U8(v < 0 ? 0xFF : v); }
+    bool S16(int32_t v) { return U16(v < 0 ? 0xFFFF : v); }
+    // A flag byte: setByte when set, 0 when clear; any non-zero byte reads as set.
+    bool Flag(bool v, uint8_t setByte = 1) { return U8(v ? setByte : uint8_t{0}); }
+
     bool Float(float v) { return Ok() && Step(PackFloat(v, Cursor(), Room())); }
     bool Vector3(const vec3& v) { return Ok() && Step(PackVector3(v, Cursor(), Room())); }
     bool Quaternion(const quat& v) { return Ok() && Step(PackQuaternion(v, Cursor(), Room())); }
     bool Orientation(const mat3& v) { return Ok() && Step(PackOrientation(v, Cursor(), Room())); }
-    bool String(const char* s) { return Ok() && Step(PackString(s, Cursor(), Room())); }
-    bool String(const std::string& s) { return Ok() && Step(PackStdString(s, Cursor(), Room())); }
+    // Strings: u8 length and the bytes. A char array must hold its terminator.
+    bool String(const std::string& v) { return Ok() && Step(PackStdString(v, Cursor(), Room())); }
+    template <size_t N>
+    bool String(const char (&v)[N]) {
+        return Require(std::memchr(v, 0, N) != nullptr) &&
+               Step(PackString(v, Cursor(), Room()));
+    }
     bool Blob(const void* data, uint32_t length) {
         return Ok() && Step(PackBlob(data, length, Cursor(), Room()));
     }
+    // An agent reference, 8 bytes; allowInvalid is the reader's.
+    template <std::same_as<CObjectRef> R>
+    bool Ref(const R& ref, bool allowInvalid = false) {
+        return Ok() && Step(ref.Write(Cursor(), Room()));
+    }
+    // A fixed byte (a version, a tag, a fixed count).
+    bool Tag(uint8_t value) { return U8(value); }
+    // A nested record: its field function, or its own Write when it has none.
+    template <class R, class... Extra>
+    bool Record(const R& r, Extra&&... extra) {
+        if constexpr (requires(CPacker& s) { R::Fields(r, s, extra...); }) {
+            if (Ok() && !R::Fields(r, *this, extra...))
+                Fail();
+            return Ok();
+        } else {
+            return Ok() && Step(r.Write(Cursor(), Room(), extra...));
+        }
+    }
+    // A counted list: the count (u8, u16 or u32), then each entry through
+    // entry(e, s) (by default the entry's own fields). The reader refuses a
+    // count that minEntryBytes per entry could not fit into the bytes left.
+    template <class V, class Fn = packing_detail::RecordEntry>
+    bool List8(const V& list, int minEntryBytes, Fn entry = {}) {
+        return ListOf<uint8_t>(list, entry);
+    }
+    template <class V, class Fn = packing_detail::RecordEntry>
+    bool List16(const V& list, int minEntryBytes, Fn entry = {}) {
+        return ListOf<uint16_t>(list, entry);
+    }
+    template <class V, class Fn = packing_detail::RecordEntry>
+    bool List32(const V& list, int minEntryBytes, Fn entry = {}) {
+        return ListOf<uint32_t>(list, entry);
+    }
+    // An optional field behind a presence bit: written only when present; the
+    // reader reads it when present and resets it to T{} when not.
+    template <class T>
+    bool Optional(bool present, const T& field) {
+        return present ? Value(field) : Ok();
+    }
+    // u32 sum of every byte written so far (ByteSum); the reader refuses a
+    // stored sum that differs.
+    bool Checksum() { return Ok() && U32(ByteSum(Start(), Used())); }
 
-    // Takes the answer of any primitive-shaped call made at Cursor()/Room().
-    // Does nothing once an error is recorded (the call should then not be made;
-    // use Ok() to guard it). Answers false on -1.
-    bool Step(int answer);
-    // Marks the record as failed (for a check of the caller's own).
-    void Fail() { m_error = true; }
-
-    bool Ok() const { return !m_error; }
-    uint8_t* Cursor() const { return m_buffer + m_used; }
-    int Room() const { return m_room - m_used; }
-    int Used() const { return m_used; }
-    int Result() const { return m_error ? -1 : m_used; }
+    // ---- checks of what is read (nothing to do when writing)
+    bool Check(bool) { return Ok(); }
+    template <class T, class L, class H>
+    bool Range(const T&, const L&, const H&) {
+        return Ok();
+    }
+    template <class T, class L, class H>
+    bool Clamp(const T&, const L&, const H&) {
+        return Ok();
+    }
 
 private:
-    uint8_t* m_buffer;
-    int m_room;
-    int m_used = 0;
-    bool m_error = false;
+    template <class Count, class V, class Fn>
+    bool ListOf(const V& list, Fn& entry) {
+        if (!Require(std::cmp_less_equal(list.size(), std::numeric_limits<Count>::max())) ||
+            !WriteCount<Count>(list.size()))
+            return false;
+        for (const auto& e : list)
+            if (!Ok() || !entry(e, *this))
+                return Require(false);
+        return Ok();
+    }
+    template <class Count>
+    bool WriteCount(size_t n) {
+        if constexpr (sizeof(Count) == 1)
+            return U8(static_cast<Count>(n));
+        else if constexpr (sizeof(Count) == 2)
+            return U16(static_cast<Count>(n));
+        else
+            return U32(static_cast<Count>(n));
+    }
+    bool Value(float v) { return Float(v); }
+    bool Value(const vec3& v) { return Vector3(v); }
+    bool Value(const quat& v) { return Quaternion(v); }
+    bool Value(const std::string& v) { return String(v); }
+    template <class R>
+    bool Value(const R& r) {
+        return Record(r);
+    }
 };
 
-// Reads a whole record; the mirror of CPacker. After the first -1 further
-// reads do nothing and leave their destinations untouched.
-class CUnpacker {
+// Reads a record; the mirror of CPacker with the same field calls, which store
+// into their argument. After the first failure later calls leave their
+// destinations untouched.
+class CUnpacker : public packing_detail::CCursor<const uint8_t> {
 public:
-    CUnpacker(const uint8_t* buffer, int room) : m_buffer(buffer), m_room(room) {}
+    CUnpacker(const uint8_t* buffer, int room) : CCursor(buffer, room) {}
 
-    bool U8(uint8_t* v) { return Ok() && Step(UnpackU8(Cursor(), Room(), v)); }
-    bool U16(uint16_t* v) { return Ok() && Step(UnpackU16(Cursor(), Room(), v)); }
-    bool U32(uint32_t* v) { return Ok() && Step(UnpackU32(Cursor(), Room(), v)); }
-    bool I32(int32_t* v) { return Ok() && Step(UnpackU32(Cursor(), Room(), v)); }
-    bool Float(float* v) { return Ok() && Step(UnpackFloat(Cursor(), Room(), v)); }
-    bool Vector3(vec3* v) { return Ok() && Step(UnpackVector3(Cursor(), Room(), v)); }
-    bool Quaternion(quat* v) { return Ok() && Step(UnpackQuaternion(Cursor(), Room(), v)); }
-    bool Orientation(mat3* v) { return Ok() && Step(UnpackOrientation(Cursor(), Room(), v)); }
-    bool String(std::string* s) { return Ok() && Step(UnpackString(Cursor(), Room(), s)); }
+    static constexpr bool IsReading() { return true; }
+
+    // ---- fields
+    template <packing_detail::WireInteger T>
+    bool U8(T& v) {
+        return Read<uint8_t>(v, &UnpackU8);
+    }
+    template <packing_detail::WireInteger T>
+    bool U16(T& v) {
+        static_assert(sizeof(T) >= 2, "a u16 field needs a destination of two bytes or more");
+        return Read<uint16_t>(v, &UnpackU16);
+    }
+    template <packing_detail::WireInteger T>
+    bool U32(T& v) {
+        static_assert(sizeof(T) >= 4, "a u32 field needs a destination of four bytes or more");
+        return Read<uint32_t>(v, &UnpackU32);
+    }
+    template <packing_detail::WireInteger T>
+    bool I32(T& v) {
+        return U32(v);
+    }
+    bool S8(int32_t& v) {
+        uint8_t b = 0;
+        if (!U8(b))
+            return false;
+        v = b == 0xFF ? -1 : b;
+        return true;
+    }
+    bool S16(int32_t& v) {
+        uint16_t w = 0;
+        if (!U16(w))
+            return false;
+        v = w == 0xFFFF ? -1 : w;
+        return true;
+    }
+    bool Flag(bool& v, uint8_t setByte = 1) {
+        uint8_t b = 0;
+        if (!U8(b))
+            return false;
+        v = b != 0;
+        return true;
+    }
+
+    bool Float(float& v) { return Ok() && Step(UnpackFloat(Cursor(), Room(), &v)); }
+    bool Vector3(vec3& v) { return Ok() && Step(UnpackVector3(Cursor(), Room(), &v)); }
+    bool Quaternion(quat& v) { return Ok() && Step(UnpackQuaternion(Cursor(), Room(), &v)); }
+    bool Orientation(mat3& v) { return Ok() && Step(UnpackOrientation(Cursor(), Room(), &v)); }
+    bool String(std::string& v) { return Ok() && Step(UnpackString(Cursor(), Room(), &v)); }
+    template <size_t N>
+    bool String(char (&v)[N]) {
+        return Ok() && Step(UnpackString(Cursor(), Room(), v, N));
+    }
     bool Blob(void* out, uint32_t expectedLength) {
         return Ok() && Step(UnpackBlob(Cursor(), Room(), out, expectedLength));
     }
+    template <std::same_as<CObjectRef> R>
+    bool Ref(R& ref, bool allowInvalid = false) {
+        return Ok() && Step(ref.Read(Cursor(), Room(), allowInvalid));
+    }
+    bool Tag(uint8_t value) {
+        uint8_t b = 0;
+        return U8(b) && Require(b == value);
+    }
+    template <class R, class... Extra>
+    bool Record(R& r, Extra&&... extra) {
+        if constexpr (requires(CUnpacker& s) { R::Fields(r, s, extra...); }) {
+            if (Ok() && !R::Fields(r, *this, extra...))
+                Fail();
+            return Ok();
+        } else {
+            return Ok() && Step(r.Read(Cursor(), Room(), extra...));
+        }
+    }
+    // The list is replaced only when every entry read.
+    template <class V, class Fn = packing_detail::RecordEntry>
+    bool List8(V& list, int minEntryBytes, Fn entry = {}) {
+        return ListOf<uint8_t>(list, minEntryBytes, entry);
+    }
+    template <class V, class Fn = packing_detail::RecordEntry>
+    bool List16(V& list, int minEntryBytes, Fn entry = {}) {
+        return ListOf<uint16_t>(list, minEntryBytes, entry);
+    }
+    template <class V, class Fn = packing_detail::RecordEntry>
+    bool List32(V& list, int minEntryBytes, Fn entry = {}) {
+        return ListOf<uint32_t>(list, minEntryBytes, entry);
+    }
+    template <class T>
+    bool Optional(bool present, T& field) {
+        if (present)
+            return Value(field);
+        if (Ok())
+            field = T{};
+        return Ok();
+    }
+    bool Checksum() {
+        const uint32_t expected = Ok() ? ByteSum(Start(), Used()) : 0;
+        uint32_t stored = 0;
+        return U32(stored) && Require(stored == expected);
+    }
 
-    bool Step(int answer);
-    void Fail() { m_error = true; }
-
-    bool Ok() const { return !m_error; }
-    const uint8_t* Cursor() const { return m_buffer + m_used; }
-    int Room() const { return m_room - m_used; }
-    int Used() const { return m_used; }
-    int Result() const { return m_error ? -1 : m_used; }
+    // ---- checks of what was read: false refuses the record
+    bool Check(bool condition) { return Require(condition); }
+    template <class T, class L, class H>
+    bool Range(const T& v, const L& lo, const H& hi) {
+        return Ok() && Require(packing_detail::AtLeast(v, lo) && packing_detail::AtMost(v, hi));
+    }
+    // A value outside lo..hi is brought to the nearer end.
+    template <class T, class L, class H>
+    bool Clamp(T& v, const L& lo, const H& hi) {
+        if (!Ok())
+            return false;
+        if (!packing_detail::AtLeast(v, lo))  // below lo, or not a number
+            v = static_cast<T>(lo);
+        else if (!packing_detail::AtMost(v, hi))
+            v = static_cast<T>(hi);
+        return true;
+    }
 
 private:
-    const uint8_t* m_buffer;
-    int m_room;
-    int m_used = 0;
-    bool m_error = false;
+    template <class Wire, class T>
+    bool Read(T& v, int (*unpack)(const uint8_t*, int, Wire*)) {
+        Wire w = 0;
+        if (!Ok() || !Step(unpack(Cursor(), Room(), &w)))
+            return false;
+        v = static_cast<T>(w);
+        return true;
+    }
+    template <class Count, class V, class Fn>
+    bool ListOf(V& list, int minEntryBytes, Fn& entry) {
+        Count n = 0;
+        if (!ReadCount(n))
+            return false;
+        // The count comes from a file or a peer: it must fit the bytes that
+        // are left before anything is allocated for it.
+        const int per = minEntryBytes > 0 ? minEntryBytes : 1;
+        if (!Require(std::cmp_less_equal(n, Room() / per)))
+            return false;
+        V read;
+        read.resize(n);
+        for (auto& e : read)
+            if (!Ok() || !entry(e, *this))
+                return Require(false);
+        list = std::move(read);
+        return true;
+    }
+    template <class Count>
+    bool ReadCount(Count& n) {
+        if constexpr (sizeof(Count) == 1)
+            return U8(n);
+        else if constexpr (sizeof(Count) == 2)
+            return U16(n);
+        else
+            return U32(n);
+    }
+    bool Value(float& v) { return Float(v); }
+    bool Value(vec3& v) { return Vector3(v); }
+    bool Value(quat& v) { return Quaternion(v); }
+    bool Value(std::string& v) { return String(v); }
+    template <class R>
+    bool Value(R& r) {
+        return Record(r);
+    }
 };
+
+// The glue between a record's field function and its Write/Read: the bytes
+// used, or -1. Extra arguments are handed on to the field function.
+template <class R, class... Extra>
+int WriteFields(const R& record, uint8_t* buffer, int room, Extra&&... extra) {
+    CPacker p(buffer, room);
+    if (!R::Fields(record, p, extra...))
+        p.Fail();
+    return p.Result();
+}
+
+template <class R, class... Extra>
+int ReadFields(R& record, const uint8_t* buffer, int room, Extra&&... extra) {
+    CUnpacker u(buffer, room);
+    if (!R::Fields(record, u, extra...))
+        u.Fail();
+    return u.Result();
+}
+
+// As ReadFields, but the record changes only when the whole record was read
+// (it reads into a copy).
+template <class R, class... Extra>
+int ReadWholeFields(R& record, const uint8_t* buffer, int room, Extra&&... extra) {
+    R read(record);
+    const int used = ReadFields(read, buffer, room, extra...);
+    if (used >= 0)
+        record = std::move(read);
+    return used;
+}

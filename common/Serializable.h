@@ -61,6 +61,13 @@ public:
     int GetSize() const override { return 8; }
     int Write(uint8_t* buffer, int room) const override { return 0; }
     int Read(const uint8_t* buffer, int room) override { return 0; }
+
+    // The field function of the empty record, for records built on it to state
+    // their base first (see "Records" in HACKING.md).
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        return s.Ok();
+    }
 };
 
 // Reference to an agent or object: id and index. Invalid is {-9999999, -1}.

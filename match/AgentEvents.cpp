@@ -15,7 +15,7 @@ int32_t FromS8(uint8_t b) {
 
 bool ReadS8(CUnpacker& u, int32_t* out) {
     uint8_t b = 0;
-    if (!u.U8(&b))
+    if (!u.U8(b))
         return false;
     *out = FromS8(b);
     return true;
@@ -23,7 +23,7 @@ bool ReadS8(CUnpacker& u, int32_t* out) {
 
 bool ReadU8(CUnpacker& u, int32_t* out) {
     uint8_t b = 0;
-    if (!u.U8(&b))
+    if (!u.U8(b))
         return false;
     *out = b;
     return true;
@@ -86,12 +86,12 @@ int CVoteMessage::Read(const uint8_t* buffer, int room) {
     Type = type;
     switch (kVotePayloadOf[Type]) {
         case kPayloadMap:
-            u.String(&MapName);
+            u.String(MapName);
             if (ReadU8(u, &MapByte) && MapByte > 2)
                 MapByte = 2;
             break;
         case kPayloadValue:
-            u.U32(&Value);
+            u.U32(Value);
             break;
         case kPayloadTarget:
             if (u.Ok())
@@ -145,7 +145,7 @@ int CAgentEventRecord::Read(const uint8_t* buffer, int room) {
     Kind = kind;
     switch (Kind) {
         case kChat:
-            u.String(&Text);
+            u.String(Text);
             break;
         case kVoteRequest:
             if (u.Ok())
@@ -157,8 +157,8 @@ int CAgentEventRecord::Read(const uint8_t* buffer, int room) {
         case kScore:
             ReadU8(u, &Out);
             ReadU8(u, &Taken);
-            u.Float(&TotalScore);
-            u.Float(&BestScore);
+            u.Float(TotalScore);
+            u.Float(BestScore);
             break;
         default:
             break;
@@ -301,18 +301,18 @@ int EventStatusRecord::Read(const uint8_t* buffer, int room) {
             break;
         case kProjectile:
             ReadS8(u, &ItemIndex);
-            u.U32(&Seed);
-            u.Vector3(&Vector1);
-            u.Vector3(&Vector2);
+            u.U32(Seed);
+            u.Vector3(Vector1);
+            u.Vector3(Vector2);
             break;
         case kLeaveVehicle:
         case kLeaveConcealment:
-            u.Vector3(&Vector1);
+            u.Vector3(Vector1);
             break;
         case kEnterBlind:
         case kCreateBlind:
-            u.Vector3(&Vector1);
-            u.Orientation(&Orientation);
+            u.Vector3(Vector1);
+            u.Orientation(Orientation);
             break;
         case kTrophyTaken:
         case kShotReported:
@@ -326,11 +326,11 @@ int EventStatusRecord::Read(const uint8_t* buffer, int room) {
         case kHit:
             target();
             ReadS8(u, &ItemIndex);
-            u.Float(&HitValue);
+            u.Float(HitValue);
             if (ReadU8(u, &HitKind) && HitKind >= 3)
                 return -1;
-            u.Vector3(&Vector1);
-            u.Vector3(&Vector2);
+            u.Vector3(Vector1);
+            u.Vector3(Vector2);
             ReadS8(u, &HitPart);
             if (ReadU8(u, &HitGrade) && HitGrade > 4)
                 return -1;
@@ -349,8 +349,8 @@ int EventStatusRecord::Read(const uint8_t* buffer, int room) {
             break;
         case kItemVectors:
             ReadS8(u, &ItemIndex);
-            u.Vector3(&Vector1);
-            u.Vector3(&Vector2);
+            u.Vector3(Vector1);
+            u.Vector3(Vector2);
             break;
         case kItemOperation:
             ReadS8(u, &ItemIndex);

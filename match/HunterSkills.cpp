@@ -34,13 +34,13 @@ int HunterSkills::Write(uint8_t* buffer, int room) {
 int HunterSkills::Read(const uint8_t* buffer, int room) {
     CUnpacker u(buffer, room);
     uint8_t version = 0;
-    if (!u.U8(&version) || version != kVersion)
+    if (!u.U8(version) || version != kVersion)
         return -1;
     std::array<float, kSkillCount> read{};
-    for (float& s : read) u.Float(&s);
+    for (float& s : read) u.Float(s);
     int32_t readPoints = 0, readSpare = 0;
-    u.I32(&readPoints);
-    u.I32(&readSpare);
+    u.I32(readPoints);
+    u.I32(readSpare);
     if (!u.Ok())
         return -1;
     for (size_t i = 0; i < read.size(); ++i) skills[i] = ClampSkill(read[i]);

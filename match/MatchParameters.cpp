@@ -266,7 +266,7 @@ int CParameterBlock::Write(uint8_t* buffer, int room) const {
 int CParameterBlock::Read(const uint8_t* buffer, int room) {
     CUnpacker u(buffer, room);
     uint8_t version = 0, count = 0;
-    if (!u.U8(&version) || !u.U8(&count))
+    if (!u.U8(version) || !u.U8(count))
         return -1;
     if (version != Version() || count != Count())
         return -1;
@@ -275,9 +275,9 @@ int CParameterBlock::Read(const uint8_t* buffer, int room) {
         ParameterEntry& e = read[static_cast<size_t>(i)];
         const int kind = kMatchParameters[static_cast<size_t>(ParameterOf(i))].kind;
         if (IsTextKind(kind))
-            u.String(&e.text);
+            u.String(e.text);
         else
-            u.U32(&e.value);
+            u.U32(e.value);
     }
     if (!u.Ok())
         return -1;

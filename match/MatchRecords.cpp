@@ -20,12 +20,12 @@ int JoinRecord::Write(uint8_t* buffer, int room) const {
 int JoinRecord::Read(const uint8_t* buffer, int room) {
     CUnpacker u(buffer, room);
     uint8_t tag = 0;
-    if (!u.U8(&tag) || tag != kTag)
+    if (!u.U8(tag) || tag != kTag)
         return -1;
-    u.String(&gameTitle);
-    u.String(&version);
-    u.String(&playerName);
-    u.String(&password);
+    u.String(gameTitle);
+    u.String(version);
+    u.String(playerName);
+    u.String(password);
     return u.Result();
 }
 
@@ -47,21 +47,21 @@ int ServerInfoRecord::Read(const char* gameTitle, const uint8_t* buffer, int roo
     CUnpacker u(buffer, room);
     uint8_t tag = 0;
     std::string title;
-    if (!u.U8(&tag) || tag != kTag)
+    if (!u.U8(tag) || tag != kTag)
         return -1;
-    if (!u.String(&title) || !EqualNoCase(title, gameTitle ? gameTitle : ""))
+    if (!u.String(title) || !EqualNoCase(title, gameTitle ? gameTitle : ""))
         return -1;
     ping = -1;
     uint8_t players = 0, maximum = 0, password = 0;
-    u.String(&serverName);
-    u.String(&version);
-    u.String(&levelName);
-    u.String(&gameTypeName);
-    if (u.U8(&players))
+    u.String(serverName);
+    u.String(version);
+    u.String(levelName);
+    u.String(gameTypeName);
+    if (u.U8(players))
         playerCount = players;
-    if (u.U8(&maximum))
+    if (u.U8(maximum))
         maxPlayers = maximum;
-    if (u.U8(&password))
+    if (u.U8(password))
         hasPassword = password;
     return u.Result();
 }
@@ -83,19 +83,19 @@ int RecordingHeader::Write(uint8_t* buffer, int room) const {
 
 int RecordingHeader::Read(const uint8_t* buffer, int room) {
     CUnpacker u(buffer, room);
-    u.Float(&length);
-    u.String(&levelFileName);
-    u.String(&levelName);
-    u.String(&playerName);
+    u.Float(length);
+    u.String(levelFileName);
+    u.String(levelName);
+    u.String(playerName);
     if (u.Ok())
         u.Step(followedPlayer.Read(u.Cursor(), u.Room(), true));
-    u.U32(&killReportCount);
-    u.U32(&killFlag);
+    u.U32(killReportCount);
+    u.U32(killFlag);
     if (!u.Ok())
         return -1;
     const uint32_t expected = ByteSum(buffer, u.Used());
     uint32_t stored = 0;
-    if (!u.U32(&stored) || stored != expected)
+    if (!u.U32(stored) || stored != expected)
         return -1;
     return u.Result();
 }
@@ -110,9 +110,9 @@ int OneTextRecord::Write(uint8_t* buffer, int room) const {
 int OneTextRecord::Read(const uint8_t* buffer, int room) {
     CUnpacker u(buffer, room);
     uint8_t tag = 0;
-    if (!u.U8(&tag) || tag != kTag)
+    if (!u.U8(tag) || tag != kTag)
         return -1;
-    u.String(&text);
+    u.String(text);
     return u.Result();
 }
 

@@ -25,21 +25,22 @@ int CMatchResource::Read(const uint8_t* buffer, int room) {
     u.Step(CNetRecord::Read(u.Cursor(), u.Room()));
     if (u.Ok())
         u.Step(ReadParameters(u.Cursor(), u.Room(), &parameters));
-    u.U32(&seed);
-    u.Float(&ElapsedSeconds);
+    u.U32(seed);
+    u.Float(ElapsedSeconds);
     return u.Result();
+}
+
+template <class Self, class Stream>
+bool LevelAgentRecord::Fields(Self& self, Stream& s) {
+    CNetRecord::Fields(self, s);
+    s.String(self.levelName);
+    return s.Ok();
 }
 
 int LevelAgentRecord::Write(uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.Step(CNetRecord::Write(p.Cursor(), p.Room()));
-    p.String(levelName);
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int LevelAgentRecord::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    u.Step(CNetRecord::Read(u.Cursor(), u.Room()));
-    u.String(&levelName);
-    return u.Result();
+    return ReadFields(*this, buffer, room);
 }

@@ -39,4 +39,7 @@ public:
     int GetSize() const override { return static_cast<int>(sizeof(LevelAgentRecord)); }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
 };

@@ -60,43 +60,43 @@ int TrophyRecord::Write(uint8_t* buffer, int room) const {
 int TrophyRecord::Read(const uint8_t* buffer, int room) {
     CUnpacker u(buffer, room);
     uint8_t version = 0;
-    if (!u.U8(&version) || version != kVersion)
+    if (!u.U8(version) || version != kVersion)
         return -1;
     uint8_t b = 0;
-    u.String(&speciesName);
-    if (u.U8(&b))
+    u.String(speciesName);
+    if (u.U8(b))
         gender = AtMost(b, 2);
-    if (u.U8(&b))
+    if (u.U8(b))
         modelIndex = b;
-    u.U32(&skinIndex);
-    u.Float(&sizeFactor);
-    if (u.U8(&b))
+    u.U32(skinIndex);
+    u.Float(sizeFactor);
+    if (u.U8(b))
         hasAntlers = b;
-    u.U32(&antlerData);
-    u.Float(&weight);
-    u.U32(&antlerValue);
-    u.Float(&score);
-    if (u.U8(&b))
+    u.U32(antlerData);
+    u.Float(weight);
+    u.U32(antlerValue);
+    u.Float(score);
+    if (u.U8(b))
         recordFlag = b;
-    for (uint32_t& v : bonus) u.U32(&v);
-    if (u.U8(&b))
+    for (uint32_t& v : bonus) u.U32(v);
+    if (u.U8(b))
         gameplayLevel = AtMost(b, 2);
-    if (u.U8(&b))
+    if (u.U8(b))
         antlerType = AtMost(b, 4);
-    u.String(&locationName);
-    if (u.U8(&b))
+    u.String(locationName);
+    if (u.U8(b))
         customLocation = b;
-    u.U32(&locationLength);
-    if (u.U8(&b))
+    u.U32(locationLength);
+    if (u.U8(b))
         season = AtMost(b, 2);
-    if (u.U8(&b))
+    if (u.U8(b))
         quality = AtMost(b, 3);
-    u.String(&locationText);
-    u.String(&secondName);
-    u.String(&weaponName);
-    u.Float(&distance);
+    u.String(locationText);
+    u.String(secondName);
+    u.String(weaponName);
+    u.Float(distance);
     uint32_t count = 0;
-    if (!u.U32(&count))
+    if (!u.U32(count))
         return -1;
     // The count comes from a file or a peer: it must fit the bytes that are
     // left before anything is allocated for it.
@@ -106,29 +106,29 @@ int TrophyRecord::Read(const uint8_t* buffer, int room) {
     read.reserve(count);
     for (uint32_t i = 0; i < count && u.Ok(); ++i) {
         TrophyHit h;
-        u.String(&h.weaponName);
-        if (u.U8(&b))
+        u.String(h.weaponName);
+        if (u.U8(b))
             h.kind = AtMost(b, 2);
-        u.Vector3(&h.position);
-        u.Vector3(&h.direction);
-        u.U32(&h.part);
+        u.Vector3(h.position);
+        u.Vector3(h.direction);
+        u.U32(h.part);
         read.push_back(std::move(h));
     }
     if (!u.Ok())
         return -1;
     hits = std::move(read);
     uint16_t y = 0;
-    if (u.U16(&y))
+    if (u.U16(y))
         year = y;
-    if (u.U8(&b))
+    if (u.U8(b))
         month = b;
-    if (u.U8(&b))
+    if (u.U8(b))
         day = b;
-    if (u.U8(&b))
+    if (u.U8(b))
         hour = b;
-    if (u.U8(&b))
+    if (u.U8(b))
         minute = b;
-    if (u.U8(&b))
+    if (u.U8(b))
         second = b;
     return u.Result();
 }

@@ -102,36 +102,36 @@ int HunterEntry::Read(const uint8_t* buffer, int room) {
     HunterEntry read;
     uint8_t version = 0, skinByte = 0, b = 0;
     uint32_t count = 0;
-    if (!u.U8(&version) || version != kVersion)
+    if (!u.U8(version) || version != kVersion)
         return -1;
-    if (!u.String(&read.modelName) || !u.U8(&skinByte) || skinByte > 2)
+    if (!u.String(read.modelName) || !u.U8(skinByte) || skinByte > 2)
         return -1;
     read.skin = skinByte;
-    if (!u.U32(&count) || !CountFits(count, u, 2))
+    if (!u.U32(count) || !CountFits(count, u, 2))
         return -1;
     for (uint32_t i = 0; i < count && u.Ok(); ++i) {
         EquipmentEntry e;
-        u.String(&e.name);
-        if (u.U8(&b))
+        u.String(e.name);
+        if (u.U8(b))
             e.value = b == 0xFF ? -1 : b;
         read.equipment.push_back(std::move(e));
     }
     if (u.Ok())
         u.Step(read.skills.Read(u.Cursor(), u.Room()));
-    if (!u.U32(&count) || !CountFits(count, u, TrophyRecord::kMinWireBytes))
+    if (!u.U32(count) || !CountFits(count, u, TrophyRecord::kMinWireBytes))
         return -1;
     for (uint32_t i = 0; i < count && u.Ok(); ++i) {
         TrophyRecord t;
         if (u.Step(t.Read(u.Cursor(), u.Room())))
             read.trophies.push_back(std::move(t));
     }
-    if (!u.U32(&count) || !CountFits(count, u, 3))
+    if (!u.U32(count) || !CountFits(count, u, 3))
         return -1;
     for (uint32_t i = 0; i < count && u.Ok(); ++i) {
         NamedPair n;
-        u.String(&n.first);
-        u.String(&n.second);
-        if (u.U8(&b))
+        u.String(n.first);
+        u.String(n.second);
+        if (u.U8(b))
             n.flag = b != 0;
         read.pairs.push_back(std::move(n));
     }
@@ -157,14 +157,14 @@ int ServerSearchRecord::Write(uint8_t* buffer, int room) const {
 int ServerSearchRecord::Read(const uint8_t* buffer, int room) {
     CUnpacker u(buffer, room);
     uint8_t version = 0, count = 0;
-    if (!u.U8(&version) || version != kVersion)
+    if (!u.U8(version) || version != kVersion)
         return -1;
-    if (!u.U8(&count) || count != sources.size())
+    if (!u.U8(count) || count != sources.size())
         return -1;
     std::array<Source, 2> read;
     for (Source& s : read) {
-        u.U32(&s.value);
-        u.String(&s.text);
+        u.U32(s.value);
+        u.String(s.text);
     }
     if (!u.Ok())
         return -1;
@@ -256,14 +256,14 @@ int CPlayerProfile::Read(const uint8_t* buffer, int length) {
 
     uint8_t tag = 0;
     std::string title;
-    if (!u.U8(&tag) || !u.String(&title) || tag != kTag)
+    if (!u.U8(tag) || !u.String(title) || tag != kTag)
         return defaulted();
     if (!EqualNoCase(title, kProductTitle))
         return kIncompatible;
 
     uint32_t readVersion = 0, size = 0;
     std::string name;
-    if (!u.U32(&readVersion) || !u.String(&name) || !u.U32(&size))
+    if (!u.U32(readVersion) || !u.String(name) || !u.U32(size))
         return defaulted();
     productTitle = kProductTitle;
     version = readVersion;
@@ -271,7 +271,7 @@ int CPlayerProfile::Read(const uint8_t* buffer, int length) {
 
     int status = kOk;
     for (int s = 0; s < kSectionCount; ++s) {
-        if (s > 0 && !u.U32(&size))
+        if (s > 0 && !u.U32(size))
             return defaulted();
         // A size beyond the data is a failed section: only the bytes that are
         // there are taken, and nothing is read past the end.
@@ -285,9 +285,9 @@ int CPlayerProfile::Read(const uint8_t* buffer, int length) {
                     CUnpacker c(at, take);
                     uint8_t v = 0, n = 0;
                     std::array<ControlBinding, kControlCount> read;
-                    ok = c.U8(&v) && v == kControlsVersion && c.U8(&n) && n == kControlCount;
+                    ok = c.U8(v) && v == kControlsVersion && c.U8(n) && n == kControlCount;
                     for (ControlBinding& b : read)
-                        ok = ok && c.I32(&b.primary) && c.I32(&b.secondary);
+                        ok = ok && c.I32(b.primary) && c.I32(b.secondary);
                     if (ok)
                         controls = read;
                 }
@@ -343,7 +343,7 @@ int CPlayerProfile::Read(const uint8_t* buffer, int length) {
 
     const uint32_t expected = ByteSum(buffer, u.Used());
     uint32_t stored = 0;
-    if (!u.U32(&stored) || stored != expected)
+    if (!u.U32(stored) || stored != expected)
         return kUnrecoverable;
     return status;
 }

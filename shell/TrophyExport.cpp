@@ -64,7 +64,7 @@ int ReadTrophyExport(const uint8_t* bytes, int length, std::string* playerName,
     uint8_t version = 0;
     std::string name;
     TrophyRecord read;
-    if (!u.U8(&version) || version != kTrophyExportVersion || !u.String(&name))
+    if (!u.U8(version) || version != kTrophyExportVersion || !u.String(name))
         return 0;
     if (!u.Step(read.Read(u.Cursor(), u.Room())) || u.Used() != body)
         return 0;

@@ -341,19 +341,19 @@ TEST(Packer, ReportsOnceWhetherTheWholeRecordFit) {
     uint8_t version = 0;
     std::string text;
     uint32_t value = 0;
-    u.U8(&version);
-    u.String(&text);
-    u.U32(&value);
+    u.U8(version);
+    u.String(text);
+    u.U32(value);
     EXPECT_EQ(u.Result(), 9);
     EXPECT_EQ(version, 1);
     EXPECT_EQ(text, "abc");
     EXPECT_EQ(value, 7u);
 
     CUnpacker shortRead(buf, 8);
-    shortRead.U8(&version);
-    shortRead.String(&text);
+    shortRead.U8(version);
+    shortRead.String(text);
     value = 99;
-    EXPECT_FALSE(shortRead.U32(&value));
+    EXPECT_FALSE(shortRead.U32(value));
     EXPECT_EQ(value, 99u);
     EXPECT_EQ(shortRead.Result(), -1);
 
