@@ -68,9 +68,16 @@ float CPlayableLevel::GetFrustumDistance(const CLevelResource& level,
            factor * 10.0f;
 }
 
-float CPlayableLevel::GetFrustumDistance() const {
+float CPlayableLevel::GetFrustumDistance() {
     return GetFrustumDistance(m_resource, *m_context.globals, m_context.matchRunning,
                               m_context.viewDistancePercent);
+}
+
+int CPlayableLevel::GetBottleModel(int type, int which) {
+    if (type < 0 || type >= int(m_bottleTypes.size()))
+        return -1;
+    const CBottleType& t = m_bottleTypes[size_t(type)];
+    return which ? t.secondModel : t.firstModel;
 }
 
 int CPlayableLevel::CreateLevel(CLevelResource& level, const CLevelContext& context) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentContext.h"
 #include "data/LevelResource.h"
 #include "engine/core/Math.h"
 #include "world/LevelContext.h"
@@ -33,7 +34,7 @@ class CTerrain;
 class CTreeDensitySystem;
 class CTreeEvasionSystem;
 
-class CPlayableLevel : public CLevelRuntime {
+class CPlayableLevel : public CLevelRuntime, public CLevelServices {
 public:
     // Ground types: the level profile's (CLevelResource::GroundType); kGroundNone
     // (7) for none.
@@ -58,7 +59,6 @@ public:
 
     CLevelResource& GetResource() const { return m_resource; }
     const CLevelContext& GetContext() const { return m_context; }
-    float GetFrustumDistance() const;
 
     // The engine's level object and its terrain.
     CLevel* GetLevel() const { return m_level; }
@@ -84,6 +84,19 @@ public:
     const std::vector<CBottlePlacement>& GetBottlePlacements() const { return m_bottles; }
     std::vector<CHotspot>& GetHotspots() { return m_hotspots; }
     const std::vector<CHotspot>& GetHotspots() const { return m_hotspots; }
+
+    // The level as the agents see it (agents/AgentContext.h). The level has no
+    // dynamic ground objects yet (no benders: -1), and the broken models carry their
+    // glass look themselves; hit marks are not attached yet.
+    CLevel* GetLevelObject() override { return m_level; }
+    float GetFrustumDistance() override;
+    int AddDynamicObjectBender(const vec3& centre, float radius) override { return -1; }
+    void MoveDynamicObjectBender(int id, const vec3& centre, float radius) override {}
+    void RemoveDynamicObjectBender(int id) override {}
+    int GetBottleTypeCount() override { return int(m_bottleTypes.size()); }
+    int GetBottleModel(int type, int which) override;
+    void ApplyGlass(int type, C3DObject* object, int part) override {}
+    void AttachHitMarksBehavior(C3DObject* object, int count) override {}
 
     // The match's wind for the windmills; the match sets it every frame.
     void SetWind(const CLevelWind& wind) { m_wind = wind; }

@@ -52,21 +52,21 @@ ReadResult Decode(const uint8_t* data, size_t size, uint32_t checksum, int width
     const int room = size > size_t(0x7FFFFFFF) ? 0x7FFFFFFF : int(size);
     CUnpacker u(data, room);
     uint8_t version = 0;
-    if (!u.U8(&version))
+    if (!u.U8(version))
         return kShortRead;
     if (version != kVersion)
         return kBadVersion;
     uint32_t fileChecksum = 0;
-    if (!u.U32(&fileChecksum))
+    if (!u.U32(fileChecksum))
         return kShortRead;
     if (fileChecksum != checksum)
         return kBadChecksum;
     int32_t fileWidth = 0, fileHeight = 0;
-    if (!u.I32(&fileWidth))
+    if (!u.I32(fileWidth))
         return kShortRead;
     if (fileWidth != width)
         return kBadWidth;
-    if (!u.I32(&fileHeight))
+    if (!u.I32(fileHeight))
         return kShortRead;
     if (fileHeight != height)
         return kBadHeight;
