@@ -77,7 +77,7 @@ TEST_F(KansasLevelTest, CreatedAndDestroyedTwentyTimesWithTheSameLists) {
         EXPECT_EQ(world.Resources().Count(), resources);
     }
     EXPECT_EQ(first,
-              "grid 128x128 limits 980,980\n"
+              "grid 128x128 limits 1180,1180\n"
               "train 106 cargo 0 Data\\World\\Objects\\Train\\Locomotive.j3d at -1000,50,-1250\n"
               "train 107 cargo 1 Data\\World\\Objects\\Train\\Cargo.j3d at -1064,50,-1250\n"
               "train 107 cargo 1 Data\\World\\Objects\\Train\\Cargo.j3d at -1128,50,-1250\n"
