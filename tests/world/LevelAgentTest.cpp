@@ -181,17 +181,21 @@ TEST_F(LevelAgentTest, InitLoadsAndCreatesTheLevel) {
     ASSERT_NE(agent->GetGroundMarks(), nullptr);
 
     // Status and events: the base records.
-    ASSERT_NE(agent->GetStatus(), nullptr);
-    EXPECT_EQ(typeid(*agent->GetStatus()), typeid(CAgentStatus));
+    const CAgentStatus* status = agent->GetStatus();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(typeid(*status), typeid(CAgentStatus));
     EXPECT_EQ(agent->HasStatusChanged(nullptr, nullptr), 1);
     std::unique_ptr<CAgentEvent> event = CreateAgentEvent(kAgentLevel);
     ASSERT_NE(event, nullptr);
-    EXPECT_EQ(typeid(*event), typeid(CAgentEvent));
+    const CAgentEvent& posted = *event;
+    EXPECT_EQ(typeid(posted), typeid(CAgentEvent));
     agent->PostEvent(std::move(event));
     EXPECT_EQ(agent->GetEventCount(), 1);
     agent->ClearEvents();
     EXPECT_EQ(agent->GetEventCount(), 0);
-    EXPECT_EQ(typeid(*CreateAgentResource(kAgentLevel)), typeid(LevelAgentRecord));
+    const std::unique_ptr<CSerializable> made = CreateAgentResource(kAgentLevel);
+    const CSerializable& record = *made;
+    EXPECT_EQ(typeid(record), typeid(LevelAgentRecord));
 }
 
 TEST_F(LevelAgentTest, FailedStepsLeaveTheirErrorCodeAndText) {
