@@ -18,6 +18,8 @@
 
 namespace {
 
+CPlayableLevel* g_current = nullptr;
+
 // v held to [lo, hi]; lo wins when the two cross.
 float Clamp(float v, float lo, float hi) {
     return std::max(std::min(v, hi), lo);
@@ -29,6 +31,8 @@ CPlayableLevel::CPlayableLevel(CLevelResource& level, const CLevelContext& conte
     : m_resource(level), m_context(context) {}
 
 CPlayableLevel::~CPlayableLevel() {
+    if (g_current == this)
+        g_current = nullptr;
     m_density.reset();
     m_evasion.reset();
     m_trainCars.clear();
@@ -44,6 +48,10 @@ CPlayableLevel::~CPlayableLevel() {
     m_hotspots.clear();
     if (m_levelHandle >= 0)
         m_context.world->ReleaseLevel(m_levelHandle);
+}
+
+CPlayableLevel* CPlayableLevel::GetCurrent() {
+    return g_current;
 }
 
 CPlayableLevel* CPlayableLevel::Of(const CLevelResource& level) {
@@ -83,11 +91,14 @@ int CPlayableLevel::GetBottleModel(int type, int which) {
 int CPlayableLevel::CreateLevel(CLevelResource& level, const CLevelContext& context) {
     if (!context.matchRunning || !context.world || !context.globals)
         return 0;
+    if (g_current)
+        g_current->GetResource().DestroyLevel();
     level.DestroyLevel();
     context.world->Reset();
     std::unique_ptr<CPlayableLevel> playable(new (std::nothrow) CPlayableLevel(level, context));
     if (!playable || !playable->Build())
         return 0;
+    g_current = playable.get();
     level.SetRuntime(std::move(playable));
     return 1;
 }

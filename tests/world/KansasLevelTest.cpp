@@ -102,6 +102,19 @@ TEST_F(KansasLevelTest, ReleasingTheLevelDataDestroysThePlayableLevel) {
     EXPECT_EQ(services->engine->Resources().Count(), 0);
 }
 
+TEST_F(KansasLevelTest, ANewLevelReplacesTheOneBeforeWhicheverProfileHeldIt) {
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_EQ(CPlayableLevel::GetCurrent(), CPlayableLevel::Of(*kansas));
+    CLevelResource other(99, kansas->GetContext());
+    ASSERT_EQ(other.Load(kProfile), 1);
+    ASSERT_EQ(other.LoadResources(nullptr), 1);
+    ASSERT_EQ(CPlayableLevel::CreateLevel(other, Context()), 1);
+    EXPECT_EQ(CPlayableLevel::Of(*kansas), nullptr);
+    EXPECT_EQ(CPlayableLevel::GetCurrent(), CPlayableLevel::Of(other));
+    other.DestroyLevel();
+    EXPECT_EQ(CPlayableLevel::GetCurrent(), nullptr);
+}
+
 TEST_F(KansasLevelTest, EveryTreeDensityValueOccurs) {
     const CPlayableLevel* level = Create();
     ASSERT_NE(level, nullptr);
