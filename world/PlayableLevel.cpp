@@ -210,7 +210,8 @@ void CPlayableLevel::TakeObject(C3DObject* o, std::vector<C3DObject*>* removals)
         remove = true;
     }
     if (o->GetHelper("@car", &helper)) {
-        m_cars.push_back({o->GetLevelObjectId(), o->GetPosition(), o->GetOrientation(), o->GetName()});
+        m_cars.push_back(
+            {o->GetLevelObjectId(), o->GetPosition(), o->GetOrientation(), o->GetName()});
         remove = true;
     }
     if (o->GetHelper("@target", &helper))
@@ -234,7 +235,8 @@ void CPlayableLevel::TakeBottle(C3DObject* o, const char* custom) {
             return;
     if (!AddBottleType(o, custom))
         Log().Debug(
-            "*** Bottle type \"%s\" could not be added. Review all related objects and custom data.",
+            "*** Bottle type \"%s\" could not be added. Review all related objects and custom "
+            "data.",
             o->GetName());
 }
 
