@@ -66,6 +66,15 @@ bool CutTriangle(const CQRTriangle& tri, float height, vec3* a, vec3* b) {
     return true;
 }
 
+// False when the triangle's extent over x and z stays `reach` or more away from p.
+bool WithinReach(const CQRTriangle& tri, const vec3& p, float reach) {
+    const float minX = std::min({tri.v[0].x, tri.v[1].x, tri.v[2].x}) - reach;
+    const float maxX = std::max({tri.v[0].x, tri.v[1].x, tri.v[2].x}) + reach;
+    const float minZ = std::min({tri.v[0].z, tri.v[1].z, tri.v[2].z}) - reach;
+    const float maxZ = std::max({tri.v[0].z, tri.v[1].z, tri.v[2].z}) + reach;
+    return p.x > minX && p.x < maxX && p.z > minZ && p.z < maxZ;
+}
+
 }  // namespace
 
 CFPSWalker::~CFPSWalker() {
@@ -304,6 +313,9 @@ void CFPSWalker::ProbeGround(vec3* candidate, Contact* contact, int* onGround) {
 }
 
 void CFPSWalker::ProbeCeiling(const vec3& candidate) {
+    // Only a jump looks at the ceiling.
+    if (!m_jumping)
+        return;
     const float half = m_params.HeightOffset * 0.5f;
     const float reach = half + m_params.CeilingGap;
     float distance = 0.0f;
@@ -325,7 +337,7 @@ void CFPSWalker::ProbeWalls(const vec3& candidate, const vec3& velocity, Contact
         for (const CQRTriangle& tri : m_query->GetSet(s).triangles) {
             const vec3& n = tri.normal;
             if (Vec3Dot(n, velocity) > kFacingLimit || !(n.y > -kHorizontalLimit) ||
-                !(n.y < kHorizontalLimit))
+                !(n.y < kHorizontalLimit) || !WithinReach(tri, flat, m_params.Radius))
                 continue;
             for (float height : planes) {
                 vec3 a, b;

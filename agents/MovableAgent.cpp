@@ -207,10 +207,11 @@ void CMovableAgent::UpdateVisibility() {
     CWorldServices* world = context ? context->GetWorldServices() : nullptr;
     if (!body || !world || context->GetRunMode() == RunModeDedicated)
         return;
-    // A camera that sees nothing (no view distance, no field of view, no viewport) sees
-    // no agent.
+    // A view that sees nothing (the level's view distance 0, no field of view, no
+    // viewport) sees no agent.
+    CLevelServices* level = context->GetLevel();
     const CCamera& camera = world->GetCamera();
-    if (!(camera.GetFar() > 0.0f) || !(camera.GetFOV() > 0.0f) ||
+    if (!level || !(level->GetFrustumDistance() > 0.0f) || !(camera.GetFOV() > 0.0f) ||
         !(camera.GetViewportWidth() > 0.0f) || !(camera.GetViewportHeight() > 0.0f))
         return;
     m_isVisible = world->IsSphereInView(body->GetPosition(), body->GetRadius() + 20.0f) ? 1 : 0;

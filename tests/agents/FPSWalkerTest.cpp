@@ -17,7 +17,8 @@ void WalkForward(CFPSBody* body) {
 }
 
 // Two block models and a copy of Kansas with a 6 unit step at (50, 250) and a 15 unit
-// ledge at (50, 350), each 20 across x and 40 along z.
+// ledge at (50, 350), each 20 across x and 40 along z, and a 6 unit slab floating with
+// its underside 25 above the ground at (-50, 250).
 void WriteStepLevel(KansasPhysics& k) {
     auto block = [](float height) {
         const std::string h = std::to_string(height);
@@ -36,7 +37,8 @@ void WriteStepLevel(KansasPhysics& k) {
     ASSERT_NE(end, std::string::npos);
     manifest.insert(end,
                     "object \"Data\\World\\Objects\\Test\\Step.j3d\" 201 50 ground 250 0 0 0\n"
-                    "object \"Data\\World\\Objects\\Test\\Ledge.j3d\" 202 50 ground 350 0 0 0\n");
+                    "object \"Data\\World\\Objects\\Test\\Ledge.j3d\" 202 50 ground 350 0 0 0\n"
+                    "object \"Data\\World\\Objects\\Test\\Step.j3d\" 203 -50 75 250 0 0 0\n");
     k.Write(to + "Level.ter", manifest);
 }
 
@@ -212,6 +214,34 @@ TEST(FPSWalker, JumpsOnlyOnAFreshPressAndLandsAgain) {
     EXPECT_NEAR(w->GetPosition().y, 67.0f, 1e-3f);
     k.Run(w, 20);  // still held after landing: no second jump
     EXPECT_NEAR(w->GetPosition().y, 67.0f, 1e-3f);
+}
+
+TEST(FPSWalker, ALowRoofCutsAJumpShort) {
+    KansasPhysics k;
+    WriteStepLevel(k);
+    ASSERT_NE(k.CreateLevel("Steps"), nullptr);
+    float highest[2] = {0.0f, 0.0f};
+    const float xs[2] = {-150.0f, -50.0f};  // in the open, under the slab
+    for (int i = 0; i < 2; ++i) {
+        CFPSWalker* w = k.AddWalker(xs[i], 250.0f);
+        k.Run(w, 1);
+        w->SetInput(kInputJump, 1.0f);
+        bool ceiling = false;
+        for (int f = 0; f < 40; ++f) {
+            const bool hitBefore = w->HasCeilingHit();
+            k.Run(w, 1);
+            highest[i] = std::max(highest[i], w->GetPosition().y);
+            if (hitBefore) {
+                EXPECT_FALSE(w->IsJumping());  // the jump ends on the next step
+            }
+            ceiling = ceiling || w->HasCeilingHit();
+        }
+        EXPECT_EQ(ceiling, i == 1);
+        EXPECT_NEAR(w->GetPosition().y, 67.0f, 1e-3f);  // back on the ground
+    }
+    EXPECT_GT(highest[0], 67.0f + 10.0f);
+    EXPECT_LT(highest[1], highest[0] - 3.0f);
+    EXPECT_LT(highest[1], 75.0f);  // the eye never reached the slab's underside
 }
 
 TEST(FPSWalker, WorldWallsKeepItInside) {

@@ -68,13 +68,17 @@ public:
     CLevel* level = nullptr;
 
 private:
+    // The level and its objects, and the common effects (water splashes).
     void CopyWorldData() {
         namespace fs = std::filesystem;
-        const fs::path src = fs::path(QR_SOURCE_DIR) / "Game" / "Data" / "World";
-        const fs::path dst = fs::path(base.Path()) / "Game" / "Data" / "World";
-        std::error_code ec;
-        fs::create_directories(dst, ec);
-        fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-        EXPECT_FALSE(ec) << "cannot copy the sample level: " << ec.message();
+        for (const char* folder : {"World", "CommonFX"}) {
+            const fs::path src = fs::path(QR_SOURCE_DIR) / "Game" / "Data" / folder;
+            const fs::path dst = fs::path(base.Path()) / "Game" / "Data" / folder;
+            std::error_code ec;
+            fs::create_directories(dst, ec);
+            fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                     ec);
+            EXPECT_FALSE(ec) << "cannot copy the sample data: " << ec.message();
+        }
     }
 };
