@@ -140,6 +140,8 @@ public:
     bool IsFocused() const { return m_focused != 0; }
     bool IsPressed() const { return m_pressed != 0; }
     bool IsCursorOver() const { return m_cursorOver != 0; }
+    // A part that takes its owner's cursor-over state.
+    void SetCursorOver(int over) { m_cursorOver = over ? 1 : 0; }
     bool IsEnabled() const { return m_enabled != 0; }
     bool IsVisible() const { return m_visible != 0; }
 

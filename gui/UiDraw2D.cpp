@@ -8,9 +8,12 @@
 #include "common/Rounding.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/world/SceneObject.h"
 
 UiDraw2D::UiDraw2D(CGrfx* graphics, CEngineInterface* engine)
-    : m_graphics(graphics), m_engine(engine) {}
+    : m_graphics(graphics), m_engine(engine) {
+    m_animations.SetEngine(engine);
+}
 
 void UiDraw2D::DrawLine(int x1, int y1, int x2, int y2, const CUiColor& c) {
     if (m_graphics)
@@ -268,4 +271,204 @@ void UiDraw2D::GetClientSize(int* width, int* height) {
         return;
     }
     GetVideoMode(width, height, nullptr);
+}
+
+// ---- 3D scenes
+
+namespace {
+// Makes a scene the engine's active one for the life of the bracket.
+class SceneBracket {
+public:
+    SceneBracket(CEngineInterface* engine, int scene)
+        : m_engine(engine), m_previous(engine ? engine->GetActiveScene() : 0) {
+        if (m_engine)
+            m_engine->SelectScene(scene);
+    }
+    ~SceneBracket() {
+        if (m_engine)
+            m_engine->SelectScene(m_previous);
+    }
+    SceneBracket(const SceneBracket&) = delete;
+    SceneBracket& operator=(const SceneBracket&) = delete;
+
+private:
+    CEngineInterface* m_engine;
+    int m_previous;
+};
+}  // namespace
+
+C3DObject* UiDraw2D::SceneObject(int scene, int object) const {
+    C3DObject* o = m_engine ? m_engine->GetObject(object) : nullptr;
+    return o && o->GetSceneId() == scene ? o : nullptr;
+}
+
+CCamera* UiDraw2D::SceneCamera(int scene) const {
+    CScene* s = m_engine && scene >= 0 ? m_engine->GetScene(scene) : nullptr;
+    return s ? &s->GetCamera() : nullptr;
+}
+
+int UiDraw2D::CreateScene() {
+    return m_engine ? m_engine->CreateScene() : -1;
+}
+
+void UiDraw2D::ReleaseScene(int scene) {
+    if (m_engine && scene > 0)
+        m_engine->ReleaseScene(scene);
+}
+
+void UiDraw2D::RenderScene(int scene, float left, float top, float right, float bottom,
+                           float fov) {
+    int w = 0, h = 0;
+    if (!m_engine || !GetVideoMode(&w, &h, nullptr) || !m_engine->GetScene(scene))
+        return;
+    SceneBracket bracket(m_engine, scene);
+    const tagRect rect{FloatToInt(w * left), FloatToInt(h * top), FloatToInt(w * right),
+                       FloatToInt(h * bottom)};
+    if (m_graphics)
+        m_graphics->FillRect(&rect, 1, 0, 0, 0, 0);
+    CCamera& camera = m_engine->GetCamera();
+    camera.SetViewport(w * left, h * top, w * (right - left), h * (bottom - top));
+    m_engine->RenderScene(scene, left, top, right, bottom, fov);
+    camera.SetViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+}
+
+int UiDraw2D::GetTextureHandle(const char* file) {
+    if (!m_engine || !file || !*file)
+        return -1;
+    return m_engine->LoadResource(file, nullptr, 0);
+}
+
+void UiDraw2D::ReleaseResource(int handle) {
+    ReleaseTexture(handle);
+}
+
+int UiDraw2D::AddSceneObject(int scene, int resource, const vec3& position,
+                             const mat3& orientation) {
+    if (!m_engine || !m_engine->GetScene(scene) || !m_engine->GetResource(resource))
+        return -1;
+    SceneBracket bracket(m_engine, scene);
+    // Position and orientation come later, from the view's own pose.
+    return m_engine->CreateObjectFromResource(resource, vec3(), Mat3Identity());
+}
+
+int UiDraw2D::GetObjectPoint(int scene, int object, const char* point, vec3* position,
+                             mat3* orientation) {
+    C3DObject* o = SceneObject(scene, object);
+    vec3 p;
+    mat3 m;
+    int id = -1;
+    if (!o || !point || !o->FindPart(point, &p, &m, &id))
+        return 0;
+    *position = p;
+    *orientation = m;
+    return 1;
+}
+
+void UiDraw2D::RemoveSceneObject(int scene, int object) {
+    if (SceneObject(scene, object))
+        m_engine->ReleaseObject(object);
+}
+
+int UiDraw2D::ReplaceObjectTexture(int scene, int object, const char* namePart, int texture) {
+    C3DObject* o = SceneObject(scene, object);
+    return o && namePart && o->ReplaceTextures(namePart, texture) > 0 ? 1 : 0;
+}
+
+void UiDraw2D::SetObjectAngles(int scene, int object, float pitch, float yaw, float roll) {
+    mat3 m;
+    AnglesDegToUVN(pitch, yaw, roll, &m);
+    SetObjectOrientation(scene, object, m);
+}
+
+void UiDraw2D::SetObjectOrientation(int scene, int object, const mat3& orientation) {
+    if (C3DObject* o = SceneObject(scene, object))
+        o->SetOrientation(orientation);
+}
+
+void UiDraw2D::SetObjectScale(int scene, int object, float scale) {
+    if (C3DObject* o = SceneObject(scene, object))
+        o->SetScale(scale);
+}
+
+void UiDraw2D::SetObjectPosition(int scene, int object, const vec3& position) {
+    if (C3DObject* o = SceneObject(scene, object))
+        o->SetPosition(position);
+}
+
+void UiDraw2D::SetCameraPosition(int scene, const vec3& position) {
+    if (CCamera* c = SceneCamera(scene))
+        c->SetPosition(position);
+}
+
+void UiDraw2D::SetCameraValue(int scene, float value) {
+    if (CCamera* c = SceneCamera(scene))
+        c->SetClipDistances(1.0f, value);
+}
+
+void UiDraw2D::SetCameraOrientation(int scene, const mat3& orientation) {
+    if (CCamera* c = SceneCamera(scene))
+        c->SetOrientation(orientation);
+}
+
+void UiDraw2D::SetObjectColor(int scene, int object, const CUiColor& c) {
+    constexpr float k = 0.00390625f;  // 1/256
+    if (C3DObject* o = SceneObject(scene, object))
+        o->SetColor(c.r * k, c.g * k, c.b * k, c.a * k);
+}
+
+void UiDraw2D::SetCameraAngles(int scene, float pitch, float yaw, float roll) {
+    mat3 m;
+    AnglesDegToUVN(pitch, yaw, roll, &m);
+    SetCameraOrientation(scene, m);
+}
+
+void UiDraw2D::SetObjectAlpha(int scene, int object, float alpha) {
+    if (C3DObject* o = SceneObject(scene, object))
+        o->SetOpacity(alpha);
+}
+
+int UiDraw2D::CreateAnimation(const char* file, int scene, int object) {
+    if (!SceneObject(scene, object))
+        return -1;
+    SceneBracket bracket(m_engine, scene);
+    return m_animations.Create(file, object);
+}
+
+void UiDraw2D::ReleaseAnimation(int animation) {
+    m_animations.Release(animation);
+}
+
+void UiDraw2D::AdvanceAnimation(int animation, float seconds) {
+    m_animations.Advance(animation, seconds);
+}
+
+float UiDraw2D::GetAnimationTime(int animation) {
+    return m_animations.GetTime(animation);
+}
+
+void UiDraw2D::SetAnimationTime(int animation, float seconds) {
+    m_animations.SetTime(animation, seconds);
+}
+
+void UiDraw2D::KeepPointInView(int scene, int object, vec3* point) {
+    CCamera* c = SceneCamera(scene);
+    if (!point || !c || !SceneObject(scene, object))
+        return;
+    // The six planes of the view volume, normals pointing in: near, far, and the
+    // four sides of the horizontal field of view and the viewport's aspect.
+    const mat3& m = c->GetOrientation();
+    const vec3& p = c->GetPosition();
+    const float w = c->GetViewportWidth(), h = c->GetViewportHeight();
+    const float tx = std::tan(c->GetFOV() * 0.5f * 0.017453292f);
+    const float ty = w > 0.0f ? tx * h / w : tx;
+    const vec3 planes[6] = {m.n, -m.n, Vec3Normalize(m.n * tx + m.u), Vec3Normalize(m.n * tx - m.u),
+                            Vec3Normalize(m.n * ty + m.v), Vec3Normalize(m.n * ty - m.v)};
+    const float d[6] = {Vec3Dot(m.n, p) + c->GetNear(), -(Vec3Dot(m.n, p) + c->GetFar()),
+                        Vec3Dot(planes[2], p), Vec3Dot(planes[3], p), Vec3Dot(planes[4], p),
+                        Vec3Dot(planes[5], p)};
+    for (int i = 0; i < 6; ++i) {
+        const float s = Vec3Dot(planes[i], *point) - d[i] - 10.0f;
+        if (s < 0.0f)
+            *point += planes[i] * -s;
+    }
 }

@@ -6,10 +6,13 @@
 #include <map>
 #include <vector>
 
+#include "gui/UiAnimationTable.h"
 #include "gui/UiDrawInterface.h"
 
 class CGrfx;
 class CEngineInterface;
+class CCamera;
+class C3DObject;
 
 class UiDraw2D : public UiDrawInterface {
 public:
@@ -45,6 +48,35 @@ public:
     void ClearFontCache() override { m_fontCache.clear(); }
     void GetClientSize(int* width, int* height) override;
 
+    int CreateScene() override;
+    void ReleaseScene(int scene) override;
+    void RenderScene(int scene, float left, float top, float right, float bottom,
+                     float fov) override;
+    int GetTextureHandle(const char* file) override;
+    void ReleaseResource(int handle) override;
+    int AddSceneObject(int scene, int resource, const vec3& position,
+                       const mat3& orientation) override;
+    int GetObjectPoint(int scene, int object, const char* point, vec3* position,
+                       mat3* orientation) override;
+    void RemoveSceneObject(int scene, int object) override;
+    int ReplaceObjectTexture(int scene, int object, const char* namePart, int texture) override;
+    void SetObjectAngles(int scene, int object, float pitch, float yaw, float roll) override;
+    void SetObjectOrientation(int scene, int object, const mat3& orientation) override;
+    void SetObjectScale(int scene, int object, float scale) override;
+    void SetObjectPosition(int scene, int object, const vec3& position) override;
+    void SetCameraPosition(int scene, const vec3& position) override;
+    void SetCameraValue(int scene, float value) override;
+    void SetCameraOrientation(int scene, const mat3& orientation) override;
+    void SetObjectColor(int scene, int object, const CUiColor& colour) override;
+    void SetCameraAngles(int scene, float pitch, float yaw, float roll) override;
+    void SetObjectAlpha(int scene, int object, float alpha) override;
+    int CreateAnimation(const char* file, int scene, int object) override;
+    void ReleaseAnimation(int animation) override;
+    void AdvanceAnimation(int animation, float seconds) override;
+    float GetAnimationTime(int animation) override;
+    void SetAnimationTime(int animation, float seconds) override;
+    void KeepPointInView(int scene, int object, vec3* point) override;
+
     // Loads a font image; the first loaded is font 0. False when the file does not
     // load as a texture.
     bool LoadFont(const char* file);
@@ -70,6 +102,9 @@ private:
     const FontChoice* ChooseFont(int fontSize);
     float WidthScale();
     void Measure(const FontChoice& f, const char* text, bool fixed, int* width, int* height);
+    // The object of a scene, null when the scene does not hold it.
+    C3DObject* SceneObject(int scene, int object) const;
+    CCamera* SceneCamera(int scene) const;
 
     CGrfx* m_graphics;
     CEngineInterface* m_engine;
@@ -77,6 +112,7 @@ private:
     std::vector<int> m_fontTextures;
     std::map<int, FontChoice> m_fontCache;
     std::map<int, int> m_textures;
+    UiAnimationTable m_animations;
     int m_clientWidth = -1;
     int m_clientHeight = -1;
 };
