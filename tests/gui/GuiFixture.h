@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/AppGlobals.h"
 #include "engine/core/Disk.h"
 #include "engine/gfx/StbGlue.h"
 #include "engine/gfx/WindowMessages.h"
@@ -68,6 +69,7 @@ protected:
     void StartUi(int width = 320, int height = 240) {
         Start(width, height);
         UseFakeClock(100.0);
+        SetEngineServices(m_engine->GetServices());  // the game log, as the shell publishes it
         for (const char* font : {"BigFont.pcx", "MediumFont.pcx"}) {
             base.WriteFile(std::string("Game/Data/Interface/2D/Fonts/") + font,
                            ReadSource(std::string("Game/Data/Interface/2D/Fonts/") + font));
@@ -87,6 +89,7 @@ protected:
 
     void TearDown() override {
         ui.reset();
+        SetEngineServices(nullptr);
         present_test::Engine::TearDown();
     }
 
