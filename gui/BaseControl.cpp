@@ -8,6 +8,7 @@
 #include "gui/ScreenBuilder.h"
 #include "gui/UIManagerBase.h"
 #include "gui/UiDrawInterface.h"
+#include "gui/UiMath.h"
 
 BaseControl::BaseControl(UIManagerBase* owner, int id) : m_id(id), m_owner(owner) {
     m_properties.RegisterBool(kPropEnabled, &m_enabled);
@@ -494,12 +495,7 @@ void BaseControl::RenderFaded() {
 // ---- layout and drawing
 
 void BaseControl::Layout(const UiRect& rect, int offset) {
-    const double w = static_cast<double>(rect.right) - rect.left;
-    const double h = static_cast<double>(rect.bottom) - rect.top;
-    m_pixel.left = FloatToInt(rect.left + w * m_left);
-    m_pixel.top = FloatToInt(rect.top + h * m_top);
-    m_pixel.right = FloatToInt(rect.left + w * m_right);
-    m_pixel.bottom = FloatToInt(rect.top + h * m_bottom);
+    m_pixel = MapRelativeRect(UiRectF{m_left, m_top, m_right, m_bottom}, rect);
     offset += m_yOffset;
     m_pixel.top += offset;
     m_pixel.bottom += offset;

@@ -3,7 +3,12 @@
 // selects, a wrapped text, and the framebuffer it draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/gfx/Grfx.h"
 #include "gui/List.h"
+#include "gui/Rect.h"
+#include "support/LogLines.h"
 #include "gui/Text.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -113,4 +118,38 @@ TEST_F(ScreenBuildTest, TheListScrollsAndSelects) {
     EXPECT_EQ(areas->GetSelectedLine(), 5);
     EXPECT_EQ(areas->GetFirstLine(), 2);
     ExpectFrame("small screen", 0x316e2409f6798400ull);
+}
+
+TEST_F(GuiTest, TheManagerLogsEveryErrorOfTheScriptFolder) {
+    StartUi(320, 240);
+    base.WriteFile("Game/Data/Interface/Screens/English/QR_A.sss", "QR_A\nText IDC_A { Text }");
+    base.WriteFile("Game/Data/Interface/Screens/English/QR_B.sss", "QR_B\nText IDC_B { }");
+    base.WriteFile("Game/Data/Interface/Screens/English/QR_C.sss", "QR_C\nKnob IDC_C { }");
+    EXPECT_EQ(ui->ParseScriptFolder(kScreens), 0);
+    const std::vector<std::string> errors = log_lines::AtLevel(*m_engine->GetServices()->log, 'E');
+    const std::vector<std::string> expected = {
+        "missing token '='", "Error parsing file Data\\Interface\\Screens\\English\\QR_A.sss",
+        "invalid control type \"Knob\"",
+        "Error parsing file Data\\Interface\\Screens\\English\\QR_C.sss"};
+    for (const std::string& e : expected)
+        EXPECT_NE(std::find(errors.begin(), errors.end(), e), errors.end()) << e;
+    EXPECT_GT(Id("IDC_B"), 0);
+}
+
+TEST_F(GuiTest, ARectsBorderAndItsRenderPass) {
+    StartUi(800, 600);
+    BuildScreen("QR_R\nRect IDC_R { Left = 0.25; Top = 0.25; Right = 0.5; Bottom = 0.5;"
+                " DrawBorder = TRUE; BorderWidth = 1; ExplicitRender = TRUE; }\n"
+                "Rect IDC_CHILDLESS { }");
+    BaseControl* r = Find(Id("IDC_R"));
+    ASSERT_NE(r, nullptr);
+    r->AddChild(std::make_unique<Rect>(ui.get(), 5), 1);
+    grfx->SetRecording(true);
+    r->Render(1.0f, 1, 0);
+    EXPECT_TRUE(grfx->GetDrawCalls().empty());  // not its pass: not even its children
+    r->Render(1.0f, 1, 1);
+    ASSERT_EQ(grfx->GetDrawCalls().size(), 2u);  // border, fill (the child is in pass 0)
+    EXPECT_EQ(grfx->GetDrawCalls()[0].x, 200 - 1);  // round(800 / 1500) = 1
+    EXPECT_EQ(BorderPixels(*drawing, 3), 2);       // round(1.6)
+    EXPECT_EQ(BorderPixels(*drawing, 0), 1);       // at least one
 }
