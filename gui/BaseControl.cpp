@@ -31,8 +31,7 @@ BaseControl::BaseControl(UIManagerBase* owner, int id) : m_id(id), m_owner(owner
 
 BaseControl::~BaseControl() {
     SetLinkedControl(nullptr);
-    for (BaseControl* c : m_linkedBy)
-        c->m_linkedControl = nullptr;
+    for (BaseControl* c : m_linkedBy) c->m_linkedControl = nullptr;
     m_properties.SetListener(nullptr);
     m_children.clear();
 }
@@ -79,8 +78,7 @@ void BaseControl::CopyProperties(const BaseControl& templateControl) {
         if (templateControl.m_properties.HasProperty(id) && m_properties.HasProperty(id))
             ids.push_back(id);
     }
-    for (int id : ids)
-        m_properties.SetText(id, templateControl.m_properties.GetText(id).c_str());
+    for (int id : ids) m_properties.SetText(id, templateControl.m_properties.GetText(id).c_str());
 }
 
 // ---- the tree
@@ -134,13 +132,11 @@ void BaseControl::DeleteChildren() {
 
 void BaseControl::Close() {
     m_closed = 1;
-    for (auto& c : m_children)
-        c->Close();
+    for (auto& c : m_children) c->Close();
 }
 
 void BaseControl::CloseChildren() {
-    for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->Close();
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->Close();
 }
 
 void BaseControl::DeleteMarkedChildren() {
@@ -182,17 +178,38 @@ void BaseControl::HandleEvent(const UIEvent& event) {
 
 void BaseControl::Dispatch(const UIEvent& e) {
     switch (e.type) {
-    case kEventMouseMove: OnMouseMove(e.x, e.y); break;
-    case kEventLeftDown: OnLeftButtonDown(e.x, e.y); break;
-    case kEventLeftUp: OnLeftButtonUp(e.x, e.y); break;
-    case kEventRightDown: OnRightButtonDown(e.x, e.y); break;
-    case kEventRightUp: OnRightButtonUp(e.x, e.y); break;
-    case kEventWheelForward: OnMouseWheel(1); break;
-    case kEventWheelBack: OnMouseWheel(0); break;
-    case kEventKeyDown: OnKeyDown(e.key); break;
-    case kEventChar: OnChar(e.key); break;
-    case kEventTimeTick: Update(e.time); break;
-    default: break;
+        case kEventMouseMove:
+            OnMouseMove(e.x, e.y);
+            break;
+        case kEventLeftDown:
+            OnLeftButtonDown(e.x, e.y);
+            break;
+        case kEventLeftUp:
+            OnLeftButtonUp(e.x, e.y);
+            break;
+        case kEventRightDown:
+            OnRightButtonDown(e.x, e.y);
+            break;
+        case kEventRightUp:
+            OnRightButtonUp(e.x, e.y);
+            break;
+        case kEventWheelForward:
+            OnMouseWheel(1);
+            break;
+        case kEventWheelBack:
+            OnMouseWheel(0);
+            break;
+        case kEventKeyDown:
+            OnKeyDown(e.key);
+            break;
+        case kEventChar:
+            OnChar(e.key);
+            break;
+        case kEventTimeTick:
+            Update(e.time);
+            break;
+        default:
+            break;
     }
 }
 
@@ -347,8 +364,7 @@ void BaseControl::SetFocus(BaseControl* child) {
 void BaseControl::ClearFocus() {
     m_focused = 0;
     m_pressQueued = 0;
-    for (auto& c : m_children)
-        c->ClearFocus();
+    for (auto& c : m_children) c->ClearFocus();
 }
 
 bool BaseControl::HasFocusable() const {
@@ -401,8 +417,7 @@ BaseControl* BaseControl::GetFocusContainer() {
 
 void BaseControl::SetEnabled(int flag, int recursive) {
     if (recursive) {
-        for (auto& c : m_children)
-            c->SetEnabled(flag, recursive);
+        for (auto& c : m_children) c->SetEnabled(flag, recursive);
     }
     m_enabled = flag;
     if (!flag && m_owner && m_owner->GetFocusedControl() == this)
@@ -411,30 +426,25 @@ void BaseControl::SetEnabled(int flag, int recursive) {
 
 void BaseControl::Disable() {
     ++m_disableCount;
-    for (auto& c : m_children)
-        c->Disable();
+    for (auto& c : m_children) c->Disable();
 }
 
 void BaseControl::Enable() {
     --m_disableCount;
-    for (auto& c : m_children)
-        c->Enable();
+    for (auto& c : m_children) c->Enable();
 }
 
 void BaseControl::SetDisabled(int flag) {
     if (flag) {
-        while (m_disableCount < 1)
-            Disable();
+        while (m_disableCount < 1) Disable();
     } else {
-        while (m_disableCount >= 1)
-            Enable();
+        while (m_disableCount >= 1) Enable();
     }
 }
 
 void BaseControl::SetVisible(int flag, int recursive) {
     if (recursive) {
-        for (auto& c : m_children)
-            c->SetVisible(flag, recursive);
+        for (auto& c : m_children) c->SetVisible(flag, recursive);
     }
     m_visible = flag;
 }
@@ -499,8 +509,7 @@ void BaseControl::Layout(const UiRect& rect, int offset) {
     offset += m_yOffset;
     m_pixel.top += offset;
     m_pixel.bottom += offset;
-    for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->Layout(rect, offset);
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->Layout(rect, offset);
 }
 
 void BaseControl::SetRect(float left, float top, float right, float bottom) {

@@ -65,10 +65,10 @@ void CheckBox::Press() {
 
 void CheckBox::Render(float alpha, int drawChildren, int explicitPass) {
     if (IsShown() && explicitPass == m_explicitRender) {
-        const CUiColor& c = !IsEnabledAndOpen()                              ? m_colorDisabled
+        const CUiColor& c = !IsEnabledAndOpen()                                 ? m_colorDisabled
                             : (IsShownPressed() || (m_pressed && m_cursorOver)) ? m_colorPressed
-                            : m_focused                                       ? m_color
-                                                                              : m_colorInactive;
+                            : m_focused                                         ? m_color
+                                                                                : m_colorInactive;
         if (BaseControl* box = FindControl(kBoxId, 0))
             box->Properties().SetColor(kPropColor, c);
         if (BaseControl* mark = FindControl(kMarkId, 0)) {

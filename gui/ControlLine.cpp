@@ -36,7 +36,9 @@ void ControlLine::LayoutColumns() {
         if (m_children[i]->IsClosed())
             continue;
         const float w = m_widths[i];
-        const float column = w > 0.0f ? w : w < 0.0f ? -w * rowWidth : rest / static_cast<float>(flexCount);
+        const float column = w > 0.0f   ? w
+                             : w < 0.0f ? -w * rowWidth
+                                        : rest / static_cast<float>(flexCount);
         m_children[i]->SetRect(x, m_top, x + column, m_bottom);
         x += column;
     }

@@ -1,7 +1,8 @@
 #include "gui/Image.h"
 
-#include <cmath>
 #include <strings.h>
+
+#include <cmath>
 
 #include "common/Rounding.h"
 #include "gui/Rect.h"
@@ -129,14 +130,20 @@ int ImageButton::Init() {
 
 int ImageButton::SetImage(const char* file, int propertyId) {
     switch (propertyId) {
-    case kPropImageFile: return LoadInto(file, &m_image, &m_imageFile, false);
-    case kPropImageGlowFile: return LoadInto(file, &m_glow, &m_imageGlowFile, false);
-    case kPropImagePressed: return LoadInto(file, &m_pressedImage, &m_imagePressed, false);
-    case kPropImageInactive: return LoadInto(file, &m_inactiveImage, &m_imageInactive, false);
-    case kPropImageDisabled: return LoadInto(file, &m_disabledImage, &m_imageDisabled, false);
-    case kPropImageCursorOver:
-        return LoadInto(file, &m_cursorOverImage, &m_imageCursorOver, false);
-    default: return 0;
+        case kPropImageFile:
+            return LoadInto(file, &m_image, &m_imageFile, false);
+        case kPropImageGlowFile:
+            return LoadInto(file, &m_glow, &m_imageGlowFile, false);
+        case kPropImagePressed:
+            return LoadInto(file, &m_pressedImage, &m_imagePressed, false);
+        case kPropImageInactive:
+            return LoadInto(file, &m_inactiveImage, &m_imageInactive, false);
+        case kPropImageDisabled:
+            return LoadInto(file, &m_disabledImage, &m_imageDisabled, false);
+        case kPropImageCursorOver:
+            return LoadInto(file, &m_cursorOverImage, &m_imageCursorOver, false);
+        default:
+            return 0;
     }
 }
 
@@ -149,17 +156,18 @@ void ImageButton::Release() {
 void ImageButton::OnPropertyChanged(int propertyId) {
     BaseControl::OnPropertyChanged(propertyId);
     switch (propertyId) {
-    case kPropImageFile:
-    case kPropImageGlowFile:
-    case kPropImagePressed:
-    case kPropImageInactive:
-    case kPropImageDisabled:
-    case kPropImageCursorOver: {
-        const std::string file = m_properties.GetText(propertyId);
-        SetImage(file.c_str(), propertyId);
-        break;
-    }
-    default: break;
+        case kPropImageFile:
+        case kPropImageGlowFile:
+        case kPropImagePressed:
+        case kPropImageInactive:
+        case kPropImageDisabled:
+        case kPropImageCursorOver: {
+            const std::string file = m_properties.GetText(propertyId);
+            SetImage(file.c_str(), propertyId);
+            break;
+        }
+        default:
+            break;
     }
 }
 

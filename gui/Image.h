@@ -55,8 +55,7 @@ public:
 
 private:
     CUiColor m_colorInactive, m_colorDisabled, m_colorPressed, m_colorCursorOver;
-    int32_t m_inactiveImage = -1, m_disabledImage = -1, m_pressedImage = -1,
-            m_cursorOverImage = -1;
+    int32_t m_inactiveImage = -1, m_disabledImage = -1, m_pressedImage = -1, m_cursorOverImage = -1;
     std::string m_imageInactive, m_imageDisabled, m_imagePressed, m_imageCursorOver;
 };
 

@@ -21,8 +21,7 @@ List::List(UIManagerBase* owner, int id) : BaseControl(owner, id) {
 
 void List::PruneLines() {
     std::unordered_set<const BaseControl*> children;
-    for (const auto& c : m_children)
-        children.insert(c.get());
+    for (const auto& c : m_children) children.insert(c.get());
     std::erase_if(m_lines, [&](ControlLine* l) { return children.count(l) == 0; });
 }
 
@@ -106,8 +105,7 @@ int List::ScrollToFraction(float fraction) {
 }
 
 void List::CloseChildren() {
-    for (ControlLine* row : m_lines)
-        row->Close();
+    for (ControlLine* row : m_lines) row->Close();
     m_lines.clear();
 }
 
@@ -125,19 +123,28 @@ void List::OnKeyDown(int key) {
         const int count = GetLineCount(), selected = GetSelectedLine();
         const int page = std::max(1, CountVisibleLines());
         switch (key) {
-        case kKeyUp: SelectWithSound(selected > 0 ? selected - 1 : -1); break;
-        case kKeyDown: SelectWithSound(selected < count - 1 ? selected + 1 : -1); break;
-        case kKeyHome: SelectWithSound(0); break;
-        case kKeyEnd: SelectWithSound(count - 1); break;
-        case kKeyPageUp:
-            m_firstLine = std::clamp(m_firstLine - page, 0, std::max(0, count - page));
-            SelectWithSound(std::max(0, selected - page));
-            break;
-        case kKeyPageDown:
-            m_firstLine = std::clamp(m_firstLine + page, 0, std::max(0, count - page));
-            SelectWithSound(std::min(count - 1, std::max(0, selected) + page));
-            break;
-        default: break;
+            case kKeyUp:
+                SelectWithSound(selected > 0 ? selected - 1 : -1);
+                break;
+            case kKeyDown:
+                SelectWithSound(selected < count - 1 ? selected + 1 : -1);
+                break;
+            case kKeyHome:
+                SelectWithSound(0);
+                break;
+            case kKeyEnd:
+                SelectWithSound(count - 1);
+                break;
+            case kKeyPageUp:
+                m_firstLine = std::clamp(m_firstLine - page, 0, std::max(0, count - page));
+                SelectWithSound(std::max(0, selected - page));
+                break;
+            case kKeyPageDown:
+                m_firstLine = std::clamp(m_firstLine + page, 0, std::max(0, count - page));
+                SelectWithSound(std::min(count - 1, std::max(0, selected) + page));
+                break;
+            default:
+                break;
         }
     }
     BaseControl::OnKeyDown(key);

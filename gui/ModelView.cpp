@@ -1,8 +1,9 @@
 #include "gui/ModelView.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
 
 #include "common/AppGlobals.h"
 #include "engine/core/Log.h"
@@ -134,8 +135,7 @@ void ModelView::SetAnimationsTime(float seconds) {
 }
 
 void ModelView::ClearEntries() {
-    for (ModelViewEntry& e : m_entries)
-        ReleaseEntry(e);
+    for (ModelViewEntry& e : m_entries) ReleaseEntry(e);
     m_entries.assign(kFixedEntries, ModelViewEntry());
 }
 
@@ -150,8 +150,7 @@ void ModelView::ClearAnimations() {
 
 void ModelView::Release() {
     ClearAnimations();
-    for (ModelViewEntry& e : m_entries)
-        ReleaseEntry(e);
+    for (ModelViewEntry& e : m_entries) ReleaseEntry(e);
     m_entries.clear();
     UiDrawInterface* draw = Draw();
     if (m_scene >= 0 && draw)

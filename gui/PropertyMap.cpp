@@ -50,8 +50,7 @@ void CPropertyMap::SetPassToChildren(int id, bool flag) {
 }
 
 void CPropertyMap::SetAllPassToChildren(bool flag) {
-    for (auto& [id, prop] : m_props)
-        prop->SetPassToChildren(flag);
+    for (auto& [id, prop] : m_props) prop->SetPassToChildren(flag);
 }
 
 CScriptProperty* CPropertyMap::First(int* id) {

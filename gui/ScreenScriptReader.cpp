@@ -1,8 +1,9 @@
 #include "gui/ScreenScriptReader.h"
 
+#include <strings.h>
+
 #include <cstdarg>
 #include <cstdio>
-#include <strings.h>
 
 #include "engine/core/Disk.h"
 #include "gui/ScriptProperty.h"
@@ -10,9 +11,9 @@
 namespace {
 
 const char* const kControlTypeNames[17] = {
-    "BaseControl", "Button",    "CheckBox", "ControlLine", "Cursor",     "Image",
-    "List",        "ModelView", "Rect",     "Slider",      "Spin",       "Text",
-    "TextControl", "TextInput", "ImageButton", "SingleList", "Scroll",
+    "BaseControl", "Button",    "CheckBox",    "ControlLine", "Cursor", "Image",
+    "List",        "ModelView", "Rect",        "Slider",      "Spin",   "Text",
+    "TextControl", "TextInput", "ImageButton", "SingleList",  "Scroll",
 };
 
 bool IsBlank(char c) {
@@ -29,11 +30,9 @@ bool IsDigit(char c) {
 // past it. Empty when only blanks remain before end.
 std::string NextWord(const std::string& text, size_t* pos, size_t end) {
     size_t p = *pos;
-    while (p < end && IsBlank(text[p]))
-        ++p;
+    while (p < end && IsBlank(text[p])) ++p;
     const size_t start = p;
-    while (p < end && !IsBlank(text[p]))
-        ++p;
+    while (p < end && !IsBlank(text[p])) ++p;
     *pos = p;
     return text.substr(start, p - start);
 }
@@ -177,14 +176,12 @@ int ScreenScriptReader::ParseText(const std::string& text) {
     // A NUL ends the text, as it ends the text a C reader sees.
     m_text = text.substr(0, text.find('\0'));
     size_t pos = 0;
-    while (pos < m_text.size() && !IsBlank(m_text[pos]))
-        ++pos;
+    while (pos < m_text.size() && !IsBlank(m_text[pos])) ++pos;
     if (!AddScreen(m_text.substr(0, pos)))
         return 0;
     bool ok = true;
     while (ok) {
-        while (pos < m_text.size() && !IsLetter(m_text[pos]))
-            ++pos;
+        while (pos < m_text.size() && !IsLetter(m_text[pos])) ++pos;
         if (pos >= m_text.size())
             break;
         const size_t close = m_text.find('}', pos);
@@ -225,8 +222,7 @@ bool ScreenScriptReader::ParseChunk(const std::string& chunk) {
 bool ScreenScriptReader::ParseProperties(const std::string& chunk, size_t pos) {
     while (pos < chunk.size()) {
         size_t wordStart = pos;
-        while (wordStart < chunk.size() && IsBlank(chunk[wordStart]))
-            ++wordStart;
+        while (wordStart < chunk.size() && IsBlank(chunk[wordStart])) ++wordStart;
         const std::string name = NextWord(chunk, &pos, chunk.size());
         if (name.empty())
             return true;
@@ -243,8 +239,7 @@ bool ScreenScriptReader::ParseProperties(const std::string& chunk, size_t pos) {
             return false;
         }
         size_t start = equals + 1;
-        while (start < semi && chunk[start] == ' ')
-            ++start;
+        while (start < semi && chunk[start] == ' ') ++start;
         if (!AddProperty(name, chunk.substr(start, semi - start)))
             return false;
         pos = semi + 1;

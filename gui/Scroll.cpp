@@ -32,8 +32,8 @@ int Scroll::Init() {
 }
 
 int Scroll::SetPartImage(int childId, const char* file) {
-    std::string* store = childId == kTopId     ? &m_imageTop
-                         : childId == kTrackId ? &m_imageMiddle
+    std::string* store = childId == kTopId      ? &m_imageTop
+                         : childId == kTrackId  ? &m_imageMiddle
                          : childId == kBottomId ? &m_imageBottom
                                                 : &m_imageMark;
     return SetPartImageOf(*this, childId, file, store);
@@ -42,15 +42,26 @@ int Scroll::SetPartImage(int childId, const char* file) {
 void Scroll::OnPropertyChanged(int propertyId) {
     BaseControl::OnPropertyChanged(propertyId);
     switch (propertyId) {
-    case kPropImageTop: SetPartImage(kTopId, std::string(m_imageTop).c_str()); break;
-    case kPropImageMiddle: SetPartImage(kTrackId, std::string(m_imageMiddle).c_str()); break;
-    case kPropImageBottom: SetPartImage(kBottomId, std::string(m_imageBottom).c_str()); break;
-    case kPropImageMark: SetPartImage(kThumbId, std::string(m_imageMark).c_str()); break;
-    case kPropLeft:
-    case kPropTop:
-    case kPropRight:
-    case kPropBottom: SetRect(m_left, m_top, m_right, m_bottom); break;
-    default: break;
+        case kPropImageTop:
+            SetPartImage(kTopId, std::string(m_imageTop).c_str());
+            break;
+        case kPropImageMiddle:
+            SetPartImage(kTrackId, std::string(m_imageMiddle).c_str());
+            break;
+        case kPropImageBottom:
+            SetPartImage(kBottomId, std::string(m_imageBottom).c_str());
+            break;
+        case kPropImageMark:
+            SetPartImage(kThumbId, std::string(m_imageMark).c_str());
+            break;
+        case kPropLeft:
+        case kPropTop:
+        case kPropRight:
+        case kPropBottom:
+            SetRect(m_left, m_top, m_right, m_bottom);
+            break;
+        default:
+            break;
     }
 }
 
@@ -84,7 +95,7 @@ void Scroll::Render(float alpha, int drawChildren, int explicitPass) {
         BaseControl* thumb = FindControl(kThumbId, 0);
         if (thumb && draw) {
             thumb->Properties().SetBool(kPropShineOnCursorOver, 0);
-            const CUiColor& c = !m_enabled                      ? m_colorDisabled
+            const CUiColor& c = !m_enabled                    ? m_colorDisabled
                                 : (m_pressed && m_cursorOver) ? m_colorPressed
                                 : m_focused                   ? m_color
                                                               : m_colorInactive;

@@ -81,16 +81,25 @@ int Slider::SetPartImage(int childId, const char* file) {
 void Slider::OnPropertyChanged(int propertyId) {
     BaseControl::OnPropertyChanged(propertyId);
     switch (propertyId) {
-    case kPropImageA: SetPartImage(kTrackId, std::string(m_imageA).c_str()); break;
-    case kPropImageB: SetPartImage(kThumbId, std::string(m_imageB).c_str()); break;
-    case kPropSliderMin:
-    case kPropSliderMax:
-    case kPropSliderValue: SetRange(m_min, m_max); break;
-    case kPropLeft:
-    case kPropTop:
-    case kPropRight:
-    case kPropBottom: SetRect(m_left, m_top, m_right, m_bottom); break;
-    default: break;
+        case kPropImageA:
+            SetPartImage(kTrackId, std::string(m_imageA).c_str());
+            break;
+        case kPropImageB:
+            SetPartImage(kThumbId, std::string(m_imageB).c_str());
+            break;
+        case kPropSliderMin:
+        case kPropSliderMax:
+        case kPropSliderValue:
+            SetRange(m_min, m_max);
+            break;
+        case kPropLeft:
+        case kPropTop:
+        case kPropRight:
+        case kPropBottom:
+            SetRect(m_left, m_top, m_right, m_bottom);
+            break;
+        default:
+            break;
     }
 }
 
@@ -112,7 +121,7 @@ void Slider::Render(float alpha, int drawChildren, int explicitPass) {
                                          IsEnabledAndOpen() ? m_colorInactive : m_colorDisabled);
         if (thumb && draw) {
             thumb->Properties().SetBool(kPropShineOnCursorOver, 0);
-            const CUiColor& c = !m_enabled                      ? m_colorDisabled
+            const CUiColor& c = !m_enabled                    ? m_colorDisabled
                                 : (m_pressed && m_cursorOver) ? m_colorPressed
                                 : m_focused                   ? m_color
                                                               : m_colorInactive;

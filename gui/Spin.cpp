@@ -64,8 +64,9 @@ void Spin::Render(float alpha, int drawChildren, int explicitPass) {
             if (!arrow)
                 continue;
             const bool held = !IsInactive() && arrow->IsPressed() && arrow->IsCursorOver();
-            const CUiColor& c =
-                !IsEnabledAndOpen() ? m_colorDisabled : held ? m_colorPressed : m_color;
+            const CUiColor& c = !IsEnabledAndOpen() ? m_colorDisabled
+                                : held              ? m_colorPressed
+                                                    : m_color;
             arrow->Properties().SetColor(kPropColor, c);
         }
     }

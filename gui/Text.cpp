@@ -14,8 +14,8 @@ Text::Text(UIManagerBase* owner, int id) : TextControl(owner, id) {
     m_properties.RegisterBool(kPropMultiline, &m_multiline);
     m_properties.RegisterColor(kPropColor, &m_color);
     m_properties.RegisterColor(kPropColorDisabled, &m_colorDisabled);
-    for (int id2 : {kPropDrawBorder, kPropBorderWidth, kPropColorBorder, kPropMultiline,
-                    kPropExplicitRender})
+    for (int id2 :
+         {kPropDrawBorder, kPropBorderWidth, kPropColorBorder, kPropMultiline, kPropExplicitRender})
         m_properties.SetPassToChildren(id2, true);
 }
 
@@ -30,17 +30,17 @@ int Text::Init() {
 void Text::OnPropertyChanged(int propertyId) {
     BaseControl::OnPropertyChanged(propertyId);
     switch (propertyId) {
-    case kPropText:
-        m_firstLine = 0;
-        break;
-    case kPropMultiline:
-    case kPropLeft:
-    case kPropTop:
-    case kPropRight:
-    case kPropBottom:
-        break;
-    default:
-        return;
+        case kPropText:
+            m_firstLine = 0;
+            break;
+        case kPropMultiline:
+        case kPropLeft:
+        case kPropTop:
+        case kPropRight:
+        case kPropBottom:
+            break;
+        default:
+            return;
     }
     Reflow();
     if (m_linkedControl)

@@ -52,7 +52,8 @@ void TextInput::Update(float seconds) {
 }
 
 void TextInput::OnChar(int ch) {
-    const bool printable = ch >= 32 && ch != 13 && ch < 128 && (std::isspace(ch) || std::isgraph(ch));
+    const bool printable =
+        ch >= 32 && ch != 13 && ch < 128 && (std::isspace(ch) || std::isgraph(ch));
     if (!IsInactive() && m_focused && printable) {
         const int length = static_cast<int>(m_text.size());
         if (m_maxLength <= 0 || length < m_maxLength) {
@@ -86,30 +87,37 @@ void TextInput::OnKeyDown(int key) {
         const int length = static_cast<int>(m_text.size());
         m_caret = std::clamp(m_caret, 0, length);
         switch (key) {
-        case kKeyBack:
-            if (m_caret > 0) {
-                PlayUISound(kEditSound);
-                --m_caret;
-                Erase(m_caret);
-                OnChildTextChanged(this);
+            case kKeyBack:
+                if (m_caret > 0) {
+                    PlayUISound(kEditSound);
+                    --m_caret;
+                    Erase(m_caret);
+                    OnChildTextChanged(this);
+                    BackOffFirstChar();
+                }
+                break;
+            case kKeyEnd:
+                m_caret = length;
+                break;
+            case kKeyHome:
+                m_caret = m_firstChar = 0;
+                break;
+            case kKeyLeft:
+                m_caret = std::clamp(m_caret - 1, 0, length);
                 BackOffFirstChar();
-            }
-            break;
-        case kKeyEnd: m_caret = length; break;
-        case kKeyHome: m_caret = m_firstChar = 0; break;
-        case kKeyLeft:
-            m_caret = std::clamp(m_caret - 1, 0, length);
-            BackOffFirstChar();
-            break;
-        case kKeyRight: m_caret = std::clamp(m_caret + 1, 0, length); break;
-        case kKeyDelete:
-            if (m_caret < length) {
-                PlayUISound(kEditSound);
-                Erase(m_caret);
-                OnChildTextChanged(this);
-            }
-            break;
-        default: break;
+                break;
+            case kKeyRight:
+                m_caret = std::clamp(m_caret + 1, 0, length);
+                break;
+            case kKeyDelete:
+                if (m_caret < length) {
+                    PlayUISound(kEditSound);
+                    Erase(m_caret);
+                    OnChildTextChanged(this);
+                }
+                break;
+            default:
+                break;
         }
         if (key == kKeyBack || key == kKeyEnd || key == kKeyHome || key == kKeyLeft ||
             key == kKeyRight || key == kKeyDelete)

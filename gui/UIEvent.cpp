@@ -25,22 +25,38 @@ void SetPosition(UiDrawInterface* draw, const tagWindowMessage& msg, UIEvent* ou
 
 }  // namespace
 
-bool UIEvent::FromWindowMessage(UiDrawInterface* draw, const tagWindowMessage& msg,
-                                UIEvent* out) {
+bool UIEvent::FromWindowMessage(UiDrawInterface* draw, const tagWindowMessage& msg, UIEvent* out) {
     UIEvent e;
     switch (msg.message) {
-    case kWmKeyDown: e.type = kEventKeyDown; break;
-    case kWmKeyUp: e.type = kEventKeyUp; break;
-    case kWmChar: e.type = kEventChar; break;
-    case kWmMouseMove: e.type = kEventMouseMove; break;
-    case kWmLButtonDown: e.type = kEventLeftDown; break;
-    case kWmLButtonUp: e.type = kEventLeftUp; break;
-    case kWmRButtonDown: e.type = kEventRightDown; break;
-    case kWmRButtonUp: e.type = kEventRightUp; break;
-    case kWmMouseWheel:
-        e.type = WheelDelta(msg) >= 0 ? kEventWheelForward : kEventWheelBack;
-        break;
-    default: return false;
+        case kWmKeyDown:
+            e.type = kEventKeyDown;
+            break;
+        case kWmKeyUp:
+            e.type = kEventKeyUp;
+            break;
+        case kWmChar:
+            e.type = kEventChar;
+            break;
+        case kWmMouseMove:
+            e.type = kEventMouseMove;
+            break;
+        case kWmLButtonDown:
+            e.type = kEventLeftDown;
+            break;
+        case kWmLButtonUp:
+            e.type = kEventLeftUp;
+            break;
+        case kWmRButtonDown:
+            e.type = kEventRightDown;
+            break;
+        case kWmRButtonUp:
+            e.type = kEventRightUp;
+            break;
+        case kWmMouseWheel:
+            e.type = WheelDelta(msg) >= 0 ? kEventWheelForward : kEventWheelBack;
+            break;
+        default:
+            return false;
     }
     if (e.type == kEventKeyDown || e.type == kEventKeyUp || e.type == kEventChar)
         e.key = static_cast<int32_t>(msg.wParam & 0xFFFFFFFFu);

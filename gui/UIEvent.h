@@ -32,6 +32,5 @@ struct UIEvent {
     // true; false for any other message. A mouse position is scaled from the
     // window's client area to the video mode; when either has no size (a
     // minimised window, a dedicated server) the position is taken as it is.
-    static bool FromWindowMessage(UiDrawInterface* draw, const tagWindowMessage& msg,
-                                  UIEvent* out);
+    static bool FromWindowMessage(UiDrawInterface* draw, const tagWindowMessage& msg, UIEvent* out);
 };

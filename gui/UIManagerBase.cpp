@@ -164,8 +164,7 @@ int UIManagerBase::ParseScriptFolder(const char* folder) {
         return 0;
     const int ok = m_reader->ParseDirectory(folder);
     if (CLog* log = GetGameLog()) {
-        for (const std::string& error : m_reader->GetErrors())
-            log->Error("%s", error.c_str());
+        for (const std::string& error : m_reader->GetErrors()) log->Error("%s", error.c_str());
     }
     return ok;
 }
@@ -202,19 +201,32 @@ void UIManagerBase::RefreshVideoMode() {
 
 void UIManagerBase::TrackEvent(const UIEvent& e) {
     switch (e.type) {
-    case kEventMouseMove:
-        m_prevMouseX = m_mouseX;
-        m_prevMouseY = m_mouseY;
-        m_mouseX = e.x;
-        m_mouseY = e.y;
-        break;
-    case kEventLeftDown: m_leftDown = 1; break;
-    case kEventLeftUp: m_leftDown = 0; break;
-    case kEventRightDown: m_rightDown = 1; break;
-    case kEventRightUp: m_rightDown = 0; break;
-    case kEventKeyDown: OnKeyDown(e.key); break;
-    case kEventKeyUp: OnKeyUp(e.key); break;
-    default: break;
+        case kEventMouseMove:
+            m_prevMouseX = m_mouseX;
+            m_prevMouseY = m_mouseY;
+            m_mouseX = e.x;
+            m_mouseY = e.y;
+            break;
+        case kEventLeftDown:
+            m_leftDown = 1;
+            break;
+        case kEventLeftUp:
+            m_leftDown = 0;
+            break;
+        case kEventRightDown:
+            m_rightDown = 1;
+            break;
+        case kEventRightUp:
+            m_rightDown = 0;
+            break;
+        case kEventKeyDown:
+            OnKeyDown(e.key);
+            break;
+        case kEventKeyUp:
+            OnKeyUp(e.key);
+            break;
+        default:
+            break;
     }
 }
 

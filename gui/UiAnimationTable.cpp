@@ -8,8 +8,7 @@
 #include "engine/world/Skeleton.h"
 
 UiAnimationTable::~UiAnimationTable() {
-    for (auto& [handle, r] : m_records)
-        Free(r);
+    for (auto& [handle, r] : m_records) Free(r);
 }
 
 void UiAnimationTable::Free(Record& r) {

@@ -81,12 +81,14 @@ int UiDraw2D::LoadTexture(const char* file) {
 }
 
 int UiDraw2D::GetTextureWidth(int handle) {
-    const tagTexture* info = m_graphics ? m_graphics->GetTextureInfo(TextureIndexOf(handle)) : nullptr;
+    const tagTexture* info =
+        m_graphics ? m_graphics->GetTextureInfo(TextureIndexOf(handle)) : nullptr;
     return info ? info->width : 0;
 }
 
 int UiDraw2D::GetTextureHeight(int handle) {
-    const tagTexture* info = m_graphics ? m_graphics->GetTextureInfo(TextureIndexOf(handle)) : nullptr;
+    const tagTexture* info =
+        m_graphics ? m_graphics->GetTextureInfo(TextureIndexOf(handle)) : nullptr;
     return info ? info->height : 0;
 }
 
@@ -113,8 +115,7 @@ const UiDraw2D::FontChoice* UiDraw2D::ChooseFont(int fontSize) {
         return &hit->second;
     int height = 0;
     GetVideoMode(nullptr, &height, nullptr);
-    const int target =
-        std::max(6, FloatToInt(static_cast<double>(height) * fontSize * 0.002));
+    const int target = std::max(6, FloatToInt(static_cast<double>(height) * fontSize * 0.002));
     int best = -1, bestGlyph = 0, distance = 999999;
     for (size_t i = 0; i < m_fontTextures.size(); ++i) {
         const tagTexture* info = m_graphics->GetTextureInfo(m_fontTextures[i]);
@@ -141,8 +142,7 @@ float UiDraw2D::WidthScale() {
     return static_cast<float>(width) * 0.0015625f;
 }
 
-void UiDraw2D::Measure(const FontChoice& f, const char* text, bool fixed, int* width,
-                       int* height) {
+void UiDraw2D::Measure(const FontChoice& f, const char* text, bool fixed, int* width, int* height) {
     *width = *height = 0;
     const int texture = m_fontTextures[static_cast<size_t>(f.font)];
     if (fixed)
@@ -151,8 +151,7 @@ void UiDraw2D::Measure(const FontChoice& f, const char* text, bool fixed, int* w
         m_graphics->GetScaledTextSize(texture, f.scale, WidthScale(), width, height, "%s", text);
 }
 
-void UiDraw2D::GetTextSize(const char* text, int fontSize, int* width, int* height,
-                           int fixedSize) {
+void UiDraw2D::GetTextSize(const char* text, int fontSize, int* width, int* height, int fixedSize) {
     int w = 0, h = 0;
     const FontChoice* f = ChooseFont(fontSize);
     if (f && text)
@@ -200,9 +199,9 @@ int UiDraw2D::SetVideoMode(int width, int height, int bits, float gamma, int vsy
                            int fsaa, int reserved) {
     ClearFontCache();
     CGrfx* display = m_engine ? m_engine->GetDisplay() : m_graphics;
-    return display ? display->SetVideoMode(width, height, bits, gamma, vsyncOff, vsync, fsaa,
-                                           reserved)
-                   : 0;
+    return display
+               ? display->SetVideoMode(width, height, bits, gamma, vsyncOff, vsync, fsaa, reserved)
+               : 0;
 }
 
 void UiDraw2D::GetCaretSize(int fontSize, int* width, int* height) {
@@ -212,14 +211,15 @@ void UiDraw2D::GetCaretSize(int fontSize, int* width, int* height) {
     *height = std::max(1, FloatToInt(static_cast<double>(sh) * fontSize * 0.002));
 }
 
-void UiDraw2D::GetCaretOffset(const char* text, int boxWidth, int boxHeight, int hAlign,
-                              int vAlign, int fontSize, int charIndex, int* x, int* y) {
+void UiDraw2D::GetCaretOffset(const char* text, int boxWidth, int boxHeight, int hAlign, int vAlign,
+                              int fontSize, int charIndex, int* x, int* y) {
     *x = *y = 0;
     const FontChoice* f = text && charIndex >= 0 ? ChooseFont(fontSize) : nullptr;
     if (!f)
         return;
     const std::string whole(text);
-    const std::string prefix = whole.substr(0, std::min<size_t>(whole.size(), static_cast<size_t>(charIndex)));
+    const std::string prefix =
+        whole.substr(0, std::min<size_t>(whole.size(), static_cast<size_t>(charIndex)));
     int fw = 0, fh = 0, pw = 0, ph = 0;
     Measure(*f, whole.c_str(), false, &fw, &fh);
     Measure(*f, prefix.c_str(), false, &pw, &ph);
@@ -316,8 +316,7 @@ void UiDraw2D::ReleaseScene(int scene) {
         m_engine->ReleaseScene(scene);
 }
 
-void UiDraw2D::RenderScene(int scene, float left, float top, float right, float bottom,
-                           float fov) {
+void UiDraw2D::RenderScene(int scene, float left, float top, float right, float bottom, float fov) {
     int w = 0, h = 0;
     if (!m_engine || !GetVideoMode(&w, &h, nullptr) || !m_engine->GetScene(scene))
         return;
@@ -461,11 +460,15 @@ void UiDraw2D::KeepPointInView(int scene, int object, vec3* point) {
     const float w = c->GetViewportWidth(), h = c->GetViewportHeight();
     const float tx = std::tan(c->GetFOV() * 0.5f * 0.017453292f);
     const float ty = w > 0.0f ? tx * h / w : tx;
-    const vec3 planes[6] = {m.n, -m.n, Vec3Normalize(m.n * tx + m.u), Vec3Normalize(m.n * tx - m.u),
-                            Vec3Normalize(m.n * ty + m.v), Vec3Normalize(m.n * ty - m.v)};
+    const vec3 planes[6] = {m.n,
+                            -m.n,
+                            Vec3Normalize(m.n * tx + m.u),
+                            Vec3Normalize(m.n * tx - m.u),
+                            Vec3Normalize(m.n * ty + m.v),
+                            Vec3Normalize(m.n * ty - m.v)};
     const float d[6] = {Vec3Dot(m.n, p) + c->GetNear(), -(Vec3Dot(m.n, p) + c->GetFar()),
-                        Vec3Dot(planes[2], p), Vec3Dot(planes[3], p), Vec3Dot(planes[4], p),
-                        Vec3Dot(planes[5], p)};
+                        Vec3Dot(planes[2], p),          Vec3Dot(planes[3], p),
+                        Vec3Dot(planes[4], p),          Vec3Dot(planes[5], p)};
     for (int i = 0; i < 6; ++i) {
         const float s = Vec3Dot(planes[i], *point) - d[i] - 10.0f;
         if (s < 0.0f)

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/core/Math.h"
-
 #include "gui/UiColor.h"
 
 class UiDrawInterface {
@@ -77,8 +76,7 @@ public:
     virtual void RemoveSceneObject(int scene, int object) = 0;
     // Replaces every texture of the object whose name contains the part (any
     // case); 1 when one was replaced.
-    virtual int ReplaceObjectTexture(int scene, int object, const char* namePart,
-                                     int texture) = 0;
+    virtual int ReplaceObjectTexture(int scene, int object, const char* namePart, int texture) = 0;
     virtual void SetObjectAngles(int scene, int object, float pitch, float yaw, float roll) = 0;
     virtual void SetObjectOrientation(int scene, int object, const mat3& orientation) = 0;
     virtual void SetObjectScale(int scene, int object, float scale) = 0;

@@ -4,9 +4,8 @@
 // it then becomes (0.4 / 0.04 computed as 9.99999 gives 10).
 #include <cstdint>
 
-#include "gui/BaseControl.h"
-
 #include "common/Rounding.h"
+#include "gui/BaseControl.h"
 
 inline int32_t CutToInt(double x) {
     return FloatToInt(x >= 0.0 ? x - 0.4999 : x + 0.4999);

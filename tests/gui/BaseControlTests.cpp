@@ -22,7 +22,9 @@ public:
         Note("fade" + std::to_string(mode), c);
     }
     void OnChildKey(BaseControl* c, int key) override { Note("key" + std::to_string(key), c); }
-    void OnChildMouseWheel(BaseControl* c, int fwd) override { Note("wheel" + std::to_string(fwd), c); }
+    void OnChildMouseWheel(BaseControl* c, int fwd) override {
+        Note("wheel" + std::to_string(fwd), c);
+    }
     // The screen is a control too (its own presses are left out here).
     void Note(const std::string& what, BaseControl* c) {
         if (c != this)
@@ -86,8 +88,7 @@ TEST_F(BaseControlTest, ASecondPressWithinAThirdOfASecondIsADoubleClick) {
 TEST_F(BaseControlTest, AFadeEndsOneTickAfterItsTime) {
     // Ticks of 1/16 s add up exactly.
     a->Fade(kFadeOut, 1.0f);
-    for (int i = 0; i < 15; ++i)
-        Frame(0.0625);
+    for (int i = 0; i < 15; ++i) Frame(0.0625);
     EXPECT_EQ(a->GetFadeMode(), kFadeOut);
     EXPECT_NEAR(a->GetFadeAlpha(), 0.0625f, 1e-6f);
     Frame(0.0625);  // 1.0 s: the fade has run out, not reported yet
@@ -98,8 +99,7 @@ TEST_F(BaseControlTest, AFadeEndsOneTickAfterItsTime) {
     a->Fade(kFadeIn, 1.0f);
     Frame(0.0625);
     EXPECT_NEAR(a->GetFadeAlpha(), 0.0625f, 1e-6f);
-    for (int i = 0; i < 16; ++i)
-        Frame(0.0625);
+    for (int i = 0; i < 16; ++i) Frame(0.0625);
     ASSERT_FALSE(screen->log.empty());
     EXPECT_EQ(screen->log.back(), "fade0 IDC_A");
     // A fade with no time ends at once instead of leaving the control fading.
@@ -175,15 +175,15 @@ TEST_F(BaseControlTest, KeysAndWheelReachTheScreen) {
     Wheel(true);
     Wheel(false);
     Frame();
-    EXPECT_EQ(screen->log, (std::vector<std::string>{"key65 IDC_A", "wheel1 IDC_B", "wheel0 IDC_B"}));
+    EXPECT_EQ(screen->log,
+              (std::vector<std::string>{"key65 IDC_A", "wheel1 IDC_B", "wheel0 IDC_B"}));
 }
 
 TEST_F(BaseControlTest, ATooltipShowsAfterARestAndKeepsOnScreen) {
     BaseControl* c = Find(Id("IDC_C"));
     Move(310, 10);
     Frame(0.1);  // the rest starts with the next tick
-    for (int i = 0; i < 6; ++i)
-        Frame(0.1);
+    for (int i = 0; i < 6; ++i) Frame(0.1);
     c->Render(1.0f, 1, 0);
     EXPECT_EQ(ui->GetTooltipText(), "");  // 0.6 s is not enough
     Frame(0.1);

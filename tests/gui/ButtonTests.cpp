@@ -35,11 +35,27 @@ TEST_F(ControlsTest, AButtonPressesWithSoundsAndShowsItsState) {
         {"idle", [] {}, "200 200 200 255", top, {}, {}},
         {"down", [&] { Down(50, 20); }, "255 0 0 255", top + 0.002f, {1}, {}},
         {"up", [&] { Up(50, 20); }, "255 255 0 255", top, {0}, {"command IDC_BUTTON_QR_C_OK"}},
-        {"enter", [&] { Post(kWmKeyDown, gui_test::kVkEnter, 0); }, "255 0 0 255", top + 0.002f, {1},
+        {"enter",
+         [&] { Post(kWmKeyDown, gui_test::kVkEnter, 0); },
+         "255 0 0 255",
+         top + 0.002f,
+         {1},
          {"key13 IDC_BUTTON_QR_C_OK"}},
-        {"enter up", [&] { Post(kWmKeyUp, gui_test::kVkEnter, 0); }, "255 255 0 255", top, {0},
+        {"enter up",
+         [&] { Post(kWmKeyUp, gui_test::kVkEnter, 0); },
+         "255 255 0 255",
+         top,
+         {0},
          {"command IDC_BUTTON_QR_C_OK"}},
-        {"disabled", [&] { ok->SetEnabled(0, 0); Down(50, 20); }, "90 90 90 255", top, {}, {}},
+        {"disabled",
+         [&] {
+             ok->SetEnabled(0, 0);
+             Down(50, 20);
+         },
+         "90 90 90 255",
+         top,
+         {},
+         {}},
     };
     for (const Step& s : steps) {
         sounds->played.clear();
@@ -141,8 +157,12 @@ TEST_F(ControlsTest, AnImageButtonShowsAFaceByState) {
         {"idle", [] {}, "Data\\Fx\\Raindrop.tga", "128 128 128 255"},
         {"under the cursor", [&] { Move(120, 30); }, "Data\\Fx\\Raindrop.tga", "0 255 0 255"},
         {"held", [&] { Down(120, 30); }, "Data\\Fx\\Snowflake.tga", "255 0 0 255"},
-        {"released, focused", [&] { Up(120, 30); Move(200, 200); }, "Data\\Fx\\Splash.tga",
-         "255 255 255 255"},
+        {"released, focused",
+         [&] {
+             Up(120, 30);
+             Move(200, 200);
+         },
+         "Data\\Fx\\Splash.tga", "255 255 255 255"},
         {"disabled", [&] { go->SetEnabled(0, 0); }, "", "40 40 40 255"},
     };
     for (const Step& s : steps) {

@@ -103,10 +103,32 @@ TEST_F(ModelViewTest, TurnsAndZoomsWithTheMouse) {
         float yaw, pitch, distance;
     };
     const std::vector<Step> steps = {
-        {"drag 30 right", [&] { Down(200, 180); Move(230, 180); Up(230, 180); }, -20.0f, 0.0f, 20.0f},
-        {"drag 5 down", [&] { Down(230, 180); Move(230, 185); Up(230, 185); }, -20.0f, -5.0f, 20.0f},
-        {"wheel back", [&] { Move(200, 180); Wheel(false); }, -20.0f, -5.0f, 21.0f},
-        {"wheel forward twice", [&] { Wheel(true); Wheel(true); }, -20.0f, -5.0f, 19.0f},
+        {"drag 30 right",
+         [&] {
+             Down(200, 180);
+             Move(230, 180);
+             Up(230, 180);
+         },
+         -20.0f, 0.0f, 20.0f},
+        {"drag 5 down",
+         [&] {
+             Down(230, 180);
+             Move(230, 185);
+             Up(230, 185);
+         },
+         -20.0f, -5.0f, 20.0f},
+        {"wheel back",
+         [&] {
+             Move(200, 180);
+             Wheel(false);
+         },
+         -20.0f, -5.0f, 21.0f},
+        {"wheel forward twice",
+         [&] {
+             Wheel(true);
+             Wheel(true);
+         },
+         -20.0f, -5.0f, 19.0f},
     };
     for (const Step& s : steps) {
         s.act();

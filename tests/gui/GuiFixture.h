@@ -139,8 +139,8 @@ protected:
     }
     void Char(int c) { Post(kWmChar, static_cast<uint64_t>(c), 0); }
     void Wheel(bool forward) {
-        Post(kWmMouseWheel, static_cast<uint64_t>(static_cast<uint16_t>(forward ? 120 : -120)) << 16,
-             0);
+        Post(kWmMouseWheel,
+             static_cast<uint64_t>(static_cast<uint16_t>(forward ? 120 : -120)) << 16, 0);
     }
 
     // Draws the active screen over black and answers the framebuffer's hash.
@@ -162,7 +162,8 @@ protected:
             const std::vector<uint8_t> png =
                 StbEncode(StbImageKind::kPng, w, h, grfx->GetFramebuffer().data(), 0);
             std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+                .write(reinterpret_cast<const char*>(png.data()),
+                       static_cast<std::streamsize>(png.size()));
         }
         if (std::getenv("QR_PRINT_FRAME_HASHES")) {
             std::printf("frame hash %s = 0x%016llx\n", name,

@@ -26,10 +26,11 @@ class ListTest : public GuiTest {
 protected:
     void SetUp() override {
         StartUi(320, 240);
-        BuildScreen("QR_LIST\n"
-                    "List IDC_L { Left = 0.1; Top = 0.1; Right = 0.6; Bottom = 0.5; DrawBorder = TRUE;"
-                    " ColorBorder = 0 0 255 128; }\n"
-                    "SingleList IDC_S { Left = 0.7; Top = 0.1; Right = 0.9; Bottom = 0.2; }\n");
+        BuildScreen(
+            "QR_LIST\n"
+            "List IDC_L { Left = 0.1; Top = 0.1; Right = 0.6; Bottom = 0.5; DrawBorder = TRUE;"
+            " ColorBorder = 0 0 255 128; }\n"
+            "SingleList IDC_S { Left = 0.7; Top = 0.1; Right = 0.9; Bottom = 0.2; }\n");
         list = static_cast<List*>(Find(Id("IDC_L")));
         single = static_cast<SingleList*>(Find(Id("IDC_S")));
         ASSERT_TRUE(list && single);
@@ -41,8 +42,7 @@ protected:
         return t;
     }
     void Fill(List* l, int rows) {
-        for (int i = 0; i < rows; ++i)
-            l->InsertLine(Cell("row " + std::to_string(i)), -1, 0.0f);
+        for (int i = 0; i < rows; ++i) l->InsertLine(Cell("row " + std::to_string(i)), -1, 0.0f);
     }
     List* list = nullptr;
     SingleList* single = nullptr;

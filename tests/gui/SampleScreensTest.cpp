@@ -40,7 +40,8 @@ std::vector<Entry> ReadTable() {
 // Copies a language's sample folder into the temporary base.
 void CopyFolder(TempBase& base, const std::string& language) {
     const std::string rel = "Game/Data/Interface/Screens/" + language;
-    for (const auto& f : std::filesystem::directory_iterator(std::string(QR_SOURCE_DIR) + "/" + rel))
+    for (const auto& f :
+         std::filesystem::directory_iterator(std::string(QR_SOURCE_DIR) + "/" + rel))
         base.WriteFile(rel + "/" + f.path().filename().string(),
                        gui_test::ReadSource(rel + "/" + f.path().filename().string()));
 }
@@ -55,7 +56,9 @@ TEST(SampleScreens, EveryTableEntryGetsItsNumber) {
         CopyFolder(base, language);
         CDisk disk("Game");
         ScreenScriptReader reader(&disk);
-        ASSERT_EQ(reader.ParseDirectory((std::string("Data\\Interface\\Screens\\") + language).c_str()), 1)
+        ASSERT_EQ(
+            reader.ParseDirectory((std::string("Data\\Interface\\Screens\\") + language).c_str()),
+            1)
             << (reader.GetErrors().empty() ? "" : reader.GetErrors()[0]);
         EXPECT_EQ(static_cast<int>(reader.GetNames().size()), kScreenScriptNameCount);
         for (const Entry& e : table)

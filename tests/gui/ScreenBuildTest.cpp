@@ -8,8 +8,8 @@
 #include "engine/gfx/Grfx.h"
 #include "gui/List.h"
 #include "gui/Rect.h"
-#include "support/LogLines.h"
 #include "gui/Text.h"
+#include "support/LogLines.h"
 #include "tests/gui/GuiFixture.h"
 
 using gui_test::GuiTest;
@@ -32,11 +32,13 @@ const char* const kScript =
     "    DrawBorder = TRUE; ColorBorder = 255 255 255 96; CanFocus = TRUE;\n"
     "}\n"
     "Text IDC_TEXT_QR_SMALL_OK {\n"
-    "    Left = 0.1; Top = 0.7; Right = 0.3; Bottom = 0.8; CanFocus = TRUE; Text = OK; FontSize = 24;\n"
+    "    Left = 0.1; Top = 0.7; Right = 0.3; Bottom = 0.8; CanFocus = TRUE; Text = OK; FontSize = "
+    "24;\n"
     "    DrawBackground = TRUE; ColorBackground = 60 90 60 255;\n"
     "}\n"
     "Text IDC_TEXT_QR_SMALL_BACK {\n"
-    "    Left = 0.35; Top = 0.7; Right = 0.55; Bottom = 0.8; CanFocus = TRUE; Text = Back; FontSize = 24;\n"
+    "    Left = 0.35; Top = 0.7; Right = 0.55; Bottom = 0.8; CanFocus = TRUE; Text = Back; "
+    "FontSize = 24;\n"
     "}\n"
     "TextControl IDC_TEXT_QR_SMALL_TEMPLATE { Text = never built; }\n";
 
@@ -106,8 +108,7 @@ TEST_F(ScreenBuildTest, TheListScrollsAndSelects) {
     Click(200, 40);  // the list's first row: the list takes the focus
     Frame();
     EXPECT_EQ(ui->GetFocusedControl(), areas);
-    for (int i = 0; i < 5; ++i)
-        Key(gui_test::kVkDown);
+    for (int i = 0; i < 5; ++i) Key(gui_test::kVkDown);
     Frame();
     EXPECT_EQ(areas->GetSelectedLine(), 4);
     EXPECT_EQ(areas->GetVisibleLines(), 4);
@@ -138,9 +139,10 @@ TEST_F(GuiTest, TheManagerLogsEveryErrorOfTheScriptFolder) {
 
 TEST_F(GuiTest, ARectsBorderAndItsRenderPass) {
     StartUi(800, 600);
-    BuildScreen("QR_R\nRect IDC_R { Left = 0.25; Top = 0.25; Right = 0.5; Bottom = 0.5;"
-                " DrawBorder = TRUE; BorderWidth = 1; ExplicitRender = TRUE; }\n"
-                "Rect IDC_CHILDLESS { }");
+    BuildScreen(
+        "QR_R\nRect IDC_R { Left = 0.25; Top = 0.25; Right = 0.5; Bottom = 0.5;"
+        " DrawBorder = TRUE; BorderWidth = 1; ExplicitRender = TRUE; }\n"
+        "Rect IDC_CHILDLESS { }");
     BaseControl* r = Find(Id("IDC_R"));
     ASSERT_NE(r, nullptr);
     r->AddChild(std::make_unique<Rect>(ui.get(), 5), 1);
@@ -148,8 +150,8 @@ TEST_F(GuiTest, ARectsBorderAndItsRenderPass) {
     r->Render(1.0f, 1, 0);
     EXPECT_TRUE(grfx->GetDrawCalls().empty());  // not its pass: not even its children
     r->Render(1.0f, 1, 1);
-    ASSERT_EQ(grfx->GetDrawCalls().size(), 2u);  // border, fill (the child is in pass 0)
+    ASSERT_EQ(grfx->GetDrawCalls().size(), 2u);     // border, fill (the child is in pass 0)
     EXPECT_EQ(grfx->GetDrawCalls()[0].x, 200 - 1);  // round(800 / 1500) = 1
-    EXPECT_EQ(BorderPixels(*drawing, 3), 2);       // round(1.6)
-    EXPECT_EQ(BorderPixels(*drawing, 0), 1);       // at least one
+    EXPECT_EQ(BorderPixels(*drawing, 3), 2);        // round(1.6)
+    EXPECT_EQ(BorderPixels(*drawing, 0), 1);        // at least one
 }

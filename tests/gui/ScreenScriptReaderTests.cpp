@@ -90,8 +90,7 @@ TEST(ScreenScriptReader, IdsFollowTheByteOrderOfTheNames) {
     ScreenScriptReader order(static_cast<CDisk*>(nullptr));
     ASSERT_EQ(order.ParseText("S\nRect A_ { } Rect AB { } Rect Ab { } Rect A { } Rect ab { }"), 1);
     const std::vector<std::string> expected = {"A", "AB", "A_", "Ab", "S", "ab"};
-    EXPECT_EQ(std::vector<std::string>(order.GetNames().begin(), order.GetNames().end()),
-              expected);
+    EXPECT_EQ(std::vector<std::string>(order.GetNames().begin(), order.GetNames().end()), expected);
     EXPECT_EQ(order.GetId("ab"), 1001);  // matches "AB" first
     EXPECT_EQ(order.GetId("Ab"), 1001);
 }
@@ -132,10 +131,10 @@ TEST(ScreenScriptReader, AFolderParsesEveryFileAndReportsEveryFailure) {
     CDisk disk("Game");
     ScreenScriptReader reader(&disk);
     EXPECT_EQ(reader.ParseDirectory("S"), 0);
-    EXPECT_EQ(reader.GetErrors(),
-              (std::vector<std::string>{"missing token ';'", "Error parsing file S\\b.sss",
-                                        "invalid control type \"Nope\"",
-                                        "Error parsing file S\\d.sss"}));
+    EXPECT_EQ(
+        reader.GetErrors(),
+        (std::vector<std::string>{"missing token ';'", "Error parsing file S\\b.sss",
+                                  "invalid control type \"Nope\"", "Error parsing file S\\d.sss"}));
     // The files after a failure were read: their names hold their places.
     EXPECT_GT(reader.GetId("IDC_E1"), 0);
     EXPECT_EQ(reader.GetScreenCount(), 5);
@@ -147,6 +146,5 @@ TEST(ScreenScriptReader, TypeNamesIgnoreCase) {
     EXPECT_EQ(ControlTypeFromName("imagebutton"), 14);
     EXPECT_EQ(ControlTypeFromName("SCROLL"), 16);
     EXPECT_EQ(ControlTypeFromName("Scrollbar"), 17);
-    for (int t = 0; t < 17; ++t)
-        EXPECT_EQ(ControlTypeFromName(ControlTypeName(t)), t);
+    for (int t = 0; t < 17; ++t) EXPECT_EQ(ControlTypeFromName(ControlTypeName(t)), t);
 }

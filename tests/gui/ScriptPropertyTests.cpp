@@ -51,15 +51,23 @@ TEST(ScriptProperty, TextSettersStoreByType) {
         const char* stored;  // GetText afterwards
     };
     const Case cases[] = {
-        {kPropHAlign, "right", "Right"},      {kPropHAlign, "middle", "Center"},
-        {kPropHAlign, "Left", "Left"},        {kPropVAlign, "bottom", "Bottom"},
-        {kPropVAlign, "top", "Top"},          {kPropEnabled, "TRUE", "TRUE"},
-        {kPropEnabled, "0", "FALSE"},         {kPropEnabled, "True", "TRUE"},
-        {kPropEnabled, "is false", "FALSE"},  {kPropEnabled, "7", "TRUE"},
-        {kPropLeft, "0.5", "0.500000"},       {kPropLeft, "  .25x", "0.250000"},
-        {kPropSliderValue, "-42 px", "-42"},  {kPropSliderValue, "none", "0"},
+        {kPropHAlign, "right", "Right"},
+        {kPropHAlign, "middle", "Center"},
+        {kPropHAlign, "Left", "Left"},
+        {kPropVAlign, "bottom", "Bottom"},
+        {kPropVAlign, "top", "Top"},
+        {kPropEnabled, "TRUE", "TRUE"},
+        {kPropEnabled, "0", "FALSE"},
+        {kPropEnabled, "True", "TRUE"},
+        {kPropEnabled, "is false", "FALSE"},
+        {kPropEnabled, "7", "TRUE"},
+        {kPropLeft, "0.5", "0.500000"},
+        {kPropLeft, "  .25x", "0.250000"},
+        {kPropSliderValue, "-42 px", "-42"},
+        {kPropSliderValue, "none", "0"},
         {kPropColor, "10 20 30", "10 20 30 255"},
-        {kPropColor, "1 2 3 4", "1 2 3 4"},   {kPropText, "a %s b ", "a %s b "},
+        {kPropColor, "1 2 3 4", "1 2 3 4"},
+        {kPropText, "a %s b ", "a %s b "},
     };
     for (const Case& c : cases) {
         Fields f;
@@ -95,13 +103,13 @@ TEST(ScriptProperty, TypedGettersConvert) {
 TEST(ScriptProperty, OnlyChangesNotify) {
     Fields f;
     f.map.SetInt(kPropSliderValue, 5);
-    f.map.SetInt(kPropSliderValue, 5);        // already stored: no notice
+    f.map.SetInt(kPropSliderValue, 5);  // already stored: no notice
     f.map.SetText(kPropText, "x");
     f.map.SetText(kPropText, "x");
-    f.map.SetText(kPropColor, "255 255 255");  // colours from text always notify
-    f.map.SetText(kPropHAlign, "center");      // alignments too
+    f.map.SetText(kPropColor, "255 255 255");             // colours from text always notify
+    f.map.SetText(kPropHAlign, "center");                 // alignments too
     f.map.SetColor(kPropSliderValue, CUiColor(1, 2, 3));  // a number keeps its value
-    f.map.SetInt(kPropFOV, 3);                 // absent: nothing
+    f.map.SetInt(kPropFOV, 3);                            // absent: nothing
     EXPECT_EQ(f.changed, (std::vector<int>{kPropSliderValue, kPropText, kPropColor, kPropHAlign}));
     EXPECT_EQ(f.i, 5);
 }
@@ -113,10 +121,14 @@ TEST(ScriptProperty, EveryValueIsRangeChecked) {
         double expected;
     };
     const Case cases[] = {
-        {kPropFontSize, "-5", 1},                  {kPropFontSize, "99999999999999", 500},
-        {kPropBorderWidth, "-3", 0},               {kPropListLineHeight, "0", 0.001},
-        {kPropListLineHeight, "-0.04", 0.001},     {kPropListLineHeight, "nan", 0.001},
-        {kPropLeft, "1e30", 10},                   {kPropLeft, "-inf", 0},
+        {kPropFontSize, "-5", 1},
+        {kPropFontSize, "99999999999999", 500},
+        {kPropBorderWidth, "-3", 0},
+        {kPropListLineHeight, "0", 0.001},
+        {kPropListLineHeight, "-0.04", 0.001},
+        {kPropListLineHeight, "nan", 0.001},
+        {kPropLeft, "1e30", 10},
+        {kPropLeft, "-inf", 0},
         {kPropSliderValue, "99999999999999999999", 1000000},
         {kPropSliderValue, "-99999999999999999999", -1000000},
     };
@@ -143,8 +155,7 @@ TEST(ScriptProperty, ARegistrationReplacesTheOldOne) {
     map.RegisterBool(kPropEnabled, &first);
     int id = 0;
     std::vector<int> ids;
-    for (CScriptProperty* p = map.First(&id); p; p = map.Next(&id))
-        ids.push_back(id);
+    for (CScriptProperty* p = map.First(&id); p; p = map.Next(&id)) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<int>{kPropEnabled, kPropSpinDelta}));
     EXPECT_EQ(id, -1);
     map.Remove(kPropEnabled);

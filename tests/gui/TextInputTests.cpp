@@ -20,8 +20,7 @@ protected:
         sounds->played.clear();
     }
     void Type(const std::string& s) {
-        for (char c : s)
-            Char(static_cast<uint8_t>(c));
+        for (char c : s) Char(static_cast<uint8_t>(c));
         Frame();
     }
     TextInput* input = nullptr;
@@ -36,16 +35,65 @@ TEST_F(TextInputTest, TakesTypedTextAndEditsWithTheKeys) {
     };
     const std::vector<Step> steps = {
         {"typed", [&] { Type("Buck"); }, "Buck", 4},
-        {"left twice", [&] { Key(gui_test::kVkLeft); Key(gui_test::kVkLeft); Frame(); }, "Buck", 2},
+        {"left twice",
+         [&] {
+             Key(gui_test::kVkLeft);
+             Key(gui_test::kVkLeft);
+             Frame();
+         },
+         "Buck", 2},
         {"typed in the middle", [&] { Type("!"); }, "Bu!ck", 3},
-        {"backspace", [&] { Key(gui_test::kVkBack); Frame(); }, "Buck", 2},
-        {"delete", [&] { Key(gui_test::kVkDelete); Frame(); }, "Buk", 2},
-        {"home", [&] { Key(gui_test::kVkHome); Frame(); }, "Buk", 0},
-        {"backspace at the start", [&] { Key(gui_test::kVkBack); Frame(); }, "Buk", 0},
-        {"end", [&] { Key(gui_test::kVkEnd); Frame(); }, "Buk", 3},
-        {"delete at the end", [&] { Key(gui_test::kVkDelete); Frame(); }, "Buk", 3},
-        {"right at the end", [&] { Key(gui_test::kVkRight); Frame(); }, "Buk", 3},
-        {"refused characters", [&] { Char(233); Char(9); Char(13); Char(127); Frame(); }, "Buk", 3},
+        {"backspace",
+         [&] {
+             Key(gui_test::kVkBack);
+             Frame();
+         },
+         "Buck", 2},
+        {"delete",
+         [&] {
+             Key(gui_test::kVkDelete);
+             Frame();
+         },
+         "Buk", 2},
+        {"home",
+         [&] {
+             Key(gui_test::kVkHome);
+             Frame();
+         },
+         "Buk", 0},
+        {"backspace at the start",
+         [&] {
+             Key(gui_test::kVkBack);
+             Frame();
+         },
+         "Buk", 0},
+        {"end",
+         [&] {
+             Key(gui_test::kVkEnd);
+             Frame();
+         },
+         "Buk", 3},
+        {"delete at the end",
+         [&] {
+             Key(gui_test::kVkDelete);
+             Frame();
+         },
+         "Buk", 3},
+        {"right at the end",
+         [&] {
+             Key(gui_test::kVkRight);
+             Frame();
+         },
+         "Buk", 3},
+        {"refused characters",
+         [&] {
+             Char(233);
+             Char(9);
+             Char(13);
+             Char(127);
+             Frame();
+         },
+         "Buk", 3},
         {"a space", [&] { Type(" "); }, "Buk ", 4},
     };
     for (const Step& s : steps) {
@@ -55,8 +103,7 @@ TEST_F(TextInputTest, TakesTypedTextAndEditsWithTheKeys) {
     }
     // Every change told the screen and sounded; keys went on to the screen too.
     int changes = 0;
-    for (const std::string& e : screen->Take())
-        changes += e == "text IDC_TEXTINPUT_QR_C_NAME";
+    for (const std::string& e : screen->Take()) changes += e == "text IDC_TEXTINPUT_QR_C_NAME";
     EXPECT_EQ(changes, 4 + 1 + 1 + 1 + 1);
     EXPECT_EQ(sounds->played, std::vector<int>(8, 2));
 }
@@ -97,8 +144,7 @@ TEST_F(TextInputTest, TheCaretStaysInTheBoxAndBlinks) {
     // On for 0.5 s, off for 0.5 s.
     EXPECT_TRUE(input->IsCaretShown());
     Frame(0.0625);
-    for (int i = 0; i < 8; ++i)
-        Frame(0.0625);
+    for (int i = 0; i < 8; ++i) Frame(0.0625);
     EXPECT_FALSE(input->IsCaretShown());
 }
 

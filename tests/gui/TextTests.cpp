@@ -12,8 +12,9 @@ class TextTest : public GuiTest {
 protected:
     void SetUp() override {
         StartUi(320, 240);
-        BuildScreen("QR_TEXT\nText IDC_T { Left = 0.1; Top = 0.1; Right = 0.9; Bottom = 0.9;"
-                    " Multiline = TRUE; }");
+        BuildScreen(
+            "QR_TEXT\nText IDC_T { Left = 0.1; Top = 0.1; Right = 0.9; Bottom = 0.9;"
+            " Multiline = TRUE; }");
         text = static_cast<Text*>(Find(Id("IDC_T")));
         ASSERT_NE(text, nullptr);
     }
@@ -29,7 +30,8 @@ protected:
     }
     // Gives the text a pixel box (left, top) of the given size.
     void Box(int left, int top, int width, int height) {
-        text->SetRect(left / 320.0f, top / 240.0f, (left + width) / 320.0f, (top + height) / 240.0f);
+        text->SetRect(left / 320.0f, top / 240.0f, (left + width) / 320.0f,
+                      (top + height) / 240.0f);
         ASSERT_EQ(text->GetPixelWidth(), width);
         ASSERT_EQ(text->GetPixelHeight(), height);
     }

@@ -21,7 +21,7 @@ TEST_F(UiDraw2DTest, ConvertsBetweenPixelsAndFractions) {
     EXPECT_FLOAT_EQ(drawing->PixelToRelX(160), 0.25f);
     int w = 0, h = 0;
     drawing->GetCaretSize(12, &w, &h);
-    EXPECT_EQ(w, 2);  // round(1.92)
+    EXPECT_EQ(w, 2);   // round(1.92)
     EXPECT_EQ(h, 12);  // round(11.52)
 }
 

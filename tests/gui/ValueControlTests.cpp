@@ -44,11 +44,30 @@ TEST_F(ControlsTest, ASliderFollowsTheDragAndTheKeys) {
         {"to three quarters", [&] { Move(255, 20); }, 0.125, 8, {text}, {3}},
         {"past the end", [&] { Move(285, 20); }, 0.125, 10, {text}, {3}},
         {"off the track: no drag", [&] { Move(200, 100); }, 0.125, 10, {}, {}},
-        {"released on it", [&] { Move(285, 20); Up(285, 20); }, 0.125, 10,
-         {"command IDC_SLIDER_QR_C_VOLUME"}, {}},
-        {"left key", [&] { Key(gui_test::kVkLeft); }, 0.125, 9, {"key37 IDC_SLIDER_QR_C_VOLUME"}, {}},
-        {"right keys", [&] { Key(gui_test::kVkRight); Key(gui_test::kVkRight); }, 0.125, 10,
-         {"key39 IDC_SLIDER_QR_C_VOLUME", "key39 IDC_SLIDER_QR_C_VOLUME"}, {}},
+        {"released on it",
+         [&] {
+             Move(285, 20);
+             Up(285, 20);
+         },
+         0.125,
+         10,
+         {"command IDC_SLIDER_QR_C_VOLUME"},
+         {}},
+        {"left key",
+         [&] { Key(gui_test::kVkLeft); },
+         0.125,
+         9,
+         {"key37 IDC_SLIDER_QR_C_VOLUME"},
+         {}},
+        {"right keys",
+         [&] {
+             Key(gui_test::kVkRight);
+             Key(gui_test::kVkRight);
+         },
+         0.125,
+         10,
+         {"key39 IDC_SLIDER_QR_C_VOLUME", "key39 IDC_SLIDER_QR_C_VOLUME"},
+         {}},
     };
     for (const Step& s : steps) {
         sounds->played.clear();
@@ -133,7 +152,7 @@ TEST_F(ControlsTest, AScrollBarDragsItsListAndFollowsIt) {
     Frame();
     EXPECT_FLOAT_EQ(bar->GetPosition(), 0.5f);
     EXPECT_EQ(list->GetFirstLine(), 4);  // toInt(6) - 2
-    Move(280, 115);  // below the end of the drag range, still on the bar
+    Move(280, 115);                      // below the end of the drag range, still on the bar
     Frame();
     Frame();
     EXPECT_FLOAT_EQ(bar->GetPosition(), 1.0f);
