@@ -113,7 +113,14 @@ void BaseControl::EraseChild(int index) {
         --m_focusedChild;
     std::unique_ptr<BaseControl> gone = std::move(m_children[static_cast<size_t>(index)]);
     m_children.erase(m_children.begin() + index);
-    gone.reset();
+    Discard(std::move(gone));
+}
+
+void BaseControl::Discard(std::unique_ptr<BaseControl> child) {
+    // A control taken out while events are being handed round may be the one
+    // handling this event (or its parent): its owner frees it after the pass.
+    if (m_owner && m_owner->IsDispatching())
+        m_owner->Retire(std::move(child));
 }
 
 void BaseControl::RemoveChild(BaseControl* child) {
@@ -126,6 +133,7 @@ void BaseControl::DeleteChildren() {
     while (!m_children.empty()) {
         std::unique_ptr<BaseControl> gone = std::move(m_children.front());
         m_children.pop_front();
+        Discard(std::move(gone));
     }
     m_focusedChild = -1;
 }

@@ -227,4 +227,7 @@ private:
     void Dispatch(const UIEvent& event);
     std::deque<BaseControl*> m_linkedBy;  // controls whose partner this one is
     void EraseChild(int index);
+    // Frees a child taken out of the tree, or hands it to the owner while the
+    // owner is handing events round.
+    void Discard(std::unique_ptr<BaseControl> child);
 };

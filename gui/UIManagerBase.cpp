@@ -28,6 +28,7 @@ UIManagerBase::~UIManagerBase() {
 
 void UIManagerBase::Release() {
     m_activeScreen.reset();
+    m_retired.clear();
     for (SoundSlot& slot : m_slots) {
         if (m_sounds && slot.handle >= 0)
             m_sounds->ReleaseSound(slot.handle);
@@ -230,28 +231,36 @@ void UIManagerBase::TrackEvent(const UIEvent& e) {
     }
 }
 
+void UIManagerBase::Retire(std::unique_ptr<BaseControl> control) {
+    if (control)
+        m_retired.push_back(std::move(control));
+}
+
 void UIManagerBase::ProcessEvents() {
-    if (m_activeScreen) {
-        LayoutControl(m_activeScreen.get());
-        UIEvent tick;
-        tick.type = kEventTimeTick;
-        tick.time = m_frameTime;
-        m_activeScreen->HandleEvent(tick);
-        // Events queued by handlers wait for the next pass.
-        std::vector<UIEvent> events;
-        events.swap(m_events);
-        for (const UIEvent& e : events) {
-            TrackEvent(e);
-            if (m_activeScreen)
-                m_activeScreen->HandleEvent(e);
-        }
-        if (m_activeScreen && m_activeScreen->IsClosed())
-            m_activeScreen.reset();
-        else if (m_activeScreen)
-            m_activeScreen->DeleteMarkedChildren();
-    } else {
+    if (!m_activeScreen) {
         m_events.clear();
+        return;
     }
+    LayoutControl(m_activeScreen.get());
+    ++m_dispatching;
+    UIEvent tick;
+    tick.type = kEventTimeTick;
+    tick.time = m_frameTime;
+    m_activeScreen->HandleEvent(tick);
+    // Events queued by handlers wait for the next pass.
+    std::vector<UIEvent> events;
+    events.swap(m_events);
+    for (const UIEvent& e : events) {
+        TrackEvent(e);
+        if (m_activeScreen)
+            m_activeScreen->HandleEvent(e);
+    }
+    --m_dispatching;
+    if (m_activeScreen && m_activeScreen->IsClosed())
+        m_activeScreen.reset();
+    else if (m_activeScreen)
+        m_activeScreen->DeleteMarkedChildren();
+    m_retired.clear();
 }
 
 void UIManagerBase::RenderScreen(int secondPass) {

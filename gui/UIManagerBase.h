@@ -110,6 +110,11 @@ public:
     // Lays out the active screen, sends it one time tick and every queued event
     // (tracked first), empties the queue and deletes what closed.
     void ProcessEvents();
+    // Non-zero while ProcessEvents hands events to the controls. Controls taken
+    // out of the tree meanwhile are retired and freed when the pass ends, so a
+    // handler may remove the very control whose event it handles.
+    int IsDispatching() const { return m_dispatching; }
+    void Retire(std::unique_ptr<BaseControl> control);
     // Draws the active screen (pass 0, then 1 when secondPass) and the tooltip.
     void RenderScreen(int secondPass);
     // Draws the pending tooltip over the screen and clears it.
@@ -141,4 +146,6 @@ protected:
     float m_tipOpacity = 0.0f;
     int m_tipFont = 0;
     int m_tipHidden = 0;
+    int m_dispatching = 0;
+    std::vector<std::unique_ptr<BaseControl>> m_retired;
 };

@@ -208,3 +208,29 @@ TEST_F(BaseControlTest, LayoutIsRelativeToTheScreen) {
     EXPECT_EQ(a->GetPixelRect().left, 160 - 64);
     EXPECT_EQ(a->GetPixelRect().top, 120 - 48);
 }
+
+namespace {
+// A screen that deletes the control whose press it is told about, and then all
+// of its controls, while the press is still being handled.
+class DeletingScreen : public BaseControl {
+public:
+    using BaseControl::BaseControl;
+    void OnCommand(BaseControl* c) override {
+        RemoveChild(c);
+        DeleteChildren();
+        ++commands;
+    }
+    int commands = 0;
+};
+}  // namespace
+
+TEST_F(GuiTest, AHandlerMayDeleteTheControlWhoseEventItHandles) {
+    StartUi(320, 240);
+    auto s = std::make_unique<DeletingScreen>(ui.get(), 0);
+    DeletingScreen* screen = s.get();
+    BuildScreenInto(std::move(s), kTwoRects);
+    Click(40, 30);
+    Frame();
+    EXPECT_EQ(screen->commands, 1);
+    EXPECT_EQ(screen->GetChildCount(), 0);
+}
