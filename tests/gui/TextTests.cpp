@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/Grfx.h"
+#include "gui/List.h"
 #include "gui/Text.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -143,4 +144,25 @@ TEST_F(TextTest, APercentInATextIsDrawnAsItIs) {
     text->Render(1.0f, 1, 0);
     ASSERT_EQ(TextCalls().size(), 1u);
     EXPECT_EQ(TextCalls()[0].text, "%s%n%d 100%");
+}
+
+TEST_F(TextTest, BackwardsBoxesFromAScriptEndTheirLoops) {
+    BuildScreen("QR_BACK\n"
+                "Text IDC_B { Left = 0.9; Top = 0.9; Right = -5; Bottom = -9; Multiline = TRUE;"
+                " TextClip = TRUE; BorderWidth = -40; TextBorderWidth = 99999; FontSize = -3;"
+                " Text = a long text of several words that can never fit anywhere at all; }\n"
+                "List IDC_L { Top = 0.5; Bottom = -0.5; ListLineHeight = -1; }\n",
+                "QR_Back.sss");
+    auto* t = static_cast<Text*>(Find(Id("IDC_B")));
+    ASSERT_NE(t, nullptr);
+    EXPECT_GE(t->GetTotalLines(), 1);
+    EXPECT_EQ(t->Properties().GetInt(kPropTextBorderWidth), 10);
+    EXPECT_EQ(t->Properties().GetInt(kPropBorderWidth), 0);
+    EXPECT_EQ(t->GetFontSize(), 1);
+    t->ScrollToFraction(1.0f);
+    Frame();
+    Draw();  // draws and returns
+    auto* l = static_cast<List*>(Find(Id("IDC_L")));
+    ASSERT_NE(l, nullptr);
+    EXPECT_FLOAT_EQ(l->GetLineHeight(), 0.001f);
 }
