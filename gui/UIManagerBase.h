@@ -135,7 +135,6 @@ protected:
     std::vector<UIEvent> m_events;
     int m_mouseX = 0, m_mouseY = 0, m_prevMouseX = -1, m_prevMouseY = -1;
     int m_leftDown = 0, m_rightDown = 0;
-    int m_requestedKind = -1;
     int m_shift = 0, m_ctrl = 0;
     float m_now = 0.0f, m_prevTime = 0.0f, m_frameTime = 0.0f;
     bool m_clockStarted = false;

@@ -89,6 +89,7 @@ public:
     // negative handle, 0 for one it does not know).
     int TextureIndexOf(int handle) const;
 
+    const UiAnimationTable& GetAnimations() const { return m_animations; }
     CGrfx* GetGraphics() const { return m_graphics; }
     CEngineInterface* GetEngine() const { return m_engine; }
 

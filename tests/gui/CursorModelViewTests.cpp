@@ -175,3 +175,45 @@ TEST_F(ModelViewTest, AViewWithoutAModelDrawsNothingAndSaysSoOnce) {
     ASSERT_FALSE(engine->GetDrawBook().empty());
     EXPECT_FLOAT_EQ(engine->GetDrawBook().back().cameraPosition.z, 0.0f);
 }
+
+TEST_F(ModelViewTest, AnimationsRunAtThirtyFramesASecondAndWrap) {
+    ASSERT_EQ(view->LoadObject("Data\\Animals\\Osprey\\Osprey.j3d", -1, nullptr, 1.0f), 1);
+    const int object = view->GetEntries()[3].object;
+    const int scene = view->GetScene();
+    // A failed creation takes no handle.
+    const int first = drawing->CreateAnimation("Data\\missing.skl", scene, object);
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(drawing->CreateAnimation("Data\\Animals\\Osprey\\Anim\\walk.skl", scene + 99, object),
+              -1);
+    const int a = drawing->CreateAnimation("Data\\Animals\\Osprey\\Anim\\walk.skl", scene, object);
+    const int b = drawing->CreateAnimation("Data\\Animals\\Osprey\\Anim\\walk.skl", scene, object);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    // 20 frames last 2/3 s; at 0.65 s the pose is frame 19 blended towards frame 0.
+    drawing->SetAnimationTime(a, 0.65f);
+    drawing->AdvanceAnimation(a, 0.05f);
+    const UiAnimationTable& books = drawing->GetAnimations();
+    EXPECT_EQ(books.lastFrame, 19);
+    EXPECT_EQ(books.lastNext, 0);
+    EXPECT_NEAR(books.lastBlend, 0.5f, 1e-4f);
+    EXPECT_NEAR(drawing->GetAnimationTime(a), 0.7f - 2.0f / 3.0f, 1e-5f);
+    drawing->ReleaseAnimation(b);
+    drawing->ReleaseAnimation(b);  // gone: ignored
+    EXPECT_EQ(drawing->GetAnimationTime(b), 0.0f);
+    EXPECT_EQ(books.Count(), 1);
+    EXPECT_EQ(drawing->CreateAnimation("Data\\Animals\\Osprey\\Anim\\walk.skl", scene, object), 2);
+}
+
+TEST_F(ModelViewTest, APointIsKeptInsideTheViewVolume) {
+    ASSERT_EQ(view->LoadObject("Data\\Animals\\Osprey\\Osprey.j3d", -1, nullptr, 1.0f), 1);
+    const int object = view->GetEntries()[3].object;
+    vec3 behind(0.0f, 0.0f, -50.0f);
+    drawing->KeepPointInView(view->GetScene(), object, &behind);
+    EXPECT_NEAR(behind.z, 11.0f, 1e-4f);  // 10 units inside the near plane at 1
+    vec3 aside(1000.0f, 0.0f, 100.0f);
+    drawing->KeepPointInView(view->GetScene(), object, &aside);
+    EXPECT_LT(aside.x, 1000.0f);
+    vec3 untouched(0.0f, 0.0f, 100.0f);
+    drawing->KeepPointInView(view->GetScene(), -5, &untouched);  // no such object
+    EXPECT_EQ(untouched, vec3(0.0f, 0.0f, 100.0f));
+}

@@ -147,12 +147,13 @@ TEST_F(TextTest, APercentInATextIsDrawnAsItIs) {
 }
 
 TEST_F(TextTest, BackwardsBoxesFromAScriptEndTheirLoops) {
-    BuildScreen("QR_BACK\n"
-                "Text IDC_B { Left = 0.9; Top = 0.9; Right = -5; Bottom = -9; Multiline = TRUE;"
-                " TextClip = TRUE; BorderWidth = -40; TextBorderWidth = 99999; FontSize = -3;"
-                " Text = a long text of several words that can never fit anywhere at all; }\n"
-                "List IDC_L { Top = 0.5; Bottom = -0.5; ListLineHeight = -1; }\n",
-                "QR_Back.sss");
+    BuildScreen(
+        "QR_BACK\n"
+        "Text IDC_B { Left = 0.9; Top = 0.9; Right = -5; Bottom = -9; Multiline = TRUE;"
+        " TextClip = TRUE; BorderWidth = -40; TextBorderWidth = 99999; FontSize = -3;"
+        " Text = a long text of several words that can never fit anywhere at all; }\n"
+        "List IDC_L { Top = 0.5; Bottom = -0.5; ListLineHeight = -1; }\n",
+        "QR_Back.sss");
     auto* t = static_cast<Text*>(Find(Id("IDC_B")));
     ASSERT_NE(t, nullptr);
     EXPECT_GE(t->GetTotalLines(), 1);
