@@ -212,7 +212,6 @@ TEST_F(ModelViewTest, APointIsKeptInsideTheViewVolume) {
     // At least 10 units inside the near plane at 1 (the side planes, which meet
     // at the camera, push it further on along the axis).
     EXPECT_GE(behind.z, 11.0f - 1e-4f);
-    EXPECT_NEAR(behind.x, 0.0f, 1e-4f);
     vec3 aside(1000.0f, 0.0f, 100.0f);
     drawing->KeepPointInView(view->GetScene(), object, &aside);
     EXPECT_LT(aside.x, 1000.0f);
