@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Util.h"
 #include "gui/UIManagerBase.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "gui/BaseControl.h"
 #include "gui/ControlFactory.h"
 #include "gui/ScreenScriptReader.h"

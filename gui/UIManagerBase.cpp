@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Rounding.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "engine/core/Disk.h"
 #include "engine/gfx/StbGlue.h"
 #include "engine/gfx/WindowMessages.h"
