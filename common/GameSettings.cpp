@@ -1,15 +1,19 @@
 #include "common/GameSettings.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "engine/core/Disk.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Util.h"
 #include "engine/core/Zelvo.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Localization.h"
 #include "common/Packing.h"
+#include "common/SafeFile.h"
 
 namespace {
 
@@ -59,6 +63,22 @@ const char* const kApplyStepNames[3] = {"Reloading Textures", "Reloading Sounds"
 int Level4(int value) {
     return std::clamp(value, 0, 3);
 }
+
+// The settings file: version, count, then every value, each within its range.
+struct SettingsFile {
+    int32_t values[SettingsCount] = {};
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.Tag(kSettingsFileVersion);
+        s.Tag(SettingsCount);
+        for (int i = 0; i < SettingsCount; ++i) {
+            s.I32(self.values[i]);
+            s.Check(IsSettingValueValid(i, self.values[i]) != 0);
+        }
+        return s.Ok();
+    }
+};
 
 void PutInt(tagSetupData* s, int offset, int32_t v) {
     PackU32(v, s->bytes + offset, static_cast<int>(sizeof s->bytes) - offset);
@@ -157,29 +177,19 @@ void BuildSetupData(tagSetupData* setup, const int* v, int flag) {
 int ParseSettingsFile(const uint8_t* data, int size, int32_t* out) {
     if (data == nullptr || out == nullptr || size < 0)
         return 0;
-    CUnpacker in(data, size);
-    uint8_t version = 0, count = 0;
-    in.U8(version);
-    in.U8(count);
-    if (!in.Ok() || version != kSettingsFileVersion || count != SettingsCount)
+    SettingsFile file;
+    if (ReadFields(file, data, size) < 0)
         return 0;
-    int32_t values[SettingsCount];
-    for (int i = 0; i < SettingsCount; ++i) {
-        if (!in.I32(values[i]))
-            return 0;
-        if (!IsSettingValueValid(i, values[i]))
-            return 0;
-    }
-    std::memcpy(out, values, sizeof values);
+    std::memcpy(out, file.values, sizeof file.values);
     return 1;
 }
 
 int PackSettingsFile(const int32_t* values, uint8_t* buffer, int room) {
-    CPacker out(buffer, room);
-    out.U8(kSettingsFileVersion);
-    out.U8(SettingsCount);
-    for (int i = 0; i < SettingsCount; ++i) out.I32(values[i]);
-    return out.Result();
+    if (values == nullptr)
+        return -1;
+    SettingsFile file;
+    std::memcpy(file.values, values, sizeof file.values);
+    return WriteFields(file, buffer, room);
 }
 
 CGameSettings::CGameSettings() {
@@ -197,14 +207,26 @@ void CGameSettings::SetPreset(int level, int force) {
 }
 
 int CGameSettings::Load(const char* path, CDisk* disk) {
+    m_fileError.clear();
     if (path == nullptr || disk == nullptr)
         return 0;
+    const std::string host = disk->HostPath(path);
+    if (!host.empty()) {
+        m_fileError = NotRegularReason(host);
+        if (!m_fileError.empty())
+            return 0;
+    }
     const int handle = disk->Open(path, CDisk::kRead);
-    if (handle < 0)
+    if (handle < 0) {
+        // A file that is not there is no error: the caller chooses the settings.
+        if (!host.empty() && access(host.c_str(), F_OK) == 0)
+            m_fileError = "it cannot be opened";
         return 0;
+    }
     const int size = disk->GetSize(handle);
     if (size <= 0) {
         disk->Close(handle);
+        m_fileError = size == 0 ? "the file is empty" : "the file is too large";
         return 0;
     }
     // Only the first 126 bytes matter; the rest of a longer file is ignored.
@@ -212,26 +234,31 @@ int CGameSettings::Load(const char* path, CDisk* disk) {
     uint8_t* buffer = static_cast<uint8_t*>(FastAlloc(static_cast<size_t>(wanted)));
     if (buffer == nullptr) {
         disk->Close(handle);
+        m_fileError = "out of memory";
         return 0;
     }
     const int read = disk->Read(handle, buffer, wanted);
     disk->Close(handle);
     const int ok = read ? ParseSettingsFile(buffer, wanted, m_values) : 0;
     FastFree(buffer);
+    if (!read)
+        m_fileError = "it cannot be read";
+    else if (!ok)
+        m_fileError = "it holds no valid settings of this version";
     return ok;
 }
 
 int CGameSettings::Save(const char* path, CDisk* disk) {
+    m_fileError.clear();
     if (path == nullptr || disk == nullptr)
-        return 0;
-    const int handle = disk->Open(path, CDisk::kWrite);
-    if (handle < 0)
         return 0;
     uint8_t buffer[kSettingsFileSize];
     const int used = PackSettingsFile(m_values, buffer, static_cast<int>(sizeof buffer));
-    const int ok = used > 0 && disk->Write(handle, buffer, used) ? 1 : 0;
-    disk->Close(handle);
-    return ok;
+    if (used <= 0) {
+        m_fileError = "the settings do not fit the file";
+        return 0;
+    }
+    return WriteFileReplacing(*disk, path, buffer, static_cast<size_t>(used), &m_fileError);
 }
 
 void CGameSettings::OnApplyBegin() {

@@ -115,8 +115,13 @@ public:
 
     // 1 when the whole file was read and accepted; the values change only then.
     int Load(const char* path, CDisk* disk);
-    // 1 when the 126 bytes were written.
+    // 1 when the 126 bytes were written. The file is replaced only by a
+    // completely written new one (see common/SafeFile.h): a failed save keeps the
+    // old file as it was.
     int Save(const char* path, CDisk* disk);
+    // Why the last Load or Save failed ("it is not a regular file", "the file is
+    // empty", ...); empty after a success and after a Load that found no file.
+    const std::string& GetFileError() const { return m_fileError; }
     // Fills the values of every category from preset `level` (0-3).
     void SetPreset(int level, int force);
 
@@ -138,4 +143,5 @@ private:
     int m_applying = 0;
     std::string m_applyText;
     float m_applyFraction = 0.0f;
+    std::string m_fileError;
 };

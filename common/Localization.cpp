@@ -6,14 +6,13 @@
 
 #include "engine/core/Disk.h"
 #include "engine/core/IndexedText.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 
 namespace {
 
 constexpr int kMaxLanguageFiles = 255;
 
-std::unique_ptr<CIndexedText> g_store;
-CDisk* g_storeDisk = nullptr;  // the disk the store reads through
+// The answer buffers of Localize and GetScreenScriptPath.
 char g_keyBuffer[260];
 char g_pathBuffer[260];
 
@@ -24,9 +23,10 @@ int LoadLanguage(const char* languageName) {
     if (disk == nullptr)
         return 0;
     // The store reads through the engine's disk; a new engine gets a new store.
-    if (!g_store || g_storeDisk != disk) {
-        g_store = std::make_unique<CIndexedText>(*disk, GetGameLog());
-        g_storeDisk = disk;
+    ProgramContext& program = Program();
+    if (!program.languageTexts || program.languageTextsDisk != disk) {
+        program.languageTexts = std::make_unique<CIndexedText>(*disk, GetGameLog());
+        program.languageTextsDisk = disk;
     }
     char folder[260];
     std::snprintf(folder, sizeof folder, "Data\\Languages\\%s", languageName ? languageName : "");
@@ -35,7 +35,7 @@ int LoadLanguage(const char* languageName) {
     for (int i = 0; i < found && i < kMaxLanguageFiles; ++i) {
         char path[260];
         if (disk->GetFoundFile(i, path, static_cast<int>(sizeof path)) &&
-            g_store->ProcessFile(path))
+            program.languageTexts->ProcessFile(path))
             ++read;
     }
     return read;
@@ -52,8 +52,8 @@ const char* Localize(const char* format, ...) {
     for (char* p = g_keyBuffer; *p; ++p)
         if (*p == ' ')
             *p = '_';
-    if (g_store) {
-        if (const char* text = g_store->GetText(g_keyBuffer))
+    if (const CIndexedText* store = Program().languageTexts.get()) {
+        if (const char* text = store->GetText(g_keyBuffer))
             return text;
     }
     if (CLog* log = GetGameLog())
@@ -72,6 +72,6 @@ const char* GetScreenScriptPath(const char* name) {
 }
 
 void ReleaseLanguage() {
-    g_store.reset();
-    g_storeDisk = nullptr;
+    Program().languageTexts.reset();
+    Program().languageTextsDisk = nullptr;
 }

@@ -6,7 +6,7 @@
 
 #include "engine/gfx/Sndfx.h"
 #include "platform/MachineProbe.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/GameSettings.h"
 #include "common/Rounding.h"
 

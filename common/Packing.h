@@ -133,8 +133,19 @@ constexpr bool AtMost(const T& v, const H& hi) {
         return v <= hi;
 }
 
-// The bookkeeping both cursors share: the bytes used and the sticky failure.
-template <class Byte>
+// The entry function lists use by default: the entry's own fields.
+struct RecordEntry {
+    template <class T, class Stream>
+    bool operator()(T& entry, Stream& s) const {
+        return s.Record(entry);
+    }
+};
+
+// What CPacker and CUnpacker share: the bytes used, the sticky failure, and
+// the calls built on their primitive field calls. Stream is the cursor itself;
+// Byte is uint8_t for the packer and const uint8_t for the unpacker. On the
+// packer every T below is a const type.
+template <class Stream, class Byte>
 class CCursor {
 public:
     CCursor(Byte* buffer, int room) : m_buffer(buffer), m_room(room) {}
@@ -168,28 +179,119 @@ public:
     int Used() const { return m_used; }
     int Result() const { return m_error ? -1 : m_used; }
 
+    // ---- checks of what is read: false refuses the record. The packer
+    // accepts them all and writes what it is given.
+    bool Check(bool condition) { return Stream::IsReading() ? Require(condition) : Ok(); }
+    // Refuses a value outside lo..hi.
+    template <class T, class L, class H>
+    bool Range(const T& v, const L& lo, const H& hi) {
+        if constexpr (Stream::IsReading())
+            return Ok() && Require(AtLeast(v, lo) && AtMost(v, hi));
+        return Ok();
+    }
+    // Brings a value outside lo..hi (or a float that is not a number) to the
+    // nearer end (to lo).
+    template <class T, class L, class H>
+    bool Clamp(T& v, const L& lo, const H& hi) {
+        if constexpr (Stream::IsReading()) {
+            if (!Ok())
+                return false;
+            if (!AtLeast(v, lo))
+                v = static_cast<T>(lo);
+            else if (!AtMost(v, hi))
+                v = static_cast<T>(hi);
+        }
+        return Ok();
+    }
+
+    // ---- fields built on the primitive ones
+    // A nested record: its field function, or its own Write/Read when it has
+    // none. Extra arguments reach either.
+    template <class R, class... Extra>
+    bool Record(R& r, Extra&&... extra) {
+        using Plain = std::remove_const_t<R>;
+        if constexpr (requires(Stream& s) { Plain::Fields(r, s, extra...); }) {
+            if (Ok() && !Plain::Fields(r, Self(), extra...))
+                Fail();
+            return Ok();
+        } else if constexpr (Stream::IsReading()) {
+            return Ok() && Step(r.Read(Cursor(), Room(), extra...));
+        } else {
+            return Ok() && Step(r.Write(Cursor(), Room(), extra...));
+        }
+    }
+    // A counted list: the count (u8, u16 or u32), then each entry through
+    // entry(e, s), by default the entry's own fields. The reader refuses a
+    // count that minEntryBytes per entry could not fit into the bytes left,
+    // before anything is allocated, and replaces the list only when every
+    // entry read. The writer refuses a list too long for its count.
+    template <class V, class Fn = RecordEntry>
+    bool List8(V& list, int minEntryBytes, Fn entry = {}) {
+        return Self().template ListOf<uint8_t>(list, minEntryBytes, entry);
+    }
+    template <class V, class Fn = RecordEntry>
+    bool List16(V& list, int minEntryBytes, Fn entry = {}) {
+        return Self().template ListOf<uint16_t>(list, minEntryBytes, entry);
+    }
+    template <class V, class Fn = RecordEntry>
+    bool List32(V& list, int minEntryBytes, Fn entry = {}) {
+        return Self().template ListOf<uint32_t>(list, minEntryBytes, entry);
+    }
+    // An optional field behind a presence bit (float, vec3, quat, string or a
+    // record): it travels only when present; a reader resets an absent one to
+    // its empty value T{}.
+    template <class T>
+    bool Optional(bool present, T& field) {
+        if (present)
+            return Value(field);
+        if constexpr (Stream::IsReading()) {
+            if (Ok())
+                field = T{};
+        }
+        return Ok();
+    }
+
 protected:
     Byte* Start() const { return m_buffer; }
+    Stream& Self() { return static_cast<Stream&>(*this); }
+
+    // An unsigned count of Count's width.
+    template <class Count, class T>
+    bool Counter(T& n) {
+        if constexpr (sizeof(Count) == 1)
+            return Self().U8(n);
+        else if constexpr (sizeof(Count) == 2)
+            return Self().U16(n);
+        else
+            return Self().U32(n);
+    }
 
 private:
+    template <class T>
+    bool Value(T& v) {
+        using Plain = std::remove_const_t<T>;
+        if constexpr (std::is_same_v<Plain, float>)
+            return Self().Float(v);
+        else if constexpr (std::is_same_v<Plain, vec3>)
+            return Self().Vector3(v);
+        else if constexpr (std::is_same_v<Plain, quat>)
+            return Self().Quaternion(v);
+        else if constexpr (std::is_same_v<Plain, std::string>)
+            return Self().String(v);
+        else
+            return Record(v);
+    }
+
     Byte* m_buffer;
     int m_room;
     int m_used = 0;
     bool m_error = false;
 };
 
-// The entry function lists use by default: the entry's own fields.
-struct RecordEntry {
-    template <class T, class Stream>
-    bool operator()(T& entry, Stream& s) const {
-        return s.Record(entry);
-    }
-};
-
 }  // namespace packing_detail
 
 // Writes a record through the primitives.
-class CPacker : public packing_detail::CCursor<uint8_t> {
+class CPacker : public packing_detail::CCursor<CPacker, uint8_t> {
 public:
     CPacker(uint8_t* buffer, int room) : CCursor(buffer, room) {}
 
@@ -241,87 +343,31 @@ public:
     }
     // A fixed byte (a version, a tag, a fixed count).
     bool Tag(uint8_t value) { return U8(value); }
-    // A nested record: its field function, or its own Write when it has none.
-    template <class R, class... Extra>
-    bool Record(const R& r, Extra&&... extra) {
-        if constexpr (requires(CPacker& s) { R::Fields(r, s, extra...); }) {
-            if (Ok() && !R::Fields(r, *this, extra...))
-                Fail();
-            return Ok();
-        } else {
-            return Ok() && Step(r.Write(Cursor(), Room(), extra...));
-        }
-    }
-    // A counted list: the count (u8, u16 or u32), then each entry through
-    // entry(e, s) (by default the entry's own fields). The reader refuses a
-    // count that minEntryBytes per entry could not fit into the bytes left.
-    template <class V, class Fn = packing_detail::RecordEntry>
-    bool List8(const V& list, int minEntryBytes, Fn entry = {}) {
-        return ListOf<uint8_t>(list, entry);
-    }
-    template <class V, class Fn = packing_detail::RecordEntry>
-    bool List16(const V& list, int minEntryBytes, Fn entry = {}) {
-        return ListOf<uint16_t>(list, entry);
-    }
-    template <class V, class Fn = packing_detail::RecordEntry>
-    bool List32(const V& list, int minEntryBytes, Fn entry = {}) {
-        return ListOf<uint32_t>(list, entry);
-    }
-    // An optional field behind a presence bit: written only when present; the
-    // reader reads it when present and resets it to T{} when not.
-    template <class T>
-    bool Optional(bool present, const T& field) {
-        return present ? Value(field) : Ok();
-    }
     // u32 sum of every byte written so far (ByteSum); the reader refuses a
     // stored sum that differs.
     bool Checksum() { return Ok() && U32(ByteSum(Start(), Used())); }
 
-    // ---- checks of what is read (nothing to do when writing)
-    bool Check(bool) { return Ok(); }
-    template <class T, class L, class H>
-    bool Range(const T&, const L&, const H&) {
-        return Ok();
-    }
-    template <class T, class L, class H>
-    bool Clamp(const T&, const L&, const H&) {
-        return Ok();
-    }
-
 private:
+    friend class packing_detail::CCursor<CPacker, uint8_t>;
+
     template <class Count, class V, class Fn>
-    bool ListOf(const V& list, Fn& entry) {
-        if (!Require(std::cmp_less_equal(list.size(), std::numeric_limits<Count>::max())) ||
-            !WriteCount<Count>(list.size()))
+    bool ListOf(const V& list, int minEntryBytes, Fn& entry) {
+        if (!Require(std::cmp_less_equal(list.size(), std::numeric_limits<Count>::max())))
+            return false;
+        const Count n = static_cast<Count>(list.size());
+        if (!Counter<Count>(n))
             return false;
         for (const auto& e : list)
             if (!Ok() || !entry(e, *this))
                 return Require(false);
         return Ok();
     }
-    template <class Count>
-    bool WriteCount(size_t n) {
-        if constexpr (sizeof(Count) == 1)
-            return U8(static_cast<Count>(n));
-        else if constexpr (sizeof(Count) == 2)
-            return U16(static_cast<Count>(n));
-        else
-            return U32(static_cast<Count>(n));
-    }
-    bool Value(float v) { return Float(v); }
-    bool Value(const vec3& v) { return Vector3(v); }
-    bool Value(const quat& v) { return Quaternion(v); }
-    bool Value(const std::string& v) { return String(v); }
-    template <class R>
-    bool Value(const R& r) {
-        return Record(r);
-    }
 };
 
-// Reads a record; the mirror of CPacker with the same field calls, which store
-// into their argument. After the first failure later calls leave their
-// destinations untouched.
-class CUnpacker : public packing_detail::CCursor<const uint8_t> {
+// Reads a record: the same field calls as CPacker, which store into their
+// argument. After the first failure later calls leave their destinations
+// untouched.
+class CUnpacker : public packing_detail::CCursor<CUnpacker, const uint8_t> {
 public:
     CUnpacker(const uint8_t* buffer, int room) : CCursor(buffer, room) {}
 
@@ -346,20 +392,8 @@ public:
     bool I32(T& v) {
         return U32(v);
     }
-    bool S8(int32_t& v) {
-        uint8_t b = 0;
-        if (!U8(b))
-            return false;
-        v = b == 0xFF ? -1 : b;
-        return true;
-    }
-    bool S16(int32_t& v) {
-        uint16_t w = 0;
-        if (!U16(w))
-            return false;
-        v = w == 0xFFFF ? -1 : w;
-        return true;
-    }
+    bool S8(int32_t& v) { return Small<uint8_t>(v); }
+    bool S16(int32_t& v) { return Small<uint16_t>(v); }
     bool Flag(bool& v, uint8_t setByte = 1) {
         uint8_t b = 0;
         if (!U8(b))
@@ -388,62 +422,15 @@ public:
         uint8_t b = 0;
         return U8(b) && Require(b == value);
     }
-    template <class R, class... Extra>
-    bool Record(R& r, Extra&&... extra) {
-        if constexpr (requires(CUnpacker& s) { R::Fields(r, s, extra...); }) {
-            if (Ok() && !R::Fields(r, *this, extra...))
-                Fail();
-            return Ok();
-        } else {
-            return Ok() && Step(r.Read(Cursor(), Room(), extra...));
-        }
-    }
-    // The list is replaced only when every entry read.
-    template <class V, class Fn = packing_detail::RecordEntry>
-    bool List8(V& list, int minEntryBytes, Fn entry = {}) {
-        return ListOf<uint8_t>(list, minEntryBytes, entry);
-    }
-    template <class V, class Fn = packing_detail::RecordEntry>
-    bool List16(V& list, int minEntryBytes, Fn entry = {}) {
-        return ListOf<uint16_t>(list, minEntryBytes, entry);
-    }
-    template <class V, class Fn = packing_detail::RecordEntry>
-    bool List32(V& list, int minEntryBytes, Fn entry = {}) {
-        return ListOf<uint32_t>(list, minEntryBytes, entry);
-    }
-    template <class T>
-    bool Optional(bool present, T& field) {
-        if (present)
-            return Value(field);
-        if (Ok())
-            field = T{};
-        return Ok();
-    }
     bool Checksum() {
         const uint32_t expected = Ok() ? ByteSum(Start(), Used()) : 0;
         uint32_t stored = 0;
         return U32(stored) && Require(stored == expected);
     }
 
-    // ---- checks of what was read: false refuses the record
-    bool Check(bool condition) { return Require(condition); }
-    template <class T, class L, class H>
-    bool Range(const T& v, const L& lo, const H& hi) {
-        return Ok() && Require(packing_detail::AtLeast(v, lo) && packing_detail::AtMost(v, hi));
-    }
-    // A value outside lo..hi is brought to the nearer end.
-    template <class T, class L, class H>
-    bool Clamp(T& v, const L& lo, const H& hi) {
-        if (!Ok())
-            return false;
-        if (!packing_detail::AtLeast(v, lo))  // below lo, or not a number
-            v = static_cast<T>(lo);
-        else if (!packing_detail::AtMost(v, hi))
-            v = static_cast<T>(hi);
-        return true;
-    }
-
 private:
+    friend class packing_detail::CCursor<CUnpacker, const uint8_t>;
+
     template <class Wire, class T>
     bool Read(T& v, int (*unpack)(const uint8_t*, int, Wire*)) {
         Wire w = 0;
@@ -452,10 +439,19 @@ private:
         v = static_cast<T>(w);
         return true;
     }
+    // All ones (the writer's negative) reads as -1.
+    template <class Wire>
+    bool Small(int32_t& v) {
+        Wire w = 0;
+        if (!Counter<Wire>(w))
+            return false;
+        v = w == std::numeric_limits<Wire>::max() ? -1 : w;
+        return true;
+    }
     template <class Count, class V, class Fn>
     bool ListOf(V& list, int minEntryBytes, Fn& entry) {
         Count n = 0;
-        if (!ReadCount(n))
+        if (!Counter<Count>(n))
             return false;
         // The count comes from a file or a peer: it must fit the bytes that
         // are left before anything is allocated for it.
@@ -470,41 +466,31 @@ private:
         list = std::move(read);
         return true;
     }
-    template <class Count>
-    bool ReadCount(Count& n) {
-        if constexpr (sizeof(Count) == 1)
-            return U8(n);
-        else if constexpr (sizeof(Count) == 2)
-            return U16(n);
-        else
-            return U32(n);
-    }
-    bool Value(float& v) { return Float(v); }
-    bool Value(vec3& v) { return Vector3(v); }
-    bool Value(quat& v) { return Quaternion(v); }
-    bool Value(std::string& v) { return String(v); }
-    template <class R>
-    bool Value(R& r) {
-        return Record(r);
-    }
 };
+
+namespace packing_detail {
+
+// Runs a record's field function with a cursor over the buffer.
+template <class Stream, class R, class Byte, class... Extra>
+int RunFields(R& record, Byte* buffer, int room, Extra&... extra) {
+    Stream s(buffer, room);
+    if (!std::remove_const_t<R>::Fields(record, s, extra...))
+        s.Fail();
+    return s.Result();
+}
+
+}  // namespace packing_detail
 
 // The glue between a record's field function and its Write/Read: the bytes
 // used, or -1. Extra arguments are handed on to the field function.
 template <class R, class... Extra>
 int WriteFields(const R& record, uint8_t* buffer, int room, Extra&&... extra) {
-    CPacker p(buffer, room);
-    if (!R::Fields(record, p, extra...))
-        p.Fail();
-    return p.Result();
+    return packing_detail::RunFields<CPacker>(record, buffer, room, extra...);
 }
 
 template <class R, class... Extra>
 int ReadFields(R& record, const uint8_t* buffer, int room, Extra&&... extra) {
-    CUnpacker u(buffer, room);
-    if (!R::Fields(record, u, extra...))
-        u.Fail();
-    return u.Result();
+    return packing_detail::RunFields<CUnpacker>(record, buffer, room, extra...);
 }
 
 // As ReadFields, but the record changes only when the whole record was read

@@ -1,5 +1,7 @@
 #include "common/Random.h"
 
+#include "common/ProgramContext.h"
+
 #include <cmath>
 #include <ctime>
 #include <utility>
@@ -112,18 +114,15 @@ double CNoiseTable::Noise1(double x) const {
 }
 
 CRandom& GetGlobalRandom() {
-    static CRandom random;
-    return random;
+    return Program().random;
 }
 
 CRandom& GetSecondRandom() {
-    static CRandom random;
-    return random;
+    return Program().secondRandom;
 }
 
 CRandom& GetFixedRandom() {
-    static CRandom random(CRandom::kDefaultSeed);
-    return random;
+    return Program().fixedRandom;
 }
 
 const CNoiseTable& GetGlobalNoiseTable() {

@@ -1,7 +1,7 @@
 #include "common/SoundHelpers.h"
 
 #include "engine/gfx/Sndfx.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Rounding.h"
 
 int SoundPanValue(float pan) {

@@ -4,6 +4,7 @@
 
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
+#include "common/NameUtils.h"
 #include "engine/core/Disk.h"
 #include "common/Rounding.h"
 
@@ -248,7 +249,7 @@ std::string JoinFolder(const std::string& folder, const char* file) {
     if (folder.empty())
         return std::string();
     std::string path = folder + "\\" + file;
-    CollapseBackslashRuns(path);
+    CollapseDoubleBackslashes(path);
     return path;
 }
 
@@ -407,6 +408,38 @@ int CAnimalResource::ReadSectionBody(char* body, int section, int season) {
 
 // ---------------------------------------------------------------- General .. Behavior
 
+// "Models[gender] = file = percentage%, ...;": the models a gender is drawn from,
+// each with its probability.
+const char* CAnimalResource::ReadModels(const char* s, const char* next, const std::string& value,
+                                        const std::string& index) {
+    const int gender = FindName(index.c_str(), kAnimalGenderNames, kAnimalGenderCount);
+    if (gender < 0)
+        return FailStatement(s, Genders(kGenderIndex));
+    std::vector<std::string> items;
+    if (SplitValueList(value.c_str(), items, false) == 0)
+        return FailStatement(s, " <- MUST HAVE AT LEAST ONE MODEL");
+    std::vector<AnimalModelChoice> choices;
+    for (const std::string& item : items) {
+        std::string file, percentage;
+        if (!SplitAssignment(item.c_str(), file, percentage, 0))
+            return FailStatement(s,
+                                 " <- MUST BE \"FILENAME EQUALS TO PERCENTAGE\", LIKE "
+                                 "\"AnimalFilename.j3d = 100%%\".");
+        for (char& c : percentage)
+            if (c == '%')
+                c = ' ';
+        const float probability = ToFloat(percentage.c_str()) / 100.0f;
+        if (!(probability > 0.0f && probability <= 1.0f))
+            return FailStatement(s,
+                                 " <- MODEL PROBABILITY IS INVALID OR ZERO, THE VALID RANGE IS "
+                                 "(0%%, 100%%]");
+        choices.push_back({file, probability});
+    }
+    auto& models = m_general.Models[gender];
+    models.insert(models.end(), choices.begin(), choices.end());
+    return next;
+}
+
 const char* CAnimalResource::ReadGeneral(const char* s) {
     std::string value, index;
     const char* next;
@@ -429,34 +462,8 @@ const char* CAnimalResource::ReadGeneral(const char* s) {
         m_general.Type = kind;
         return next;
     }
-    if ((next = MatchIndexedVariable(s, "Models", value, index))) {
-        const int gender = FindName(index.c_str(), kAnimalGenderNames, kAnimalGenderCount);
-        if (gender < 0)
-            return FailStatement(s, Genders(kGenderIndex));
-        std::vector<std::string> items;
-        if (SplitValueList(value.c_str(), items, false) == 0)
-            return FailStatement(s, " <- MUST HAVE AT LEAST ONE MODEL");
-        std::vector<AnimalModelChoice> choices;
-        for (const std::string& item : items) {
-            std::string file, percentage;
-            if (!SplitAssignment(item.c_str(), file, percentage, 0))
-                return FailStatement(s,
-                                     " <- MUST BE \"FILENAME EQUALS TO PERCENTAGE\", LIKE "
-                                     "\"AnimalFilename.j3d = 100%%\".");
-            for (char& c : percentage)
-                if (c == '%')
-                    c = ' ';
-            const float probability = ToFloat(percentage.c_str()) / 100.0f;
-            if (!(probability > 0.0f && probability <= 1.0f))
-                return FailStatement(s,
-                                     " <- MODEL PROBABILITY IS INVALID OR ZERO, THE VALID RANGE IS "
-                                     "(0%%, 100%%]");
-            choices.push_back({file, probability});
-        }
-        auto& models = m_general.Models[gender];
-        models.insert(models.end(), choices.begin(), choices.end());
-        return next;
-    }
+    if ((next = MatchIndexedVariable(s, "Models", value, index)))
+        return ReadModels(s, next, value, index);
     struct GenderText {
         const char* name;
         std::string* texts;
@@ -617,6 +624,63 @@ const char* CAnimalResource::ReadGrouping(const char* s, int season) {
     return FailStatement(s, kUnknownVariable);
 }
 
+// "MovingAmount[time][gender] = type: amount, ...;": how much of each velocity
+// type an animal moves at that time of day.
+const char* CAnimalResource::ReadMovingAmount(const char* s, const char* next, int season,
+                                              const std::string& value, const std::string& index,
+                                              const std::string& index2) {
+    const int time = FindName(index.c_str(), kTimeOfDayNames, kTimeOfDayCount);
+    if (time < 0)
+        return FailStatement(s, TimesOfDay(" <- 1st INDEX MUST BE A TIME OF DAY: ["));
+    const int gender = FindName(index2.c_str(), kAnimalGenderNames, kAnimalGenderCount);
+    if (gender < 0)
+        return FailStatement(s, Genders(kSecondGenderIndex));
+    std::vector<std::string> items;
+    if (SplitValueList(value.c_str(), items, false) == 0)
+        return FailStatement(s, " <- MUST HAVE AT LEAST ONE \"VELOCITY TYPE: AMOUNT\"");
+    float amounts[kVelocityTypeCount] = {};
+    for (const std::string& item : items) {
+        int type = -1;
+        for (int v = 0; v < kVelocityTypeCount && type < 0; ++v) {
+            const std::string pattern = std::string(kVelocityTypeNames[v]) + ":";
+            if (StartsWithNoCase(item.c_str(), pattern.c_str()))
+                type = v;
+        }
+        if (type < 0)
+            return FailStatement(s,
+                                 MarkerWithNames(" <- EACH VALUE MUST BE \"VELOCITY TYPE: AMOUNT\": [",
+                                                 kVelocityTypeNames, kVelocityTypeCount));
+        amounts[type] =
+            ToFloat(item.c_str() + std::char_traits<char>::length(kVelocityTypeNames[type]) + 1);
+    }
+    ForSeasons(season, [&](int sn) {
+        for (int v = 0; v < kVelocityTypeCount; ++v)
+            m_behavior[sn].MovingAmount[time][gender][v] = amounts[v];
+    });
+    return next;
+}
+
+// A list of times of day, kept as one flag per time of day.
+const char* CAnimalResource::ReadTimeFlags(const char* s, const char* next, int season,
+                                           const std::string& value,
+                                           int32_t (SeasonBehavior::*member)[kTimeOfDayCount]) {
+    std::vector<std::string> items;
+    if (SplitValueList(value.c_str(), items, false) == 0)
+        return FailStatement(s, TimesOfDay(kTimesOfDayRequired));
+    int32_t flags[kTimeOfDayCount] = {};
+    for (const std::string& item : items) {
+        const int time = FindName(item.c_str(), kTimeOfDayNames, kTimeOfDayCount);
+        if (time < 0)
+            return FailStatement(s, TimesOfDay(kEachTimeOfDay));
+        flags[time] = 1;
+    }
+    ForSeasons(season, [&](int sn) {
+        for (int t = 0; t < kTimeOfDayCount; ++t)
+            (m_behavior[sn].*member)[t] = flags[t];
+    });
+    return next;
+}
+
 const char* CAnimalResource::ReadBehavior(const char* s, int season) {
     std::string value, index, index2;
     const char* next;
@@ -674,56 +738,11 @@ const char* CAnimalResource::ReadBehavior(const char* s, int season) {
         ForSeasons(season, [&](int sn) { m_behavior[sn].NoiseBehaviorSpeed[command] = v; });
         return next;
     }
-    if ((next = MatchDoubleIndexedVariable(s, "MovingAmount", value, index, index2))) {
-        const int time = FindName(index.c_str(), kTimeOfDayNames, kTimeOfDayCount);
-        if (time < 0)
-            return FailStatement(s, TimesOfDay(" <- 1st INDEX MUST BE A TIME OF DAY: ["));
-        const int gender = FindName(index2.c_str(), kAnimalGenderNames, kAnimalGenderCount);
-        if (gender < 0)
-            return FailStatement(s, Genders(kSecondGenderIndex));
-        std::vector<std::string> items;
-        if (SplitValueList(value.c_str(), items, false) == 0)
-            return FailStatement(s, " <- MUST HAVE AT LEAST ONE \"VELOCITY TYPE: AMOUNT\"");
-        float amounts[kVelocityTypeCount] = {};
-        for (const std::string& item : items) {
-            int type = -1;
-            for (int v = 0; v < kVelocityTypeCount && type < 0; ++v) {
-                const std::string pattern = std::string(kVelocityTypeNames[v]) + ":";
-                if (StartsWithNoCase(item.c_str(), pattern.c_str()))
-                    type = v;
-            }
-            if (type < 0)
-                return FailStatement(
-                    s, MarkerWithNames(" <- EACH VALUE MUST BE \"VELOCITY TYPE: AMOUNT\": [",
-                                       kVelocityTypeNames, kVelocityTypeCount));
-            amounts[type] = ToFloat(item.c_str() +
-                                    std::char_traits<char>::length(kVelocityTypeNames[type]) + 1);
-        }
-        ForSeasons(season, [&](int sn) {
-            for (int v = 0; v < kVelocityTypeCount; ++v)
-                m_behavior[sn].MovingAmount[time][gender][v] = amounts[v];
-        });
-        return next;
-    }
-    for (const TimeFlagsKey& key : kTimeFlagKeys) {
-        if ((next = MatchVariable(s, key.name, value))) {
-            std::vector<std::string> items;
-            if (SplitValueList(value.c_str(), items, false) == 0)
-                return FailStatement(s, TimesOfDay(kTimesOfDayRequired));
-            int32_t flags[kTimeOfDayCount] = {};
-            for (const std::string& item : items) {
-                const int time = FindName(item.c_str(), kTimeOfDayNames, kTimeOfDayCount);
-                if (time < 0)
-                    return FailStatement(s, TimesOfDay(kEachTimeOfDay));
-                flags[time] = 1;
-            }
-            ForSeasons(season, [&](int sn) {
-                for (int t = 0; t < kTimeOfDayCount; ++t)
-                    (m_behavior[sn].*key.member)[t] = flags[t];
-            });
-            return next;
-        }
-    }
+    if ((next = MatchDoubleIndexedVariable(s, "MovingAmount", value, index, index2)))
+        return ReadMovingAmount(s, next, season, value, index, index2);
+    for (const TimeFlagsKey& key : kTimeFlagKeys)
+        if ((next = MatchVariable(s, key.name, value)))
+            return ReadTimeFlags(s, next, season, value, key.member);
     return FailStatement(s, kUnknownVariable);
 }
 
@@ -1018,26 +1037,17 @@ bool CAnimalResource::Preload(const std::string& file, const char* message) {
     return true;
 }
 
-int CAnimalResource::LoadResources(CLoadingListener* progress) {
-    if (IsLoaded())
-        return 1;
-    SetLoaded(1);
-    CResourceLoader* loader = GetContext().resources;
-    CWorldServices* world = loader ? loader->GetWorld() : nullptr;
-    CDisk* disk = GetContext().disk;
+// The models of each gender, then the animations and morph targets found beside
+// them (a missing one only clears its flag).
+bool CAnimalResource::LoadModels(CWorldServices* world, CDisk* disk) {
     const char* profilePath = GetFilePath().c_str();
-    auto fail = [this]() {
-        Release();
-        return 0;
-    };
-
     for (int g = 0; g < kAnimalGenderCount; ++g) {
         m_models[g].SetWorld(world);
         for (const AnimalModelChoice& choice : m_general.Models[g]) {
             if (m_models[g].AddResource(choice.file.c_str()) < 0) {
                 LogError("*** Could not load model \"%s\" from \"%s\"!!!", choice.file.c_str(),
                          profilePath);
-                return fail();
+                return false;
             }
         }
     }
@@ -1046,11 +1056,11 @@ int CAnimalResource::LoadResources(CLoadingListener* progress) {
             const std::string path = GetAnimationPath(g, a);
             m_animationPresent[g][a] = false;
             if (path.empty() || !disk || !disk->Exist(path.c_str()))
-                continue;  // a missing animation only clears its flag
+                continue;
             if (m_models[g].AddResource(path.c_str()) < 0) {
                 LogError("*** Could not load animation \"%s\" from \"%s\"!!!", path.c_str(),
                          profilePath);
-                return fail();
+                return false;
             }
             m_animationPresent[g][a] = true;
         }
@@ -1064,21 +1074,25 @@ int CAnimalResource::LoadResources(CLoadingListener* progress) {
             if (m_models[g].AddResource(path.c_str()) < 0) {
                 LogError("*** Could not load morph target \"%s\" from \"%s\"!!!", path.c_str(),
                          profilePath);
-                return fail();
+                return false;
             }
             m_morphPresent[g][t] = true;
         }
     }
+    return true;
+}
 
+// The tracks' marks and sounds, the custom sounds and the listed preloads.
+bool CAnimalResource::PreloadTracksAndSounds(CDisk* disk) {
     for (const std::string& file : m_tracks.FootstepMarks)
         if (!Preload(file, "*** Could not load footstep \"%s\" from \"%s\"!!!"))
-            return fail();
+            return false;
     for (const std::string& file : m_tracks.DroppingFiles)
         if (!Preload(file, "*** Could not load scat \"%s\" from \"%s\"!!!"))
-            return fail();
+            return false;
     for (const std::string& file : m_tracks.ScrapeMarks)
         if (!Preload(file, "*** Could not load scrape mark \"%s\" from \"%s\"!!!"))
-            return fail();
+            return false;
     if (!m_tracks.FootstepSoundsFolder.empty() && disk) {
         // The folder's own sounds (not those of folders below it).
         const int count = disk->FindAllFiles(m_tracks.FootstepSoundsFolder.c_str(), "*.wav",
@@ -1088,34 +1102,52 @@ int CAnimalResource::LoadResources(CLoadingListener* progress) {
             char buffer[1024];
             if (disk->GetFoundFile(i, buffer, sizeof(buffer))) {
                 std::string sound = buffer;
-                CollapseBackslashRuns(sound);
+                CollapseDoubleBackslashes(sound);
                 sounds.push_back(std::move(sound));
             }
         }
         for (const std::string& sound : sounds)
             if (!Preload(sound, "*** Could not load footstep sound \"%s\" from \"%s\"!!!"))
-                return fail();
+                return false;
     }
     for (const auto& files : m_general.CustomSoundFiles)
         for (const std::string& file : files)
             if (!Preload(file, "*** Could not preload custom sound \"%s\" from \"%s\"!!!"))
-                return fail();
+                return false;
     for (const std::string& file : m_general.Preloads)
         if (!Preload(file, "*** Could not preload resource \"%s\" from \"%s\"!!!"))
-            return fail();
+            return false;
+    return true;
+}
 
+// The skins' textures; a missing one is a warning and leaves its handle at -1.
+void CAnimalResource::LoadSkins(CResourceLoader* loader) {
     for (AnimalSkin& skin : m_skins) {
         skin.texture = loader ? loader->LoadResource(skin.texturePath.c_str()) : -1;
         skin.alpha = loader ? loader->LoadResource(skin.alphaPath.c_str()) : -1;
         if (skin.texture < 0 || skin.alpha < 0)
             LogWarning("*** Could not load skin \"%s\" from \"%s\"!!!",
                        skin.texture < 0 ? skin.texturePath.c_str() : skin.alphaPath.c_str(),
-                       profilePath);
+                       GetFilePath().c_str());
         if (skin.texture < 0)
             skin.texture = -1;
         if (skin.alpha < 0)
             skin.alpha = -1;
     }
+}
+
+int CAnimalResource::LoadResources(CLoadingListener* /*progress*/) {
+    if (IsLoaded())
+        return 1;
+    SetLoaded(1);
+    CResourceLoader* loader = GetContext().resources;
+    CWorldServices* world = loader ? loader->GetWorld() : nullptr;
+    CDisk* disk = GetContext().disk;
+    if (!LoadModels(world, disk) || !PreloadTracksAndSounds(disk)) {
+        Release();
+        return 0;
+    }
+    LoadSkins(loader);
     return 1;
 }
 

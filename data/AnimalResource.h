@@ -36,6 +36,8 @@
 #include "data/AnimalVocabulary.h"
 #include "data/Profile.h"
 
+class CWorldServices;
+
 struct AnimalModelChoice {
     std::string file;
     float probability = 0.0f;  // 0..1
@@ -331,6 +333,16 @@ private:
     static int GenderIndex(int gender) { return gender < 0 ? 0 : (gender > 2 ? 2 : gender); }
 
     const char* ReadGeneral(const char* s);
+    const char* ReadModels(const char* s, const char* next, const std::string& value,
+                           const std::string& index);
+    const char* ReadMovingAmount(const char* s, const char* next, int season,
+                                 const std::string& value, const std::string& index,
+                                 const std::string& index2);
+    const char* ReadTimeFlags(const char* s, const char* next, int season, const std::string& value,
+                              int32_t (SeasonBehavior::*member)[kTimeOfDayCount]);
+    bool LoadModels(CWorldServices* world, CDisk* disk);
+    bool PreloadTracksAndSounds(CDisk* disk);
+    void LoadSkins(CResourceLoader* loader);
     const char* ReadSize(const char* s);
     const char* ReadSenses(const char* s);
     const char* ReadGrouping(const char* s, int season);

@@ -7,6 +7,7 @@
 #include "data/LoadingListener.h"
 #include "data/ProfileFactory.h"
 #include "data/ProfileText.h"
+#include "common/NameUtils.h"
 #include "engine/core/Disk.h"
 
 using namespace profile_text;
@@ -69,7 +70,7 @@ int CDatabase::LoadAll(const char* filterName, CLoadingListener* progress) {
 bool CDatabase::ReadFilter(const std::string& folder, const char* filterName,
                            std::vector<std::string>& exact, std::vector<std::string>& prefixes) {
     std::string self = folder + "\\";
-    CollapseBackslashRuns(self);
+    CollapseDoubleBackslashes(self);
     const std::string path = folder + "\\" + filterName + ".txt";
     CDisk* disk = m_context.disk;
     const int handle = disk ? disk->Open(path.c_str(), CDisk::kRead) : -1;
@@ -115,7 +116,7 @@ bool CDatabase::ReadFilter(const std::string& folder, const char* filterName,
         if (line.empty())
             continue;
         std::string entry = folder + "\\" + line + "\\";
-        CollapseBackslashRuns(entry);
+        CollapseDoubleBackslashes(entry);
         prefixes.push_back(std::move(entry));
     }
     return true;
@@ -142,7 +143,7 @@ int CDatabase::LoadProfiles(int kind, const std::vector<std::string>& folders,
             if (!disk->GetFoundFile(i, buffer, sizeof(buffer)))
                 return -1;
             std::string path = buffer;
-            CollapseBackslashRuns(path);
+            CollapseDoubleBackslashes(path);
             if (filtered) {
                 const std::string dir = DirectoryOf(path);
                 bool allowed = false;

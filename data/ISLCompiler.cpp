@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "data/ProfileText.h"
 #include "engine/core/Log.h"
 
 // How the compiler reads its text:
@@ -78,24 +79,10 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) < 33;
 }
 
-bool IsDelimiter(char c) {
-    switch (c) {
-        case 0:
-        case '=':
-        case '{':
-        case '}':
-        case ';':
-        case '(':
-        case ')':
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool IsLineEnd(char c) {
-    return static_cast<unsigned char>(c) < 32 && c != '\t';
-}
+// The delimiters and line ends are those of the text profiles; only the blank
+// differs (see above).
+using profile_text::IsDelimiter;
+using profile_text::IsLineEnd;
 
 const char* SkipBlanks(const char* p) {
     while (*p && IsBlank(*p)) ++p;
@@ -348,21 +335,75 @@ bool ISLCompiler::CompileStatement(const char* p, const char** next, CLog* log) 
     return false;
 }
 
+namespace {
+
+// The comma-separated arguments between "(" and ")", each trimmed; none when the
+// text between them is blank.
+std::vector<std::string> SplitArguments(const char* args, const char* argsEnd) {
+    std::vector<std::string> values;
+    if (Trimmed(args, argsEnd).empty())
+        return values;
+    const char* start = args;
+    for (const char* q = args;; ++q) {
+        if (q == argsEnd || *q == ',') {
+            values.push_back(Trimmed(start, q));
+            if (q == argsEnd)
+                break;
+            start = q + 1;
+        }
+    }
+    return values;
+}
+
+// One parameter of a command from its text. Null with `error` (and `more` when
+// there is a list to show) when the text names no value of its kind; null with
+// no error when out of memory.
+ISLParameter* MakeParameter(int kind, const std::string& v, const std::string& statement,
+                            std::string& error, std::string& more) {
+    switch (kind) {
+        case kISLString:
+            return new (std::nothrow) ISLStringParameter(v);
+        case kISLFloat:
+            return new (std::nothrow) ISLFloatParameter(ParseFloat(v));
+        case kISLInteger:
+            return new (std::nothrow) ISLIntegerParameter(ParseInteger(v));
+        case kISLEvent: {
+            const int e = FindName(v, kISLEventNames, kISLEventCount);
+            if (e >= 0)
+                return new (std::nothrow) ISLEventParameter(e);
+            error = "-> " + statement + " <- UNKNOWN EVENT NAMED \"" + v + "\".";
+            more = "-> AVAILABLE EVENTS: " + JoinNames(kISLEventNames, kISLEventCount);
+            return nullptr;
+        }
+        case kISLVariable: {
+            const int n = FindName(v, kISLVariableNames, kISLVariableCount);
+            if (n >= 0)
+                return new (std::nothrow) ISLVariableParameter(n);
+            error = "-> " + statement + " <- UNKNOWN VARIABLE NAMED \"" + v + "\".";
+            more = "-> AVAILABLE VARIABLES: " + JoinNames(kISLVariableNames, kISLVariableCount);
+            return nullptr;
+        }
+        case kISLLabel:
+            return new (std::nothrow) ISLLabelParameter(v);
+        case kISLBool:
+            if (EqualsNoCase(v, "TRUE"))
+                return new (std::nothrow) ISLBoolParameter(1);
+            if (EqualsNoCase(v, "FALSE"))
+                return new (std::nothrow) ISLBoolParameter(0);
+            error = "-> " + statement + " <- UNKNOWN BOOLEAN VALUE \"" + v +
+                    "\". MUST BE \"TRUE\" OR \"FALSE\".";
+            return nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 bool ISLCompiler::CompileCommand(int command, const std::string& statement, const char* args,
                                  const char* argsEnd, CLog* log) {
     const ISLCommandInfo& info = kISLCommandTable[command];
-    std::vector<std::string> values;
-    if (!Trimmed(args, argsEnd).empty()) {
-        const char* start = args;
-        for (const char* q = args;; ++q) {
-            if (q == argsEnd || *q == ',') {
-                values.push_back(Trimmed(start, q));
-                if (q == argsEnd)
-                    break;
-                start = q + 1;
-            }
-        }
-    }
+    const std::vector<std::string> values = SplitArguments(args, argsEnd);
     ISLInstruction instruction;
     instruction.command = command;
     int required = 0;
@@ -378,56 +419,11 @@ bool ISLCompiler::CompileCommand(int command, const std::string& statement, cons
             ++required;
         if (static_cast<size_t>(k) >= values.size())
             continue;
-        const std::string& v = values[static_cast<size_t>(k)];
-        ISLParameter* parameter = nullptr;
-        switch (info.kinds[k]) {
-            case kISLString:
-                parameter = new (std::nothrow) ISLStringParameter(v);
-                break;
-            case kISLFloat:
-                parameter = new (std::nothrow) ISLFloatParameter(ParseFloat(v));
-                break;
-            case kISLInteger:
-                parameter = new (std::nothrow) ISLIntegerParameter(ParseInteger(v));
-                break;
-            case kISLEvent: {
-                const int e = FindName(v, kISLEventNames, kISLEventCount);
-                if (e < 0)
-                    return fail(
-                        "-> " + statement + " <- UNKNOWN EVENT NAMED \"" + v + "\".",
-                        "-> AVAILABLE EVENTS: " + JoinNames(kISLEventNames, kISLEventCount));
-                parameter = new (std::nothrow) ISLEventParameter(e);
-                break;
-            }
-            case kISLVariable: {
-                const int n = FindName(v, kISLVariableNames, kISLVariableCount);
-                if (n < 0)
-                    return fail("-> " + statement + " <- UNKNOWN VARIABLE NAMED \"" + v + "\".",
-                                "-> AVAILABLE VARIABLES: " +
-                                    JoinNames(kISLVariableNames, kISLVariableCount));
-                parameter = new (std::nothrow) ISLVariableParameter(n);
-                break;
-            }
-            case kISLLabel:
-                parameter = new (std::nothrow) ISLLabelParameter(v);
-                break;
-            case kISLBool: {
-                int b = -1;
-                if (EqualsNoCase(v, "TRUE"))
-                    b = 1;
-                else if (EqualsNoCase(v, "FALSE"))
-                    b = 0;
-                if (b < 0)
-                    return fail("-> " + statement + " <- UNKNOWN BOOLEAN VALUE \"" + v +
-                                "\". MUST BE \"TRUE\" OR \"FALSE\".");
-                parameter = new (std::nothrow) ISLBoolParameter(b);
-                break;
-            }
-            default:
-                break;
-        }
+        std::string error, more;
+        ISLParameter* parameter =
+            MakeParameter(info.kinds[k], values[static_cast<size_t>(k)], statement, error, more);
         if (!parameter)
-            return false;  // out of memory: no message
+            return error.empty() ? false : fail(error, more);  // no message when out of memory
         instruction.parameters.emplace_back(parameter);
     }
     if (values.size() > static_cast<size_t>(info.count))

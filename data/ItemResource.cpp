@@ -10,6 +10,7 @@
 #include "data/LoadingListener.h"
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
+#include "common/NameUtils.h"
 #include "engine/core/Disk.h"
 #include "common/Rounding.h"
 
@@ -504,6 +505,33 @@ void CItemResource::AddHunterAnimations(CHunterResource& hunter) {
     }
 }
 
+// The bones and morph-target animations of the folder "ModelAnim" names (its own
+// files, lower-cased path). False after an error line.
+bool CItemResource::LoadModelAnimations() {
+    std::string& modelAnim = m_strings[kModelAnim];
+    if (modelAnim.empty())
+        return true;
+    modelAnim = Lowered(modelAnim);
+    CDisk* disk = GetContext().disk;
+    for (const char* pattern : {"*.skl", "*.mtg"}) {
+        std::vector<std::string> found;
+        const int count = disk ? disk->FindAllFiles(modelAnim.c_str(), pattern, 255, false) : 0;
+        char buffer[260];
+        for (int i = 0; i < count; ++i)
+            if (disk->GetFoundFile(i, buffer, sizeof(buffer))) {
+                found.emplace_back(buffer);
+                CollapseDoubleBackslashes(found.back());
+            }
+        for (const std::string& file : found)
+            if (m_model.AddResource(file.c_str()) < 0) {
+                LogError("*** Could not load animation \"%s\\%s\" from \"%s\"!!!", file.c_str(),
+                         pattern, GetFilePath().c_str());
+                return false;
+            }
+    }
+    return true;
+}
+
 int CItemResource::LoadResources(CLoadingListener* progress) {
     if (IsLoaded())
         return 1;
@@ -549,27 +577,8 @@ int CItemResource::LoadResources(CLoadingListener* progress) {
             return FailResources();
         }
     }
-    std::string& modelAnim = m_strings[kModelAnim];
-    if (!modelAnim.empty()) {
-        modelAnim = Lowered(modelAnim);
-        CDisk* disk = GetContext().disk;
-        for (const char* pattern : {"*.skl", "*.mtg"}) {
-            std::vector<std::string> found;
-            const int count = disk ? disk->FindAllFiles(modelAnim.c_str(), pattern, 255, false) : 0;
-            char buffer[260];
-            for (int i = 0; i < count; ++i)
-                if (disk->GetFoundFile(i, buffer, sizeof(buffer))) {
-                    found.emplace_back(buffer);
-                    CollapseBackslashRuns(found.back());
-                }
-            for (const std::string& file : found)
-                if (m_model.AddResource(file.c_str()) < 0) {
-                    LogError("*** Could not load animation \"%s\\%s\" from \"%s\"!!!", file.c_str(),
-                             pattern, path);
-                    return FailResources();
-                }
-        }
-    }
+    if (!LoadModelAnimations())
+        return FailResources();
 
     AddHunterAnimations(*m_hunter);
 

@@ -204,6 +204,7 @@ public:
     CHunterResource* GetHunter() const { return m_hunter; }
 
 private:
+    bool LoadModelAnimations();
     const char* ReadGeneral(const char* s);
     const char* ReadWeapon(const char* s);
     const char* ReadTracks(const char* s);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "common/NameUtils.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Zelvo.h"
 
@@ -28,17 +29,6 @@ void ProfileContext::LogLine(void (CLog::*level)(const char*, ...), const char* 
     char line[CLog::kMaxLine];
     std::vsnprintf(line, sizeof(line), fmt, args);
     (log->*level)("%s", line);
-}
-
-void CollapseBackslashRuns(std::string& path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\' && !out.empty() && out.back() == '\\')
-            continue;
-        out += c;
-    }
-    path = std::move(out);
 }
 
 CProfile::CProfile(int32_t id, const ProfileContext& context) : m_id(id), m_context(context) {
@@ -227,7 +217,7 @@ bool CProfile::FindFiles(const std::string& item, std::vector<std::string>& hits
         if (!disk->GetFoundFile(i, buffer, sizeof(buffer)))
             continue;
         std::string hit = buffer;
-        CollapseBackslashRuns(hit);
+        CollapseDoubleBackslashes(hit);
         hits.push_back(std::move(hit));
         found = true;
     }

@@ -130,8 +130,6 @@ private:
     const char* m_currentSection = "";
 };
 
-// Collapses every run of backslashes into one.
-void CollapseBackslashRuns(std::string& path);
 
 #include "data/ProfileText.h"
 

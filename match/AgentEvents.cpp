@@ -5,165 +5,253 @@
 
 namespace {
 
-// "s8": the low byte of the value, 0xFF for any negative value.
-uint8_t ToS8(int32_t v) {
-    return v < 0 ? 0xFF : static_cast<uint8_t>(v);
-}
-int32_t FromS8(uint8_t b) {
-    return b == 0xFF ? -1 : b;
+// ---- the payloads of a vote request, by type
+
+template <class Self, class Stream>
+bool NoPayload(Self& r, Stream& s) {
+    return s.Ok();
 }
 
-bool ReadS8(CUnpacker& u, int32_t* out) {
-    uint8_t b = 0;
-    if (!u.U8(b))
-        return false;
-    *out = FromS8(b);
-    return true;
+template <class Self, class Stream>
+bool MapPayload(Self& v, Stream& s) {
+    s.String(v.MapName);
+    s.U8(v.MapByte);
+    return s.Clamp(v.MapByte, 0, 2);
 }
 
-bool ReadU8(CUnpacker& u, int32_t* out) {
-    uint8_t b = 0;
-    if (!u.U8(b))
-        return false;
-    *out = b;
-    return true;
+template <class Self, class Stream>
+bool ValuePayload(Self& v, Stream& s) {
+    return s.U32(v.Value);
 }
 
-// Which payload a vote type carries.
-enum VotePayload {
-    kPayloadNone = 0,
-    kPayloadMap = 1,
-    kPayloadValue = 2,
-    kPayloadTarget = 3,
-    kPayloadGameType = 4
+template <class Self, class Stream>
+bool GameTypePayload(Self& v, Stream& s) {
+    s.U8(v.GameType);
+    return s.Range(v.GameType, 0, 2);
+}
+
+// A player to kick or ban must be a real one.
+template <class Self, class Stream>
+bool TargetPayload(Self& v, Stream& s) {
+    return s.Ref(v.Target, false);
+}
+
+template <class Self, class Stream>
+using Payload = bool (*)(Self&, Stream&);
+
+template <class Self, class Stream>
+constexpr Payload<Self, Stream> kVotePayloads[CVoteMessage::kTypeCount] = {
+    NoPayload,        // kFinish
+    MapPayload,       // kChangeMap
+    ValuePayload,     // kTimeLimit
+    GameTypePayload,  // kGameType
+    TargetPayload,    // kKick
+    TargetPayload,    // kBan
 };
-constexpr int kVotePayloadOf[CVoteMessage::kTypeCount] = {0, 1, 2, 4, 3, 3};
+
+// ---- the payloads of the player's record, by kind
+
+template <class Self, class Stream>
+bool ChatPayload(Self& r, Stream& s) {
+    s.String(r.Text);
+    return s.Check(r.Text.size() <= CAgentEventRecord::kMaxChatLength);
+}
+
+template <class Self, class Stream>
+bool VoteRequestPayload(Self& r, Stream& s) {
+    return s.Record(r.Vote);
+}
+
+template <class Self, class Stream>
+bool VotePayload(Self& r, Stream& s) {
+    s.U8(r.VoteValue);
+    return s.Range(r.VoteValue, 0, 1);
+}
+
+template <class Self, class Stream>
+bool ScorePayload(Self& r, Stream& s) {
+    s.U8(r.Out);
+    s.U8(r.Taken);
+    s.Float(r.TotalScore);
+    return s.Float(r.BestScore);
+}
+
+template <class Self, class Stream>
+constexpr Payload<Self, Stream> kPlayerPayloads[] = {
+    ChatPayload,         // kChat
+    VoteRequestPayload,  // kVoteRequest
+    VotePayload,         // kVote
+    ScorePayload,        // kScore
+};
+
+// ---- the payloads of the hunter's record, by kind ("s8" fields travel as S8)
+
+template <class Self, class Stream>
+bool HandPayload(Self& r, Stream& s) {
+    return s.S8(r.HandIndex);
+}
+
+template <class Self, class Stream>
+bool HandCountPayload(Self& r, Stream& s) {
+    s.S8(r.HandIndex);
+    return s.S8(r.Count);
+}
+
+template <class Self, class Stream>
+bool ProjectilePayload(Self& r, Stream& s) {
+    s.S8(r.ItemIndex);
+    s.U32(r.Seed);
+    s.Vector3(r.Vector1);
+    return s.Vector3(r.Vector2);
+}
+
+template <class Self, class Stream>
+bool PositionPayload(Self& r, Stream& s) {
+    return s.Vector3(r.Vector1);
+}
+
+template <class Self, class Stream>
+bool PlacementPayload(Self& r, Stream& s) {
+    s.Vector3(r.Vector1);
+    return s.Orientation(r.Orientation);
+}
+
+// Targets may be invalid: the receiver then simply finds no agent.
+template <class Self, class Stream>
+bool AgentPayload(Self& r, Stream& s) {
+    return s.Ref(r.Target, true);
+}
+
+template <class Self, class Stream>
+bool KillPayload(Self& r, Stream& s) {
+    return s.Record(r.Trophy);
+}
+
+template <class Self, class Stream>
+bool HitPayload(Self& r, Stream& s) {
+    s.Ref(r.Target, true);
+    s.S8(r.ItemIndex);
+    s.Float(r.HitValue);
+    s.U8(r.HitKind);
+    s.Range(r.HitKind, 0, 2);
+    s.Vector3(r.Vector1);
+    s.Vector3(r.Vector2);
+    s.S8(r.HitPart);
+    s.U8(r.HitGrade);
+    return s.Range(r.HitGrade, 0, 4);
+}
+
+template <class Self, class Stream>
+bool ZoomPayload(Self& r, Stream& s) {
+    s.S8(r.HandIndex);
+    return s.U8(r.ZoomLevel);
+}
+
+template <class Self, class Stream>
+bool OutOfHuntPayload(Self& r, Stream& s) {
+    s.U8(r.OutValue);
+    return s.Range(r.OutValue, 0, 3);
+}
+
+template <class Self, class Stream>
+bool TauntPayload(Self& r, Stream& s) {
+    return s.S8(r.Taunt);
+}
+
+template <class Self, class Stream>
+bool ItemVectorsPayload(Self& r, Stream& s) {
+    s.S8(r.ItemIndex);
+    s.Vector3(r.Vector1);
+    return s.Vector3(r.Vector2);
+}
+
+template <class Self, class Stream>
+bool ItemPayload(Self& r, Stream& s) {
+    return s.S8(r.ItemIndex);
+}
+
+template <class Self, class Stream>
+bool CallPayload(Self& r, Stream& s) {
+    s.S8(r.HandIndex);
+    return s.U8(r.CallMode);
+}
+
+template <class Self, class Stream>
+constexpr Payload<Self, Stream> kHunterPayloads[EventStatusRecord::kKindCount] = {
+    HandPayload,         // kUseItem
+    HandCountPayload,    // kFire
+    HandCountPayload,    // kReload
+    ProjectilePayload,   // kProjectile
+    PositionPayload,     // kLeaveVehicle
+    PositionPayload,     // kLeaveConcealment
+    PlacementPayload,    // kEnterBlind
+    AgentPayload,        // kTrophyTaken
+    AgentPayload,        // kShotReported
+    KillPayload,         // kKillReported
+    HitPayload,          // kHit
+    ZoomPayload,         // kZoomIn
+    ZoomPayload,         // kZoomOut
+    OutOfHuntPayload,    // kOutOfHunt
+    TauntPayload,        // kTaunt
+    PlacementPayload,    // kCreateBlind
+    NoPayload,           // kMountConcealment
+    ItemVectorsPayload,  // kItemVectors
+    ItemPayload,         // kItemOperation
+    CallPayload,         // kCall
+    NoPayload,           // kPeopleShooter
+    AgentPayload,        // kBottleHit
+};
+
+// The u8 selector of a payload table, then the payload it selects. A
+// selector outside the table is refused on both sides (there is no payload
+// to write or read).
+template <class Self, class Selector, class Stream, size_t N>
+bool SelectedPayload(Self& self, Selector& selector,
+                     const Payload<Self, Stream> (&payloads)[N], Stream& s) {
+    s.U8(selector);
+    if (!s.Require(selector >= 0 && static_cast<size_t>(selector) < N))
+        return false;
+    return payloads[selector](self, s);
+}
 
 }  // namespace
 
 int CAgentEvent::Write(uint8_t* buffer, int room) const {
-    return PackU32(SenderId, buffer, room);
+    return WriteFields(*this, buffer, room);
 }
 
 int CAgentEvent::Read(const uint8_t* buffer, int room) {
-    return UnpackU32(buffer, room, &SenderId);
+    return ReadFields(*this, buffer, room);
 }
 
 const char* const CVoteMessage::kTypeNames[CVoteMessage::kTypeCount] = {
     "finish", "change_map", "time_limit", "game_type", "kick", "ban"};
 
+template <class Self, class Stream>
+bool CVoteMessage::Fields(Self& self, Stream& s) {
+    return SelectedPayload(self, self.Type, kVotePayloads<Self, Stream>, s);
+}
+
 int CVoteMessage::Write(uint8_t* buffer, int room) const {
-    if (Type < 0 || Type >= kTypeCount)
-        return -1;
-    CPacker p(buffer, room);
-    p.U8(static_cast<uint8_t>(Type));
-    switch (kVotePayloadOf[Type]) {
-        case kPayloadMap:
-            p.String(MapName);
-            p.U8(static_cast<uint8_t>(MapByte));
-            break;
-        case kPayloadValue:
-            p.U32(Value);
-            break;
-        case kPayloadTarget:
-            if (p.Ok())
-                p.Step(Target.Write(p.Cursor(), p.Room()));
-            break;
-        case kPayloadGameType:
-            p.U8(static_cast<uint8_t>(GameType));
-            break;
-        default:
-            break;
-    }
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int CVoteMessage::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    int32_t type = 0;
-    if (!ReadU8(u, &type) || type >= kTypeCount)
-        return -1;
-    Type = type;
-    switch (kVotePayloadOf[Type]) {
-        case kPayloadMap:
-            u.String(MapName);
-            if (ReadU8(u, &MapByte) && MapByte > 2)
-                MapByte = 2;
-            break;
-        case kPayloadValue:
-            u.U32(Value);
-            break;
-        case kPayloadTarget:
-            if (u.Ok())
-                u.Step(Target.Read(u.Cursor(), u.Room(), false));
-            break;
-        case kPayloadGameType:
-            if (ReadU8(u, &GameType) && GameType >= 3)
-                return -1;
-            break;
-        default:
-            break;
-    }
-    return u.Result();
+    return ReadFields(*this, buffer, room);
+}
+
+template <class Self, class Stream>
+bool CAgentEventRecord::Fields(Self& self, Stream& s) {
+    CAgentEvent::Fields(self, s);
+    return SelectedPayload(self, self.Kind, kPlayerPayloads<Self, Stream>, s);
 }
 
 int CAgentEventRecord::Write(uint8_t* buffer, int room) const {
-    if (Kind < kChat || Kind > kScore)
-        return -1;
-    CPacker p(buffer, room);
-    p.Step(CAgentEvent::Write(p.Cursor(), p.Room()));
-    p.U8(static_cast<uint8_t>(Kind));
-    switch (Kind) {
-        case kChat:
-            p.String(Text);
-            break;
-        case kVoteRequest:
-            if (p.Ok())
-                p.Step(Vote.Write(p.Cursor(), p.Room()));
-            break;
-        case kVote:
-            p.U8(static_cast<uint8_t>(VoteValue));
-            break;
-        case kScore:
-            p.U8(static_cast<uint8_t>(Out));
-            p.U8(static_cast<uint8_t>(Taken));
-            p.Float(TotalScore);
-            p.Float(BestScore);
-            break;
-        default:
-            break;
-    }
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int CAgentEventRecord::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    u.Step(CAgentEvent::Read(u.Cursor(), u.Room()));
-    int32_t kind = 0;
-    if (!ReadU8(u, &kind) || kind > kScore)
-        return -1;
-    Kind = kind;
-    switch (Kind) {
-        case kChat:
-            u.String(Text);
-            break;
-        case kVoteRequest:
-            if (u.Ok())
-                u.Step(Vote.Read(u.Cursor(), u.Room()));
-            break;
-        case kVote:
-            ReadU8(u, &VoteValue);
-            break;
-        case kScore:
-            ReadU8(u, &Out);
-            ReadU8(u, &Taken);
-            u.Float(TotalScore);
-            u.Float(BestScore);
-            break;
-        default:
-            break;
-    }
-    return u.Result();
+    return ReadFields(*this, buffer, room);
 }
 
 std::unique_ptr<CAgentEventRecord> CAgentEventRecord::MakeChat(int32_t senderId,
@@ -197,172 +285,18 @@ std::unique_ptr<CAgentEventRecord> CAgentEventRecord::MakeVote(int32_t senderId,
     return record;
 }
 
+template <class Self, class Stream>
+bool EventStatusRecord::Fields(Self& self, Stream& s) {
+    CAgentEvent::Fields(self, s);
+    return SelectedPayload(self, self.Kind, kHunterPayloads<Self, Stream>, s);
+}
+
 int EventStatusRecord::Write(uint8_t* buffer, int room) const {
-    if (Kind < 0 || Kind >= kKindCount)
-        return -1;
-    CPacker p(buffer, room);
-    p.Step(CAgentEvent::Write(p.Cursor(), p.Room()));
-    p.U8(static_cast<uint8_t>(Kind));
-    auto target = [&] {
-        if (p.Ok())
-            p.Step(Target.Write(p.Cursor(), p.Room()));
-    };
-    switch (Kind) {
-        case kUseItem:
-            p.U8(ToS8(HandIndex));
-            break;
-        case kFire:
-        case kReload:
-            p.U8(ToS8(HandIndex));
-            p.U8(ToS8(Count));
-            break;
-        case kProjectile:
-            p.U8(ToS8(ItemIndex));
-            p.U32(Seed);
-            p.Vector3(Vector1);
-            p.Vector3(Vector2);
-            break;
-        case kLeaveVehicle:
-        case kLeaveConcealment:
-            p.Vector3(Vector1);
-            break;
-        case kEnterBlind:
-        case kCreateBlind:
-            p.Vector3(Vector1);
-            p.Orientation(Orientation);
-            break;
-        case kTrophyTaken:
-        case kShotReported:
-        case kBottleHit:
-            target();
-            break;
-        case kKillReported:
-            if (p.Ok())
-                p.Step(Trophy.Write(p.Cursor(), p.Room()));
-            break;
-        case kHit:
-            target();
-            p.U8(ToS8(ItemIndex));
-            p.Float(HitValue);
-            p.U8(static_cast<uint8_t>(HitKind));
-            p.Vector3(Vector1);
-            p.Vector3(Vector2);
-            p.U8(ToS8(HitPart));
-            p.U8(static_cast<uint8_t>(HitGrade));
-            break;
-        case kZoomIn:
-        case kZoomOut:
-            p.U8(ToS8(HandIndex));
-            p.U8(static_cast<uint8_t>(ZoomLevel));
-            break;
-        case kOutOfHunt:
-            p.U8(static_cast<uint8_t>(OutValue));
-            break;
-        case kTaunt:
-            p.U8(ToS8(Taunt));
-            break;
-        case kItemVectors:
-            p.U8(ToS8(ItemIndex));
-            p.Vector3(Vector1);
-            p.Vector3(Vector2);
-            break;
-        case kItemOperation:
-            p.U8(ToS8(ItemIndex));
-            break;
-        case kCall:
-            p.U8(ToS8(HandIndex));
-            p.U8(static_cast<uint8_t>(CallMode));
-            break;
-        default:  // kMountConcealment, kPeopleShooter: no payload
-            break;
-    }
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int EventStatusRecord::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    u.Step(CAgentEvent::Read(u.Cursor(), u.Room()));
-    int32_t kind = 0;
-    if (!ReadU8(u, &kind) || kind >= kKindCount)
-        return -1;
-    Kind = kind;
-    auto target = [&] {
-        if (u.Ok())
-            u.Step(Target.Read(u.Cursor(), u.Room(), true));
-    };
-    switch (Kind) {
-        case kUseItem:
-            ReadS8(u, &HandIndex);
-            break;
-        case kFire:
-        case kReload:
-            ReadS8(u, &HandIndex);
-            ReadS8(u, &Count);
-            break;
-        case kProjectile:
-            ReadS8(u, &ItemIndex);
-            u.U32(Seed);
-            u.Vector3(Vector1);
-            u.Vector3(Vector2);
-            break;
-        case kLeaveVehicle:
-        case kLeaveConcealment:
-            u.Vector3(Vector1);
-            break;
-        case kEnterBlind:
-        case kCreateBlind:
-            u.Vector3(Vector1);
-            u.Orientation(Orientation);
-            break;
-        case kTrophyTaken:
-        case kShotReported:
-        case kBottleHit:
-            target();
-            break;
-        case kKillReported:
-            if (u.Ok())
-                u.Step(Trophy.Read(u.Cursor(), u.Room()));
-            break;
-        case kHit:
-            target();
-            ReadS8(u, &ItemIndex);
-            u.Float(HitValue);
-            if (ReadU8(u, &HitKind) && HitKind >= 3)
-                return -1;
-            u.Vector3(Vector1);
-            u.Vector3(Vector2);
-            ReadS8(u, &HitPart);
-            if (ReadU8(u, &HitGrade) && HitGrade > 4)
-                return -1;
-            break;
-        case kZoomIn:
-        case kZoomOut:
-            ReadS8(u, &HandIndex);
-            ReadU8(u, &ZoomLevel);
-            break;
-        case kOutOfHunt:
-            if (ReadU8(u, &OutValue) && OutValue >= 4)
-                return -1;
-            break;
-        case kTaunt:
-            ReadS8(u, &Taunt);
-            break;
-        case kItemVectors:
-            ReadS8(u, &ItemIndex);
-            u.Vector3(Vector1);
-            u.Vector3(Vector2);
-            break;
-        case kItemOperation:
-            ReadS8(u, &ItemIndex);
-            break;
-        case kCall:
-            ReadS8(u, &HandIndex);
-            ReadU8(u, &CallMode);
-            break;
-        default:
-            break;
-    }
-    return u.Result();
+    return ReadFields(*this, buffer, room);
 }
 
 std::unique_ptr<EventStatusRecord> EventStatusRecord::MakeProjectile(int32_t senderId,

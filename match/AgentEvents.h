@@ -28,6 +28,12 @@ public:
     int GetSize() const override { return 12; }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
+
+    // The base's fields, which every event record states first.
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        return s.I32(self.SenderId);
+    }
 };
 
 // A vote request, also the match controller's pending request.
@@ -60,12 +66,16 @@ public:
     // -1 also for a Type outside 0..5 (it has no payload to write).
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
 };
 
 // The player agent's record: a chat line, a vote request, a vote or a score.
-// Wire after SenderId: u8 Kind; chat: Text (string); vote request: the
-// CVoteMessage wire; vote: u8 VoteValue; score: u8 Out, u8 Taken, f32
-// TotalScore, f32 BestScore. Kinds of 4 or more are refused.
+// Wire after SenderId: u8 Kind; chat: Text (string; a line longer than
+// kMaxChatLength is refused on reading); vote request: the CVoteMessage wire;
+// vote: u8 VoteValue (0 or 1, others refused on reading); score: u8 Out,
+// u8 Taken, f32 TotalScore, f32 BestScore. Kinds of 4 or more are refused.
 class CAgentEventRecord : public CAgentEvent {
 public:
     enum RecordKind : int32_t { kNone = -1, kChat = 0, kVoteRequest = 1, kVote = 2, kScore = 3 };
@@ -88,6 +98,9 @@ public:
     // -1 also for a Kind outside 0..3.
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
 
     // The records the player agent queues (its SendChat, SendVoteRequest and
     // SendVote post exactly these on its outgoing list):
@@ -158,6 +171,9 @@ public:
     // -1 also for a Kind outside 0..21.
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
 
     // The projectile record an item makes when its script fires while the
     // owning hunter is the local copy (CItem::CreateEventStatusRecord posts it

@@ -7,14 +7,17 @@
 // Reset, Setup (publishes the engine and this controller in the program's
 // globals), Init (creates the profile database and loads every profile kind with
 // progress), Release, the per-frame Update and Draw (nothing to do while no match
-// runs), the control and input readers, the application of the game settings and
-// the streamed music. The match starters, the local peer and the agents extend it.
+// runs) and the control and input readers. The game settings are applied by its
+// CSettingsApplier and the music played by its CMusicStream; the controller only
+// forwards to them. The match starters, the local peer and the agents extend it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "common/ControlBinding.h"
 #include "common/GameSettings.h"
+#include "match/MusicStream.h"
+#include "match/SettingsApplier.h"
 
 class CLocalPeer;
 class CZelvo;
@@ -23,6 +26,7 @@ class CDatabase;
 class CLoadingListener;
 class CEngineResourceLoader;
 class CMatchEventListener;
+class CSndfx;
 
 enum RunMode : int {
     RunModeSinglePlayer = 0,
@@ -89,15 +93,15 @@ public:
     int ApplyGammaSetting(const CGameSettings& settings);
     int ApplyVolumeSetting(const CGameSettings& settings);
     int ApplyStoredSetting(const CGameSettings& settings);
-    int IsSettingsApplied() const { return m_settingsApplied; }
-    const int32_t* GetAppliedSettings() const { return m_appliedSettings; }
+    int IsSettingsApplied() const { return m_settings.IsApplied(); }
+    const int32_t* GetAppliedSettings() const { return m_settings.GetApplied(); }
 
     // Streamed music: once per frame; the next file to cross-fade to (answers
     // whether the file exists); stop with a fade-out or at once.
     void PlayMusicStream(float dt);
     int SetMusicStreamFile(const char* file);
     void StopMusicStream(int fade);
-    const std::string& GetMusicFile() const { return m_musicFile; }
+    const std::string& GetMusicFile() const { return m_music.GetFile(); }
     int IsMusicPlaying() const;
 
     // Control readers (the movable agents read them every frame): 0 without
@@ -139,11 +143,10 @@ public:
 
 private:
     CServices* Services() const;
-    void StopMusicNow();
+    CSndfx* Sound() const;
 
     // Kept across Reset.
-    int m_settingsApplied = 0;
-    int32_t m_appliedSettings[SettingsCount] = {};
+    CSettingsApplier m_settings;
     int32_t m_networkPort = 0;
     float m_gravity = 0.0f;
     CZelvo* m_engine = nullptr;
@@ -168,15 +171,7 @@ private:
     int m_playingBack = 0;
     int m_exitReason = kExitReasonNone;
 
-    // Music.
-    std::string m_musicFile;
-    std::string m_nextMusicFile;
-    float m_musicFade = 1.0f;
-    int m_musicStopRequested = 0;
-    float m_musicSilence = 0.0f;
-    int m_musicStream = -1;
-    int m_keepAliveSound = -1;
-    float m_keepAliveTimer = 0.0f;
+    CMusicStream m_music;
 };
 
 // The program's match controller; null before start-up makes it and after shutdown.

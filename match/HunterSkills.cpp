@@ -21,32 +21,17 @@ void HunterSkills::Init() {
     spare = 0;
 }
 
-int HunterSkills::Write(uint8_t* buffer, int room) {
+void HunterSkills::ClampSkills() {
     for (float& s : skills) s = ClampSkill(s);
-    CPacker p(buffer, room);
-    p.U8(kVersion);
-    for (float s : skills) p.Float(s);
-    p.I32(points);
-    p.I32(spare);
-    return p.Result();
+}
+
+int HunterSkills::Write(uint8_t* buffer, int room) {
+    ClampSkills();
+    return WriteFields(*this, buffer, room);
 }
 
 int HunterSkills::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    uint8_t version = 0;
-    if (!u.U8(version) || version != kVersion)
-        return -1;
-    std::array<float, kSkillCount> read{};
-    for (float& s : read) u.Float(s);
-    int32_t readPoints = 0, readSpare = 0;
-    u.I32(readPoints);
-    u.I32(readSpare);
-    if (!u.Ok())
-        return -1;
-    for (size_t i = 0; i < read.size(); ++i) skills[i] = ClampSkill(read[i]);
-    points = readPoints;
-    spare = readSpare;
-    return u.Result();
+    return ReadWholeFields(*this, buffer, room);
 }
 
 void HunterSkills::AddSkillPoints(int32_t n) {

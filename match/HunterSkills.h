@@ -28,11 +28,27 @@ struct HunterSkills {
 
     // All skills 0.0, points 50, spare 0.
     void Init();
-    // Clamps every skill into [0, 1] (a value that is not a number becomes 0.0)
-    // and keeps the clamped values, then writes. Bytes used or -1.
+    // Clamps every skill into [0, 1]; a value that is not a number becomes 0.0.
+    void ClampSkills();
+    // Clamps the skills (ClampSkills), keeping the clamped values, then writes.
+    // Bytes used or -1.
     int Write(uint8_t* buffer, int room);
-    // -1 on short data, another version or a NaN skill; read skills are clamped.
+    // -1 on short data, another version or a NaN skill (nothing changes then);
+    // read skills are clamped.
     int Read(const uint8_t* buffer, int room);
+
+    // The fields as they travel; a record that nests the skills clamps them
+    // (ClampSkills) before it writes.
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.Tag(kVersion);
+        for (auto& skill : self.skills) {
+            s.Float(skill);
+            s.Clamp(skill, 0.0f, 1.0f);
+        }
+        s.I32(self.points);
+        return s.I32(self.spare);
+    }
 
     // Adds n free points: the free points never exceed 100, and the free points
     // plus the first seven skills (each x 100, rounded) never exceed 200. A

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Util.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Packing.h"
 
 namespace {
@@ -249,40 +249,17 @@ void CParameterBlock::SetDefaults() {
     }
 }
 
+bool CParameterBlock::IsTextEntry(int i) const {
+    const int parameter = ParameterOf(i);
+    return parameter >= 0 && IsTextKind(kMatchParameters[static_cast<size_t>(parameter)].kind);
+}
+
 int CParameterBlock::Write(uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.U8(Version());
-    p.U8(static_cast<uint8_t>(Count()));
-    for (int i = 0; i < Count() && p.Ok(); ++i) {
-        const int kind = kMatchParameters[static_cast<size_t>(ParameterOf(i))].kind;
-        if (IsTextKind(kind))
-            p.String(Entry(i).text);
-        else
-            p.U32(Entry(i).value);
-    }
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int CParameterBlock::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    uint8_t version = 0, count = 0;
-    if (!u.U8(version) || !u.U8(count))
-        return -1;
-    if (version != Version() || count != Count())
-        return -1;
-    std::array<ParameterEntry, kMaxEntries> read = m_entries;
-    for (int i = 0; i < Count() && u.Ok(); ++i) {
-        ParameterEntry& e = read[static_cast<size_t>(i)];
-        const int kind = kMatchParameters[static_cast<size_t>(ParameterOf(i))].kind;
-        if (IsTextKind(kind))
-            u.String(e.text);
-        else
-            u.U32(e.value);
-    }
-    if (!u.Ok())
-        return -1;
-    m_entries = std::move(read);
-    return u.Result();
+    return ReadWholeFields(*this, buffer, room);
 }
 
 int CParameterBlock::ParseOptions(const char* text) {

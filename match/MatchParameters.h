@@ -123,11 +123,28 @@ public:
 
     // Every entry gets the default text and value of its parameter.
     void SetDefaults();
+    // 1 when entry i holds a text (its parameter is of a text kind), else its
+    // value is the entry's meaning.
+    bool IsTextEntry(int i) const;
     // Bytes used or -1 (room short, a text longer than 255).
     int Write(uint8_t* buffer, int room) const;
     // Bytes used or -1 (room short, another version or count, an entry that does
     // not read). The block is changed only when the whole block was read.
     int Read(const uint8_t* buffer, int room);
+
+    // The block's fields: version and count must be this block's own.
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.Tag(self.Version());
+        s.Tag(static_cast<uint8_t>(self.Count()));
+        for (int i = 0; i < self.Count(); ++i) {
+            if (self.IsTextEntry(i))
+                s.String(self.Entry(i).text);
+            else
+                s.U32(self.Entry(i).value);
+        }
+        return s.Ok();
+    }
     // Applies the options found in text ("-Max_Players:8 -Season:rut"): each
     // entry's option is "-" + the parameter name with blanks turned into
     // underscores + ":", its value runs to the next blank (at most 255

@@ -7,113 +7,78 @@
 #include "common/Packing.h"
 #include "common/Scrambler.h"
 
+template <class Self, class Stream>
+bool JoinRecord::Fields(Self& self, Stream& s) {
+    s.Tag(kTag);
+    s.String(self.gameTitle);
+    s.String(self.version);
+    s.String(self.playerName);
+    return s.String(self.password);
+}
+
 int JoinRecord::Write(uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.U8(kTag);
-    p.String(gameTitle);
-    p.String(version);
-    p.String(playerName);
-    p.String(password);
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int JoinRecord::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    uint8_t tag = 0;
-    if (!u.U8(tag) || tag != kTag)
-        return -1;
-    u.String(gameTitle);
-    u.String(version);
-    u.String(playerName);
-    u.String(password);
-    return u.Result();
+    return ReadFields(*this, buffer, room);
+}
+
+// The game title is the caller's: it is written as given, and a record read
+// must carry the same title (without regard to case).
+template <class Self, class Stream>
+bool ServerInfoRecord::Fields(Self& self, Stream& s, const char* gameTitle) {
+    const std::string expected = gameTitle ? gameTitle : "";
+    std::string title = expected;
+    s.Tag(kTag);
+    s.String(title);
+    s.Check(EqualNoCase(title, expected.c_str()));
+    s.String(self.serverName);
+    s.String(self.version);
+    s.String(self.levelName);
+    s.String(self.gameTypeName);
+    s.U8(self.playerCount);
+    s.U8(self.maxPlayers);
+    return s.U8(self.hasPassword);
 }
 
 int ServerInfoRecord::Write(const char* gameTitle, uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.U8(kTag);
-    p.String(gameTitle ? gameTitle : "");
-    p.String(serverName);
-    p.String(version);
-    p.String(levelName);
-    p.String(gameTypeName);
-    p.U8(static_cast<uint8_t>(playerCount));
-    p.U8(static_cast<uint8_t>(maxPlayers));
-    p.U8(static_cast<uint8_t>(hasPassword));
-    return p.Result();
+    return WriteFields(*this, buffer, room, gameTitle);
 }
 
 int ServerInfoRecord::Read(const char* gameTitle, const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    uint8_t tag = 0;
-    std::string title;
-    if (!u.U8(tag) || tag != kTag)
-        return -1;
-    if (!u.String(title) || !EqualNoCase(title, gameTitle ? gameTitle : ""))
-        return -1;
-    ping = -1;
-    uint8_t players = 0, maximum = 0, password = 0;
-    u.String(serverName);
-    u.String(version);
-    u.String(levelName);
-    u.String(gameTypeName);
-    if (u.U8(players))
-        playerCount = players;
-    if (u.U8(maximum))
-        maxPlayers = maximum;
-    if (u.U8(password))
-        hasPassword = password;
-    return u.Result();
+    const int used = ReadFields(*this, buffer, room, gameTitle);
+    if (used >= 0)
+        ping = -1;  // not measured yet
+    return used;
+}
+
+template <class Self, class Stream>
+bool RecordingHeader::Fields(Self& self, Stream& s) {
+    s.Float(self.length);
+    s.String(self.levelFileName);
+    s.String(self.levelName);
+    s.String(self.playerName);
+    s.Ref(self.followedPlayer, true);
+    s.U32(self.killReportCount);
+    s.U32(self.killFlag);
+    return s.Checksum();
 }
 
 int RecordingHeader::Write(uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.Float(length);
-    p.String(levelFileName);
-    p.String(levelName);
-    p.String(playerName);
-    if (p.Ok())
-        p.Step(followedPlayer.Write(p.Cursor(), p.Room()));
-    p.U32(killReportCount);
-    p.U32(killFlag);
-    if (p.Ok())
-        p.U32(ByteSum(buffer, p.Used()));
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int RecordingHeader::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    u.Float(length);
-    u.String(levelFileName);
-    u.String(levelName);
-    u.String(playerName);
-    if (u.Ok())
-        u.Step(followedPlayer.Read(u.Cursor(), u.Room(), true));
-    u.U32(killReportCount);
-    u.U32(killFlag);
-    if (!u.Ok())
-        return -1;
-    const uint32_t expected = ByteSum(buffer, u.Used());
-    uint32_t stored = 0;
-    if (!u.U32(stored) || stored != expected)
-        return -1;
-    return u.Result();
+    return ReadFields(*this, buffer, room);
 }
 
 int OneTextRecord::Write(uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.U8(kTag);
-    p.String(text);
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int OneTextRecord::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    uint8_t tag = 0;
-    if (!u.U8(tag) || tag != kTag)
-        return -1;
-    u.String(text);
-    return u.Result();
+    return ReadFields(*this, buffer, room);
 }
 
 void ScrambleJoinRecordBytes(uint8_t* buffer, size_t length) {

@@ -22,6 +22,8 @@ struct JoinRecord {
     int Write(uint8_t* buffer, int room) const;
     // -1 on short data or a first byte other than 1.
     int Read(const uint8_t* buffer, int room);
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
     bool operator==(const JoinRecord&) const = default;
 };
 
@@ -43,8 +45,10 @@ struct ServerInfoRecord {
 
     int Write(const char* gameTitle, uint8_t* buffer, int room) const;
     // -1 on short data, a first byte other than 3, or a title that differs
-    // (without regard to case) from gameTitle. Sets the ping to -1.
+    // (without regard to case) from gameTitle. Sets the ping to -1 when read.
     int Read(const char* gameTitle, const uint8_t* buffer, int room);
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s, const char* gameTitle);
 };
 
 // The summary of a recording. Wire: f32 length, level file name, level name,
@@ -63,6 +67,8 @@ struct RecordingHeader {
     int Write(uint8_t* buffer, int room) const;
     // -1 on short data, a NaN length or a checksum that does not match.
     int Read(const uint8_t* buffer, int room);
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
 };
 
 // One text kept in a player profile (the last server joined, the last
@@ -75,6 +81,11 @@ struct OneTextRecord {
     int Write(uint8_t* buffer, int room) const;
     // -1 on short data or a first byte other than 1.
     int Read(const uint8_t* buffer, int room);
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.Tag(kTag);
+        return s.String(self.text);
+    }
     bool operator==(const OneTextRecord&) const = default;
 };
 

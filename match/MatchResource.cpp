@@ -10,24 +10,20 @@ int CMatchResource::ReadParameters(const uint8_t* buffer, int room, CMatchParame
     return block ? block->Read(buffer, room) : -1;
 }
 
+template <class Self, class Stream>
+bool CMatchResource::Fields(Self& self, Stream& s) {
+    CNetRecord::Fields(self, s);
+    s.Record(self.parameters);
+    s.U32(self.seed);
+    return s.Float(self.ElapsedSeconds);
+}
+
 int CMatchResource::Write(uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.Step(CNetRecord::Write(p.Cursor(), p.Room()));
-    if (p.Ok())
-        p.Step(WriteParameters(parameters, p.Cursor(), p.Room()));
-    p.U32(seed);
-    p.Float(ElapsedSeconds);
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int CMatchResource::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    u.Step(CNetRecord::Read(u.Cursor(), u.Room()));
-    if (u.Ok())
-        u.Step(ReadParameters(u.Cursor(), u.Room(), &parameters));
-    u.U32(seed);
-    u.Float(ElapsedSeconds);
-    return u.Result();
+    return ReadFields(*this, buffer, room);
 }
 
 template <class Self, class Stream>

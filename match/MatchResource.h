@@ -25,6 +25,9 @@ public:
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
 
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
+
     // The match-order block alone.
     static int WriteParameters(const CMatchParameterBlock& block, uint8_t* buffer, int room);
     static int ReadParameters(const uint8_t* buffer, int room, CMatchParameterBlock* block);

@@ -4,18 +4,9 @@
 // in the match results. The animal that was killed fills it; the trophy screens
 // show it.
 //
-// Wire, in field order (u8 fields hold the low byte of their value):
-//   u8 version 10 | string speciesName | u8 gender (above 2 reads as 2) |
-//   u8 modelIndex | u32 skinIndex | f32 sizeFactor | u8 hasAntlers |
-//   u32 antlerData | f32 weight | u32 antlerValue | f32 score | u8 recordFlag |
-//   11 x u32 bonus | u8 gameplayLevel (above 2 reads as 2) |
-//   u8 antlerType (above 4 reads as 4) | string locationName | u8 customLocation |
-//   u32 locationLength | u8 season (above 2 reads as 2) |
-//   u8 quality (above 3 reads as 3) | string locationText | string secondName |
-//   string weaponName | f32 distance |
-//   u32 n, n x hit (string weaponName, u8 kind (above 2 reads as 2),
-//                   vec3 position, vec3 direction, u32 part) |
-//   u16 year | u8 month, day, hour, minute, second
+// The wire is TrophyRecord::Fields below, in field order: u8 fields hold the
+// low byte of their value, and a value read above its limit is brought down to
+// it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -29,6 +20,16 @@ struct TrophyHit {
     vec3 position;
     vec3 direction;
     uint32_t part = 0;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.String(self.weaponName);
+        s.U8(self.kind);
+        s.Clamp(self.kind, 0, 2);
+        s.Vector3(self.position);
+        s.Vector3(self.direction);
+        return s.U32(self.part);
+    }
 
     bool operator==(const TrophyHit&) const = default;
 };
@@ -75,5 +76,48 @@ struct TrophyRecord {
     // brought down to it as the table above says.
     int Read(const uint8_t* buffer, int room);
 
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
+
     bool operator==(const TrophyRecord&) const = default;
 };
+
+template <class Self, class Stream>
+bool TrophyRecord::Fields(Self& self, Stream& s) {
+    s.Tag(kVersion);
+    s.String(self.speciesName);
+    s.U8(self.gender);
+    s.Clamp(self.gender, 0, 2);
+    s.U8(self.modelIndex);
+    s.U32(self.skinIndex);
+    s.Float(self.sizeFactor);
+    s.U8(self.hasAntlers);
+    s.U32(self.antlerData);
+    s.Float(self.weight);
+    s.U32(self.antlerValue);
+    s.Float(self.score);
+    s.U8(self.recordFlag);
+    for (auto& b : self.bonus) s.U32(b);
+    s.U8(self.gameplayLevel);
+    s.Clamp(self.gameplayLevel, 0, 2);
+    s.U8(self.antlerType);
+    s.Clamp(self.antlerType, 0, 4);
+    s.String(self.locationName);
+    s.U8(self.customLocation);
+    s.U32(self.locationLength);
+    s.U8(self.season);
+    s.Clamp(self.season, 0, 2);
+    s.U8(self.quality);
+    s.Clamp(self.quality, 0, 3);
+    s.String(self.locationText);
+    s.String(self.secondName);
+    s.String(self.weaponName);
+    s.Float(self.distance);
+    s.List32(self.hits, kMinHitBytes);
+    s.U16(self.year);
+    s.U8(self.month);
+    s.U8(self.day);
+    s.U8(self.hour);
+    s.U8(self.minute);
+    return s.U8(self.second);
+}

@@ -1,11 +1,16 @@
 #include "platform/Registry.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/PathResolver.h"
+#include "engine/core/RegularFile.h"
 
 // File format: one value per line, "key<TAB>name<TAB>value". In each field a
 // backslash is written "\\", a tab "\t", a line feed "\n" and a carriage return
@@ -19,6 +24,8 @@ struct Entry {
 };
 
 constexpr size_t kMaxFileBytes = 1 << 20;
+
+std::string g_lastError;
 
 std::string Escape(const std::string& s) {
     std::string out;
@@ -93,9 +100,25 @@ std::vector<Entry> Load(bool* complete = nullptr) {
     std::string host;
     if (!FilePath(false, &host))
         return entries;
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
+    // A FIFO or a device at the file's path is refused, never waited on, and
+    // never replaced by a rewrite.
+    std::string why;
+    const int fd = OpenRegularFile(host, O_RDONLY, &why);
+    if (fd < 0) {
+        if (why != std::strerror(ENOENT)) {
+            g_lastError = "\"" + std::string(Registry::kFileName) + "\": " + why;
+            if (complete)
+                *complete = false;
+        }
         return entries;
+    }
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while (text.size() <= kMaxFileBytes && (n = read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<size_t>(n));
+    close(fd);
+    std::istringstream in(text);
     std::string line;
     size_t total = 0;
     while (std::getline(in, line)) {
@@ -125,19 +148,25 @@ bool Save(const std::vector<Entry>& entries) {
     if (!FilePath(true, &host))
         return false;
     const std::string temp = host + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const Entry& e : entries)
-            out << Escape(e.key) << '\t' << Escape(e.name) << '\t' << Escape(e.value) << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
+    std::string text;
+    for (const Entry& e : entries)
+        text += Escape(e.key) + '\t' + Escape(e.name) + '\t' + Escape(e.value) + '\n';
+    std::string why;
+    const int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, &why);
+    if (fd < 0) {
+        g_lastError = "\"" + std::string(Registry::kFileName) + ".tmp\": " + why;
+        return false;
     }
-    if (std::rename(temp.c_str(), host.c_str()) != 0) {
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), host.c_str()) != 0) {
+        g_lastError = "\"" + std::string(Registry::kFileName) + "\": " + std::strerror(errno);
         std::remove(temp.c_str());
         return false;
     }
@@ -147,6 +176,10 @@ bool Save(const std::vector<Entry>& entries) {
 }  // namespace
 
 namespace Registry {
+
+const std::string& LastError() {
+    return g_lastError;
+}
 
 bool SetString(const std::string& key, const std::string& name, const std::string& value) {
     const std::string k = NormaliseKey(key);

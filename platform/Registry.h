@@ -17,5 +17,8 @@ bool SetString(const std::string& key, const std::string& name, const std::strin
 bool GetString(const std::string& key, const std::string& name, std::string* value);
 // Removes a value; true when it existed and the file was rewritten.
 bool DeleteValue(const std::string& key, const std::string& name);
+// Why the last read or write of the file failed ("\"registry.txt\": it is not a
+// regular file", ...); a missing file is no failure.
+const std::string& LastError();
 
 }  // namespace Registry

@@ -23,8 +23,7 @@
 #include "platform/ModuleFile.h"
 #include "platform/Registry.h"
 #include "platform/ShellExecute.h"
-#include "common/AppGlobals.h"
-#include "shell/ApplicationState.h"
+#include "common/ProgramContext.h"
 #include "shell/ConsoleText.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/GameCommands.h"
@@ -33,7 +32,9 @@
 #include "shell/HostAutoStart.h"
 #include "common/Localization.h"
 #include "common/MachineSettings.h"
+#include "common/SafeFile.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ShellContext.h"
 #include "shell/StartupOptions.h"
 #include "shell/TimedScreen.h"
 #include "shell/UserConsole.h"
@@ -82,16 +83,25 @@ void ValidateVideoMode(int32_t* values) {
 
 // The front-end options of the engine: the environment's, then the command line's;
 // a dedicated server always reads its operator's lines from standard input.
-void SetUpFrontEnd(const char* commandLine, bool dedicated) {
+void SetUpFrontEnd(const StartupOptions& given) {
     tagFrontEndOptions options = GetFrontEndOptions();
-    const tagFrontEndOptions given = ParseFrontEndOptions(commandLine);
     if (!given.inputScript.empty())
         options.inputScript = given.inputScript;
-    if (given.terminal != -1)
-        options.terminal = given.terminal;
-    if (dedicated && options.terminal == -1)
+    if (given.terminalInput != -1)
+        options.terminal = given.terminalInput;
+    if (given.dedicated && options.terminal == -1)
         options.terminal = 1;
     SetFrontEndOptions(options);
+}
+
+// An error that ends start-up: logged (a player's copy echoes the log on the
+// terminal) and, for a dedicated server, whose window is not open yet, written
+// on standard error.
+void ReportStartupError(CLog* log, const std::string& text) {
+    if (log)
+        log->Error("%s", text.c_str());
+    if (log == nullptr || Shell().options.dedicated)
+        std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void LogBanner(CLog& log, const char* engineVersion) {
@@ -107,15 +117,12 @@ void LogBanner(CLog& log, const char* engineVersion) {
     log.Normal("%s", "");
 }
 
-// Step 6 of start-up: the player profiles and the selected one.
+// The player profiles ("Player" made when there is none) and the selected one,
+// which "-Name:" may change.
 bool LoadAndSelectProfiles(CLog* log, const StartupOptions& options) {
+    // From here on the exit sequence saves the profiles.
+    Shell().profilesLoaded = true;
     ExecuteCommand(CmdLoadProfiles, nullptr);
-    if (GetPlayerProfiles().empty()) {
-        char name[] = "Player";
-        ExecuteCommand(CmdNewProfile, name);
-        if (log)
-            log->Warning("A default player profile named \"Player\" was created.");
-    }
     CPlayerProfile* selected = GetSelectedProfile();
     if (selected == nullptr) {
         if (log)
@@ -130,6 +137,9 @@ bool LoadAndSelectProfiles(CLog* log, const StartupOptions& options) {
             selected->SetSelected(false);
             SetSelectedProfileIndex(index);
             GetPlayerProfiles()[static_cast<size_t>(index)].SetSelected(true);
+        } else if (log) {
+            log->Warning("No player profile named \"%s\" for option \"-Name:\": \"%s\" stays selected.",
+                         options.name.c_str(), selected->playerName.c_str());
         }
     }
     return true;
@@ -151,38 +161,25 @@ void OfferLog() {
 
 }  // namespace
 
-// ---- the program's globals
-
-namespace app_state {
-std::unique_ptr<CGameSettings> settings;
-std::unique_ptr<CHunterEngine> match;
-std::unique_ptr<CGameLoadingListener> loadingListener;
-std::unique_ptr<CUserConsole> console;
-std::unique_ptr<CEngineConsoleText> consoleText;
-StartupOptions options;
-bool mainWindow = false;
-bool settingsLoaded = false;
-int hostRequest = 0;
-float savedMixerVolume = -1.0f;
-}  // namespace app_state
+// ---- the shell's state
 
 CGameSettings* GetGameSettings() {
-    return app_state::settings.get();
+    return Shell().settings.get();
 }
 CUserConsole* GetUserConsole() {
-    return app_state::console.get();
+    return Shell().console.get();
 }
 int IsDedicatedProcess() {
-    return app_state::options.dedicated ? 1 : 0;
+    return Shell().options.dedicated ? 1 : 0;
 }
 float GetSavedMixerVolume() {
-    return app_state::savedMixerVolume;
+    return Shell().savedMixerVolume;
 }
 void SetHostRequest(int on) {
-    app_state::hostRequest = on ? 1 : 0;
+    Shell().hostRequest = on ? 1 : 0;
 }
 int IsHostRequested() {
-    return app_state::hostRequest;
+    return Shell().hostRequest;
 }
 
 int RegisterServerListPath(const char* path) {
@@ -219,119 +216,183 @@ void PumpWindowMessages() {
     }
 }
 
-int InitApplication(int debugLog, int /*packFlag*/, int preset) {
-    using namespace app_state;
-    const bool dedicated = options.dedicated;
+// ---- start-up steps
 
-    // 1-2. Settings: the file, a preset, or the machine's probe.
-    settings.reset(new (std::nothrow) CGameSettings());
-    if (!settings)
-        return 0;
-    CDisk baseDisk("");
-    settingsLoaded = settings->Load(kSettingsFileFromBase, &baseDisk) != 0;
-    if (!settingsLoaded || preset != PresetNone)
-        settings->SetPreset(preset != PresetNone ? preset : PresetMedium, 1);
+namespace {
+
+// How the settings were chosen: the file, a preset given on the command line, or
+// the machine's probe (with what it found).
+struct SettingsChoice {
     bool probed = false;
-    int probeMemory = 0, probeCpu = 0, probeVideo = 0, probeShaders = 0, probePreset = PresetMedium;
-    if (preset == PresetNone && !settingsLoaded) {
-        probeMemory = ProbeSystemMemoryMB();
-        probeCpu = ProbeCpuMHz();
-        probeVideo = ProbeVideoMemoryMB();
-        probeShaders = ProbePixelShaders();
-        probePreset = ChooseAutoPreset(probeVideo, probeMemory, probeShaders, probeCpu);
-        settings->SetPreset(probePreset, 1);
-        probed = true;
+    int memoryMB = 0, cpuMHz = 0, videoMB = 0, shaders = 0;
+    int preset = PresetMedium;
+};
+
+// The settings: the file when it can be read; a preset given on the command line
+// wins over it; without either the machine's probe picks the preset.
+SettingsChoice ChooseSettings(CGameSettings& settings, int preset) {
+    ShellContext& shell = Shell();
+    CDisk baseDisk("");
+    // What a save that was stopped left behind is of no use: the file it was to
+    // replace is whole.
+    baseDisk.Delete(TemporaryPathOf(kSettingsFileFromBase).c_str());
+    shell.settingsLoaded = settings.Load(kSettingsFileFromBase, &baseDisk) != 0;
+    if (!shell.settingsLoaded || preset != PresetNone)
+        settings.SetPreset(preset != PresetNone ? preset : PresetMedium, 1);
+    SettingsChoice choice;
+    if (preset == PresetNone && !shell.settingsLoaded) {
+        choice.memoryMB = ProbeSystemMemoryMB();
+        choice.cpuMHz = ProbeCpuMHz();
+        choice.videoMB = ProbeVideoMemoryMB();
+        choice.shaders = ProbePixelShaders();
+        choice.preset = ChooseAutoPreset(choice.videoMB, choice.memoryMB, choice.shaders,
+                                         choice.cpuMHz);
+        settings.SetPreset(choice.preset, 1);
+        choice.probed = true;
     }
+    return choice;
+}
 
-    // 3. The video mode and the engine's setup record.
-    ValidateVideoMode(settings->GetValues());
+void LogSettingsChoice(CLog& log, const SettingsChoice& choice, int preset) {
+    const std::string& fileError = Shell().settings->GetFileError();
+    if (!fileError.empty())
+        log.Warning("Settings file \"%s\" could not be read (%s).", kSettingsFile,
+                    fileError.c_str());
+    if (choice.probed) {
+        log.Normal("*** AUTO-DETECTING MACHINE SETTINGS:");
+        log.Normal("  System Memory = %dmb", choice.memoryMB);
+        log.Normal("  CPU Mhz       = ~%dmhz", choice.cpuMHz);
+        log.Normal("  Video Memory  = %dmb", choice.videoMB);
+        log.Normal("  Has Shaders   = %s", choice.shaders ? "YES" : "NO");
+    }
+    if (preset != PresetNone)
+        log.Warning("Settings file manually set by user as %s settings.", GetPresetName(preset));
+    else if (choice.probed && !fileError.empty())
+        log.Warning("Auto-detected settings for your machine as %s.", GetPresetName(choice.preset));
+    else if (choice.probed)
+        log.Warning("Settings file not found. Auto-detected settings for your machine as %s.",
+                    GetPresetName(choice.preset));
+}
+
+// What went wrong before the log existed: the log file itself, the registry
+// file, option values that fell back to their defaults.
+void LogEarlyProblems(CLog& log) {
+    const ShellContext& shell = Shell();
+    if (!log.GetFileError().empty())
+        log.Error("%s", log.GetFileError().c_str());
+    if (!shell.registryError.empty())
+        log.Error("Could not register the game for the server list: %s.",
+                  shell.registryError.c_str());
+    for (const std::string& warning : shell.options.warnings) log.Warning("%s", warning.c_str());
+}
+
+// A named input script that the engine's front-end could not load ends start-up
+// rather than leaving the game idle without its input.
+bool CheckInputScript(CServices& services) {
+    const std::string& script = Shell().options.inputScript;
+    if (script.empty() || services.input == nullptr ||
+        services.input->GetFrontEnd().ScriptLoaded())
+        return true;
+    ReportStartupError(services.log,
+                       "Could not use the input script \"" + script + "\": start-up ends here.");
+    return false;
+}
+
+// The engine, built from the settings' video mode; its handle and services are
+// published in the program context. Null when it could not be made.
+CZelvo* CreateEngine(CGameSettings& settings, int debugLog, bool dedicated) {
+    ValidateVideoMode(settings.GetValues());
     tagSetupData setup;
-    BuildSetupData(&setup, settings->GetValues(), 1);
-
-    // 4. The engine.
+    BuildSetupData(&setup, settings.GetValues(), 1);
     CZelvo* engine = CreateZelvo(kTitle, nullptr, "Game", nullptr, nullptr, nullptr,
                                  PumpWindowMessages, 0, 1, dedicated ? 1 : 0, &setup);
     if (engine == nullptr) {
         std::fprintf(stderr, "Could not create the engine.\n");
-        return 0;
+        return nullptr;
     }
     SetEngineHandle(engine);
     SetEngineServices(engine->GetServices());
-    CServices* services = engine->GetServices();
-    CLog* log = services->log;
+    CLog* log = engine->GetServices()->log;
     log->SetOutputMode(LogOutputMode(debugLog != 0));
     // A player's copy shows its log on the terminal; a dedicated server's window
     // writes the log lines itself.
     if (!dedicated)
         log->SetEcho(stdout);
-    mainWindow = !dedicated;
+    Shell().mainWindow = !dedicated;
+    return engine;
+}
 
-    // 5. Banner.
-    LogBanner(*log, services->engine->GetVersion());
-
-    // 6. How the settings were chosen.
-    if (probed) {
-        log->Normal("*** AUTO-DETECTING MACHINE SETTINGS:");
-        log->Normal("  System Memory = %dmb", probeMemory);
-        log->Normal("  CPU Mhz       = ~%dmhz", probeCpu);
-        log->Normal("  Video Memory  = %dmb", probeVideo);
-        log->Normal("  Has Shaders   = %s", probeShaders ? "YES" : "NO");
+// A black screen while the game data loads.
+void ClearScreenWhileLoading(CServices& services) {
+    if (services.grfx == nullptr)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        services.grfx->FillScreen(1, 1, 0, 0, 0);
+        services.grfx->ShowVirtualScreen();
     }
-    if (preset != PresetNone)
-        log->Warning("Settings file manually set by user as %s settings.", GetPresetName(preset));
-    else if (probed)
-        log->Warning("Settings file not found. Auto-detected settings for your machine as %s.",
-                     GetPresetName(probePreset));
+}
 
-    // 7. A black screen while loading.
-    if (!dedicated && services->grfx) {
-        for (int i = 0; i < 3; ++i) {
-            services->grfx->FillScreen(1, 1, 0, 0, 0);
-            services->grfx->ShowVirtualScreen();
-        }
-    }
-
-    // 8-9.
-    services->disk->LoadPacks(".");
-    match.reset(new (std::nothrow) CHunterEngine());
-    if (!match)
-        return 0;
-
-    // 10. The mixer and the settings.
+// The match controller: made, given the settings (a player's copy takes over the
+// system mixer first) and set up, which publishes it in the program context.
+bool CreateMatchController(CZelvo* engine, bool dedicated) {
+    ShellContext& shell = Shell();
+    shell.match.reset(new (std::nothrow) CHunterEngine());
+    if (!shell.match)
+        return false;
     if (!dedicated) {
-        savedMixerVolume = TakeOverMixerVolume(*settings, settingsLoaded ? 1 : 0);
-        match->ApplySettings(*settings, nullptr);
+        shell.savedMixerVolume = TakeOverMixerVolume(*shell.settings, shell.settingsLoaded ? 1 : 0);
+        shell.match->ApplySettings(*shell.settings, nullptr);
     }
-
-    // 11. The controller's set-up publishes the engine and itself.
     NetworkSettings network;
     InitNetworkSettings(&network);
     network.port = 23457;
-    if (!match->Setup(engine, kTitle, kVersion, network))
-        return 0;
+    return shell.match->Setup(engine, kTitle, kVersion, network) != 0;
+}
 
-    // 12-14. Loading listener; the menus, their splash screens and the game-event
-    // listener come with the menus' manager.
-    loadingListener.reset(new (std::nothrow) CGameLoadingListener());
-    if (!loadingListener)
+}  // namespace
+
+int InitApplication(int debugLog, int /*packFlag*/, int preset) {
+    ShellContext& shell = Shell();
+    const bool dedicated = shell.options.dedicated;
+    shell.settings.reset(new (std::nothrow) CGameSettings());
+    if (!shell.settings)
+        return 0;
+    const SettingsChoice choice = ChooseSettings(*shell.settings, preset);
+    CZelvo* engine = CreateEngine(*shell.settings, debugLog, dedicated);
+    if (engine == nullptr)
+        return 0;
+    CServices* services = engine->GetServices();
+    CLog* log = services->log;
+    LogBanner(*log, services->engine->GetVersion());
+    LogEarlyProblems(*log);
+    LogSettingsChoice(*log, choice, preset);
+    if (!CheckInputScript(*services))
+        return 0;
+    if (!dedicated)
+        ClearScreenWhileLoading(*services);
+    services->disk->LoadPacks(".");
+    if (!CreateMatchController(engine, dedicated))
+        return 0;
+    // The menus, with their splash screens and the game-event listener, come with
+    // the menus' manager; the loading listener is there already.
+    shell.loadingListener.reset(new (std::nothrow) CGameLoadingListener());
+    if (!shell.loadingListener)
         return 0;
     if (!dedicated && ShowTimedScreen("QR_Olvex.sss", 0.5f, 4.0f))
         ShowTimedScreen("QR_Fernwick.sss", 0.5f, 4.0f);
-
-    // 15-16. Language texts and the game data.
     LoadLanguage(GetLanguageName());
-    if (!match->Init(kProductTag, nullptr)) {
-        log->Error("Error while loading initial game data!");
+    if (!shell.match->Init(kProductTag, nullptr)) {
+        ReportStartupError(log, "Error while loading initial game data!");
         return 0;
     }
     return 1;
 }
 
 void ShutdownApplication() {
-    using namespace app_state;
-    settings.reset();
-    match.reset();
-    loadingListener.reset();
+    ShellContext& shell = Shell();
+    shell.settings.reset();
+    shell.match.reset();
+    shell.loadingListener.reset();
     ReleaseLanguage();
     if (CZelvo* engine = GetEngineHandle()) {
         if (CLog* log = engine->GetServices()->log)
@@ -340,100 +401,136 @@ void ShutdownApplication() {
         SetEngineHandle(nullptr);
         DestroyZelvo(engine);
     }
-    mainWindow = false;
+    shell.mainWindow = false;
 }
 
-int QuarrowMain(const char* commandLine) {
-    using namespace app_state;
-    const std::string line = commandLine ? commandLine : "";
-    bool error = false;
+// ---- the life of the program
+
+namespace {
+
+// What comes before the engine: COM, the server-list path, the options, the
+// language and the engine's front-end.
+void StartProcess(const std::string& line) {
+    ShellContext& shell = Shell();
     SetQuitFlag(0);
-    hostRequest = 0;
-    savedMixerVolume = -1.0f;
+    shell.hostRequest = 0;
+    shell.savedMixerVolume = -1.0f;
     SetHostCountdown(kHostAutoStartInitial);
-
-    // 1-3.
     CoInitializeEx(nullptr, 0);
+    shell.registryError.clear();
+    shell.profilesLoaded = false;
     char programPath[260];
-    if (GetModuleFileNameA(nullptr, programPath, sizeof programPath))
-        RegisterServerListPath(programPath);
-    options = ParseStartupOptions(line.c_str());
-    SetLanguageName(options.language.c_str());
-    SetUpFrontEnd(line.c_str(), options.dedicated);
+    if (GetModuleFileNameA(nullptr, programPath, sizeof programPath) &&
+        !RegisterServerListPath(programPath))
+        shell.registryError = Registry::LastError();
+    shell.options = ParseStartupOptions(line.c_str());
+    SetLanguageName(shell.options.language.c_str());
+    SetUpFrontEnd(shell.options);
+}
 
-    bool runLoop = false;
-    if (!InitApplication(options.logDebugs ? 1 : 0, 1, options.preset)) {
-        error = true;
-    } else {
-        CServices* services = GetEngineServices();
-        CLog* log = services ? services->log : nullptr;
-        runLoop = true;
-        // 5. The user console.
-        if (!options.dedicated) {
-            console.reset(new (std::nothrow) CUserConsole());
-            if (!console || !console->Init(DefaultUserConsoleSetup())) {
-                error = true;
-                runLoop = false;
-            } else if (services && services->grfx) {
-                consoleText.reset(new (std::nothrow) CEngineConsoleText(*services->grfx));
-                if (consoleText && consoleText->Load())
-                    console->SetTextOutput(consoleText.get());
-            }
-        }
-        // 6-8. Profiles.
-        if (runLoop && !LoadAndSelectProfiles(log, options)) {
-            error = true;
-            runLoop = false;
-        }
-        // 10. The dedicated server's or "-Host" match.
-        if (runLoop && options.dedicated) {
-            std::vector<char> argument = Writable(line);
-            if (!ExecuteCommand(CmdMatchHost, argument.data())) {
-                if (CHunterEngine::HasMatchStarters()) {
-                    runLoop = false;
-                } else {
-                    if (log)
-                        log->Warning(
-                            "*** This program cannot host matches yet: the dedicated "
-                            "server runs its window without a match.");
-                    runLoop = OpenDedicatedWindowWithoutMatch() != 0;
-                }
-            }
-        } else if (runLoop && options.host) {
-            if (CPlayerProfile* profile = GetSelectedProfile())
-                profile->matchParameters.SetValue(kParamDedicatedServer, 0);
-            std::vector<char> argument = Writable(line);
-            if (!ExecuteCommand(CmdMatchHost, argument.data()))
-                runLoop = false;
-        }
-        // Without menus the shell joins the "-Connect:" server itself.
-        if (runLoop && options.connect) {
-            std::vector<char> address = Writable(options.connectAddress);
-            ExecuteCommand(CmdConnect, address.data());
-        }
-        // 11.
-        if (runLoop) {
-            if (RunMainLoop()) {
-                if (!error && settings && services)
-                    settings->Save(kSettingsFile, services->disk);
-                ShowTimedScreen("QR_DEMO.sss", 0.5f, 12.0f);
-            } else {
-                error = true;
-            }
-        }
+// The user console of a player's copy, with the engine's text output when the
+// graphics can give one. False when the console could not be made.
+bool CreateUserConsole(CServices* services) {
+    ShellContext& shell = Shell();
+    shell.console.reset(new (std::nothrow) CUserConsole());
+    if (!shell.console || !shell.console->Init(DefaultUserConsoleSetup()))
+        return false;
+    if (services && services->grfx) {
+        shell.consoleText.reset(new (std::nothrow) CEngineConsoleText(*services->grfx));
+        if (shell.consoleText && shell.consoleText->Load())
+            shell.console->SetTextOutput(shell.consoleText.get());
     }
+    return true;
+}
 
-    // The exit sequence.
-    if (savedMixerVolume >= 0.0f && mainWindow && !IsDedicatedWindowOpen())
-        MixerSetVolume(savedMixerVolume);
-    ExecuteCommand(CmdSaveProfiles, nullptr);
-    console.reset();
-    consoleText.reset();
+// The match a dedicated server or "-Host" starts with. False when start-up ends
+// here (the main loop does not run); the failed command has said why.
+bool StartHostedMatch(const std::string& line, CLog* log) {
+    const StartupOptions& options = Shell().options;
+    if (options.dedicated) {
+        std::vector<char> argument = Writable(line);
+        if (ExecuteCommand(CmdMatchHost, argument.data()))
+            return true;
+        if (CHunterEngine::HasMatchStarters())
+            return false;
+        if (log)
+            log->Warning(
+                "*** This program cannot host matches yet: the dedicated "
+                "server runs its window without a match.");
+        return OpenDedicatedWindowWithoutMatch() != 0;
+    }
+    if (options.host) {
+        if (CPlayerProfile* profile = GetSelectedProfile())
+            profile->matchParameters.SetValue(kParamDedicatedServer, 0);
+        std::vector<char> argument = Writable(line);
+        return ExecuteCommand(CmdMatchHost, argument.data()) != 0;
+    }
+    return true;
+}
+
+// How the life of the program ended: a normal end, a start-up that stopped
+// without an error box (a match that could not be hosted), or an error.
+enum class Outcome { Ran, Stopped, Failed };
+
+// The main loop; after a normal end the settings file and the closing screen.
+Outcome RunGame(CServices* services) {
+    ShellContext& shell = Shell();
+    if (!RunMainLoop())
+        return Outcome::Failed;
+    if (shell.settings && services && !shell.settings->Save(kSettingsFile, services->disk) &&
+        services->log)
+        services->log->Error("Could not save the settings file \"%s\" (%s).", kSettingsFile,
+                             shell.settings->GetFileError().c_str());
+    ShowTimedScreen("QR_DEMO.sss", 0.5f, 12.0f);
+    return Outcome::Ran;
+}
+
+// Everything after the engine is up: console, profiles, the starting match, the
+// main loop.
+Outcome RunStartedGame(const std::string& line) {
+    ShellContext& shell = Shell();
+    CServices* services = GetEngineServices();
+    CLog* log = services ? services->log : nullptr;
+    if (!shell.options.dedicated && !CreateUserConsole(services))
+        return Outcome::Failed;
+    if (!LoadAndSelectProfiles(log, shell.options))
+        return Outcome::Failed;
+    if (!StartHostedMatch(line, log))
+        return Outcome::Stopped;
+    // Without menus the shell joins the "-Connect:" server itself.
+    if (shell.options.connect) {
+        std::vector<char> address = Writable(shell.options.connectAddress);
+        ExecuteCommand(CmdConnect, address.data());
+    }
+    return RunGame(services);
+}
+
+// Always run at the end: the mixer given back, the profiles saved, the globals
+// deleted, the engine destroyed, and after an error the offer to view the log.
+void RunExitSequence(bool error) {
+    ShellContext& shell = Shell();
+    if (shell.savedMixerVolume >= 0.0f && shell.mainWindow && !IsDedicatedWindowOpen())
+        MixerSetVolume(shell.savedMixerVolume);
+    if (shell.profilesLoaded)
+        ExecuteCommand(CmdSaveProfiles, nullptr);
+    shell.console.reset();
+    shell.consoleText.reset();
     CloseDedicatedServerWindow();
-    mainWindow = false;
+    shell.mainWindow = false;
     ShutdownApplication();
     CoUninitialize();
     if (error)
         OfferLog();
-    return 0;
+}
+
+}  // namespace
+
+int QuarrowMain(const char* commandLine) {
+    const std::string line = commandLine ? commandLine : "";
+    StartProcess(line);
+    Outcome outcome = Outcome::Failed;
+    if (InitApplication(Shell().options.logDebugs ? 1 : 0, 1, Shell().options.preset))
+        outcome = RunStartedGame(line);
+    RunExitSequence(outcome == Outcome::Failed);
+    return outcome == Outcome::Ran ? 0 : 1;
 }

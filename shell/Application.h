@@ -18,7 +18,10 @@
 class CGameSettings;
 class CUserConsole;
 
-// The process entry (WinMain): always answers 0 after its own clean-up.
+// The process entry (WinMain): after its own clean-up, answers 0 after a normal
+// end and 1 when start-up failed (no game data, no engine, an unusable input
+// script, a "-Host" or dedicated match that could not be started) or the main
+// loop ended with an error.
 int QuarrowMain(const char* commandLine);
 
 // Brings up the engine and the globals (see above); 1 on success, 0 on failure.

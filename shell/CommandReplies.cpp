@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "match/HunterEngine.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/GameCommands.h"
 
 namespace {

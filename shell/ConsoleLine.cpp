@@ -1,7 +1,7 @@
 #include "shell/ConsoleLine.h"
 
 #include "engine/core/Log.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/GameCommands.h"
 
 void ExecuteConsoleLine(char* line) {

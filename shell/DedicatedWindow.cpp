@@ -15,9 +15,10 @@
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
 #include "common/LogText.h"
+#include "shell/ShellContext.h"
 
 namespace {
 
@@ -26,9 +27,6 @@ const char* const kLabels[DedicatedTextCount] = {
 };
 
 constexpr const char* kCaption = "Quarrow - Dedicated Server";
-
-std::unique_ptr<CDedicatedWindow> g_window;
-bool g_hostsMatch = false;
 
 std::string Format(const char* format, int a, int b) {
     char text[128];
@@ -47,13 +45,13 @@ std::string Trim(const char* text) {
 // Shows the window on standard output with the engine's terminal input as its
 // chat box; forgets the main window and hands the keys over to nobody.
 int ShowWindow(bool hostsMatch) {
-    g_window.reset(new (std::nothrow) CDedicatedWindow(stdout));
-    if (!g_window)
+    Shell().dedicatedWindow.reset(new (std::nothrow) CDedicatedWindow(stdout));
+    if (!Shell().dedicatedWindow)
         return 0;
-    g_hostsMatch = hostsMatch;
+    Shell().dedicatedWindowHostsMatch = hostsMatch;
     CInput* input = GetGameInput();
     const bool readsInput = input != nullptr && input->GetFrontEnd().TerminalEnabled();
-    g_window->Show(readsInput);
+    Shell().dedicatedWindow->Show(readsInput);
     if (CServices* services = GetEngineServices())
         services->mainWindow = nullptr;
     if (input) {
@@ -160,7 +158,10 @@ void CDedicatedWindow::ShowStatus(const DedicatedStatus& status) {
             continue;
         m_texts[i] = texts[i];
         if (m_out) {
-            std::fprintf(m_out, "%s %s\n", kLabels[i], texts[i].c_str());
+            // Server and level names come from peers and files: shown, never obeyed.
+            std::string shown;
+            AppendVisibleText(shown, texts[i].data(), texts[i].size());
+            std::fprintf(m_out, "%s %s\n", kLabels[i], shown.c_str());
             wrote = true;
         }
     }
@@ -196,7 +197,7 @@ void CDedicatedWindow::Close() {
 }
 
 CDedicatedWindow* GetDedicatedWindow() {
-    return g_window.get();
+    return Shell().dedicatedWindow.get();
 }
 
 int OpenDedicatedServerWindow() {
@@ -227,24 +228,24 @@ int OpenDedicatedWindowWithoutMatch() {
 }
 
 int IsDedicatedWindowOpen() {
-    return g_window && g_window->IsShown() ? 1 : 0;
+    return Shell().dedicatedWindow && Shell().dedicatedWindow->IsShown() ? 1 : 0;
 }
 
 int DedicatedWindowHostsMatch() {
-    return IsDedicatedWindowOpen() && g_hostsMatch ? 1 : 0;
+    return IsDedicatedWindowOpen() && Shell().dedicatedWindowHostsMatch ? 1 : 0;
 }
 
 void RefreshDedicatedWindow() {
-    if (g_window)
-        g_window->Refresh();
+    if (Shell().dedicatedWindow)
+        Shell().dedicatedWindow->Refresh();
 }
 
 void CloseDedicatedServerWindow() {
-    if (g_window) {
-        g_window->Close();
+    if (Shell().dedicatedWindow) {
+        Shell().dedicatedWindow->Close();
         // What the exit sequence logged after the operator closed the window.
-        g_window->ShowNewLogLines();
+        Shell().dedicatedWindow->ShowNewLogLines();
     }
-    g_window.reset();
-    g_hostsMatch = false;
+    Shell().dedicatedWindow.reset();
+    Shell().dedicatedWindowHostsMatch = false;
 }

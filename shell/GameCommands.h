@@ -4,6 +4,8 @@
 // ExecuteCommand with numbers directly, and the shell runs a few at start-up and
 // exit. Every command answers with log lines that begin with ">>> " (success at
 // normal level, refusals at error level) and returns 1 for success, 0 for failure.
+// The numbers below are the callers' names for the commands; the one table in
+// GameCommands.cpp gives each its console name and its handler.
 
 enum GameCommand : int {
     CmdQuit = 0,

@@ -5,15 +5,15 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Localization.h"
+#include "shell/ShellContext.h"
 
 namespace {
 
 const char* const kKindNames[CGameLoadingListener::kKinds] = {"Hunters", "Items", "Animals",
                                                               "Levels", "Globals"};
 constexpr int kLevelKind = 3;
-CLoadingListener* g_levelLoadListener = nullptr;
 
 }  // namespace
 
@@ -83,13 +83,13 @@ float CGameLoadingListener::GetFraction(int kind) const {
 }
 
 void SetLevelLoadListener(CLoadingListener* listener) {
-    g_levelLoadListener = listener;
+    Shell().levelLoadListener = listener;
 }
 CLoadingListener* GetLevelLoadListener() {
-    return g_levelLoadListener;
+    return Shell().levelLoadListener;
 }
 
 void ForwardLevelLoadProgress(float fraction) {
-    if (g_levelLoadListener)
-        g_levelLoadListener->OnLoadProgress(kLevelKind, fraction);
+    if (Shell().levelLoadListener)
+        Shell().levelLoadListener->OnLoadProgress(kLevelKind, fraction);
 }

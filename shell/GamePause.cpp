@@ -1,10 +1,9 @@
 #include "shell/GamePause.h"
 
 #include "match/HunterEngine.h"
+#include "shell/ShellContext.h"
 
 namespace {
-int g_paused = 0;
-
 bool PausableMode(int mode) {
     return mode == RunModeSinglePlayer || mode == RunModePlayback || mode == RunModeWildlife;
 }
@@ -13,13 +12,13 @@ bool PausableMode(int mode) {
 int SetGamePaused(int on) {
     const CHunterEngine* match = GetHunterEngine();
     if (match == nullptr || !match->IsGameStarted() || !PausableMode(match->GetRunMode())) {
-        g_paused = 0;
+        Shell().paused = 0;
         return 0;
     }
-    g_paused = on ? 1 : 0;
+    Shell().paused = on ? 1 : 0;
     return 1;
 }
 
 int IsGamePaused() {
-    return g_paused;
+    return Shell().paused;
 }

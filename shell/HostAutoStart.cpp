@@ -2,10 +2,7 @@
 
 #include "match/HunterEngine.h"
 #include "shell/GameCommands.h"
-
-namespace {
-float g_countdown = kHostAutoStartInitial;
-}  // namespace
+#include "shell/ShellContext.h"
 
 int StepHostAutoStart(float* countdown, const HostAutoStartView& view,
                       const std::function<int()>& startGame) {
@@ -33,13 +30,13 @@ int RunHostAutoStart() {
         view.gameRunning = match->IsGameStarted() != 0;
         view.frameTime = match->GetFrameTime();
     }
-    return StepHostAutoStart(&g_countdown, view,
+    return StepHostAutoStart(&Shell().hostCountdown, view,
                              [] { return ExecuteCommand(CmdInitGame, nullptr); });
 }
 
 float GetHostCountdown() {
-    return g_countdown;
+    return Shell().hostCountdown;
 }
 void SetHostCountdown(float seconds) {
-    g_countdown = seconds;
+    Shell().hostCountdown = seconds;
 }

@@ -7,9 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/Application.h"
-#include "shell/ApplicationState.h"
 #include "shell/ConsoleLine.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/FrameClock.h"
@@ -17,6 +16,7 @@
 #include "shell/GamePause.h"
 #include "shell/HostAutoStart.h"
 #include "shell/Screenshots.h"
+#include "shell/ShellContext.h"
 #include "shell/UserConsole.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int kKeyLeftCtrl = 0x1D;
 constexpr int kKeyRightCtrl = 0x9D;
 
 bool IsDedicatedServer(const CHunterEngine& match) {
-    return app_state::options.dedicated || match.GetRunMode() == RunModeDedicated;
+    return Shell().options.dedicated || match.GetRunMode() == RunModeDedicated;
 }
 
 // A player's copy without menus: clear the screen, let the match draw what it
@@ -55,6 +55,53 @@ void RunTerminalLines(CInput& input) {
     }
 }
 
+// Drawing, the screenshot key and the music of a player's copy.
+void PresentFrame(CEngineInterface& engine, CHunterEngine& match, CInput& input,
+                  CScreenshotKey& screenshotKey, float dt) {
+    if (engine.BeginScene(1)) {
+        DrawFrame(match, GetGameGrfx());
+        engine.EndScene();
+    }
+    if (screenshotKey.Pressed(input.KeyRead(kScreenshotKey)))
+        TakeScreenshot(engine, GetGameSndfx(), GetGameLog());
+    match.PlayMusicStream(dt);
+}
+
+// Ctrl+F12 quits a player's copy, whether or not the game reads keys just now.
+void CheckQuitKeys(CInput& input) {
+    const int saved = input.GetKeyReadingStatus();
+    input.SetKeyReadingStatus(1);
+    if (input.KeyRead(kKeyF12) && (input.KeyRead(kKeyLeftCtrl) || input.KeyRead(kKeyRightCtrl)))
+        SetQuitFlag(1);
+    input.SetKeyReadingStatus(saved);
+}
+
+// After the frame: input, the engine's post-frame calls, typed lines, the host
+// request, the window's close, the quit keys and the dedicated window.
+void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool dedicated) {
+    zelvo.UpdateInput();
+    engine.UpdateSound();
+    engine.UpdateFrameStats();
+    if (!IsDedicatedWindowOpen())
+        RunTerminalLines(input);
+    if (IsHostRequested()) {
+        SetHostRequest(0);
+        ExecuteCommand(CmdMatchHost, nullptr);
+    }
+    if (zelvo.IsCloseRequested())
+        SetQuitFlag(1);
+    engine.EndFrame();
+    if (!dedicated)
+        CheckQuitKeys(input);
+    if (IsDedicatedWindowOpen()) {
+        RefreshDedicatedWindow();
+        if (DedicatedWindowHostsMatch() && !RunHostAutoStart())
+            SetQuitFlag(1);
+    }
+    // Server-list reporting runs here while a hosted match publishes itself; it
+    // comes with the server-list glue.
+}
+
 }  // namespace
 
 int RunMainLoop() {
@@ -69,7 +116,7 @@ int RunMainLoop() {
     for (;;) {
         const bool dedicated = IsDedicatedServer(*match);
 
-        // 1-2. Frame time.
+        // The frame time, after waiting out a frame that came too early.
         FrameStep step = clock.Next(dedicated);
         while (step.idle) {
             FrameSleep(1);
@@ -80,60 +127,14 @@ int RunMainLoop() {
         const float dt = ScaleFrameTime(step.dt, match->GetRunMode(), false, PlaybackSpeedNormal,
                                         IsGamePaused() != 0);
 
-        // 3-6.
         engine->BeginFrame(dt);
         if (match->GetRunMode() != RunModeNone)
             match->Update(dt);
         PollFoundServers();
+        if (!dedicated)
+            PresentFrame(*engine, *match, *input, screenshotKey, dt);
+        FinishFrame(*zelvo, *engine, *input, dedicated);
 
-        // 7. Drawing, the screenshot key and the music.
-        if (!dedicated) {
-            if (engine->BeginScene(1)) {
-                DrawFrame(*match, GetGameGrfx());
-                engine->EndScene();
-            }
-            if (screenshotKey.Pressed(input->KeyRead(kScreenshotKey)))
-                TakeScreenshot(*engine, GetGameSndfx(), GetGameLog());
-            match->PlayMusicStream(dt);
-        }
-
-        // 8. Input, then the post-frame calls; typed terminal lines.
-        zelvo->UpdateInput();
-        engine->UpdateSound();
-        engine->UpdateFrameStats();
-        if (!IsDedicatedWindowOpen())
-            RunTerminalLines(*input);
-
-        // 10-12.
-        if (IsHostRequested()) {
-            SetHostRequest(0);
-            ExecuteCommand(CmdMatchHost, nullptr);
-        }
-        if (zelvo->IsCloseRequested())
-            SetQuitFlag(1);
-        engine->EndFrame();
-
-        // 13. Ctrl+F12 quits a player's copy.
-        if (!dedicated) {
-            const int saved = input->GetKeyReadingStatus();
-            input->SetKeyReadingStatus(1);
-            if (input->KeyRead(kKeyF12) &&
-                (input->KeyRead(kKeyLeftCtrl) || input->KeyRead(kKeyRightCtrl)))
-                SetQuitFlag(1);
-            input->SetKeyReadingStatus(saved);
-        }
-
-        // 14. The dedicated window and the automatic match start.
-        if (IsDedicatedWindowOpen()) {
-            RefreshDedicatedWindow();
-            if (DedicatedWindowHostsMatch() && !RunHostAutoStart())
-                SetQuitFlag(1);
-        }
-
-        // 15. Server-list reporting runs while a hosted match publishes itself; it
-        // comes with the server-list glue.
-
-        // 16.
         if (IsQuitRequested())
             return zelvo->EndLoop() == 0 ? 1 : 0;
     }

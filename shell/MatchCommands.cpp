@@ -87,7 +87,7 @@ int RunSearchStart(CHunterEngine&, char*) {
     return RefuseNotImplemented();
 }
 
-int RunSearchStop(CHunterEngine&) {
+int RunSearchStop(CHunterEngine&, char*) {
     return RefuseNotImplemented();
 }
 
@@ -97,13 +97,13 @@ int RunConnect(CHunterEngine& match, char*) {
     return RefuseNotImplemented();
 }
 
-int RunMatchFinish(CHunterEngine& match) {
+int RunMatchFinish(CHunterEngine& match, char*) {
     if (match.GetRunMode() == RunModeNone)
         return RefuseMatchNotRunning();
     return RefuseNotImplemented();
 }
 
-int RunInitGame(CHunterEngine& match) {
+int RunInitGame(CHunterEngine& match, char*) {
     if (!IsSingleOrHost(match.GetRunMode()))
         return RefuseNeedsSingleOrHostMatch();
     if (match.IsGameStarted())
@@ -111,7 +111,7 @@ int RunInitGame(CHunterEngine& match) {
     return RefuseNotImplemented();
 }
 
-int RunFinishGame(CHunterEngine& match) {
+int RunFinishGame(CHunterEngine& match, char*) {
     if (!IsSingleOrHost(match.GetRunMode()))
         return RefuseNeedsSingleOrHostMatch();
     if (!match.IsGameStarted())
@@ -119,7 +119,7 @@ int RunFinishGame(CHunterEngine& match) {
     return RefuseNotImplemented();
 }
 
-int RunSpectate(CHunterEngine& match) {
+int RunSpectate(CHunterEngine& match, char*) {
     const int mode = match.GetRunMode();
     if (!IsPlayerMatch(mode)) {
         if (mode == RunModeDedicated) {
@@ -133,7 +133,7 @@ int RunSpectate(CHunterEngine& match) {
     return RefuseNotImplemented();
 }
 
-int RunEnterGame(CHunterEngine& match) {
+int RunEnterGame(CHunterEngine& match, char*) {
     const int mode = match.GetRunMode();
     if (!IsPlayerMatch(mode)) {
         if (mode == RunModeDedicated) {
@@ -147,7 +147,7 @@ int RunEnterGame(CHunterEngine& match) {
     return RefuseNotImplemented();
 }
 
-int RunListResources(CHunterEngine& match) {
+int RunListResources(CHunterEngine& match, char*) {
     static const char* const kKindNames[] = {"Hunters", "Items", "Animals", "Levels", "Globals"};
     CDatabase* database = match.GetDatabase();
     if (database == nullptr)
@@ -161,13 +161,13 @@ int RunListResources(CHunterEngine& match) {
     return 1;
 }
 
-int RunWildlifeMode(CHunterEngine& match) {
+int RunWildlifeMode(CHunterEngine& match, char*) {
     if (!CheckMatchStart(match))
         return 0;
     return RefuseNotImplemented();
 }
 
-int RunRecStart(CHunterEngine& match, const char* argument) {
+int RunRecStart(CHunterEngine& match, char* argument) {
     if (argument == nullptr) {
         CommandReplyError(">>> Missing a filename.");
         return 0;
@@ -203,13 +203,13 @@ int RefuseNotRecording() {
 }
 }  // namespace
 
-int RunRecStop(CHunterEngine& match) {
+int RunRecStop(CHunterEngine& match, char*) {
     if (!match.IsRecording())
         return RefuseNotRecording();
     return RefuseNotImplemented();
 }
 
-int RunRecCancel(CHunterEngine& match) {
+int RunRecCancel(CHunterEngine& match, char*) {
     if (!match.IsRecording())
         return RefuseNotRecording();
     return RefuseNotImplemented();
@@ -232,11 +232,21 @@ int RunCallvote(CHunterEngine& match, char* argument) {
     return RefuseNotImplemented();
 }
 
-int RunCastVote(CHunterEngine& match, int yes) {
+namespace {
+int CastVote(CHunterEngine& match, int yes) {
     const int mode = match.GetRunMode();
     if (mode != RunModeHost && mode != RunModeClient)
         return RefuseVoteCommand(yes ? CmdYes : CmdNo, mode);
     return RefuseNotImplemented();
+}
+}  // namespace
+
+int RunYes(CHunterEngine& match, char*) {
+    return CastVote(match, 1);
+}
+
+int RunNo(CHunterEngine& match, char*) {
+    return CastVote(match, 0);
 }
 
 int RunChangeMap(CHunterEngine& match, char* argument) {
@@ -249,9 +259,9 @@ int RunChangeMap(CHunterEngine& match, char* argument) {
     return RefuseNotImplemented();
 }
 
-int RunTimeLimit(CHunterEngine& match, const char* argument) {
+int RunTimeLimit(CHunterEngine& match, char* argument) {
     if (argument == nullptr) {
-        CommandReplyError(">>> Time in minutes specified!");
+        CommandReplyError(">>> Time in minutes not specified!");
         return 0;
     }
     if (!IsHostOrDedicated(match.GetRunMode()))
@@ -259,7 +269,7 @@ int RunTimeLimit(CHunterEngine& match, const char* argument) {
     return RefuseNotImplemented();
 }
 
-int RunGameType(CHunterEngine& match, const char* argument) {
+int RunGameType(CHunterEngine& match, char* argument) {
     if (argument == nullptr) {
         CommandReplyError(">>> Game type not specified!");
         return 0;
@@ -273,7 +283,8 @@ int RunGameType(CHunterEngine& match, const char* argument) {
     return RefuseNotImplemented();
 }
 
-int RunKickOrBan(CHunterEngine& match, const char* argument, int) {
+namespace {
+int KickOrBan(CHunterEngine& match, const char* argument) {
     if (argument == nullptr) {
         CommandReplyError(">>> Player not specified!");
         return 0;
@@ -283,22 +294,50 @@ int RunKickOrBan(CHunterEngine& match, const char* argument, int) {
     return RefuseNotImplemented();
 }
 
-int RunClearKickedOrBanned(CHunterEngine& match, int) {
+int ClearKickedOrBanned(CHunterEngine& match) {
     if (!IsHostOrDedicated(match.GetRunMode()))
         return RefuseNeedsHostMatch();
     return RefuseNotImplemented();
 }
 
-int RunListPlayers(CHunterEngine& match) {
+}  // namespace
+
+int RunKick(CHunterEngine& match, char* argument) {
+    return KickOrBan(match, argument);
+}
+
+int RunBan(CHunterEngine& match, char* argument) {
+    return KickOrBan(match, argument);
+}
+
+int RunUnkickAll(CHunterEngine& match, char*) {
+    return ClearKickedOrBanned(match);
+}
+
+int RunUnbanAll(CHunterEngine& match, char*) {
+    return ClearKickedOrBanned(match);
+}
+
+int RunListPlayers(CHunterEngine& match, char*) {
     if (match.GetRunMode() == RunModeNone)
         return RefuseMatchNotRunning();
     return RefuseNotImplemented();
 }
 
-int RunCheat(CHunterEngine& match, int) {
+namespace {
+int Cheat(CHunterEngine& match) {
     if (match.GetRunMode() != RunModeSinglePlayer)
         return RefuseNeedsSinglePlayerMatch();
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();
     return RefuseNotImplemented();
+}
+}  // namespace
+
+int RunSuperGPS(CHunterEngine& match, char*) {
+    return Cheat(match);
+}
+
+int RunNoFearAnimals(CHunterEngine& match, char*) {
+    return Cheat(match);
 }

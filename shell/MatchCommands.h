@@ -1,36 +1,41 @@
 #pragma once
 // The game commands that start, join, search for, begin, enter and end play
 // (numbers 9-19 and 35) and those that record and play back, vote, administer a
-// hosted match and switch on the cheats (20-34, 36, 37). ExecuteCommand calls them;
-// each answers 1 or 0 as ExecuteCommand does.
+// hosted match and switch on the cheats (20-34, 36, 37). ExecuteCommand calls them
+// through the command table; each answers 1 or 0 as ExecuteCommand does. Every
+// handler takes the argument, whether it uses it or not.
 class CHunterEngine;
 
 int RunMatchSingle(CHunterEngine& match, char* argument);
 int RunMatchHost(CHunterEngine& match, char* argument);
 int RunSearchStart(CHunterEngine& match, char* argument);
-int RunSearchStop(CHunterEngine& match);
+int RunSearchStop(CHunterEngine& match, char* argument);
 int RunConnect(CHunterEngine& match, char* argument);
-int RunMatchFinish(CHunterEngine& match);
-int RunInitGame(CHunterEngine& match);
-int RunFinishGame(CHunterEngine& match);
-int RunSpectate(CHunterEngine& match);
-int RunEnterGame(CHunterEngine& match);
-int RunListResources(CHunterEngine& match);
-int RunWildlifeMode(CHunterEngine& match);
+int RunMatchFinish(CHunterEngine& match, char* argument);
+int RunInitGame(CHunterEngine& match, char* argument);
+int RunFinishGame(CHunterEngine& match, char* argument);
+int RunSpectate(CHunterEngine& match, char* argument);
+int RunEnterGame(CHunterEngine& match, char* argument);
+int RunListResources(CHunterEngine& match, char* argument);
+int RunWildlifeMode(CHunterEngine& match, char* argument);
 
-int RunRecStart(CHunterEngine& match, const char* argument);
-int RunRecStop(CHunterEngine& match);
-int RunRecCancel(CHunterEngine& match);
+int RunRecStart(CHunterEngine& match, char* argument);
+int RunRecStop(CHunterEngine& match, char* argument);
+int RunRecCancel(CHunterEngine& match, char* argument);
 int RunPlayback(CHunterEngine& match, char* argument);
 int RunCallvote(CHunterEngine& match, char* argument);
-int RunCastVote(CHunterEngine& match, int yes);
+int RunYes(CHunterEngine& match, char* argument);
+int RunNo(CHunterEngine& match, char* argument);
 int RunChangeMap(CHunterEngine& match, char* argument);
-int RunTimeLimit(CHunterEngine& match, const char* argument);
-int RunGameType(CHunterEngine& match, const char* argument);
-int RunKickOrBan(CHunterEngine& match, const char* argument, int ban);
-int RunClearKickedOrBanned(CHunterEngine& match, int banned);
-int RunListPlayers(CHunterEngine& match);
-int RunCheat(CHunterEngine& match, int cheat);
+int RunTimeLimit(CHunterEngine& match, char* argument);
+int RunGameType(CHunterEngine& match, char* argument);
+int RunKick(CHunterEngine& match, char* argument);
+int RunBan(CHunterEngine& match, char* argument);
+int RunUnkickAll(CHunterEngine& match, char* argument);
+int RunUnbanAll(CHunterEngine& match, char* argument);
+int RunListPlayers(CHunterEngine& match, char* argument);
+int RunSuperGPS(CHunterEngine& match, char* argument);
+int RunNoFearAnimals(CHunterEngine& match, char* argument);
 
 // The recording path of a RecStart argument: unchanged when it begins with "Rec\"
 // or "\Rec\" (any case), else with "Rec\" in front; ".rec" appended when the result

@@ -2,27 +2,21 @@
 
 #include "engine/world/FormatReader.h"
 #include "common/Packing.h"
+#include "shell/ShellContext.h"
 
 namespace {
 
-// A count read from a file must fit the bytes left, each element taking at
-// least minBytes, before anything is allocated for it.
-bool CountFits(uint32_t count, const CUnpacker& u, int minBytes) {
-    return count <= static_cast<uint32_t>(u.Room()) / static_cast<uint32_t>(minBytes);
-}
-
-// A section: u32 payload size, then the payload written by `payload`.
-template <class F>
-void WriteSection(CPacker& p, F&& payload) {
+// A section: u32 payload size, then the payload the section record writes.
+template <class Section>
+void WriteSection(CPacker& p, Section& section) {
     if (!p.Ok())
         return;
     uint8_t* sizeAt = p.Cursor();
-    if (!p.U32(0))
+    if (!p.U32(0u))
         return;
-    const int n = payload(p.Cursor(), p.Room());
-    if (!p.Step(n))
-        return;
-    PackU32(static_cast<uint32_t>(n), sizeAt, 4);
+    const int n = section.Write(p.Cursor(), p.Room());
+    if (p.Step(n))
+        PackU32(static_cast<uint32_t>(n), sizeAt, 4);
 }
 
 const char* const kStatusTexts[8] = {
@@ -36,17 +30,51 @@ const char* const kStatusTexts[8] = {
     "Warning, some interface settings were lost.",
 };
 
-enum Section {
-    kControls,
-    kHunter,
-    kServerSearch,
-    kMatchParams,
-    kLastServer,
-    kHuntRules,
-    kLastPlayback,
-    kObservation,
-    kSectionCount
+// The controls section: the binding of every game control.
+struct ControlsSection {
+    std::array<ControlBinding, CPlayerProfile::kControlCount>* bindings;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.Tag(CPlayerProfile::kControlsVersion);
+        s.Tag(CPlayerProfile::kControlCount);
+        for (auto& b : *self.bindings) {
+            s.I32(b.primary);
+            s.I32(b.secondary);
+        }
+        return s.Ok();
+    }
+    int Write(uint8_t* buffer, int room) const { return WriteFields(*this, buffer, room); }
+    int Read(const uint8_t* buffer, int room) { return ReadFields(*this, buffer, room); }
 };
+
+// The head of the file: tag, product title, version and player name. Answers
+// false with the cursor still in order when the title is another product's.
+template <class Self, class Stream>
+bool HeadFields(Self& self, Stream& s, std::string& title) {
+    s.Tag(CPlayerProfile::kTag);
+    s.String(title);
+    if (!s.Ok() || !EqualNoCase(title, CPlayerProfile::kProductTitle))
+        return false;
+    s.U32(self.version);
+    return s.String(self.playerName);
+}
+
+// The eight sections in file order: visit(section record, what the profile
+// falls back to when the section does not read, the status bits of its loss).
+template <class Visit>
+void VisitSections(CPlayerProfile& p, Visit&& visit) {
+    using P = CPlayerProfile;
+    ControlsSection controls{&p.controls};
+    visit(controls, [&p] { p.controls = P::kDefaultControls; }, P::kControlsLost);
+    visit(p.hunter, [&p] { p.SetDefaultHunter(); }, P::kHuntersLost);
+    visit(p.serverSearch, [&p] { p.serverSearch.SetDefaults(); }, P::kSettingsLost);
+    visit(p.matchParameters, [&p] { p.SetDefaultMatchParameters(); }, P::kSettingsLost);
+    visit(p.lastServer, [&p] { p.lastServer.Reset(); }, P::kSettingsLost);
+    visit(p.huntRules, [&p] { p.SetDefaultHuntRules(); }, P::kSettingsLost);
+    visit(p.lastPlayback, [&p] { p.lastPlayback.Reset(); }, P::kSettingsLost);
+    visit(p.observationRules, [&p] { p.SetDefaultObservationRules(); }, P::kSettingsLost);
+}
 
 }  // namespace
 
@@ -72,104 +100,43 @@ void HunterEntry::Reset() {
     pairs.clear();
 }
 
+template <class Self, class Stream>
+bool HunterEntry::Fields(Self& self, Stream& s) {
+    s.Tag(kVersion);
+    s.String(self.modelName);
+    s.U8(self.skin);
+    s.Range(self.skin, 0, 2);
+    s.List32(self.equipment, EquipmentEntry::kMinWireBytes);
+    s.Record(self.skills);
+    s.List32(self.trophies, TrophyRecord::kMinWireBytes);
+    return s.List32(self.pairs, NamedPair::kMinWireBytes);
+}
+
 int HunterEntry::Write(uint8_t* buffer, int room) {
-    CPacker p(buffer, room);
-    p.U8(kVersion);
-    p.String(modelName);
-    p.U8(static_cast<uint8_t>(skin));
-    p.U32(static_cast<uint32_t>(equipment.size()));
-    for (const EquipmentEntry& e : equipment) {
-        p.String(e.name);
-        p.U8(e.value < 0 ? 0xFF : static_cast<uint8_t>(e.value));
-    }
-    if (p.Ok())
-        p.Step(skills.Write(p.Cursor(), p.Room()));
-    p.U32(static_cast<uint32_t>(trophies.size()));
-    for (const TrophyRecord& t : trophies)
-        if (p.Ok())
-            p.Step(t.Write(p.Cursor(), p.Room()));
-    p.U32(static_cast<uint32_t>(pairs.size()));
-    for (const NamedPair& n : pairs) {
-        p.String(n.first);
-        p.String(n.second);
-        p.U8(n.flag ? 0xFF : 0);
-    }
-    return p.Result();
+    skills.ClampSkills();
+    return WriteFields(*this, buffer, room);
 }
 
 int HunterEntry::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    HunterEntry read;
-    uint8_t version = 0, skinByte = 0, b = 0;
-    uint32_t count = 0;
-    if (!u.U8(version) || version != kVersion)
-        return -1;
-    if (!u.String(read.modelName) || !u.U8(skinByte) || skinByte > 2)
-        return -1;
-    read.skin = skinByte;
-    if (!u.U32(count) || !CountFits(count, u, 2))
-        return -1;
-    for (uint32_t i = 0; i < count && u.Ok(); ++i) {
-        EquipmentEntry e;
-        u.String(e.name);
-        if (u.U8(b))
-            e.value = b == 0xFF ? -1 : b;
-        read.equipment.push_back(std::move(e));
-    }
-    if (u.Ok())
-        u.Step(read.skills.Read(u.Cursor(), u.Room()));
-    if (!u.U32(count) || !CountFits(count, u, TrophyRecord::kMinWireBytes))
-        return -1;
-    for (uint32_t i = 0; i < count && u.Ok(); ++i) {
-        TrophyRecord t;
-        if (u.Step(t.Read(u.Cursor(), u.Room())))
-            read.trophies.push_back(std::move(t));
-    }
-    if (!u.U32(count) || !CountFits(count, u, 3))
-        return -1;
-    for (uint32_t i = 0; i < count && u.Ok(); ++i) {
-        NamedPair n;
-        u.String(n.first);
-        u.String(n.second);
-        if (u.U8(b))
-            n.flag = b != 0;
-        read.pairs.push_back(std::move(n));
-    }
-    if (!u.Ok())
-        return -1;
-    *this = std::move(read);
-    return u.Result();
+    return ReadWholeFields(*this, buffer, room);
 }
 
 // ---- server search record
 
+template <class Self, class Stream>
+bool ServerSearchRecord::Fields(Self& self, Stream& s) {
+    s.Tag(kVersion);
+    s.Tag(static_cast<uint8_t>(self.sources.size()));
+    for (auto& source : self.sources) s.Record(source);
+    return s.Ok();
+}
+
 int ServerSearchRecord::Write(uint8_t* buffer, int room) const {
-    CPacker p(buffer, room);
-    p.U8(kVersion);
-    p.U8(static_cast<uint8_t>(sources.size()));
-    for (const Source& s : sources) {
-        p.U32(s.value);
-        p.String(s.text);
-    }
-    return p.Result();
+    return WriteFields(*this, buffer, room);
 }
 
 int ServerSearchRecord::Read(const uint8_t* buffer, int room) {
-    CUnpacker u(buffer, room);
-    uint8_t version = 0, count = 0;
-    if (!u.U8(version) || version != kVersion)
-        return -1;
-    if (!u.U8(count) || count != sources.size())
-        return -1;
-    std::array<Source, 2> read;
-    for (Source& s : read) {
-        u.U32(s.value);
-        u.String(s.text);
-    }
-    if (!u.Ok())
-        return -1;
-    sources = std::move(read);
-    return u.Result();
+    return ReadWholeFields(*this, buffer, room);
 }
 
 // ---- profile
@@ -217,29 +184,10 @@ void CPlayerProfile::SetDefaultObservationRules() {
 
 int CPlayerProfile::Write(uint8_t* buffer, int room) {
     CPacker p(buffer, room);
-    p.U8(kTag);
-    p.String(kProductTitle);
-    p.U32(version);
-    p.String(playerName);
-    WriteSection(p, [&](uint8_t* b, int r) {
-        CPacker s(b, r);
-        s.U8(kControlsVersion);
-        s.U8(kControlCount);
-        for (const ControlBinding& c : controls) {
-            s.I32(c.primary);
-            s.I32(c.secondary);
-        }
-        return s.Result();
-    });
-    WriteSection(p, [&](uint8_t* b, int r) { return hunter.Write(b, r); });
-    WriteSection(p, [&](uint8_t* b, int r) { return serverSearch.Write(b, r); });
-    WriteSection(p, [&](uint8_t* b, int r) { return matchParameters.Write(b, r); });
-    WriteSection(p, [&](uint8_t* b, int r) { return lastServer.Write(b, r); });
-    WriteSection(p, [&](uint8_t* b, int r) { return huntRules.Write(b, r); });
-    WriteSection(p, [&](uint8_t* b, int r) { return lastPlayback.Write(b, r); });
-    WriteSection(p, [&](uint8_t* b, int r) { return observationRules.Write(b, r); });
-    if (p.Ok())
-        p.U32(ByteSum(buffer, p.Used()));
+    std::string title = kProductTitle;
+    HeadFields(*this, p, title);
+    VisitSections(*this, [&p](auto& section, auto&&, int) { WriteSection(p, section); });
+    p.Checksum();
     return p.Result();
 }
 
@@ -253,134 +201,53 @@ int CPlayerProfile::Read(const uint8_t* buffer, int length) {
     if (!buffer || length < 0)
         return defaulted();
     CUnpacker u(buffer, length);
-
-    uint8_t tag = 0;
     std::string title;
-    if (!u.U8(tag) || !u.String(title) || tag != kTag)
-        return defaulted();
-    if (!EqualNoCase(title, kProductTitle))
-        return kIncompatible;
-
-    uint32_t readVersion = 0, size = 0;
-    std::string name;
-    if (!u.U32(readVersion) || !u.String(name) || !u.U32(size))
-        return defaulted();
+    if (!HeadFields(*this, u, title))
+        return u.Ok() ? static_cast<int>(kIncompatible) : defaulted();
     productTitle = kProductTitle;
-    version = readVersion;
-    playerName = name;
 
     int status = kOk;
-    for (int s = 0; s < kSectionCount; ++s) {
-        if (s > 0 && !u.U32(size))
-            return defaulted();
+    VisitSections(*this, [&](auto& section, auto&& fallBack, int lostBits) {
+        uint32_t size = 0;
+        if (!u.U32(size))
+            return;
         // A size beyond the data is a failed section: only the bytes that are
         // there are taken, and nothing is read past the end.
         const bool inside = size <= static_cast<uint32_t>(u.Room());
         const int take = inside ? static_cast<int>(size) : u.Room();
-        const uint8_t* at = u.Cursor();
-        bool ok = inside;
-        switch (s) {
-            case kControls:
-                if (ok) {
-                    CUnpacker c(at, take);
-                    uint8_t v = 0, n = 0;
-                    std::array<ControlBinding, kControlCount> read;
-                    ok = c.U8(v) && v == kControlsVersion && c.U8(n) && n == kControlCount;
-                    for (ControlBinding& b : read)
-                        ok = ok && c.I32(b.primary) && c.I32(b.secondary);
-                    if (ok)
-                        controls = read;
-                }
-                if (!ok) {
-                    controls = kDefaultControls;
-                    status |= kControlsLost;
-                }
-                break;
-            case kHunter:
-                ok = ok && hunter.Read(at, take) >= 0;
-                if (!ok) {
-                    SetDefaultHunter();
-                    status |= kHuntersLost;
-                }
-                break;
-            case kServerSearch:
-                ok = ok && serverSearch.Read(at, take) >= 0;
-                if (!ok)
-                    serverSearch.SetDefaults();
-                break;
-            case kMatchParams:
-                ok = ok && matchParameters.Read(at, take) >= 0;
-                if (!ok)
-                    SetDefaultMatchParameters();
-                break;
-            case kLastServer:
-                ok = ok && lastServer.Read(at, take) >= 0;
-                if (!ok)
-                    lastServer.Reset();
-                break;
-            case kHuntRules:
-                ok = ok && huntRules.Read(at, take) >= 0;
-                if (!ok)
-                    SetDefaultHuntRules();
-                break;
-            case kLastPlayback:
-                ok = ok && lastPlayback.Read(at, take) >= 0;
-                if (!ok)
-                    lastPlayback.Reset();
-                break;
-            case kObservation:
-                ok = ok && observationRules.Read(at, take) >= 0;
-                if (!ok)
-                    SetDefaultObservationRules();
-                break;
-            default:
-                break;
+        if (!inside || section.Read(u.Cursor(), take) < 0) {
+            fallBack();
+            status |= lostBits;
         }
-        if (!ok && s >= kServerSearch)
-            status |= kSettingsLost;
         u.Step(take);
-    }
-
-    const uint32_t expected = ByteSum(buffer, u.Used());
-    uint32_t stored = 0;
-    if (!u.U32(stored) || stored != expected)
+    });
+    if (!u.Ok())
+        return defaulted();  // the file ends before its sections do
+    if (!u.Checksum())
         return kUnrecoverable;
     return status;
 }
 
 // ---- the program-wide list
 
-namespace {
-
-struct ProfileList {
-    std::vector<CPlayerProfile> profiles;
-    int selected = -1;
-};
-
-ProfileList& List() {
-    static ProfileList list;
-    return list;
-}
-
-}  // namespace
-
 std::vector<CPlayerProfile>& GetPlayerProfiles() {
-    return List().profiles;
+    return Shell().profiles;
 }
 
 int GetSelectedProfileIndex() {
-    return List().selected;
+    return Shell().selectedProfile;
 }
 
 void SetSelectedProfileIndex(int index) {
-    List().selected = index;
+    Shell().selectedProfile = index;
 }
 
 CPlayerProfile* GetSelectedProfile() {
-    ProfileList& l = List();
-    if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.profiles.size())
+    ShellContext& shell = Shell();
+    const int selected = shell.selectedProfile;
+    if (selected < 0 || static_cast<size_t>(selected) >= shell.profiles.size())
         return nullptr;
-    return &l.profiles[static_cast<size_t>(l.selected)];
+    return &shell.profiles[static_cast<size_t>(selected)];
 }
 
 HunterEntry* GetSelectedProfileHunters() {

@@ -30,15 +30,30 @@
 #include "match/TrophyRecord.h"
 
 struct EquipmentEntry {
+    static constexpr int kMinWireBytes = 2;
     std::string name;    // item profile name
     int32_t value = -1;  // -1 or 0..254
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.String(self.name);
+        return s.S8(self.value);
+    }
     bool operator==(const EquipmentEntry&) const = default;
 };
 
 struct NamedPair {
+    static constexpr int kMinWireBytes = 3;
     std::string first;
     std::string second;
     bool flag = false;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.String(self.first);
+        s.String(self.second);
+        return s.Flag(self.flag, 0xFF);
+    }
     bool operator==(const NamedPair&) const = default;
 };
 
@@ -57,8 +72,10 @@ struct HunterEntry {
     // The hunter section's payload. Write clamps the skills (see HunterSkills).
     int Write(uint8_t* buffer, int room);
     // -1 on short data, another version, a skin outside 0..2, or a count larger
-    // than the bytes left could hold.
+    // than the bytes left could hold. The entry changes only when read whole.
     int Read(const uint8_t* buffer, int room);
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
     bool operator==(const HunterEntry&) const = default;
 };
 
@@ -69,13 +86,22 @@ struct ServerSearchRecord {
     struct Source {
         uint32_t value = 0;
         std::string text;
+
+        template <class Self, class Stream>
+        static bool Fields(Self& self, Stream& s) {
+            s.U32(self.value);
+            return s.String(self.text);
+        }
         bool operator==(const Source&) const = default;
     };
     std::array<Source, 2> sources{{{1, ""}, {0, ""}}};
 
     void SetDefaults() { sources = {{{1, ""}, {0, ""}}}; }
     int Write(uint8_t* buffer, int room) const;
+    // -1 on short data, another version or count; changes only when read whole.
     int Read(const uint8_t* buffer, int room);
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s);
     bool operator==(const ServerSearchRecord&) const = default;
 };
 

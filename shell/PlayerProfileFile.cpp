@@ -1,13 +1,19 @@
 #include "shell/PlayerProfileFile.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/SafeFile.h"
 #include "common/Scrambler.h"
 
@@ -27,50 +33,58 @@ std::string BaseName(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-bool SamePath(CDisk& disk, const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty())
-        return false;
-    const std::string ha = disk.HostPath(a.c_str());
-    return !ha.empty() && ha == disk.HostPath(b.c_str());
+using Bytes = std::vector<uint8_t>;
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
-// Reads and keeps one file; false when it is skipped.
-bool LoadOne(CDisk& disk, const std::string& path, CPlayerProfile* profile) {
-    CLog* log = GetGameLog();
+bool SameFileName(const std::string& a, const std::string& b) {
+    return !a.empty() && Lower(a) == Lower(b);
+}
+
+void LogReadError(const std::string& name, const char* text) {
+    if (CLog* log = GetGameLog())
+        log->Error(">>> Profile \"%s\" read: Error, %s.", name.c_str(), text);
+}
+
+// The whole file; false after an error line. A file larger than a profile can be
+// (the work buffer) is not read.
+bool ReadProfileBytes(CDisk& disk, const std::string& path, Bytes* bytes) {
     const std::string name = BaseName(path);
     const int file = disk.Open(path.c_str(), CDisk::kRead);
     if (file < 0) {
-        if (log)
-            log->Error(">>> Profile \"%s\" read: Error, could not open file.", name.c_str());
+        LogReadError(name, "could not open file");
         return false;
     }
     const int size = disk.GetSize(file);
-    if (size <= 0) {
+    if (size == 0 || size < -1) {
         disk.Close(file);
-        if (log)
-            log->Error(">>> Profile \"%s\" read: Error, file with null size.", name.c_str());
+        LogReadError(name, "file with null size");
         return false;
     }
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    if (!bytes) {
+    if (size < 0 || size > kProfileWorkBufferSize) {
         disk.Close(file);
-        if (log)
-            log->Error(">>> Profile \"%s\" read: Error, out of memory to read file.", name.c_str());
+        LogReadError(name, "file too large");
         return false;
     }
-    const int read = disk.Read(file, bytes.get(), size);
+    bytes->assign(static_cast<size_t>(size), 0);
+    const int read = disk.Read(file, bytes->data(), size);
     disk.Close(file);
     if (!read) {
-        if (log)
-            log->Error(">>> Profile \"%s\" read: Error, could not read file.", name.c_str());
+        LogReadError(name, "could not read file");
         return false;
     }
-    GetScrambler().Scramble(MakeProfileSeed(static_cast<uint32_t>(size)), bytes.get(),
-                            static_cast<size_t>(size));
-    profile->SetDefaults();
-    const int status = profile->Read(bytes.get(), size);
-    for (int bit = 0; bit < 8; ++bit) {
-        if (!(status & (1 << bit)) || !log)
+    return true;
+}
+
+void LogStatus(const std::string& name, int status) {
+    CLog* log = GetGameLog();
+    for (int bit = 0; bit < 8 && log; ++bit) {
+        if (!(status & (1 << bit)))
             continue;
         const char* text = CPlayerProfile::StatusText(bit);
         if (bit <= 1)
@@ -80,10 +94,132 @@ bool LoadOne(CDisk& disk, const std::string& path, CPlayerProfile* profile) {
         else
             log->Warning(">>> Profile \"%s\" read: %s", name.c_str(), text);
     }
+}
+
+bool FileHolds(const std::string& host, const Bytes& bytes) {
+    std::FILE* f = std::fopen(host.c_str(), "rb");
+    if (!f)
+        return false;
+    Bytes held(bytes.size() + 1);
+    const size_t n = std::fread(held.data(), 1, held.size(), f);
+    std::fclose(f);
+    return n == bytes.size() && std::equal(bytes.begin(), bytes.end(), held.begin());
+}
+
+// Keeps the bytes of a profile file that was read damaged beside it, under a
+// name no load reads: "<file>.damaged", or "<file>.damaged(n)" when taken. With
+// `move` the file itself goes there; otherwise a copy is written (once: a copy
+// that already holds these bytes is kept). Logs where the bytes went; false when
+// they could not be kept.
+bool KeepDamagedFile(CDisk& disk, const std::string& path, const Bytes& bytes, bool move) {
+    CLog* log = GetGameLog();
+    const std::string host = disk.HostPath(path.c_str());
+    std::string aside, asidePath;
+    for (int n = 0; n < kMaxProfileFiles && !host.empty(); ++n) {
+        const std::string suffix = n == 0 ? ".damaged" : ".damaged(" + std::to_string(n) + ")";
+        const std::string candidate = host + suffix;
+        struct stat st;
+        if (lstat(candidate.c_str(), &st) == 0) {
+            if (!move && S_ISREG(st.st_mode) && FileHolds(candidate, bytes))
+                return true;
+            continue;
+        }
+        aside = candidate;
+        asidePath = path + suffix;
+        break;
+    }
+    std::string why = "no free name";
+    bool kept = false;
+    if (!aside.empty() && move) {
+        kept = std::rename(host.c_str(), aside.c_str()) == 0;
+        why = std::strerror(errno);
+    } else if (!aside.empty()) {
+        kept = WriteFileReplacing(disk, asidePath.c_str(), bytes.data(), bytes.size(), &why) != 0;
+    }
+    if (log && kept)
+        log->Warning(">>> Profile \"%s\" read: the damaged file was kept as \"%s\".",
+                     BaseName(path).c_str(), BaseName(asidePath).c_str());
+    else if (log)
+        log->Error(">>> Profile \"%s\" read: Error, the damaged file could not be kept aside (%s).",
+                   BaseName(path).c_str(), why.c_str());
+    return kept;
+}
+
+// Reads and keeps one file; false when it is skipped. A file read as a full
+// default profile is moved aside first (the profile is then listed without a
+// file, so no save can touch those bytes); a file with sections defaulted is
+// copied aside before the next save writes over it. A damaged file that cannot
+// be kept aside is not listed: the next start tries again.
+bool LoadOne(CDisk& disk, const std::string& path, CPlayerProfile* profile) {
+    const std::string name = BaseName(path);
+    Bytes bytes;
+    if (!ReadProfileBytes(disk, path, &bytes))
+        return false;
+    Bytes plain = bytes;
+    GetScrambler().Scramble(MakeProfileSeed(static_cast<uint32_t>(plain.size())), plain.data(),
+                            plain.size());
+    profile->SetDefaults();
+    const int status = profile->Read(plain.data(), static_cast<int>(plain.size()));
+    LogStatus(name, status);
     if (status & (CPlayerProfile::kUnrecoverable | CPlayerProfile::kIncompatible))
+        return false;
+    if (status & CPlayerProfile::kDefaulted) {
+        profile->filePath.clear();
+        return KeepDamagedFile(disk, path, bytes, true);
+    }
+    const int sectionsLost =
+        CPlayerProfile::kControlsLost | CPlayerProfile::kHuntersLost | CPlayerProfile::kSettingsLost;
+    if ((status & sectionsLost) && !KeepDamagedFile(disk, path, bytes, false))
         return false;
     profile->filePath = path;
     return true;
+}
+
+// A temporary file left by a save that was stopped: a complete one (a profile
+// that reads without loss) takes the place of its file, anything else is
+// removed.
+void FinishInterruptedSave(CDisk& disk, const std::string& tempPath) {
+    CLog* log = GetGameLog();
+    const std::string target = tempPath.substr(0, tempPath.size() - 4);
+    const std::string hostTemp = disk.HostPath(tempPath.c_str());
+    const std::string hostTarget = disk.HostPath(target.c_str(), true);
+    Bytes bytes;
+    bool complete = false;
+    const int file = disk.Open(tempPath.c_str(), CDisk::kRead);
+    const int size = file >= 0 ? disk.GetSize(file) : -1;
+    if (size > 0 && size <= kProfileWorkBufferSize) {
+        bytes.assign(static_cast<size_t>(size), 0);
+        if (disk.Read(file, bytes.data(), size)) {
+            GetScrambler().Scramble(MakeProfileSeed(static_cast<uint32_t>(size)), bytes.data(),
+                                    bytes.size());
+            CPlayerProfile profile;
+            complete = profile.Read(bytes.data(), size) == CPlayerProfile::kOk;
+        }
+    }
+    if (file >= 0)
+        disk.Close(file);
+    if (complete && !hostTarget.empty() && std::rename(hostTemp.c_str(), hostTarget.c_str()) == 0) {
+        if (log)
+            log->Warning(">>> Profile \"%s\": the file of an interrupted save was complete and used.",
+                         BaseName(target).c_str());
+        return;
+    }
+    disk.Delete(tempPath.c_str());
+    if (log)
+        log->Warning(">>> Profile \"%s\": the file of an interrupted save was removed.",
+                     BaseName(target).c_str());
+}
+
+std::vector<std::string> FindFiles(CDisk& disk, const std::string& dir, const char* pattern,
+                                   bool recursive) {
+    const int found = disk.FindAllFiles(dir.c_str(), pattern, kMaxProfileFiles, recursive);
+    std::vector<std::string> paths;
+    for (int i = 0; i < found; ++i) {
+        char path[1024];
+        if (disk.GetFoundFile(i, path, sizeof path))
+            paths.emplace_back(path);
+    }
+    return paths;
 }
 
 }  // namespace
@@ -111,16 +247,11 @@ std::string ProfileFileName(const std::string& playerName) {
 
 int LoadPlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfile>& list) {
     const std::string dir = WithBackslash(folder);
+    for (const std::string& temp : FindFiles(disk, dir, "*.pro.tmp", true))
+        FinishInterruptedSave(disk, temp);
     // Every "*.pro" file in the folder and in the folders below it.
-    const int found = disk.FindAllFiles(dir.c_str(), "*.pro", kMaxProfileFiles, true);
-    std::vector<std::string> paths;
-    for (int i = 0; i < found; ++i) {
-        char path[1024];
-        if (disk.GetFoundFile(i, path, sizeof path))
-            paths.emplace_back(path);
-    }
     int count = 0;
-    for (const std::string& path : paths) {
+    for (const std::string& path : FindFiles(disk, dir, "*.pro", true)) {
         CPlayerProfile profile;
         if (!LoadOne(disk, path, &profile))
             continue;
@@ -140,6 +271,10 @@ int SavePlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfi
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kProfileWorkBufferSize]);
     if (!buffer)
         return 0;
+    // The names taken in the folder, read once: the "(n)" search below asks this
+    // set, not the disk, so saving many profiles costs no more per profile.
+    std::set<std::string> taken;
+    for (const std::string& path : FindFiles(disk, dir, "*", false)) taken.insert(Lower(path));
     int result = 1;
     for (CPlayerProfile& profile : list) {
         const int length = profile.Write(buffer.get(), kProfileWorkBufferSize);
@@ -151,7 +286,7 @@ int SavePlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfi
         // not "taken": it is replaced.
         const std::string name = ProfileFileName(profile.playerName);
         std::string path = dir + name + ".pro";
-        for (int n = 1; disk.Exist(path.c_str()) && !SamePath(disk, path, profile.filePath); ++n)
+        for (int n = 1; taken.count(Lower(path)) && !SameFileName(path, profile.filePath); ++n)
             path = dir + name + "(" + std::to_string(n) + ").pro";
 
         GetScrambler().Scramble(MakeProfileSeed(static_cast<uint32_t>(length)), buffer.get(),
@@ -160,8 +295,10 @@ int SavePlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfi
             result = 0;
             continue;
         }
-        if (!profile.filePath.empty() && !SamePath(disk, profile.filePath, path))
-            disk.Delete(profile.filePath.c_str());
+        taken.insert(Lower(path));
+        if (!profile.filePath.empty() && !SameFileName(profile.filePath, path) &&
+            disk.Delete(profile.filePath.c_str()))
+            taken.erase(Lower(profile.filePath));
         profile.filePath = path;
     }
     return result;
@@ -175,9 +312,11 @@ int SavePlayerProfiles(const char* folder, std::vector<CPlayerProfile>& list) {
 int DeletePlayerProfile(CDisk& disk, const char*, std::vector<CPlayerProfile>& list, int index) {
     if (index < 0 || static_cast<size_t>(index) >= list.size())
         return 0;
+    // A file that is there and cannot be deleted keeps its entry: otherwise the
+    // profile would come back at the next start after being reported removed.
     const std::string& path = list[static_cast<size_t>(index)].filePath;
-    if (!path.empty())
-        disk.Delete(path.c_str());
+    if (!path.empty() && disk.Exist(path.c_str()) && !disk.Delete(path.c_str()))
+        return 0;
     list.erase(list.begin() + index);
     return 1;
 }

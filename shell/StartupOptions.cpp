@@ -2,37 +2,82 @@
 
 #include <strings.h>
 
-#include "engine/core/Util.h"
+#include <cstring>
+
+namespace {
+
+constexpr size_t kMaxValue = 259;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The preset named by `value`, or PresetNone after a warning.
+int ReadPreset(const std::string& value, std::vector<std::string>& warnings) {
+    for (int level = PresetLow; level <= PresetUltra; ++level)
+        if (strcasecmp(value.c_str(), GetPresetName(level)) == 0)
+            return level;
+    warnings.push_back("Unknown preset \"" + value +
+                       "\" in option \"-Cfg:\": the settings file or the machine decides.");
+    return PresetNone;
+}
+
+std::string ReadLanguage(const std::string& value, std::vector<std::string>& warnings) {
+    if (strcasecmp(value.c_str(), "Portuguese") == 0)
+        return "Portuguese";
+    if (strcasecmp(value.c_str(), "English") != 0)
+        warnings.push_back("Unknown language \"" + value +
+                           "\" in option \"-Language:\": the game runs in English.");
+    return "English";
+}
+
+}  // namespace
+
+bool FindStartupOption(const char* commandLine, const char* option, std::string* value) {
+    if (commandLine == nullptr || option == nullptr || *option == '\0')
+        return false;
+    const size_t length = std::strlen(option);
+    for (const char* p = commandLine; *p; ++p) {
+        if (p != commandLine && !IsBlank(p[-1]))
+            continue;
+        if (strncasecmp(p, option, length) != 0)
+            continue;
+        const char* after = p + length;
+        if (value == nullptr) {
+            if (*after == '\0' || IsBlank(*after))
+                return true;
+            continue;
+        }
+        value->clear();
+        while (*after && !IsBlank(*after) && value->size() < kMaxValue) value->push_back(*after++);
+        return true;
+    }
+    return false;
+}
 
 StartupOptions ParseStartupOptions(const char* commandLine) {
     StartupOptions options;
     const char* line = commandLine ? commandLine : "";
-    char value[260] = {};
-
-    if (GetStringParm(line, "-Language:", value, sizeof value)) {
-        if (strcasecmp(value, "Portuguese") == 0)
-            options.language = "Portuguese";
-        else
-            options.language = "English";
-    }
-    options.logDebugs = GetStringParm(line, "-LogDebugs", nullptr, 0) != 0;
-    options.dedicated = GetStringParm(line, "-Dedicated_Server:TRUE", nullptr, 0) != 0;
-    if (GetStringParm(line, "-Connect:", value, sizeof value)) {
+    std::string value;
+    if (FindStartupOption(line, "-Language:", &value))
+        options.language = ReadLanguage(value, options.warnings);
+    options.logDebugs = FindStartupOption(line, "-LogDebugs", nullptr);
+    options.dedicated = FindStartupOption(line, "-Dedicated_Server:TRUE", nullptr);
+    if (FindStartupOption(line, "-Connect:", &value)) {
         options.connect = true;
         options.connectAddress = value;
     }
-    options.host = GetStringParm(line, "-Host", nullptr, 0) != 0;
-    if (GetStringParm(line, "-Name:", value, sizeof value)) {
+    options.host = FindStartupOption(line, "-Host", nullptr);
+    if (FindStartupOption(line, "-Name:", &value)) {
         options.selectName = true;
         options.name = value;
     }
-    if (GetStringParm(line, "-Cfg:", value, sizeof value)) {
-        for (int level = PresetLow; level <= PresetUltra; ++level)
-            if (strcasecmp(value, GetPresetName(level)) == 0) {
-                options.preset = level;
-                break;
-            }
-    }
+    if (FindStartupOption(line, "-Cfg:", &value))
+        options.preset = ReadPreset(value, options.warnings);
+    if (FindStartupOption(line, "-InputScript:", &value))
+        options.inputScript = value;
+    if (FindStartupOption(line, "-TerminalInput:", &value) && (value == "0" || value == "1"))
+        options.terminalInput = value == "1" ? 1 : 0;
     return options;
 }
 

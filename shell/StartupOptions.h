@@ -1,6 +1,9 @@
 #pragma once
-// The command-line options of the game, read anywhere in the command line without
-// regard to case; each takes the rest of its word as its value.
+// The command-line options of the game, compared without regard to case. An
+// option counts only as a whole option: at the start of the command line or after
+// a blank, and a flag must end at a blank or the end of the line ("-Name:GhostHost"
+// holds no "-Host"). A value option takes the rest of its word as its value; the
+// first occurrence counts.
 //   -Language:<name>        "English" (default; any unknown name) or "Portuguese"
 //   -LogDebugs              debug lines in the log (output mode 31 instead of 29)
 //   -Dedicated_Server:TRUE  dedicated server: no console, no menus, no splash screens
@@ -8,7 +11,12 @@
 //   -Host                   host a match (with a local player) at start
 //   -Name:<profile>         select the player profile of that name
 //   -Cfg:<preset>           "Low", "Medium", "High" or "Ultra"; any other value none
+//   -InputScript:<path>     the engine front-end's input script
+//   -TerminalInput:0|1      whether the front-end reads standard input
+// A value that falls back to a default (an unknown "-Cfg:" or "-Language:") is
+// kept as a warning text for the log.
 #include <string>
+#include <vector>
 
 #include "common/GameSettings.h"
 
@@ -22,9 +30,19 @@ struct StartupOptions {
     bool selectName = false;
     std::string name;
     int preset = PresetNone;  // PresetLow .. PresetUltra, or PresetNone
+    std::string inputScript;  // empty for none
+    int terminalInput = -1;   // 0, 1, or -1 when not given
+    // One warning per option value that fell back to its default.
+    std::vector<std::string> warnings;
 };
 
 StartupOptions ParseStartupOptions(const char* commandLine);
+
+// Looks for `option` as a whole option in the command line (see above). With
+// `value` the option is a value option and the rest of its word (at most 259
+// characters) is copied there; without it the option is a flag that must end its
+// word.
+bool FindStartupOption(const char* commandLine, const char* option, std::string* value);
 
 // The log output mask for the debug-log flag: 31 with debug lines, else 29.
 unsigned LogOutputMode(bool logDebugs);

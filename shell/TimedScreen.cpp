@@ -8,7 +8,7 @@
 #include "engine/gfx/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/FrameClock.h"
 #include "common/Localization.h"
 #include "common/Rounding.h"

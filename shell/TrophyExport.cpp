@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Disk.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Packing.h"
 #include "common/SafeFile.h"
 #include "common/Scrambler.h"
@@ -17,6 +17,19 @@ namespace {
 uint32_t Crc32(const uint8_t* bytes, int length) {
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(length)));
 }
+
+// What the CRC covers: version, the exporting player's name, the trophy.
+struct ExportBody {
+    std::string playerName;
+    TrophyRecord trophy;
+
+    template <class Self, class Stream>
+    static bool Fields(Self& self, Stream& s) {
+        s.Tag(kTrophyExportVersion);
+        s.String(self.playerName);
+        return s.Record(self.trophy);
+    }
+};
 
 }  // namespace
 
@@ -30,10 +43,8 @@ int ExportTrophyFile(CDisk& disk, const std::string& playerName, const TrophyRec
     if (!buffer || !path)
         return 0;
     CPacker p(buffer.get(), kTrophyExportBufferSize);
-    p.U8(kTrophyExportVersion);
-    p.String(playerName);
-    if (p.Ok())
-        p.Step(trophy.Write(p.Cursor(), p.Room()));
+    const ExportBody body{playerName, trophy};
+    p.Record(body);
     if (p.Ok())
         p.U32(Crc32(buffer.get(), p.Used()));
     const int length = p.Result();
@@ -60,15 +71,10 @@ int ReadTrophyExport(const uint8_t* bytes, int length, std::string* playerName,
     uint32_t stored = 0;
     if (UnpackU32(plain.data() + body, 4, &stored) != 4 || stored != Crc32(plain.data(), body))
         return 0;
-    CUnpacker u(plain.data(), body);
-    uint8_t version = 0;
-    std::string name;
-    TrophyRecord read;
-    if (!u.U8(version) || version != kTrophyExportVersion || !u.String(name))
+    ExportBody read;
+    if (ReadFields(read, plain.data(), body) != body)
         return 0;
-    if (!u.Step(read.Read(u.Cursor(), u.Room())) || u.Used() != body)
-        return 0;
-    *playerName = std::move(name);
-    *trophy = std::move(read);
+    *playerName = std::move(read.playerName);
+    *trophy = std::move(read.trophy);
     return 1;
 }

@@ -12,7 +12,7 @@
 #include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
 #include "shell/ConsoleText.h"
 #include "shell/GameCommands.h"
@@ -29,6 +29,20 @@ std::string WithoutLeadingSlash(const std::string& text) {
 
 int Round(double value) {
     return FloatToInt(value);
+}
+
+// The main colour of a log line by its level tag (the shadow colour follows it).
+int LevelColour(const char* taggedLine) {
+    switch (LogLineLevelOf(taggedLine)) {
+        case LogLineDebug:
+            return FontColorLogDebug;
+        case LogLineWarning:
+            return FontColorLogWarning;
+        case LogLineError:
+            return FontColorLogError;
+        default:
+            return FontColorLogNormal;
+    }
 }
 
 }  // namespace
@@ -227,16 +241,12 @@ void CUserConsole::Complete() {
         m_input = std::move(completed);
 }
 
-void CUserConsole::Draw() {
-    CInput* input = GetGameInput();
-    CGrfx* grfx = GetGameGrfx();
-    if (input == nullptr)
-        return;
-
-    // 1. The toggle: grave opens or closes, Escape only closes.
-    input->SetKeyReadingStatus(1);
-    const int grave = input->KeyRead(kKeyGrave);
-    const int escape = input->KeyRead(kKeyEscape);
+// The grave key opens or closes the console, Escape only closes it; a key held
+// down counts once.
+void CUserConsole::HandleToggleKeys(CInput& input) {
+    input.SetKeyReadingStatus(1);
+    const int grave = input.KeyRead(kKeyGrave);
+    const int escape = input.KeyRead(kKeyEscape);
     const int down = grave || escape ? 1 : 0;
     if (down && !m_toggleWasDown) {
         if (m_open)
@@ -245,118 +255,116 @@ void CUserConsole::Draw() {
             Open();
     }
     m_toggleWasDown = down;
+}
 
-    // 2. Nothing to draw once fully closed; the clock starts again at the next opening.
-    input->SetKeyReadingStatus(1);
-    if (!m_open && m_fraction <= 0.0f) {
-        m_clock = 0.0f;
-        input->SetKeyReadingStatus(1);
-        return;
-    }
-
-    // 3-4. Clock, slide, typing.
+void CUserConsole::AdvanceClock() {
     const float now = GetTime();
     float dt = 0.0f;
     if (m_clock > 0.0f)
         dt = now - m_clock;
     m_clock = now;
     Slide(dt);
-    if (m_open)
-        ReadTypedCharacters();
+}
 
-    // 5. The rectangle.
-    int screenW = 0, screenH = 0;
-    if (grfx == nullptr || !grfx->GetVideoMode(&screenW, &screenH, nullptr)) {
-        input->SetKeyReadingStatus(m_open ? 0 : 1);
-        return;
+void CUserConsole::DrawOverlay(CGrfx& grfx, const ConsoleRect& r) {
+    float uv[8] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    const double phase = static_cast<double>(m_clock) * m_setup.overlayDrift;
+    const float du = static_cast<float>(std::sin(phase));
+    const float dv = static_cast<float>(std::cos(phase));
+    for (int i = 0; i < 8; ++i) uv[i] *= m_setup.overlayTiling;
+    for (int i = 0; i < 8; i += 2) {
+        uv[i] -= du;
+        uv[i + 1] += dv;
     }
-    const int alpha = std::clamp(Round(m_fraction * 255.0f), 0, 255);
-    const int x = Round(screenW * static_cast<double>(m_setup.left));
-    const int y = Round(screenH * static_cast<double>(m_setup.top));
-    const int w = Round((static_cast<double>(m_setup.right) - m_setup.left) * screenW);
-    const int h = Round((static_cast<double>(m_setup.bottom) - m_setup.top) * screenH);
+    const CColor& diffuse = m_colours[FontColorOverlayDiffuse];
+    const CColor& specular = m_colours[FontColorOverlaySpecular];
+    grfx.Blit2D(m_overlayBlit, r.x, r.y, r.w, r.h, std::clamp(Round(diffuse.a * m_fraction), 0, 255),
+                1, diffuse.r, diffuse.g, diffuse.b, 0, uv, m_setup.overlayBlendMode, specular.r,
+                specular.g, specular.b, 1);
+}
 
-    // 6. Background.
-    grfx->Blit2D(m_backgroundBlit, x, y, w, h, alpha, 1, 255, 255, 255, 0, nullptr, 0, 0, 0, 0, 0);
+// Page Up and Page Down move one line (eight with Shift) while held, Home goes
+// to the oldest line that can be shown, End back to the newest.
+void CUserConsole::Scroll(CInput& input, int top) {
+    const int stepLines = input.KeyRead(kKeyLeftShift) || input.KeyRead(kKeyRightShift) ? 8 : 1;
+    if (input.KeyRead(kKeyPageUp))
+        m_scroll = std::min(m_scroll + stepLines, top);
+    if (input.KeyRead(kKeyPageDown))
+        m_scroll = std::max(m_scroll - stepLines, 0);
+    if (input.KeyRead(kKeyHome))
+        m_scroll = top;
+    if (input.KeyRead(kKeyEnd))
+        m_scroll = 0;
+    m_scroll = std::clamp(m_scroll, 0, top);
+}
 
-    // 7. Overlay, drifting with the clock.
-    if (m_overlayBlit >= 0) {
-        float uv[8] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-        const double phase = static_cast<double>(m_clock) * m_setup.overlayDrift;
-        const float du = static_cast<float>(std::sin(phase));
-        const float dv = static_cast<float>(std::cos(phase));
-        for (int i = 0; i < 8; ++i) uv[i] *= m_setup.overlayTiling;
-        for (int i = 0; i < 8; i += 2) {
-            uv[i] -= du;
-            uv[i + 1] += dv;
-        }
-        const CColor& diffuse = m_colours[FontColorOverlayDiffuse];
-        const CColor& specular = m_colours[FontColorOverlaySpecular];
-        grfx->Blit2D(m_overlayBlit, x, y, w, h, std::clamp(Round(diffuse.a * m_fraction), 0, 255),
-                     1, diffuse.r, diffuse.g, diffuse.b, 0, uv, m_setup.overlayBlendMode,
-                     specular.r, specular.g, specular.b, 1);
-    }
-
-    // 8. The text needs somewhere to be written and a line height.
-    int lineHeight = 0;
-    if (m_text != nullptr)
-        m_text->MeasureText("A", m_font, nullptr, &lineHeight);
-    if (m_text == nullptr || lineHeight <= 0) {
-        input->SetKeyReadingStatus(m_open ? 0 : 1);
-        return;
-    }
-    const int visible = std::max(0, h / lineHeight - 2);
-
-    // 9-12. The log tail.
+// The tail of the engine log, each line coloured by its level tag.
+void CUserConsole::DrawLogTail(CInput& input, const ConsoleRect& r, int visible, int lineHeight) {
     CLog* log = GetGameLog();
     if (CTextBuffer* buffer = LockLogText(log)) {
         const int lines = static_cast<int>(buffer->Count());
-        const int top = std::max(0, lines - visible);
-        const int stepLines =
-            input->KeyRead(kKeyLeftShift) || input->KeyRead(kKeyRightShift) ? 8 : 1;
-        if (input->KeyRead(kKeyPageUp))
-            m_scroll = std::min(m_scroll + stepLines, top);
-        if (input->KeyRead(kKeyPageDown))
-            m_scroll = std::max(m_scroll - stepLines, 0);
-        if (input->KeyRead(kKeyHome))
-            m_scroll = top;
-        if (input->KeyRead(kKeyEnd))
-            m_scroll = 0;
-        m_scroll = std::clamp(m_scroll, 0, top);
-
+        Scroll(input, std::max(0, lines - visible));
         const int first = std::max(0, lines - visible - m_scroll);
-        int lineY = y + 6;
+        int lineY = r.y + 6;
         for (int i = first; i < first + visible; ++i, lineY += lineHeight) {
             const CTextBuffer::Line* line = buffer->At(static_cast<size_t>(i));
             if (line == nullptr || line->text.size() < 3)
                 continue;
-            int main = FontColorLogNormal;
-            switch (LogLineLevelOf(line->text.c_str())) {
-                case LogLineDebug:
-                    main = FontColorLogDebug;
-                    break;
-                case LogLineWarning:
-                    main = FontColorLogWarning;
-                    break;
-                case LogLineError:
-                    main = FontColorLogError;
-                    break;
-                default:
-                    break;
-            }
-            DrawLine(line->text.c_str() + 3, x + 6, lineY, w, lineHeight, m_colours[main],
+            const int main = LevelColour(line->text.c_str());
+            DrawLine(line->text.c_str() + 3, r.x + 6, lineY, r.w, lineHeight, m_colours[main],
                      m_colours[main + 1]);
         }
     }
     UnlockLogText(log);
+}
 
-    // 13. The input line with its blinking cursor.
+void CUserConsole::Draw() {
+    CInput* input = GetGameInput();
+    CGrfx* grfx = GetGameGrfx();
+    if (input == nullptr)
+        return;
+    HandleToggleKeys(*input);
+    input->SetKeyReadingStatus(1);
+    // Nothing to draw once fully closed; the clock starts again at the next opening.
+    if (!m_open && m_fraction <= 0.0f) {
+        m_clock = 0.0f;
+        return;
+    }
+    AdvanceClock();
+    if (m_open)
+        ReadTypedCharacters();
+    DrawPanel(*input, grfx);
+    // The game reads keys only while the console is closed.
+    input->SetKeyReadingStatus(m_open ? 0 : 1);
+}
+
+// The background, the overlay, the log tail and the input line with its
+// blinking cursor, in the console's rectangle of the screen.
+void CUserConsole::DrawPanel(CInput& input, CGrfx* grfx) {
+    int screenW = 0, screenH = 0;
+    if (grfx == nullptr || !grfx->GetVideoMode(&screenW, &screenH, nullptr))
+        return;
+    ConsoleRect r;
+    r.x = Round(screenW * static_cast<double>(m_setup.left));
+    r.y = Round(screenH * static_cast<double>(m_setup.top));
+    r.w = Round((static_cast<double>(m_setup.right) - m_setup.left) * screenW);
+    r.h = Round((static_cast<double>(m_setup.bottom) - m_setup.top) * screenH);
+    const int alpha = std::clamp(Round(m_fraction * 255.0f), 0, 255);
+    grfx->Blit2D(m_backgroundBlit, r.x, r.y, r.w, r.h, alpha, 1, 255, 255, 255, 0, nullptr, 0, 0, 0,
+                 0, 0);
+    if (m_overlayBlit >= 0)
+        DrawOverlay(*grfx, r);
+
+    int lineHeight = 0;
+    if (m_text != nullptr)
+        m_text->MeasureText("A", m_font, nullptr, &lineHeight);
+    if (m_text == nullptr || lineHeight <= 0)
+        return;
+    const int visible = std::max(0, r.h / lineHeight - 2);
+    DrawLogTail(input, r, visible, lineHeight);
     std::string shown = "> " + m_input;
     if (m_clock - std::floor(m_clock) > 0.5f)
         shown += "*";
-    DrawLine(shown.c_str(), x + 6, y + 6 + lineHeight * visible, w, lineHeight,
+    DrawLine(shown.c_str(), r.x + 6, r.y + 6 + lineHeight * visible, r.w, lineHeight,
              m_colours[FontColorUserInput], m_colours[FontColorUserInputShadow]);
-
-    // 14. The game reads keys only while the console is closed.
-    input->SetKeyReadingStatus(m_open ? 0 : 1);
 }

@@ -16,6 +16,8 @@
 #include "shell/ConsoleFontColors.h"
 
 class CConsoleTextOutput;
+class CGrfx;
+class CInput;
 
 struct UserConsoleSetup {
     std::string background;  // image below the data root
@@ -88,6 +90,15 @@ public:
     const UserConsoleSetup& GetSetup() const { return m_setup; }
 
 private:
+    struct ConsoleRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    void HandleToggleKeys(CInput& input);
+    void AdvanceClock();
+    void DrawPanel(CInput& input, CGrfx* grfx);
+    void DrawOverlay(CGrfx& grfx, const ConsoleRect& r);
+    void Scroll(CInput& input, int top);
+    void DrawLogTail(CInput& input, const ConsoleRect& r, int visible, int lineHeight);
     void Slide(float dt);
     void ReadTypedCharacters();
     void Complete();

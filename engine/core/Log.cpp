@@ -1,8 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "engine/core/PathResolver.h"
+#include "engine/core/RegularFile.h"
 
 CTextBuffer::CTextBuffer(size_t capacity) : m_capacity(capacity) {}
 
@@ -25,11 +29,21 @@ void CTextBuffer::Clear() {
     m_lines.clear();
 }
 
+// The log file is kept only when it is a regular file: a FIFO or a device at its
+// path would hang the start or swallow the log.
 CLog::CLog(const char* filePath) {
-    if (filePath && *filePath) {
-        std::string host;
-        if (PathResolver::Resolve("", filePath, true, &host))
-            m_file = std::fopen(host.c_str(), "w");
+    if (!filePath || !*filePath)
+        return;
+    std::string host, why = "its folder cannot be made";
+    const int fd = PathResolver::Resolve("", filePath, true, &host)
+                       ? OpenRegularFile(host, O_WRONLY | O_CREAT | O_TRUNC, &why)
+                       : -1;
+    if (fd >= 0)
+        m_file = fdopen(fd, "w");
+    if (m_file == nullptr) {
+        if (fd >= 0)
+            close(fd);
+        m_fileError = std::string("Could not open the log file \"") + filePath + "\": " + why + ".";
     }
 }
 
@@ -88,9 +102,25 @@ void CLog::Debug(const char* fmt, ...) {
     va_end(args);
 }
 
+void AppendVisibleText(std::string& out, const char* text, size_t length) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 32 && c != '\t') || c == 127) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
 // One call is one line: the text is formatted into a bounded buffer (a longer
 // text is cut), trailing line breaks are dropped and inner ones become blanks so
-// a text taken from a peer cannot forge extra log lines.
+// a text taken from a peer cannot forge extra log lines; every other control
+// character is written as a visible escape, so no text reaches a terminal (or
+// the file, or the console) as a control sequence.
 void CLog::Write(char tag, unsigned levelBit, const char* fmt, va_list args) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!(m_mask & levelBit))
@@ -124,16 +154,18 @@ void CLog::Write(char tag, unsigned levelBit, const char* fmt, va_list args) {
     tagged += '@';
     tagged += tag;
     tagged += '@';
-    tagged.append(text, len);
+    AppendVisibleText(tagged, text, len);
     m_buffer.Add(tagged);
 
+    const char* shown = tagged.c_str() + 3;
+    const size_t shownLength = tagged.size() - 3;
     if (m_file && (m_mask & kOutFile)) {
-        std::fwrite(text, 1, len, m_file);
+        std::fwrite(shown, 1, shownLength, m_file);
         std::fputc('\n', m_file);
         std::fflush(m_file);
     }
     if (m_echo) {
-        std::fwrite(text, 1, len, m_echo);
+        std::fwrite(shown, 1, shownLength, m_echo);
         std::fputc('\n', m_echo);
         std::fflush(m_echo);
     }

@@ -77,6 +77,10 @@ public:
     void SetEcho(FILE* stream);
     // True when the log file could be opened.
     bool HasFile() const;
+    // Why the log file given to the constructor could not be opened (it is not a
+    // regular file, a folder is missing, ...); empty when it was opened or none
+    // was given.
+    const std::string& GetFileError() const { return m_fileError; }
 
     // The buffer of recent lines; read it between Lock and Unlock.
     CTextBuffer& GetTextBuffer() { return m_buffer; }
@@ -92,4 +96,10 @@ private:
     unsigned m_mask = kOutNormal | kOutWarning | kOutError | kOutFile;
     FILE* m_file = nullptr;
     FILE* m_echo = nullptr;
+    std::string m_fileError;
 };
+
+// Appends text to out with every control character (below 32 except the tab,
+// and 127) written as a visible escape "\xNN": what a terminal writer shows of a
+// text that came from a file, a profile or the network.
+void AppendVisibleText(std::string& out, const char* text, size_t length);

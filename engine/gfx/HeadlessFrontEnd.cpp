@@ -25,8 +25,11 @@ bool g_optionsSet = false;
 tagFrontEndOptions g_options;
 
 volatile std::sig_atomic_t g_closeSignal = 0;
-struct sigaction g_oldInt;
-struct sigaction g_oldTerm;
+// The signals that close the window: an interrupt, a termination, a closed
+// terminal or ssh session, and a quit key.
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t kCloseSignalCount = sizeof(kCloseSignals) / sizeof(kCloseSignals[0]);
+struct sigaction g_oldActions[kCloseSignalCount];
 
 extern "C" void OnCloseSignal(int) {
     g_closeSignal = 1;
@@ -202,30 +205,27 @@ CHeadlessFrontEnd::CHeadlessFrontEnd(CZelvo& engine, CInput& input,
         m_terminalFd = STDIN_FILENO;
         m_terminalIsTty = tty;
     }
-    // SIGINT and SIGTERM close the window as its close button would, whether or
-    // not the terminal is read, so a stopped game still saves what it keeps.
+    // SIGINT, SIGTERM, SIGHUP and SIGQUIT close the window as its close button
+    // would, whether or not the terminal is read and whatever the dispositions
+    // the process inherited (a server started in the background inherits SIGINT
+    // ignored), so a stopped game still saves what it keeps.
     {
-        struct sigaction current;
-        if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-            sigaction(SIGTERM, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-            struct sigaction sa;
-            std::memset(&sa, 0, sizeof(sa));
-            sa.sa_handler = OnCloseSignal;
-            sigemptyset(&sa.sa_mask);
-            sigaction(SIGINT, &sa, &g_oldInt);
-            sigaction(SIGTERM, &sa, &g_oldTerm);
-            m_signalsInstalled = true;
-        }
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof(sa));
+        sa.sa_handler = OnCloseSignal;
+        sigemptyset(&sa.sa_mask);
+        for (size_t i = 0; i < kCloseSignalCount; ++i)
+            sigaction(kCloseSignals[i], &sa, &g_oldActions[i]);
+        m_signalsInstalled = true;
     }
     if (!options.inputScript.empty())
         LoadScript(options.inputScript.c_str());
 }
 
 CHeadlessFrontEnd::~CHeadlessFrontEnd() {
-    if (m_signalsInstalled) {
-        sigaction(SIGINT, &g_oldInt, nullptr);
-        sigaction(SIGTERM, &g_oldTerm, nullptr);
-    }
+    if (m_signalsInstalled)
+        for (size_t i = 0; i < kCloseSignalCount; ++i)
+            sigaction(kCloseSignals[i], &g_oldActions[i], nullptr);
 }
 
 bool CHeadlessFrontEnd::LoadScript(const char* path) {
@@ -257,6 +257,7 @@ bool CHeadlessFrontEnd::LoadScript(const char* path) {
     m_events = std::move(events);
     m_next = 0;
     m_started = false;
+    m_scriptLoaded = true;
     if (log)
         log->Normal("*** Replaying input script \"%s\" (%d events).", path,
                     static_cast<int>(m_events.size()));
@@ -278,8 +279,7 @@ bool CHeadlessFrontEnd::SetScript(const std::string& text) {
 }
 
 void CHeadlessFrontEnd::AddLine(std::string line) {
-    if (m_lines.size() < kMaxPending)
-        m_lines.push_back(std::move(line));
+    m_lines.push_back(std::move(line));
 }
 
 int CHeadlessFrontEnd::TakeLine(char* buffer, int size) {
@@ -293,10 +293,13 @@ int CHeadlessFrontEnd::TakeLine(char* buffer, int size) {
     return 1;
 }
 
+// Reads what the terminal has, without blocking, while fewer than kMaxPending
+// lines wait: the rest stays in the input until the lines were taken, so no line
+// is ever dropped.
 void CHeadlessFrontEnd::ReadTerminal() {
     if (m_terminalFd < 0)
         return;
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 16 && m_lines.size() < kMaxPending; ++round) {
         pollfd p{m_terminalFd, POLLIN, 0};
         const int r = poll(&p, 1, 0);
         if (r < 0 && errno == EINTR)
@@ -378,6 +381,10 @@ void CHeadlessFrontEnd::Poll() {
     }
     const double elapsed = now - m_start;
     while (m_next < m_events.size() && m_events[m_next].time <= elapsed) {
+        // A full line queue holds the script back (and everything after the
+        // line, to keep the order) until the lines were taken.
+        if (m_events[m_next].kind == tagScriptEvent::kLine && m_lines.size() >= kMaxPending)
+            break;
         const tagScriptEvent& e = m_events[m_next++];
         tagWindowMessage msg;
         switch (e.kind) {

@@ -3,8 +3,10 @@
 //
 // It reads lines typed on the terminal (standard input) without ever blocking and
 // keeps them for whoever asks (CInput::TakeTerminalLine; the shell runs them as
-// console lines). End of input on a terminal (Ctrl-D), SIGINT and SIGTERM ask the
-// window to close, as its close button would. It can also replay an input script
+// console lines). End of input on a terminal (Ctrl-D), SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT ask the window to close, as its close button would. While kMaxPending
+// lines wait to be taken, no more are read from the terminal or the script: the
+// input waits, and no line is dropped. It can also replay an input script
 // of timed key, character and mouse events, for tests and demos.
 //
 // Input script (a text file below the base folder), one event per line:
@@ -66,7 +68,7 @@ bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* even
 class CHeadlessFrontEnd {
 public:
     static constexpr size_t kMaxLine = 1023;    // longer typed lines are cut
-    static constexpr size_t kMaxPending = 256;  // lines kept; later ones are dropped
+    static constexpr size_t kMaxPending = 256;  // lines waiting before reading pauses
 
     CHeadlessFrontEnd(CZelvo& engine, CInput& input, const tagFrontEndOptions& options);
     ~CHeadlessFrontEnd();
@@ -78,6 +80,8 @@ public:
     bool LoadScript(const char* path);
     bool SetScript(const std::string& text);
     bool ScriptFinished() const { return m_next >= m_events.size(); }
+    // True once a script was loaded from a file (LoadScript succeeded).
+    bool ScriptLoaded() const { return m_scriptLoaded; }
 
     // Called by CInput::Update: reads the terminal, posts due script events and
     // the releases of last frame's presses, and passes close requests on.
@@ -103,6 +107,7 @@ private:
     int m_terminalFd = -1;
     bool m_terminalIsTty = false;
     bool m_signalsInstalled = false;
+    bool m_scriptLoaded = false;
     int m_mouseX = 0, m_mouseY = 0;
     bool m_keyDown[256] = {};
 };

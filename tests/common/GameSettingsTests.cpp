@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Util.h"
 #include "engine/core/Zelvo.h"
@@ -73,6 +73,7 @@ TEST(GameSettingsFile, MediumPresetPacksToGoldenBytes) {
     ASSERT_EQ(PackSettingsFile(v.data(), buffer, sizeof buffer), 126);
     EXPECT_EQ(Bytes(buffer, buffer + 126), kMediumFile);
     EXPECT_EQ(PackSettingsFile(v.data(), buffer, 125), -1);
+    EXPECT_EQ(PackSettingsFile(nullptr, buffer, sizeof buffer), -1);
 }
 
 TEST(GameSettingsFile, ParseRefusesWholeFiles) {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "shell/GameLoadingListener.h"
 #include "common/GameSettings.h"
 #include "common/Localization.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/gfx/Sndfx.h"
 #include "platform/MachineProbe.h"
 #include "common/GameSettings.h"

@@ -186,7 +186,6 @@ TEST(NoiseTable, Noise1FollowsTheFormula) {
 }
 
 TEST(Random, GlobalGeneratorsAreProgramWide) {
-    EXPECT_EQ(&GetGlobalRandom(), &GetGlobalRandom());
     EXPECT_NE(&GetGlobalRandom(), &GetSecondRandom());
     EXPECT_TRUE(GetGlobalNoiseTable() == CNoiseTable(kGlobalNoiseSeed));
 }

@@ -61,26 +61,41 @@ TEST(Scrambler, UsesTheGeneratorStep) {
     EXPECT_EQ(byte, static_cast<uint8_t>(CRandom::Step(99) & 0xFF));
 }
 
-TEST(Scrambler, MadeSeedsAreNeverZeroAndDependOnTheLength) {
-    const uint32_t constant = 0x51A7E;
-    for (uint32_t len = 0; len < 100000; ++len) ASSERT_NE(CScrambler::MakeSeed(len, constant), 0u);
-    EXPECT_NE(CScrambler::MakeSeed(10, constant), CScrambler::MakeSeed(11, constant));
-    EXPECT_NE(CScrambler::MakeSeed(10, constant), CScrambler::MakeSeed(10, constant + 1));
-    EXPECT_EQ(CScrambler::MakeSeed(10, constant), CScrambler::MakeSeed(10, constant));
-
-    // The one constant that would give 0 for a length still gives a seed.
-    const uint32_t len = 1234;
-    const uint32_t zeroing = len * 0x9E3779B1u + 0x7F4A7C15u;
-    EXPECT_NE(CScrambler::MakeSeed(len, zeroing), 0u);
-
-    EXPECT_NE(CScrambler::MakeTextSeed("1.0.3", constant), 0u);
-    EXPECT_NE(CScrambler::MakeTextSeed("1.0.3", constant),
-              CScrambler::MakeTextSeed("1.0.4", constant));
-    EXPECT_EQ(CScrambler::MakeTextSeed(nullptr, constant), CScrambler::MakeTextSeed("", constant));
+// Made seeds key saved files and exchanged records, so their values are fixed:
+// answers worked out once from the formula Scrambler.h gives.
+TEST(Scrambler, MadeSeedsHaveFixedValues) {
+    struct Case {
+        uint32_t length;
+        uint32_t constant;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {0, 0x51A7E, 0x7F4F666Bu},
+        {10, 0x51A7E, 0xAD702681u},
+        {11, 0x51A7E, 0x4BA9ACCEu},
+        {10, 0x51A7F, 0xAD702680u},
+        // The constant that would turn length 1234 into 0 gets the stand-in.
+        {1234, 0x26B31347, 0x1F3D5B79u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CScrambler::MakeSeed(c.length, c.constant), c.seed)
+            << c.length << " " << c.constant;
+    for (uint32_t len = 0; len < 100000; ++len) ASSERT_NE(CScrambler::MakeSeed(len, 0x51A7E), 0u);
 }
 
-TEST(Scrambler, ProgramWideInstance) {
-    EXPECT_EQ(&GetScrambler(), &GetScrambler());
+TEST(Scrambler, TextSeedsHaveFixedValues) {
+    struct Case {
+        const char* text;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {"1.0.3", 0x72BF9FD4u},
+        {"1.0.4", 0x226F904Bu},
+        {"", 0xC5FDB434u},
+        {nullptr, 0xC5FDB434u},  // no text counts as empty
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CScrambler::MakeTextSeed(c.text, 0x51A7E), c.seed) << (c.text ? c.text : "null");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/gfx/Sndfx.h"
 #include "engine/gfx/Wave.h"
 #include "common/SoundHelpers.h"
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "data/AnimalResource.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "data/AnimalResource.h"
 #include "engine/world/WorldServices.h"
 

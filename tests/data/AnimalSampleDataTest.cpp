@@ -3,17 +3,14 @@
 // engine, and their models carry what the animal code looks for.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "data/AnimalResource.h"
 #include "data/Database.h"
 #include "engine/world/Model.h"
 #include "engine/world/WorldServices.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,10 +19,7 @@ struct SampleAnimals : ProfileFixture {
     CEngineResourceLoader loader{world};
 
     SampleAnimals() {
-        std::error_code ec;
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(base.Path()) / "Game",
-                 fs::copy_options::recursive, ec);
-        EXPECT_FALSE(ec) << ec.message();
+        base.CopySampleTree();
         context.resources = &loader;
     }
     const CModel* Model(const std::string& file) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "data/GlobalsResource.h"
 #include "data/LoadingListener.h"
 

@@ -3,17 +3,14 @@
 // type and compiled scripts, and all their resources load through the engine.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "HunterKit.h"
+#include "tests/data/HunterKit.h"
 #include "model/3DAnim.h"
 #include "data/Database.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,10 +19,7 @@ using Lines = std::vector<std::string>;
 struct SampleTree : EngineProfileFixture {
     CDatabase db{context};
     SampleTree() {
-        std::error_code ec;
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(base.Path()) / "Game",
-                 fs::copy_options::recursive, ec);
-        EXPECT_FALSE(ec) << ec.message();
+        base.CopySampleTree();
     }
     CItemResource* Item(const char* name) {
         return static_cast<CItemResource*>(db.Find(kProfileItems, name));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "model/3DModel.h"
 #include "data/LoadingListener.h"
 #include "engine/world/WorldServices.h"

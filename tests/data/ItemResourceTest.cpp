@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HunterKit.h"
+#include "tests/data/HunterKit.h"
 #include "data/Database.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"

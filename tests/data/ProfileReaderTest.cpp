@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "data/Profile.h"
 #include "data/ProfileVocabulary.h"
 

@@ -2,37 +2,22 @@
 // and every file its profiles name is there.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "DataTestKit.h"
+#include "support/DataTestKit.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
 #include "engine/world/Resources.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // A temporary base holding a copy of the sample tree (tests never run in the
 // source tree).
 struct SampleFixture : ProfileFixture {
-    SampleFixture() {
-        std::error_code ec;
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(base.Path()) / "Game",
-                 fs::copy_options::recursive, ec);
-        EXPECT_FALSE(ec) << ec.message();
-    }
-    std::string Text(const char* rel) {
-        std::ifstream in(fs::path(QR_SOURCE_DIR) / "Game" / rel, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    SampleFixture() { base.CopySampleTree(); }
+    std::string Text(const char* rel) { return base.ReadFile(std::string("Game/") + rel); }
 };
 
 }  // namespace

@@ -3,21 +3,15 @@
 // resource manager, without one error line; releasing them all leaves nothing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "HunterKit.h"
+#include "tests/data/HunterKit.h"
 #include "data/Database.h"
-
-namespace fs = std::filesystem;
 
 TEST(WholeSampleTree, EveryProfileAndEveryResourceLoadsWithoutAnErrorLine) {
     EngineProfileFixture f;
-    std::error_code ec;
-    fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(f.base.Path()) / "Game",
-             fs::copy_options::recursive, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    f.base.CopySampleTree();
 
     CDatabase db(f.context);
     ASSERT_EQ(db.LoadAll("QRWONE", nullptr), 1);

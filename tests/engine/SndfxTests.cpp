@@ -2,8 +2,7 @@
 // sound plays, loops on object channels, streams, the output and the recorder.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "engine/gfx/Wave.h"
 #include "tests/engine/PresentFixture.h"
@@ -176,11 +175,8 @@ TEST_F(Sndfx, ShippedSampleSoundsAreReadable) {
          {"Data/Interface/Sounds/Screenshot.wav", "Data/Interface/Sounds/ChatMsg.wav",
           "Data/Interface/Sounds/Void.wav", "Data/Interface/Sounds/ButtonPress.wav",
           "Media/Main.wav", "Media/Trophy Room.wav"}) {
-        std::ifstream in(std::string(QR_SOURCE_DIR) + "/Game/" + name, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty()) << name;
-        base.WriteFile(std::string("Game/") + name, bytes);
+        base.CopySampleTree(name);
+        ASSERT_FALSE(base.ReadFile(std::string("Game/") + name).empty()) << name;
         EXPECT_GE(sndfx->GetSoundId(name), 0) << name;
     }
 }

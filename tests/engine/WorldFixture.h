@@ -4,7 +4,6 @@
 // and the engine's disk rooted at "Game".
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,15 +18,7 @@ protected:
     WorldTest() : disk("Game"), log(""), world(disk, log) {}
 
     // Copies Game/Data of the source tree below the temporary base.
-    void CopySampleData() {
-        namespace fs = std::filesystem;
-        const fs::path src = fs::path(QR_SOURCE_DIR) / "Game" / "Data";
-        const fs::path dst = fs::path(base.Path()) / "Game" / "Data";
-        std::error_code ec;
-        fs::create_directories(dst, ec);
-        fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-        ASSERT_FALSE(ec) << "cannot copy the sample data: " << ec.message();
-    }
+    void CopySampleData() { base.CopySampleTree("Data"); }
 
     // Loads and creates the sample level; fails the test when it cannot.
     CLevel* LoadSampleLevel() {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "WorldFixture.h"
+#include "tests/engine/WorldFixture.h"
 #include "engine/world/Animation.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"

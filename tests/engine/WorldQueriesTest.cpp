@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "WorldFixture.h"
+#include "tests/engine/WorldFixture.h"
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"

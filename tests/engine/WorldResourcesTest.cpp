@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "WorldFixture.h"
+#include "tests/engine/WorldFixture.h"
 #include "engine/world/Animation.h"
 #include "engine/world/Effects.h"
 #include "engine/world/Model.h"

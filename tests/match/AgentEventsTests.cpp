@@ -143,6 +143,25 @@ TEST(AgentEventRecord, EveryKindRoundTripsAndKindFourIsRefused) {
     EXPECT_EQ(r.Read(four.data(), 6), -1);
 }
 
+TEST(AgentEventRecord, ReadingRefusesAnOverlongChatAndAVoteOtherThanYesOrNo) {
+    CAgentEventRecord chat;
+    chat.SenderId = 1;
+    chat.Kind = CAgentEventRecord::kChat;
+    for (size_t length : {size_t{128}, size_t{129}}) {
+        chat.Text.assign(length, 'c');
+        const Bytes b = WriteAll(chat);
+        CAgentEventRecord back;
+        EXPECT_EQ(back.Read(b.data(), static_cast<int>(b.size())),
+                  length <= CAgentEventRecord::kMaxChatLength ? static_cast<int>(b.size()) : -1)
+            << length;
+    }
+    for (uint8_t value : {0, 1, 2, 255}) {
+        const Bytes b = {1, 0, 0, 0, 2, value};
+        CAgentEventRecord back;
+        EXPECT_EQ(back.Read(b.data(), 6), value <= 1 ? 6 : -1) << int{value};
+    }
+}
+
 // ---- CVoteMessage
 
 TEST(VoteMessage, PayloadByTypeAndReadingLimits) {

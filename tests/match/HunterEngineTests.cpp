@@ -3,7 +3,6 @@
 // settings and the streamed music.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +18,11 @@
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/GameCommands.h"
 #include "common/GameSettings.h"
 #include "shell/PlayerProfile.h"
 #include "support/TempBase.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,11 +54,7 @@ public:
 class HunterEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::error_code ec;
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(m_base.Path()) / "Game",
-                 fs::copy_options::recursive, ec);
-        ASSERT_FALSE(ec) << ec.message();
-        fs::remove_all(fs::path(m_base.Path()) / "Game" / "Profiles", ec);
+        m_base.CopySampleTree();
         m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
                                0, nullptr);
         ASSERT_NE(m_engine, nullptr);

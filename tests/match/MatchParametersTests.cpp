@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "match/MatchParameters.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "support/LogLines.h"
 
 namespace {

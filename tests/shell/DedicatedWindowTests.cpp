@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "shell/DedicatedWindow.h"
 
 namespace {
@@ -114,6 +114,23 @@ TEST_F(DedicatedWindowTest, ShowsStatusOnceAndOnlyNewLogLines) {
     EXPECT_EQ(Written(), (std::vector<std::string>{"one", "two", "three"}));
     window.Refresh();
     EXPECT_TRUE(Written().empty());
+}
+
+// A server name or a chat line from a peer holding terminal control sequences
+// is shown escaped, in the status texts and in the log lines alike.
+TEST_F(DedicatedWindowTest, ControlBytesFromPeersAreShownEscaped) {
+    CDedicatedWindow window(m_file);
+    window.Show(false);
+    Written();
+    DedicatedStatus status;
+    status.hasMatchAgent = true;
+    status.serverName = "\x1b]0;owned\x07Srv\x1b[2J";
+    window.ShowStatus(status);
+    Log().Normal("%s", "Bob: \x1b[31mhi\x7f");
+    window.ShowNewLogLines();
+    const std::vector<std::string> out = Written();
+    EXPECT_EQ(out.front(), "Server name: \\x1B]0;owned\\x07Srv\\x1B[2J");
+    EXPECT_EQ(out.back(), "Bob: \\x1B[31mhi\\x7F");
 }
 
 TEST_F(DedicatedWindowTest, AFullBufferNeitherRepeatsNorLosesWhatItKeeps) {

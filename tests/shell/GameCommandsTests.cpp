@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/Disk.h"
 #include "shell/GameCommands.h"
 #include "shell/MatchCommands.h"
@@ -97,8 +97,8 @@ TEST_F(CommandTest, ConsoleLineParsing) {
     EXPECT_EQ(Type(" \t\x01\xC8\\help").size(), 37u);
     EXPECT_EQ(Type("/hElP extra words").size(), 37u);
     // Any other text is a chat line; no match carries it.
-    EXPECT_EQ(Type("hello there"), (Lines{"@E@>>> Could send chat message!"}));
-    EXPECT_EQ(Type("  100% %s%n"), (Lines{"@E@>>> Could send chat message!"}));
+    EXPECT_EQ(Type("hello there"), (Lines{"@E@>>> Could not send chat message!"}));
+    EXPECT_EQ(Type("  100% %s%n"), (Lines{"@E@>>> Could not send chat message!"}));
 
     EXPECT_EQ(IsQuitRequested(), 0);
     EXPECT_EQ(Type("  /quit"), Lines{});  // no match: no reply line
@@ -139,7 +139,7 @@ TEST_F(CommandTest, ChatAndChatLines) {
     EXPECT_EQ(ExecuteCommand(CmdChat, text), 1);
     EXPECT_EQ(ExecuteCommand(CmdChat, nullptr), 1);
     EXPECT_EQ(NewLines(),
-              (Lines{"@E@>>> Could send chat message!", "@E@>>> Could send chat message!"}));
+              (Lines{"@E@>>> Could not send chat message!", "@E@>>> Could not send chat message!"}));
 
     PrintChatMessage("Bob: 100% %s %n", "extra %s");
     PrintChatMessage(nullptr, "ignored");
@@ -200,14 +200,14 @@ TEST_F(CommandTest, SaveListSelectDeleteOnRealFiles) {
     EXPECT_EQ(Type("/SelProfile"), (Lines{"@E@>>> Missing player name!!!"}));
     EXPECT_EQ(GetSelectedProfileIndex(), 0);
 
-    // Deleting a profile before the selected one moves the selection to the profile
-    // that follows it.
+    // Deleting a profile before the selected one keeps the same profile selected.
     EXPECT_EQ(ResultOf("/SelProfile Bo"), 1);
     EXPECT_EQ(Type("/DelProfile ANN"), (Lines{"@N@>>> Player profile \"ANN\" removed."}));
     EXPECT_FALSE(ProfileFileExists("Ann"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Bo", "Cy"}));
-    EXPECT_EQ(GetSelectedProfileIndex(), 1);
-    EXPECT_EQ(Type("/ListProfiles"), (Lines{"@N@   \"Bo\"", "@N@   \"Cy\" <- Selected"}));
+    EXPECT_EQ(GetSelectedProfileIndex(), 0);
+    EXPECT_EQ(Type("/ListProfiles"), (Lines{"@N@   \"Bo\" <- Selected", "@N@   \"Cy\""}));
+    EXPECT_EQ(ResultOf("/SelProfile Cy"), 1);
 
     // Deleting the selected last profile selects the new last one.
     EXPECT_EQ(ResultOf("/DelProfile Cy"), 1);
@@ -243,12 +243,13 @@ TEST_F(CommandTest, LoadProfilesWithoutFlagsSelectsTheLast) {
     EXPECT_EQ(Type("/ListProfiles"), (Lines{"@N@   \"Alpha\"", "@N@   \"Bravo\" <- Selected"}));
 }
 
-TEST_F(CommandTest, LoadProfilesWithNoFilesEmptiesTheList) {
+TEST_F(CommandTest, LoadProfilesWithNoFilesMakesTheDefaultPlayer) {
     EXPECT_EQ(ResultOf("/NewProfile Ann"), 1);
-    EXPECT_EQ(Type("/LoadProfiles"), (Lines{"@E@>>> No profiles read!!!"}));
-    EXPECT_TRUE(GetPlayerProfiles().empty());
-    EXPECT_EQ(GetSelectedProfileIndex(), -1);
-    EXPECT_EQ(ResultOf("/LoadProfiles"), 0);
+    EXPECT_EQ(Type("/LoadProfiles"),
+              (Lines{"@E@>>> No profiles read!!!", "@N@>>> Player \"Player\" created.",
+                     "@W@A default player profile named \"Player\" was created."}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Player"}));
+    EXPECT_EQ(GetSelectedProfileIndex(), 0);
 }
 
 TEST_F(CommandTest, SaveProfilesFailure) {
@@ -295,7 +296,7 @@ TEST_F(CommandTest, MatchCommandsWithNoMatchRunning) {
         {"/No", kMultiplayer},
         {"/ChangeMap", "@E@>>> Map name not specified!"},
         {"/ChangeMap Kansas,Rut", kSingleOrHost},
-        {"/TimeLimit", "@E@>>> Time in minutes specified!"},
+        {"/TimeLimit", "@E@>>> Time in minutes not specified!"},
         {"/TimeLimit 99999999999999999999", kHost},
         {"/GameType", "@E@>>> Game type not specified!"},
         {"/GameType Deathmatch", "@E@>>> Unknown game type."},

@@ -2,23 +2,17 @@
 // database of profiles: the sample tree and a small one with unavailable animals.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/Database.h"
 #include "data/LevelResource.h"
 #include "shell/LevelLookup.h"
-#include "tests/data/DataTestKit.h"
-
-namespace fs = std::filesystem;
+#include "support/DataTestKit.h"
 
 TEST(LevelLookup, TheSampleLevelOffersItsSpecies) {
     ProfileFixture f;
-    std::error_code ec;
-    fs::copy(fs::path(QR_SOURCE_DIR) / "Game", fs::path(f.base.Path()) / "Game",
-             fs::copy_options::recursive, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    f.base.CopySampleTree();
     CDatabase db(f.context);
     ASSERT_EQ(db.LoadAll("QRWONE", nullptr), 1);
 

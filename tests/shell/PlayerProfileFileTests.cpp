@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/PlayerProfileFile.h"
 #include "common/Scrambler.h"
 #include "support/LogLines.h"
@@ -97,14 +98,13 @@ TEST_F(ProfileFolder, SaveAndLoadThroughTheRealFile) {
     EXPECT_FALSE(base.Exists("Profiles/Bob.pro.tmp"));
 }
 
-TEST_F(ProfileFolder, TheSeedBuiltFromTheLengthIsNeverZero) {
-    // The length at which the seed formula itself would give 0.
-    const uint32_t a = 0x9E3779B1u;
-    uint32_t inverse = a;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    const uint32_t length = (kProfileSeedConstant - 0x7F4A7C15u) * inverse;
-    ASSERT_EQ((length * a + 0x7F4A7C15u) ^ kProfileSeedConstant, 0u);
-    EXPECT_NE(MakeProfileSeed(length), 0u);
+// The seed keys every saved profile file, so its values are fixed (worked out once
+// from the scrambler's seed formula and the profile constant).
+TEST_F(ProfileFolder, TheSeedBuiltFromTheLengthHasFixedValues) {
+    EXPECT_EQ(MakeProfileSeed(0), 0x43248F67u);
+    EXPECT_EQ(MakeProfileSeed(100), 0x7098F64Bu);
+    // The one length the formula turns into 0 gets the stand-in seed.
+    EXPECT_EQ(MakeProfileSeed(1878185837u), 0x1F3D5B79u);
     for (uint32_t n = 0; n < 100000; ++n) ASSERT_NE(MakeProfileSeed(n), 0u);
 }
 
@@ -236,8 +236,12 @@ TEST_F(ProfileFolder, LoadingKeepsWhatCanBeReadAndSaysWhy) {
     std::vector<CPlayerProfile> list;
     EXPECT_EQ(LoadPlayerProfiles(disk, "Profiles\\", list), 3);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].filePath, "Profiles\\cut.pro");
+    // The defaulted profile is listed without a file: its damaged bytes were moved
+    // aside, where no load reads them and no save deletes them.
+    EXPECT_EQ(list[0].filePath, "");
     EXPECT_EQ(list[0].playerName, "Unnamed Player");
+    EXPECT_FALSE(base.Exists("Profiles/cut.pro"));
+    EXPECT_EQ(base.ReadFile("Profiles/cut.pro.damaged"), Stored(truncated));
     EXPECT_EQ(list[1].filePath, "Profiles\\good.pro");
     EXPECT_EQ(list[1].playerName, "Good");
     EXPECT_EQ(list[2].filePath, "Profiles\\Sub\\Deeper\\deep.pro");
@@ -250,6 +254,150 @@ TEST_F(ProfileFolder, LoadingKeepsWhatCanBeReadAndSaysWhy) {
                "application."));
     EXPECT_TRUE(Logged("@E@>>> Profile \"flipped.pro\" read: Error, unrecoverable information."));
     EXPECT_TRUE(Logged("@E@>>> Profile \"empty.pro\" read: Error, file with null size."));
+}
+
+// What a start and an exit do with the profile folder: load every profile, save
+// them all. Answers the number of profiles listed.
+size_t StartAndExit(CDisk& disk) {
+    std::vector<CPlayerProfile> list;
+    LoadPlayerProfiles(disk, "Profiles", list);
+    SavePlayerProfiles(disk, "Profiles", list);
+    return list.size();
+}
+
+// The names and contents of the files in the profile folder.
+std::vector<std::pair<std::string, std::string>> FolderContents(const TempBase& base) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(base.HostPath("Profiles"))) {
+        const std::string name = entry.path().filename().string();
+        files.emplace_back(name, base.ReadFile("Profiles/" + name));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Damaged copies of a real profile file: whatever a load makes of them, the
+// damaged bytes are still in the folder after the exit saved the profiles, and a
+// second start and exit add nothing.
+TEST_F(ProfileFolder, DamagedFilesKeepTheirBytesAndDoNotMultiply) {
+    CPlayerProfile real = Named("Hunter");
+    real.hunter.trophies.push_back(TrophyRecord());
+    real.SetSelected(true);
+    const Bytes plain = Written(real);
+    const std::string stored = Stored(plain);
+    const size_t n = stored.size();
+    // The hunter section's version byte: after the tag, the title, the version,
+    // the name, the controls section and the hunter section's size.
+    const size_t hunterVersionAt = 1 + 8 + 4 + 7 + 4 + (2 + 29 * 8) + 4;
+    ASSERT_EQ(plain[hunterVersionAt], HunterEntry::kVersion);
+
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (size_t cut : {size_t{1}, size_t{9}, size_t{16}, size_t{20}, hunterVersionAt, n / 2, n - 4,
+                       n - 1})
+        cases.push_back({"cut to " + std::to_string(cut), stored.substr(0, cut)});
+    for (size_t at : {size_t{0}, size_t{10}, hunterVersionAt, n / 2, n - 1}) {
+        std::string flipped = stored;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x10);
+        cases.push_back({"bit flipped at " + std::to_string(at), flipped});
+    }
+    cases.push_back({"one byte appended", stored + "x"});
+    cases.push_back({"a block appended", stored + std::string(100, '\0')});
+    cases.push_back({"zero filled", std::string(n, '\0')});
+    {
+        Bytes unknown = plain;
+        unknown[hunterVersionAt] = HunterEntry::kVersion + 1;
+        uint32_t sum = 0;
+        for (size_t i = 0; i + 4 < unknown.size(); ++i) sum += unknown[i];
+        std::memcpy(&unknown[unknown.size() - 4], &sum, 4);
+        cases.push_back({"hunter section of an unknown version", Stored(unknown)});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempBase caseBase;
+        CDisk caseDisk("");
+        CServices services;
+        CLog log;
+        services.log = &log;
+        services.disk = &caseDisk;
+        SetEngineServices(&services);
+        caseBase.WriteFile("Profiles/Hunter.pro", c.bytes);
+
+        const size_t listed = StartAndExit(caseDisk);
+        const auto afterFirst = FolderContents(caseBase);
+        bool kept = false;
+        for (const auto& [name, bytes] : afterFirst) kept = kept || bytes == c.bytes;
+        EXPECT_TRUE(kept) << "the damaged bytes are gone";
+
+        EXPECT_EQ(StartAndExit(caseDisk), listed);
+        const auto afterSecond = FolderContents(caseBase);
+        EXPECT_EQ(afterSecond.size(), afterFirst.size());
+        for (size_t i = 0; i < afterFirst.size() && i < afterSecond.size(); ++i)
+            EXPECT_EQ(afterSecond[i].first, afterFirst[i].first);
+    }
+    SetEngineServices(nullptr);
+}
+
+// A section of an unknown version: the profile is listed (with that section
+// defaulted) and the file as it was is copied aside before the save rewrites it.
+TEST_F(ProfileFolder, ASectionLostIsCopiedAsideBeforeTheSaveRewritesIt) {
+    Bytes plain = Written(Named("Hunter"));
+    const size_t at = 1 + 8 + 4 + 7 + 4 + (2 + 29 * 8) + 4;
+    plain[at] = HunterEntry::kVersion + 1;
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 4 < plain.size(); ++i) sum += plain[i];
+    std::memcpy(&plain[plain.size() - 4], &sum, 4);
+    const std::string stored = Stored(plain);
+    base.WriteFile("Profiles/Hunter.pro", stored);
+
+    std::vector<CPlayerProfile> list;
+    ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles", list), 1);
+    EXPECT_EQ(list[0].playerName, "Hunter");
+    EXPECT_EQ(list[0].filePath, "Profiles\\Hunter.pro");
+    EXPECT_TRUE(Logged("@W@>>> Profile \"Hunter.pro\" read: Error, hunters were lost."));
+    EXPECT_TRUE(Logged(
+        "@W@>>> Profile \"Hunter.pro\" read: the damaged file was kept as \"Hunter.pro.damaged\"."));
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", list), 1);
+    EXPECT_EQ(base.ReadFile("Profiles/Hunter.pro.damaged"), stored);
+    EXPECT_NE(base.ReadFile("Profiles/Hunter.pro"), stored);
+}
+
+// A save stopped before its rename leaves "<name>.pro.tmp": a complete one is
+// used at the next start, an unfinished one removed.
+TEST_F(ProfileFolder, TheFileOfAnInterruptedSaveIsUsedOrRemoved) {
+    base.WriteFile("Profiles/Old.pro", Stored(Written(Named("Old"))));
+    base.WriteFile("Profiles/Old.pro.tmp", Stored(Written(Named("Newer"))));
+    const std::string half = Stored(Written(Named("Half")));
+    base.WriteFile("Profiles/Half.pro", Stored(Written(Named("Half"))));
+    base.WriteFile("Profiles/Half.pro.tmp", half.substr(0, half.size() / 2));
+
+    std::vector<CPlayerProfile> list;
+    ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles", list), 2);
+    EXPECT_EQ(list[0].playerName, "Half");
+    EXPECT_EQ(list[1].playerName, "Newer");
+    EXPECT_EQ(list[1].filePath, "Profiles\\Old.pro");
+    EXPECT_FALSE(base.Exists("Profiles/Old.pro.tmp"));
+    EXPECT_FALSE(base.Exists("Profiles/Half.pro.tmp"));
+    EXPECT_TRUE(Logged("@W@>>> Profile \"Half.pro\": the file of an interrupted save was removed."));
+    EXPECT_TRUE(Logged(
+        "@W@>>> Profile \"Old.pro\": the file of an interrupted save was complete and used."));
+}
+
+// A file larger than any profile (a sparse 3 GB file) is reported as such and
+// left alone.
+TEST_F(ProfileFolder, AFileTooLargeIsSaidToBeSo) {
+    base.WriteFile("Profiles/Huge.pro", "x");
+    ASSERT_EQ(truncate(base.HostPath("Profiles/Huge.pro").c_str(), 3LL << 30), 0);
+    std::vector<CPlayerProfile> list;
+    EXPECT_EQ(LoadPlayerProfiles(disk, "Profiles", list), 0);
+    EXPECT_TRUE(Logged("@E@>>> Profile \"Huge.pro\" read: Error, file too large."));
+    struct stat st;
+    ASSERT_EQ(stat(base.HostPath("Profiles/Huge.pro").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 3LL << 30);
 }
 
 TEST_F(ProfileFolder, DeleteRemovesFileAndEntry) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
@@ -33,11 +33,8 @@ class ScreenshotTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        std::error_code ec;
-        fs::create_directories(fs::path(m_base.Path()) / "Game/Data/Interface/Sounds", ec);
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game/Data/Interface/Sounds/Screenshot.wav",
-                 fs::path(m_base.Path()) / "Game/Data/Interface/Sounds/Screenshot.wav", ec);
-        ASSERT_FALSE(ec);
+        m_base.CopySampleTree("Data/Interface/Sounds/Screenshot.wav");
+        ASSERT_FALSE(HasFailure());
     }
 };
 

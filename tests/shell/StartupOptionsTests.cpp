@@ -48,4 +48,42 @@ TEST(StartupOptions, NameAndConnectTakeTheRestOfTheirWord) {
     EXPECT_FALSE(none.connect);
 }
 
+// An option counts only where an option can begin (the start of the line or
+// after a blank), and a flag only when it ends its word.
+TEST(StartupOptions, OnlyWholeOptionsCount) {
+    struct Case {
+        const char* line;
+        bool host, logDebugs, dedicated;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"-Name:GhostHost", false, false, false, "GhostHost"},
+        {"-Name:x-Host", false, false, false, "x-Host"},
+        {"-HostX -LogDebugsNow", false, false, false, ""},
+        {"-Dedicated_Server:TRUEST", false, false, false, ""},
+        {"-Name:Al -host\t-logdebugs", true, true, false, "Al"},
+        {"-Name:-Host -LogDebugs -Dedicated_Server:TRUE", false, true, true, "-Host"},
+    };
+    for (const Case& c : cases) {
+        const StartupOptions o = ParseStartupOptions(c.line);
+        EXPECT_EQ(o.host, c.host) << c.line;
+        EXPECT_EQ(o.logDebugs, c.logDebugs) << c.line;
+        EXPECT_EQ(o.dedicated, c.dedicated) << c.line;
+        EXPECT_EQ(o.name, c.name) << c.line;
+    }
+}
+
+TEST(StartupOptions, ValuesThatFallBackToADefaultAreWarnedAboutOnce) {
+    const StartupOptions o = ParseStartupOptions("-Cfg:Nope -Language:..\\Klingon -Cfg:Low");
+    EXPECT_EQ(o.preset, PresetNone);
+    EXPECT_EQ(o.language, "English");
+    EXPECT_EQ(o.warnings,
+              (std::vector<std::string>{
+                  "Unknown language \"..\\Klingon\" in option \"-Language:\": the game runs in "
+                  "English.",
+                  "Unknown preset \"Nope\" in option \"-Cfg:\": the settings file or the machine "
+                  "decides."}));
+    EXPECT_TRUE(ParseStartupOptions("-Cfg:High -Language:portuguese").warnings.empty());
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
 #include "engine/core/Time.h"

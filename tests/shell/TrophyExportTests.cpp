@@ -126,12 +126,13 @@ TEST(TrophyExport, AFailedWriteLeavesNoPartialFile) {
     EXPECT_FALSE(base.Exists("Trophies/cut.qrt.tmp"));
 }
 
-TEST(TrophyExport, SeedIsNeverZero) {
-    const uint32_t a = 0x9E3779B1u;
-    uint32_t inverse = a;
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    const uint32_t length = (kTrophyExportSeedConstant - 0x7F4A7C15u) * inverse;
-    EXPECT_NE(MakeTrophyExportSeed(length), 0u);
+// The seed keys every exported trophy file, so its values are fixed (worked out
+// once from the scrambler's seed formula and the export constant).
+TEST(TrophyExport, SeedHasFixedValues) {
+    EXPECT_EQ(MakeTrophyExportSeed(0), 0x64CD4986u);
+    EXPECT_EQ(MakeTrophyExportSeed(100), 0x577130AAu);
+    // The one length the formula turns into 0 gets the stand-in seed.
+    EXPECT_EQ(MakeTrophyExportSeed(816763614u), 0x1F3D5B79u);
 }
 
 }  // namespace

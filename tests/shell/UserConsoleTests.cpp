@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "engine/core/Disk.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
@@ -18,8 +17,6 @@
 #include "shell/ConsoleFontColors.h"
 #include "shell/ConsoleText.h"
 #include "shell/UserConsole.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,11 +29,7 @@ double FakeNow() {
 
 TEST(ConsoleFontColors, ReadsTheSampleFile) {
     TempBase base;
-    std::error_code ec;
-    fs::create_directories(fs::path(base.Path()) / "Game/Data/Interface/2D", ec);
-    fs::copy(fs::path(QR_SOURCE_DIR) / "Game/Data/Interface/2D/UserConsole",
-             fs::path(base.Path()) / "Game/Data/Interface/2D/UserConsole", ec);
-    ASSERT_FALSE(ec);
+    base.CopySampleTree("Data/Interface/2D/UserConsole");
     CDisk disk("Game");
     CColor colours[FontColorCount];
     ASSERT_TRUE(LoadFontColors(disk, "data\\interface\\2d\\userconsole\\fontcolors.txt", colours));
@@ -126,12 +119,9 @@ class UserConsoleTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        std::error_code ec;
-        fs::create_directories(fs::path(m_base.Path()) / "Game/Data/Interface/2D", ec);
-        for (const char* folder : {"UserConsole", "Fonts"})
-            fs::copy(fs::path(QR_SOURCE_DIR) / "Game/Data/Interface/2D" / folder,
-                     fs::path(m_base.Path()) / "Game/Data/Interface/2D" / folder, ec);
-        ASSERT_FALSE(ec) << ec.message();
+        m_base.CopySampleTree("Data/Interface/2D/UserConsole");
+        m_base.CopySampleTree("Data/Interface/2D/Fonts");
+        ASSERT_FALSE(HasFailure());
         g_now = 10.0;
         SetTimeSource(&FakeNow);
         ASSERT_EQ(m_console.Init(DefaultUserConsoleSetup()), 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,41 @@
 #include "engine/core/PathResolver.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (!path.empty() && path.front() == '/') path.erase(path.begin());
+    return path;
+}
+
+bool SameName(const fs::path& name, const char* wanted) {
+    const std::string text = name.string();
+    const std::string want = wanted;
+    return std::equal(text.begin(), text.end(), want.begin(), want.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// What the game writes below Game/ when it runs there (relative to Game/): never
+// part of the sample data.
+bool WrittenByARun(const fs::path& rel) {
+    const fs::path first = *rel.begin();
+    for (const char* top : {"game.log", "Profiles", "Rec", "Trophies"})
+        if (SameName(first, top))
+            return true;
+    return SameName(rel.filename(), "TreeDensity.dat");
+}
+
+}  // namespace
+
+std::string SampleTreePath(const std::string& relPath) {
+    const std::string rel = Slashes(relPath);
+    const std::string root = std::string(QR_SOURCE_DIR) + "/Game";
+    return rel.empty() ? root : root + "/" + rel;
+}
 
 TempBase::TempBase() {
     std::error_code ec;
@@ -68,4 +105,47 @@ std::string TempBase::ReadFile(const std::string& relPath) const {
 bool TempBase::Exists(const std::string& relPath) const {
     std::error_code ec;
     return fs::exists(HostPath(relPath), ec);
+}
+
+void TempBase::CopySampleTree(const std::string& relPath) {
+    const std::string rel = Slashes(relPath);
+    const fs::path game = SampleTreePath();
+    const fs::path from = SampleTreePath(rel);
+    const fs::path to = HostPath(rel.empty() ? "Game" : "Game/" + rel);
+    std::error_code ec;
+    const auto copyFile = [&](const fs::path& source, const fs::path& target) {
+        fs::create_directories(target.parent_path(), ec);
+        if (!ec)
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            ADD_FAILURE() << "TempBase: cannot copy " << source << " to " << target << ": "
+                          << ec.message();
+        return !ec;
+    };
+    if (!fs::exists(from, ec)) {
+        ADD_FAILURE() << "TempBase: no " << from << " in the sample tree";
+        return;
+    }
+    if (!fs::is_directory(from, ec)) {
+        copyFile(from, to);
+        return;
+    }
+    fs::create_directories(to, ec);
+    for (auto it = fs::recursive_directory_iterator(from, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path inGame = it->path().lexically_relative(game);
+        if (WrittenByARun(inGame)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const fs::path target = to / it->path().lexically_relative(from);
+        if (it->is_directory(ec)) {
+            fs::create_directories(target, ec);
+        } else if (!copyFile(it->path(), target)) {
+            return;
+        }
+    }
+    if (ec)
+        ADD_FAILURE() << "TempBase: cannot copy the sample tree from " << from << ": "
+                      << ec.message();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // A fresh temporary base folder for one test. While a TempBase lives, the path
 // resolver's base folder is that folder; on destruction the folder is removed and
-// the previous base folder restored.
+// the previous base folder restored (several may live at once, one per program a
+// test starts; the newest sets the resolver's base).
 //
 //   TEST(Foo, Bar) {
 //       TempBase base;
 //       base.WriteFile("Game\\Data\\a.txt", "hello");
+//       base.CopySampleTree("Data/Interface/Sounds");  // the checked-in sounds
 //       CDisk disk("Game");
 //       ...
 //   }
@@ -31,7 +33,19 @@ public:
     // Host path of relPath below the folder.
     std::string HostPath(const std::string& relPath) const;
 
+    // Copies the checked-in sample tree (the source tree's Game/) to Game/ below
+    // the folder; with relPath ("Data/Interface/2D/Fonts", a file or a folder)
+    // only that part of it, to the same place below Game/. Files a run of the
+    // game in the source tree may have left there (its log, profiles, records,
+    // trophies, tree density caches) are not copied: a test sees the sample data
+    // only. Fails the current test when the copy fails.
+    void CopySampleTree(const std::string& relPath = "");
+
 private:
     std::string m_path;
     std::string m_previousBase;
 };
+
+// Host path of relPath in the checked-in sample tree (the source tree's Game/),
+// for tests that read sample files where they lie.
+std::string SampleTreePath(const std::string& relPath = "");

@@ -36,6 +36,11 @@ void CheckFile(const fs::path& file, const std::string& relative, const std::str
     }
 }
 
+bool IsHeaderAt(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
 }  // namespace
 
 bool ReadTable(const std::string& path, Table* table, std::string* error) {
@@ -82,6 +87,36 @@ std::vector<std::string> FindViolations(const std::string& root, const Table& ta
                 continue;
             CheckFile(entry.path(), fs::relative(entry.path(), root).generic_string(), folder,
                       table, &out);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> FindTestIncludeSpellings(const std::string& root) {
+    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]*)")re");
+    std::vector<std::string> out;
+    const fs::path tests = fs::path(root) / "tests";
+    if (!fs::is_directory(tests))
+        return out;
+    for (const auto& entry : fs::recursive_directory_iterator(tests)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+            continue;
+        const std::string relative = fs::relative(entry.path(), root).generic_string();
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::smatch m;
+            if (!std::regex_search(line, m, kInclude))
+                continue;
+            const std::string name = m[1];
+            const bool shared = name.rfind("support/", 0) == 0;
+            const bool fine = shared ? IsHeaderAt(tests / name)
+                                     : name.rfind("tests/support/", 0) != 0 &&
+                                           name.find('/') != std::string::npos &&
+                                           IsHeaderAt(fs::path(root) / name);
+            if (!fine)
+                out.push_back(relative + ":" + std::to_string(number) + ": " + line);
         }
     }
     return out;

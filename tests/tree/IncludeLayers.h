@@ -21,4 +21,10 @@ bool ReadTable(const std::string& path, Table* table, std::string* error);
 // `root`) that the table does not allow, as "file:line: text".
 std::vector<std::string> FindViolations(const std::string& root, const Table& table);
 
+// Every quoted include under root/tests that does not name its header in the
+// one spelling the tests use, as "file:line: text": the path from the project
+// root ("tests/engine/WorldFixture.h", "engine/core/Log.h"), and for the shared
+// helpers the path from tests/ ("support/TempBase.h"). The header must exist.
+std::vector<std::string> FindTestIncludeSpellings(const std::string& root);
+
 }  // namespace include_layers

@@ -4,6 +4,7 @@
 
 #include "support/TempBase.h"
 
+using include_layers::FindTestIncludeSpellings;
 using include_layers::FindViolations;
 using include_layers::ReadTable;
 using include_layers::Table;
@@ -66,4 +67,31 @@ TEST(IncludeLayers, RefusesAMalformedTable) {
     base.WriteFile("Unknown.txt", "common : engine\n");
     EXPECT_FALSE(ReadTable(base.HostPath("Unknown.txt"), &table, &error));
     EXPECT_NE(error.find("engine"), std::string::npos);
+}
+
+TEST(TestIncludes, TheTestsSpellEachHeaderOneWay) {
+    const std::vector<std::string> wrong = FindTestIncludeSpellings(QR_SOURCE_DIR);
+    EXPECT_TRUE(wrong.empty()) << Join(wrong);
+}
+
+TEST(TestIncludes, ReportsEveryOtherSpelling) {
+    TempBase base;
+    base.WriteFile("engine/core/Log.h", "");
+    base.WriteFile("tests/support/TempBase.h", "");
+    base.WriteFile("tests/engine/WorldFixture.h", "#include \"engine/core/Log.h\"\n");
+    base.WriteFile("tests/engine/WorldTest.cpp",
+                   "#include \"tests/engine/WorldFixture.h\"\n"  // fine
+                   "#include \"support/TempBase.h\"\n"           // fine
+                   "#include <vector>\n"
+                   "#include \"WorldFixture.h\"\n"            // relative to the folder
+                   "#include \"tests/support/TempBase.h\"\n"  // the helpers' other spelling
+                   "#include \"engine/core/Missing.h\"\n"     // no such header
+                   "#include \"support/Log.h\"\n");           // not a helper
+    const std::vector<std::string> wrong = FindTestIncludeSpellings(base.HostPath(""));
+    EXPECT_EQ(wrong, (std::vector<std::string>{
+                         "tests/engine/WorldTest.cpp:4: #include \"WorldFixture.h\"",
+                         "tests/engine/WorldTest.cpp:5: #include \"tests/support/TempBase.h\"",
+                         "tests/engine/WorldTest.cpp:6: #include \"engine/core/Missing.h\"",
+                         "tests/engine/WorldTest.cpp:7: #include \"support/Log.h\"",
+                     }));
 }

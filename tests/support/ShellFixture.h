@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
 #include "common/Localization.h"
 #include "shell/PlayerProfile.h"

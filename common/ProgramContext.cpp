@@ -1,0 +1,67 @@
+#include "common/ProgramContext.h"
+
+#include <cstdio>
+
+#include "engine/core/IndexedText.h"
+#include "engine/core/Zelvo.h"
+
+ProgramContext::ProgramContext() = default;
+ProgramContext::~ProgramContext() = default;
+
+ProgramContext& Program() {
+    static ProgramContext context;
+    return context;
+}
+
+CZelvo* GetEngineHandle() {
+    return Program().engine;
+}
+void SetEngineHandle(CZelvo* engine) {
+    Program().engine = engine;
+}
+
+CServices* GetEngineServices() {
+    return Program().services;
+}
+void SetEngineServices(CServices* services) {
+    Program().services = services;
+}
+
+CEngineInterface* GetEngineInterface() {
+    CServices* s = Program().services;
+    return s ? s->engine : nullptr;
+}
+CLog* GetGameLog() {
+    CServices* s = Program().services;
+    return s ? s->log : nullptr;
+}
+CDisk* GetGameDisk() {
+    CServices* s = Program().services;
+    return s ? s->disk : nullptr;
+}
+CGrfx* GetGameGrfx() {
+    CServices* s = Program().services;
+    return s ? s->grfx : nullptr;
+}
+CSndfx* GetGameSndfx() {
+    CServices* s = Program().services;
+    return s ? s->sndfx : nullptr;
+}
+CInput* GetGameInput() {
+    CServices* s = Program().services;
+    return s ? s->input : nullptr;
+}
+
+int IsQuitRequested() {
+    return Program().quit;
+}
+void SetQuitFlag(int on) {
+    Program().quit = on ? 1 : 0;
+}
+
+const char* GetLanguageName() {
+    return Program().language;
+}
+void SetLanguageName(const char* name) {
+    std::snprintf(Program().language, sizeof Program().language, "%s", name ? name : "");
+}

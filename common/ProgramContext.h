@@ -1,0 +1,75 @@
+#pragma once
+// The program context: the state the whole program shares, in one place. Start-up
+// fills it (the engine and its services, the match controller, the language),
+// the main loop and the commands read and change it (the quit flag), shutdown
+// empties it again; tests set what they need around a temporary engine.
+//
+// Every layer from common/ up reaches it through Program() or through the
+// accessors below, which read and write the same fields. The shell's own state
+// (settings, console, profiles, ...) is in shell/ShellContext.h; HACKING.md lists
+// both under "Program context".
+#include <memory>
+
+#include "common/Random.h"
+
+class CZelvo;
+struct CServices;
+class CEngineInterface;
+class CLog;
+class CDisk;
+class CGrfx;
+class CSndfx;
+class CInput;
+class CIndexedText;
+class CHunterEngine;
+
+struct ProgramContext {
+    ProgramContext();
+    ~ProgramContext();
+
+    // The engine handle made by CreateZelvo and its services block; null before
+    // start-up makes them and after DestroyZelvo.
+    CZelvo* engine = nullptr;
+    CServices* services = nullptr;
+    // The one match controller; set by its Setup, cleared by its Release.
+    CHunterEngine* match = nullptr;
+    // The main loop's quit flag: 0 at start, 1 once a quit condition was met.
+    int quit = 0;
+    // The language chosen at start-up ("English" or "Portuguese").
+    char language[260] = "English";
+    // The language's texts and the disk they were read through (Localization).
+    std::unique_ptr<CIndexedText> languageTexts;
+    CDisk* languageTextsDisk = nullptr;
+    // The random generators: the game's, a second one, and one that always
+    // starts from the default seed.
+    CRandom random;
+    CRandom secondRandom;
+    CRandom fixedRandom{CRandom::kDefaultSeed};
+};
+
+ProgramContext& Program();
+
+// The engine handle; null before CreateZelvo and after DestroyZelvo.
+CZelvo* GetEngineHandle();
+void SetEngineHandle(CZelvo* engine);
+
+// The services block of the engine handle; null until published.
+CServices* GetEngineServices();
+void SetEngineServices(CServices* services);
+
+// Members of the published services block; each null when there is no block or
+// the block lacks it.
+CEngineInterface* GetEngineInterface();
+CLog* GetGameLog();
+CDisk* GetGameDisk();
+CGrfx* GetGameGrfx();
+CSndfx* GetGameSndfx();
+CInput* GetGameInput();
+
+// The main loop's quit flag.
+int IsQuitRequested();
+void SetQuitFlag(int on);
+
+// The language name, at most 259 characters.
+const char* GetLanguageName();
+void SetLanguageName(const char* name);

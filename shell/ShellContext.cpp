@@ -1,0 +1,16 @@
+#include "shell/ShellContext.h"
+
+#include "common/GameSettings.h"
+#include "match/HunterEngine.h"
+#include "shell/ConsoleText.h"
+#include "shell/DedicatedWindow.h"
+#include "shell/GameLoadingListener.h"
+#include "shell/UserConsole.h"
+
+ShellContext::ShellContext() = default;
+ShellContext::~ShellContext() = default;
+
+ShellContext& Shell() {
+    static ShellContext context;
+    return context;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The shell's part of the program context: the state of start-up, the main loop,
+// the console, the dedicated window and the player profiles. What lower layers
+// need (the engine, the match controller, the quit flag, the language) is in
+// common/ProgramContext.h; this part holds what only the shell knows the types
+// of. Reached through Shell(); the accessors of the shell headers (GetGameSettings,
+// GetPlayerProfiles, IsGamePaused, ...) read and write the same fields.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/HostAutoStart.h"
+#include "shell/PlayerProfile.h"
+#include "shell/StartupOptions.h"
+
+class CGameSettings;
+class CHunterEngine;
+class CGameLoadingListener;
+class CLoadingListener;
+class CUserConsole;
+class CEngineConsoleText;
+class CDedicatedWindow;
+
+struct ShellContext {
+    ShellContext();
+    ~ShellContext();
+
+    // Made by start-up, deleted by shutdown (the console and the window by the
+    // exit sequence).
+    std::unique_ptr<CGameSettings> settings;
+    std::unique_ptr<CHunterEngine> match;
+    std::unique_ptr<CGameLoadingListener> loadingListener;
+    std::unique_ptr<CUserConsole> console;
+    std::unique_ptr<CEngineConsoleText> consoleText;
+    std::unique_ptr<CDedicatedWindow> dedicatedWindow;
+    // Whether the dedicated window serves a hosted match.
+    bool dedicatedWindowHostsMatch = false;
+
+    StartupOptions options;
+    // A player's copy has a main window (the headless front-end stands in for
+    // it); a dedicated server has none.
+    bool mainWindow = false;
+    bool settingsLoaded = false;
+    // The host screens' request for a hosted match, run once by the main loop.
+    int hostRequest = 0;
+    // The system mixer volume found at start (0..1), -1 when it could not be read.
+    float savedMixerVolume = -1.0f;
+    // Why the server-list path could not be registered (logged once the log exists).
+    std::string registryError;
+    // Set once start-up loads the player profiles: only then does the exit
+    // sequence save them.
+    bool profilesLoaded = false;
+    // The dedicated server's automatic match start.
+    float hostCountdown = kHostAutoStartInitial;
+    // The game pause the in-game menus asked for.
+    int paused = 0;
+
+    // The player profiles and the index of the selected one (-1 for none).
+    std::vector<CPlayerProfile> profiles;
+    int selectedProfile = -1;
+
+    // The loading listener a level load forwards its terrain progress to.
+    CLoadingListener* levelLoadListener = nullptr;
+};
+
+ShellContext& Shell();

@@ -1,0 +1,481 @@
+#include "support/GameProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#ifndef QR_GAME_EXECUTABLE
+#define QR_GAME_EXECUTABLE ""
+#endif
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How often a wait asks again: short enough to end a wait soon after its
+// condition holds; the limit alone decides when a wait fails.
+constexpr std::chrono::milliseconds kPollStep{10};
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The entry of folder whose name equals name but for case; folder/name when none.
+fs::path FindIgnoringCase(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (SameNameIgnoringCase(it->path().filename().string(), name))
+            return it->path();
+    return folder / name;
+}
+
+std::optional<size_t> FindLine(const std::vector<std::string>& lines, const std::string& wanted,
+                               size_t from) {
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i] == wanted)
+            return i;
+    return std::nullopt;
+}
+
+std::string LastLines(const std::vector<std::string>& lines, size_t count) {
+    std::string out;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        out += "    " + lines[i] + "\n";
+    return out.empty() ? "    (nothing)\n" : out;
+}
+
+}  // namespace
+
+// What the reader thread fills: the bytes of standard output and error, read
+// under the lock.
+struct CGameProcess::Streams {
+    mutable std::mutex lock;
+    std::string out;
+    std::string err;
+    bool outEnded = false;
+    bool errEnded = false;
+    std::atomic<bool> stop{false};
+    int outFd = -1;
+    int errFd = -1;
+
+    bool Ended() const {
+        std::lock_guard<std::mutex> guard(lock);
+        return outEnded && errEnded;
+    }
+
+    // Runs on the reader thread until both streams ended or stop is set.
+    void Read() {
+        while (!stop.load()) {
+            pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (outEnded)
+                    fds[0].fd = -1;
+                if (errEnded)
+                    fds[1].fd = -1;
+                if (outEnded && errEnded)
+                    return;
+            }
+            if (poll(fds, 2, 50) <= 0)
+                continue;
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || fds[i].revents == 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                    continue;
+                std::lock_guard<std::mutex> guard(lock);
+                if (n > 0)
+                    (i == 0 ? out : err).append(buffer, static_cast<size_t>(n));
+                else
+                    (i == 0 ? outEnded : errEnded) = true;
+            }
+        }
+    }
+};
+
+std::string CGameProcess::Status::Describe() const {
+    std::string text;
+    if (!ended)
+        text = "still running";
+    else if (exited)
+        text = "exited with " + std::to_string(code);
+    else
+        text = "ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    if (timedOut)
+        text += ", killed after the wait limit";
+    return text;
+}
+
+CGameProcess::CGameProcess(std::string baseFolder, std::vector<std::string> arguments,
+                           Options options)
+    : m_baseFolder(std::move(baseFolder)),
+      m_options(std::move(options)),
+      m_streams(std::make_shared<Streams>()) {
+    if (m_options.executable.empty())
+        m_options.executable = QR_GAME_EXECUTABLE;
+    Start(std::move(arguments));
+}
+
+void CGameProcess::Start(std::vector<std::string> arguments) {
+    if (m_options.executable.empty()) {
+        ADD_FAILURE() << "CGameProcess: this test executable was built without the game";
+        return;
+    }
+    std::error_code ec;
+    fs::remove(LogPath(), ec);
+
+    // Everything the child needs is made before fork: between fork and exec it
+    // may only make async-signal-safe calls (other threads may hold the heap).
+    std::vector<std::string> argvText = {m_options.executable};
+    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envText;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced =
+            std::any_of(m_options.environment.begin(), m_options.environment.end(),
+                        [&](const auto& v) { return v.first == name; });
+        if (!replaced)
+            envText.push_back(entry);
+    }
+    for (const auto& [name, value] : m_options.environment) envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    // All descriptors close on exec, so a child started later never holds the
+    // pipes of this one (its input would never see its end).
+    int input[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    int failure[2] = {-1, -1};  // carries errno when exec fails
+    bool made =
+        pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0 && pipe2(failure, O_CLOEXEC) == 0;
+    if (m_options.input == Input::Pipe) {
+        made = made && pipe2(input, O_CLOEXEC) == 0;
+    } else {
+        input[0] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        made = made && input[0] >= 0;
+    }
+    const auto closeAll = [&] {
+        for (int* p : {input, out, err, failure})
+            for (int i = 0; i < 2; ++i)
+                if (p[i] >= 0) {
+                    close(p[i]);
+                    p[i] = -1;
+                }
+    };
+    if (!made) {
+        ADD_FAILURE() << "CGameProcess: cannot make pipes: " << std::strerror(errno);
+        closeAll();
+        return;
+    }
+    // A test must not die of SIGPIPE when it writes to a program that has ended.
+    signal(SIGPIPE, SIG_IGN);
+
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    const pid_t parent = getpid();
+    const char* folder = m_baseFolder.c_str();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The kernel kills the child when the thread that started it ends. Its
+        // own process group lets Kill reach whatever it started too.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        setpgid(0, 0);
+        // Dispositions set to ignore (SIGPIPE above, others a test set) would
+        // survive exec: the program starts with the defaults.
+        for (int s = 1; s < NSIG; ++s) sigaction(s, &defaultAction, nullptr);
+        sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+        if (dup2(input[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0 ||
+            chdir(folder) != 0) {
+            const int e = errno;
+            (void)!write(failure[1], &e, sizeof e);
+            _exit(127);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        const int e = errno;
+        (void)!write(failure[1], &e, sizeof e);
+        _exit(127);
+    }
+    close(input[0]);
+    close(out[1]);
+    close(err[1]);
+    close(failure[1]);
+    if (pid < 0) {
+        ADD_FAILURE() << "CGameProcess: fork: " << std::strerror(errno);
+        close(input[1]);
+        close(out[0]);
+        close(err[0]);
+        close(failure[0]);
+        return;
+    }
+    m_pid = pid;
+    setpgid(pid, pid);  // also here: Kill may come before the child gets to it
+    int childErrno = 0;
+    ssize_t n;
+    do {
+        n = read(failure[0], &childErrno, sizeof childErrno);
+    } while (n < 0 && errno == EINTR);
+    close(failure[0]);
+    m_input = input[1];
+    if (m_input >= 0)
+        fcntl(m_input, F_SETFL, fcntl(m_input, F_GETFL) | O_NONBLOCK);
+    m_streams->outFd = out[0];
+    m_streams->errFd = err[0];
+    m_reader = std::thread([streams = m_streams] { streams->Read(); });
+    if (n > 0) {
+        ADD_FAILURE() << "CGameProcess: cannot start " << m_options.executable << " in "
+                      << m_baseFolder << ": " << std::strerror(childErrno);
+        Reap(0);
+        StopReader();
+        m_pid = -1;
+        m_status = Status{};  // never started
+    }
+}
+
+CGameProcess::~CGameProcess() {
+    if (m_pid > 0 && !Poll().ended)
+        Kill();
+    CloseInput();
+    StopReader();
+}
+
+void CGameProcess::StopReader() {
+    m_streams->stop = true;
+    if (m_reader.joinable())
+        m_reader.join();
+    for (int* fd : {&m_streams->outFd, &m_streams->errFd})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+}
+
+bool CGameProcess::Write(const std::string& bytes) {
+    size_t done = 0;
+    const auto deadline = std::chrono::steady_clock::now() + m_options.waitLimit;
+    while (m_input >= 0 && done < bytes.size()) {
+        const ssize_t n = write(m_input, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return false;  // EPIPE: the program closed its input or ended
+        // A full pipe: the program reads it when it gets to it.
+        if (Poll().ended || std::chrono::steady_clock::now() > deadline)
+            return false;
+        pollfd p{m_input, POLLOUT, 0};
+        poll(&p, 1, static_cast<int>(kPollStep.count()));
+    }
+    return m_input >= 0;
+}
+
+void CGameProcess::CloseInput() {
+    if (m_input >= 0) {
+        close(m_input);
+        m_input = -1;
+    }
+}
+
+std::string CGameProcess::Out() const {
+    std::lock_guard<std::mutex> guard(m_streams->lock);
+    return m_streams->out;
+}
+
+std::string CGameProcess::Err() const {
+    std::lock_guard<std::mutex> guard(m_streams->lock);
+    return m_streams->err;
+}
+
+std::vector<std::string> CGameProcess::OutLines() const {
+    return SplitLines(Out());
+}
+
+std::vector<std::string> CGameProcess::ErrLines() const {
+    return SplitLines(Err());
+}
+
+std::string CGameProcess::LogPath() const {
+    return FindIgnoringCase(FindIgnoringCase(m_baseFolder, "Game"), "game.log").string();
+}
+
+std::vector<std::string> CGameProcess::LogLines() const {
+    std::ifstream in(LogPath(), std::ios::binary);
+    if (!in)
+        return {};
+    return SplitLines(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+bool CGameProcess::WaitUntil(const std::function<bool()>& done) {
+    return ::WaitUntil(done, m_options.waitLimit);
+}
+
+std::optional<size_t> CGameProcess::WaitForOutLine(const std::string& line, size_t from) {
+    std::optional<size_t> found;
+    WaitUntil([&] {
+        // Output read before the end was seen is the whole output.
+        const bool finished = m_streams->Ended() || (m_pid <= 0);
+        found = FindLine(OutLines(), line, from);
+        return found || finished;
+    });
+    return found;
+}
+
+std::optional<size_t> CGameProcess::WaitForLogLine(const std::string& line, size_t from) {
+    std::optional<size_t> found;
+    WaitUntil([&] {
+        // The log read after the end was seen is the whole log.
+        const bool finished = HasEnded() || (m_pid <= 0);
+        found = FindLine(LogLines(), line, from);
+        return found || finished;
+    });
+    return found;
+}
+
+bool CGameProcess::Signal(int signal) {
+    return m_pid > 0 && !Poll().ended && kill(m_pid, signal) == 0;
+}
+
+void CGameProcess::Reap(int options) {
+    if (m_pid <= 0 || m_status.ended)
+        return;
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(m_pid, &status, options);
+    } while (r < 0 && errno == EINTR);
+    if (r != m_pid)
+        return;
+    m_status.ended = true;
+    m_status.exited = WIFEXITED(status);
+    m_status.code = m_status.exited ? WEXITSTATUS(status) : -1;
+    m_status.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+CGameProcess::Status CGameProcess::Poll() {
+    Reap(WNOHANG);
+    return m_status;
+}
+
+CGameProcess::Status CGameProcess::WaitForExit() {
+    if (m_pid <= 0)
+        return m_status;
+    if (!WaitUntil([&] { return HasEnded(); })) {
+        Kill();
+        m_status.timedOut = true;
+    }
+    // The last output: the pipes end once the program and anything it started
+    // have closed them.
+    WaitUntil([&] { return m_streams->Ended(); });
+    return m_status;
+}
+
+CGameProcess::Status CGameProcess::Kill() {
+    // While the process is not reaped its id cannot name another group.
+    if (m_pid > 0 && !Poll().ended) {
+        kill(-m_pid, SIGKILL);
+        Reap(0);
+    }
+    return m_status;
+}
+
+std::string CGameProcess::Report() {
+    std::ostringstream text;
+    text << m_options.executable << " in " << m_baseFolder << ": " << Poll().Describe() << "\n"
+         << "  last lines of its output:\n"
+         << LastLines(OutLines(), 15) << "  last lines of its error output:\n"
+         << LastLines(ErrLines(), 15) << "  last lines of its log:\n"
+         << LastLines(LogLines(), 15);
+    return text.str();
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(kPollStep);
+    }
+}
+
+std::vector<int> FreeUdpPorts(int count) {
+    // All sockets stay bound until every port is known, so the ports differ.
+    std::vector<int> sockets;
+    std::vector<int> ports;
+    for (int i = 0; i < count; ++i) {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        sockets.push_back(fd);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            break;
+        ports.push_back(ntohs(address.sin_port));
+    }
+    for (int fd : sockets) close(fd);
+    if (static_cast<int>(ports.size()) != count)
+        ADD_FAILURE() << "FreeUdpPorts: cannot find " << count << " free ports";
+    ports.resize(static_cast<size_t>(std::max(count, 0)), 0);
+    return ports;
+}
+
+int FreeUdpPort() {
+    return FreeUdpPorts(1)[0];
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}

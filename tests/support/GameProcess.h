@@ -1,0 +1,155 @@
+#pragma once
+// The real program, the `quarrow` executable built with the tests, run as a child
+// process in a base folder of its own with pipes on its standard streams.
+//
+//   TempBase base;
+//   base.CopySampleTree();
+//   CGameProcess game(base.Path(), {"-TerminalInput:1"});
+//   ASSERT_TRUE(game.WaitForLogLine("A default player profile named \"Player\" was created."))
+//       << game.Report();
+//   game.WriteLine("/Quit");
+//   EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
+//
+// A reader thread per process drains its standard output and error as they come,
+// so several processes can run at once (a dedicated server and its clients, each
+// in its own TempBase) without one stalling on a full pipe while the test waits
+// on another. Reads are snapshots and never block. Every wait ends as soon as
+// what it waits for is there, or when the process has ended without it; only a
+// hung program meets the limit (kWaitLimit unless Options say otherwise), so no
+// result depends on the machine's speed. A process still running when its
+// CGameProcess goes is killed and reaped, and the kernel kills it when the thread
+// that started it ends (a test that crashes leaves none behind): start processes
+// from the test's own thread.
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class CGameProcess {
+public:
+    // Longest wait for anything the program is expected to write or do.
+    static constexpr std::chrono::milliseconds kWaitLimit{60000};
+
+    enum class Input {
+        Pipe,  // a pipe the test writes to, open until CloseInput or the end
+        Null,  // /dev/null: the program reads end of input at once
+    };
+
+    struct Options {
+        Input input = Input::Pipe;
+        // Variables set (or replaced) in the program's environment.
+        std::vector<std::pair<std::string, std::string>> environment;
+        // Another executable to run the same way; empty: the game.
+        std::string executable;
+        std::chrono::milliseconds waitLimit = kWaitLimit;
+    };
+
+    // How a process ended.
+    struct Status {
+        bool ended = false;     // false: still running (or never started)
+        bool exited = false;    // returned from main or called exit
+        int code = -1;          // its exit code, when exited
+        int signal = 0;         // the signal that ended it, when not exited
+        bool timedOut = false;  // WaitForExit met its limit and killed it
+
+        bool ExitedWith(int wanted) const { return exited && code == wanted; }
+        bool KilledBy(int wanted) const { return ended && !exited && signal == wanted; }
+        std::string Describe() const;
+    };
+
+    // Starts the program in baseFolder (its working folder, where it finds Game/)
+    // with these arguments. A game.log an earlier run left in the base folder is
+    // removed first, so the log read back is this run's. IsStarted tells whether
+    // the program could be started.
+    CGameProcess(std::string baseFolder, std::vector<std::string> arguments, Options options);
+    CGameProcess(std::string baseFolder, std::vector<std::string> arguments)
+        : CGameProcess(std::move(baseFolder), std::move(arguments), Options{}) {}
+    ~CGameProcess();
+    CGameProcess(const CGameProcess&) = delete;
+    CGameProcess& operator=(const CGameProcess&) = delete;
+
+    bool IsStarted() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    const std::string& BaseFolder() const { return m_baseFolder; }
+
+    // ---- standard input (Input::Pipe)
+    // Writes all of bytes; false once the program has closed its input or ended,
+    // or when the input is closed or not a pipe.
+    bool Write(const std::string& bytes);
+    bool WriteLine(const std::string& line) { return Write(line + "\n"); }
+    // The program reads end of input.
+    void CloseInput();
+
+    // ---- what it wrote so far (snapshots)
+    std::string Out() const;
+    std::string Err() const;
+    std::vector<std::string> OutLines() const;
+    std::vector<std::string> ErrLines() const;
+    // The lines of its log (Game/game.log in the base folder) as the file holds
+    // them now; none while there is no log.
+    std::vector<std::string> LogLines() const;
+    // Host path of that log.
+    std::string LogPath() const;
+
+    // ---- bounded waits
+    // The index of the first line at or after `from` equal to `line` in the
+    // standard output (or the log), once it is there; nothing when the process
+    // ended without it or the limit passed.
+    std::optional<size_t> WaitForOutLine(const std::string& line, size_t from = 0);
+    std::optional<size_t> WaitForLogLine(const std::string& line, size_t from = 0);
+    // Waits until done() answers true (asked again whenever a little time has
+    // passed); false when the limit passed first.
+    bool WaitUntil(const std::function<bool()>& done);
+
+    // ---- signals and the end
+    // Sends signal to the process (not to what it started); false once it ended.
+    bool Signal(int signal);
+    // Reaps the process when it has ended; never blocks.
+    Status Poll();
+    bool HasEnded() { return Poll().ended; }
+    // Waits for the process to end and for its last output (the pipes end once
+    // it and whatever it started have closed them); kills it (and says so in the
+    // status) when it does not end within the limit.
+    Status WaitForExit();
+    // SIGKILL to the process and whatever it started, then reaps it.
+    Status Kill();
+
+    // The status and the last lines of its output, error output and log, for
+    // the message of a failed check.
+    std::string Report();
+
+private:
+    struct Streams;
+    void Start(std::vector<std::string> arguments);
+    void Reap(int options);
+    void StopReader();
+
+    std::string m_baseFolder;
+    Options m_options;
+    pid_t m_pid = -1;
+    int m_input = -1;
+    Status m_status;
+    std::shared_ptr<Streams> m_streams;
+    std::thread m_reader;
+};
+
+// A UDP port on 127.0.0.1 that nothing uses at this moment, for a program a test
+// starts; count ports at once are all different. 0 when none can be had.
+int FreeUdpPort();
+std::vector<int> FreeUdpPorts(int count);
+
+// Waits until done() answers true, asked again whenever a little time has passed;
+// false when limit passed first. For conditions over several processes.
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = CGameProcess::kWaitLimit);
+
+// Text split at its line ends ("\n", a "\r" before it dropped); a last line
+// without one counts too.
+std::vector<std::string> SplitLines(const std::string& text);
