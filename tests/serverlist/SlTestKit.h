@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/AppGlobals.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Zelvo.h"
 #include "platform/Sockets.h"
 #include "serverlist/GsService.h"
 #include "serverlist/ReportedMatch.h"
+#include "support/LogLines.h"
 #include "support/MasterServerFixture.h"
 
 namespace sl_test {
@@ -66,6 +70,24 @@ public:
 
 private:
     static inline double s_seconds = 0.0;
+};
+
+// A game log in memory, published as the program's log while it lives.
+class TestLog {
+public:
+    TestLog() {
+        m_log.SetOutputMode(31);
+        m_services.log = &m_log;
+        SetEngineServices(&m_services);
+    }
+    ~TestLog() { SetEngineServices(nullptr); }
+    CLog& Log() { return m_log; }
+    // The lines at one level ('N', 'W', 'E', 'D').
+    std::vector<std::string> Lines(char level) { return log_lines::AtLevel(m_log, level); }
+
+private:
+    CLog m_log;
+    CServices m_services;
 };
 
 // The hosted match as the match controller will answer it, set by the test.
