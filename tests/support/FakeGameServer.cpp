@@ -24,9 +24,14 @@ void CFakeGameServer::Pump() {
         if (n <= 0)
             break;
         m_queries.emplace_back(packet, packet + n);
+        m_lastSender = from;
         for (const Bytes& answer : m_responder(m_queries.back()))
             Sockets::SendTo(m_socket, answer.data(), answer.size(), from);
     }
+}
+
+void CFakeGameServer::AnswerLast(const Bytes& answer) {
+    Sockets::SendTo(m_socket, answer.data(), answer.size(), m_lastSender);
 }
 
 std::vector<uint8_t> AskOnce(const Sockets::SocketAddress& to, const std::vector<uint8_t>& packet,

@@ -24,12 +24,15 @@ public:
     // Answers every query that waits.
     void Pump();
     const std::vector<Bytes>& Queries() const { return m_queries; }
+    // Sends bytes to whoever sent the last query (an answer given late).
+    void AnswerLast(const Bytes& answer);
 
 private:
     Responder m_responder;
     Sockets::Handle m_socket = Sockets::kNoSocket;
     int m_port = 0;
     std::vector<Bytes> m_queries;
+    Sockets::SocketAddress m_lastSender;
 };
 
 // Sends packet to `to` from a socket of its own and waits for the first reply,
