@@ -117,10 +117,12 @@ long GsListReader::ReadFields(const uint8_t* data, size_t length,
     fields->clear();
     for (int i = 0; i < count; ++i) {
         GsListField field;
-        if (!c.Byte(&field.type) || !c.String(&field.name))
+        if (!c.Byte(&field.type))
             return 0;
         if (field.type > kGsFieldShort)
             return -1;
+        if (!c.String(&field.name))
+            return 0;
         fields->push_back(std::move(field));
     }
     return c.Taken();
