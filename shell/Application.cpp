@@ -34,6 +34,7 @@
 #include "common/Localization.h"
 #include "common/MachineSettings.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ServerListHooks.h"
 #include "shell/StartupOptions.h"
 #include "shell/TimedScreen.h"
 #include "shell/UserConsole.h"
@@ -189,18 +190,6 @@ int RegisterServerListPath(const char* path) {
     if (path == nullptr || *path == '\0')
         return 0;
     return Registry::SetString(kServerListKey, kServerListValue, path) ? 1 : 0;
-}
-
-void ShowServerListError(int code) {
-    // Shown as "QR_ListwellError.sss" with Localize("[Listwell_Error_%d]", code) by
-    // the menus' manager; a program without menus has nowhere to show it.
-    (void)code;
-}
-
-void PollFoundServers() {
-    // The internet search of the server-list service and the match controller's LAN
-    // or address search hand over found servers here; neither search exists in this
-    // program yet, so there is nothing to take.
 }
 
 void PumpWindowMessages() {
@@ -429,6 +418,7 @@ int QuarrowMain(const char* commandLine) {
     ExecuteCommand(CmdSaveProfiles, nullptr);
     console.reset();
     consoleText.reset();
+    ShutdownServerList();
     CloseDedicatedServerWindow();
     mainWindow = false;
     ShutdownApplication();

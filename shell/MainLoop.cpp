@@ -17,6 +17,7 @@
 #include "shell/GamePause.h"
 #include "shell/HostAutoStart.h"
 #include "shell/Screenshots.h"
+#include "shell/ServerListHooks.h"
 #include "shell/UserConsole.h"
 
 namespace {
@@ -130,8 +131,8 @@ int RunMainLoop() {
                 SetQuitFlag(1);
         }
 
-        // 15. Server-list reporting runs while a hosted match publishes itself; it
-        // comes with the server-list glue.
+        // 15. Server-list reporting while a hosted match publishes itself.
+        UpdateServerListReporting();
 
         // 16.
         if (IsQuitRequested())
