@@ -67,8 +67,10 @@ protected:
 };
 
 TEST_F(Program, ADedicatedServerPublishesItselfAnswersQueriesAndSaysGoodbye) {
-    auto server = Start(Folder("server"), {"-Dedicated_Server:TRUE", "-Server_Name:Fixture_Camp",
-                                           "-Max_Players:6", "-Password:hush", "-LogDebugs"});
+    auto server = Start(
+        Folder("server"),
+        {"-Dedicated_Server:TRUE", "-Server_Name:Fixture_Camp", "-Max_Players:6", "-Password:hush",
+         "-Location:Data\\World\\Levels\\Kansas\\Profile.txt", "-LogDebugs"});
     ASSERT_TRUE(Until([&] { return Verified() != nullptr; }, {server.get()})) << server->Output();
     const Reporter reporter = *Verified();
     const ReportedHeartbeat& hb = reporter.heartbeats.front();
@@ -77,9 +79,17 @@ TEST_F(Program, ADedicatedServerPublishesItselfAnswersQueriesAndSaysGoodbye) {
     EXPECT_EQ(hb.keys.at("localport"),
               std::to_string(Sockets::PortFromNetwork(reporter.address.port)));
     const std::vector<std::pair<const char*, const char*>> keys = {
-        {"hostname", "Fixture_Camp"}, {"gamever", "1.0"},  {"hostport", "23457"},
-        {"numplayers", "0"},          {"maxplayers", "6"}, {"gamemode", "openplaying"},
-        {"timeelapsed", "0"},         {"password", "1"},   {"gametype", "Most_Points"},
+        {"hostname", "Fixture_Camp"},
+        {"gamever", "1.0"},
+        {"hostport", "23457"},
+        {"numplayers", "0"},
+        {"maxplayers", "6"},
+        {"gamemode", "openplaying"},
+        {"timeelapsed", "0"},
+        {"password", "1"},
+        {"gametype", "Most_Points"},
+        // The level profile that the location names, found in the game's data.
+        {"mapname", "Kansas"},
     };
     for (const auto& [name, value] : keys) EXPECT_EQ(hb.keys.at(name), value) << name;
     EXPECT_TRUE(hb.players.empty());
@@ -212,6 +222,27 @@ TEST_F(Program, HostileListsAndAnswersLeaveThePlayersCopyRunning) {
         << player->Output();
     player->Send("/Quit");
     ASSERT_TRUE(m_master.PumpUntil([&] { return player->Ended(); }, pumpBoth));
+    EXPECT_EQ(player->ExitCode(), 0);
+}
+
+TEST_F(Program, ASearchWithoutAListMasterSaysSo) {
+    Sockets::Handle closed = Sockets::OpenTcp();
+    ASSERT_TRUE(Sockets::Bind(closed, sl_test::Loopback(), 0));
+    const int port = Sockets::LocalPort(closed);
+    Sockets::Close(closed);
+    const std::string folder = Folder("player");
+    m_base.WriteFile("player/hosts.txt", "127.0.0.1:" + std::to_string(port) + " " +
+                                             GsListMasterHostName(kGsGameName) + "\n");
+    auto player = Start(folder, {"-TerminalInput:1"});
+    ASSERT_TRUE(Until(
+        [&] { return player->HasLine("A default player profile named \"Player\" was created."); },
+        {player.get()}));
+    player->Send("/SearchStart listwell");
+    ASSERT_TRUE(Until([&] { return player->HasLine(">>> Could not search games at Listwell!"); },
+                      {player.get()}))
+        << player->Output();
+    player->Send("/Quit");
+    ASSERT_TRUE(Until([&] { return player->Ended(); }, {player.get()}));
     EXPECT_EQ(player->ExitCode(), 0);
 }
 
