@@ -2,6 +2,7 @@
 // game's code) and against the plain models of support/ListwellModels.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,25 @@ TEST(ListCipher, AgreesWithTheModelForManyKeysAndSplitsAnywhere) {
     CipherInit(&a, key.data(), 8);
     CipherInit(&b, key.data(), 8);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+}
+
+TEST(ListCipher, DegenerateKeysStillShuffleIntoAPermutation) {
+    // Keys whose draws keep missing their range take the folded draw after eleven
+    // rounds; every key ends in a permutation of the 256 cards.
+    const Bytes keys[] = {Bytes(1, 0), Bytes(8, 0), Bytes(8, 0xFF), Bytes(255, 0x80),
+                          Bytes(300, 7)};
+    for (const Bytes& key : keys) {
+        GsCipherState state;
+        CipherInit(&state, key.data(), static_cast<int>(key.size()));
+        bool seen[256] = {};
+        for (uint8_t card : state.cards) seen[card] = true;
+        for (bool s : seen) ASSERT_TRUE(s) << key.size();
+        const Bytes used(key.begin(),
+                         key.begin() + static_cast<long>(std::min<size_t>(key.size(), 255)));
+        EXPECT_EQ(Encipher(key, Bytes(64, 0x5A)),
+                  listwell_model::Cipher(used).Encipher(Bytes(64, 0x5A)))
+            << key.size();
+    }
 }
 
 TEST(ChallengeAnswer, KeyedMixingAndBase64OfAFixedChallenge) {
