@@ -80,6 +80,9 @@ int CHunterEngine::CreateLevel(const std::string& location) {
     if (!m_localPeer->CreateLocalAgent(std::move(agent)))
         return FailGame(16, "*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
     CLevelAgent* level = GetLevelAgent();
+    // The agents the level makes come from the same maker as the controller's.
+    if (level && m_agentMaker)
+        level->SetAgentMaker(m_agentMaker);
     const auto* globals =
         static_cast<const CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals));
     const bool animals = !(globals && globals->GetTweak(CGlobalsResource::kDontCreateAnimals));

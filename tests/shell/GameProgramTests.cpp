@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentFactory.h"
+#include "agents/Agent.h"
+#include "agents/AgentKind.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
 
@@ -216,6 +219,44 @@ TEST_F(GameProgramTest, PipedLinesRunWithoutAnOption) {
     ASSERT_TRUE(run.status.ExitedWith(0)) << run.status.Describe() << run.err;
     ExpectInOrder(LogLines(), {"/Help", "   /Quit", "   /NoFearAnimals", "/Quit",
                                ">>> All player profiles saved."});
+}
+
+// One hunt typed on the console, from the match to the quit. The level needs the
+// agents of its animals and the hunter their class: where this build has them,
+// the game and the hunter start; where not, the replies go up to the missing
+// agent, whose failure stops the match.
+TEST_F(GameProgramTest, AHuntFromTheConsole) {
+    const bool animals = CreateAgent(kAgentDeer) && CreateAgent(kAgentDuck) &&
+                         CreateAgent(kAgentBird) && CreateAgent(kAgentFish);
+    const bool hunter = CreateAgent(kAgentHunter) != nullptr;
+    const RunResult run =
+        Run({}, "/MatchSingle\n/InitGame\n/EnterGame\n/FinishGame\n/MatchFinish\n/Quit\n");
+    ASSERT_TRUE(run.status.ExitedWith(0)) << run.status.Describe() << run.err;
+    const std::vector<std::string> log = LogLines();
+    std::vector<std::string> wanted = {"/MatchSingle", "Starting single-player match at \"Kansas\"...",
+                                       ">>> Single-player match started.", "/InitGame"};
+    if (!animals) {
+        wanted.insert(wanted.end(), {">>> Could not init game!!!", "/EnterGame",
+                                     ">>> A match is not running at this moment."});
+    } else if (!hunter) {
+        wanted.insert(wanted.end(), {">>> Game started.", "/EnterGame",
+                                     "*** Not enough memory to create \"CHunterAgent\"!!!",
+                                     ">>> Could not enter the game!!!", "/FinishGame",
+                                     ">>> A single-player or multiplayer host match must be running."});
+    } else {
+        wanted.insert(wanted.end(), {">>> Game started.", "/EnterGame",
+                                     ">>> Player \"Player\" has entered the game.",
+                                     ">>> Entered the game.", "/FinishGame", ">>> Game finished.",
+                                     "/MatchFinish", ">>> Match finished."});
+    }
+    wanted.insert(wanted.end(), {"/Quit", ">>> All player profiles saved."});
+    ExpectInOrder(log, wanted);
+    if (animals) {
+        bool loaded = false;
+        for (const std::string& line : log)
+            loaded = loaded || line.rfind("*** Level \"Kansas\" loaded: ", 0) == 0;
+        EXPECT_TRUE(loaded);
+    }
 }
 
 TEST_F(GameProgramTest, F10SavesNumberedScreenshots) {
