@@ -187,8 +187,8 @@ void CHunterEngine::StopRecording(int discard) {
         return;
     m_recording = 0;
     m_recordingPeer = nullptr;
-    // The recording peer writes what it recorded when it closes unless discarded.
-    (void)discard;
+    // Saving a kept recording is the recording peer's step before it is removed;
+    // removing it closes the recording.
     if (m_localPeer)
         m_localPeer->RemoveRemotePeer(kRecordingPeerId);
 }
