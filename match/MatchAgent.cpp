@@ -81,9 +81,8 @@ void CMatchAgent::Done() {
 }
 
 CMatchResource& CMatchAgent::GetParameters() {
-    static CMatchResource none;
     auto* params = dynamic_cast<CMatchResource*>(GetInitData());
-    return params ? *params : none;
+    return params ? *params : m_noParameters;
 }
 
 const CMatchResource& CMatchAgent::GetParameters() const {

@@ -51,7 +51,8 @@ public:
     // A mirroring copy takes the start countdown and the rainbow from its status.
     void ApplyStatus();
 
-    // The parameters record (the creation data, used in place).
+    // The parameters record (the creation data, used in place; defaults before
+    // Init).
     CMatchResource& GetParameters();
     const CMatchResource& GetParameters() const;
     uint32_t GetValue(int parameter) const;
@@ -128,6 +129,8 @@ private:
     const CGlobalsResource* Globals() const;
     const CWindValues& Wind();
 
+    // What the parameters read as before Init and after Done.
+    CMatchResource m_noParameters;
     int32_t m_showMotd = 1;
     CMatchWeather m_weather;
     float m_timeSyncTimer = 0.0f;
