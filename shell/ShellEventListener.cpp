@@ -22,8 +22,8 @@ const char* Text(const char* text) {
 }
 
 const char* const kInfractionNames[6] = {
-    "Not_Illegal",       "Bag_Limit_Exceeded", "Protected_Specie_Killed",
-    "Killed_Animal_on_Water", "Not_Bad_Attitude", "Shooting_Fawns",
+    "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
+    "Not_Bad_Attitude", "Shooting_Fawns",
 };
 
 }  // namespace
