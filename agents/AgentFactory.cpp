@@ -13,7 +13,9 @@
 #include "agents/MovableAgent.h"
 #include "match/AgentEvents.h"
 #include "match/MatchResource.h"
+#include "world/CarAgent.h"
 #include "world/LevelAgent.h"
+#include "world/TrainAgent.h"
 
 namespace {
 
@@ -34,8 +36,12 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CMovableAgent>(peer);
     case kAgentLevel:
         return Make<CAgent, CLevelAgent>(peer);
+    case kAgentTrain:
+        return Make<CAgent, CTrainAgent>(peer);
     case kAgentBottle:
         return Make<CAgent, CBottleAgent>(peer);
+    case kAgentCar:
+        return Make<CAgent, CCarAgent>(peer);
     default:
         return nullptr;
     }

@@ -9,19 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "tests/world/KansasFixture.h"
 #include "agents/AgentContext.h"
 #include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/BottleAgent.h"
-#include "common/ProgramContext.h"
 #include "common/GameSettings.h"
+#include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "match/MatchResource.h"
+#include "tests/world/KansasFixture.h"
+#include "tests/world/WorldMatch.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
 #include "world/LevelLoading.h"
@@ -53,84 +54,13 @@ private:
     std::vector<vec3>* m_calls;
 };
 
-// The match as the level agent sees it: the agents' context and the level host.
-class TestMatch : public CAgentContext, public CLevelAgentHost {
-public:
-    TestMatch(CZelvo* engine, CDatabase* database, CGlobalsResource* globals)
-        : m_services(engine->GetServices()), m_database(database), m_globals(globals) {
-        settings[SettingTerrainDetail] = 2;
-        settings[SettingDrawBackground] = 1;
-    }
-
-    CLocalPeer* GetLocalPeer() override { return nullptr; }
-    int GetRunMode() override { return runMode; }
-    float GetFrameTime() override { return frameTime; }
-    float GetGameTime() override { return 0.0f; }
-    CAgent* GetMatchAgent() override { return hasMatch ? &m_matchAgent : nullptr; }
-    float GetMatchSeconds() override { return 0.0f; }
-    CFPSPhysics* GetPhysics() override { return nullptr; }
-    CLevelServices* GetLevel() override { return level ? CPlayableLevel::Of(*level) : nullptr; }
-    CWorldServices* GetWorldServices() override { return m_services->engine; }
-
-    CDatabase* GetDatabase() override { return m_database; }
-    int SwitchAnimalResource(const char* name) override {
-        return LoadLevelData(*m_database, name, nullptr, m_services->log);
-    }
-    CLevelContext GetLevelContext() override {
-        CLevelContext c;
-        c.world = m_services->engine;
-        c.sound = m_services->sndfx;
-        c.globals = m_globals;
-        c.matchRunning = hasMatch;
-        c.runMode = runMode;
-        c.random = &random;
-        return c;
-    }
-    int GetSeason() override { return season; }
-    int GetGameplayLevel() override { return gameplayLevel; }
-    int GetSetting(int index) override { return settings[index]; }
-    void OnLevelReady(CLevelResource& ready) override {
-        level = &ready;
-        ++readyCalls;
-    }
-    int AddLocalAgent(std::unique_ptr<CAgent> agent) override {
-        if (refuseAgents)
-            return 0;
-        agents.push_back(std::move(agent));
-        return 1;
-    }
-    void GetAgents(std::vector<CAgent*>* out) override {
-        for (const auto& a : agents) out->push_back(a.get());
-    }
-    float GetDaySeconds() override { return daySeconds; }
-
-    int runMode = 0;
-    int hasMatch = 1;
-    float frameTime = 0.0f;
-    int season = 0;
-    int gameplayLevel = 1;
-    int settings[SettingsCount] = {};
-    float daySeconds = 0.0f;
-    int refuseAgents = 0;
-    int readyCalls = 0;
-    CLevelResource* level = nullptr;
-    CRandom random{4242};
-    std::vector<std::unique_ptr<CAgent>> agents;
-
-private:
-    CServices* m_services;
-    CDatabase* m_database;
-    CGlobalsResource* m_globals;
-    CAgent m_matchAgent{nullptr};
-};
-
 class LevelAgentTest : public KansasFixture {
 protected:
     void SetUp() override {
         KansasFixture::SetUp();
         if (HasFatalFailure())
             return;
-        match = std::make_unique<TestMatch>(engine, database.get(), globals);
+        match = std::make_unique<WorldMatch>(engine, database.get(), globals);
         SetAgentContext(match.get());
         SetEngineServices(services);  // the game's log for the agents' lines
         log_lines::Clear(Log());
@@ -162,7 +92,7 @@ protected:
     }
     std::vector<std::string> Errors() { return log_lines::AtLevel(Log(), 'E'); }
 
-    std::unique_ptr<TestMatch> match;
+    std::unique_ptr<WorldMatch> match;
     std::unique_ptr<CLevelAgent> agent;
     std::map<int, int> made;
     std::vector<vec3> hotspotCalls;
