@@ -232,7 +232,7 @@ bool CTrainAgent::HasLeftLevel() const {
         return false;
     for (int id : m_parts) {
         const C3DObject* part = m_world->GetObject(id);
-        if (part && !IsOutsideWorld(part->GetPosition(), part->GetBoundingRadius()))
+        if (part && !IsBeyondWorld(part->GetPosition(), part->GetBoundingRadius()))
             return false;
     }
     // Not while it is still coming in.

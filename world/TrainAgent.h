@@ -9,8 +9,8 @@
 // random when the level has several) and drives straight on along that placement's
 // forward axis; the cars follow the engine's path one behind the other, each a
 // whole part's length behind the one before (centre to centre, half of each). The
-// run is over once every part has left the level's terrain square while the engine
-// drives away from its centre.
+// run is over once every part lies wholly outside the level's terrain square while
+// the engine drives away from its centre (a track may run close to the level's edge).
 //
 // Every choice (the engine placement, the number of cargo cars, each car's model)
 // is drawn from a generator seeded with the creation data's Index, so every peer

@@ -80,16 +80,35 @@ float CVehicleAgent::LengthOf(const C3DObject* object) {
     return (model->GetBoundsMax().z - model->GetBoundsMin().z) * object->GetScale();
 }
 
-bool CVehicleAgent::IsOutsideWorld(const vec3& position, float radius) {
-    CPlayableLevel* level = Level();
+namespace {
+
+// The level's terrain square: half the grid (whole cells) times the cell size; false
+// without a terrain.
+bool WorldSquare(const CPlayableLevel* level, float* halfX, float* halfZ) {
     const CTerrain* terrain = level ? level->GetTerrain() : nullptr;
     if (!terrain)
         return false;
-    // The terrain square: half the grid (whole cells) times the cell size.
-    const float halfX = float(terrain->GetWidth() / 2) * terrain->GetCellSize();
-    const float halfZ = float(terrain->GetHeight() / 2) * terrain->GetCellSize();
+    *halfX = float(terrain->GetWidth() / 2) * terrain->GetCellSize();
+    *halfZ = float(terrain->GetHeight() / 2) * terrain->GetCellSize();
+    return true;
+}
+
+}  // namespace
+
+bool CVehicleAgent::IsOutsideWorld(const vec3& position, float radius) {
+    float halfX = 0.0f, halfZ = 0.0f;
+    if (!WorldSquare(Level(), &halfX, &halfZ))
+        return false;
     return !(position.x - radius >= -halfX && position.x + radius <= halfX &&
              position.z - radius >= -halfZ && position.z + radius <= halfZ);
+}
+
+bool CVehicleAgent::IsBeyondWorld(const vec3& position, float radius) {
+    float halfX = 0.0f, halfZ = 0.0f;
+    if (!WorldSquare(Level(), &halfX, &halfZ))
+        return false;
+    return position.x - radius > halfX || position.x + radius < -halfX ||
+           position.z - radius > halfZ || position.z + radius < -halfZ;
 }
 
 int CVehicleAgent::InitVehicle(const CSerializable* initData, int isLocal) {

@@ -74,8 +74,10 @@ protected:
     static CSndfx* Sound();
     // The creation data as its movable part.
     CMovableInitData* Start() const;
-    // Whether a point widened by radius lies outside the level's terrain square.
+    // Whether a sphere pokes out of the level's terrain square (it is no longer
+    // wholly inside), and whether it lies wholly outside it.
     static bool IsOutsideWorld(const vec3& position, float radius);
+    static bool IsBeyondWorld(const vec3& position, float radius);
     // Starts the loop on an object's channel (nothing without sound).
     void StartLoop(const char* file, int objectId);
     void StopLoop();
