@@ -134,6 +134,7 @@ int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
         2.0f * level->GetCellSize(), 1));
     if (!m_groundMarks)
         return Fail(kLevelCreateFailed, "*** Could not create ground marks system!!!");
+    m_markLayers = std::make_unique<CGroundMarkLayers>(*host->GetLevelContext().world);
     level->GetTreeEvasionSystem()->SetMoverSource(
         [](const CAgent* mover, std::vector<CEvasionCircle>* out) { CollectMovers(mover, out); });
     m_lastDaySeconds = -1.0f;
@@ -146,8 +147,13 @@ int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
 }
 
 void CLevelAgent::Done() {
+    m_markLayers.reset();
     m_groundMarks.reset();
     CAgent::Done();
+}
+
+int CLevelAgent::GetMarkLayer(const char* layerFile) {
+    return m_markLayers ? m_markLayers->Find(layerFile) : -1;
 }
 
 void CLevelAgent::AddGroundMark(const vec3& position, const vec3& direction, float size,
@@ -183,8 +189,12 @@ void CLevelAgent::Update() {
     UpdateDetail(*host, *level);
     const float shown = host->GetSetting(SettingDrawBackground) ? 1.0f : 0.0f;
     for (C3DObject* o : level->GetType19Objects()) o->SetVisibility(shown);
-    if (CWorldServices* world = context->GetWorldServices(); world && m_groundMarks)
+    if (CWorldServices* world = context->GetWorldServices(); world && m_groundMarks) {
         m_groundMarks->UpdateAround(world->GetCameraPosition(), kGroundMarkShowRadius);
+        if (m_markLayers)
+            m_markLayers->Draw(*m_groundMarks, world->GetCameraPosition(),
+                               kGroundMarkShowRadius);
+    }
     if (!IsLocal())
         return;
     UpdateTrains(*host);

@@ -4,7 +4,7 @@
 // playable level (world/PlayableLevel.h) and the ground marks store; the match
 // controller then has it create the animal groups and the bottles. Each frame it
 // keeps the terrain's level of detail in step with the settings, shows or hides the
-// level's type-19 objects, flags the ground marks near the camera and, on the
+// level's type-19 objects, draws the ground marks near the camera and, on the
 // authoritative copy, sends trains and cars on their way and lets the hotspots call
 // their animals.
 //
@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "agents/Agent.h"
+#include "world/GroundMarkLayers.h"
 #include "world/GroundMarks.h"
 
 class CAnimalResource;
@@ -71,9 +72,15 @@ public:
     // made.
     int CreateBottles();
     // Keeps a ground mark (footprint, track, blood) near the camera and on the ground;
-    // nothing on a dedicated server or for a negative layer.
+    // nothing on a dedicated server or for a negative layer. The layer is a ".lay"
+    // file's resource handle (GetMarkLayer).
     void AddGroundMark(const vec3& position, const vec3& direction, float size, float angle,
                        int layer);
+    // The layer of a ground mark's ".lay" file (for AddGroundMark), loaded the first
+    // time; -1 when it cannot be loaded or before Init.
+    int GetMarkLayer(const char* layerFile);
+    // The looks of the ground marks and what they drew this frame; null before Init.
+    CGroundMarkLayers* GetMarkLayers() const { return m_markLayers.get(); }
 
     int32_t GetErrorCode() const { return m_initStatus; }
     const char* GetErrorText() const;
@@ -102,6 +109,7 @@ private:
     int32_t m_groupCount = 0;
     int32_t m_animalCount = 0;
     std::unique_ptr<CGroundMarks> m_groundMarks;
+    std::unique_ptr<CGroundMarkLayers> m_markLayers;
     int32_t m_detailWanted = kNoDetailChange;
     int32_t m_detailApplied = kNoDetailChange;
     float m_lastDaySeconds = -1.0f;

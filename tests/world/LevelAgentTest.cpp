@@ -299,6 +299,35 @@ TEST_F(LevelAgentTest, GroundMarksOnlyNearTheCameraAndOnTheGround) {
     EXPECT_EQ(a.GetGroundMarks()->GetCount(), 2);
 }
 
+// Footprints take their layer by the ".lay" file's name (one handle however often it
+// is asked for) and are drawn as copies of it while the camera is near: flat on the
+// ground, turned from their direction by their angle, as large as their size.
+TEST_F(LevelAgentTest, FootprintsAreDrawnWithTheirLayerNearTheCamera) {
+    ASSERT_EQ(Start(), 1);
+    CLevelAgent& a = *agent;
+    const char* left = "Data\\Hunters\\Common\\Footsteps\\LeftFoot.lay";
+    const int layer = a.GetMarkLayer(left);
+    ASSERT_GE(layer, 0);
+    EXPECT_EQ(a.GetMarkLayer("data\\hunters\\common\\footsteps\\leftfoot.lay"), layer);
+    EXPECT_EQ(a.GetMarkLayer("Data\\Nowhere.lay"), -1);
+    const CPlayableLevel& level = *a.GetPlayableLevel();
+    const vec3 at(12, level.GetTerrainHeight(12, 30, 0, 0), 30);
+    services->engine->SetCameraPosition(vec3(0, 100, 0));
+    a.AddGroundMark(at, vec3(1, 0, 0), 1.5f, 180.0f, layer);
+    agent->Update();
+    const CInstanceRenderer* drawn = a.GetMarkLayers()->GetRenderer(layer);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->GetLastDrawn().size(), 1u);
+    const CInstance& print = drawn->GetLastDrawn()[0];
+    EXPECT_EQ(print.position, at);
+    EXPECT_EQ(print.scale, 1.5f);
+    EXPECT_NEAR(print.orientation.n.x, -1.0f, 1e-5f);  // walking along +x, turned round
+    EXPECT_NEAR(print.orientation.v.y, 1.0f, 1e-5f);
+    services->engine->SetCameraPosition(vec3(0, 100, 900));  // beyond the 500 shown
+    agent->Update();
+    EXPECT_TRUE(drawn->GetLastDrawn().empty());
+}
+
 TEST_F(LevelAgentTest, HotspotsCallTheirAnimalsEveryInterval) {
     ASSERT_EQ(Start(), 1);
     UseFakeAnimals();
