@@ -25,7 +25,7 @@ class CPlayableLevel;
 class CSndfx;
 class CWorldServices;
 class C3DObject;
-struct CMovableInitData;
+class CMovableInitData;
 
 class CVehicleAgent : public CMovableAgent {
 public:
