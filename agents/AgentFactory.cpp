@@ -12,7 +12,11 @@
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
 #include "match/AgentEvents.h"
+#include "match/MatchAgent.h"
+#include "match/MatchMessage.h"
 #include "match/MatchResource.h"
+#include "match/PlayerAgent.h"
+#include "match/SpectatorAgent.h"
 #include "world/CarAgent.h"
 #include "world/LevelAgent.h"
 #include "world/TrainAgent.h"
@@ -34,8 +38,14 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CAgent>(peer);
     case kAgentMovable:
         return Make<CAgent, CMovableAgent>(peer);
+    case kAgentSpectator:
+        return Make<CAgent, CSpectatorAgent>(peer);
     case kAgentLevel:
         return Make<CAgent, CLevelAgent>(peer);
+    case kAgentMatch:
+        return Make<CAgent, CMatchAgent>(peer);
+    case kAgentPlayer:
+        return Make<CAgent, CPlayerAgent>(peer);
     case kAgentTrain:
         return Make<CAgent, CTrainAgent>(peer);
     case kAgentBottle:
@@ -128,6 +138,8 @@ std::unique_ptr<CAgentEvent> CreateAgentEvent(int64_t kind) {
     case kAgentDuck:
     case kAgentFish:
         return Make<CAgentEvent, CAnimalEvent>();
+    case kAgentMatch:
+        return Make<CAgentEvent, CMatchMessage>();
     case kAgentPlayer:
         return Make<CAgentEvent, CAgentEventRecord>();
     case kAgentBottle:
