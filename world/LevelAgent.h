@@ -4,9 +4,9 @@
 // playable level (world/PlayableLevel.h) and the ground marks store; the match
 // controller then has it create the animal groups and the bottles. Each frame it
 // keeps the terrain's level of detail in step with the settings, shows or hides the
-// level's type-19 objects, draws the ground marks near the camera and, on the
-// authoritative copy, sends trains and cars on their way and lets the hotspots call
-// their animals.
+// level's type-19 objects and draws the ground marks near the camera (not on a
+// dedicated server, which has no view) and, on the authoritative copy, sends trains
+// and cars on their way and lets the hotspots call their animals.
 //
 // Its creation data is a LevelAgentRecord (the level's profile path), its status the
 // base CAgentStatus and its events the base CAgentEvent. It reaches the match through
@@ -22,6 +22,7 @@
 #include "world/GroundMarkLayers.h"
 #include "world/GroundMarks.h"
 
+class CAgentContext;
 class CAnimalResource;
 class CLevelAgentHost;
 class CLevelResource;
@@ -95,6 +96,8 @@ public:
 private:
     friend class CAnimalGroups;
     int Fail(int32_t code, const char* line = nullptr);
+    // The terrain's detail, the type-19 objects and the ground marks near the camera.
+    void UpdateView(CAgentContext& context, CLevelAgentHost& host, CPlayableLevel& level);
     void UpdateDetail(CLevelAgentHost& host, CPlayableLevel& level);
     void UpdateTrains(CLevelAgentHost& host);
     void UpdateCars(CLevelAgentHost& host, float frameSeconds);
