@@ -17,7 +17,9 @@
 #include "match/MatchResource.h"
 #include "match/PlayerAgent.h"
 #include "match/SpectatorAgent.h"
+#include "world/CarAgent.h"
 #include "world/LevelAgent.h"
+#include "world/TrainAgent.h"
 
 namespace {
 
@@ -44,8 +46,12 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CMatchAgent>(peer);
     case kAgentPlayer:
         return Make<CAgent, CPlayerAgent>(peer);
+    case kAgentTrain:
+        return Make<CAgent, CTrainAgent>(peer);
     case kAgentBottle:
         return Make<CAgent, CBottleAgent>(peer);
+    case kAgentCar:
+        return Make<CAgent, CCarAgent>(peer);
     default:
         return nullptr;
     }

@@ -134,7 +134,7 @@ CLevel::CLevel(CWorldServices& world, int handle, CLevelTemplate& levelTemplate,
     m_terrain = std::make_unique<CTerrain>(data, levelTemplate.TreeShapes(),
                                            levelTemplate.GetTreeFraction());
     for (const CLevelLightData& l : data.Lights())
-        m_lights.push_back({l.name, Vec3Normalize(l.direction), l.colour, l.intensity});
+        m_lights.push_back({l.name, Vec3Normalize(l.direction), l.colour, l.intensity, 1.0f});
     for (const CLevelVegetation& v : data.Vegetation()) {
         vec3 mn, mx;
         if (!v.plants.empty()) {
@@ -283,8 +283,16 @@ CLevelLight* CLevel::GetLight(int index) {
 }
 
 void CLevel::UpdateSky(float dayFraction, float phase, float weatherAmount) {
+    UpdateSky(dayFraction, phase, m_sky.haze, m_sky.cloudLight, m_sky.cloudShade, weatherAmount);
+}
+
+void CLevel::UpdateSky(float dayFraction, float phase, float haze, float cloudLight,
+                       float cloudShade, float weatherAmount) {
     m_sky.dayFraction = dayFraction;
     m_sky.phase = phase;
+    m_sky.haze = haze;
+    m_sky.cloudLight = cloudLight;
+    m_sky.cloudShade = cloudShade;
     m_sky.weather = weatherAmount;
     ++m_sky.updates;
 }

@@ -50,12 +50,19 @@ struct CLevelLight {
     vec3 direction;
     vec3 colour;
     float intensity = 1.0f;
+    // How much of the light gets through the weather (0..1); the game sets it.
+    float opacity = 1.0f;
 };
 
-// The sky values as last given (kept, not drawn).
+// The sky values as last given (kept, not drawn): the day fraction, the cloud
+// phase (0..1 of the cloud period), the haze, the cloud light and shade factors
+// and the weather amount.
 struct CSkyState {
     float dayFraction = 0.0f;
     float phase = 0.0f;
+    float haze = 0.0f;
+    float cloudLight = 1.0f;
+    float cloudShade = 1.0f;
     float weather = 0.0f;
     int updates = 0;
 };
@@ -102,6 +109,8 @@ public:
     int GetLightCount() const { return static_cast<int>(m_lights.size()); }
     CLevelLight* GetLight(int index);
     void UpdateSky(float dayFraction, float phase, float weatherAmount);
+    void UpdateSky(float dayFraction, float phase, float haze, float cloudLight, float cloudShade,
+                   float weatherAmount);
     const CSkyState& GetSky() const { return m_sky; }
     // A sky value of the level data by name and index (fallback when absent).
     float GetSkyValue(const char* name, int index, float fallback) const;
