@@ -247,18 +247,42 @@ void CHunterMotion::StepBody() {
     CFPSBody* body = m_hunter.GetBody();
     if (!body)
         return;
-    if (m_hunter.IsLocal()) {
-        if (m_moveAmount <= 0.001f) {
-            if (CFPSWalker* walker = m_hunter.Walker())
-                walker->SetPushVector(vec3());
-        } else {
+    CFPSWalker* walker = m_hunter.IsLocal() ? m_hunter.Walker() : nullptr;
+    if (walker) {
+        if (m_moveAmount <= 0.001f)
+            walker->SetPushVector(vec3());
+        else
             m_hunter.UpdatePushVector();
-        }
     }
+    const vec3 before = body->GetPosition();
     m_hunter.CMovableAgent::UpdateMovement();
+    if (walker)
+        HoldOnSteepGround(*walker, before);
     if (m_hunter.IsLocal())
         ShowContactErrors();
     m_moveAmount = std::clamp(body->GetSpeed() * m_invMaxSpeed, 0.0f, 1.0f);
+}
+
+// Ground steeper than the walker's slope limit cannot be climbed: a step that took the
+// hunter up such ground loses its uphill part (the body is put back on the ground
+// there), and so does its speed; along the bank or down it the hunter goes on, and
+// standing on it the walker's own slide brings it down.
+void CHunterMotion::HoldOnSteepGround(CFPSWalker& walker, const vec3& before) {
+    const vec3 normal = walker.GetGroundInfo();
+    if (!walker.IsOnGround() || !(normal.y < std::cos(walker.Params().MaxSlope * 0.017453292f)))
+        return;
+    const vec3 downhill = Vec3Normalize(vec3(normal.x, 0.0f, normal.z));
+    const vec3 after = walker.GetPosition();
+    const float climbed = -Vec3Dot(after - before, downhill);
+    if (climbed > 0.0f) {
+        vec3 back = after + downhill * climbed;
+        back.y = walker.GroundProbe(back) + walker.GetHeightOffset();
+        walker.SetPosition(back);
+    }
+    const vec3 velocity = walker.GetVelocity();
+    const float climbing = -Vec3Dot(velocity, downhill);
+    if (climbing > 0.0f)
+        walker.SetVelocity(velocity + downhill * climbing);
 }
 
 // The walker reports a wall of the world and water too deep to wade into; each is

@@ -9,6 +9,9 @@
 // and prone the hunter neither changes stance nor moves.
 #include <cstdint>
 
+#include "engine/core/Math.h"
+
+class CFPSWalker;
 class CHunterAgent;
 
 class CHunterMotion {
@@ -50,6 +53,7 @@ public:
 
 private:
     void StanceInput();
+    void HoldOnSteepGround(CFPSWalker& walker, const vec3& before);
     void ShowContactErrors();
 
     CHunterAgent& m_hunter;
