@@ -387,7 +387,8 @@ int CHunterView::GetAimScreenPoint(int* x, int* y) {
         CLevelServices* level = context ? context->GetLevel() : nullptr;
         const float reach = level ? FiniteOr(level->GetFrustumDistance(), 0.0f) : 0.0f;
         const float hit = reach > 0.0f ? SceneRay(position, position + direction * reach) : -1.0f;
-        m_aimDistance = hit >= 0.0f ? hit : reach;
+        // With nothing in the way the aim lies just inside the view's far end.
+        m_aimDistance = hit >= 0.0f ? hit : reach * 0.99f;
         m_aimMeasuredAt = now;
     }
     float px = 0.0f, py = 0.0f;
