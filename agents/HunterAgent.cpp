@@ -735,19 +735,23 @@ CSerializable* CHunterAgent::FillInitData() {
     if (!data)
         return GetInitData();
     data->Infraction = m_infraction;
-    const auto& items = m_inventory->GetItems();
-    if (data->ItemStates.empty()) {
-        for (const auto& item : items) {
-            const int type = item->GetType(-1);
+    // One record per item that has a state, in the items' order (an item without one
+    // has nothing to carry, and a record without a state cannot travel).
+    const bool fresh = data->ItemStates.empty();
+    size_t next = 0;
+    for (const auto& item : m_inventory->GetItems()) {
+        const int type = item->GetType(-1);
+        if (fresh) {
             CItemStateEntry entry(type, CreateItemStateRecord(type));
-            if (entry.State)
-                item->WriteState(*entry.State);
+            if (!entry.State)
+                continue;
+            item->WriteState(*entry.State);
             data->ItemStates.push_back(std::move(entry));
+        } else if (next < data->ItemStates.size() && data->ItemStates[next].Type == type) {
+            if (data->ItemStates[next].State)
+                item->WriteState(*data->ItemStates[next].State);
+            ++next;
         }
-    } else {
-        for (size_t i = 0; i < items.size() && i < data->ItemStates.size(); ++i)
-            if (data->ItemStates[i].State)
-                items[i]->WriteState(*data->ItemStates[i].State);
     }
     return data;
 }

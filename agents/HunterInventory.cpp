@@ -64,14 +64,18 @@ CHunterInventory::~CHunterInventory() {
     DeleteItems();
 }
 
+// The state records travel for the items that have one, in the items' order: each
+// such item takes the next record when it is of the item's type. A record left over,
+// or of another type, means the list does not belong to these items.
 int CHunterInventory::CreateItems(const CHunterInitData& data) {
-    if (!data.ItemStates.empty() && data.ItemStates.size() != data.Items.size())
-        return 0;
     m_current = -1;
+    size_t nextState = 0;
     for (size_t i = 0; i < data.Items.size(); ++i) {
-        if (!CreateItem(data, static_cast<int>(i)))
+        if (!CreateItem(data, static_cast<int>(i), &nextState))
             return 0;
     }
+    if (nextState != data.ItemStates.size())
+        return 0;
     for (const auto& item : m_items) {
         if (!item->LinkParts()) {
             LogError("*** Could start item \"%s\"!!!", ItemName(item.get()));
@@ -81,7 +85,7 @@ int CHunterInventory::CreateItems(const CHunterInitData& data) {
     return 1;
 }
 
-int CHunterInventory::CreateItem(const CHunterInitData& data, int index) {
+int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t* nextState) {
     const CHunterItemName& entry = data.Items[static_cast<size_t>(index)];
     CHunterHost* host = m_hunter.Host();
     CDatabase* database = host ? host->GetDatabase() : nullptr;
@@ -114,9 +118,10 @@ int CHunterInventory::CreateItem(const CHunterInitData& data, int index) {
         if (m_current < 0)
             m_current = static_cast<int32_t>(m_hand.size()) - 1;
     }
-    if (static_cast<size_t>(index) < data.ItemStates.size()) {
-        if (const ItemStateRecord* state = data.ItemStates[static_cast<size_t>(index)].State.get())
+    if (*nextState < data.ItemStates.size() && data.ItemStates[*nextState].Type == type) {
+        if (const ItemStateRecord* state = data.ItemStates[*nextState].State.get())
             kept->ReadState(*state);
+        ++*nextState;
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 // from the controls and posts what it did as records; every copy keeps the items'
 // ramps and programs running. The context action (take a trophy, enter or leave a
 // vehicle or concealment) is found here too, and the holders are entered and left.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,8 +39,9 @@ public:
     CHunterInventory(const CHunterInventory&) = delete;
     CHunterInventory& operator=(const CHunterInventory&) = delete;
 
-    // Makes, initialises and starts every item of the creation data; 1, or 0 after
-    // logging why (the items made so far stay until DeleteItems).
+    // Makes, initialises and starts every item of the creation data, each item with a
+    // state taking its record; 1, or 0 after logging why (the items made so far stay
+    // until DeleteItems), also when the state records do not match the items.
     int CreateItems(const CHunterInitData& data);
     void DeleteItems();
 
@@ -93,7 +95,7 @@ public:
     int CanUseItem(const CHunterItem* item) const;
 
 private:
-    int CreateItem(const CHunterInitData& data, int index);
+    int CreateItem(const CHunterInitData& data, int index, size_t* nextState);
     void ClosedInventoryInput(bool moving);
     void OpenInventoryInput();
     void UseInput(bool moving);

@@ -48,6 +48,7 @@ void HunterFixture::SetUp() {
 }
 
 void HunterFixture::TearDown() {
+    mirrors.clear();
     if (match) {
         match->agents.clear();
         match->levelAgent.reset();
@@ -112,11 +113,14 @@ CTestAnimal* HunterFixture::AddAnimal(float x, float z) {
 }
 
 void HunterFixture::Mirror(CHunterAgent* source, CHunterAgent* copy) {
-    mirrors.push_back({source, copy});
+    auto it = match->agents.find(copy->GetRef());
+    ASSERT_NE(it, match->agents.end());
+    mirrors.emplace_back(source, std::move(it->second));
+    match->agents.erase(it);
 }
 
 // What another peer gets of a hunter: its status and its events, as bytes.
-static void Relay(CHunterAgent& source, CHunterAgent& copy) {
+void HunterFixture::Relay(CHunterAgent& source, CHunterAgent& copy) {
     uint8_t buffer[2048];
     if (CAgentStatus* status = source.GetStatus()) {
         const int used = status->Write(buffer, sizeof(buffer));
@@ -139,13 +143,20 @@ void HunterFixture::Step(int frames) {
         match->gameTime += match->frameTime;
         engine->UpdateInput();
         services->engine->UpdateScene(match->frameTime);
+        auto frame = [](CAgent& agent) {
+            agent.Update();
+            agent.HandleMessages();
+            agent.FillStatus();
+        };
         for (auto& [ref, agent] : match->agents) {
-            agent->Update();
-            agent->HandleMessages();
-            agent->FillStatus();
-            for (auto& [source, copy] : mirrors)
-                if (source == agent.get())
-                    Relay(*source, *copy);
+            frame(*agent);
+            for (auto& [source, copy] : mirrors) {
+                if (source != agent.get())
+                    continue;
+                Relay(*source, static_cast<CHunterAgent&>(*copy));
+                frame(*copy);
+                copy->ClearEvents();
+            }
             agent->ClearEvents();
         }
     }

@@ -237,8 +237,12 @@ protected:
     // messages, its status; a mirror takes over what its source sent).
     void Step(int frames = 1);
     // Makes `copy` follow `source` as another peer's copy does: every frame the
-    // source's status and events reach it through their bytes.
+    // source's status and events reach it through their bytes. The copy stands for
+    // the hunter on another peer, so it leaves this side's agents (it pushes nobody)
+    // and takes its frame right after its source.
     void Mirror(CHunterAgent* source, CHunterAgent* copy);
+    // Hands `copy` the records `source` posted and its status, through their bytes.
+    static void Relay(CHunterAgent& source, CHunterAgent& copy);
     // The input script replayed from the next frame on.
     void Script(const std::string& text);
     // The sound files played so far, in order.
@@ -255,5 +259,5 @@ protected:
     std::unique_ptr<hunter_test::Match> match;
     CObjectRef playerRef{-1, 1};
     int32_t nextIndex = 2;
-    std::vector<std::pair<CHunterAgent*, CHunterAgent*>> mirrors;
+    std::vector<std::pair<CHunterAgent*, std::unique_ptr<CAgent>>> mirrors;
 };
