@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentStatus.h"
@@ -14,6 +15,7 @@
 #include "agents/HunterItem.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
+#include "agents/HunterStamina.h"
 #include "agents/HunterTaunts.h"
 #include "agents/HunterView.h"
 #include "common/ProgramContext.h"
@@ -33,10 +35,10 @@
 
 namespace {
 
-template <class... A>
-void LogError(const char* format, A... args) {
+// Names in error lines are data, never part of the format.
+void LogError(const std::string& text) {
     if (CLog* log = GetGameLog())
-        log->Error(format, args...);
+        log->Error("%s", text.c_str());
 }
 
 CWorldServices* World() {
@@ -57,6 +59,7 @@ const char* const CHunterAgent::kInfractionNames[kInfractionCount] = {
 CHunterAgent::CHunterAgent(CLocalPeer* peer)
     : CMovableAgent(peer),
       m_motion(std::make_unique<CHunterMotion>(*this)),
+      m_stamina(std::make_unique<CHunterStamina>(*this)),
       m_view(std::make_unique<CHunterView>(*this)),
       m_animator(std::make_unique<CHunterAnimator>(*this)),
       m_inventory(std::make_unique<CHunterInventory>(*this)),
@@ -383,7 +386,7 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
         return 0;
     }
     if (!host->IsHunterValid(data)) {
-        LogError("*** Hunter initialization was rejected from player \"%s\"!!!", player->GetName());
+        LogError(std::string("*** Hunter initialization was rejected from player \"") + player->GetName() + "\"!!!");
         return 0;
     }
     if (player->GetType(-1) != kAgentPlayer) {
@@ -412,7 +415,7 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
     }
     m_modelIndex = m_resource->FindModel(data.Model.c_str());
     if (m_modelIndex < 0) {
-        LogError("*** Unknown model \"%s\" when creating a hunter agent!!!", data.Model.c_str());
+        LogError("*** Unknown model \"" + data.Model + "\" when creating a hunter agent!!!");
         return 0;
     }
     SetOwnStatus(std::make_unique<CHunterStatus>());
@@ -428,9 +431,8 @@ int CHunterAgent::CreateObject(const char* file, const char* modelName, int firs
     const int id = world ? world->CreateObject(file, vec3(), Mat3Identity()) : -1;
     C3DObject* object = world && id >= 0 ? world->GetObject(id) : nullptr;
     if (!object) {
-        LogError(firstPerson ? "*** Could not create 1st person object \"%s\" of hunter model \"%s\"!!!"
-                             : "*** Could not create 3rd person object \"%s\" of hunter model \"%s\"!!!",
-                 file, modelName);
+        LogError(std::string("*** Could not create ") + (firstPerson ? "1st" : "3rd") + " person object \"" +
+                 file + "\" of hunter model \"" + modelName + "\"!!!");
         return 0;
     }
     (firstPerson ? m_firstPersonId : m_thirdPersonId) = id;
@@ -462,7 +464,7 @@ int CHunterAgent::InitModels(const CHunterInitData& data) {
     const int skin = std::clamp(data.SkinNumber, 0, CHunterResource::kSkinCount - 1);
     ApplySkin(GetThirdPersonObject(), model.skins[skin]);
     if (!m_inventory->CreateItems(data)) {
-        LogError("*** Error while creating items of this hunter!!! (%s)", GetPlayerName());
+        LogError(std::string("*** Error while creating items of this hunter!!! (") + GetPlayerName() + ")");
         return 0;
     }
     return InitAnimations(model.name.c_str());
@@ -470,11 +472,11 @@ int CHunterAgent::InitModels(const CHunterInitData& data) {
 
 int CHunterAgent::InitAnimations(const char* modelName) {
     if (!m_firstPersonAnim->Init()) {
-        LogError("*** Could not init 1st person \"C3DAnim\" of hunter model \"%s\"!!!", modelName);
+        LogError(std::string("*** Could not init 1st person \"C3DAnim\" of hunter model \"") + modelName + "\"!!!");
         return 0;
     }
     if (!m_thirdPersonAnim->Init()) {
-        LogError("*** Could not init 3rd person \"C3DAnim\" of hunter model \"%s\"!!!", modelName);
+        LogError(std::string("*** Could not init 3rd person \"C3DAnim\" of hunter model \"") + modelName + "\"!!!");
         return 0;
     }
     // The taunts blend after every other animation of the model.
@@ -597,6 +599,7 @@ void CHunterAgent::Update() {
         m_controls.Sample(*host);
         m_inventory->StepFade(dt);
         m_motion->HandleInput();
+        m_stamina->Step(dt);
     }
     UpdateSkills();
     if (!IsLocal())

@@ -10,6 +10,7 @@
 // shared out to parts that each own one concern:
 //   CHunterControls  the controls read this frame and the frame before
 //   CHunterMotion    input to body inputs, stances, walk/run, speed
+//   CHunterStamina   tiredness from running
 //   CHunterView      the cameras, the eye, shakes and tremor, the hands' place
 //   CHunterAnimator  the two animation controllers, the upper-body pose, footsteps
 //   CHunterInventory the items, the item in hand, item input and ramps, actions
@@ -42,6 +43,7 @@ class CHunterInventory;
 class CHunterItem;
 class CHunterMotion;
 class CHunterResource;
+class CHunterStamina;
 class CHunterTaunts;
 class CHunterView;
 class CHunterMessages;
@@ -114,6 +116,7 @@ public:
     CHunterAnimator& Animator() { return *m_animator; }
     CHunterInventory& Inventory() { return *m_inventory; }
     const CHunterInventory& Inventory() const { return *m_inventory; }
+    CHunterStamina& Stamina() { return *m_stamina; }
     CHunterTaunts& Taunts() { return *m_taunts; }
     const CHunterTaunts& Taunts() const { return *m_taunts; }
     CHunterFootsteps& Footsteps() { return *m_footsteps; }
@@ -251,6 +254,7 @@ private:
 
     CHunterControls m_controls;
     std::unique_ptr<CHunterMotion> m_motion;
+    std::unique_ptr<CHunterStamina> m_stamina;
     std::unique_ptr<CHunterView> m_view;
     std::unique_ptr<CHunterAnimator> m_animator;
     std::unique_ptr<CHunterInventory> m_inventory;

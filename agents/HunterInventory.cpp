@@ -1,6 +1,7 @@
 #include "agents/HunterInventory.h"
 
 #include <algorithm>
+#include <string>
 
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-template <class... A>
-void LogError(const char* format, A... args) {
+// Names in error lines are data, never part of the format.
+void LogError(const std::string& text) {
     if (CLog* log = GetGameLog())
-        log->Error(format, args...);
+        log->Error("%s", text.c_str());
 }
 
 int ProfileBool(const CHunterItem* item, int field) {
@@ -78,7 +79,7 @@ int CHunterInventory::CreateItems(const CHunterInitData& data) {
         return 0;
     for (const auto& item : m_items) {
         if (!item->LinkParts()) {
-            LogError("*** Could start item \"%s\"!!!", ItemName(item.get()));
+            LogError(std::string("*** Could start item \"") + ItemName(item.get()) + "\"!!!");
             return 0;
         }
     }
@@ -93,22 +94,22 @@ int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t*
                                    database->Find(kProfileItems, entry.Name.c_str()))
                              : nullptr;
     if (!profile) {
-        LogError("*** Item \"%s\" not found!!!", entry.Name.c_str());
+        LogError("*** Item \"" + entry.Name + "\" not found!!!");
         return 0;
     }
     const int type = profile->GetItemType();
     std::unique_ptr<CHunterItem> item = host->CreateItemObject(type, &m_hunter, index, entry.Choice);
     if (!item) {
-        LogError("*** Could not create item type \"%s\"!!!",
-                 type >= 0 && type < kItemTypeCount ? CItemResource::kItemTypeNames[type] : "");
+        LogError(std::string("*** Could not create item type \"") +
+                 (type >= 0 && type < kItemTypeCount ? CItemResource::kItemTypeNames[type] : "") + "\"!!!");
         return 0;
     }
     if (!profile->LoadResources(nullptr)) {
-        LogError("*** Could load data from item \"%s\"!!!", profile->GetName());
+        LogError(std::string("*** Could load data from item \"") + profile->GetName() + "\"!!!");
         return 0;
     }
     if (!item->CreateAnim(*profile)) {
-        LogError("*** Could init item \"%s\"!!!", profile->GetName());
+        LogError(std::string("*** Could init item \"") + profile->GetName() + "\"!!!");
         return 0;
     }
     CHunterItem* kept = item.get();

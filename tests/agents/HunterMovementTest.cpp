@@ -12,6 +12,7 @@
 #include "agents/HunterAnimator.h"
 #include "agents/HunterControls.h"
 #include "agents/HunterMotion.h"
+#include "agents/HunterStamina.h"
 #include "agents/HunterView.h"
 #include "engine/world/WorldServices.h"
 
@@ -223,4 +224,39 @@ TEST_F(HunterMovement, HeldKeysPressOnceAndSetAllControlsMakesTheNextPressAnEdge
     Step(2);
     EXPECT_FALSE(copy->IsPressed(kControlCrouchProne));
     EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kStand);
+}
+
+TEST_F(HunterMovement, RunningTiresTheHunterUntilItHasRested) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 150.0f, 0.0f);
+    ASSERT_NE(hunter, nullptr);
+    CHunterStamina& stamina = hunter->Stamina();
+    // Hardiness 0: MinRunningToTired, 20 s; then MaxTiredLag, 3 s. The hunter runs
+    // in a circle in the clearing.
+    EXPECT_FLOAT_EQ(stamina.GetRunLimit(), 20.0f);
+    Script("0 press LEFT_SHIFT\n0 down W\n0 down RIGHT\n");
+    Step(19 * kFps);
+    EXPECT_EQ(hunter->Motion().IsRunning(), 1);
+    EXPECT_EQ(stamina.GetTiredCount(), 0);
+    Step(2 * kFps);
+    EXPECT_EQ(stamina.GetTiredCount(), 1);
+    EXPECT_TRUE(stamina.IsTired());
+    EXPECT_EQ(hunter->Motion().IsRunning(), 0);
+    EXPECT_LT(hunter->GetBody()->GetSpeed(), kWalk * 1.1f) << "slowing to a walk";
+    const std::vector<std::string> sounds = PlayedSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), CHunterStamina::kTiredSound), sounds.end());
+    Script("0 press LEFT_SHIFT\n");  // no running while tired
+    Step(kFps / 2);
+    EXPECT_EQ(hunter->Motion().IsRunning(), 0);
+    Step(3 * kFps);
+    EXPECT_FALSE(stamina.IsTired());
+    EXPECT_LT(stamina.GetRunSeconds(), 20.0f) << "walking rested it";
+    Script("0 press LEFT_SHIFT\n");
+    Step(2);
+    EXPECT_EQ(hunter->Motion().IsRunning(), 1);
+    // A hardy hunter runs three times as long.
+    CHunterInitData data = HunterData(kFlatX + 60.0f, 150.0f, 0.0f, {}, "Jim");
+    data.Skills.skills[HunterSkills::kHardiness] = 1.0f;
+    CHunterAgent* hardy = AddHunter(data, 1);
+    ASSERT_NE(hardy, nullptr);
+    EXPECT_FLOAT_EQ(hardy->Stamina().GetRunLimit(), 60.0f);
 }
