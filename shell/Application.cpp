@@ -34,6 +34,7 @@
 #include "common/MachineSettings.h"
 #include "common/SafeFile.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ServerListHooks.h"
 #include "shell/ShellContext.h"
 #include "shell/StartupOptions.h"
 #include "shell/TimedScreen.h"
@@ -186,18 +187,6 @@ int RegisterServerListPath(const char* path) {
     if (path == nullptr || *path == '\0')
         return 0;
     return Registry::SetString(kServerListKey, kServerListValue, path) ? 1 : 0;
-}
-
-void ShowServerListError(int code) {
-    // Shown as "QR_ListwellError.sss" with Localize("[Listwell_Error_%d]", code) by
-    // the menus' manager; a program without menus has nowhere to show it.
-    (void)code;
-}
-
-void PollFoundServers() {
-    // The internet search of the server-list service and the match controller's LAN
-    // or address search hand over found servers here; neither search exists in this
-    // program yet, so there is nothing to take.
 }
 
 void PumpWindowMessages() {
@@ -515,6 +504,7 @@ void RunExitSequence(bool error) {
         ExecuteCommand(CmdSaveProfiles, nullptr);
     shell.console.reset();
     shell.consoleText.reset();
+    ShutdownServerList();
     CloseDedicatedServerWindow();
     shell.mainWindow = false;
     ShutdownApplication();

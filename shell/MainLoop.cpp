@@ -16,6 +16,7 @@
 #include "shell/GamePause.h"
 #include "shell/HostAutoStart.h"
 #include "shell/Screenshots.h"
+#include "shell/ServerListHooks.h"
 #include "shell/ShellContext.h"
 #include "shell/UserConsole.h"
 
@@ -98,8 +99,8 @@ void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool de
         if (DedicatedWindowHostsMatch() && !RunHostAutoStart())
             SetQuitFlag(1);
     }
-    // Server-list reporting runs here while a hosted match publishes itself; it
-    // comes with the server-list glue.
+    // Server-list reporting while a hosted match publishes itself.
+    UpdateServerListReporting();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/CommandReplies.h"
 #include "shell/GameCommands.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ServerListHooks.h"
 
 namespace {
 
@@ -77,18 +78,34 @@ int RunMatchSingle(CHunterEngine& match, char*) {
     return RefuseNotImplemented();
 }
 
-int RunMatchHost(CHunterEngine& match, char*) {
+int RunMatchHost(CHunterEngine& match, char* argument) {
     if (!CheckMatchStart(match))
         return 0;
+    // The options given are kept in the profile's host parameters, also while no
+    // match can be hosted (a dedicated server reports them to the server list).
+    if (argument && *argument && !GetSelectedProfile()->matchParameters.ParseOptions(argument))
+        CommandReplyWarning(">>> Parameters to host a multi-player match containing errors...");
     return RefuseNotImplemented();
 }
 
-int RunSearchStart(CHunterEngine&, char*) {
+int RunSearchStart(CHunterEngine&, char* argument) {
+    StopInternetSearch();
+    if (argument && strcasecmp(argument, "Listwell") == 0) {
+        if (StartInternetSearch()) {
+            CommandReplyNormal(">>> Searching games at Listwell...");
+            return 1;
+        }
+        CommandReplyError(">>> Could not search games at Listwell!");
+        return 0;
+    }
+    // The LAN and address searches belong to the match controller's network search.
     return RefuseNotImplemented();
 }
 
 int RunSearchStop(CHunterEngine&, char*) {
-    return RefuseNotImplemented();
+    if (StopInternetSearch())
+        CommandReplyNormal(">>> Stopped to search internet games using Listwell.");
+    return 1;
 }
 
 int RunConnect(CHunterEngine& match, char*) {

@@ -84,9 +84,10 @@ bool CAnimalGroups::CollectPrey(std::vector<Prey>* prey) {
                 found.push_back(static_cast<CAnimalResource*>(p));
         if (found.empty()) {
             if (m_log)
-                m_log->Error("*** Could not create animal profile with name or type \"%s\" when "
-                             "creating groups in level \"%s\"!!!",
-                             name.c_str(), levelName);
+                m_log->Error(
+                    "*** Could not create animal profile with name or type \"%s\" when "
+                    "creating groups in level \"%s\"!!!",
+                    name.c_str(), levelName);
             return false;
         }
         Prey* entry = nullptr;
@@ -96,9 +97,10 @@ bool CAnimalGroups::CollectPrey(std::vector<Prey>* prey) {
                     entry = &p;
         if (!entry) {
             if (m_log)
-                m_log->Error("*** Could not find prey instances at globals for animal profile "
-                             "with name or type \"%s\" when creating groups in level \"%s\"!!!",
-                             name.c_str(), levelName);
+                m_log->Error(
+                    "*** Could not find prey instances at globals for animal profile "
+                    "with name or type \"%s\" when creating groups in level \"%s\"!!!",
+                    name.c_str(), levelName);
             return false;
         }
         for (CAnimalResource* a : found)
@@ -109,7 +111,7 @@ bool CAnimalGroups::CollectPrey(std::vector<Prey>* prey) {
     return true;
 }
 
-const AnimalGroupSpec& CAnimalGroups::PickSpec(const SeasonGrouping& grouping) {
+const AnimalGroupSpec& CAnimalGroups::PickDefinition(const SeasonGrouping& grouping) {
     float total = 0.0f;
     for (const AnimalGroupSpec& g : grouping.groups) total += std::max(g.chance, 0.0f);
     float r = m_random.NextFloat() * total;
@@ -129,9 +131,10 @@ bool CAnimalGroups::ModelProbabilitiesAddUp(const CAnimalResource& animal) {
         for (const AnimalModelChoice& m : models) sum += m.probability;
         if (std::fabs(sum - 1.0f) > 0.001f) {
             if (m_log)
-                m_log->Error("*** Animal profile \"%s\" has wrong model probabilities (the sum "
-                             "must be 100). Please check it out...",
-                             animal.GetName());
+                m_log->Error(
+                    "*** Animal profile \"%s\" has wrong model probabilities (the sum "
+                    "must be 100). Please check it out...",
+                    animal.GetName());
             return false;
         }
     }
@@ -156,7 +159,8 @@ vec3 CAnimalGroups::Ground(float x, float z) const {
 bool CAnimalGroups::Suits(const vec3& place, bool water) const {
     if (m_level.GetWaterAt(place, 0.0f) >= 0)
         return water;
-    return !water && m_level.GetTreeDensitySystem()->GetDensityAt(place) != CTreeDensitySystem::kSteep;
+    return !water &&
+           m_level.GetTreeDensitySystem()->GetDensityAt(place) != CTreeDensitySystem::kSteep;
 }
 
 bool CAnimalGroups::FindCentre(const CAnimalResource& animal, bool water, vec3* centre) {
@@ -183,7 +187,7 @@ bool CAnimalGroups::CreateGroup(CAnimalResource& animal) {
                          animal.GetName(), kProfileSeasonNames[m_season]);
         return false;
     }
-    const AnimalGroupSpec& spec = PickSpec(grouping);
+    const AnimalGroupSpec& definition = PickDefinition(grouping);
     if (!ModelProbabilitiesAddUp(animal))
         return false;
     const bool water = grouping.CreateOnWater != 0;
@@ -191,8 +195,8 @@ bool CAnimalGroups::CreateGroup(CAnimalResource& animal) {
     if (!FindCentre(animal, water, &centre))
         return false;
     for (int gender = 0; gender < kAnimalGenderCount; ++gender) {
-        const int lo = std::max(spec.minCount[gender], 0);
-        const int count = lo + m_random.NextMod(std::max(spec.maxCount[gender] - lo, 0) + 1);
+        const int lo = std::max(definition.minCount[gender], 0);
+        const int count = lo + m_random.NextMod(std::max(definition.maxCount[gender] - lo, 0) + 1);
         for (int i = 0; i < count; ++i)
             if (!CreateMember(animal, gender, centre, grouping.Radius[gender] * 10.0f, water))
                 return false;
@@ -212,9 +216,10 @@ bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3
     }
     if (member->GetType(2) != kAgentAnimal) {
         if (m_log)
-            m_log->Error("*** Animal \"%s\" can't have behavior type \"%s\", must be ANIMAL or "
-                         "derivated!!!",
-                         animal.GetName(), KindName(kind));
+            m_log->Error(
+                "*** Animal \"%s\" can't have behavior type \"%s\", must be ANIMAL or "
+                "derivated!!!",
+                animal.GetName(), KindName(kind));
         return false;
     }
     vec3 place = centre;

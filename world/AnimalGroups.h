@@ -37,13 +37,13 @@ public:
 
 private:
     struct Prey {
-        std::string instance;                   // the globals' prey entry
-        const int* groups = nullptr;            // its counts by gameplay level and season
+        std::string instance;         // the globals' prey entry
+        const int* groups = nullptr;  // its counts by gameplay level and season
         std::vector<CAnimalResource*> candidates;
     };
     bool CollectPrey(std::vector<Prey>* prey);
     bool CreateGroup(CAnimalResource& animal);
-    const AnimalGroupSpec& PickSpec(const SeasonGrouping& grouping);
+    const AnimalGroupSpec& PickDefinition(const SeasonGrouping& grouping);
     bool ModelProbabilitiesAddUp(const CAnimalResource& animal);
     // A place on water (water animals) or on dry ground that is not steep.
     bool Suits(const vec3& place, bool water) const;
