@@ -17,7 +17,7 @@
 #include "agents/HunterMotion.h"
 #include "agents/HunterStamina.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
@@ -60,7 +60,7 @@ CHunterAgent::CHunterAgent(CLocalPeer* peer)
     : CMovableAgent(peer),
       m_motion(std::make_unique<CHunterMotion>(*this)),
       m_stamina(std::make_unique<CHunterStamina>(*this)),
-      m_view(std::make_unique<CHunterView>(*this)),
+      m_camera(std::make_unique<CHunterCamera>(*this)),
       m_animator(std::make_unique<CHunterAnimator>(*this)),
       m_inventory(std::make_unique<CHunterInventory>(*this)),
       m_taunts(std::make_unique<CHunterTaunts>(*this)),
@@ -250,11 +250,11 @@ void CHunterAgent::SetView(const vec3& position, const mat3& frame, float fov) {
 }
 
 void CHunterAgent::GetCameraVectors(vec3* position, vec3* direction) const {
-    const bool firstPerson = m_view->GetMode() == CHunterView::kFirstPerson;
+    const bool firstPerson = m_camera->GetMode() == CHunterCamera::kFirstPerson;
     if (position)
-        *position = firstPerson ? m_view->GetEyePosition() : GetViewPosition();
+        *position = firstPerson ? m_camera->GetEyePosition() : GetViewPosition();
     if (direction)
-        *direction = firstPerson ? m_view->GetEyeFrame().n : GetViewFrame().n;
+        *direction = firstPerson ? m_camera->GetEyeFrame().n : GetViewFrame().n;
 }
 
 float CHunterAgent::GetViewFovValue() const {
@@ -287,15 +287,15 @@ void CHunterAgent::SetStance(int stance, float blend) {
 }
 
 void CHunterAgent::AddViewShake(float strength, float minDuration, float maxDuration) {
-    m_view->AddShake(strength, minDuration, maxDuration);
+    m_camera->AddShake(strength, minDuration, maxDuration);
 }
 
 void CHunterAgent::PushState4() {
-    m_view->PushState4();
+    m_camera->PushState4();
 }
 
 void CHunterAgent::PopState4() {
-    m_view->PopState4();
+    m_camera->PopState4();
 }
 
 int CHunterAgent::CanPlayTaunt(int index) const {
@@ -325,7 +325,7 @@ void CHunterAgent::PostEvent8(const CObjectRef& animal) {
 }
 
 int CHunterAgent::GetAimScreenPoint(int* x, int* y) {
-    return m_view->GetAimScreenPoint(x, y);
+    return m_camera->GetAimScreenPoint(x, y);
 }
 
 float CHunterAgent::GetVehicleRideValue() const {
@@ -404,7 +404,7 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
 
 int CHunterAgent::InitBody(const CHunterInitData& data) {
     SetMaxSpeed(StanceVelocity(kStand, 1));
-    m_view->Setting(CHunterView::kHunting).distance = GeneralValue(2) * kLengthFactor;
+    m_camera->Setting(CHunterCamera::kHunting).distance = GeneralValue(2) * kLengthFactor;
     if (!CMovableAgent::Init(&data, IsLocal())) {
         LogError("*** Error while calling \"CMoveableAgent::Init\"!!!");
         return 0;
@@ -501,8 +501,8 @@ void CHunterAgent::RegisterFootstepEvents() {
 }
 
 void CHunterAgent::FinishInit(CHunterInitData& data) {
-    m_view->PlaceFirstPersonObject();
-    m_view->PlaceThirdPersonObject();
+    m_camera->PlaceFirstPersonObject();
+    m_camera->PlaceThirdPersonObject();
     data.Skills.ClampSkills();
     if (const CGlobalsResource* globals = Globals()) {
         m_bag[kShotsAntlered] = m_bag[kTrophiesAntlered] = globals->GetBagLimitAntlered();
@@ -512,7 +512,7 @@ void CHunterAgent::FinishInit(CHunterInitData& data) {
     host->OnPlayerEntered(GetPlayerName());
     UpdateSkills();
     if (RunMode() == RunModeSinglePlayer)
-        m_view->StartHuntIntro();
+        m_camera->StartHuntIntro();
     if (CFPSBody* body = GetBody()) {
         const CGlobalsResource* globals = Globals();
         PlaySoundAt(CGlobalsResource::kSoundHunterStart, body->GetPosition(),
@@ -625,8 +625,8 @@ void CHunterAgent::Update() {
     m_inventory->StepItems();
     m_animator->UpdateFirstPerson(dt);
     m_animator->UpdateThirdPerson(dt);
-    m_view->PlaceFirstPersonObject();
-    m_view->PlaceThirdPersonObject();
+    m_camera->PlaceFirstPersonObject();
+    m_camera->PlaceThirdPersonObject();
     if (IsVisible())
         SplashInWater(0, 0, nullptr);
 }
@@ -640,7 +640,7 @@ void CHunterAgent::UpdateMovement() {
 }
 
 void CHunterAgent::UpdateBody() {
-    m_view->Update();
+    m_camera->Update();
 }
 
 void CHunterAgent::FillBodyParameters(CFPSBody* body) {

@@ -11,7 +11,7 @@
 //   CHunterControls  the controls read this frame and the frame before
 //   CHunterMotion    input to body inputs, stances, walk/run, speed
 //   CHunterStamina   tiredness from running
-//   CHunterView      the cameras, the eye, shakes and tremor, the hands' place
+//   CHunterCamera      the cameras, the eye, shakes and tremor, the hands' place
 //   CHunterAnimator  the two animation controllers, the upper-body pose, footsteps
 //   CHunterInventory the items, the item in hand, item input and ramps, actions
 //   CHunterTaunts    the taunts
@@ -45,7 +45,7 @@ class CHunterMotion;
 class CHunterResource;
 class CHunterStamina;
 class CHunterTaunts;
-class CHunterView;
+class CHunterCamera;
 class CHunterMessages;
 class EventStatusRecord;
 
@@ -111,8 +111,8 @@ public:
     const CHunterControls& Controls() const { return m_controls; }
     CHunterMotion& Motion() { return *m_motion; }
     const CHunterMotion& Motion() const { return *m_motion; }
-    CHunterView& View() { return *m_view; }
-    const CHunterView& View() const { return *m_view; }
+    CHunterCamera& Camera() { return *m_camera; }
+    const CHunterCamera& Camera() const { return *m_camera; }
     CHunterAnimator& Animator() { return *m_animator; }
     CHunterInventory& Inventory() { return *m_inventory; }
     const CHunterInventory& Inventory() const { return *m_inventory; }
@@ -200,7 +200,7 @@ public:
     // ---- services of the hunter (the screens, items and animals call them)
     // Every control of this frame and the last = value (the local copy only).
     void SetAllControls(int32_t value);
-    // The view the player sees through this hunter (CHunterView sets it).
+    // The view the player sees through this hunter (CHunterCamera sets it).
     void SetView(const vec3& position, const mat3& frame, float fov);
     // The camera's eye and view direction (GetCameraVectors).
     void GetCameraVectors(vec3* position, vec3* direction) const;
@@ -210,7 +210,7 @@ public:
     void SetStance(int stance, float blend);
     // Pushes a shake on the view (a firing weapon).
     void AddViewShake(float strength, float minDuration, float maxDuration);
-    // The camera-mode switches of the items (see CHunterView).
+    // The camera-mode switches of the items (see CHunterCamera).
     void PushState4();
     void PopState4();
     // The taunts (see CHunterTaunts).
@@ -255,7 +255,7 @@ private:
     CHunterControls m_controls;
     std::unique_ptr<CHunterMotion> m_motion;
     std::unique_ptr<CHunterStamina> m_stamina;
-    std::unique_ptr<CHunterView> m_view;
+    std::unique_ptr<CHunterCamera> m_camera;
     std::unique_ptr<CHunterAnimator> m_animator;
     std::unique_ptr<CHunterInventory> m_inventory;
     std::unique_ptr<CHunterTaunts> m_taunts;

@@ -11,7 +11,7 @@
 #include "agents/HunterItem.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/ItemResource.h"
@@ -181,7 +181,7 @@ void CHunterInventory::ItemInput() {
 bool CHunterInventory::WheelAllowed() const {
     if (m_hunter.Controls().FunctionKeyHeld(7))
         return false;
-    return m_hunter.View().GetMode() != CHunterView::kFirstPerson || m_hunter.View().OpticsFactor() == 1.0f;
+    return m_hunter.Camera().GetMode() != CHunterCamera::kFirstPerson || m_hunter.Camera().OpticsFactor() == 1.0f;
 }
 
 void CHunterInventory::ClosedInventoryInput(bool moving) {
@@ -259,7 +259,7 @@ void CHunterInventory::UseInput(bool moving) {
 void CHunterInventory::ZoomInput() {
     CHunterItem* item = GetCurrentItem();
     const int wheel = m_hunter.Controls().Wheel();
-    if (!item || m_hunter.View().GetMode() != CHunterView::kFirstPerson || !IsAimed(item))
+    if (!item || m_hunter.Camera().GetMode() != CHunterCamera::kFirstPerson || !IsAimed(item))
         return;
     if (m_hunter.IsPressed(kControlZoomIn) || wheel > 0) {
         if (const int level = item->GetNextZoomLevel(); level >= 0)
@@ -463,7 +463,7 @@ void CHunterInventory::LeaveVehicle(const vec3& position) {
     holder->Leave(position);
     m_hunter.SetHolder(nullptr);
     if (drivable)
-        m_hunter.View().PopState4();
+        m_hunter.Camera().PopState4();
     if (m_hunter.IsLocal()) {
         SetCurrentIndex(m_heldBeforeHolder);
         if (CHunterItem* item = GetCurrentItem())

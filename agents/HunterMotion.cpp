@@ -11,7 +11,7 @@
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "data/HunterResource.h"
@@ -81,7 +81,7 @@ void CHunterMotion::HandleInput() {
     if (!body || !host)
         return;
     const bool lagging = IsLagging();
-    CHunterView& view = m_hunter.View();
+    CHunterCamera& view = m_hunter.Camera();
     if (view.GetIntroTimer() != 0.0f) {
         const float walk = m_hunter.GetHolder() ? kIntroHolderWalkTimer : kIntroWalkTimer;
         if (view.GetIntroTimer() > walk)

@@ -11,7 +11,7 @@
 #include "agents/HunterAnimator.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMotion.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "data/HunterResource.h"
 #include "engine/world/SceneObject.h"
 #include "items/ItemStateRecord.h"
@@ -50,7 +50,7 @@ TEST_F(HunterFixture, ANewHunterStandsOnTheLevelWithItsModelsItemsAndStatus) {
 
     // The camera waits in mode 4 for the screens to choose one; the player entered,
     // and the animals heard the hunter arrive.
-    EXPECT_EQ(hunter->View().GetMode(), CHunterView::kNoView);
+    EXPECT_EQ(hunter->Camera().GetMode(), CHunterCamera::kNoView);
     ASSERT_EQ(match->entered.size(), 1u);
     EXPECT_EQ(match->entered[0], "Hunter One");
     ASSERT_FALSE(hunter->EmittedSounds().empty());

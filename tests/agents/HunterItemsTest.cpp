@@ -10,7 +10,7 @@
 #include "agents/HunterItem.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "data/HunterResource.h"
 #include "engine/world/SceneObject.h"
 #include "model/3DAnim.h"
@@ -29,7 +29,7 @@ protected:
             return;
         hunter = AddHunter(kFlatX, kFlatZ, 0.0f, 1, {"BoltRifle2", "Rifle_Scope_3_9", "Binoculars_10_25", "Grunt_Call"});
         ASSERT_NE(hunter, nullptr) << (Errors().empty() ? "" : Errors().back());
-        hunter->View().SetMode(CHunterView::kFirstPerson);
+        hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
         rifle = match->items[0];
         scope = match->items[1];
         binoculars = match->items[2];

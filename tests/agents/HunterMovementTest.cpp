@@ -13,7 +13,7 @@
 #include "agents/HunterControls.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterStamina.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "engine/world/WorldServices.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "items/ItemStateRecord.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "tests/agents/HunterFixture.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMotion.h"
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterViewShake.h"
 #include "common/Random.h"
 #include "engine/world/WorldServices.h"
@@ -20,7 +20,7 @@ constexpr int kFps = 30;
 
 }  // namespace
 
-class HunterViewTest : public HunterFixture {
+class HunterCameraTest : public HunterFixture {
 protected:
     void SetUp() override {
         HunterFixture::SetUp();
@@ -29,50 +29,50 @@ protected:
         hunter = AddHunter(kFlatX, kFlatZ, 0.0f, 1, {"BoltRifle2"});
         ASSERT_NE(hunter, nullptr);
     }
-    CHunterView& View() { return hunter->View(); }
+    CHunterCamera& Camera() { return hunter->Camera(); }
     CHunterAgent* hunter = nullptr;
 };
 
-TEST_F(HunterViewTest, ChangeCameraStepsThroughTheModesAndAPendingModeAddsAStep) {
+TEST_F(HunterCameraTest, ChangeCameraStepsThroughTheModesAndAPendingModeAddsAStep) {
     // A new hunter has no view until one is chosen; "Change Camera" does not wake it.
     const vec3 before = hunter->GetViewPosition();
     Script("0 press V\n");
     Step(2);
-    EXPECT_EQ(View().GetMode(), CHunterView::kNoView);
+    EXPECT_EQ(Camera().GetMode(), CHunterCamera::kNoView);
     EXPECT_EQ(hunter->GetViewPosition(), before);
 
-    View().SetMode(CHunterView::kFirstPerson);
+    Camera().SetMode(CHunterCamera::kFirstPerson);
     const int expected[] = {1, 2, 3, 0};
     for (int mode : expected) {
         Script("0 press V\n");
         Step(2);
-        EXPECT_EQ(View().GetMode(), mode);
+        EXPECT_EQ(Camera().GetMode(), mode);
     }
     // An item leaves the over-the-shoulder camera for first person and keeps it
     // pending; a press then skips it.
-    View().SetMode(CHunterView::kHunting);
+    Camera().SetMode(CHunterCamera::kHunting);
     hunter->PopState4();
-    EXPECT_EQ(View().GetMode(), CHunterView::kFirstPerson);
-    EXPECT_EQ(View().GetPendingMode(), CHunterView::kHunting);
+    EXPECT_EQ(Camera().GetMode(), CHunterCamera::kFirstPerson);
+    EXPECT_EQ(Camera().GetPendingMode(), CHunterCamera::kHunting);
     Script("0 press V\n");
     Step(2);
-    EXPECT_EQ(View().GetMode(), CHunterView::kThirdPerson1);
-    EXPECT_EQ(View().GetPendingMode(), CHunterView::kNoView);
+    EXPECT_EQ(Camera().GetMode(), CHunterCamera::kThirdPerson1);
+    EXPECT_EQ(Camera().GetPendingMode(), CHunterCamera::kNoView);
     // PushState4 takes the pending mode back.
-    View().SetMode(CHunterView::kHunting);
+    Camera().SetMode(CHunterCamera::kHunting);
     hunter->PopState4();
     hunter->PushState4();
-    EXPECT_EQ(View().GetMode(), CHunterView::kHunting);
+    EXPECT_EQ(Camera().GetMode(), CHunterCamera::kHunting);
     // A copy of another peer's hunter has no camera to switch.
     CHunterAgent* copy = AddHunter(kFlatX + 30.0f, kFlatZ, 0.0f, 0);
     ASSERT_NE(copy, nullptr);
-    copy->View().SetMode(CHunterView::kHunting);
+    copy->Camera().SetMode(CHunterCamera::kHunting);
     copy->PopState4();
-    EXPECT_EQ(copy->View().GetMode(), CHunterView::kHunting);
+    EXPECT_EQ(copy->Camera().GetMode(), CHunterCamera::kHunting);
 }
 
-TEST_F(HunterViewTest, TheEyeFollowsTheStance) {
-    View().SetMode(CHunterView::kFirstPerson);
+TEST_F(HunterCameraTest, TheEyeFollowsTheStance) {
+    Camera().SetMode(CHunterCamera::kFirstPerson);
     Step(kFps);
     const float body = hunter->GetBody()->GetPosition().y;
     EXPECT_NEAR(hunter->GetViewPosition().y, body, 0.01f) << "standing still: the body's eye";
@@ -89,8 +89,8 @@ TEST_F(HunterViewTest, TheEyeFollowsTheStance) {
     EXPECT_NEAR(direction.z, 1.0f, 0.01f) << "heading 0 looks along +z";
 }
 
-TEST_F(HunterViewTest, AThirdPersonCameraKeepsOutOfWallsAndWithinItsAdjustment) {
-    View().SetMode(CHunterView::kThirdPerson1);
+TEST_F(HunterCameraTest, AThirdPersonCameraKeepsOutOfWallsAndWithinItsAdjustment) {
+    Camera().SetMode(CHunterCamera::kThirdPerson1);
     Step(kFps);
     vec3 eye = hunter->GetBody()->GetPosition();
     // Nothing in the way: behind and above at the mode's distance (40, less 1.1).
@@ -105,37 +105,37 @@ TEST_F(HunterViewTest, AThirdPersonCameraKeepsOutOfWallsAndWithinItsAdjustment) 
         Script("0 wheel 120\n");
         Step(1);
     }
-    EXPECT_FLOAT_EQ(View().Setting(CHunterView::kThirdPerson1).distance, CHunterView::kMinDistance);
+    EXPECT_FLOAT_EQ(Camera().Setting(CHunterCamera::kThirdPerson1).distance, CHunterCamera::kMinDistance);
     for (int i = 0; i < 3 * kFps; ++i) {
         Script("0 wheel -120\n");
         Step(1);
     }
-    EXPECT_FLOAT_EQ(View().Setting(CHunterView::kThirdPerson1).distance, CHunterView::kMaxWheelDistance);
+    EXPECT_FLOAT_EQ(Camera().Setting(CHunterCamera::kThirdPerson1).distance, CHunterCamera::kMaxWheelDistance);
 
     // With the shed behind the hunter the camera comes in, but no nearer than 6.
     CHunterAgent* byShed = AddHunter(-80.0f, -70.0f, 0.0f);
     ASSERT_NE(byShed, nullptr);
-    byShed->View().SetMode(CHunterView::kThirdPerson1);
+    byShed->Camera().SetMode(CHunterCamera::kThirdPerson1);
     Step(2);
     eye = byShed->GetBody()->GetPosition();
     const float distance = Vec3Distance(byShed->GetViewPosition(), eye);
     EXPECT_LT(distance, 30.0f);
-    EXPECT_GE(distance, CHunterView::kMinDistance - 1.2f);
+    EXPECT_GE(distance, CHunterCamera::kMinDistance - 1.2f);
 }
 
-TEST_F(HunterViewTest, AShakeFadesToNothingAndTheTremorNeedsNoTimeToGrow) {
-    View().SetMode(CHunterView::kFirstPerson);
+TEST_F(HunterCameraTest, AShakeFadesToNothingAndTheTremorNeedsNoTimeToGrow) {
+    Camera().SetMode(CHunterCamera::kFirstPerson);
     GetGlobalRandom().SetSeed(99);
     hunter->AddViewShake(1.0f, 0.5f, 1.0f);
-    ASSERT_EQ(View().Shake().GetShakeCount(), 1);
+    ASSERT_EQ(Camera().Shake().GetShakeCount(), 1);
     Step(6);
-    EXPECT_NE(View().Shake().GetPitchOffset(), 0.0f);
-    EXPECT_FLOAT_EQ(View().Shake().GetMeanStrength(), 1.0f);
+    EXPECT_NE(Camera().Shake().GetPitchOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(Camera().Shake().GetMeanStrength(), 1.0f);
     Step(kFps + 1);
-    EXPECT_EQ(View().Shake().GetShakeCount(), 0);
-    EXPECT_EQ(View().Shake().GetPitchOffset(), 0.0f);
-    EXPECT_EQ(View().Shake().GetYawOffset(), 0.0f);
-    EXPECT_EQ(View().Shake().GetMeanStrength(), 0.0f) << "no live shake, no mean";
+    EXPECT_EQ(Camera().Shake().GetShakeCount(), 0);
+    EXPECT_EQ(Camera().Shake().GetPitchOffset(), 0.0f);
+    EXPECT_EQ(Camera().Shake().GetYawOffset(), 0.0f);
+    EXPECT_EQ(Camera().Shake().GetMeanStrength(), 0.0f) << "no live shake, no mean";
 
     struct {
         float held, start, finish, strength, tremor;
@@ -153,24 +153,24 @@ TEST_F(HunterViewTest, AShakeFadesToNothingAndTheTremorNeedsNoTimeToGrow) {
     EXPECT_EQ(shake.GetShakeCount(), 0);
 }
 
-TEST_F(HunterViewTest, TheHuntIntroFliesInAndHandsTheViewToFirstPerson) {
+TEST_F(HunterCameraTest, TheHuntIntroFliesInAndHandsTheViewToFirstPerson) {
     match->bindings[kControlHuntIntro].primary = 1;
     CHunterAgent* intro = AddHunter(kFlatX + 30.0f, 100.0f, 0.0f);
     ASSERT_NE(intro, nullptr);
-    EXPECT_EQ(intro->View().GetMode(), CHunterView::kThirdPerson1);
-    EXPECT_GT(intro->View().GetIntroTimer(), CHunterView::kIntroTimer - 1.0f);
+    EXPECT_EQ(intro->Camera().GetMode(), CHunterCamera::kThirdPerson1);
+    EXPECT_GT(intro->Camera().GetIntroTimer(), CHunterCamera::kIntroTimer - 1.0f);
     const vec3 start = intro->GetBody()->GetPosition();
     Script("0 press C\n");  // ignored while the intro runs
     Step(2 * kFps);
     EXPECT_GT(intro->GetBody()->GetPosition().z, start.z + 10.0f) << "walked in while the timer was above 50";
     EXPECT_EQ(intro->Motion().GetStance(), CHunterAgent::kStand);
     Step(3 * kFps);
-    EXPECT_EQ(intro->View().GetIntroTimer(), 0.0f);
-    EXPECT_EQ(intro->View().GetMode(), CHunterView::kFirstPerson);
+    EXPECT_EQ(intro->Camera().GetIntroTimer(), 0.0f);
+    EXPECT_EQ(intro->Camera().GetMode(), CHunterCamera::kFirstPerson);
 }
 
-TEST_F(HunterViewTest, TheAimPointIsOnScreenOverTheShoulder) {
-    View().SetMode(CHunterView::kHunting);
+TEST_F(HunterCameraTest, TheAimPointIsOnScreenOverTheShoulder) {
+    Camera().SetMode(CHunterCamera::kHunting);
     Step(kFps / 2);
     Script("0 press MOUSE_LEFT\n");
     Step(kFps);
@@ -184,12 +184,12 @@ TEST_F(HunterViewTest, TheAimPointIsOnScreenOverTheShoulder) {
     ASSERT_EQ(hunter->GetAimScreenPoint(&x, &y), 1);
     EXPECT_NEAR(x, 400, 2);
     EXPECT_NEAR(y, 300, 2);
-    View().SetMode(CHunterView::kFirstPerson);
+    Camera().SetMode(CHunterCamera::kFirstPerson);
     EXPECT_EQ(hunter->GetAimScreenPoint(&x, &y), 0) << "only over the shoulder";
 }
 
-TEST_F(HunterViewTest, AHeadlessCopyWithoutAScreenStillLooksWithTheMouse) {
-    View().SetMode(CHunterView::kFirstPerson);
+TEST_F(HunterCameraTest, AHeadlessCopyWithoutAScreenStillLooksWithTheMouse) {
+    Camera().SetMode(CHunterCamera::kFirstPerson);
     Step(2);
     const float pitch = hunter->GetBody()->GetPitch();
     Script("0 move 100 100\n0.05 move 100 140\n");

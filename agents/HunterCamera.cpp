@@ -1,4 +1,4 @@
-#include "agents/HunterView.h"
+#include "agents/HunterCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,32 +50,32 @@ mat3 ViewFrame(float pitch, float yaw, float roll) {
 
 }  // namespace
 
-const char* const CHunterView::kModeNames[kModeCount] = {kNames[0], kNames[1], kNames[2], kNames[3]};
+const char* const CHunterCamera::kModeNames[kModeCount] = {kNames[0], kNames[1], kNames[2], kNames[3]};
 
-CHunterView::CHunterView(CHunterAgent& hunter) : m_hunter(hunter) {
+CHunterCamera::CHunterCamera(CHunterAgent& hunter) : m_hunter(hunter) {
     for (int i = 0; i < kModeCount; ++i) m_settings[i] = kDefaultSettings[i];
 }
 
-void CHunterView::SetMode(int32_t mode) {
+void CHunterCamera::SetMode(int32_t mode) {
     if (mode >= kFirstPerson && mode <= kNoView)
         m_mode = mode;
 }
 
-void CHunterView::PushState4() {
+void CHunterCamera::PushState4() {
     if (!m_hunter.IsLocal() || m_pending == kNoView)
         return;
     m_mode = m_pending;
     m_pending = kNoView;
 }
 
-void CHunterView::PopState4() {
+void CHunterCamera::PopState4() {
     if (!m_hunter.IsLocal() || m_pending != kNoView || m_mode != kHunting)
         return;
     m_pending = kHunting;
     m_mode = kFirstPerson;
 }
 
-void CHunterView::StartHuntIntro() {
+void CHunterCamera::StartHuntIntro() {
     // "Hunt Intro" is a setting of the player's controls: its value is the binding.
     CHunterHost* host = m_hunter.Host();
     if (m_introTimer != 0.0f || !host || !host->GetControlValue(kControlHuntIntro))
@@ -87,7 +87,7 @@ void CHunterView::StartHuntIntro() {
     m_hunter.Inventory().EnterAvailableVehicle();
 }
 
-void CHunterView::EndHuntIntro() {
+void CHunterCamera::EndHuntIntro() {
     if (m_introTimer == 0.0f)
         return;
     m_mode = kFirstPerson;
@@ -99,12 +99,12 @@ void CHunterView::EndHuntIntro() {
     m_hunter.Inventory().LeaveAvailableVehicle();
 }
 
-void CHunterView::AddShake(float strength, float minDuration, float maxDuration) {
+void CHunterCamera::AddShake(float strength, float minDuration, float maxDuration) {
     m_shake.Add(FiniteOr(strength, 0.0f), FiniteOr(minDuration, 0.0f), FiniteOr(maxDuration, 0.0f),
                 m_hunter.Skill(6), m_hunter.MatchClock(), GetGlobalRandom());
 }
 
-float CHunterView::OpticsFactor() const {
+float CHunterCamera::OpticsFactor() const {
     if (m_hunter.IsInDrivableHolder())
         return 1.0f;
     for (const auto& item : m_hunter.Inventory().GetItems()) {
@@ -114,7 +114,7 @@ float CHunterView::OpticsFactor() const {
     return 1.0f;
 }
 
-void CHunterView::Update() {
+void CHunterCamera::Update() {
     if (m_mode == kNoView)
         return;
     const float dt = m_hunter.FrameTime();
@@ -139,7 +139,7 @@ void CHunterView::Update() {
     AdjustCamera(dt);
 }
 
-void CHunterView::ChangeCameraInput() {
+void CHunterCamera::ChangeCameraInput() {
     if (!m_hunter.IsLocal() || m_introTimer != 0.0f || !m_hunter.IsPressed(kControlChangeCamera))
         return;
     int step = 1;
@@ -150,7 +150,7 @@ void CHunterView::ChangeCameraInput() {
     m_mode = (m_mode + step) % kModeCount;
 }
 
-void CHunterView::StepIntro(float dt) {
+void CHunterCamera::StepIntro(float dt) {
     if (m_introTimer == 0.0f)
         return;
     m_introTimer -= kIntroRate * dt;
@@ -162,7 +162,7 @@ void CHunterView::StepIntro(float dt) {
     EndHuntIntro();
 }
 
-void CHunterView::UpdateShake() {
+void CHunterCamera::UpdateShake() {
     float tremor = 0.0f;
     CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
@@ -178,7 +178,7 @@ void CHunterView::UpdateShake() {
 
 // The eye lies below the body's eye point by the stance and, while walking, by the
 // bob of each step.
-float CHunterView::EyeLowering(float bob) const {
+float CHunterCamera::EyeLowering(float bob) const {
     const float blend = m_hunter.Motion().GetStanceBlend();
     CFPSBody* body = m_hunter.GetBody();
     const float h = body ? body->GetHeightOffset() : m_hunter.EyeHeight(CHunterAgent::kStand);
@@ -188,7 +188,7 @@ float CHunterView::EyeLowering(float bob) const {
     return (h - eye) + (1.0f - m_hunter.GetStoppedBlend()) * bob;
 }
 
-void CHunterView::UpdateFirstPersonEye(float dt) {
+void CHunterCamera::UpdateFirstPersonEye(float dt) {
     CFPSBody* body = m_hunter.GetBody();
     if (!body)
         return;
@@ -208,7 +208,7 @@ void CHunterView::UpdateFirstPersonEye(float dt) {
     m_eyeFrame = ViewFrame(pitch + m_shake.GetPitchOffset(), yaw + m_shake.GetYawOffset(), roll);
 }
 
-void CHunterView::UpdateThirdPerson() {
+void CHunterCamera::UpdateThirdPerson() {
     const float viewPitch = m_hunter.GetBody() ? m_hunter.GetBody()->GetPitch() + m_hunter.GetViewPitchOffset() : 0.0f;
     const CameraSetting& setting = m_settings[m_mode];
     float pitch = setting.pitch - 0.25f * viewPitch;
@@ -227,7 +227,7 @@ void CHunterView::UpdateThirdPerson() {
 
 // Over the shoulder: behind the eye along the view, raised, looking at the point the
 // crosshair checks; a wall between eye and camera brings the camera in.
-void CHunterView::UpdateHuntingCamera(float pitch, float distance) {
+void CHunterCamera::UpdateHuntingCamera(float pitch, float distance) {
     const vec3 eye = m_eyePosition;
     const vec3 dir = m_eyeFrame.n;
     const vec3 aim = eye + dir * (m_hunter.GeneralValue(1) * CHunterAgent::kLengthFactor);
@@ -249,7 +249,7 @@ void CHunterView::UpdateHuntingCamera(float pitch, float distance) {
 
 // Around the hunter: from the camera's pitch and yaw (turned by the body's heading),
 // back from the eye by the distance; outside the intro a wall brings it in.
-void CHunterView::UpdateOrbitCamera(float pitch, float yaw, float distance) {
+void CHunterCamera::UpdateOrbitCamera(float pitch, float yaw, float distance) {
     CFPSBody* body = m_hunter.GetBody();
     if (!body)
         return;
@@ -270,7 +270,7 @@ void CHunterView::UpdateOrbitCamera(float pitch, float yaw, float distance) {
     CreateUVNFromVector(&m_cameraFrame, dir);
 }
 
-void CHunterView::AdjustCamera(float dt) {
+void CHunterCamera::AdjustCamera(float dt) {
     const CHunterControls& c = m_hunter.Controls();
     if (!m_hunter.IsLocal() || !c.FunctionKeyHeld(7) || m_mode == kHunting || m_introTimer != 0.0f)
         return;
@@ -284,7 +284,7 @@ void CHunterView::AdjustCamera(float dt) {
     s.pitch = std::clamp(s.pitch + step * float(c.MouseY()), -89.0f, 45.0f);
 }
 
-float CHunterView::SceneRay(const vec3& from, const vec3& to) const {
+float CHunterCamera::SceneRay(const vec3& from, const vec3& to) const {
     CWorldServices* world = World();
     CSceneQuery* query = world ? world->GetSceneQuery() : nullptr;
     if (!query || !IsFiniteVector(from) || !IsFiniteVector(to) || from == to)
@@ -298,7 +298,7 @@ float CHunterView::SceneRay(const vec3& from, const vec3& to) const {
     return query->TestSegment(from, to) ? query->GetHitDistance() : -1.0f;
 }
 
-int CHunterView::PlaceFirstPersonObject() {
+int CHunterCamera::PlaceFirstPersonObject() {
     C3DObject* hands = m_hunter.GetFirstPersonObject();
     CFPSBody* body = m_hunter.GetBody();
     if (!hands || !m_hunter.GetFirstPersonAnim() || !body)
@@ -333,7 +333,7 @@ int CHunterView::PlaceFirstPersonObject() {
     return 1;
 }
 
-int CHunterView::PlaceThirdPersonObject() {
+int CHunterCamera::PlaceThirdPersonObject() {
     C3DObject* model = m_hunter.GetThirdPersonObject();
     CFPSBody* body = m_hunter.GetBody();
     if (!model || !body)
@@ -373,7 +373,7 @@ int CHunterView::PlaceThirdPersonObject() {
     return 1;
 }
 
-int CHunterView::GetAimScreenPoint(int* x, int* y) {
+int CHunterCamera::GetAimScreenPoint(int* x, int* y) {
     CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
     CWorldServices* world = World();
     if (m_mode != kHunting || !item || item->GetType(1) != kItemWeapon || !world ||

@@ -1,5 +1,5 @@
 #pragma once
-// CHunterView: what the player sees through the hunter, worked out every frame on
+// CHunterCamera: what the player sees through the hunter, worked out every frame on
 // every copy (unless the hunter is attached): the first-person eye with its sway,
 // bob and landing dip; the three third-person cameras, kept out of walls by a scene
 // ray; the hunt-intro fly-in; the shakes and the aiming tremor; the field of view;
@@ -17,7 +17,7 @@
 
 class CHunterAgent;
 
-class CHunterView {
+class CHunterCamera {
 public:
     enum CameraMode : int32_t {
         kFirstPerson = 0,
@@ -48,7 +48,7 @@ public:
     static constexpr float kMaxRayDistance = 200.0f;
     static constexpr float kMaxWheelDistance = 65.0f;
 
-    explicit CHunterView(CHunterAgent& hunter);
+    explicit CHunterCamera(CHunterAgent& hunter);
 
     int32_t GetMode() const { return m_mode; }
     void SetMode(int32_t mode);
