@@ -11,7 +11,7 @@
 //   CHunterControls  the controls read this frame and the frame before
 //   CHunterMotion    input to body inputs, stances, walk/run, speed
 //   CHunterStamina   tiredness from running
-//   CHunterCamera      the cameras, the eye, shakes and tremor, the hands' place
+//   CHunterCamera    the cameras, the eye, shakes and tremor, the hands' place
 //   CHunterAnimator  the two animation controllers, the upper-body pose, footsteps
 //   CHunterInventory the items, the item in hand, item input and ramps, actions
 //   CHunterTaunts    the taunts
