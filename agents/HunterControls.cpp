@@ -2,7 +2,7 @@
 
 #include "agents/HunterHost.h"
 
-const char* const CHunterControls::kNames[kHunterControlCount] = {
+const char* const CHunterControls::kNames[kGameControlCount] = {
     "Move Forward", "Move Backward", "Move Left",     "Move Right",     "Turn Left",
     "Turn Right",   "Look Up",       "Look Down",     "Strafe",         "Crouch / Prone",
     "Stand up",     "Walk / Run",    "Use Item",      "Do Action",      "Gesture",
@@ -12,7 +12,7 @@ const char* const CHunterControls::kNames[kHunterControlCount] = {
 };
 
 void CHunterControls::Sample(CHunterHost& host) {
-    for (int c = 0; c < kHunterControlCount; ++c) {
+    for (int c = 0; c < kGameControlCount; ++c) {
         m_before[c] = m_now[c];
         m_now[c] = host.GetControlValue(c);
     }
@@ -30,16 +30,16 @@ void CHunterControls::Sample(CHunterHost& host) {
 }
 
 void CHunterControls::SetAll(int32_t value) {
-    for (int c = 0; c < kHunterControlCount; ++c)
+    for (int c = 0; c < kGameControlCount; ++c)
         m_now[c] = m_before[c] = value;
 }
 
 int32_t CHunterControls::Value(int control) const {
-    return control >= 0 && control < kHunterControlCount ? m_now[control] : 0;
+    return control >= 0 && control < kGameControlCount ? m_now[control] : 0;
 }
 
 bool CHunterControls::Edge(int control) const {
-    if (control < 0 || control >= kHunterControlCount)
+    if (control < 0 || control >= kGameControlCount)
         return false;
     return m_now[control] != 0 && m_before[control] == 0;
 }

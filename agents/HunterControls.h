@@ -5,41 +5,9 @@
 // wheel. A press is the change of a value from 0 to non-zero between two frames.
 #include <cstdint>
 
-class CHunterHost;
+#include "common/ControlBinding.h"
 
-// The game controls, numbered as the player's bindings are.
-enum HunterControl : int {
-    kControlMoveForward = 0,
-    kControlMoveBackward = 1,
-    kControlMoveLeft = 2,
-    kControlMoveRight = 3,
-    kControlTurnLeft = 4,
-    kControlTurnRight = 5,
-    kControlLookUp = 6,
-    kControlLookDown = 7,
-    kControlStrafe = 8,
-    kControlCrouchProne = 9,
-    kControlStandUp = 10,
-    kControlWalkRun = 11,
-    kControlUseItem = 12,
-    kControlDoAction = 13,
-    kControlGesture = 14,
-    kControlReloadWeapon = 15,
-    kControlCallInventory = 16,
-    kControlNextItem = 17,
-    kControlPrevItem = 18,
-    kControlZoomIn = 19,
-    kControlZoomOut = 20,
-    kControlChangeCamera = 21,
-    kControlSendMessage = 22,
-    kControlSendTeamMessage = 23,
-    kControlUseMouse = 24,
-    kControlInvertMouse = 25,
-    kControlMouseSpeed = 26,
-    kControlVehicleFreeLook = 27,
-    kControlHuntIntro = 28,
-    kHunterControlCount = 29,
-};
+class CHunterHost;
 
 // Raw input codes the hunter reads besides the controls.
 enum HunterInput : int {
@@ -56,7 +24,7 @@ public:
     static constexpr int kDigitCount = 9;
     static constexpr int kFunctionKeyCount = 10;
     // The names of the 29 controls, as the player's bindings show them.
-    static const char* const kNames[kHunterControlCount];
+    static const char* const kNames[kGameControlCount];
 
     // Moves this frame's values to the previous frame and reads the new ones.
     void Sample(CHunterHost& host);
@@ -78,8 +46,8 @@ public:
     int32_t Wheel() const { return m_wheel; }
 
 private:
-    int32_t m_now[kHunterControlCount] = {};
-    int32_t m_before[kHunterControlCount] = {};
+    int32_t m_now[kGameControlCount] = {};
+    int32_t m_before[kGameControlCount] = {};
     int32_t m_keysNow[kFunctionKeyCount] = {};
     int32_t m_keysBefore[kFunctionKeyCount] = {};
     int32_t m_digitsNow[kDigitCount] = {};
