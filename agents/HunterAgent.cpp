@@ -129,6 +129,12 @@ const char* CHunterAgent::GetPlayerName() const {
     return player ? player->GetName() : "";
 }
 
+const char* CHunterAgent::GetItemName(int itemId) const {
+    const CHunterItem* item = m_inventory->GetItem(itemId);
+    const CItemResource* profile = item ? item->GetProfile() : nullptr;
+    return profile ? profile->GetName() : "";
+}
+
 float CHunterAgent::StanceVelocity(int stance, int speed) const {
     if (!m_resource || stance < 0 || stance > kProne)
         return 0.0f;
@@ -359,12 +365,14 @@ void CHunterAgent::UpdatePushVector() {
         const int kind = agent && agent != this ? agent->GetType(2) : 0;
         if (kind != kAgentHunter && kind != kAgentAnimal)
             continue;
-        auto* movable = static_cast<CMovableAgent*>(agent);
-        if (const CFPSBody* body = movable->GetBody())
+        // An agent of these kinds that has no body (a stand-in) pushes nothing.
+        const auto* movable = dynamic_cast<const CMovableAgent*>(agent);
+        if (const CFPSBody* body = movable ? movable->GetBody() : nullptr)
             pushFrom(body->GetPosition(), body->GetRadius());
-        if (kind != kAgentHunter)
+        const auto* hunter = dynamic_cast<const CHunterAgent*>(agent);
+        if (!hunter)
             continue;
-        for (const auto& item : static_cast<CHunterAgent*>(agent)->Inventory().GetItems()) {
+        for (const auto& item : hunter->Inventory().GetItems()) {
             const CItemResource* profile = item->GetProfile();
             if ((item->GetType(2) == kItemVehicle || item->GetType(2) == kItemBlind) && profile &&
                 !item->IsOccupied())

@@ -29,6 +29,7 @@
 
 #include "agents/HunterControls.h"
 #include "agents/MovableAgent.h"
+#include "match/HunterView.h"
 #include "match/TrophyRecord.h"
 
 class C3DAnim;
@@ -52,7 +53,7 @@ class EventStatusRecord;
 // A float read from a profile or a peer, or fallback when it is not finite.
 float FiniteOr(float value, float fallback);
 
-class CHunterAgent : public CMovableAgent {
+class CHunterAgent : public CMovableAgent, public CHunterView {
 public:
     static constexpr float kSpeedFactor = 2.777778f;
     static constexpr float kLengthFactor = 10.0f;
@@ -139,7 +140,6 @@ public:
     int IsAttached() const { return m_attachment.IsValid(); }
     void SetAttachment(int32_t id, int32_t index);
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
-    const char* GetPlayerName() const;
     CAgent* GetPlayerAgent() const;
 
     // Profile values, held finite: speed (world units per second) of a stance walking
@@ -169,12 +169,19 @@ public:
     int IsInDrivableHolder() const;
     int GetHoldFlag() const { return m_holdFlag; }
     void SetHoldFlag(int on) { m_holdFlag = on ? 1 : 0; }
-    int32_t GetInfraction() const { return m_infraction; }
+    // ---- what the match reads of the hunter (CHunterView)
+    const char* GetPlayerName() const override;
+    int GetInfraction() const override { return m_infraction; }
+    const std::vector<TrophyRecord>& GetTrophyList() const override { return m_trophies; }
+    // The profile name of the item of that id (its place in the item list).
+    const char* GetItemName(int itemId) const override;
+    // The match's report of a shot animal (PostEvent8).
+    void ReportShot(const CObjectRef& animal) override { PostEvent8(animal); }
+
     // Records an infraction (0..3); on the deciding side also posts its record.
     void SetOut(int32_t reason);
     int32_t GetBagCounter(int counter) const { return m_bag[counter]; }
     void AddToBagCounter(int counter, int32_t delta) { m_bag[counter] += delta; }
-    const std::vector<TrophyRecord>& GetTrophies() const { return m_trophies; }
     void AddTrophy(const TrophyRecord& trophy);
     int HasReceivedKillRecord() const { return m_receivedKillRecord; }
     std::vector<CObjectRef>& KillList() { return m_killList; }

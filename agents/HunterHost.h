@@ -1,8 +1,8 @@
 #pragma once
 // What the hunter needs of the running match beyond the agents' context
-// (agents/AgentContext.h): the match controller's agent context implements this
-// interface as well, and the hunter finds it there (GetHunterHost). Tests and
-// benchmarks publish a context of their own that does the same.
+// (agents/AgentContext.h). The running game answers it from the match controller
+// (agents/HunterMatchHost.h); tests and benchmarks publish an agent context that
+// implements it as well. The hunter finds either through GetHunterHost.
 //
 // Every call has a harmless answer here, so a host states only what its match has;
 // without a host at all the hunter still moves, but reads no controls, has no
@@ -84,5 +84,7 @@ public:
     }
 };
 
-// The hunter's host: the published agent context when it is one, else null.
+// The hunter's host: the published agent context when it is one (tests and
+// benchmarks), else the running match controller's (CHunterMatchHost), null while
+// there is no controller.
 CHunterHost* GetHunterHost();

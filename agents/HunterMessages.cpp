@@ -288,6 +288,7 @@ void CHunterMessages::BottleHit(const EventStatusRecord& r) {
     if (!host || !IsAuthority())
         return;
     CAgent* agent = host->FindAgent(r.Target);
-    if (agent && agent->GetType(-1) == kAgentBottle)
-        static_cast<CBottleAgent*>(agent)->Shatter();
+    auto* bottle = agent && agent->GetType(-1) == kAgentBottle ? dynamic_cast<CBottleAgent*>(agent) : nullptr;
+    if (bottle)
+        bottle->Shatter();
 }

@@ -190,8 +190,8 @@ TEST_F(HunterRecords, ADeadAnimalNearbyIsTakenAsATrophy) {
     Script("0 press E\n");  // "Do Action": the scan runs at once
     Step(2);
     EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kGetTrophy);
-    ASSERT_EQ(hunter->GetTrophies().size(), 1u);
-    EXPECT_EQ(hunter->GetTrophies()[0].speciesName, "Whitetail");
+    ASSERT_EQ(hunter->GetTrophyList().size(), 1u);
+    EXPECT_EQ(hunter->GetTrophyList()[0].speciesName, "Whitetail");
     EXPECT_EQ(hunter->HasReceivedKillRecord(), 1);
     EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kTrophiesAntlered), 0);
     EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
