@@ -8,6 +8,7 @@
 #include "agents/AgentStatus.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterAnimator.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterFootsteps.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInitData.h"
@@ -17,7 +18,6 @@
 #include "agents/HunterMotion.h"
 #include "agents/HunterStamina.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterCamera.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
@@ -53,8 +53,8 @@ float FiniteOr(float value, float fallback) {
 }
 
 const char* const CHunterAgent::kInfractionNames[kInfractionCount] = {
-    "Not_Illegal",           "Bag_Limit_Exceeded", "Protected_Specie_Killed",
-    "Killed_Animal_on_Water", "Not_Bad_Attitude",  "Shooting_Fawns"};
+    "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
+    "Not_Bad_Attitude", "Shooting_Fawns"};
 
 CHunterAgent::CHunterAgent(CLocalPeer* peer)
     : CMovableAgent(peer),
@@ -104,7 +104,9 @@ int CHunterAgent::RunMode() const {
 const CGlobalsResource* CHunterAgent::Globals() const {
     CHunterHost* host = Host();
     CDatabase* database = host ? host->GetDatabase() : nullptr;
-    return database ? dynamic_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals)) : nullptr;
+    return database
+               ? dynamic_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
+               : nullptr;
 }
 
 bool CHunterAgent::IsPressed(int control) const {
@@ -138,7 +140,8 @@ const char* CHunterAgent::GetItemName(int itemId) const {
 float CHunterAgent::StanceVelocity(int stance, int speed) const {
     if (!m_resource || stance < 0 || stance > kProne)
         return 0.0f;
-    return std::max(FiniteOr(m_resource->GetVelocity(stance, speed ? 1 : 0), 0.0f), 0.0f) * kSpeedFactor;
+    return std::max(FiniteOr(m_resource->GetVelocity(stance, speed ? 1 : 0), 0.0f), 0.0f) *
+           kSpeedFactor;
 }
 
 float CHunterAgent::EyeHeight(int stance) const {
@@ -313,7 +316,8 @@ void CHunterAgent::PlayTaunt(int index, int now) {
 }
 
 void CHunterAgent::PostEvent10(const CObjectRef& animal, int itemIndex, float distance, int zone,
-                               const vec3& point, const vec3& direction, int hitValue, int hitReaction) {
+                               const vec3& point, const vec3& direction, int hitValue,
+                               int hitReaction) {
     auto record = m_messages->NewRecord(EventStatusRecord::kHit);
     record->Target = animal;
     record->ItemIndex = itemIndex;
@@ -376,8 +380,8 @@ void CHunterAgent::UpdatePushVector() {
             const CItemResource* profile = item->GetProfile();
             if ((item->GetType(2) == kItemVehicle || item->GetType(2) == kItemBlind) && profile &&
                 !item->IsOccupied())
-                pushFrom(item->GetPosition(), FiniteOr(profile->GetFloat(CItemResource::kRadius), 0.0f) *
-                                                  kLengthFactor);
+                pushFrom(item->GetPosition(),
+                         FiniteOr(profile->GetFloat(CItemResource::kRadius), 0.0f) * kLengthFactor);
         }
     }
     walker->SetPushVector(push);
@@ -390,11 +394,13 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
     m_playerRef = data.Player;
     CAgent* player = host ? host->FindAgent(data.Player) : nullptr;
     if (!player) {
-        LogError("*** Hunter initialized with invalid player agent id (could not find instance)!!!");
+        LogError(
+            "*** Hunter initialized with invalid player agent id (could not find instance)!!!");
         return 0;
     }
     if (!host->IsHunterValid(data)) {
-        LogError(std::string("*** Hunter initialization was rejected from player \"") + player->GetName() + "\"!!!");
+        LogError(std::string("*** Hunter initialization was rejected from player \"") +
+                 player->GetName() + "\"!!!");
         return 0;
     }
     if (player->GetType(-1) != kAgentPlayer) {
@@ -402,7 +408,9 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
         return 0;
     }
     CDatabase* database = host->GetDatabase();
-    m_resource = database ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters)) : nullptr;
+    m_resource = database
+                     ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
+                     : nullptr;
     if (!m_resource) {
         LogError("*** \"CHunterResource\" not found: hunter profile not loaded!!!");
         return 0;
@@ -439,8 +447,8 @@ int CHunterAgent::CreateObject(const char* file, const char* modelName, int firs
     const int id = world ? world->CreateObject(file, vec3(), Mat3Identity()) : -1;
     C3DObject* object = world && id >= 0 ? world->GetObject(id) : nullptr;
     if (!object) {
-        LogError(std::string("*** Could not create ") + (firstPerson ? "1st" : "3rd") + " person object \"" +
-                 file + "\" of hunter model \"" + modelName + "\"!!!");
+        LogError(std::string("*** Could not create ") + (firstPerson ? "1st" : "3rd") +
+                 " person object \"" + file + "\" of hunter model \"" + modelName + "\"!!!");
         return 0;
     }
     (firstPerson ? m_firstPersonId : m_thirdPersonId) = id;
@@ -458,21 +466,24 @@ void CHunterAgent::ApplySkin(C3DObject* object, int skinHandle) {
     for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh) {
         for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
             const char* texture = object->GetMaterialTexture(mesh, m);
-            if (texture && (stristr(texture, "1.tex") || stristr(texture, "2.tex") || stristr(texture, "3.tex")))
+            if (texture && (stristr(texture, "1.tex") || stristr(texture, "2.tex") ||
+                            stristr(texture, "3.tex")))
                 object->ReplaceMaterialTexture(mesh, m, skinHandle);
         }
     }
 }
 
 int CHunterAgent::InitModels(const CHunterInitData& data) {
-    const CHunterResource::Model& model = m_resource->GetModels()[static_cast<size_t>(m_modelIndex)];
+    const CHunterResource::Model& model =
+        m_resource->GetModels()[static_cast<size_t>(m_modelIndex)];
     if (!CreateObject(CHunterResource::kHandsModel, model.name.c_str(), 1) ||
         !CreateObject(model.file.c_str(), model.name.c_str(), 0))
         return 0;
     const int skin = std::clamp(data.SkinNumber, 0, CHunterResource::kSkinCount - 1);
     ApplySkin(GetThirdPersonObject(), model.skins[skin]);
     if (!m_inventory->CreateItems(data)) {
-        LogError(std::string("*** Error while creating items of this hunter!!! (") + GetPlayerName() + ")");
+        LogError(std::string("*** Error while creating items of this hunter!!! (") +
+                 GetPlayerName() + ")");
         return 0;
     }
     return InitAnimations(model.name.c_str());
@@ -480,18 +491,21 @@ int CHunterAgent::InitModels(const CHunterInitData& data) {
 
 int CHunterAgent::InitAnimations(const char* modelName) {
     if (!m_firstPersonAnim->Init()) {
-        LogError(std::string("*** Could not init 1st person \"C3DAnim\" of hunter model \"") + modelName + "\"!!!");
+        LogError(std::string("*** Could not init 1st person \"C3DAnim\" of hunter model \"") +
+                 modelName + "\"!!!");
         return 0;
     }
     if (!m_thirdPersonAnim->Init()) {
-        LogError(std::string("*** Could not init 3rd person \"C3DAnim\" of hunter model \"") + modelName + "\"!!!");
+        LogError(std::string("*** Could not init 3rd person \"C3DAnim\" of hunter model \"") +
+                 modelName + "\"!!!");
         return 0;
     }
     // The taunts blend after every other animation of the model.
     const float count = static_cast<float>(m_thirdPersonAnim->GetAnimationCount());
     for (const CHunterResource::Taunt& taunt : m_resource->GetTaunts())
         for (const std::string& file : taunt.files)
-            if (AnimState* state = file.empty() ? nullptr : m_thirdPersonAnim->FindAnimationByName(file.c_str()))
+            if (AnimState* state =
+                    file.empty() ? nullptr : m_thirdPersonAnim->FindAnimationByName(file.c_str()))
                 state->index += count;
     m_thirdPersonAnim->InvalidateBlendOrder();
     RegisterFootstepEvents();
@@ -500,7 +514,8 @@ int CHunterAgent::InitAnimations(const char* modelName) {
 
 void CHunterAgent::RegisterFootstepEvents() {
     for (int type = 0; type < CHunterResource::kAnimationCount; ++type) {
-        AnimState* state = m_thirdPersonAnim->FindAnimationByName(CHunterResource::kAnimationFiles[type]);
+        AnimState* state =
+            m_thirdPersonAnim->FindAnimationByName(CHunterResource::kAnimationFiles[type]);
         if (!state)
             continue;
         for (float frame : m_resource->GetFootsteps(type))
@@ -652,7 +667,8 @@ void CHunterAgent::UpdateBody() {
 }
 
 void CHunterAgent::FillBodyParameters(CFPSBody* body) {
-    if (CFPSWalker* walker = body && body->GetKind() == kBodyWalker ? static_cast<CFPSWalker*>(body) : nullptr) {
+    if (CFPSWalker* walker =
+            body && body->GetKind() == kBodyWalker ? static_cast<CFPSWalker*>(body) : nullptr) {
         CFPSWalkerParams& p = walker->Params();
         p.MinPitch = -70.0f;
         p.MaxPitch = 70.0f;
@@ -689,7 +705,8 @@ void CHunterAgent::FillStatus() {
     flags |= m_motion->GetStance() == kCrouch ? kFlagCrouched : 0;
     flags |= m_motion->GetStance() == kProne ? kFlagProne : 0;
     flags |= m_holdFlag ? kFlagHold : 0;
-    if (CHunterItem* item = m_inventory->GetCurrentItem(); item && (item->IsAimingIn() || item->IsFullyAimed()))
+    if (CHunterItem* item = m_inventory->GetCurrentItem();
+        item && (item->IsAimingIn() || item->IsFullyAimed()))
         flags |= kFlagAiming;
     if (m_holder)
         flags |= m_holder->GetType(2) == kItemVehicle ? kFlagVehicle : kFlagConcealed;
@@ -787,6 +804,7 @@ float CHunterAgent::GetSightRadius() const {
 float CHunterAgent::GetScentFactor() const {
     if (IsInVehicle())
         return 1.0f;
-    const float m = m_maskDuration > 0.0f ? 1.0f - (m_maskTimer / m_maskDuration) * SkillTuning(11) : 1.0f;
+    const float m =
+        m_maskDuration > 0.0f ? 1.0f - (m_maskTimer / m_maskDuration) * SkillTuning(11) : 1.0f;
     return m + m_skills[1] * ((1.0f - SkillTuning(8)) * m - m);
 }

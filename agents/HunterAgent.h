@@ -85,7 +85,12 @@ public:
     static const char* const kInfractionNames[kInfractionCount];
 
     // The bag counters.
-    enum BagCounter : int { kShotsAntlered, kShotsAntlerless, kTrophiesAntlered, kTrophiesAntlerless };
+    enum BagCounter : int {
+        kShotsAntlered,
+        kShotsAntlerless,
+        kTrophiesAntlered,
+        kTrophiesAntlerless
+    };
 
     explicit CHunterAgent(CLocalPeer* peer);
     ~CHunterAgent() override;

@@ -25,7 +25,19 @@
 namespace {
 
 // Item animations by their place in the item profile's list.
-enum ItemAnimation { kSit, kHold, kMove, kWalkItem, kRunItem, kStopItem, kAim, kShoot, kUse, kReload, kTurnItem };
+enum ItemAnimation {
+    kSit,
+    kHold,
+    kMove,
+    kWalkItem,
+    kRunItem,
+    kStopItem,
+    kAim,
+    kShoot,
+    kUse,
+    kReload,
+    kTurnItem
+};
 enum View { kFP, kFPP, kTP, kTPP };
 
 float Clamp01(float v) {
@@ -64,9 +76,10 @@ void Follow(AnimState* s, const AnimState* common, float weight) {
         return;
     s->mode = kAnimStopped;
     s->speed = common->speed;
-    const float ratio = common->frameCount > 0 && s->frameCount != common->frameCount
-                            ? static_cast<float>(s->frameCount) / static_cast<float>(common->frameCount)
-                            : 1.0f;
+    const float ratio =
+        common->frameCount > 0 && s->frameCount != common->frameCount
+            ? static_cast<float>(s->frameCount) / static_cast<float>(common->frameCount)
+            : 1.0f;
     s->position = std::min(common->position * ratio, LastFrame(*s));
     s->weight = weight * common->weight;
 }
@@ -88,7 +101,8 @@ AnimState* ItemAnim(C3DAnim* anim, const CHunterItem& item, int view, int animat
 
 void Rest(C3DAnim* anim, const CHunterItem& item, int firstView) {
     for (int view = firstView; view < firstView + 2; ++view)
-        for (int a = 0; a < CItemResource::kAnimationCount; ++a) Hold(ItemAnim(anim, item, view, a), 0.0f, 0.0f);
+        for (int a = 0; a < CItemResource::kAnimationCount; ++a)
+            Hold(ItemAnim(anim, item, view, a), 0.0f, 0.0f);
 }
 
 }  // namespace
@@ -191,11 +205,13 @@ void CHunterAnimator::StepCommon(float dt) {
     const bool slow = !body || body->GetSpeed() < m_hunter.PlayStopSpeed();
 
     AnimState* walk = Common(kWalk);
-    Loop(walk, Clamp01(walk->weight - run * 5.0f * dt), FollowSpeed(CHunterAgent::kStand, 0, kWalk));
+    Loop(walk, Clamp01(walk->weight - run * 5.0f * dt),
+         FollowSpeed(CHunterAgent::kStand, 0, kWalk));
     AnimState* runState = Common(kRun);
     Loop(runState, Clamp01(runState->weight + run * 5.0f * dt),
          m_hunter.FPS(kRun) * motion.GetMoveAmount() * Direction());
-    Loop(Common(kCrouch), 1.0f - 2.0f * std::fabs(blend - 0.5f), FollowSpeed(CHunterAgent::kCrouch, motion.IsRunning(), kCrouch));
+    Loop(Common(kCrouch), 1.0f - 2.0f * std::fabs(blend - 0.5f),
+         FollowSpeed(CHunterAgent::kCrouch, motion.IsRunning(), kCrouch));
     Loop(Common(kCrawl), w, FollowSpeed(CHunterAgent::kProne, motion.IsRunning(), kCrawl));
 
     AnimState* stop = Common(kStop);
@@ -229,11 +245,13 @@ void CHunterAnimator::StepItemsThirdPerson() {
 void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
     C3DAnim* anim = m_hunter.GetThirdPersonAnim();
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
-    Loop(ItemAnim(anim, item, kTP, kMove), u, m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction());
+    Loop(ItemAnim(anim, item, kTP, kMove), u,
+         m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction());
     Follow(ItemAnim(anim, item, kTP, kWalkItem), Common(kWalk), u);
     Follow(ItemAnim(anim, item, kTP, kRunItem), Heavier(Common(kRun), Common(kCrouch)), u);
     Follow(ItemAnim(anim, item, kTP, kStopItem), Heavier(Common(kStop), Common(kCrouchStop)), u);
-    Loop(ItemAnim(anim, item, kTPP, kMove), u * w, FollowSpeed(CHunterAgent::kProne, m_hunter.Motion().IsRunning(), kCrawl));
+    Loop(ItemAnim(anim, item, kTPP, kMove), u * w,
+         FollowSpeed(CHunterAgent::kProne, m_hunter.Motion().IsRunning(), kCrawl));
     Hold(ItemAnim(anim, item, kTP, kAim), a, a);
     Hold(ItemAnim(anim, item, kTPP, kAim), a * w, a);
     Hold(ItemAnim(anim, item, kTP, kHold), u, u);
@@ -244,7 +262,8 @@ void CHunterAnimator::StepLean(float dt) {
     CFPSBody* body = m_hunter.GetBody();
     float target = 0.0f;
     if (body && !m_hunter.GetHolder()) {
-        const bool left = body->GetInput(kInputLeft) > 0.0f, right = body->GetInput(kInputRight) > 0.0f;
+        const bool left = body->GetInput(kInputLeft) > 0.0f,
+                   right = body->GetInput(kInputRight) > 0.0f;
         const bool forward = body->GetInput(kInputForward) > 0.0f;
         const bool backward = body->GetInput(kInputBackward) > 0.0f;
         const float side = right ? 1.0f : (left ? -1.0f : 0.0f);
@@ -273,8 +292,10 @@ int CHunterAnimator::UpdatePose(float dt) {
         U = std::max(U, u);
         A = std::max(A, a);
         if (const CItemResource* p = item.GetProfile()) {
-            B += u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingBothArmsAmount), 0.0f);
-            R += u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingRightArmAmount), 0.0f);
+            B +=
+                u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingBothArmsAmount), 0.0f);
+            R +=
+                u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingRightArmAmount), 0.0f);
             L += u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingLeftArmAmount), 0.0f);
         }
     }
@@ -287,10 +308,12 @@ int CHunterAnimator::UpdatePose(float dt) {
     m_modelPitch += (P - m_modelPitch) * Clamp01(4.0f * dt + A);
     const float before = m_modelYaw;
     const float moveAmount = m_hunter.Motion().GetMoveAmount();
-    m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, 4.0f * dt * std::sqrt(Clamp01(moveAmount + 0.1f)) + A), 360.0f);
+    m_modelYaw = WrapValue(
+        LerpAngle(m_modelYaw, H, 4.0f * dt * std::sqrt(Clamp01(moveAmount + 0.1f)) + A), 360.0f);
     float diff = AngleDifference(m_modelYaw, H);
     const bool turning = diff > 30.0f || (A > 0.0f && m_modelYaw != before);
-    m_turnBlend = turning ? std::min(m_turnBlend + 2.0f * dt, 1.0f) : std::max(m_turnBlend - 4.0f * dt, 0.0f);
+    m_turnBlend =
+        turning ? std::min(m_turnBlend + 2.0f * dt, 1.0f) : std::max(m_turnBlend - 4.0f * dt, 0.0f);
     if (diff > 89.0f) {
         m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, (diff - 89.0f) / diff), 360.0f);
         diff = 89.0f;
@@ -332,7 +355,8 @@ int CHunterAnimator::UpdatePose(float dt) {
         const int bone = skeleton->FindBone(kPoseBones[i]);
         if (bone < 0) {
             if (CLog* log = GetGameLog())
-                log->Error("*** Hunter bone not found!!! (%s -> %s)", model->GetName(), kPoseBones[i]);
+                log->Error("*** Hunter bone not found!!! (%s -> %s)", model->GetName(),
+                           kPoseBones[i]);
             return 0;
         }
         mat3 rotation;
@@ -350,8 +374,10 @@ void CHunterAnimator::PlayFootsteps() {
     const CGlobalsResource* globals = m_hunter.Globals();
     if (!body || !anim || !body->IsOnGround())
         return;
-    const float slow = globals ? globals->GetSoundRadius(CGlobalsResource::kSoundSlowFootstep) : 0.0f;
-    const float fast = globals ? globals->GetSoundRadius(CGlobalsResource::kSoundFastFootstep) : 0.0f;
+    const float slow =
+        globals ? globals->GetSoundRadius(CGlobalsResource::kSoundSlowFootstep) : 0.0f;
+    const float fast =
+        globals ? globals->GetSoundRadius(CGlobalsResource::kSoundFastFootstep) : 0.0f;
     const float radius = slow + m_hunter.Motion().GetMoveAmount() * (fast - slow);
     const int stance = m_hunter.Motion().GetStance();
     const int running = m_hunter.Motion().IsRunning();
@@ -360,12 +386,23 @@ void CHunterAnimator::PlayFootsteps() {
             continue;
         const char* gait = nullptr;
         switch (event->value) {
-        case kWalk: gait = stance == CHunterAgent::kStand && !running ? "Walk" : nullptr; break;
-        case kRun: gait = stance == CHunterAgent::kStand && running ? "Run" : nullptr; break;
-        case kCrouch: gait = stance == CHunterAgent::kCrouch ? "Walk" : nullptr; break;
-        case kTurn: gait = stance == CHunterAgent::kStand ? "Walk" : nullptr; break;
-        case kCrawl: gait = stance == CHunterAgent::kProne ? "Prone" : nullptr; break;
-        default: break;
+            case kWalk:
+                gait = stance == CHunterAgent::kStand && !running ? "Walk" : nullptr;
+                break;
+            case kRun:
+                gait = stance == CHunterAgent::kStand && running ? "Run" : nullptr;
+                break;
+            case kCrouch:
+                gait = stance == CHunterAgent::kCrouch ? "Walk" : nullptr;
+                break;
+            case kTurn:
+                gait = stance == CHunterAgent::kStand ? "Walk" : nullptr;
+                break;
+            case kCrawl:
+                gait = stance == CHunterAgent::kProne ? "Prone" : nullptr;
+                break;
+            default:
+                break;
         }
         if (!gait)
             continue;

@@ -6,8 +6,8 @@
 #include "agents/AgentContext.h"
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
-#include "agents/HunterHost.h"
 #include "agents/HunterAnimator.h"
+#include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterMotion.h"
@@ -50,7 +50,8 @@ mat3 ViewFrame(float pitch, float yaw, float roll) {
 
 }  // namespace
 
-const char* const CHunterCamera::kModeNames[kModeCount] = {kNames[0], kNames[1], kNames[2], kNames[3]};
+const char* const CHunterCamera::kModeNames[kModeCount] = {kNames[0], kNames[1], kNames[2],
+                                                           kNames[3]};
 
 CHunterCamera::CHunterCamera(CHunterAgent& hunter) : m_hunter(hunter) {
     for (int i = 0; i < kModeCount; ++i) m_settings[i] = kDefaultSettings[i];
@@ -169,8 +170,10 @@ void CHunterCamera::UpdateShake() {
     if (profile) {
         const float strength = FiniteOr(profile->GetFloat(CItemResource::kShakeStrength), 0.0f);
         const float w = m_hunter.Skill(6);
-        const float start = m_hunter.GeneralValue(4) + w * (m_hunter.GeneralValue(5) - m_hunter.GeneralValue(4));
-        const float finish = m_hunter.GeneralValue(6) + w * (m_hunter.GeneralValue(7) - m_hunter.GeneralValue(6));
+        const float start =
+            m_hunter.GeneralValue(4) + w * (m_hunter.GeneralValue(5) - m_hunter.GeneralValue(4));
+        const float finish =
+            m_hunter.GeneralValue(6) + w * (m_hunter.GeneralValue(7) - m_hunter.GeneralValue(6));
         tremor = CHunterViewShake::Tremor(item->GetAimHoldTime(), start, finish, strength);
     }
     m_shake.Update(m_hunter.MatchClock(), tremor);
@@ -184,7 +187,8 @@ float CHunterCamera::EyeLowering(float bob) const {
     const float h = body ? body->GetHeightOffset() : m_hunter.EyeHeight(CHunterAgent::kStand);
     const float c = m_hunter.EyeHeight(CHunterAgent::kCrouch);
     const float p = m_hunter.EyeHeight(CHunterAgent::kProne);
-    const float eye = blend <= 0.5f ? h - 2.0f * blend * (h - c) : c + (p - c) * 2.0f * (blend - 0.5f);
+    const float eye =
+        blend <= 0.5f ? h - 2.0f * blend * (h - c) : c + (p - c) * 2.0f * (blend - 0.5f);
     return (h - eye) + (1.0f - m_hunter.GetStoppedBlend()) * bob;
 }
 
@@ -202,14 +206,17 @@ void CHunterCamera::UpdateFirstPersonEye(float dt) {
         if (body->IsOnGround() && !m_hunter.WasOnGround())
             m_dip = 1.0f;
     }
-    const float roll = (2.0f * std::fabs(0.5f - m_phase) - 0.5f) * (0.5f * blend + 0.25f * moveAmount + 0.25f);
-    const float bob = std::fabs(std::cos(kTwoPi * m_phase)) * (0.125f * blend + 0.5f * moveAmount + 0.5f);
+    const float roll =
+        (2.0f * std::fabs(0.5f - m_phase) - 0.5f) * (0.5f * blend + 0.25f * moveAmount + 0.25f);
+    const float bob =
+        std::fabs(std::cos(kTwoPi * m_phase)) * (0.125f * blend + 0.5f * moveAmount + 0.5f);
     m_eyePosition = body->GetPosition() - Up(EyeLowering(bob));
     m_eyeFrame = ViewFrame(pitch + m_shake.GetPitchOffset(), yaw + m_shake.GetYawOffset(), roll);
 }
 
 void CHunterCamera::UpdateThirdPerson() {
-    const float viewPitch = m_hunter.GetBody() ? m_hunter.GetBody()->GetPitch() + m_hunter.GetViewPitchOffset() : 0.0f;
+    const float viewPitch =
+        m_hunter.GetBody() ? m_hunter.GetBody()->GetPitch() + m_hunter.GetViewPitchOffset() : 0.0f;
     const CameraSetting& setting = m_settings[m_mode];
     float pitch = setting.pitch - 0.25f * viewPitch;
     float yaw = setting.yaw;
@@ -254,8 +261,8 @@ void CHunterCamera::UpdateOrbitCamera(float pitch, float yaw, float distance) {
     if (!body)
         return;
     const int stance = m_hunter.Motion().GetStance();
-    vec3 target = body->GetPosition() - Up(body->GetHeightOffset()) +
-                  Up(m_hunter.EyeHeight(stance) + 1.2f);
+    vec3 target =
+        body->GetPosition() - Up(body->GetHeightOffset()) + Up(m_hunter.EyeHeight(stance) + 1.2f);
     if (CHunterItem* holder = m_hunter.GetHolder(); holder && holder->GetProfile())
         target += Up(FiniteOr(holder->GetProfile()->GetFloat(CItemResource::kHunterHeight), 0.0f) *
                      CHunterAgent::kLengthFactor);
@@ -318,16 +325,19 @@ int CHunterCamera::PlaceFirstPersonObject() {
         swayY = 0.2f;
     m_sway.x = 0.05f * std::cos(kTwoPi * m_phase);
     m_sway.y = ApproachValue(m_sway.y, swayY, 4.0f * dt);
-    const vec3 position = m_hunter.GetViewPosition() + Mat3Apply(m_hunter.GetViewFrame(), m_sway) * moveAmount;
+    const vec3 position =
+        m_hunter.GetViewPosition() + Mat3Apply(m_hunter.GetViewFrame(), m_sway) * moveAmount;
 
     const float forward = body->GetInput(kInputForward), backward = body->GetInput(kInputBackward);
     const float left = body->GetInput(kInputLeft), right = body->GetInput(kInputRight);
     const vec3 target(forward > 0.0f ? 1.0f : (backward > 0.0f ? -1.0f : 0.0f),
                       left > 0.0f ? 1.0f : (right > 0.0f ? -1.0f : 0.0f),
                       left > 0.0f ? -2.0f : (right > 0.0f ? 2.0f : 0.0f));
-    m_lean = vec3(ApproachValue(m_lean.x, target.x, 8.0f * dt), ApproachValue(m_lean.y, target.y, 8.0f * dt),
+    m_lean = vec3(ApproachValue(m_lean.x, target.x, 8.0f * dt),
+                  ApproachValue(m_lean.y, target.y, 8.0f * dt),
                   ApproachValue(m_lean.z, target.z, 8.0f * dt));
-    const mat3 lean = ViewFrame(m_lean.x * moveAmount, m_lean.y * moveAmount, m_lean.z * moveAmount);
+    const mat3 lean =
+        ViewFrame(m_lean.x * moveAmount, m_lean.y * moveAmount, m_lean.z * moveAmount);
     hands->SetPosition(position);
     hands->SetOrientation(MatrixMul(m_hunter.GetViewFrame(), lean));
     return 1;
@@ -340,13 +350,16 @@ int CHunterCamera::PlaceThirdPersonObject() {
         return 1;
     model->SetVisibility(m_mode == kFirstPerson ? 0.0f : 1.0f);
     const CHunterAnimator& animator = m_hunter.Animator();
-    const mat3 upright = ViewFrame(0.0f, -(animator.GetModelYaw() - animator.GetStrafeLean()), 0.0f);
+    const mat3 upright =
+        ViewFrame(0.0f, -(animator.GetModelYaw() - animator.GetStrafeLean()), 0.0f);
 
     // The kept up vector turns toward the ground's normal (straight up in the air),
     // faster the farther it is from it.
-    const vec3 target = body->IsOnGround() ? Vec3Normalize(body->GetGroundInfo()) : vec3(0.0f, 1.0f, 0.0f);
+    const vec3 target =
+        body->IsOnGround() ? Vec3Normalize(body->GetGroundInfo()) : vec3(0.0f, 1.0f, 0.0f);
     const float a = std::acos(std::clamp(Vec3Dot(m_up, target), -1.0f, 1.0f)) * 57.29578f;
-    const float f = a > 0.0f ? std::clamp(m_hunter.FrameTime() * (a * 6.0f + 5.0f) / a, 0.0f, 1.0f) : 0.0f;
+    const float f =
+        a > 0.0f ? std::clamp(m_hunter.FrameTime() * (a * 6.0f + 5.0f) / a, 0.0f, 1.0f) : 0.0f;
     vec3 up = Vec3Normalize(m_up * (1.0f - f) + target * f);
     m_up = IsFiniteVector(up) && Vec3Length(up) > 0.0f ? up : vec3(0.0f, 1.0f, 0.0f);
 
@@ -362,11 +375,15 @@ int CHunterCamera::PlaceThirdPersonObject() {
         QuaternionToUVN(q, &orientation);
     }
     CHunterItem* holder = m_hunter.GetHolder();
-    const bool holderPlaces = holder && (holder->GetType(2) == kItemVehicle || holder->GetType(-1) == kItemTreestand);
+    const bool holderPlaces =
+        holder && (holder->GetType(2) == kItemVehicle || holder->GetType(-1) == kItemTreestand);
     if (!holderPlaces)
         model->SetOrientation(orientation);
-    const float lift = (m_hunter.GetResource() ? FiniteOr(m_hunter.GetResource()->GetHeightAdjust(), 0.0f) : 0.0f) * 0.1f -
-                       model->GetLowestPoint();
+    const float lift =
+        (m_hunter.GetResource() ? FiniteOr(m_hunter.GetResource()->GetHeightAdjust(), 0.0f)
+                                : 0.0f) *
+            0.1f -
+        model->GetLowestPoint();
     const vec3 feet = body->GetPosition() - Up(body->GetHeightOffset());
     if (!holder || holder->GetType(2) == kItemBlind)
         model->SetPosition(feet + orientation.v * (lift * model->GetScale()));

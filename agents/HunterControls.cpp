@@ -3,12 +3,14 @@
 #include "agents/HunterHost.h"
 
 const char* const CHunterControls::kNames[kGameControlCount] = {
-    "Move Forward", "Move Backward", "Move Left",     "Move Right",     "Turn Left",
-    "Turn Right",   "Look Up",       "Look Down",     "Strafe",         "Crouch / Prone",
-    "Stand up",     "Walk / Run",    "Use Item",      "Do Action",      "Gesture",
-    "Reload Weapon", "Call Inventory", "Next Item",   "Prev Item",      "Zoom In",
-    "Zoom Out",     "Change Camera", "Send Message",  "Send Team Message", "Use Mouse",
-    "Invert Mouse", "Mouse Speed",   "Vehicle Free Look", "Hunt Intro",
+    "Move Forward",   "Move Backward",  "Move Left",    "Move Right",
+    "Turn Left",      "Turn Right",     "Look Up",      "Look Down",
+    "Strafe",         "Crouch / Prone", "Stand up",     "Walk / Run",
+    "Use Item",       "Do Action",      "Gesture",      "Reload Weapon",
+    "Call Inventory", "Next Item",      "Prev Item",    "Zoom In",
+    "Zoom Out",       "Change Camera",  "Send Message", "Send Team Message",
+    "Use Mouse",      "Invert Mouse",   "Mouse Speed",  "Vehicle Free Look",
+    "Hunt Intro",
 };
 
 void CHunterControls::Sample(CHunterHost& host) {
@@ -30,8 +32,7 @@ void CHunterControls::Sample(CHunterHost& host) {
 }
 
 void CHunterControls::SetAll(int32_t value) {
-    for (int c = 0; c < kGameControlCount; ++c)
-        m_now[c] = m_before[c] = value;
+    for (int c = 0; c < kGameControlCount; ++c) m_now[c] = m_before[c] = value;
 }
 
 int32_t CHunterControls::Value(int control) const {

@@ -34,7 +34,7 @@ CWorldServices* World() {
 
 }  // namespace
 
-const char* const CHunterFootsteps::kGroundNames[kGroundCount] = {"GRASS", "SAND",  "GRAVEL", "ROCK",
+const char* const CHunterFootsteps::kGroundNames[kGroundCount] = {"GRASS", "SAND", "GRAVEL", "ROCK",
                                                                   "WATER", "SNOW", "WOOD"};
 
 CHunterFootsteps::~CHunterFootsteps() {
@@ -76,7 +76,8 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
     query->SetScene(level->GetLevel() ? level->GetLevel()->GetSceneId() : -1);
     query->IgnoreObject(m_hunter.GetFirstPersonObject());
     query->IgnoreObject(m_hunter.GetThirdPersonObject());
-    if (!query->TestSegment(feet + vec3(0.0f, kProbeAbove, 0.0f), feet - vec3(0.0f, kProbeBelow, 0.0f)))
+    if (!query->TestSegment(feet + vec3(0.0f, kProbeAbove, 0.0f),
+                            feet - vec3(0.0f, kProbeBelow, 0.0f)))
         return kNoGround;  // standing on nothing
     const CSceneHit& hit = query->GetHit();
     if (hit.type == kHitObject) {

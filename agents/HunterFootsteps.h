@@ -21,7 +21,8 @@ public:
     static constexpr int kNoGround = 7;
     static const char* const kGroundNames[kGroundCount];
     static constexpr const char* kFolder = "Data\\Hunters\\Common\\Footsteps\\";
-    static constexpr const char* kRightFootLayer = "Data\\Hunters\\Common\\Footsteps\\RightFoot.lay";
+    static constexpr const char* kRightFootLayer =
+        "Data\\Hunters\\Common\\Footsteps\\RightFoot.lay";
     static constexpr const char* kLeftFootLayer = "Data\\Hunters\\Common\\Footsteps\\LeftFoot.lay";
     // A foot mark's size and angle, and how far it lies beside the feet.
     static constexpr float kMarkSize = 1.5f;

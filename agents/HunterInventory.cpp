@@ -6,12 +6,12 @@
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInitData.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
-#include "agents/HunterCamera.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/ItemResource.h"
@@ -90,18 +90,20 @@ int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t*
     const CHunterItemName& entry = data.Items[static_cast<size_t>(index)];
     CHunterHost* host = m_hunter.Host();
     CDatabase* database = host ? host->GetDatabase() : nullptr;
-    auto* profile = database ? dynamic_cast<CItemResource*>(
-                                   database->Find(kProfileItems, entry.Name.c_str()))
-                             : nullptr;
+    auto* profile =
+        database ? dynamic_cast<CItemResource*>(database->Find(kProfileItems, entry.Name.c_str()))
+                 : nullptr;
     if (!profile) {
         LogError("*** Item \"" + entry.Name + "\" not found!!!");
         return 0;
     }
     const int type = profile->GetItemType();
-    std::unique_ptr<CHunterItem> item = host->CreateItemObject(type, &m_hunter, index, entry.Choice);
+    std::unique_ptr<CHunterItem> item =
+        host->CreateItemObject(type, &m_hunter, index, entry.Choice);
     if (!item) {
         LogError(std::string("*** Could not create item type \"") +
-                 (type >= 0 && type < kItemTypeCount ? CItemResource::kItemTypeNames[type] : "") + "\"!!!");
+                 (type >= 0 && type < kItemTypeCount ? CItemResource::kItemTypeNames[type] : "") +
+                 "\"!!!");
         return 0;
     }
     if (!profile->LoadResources(nullptr)) {
@@ -135,7 +137,8 @@ void CHunterInventory::DeleteItems() {
 }
 
 CHunterItem* CHunterInventory::GetItem(int index) const {
-    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].get()
+                                                : nullptr;
 }
 
 CHunterItem* CHunterInventory::GetHandItem(int index) const {
@@ -163,7 +166,8 @@ void CHunterInventory::StepFade(float dt) {
 void CHunterInventory::ItemInput() {
     CFPSBody* body = m_hunter.GetBody();
     bool moving = false;
-    for (int i = kInputForward; body && i <= kInputRight; ++i) moving = moving || body->GetInput(i) != 0.0f;
+    for (int i = kInputForward; body && i <= kInputRight; ++i)
+        moving = moving || body->GetInput(i) != 0.0f;
     if (!m_open)
         ClosedInventoryInput(moving);
     else
@@ -181,7 +185,8 @@ void CHunterInventory::ItemInput() {
 bool CHunterInventory::WheelAllowed() const {
     if (m_hunter.Controls().FunctionKeyHeld(7))
         return false;
-    return m_hunter.Camera().GetMode() != CHunterCamera::kFirstPerson || m_hunter.Camera().OpticsFactor() == 1.0f;
+    return m_hunter.Camera().GetMode() != CHunterCamera::kFirstPerson ||
+           m_hunter.Camera().OpticsFactor() == 1.0f;
 }
 
 void CHunterInventory::ClosedInventoryInput(bool moving) {
@@ -220,7 +225,8 @@ void CHunterInventory::OpenInventoryInput() {
             chosen = true;
         }
     }
-    if (m_hunter.IsPressed(kControlCallInventory) || m_hunter.IsPressed(kControlNextItem) || c.Wheel() > 0)
+    if (m_hunter.IsPressed(kControlCallInventory) || m_hunter.IsPressed(kControlNextItem) ||
+        c.Wheel() > 0)
         m_cursor = Cycle(m_cursor, 1, GetHandCount());
     if (m_hunter.IsPressed(kControlPrevItem) || c.Wheel() < 0)
         m_cursor = Cycle(m_cursor, -1, GetHandCount());
@@ -251,7 +257,8 @@ void CHunterInventory::UseInput(bool moving) {
     if (!ProfileBool(item, CItemResource::kUseWhileAiming) && !fullyAimed)
         return;
     if (item->GetType(1) == kItemWeapon)
-        m_hunter.Messages().PostItemRecord(EventStatusRecord::kFire, m_current, item->GetBulletCount());
+        m_hunter.Messages().PostItemRecord(EventStatusRecord::kFire, m_current,
+                                           item->GetBulletCount());
     else
         m_hunter.Messages().PostItemRecord(EventStatusRecord::kUseItem, m_current, 0);
 }
@@ -276,14 +283,16 @@ void CHunterInventory::ReloadInput() {
     if (!item || item->GetType(1) != kItemWeapon || item->IsInUse() || !item->IsUseRampFull() ||
         !item->CanReload() || !m_hunter.IsPressed(kControlReloadWeapon))
         return;
-    m_hunter.Messages().PostItemRecord(EventStatusRecord::kReload, m_current, item->GetBulletCount());
+    m_hunter.Messages().PostItemRecord(EventStatusRecord::kReload, m_current,
+                                       item->GetBulletCount());
 }
 
 void CHunterInventory::MovingAimOut(bool moving) {
     CHunterItem* item = GetCurrentItem();
     if (!moving || !item)
         return;
-    if (ProfileBool(item, CItemResource::kAimWhileMoving) && m_hunter.Motion().GetStanceBlend() <= 0.5f)
+    if (ProfileBool(item, CItemResource::kAimWhileMoving) &&
+        m_hunter.Motion().GetStanceBlend() <= 0.5f)
         return;
     if (!item->IsInUse() && item->IsUseRampFull() && item->HasAimTime())
         item->AimOut();
@@ -372,7 +381,8 @@ void CHunterInventory::ScanActions(int now) {
 bool CHunterInventory::ScanTrophies() {
     CHunterHost* host = m_hunter.Host();
     CFPSBody* body = m_hunter.GetBody();
-    if (!host || !body || m_hunter.GetInfraction() != CHunterAgent::kNotIllegal || host->IsCheatUsed())
+    if (!host || !body || m_hunter.GetInfraction() != CHunterAgent::kNotIllegal ||
+        host->IsCheatUsed())
         return false;
     std::vector<CObjectRef>& kills = m_hunter.KillList();
     for (size_t i = 0; i < kills.size();) {
@@ -386,7 +396,8 @@ bool CHunterInventory::ScanTrophies() {
         const CFPSBody* animalBody = movable ? movable->GetBody() : nullptr;
         if (animal->GetLifeStatus() == CHuntedAnimal::kDead && animal->IsPresent() &&
             animal->GetKiller() == m_hunter.GetRef() && animal->IsCounted() && animalBody &&
-            Vec3DistanceSquared(animalBody->GetPosition(), body->GetPosition()) < kActionReachSquared) {
+            Vec3DistanceSquared(animalBody->GetPosition(), body->GetPosition()) <
+                kActionReachSquared) {
             m_action = kGetTrophy;
             m_actionTarget = kills[i];
             return true;
@@ -401,25 +412,25 @@ int CHunterInventory::DoAction(int32_t action, const CObjectRef& target) {
     const vec3 position = body ? body->GetPosition() : vec3();
     CHunterHost* host = m_hunter.Host();
     switch (action) {
-    case kGetTrophy:
-        if (!host || !host->FindAgent(target))
+        case kGetTrophy:
+            if (!host || !host->FindAgent(target))
+                return 0;
+            m_hunter.Messages().PostTarget(EventStatusRecord::kTrophyTaken, target);
+            return 1;
+        case kEnterVehicle:
+            EnterVehicle(FindVehicleItem());
+            return 1;
+        case kLeaveVehicle:
+            m_hunter.Messages().PostPosition(EventStatusRecord::kLeaveVehicle, position);
+            return 1;
+        case kEnterConcealment:
+            EnterBlind(FindBlindItem());
+            return 1;
+        case kLeaveConcealment:
+            m_hunter.Messages().PostPosition(EventStatusRecord::kLeaveConcealment, position);
+            return 1;
+        default:
             return 0;
-        m_hunter.Messages().PostTarget(EventStatusRecord::kTrophyTaken, target);
-        return 1;
-    case kEnterVehicle:
-        EnterVehicle(FindVehicleItem());
-        return 1;
-    case kLeaveVehicle:
-        m_hunter.Messages().PostPosition(EventStatusRecord::kLeaveVehicle, position);
-        return 1;
-    case kEnterConcealment:
-        EnterBlind(FindBlindItem());
-        return 1;
-    case kLeaveConcealment:
-        m_hunter.Messages().PostPosition(EventStatusRecord::kLeaveConcealment, position);
-        return 1;
-    default:
-        return 0;
     }
 }
 

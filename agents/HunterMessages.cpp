@@ -102,69 +102,70 @@ CHunterItem* CHunterMessages::ItemAt(int32_t index) const {
 void CHunterMessages::Handle(const EventStatusRecord& r) {
     using E = EventStatusRecord;
     switch (r.Kind) {
-    case E::kUseItem:
-    case E::kFire:
-    case E::kReload:
-        UseItem(r);
-        break;
-    case E::kProjectile:
-        if (CHunterItem* item = ItemAt(r.ItemIndex))
-            item->FireProjectile(r.Seed, r.Vector1, r.Vector2);
-        break;
-    case E::kLeaveVehicle:
-        m_hunter.Inventory().LeaveVehicle(r.Vector1);
-        break;
-    case E::kLeaveConcealment:
-        m_hunter.Inventory().LeaveHolder(r.Vector1);
-        break;
-    case E::kEnterBlind:
-    case E::kCreateBlind:
-    case E::kMountConcealment:
-        ConcealmentRecord(r);
-        break;
-    case E::kTrophyTaken:
-        TrophyTaken(r);
-        break;
-    case E::kShotReported:
-        ShotReported(r);
-        break;
-    case E::kKillReported:
-        KillRecord(r);
-        break;
-    case E::kHit:
-        Hit(r);
-        break;
-    case E::kZoomIn:
-    case E::kZoomOut:
-        if (CHunterItem* item = SelectHandItem(r.HandIndex))
-            item->SetZoomLevel(r.ZoomLevel);
-        break;
-    case E::kOutOfHunt:
-        OutOfHunt(r);
-        break;
-    case E::kTaunt:
-        m_hunter.PlayTaunt(r.Taunt, 1);
-        break;
-    case E::kItemVectors:
-        if (CHunterItem* item = ItemAt(r.ItemIndex))
-            item->VectorOperation(r.Vector1, r.Vector2);
-        break;
-    case E::kItemOperation:
-        if (CHunterItem* item = ItemAt(r.ItemIndex))
-            item->SecondOperation();
-        break;
-    case E::kCall:
-        if (CHunterItem* item = SelectHandItem(r.HandIndex); item && item->GetType(1) == kItemCall)
-            item->Attract(r.CallMode);
-        break;
-    case E::kPeopleShooter:
-        PeopleShooter();
-        break;
-    case E::kBottleHit:
-        BottleHit(r);
-        break;
-    default:
-        break;
+        case E::kUseItem:
+        case E::kFire:
+        case E::kReload:
+            UseItem(r);
+            break;
+        case E::kProjectile:
+            if (CHunterItem* item = ItemAt(r.ItemIndex))
+                item->FireProjectile(r.Seed, r.Vector1, r.Vector2);
+            break;
+        case E::kLeaveVehicle:
+            m_hunter.Inventory().LeaveVehicle(r.Vector1);
+            break;
+        case E::kLeaveConcealment:
+            m_hunter.Inventory().LeaveHolder(r.Vector1);
+            break;
+        case E::kEnterBlind:
+        case E::kCreateBlind:
+        case E::kMountConcealment:
+            ConcealmentRecord(r);
+            break;
+        case E::kTrophyTaken:
+            TrophyTaken(r);
+            break;
+        case E::kShotReported:
+            ShotReported(r);
+            break;
+        case E::kKillReported:
+            KillRecord(r);
+            break;
+        case E::kHit:
+            Hit(r);
+            break;
+        case E::kZoomIn:
+        case E::kZoomOut:
+            if (CHunterItem* item = SelectHandItem(r.HandIndex))
+                item->SetZoomLevel(r.ZoomLevel);
+            break;
+        case E::kOutOfHunt:
+            OutOfHunt(r);
+            break;
+        case E::kTaunt:
+            m_hunter.PlayTaunt(r.Taunt, 1);
+            break;
+        case E::kItemVectors:
+            if (CHunterItem* item = ItemAt(r.ItemIndex))
+                item->VectorOperation(r.Vector1, r.Vector2);
+            break;
+        case E::kItemOperation:
+            if (CHunterItem* item = ItemAt(r.ItemIndex))
+                item->SecondOperation();
+            break;
+        case E::kCall:
+            if (CHunterItem* item = SelectHandItem(r.HandIndex);
+                item && item->GetType(1) == kItemCall)
+                item->Attract(r.CallMode);
+            break;
+        case E::kPeopleShooter:
+            PeopleShooter();
+            break;
+        case E::kBottleHit:
+            BottleHit(r);
+            break;
+        default:
+            break;
     }
 }
 
@@ -213,8 +214,8 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
         return;
     const int antlered = animal->IsAntlered();
     if (m_hunter.IsLocal())
-        m_hunter.AddToBagCounter(antlered ? CHunterAgent::kTrophiesAntlered : CHunterAgent::kTrophiesAntlerless,
-                                 -1);
+        m_hunter.AddToBagCounter(
+            antlered ? CHunterAgent::kTrophiesAntlered : CHunterAgent::kTrophiesAntlerless, -1);
     if (!IsAuthority())
         return;
     auto record = NewRecord(EventStatusRecord::kKillReported);
@@ -288,7 +289,8 @@ void CHunterMessages::BottleHit(const EventStatusRecord& r) {
     if (!host || !IsAuthority())
         return;
     CAgent* agent = host->FindAgent(r.Target);
-    auto* bottle = agent && agent->GetType(-1) == kAgentBottle ? dynamic_cast<CBottleAgent*>(agent) : nullptr;
+    auto* bottle =
+        agent && agent->GetType(-1) == kAgentBottle ? dynamic_cast<CBottleAgent*>(agent) : nullptr;
     if (bottle)
         bottle->Shatter();
 }

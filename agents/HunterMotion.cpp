@@ -7,11 +7,11 @@
 #include "agents/FPSPhysics.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterCamera.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "data/HunterResource.h"
@@ -71,7 +71,8 @@ float CHunterMotion::WaterDepth() const {
     const vec3 p = body->GetPosition();
     if (!std::isfinite(p.x) || !std::isfinite(p.z))
         return 0.0f;
-    const float depth = level->GetTerrainHeight(p.x, p.z, 0, 1) - level->GetTerrainHeight(p.x, p.z, 0, 0);
+    const float depth =
+        level->GetTerrainHeight(p.x, p.z, 0, 1) - level->GetTerrainHeight(p.x, p.z, 0, 0);
     return depth > 0.0f ? depth : 0.0f;
 }
 
@@ -213,18 +214,18 @@ void CHunterMotion::MapLookInputs(float pitchStrength, float yawStrength, float 
 
 void CHunterMotion::StepStanceBlend(float dt) {
     switch (m_stance) {
-    case CHunterAgent::kCrouch:
-        if (m_blend > 0.5f)
-            m_blend = std::max(m_blend - 0.5f * dt, 0.5f);
-        else
-            m_blend = std::min(m_blend + 2.0f * dt, 0.5f);
-        break;
-    case CHunterAgent::kProne:
-        m_blend = std::min(m_blend + (m_blend >= 0.5f ? 0.5f : 2.0f) * dt, 1.0f);
-        break;
-    default:
-        m_blend = std::max(m_blend - (m_blend >= 0.5f ? 0.5f : 2.0f) * dt, 0.0f);
-        break;
+        case CHunterAgent::kCrouch:
+            if (m_blend > 0.5f)
+                m_blend = std::max(m_blend - 0.5f * dt, 0.5f);
+            else
+                m_blend = std::min(m_blend + 2.0f * dt, 0.5f);
+            break;
+        case CHunterAgent::kProne:
+            m_blend = std::min(m_blend + (m_blend >= 0.5f ? 0.5f : 2.0f) * dt, 1.0f);
+            break;
+        default:
+            m_blend = std::max(m_blend - (m_blend >= 0.5f ? 0.5f : 2.0f) * dt, 0.0f);
+            break;
     }
 }
 
@@ -240,7 +241,8 @@ void CHunterMotion::StepSpeed(float dt) {
     const float boost = std::max(low + m_hunter.Skill(4) * (high - low), 0.0f);
     SetMaxSpeed(m_hunter.StanceVelocity(CHunterAgent::kStand, 1) * boost);
     if (CFPSWalker* walker = m_hunter.Walker())
-        walker->Params().SpeedLimit = ApproachValue(walker->Params().SpeedLimit, v * boost, 4.0f * dt);
+        walker->Params().SpeedLimit =
+            ApproachValue(walker->Params().SpeedLimit, v * boost, 4.0f * dt);
 }
 
 void CHunterMotion::StepBody() {

@@ -11,7 +11,13 @@
 namespace {
 
 // The Skills values of the profile, by their place in the record.
-enum { kMinRunningToTired = 0, kMaxRunningToTired = 1, kMinTiredLag = 2, kMaxTiredLag = 3, kRestMultiplier = 4 };
+enum {
+    kMinRunningToTired = 0,
+    kMaxRunningToTired = 1,
+    kMinTiredLag = 2,
+    kMaxTiredLag = 3,
+    kRestMultiplier = 4
+};
 
 }  // namespace
 
@@ -34,13 +40,16 @@ void CHunterStamina::Step(float dt) {
     // A profile that sets no running time lets the hunter run for ever.
     if (!body || !(limit > 0.0f) || m_hunter.GetHolder())
         return;
-    const bool running = motion.IsRunning() && body->GetSpeed() > m_hunter.StanceVelocity(CHunterAgent::kStand, 0);
+    const bool running =
+        motion.IsRunning() && body->GetSpeed() > m_hunter.StanceVelocity(CHunterAgent::kStand, 0);
     if (running)
         m_runSeconds += dt;
     else
-        m_runSeconds = std::max(m_runSeconds - dt * std::max(m_hunter.SkillTuning(kRestMultiplier), 0.0f), 0.0f);
+        m_runSeconds = std::max(
+            m_runSeconds - dt * std::max(m_hunter.SkillTuning(kRestMultiplier), 0.0f), 0.0f);
     if (m_lag <= 0.0f && m_runSeconds >= limit) {
-        const float low = m_hunter.SkillTuning(kMinTiredLag), high = m_hunter.SkillTuning(kMaxTiredLag);
+        const float low = m_hunter.SkillTuning(kMinTiredLag),
+                    high = m_hunter.SkillTuning(kMaxTiredLag);
         m_lag = std::max(high - m_hunter.Skill(4) * (high - low), dt);
         m_breathTimer = kBreathInterval;
         ++m_tiredCount;

@@ -51,7 +51,8 @@ void CHunterTaunts::PlayTaunt(int index, int now) {
     } else {
         m_hand = kRightHand;
     }
-    const CHunterResource::Taunt& taunt = m_hunter.GetResource()->GetTaunts()[static_cast<size_t>(index)];
+    const CHunterResource::Taunt& taunt =
+        m_hunter.GetResource()->GetTaunts()[static_cast<size_t>(index)];
     if (taunt.handles[kBothHands] >= 0)
         m_hand = kBothHands;
     if (m_hand == kBothHands) {

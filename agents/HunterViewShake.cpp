@@ -11,8 +11,8 @@ constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
-void CHunterViewShake::Add(float strength, float minDuration, float maxDuration,
-                           float weaponsSkill, float now, CRandom& random) {
+void CHunterViewShake::Add(float strength, float minDuration, float maxDuration, float weaponsSkill,
+                           float now, CRandom& random) {
     const float r = weaponsSkill * 0.5f;
     Shake shake;
     shake.strength = strength;

@@ -3,7 +3,6 @@
 // footsteps and fills its status, as the local peer drives it. The sample tree is
 // copied to a temporary folder first (the level writes its tree-density cache).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,7 +40,8 @@ constexpr int kHunters = 16;
 
 class BenchMatch : public CAgentContext, public CLevelAgentHost, public CHunterHost {
 public:
-    BenchMatch(CServices* services, CDatabase* database) : m_services(services), m_database(database) {}
+    BenchMatch(CServices* services, CDatabase* database)
+        : m_services(services), m_database(database) {}
 
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return 0; }
@@ -114,17 +114,20 @@ struct Sample {
         folder = fs::temp_directory_path() / ("qr_bench_hunter_" + std::to_string(::getpid()));
         std::error_code ec;
         fs::create_directories(folder / "Game", ec);
-        fs::copy(fs::path(source) / "Game" / "Data", folder / "Game" / "Data", fs::copy_options::recursive, ec);
+        fs::copy(fs::path(source) / "Game" / "Data", folder / "Game" / "Data",
+                 fs::copy_options::recursive, ec);
         PathResolver::SetBaseFolder(folder.string());
         tagFrontEndOptions quiet;
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
         tagSetupData setup;
-        engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0, &setup);
+        engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
+                             0, &setup);
         services = engine->GetServices();
         SetEngineServices(services);
         loader = std::make_unique<CEngineResourceLoader>(*services->engine);
-        database = std::make_unique<CDatabase>(ProfileContext::FromServices(*services, loader.get()));
+        database =
+            std::make_unique<CDatabase>(ProfileContext::FromServices(*services, loader.get()));
         database->LoadAll("QRWONE", nullptr);
         match = std::make_unique<BenchMatch>(services, database.get());
         SetAgentContext(match.get());

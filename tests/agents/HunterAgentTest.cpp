@@ -6,19 +6,20 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/agents/HunterFixture.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterAnimator.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMotion.h"
-#include "agents/HunterCamera.h"
 #include "data/HunterResource.h"
 #include "engine/world/SceneObject.h"
 #include "items/ItemStateRecord.h"
 #include "model/3DAnim.h"
+#include "tests/agents/HunterFixture.h"
 
 TEST_F(HunterFixture, ANewHunterStandsOnTheLevelWithItsModelsItemsAndStatus) {
-    CHunterAgent* hunter = AddHunter(kFlatX, kFlatZ, 90.0f, 1, {"BoltRifle2", "Rifle_Scope_3_9", "Binoculars_10_25"});
+    CHunterAgent* hunter =
+        AddHunter(kFlatX, kFlatZ, 90.0f, 1, {"BoltRifle2", "Rifle_Scope_3_9", "Binoculars_10_25"});
     ASSERT_NE(hunter, nullptr) << (Errors().empty() ? "" : Errors().back());
     EXPECT_EQ(hunter->GetType(-1), kAgentHunter);
     EXPECT_EQ(hunter->GetType(1), kAgentMovable);
@@ -42,7 +43,8 @@ TEST_F(HunterFixture, ANewHunterStandsOnTheLevelWithItsModelsItemsAndStatus) {
     EXPECT_EQ(match->items[0]->GetProfile()->GetName(), std::string("BoltRifle2"));
 
     // The footstep frames of the profile are events of the common animations.
-    AnimState* walk = hunter->GetThirdPersonAnim()->FindAnimationByName("Data\\Hunters\\Common\\Anim\\walk.skl");
+    AnimState* walk =
+        hunter->GetThirdPersonAnim()->FindAnimationByName("Data\\Hunters\\Common\\Anim\\walk.skl");
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->events.size(), 2u);
     EXPECT_FLOAT_EQ(walk->events[0].frame, 3.0f);

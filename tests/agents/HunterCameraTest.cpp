@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "tests/agents/HunterFixture.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMotion.h"
-#include "agents/HunterCamera.h"
 #include "agents/HunterViewShake.h"
 #include "common/Random.h"
 #include "engine/world/WorldServices.h"
+#include "tests/agents/HunterFixture.h"
 
 namespace {
 
@@ -105,12 +105,14 @@ TEST_F(HunterCameraTest, AThirdPersonCameraKeepsOutOfWallsAndWithinItsAdjustment
         Script("0 wheel 120\n");
         Step(1);
     }
-    EXPECT_FLOAT_EQ(Camera().Setting(CHunterCamera::kThirdPerson1).distance, CHunterCamera::kMinDistance);
+    EXPECT_FLOAT_EQ(Camera().Setting(CHunterCamera::kThirdPerson1).distance,
+                    CHunterCamera::kMinDistance);
     for (int i = 0; i < 3 * kFps; ++i) {
         Script("0 wheel -120\n");
         Step(1);
     }
-    EXPECT_FLOAT_EQ(Camera().Setting(CHunterCamera::kThirdPerson1).distance, CHunterCamera::kMaxWheelDistance);
+    EXPECT_FLOAT_EQ(Camera().Setting(CHunterCamera::kThirdPerson1).distance,
+                    CHunterCamera::kMaxWheelDistance);
 
     // With the shed behind the hunter the camera comes in, but no nearer than 6.
     CHunterAgent* byShed = AddHunter(-80.0f, -70.0f, 0.0f);
@@ -139,11 +141,12 @@ TEST_F(HunterCameraTest, AShakeFadesToNothingAndTheTremorNeedsNoTimeToGrow) {
 
     struct {
         float held, start, finish, strength, tremor;
-    } cases[] = {{0.1f, 0.2f, 0.6f, 0.6f, 0.0f},  {0.4f, 0.2f, 0.6f, 0.6f, 0.3f},
-                 {0.9f, 0.2f, 0.6f, 0.6f, 0.6f},  {0.3f, 0.3f, 0.3f, 0.6f, 0.6f},
-                 {0.3f, 0.5f, 0.2f, 0.6f, 0.0f},  {5.0f, 0.2f, 0.6f, 0.0f, 0.0f}};
+    } cases[] = {{0.1f, 0.2f, 0.6f, 0.6f, 0.0f}, {0.4f, 0.2f, 0.6f, 0.6f, 0.3f},
+                 {0.9f, 0.2f, 0.6f, 0.6f, 0.6f}, {0.3f, 0.3f, 0.3f, 0.6f, 0.6f},
+                 {0.3f, 0.5f, 0.2f, 0.6f, 0.0f}, {5.0f, 0.2f, 0.6f, 0.0f, 0.0f}};
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(CHunterViewShake::Tremor(c.held, c.start, c.finish, c.strength), c.tremor) << c.held;
+        EXPECT_FLOAT_EQ(CHunterViewShake::Tremor(c.held, c.start, c.finish, c.strength), c.tremor)
+            << c.held;
     // A shake of no duration is over at once and divides by nothing.
     CHunterViewShake shake;
     shake.Add(1.0f, 0.0f, 0.0f, 0.0f, 10.0f, GetGlobalRandom());
@@ -162,7 +165,8 @@ TEST_F(HunterCameraTest, TheHuntIntroFliesInAndHandsTheViewToFirstPerson) {
     const vec3 start = intro->GetBody()->GetPosition();
     Script("0 press C\n");  // ignored while the intro runs
     Step(2 * kFps);
-    EXPECT_GT(intro->GetBody()->GetPosition().z, start.z + 10.0f) << "walked in while the timer was above 50";
+    EXPECT_GT(intro->GetBody()->GetPosition().z, start.z + 10.0f)
+        << "walked in while the timer was above 50";
     EXPECT_EQ(intro->Motion().GetStance(), CHunterAgent::kStand);
     Step(3 * kFps);
     EXPECT_EQ(intro->Camera().GetIntroTimer(), 0.0f);

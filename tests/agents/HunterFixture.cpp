@@ -16,12 +16,13 @@ void HunterFixture::SetUp() {
     quiet.terminal = 0;
     SetFrontEndOptions(quiet);
     tagSetupData setup;
-    engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, &hunter_test::Pump, 0, 1, 0,
-                         &setup);
+    engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, &hunter_test::Pump,
+                         0, 1, 0, &setup);
     ASSERT_NE(engine, nullptr);
     g_engine = engine;
     services = engine->GetServices();
-    services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError | CLog::kOutDebug);
+    services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
+                                 CLog::kOutDebug);
     SetEngineServices(services);
     loader = std::make_unique<CEngineResourceLoader>(*services->engine);
     database = std::make_unique<CDatabase>(ProfileContext::FromServices(*services, loader.get()));
@@ -169,7 +170,8 @@ void HunterFixture::Script(const std::string& text) {
 std::vector<std::string> HunterFixture::PlayedSounds() const {
     std::vector<std::string> names;
     for (const tagSoundEvent& e : services->sndfx->GetEvents()) {
-        const tagSound* sound = e.kind == tagSoundEvent::kPlay ? services->sndfx->GetSound(e.sound) : nullptr;
+        const tagSound* sound =
+            e.kind == tagSoundEvent::kPlay ? services->sndfx->GetSound(e.sound) : nullptr;
         if (sound)
             names.push_back(sound->name);
     }

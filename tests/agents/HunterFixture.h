@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/agents/TestAnimal.h"
-#include "tests/agents/TestHunterItem.h"
 #include "agents/AgentContext.h"
 #include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
@@ -44,6 +42,8 @@
 #include "match/MatchResource.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
+#include "tests/agents/TestAnimal.h"
+#include "tests/agents/TestHunterItem.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
 #include "world/LevelLoading.h"
@@ -166,10 +166,14 @@ public:
         kicked.push_back(player);
         return 1;
     }
-    void OnLocalAgentEvent(CAgent*, const TrophyRecord& trophy) override { localEvents.push_back(trophy); }
+    void OnLocalAgentEvent(CAgent*, const TrophyRecord& trophy) override {
+        localEvents.push_back(trophy);
+    }
     int IsHunterValid(const CHunterInitData&) override { return hunterValid; }
     void OnPlayerEntered(const char* name) override { entered.push_back(name); }
-    void OnTrophy(const CObjectRef&, const TrophyRecord& trophy) override { trophies.push_back(trophy); }
+    void OnTrophy(const CObjectRef&, const TrophyRecord& trophy) override {
+        trophies.push_back(trophy);
+    }
     void OnInfraction(const CObjectRef&, int reason) override { infractions.push_back(reason); }
     void OnPeopleShooter(const char* name) override { peopleShooters.push_back(name); }
     void OnChatInputRequested(const CObjectRef&) override { ++chatRequests; }
@@ -230,8 +234,8 @@ protected:
     CHunterAgent* AddHunter(float x, float z, float heading = 0.0f, int isLocal = 1,
                             const std::vector<std::string>& items = {}, const char* model = "Jim");
     CHunterAgent* AddHunter(const CHunterInitData& data, int isLocal);
-    CHunterInitData HunterData(float x, float z, float heading, const std::vector<std::string>& items,
-                               const char* model) const;
+    CHunterInitData HunterData(float x, float z, float heading,
+                               const std::vector<std::string>& items, const char* model) const;
     CTestAnimal* AddAnimal(float x, float z);
     // One frame of the match (the local peer's order for every agent: update, its
     // messages, its status; a mirror takes over what its source sent).

@@ -7,11 +7,11 @@
 #include <regex>
 #include <string>
 
-#include "tests/agents/HunterFixture.h"
 #include "agents/HunterAnimator.h"
 #include "agents/HunterFootsteps.h"
 #include "agents/HunterMotion.h"
 #include "common/Random.h"
+#include "tests/agents/HunterFixture.h"
 #include "world/GroundMarks.h"
 
 namespace {
@@ -20,8 +20,8 @@ constexpr int kFps = 30;
 
 int CountMatching(const std::vector<std::string>& names, const std::string& pattern) {
     const std::regex re(pattern, std::regex::icase);
-    return static_cast<int>(std::count_if(names.begin(), names.end(),
-                                          [&](const std::string& n) { return std::regex_match(n, re); }));
+    return static_cast<int>(std::count_if(
+        names.begin(), names.end(), [&](const std::string& n) { return std::regex_match(n, re); }));
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ TEST_F(HunterFootsteps, AWalkPlaysTheGrassAtItsAnimationsFootstepFrames) {
         const int steps = hunter->Animator().GetFootstepCount();
         Step(1);
         if (hunter->Animator().GetFootstepCount() > steps)
-            heard = heard || std::any_of(hunter->EmittedSounds().begin(), hunter->EmittedSounds().end(),
-                                         [](const CSoundEvent& e) {
+            heard = heard || std::any_of(hunter->EmittedSounds().begin(),
+                                         hunter->EmittedSounds().end(), [](const CSoundEvent& e) {
                                              return e.Sound == CGlobalsResource::kSoundSlowFootstep;
                                          });
     }
@@ -65,7 +65,8 @@ TEST_F(HunterFootsteps, AWalkPlaysTheGrassAtItsAnimationsFootstepFrames) {
     sounds.erase(sounds.begin(), sounds.begin() + static_cast<long>(soundsBefore));
     // The walk (16 frames) runs at its 30 frames per second at walking speed and puts
     // a foot down at frames 3 and 11: about 3.75 steps a second.
-    const int steps = CountMatching(sounds, R"(Data\\Hunters\\Common\\Footsteps\\WalkGRASS[1-4]\.wav)");
+    const int steps =
+        CountMatching(sounds, R"(Data\\Hunters\\Common\\Footsteps\\WalkGRASS[1-4]\.wav)");
     EXPECT_GE(steps, 6);
     EXPECT_LE(steps, 8);
     EXPECT_EQ(steps, static_cast<int>(sounds.size())) << "nothing else played";
@@ -113,8 +114,12 @@ TEST_F(HunterFootsteps, TheGroundNamesTheSound) {
     CHunterFootsteps& steps = hunter->Footsteps();
     const float ground = match->physics.GetTerrainHeight(0.0f, 0.0f, 0);
     EXPECT_EQ(steps.GroundTypeAt(vec3(0.0f, ground, 0.0f)), 2) << "the road is gravel";
-    EXPECT_EQ(steps.GroundTypeAt(vec3(0.0f, match->physics.GetTerrainHeight(0.0f, 200.0f, 0), 200.0f)), 0);
-    EXPECT_EQ(steps.GroundTypeAt(vec3(-400.0f, match->physics.GetTerrainHeight(-400.0f, 530.0f, 0), 530.0f)), 4)
+    EXPECT_EQ(
+        steps.GroundTypeAt(vec3(0.0f, match->physics.GetTerrainHeight(0.0f, 200.0f, 0), 200.0f)),
+        0);
+    EXPECT_EQ(steps.GroundTypeAt(
+                  vec3(-400.0f, match->physics.GetTerrainHeight(-400.0f, 530.0f, 0), 530.0f)),
+              4)
         << "in the pond";
     EXPECT_EQ(steps.GroundTypeAt(vec3(0.0f, ground + 50.0f, 0.0f)), CHunterFootsteps::kNoGround)
         << "nothing under the feet";
@@ -122,7 +127,8 @@ TEST_F(HunterFootsteps, TheGroundNamesTheSound) {
         const char* property;
         int ground;
     } properties[] = {{"Wood", 6}, {"gravel road", 2}, {"SNOWY ROCK", 3}, {"metal", 0}, {"", 0}};
-    for (const auto& p : properties) EXPECT_EQ(CHunterFootsteps::GroundFromProperty(p.property), p.ground) << p.property;
+    for (const auto& p : properties)
+        EXPECT_EQ(CHunterFootsteps::GroundFromProperty(p.property), p.ground) << p.property;
     char file[260];
     CHunterFootsteps::FileName(file, sizeof(file), "Run", 5, 3);
     EXPECT_STREQ(file, "Data\\Hunters\\Common\\Footsteps\\RunSNOW3.wav");

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "tests/agents/HunterFixture.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterMatchHost.h"
 #include "match/KillRecord.h"
 #include "support/MatchFixture.h"
+#include "tests/agents/HunterFixture.h"
 
 namespace {
 

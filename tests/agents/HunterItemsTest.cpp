@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "tests/agents/HunterFixture.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterCamera.h"
 #include "data/HunterResource.h"
 #include "engine/world/SceneObject.h"
 #include "model/3DAnim.h"
+#include "tests/agents/HunterFixture.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ protected:
         HunterFixture::SetUp();
         if (HasFatalFailure())
             return;
-        hunter = AddHunter(kFlatX, kFlatZ, 0.0f, 1, {"BoltRifle2", "Rifle_Scope_3_9", "Binoculars_10_25", "Grunt_Call"});
+        hunter = AddHunter(kFlatX, kFlatZ, 0.0f, 1,
+                           {"BoltRifle2", "Rifle_Scope_3_9", "Binoculars_10_25", "Grunt_Call"});
         ASSERT_NE(hunter, nullptr) << (Errors().empty() ? "" : Errors().back());
         hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
         rifle = match->items[0];
@@ -201,7 +202,8 @@ TEST(HunterTauntWeight, RisesAndFallsOverFifteenFrames) {
     struct {
         float position;
         float weight;
-    } cases[] = {{0.0f, 0.0f}, {7.5f, 0.5f}, {15.0f, 1.0f}, {25.0f, 1.0f}, {32.5f, 0.5f}, {39.0f, 0.0667f}};
+    } cases[] = {{0.0f, 0.0f},  {7.5f, 0.5f},  {15.0f, 1.0f},
+                 {25.0f, 1.0f}, {32.5f, 0.5f}, {39.0f, 0.0667f}};
     for (const auto& c : cases)
         EXPECT_NEAR(CHunterTaunts::Weight(c.position, 40), c.weight, 0.001f) << c.position;
 }

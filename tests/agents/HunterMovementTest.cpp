@@ -7,19 +7,20 @@
 #include <cmath>
 #include <string>
 
-#include "tests/agents/HunterFixture.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterAnimator.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterControls.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterStamina.h"
-#include "agents/HunterCamera.h"
 #include "engine/world/WorldServices.h"
+#include "tests/agents/HunterFixture.h"
 
 namespace {
 
 constexpr int kFps = 30;
-constexpr float kWalk = 5.0f * CHunterAgent::kSpeedFactor;  // the profile's km/h in units per second
+constexpr float kWalk =
+    5.0f * CHunterAgent::kSpeedFactor;  // the profile's km/h in units per second
 constexpr float kRun = 14.0f * CHunterAgent::kSpeedFactor;
 constexpr float kCrouchWalk = 2.5f * CHunterAgent::kSpeedFactor;
 constexpr float kCrawl = 1.0f * CHunterAgent::kSpeedFactor;

@@ -8,13 +8,13 @@
 #include <functional>
 #include <limits>
 
-#include "tests/agents/HunterFixture.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterTaunts.h"
-#include "agents/HunterCamera.h"
 #include "items/ItemStateRecord.h"
+#include "tests/agents/HunterFixture.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     deer->water = 1.5f;  // standing in deep water
 
     match->authority = 0;
-    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f), vec3(0.0f, 0.0f, 1.0f), 3, 2);
+    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
+                        vec3(0.0f, 0.0f, 1.0f), 3, 2);
     client->HandleMessages();
     EXPECT_TRUE(deer->hits.empty()) << "no side but the deciding one applies a hit";
     EXPECT_EQ(client->GetInfraction(), 0);
@@ -222,7 +223,8 @@ TEST_F(HunterRecords, ANewHunterIsRefusedWithItsReason) {
          "*** Hunter initialized with invalid player agent id (could not find instance)!!!"},
         {"a player of another kind",
          [&](CHunterInitData& d) {
-             match->agents[CObjectRef(-1, 50)] = std::make_unique<hunter_test::TestPlayer>("Spec", kAgentSpectator);
+             match->agents[CObjectRef(-1, 50)] =
+                 std::make_unique<hunter_test::TestPlayer>("Spec", kAgentSpectator);
              d.Player = CObjectRef(-1, 50);
          },
          "*** Hunter initialized with invalid player agent id (wrong type)!!!"},
@@ -230,7 +232,10 @@ TEST_F(HunterRecords, ANewHunterIsRefusedWithItsReason) {
          "*** Hunter initialization was rejected from player \"Hunter One\"!!!"},
         {"an unknown model", [&](CHunterInitData& d) { d.Model = "Bob"; },
          "*** Unknown model \"Bob\" when creating a hunter agent!!!"},
-        {"an unknown item", [&](CHunterInitData& d) { d.Items.push_back({"Slingshot", 0}); },
+        {"an unknown item",
+         [&](CHunterInitData& d) {
+             d.Items.push_back({"Slingshot", 0});
+         },
          "*** Item \"Slingshot\" not found!!!"},
         {"states that do not match the items",
          [&](CHunterInitData& d) {
@@ -255,12 +260,13 @@ TEST_F(HunterRecords, ANewHunterIsRefusedWithItsReason) {
 TEST_F(HunterRecords, SkillsFromTheCreationDataAreHeldToTheirRange) {
     CHunterInitData data = HunterData(kFlatX, 100.0f, 0.0f, {}, "Jim");
     data.Skills.skills = {std::numeric_limits<float>::quiet_NaN(), 1.5f, -0.5f, 0.4f,
-                          std::numeric_limits<float>::infinity(), 0.2f, 0.5f, 0.0f};
+                          std::numeric_limits<float>::infinity(),  0.2f, 0.5f,  0.0f};
     CHunterAgent* hunter = AddHunter(data, 1);
     ASSERT_NE(hunter, nullptr);
     // Tracking, Stealth, Calling and Horsemanship gain Presence x PresenceSkillModifier (0.5).
     const float expected[] = {0.2f, 1.0f, 0.2f, 0.4f, 1.0f, 0.4f, 0.5f, 0.0f};
-    for (int i = 0; i < CHunterAgent::kSkillCount; ++i) EXPECT_FLOAT_EQ(hunter->Skill(i), expected[i]) << i;
+    for (int i = 0; i < CHunterAgent::kSkillCount; ++i)
+        EXPECT_FLOAT_EQ(hunter->Skill(i), expected[i]) << i;
     EXPECT_EQ(hunter->GetSkill(8), 0.0f);
     EXPECT_EQ(hunter->GetSkill(-1), 0.0f);
     // Stealth 1.0 with MaxStealthFactor 0.6: the animals see the hunter at 40 percent.
@@ -268,7 +274,8 @@ TEST_F(HunterRecords, SkillsFromTheCreationDataAreHeldToTheirRange) {
     Step(1);
     const float speed = hunter->Motion().GetMaxSpeed();
     EXPECT_TRUE(std::isfinite(speed));
-    EXPECT_FLOAT_EQ(speed, 14.0f * CHunterAgent::kSpeedFactor * 1.25f) << "Hardiness 1.0: the full boost";
+    EXPECT_FLOAT_EQ(speed, 14.0f * CHunterAgent::kSpeedFactor * 1.25f)
+        << "Hardiness 1.0: the full boost";
 }
 
 TEST_F(HunterRecords, TheCreationDataCarriesTheInfractionAndTheItemStates) {

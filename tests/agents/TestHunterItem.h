@@ -39,13 +39,26 @@ public:
         if (depth < 0)
             return m_type;
         switch (m_type) {
-        case kItemScope: return depth == 1 ? kItemBinocs : depth == 2 ? kItemScope : 18;
-        case kItemVehicle: return depth == 1 ? kItemHunterHolder : depth == 2 ? kItemVehicle : 18;
-        case kItemHorse: return depth == 1 ? kItemHunterHolder : depth == 2 ? kItemVehicle : depth == 3 ? kItemHorse : 18;
-        case kItemBlind: return depth == 1 ? kItemHunterHolder : depth == 2 ? kItemBlind : 18;
-        case kItemTripod: return depth == 1 ? kItemHunterHolder : depth == 2 ? kItemBlind : depth == 3 ? kItemTripod : 18;
-        case kItemAntlerCall: return depth == 1 ? kItemCall : depth == 2 ? kItemAntlerCall : 18;
-        default: return depth == 1 ? m_type : 18;
+            case kItemScope:
+                return depth == 1 ? kItemBinocs : depth == 2 ? kItemScope : 18;
+            case kItemVehicle:
+                return depth == 1 ? kItemHunterHolder : depth == 2 ? kItemVehicle : 18;
+            case kItemHorse:
+                return depth == 1   ? kItemHunterHolder
+                       : depth == 2 ? kItemVehicle
+                       : depth == 3 ? kItemHorse
+                                    : 18;
+            case kItemBlind:
+                return depth == 1 ? kItemHunterHolder : depth == 2 ? kItemBlind : 18;
+            case kItemTripod:
+                return depth == 1   ? kItemHunterHolder
+                       : depth == 2 ? kItemBlind
+                       : depth == 3 ? kItemTripod
+                                    : 18;
+            case kItemAntlerCall:
+                return depth == 1 ? kItemCall : depth == 2 ? kItemAntlerCall : 18;
+            default:
+                return depth == 1 ? m_type : 18;
         }
     }
     const CItemResource* GetProfile() const override { return m_profile; }
@@ -124,7 +137,9 @@ public:
         if (m_profile)
             bullets = m_profile->GetMaxLoad();
     }
-    void FireProjectile(uint32_t, const vec3&, const vec3&) override { calls.push_back("projectile"); }
+    void FireProjectile(uint32_t, const vec3&, const vec3&) override {
+        calls.push_back("projectile");
+    }
     void VectorOperation(const vec3&, const vec3&) override { calls.push_back("vectors"); }
     void SecondOperation() override { calls.push_back("second"); }
     void Attract(int mode) override { calls.push_back("attract " + std::to_string(mode)); }
@@ -143,7 +158,9 @@ public:
     vec3 GetPosition() const override { return position; }
 
 private:
-    float AimSecs() const { return m_profile ? m_profile->GetFloat(CItemResource::kAimSecs) : 0.0f; }
+    float AimSecs() const {
+        return m_profile ? m_profile->GetFloat(CItemResource::kAimSecs) : 0.0f;
+    }
     static float Frame() {
         CAgentContext* context = GetAgentContext();
         return context ? context->GetFrameTime() : 0.0f;
