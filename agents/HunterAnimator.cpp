@@ -187,9 +187,11 @@ int CHunterAnimator::UpdateThirdPerson(float dt) {
     m_hunter.Taunts().UpdateTaunt();
     anim->Update(model, dt, 1, 0, 0);
     StepLean(dt);
+    const HandAmounts hands = ReadHands();
+    StepTurn(dt, hands.aim);
     // The pose is drawn only where the hunter can be seen; what others hear (the
     // footsteps) never waits for that.
-    if (m_hunter.IsVisible() && !UpdatePose(dt))
+    if (m_hunter.IsVisible() && !UpdatePose(hands))
         return 0;
     PlayFootsteps();
     return 1;
@@ -278,47 +280,56 @@ void CHunterAnimator::StepLean(float dt) {
     m_lean = m_lean < target ? std::min(m_lean + step, target) : std::max(m_lean - step, target);
 }
 
-int CHunterAnimator::UpdatePose(float dt) {
+CHunterAnimator::HandAmounts CHunterAnimator::ReadHands() const {
+    HandAmounts m;
+    CHunterInventory& inventory = m_hunter.Inventory();
+    for (int i = 0; i < inventory.GetHandCount(); ++i) {
+        const CHunterItem& item = *inventory.GetHandItem(i);
+        const float u = item.GetUseAmount(), a = item.GetAimAmount();
+        m.use = std::max(m.use, u);
+        m.aim = std::max(m.aim, a);
+        if (const CItemResource* p = item.GetProfile()) {
+            auto arm = [&](int field) { return u * a * FiniteOr(p->GetFloat(field), 0.0f); };
+            m.both += arm(CItemResource::kAdjustWhenAimingBothArmsAmount);
+            m.right += arm(CItemResource::kAdjustWhenAimingRightArmAmount);
+            m.left += arm(CItemResource::kAdjustWhenAimingLeftArmAmount);
+        }
+    }
+    m.use = Clamp01(m.use), m.aim = Clamp01(m.aim);
+    m.both = Clamp01(m.both), m.right = Clamp01(m.right), m.left = Clamp01(m.left);
+    CHunterItem* holder = m_hunter.GetHolder();
+    if (holder && (holder->GetType(-1) == kItemTripod || holder->GetType(-1) == kItemTreestand))
+        m.aim = 1.0f;
+    return m;
+}
+
+// The model turns after the body: slowly standing, faster moving, at once aiming;
+// never more than 89 degrees behind it.
+void CHunterAnimator::StepTurn(float dt, float aim) {
+    CFPSBody* body = m_hunter.GetBody();
+    if (!body)
+        return;
+    const float H = body->GetHeading();
+    m_modelPitch += (body->GetPitch() - m_modelPitch) * Clamp01(4.0f * dt + aim);
+    const float before = m_modelYaw;
+    const float moveAmount = m_hunter.Motion().GetMoveAmount();
+    const float follow = 4.0f * dt * std::sqrt(Clamp01(moveAmount + 0.1f)) + aim;
+    m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, follow), 360.0f);
+    const float diff = AngleDifference(m_modelYaw, H);
+    const bool turning = diff > 30.0f || (aim > 0.0f && m_modelYaw != before);
+    m_turnBlend =
+        turning ? std::min(m_turnBlend + 2.0f * dt, 1.0f) : std::max(m_turnBlend - 4.0f * dt, 0.0f);
+    if (diff > 89.0f)
+        m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, (diff - 89.0f) / diff), 360.0f);
+}
+
+int CHunterAnimator::UpdatePose(const HandAmounts& m) {
     CFPSBody* body = m_hunter.GetBody();
     C3DObject* model = m_hunter.GetThirdPersonObject();
     CSkeletonController* skeleton = model ? model->GetSkeletonController(0) : nullptr;
     if (!body || !skeleton)
         return 1;
-    float U = 0.0f, A = 0.0f, B = 0.0f, R = 0.0f, L = 0.0f;
-    CHunterInventory& inventory = m_hunter.Inventory();
-    for (int i = 0; i < inventory.GetHandCount(); ++i) {
-        const CHunterItem& item = *inventory.GetHandItem(i);
-        const float u = item.GetUseAmount(), a = item.GetAimAmount();
-        U = std::max(U, u);
-        A = std::max(A, a);
-        if (const CItemResource* p = item.GetProfile()) {
-            B +=
-                u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingBothArmsAmount), 0.0f);
-            R +=
-                u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingRightArmAmount), 0.0f);
-            L += u * a * FiniteOr(p->GetFloat(CItemResource::kAdjustWhenAimingLeftArmAmount), 0.0f);
-        }
-    }
-    U = Clamp01(U), A = Clamp01(A), B = Clamp01(B), R = Clamp01(R), L = Clamp01(L);
-    CHunterItem* holder = m_hunter.GetHolder();
-    if (holder && (holder->GetType(-1) == kItemTripod || holder->GetType(-1) == kItemTreestand))
-        A = 1.0f;
-
-    const float H = body->GetHeading(), P = body->GetPitch();
-    m_modelPitch += (P - m_modelPitch) * Clamp01(4.0f * dt + A);
-    const float before = m_modelYaw;
-    const float moveAmount = m_hunter.Motion().GetMoveAmount();
-    m_modelYaw = WrapValue(
-        LerpAngle(m_modelYaw, H, 4.0f * dt * std::sqrt(Clamp01(moveAmount + 0.1f)) + A), 360.0f);
-    float diff = AngleDifference(m_modelYaw, H);
-    const bool turning = diff > 30.0f || (A > 0.0f && m_modelYaw != before);
-    m_turnBlend =
-        turning ? std::min(m_turnBlend + 2.0f * dt, 1.0f) : std::max(m_turnBlend - 4.0f * dt, 0.0f);
-    if (diff > 89.0f) {
-        m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, (diff - 89.0f) / diff), 360.0f);
-        diff = 89.0f;
-    }
-
+    const float H = body->GetHeading(), P = body->GetPitch(), A = m.aim, U = m.use;
     const float t = m_hunter.Taunts().GetBlend();
     const float vp = m_hunter.GetViewPitchOffset() * (1.0f - t);
     const float vy = m_hunter.GetViewYawOffset() * (1.0f - t);
@@ -328,7 +339,8 @@ int CHunterAnimator::UpdatePose(float dt) {
     float s, h, e, d;
     if (!vehicle) {
         d = WrapValue(H - (vy + my) + 180.0f, 360.0f) - 180.0f;
-        const float k = (1.0f - moveAmount) * (1.0f - Clamp01(std::fabs(m_lean) / 37.5f));
+        const float k = (1.0f - m_hunter.Motion().GetMoveAmount()) *
+                        (1.0f - Clamp01(std::fabs(m_lean) / 37.5f));
         s = (vp + mp) * 0.2f * k;
         h = (P - (vp + mp)) * 0.5f * k;
         e = m_lean * 0.2f;
@@ -346,12 +358,11 @@ int CHunterAnimator::UpdatePose(float dt) {
         {s * (1.0f - w), -half * 0.25f - e, 0.0f},
         {s * -A, -half * 0.25f - e, 0.0f},
         {h * -A + s, -rest - e, 0.0f},
-        {(-A * B * R + lift) * -s * 3.0f * (1.0f - w), 0.0f, 0.0f},
-        {(-A * B * L + lift) * -s * 3.0f * (1.0f - w), 0.0f, 0.0f},
+        {(-A * m.both * m.right + lift) * -s * 3.0f * (1.0f - w), 0.0f, 0.0f},
+        {(-A * m.both * m.left + lift) * -s * 3.0f * (1.0f - w), 0.0f, 0.0f},
     };
-    for (int i = 0; i < kPoseBoneCount; ++i) {
-        if (vehicle && (i < 3 || i > 4))
-            continue;
+    // In a vehicle only the neck and the head turn.
+    for (int i = vehicle ? 3 : 0; i < (vehicle ? 5 : kPoseBoneCount); ++i) {
         const int bone = skeleton->FindBone(kPoseBones[i]);
         if (bone < 0) {
             if (CLog* log = GetGameLog())

@@ -61,7 +61,14 @@ private:
     void StepItemsThirdPerson();
     void StepItemThirdPerson(CHunterItem& item, float w);
     void StepItemFirstPerson(CHunterItem& item, float w);
-    int UpdatePose(float dt);
+    // What the items in hand weigh on the pose: the largest use and aim amounts and
+    // the three arm adjustments, each within 0..1 (a tripod or stand holds the aim).
+    struct HandAmounts {
+        float use = 0.0f, aim = 0.0f, both = 0.0f, right = 0.0f, left = 0.0f;
+    };
+    HandAmounts ReadHands() const;
+    void StepTurn(float dt, float aim);
+    int UpdatePose(const HandAmounts& hands);
     void StepLean(float dt);
     void PlayFootsteps();
 

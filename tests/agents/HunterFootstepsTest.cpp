@@ -135,3 +135,27 @@ TEST_F(HunterFootsteps, TheGroundNamesTheSound) {
     CHunterFootsteps::FileName(file, sizeof(file), "Wings", -1, 1);
     EXPECT_STREQ(file, "Data\\Hunters\\Common\\Footsteps\\Wings1.wav");
 }
+
+TEST_F(HunterFootsteps, AModelWithoutAPosedBoneSaysSoEachFrameItIsSeenAndStepsSilently) {
+    // Sarah's model with its right upper arm renamed.
+    std::string model = base.ReadFile("Game\\Data\\Hunters\\Sarah\\Sarah.j3d");
+    for (size_t at; (at = model.find("\"R UpperArm\"")) != std::string::npos;)
+        model.replace(at, 12, "R_UpperArm");
+    base.WriteFile("Game\\Data\\Hunters\\Sarah\\Sarah.j3d", model);
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {}, "Sarah");
+    ASSERT_NE(hunter, nullptr);
+    services->engine->SetCameraPosition(vec3(kFlatX, 80.0f, 40.0f));
+    mat3 look;
+    CreateUVNFromVector(&look, vec3(0.0f, -0.2f, 1.0f));
+    services->engine->SetCameraOrientation(look);
+    Step(kFps);
+    log_lines::Clear(*services->log);
+    Script("0 down W\n1 up W\n");
+    Step(kFps);
+    ASSERT_TRUE(hunter->IsVisible());
+    const std::vector<std::string> errors = Errors();
+    EXPECT_EQ(static_cast<int>(errors.size()), kFps);
+    EXPECT_EQ(errors.front(),
+              "*** Hunter bone not found!!! (Data\\Hunters\\Sarah\\Sarah.j3d -> R UpperArm)");
+    EXPECT_EQ(hunter->Animator().GetFootstepCount(), 0);
+}
