@@ -338,6 +338,28 @@ int CHunterAgent::GetAimScreenPoint(int* x, int* y) {
     return m_camera->GetAimScreenPoint(x, y);
 }
 
+int CHunterAgent::IsCurrentItemBusy() const {
+    const CHunterItem* item = m_inventory->GetCurrentItem();
+    return item && !item->IsIdle() ? 1 : 0;
+}
+
+int CHunterAgent::IsIdle() const {
+    CFPSBody* body = GetBody();
+    for (int i = kInputForward; body && i <= kInputRight; ++i)
+        if (body->GetInput(i) != 0.0f)
+            return 0;
+    return IsCurrentItemBusy() ? 0 : 1;
+}
+
+void CHunterAgent::PlayCallSound(int itemIndex, const vec3& position, float radius) {
+    CSoundEvent event;
+    event.Sound = itemIndex;
+    event.Loudness = FiniteOr(radius, 0.0f);
+    event.Position = position;
+    event.Time = MatchClock();
+    m_callSounds.push_back(event);
+}
+
 float CHunterAgent::GetVehicleRideValue() const {
     CHunterItem* vehicle = m_inventory->FindVehicleItem();
     return vehicle ? vehicle->GetSeatValue() : 0.0f;

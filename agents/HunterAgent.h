@@ -237,6 +237,12 @@ public:
     int GetAimScreenPoint(int* x, int* y);
     // The push of the hunters, holders and animals near the hunter on its body.
     void UpdatePushVector();
+    // Whether the item in hand is busy (raised, or on its way up or down).
+    int IsCurrentItemBusy() const;
+    // 1 when the item in hand is not busy and the hunter is not moving.
+    int IsIdle() const;
+    // A call's sound where the animals hear it: its type is the calling item's index.
+    void PlayCallSound(int itemIndex, const vec3& position, float radius);
     // The value of the first vehicle's (blind's) seat query, 0 without one.
     float GetVehicleRideValue() const;
     float GetBlindRideValue() const;

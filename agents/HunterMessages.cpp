@@ -90,9 +90,10 @@ CHunterItem* CHunterMessages::Select(int32_t hand) {
 }
 
 CHunterItem* CHunterMessages::SelectHandItem(int32_t hand) {
-    if (hand < 0 || hand >= m_hunter.Inventory().GetHandCount())
+    if (hand >= m_hunter.Inventory().GetHandCount())
         return nullptr;
-    return Select(hand);
+    CHunterItem* item = Select(hand);  // -1 empties the hands
+    return hand >= 0 ? item : nullptr;
 }
 
 CHunterItem* CHunterMessages::ItemAt(int32_t index) const {

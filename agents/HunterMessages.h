@@ -47,7 +47,8 @@ private:
     // Takes a hand index of a record: the item in hand follows it, its use ramp
     // becomes full and the others end their aim. The item then in hand, or null.
     CHunterItem* Select(int32_t hand);
-    // Select for a record that acts on a hand item: null unless hand names one.
+    // Select for a record that acts on a hand item: the item, or null unless hand
+    // names one (-1 still empties the hands, anything else changes nothing).
     CHunterItem* SelectHandItem(int32_t hand);
     // The item of a record's item index, null unless it names one.
     CHunterItem* ItemAt(int32_t index) const;

@@ -300,3 +300,34 @@ TEST_F(HunterRecords, TheCreationDataCarriesTheInfractionAndTheItemStates) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Inventory().GetItemCount(), 2);
 }
+
+TEST_F(HunterRecords, AVehicleNearbyIsEnteredAndLeftAndTheCopiesFollow) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Mildred"});
+    CHunterAgent* copy = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2", "Mildred"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    CTestHunterItem* horse = match->items[1];
+    CTestHunterItem* copiedHorse = match->items[3];
+    ASSERT_EQ(horse->GetType(2), kItemVehicle);
+    horse->position = hunter->GetBody()->GetPosition() + vec3(30.0f, 0.0f, 0.0f);
+    Step(kFps / 2);
+    Script("0 press E\n");
+    Step(2);
+    EXPECT_EQ(hunter->GetHolder(), horse);
+    EXPECT_EQ(horse->enters, 1);
+    EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), -1) << "the rifle is put away to ride";
+    EXPECT_TRUE(hunter->IsInVehicle());
+    // The copy mounts its own horse on the status that says so, once.
+    Step(3);
+    EXPECT_EQ(copy->GetHolder(), copiedHorse);
+    EXPECT_EQ(copiedHorse->enters, 1);
+    Step(kFps + 2);  // the next scan offers to get off
+    EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveVehicle);
+    Script("0 press E\n");
+    Step(3);
+    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(horse->leaves, 1);
+    EXPECT_EQ(copy->GetHolder(), nullptr) << "the leave record reached the copy";
+    EXPECT_EQ(copiedHorse->leaves, 1);
+    EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 0) << "the rifle is taken up again";
+}
