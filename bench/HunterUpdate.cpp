@@ -16,6 +16,7 @@
 #include "agents/AgentFactory.h"
 #include "agents/FPSPhysics.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterControls.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInitData.h"
@@ -163,9 +164,11 @@ struct Sample {
         data.Model = i % 2 ? "Sarah" : "Jim";
         data.Skills.Init();
         agent->SetRef(CObjectRef(-1, i + 1));
-        if (agent->Init(&data, 1))
+        if (agent->Init(&data, 1)) {
+            // Every copy works out its view (a new hunter waits for the screens).
+            static_cast<CHunterAgent*>(agent.get())->Camera().SetMode(CHunterCamera::kFirstPerson);
             match->agents[agent->GetRef()] = std::move(agent);
-        else
+        } else
             std::fprintf(stderr, "hunter %d did not start\n", i);
     }
     void Frame() {
