@@ -137,45 +137,54 @@ const char* CHunterAgent::GetItemName(int itemId) const {
     return profile ? profile->GetName() : "";
 }
 
+// Profile values are held finite and within what the world can take: a damaged
+// profile ("1e39", read as the largest float) never reaches a position or a speed.
 float CHunterAgent::StanceVelocity(int stance, int speed) const {
     if (!m_resource || stance < 0 || stance > kProne)
         return 0.0f;
-    return std::max(FiniteOr(m_resource->GetVelocity(stance, speed ? 1 : 0), 0.0f), 0.0f) *
+    return std::clamp(FiniteOr(m_resource->GetVelocity(stance, speed ? 1 : 0), 0.0f), 0.0f,
+                      kMaxKmh) *
            kSpeedFactor;
 }
 
 float CHunterAgent::EyeHeight(int stance) const {
     if (!m_resource || stance < 0 || stance > kProne)
         return 0.0f;
-    return FiniteOr(m_resource->GetEyesHeight(stance), 0.0f) * kLengthFactor - 1.2f;
+    const float metres =
+        std::clamp(FiniteOr(m_resource->GetEyesHeight(stance), 0.0f), 0.0f, kMaxMetres);
+    return metres * kLengthFactor - 1.2f;
 }
 
 float CHunterAgent::GeneralValue(int i) const {
     if (!m_resource || i < 0 || i >= CHunterResource::kGeneralValueCount)
         return 0.0f;
-    return FiniteOr(m_resource->GetGeneralValue(i), 0.0f);
+    return std::clamp(FiniteOr(m_resource->GetGeneralValue(i), 0.0f), -kMaxTuning, kMaxTuning);
 }
 
 float CHunterAgent::SkillTuning(int i) const {
     if (!m_resource || i < 0 || i >= CHunterResource::kSkillValueCount)
         return 0.0f;
-    return FiniteOr(m_resource->GetSkillValue(i), 0.0f);
+    return std::clamp(FiniteOr(m_resource->GetSkillValue(i), 0.0f), -kMaxTuning, kMaxTuning);
 }
 
 float CHunterAgent::MaxWaterDepth(int stance) const {
     if (!m_resource || stance < 0 || stance > kProne)
         return 0.0f;
-    return FiniteOr(m_resource->GetMaxWaterHeight(stance), 0.0f) * kLengthFactor;
+    return std::clamp(FiniteOr(m_resource->GetMaxWaterHeight(stance), 0.0f), 0.0f, kMaxMetres) *
+           kLengthFactor;
 }
 
 float CHunterAgent::FPS(int animation) const {
     if (!m_resource || animation < 0 || animation >= CHunterResource::kAnimationCount)
         return 0.0f;
-    return FiniteOr(m_resource->GetFPS(animation), 0.0f);
+    return std::clamp(FiniteOr(m_resource->GetFPS(animation), 0.0f), -kMaxTuning, kMaxTuning);
 }
 
 float CHunterAgent::PlayStopSpeed() const {
-    return m_resource ? FiniteOr(m_resource->GetPlayStopAtSpeed(), 0.0f) * kSpeedFactor : 0.0f;
+    if (!m_resource)
+        return 0.0f;
+    return std::clamp(FiniteOr(m_resource->GetPlayStopAtSpeed(), 0.0f), 0.0f, kMaxKmh) *
+           kSpeedFactor;
 }
 
 // ---- skills
@@ -699,8 +708,12 @@ void CHunterAgent::FillBodyParameters(CFPSBody* body) {
         p.CeilingGap = 1.2f;
         p.StepHeight = 8.0f;
         p.SpeedLimit = m_motion->GetMaxSpeed();
-        p.Acceleration = m_resource ? FiniteOr(m_resource->GetAcceleration(), 0.0f) : 0.0f;
-        p.Friction = m_resource ? FiniteOr(m_resource->GetFriction(), 0.0f) : 0.0f;
+        p.Acceleration =
+            m_resource ? std::clamp(FiniteOr(m_resource->GetAcceleration(), 0.0f), 0.0f, kMaxTuning)
+                       : 0.0f;
+        p.Friction = m_resource
+                         ? std::clamp(FiniteOr(m_resource->GetFriction(), 0.0f), 0.0f, kMaxTuning)
+                         : 0.0f;
         p.WaterBlocks = 1;
         p.MaxWaterDepth = MaxWaterDepth(m_motion->GetStance());
     }

@@ -58,6 +58,11 @@ public:
     static constexpr float kSpeedFactor = 2.777778f;
     static constexpr float kLengthFactor = 10.0f;
     static constexpr int kSkillCount = 8;
+    // The widest profile values the hunter takes: speeds (km/h), lengths (metres) and
+    // the other tuning values.
+    static constexpr float kMaxKmh = 1000.0f;
+    static constexpr float kMaxMetres = 100.0f;
+    static constexpr float kMaxTuning = 1.0e6f;
 
     enum Stance : int32_t { kStand = 0, kCrouch = 1, kProne = 2 };
 
@@ -147,9 +152,10 @@ public:
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
     CAgent* GetPlayerAgent() const;
 
-    // Profile values, held finite: speed (world units per second) of a stance walking
-    // (0) or running (1); eye height of a stance (world units above the feet, less the
-    // 1.2 the body keeps below its ceiling); General, Skills and water values.
+    // Profile values, held finite and within the limits above: speed (world units per
+    // second) of a stance walking (0) or running (1); eye height of a stance (world
+    // units above the feet, less the 1.2 the body keeps below its ceiling); General,
+    // Skills and water values.
     float StanceVelocity(int stance, int speed) const;
     float EyeHeight(int stance) const;
     float GeneralValue(int i) const;

@@ -1,6 +1,7 @@
 #include "agents/HunterMessages.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "agents/BottleAgent.h"
 #include "agents/FPSBody.h"
@@ -102,6 +103,12 @@ CHunterItem* CHunterMessages::ItemAt(int32_t index) const {
 
 void CHunterMessages::Handle(const EventStatusRecord& r) {
     using E = EventStatusRecord;
+    // A peer's record may carry infinite floats (only what is not a number is refused
+    // on reading); such a record places nothing anywhere.
+    if (!IsFiniteVector(r.Vector1) || !IsFiniteVector(r.Vector2) ||
+        !IsFiniteVector(r.Orientation.u) || !IsFiniteVector(r.Orientation.v) ||
+        !IsFiniteVector(r.Orientation.n) || !std::isfinite(r.HitValue))
+        return;
     switch (r.Kind) {
         case E::kUseItem:
         case E::kFire:

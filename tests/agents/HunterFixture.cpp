@@ -10,6 +10,7 @@ using hunter_test::g_now;
 
 void HunterFixture::SetUp() {
     base.CopySampleTree();
+    PrepareData();
     SetTimeSource(&hunter_test::Now);
     g_now = 100.0;
     tagFrontEndOptions quiet;

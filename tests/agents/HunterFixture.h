@@ -227,6 +227,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Changes the copied sample tree before the profiles are read.
+    virtual void PrepareData() {}
 
     // A hunter of the player's (local) or a copy of another peer's, at x, z facing
     // heading, carrying the named items. Null (with the failure logged) when its Init

@@ -14,6 +14,7 @@
 #include "agents/HunterMotion.h"
 #include "agents/HunterTaunts.h"
 #include "items/ItemStateRecord.h"
+#include "model/3DAnim.h"
 #include "tests/agents/HunterFixture.h"
 
 namespace {
@@ -330,4 +331,64 @@ TEST_F(HunterRecords, AVehicleNearbyIsEnteredAndLeftAndTheCopiesFollow) {
     EXPECT_EQ(copy->GetHolder(), nullptr) << "the leave record reached the copy";
     EXPECT_EQ(copiedHorse->leaves, 1);
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 0) << "the rifle is taken up again";
+}
+
+TEST_F(HunterRecords, InfiniteFloatsFromAPeerPlaceNothing) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Mildred"});
+    ASSERT_NE(hunter, nullptr);
+    CTestHunterItem* rifle = match->items[0];
+    CTestAnimal* deer = AddAnimal(60.0f, 100.0f);
+    auto projectile = hunter->Messages().NewRecord(EventStatusRecord::kProjectile);
+    projectile->ItemIndex = 0;
+    projectile->Vector2 = vec3(0.0f, std::numeric_limits<float>::infinity(), 0.0f);
+    hunter->Messages().Post(std::move(projectile));
+    hunter->PostEvent10(deer->GetRef(), 0, std::numeric_limits<float>::infinity(), 0, vec3(),
+                        vec3(), 1, 0);
+    Handle(hunter);
+    EXPECT_TRUE(rifle->calls.empty());
+    ASSERT_EQ(deer->hits.size(), 1u) << "the hit is made finite where it is posted";
+    EXPECT_EQ(deer->hits[0].distance, 0.0f);
+}
+
+// A damaged hunter profile: speeds beyond any float, an eye height that is not a
+// number, a stance that cannot move and a turn strength of no measure.
+class HunterDamagedProfile : public HunterFixture {
+protected:
+    void PrepareData() override {
+        const std::string file = "Game\\Data\\Hunters\\Profile.txt";
+        std::string text = base.ReadFile(file);
+        auto set = [&](const std::string& key, const std::string& value) {
+            const size_t at = text.find(key + " = ");
+            ASSERT_NE(at, std::string::npos) << key;
+            const size_t end = text.find(';', at);
+            text.replace(at, end - at, key + " = " + value);
+        };
+        set("Velocity[Stand][Run]", "1e39");
+        set("Velocity[Crouch][Walk]", "0");
+        set("EyesHeight[Crouch]", "nan");
+        set("KeyYawStrength", "1e40");
+        base.WriteFile(file, text);
+    }
+};
+
+TEST_F(HunterDamagedProfile, KeepsTheHunterOnTheGround) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
+    ASSERT_NE(hunter, nullptr);
+    hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
+    Script("0 down W\n0 down RIGHT\n1 up W\n1 up RIGHT\n1 press C\n1.5 down W\n");
+    Step(3 * kFps);
+    EXPECT_TRUE(IsFiniteVector(hunter->GetBody()->GetPosition()));
+    EXPECT_TRUE(IsFiniteVector(hunter->GetViewPosition()));
+    EXPECT_TRUE(std::isfinite(hunter->GetBody()->GetHeading()));
+    EXPECT_TRUE(std::isfinite(hunter->Motion().GetMaxSpeed()));
+    EXPECT_LE(hunter->Motion().GetMaxSpeed(),
+              CHunterAgent::kMaxKmh * CHunterAgent::kSpeedFactor * 1.25f);
+    // Crouched with no crouching speed: no movement, and the crouch animation stands.
+    EXPECT_EQ(hunter->Motion().GetStance(), CHunterAgent::kCrouch);
+    EXPECT_LT(hunter->GetBody()->GetSpeed(), 0.5f);
+    AnimState* crouch = hunter->GetThirdPersonAnim()->FindAnimationByName(
+        "Data\\Hunters\\Common\\Anim\\crouch.skl");
+    ASSERT_NE(crouch, nullptr);
+    EXPECT_TRUE(std::isfinite(crouch->speed));
+    EXPECT_TRUE(std::isfinite(crouch->position));
 }
