@@ -96,7 +96,8 @@ int CHunterEngine::CreateLevel(const std::string& location) {
             player->ResetOnGameStart();
     if (CLog* log = GetGameLog(); log && level)
         log->Normal("*** Level \"%s\" loaded: %d animals in %d groups.", level->GetName(),
-                    static_cast<int>(level->GetAnimalCount()), static_cast<int>(level->GetGroupCount()));
+                    static_cast<int>(level->GetAnimalCount()),
+                    static_cast<int>(level->GetGroupCount()));
     return 1;
 }
 
@@ -141,7 +142,8 @@ int CHunterEngine::CreateMovableLocal(int kind, const CSerializable& data, const
     return 1;
 }
 
-int CHunterEngine::CreateHunterAgent(const ControlBinding* bindings, const CHunterInitData& hunter) {
+int CHunterEngine::CreateHunterAgent(const ControlBinding* bindings,
+                                     const CHunterInitData& hunter) {
     if (m_runMode == RunModeDedicated || m_runMode == RunModePlayback ||
         m_runMode == RunModeWildlife || !m_localPeer)
         return 0;

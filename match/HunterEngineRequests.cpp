@@ -38,26 +38,26 @@ void CHunterEngine::DispatchPendingRequest() {
         return;
     m_pendingRequest.Type = kNoRequest;
     switch (request.Type) {
-    case CVoteMessage::kFinish:
-        LeaveMatch(0, 0);
-        break;
-    case CVoteMessage::kChangeMap:
-        ChangeMap(request.MapName.c_str(), request.MapByte);
-        break;
-    case CVoteMessage::kTimeLimit:
-        SetTimeLimit(static_cast<int>(std::min<uint32_t>(request.Value, 1000u)));
-        break;
-    case CVoteMessage::kGameType:
-        ChangeGameType(request.GameType);
-        break;
-    case CVoteMessage::kKick:
-        KickPlayer(request.Target);
-        break;
-    case CVoteMessage::kBan:
-        BanPlayer(request.Target);
-        break;
-    default:
-        break;
+        case CVoteMessage::kFinish:
+            LeaveMatch(0, 0);
+            break;
+        case CVoteMessage::kChangeMap:
+            ChangeMap(request.MapName.c_str(), request.MapByte);
+            break;
+        case CVoteMessage::kTimeLimit:
+            SetTimeLimit(static_cast<int>(std::min<uint32_t>(request.Value, 1000u)));
+            break;
+        case CVoteMessage::kGameType:
+            ChangeGameType(request.GameType);
+            break;
+        case CVoteMessage::kKick:
+            KickPlayer(request.Target);
+            break;
+        case CVoteMessage::kBan:
+            BanPlayer(request.Target);
+            break;
+        default:
+            break;
     }
 }
 
@@ -117,7 +117,8 @@ int CHunterEngine::BanPlayer(const CObjectRef& player) {
 
 int CHunterEngine::CallVote(const CVoteMessage& request) {
     CMatchAgent* agent = GetMatchAgent();
-    auto* player = m_localPeer ? dynamic_cast<CPlayerAgent*>(m_localPeer->GetLocalPlayer()) : nullptr;
+    auto* player =
+        m_localPeer ? dynamic_cast<CPlayerAgent*>(m_localPeer->GetLocalPlayer()) : nullptr;
     if (!agent || agent->GetValue(kParamAllowVoting) == 0 || agent->IsVoteRunning() || !player)
         return 0;
     return player->SendVoteRequest(request);
@@ -125,7 +126,8 @@ int CHunterEngine::CallVote(const CVoteMessage& request) {
 
 int CHunterEngine::CastVote(int yes) {
     CMatchAgent* agent = GetMatchAgent();
-    auto* player = m_localPeer ? dynamic_cast<CPlayerAgent*>(m_localPeer->GetLocalPlayer()) : nullptr;
+    auto* player =
+        m_localPeer ? dynamic_cast<CPlayerAgent*>(m_localPeer->GetLocalPlayer()) : nullptr;
     if (!agent || !agent->IsVoteRunning() || !player || agent->HasVoted(player->GetRef()))
         return 0;
     return player->SendVote(yes);
@@ -144,7 +146,8 @@ int CHunterEngine::SendChat(const char* text) {
         agent->PostMessageType9(text ? text : "");
         return 1;
     }
-    auto* player = m_localPeer ? dynamic_cast<CPlayerAgent*>(m_localPeer->GetLocalPlayer()) : nullptr;
+    auto* player =
+        m_localPeer ? dynamic_cast<CPlayerAgent*>(m_localPeer->GetLocalPlayer()) : nullptr;
     return player ? player->SendChat(text ? text : "") : 0;
 }
 
@@ -182,8 +185,9 @@ void CHunterEngine::ReportAnimalKilled(CAgent* animal, const CKillRecord& record
     if (hunter && animal)
         hunter->ReportShot(animal->GetRef());
     const auto* globals =
-        m_database ? static_cast<const CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals))
-                   : nullptr;
+        m_database
+            ? static_cast<const CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals))
+            : nullptr;
     CLog* log = GetGameLog();
     if (!log || !globals || !globals->GetTweak(CGlobalsResource::kLogWeaponShotInfo))
         return;

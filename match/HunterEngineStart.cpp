@@ -68,7 +68,8 @@ int CHunterEngine::FailStart(int reason) {
 
 int CHunterEngine::StartServerObject(int port, int localOnly) {
     CEngineInterface* engine = Engine();
-    return engine && engine->GetNetworkServer()->Start(m_gameTitle.c_str(), port, localOnly) ? 1 : 0;
+    return engine && engine->GetNetworkServer()->Start(m_gameTitle.c_str(), port, localOnly) ? 1
+                                                                                             : 0;
 }
 
 bool CHunterEngine::CreateLocalPeer(int32_t id, int authority, int networked) {
@@ -136,7 +137,8 @@ int CHunterEngine::StartSinglePlayer(const CPlayerInitData* player, const HuntRu
     return 1;
 }
 
-int CHunterEngine::StartHosted(const CPlayerInitData* player, const ProfileParameterBlock& parameters,
+int CHunterEngine::StartHosted(const CPlayerInitData* player,
+                               const ProfileParameterBlock& parameters,
                                CMatchEventListener* listener, CLoadingListener* loading) {
     CMatchResource record;
     if (!PrepareStart(listener, loading))
@@ -206,7 +208,8 @@ int CHunterEngine::JoinServer(const CPlayerInitData* player, const CJoinSettings
     SetPhase(kExitReasonNone);
     if (!CreateLocalPeer(kUnassignedPeerId, 0, 1))
         return FailStart(16);
-    std::unique_ptr<CRemotePeer> host = m_peerFactory ? m_peerFactory->CreateClientPeer(*player) : nullptr;
+    std::unique_ptr<CRemotePeer> host =
+        m_peerFactory ? m_peerFactory->CreateClientPeer(*player) : nullptr;
     if (!host) {
         LogError("*** Error while calling \"CRemoteNetworkPeer::InitClient\"!!!");
         return FailStart(16);
@@ -217,8 +220,8 @@ int CHunterEngine::JoinServer(const CPlayerInitData* player, const CJoinSettings
     return 1;
 }
 
-int CHunterEngine::StartObservation(const ObservationRulesBlock& rules, CMatchEventListener* listener,
-                                    CLoadingListener* loading) {
+int CHunterEngine::StartObservation(const ObservationRulesBlock& rules,
+                                    CMatchEventListener* listener, CLoadingListener* loading) {
     CMatchResource record;
     if (!PrepareStart(listener, loading))
         return 0;

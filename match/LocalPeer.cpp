@@ -56,17 +56,17 @@ int CLocalPeer::CreateLocalAgent(std::unique_ptr<CAgent> agent) {
     agent->SetRef(CObjectRef(GetId(), m_nextIndex));
     CAgent** cache = nullptr;
     switch (agent->GetType(-1)) {
-    case kAgentPlayer:
-        cache = &m_localPlayer;
-        break;
-    case kAgentHunter:
-        cache = &m_localHunter;
-        break;
-    case kAgentSpectator:
-        cache = &m_localSpectator;
-        break;
-    default:
-        break;
+        case kAgentPlayer:
+            cache = &m_localPlayer;
+            break;
+        case kAgentHunter:
+            cache = &m_localHunter;
+            break;
+        case kAgentSpectator:
+            cache = &m_localSpectator;
+            break;
+        default:
+            break;
     }
     if (cache && *cache)
         return 0;

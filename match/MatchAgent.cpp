@@ -11,10 +11,10 @@
 #include "data/LevelResource.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
+#include "match/HunterView.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchMessage.h"
-#include "match/HunterView.h"
 #include "match/MatchResults.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
@@ -104,8 +104,9 @@ float CMatchAgent::GetElapsedSeconds() const {
 const CGlobalsResource* CMatchAgent::Globals() const {
     CHunterEngine* match = GetHunterEngine();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
-    return database ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
-                    : nullptr;
+    return database
+               ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
+               : nullptr;
 }
 
 void CMatchAgent::ResetWeather() {
@@ -240,7 +241,8 @@ void CMatchAgent::UpdateClock(float dt) {
                 params.ElapsedSeconds = m_clockTarget;
                 m_clockSyncPending = 0;
             } else {
-                params.ElapsedSeconds += (m_clockTarget - params.ElapsedSeconds) * static_cast<float>(f);
+                params.ElapsedSeconds +=
+                    (m_clockTarget - params.ElapsedSeconds) * static_cast<float>(f);
             }
         }
     }
@@ -283,50 +285,50 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
     CHunterEngine* match = GetHunterEngine();
     CMatchEventListener* listener = Listener();
     switch (m.Type) {
-    case CMatchMessage::kParameter:
-        HandleParameter(m);
-        break;
-    case CMatchMessage::kGameStart:
-        if (!IsLocal()) {
-            GetParameters().ElapsedSeconds = 0.0f;
-            m_clockSyncPending = 0;
-        }
-        break;
-    case CMatchMessage::kSeed:
-        GetParameters().seed = m.Seed;
-        ResetWeather();
-        break;
-    case CMatchMessage::kClock:
-        if (!IsLocal()) {
-            m_clockTarget = m.Clock;
-            m_clockSyncStart = Now();
-            m_clockSyncPending = 1;
-        }
-        break;
-    case CMatchMessage::kLevel:
-        if (!IsLocal() && GetPeer() && !GetPeer()->GetLevelAgent() && match) {
-            const int result = LoadLevel(m.Text.c_str());
-            if (result != 0)
-                match->SetPhase(result == 1 ? 12 : 13);
-        }
-        break;
-    case CMatchMessage::kResults:
-        if (!IsLocal()) {
+        case CMatchMessage::kParameter:
+            HandleParameter(m);
+            break;
+        case CMatchMessage::kGameStart:
+            if (!IsLocal()) {
+                GetParameters().ElapsedSeconds = 0.0f;
+                m_clockSyncPending = 0;
+            }
+            break;
+        case CMatchMessage::kSeed:
+            GetParameters().seed = m.Seed;
+            ResetWeather();
+            break;
+        case CMatchMessage::kClock:
+            if (!IsLocal()) {
+                m_clockTarget = m.Clock;
+                m_clockSyncStart = Now();
+                m_clockSyncPending = 1;
+            }
+            break;
+        case CMatchMessage::kLevel:
+            if (!IsLocal() && GetPeer() && !GetPeer()->GetLevelAgent() && match) {
+                const int result = LoadLevel(m.Text.c_str());
+                if (result != 0)
+                    match->SetPhase(result == 1 ? 12 : 13);
+            }
+            break;
+        case CMatchMessage::kResults:
+            if (!IsLocal()) {
+                if (listener)
+                    listener->OnMatchResults(m);
+                if (match)
+                    match->StopRecording(0);
+                if (GetPeer())
+                    GetPeer()->RemoveTransientAgents();
+            }
+            break;
+        case CMatchMessage::kText:
             if (listener)
-                listener->OnMatchResults(m);
-            if (match)
-                match->StopRecording(0);
-            if (GetPeer())
-                GetPeer()->RemoveTransientAgents();
-        }
-        break;
-    case CMatchMessage::kText:
-        if (listener)
-            listener->OnServerMessage(m.Text.c_str());
-        break;
-    default:
-        HandleVoteMessage(m);
-        break;
+                listener->OnServerMessage(m.Text.c_str());
+            break;
+        default:
+            HandleVoteMessage(m);
+            break;
     }
 }
 
@@ -456,9 +458,9 @@ int CMatchAgent::GetVoteState(int* needed, int* yes, int* no, float* secondsLeft
     if (no)
         *no = m_votesNo;
     if (secondsLeft)
-        *secondsLeft = static_cast<float>(
-            std::clamp(static_cast<double>(kVoteSeconds) - (Now() - m_voteStart), 0.0,
-                       static_cast<double>(kVoteSeconds)));
+        *secondsLeft =
+            static_cast<float>(std::clamp(static_cast<double>(kVoteSeconds) - (Now() - m_voteStart),
+                                          0.0, static_cast<double>(kVoteSeconds)));
     return 1;
 }
 
@@ -474,7 +476,8 @@ int CMatchAgent::StartVote(const CObjectRef& caller, const CVoteMessage& request
     if (request.Type < 0 || request.Type >= CVoteMessage::kTypeCount)
         return 0;
     if (request.Type == CVoteMessage::kChangeMap &&
-        !(match && match->GetDatabase() && FindLevel(*match->GetDatabase(), request.MapName.c_str())))
+        !(match && match->GetDatabase() &&
+          FindLevel(*match->GetDatabase(), request.MapName.c_str())))
         return 0;
     if ((request.Type == CVoteMessage::kKick || request.Type == CVoteMessage::kBan) &&
         !(request.Target.IsValid() && peer->FindAgent(request.Target)))
@@ -500,7 +503,8 @@ int CMatchAgent::StartVote(const CObjectRef& caller, const CVoteMessage& request
 
 int CMatchAgent::CastVote(const CObjectRef& voter, int yes) {
     if (!IsLocal() || !m_voteRunning || HasVoted(voter) ||
-        std::find(m_eligibleVoters.begin(), m_eligibleVoters.end(), voter) == m_eligibleVoters.end())
+        std::find(m_eligibleVoters.begin(), m_eligibleVoters.end(), voter) ==
+            m_eligibleVoters.end())
         return 0;
     (yes ? m_votesYes : m_votesNo) += 1;
     m_voters.push_back(voter);
@@ -548,9 +552,8 @@ void CMatchAgent::PostResults(int reason, int flag) {
             const auto* hunter = dynamic_cast<const CHunterView*>(agent.get());
             if (agent->GetType(-1) != kAgentHunter || !hunter)
                 continue;
-            results.Results.push_back(MakeResultEntry(ref, hunter->GetPlayerName(),
-                                                      hunter->GetInfraction(),
-                                                      hunter->GetTrophyList()));
+            results.Results.push_back(MakeResultEntry(
+                ref, hunter->GetPlayerName(), hunter->GetInfraction(), hunter->GetTrophyList()));
         }
     }
     // The wire counts at most 255 entries.
@@ -583,9 +586,11 @@ void CMatchAgent::PickRandomLevel() {
     if (levels.empty())
         return;
     CRandom& random = GetGlobalRandom();
-    CLevelResource* level = levels[static_cast<size_t>(random.NextMod(static_cast<int32_t>(levels.size())))];
+    CLevelResource* level =
+        levels[static_cast<size_t>(random.NextMod(static_cast<int32_t>(levels.size())))];
     int season = random.NextMod(3);
-    for (int tries = 1; tries < 100 && !level->HasSeason(season); ++tries) season = random.NextMod(3);
+    for (int tries = 1; tries < 100 && !level->HasSeason(season); ++tries)
+        season = random.NextMod(3);
     PostMessagePair(level->GetFilePath().c_str(), season);
 }
 

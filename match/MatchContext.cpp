@@ -71,9 +71,9 @@ CLevelContext CMatchContext::GetLevelContext() {
     context.world = services ? services->engine : nullptr;
     context.sound = services ? services->sndfx : nullptr;
     CDatabase* database = m_match.GetDatabase();
-    context.globals = database ? static_cast<const CGlobalsResource*>(
-                                     database->GetFirstOfKind(kProfileGlobals))
-                               : nullptr;
+    context.globals =
+        database ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
+                 : nullptr;
     CMatchAgent* agent = m_match.GetMatchAgent();
     context.matchRunning = agent ? 1 : 0;
     context.runMode = m_match.GetRunMode();

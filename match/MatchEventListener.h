@@ -9,9 +9,11 @@
 // as arguments, never as a format.
 #include <cstdint>
 
+class CHunterInitData;
 class CMatchMessage;
 class CObjectRef;
 class CVoteMessage;
+struct TrophyRecord;
 
 class CMatchEventListener {
 public:
@@ -45,8 +47,23 @@ public:
     virtual void OnChatLine(const char* playerName, const char* text) {}
     // A text of the server (a dedicated server's operator).
     virtual void OnServerMessage(const char* text) {}
-    // The local spectator asks for the chat entry.
+    // The local spectator (or hunter) asks for the chat entry.
     virtual void OnChatInputRequested(const CObjectRef& player) {}
+
+    // ---- hunters
+    // Whether a hunter may enter the game; false refuses it.
+    virtual bool IsHunterValid(const CHunterInitData& hunter) { return true; }
+    // A hunter took a trophy.
+    virtual void OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) {}
+    // A hunter became illegal for a reason 0..5 ("Not_Illegal", "Bag_Limit_Exceeded",
+    // "Protected_Specie_Killed", "Killed_Animal_on_Water", "Not_Bad_Attitude",
+    // "Shooting_Fawns").
+    virtual void OnInfraction(const CObjectRef& hunter, int reason) {}
+    // A player was kicked for shooting another hunter.
+    virtual void OnPeopleShooter(const char* playerName) {}
+    // The local hunter met an in-game error: 5 the end of the hunting area, 6 water
+    // too deep to enter.
+    virtual void OnInGameError(int index) {}
 
     // ---- votes and results
     virtual void OnVoteStarted(const char* callerName, const CVoteMessage& request) {}

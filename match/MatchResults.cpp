@@ -52,8 +52,8 @@ bool ShouldSwap(const CMatchResultEntry& earlier, const CMatchResultEntry& later
 
 }  // namespace
 
-CMatchResultEntry MakeResultEntry(const CObjectRef& hunter, const std::string& name,
-                                  int infraction, const std::vector<TrophyRecord>& trophies) {
+CMatchResultEntry MakeResultEntry(const CObjectRef& hunter, const std::string& name, int infraction,
+                                  const std::vector<TrophyRecord>& trophies) {
     CMatchResultEntry e;
     e.Hunter = hunter;
     e.Name = name;
@@ -93,8 +93,8 @@ int MarkWinners(std::vector<CMatchResultEntry>& entries, int gameType, int ended
     int winners = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const bool isWinner =
-            static_cast<int>(i) == chosen ||
-            (gameType != 3 && HoldsTrophy(entries[i]) && EqualOnDeciding(entries[i], winner, gameType));
+            static_cast<int>(i) == chosen || (gameType != 3 && HoldsTrophy(entries[i]) &&
+                                              EqualOnDeciding(entries[i], winner, gameType));
         if (isWinner)
             ++winners;
         entries[i].IsWinner = isWinner ? 1 : 0;

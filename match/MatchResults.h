@@ -17,8 +17,8 @@
 // The entry of one hunter: out (an infraction) gives {out, 0 taken, -1, -1};
 // otherwise Taken counts every trophy and the scores are over the male ones (-1.0
 // when there is none).
-CMatchResultEntry MakeResultEntry(const CObjectRef& hunter, const std::string& name,
-                                  int infraction, const std::vector<TrophyRecord>& trophies);
+CMatchResultEntry MakeResultEntry(const CObjectRef& hunter, const std::string& name, int infraction,
+                                  const std::vector<TrophyRecord>& trophies);
 
 // Whether the entry holds a trophy (see above).
 bool HoldsTrophy(const CMatchResultEntry& entry);
@@ -27,8 +27,7 @@ bool HoldsTrophy(const CMatchResultEntry& entry);
 // none, 0 when the game ended normally (the day or the time ran out), else 3 for
 // a game ended by the match (a vote, the first trophy) and 4 for one stopped from
 // outside (flag set).
-int MarkWinners(std::vector<CMatchResultEntry>& entries, int gameType, int endedNormally,
-                int flag);
+int MarkWinners(std::vector<CMatchResultEntry>& entries, int gameType, int endedNormally, int flag);
 
 // Orders the entries for showing (one exchange pass over every pair).
 void OrderResults(std::vector<CMatchResultEntry>& entries, int gameType);

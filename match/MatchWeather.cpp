@@ -88,10 +88,10 @@ float CMatchWeather::StepThunder(float t, const CGlobalsResource& g) {
     const float amount = m_wind.weatherAmount;
     if (amount < minimum)
         return -1.0f;
-    const float v = 2.0f * Noise(m_thunder, t * g.GetLevelValue(G::kThunderFXSpeed) +
-                                                Offset(71.1233f));
-    const bool crossed = (v < 0.0f && m_thunderPrevious > 0.0f) ||
-                         (v > 0.0f && m_thunderPrevious < 0.0f);
+    const float v =
+        2.0f * Noise(m_thunder, t * g.GetLevelValue(G::kThunderFXSpeed) + Offset(71.1233f));
+    const bool crossed =
+        (v < 0.0f && m_thunderPrevious > 0.0f) || (v > 0.0f && m_thunderPrevious < 0.0f);
     m_thunderPrevious = v;
     if (!crossed)
         return -1.0f;

@@ -192,24 +192,24 @@ void CPlayerAgent::HandleMessages() {
         if (!r)
             continue;
         switch (r->Kind) {
-        case CAgentEventRecord::kChat:
-            if (CMatchEventListener* listener = Listener())
-                listener->OnChatLine(GetName(), r->Text.c_str());
-            break;
-        case CAgentEventRecord::kVoteRequest:
-            if (authority && match)
-                match->StartVote(GetRef(), r->Vote);
-            break;
-        case CAgentEventRecord::kVote:
-            if (authority && match)
-                match->CastVote(GetRef(), r->VoteValue);
-            break;
-        case CAgentEventRecord::kScore:
-            if (!authority)
-                m_score = {r->Out, r->Taken, r->TotalScore, r->BestScore};
-            break;
-        default:
-            break;
+            case CAgentEventRecord::kChat:
+                if (CMatchEventListener* listener = Listener())
+                    listener->OnChatLine(GetName(), r->Text.c_str());
+                break;
+            case CAgentEventRecord::kVoteRequest:
+                if (authority && match)
+                    match->StartVote(GetRef(), r->Vote);
+                break;
+            case CAgentEventRecord::kVote:
+                if (authority && match)
+                    match->CastVote(GetRef(), r->VoteValue);
+                break;
+            case CAgentEventRecord::kScore:
+                if (!authority)
+                    m_score = {r->Out, r->Taken, r->TotalScore, r->BestScore};
+                break;
+            default:
+                break;
         }
     }
 }
@@ -219,7 +219,8 @@ int32_t CPlayerAgent::SenderId() const {
 }
 
 int CPlayerAgent::SendChat(const char* text) {
-    std::unique_ptr<CAgentEventRecord> chat = CAgentEventRecord::MakeChat(SenderId(), text ? text : "");
+    std::unique_ptr<CAgentEventRecord> chat =
+        CAgentEventRecord::MakeChat(SenderId(), text ? text : "");
     if (!chat)
         return 0;
     PostEvent(std::move(chat));

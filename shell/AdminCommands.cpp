@@ -2,8 +2,6 @@
 // checks each makes before it reaches the match controller, in the order it makes
 // them. Their work (recording, voting, administration, cheats) comes with the
 // recording peer; until then they answer "not implemented" after their checks.
-#include "shell/MatchCommands.h"
-
 #include <strings.h>
 
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "match/MatchParameters.h"
 #include "shell/CommandReplies.h"
 #include "shell/GameCommands.h"
+#include "shell/MatchCommands.h"
 #include "shell/PlayerProfile.h"
 
 namespace {

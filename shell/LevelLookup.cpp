@@ -63,7 +63,7 @@ CLevelResource* FindLevelByNameOrPath(CDatabase& database, const char* text, int
         return level;
     CProfile* profile = text ? database.FindByName(text) : nullptr;
     return profile && profile->GetType() == kProfileLevels ? static_cast<CLevelResource*>(profile)
-                                                            : nullptr;
+                                                           : nullptr;
 }
 
 int ListLevelAnimals(CDatabase& database, const CLevelResource& level,

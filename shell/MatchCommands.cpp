@@ -75,10 +75,10 @@ CLoadingListener* Loading() {
 CLevelResource* FindBlockLevel(CHunterEngine& match, CParameterBlock& block) {
     const std::string location = block.Text(kParamLocation);
     CDatabase* database = match.GetDatabase();
-    CLevelResource* level =
-        database ? FindLevelByNameOrPath(*database, location.c_str(),
-                                         static_cast<int>(block.Value(kParamSeason)))
-                 : nullptr;
+    CLevelResource* level = database
+                                ? FindLevelByNameOrPath(*database, location.c_str(),
+                                                        static_cast<int>(block.Value(kParamSeason)))
+                                : nullptr;
     if (!level) {
         RefuseLevelNotFound(location.c_str());
         return nullptr;
@@ -115,8 +115,9 @@ void ReadMessageOfTheDay() {
         return;
     const int size = disk->GetSize(file);
     if (size >= kMotdRoom)
-        CommandReplyWarning("*** Your \"MOTD.TXT\" is too long (%d bytes). Please limit it to %d chars.",
-                            size, kMotdRoom - 1);
+        CommandReplyWarning(
+            "*** Your \"MOTD.TXT\" is too long (%d bytes). Please limit it to %d chars.", size,
+            kMotdRoom - 1);
     char text[kMotdRoom] = {};
     int read = 0;
     const int wanted = size < kMotdRoom - 1 ? (size > 0 ? size : 0) : kMotdRoom - 1;
@@ -169,7 +170,8 @@ int RunMatchSingle(CHunterEngine& match, char* argument) {
 namespace {
 
 int HostDedicated(CHunterEngine& match, CPlayerProfile& profile, const CLevelResource& level) {
-    CommandReplyNormal("Hosting a dedicated server multi-player match at \"%s\"...", level.GetName());
+    CommandReplyNormal("Hosting a dedicated server multi-player match at \"%s\"...",
+                       level.GetName());
     if (!match.StartHosted(nullptr, profile.matchParameters, Listener(), Loading())) {
         CommandReplyError(">>> Could not start a multi-player match!!!");
         return 0;
@@ -411,8 +413,8 @@ int RunListResources(CHunterEngine& match, char*) {
     for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext()) {
         const int kind = p->GetType();
         const char* kindName = (kind >= 0 && kind < 5) ? kKindNames[kind] : "";
-        CommandReplyNormal("   %s (%s, id%d) %s", p->GetName(), kindName, static_cast<int>(p->GetId()),
-                           p->IsLoaded() ? "LOADED" : "");
+        CommandReplyNormal("   %s (%s, id%d) %s", p->GetName(), kindName,
+                           static_cast<int>(p->GetId()), p->IsLoaded() ? "LOADED" : "");
     }
     return 1;
 }

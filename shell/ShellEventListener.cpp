@@ -8,6 +8,7 @@
 #include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
 #include "match/MatchMessage.h"
+#include "match/TrophyRecord.h"
 #include "shell/GameCommands.h"
 
 namespace {
@@ -19,6 +20,11 @@ CLog* Log() {
 const char* Text(const char* text) {
     return text ? text : "";
 }
+
+const char* const kInfractionNames[6] = {
+    "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
+    "Not_Bad_Attitude", "Shooting_Fawns",
+};
 
 }  // namespace
 
@@ -103,4 +109,29 @@ void CShellEventListener::OnMatchResults(const CMatchMessage& results) {
         log->Normal("    \"%s\"%s%s: %d taken, best %.1f, total %.1f", e.Name.c_str(),
                     e.IsWinner ? " (winner)" : "", e.IsOut ? " (out)" : "",
                     static_cast<int>(e.Taken), e.BestScore, e.TotalScore);
+}
+
+void CShellEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) {
+    if (CLog* log = Log())
+        log->Normal("*** Trophy of <%d>: %s, %.1f, score %.1f", static_cast<int>(shooter.id),
+                    trophy.speciesName.c_str(), trophy.weight, trophy.score);
+}
+
+void CShellEventListener::OnInfraction(const CObjectRef& hunter, int reason) {
+    if (CLog* log = Log())
+        log->Normal("*** Hunter <%d> is now illegal: %s", static_cast<int>(hunter.id),
+                    reason >= 0 && reason < 6 ? kInfractionNames[reason] : "");
+}
+
+void CShellEventListener::OnPeopleShooter(const char* playerName) {
+    if (CLog* log = Log())
+        log->Normal(">>> Player \"%s\" was kicked by shooting people...", Text(playerName));
+}
+
+void CShellEventListener::OnInGameError(int index) {
+    const char* text = index == 5   ? "You have reached the end of the hunting area."
+                       : index == 6 ? "The water is too deep to enter here."
+                                    : nullptr;
+    if (CLog* log = Log(); log && text)
+        log->Normal("*** %s", text);
 }

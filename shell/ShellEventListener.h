@@ -23,4 +23,8 @@ public:
     void OnVoteStarted(const char* callerName, const CVoteMessage& request) override;
     void OnVoteEnded(int passed) override;
     void OnMatchResults(const CMatchMessage& results) override;
+    void OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) override;
+    void OnInfraction(const CObjectRef& hunter, int reason) override;
+    void OnPeopleShooter(const char* playerName) override;
+    void OnInGameError(int index) override;
 };

@@ -67,7 +67,9 @@ public:
             return kPeerRecording;
         return CRemotePeer::GetType(level);
     }
-    void CollectAgentUpdates(CAgent* agent) override { Say(std::string("collect ") + agent->GetName()); }
+    void CollectAgentUpdates(CAgent* agent) override {
+        Say(std::string("collect ") + agent->GetName());
+    }
     int FlushIncomingData() override {
         Say("in");
         if (onIncoming)
@@ -111,7 +113,8 @@ protected:
     std::unique_ptr<CProbeAgent> Agent(const std::string& name, int kind, int local = 1) {
         return std::make_unique<CProbeAgent>(name, kind, &calls, local);
     }
-    std::unique_ptr<CProbeAgent> From(int32_t id, int32_t index, const std::string& name, int kind) {
+    std::unique_ptr<CProbeAgent> From(int32_t id, int32_t index, const std::string& name,
+                                      int kind) {
         auto agent = Agent(name, kind, 0);
         agent->SetRef(CObjectRef(id, index));
         return agent;
@@ -138,7 +141,8 @@ TEST_F(LocalPeerTest, LocalAgentsAreNumberedAndRefusedAgentsLeaveNothing) {
     EXPECT_EQ(peer.AddAgent(From(5, 0, "match2", kAgentMatch)), 0);
     EXPECT_EQ(peer.AddAgent(From(5, 1, "level2", kAgentLevel)), 0);
     EXPECT_EQ(peer.AddAgent(From(-1, 2, "copy", kAgentBase)), 0);
-    EXPECT_EQ(calls, (Calls{"deleted hunter2", "deleted match2", "deleted level2", "deleted copy"}));
+    EXPECT_EQ(calls,
+              (Calls{"deleted hunter2", "deleted match2", "deleted level2", "deleted copy"}));
     EXPECT_EQ(peer.GetAgents().size(), 4u);
     EXPECT_EQ(peer.GetLocalHunter(), hunter);
     EXPECT_EQ(peer.GetHunterCount(), 1);
@@ -163,9 +167,9 @@ TEST_F(LocalPeerTest, AgentsSenseEachOtherAndAreAnnouncedToThePeersThatMustHear)
     calls.clear();
     ASSERT_EQ(host.AddAgent(From(5, 0, "b", kAgentBase)), 1);
     ASSERT_EQ(host.CreateLocalAgent(Agent("eye", kAgentSpectator)), 1);
-    EXPECT_EQ(calls, (Calls{"sense b a", "sense a b", "peer 4 announce b",
-                            "peer 9999999 announce b", "fill eye", "sense eye a", "sense a eye",
-                            "sense eye b", "sense b eye"}));
+    EXPECT_EQ(calls,
+              (Calls{"sense b a", "sense a b", "peer 4 announce b", "peer 9999999 announce b",
+                     "fill eye", "sense eye a", "sense a eye", "sense eye b", "sense b eye"}));
 
     // A client tells every peer of its own agents, only a recording of the others.
     CLocalPeer client(-9999999, 0, 1);
@@ -174,9 +178,8 @@ TEST_F(LocalPeerTest, AgentsSenseEachOtherAndAreAnnouncedToThePeersThatMustHear)
     calls.clear();
     ASSERT_EQ(client.AddAgent(From(-1, 0, "mirrored", kAgentBase)), 1);
     ASSERT_EQ(client.CreateLocalAgent(Agent("mine", kAgentBase)), 1);
-    EXPECT_EQ(Only(calls, "peer"),
-              (Calls{"peer 9999999 announce mirrored", "peer -1 announce mine",
-                     "peer 9999999 announce mine"}));
+    EXPECT_EQ(Only(calls, "peer"), (Calls{"peer 9999999 announce mirrored", "peer -1 announce mine",
+                                          "peer 9999999 announce mine"}));
     calls.clear();
     client.RemoveAgent(CObjectRef(-1, 0));
     EXPECT_EQ(Only(calls, "peer"), (Calls{"peer 9999999 removed -1:0"}));
@@ -210,12 +213,10 @@ TEST_F(LocalPeerTest, TheNetworkPassRunsInItsOrder) {
     calls.clear();
     client.UpdateNetwork();
     // Map order: by id, then index (the client's own id -9999999 comes first).
-    EXPECT_EQ(calls, (Calls{"peer -1 in",
-                            "update mine", "messages mine", "fill mine", "peer -1 collect mine",
-                            "clear mine",
-                            "update eye", "messages eye", "clear eye",
-                            "update host's", "messages host's", "fill host's", "clear host's",
-                            "peer -1 out"}));
+    EXPECT_EQ(calls, (Calls{"peer -1 in", "update mine", "messages mine", "fill mine",
+                            "peer -1 collect mine", "clear mine", "update eye", "messages eye",
+                            "clear eye", "update host's", "messages host's", "fill host's",
+                            "clear host's", "peer -1 out"}));
     EXPECT_EQ(client.GetPing(), -1);
 }
 
@@ -251,8 +252,9 @@ TEST_F(LocalPeerTest, AFailingPeerGoesWithItsAgentsAfterEveryPeerWasRead) {
     EXPECT_EQ(host.GetPlayerCount(), 2);
     calls.clear();
     EXPECT_EQ(host.FlushIncoming(), 1);
-    const Calls wanted = {"peer 1 in", "peer 2 in", "peer 3 in", "peer 1 removed 2:0",
-                          "peer 3 removed 2:0", "deleted of two", "peer 2 deleted"};
+    const Calls wanted = {"peer 1 in",          "peer 2 in",          "peer 3 in",
+                          "peer 1 removed 2:0", "peer 3 removed 2:0", "deleted of two",
+                          "peer 2 deleted"};
     EXPECT_EQ(Only(calls, "peer").size() + Only(calls, "deleted").size(), wanted.size());
     EXPECT_EQ(Only(calls, "peer 2"), (Calls{"peer 2 in", "peer 2 deleted"}));
     EXPECT_EQ(host.FindRemotePeer(2), nullptr);

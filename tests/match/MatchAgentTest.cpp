@@ -94,7 +94,8 @@ CMatchResultEntry Entry(const char* name, float best, float total, int minute = 
 
 std::string Order(const std::vector<CMatchResultEntry>& entries) {
     std::string text;
-    for (const CMatchResultEntry& e : entries) text += std::string(e.Name) + (e.IsWinner ? "*" : "") + " ";
+    for (const CMatchResultEntry& e : entries)
+        text += std::string(e.Name) + (e.IsWinner ? "*" : "") + " ";
     return text;
 }
 
@@ -108,9 +109,12 @@ TEST(MatchResults, WinnersAndOrderByGameType) {
     const Case cases[] = {
         {0,
          {Entry("A", 100, 100), Entry("B", 120, 120), Entry("C", -1, -1), Entry("D", 120, 130)},
-         2, "B* D* A C "},
+         2,
+         "B* D* A C "},
         {1, {Entry("A", 100, 300), Entry("B", 120, 120), Entry("C", -1, -1)}, 1, "A* B C "},
-        {2, {Entry("A", 100, 100, 30), Entry("B", 90, 90, 10), Entry("C", 80, 80, 20)}, 1,
+        {2,
+         {Entry("A", 100, 100, 30), Entry("B", 90, 90, 10), Entry("C", 80, 80, 20)},
+         1,
          "A C B* "},
         {3, {Entry("A", 100, 100), Entry("B", 90, 90), Entry("C", -1, -1)}, 1, "A B* C "},
         {0, {Entry("Out", 150, 150, 0, 1), Entry("A", 10, 10)}, 1, "A* Out "},
@@ -171,7 +175,7 @@ TEST_F(MatchAgents, VotesCountThePlayersPresentAtTheStart) {
     finish.Type = CVoteMessage::kFinish;
     // Three players: two yes votes are needed; two no votes end it at once.
     ASSERT_EQ(match->StartVote(me, finish), 1);
-    EXPECT_EQ(match->StartVote(bob, finish), 0);  // one at a time
+    EXPECT_EQ(match->StartVote(bob, finish), 0);         // one at a time
     EXPECT_EQ(match->CastVote(CObjectRef(9, 0), 1), 0);  // not a voter
     EXPECT_EQ(match->CastVote(bob, 0), 1);
     EXPECT_EQ(match->CastVote(bob, 1), 0);  // voted already

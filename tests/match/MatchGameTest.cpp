@@ -16,7 +16,8 @@ namespace {
 // A remote peer that holds a player of its own and answers with an address.
 class CAddressPeer : public CRemotePeer {
 public:
-    CAddressPeer(int32_t id, std::string address) : CRemotePeer(id), m_address(std::move(address)) {}
+    CAddressPeer(int32_t id, std::string address)
+        : CRemotePeer(id), m_address(std::move(address)) {}
     void CollectAgentUpdates(CAgent*) override {}
     int FlushIncomingData() override { return 1; }
     int FlushOutgoingData() override { return 1; }
@@ -58,7 +59,8 @@ protected:
         return done();
     }
     CGlobalsResource& Globals() {
-        return *static_cast<CGlobalsResource*>(m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
+        return *static_cast<CGlobalsResource*>(
+            m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
     }
 };
 
@@ -74,9 +76,9 @@ TEST_F(MatchGame, AGameStartsTheLevelWithItsAnimalsAndEndsWithTheSceneAgents) {
     EXPECT_GE(CountKind(kAgentDeer), 1);
     bool logged = false;
     for (const std::string& line : LinesAt('N'))
-        logged = logged || line == "*** Level \"Kansas\" loaded: " +
-                                       std::to_string(level->GetAnimalCount()) + " animals in " +
-                                       std::to_string(level->GetGroupCount()) + " groups.";
+        logged = logged ||
+                 line == "*** Level \"Kansas\" loaded: " + std::to_string(level->GetAnimalCount()) +
+                             " animals in " + std::to_string(level->GetGroupCount()) + " groups.";
     EXPECT_TRUE(logged);
     CMatchAgent* match = m_match->GetMatchAgent();
     EXPECT_EQ(match->GetStartCountdown(), CMatchAgent::kStartCountdown);
@@ -119,14 +121,24 @@ TEST_F(MatchGame, ALevelThatCannotStartStopsTheMatchWithItsReason) {
     };
     const Case cases[] = {
         {"no such level",
-         [&] { m_match->GetMatchAgent()->GetParameters().parameters.SetText(kParamLocation, "Nowhere"); },
+         [&] {
+             m_match->GetMatchAgent()->GetParameters().parameters.SetText(kParamLocation,
+                                                                          "Nowhere");
+         },
          12,
-         {"*** LEVEL INIT ERROR: Level not found!", "*** Error while calling \"CLevelAgent::Init\"!!!"}},
-        {"no level agent", [&] { refuseKind = kAgentLevel; }, 16,
+         {"*** LEVEL INIT ERROR: Level not found!",
+          "*** Error while calling \"CLevelAgent::Init\"!!!"}},
+        {"no level agent",
+         [&] { refuseKind = kAgentLevel; },
+         16,
          {"*** Not enough memory to create \"CLevelAgent\"!!!"}},
-        {"no deer", [&] { refuseKind = kAgentDeer; }, 13,
+        {"no deer",
+         [&] { refuseKind = kAgentDeer; },
+         13,
          {"*** LEVEL INIT ERROR: Error while creating animals in this level!"}},
-        {"no match agent", [&] { Peer().RemoveAgent(m_match->GetMatchAgent()->GetRef()); }, 16,
+        {"no match agent",
+         [&] { Peer().RemoveAgent(m_match->GetMatchAgent()->GetRef()); },
+         16,
          {"*** Not match agent!!!"}},
     };
     for (const Case& c : cases) {
@@ -275,7 +287,7 @@ TEST_F(MatchGame, KicksAndBansRemoveThePeerAndListItsAddress) {
     const CObjectRef carol = AddRemotePlayer(6, "Carol", "10.0.0.6");
     EXPECT_EQ(Peer().GetPlayerCount(), 3);
     EXPECT_EQ(m_match->KickPlayer(LocalPlayer()->GetRef()), 0);  // the host's own player
-    EXPECT_EQ(m_match->KickPlayer(CObjectRef(9, 0)), 0);          // no such peer
+    EXPECT_EQ(m_match->KickPlayer(CObjectRef(9, 0)), 0);         // no such peer
     ASSERT_EQ(m_match->KickPlayer(bob), 1);
     ASSERT_EQ(m_match->BanPlayer(carol), 1);
     EXPECT_EQ(Peer().FindRemotePeer(5), nullptr);

@@ -63,10 +63,9 @@ TEST(MatchMessage, GoldenBytesOfEachType) {
         {"level", level, {2, 0, 0, 0, 4, 1, 'K'}},
         {"vote started",
          started,
-         {2, 0, 0, 0, 6,
-          5, 0, 0, 0, 1, 0, 0, 0,  // the caller
-          2, 30, 0, 0, 0,          // time_limit 30
-          2}},                     // votes needed
+         {2, 0, 0, 0, 6, 5, 0, 0, 0, 1, 0, 0, 0,  // the caller
+          2, 30, 0, 0, 0,                         // time_limit 30
+          2}},                                    // votes needed
         {"vote cast", cast, {2, 0, 0, 0, 7, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}},
         {"vote ended", ended, {2, 0, 0, 0, 8, 1}},
         {"text", server, {2, 0, 0, 0, 9, 2, 'h', 'i'}},
@@ -106,11 +105,12 @@ TEST(MatchMessage, ResultsCarryTheWinnersTrophyOnly) {
     ASSERT_GT(bytes.size(), head.size());
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 7), head);
     // The second entry is the last 22 bytes: no trophy follows it.
-    const Bytes last = {4, 0, 0, 0, 0, 0, 0, 0, 2, 'B', 'o', 0, 1, 0,
-                        0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x80, 0xBF};
+    const Bytes last = {4, 0, 0, 0,    0,    0,    0,    0,    2,    'B',  'o',
+                        0, 1, 0, 0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x80, 0xBF};
     EXPECT_EQ(Bytes(bytes.end() - 22, bytes.end()), last);
     CMatchMessage back;
-    ASSERT_EQ(back.Read(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    ASSERT_EQ(back.Read(bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
     ASSERT_EQ(back.Results.size(), 2u);
     EXPECT_EQ(back.Results[0].Trophy, winner.Trophy);
     EXPECT_EQ(back.Results[0].Name, "Al");

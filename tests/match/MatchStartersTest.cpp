@@ -90,10 +90,12 @@ TEST_F(MatchStarters, EachFailureReportsItsReasonOnceAndLeavesNoMatch) {
     const Case cases[] = {
         {"single-player without a player",
          [&] { return m_match->StartSinglePlayer(nullptr, HuntRulesBlock(), &listener, nullptr); },
-         15, {}},
+         15,
+         {}},
         {"a host without a player",
          [&] { return m_match->StartHosted(nullptr, ProfileParameterBlock(), &listener, nullptr); },
-         15, {}},
+         15,
+         {}},
         {"a dedicated server with a player",
          [&] {
              ProfileParameterBlock p;
@@ -101,31 +103,39 @@ TEST_F(MatchStarters, EachFailureReportsItsReasonOnceAndLeavesNoMatch) {
              const CPlayerInitData player = Player();
              return m_match->StartHosted(&player, p, &listener, nullptr);
          },
-         14, {}},
+         14,
+         {}},
         {"a join without a player",
-         [&] { return m_match->JoinServer(nullptr, {"127.0.0.1", ""}, &listener, nullptr); }, 15,
+         [&] {
+             return m_match->JoinServer(nullptr, {"127.0.0.1", ""}, &listener, nullptr);
+         },
+         15,
          {}},
         {"no match agent",
          [&] {
              refuseKind = kAgentMatch;
              return StartSingle();
          },
-         16, {"*** Not enough memory to create \"CMatchAgent\"!!!"}},
+         16,
+         {"*** Not enough memory to create \"CMatchAgent\"!!!"}},
         {"a match agent that does not start",
          [&] {
              makeInstead[kAgentMatch] = [] { return std::make_unique<CFailingMatch>(); };
              return StartSingle();
          },
-         16, {"*** Error while calling \"CMatchAgent::Init\"!!!"}},
+         16,
+         {"*** Error while calling \"CMatchAgent::Init\"!!!"}},
         {"an unusable player name",
          [&] { return m_match->StartSinglePlayer(&unnamed, HuntRulesBlock(), &listener, nullptr); },
-         16, {"*** Invalid player name!", "*** Error while calling \"CPlayerAgent::Init\"!!!"}},
+         16,
+         {"*** Invalid player name!", "*** Error while calling \"CPlayerAgent::Init\"!!!"}},
         {"a player the peer refuses",
          [&] {
              makeInstead[kAgentPlayer] = [] { return std::make_unique<CSecondMatch>(); };
              return StartSingle();
          },
-         16, {"*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!"}},
+         16,
+         {"*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!"}},
         {"server information that cannot be written",
          [&] {
              ProfileParameterBlock p;
@@ -133,7 +143,8 @@ TEST_F(MatchStarters, EachFailureReportsItsReasonOnceAndLeavesNoMatch) {
              const CPlayerInitData player = Player();
              return m_match->StartHosted(&player, p, &listener, nullptr);
          },
-         16, {"*** Error while calling \"CHunterEngine::UpdateServerInfo\"!!!"}},
+         16,
+         {"*** Error while calling \"CHunterEngine::UpdateServerInfo\"!!!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,15 +258,16 @@ TEST_F(MatchStarters, ANegativeFrameIsNoFrameButTheRequestsStillRun) {
 
 TEST_F(MatchStarters, AJoinIsRefusedWithReasonTenForDataThatCannotTravel) {
     const CPlayerInitData longName = Player(std::string(255, 'n').c_str());
-    EXPECT_EQ(m_match->JoinServer(&longName, {"127.0.0.1", std::string(255, 'p')}, &listener,
-                                  nullptr),
-              0);
+    EXPECT_EQ(
+        m_match->JoinServer(&longName, {"127.0.0.1", std::string(255, 'p')}, &listener, nullptr),
+        0);
     const CPlayerInitData player = Player();
     EXPECT_EQ(m_match->JoinServer(&player, {std::string(300, 'a'), ""}, &listener, nullptr), 0);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"ended 10", "ended 10"}));
-    EXPECT_EQ(Errors(), (std::vector<std::string>{
-                            "*** Join data of 525 bytes exceed the 512 bytes a connection carries!!!",
-                            "*** The server address is too long!!!"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{
+                  "*** Join data of 525 bytes exceed the 512 bytes a connection carries!!!",
+                  "*** The server address is too long!!!"}));
     EXPECT_EQ(m_engine->GetServices()->engine->GetNetworkClient()->IsConnected(), 0);
 }
 
@@ -264,7 +276,8 @@ TEST_F(MatchStarters, AJoinConnectsAndRegistersTheHostsPeer) {
     // Without the peer protocol the join goes no further than the connection.
     EXPECT_EQ(m_match->JoinServer(&player, {"127.0.0.1", ""}, &listener, nullptr), 0);
     const std::string port = std::to_string(m_match->GetNetworkPort());
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"connecting 127.0.0.1:" + port, "ended 16"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"connecting 127.0.0.1:" + port, "ended 16"}));
     EXPECT_EQ(Errors(), std::vector<std::string>{
                             "*** Error while calling \"CRemoteNetworkPeer::InitClient\"!!!"});
 

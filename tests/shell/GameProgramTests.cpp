@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "agents/AgentFactory.h"
 #include "agents/Agent.h"
+#include "agents/AgentFactory.h"
 #include "agents/AgentKind.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
@@ -206,9 +206,9 @@ TEST_F(GameProgramTest, DetachedDedicatedServerRunsUntilSigterm) {
     ASSERT_TRUE(game.Signal(SIGTERM));
     const CGameProcess::Status status = game.WaitForExit();
     EXPECT_TRUE(status.ExitedWith(0)) << game.Report();
-    ExpectInOrder(game.LogLines(), {">>> Multi-player match started - dedicated server.",
-                                    ">>> All player profiles saved.",
-                                    "*** Match ended: Finished by user."});
+    ExpectInOrder(game.LogLines(),
+                  {">>> Multi-player match started - dedicated server.",
+                   ">>> All player profiles saved.", "*** Match ended: Finished by user."});
     EXPECT_TRUE(m_base.Exists("Game/Profiles/Player.pro"));
     EXPECT_TRUE(m_base.Exists("Game/Profiles/Settings.cfg"));
 }
@@ -233,21 +233,23 @@ TEST_F(GameProgramTest, AHuntFromTheConsole) {
         Run({}, "/MatchSingle\n/InitGame\n/EnterGame\n/FinishGame\n/MatchFinish\n/Quit\n");
     ASSERT_TRUE(run.status.ExitedWith(0)) << run.status.Describe() << run.err;
     const std::vector<std::string> log = LogLines();
-    std::vector<std::string> wanted = {"/MatchSingle", "Starting single-player match at \"Kansas\"...",
+    std::vector<std::string> wanted = {"/MatchSingle",
+                                       "Starting single-player match at \"Kansas\"...",
                                        ">>> Single-player match started.", "/InitGame"};
     if (!animals) {
         wanted.insert(wanted.end(), {">>> Could not init game!!!", "/EnterGame",
                                      ">>> A match is not running at this moment."});
     } else if (!hunter) {
-        wanted.insert(wanted.end(), {">>> Game started.", "/EnterGame",
-                                     "*** Not enough memory to create \"CHunterAgent\"!!!",
-                                     ">>> Could not enter the game!!!", "/FinishGame",
-                                     ">>> A single-player or multiplayer host match must be running."});
+        wanted.insert(wanted.end(),
+                      {">>> Game started.", "/EnterGame",
+                       "*** Not enough memory to create \"CHunterAgent\"!!!",
+                       ">>> Could not enter the game!!!", "/FinishGame",
+                       ">>> A single-player or multiplayer host match must be running."});
     } else {
-        wanted.insert(wanted.end(), {">>> Game started.", "/EnterGame",
-                                     ">>> Player \"Player\" has entered the game.",
-                                     ">>> Entered the game.", "/FinishGame", ">>> Game finished.",
-                                     "/MatchFinish", ">>> Match finished."});
+        wanted.insert(wanted.end(),
+                      {">>> Game started.", "/EnterGame",
+                       ">>> Player \"Player\" has entered the game.", ">>> Entered the game.",
+                       "/FinishGame", ">>> Game finished.", "/MatchFinish", ">>> Match finished."});
     }
     wanted.insert(wanted.end(), {"/Quit", ">>> All player profiles saved."});
     ExpectInOrder(log, wanted);

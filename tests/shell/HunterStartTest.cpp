@@ -69,9 +69,9 @@ TEST(HunterStart, TheTestKeepsAHundredUnitsFromTheEdgeAndClearOfTrees) {
         int good;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 1},     {900.0f, 0.0f, 1},   {900.5f, 0.0f, 0},  {-900.0f, 700.0f, 1},
-        {-900.5f, 0.0f, 0},  {0.0f, 700.5f, 0},   {0.0f, -700.0f, 1}, {0.0f, -700.5f, 0},
-        {1000.0f, 0.0f, 0},  {NAN, 0.0f, 0},
+        {0.0f, 0.0f, 1},    {900.0f, 0.0f, 1}, {900.5f, 0.0f, 0},  {-900.0f, 700.0f, 1},
+        {-900.5f, 0.0f, 0}, {0.0f, 700.5f, 0}, {0.0f, -700.0f, 1}, {0.0f, -700.5f, 0},
+        {1000.0f, 0.0f, 0}, {NAN, 0.0f, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsGoodStartPosition(ground, c.x, c.z, kStartRadiusArgument), c.good)
@@ -104,10 +104,9 @@ TEST(HunterStart, TheRingSearchTriesEachRingFromItsLowestRowAndColumn) {
     EXPECT_EQ(record.X, 102.0f);
     EXPECT_EQ(record.Z, 48.0f);
     const std::vector<std::pair<float, float>> wanted = {
-        {100, 50},                                                   // the point itself
-        {99, 49}, {100, 49}, {101, 49}, {99, 50}, {100, 50}, {101, 50},  // ring 1
-        {99, 51}, {100, 51}, {101, 51},
-        {98, 48}, {100, 48}, {102, 48},                              // ring 2, first row
+        {100, 50},                                                        // the point itself
+        {99, 49},  {100, 49}, {101, 49}, {99, 50}, {100, 50}, {101, 50},  // ring 1
+        {99, 51},  {100, 51}, {101, 51}, {98, 48}, {100, 48}, {102, 48},  // ring 2, first row
     };
     EXPECT_EQ(ground.tried, wanted);
     EXPECT_TRUE(log_lines::AtLevel(debug.log, 'D').empty());

@@ -80,12 +80,12 @@ TEST(LevelLookup, PartialNamesFindOfficialLevelsFirstWithTheSeasonFallback) {
         const char* found;  // null: none
     };
     const Case cases[] = {
-        {"CREEK", 3, "Big Creek"},            // any season: the first official
-        {"creek", 1, "Creek Bottom"},         // the first official offering the Rut
-        {"creek", 0, "Creek Custom"},         // no official offers the Pre-Rut
-        {"dry creek", 2, "Dry Creek Fields"}, // none offers it: the season falls back
+        {"CREEK", 3, "Big Creek"},             // any season: the first official
+        {"creek", 1, "Creek Bottom"},          // the first official offering the Rut
+        {"creek", 0, "Creek Custom"},          // no official offers the Pre-Rut
+        {"dry creek", 2, "Dry Creek Fields"},  // none offers it: the season falls back
         {"custom", 2, "Creek Custom"},
-        {"BOTTOM", 0, "Creek Bottom"},        // only official candidate, wrong season
+        {"BOTTOM", 0, "Creek Bottom"},  // only official candidate, wrong season
         {"Alaska", 1, nullptr},
     };
     for (const Case& c : cases) {

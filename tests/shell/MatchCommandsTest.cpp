@@ -92,7 +92,8 @@ TEST_F(MatchCommands, TheRoadOfOneHunt) {
     CPlayableLevel* level = CPlayableLevel::Of(*m_match->GetWorld());
     ASSERT_NE(level, nullptr);
     const CLevelStartGround ground(*level);
-    EXPECT_EQ(IsGoodStartPosition(ground, hunter->Data().X, hunter->Data().Z, kStartRadiusArgument), 1);
+    EXPECT_EQ(IsGoodStartPosition(ground, hunter->Data().X, hunter->Data().Z, kStartRadiusArgument),
+              1);
     const vec3 camera = m_engine->GetServices()->engine->GetCameraPosition();
     EXPECT_EQ(camera.x, hunter->Data().X);
     EXPECT_EQ(camera.z, hunter->Data().Z);
@@ -130,8 +131,7 @@ TEST_F(MatchCommands, TheHunterLeavesItemsWithoutAProfileOrDisabledByTheMatch) {
     ASSERT_EQ(Replies("/MatchSingle"), (Lines{"@N@>>> Single-player match started."}));
     ASSERT_EQ(Replies("/InitGame"), (Lines{"@N@>>> Game started."}));
     ASSERT_EQ(Replies("/EnterGame"), (Lines{"@N@>>> Entered the game."}));
-    EXPECT_EQ(LocalHunter()->Data().Items,
-              (std::vector<CHunterItemName>{{item->GetName(), 2}}));
+    EXPECT_EQ(LocalHunter()->Data().Items, (std::vector<CHunterItemName>{{item->GetName(), 2}}));
     // Every category disabled: nothing stays.
     ASSERT_EQ(Replies("/FinishGame"), (Lines{"@N@>>> Game finished."}));
     ASSERT_EQ(m_match->GetMatchAgent()->PostSettingValue(kParamDisabledItems, 0xFFFF), 1);
@@ -178,8 +178,9 @@ TEST_F(MatchCommands, TheMessageOfTheDayComesFromItsFile) {
     log_lines::Clear(Log());
     ReadMessageOfTheDay();
     EXPECT_EQ(profile.matchParameters.Text(kParamMessageOfTheDay), std::string(255, 'm'));
-    EXPECT_EQ(LinesAt('W'),
-              (Lines{"*** Your \"MOTD.TXT\" is too long (300 bytes). Please limit it to 255 chars."}));
+    EXPECT_EQ(
+        LinesAt('W'),
+        (Lines{"*** Your \"MOTD.TXT\" is too long (300 bytes). Please limit it to 255 chars."}));
 }
 
 TEST_F(MatchCommands, AChatLineFromAnotherPlayerIsShownAsItCame) {

@@ -232,7 +232,8 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
         const bool dropRights = asOrdinaryUser && geteuid() == 0;
         if (dup2(input[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0 ||
             chdir(folder) != 0 ||
-            (dropRights && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))) {
+            (dropRights &&
+             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))) {
             const int e = errno;
             (void)!write(failure[1], &e, sizeof e);
             _exit(127);

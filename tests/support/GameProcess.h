@@ -77,8 +77,8 @@ public:
 
     // Starts the program in baseFolder (its working folder, where it finds Game/)
     // with these arguments. A game.log an earlier run left in the base folder is
-    // removed first (unless keepOldLog), so the log read back is this run's. IsStarted tells whether
-    // the program could be started.
+    // removed first (unless keepOldLog), so the log read back is this run's. IsStarted tells
+    // whether the program could be started.
     CGameProcess(std::string baseFolder, std::vector<std::string> arguments, Options options);
     CGameProcess(std::string baseFolder, std::vector<std::string> arguments)
         : CGameProcess(std::move(baseFolder), std::move(arguments), Options{}) {}

@@ -50,18 +50,24 @@ public:
     void OnConnecting(const char* address) override {
         events.push_back(std::string("connecting ") + address);
     }
-    void OnPlayerJoined(const char* name) override { events.push_back(std::string("joined ") + name); }
+    void OnPlayerJoined(const char* name) override {
+        events.push_back(std::string("joined ") + name);
+    }
     void OnPlayerLeft(const char* name) override { events.push_back(std::string("left ") + name); }
     void OnChatLine(const char* player, const char* text) override {
         chats.push_back(std::string(player) + ": " + text);
     }
-    void OnServerMessage(const char* text) override { chats.push_back(std::string("server: ") + text); }
+    void OnServerMessage(const char* text) override {
+        chats.push_back(std::string("server: ") + text);
+    }
     void OnChatInputRequested(const CObjectRef&) override { events.push_back("chat input"); }
     void OnVoteStarted(const char* caller, const CVoteMessage& request) override {
         events.push_back(std::string("vote by ") + caller);
     }
     void OnVoteConfirmed() override { events.push_back("vote counted"); }
-    void OnVoteEnded(int passed) override { events.push_back(passed ? "vote passed" : "vote failed"); }
+    void OnVoteEnded(int passed) override {
+        events.push_back(passed ? "vote passed" : "vote failed");
+    }
     void OnMatchResults(const CMatchMessage& m) override { results.push_back(m); }
 
     // The events of one kind ("ended 16", ...) heard so far.
@@ -96,7 +102,9 @@ public:
     const std::vector<TrophyRecord>& GetTrophyList() const override { return trophies; }
     const char* GetItemName(int itemId) const override { return itemId == 3 ? "Bolt Rifle" : ""; }
     void ReportShot(const CObjectRef& animal) override { shots.push_back(animal); }
-    const CHunterInitData& Data() const { return *static_cast<const CHunterInitData*>(GetInitData()); }
+    const CHunterInitData& Data() const {
+        return *static_cast<const CHunterInitData*>(GetInitData());
+    }
 
     std::string name = "Hunter";
     int infraction = 0;
@@ -139,8 +147,8 @@ protected:
         tagFrontEndOptions quiet;
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0,
-                               1, 0, nullptr);
+        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
+                               0, nullptr);
         ASSERT_NE(m_engine, nullptr);
         Log().SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                             CLog::kOutDebug);
