@@ -98,14 +98,42 @@ void CHunterMatchHost::OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& tro
         match->OnLocalAgentEvent(hunter, trophy);
 }
 
-void CHunterMatchHost::OnPlayerEntered(const char* playerName) {
+CMatchEventListener* CHunterMatchHost::Listener() {
     CHunterEngine* match = Match();
-    if (CMatchEventListener* listener = match ? match->GetEventListener() : nullptr)
+    return match ? match->GetEventListener() : nullptr;
+}
+
+int CHunterMatchHost::IsHunterValid(const CHunterInitData& data) {
+    CMatchEventListener* listener = Listener();
+    return !listener || listener->IsHunterValid(data) ? 1 : 0;
+}
+
+void CHunterMatchHost::OnPlayerEntered(const char* playerName) {
+    if (CMatchEventListener* listener = Listener())
         listener->OnPlayerEnteredGame(playerName);
 }
 
+void CHunterMatchHost::OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) {
+    if (CMatchEventListener* listener = Listener())
+        listener->OnTrophy(shooter, trophy);
+}
+
+void CHunterMatchHost::OnInfraction(const CObjectRef& hunter, int reason) {
+    if (CMatchEventListener* listener = Listener())
+        listener->OnInfraction(hunter, reason);
+}
+
+void CHunterMatchHost::OnPeopleShooter(const char* playerName) {
+    if (CMatchEventListener* listener = Listener())
+        listener->OnPeopleShooter(playerName);
+}
+
 void CHunterMatchHost::OnChatInputRequested(const CObjectRef& player) {
-    CHunterEngine* match = Match();
-    if (CMatchEventListener* listener = match ? match->GetEventListener() : nullptr)
+    if (CMatchEventListener* listener = Listener())
         listener->OnChatInputRequested(player);
+}
+
+void CHunterMatchHost::OnInGameError(int index) {
+    if (CMatchEventListener* listener = Listener())
+        listener->OnInGameError(index);
 }

@@ -6,13 +6,13 @@
 // It keeps nothing of its own: every answer is read from the controller at the
 // time it is asked, and is "none" while no match runs.
 //
-// The listener has no entries yet for a trophy, an infraction, a people shooter or
-// an in-game error; those reach nobody until it gains them. Items come from the item
-// family's factory once that is part of the build; until then none is made.
+// Items come from the item family's factory once that is part of the build; until
+// then none is made (a hunter whose list names items then does not start).
 #include "agents/HunterHost.h"
 
 class CHunterEngine;
 class CLocalPeer;
+class CMatchEventListener;
 
 class CHunterMatchHost : public CHunterHost {
 public:
@@ -34,10 +34,16 @@ public:
 
     int KickPlayer(const CObjectRef& player) override;
     void OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy) override;
+    int IsHunterValid(const CHunterInitData& data) override;
     void OnPlayerEntered(const char* playerName) override;
+    void OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) override;
+    void OnInfraction(const CObjectRef& hunter, int reason) override;
+    void OnPeopleShooter(const char* playerName) override;
     void OnChatInputRequested(const CObjectRef& player) override;
+    void OnInGameError(int index) override;
 
 private:
     static CHunterEngine* Match();
     static CLocalPeer* Peer();
+    static CMatchEventListener* Listener();
 };

@@ -3,6 +3,7 @@
 // entered, and takes the controller's kill reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/HunterAgent.h"
@@ -17,7 +18,11 @@ namespace {
 class EnteringListener : public CRecordingMatchListener {
 public:
     void OnPlayerEnteredGame(const char* name) override { entered.push_back(name); }
+    bool IsHunterValid(const CHunterInitData&) override { return valid; }
+    void OnInGameError(int index) override { errors.push_back(index); }
     std::vector<std::string> entered;
+    std::vector<int> errors;
+    bool valid = true;
 };
 
 }  // namespace
@@ -80,4 +85,32 @@ TEST_F(HunterInMatch, TheControllerEntersAHunterThatWalksByThePlayersKeys) {
     m_match->Update(1.0f / 30.0f);
     ASSERT_EQ(hunter->KillList().size(), 1u);
     EXPECT_EQ(hunter->KillList()[0], deer->GetRef());
+}
+
+TEST_F(HunterInMatch, TheListenerMayRefuseAHunterAndHearsItsErrors) {
+    const CPlayerInitData player = Player("Alice");
+    HuntRulesBlock rules;
+    rules.SetText(kParamLocation, kKansas);
+    ASSERT_EQ(m_match->StartSinglePlayer(&player, rules, &heard, nullptr), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    heard.valid = false;
+    EXPECT_EQ(Enter(), nullptr);
+    const std::vector<std::string> errors = Errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "*** Hunter initialization was rejected from player \"Alice\"!!!"),
+              errors.end());
+    // Entered again, walking into the pond until the water is too deep.
+    heard.valid = true;
+    ASSERT_EQ(m_match->StartSinglePlayer(&player, rules, &heard, nullptr), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    CHunterInitData data;
+    data.Player = Peer().GetLocalPlayer()->GetRef();
+    data.Model = "Jim";
+    data.X = -400.0f;
+    data.Z = 480.0f;
+    data.Skills.Init();
+    ASSERT_EQ(m_match->CreateHunterAgent(bindings.data(), data), 1);
+    heard.keys[0x11] = 1;
+    for (int i = 0; i < 150; ++i) m_match->Update(1.0f / 30.0f);
+    EXPECT_EQ(heard.errors, std::vector<int>{6});
 }
