@@ -225,7 +225,7 @@ TEST_F(HunterRecords, ANewHunterIsRefusedWithItsReason) {
         {"a player of another kind",
          [&](CHunterInitData& d) {
              match->agents[CObjectRef(-1, 50)] =
-                 std::make_unique<hunter_test::TestPlayer>("Spec", kAgentSpectator);
+                 std::make_unique<hunter_test::TestPlayer>("Watcher", kAgentSpectator);
              d.Player = CObjectRef(-1, 50);
          },
          "*** Hunter initialized with invalid player agent id (wrong type)!!!"},
