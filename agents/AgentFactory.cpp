@@ -9,6 +9,7 @@
 #include "agents/AnimalEvent.h"
 #include "agents/AnimalStatus.h"
 #include "agents/BottleAgent.h"
+#include "agents/HunterAgent.h"
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
 #include "match/AgentEvents.h"
@@ -38,6 +39,8 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CAgent>(peer);
     case kAgentMovable:
         return Make<CAgent, CMovableAgent>(peer);
+    case kAgentHunter:
+        return Make<CAgent, CHunterAgent>(peer);
     case kAgentSpectator:
         return Make<CAgent, CSpectatorAgent>(peer);
     case kAgentLevel:
