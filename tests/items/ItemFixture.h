@@ -259,6 +259,11 @@ private:
                            "    WeaponDrop[100] = 40;\n    WeaponDrop[200] = 160;\n"
                            "    WeaponEnergy[50] = 100;\n    WeaponEnergy[150] = 50;\n"
                            "    TargetHitMarks = Data\\CommonFX\\Blood\\BloodPudle.lay;\n}\n");
+        // Three skins for the test gun.
+        const std::string skin = base.ReadFile("Game\\Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex");
+        for (int n = 1; n <= 3; ++n)
+            base.WriteFile("Game\\Data\\Weapons\\TestGun\\Tex\\Skin" + std::to_string(n) + ".tex",
+                           skin);
         base.WriteFile("Game\\Data\\Weapons\\TestShotgun\\Profile.txt",
                        "General {\n    Name = TestShotgun;\n" + common +
                            "Weapon {\n    MaxRange = 50;\n    MaxLoad = 2;\n    ShotsPerFire = 8;\n"
