@@ -19,6 +19,7 @@
 #include "agents/AgentContext.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
+#include "data/GlobalsResource.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
 #include "data/ResourceLoader.h"
@@ -33,6 +34,8 @@
 #include "model/3DAnim.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
+#include "world/LevelContext.h"
+#include "world/PlayableLevel.h"
 
 // The agents' context of the item tests: a clock the test moves, the engine's
 // world and, when a test made one, a level.
@@ -179,6 +182,9 @@ protected:
     void TearDown() override {
         items.clear();
         hunter.reset();
+        context.level = nullptr;
+        if (kansas)
+            kansas->DestroyLevel();
         SetAgentContext(nullptr);
         database.reset();
         loader.reset();
@@ -187,6 +193,23 @@ protected:
     }
 
     CWorldServices& World() { return *services->engine; }
+    // The sample level "Kansas" stands in the world and is the match's level.
+    CPlayableLevel* CreateKansas() {
+        kansas = static_cast<CLevelResource*>(
+            database->FindByName("Data\\World\\Levels\\Kansas\\Profile.txt"));
+        EXPECT_NE(kansas, nullptr);
+        if (!kansas || kansas->LoadResources(nullptr) != 1)
+            return nullptr;
+        CLevelContext c;
+        c.world = services->engine;
+        c.globals = static_cast<CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals));
+        c.matchRunning = 1;
+        c.runMode = 0;
+        EXPECT_EQ(CPlayableLevel::CreateLevel(*kansas, c), 1);
+        CPlayableLevel* level = CPlayableLevel::Of(*kansas);
+        context.level = level;
+        return level;
+    }
     CLog& Log() { return *services->log; }
     std::vector<std::string> Errors() { return log_lines::AtLevel(Log(), 'E'); }
     std::vector<std::string> Lines(char level) { return log_lines::AtLevel(Log(), level); }
@@ -238,6 +261,7 @@ protected:
     CItemTestContext context;
     std::unique_ptr<CTestHunter> hunter;
     std::vector<std::unique_ptr<CItem>> items;
+    CLevelResource* kansas = nullptr;
 
 private:
     void WriteTestWeapons() {
