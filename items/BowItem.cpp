@@ -174,6 +174,11 @@ bool CBowItem::MoveArrow(Arrow* arrow, float dt) {
     bool hit = false;
     if (!(next == start)) {
         PrepareShotQuery();
+        // Arrows in flight are too small to meet one another (and each starts
+        // inside its own object).
+        for (const Arrow& other : m_arrows)
+            if (other.object >= 0)
+                query->IgnoreObject(other.object);
         if (query->TestSegment(start, next)) {
             hit = true;
             next = query->GetHit().point;

@@ -86,20 +86,34 @@ TEST_F(RunTime, EventsVariablesAndJumps) {
     } cases[] = {
         {"Event(FIRE); Event(USE_BULLET); Event(fire);", {5, 5, 0}, {0, 4, 0}, {5, 5, 0}},
         {"Increase(CURRENT_BULLETS); Decrease(MAX_BULLETS); Decrease(AIM_FX);",
-         {1, 5, 0.5f}, {}, {2, 4, -0.5f}},
+         {1, 5, 0.5f},
+         {},
+         {2, 4, -0.5f}},
         {"IfNotVarGoto(CURRENT_BULLETS, Dry); Event(FIRE); EndScript();\nDry:\nEvent(DRY_FIRE);",
-         {0, 5, 0}, {1}, {0, 5, 0}},
+         {0, 5, 0},
+         {1},
+         {0, 5, 0}},
         {"IfNotVarGoto(CURRENT_BULLETS, Dry); Event(FIRE); EndScript();\nDry:\nEvent(DRY_FIRE);",
-         {3, 5, 0}, {0}, {3, 5, 0}},
+         {3, 5, 0},
+         {0},
+         {3, 5, 0}},
         {"IfVarGoto(AIM_FX, Aimed); Event(NO_BULLETS);\nAimed:\nEvent(ALL_BULLETS);",
-         {0, 0, 0.25f}, {3}, {0, 0, 0.25f}},
+         {0, 0, 0.25f},
+         {3},
+         {0, 0, 0.25f}},
         {"IfVarsEqualGoto(CURRENT_BULLETS, MAX_BULLETS, Full); Event(NEW_BULLET);\nFull:",
-         {5, 5, 0}, {}, {5, 5, 0}},
+         {5, 5, 0},
+         {},
+         {5, 5, 0}},
         {"IfVarsEqualGoto(CURRENT_BULLETS, MAX_BULLETS, Full); Event(NEW_BULLET);\nFull:",
-         {4, 5, 0}, {2}, {4, 5, 0}},
+         {4, 5, 0},
+         {2},
+         {4, 5, 0}},
         {"Load:\nEvent(NEW_BULLET); Increase(CURRENT_BULLETS);\n"
          "IfVarsNotEqualGoto(CURRENT_BULLETS, MAX_BULLETS, Load);",
-         {2, 5, 0}, {2, 2, 2}, {5, 5, 0}},
+         {2, 5, 0},
+         {2, 2, 2},
+         {5, 5, 0}},
         {"Goto(End); Event(FIRE);\nEnd:", {0, 0, 0}, {}, {0, 0, 0}},
         {"Event(FIRE); EndScript(); Event(DRY_FIRE);", {0, 0, 0}, {0}, {0, 0, 0}},
     };
@@ -183,8 +197,8 @@ TEST_F(RunTime, FramesFromScriptsAndSyncVariablesStayInsideTheAnimation) {
         int variable;
         float value;
         float frame;
-    } cases[] = {{2, 0.5f, 4.5f}, {2, 1.0f, 9.0f}, {0, 5.0f, 9.0f}, {2, -2.0f, 0.0f},
-                 {2, NAN, 0.0f}};
+    } cases[] = {
+        {2, 0.5f, 4.5f}, {2, 1.0f, 9.0f}, {0, 5.0f, 9.0f}, {2, -2.0f, 0.0f}, {2, NAN, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         ISLRunTime& sync = Program(std::string("PlayBones(aim.skl, 30); PlaySyncBones(") +
@@ -198,8 +212,9 @@ TEST_F(RunTime, FramesFromScriptsAndSyncVariablesStayInsideTheAnimation) {
         EXPECT_EQ(sync.GetSyncVariable(), c.variable);
     }
     // A new PlayBones runs at its own speed again.
-    ISLRunTime& again = Program("PlayBones(aim.skl, 30); PlaySyncBones(AIM_FX);"
-                                "PlayBones(hold.skl, 30); WaitBonesFrame(5);");
+    ISLRunTime& again = Program(
+        "PlayBones(aim.skl, 30); PlaySyncBones(AIM_FX);"
+        "PlayBones(hold.skl, 30); WaitBonesFrame(5);");
     EXPECT_EQ(StartAndRun(again), 0);
     EXPECT_EQ(again.GetSyncVariable(), -1);
     EXPECT_EQ(Rifle(0, "hold.skl")->speed, 30.0f);
@@ -207,8 +222,9 @@ TEST_F(RunTime, FramesFromScriptsAndSyncVariablesStayInsideTheAnimation) {
 
 TEST_F(RunTime, WaitingBackwardsAndAnAnimationThatStopsEndTheWait) {
     AnimState* aim = Rifle(0, "aim.skl");
-    ISLRunTime& back = Program("PlayBones(aim.skl, 30); PlaySyncBones(AIM_FX);"
-                               "WaitBonesFrame(0, TRUE); Event(NO_BULLETS);");
+    ISLRunTime& back = Program(
+        "PlayBones(aim.skl, 30); PlaySyncBones(AIM_FX);"
+        "WaitBonesFrame(0, TRUE); Event(NO_BULLETS);");
     const float aimed[3] = {0, 0, 1.0f};
     EXPECT_EQ(StartAndRun(back, aimed), 0);
     EXPECT_TRUE(back.IsRunning());
@@ -252,20 +268,25 @@ TEST_F(RunTime, LinkAndUnlinkObjectsAtHelperPoints) {
         int result;
         Texts errors;
     } cases[] = {
-        {"LinkObject(" + shell + ", @nowhere);", ISLRunTime::kCouldNotLinkObject,
+        {"LinkObject(" + shell + ", @nowhere);",
+         ISLRunTime::kCouldNotLinkObject,
          {"*** ISL Run-time error: Helper \"@nowhere\" to link \"" + shell +
           "\" not found in 1st person object of \"BoltRifle2\"!!!"}},
         {"LinkObject(" + shell + ", @nowhere, , TRUE);", 0, {}},
-        {"LinkObject(" + shell + ", @weapon, @nowhere);", ISLRunTime::kCouldNotLinkObject,
+        {"LinkObject(" + shell + ", @weapon, @nowhere);",
+         ISLRunTime::kCouldNotLinkObject,
          {"*** ISL Run-time error: Target helper \"@nowhere\" to link \"" + shell +
           "\" not found in 1st person object of \"BoltRifle2\"!!!"}},
-        {"LinkObject(Data\\Missing.j3d, @weapon);", ISLRunTime::kCouldNotLinkObject,
+        {"LinkObject(Data\\Missing.j3d, @weapon);",
+         ISLRunTime::kCouldNotLinkObject,
          {"*** ISL Run-time error: Error linking object \"Data\\Missing.j3d\" to \"BoltRifle2\". "
           "Maybe this file isn't preloaded!!!"}},
-        {"LinkObject(" + shell + ", @scope, @back, FALSE, TRUE);", ISLRunTime::kCouldNotLinkObject,
+        {"LinkObject(" + shell + ", @scope, @back, FALSE, TRUE);",
+         ISLRunTime::kCouldNotLinkObject,
          {"*** ISL Run-time error: Target helper \"@back\" to link \"" + shell +
           "\" not found in 1st person object of \"BoltRifle2\"!!!"}},
-        {"LinkObject(" + shell + ", @back);", ISLRunTime::kCouldNotLinkObject,
+        {"LinkObject(" + shell + ", @back);",
+         ISLRunTime::kCouldNotLinkObject,
          {"*** ISL Run-time error: Helper \"@back\" to link \"" + shell +
           "\" not found in 1st person object of \"BoltRifle2\"!!!"}},
     };
@@ -298,8 +319,8 @@ TEST_F(RunTime, SoundsAndEjectedObjects) {
                               "\"BoltRifle2\"!!!"});
     // With the rifle linked into the hands its "@eject" point is there.
     const int objects = World().GetObjectCount();
-    ASSERT_EQ(StartAndRun(Program("LinkObject(Data\\Weapons\\BoltRifle2\\BoltRifle2.j3d, @weapon);" +
-                                  eject)),
+    ASSERT_EQ(StartAndRun(Program(
+                  "LinkObject(Data\\Weapons\\BoltRifle2\\BoltRifle2.j3d, @weapon);" + eject)),
               0);
     EXPECT_EQ(World().GetObjectCount(), objects + 2 + 1) << "two links and the shell";
     std::vector<C3DObject*> all;

@@ -61,9 +61,11 @@ public:
 // books of what the items asked of it.
 class CTestHunter : public CItemOwner {
 public:
-    CTestHunter(CWorldServices& world, CHunterResource& profile) : m_world(world), m_profile(profile) {
+    CTestHunter(CWorldServices& world, CHunterResource& profile)
+        : m_world(world), m_profile(profile) {
         const std::string body = profile.GetModels().empty() ? "" : profile.GetModels()[0].file;
-        m_models[kFirstPerson] = world.CreateObject(CHunterResource::kHandsModel, vec3(0, 17, 0), mat3());
+        m_models[kFirstPerson] =
+            world.CreateObject(CHunterResource::kHandsModel, vec3(0, 17, 0), mat3());
         m_models[kThirdPerson] = world.CreateObject(body.c_str(), vec3(), mat3());
         m_anims[kFirstPerson] = std::make_unique<C3DAnim>(profile.GetFirstPersonSet());
         m_anims[kThirdPerson] = std::make_unique<C3DAnim>(profile.GetThirdPersonSet());
@@ -84,7 +86,8 @@ public:
     AnimState* Animation(const CItemResource& item, int view, const char* file) {
         for (int a = 0; a < CItemResource::kAnimationCount; ++a)
             if (std::string(CItemResource::kAnimationFiles[a]) == file)
-                return m_anims[view / 2]->FindAnimationByName(item.GetAnimationPath(view, a).c_str());
+                return m_anims[view / 2]->FindAnimationByName(
+                    item.GetAnimationPath(view, a).c_str());
         return nullptr;
     }
     // The sound types made so far, in order.
@@ -121,7 +124,9 @@ public:
         *d = look;
     }
     vec3 GetPosition() override { return position; }
-    void PostItemEvent(std::unique_ptr<CAgentEvent> event) override { posted.push_back(std::move(event)); }
+    void PostItemEvent(std::unique_ptr<CAgentEvent> event) override {
+        posted.push_back(std::move(event));
+    }
     void MakeSound(int type, const vec3& at) override { sounds.emplace_back(type, at); }
     void ShotNoiseEffect(float strength, float, float) override { shakes.push_back(strength); }
     void SplashInWater(const vec3& point) override { splashes.push_back(point); }
@@ -159,15 +164,16 @@ protected:
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
         tagSetupData setup;
-        engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0,
-                             &setup);
+        engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
+                             0, &setup);
         ASSERT_NE(engine, nullptr);
         services = engine->GetServices();
         services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                                      CLog::kOutDebug);
         SetEngineServices(services);
         loader = std::make_unique<CEngineResourceLoader>(*services->engine);
-        database = std::make_unique<CDatabase>(ProfileContext::FromServices(*services, loader.get()));
+        database =
+            std::make_unique<CDatabase>(ProfileContext::FromServices(*services, loader.get()));
         ASSERT_EQ(database->LoadAll("QRWONE", nullptr), 1);
         hunterProfile = static_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters));
         ASSERT_NE(hunterProfile, nullptr);

@@ -40,10 +40,10 @@ TEST(ItemFactory, TypesAlongTheClassTree) {
         int depth;
         int answer;
     } cases[] = {
-        {kItemCrossbow, 3, 5}, {kItemCrossbow, -1, 5}, {kItemCrossbow, 2, 4},
-        {kItemCrossbow, 1, 0}, {kItemCrossbow, 0, 18}, {kItemCrossbow, 4, 18},
-        {kItemScope, 1, 1},    {kItemScope, 2, 6},     {kItemBinocs, 2, 18},
-        {kItemHorse, 2, 2},    {kItemHorse, 1, 3},     {kItemTripod, 2, 11},
+        {kItemCrossbow, 3, 5}, {kItemCrossbow, -1, 5},  {kItemCrossbow, 2, 4},
+        {kItemCrossbow, 1, 0}, {kItemCrossbow, 0, 18},  {kItemCrossbow, 4, 18},
+        {kItemScope, 1, 1},    {kItemScope, 2, 6},      {kItemBinocs, 2, 18},
+        {kItemHorse, 2, 2},    {kItemHorse, 1, 3},      {kItemTripod, 2, 11},
         {kItemFood, 1, 7},     {kItemAntlerCall, 1, 8}, {kItemGPS, 1, 12},
         {kItemWeapon, 2, 18},
     };
@@ -116,7 +116,8 @@ TEST_F(Items, ABowAimsOutAfterEachShotAndInAgainOnceDown) {
     EXPECT_EQ(crossbow->GetHoldLimit(), 12.0f);
     hunter->handling = 0.0f;
     ASSERT_TRUE(StepUntil(*crossbow, [&] { return crossbow->IsFullyAimed(); }));
-    ASSERT_TRUE(StepUntil(*crossbow, [&] { return crossbow->GetAimRate() < 0.0f; }, 200));
+    ASSERT_TRUE(StepUntil(
+        *crossbow, [&] { return crossbow->GetAimRate() < 0.0f; }, 200));
     EXPECT_NEAR(crossbow->GetAimHoldTime(), 4.0f, 1.0f / 30.0f) << "held as long as the limit";
 }
 

@@ -50,7 +50,8 @@ TEST_F(SampleWeapons, TheRifleFiresEachRoundOnceAndClicksWhenEmpty) {
     EXPECT_EQ(shot.Vector2, hunter->look);
     EXPECT_LE(shot.Seed, 9999998u);
     EXPECT_EQ(ShootPosted(*rifle), 1);
-    EXPECT_EQ(hunter->SoundTypes(), std::vector<int>{kSoundShot}) << "nothing to hit in an empty world";
+    EXPECT_EQ(hunter->SoundTypes(), std::vector<int>{kSoundShot})
+        << "nothing to hit in an empty world";
     EXPECT_EQ(hunter->shakes, std::vector<float>{0.8f});
 
     Fire(*rifle);
@@ -78,7 +79,8 @@ TEST_F(SampleWeapons, TheRifleReloadsRoundByRoundAtTheHuntersSpeed) {
         return !rifle->IsReloading();
     }));
     EXPECT_EQ(counts, (std::vector<int>{2, 3, 4, 5})) << "one round at a time";
-    EXPECT_EQ(hunter->SoundTypes(), (std::vector<int>{kSoundLoading, kSoundLoading, kSoundLoading}));
+    EXPECT_EQ(hunter->SoundTypes(),
+              (std::vector<int>{kSoundLoading, kSoundLoading, kSoundLoading}));
     EXPECT_FALSE(rifle->IsInUse());
 
     // Full: the script ends at once and nothing is loaded.
@@ -103,7 +105,8 @@ TEST_F(SampleWeapons, AimInAndOutFollowTheAimAmount) {
     while (!rifle->IsFullyAimed()) {
         Step(*rifle);
         if (in->IsRunning()) {
-            EXPECT_FLOAT_EQ(aim->position, 9.0f * rifle->GetAimAmount()) << "AIM_FX drives the frame";
+            EXPECT_FLOAT_EQ(aim->position, 9.0f * rifle->GetAimAmount())
+                << "AIM_FX drives the frame";
         }
     }
     Step(*rifle);

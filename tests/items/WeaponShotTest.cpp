@@ -15,62 +15,12 @@
 #include "items/ShotTarget.h"
 #include "items/WeaponItem.h"
 #include "tests/items/ItemFixture.h"
+#include "tests/items/ShotFixtures.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 const char* const kTargetModel = "Data\\World\\Objects\\Target\\Target.j3d";
-
-// A simple animal: an agent of the animal kind that owns one object and keeps the
-// hits it received.
-class CTestAnimal : public CAgent, public CShotTarget {
-public:
-    CTestAnimal(int object, int effect) : CAgent(nullptr), m_object(object), m_effect(effect) {}
-    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
-    int OwnsObject(int id) const override { return id == m_object; }
-    void ResolveHitPoint(CWeaponItem& weapon, const CSceneHit& impact, const vec3& shooter,
-                         const vec3& start, const vec3& end) override {
-        hits.push_back({&weapon, impact.point, shooter, start, end});
-    }
-    int HasHitEffect() const override { return m_effect; }
-
-    struct Hit {
-        CWeaponItem* weapon;
-        vec3 point, shooter, start, end;
-    };
-    std::vector<Hit> hits;
-
-private:
-    int m_object;
-    int m_effect;
-};
-
-// Another hunter, standing in the line of fire.
-class CHunterAgent : public CAgent, public CTestHunter {
-public:
-    CHunterAgent(CWorldServices& world, CHunterResource& profile)
-        : CAgent(nullptr), CTestHunter(world, profile) {}
-    int GetType(int depth) const override { return AgentKindAt(kAgentHunter, depth); }
-};
-
-// A shooting target's marks.
-class CTargetMarks : public CObjectBehaviorBase, public CHitMarkReceiver {
-public:
-    int GetHitMarkKind() const override { return kTargetMarks; }
-    void PlaceHitMark(const char* file, const vec3& point, const vec3& direction) override {
-        marks.push_back({file, point, direction});
-    }
-    int AttachObject(int id) override {
-        attached.push_back(id);
-        return 1;
-    }
-    struct Mark {
-        std::string file;
-        vec3 point, direction;
-    };
-    std::vector<Mark> marks;
-    std::vector<int> attached;
-};
 
 class WeaponShots : public ItemFixture {
 protected:
@@ -106,7 +56,7 @@ TEST(Ballistics, CurvesAtADistance) {
         int shots;
         float value;
     } cases[] = {
-        {25, 1, 200},  {50, 1, 100},  {100, 1, 75},    {150, 1, 50},  {300, 1, 25},
+        {25, 1, 200},        {50, 1, 100}, {100, 1, 75}, {150, 1, 50},  {300, 1, 25},
         {100, 8, 75 / 8.0f}, {100, 0, 75}, {0, 1, 5000}, {-3, 1, 5000}, {NAN, 1, 5000},
     };
     for (const Case& c : cases)
@@ -247,10 +197,10 @@ TEST_F(WeaponShots, AShotFliesByAListenerNearItsLine) {
         vec3 listener;
         int flyBy;
     } cases[] = {
-        {{10, 17, 1000}, 1},   // beside the line, far from both ends
-        {{20, 17, 1000}, 0},   // too far from the line
-        {{0, 17, 100}, 0},     // close to the muzzle
-        {{5, 17, 2950}, 0},    // close to the shot's end (full range, 3000)
+        {{10, 17, 1000}, 1},  // beside the line, far from both ends
+        {{20, 17, 1000}, 0},  // too far from the line
+        {{0, 17, 100}, 0},    // close to the muzzle
+        {{5, 17, 2950}, 0},   // close to the shot's end (full range, 3000)
     };
     for (const Case& c : cases) {
         World().SetCameraPosition(c.listener);
@@ -295,8 +245,8 @@ TEST_F(WeaponShots, AShotIntoThePondSplashesWhereItMeetsTheWater) {
     ASSERT_EQ(shot.hits, 1);
     EXPECT_EQ(shot.kindsHit, 1 << CShotImpact::kLevel) << "the level's ground";
     const vec3& p = shot.lastImpact;
-    ASSERT_EQ(hunter->splashes.size(), 1u) << p.x << "," << p.y << "," << p.z << " water "
-                                           << World().GetTerrainHeight(p.x, p.z, 0, 1);
+    ASSERT_EQ(hunter->splashes.size(), 1u)
+        << p.x << "," << p.y << "," << p.z << " water " << World().GetTerrainHeight(p.x, p.z, 0, 1);
     const float w = World().GetTerrainHeight(p.x, p.z, 0, 1);
     const float t = (from.y - w) / (from.y - p.y);
     EXPECT_NEAR(hunter->splashes[0].z, from.z + (p.z - from.z) * t, 1e-2f);
