@@ -214,6 +214,7 @@ protected:
         EXPECT_EQ(CPlayableLevel::CreateLevel(*kansas, c), 1);
         CPlayableLevel* level = CPlayableLevel::Of(*kansas);
         context.level = level;
+        ClearLog();  // the level's first start builds its tree density cache
         return level;
     }
     CLog& Log() { return *services->log; }

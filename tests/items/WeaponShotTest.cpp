@@ -165,6 +165,7 @@ TEST_F(WeaponShots, ASimpleTargetAnimalReceivesTheHit) {
     EXPECT_EQ(deer.hits[0].start.z, 0.0f) << "the segment that hit";
     EXPECT_EQ(deer.hits[0].end.z, 500.0f);
     EXPECT_EQ(gun->GetLastShot().kindsHit, 1 << CShotImpact::kAnimal);
+    EXPECT_EQ(Errors(), Texts{}) << "its blood is there to show";
 
     // A copy that is not the shooter's traces the shot but leaves the hit alone.
     hunter->shooter = 0;
@@ -259,4 +260,5 @@ TEST_F(WeaponShots, AShotIntoThePondSplashesWhereItMeetsTheWater) {
     gun->AlternateUse(vec3(-400, water + 2, 560), Vec3Normalize(vec3(0, 10, 300)), 1);
     EXPECT_EQ(gun->GetLastShot().kindsHit, 1 << CShotImpact::kOther);
     EXPECT_TRUE(hunter->splashes.empty());
+    EXPECT_EQ(Errors(), Texts{}) << "the dust of the ground hit is there to show";
 }
