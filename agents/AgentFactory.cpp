@@ -9,6 +9,7 @@
 #include "agents/AnimalEvent.h"
 #include "agents/AnimalStatus.h"
 #include "agents/BottleAgent.h"
+#include "agents/HunterAgent.h"
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
 #include "match/AgentEvents.h"
@@ -32,6 +33,8 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CAgent>(peer);
     case kAgentMovable:
         return Make<CAgent, CMovableAgent>(peer);
+    case kAgentHunter:
+        return Make<CAgent, CHunterAgent>(peer);
     case kAgentLevel:
         return Make<CAgent, CLevelAgent>(peer);
     case kAgentBottle:
