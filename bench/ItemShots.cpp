@@ -85,7 +85,7 @@ struct SampleShots {
         if (!level || !rifle->Load("Data\\Weapons\\BoltRifle2\\Profile.txt"))
             std::fprintf(stderr, "sample level or rifle not found below %s\n", root.c_str());
         weapon = std::make_unique<CWeaponItem>(&hunter, 0, 0);
-        weapon->CreateAnim(rifle.get());
+        weapon->CreateAnim(*rifle);
     }
     CLog log;
     std::unique_ptr<CDisk> disk;

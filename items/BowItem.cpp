@@ -45,7 +45,7 @@ int CBowItem::GetType(int depth) const {
     return depth < 0 || depth == kDepth ? kType : CWeaponItem::GetType(depth);
 }
 
-int CBowItem::CreateAnim(CItemResource* profile) {
+int CBowItem::CreateAnim(CItemResource& profile) {
     return CWeaponItem::CreateAnim(profile) ? 1 : 0;
 }
 

@@ -47,7 +47,7 @@ public:
     ~CBowItem() override;
 
     int GetType(int depth) const override;
-    int CreateAnim(CItemResource* profile) override;
+    int CreateAnim(CItemResource& profile) override;
     // The weapon's release; then every arrow's object, in flight or at rest, goes.
     void Release() override;
     void Update() override;

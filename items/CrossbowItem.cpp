@@ -27,7 +27,7 @@ int CCrossbowItem::GetType(int depth) const {
     return depth < 0 || depth == kDepth ? kType : CBowItem::GetType(depth);
 }
 
-int CCrossbowItem::CreateAnim(CItemResource* profile) {
+int CCrossbowItem::CreateAnim(CItemResource& profile) {
     if (!CBowItem::CreateAnim(profile))
         return 0;
     for (int view : {1, 0})

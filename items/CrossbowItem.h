@@ -17,7 +17,7 @@ public:
     ~CCrossbowItem() override;
 
     int GetType(int depth) const override;
-    int CreateAnim(CItemResource* profile) override;
+    int CreateAnim(CItemResource& profile) override;
     // The weapon's shot alone.
     int AlternateUse(const vec3& origin, const vec3& direction, uint32_t seed) override;
     int CanReload() const override { return CWeaponItem::CanReload(); }

@@ -92,14 +92,14 @@ int CItem::GetType(int depth) const {
     return kBaseType;  // the base's own depth answers 18 as well
 }
 
-void CItem::WriteState(ItemStateRecord* record) {}
+void CItem::AdoptOwner(std::unique_ptr<CItemOwner> owner) {
+    m_ownedOwner = std::move(owner);
+    m_owner = m_ownedOwner.get();
+}
 
-void CItem::ReadState(const ItemStateRecord& record) {}
-
-int CItem::CreateAnim(CItemResource* profile) {
+int CItem::CreateAnim(CItemResource& resource) {
+    CItemResource* profile = &resource;
     m_profile = profile;
-    if (!profile)
-        return 0;
     for (int p = 0; p < kProgramCount; ++p) {
         m_programs[p].reset();
         if (const ISLCompiler* program = profile->GetScript(p))

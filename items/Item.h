@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "agents/HunterItem.h"
 #include "data/ISLCompiler.h"
 #include "engine/core/Math.h"
 
@@ -31,7 +32,7 @@ class EventStatusRecord;
 class ISLRunTime;
 class ItemStateRecord;
 
-class CItem {
+class CItem : public CHunterItem {
 public:
     // GetType's answer for the base class, and the base's depth.
     static constexpr int kBaseType = 18;
@@ -57,7 +58,7 @@ public:
     // index in the hunter profile's list; skin: the skin chosen for it there.
     CItem(CItemOwner* owner, int32_t slot, int32_t skin);
     // Runs Release.
-    virtual ~CItem();
+    ~CItem() override;
     CItem(const CItem&) = delete;
     CItem& operator=(const CItem&) = delete;
 
@@ -69,48 +70,48 @@ public:
     virtual void HandleISLEvents(const std::vector<int>& events);
     // Depth below 0: the item's own type; the depth of the class or of one of its
     // bases: that class's type; any other depth: 18.
-    virtual int GetType(int depth) const;
+    int GetType(int depth) const override;
     // The item's state for other peers (the base writes and applies nothing).
-    virtual void WriteState(ItemStateRecord* record);
-    virtual void ReadState(const ItemStateRecord& record);
+    void WriteState(ItemStateRecord& record) const override {}
+    void ReadState(const ItemStateRecord& record) override {}
     // Sets the item up from its profile: run-times for its programs, its animation
     // controller, its model links. 1, or 0 after logging why.
-    virtual int CreateAnim(CItemResource* profile);
+    int CreateAnim(CItemResource& profile) override;
     // Links further parts (a weapon's scope and support); 0 when the item cannot
     // start. The base answers 1.
-    virtual int LinkParts();
+    int LinkParts() override;
     // Deletes the run-times and the animation controller and unlinks the models.
     virtual void Release();
     // Once a frame: shown amounts, the USE program, the aim hold time.
-    virtual void Update();
+    void Update() override;
     // Raises the item fully and starts USE.
-    virtual void Use();
-    virtual int IsInUse() const;
-    virtual void EndAim();
+    void Use() override;
+    int IsInUse() const override;
+    void EndAim() override;
     // True when the use amount and rate are both 0.
-    virtual int IsIdle() const;
-    virtual void AimIn();
-    virtual void AimOut();
-    virtual float GetAimAmount() const { return m_aimAmount; }
+    int IsIdle() const override;
+    void AimIn() override;
+    void AimOut() override;
+    float GetAimAmount() const override { return m_aimAmount; }
     // The view's field of view in degrees.
-    virtual float GetFOV() const;
-    virtual int GetNextZoomLevel() { return -1; }
-    virtual int GetPreviousZoomLevel() { return -1; }
-    virtual void SetZoomLevel(int level) {}
+    float GetFOV() const override;
+    int GetNextZoomLevel() const override { return -1; }
+    int GetPreviousZoomLevel() const override { return -1; }
+    void SetZoomLevel(int level) override {}
     // The first capability query (1 for every item here).
     virtual int IsCapable() const { return 1; }
     // The second capability query: whether the item can be aimed lying down.
-    virtual int CanAimProne() const { return 1; }
+    int CanAimProne() const override { return 1; }
     // Puts the owner into its item-view state.
-    virtual void UpdateOwnerView();
+    void UpdateOwnerView() override;
     // Whether the item draws an animal and where to (scents, food, calls).
     virtual int ScentAttracts(const CAgent* animal, vec3* position) { return 0; }
     virtual int CallAttracts(const CAgent* animal, vec3* position) { return 0; }
     // The item's second action, with two vectors and the seed of a shot record; the
     // base does nothing and answers 0.
     virtual int AlternateUse(const vec3& origin, const vec3& direction, uint32_t seed);
-    // A skill value of the owner as this item changes it (the base: unchanged).
-    virtual float ApplySkillBonus(int skill, float value) const { return value; }
+    // The owner's eight skills as this item changes them (the base: unchanged).
+    void ApplySkillBonus(float* skills) override {}
     virtual int GetZoomLevel() const { return -1; }
     // The two hooks of an emitting item (electronic calls).
     virtual void StartEmitting() {}
@@ -125,14 +126,14 @@ public:
     C3DObject* GetLink(int view) const;
 
     // ---- ramps (the hunter drives them)
-    int IsFullyAimed() const { return m_aimAmount == 1.0f && m_aimRate == 0.0f; }
-    int IsAimingIn() const { return m_aimRate > 0.0f; }
-    int IsUseRampFull() const { return m_useAmount == 1.0f && m_useRate == 0.0f; }
-    int HasAimTime() const;
-    void StartUseRamp();
-    void UpdateUseRamp();
-    void UpdateAim();
-    void SetUseRampFull() {
+    int IsFullyAimed() const override { return m_aimAmount == 1.0f && m_aimRate == 0.0f; }
+    int IsAimingIn() const override { return m_aimRate > 0.0f; }
+    int IsUseRampFull() const override { return m_useAmount == 1.0f && m_useRate == 0.0f; }
+    int HasAimTime() const override;
+    void StartUseRamp() override;
+    void UpdateUseRamp() override;
+    void UpdateAim() override;
+    void SetUseRampFull() override {
         m_useAmount = 1.0f;
         m_useRate = 0.0f;
     }
@@ -143,18 +144,21 @@ public:
     std::unique_ptr<EventStatusRecord> CreateEventStatusRecord();
 
     CItemOwner* GetOwner() const { return m_owner; }
+    // Makes the item own its owner's stand-in (an adapter over the hunter agent);
+    // the item's owner becomes it.
+    void AdoptOwner(std::unique_ptr<CItemOwner> owner);
     int32_t GetSlot() const { return m_slot; }
     int32_t GetSkin() const { return m_skin; }
     // The item's index in the owner's item list (the slot unless the owner set it).
-    int32_t GetId() const { return m_id; }
+    int GetId() const override { return m_id; }
     void SetId(int32_t id) { m_id = id; }
-    CItemResource* GetProfile() const { return m_profile; }
+    CItemResource* GetProfile() const override { return m_profile; }
     C3DAnim* GetAnimation() const { return m_anim.get(); }
     ISLRunTime* GetProgram(int program) const;
-    float GetUseAmount() const { return m_useAmount; }
+    float GetUseAmount() const override { return m_useAmount; }
     float GetUseRate() const { return m_useRate; }
     float GetAimRate() const { return m_aimRate; }
-    float GetAimHoldTime() const { return m_aimHoldTime; }
+    float GetAimHoldTime() const override { return m_aimHoldTime; }
     float GetUseStartTime() const { return m_useStartTime; }
     int IsReAimPending() const { return m_reAimPending; }
 
@@ -193,6 +197,7 @@ private:
     void LogProgramError(const char* what, int program, int result);
 
     CItemOwner* m_owner;
+    std::unique_ptr<CItemOwner> m_ownedOwner;
     int32_t m_slot;
     int32_t m_skin;
     int32_t m_id;

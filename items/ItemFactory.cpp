@@ -5,6 +5,7 @@
 #include "items/AttractantItems.h"
 #include "items/CrossbowItem.h"
 #include "items/HolderItems.h"
+#include "items/HunterItemOwner.h"
 #include "items/MapItems.h"
 #include "items/OpticItems.h"
 #include "match/MatchParameters.h"
@@ -57,6 +58,17 @@ std::unique_ptr<CItem> CreateItemObject(int type, CItemOwner* owner, int32_t slo
         default:
             return nullptr;  // the hunter holder and numbers outside the table
     }
+}
+
+std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, int32_t slot,
+                                              int32_t skin) {
+    if (!hunter)
+        return nullptr;
+    auto owner = std::make_unique<CHunterItemOwner>(*hunter);
+    std::unique_ptr<CItem> item = CreateItemObject(type, owner.get(), slot, skin);
+    if (item)
+        item->AdoptOwner(std::move(owner));
+    return item;
 }
 
 int IsItemAllowed(const CItemResource* item, const CLevelResource* level,

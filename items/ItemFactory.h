@@ -5,6 +5,8 @@
 
 #include "items/Item.h"
 
+class CHunterAgent;
+class CHunterItem;
 class CItemResource;
 class CLevelResource;
 class CMatchParameterBlock;
@@ -12,6 +14,10 @@ class CMatchParameterBlock;
 // A new item of the class of `type` (ItemType 0..17) for its owner, or null for the
 // hunter holder (3), which is never made on its own, and for any other number.
 std::unique_ptr<CItem> CreateItemObject(int type, CItemOwner* owner, int32_t slot, int32_t skin);
+// The same for a hunter agent, as its host makes the hunter's items: the item owns
+// its stand-in for the hunter (CHunterItemOwner).
+std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, int32_t slot,
+                                              int32_t skin);
 
 // 0 when the match keeps the item out, else 1: in game types 1 to 3 an item whose
 // multiplayer category has its bit set in the match's Disabled Items mask is out.

@@ -6,6 +6,7 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentKind.h"
 #include "agents/BottleAgent.h"
+#include "agents/HunterAgent.h"
 #include "engine/core/Log.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
@@ -25,11 +26,17 @@ int RootId(const C3DObject* object) {
     return object ? object->GetId() : -1;
 }
 
-bool OwnsModel(CItemOwner& hunter, int id, int root) {
-    for (int view = 0; view < 2; ++view)
-        if (C3DObject* model = hunter.GetModel(view))
-            if (model->GetId() == id || model->GetId() == root)
-                return true;
+bool IsModel(const C3DObject* model, int id, int root) {
+    return model && (model->GetId() == id || model->GetId() == root);
+}
+
+// Whether the hit object is one of a hunter's two models (or linked into one).
+bool OwnsModel(CAgent* agent, int id, int root) {
+    if (auto* hunter = dynamic_cast<CHunterAgent*>(agent))
+        return IsModel(hunter->GetFirstPersonObject(), id, root) ||
+               IsModel(hunter->GetThirdPersonObject(), id, root);
+    if (auto* owner = dynamic_cast<CItemOwner*>(agent))
+        return IsModel(owner->GetModel(0), id, root) || IsModel(owner->GetModel(1), id, root);
     return false;
 }
 
@@ -48,8 +55,7 @@ void FindAgent(CItemOwner& owner, int id, int root, CShotImpact* impact) {
                 return;
             }
         } else if (agent->GetType(2) == kAgentHunter) {
-            auto* hunter = dynamic_cast<CItemOwner*>(agent);
-            if (hunter && OwnsModel(*hunter, id, root)) {
+            if (OwnsModel(agent, id, root)) {
                 impact->kind = CShotImpact::kHunter;
                 impact->agent = agent;
                 return;

@@ -81,7 +81,7 @@ int CWeaponItem::IsInUse() const {
     return GetInUseFlag() || m_reloading;
 }
 
-int CWeaponItem::CreateAnim(CItemResource* profile) {
+int CWeaponItem::CreateAnim(CItemResource& profile) {
     return CItem::CreateAnim(profile);
 }
 
@@ -262,11 +262,11 @@ float CWeaponItem::GetFOV() const {
     return m_scope ? m_scope->GetFOV() : CItem::GetFOV();
 }
 
-int CWeaponItem::GetNextZoomLevel() {
+int CWeaponItem::GetNextZoomLevel() const {
     return m_scope ? m_scope->GetNextZoomLevel() : -1;
 }
 
-int CWeaponItem::GetPreviousZoomLevel() {
+int CWeaponItem::GetPreviousZoomLevel() const {
     return m_scope ? m_scope->GetPreviousZoomLevel() : -1;
 }
 

@@ -54,7 +54,7 @@ public:
     void GetISLContext(Context context) override;
     void HandleISLEvents(const std::vector<int>& events) override;
     int GetType(int depth) const override;
-    int CreateAnim(CItemResource* profile) override;
+    int CreateAnim(CItemResource& profile) override;
     int LinkParts() override;
     void Release() override;
     void Update() override;
@@ -63,8 +63,8 @@ public:
     void AimIn() override;
     void AimOut() override;
     float GetFOV() const override;
-    int GetNextZoomLevel() override;
-    int GetPreviousZoomLevel() override;
+    int GetNextZoomLevel() const override;
+    int GetPreviousZoomLevel() const override;
     void SetZoomLevel(int level) override;
     void UpdateOwnerView() override;
     // The shot: the base behaviour, the shot's noise, the owner's view shake and
@@ -82,10 +82,10 @@ public:
     virtual void StartAimStartProgram();
     // The shot's sound that the animals hear.
     virtual void MakeShotNoise();
-    virtual void StartUseProgram();
-    virtual void StartReloadProgram();
+    void StartUseProgram() override;
+    void StartReloadProgram() override;
     // True while fewer bullets than MaxLoad are loaded.
-    virtual int CanReload() const;
+    int CanReload() const override;
 
     // The curves at a distance in metres, divided among the pellets.
     float GetEnergyAtDistance(float distance) const;
@@ -97,6 +97,12 @@ public:
     int32_t GetLoadedBullets() const { return m_loadedBullets; }
     // The hunter sets the count a shot record carries.
     void SetLoadedBullets(int32_t count) { m_loadedBullets = count; }
+    int GetBulletCount() const override { return m_loadedBullets; }
+    void SetBulletCount(int count) override { m_loadedBullets = count; }
+    // A shot record arrived: the shot, from the shooter's eye along its view.
+    void FireProjectile(uint32_t seed, const vec3& origin, const vec3& direction) override {
+        AlternateUse(origin, direction, seed);
+    }
     int IsReloading() const { return m_reloading; }
     float GetLastUseTime() const { return m_lastUseTime; }
     // The attached scope (an optics item), null when none.

@@ -236,7 +236,7 @@ protected:
         std::unique_ptr<CItem> item =
             CreateItemObject(profile->GetItemType(), hunter.get(), slot, skin);
         EXPECT_NE(item, nullptr) << name;
-        if (!item || !item->CreateAnim(profile))
+        if (!item || !item->CreateAnim(*profile))
             return nullptr;
         items.push_back(std::move(item));
         return dynamic_cast<T*>(items.back().get());

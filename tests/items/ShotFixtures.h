@@ -37,9 +37,9 @@ private:
 };
 
 // Another hunter, standing in the line of fire.
-class CHunterAgent : public CAgent, public CTestHunter {
+class CTargetHunter : public CAgent, public CTestHunter {
 public:
-    CHunterAgent(CWorldServices& world, CHunterResource& profile)
+    CTargetHunter(CWorldServices& world, CHunterResource& profile)
         : CAgent(nullptr), CTestHunter(world, profile) {}
     int GetType(int depth) const override { return AgentKindAt(kAgentHunter, depth); }
 };

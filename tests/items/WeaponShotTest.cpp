@@ -176,7 +176,7 @@ TEST_F(WeaponShots, ASimpleTargetAnimalReceivesTheHit) {
 TEST_F(WeaponShots, AHunterHitIsReportedWhileTheMatchLetsIt) {
     auto* gun = Make<CWeaponItem>("TestGun");
     ASSERT_NE(gun, nullptr);
-    CHunterAgent other(World(), *hunterProfile);
+    CTargetHunter other(World(), *hunterProfile);
     other.GetModel(1)->SetPosition(vec3(0, 0, 400));
     other.GetModel(0)->SetPosition(vec3(0, -100, 0));
     other.SetRef(CObjectRef{12, 3});
