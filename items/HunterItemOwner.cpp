@@ -12,8 +12,6 @@ namespace {
 
 // The hunter profile's general value that times raising an item.
 constexpr int kInventoryFadeSecs = 0;
-// The stance in which the hunter aims from the ground.
-constexpr int kProneStance = 2;
 
 }  // namespace
 
@@ -42,7 +40,7 @@ int CHunterItemOwner::IsOnDrivableHolder() {
 }
 
 int CHunterItemOwner::GetStateValue() {
-    return m_hunter.Motion().GetStance() == kProneStance ? 2 : 0;
+    return m_hunter.Motion().GetStance() == CHunterAgent::kProne ? 2 : 0;
 }
 
 float CHunterItemOwner::GetAttribute(int index) {

@@ -23,7 +23,8 @@ class Items : public ItemFixture {};
 TEST(ItemFactory, MakesTheClassOfEveryTypeButTheHolder) {
     for (int type = -2; type <= kItemTypeCount + 1; ++type) {
         SCOPED_TRACE(type);
-        std::unique_ptr<CItem> item = CreateItemObject(type, static_cast<CItemOwner*>(nullptr), 0, 0);
+        std::unique_ptr<CItem> item =
+            CreateItemObject(type, static_cast<CItemOwner*>(nullptr), 0, 0);
         if (type < 0 || type == kItemHunterHolder || type >= kItemTypeCount) {
             EXPECT_EQ(item, nullptr);
             continue;
@@ -48,12 +49,15 @@ TEST(ItemFactory, TypesAlongTheClassTree) {
         {kItemWeapon, 2, 18},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<CItem> item = CreateItemObject(c.type, static_cast<CItemOwner*>(nullptr), 0, 0);
+        std::unique_ptr<CItem> item =
+            CreateItemObject(c.type, static_cast<CItemOwner*>(nullptr), 0, 0);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetType(c.depth), c.answer) << c.type << " at depth " << c.depth;
     }
-    EXPECT_EQ(CreateItemObject(kItemBow, static_cast<CItemOwner*>(nullptr), 0, 0)->CanAimProne(), 0);
-    EXPECT_EQ(CreateItemObject(kItemWeapon, static_cast<CItemOwner*>(nullptr), 0, 0)->CanAimProne(), 1);
+    EXPECT_EQ(CreateItemObject(kItemBow, static_cast<CItemOwner*>(nullptr), 0, 0)->CanAimProne(),
+              0);
+    EXPECT_EQ(CreateItemObject(kItemWeapon, static_cast<CItemOwner*>(nullptr), 0, 0)->CanAimProne(),
+              1);
 }
 
 TEST_F(Items, AimAndUseRamps) {
