@@ -1,5 +1,6 @@
-// Fuzz target for the match and event records read from peers and recordings.
-// The first byte selects the record; the rest is its bytes. A record that
+// Fuzz target for the match, agent and event records read from peers and
+// recordings. The first byte selects the record (0xC0 and above: the agent family's,
+// AgentRecordsFuzz.h); the rest is its bytes. A record that
 // reads must write, and what it writes must read back and write the same again.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AgentRecordsFuzz.h"
 #include "match/AgentEvents.h"
 #include "match/HunterSkills.h"
 #include "match/MatchParameters.h"
@@ -59,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t selector = data[0];
     const uint8_t* body = data + 1;
     const int n = static_cast<int>(size - 1);
+    if (selector >= agent_records::kFirstSelector) {
+        agent_records::Run(selector - agent_records::kFirstSelector, body, n);
+        return 0;
+    }
     switch (selector % 14) {
         case 0:
             Plain<JoinRecord>(body, n);

@@ -1,0 +1,69 @@
+#include "agents/Agent.h"
+
+#include "agents/AgentStatus.h"
+#include "agents/PeerView.h"
+#include "common/Random.h"
+#include "match/AgentEvents.h"
+
+CAgent::CAgent(CLocalPeer* peer) : m_peer(peer) {}
+
+CAgent::~CAgent() {
+    CAgent::Done();
+    ClearEvents();
+}
+
+void CAgent::SetStatus(const CAgentStatus& status) {
+    if (m_status.get() == &status)
+        return;
+    if (std::unique_ptr<CAgentStatus> copy = status.CloneStatus())
+        m_status = std::move(copy);
+}
+
+void CAgent::SetOwnStatus(std::unique_ptr<CAgentStatus> status) {
+    m_status = std::move(status);
+}
+
+const CAgentEvent* CAgent::GetEvent(int i) const {
+    if (i < 0 || i >= GetEventCount())
+        return nullptr;
+    return m_events[static_cast<size_t>(i)].get();
+}
+
+void CAgent::PostEvent(std::unique_ptr<CAgentEvent> event) {
+    if (event)
+        m_events.push_back(std::move(event));
+}
+
+void CAgent::ClearEvents() {
+    for (auto& event : m_events)
+        event.reset();
+    m_events.clear();
+}
+
+const char* CAgent::GetName() const {
+    const char* name = GetAgentKindName(GetType(-1));
+    return name ? name : "";
+}
+
+int CAgent::Init(const CSerializable* initData, int isLocal) {
+    m_isLocal = isLocal;
+    m_initData = initData ? initData->Clone() : nullptr;
+    return m_initData ? 1 : 0;
+}
+
+void CAgent::Done() {
+    m_initData.reset();
+    m_status.reset();
+}
+
+int CAgent::HasStatusChanged(CPeerView* peer, const CAgentStatus* previous) {
+    if (!m_status)
+        return 0;  // nothing to send
+    if (!previous || !m_status->Equals(*previous))
+        return 1;
+    return GetGlobalRandom().NextBit();
+}
+
+int CAgent::IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const {
+    return peer && event.SenderId == peer->GetPeerId() ? 0 : 1;
+}

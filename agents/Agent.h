@@ -1,0 +1,97 @@
+#pragma once
+// CAgent: the base of every simulated thing of a match (the match itself, a player, a
+// spectator, the level, a hunter, an animal, a train, a car, a bottle). The local peer
+// holds the agents by their reference, drives their per-frame operations and sends
+// their status records and queued events to the other peers.
+//
+// The peer drives an agent in this order: construct (CreateAgent) -> Init -> each
+// frame Update, then HandleMessages, then for the outgoing data FillStatus,
+// HasStatusChanged, GetStatus, GetEventCount/GetEvent/IsEventForPeer, ClearEvents ->
+// Done -> destructor. A status received from another peer is applied with SetStatus
+// (movable agents then apply it to their body, ApplyStatus).
+//
+// The authoritative copy of an agent (IsLocal) runs its own logic and posts events; a
+// copy that mirrors another peer's agent follows its status and handles its events.
+// Every class with a Done of its own calls it from its own destructor too.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "agents/AgentKind.h"
+#include "common/Serializable.h"
+
+class CAgentEvent;
+class CAgentStatus;
+class CLocalPeer;
+class CPeerView;
+
+class CAgent {
+public:
+    // Ref invalid, not local, no creation data, no status, no events.
+    explicit CAgent(CLocalPeer* peer);
+    // Runs Done, then frees the queued events.
+    virtual ~CAgent();
+    CAgent(const CAgent&) = delete;
+    CAgent& operator=(const CAgent&) = delete;
+
+    // 1 for the agents that live in the scene (all but the match and player agents).
+    virtual int IsSceneAgent() const { return 1; }
+    // The agent's status record; null until the kind's Init made one.
+    virtual CAgentStatus* GetStatus() { return m_status.get(); }
+    // The creation data as it stands now (the base answers it unchanged).
+    virtual CSerializable* FillInitData() { return m_initData.get(); }
+    // Applies a status from another peer: the agent's own record becomes a copy of it
+    // (the caller keeps what it passed).
+    virtual void SetStatus(const CAgentStatus& status);
+    virtual int GetEventCount() const { return static_cast<int>(m_events.size()); }
+    // The i-th queued event in the order posted; null outside 0..count-1.
+    virtual const CAgentEvent* GetEvent(int i) const;
+    // Appends the event; the agent owns it from then on. A null event is ignored.
+    virtual void PostEvent(std::unique_ptr<CAgentEvent> event);
+    // Destroys every queued event, in order.
+    virtual void ClearEvents();
+    // The class tree: depth below 0 answers the agent's own kind, a depth on its class
+    // line the kind of the class at that depth, any other depth 0.
+    virtual int GetType(int depth) const { return AgentKindAt(kAgentBase, depth); }
+    // The kind's name of GetType(-1).
+    virtual const char* GetName() const;
+    // IsLocal = isLocal; the creation data becomes a copy of initData. 0 when there is
+    // nothing to copy or the copy cannot be made.
+    virtual int Init(const CSerializable* initData, int isLocal);
+    // Destroys the creation data and the status.
+    virtual void Done();
+    virtual void Update() {}
+    virtual void FillStatus() {}
+    virtual void HandleMessages() {}
+    // Once per frame after the scene is drawn.
+    virtual void Draw() {}
+    virtual int IsSpectator() const { return 0; }
+    // Whether the status must go to a peer that last got `previous` (null: nothing
+    // yet): always when it differs; when it is equal, on about every second call (a
+    // fair random bit), so an unchanged status is still refreshed. Without a previous
+    // record: whenever the agent has a status. An agent without a status never asks to
+    // send one.
+    virtual int HasStatusChanged(CPeerView* peer, const CAgentStatus* previous);
+    // 0 only for the peer the event came from (its id is the event's sender id).
+    virtual int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const;
+    virtual void SenseTargetAdd(CAgent* agent) {}
+    virtual void SenseTargetRemove(CAgent* agent) {}
+
+    const CObjectRef& GetRef() const { return m_ref; }
+    void SetRef(const CObjectRef& ref) { m_ref = ref; }
+    int IsLocal() const { return m_isLocal; }
+    CLocalPeer* GetPeer() const { return m_peer; }
+    CSerializable* GetInitData() const { return m_initData.get(); }
+
+protected:
+    // Gives the agent its status record (the kind's Init makes it).
+    void SetOwnStatus(std::unique_ptr<CAgentStatus> status);
+
+private:
+    CObjectRef m_ref;
+    int32_t m_isLocal = 0;
+    CLocalPeer* m_peer;
+    std::unique_ptr<CSerializable> m_initData;
+    std::unique_ptr<CAgentStatus> m_status;
+    std::vector<std::unique_ptr<CAgentEvent>> m_events;
+};

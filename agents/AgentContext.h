@@ -1,0 +1,72 @@
+#pragma once
+// What the agents need of the running match, in one place: the match controller
+// implements CAgentContext and publishes it with SetAgentContext for as long as a
+// match runs (tests publish their own). Without a context the factories still make
+// agents and records (no peer, time stamps 0), and every step that needs the match
+// (creating a body, finding the level) fails cleanly.
+#include "engine/core/Math.h"
+
+class CAgent;
+class CFPSPhysics;
+class CLevel;
+class CLocalPeer;
+class CWorldServices;
+class C3DObject;
+
+// The level of the running match as the agents use it. Geometry (terrain heights,
+// water, collision) is the engine level object's; the rest is the level's own.
+class CLevelServices {
+public:
+    virtual ~CLevelServices() = default;
+
+    // The created engine level (terrain, water, objects); null while there is none.
+    virtual CLevel* GetLevelObject() = 0;
+    // The view distance of the level (world units); the peers' relevance radius.
+    virtual float GetFrustumDistance() = 0;
+
+    // Moving spheres that bend the level's dynamic ground objects: the id of a new
+    // one (-1 when the level keeps none), then moves and its removal by that id.
+    virtual int AddDynamicObjectBender(const vec3& centre, float radius) = 0;
+    virtual void MoveDynamicObjectBender(int id, const vec3& centre, float radius) = 0;
+    virtual void RemoveDynamicObjectBender(int id) = 0;
+
+    // The level's breakable object types (bottles): their count, the model resource
+    // handle of a type's first (whole, which 0) or second (broken, which 1) model (-1
+    // when there is none), and the glass setting a type gives to one part (mesh) of an
+    // object made from it.
+    virtual int GetBottleTypeCount() = 0;
+    virtual int GetBottleModel(int type, int which) = 0;
+    virtual void ApplyGlass(int type, C3DObject* object, int part) = 0;
+    // Replaces the object's behaviour by a hit-marks behaviour holding `count` marks.
+    virtual void AttachHitMarksBehavior(C3DObject* object, int count) = 0;
+};
+
+class CAgentContext {
+public:
+    virtual ~CAgentContext() = default;
+
+    // The match's local peer, handed to every agent the factory makes; may be null.
+    virtual CLocalPeer* GetLocalPeer() = 0;
+    // The run mode (RunMode of the match controller; 2 is the dedicated server).
+    virtual int GetRunMode() = 0;
+    // Seconds of the current frame, and the game time taken once per frame.
+    virtual float GetFrameTime() = 0;
+    virtual float GetGameTime() = 0;
+    // The match agent, null while there is none; the match clock is its parameters'
+    // elapsed seconds (0.0 without a match agent).
+    virtual CAgent* GetMatchAgent() = 0;
+    virtual float GetMatchSeconds() = 0;
+    // The match's physics world and its level; null while there is none.
+    virtual CFPSPhysics* GetPhysics() = 0;
+    virtual CLevelServices* GetLevel() = 0;
+    // The engine's world (objects, camera and view tests); null without an engine.
+    virtual CWorldServices* GetWorldServices() = 0;
+};
+
+// The published context; null while no match runs.
+CAgentContext* GetAgentContext();
+void SetAgentContext(CAgentContext* context);
+
+// The game time of the published context, 0.0 without one (the time stamp of new
+// status records).
+float AgentGameTime();
