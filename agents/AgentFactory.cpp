@@ -13,6 +13,7 @@
 #include "agents/MovableAgent.h"
 #include "match/AgentEvents.h"
 #include "match/MatchResource.h"
+#include "world/LevelAgent.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CAgent>(peer);
     case kAgentMovable:
         return Make<CAgent, CMovableAgent>(peer);
+    case kAgentLevel:
+        return Make<CAgent, CLevelAgent>(peer);
     case kAgentBottle:
         return Make<CAgent, CBottleAgent>(peer);
     default:

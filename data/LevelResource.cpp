@@ -28,6 +28,7 @@ CLevelResource::CLevelResource(int32_t id, const ProfileContext& context) : CPro
 }
 
 CLevelResource::~CLevelResource() {
+    DestroyLevel();
     CLevelResource::ReleaseAndReset();
 }
 
@@ -210,9 +211,19 @@ int CLevelResource::LoadResources(CLoadingListener* progress) {
     return 1;
 }
 
+void CLevelResource::SetRuntime(std::unique_ptr<CLevelRuntime> runtime) {
+    DestroyLevel();
+    m_runtime = std::move(runtime);
+}
+
+void CLevelResource::DestroyLevel() {
+    m_runtime.reset();
+}
+
 void CLevelResource::Release() {
     if (!IsLoaded())
         return;
+    DestroyLevel();
     CResourceLoader* loader = GetContext().resources;
     if (loader && m_ambientLoopSoundHandle >= 0)
         loader->ReleaseResource(m_ambientLoopSoundHandle);

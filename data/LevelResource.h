@@ -15,10 +15,23 @@
 //   }
 //   DynamicObject { ... }   one ground-cover kind, read by the world's dynamic-object set
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/Profile.h"
+
+// What the game makes of a loaded level when a game starts there: the playable
+// level with its engine level, tree systems and level-object lists
+// (world/PlayableLevel.h). The level resource owns it until DestroyLevel, which
+// Release calls before the level's data goes.
+class CLevelRuntime {
+public:
+    CLevelRuntime() = default;
+    virtual ~CLevelRuntime() = default;
+    CLevelRuntime(const CLevelRuntime&) = delete;
+    CLevelRuntime& operator=(const CLevelRuntime&) = delete;
+};
 
 class CLevelResource : public CProfile {
 public:
@@ -79,6 +92,13 @@ public:
     int GetLevelDataHandle() const { return m_levelDataHandle; }
     // Departure times as fractions of the day from 6:00 (0.0) to 18:00 (1.0).
     const std::vector<float>& GetTrainDepartures() const { return m_trainDepartures; }
+    // The playable level made from this level, null when none.
+    CLevelRuntime* GetRuntime() const { return m_runtime.get(); }
+    // Keeps a new playable level, destroying the one kept before.
+    void SetRuntime(std::unique_ptr<CLevelRuntime> runtime);
+    // Destroys the playable level; nothing when there is none.
+    void DestroyLevel();
+
     // The bodies of the DynamicObject sections, in file order, for the world's
     // dynamic-object set to read.
     const std::vector<std::string>& GetDynamicObjectSections() const {
@@ -106,4 +126,5 @@ private:
     int m_levelDataHandle = -1;
     std::vector<float> m_trainDepartures;
     std::vector<std::string> m_dynamicObjectSections;
+    std::unique_ptr<CLevelRuntime> m_runtime;
 };

@@ -40,3 +40,22 @@ write("objectref", "invalid_id", struct.pack("<ii", -9999999, 5))
 write("objectref", "invalid_index", struct.pack("<ii", 3, -1))
 write("objectref", "short", struct.pack("<i", 7))
 write("objectref", "extremes", struct.pack("<ii", -2147483648, 2147483647) + b"\xff")
+
+
+# tree_density_file: "TreeDensity.dat" (version 3, checksum, width, height, the
+# map of width x height / 4 + 4 bytes, 2 bits a cell, spare bits 0).
+def tree_density(checksum, width, height, cells):
+    size = width * height // 4 + 4
+    m = bytearray(size)
+    for i, v in enumerate(cells):
+        m[i // 4] |= (v & 3) << (2 * (i % 4))
+    return struct.pack("<BIii", 3, checksum, width, height) + bytes(m)
+
+
+TD_CELLS = [0, 1, 1, 0, 2, 2, 3, 0, 0, 1, 0, 0]
+write("tree_density_file", "valid_4x3", tree_density(0x1234ABCD, 4, 3, TD_CELLS))
+write("tree_density_file", "valid_2x2", tree_density(7, 2, 2, [3, 1, 2, 0]))
+write("tree_density_file", "short_map", tree_density(9, 4, 3, TD_CELLS)[:-2])
+write("tree_density_file", "spare_bits", tree_density(9, 2, 2, [0, 0, 0, 0])[:-1] + b"\x40")
+write("tree_density_file", "version2", b"\x02" + tree_density(9, 2, 2, [1, 1, 1, 1])[1:])
+write("tree_density_file", "header_only", struct.pack("<BIii", 3, 1, 6, 6))

@@ -61,6 +61,7 @@ constexpr SoundSpec kSounds[] = {
     {"Data/World/Sounds/Train/TrainLoop.wav", 11025, 8, 500, kNoise, 0, 0, true},
     {"Data/World/Sounds/Train/TrainHorn.wav", 11025, 8, 600, kChord, 311, 370, false},
     {"Data/World/Sounds/Cars/CarLoop.wav", 11025, 8, 500, kTone, 90, 90, true},
+    {"Data/World/Objects/Windmill/Windmill.wav", 11025, 8, 400, kTone, 140, 140, true},
 };
 
 // A triangle wave of a 32-bit phase, -32767..32767.

@@ -145,6 +145,32 @@ def fmt(v):
     return '0' if s in ('-0', '') else s
 
 
+TRACK_Z = -1250.0    # the rail line along the south edge (outside the world limits)
+RAIL_LENGTH = 80.0
+
+
+def level_vehicles_and_bottles():
+    """The objects other agents take over: the rail line with a train standing on
+    it (engine and two cargo cars), two cars on the dirt road, three bottles in
+    the clearing, and a second salt lick."""
+    obj = r'object "Data\World\Objects\%s" %d %s ground %s 0 %s 0'
+    L = []
+    x = -HALF + RAIL_LENGTH / 2
+    while x < HALF:
+        L.append(obj % (r'Rails\Rail.j3d', 105, fmt(x), fmt(TRACK_Z), 90))
+        x += RAIL_LENGTH
+    L += [obj % (r'Train\Locomotive.j3d', 106, '-1000', fmt(TRACK_Z), 90),
+          obj % (r'Train\Cargo.j3d', 107, '-1064', fmt(TRACK_Z), 90),
+          obj % (r'Train\Cargo.j3d', 107, '-1128', fmt(TRACK_Z), 90),
+          obj % (r'Car\Car.j3d', 108, '-1000', '20', 90),
+          obj % (r'Car\Car.j3d', 108, '1000', '-20', 270),
+          obj % (r'Bottle\Bottle.j3d', 109, '0', '-200', 0),
+          obj % (r'Bottle\Bottle.j3d', 109, '10', '-200', 0),
+          obj % (r'Bottle\Bottle.j3d', 109, '20', '-200', 0),
+          obj % (r'Hotspot\SaltLick.j3d', 104, '-300', '300', 0)]
+    return L
+
+
 def level_manifest(samples):
     r = Rand(20240611)
     L = ['ter 1',
@@ -194,8 +220,9 @@ def level_manifest(samples):
           r'object "Data\World\Objects\Target\Target.j3d" 102 60 ground 100 0 180 0',
           r'object "Data\World\Objects\Target\Target.j3d" 102 -60 ground 100 0 180 0',
           r'object "Data\World\Objects\Shed\Shed.j3d" 103 -80 ground -100 0 90 0',
-          r'object "Data\World\Objects\Hotspot\SaltLick.j3d" 104 80 ground -160 0 0 0',
-          'light Sun -0.4 -1 0.3 1 0.95 0.85 1',
+          r'object "Data\World\Objects\Hotspot\SaltLick.j3d" 104 80 ground -160 0 0 0']
+    L += level_vehicles_and_bottles()
+    L += ['light Sun -0.4 -1 0.3 1 0.95 0.85 1',
           'light Ambient 0 -1 0 0.35 0.4 0.45 0.6',
           'sky SunColour 1 0.95 0.85',
           'sky FogRange 2000 9000',
@@ -339,7 +366,7 @@ def windmill_model():
     L = ['bounds -10 0 -10 10 120 10', 'lowest 0', 'type 0',
          'helper @windmill 0 0 0 0 0 0',
          'helper @support 0 100 0 0 0 0',
-         'helper @sound 0 100 0 0 0 0',
+         r'helper @sound 0 100 0 0 0 0 - "Data\World\Objects\Windmill\Windmill.wav"',
          'helper @helix 0 100 4 0 0 0']
     L += box_mesh('Tower', 'Steel', r'Data\World\Objects\Windmill\Steel.tex', (-6, 0, -6), (6, 100, 6))
     return model(L)
@@ -362,6 +389,50 @@ def saltlick_model():
     L = ['bounds -3 0 -3 3 4 3', 'lowest 0',
          'helper @hotspot 0 4 0 0 0 0 - "Whitetail;Mule deer"']
     L += box_mesh('Block', 'Salt', r'Data\World\Objects\Hotspot\Salt.tex', (-3, 0, -3), (3, 4, 3))
+    return model(L)
+
+
+def rail_model():
+    L = ['bounds -8 0 -40 8 2 40', 'lowest 0']
+    L += box_mesh('Rails', 'Steel', r'Data\World\Objects\Rails\Rail.tex', (-8, 0, -40), (8, 2, 40))
+    return model(L)
+
+
+def locomotive_model():
+    L = ['bounds -12 0 -30 12 40 30', 'lowest 0',
+         'helper @locomotive_engine 0 0 0 0 0 0',
+         'helper @horn 0 38 24 0 0 0']
+    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Train\Locomotive.tex', (-12, 2, -30), (12, 40, 30))
+    return model(L)
+
+
+def cargo_model():
+    L = ['bounds -12 0 -30 12 34 30', 'lowest 0',
+         'helper @locomotive_cargo 0 0 0 0 0 0']
+    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Train\Cargo.tex', (-12, 2, -30), (12, 34, 30))
+    return model(L)
+
+
+def car_model():
+    L = ['bounds -9 0 -20 9 15 20', 'lowest 0',
+         'helper @car 0 0 0 0 0 0']
+    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Car\Car.tex', (-9, 1, -20), (9, 15, 20))
+    return model(L)
+
+
+def bottle_model():
+    """A whole bottle; its helper names the whole and the broken model."""
+    L = ['bounds -0.4 0 -0.4 0.4 3 0.4', 'lowest 0',
+         'helper @bottle 0 0 0 0 0 0 - "Bottle.j3d; BottleBroken.j3d"']
+    L += box_mesh('Bottle', 'Glass', r'Data\World\Objects\Bottle\Glass.tex', (-0.4, 0, -0.4), (0.4, 3, 0.4))
+    return model(L)
+
+
+def bottle_broken_model():
+    L = ['bounds -0.8 0 -0.8 0.8 1.2 0.8', 'lowest 0']
+    L += box_mesh('Base', 'Glass', r'Data\World\Objects\Bottle\Glass.tex', (-0.4, 0, -0.4), (0.4, 1.2, 0.4))
+    L += ['mesh "@glass shards"', r'  material Shards "Data\World\Objects\Bottle\Shards.tex"',
+          '  sphere 0 0.1 0 0.8']
     return model(L)
 
 
@@ -395,6 +466,12 @@ def build():
     add('Data\\World\\Objects\\Target\\Target.j3d', target_model())
     add('Data\\World\\Objects\\Shed\\Shed.j3d', shed_model())
     add('Data\\World\\Objects\\Hotspot\\SaltLick.j3d', saltlick_model())
+    add('Data\\World\\Objects\\Rails\\Rail.j3d', rail_model())
+    add('Data\\World\\Objects\\Train\\Locomotive.j3d', locomotive_model())
+    add('Data\\World\\Objects\\Train\\Cargo.j3d', cargo_model())
+    add('Data\\World\\Objects\\Car\\Car.j3d', car_model())
+    add('Data\\World\\Objects\\Bottle\\Bottle.j3d', bottle_model())
+    add('Data\\World\\Objects\\Bottle\\BottleBroken.j3d', bottle_broken_model())
     add('Data\\Hunters\\Common\\Hands\\Hands.j3d', hands_model())
     add('Data\\Hunters\\Common\\Anim\\walk.skl', hands_animation('walk', 20.0))
     add('Data\\Hunters\\Common\\Anim\\stop.skl', hands_animation('stop', 0.0))

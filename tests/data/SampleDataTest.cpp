@@ -39,7 +39,9 @@ TEST(SampleData, LoadsWithoutASingleErrorLine) {
     EXPECT_TRUE(kansas->HasSeason(0) && kansas->HasSeason(1) && kansas->HasSeason(2));
     EXPECT_FALSE(kansas->GetPrey().empty());
     EXPECT_FALSE(kansas->GetTrainDepartures().empty());
-    for (int g = 0; g < CLevelResource::kGroundTypeCount; ++g)
+    // Its four terrain layers make grass, sand, gravel and rock footsteps (the world
+    // tests check that each name is a layer of the level).
+    for (int g = CLevelResource::kGroundGrass; g <= CLevelResource::kGroundRock; ++g)
         EXPECT_FALSE(kansas->GetFootsteps(g).empty()) << CLevelResource::kGroundTypeNames[g];
     for (const std::string& animal : kansas->GetPrey())
         EXPECT_NE(globals->FindPrey(animal.c_str()), nullptr) << animal;

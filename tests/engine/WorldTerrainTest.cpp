@@ -254,7 +254,7 @@ TEST_F(WorldTest, SampleLevelObjectsVegetationLightsAndSky) {
     std::vector<std::string> names;
     for (C3DObject* o = level->GetFirstObject(); o; o = level->GetNextObject(o))
         names.push_back(o->GetName());
-    ASSERT_EQ(names.size(), 5u);
+    ASSERT_GE(names.size(), 5u);  // these five first, then the vehicles, bottles, ...
     EXPECT_EQ(names[0], "Data\\World\\Objects\\Windmill\\Windmill.j3d");
     C3DObject* windmill = level->GetFirstObject();
     C3DHelper helper;
@@ -273,7 +273,7 @@ TEST_F(WorldTest, SampleLevelObjectsVegetationLightsAndSky) {
     EXPECT_STREQ(helper.custom, "Whitetail;Mule deer");
 
     EXPECT_EQ(level->RemoveObject(target1), 1);
-    EXPECT_EQ(level->GetObjectCount(), 4);
+    EXPECT_EQ(level->GetObjectCount(), int(names.size()) - 1);
     EXPECT_EQ(level->GetNextObject(windmill), target2);
     C3DObject* loose = world.GetObject(world.CreateObject(target2->GetName(), vec3(), mat3()));
     EXPECT_EQ(level->RemoveObject(loose), 0);  // not an object of the level

@@ -1,0 +1,152 @@
+#pragma once
+// CPlayableLevel: the level a game is played on, made from a loaded level profile
+// (data/LevelResource.h) when the game starts. It holds the engine level created
+// from the profile's "Level.ter", the level's size and world limits, its tree
+// evasion and tree density systems, and the lists of the level's named objects
+// that other agents take over (train cars, cars, bottles, hotspots, type-19
+// objects, targets); and it answers the ground type and water queries.
+//
+// The level profile owns the playable level (CLevelResource::GetRuntime) from
+// CreateLevel until the next CreateLevel or the profile's DestroyLevel, which its
+// Release calls. There is at most one at a time: creating a level resets the
+// engine's world scene.
+//
+// Creation order: engine level, view distance and tree share, world limits, tree
+// evasion and tree density, then the walk over the level objects ("@windmill",
+// "@locomotive_cargo", "@locomotive_engine", "@car", "@target", type 19,
+// "@bottle", "@hotspot"); the train, car and bottle objects are removed from the
+// level afterwards, for their agents make their own. Dynamic ground objects,
+// weather and the targets' hit marks are not made here yet.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agents/AgentContext.h"
+#include "data/LevelResource.h"
+#include "engine/core/Math.h"
+#include "world/LevelContext.h"
+#include "world/LevelObjects.h"
+
+class C3DObject;
+class CLevel;
+class CLog;
+class CTerrain;
+class CTreeDensitySystem;
+class CTreeEvasionSystem;
+
+class CPlayableLevel : public CLevelRuntime, public CLevelServices {
+public:
+    // Ground types: the level profile's (CLevelResource::GroundType); kGroundNone
+    // (7) for none.
+    static constexpr int kGroundNone = CLevelResource::kGroundNone;
+    // A point this far or more above the ground has no ground type.
+    static constexpr float kGroundContactHeight = 2.0f;
+
+    // Makes the playable level of a loaded level profile and hands it to the
+    // profile (destroying the one it had). 1 when the level stands; 0 on any
+    // failure (logged), the profile then holds none. Without a match nothing is
+    // made and 0 is answered at once.
+    static int CreateLevel(CLevelResource& level, const CLevelContext& context);
+    // The playable level a profile holds, null when none.
+    static CPlayableLevel* Of(const CLevelResource& level);
+    // The view distance of a level in world units: FrustumMul x the globals'
+    // FrustumDistance x 10, times a factor from the match's view distance setting
+    // (1 when the level forces the maximum or no match runs).
+    static float GetFrustumDistance(const CLevelResource& level, const CGlobalsResource& globals,
+                                    int matchRunning, int viewDistancePercent);
+
+    ~CPlayableLevel() override;
+
+    CLevelResource& GetResource() const { return m_resource; }
+    const CLevelContext& GetContext() const { return m_context; }
+
+    // The engine's level object and its terrain.
+    CLevel* GetLevel() const { return m_level; }
+    CTerrain* GetTerrain() const { return m_terrain; }
+    int GetGridWidth() const { return m_gridWidth; }
+    int GetGridHeight() const { return m_gridHeight; }
+    float GetCellSize() const { return m_cellSize; }
+    float GetWorldWidth() const { return m_worldWidth; }
+    float GetWorldHeight() const { return m_worldHeight; }
+    // Half-extents inside which agents are placed and kept: half the world's size
+    // less the level's collision gap.
+    float GetWorldLimitX() const { return m_limitX; }
+    float GetWorldLimitZ() const { return m_limitZ; }
+
+    CTreeEvasionSystem* GetTreeEvasionSystem() const { return m_evasion.get(); }
+    CTreeDensitySystem* GetTreeDensitySystem() const { return m_density.get(); }
+
+    const std::vector<CTrainCarPlacement>& GetTrainCars() const { return m_trainCars; }
+    const std::vector<CCarPlacement>& GetCars() const { return m_cars; }
+    const std::vector<C3DObject*>& GetType19Objects() const { return m_type19; }
+    const std::vector<C3DObject*>& GetTargets() const { return m_targets; }
+    const std::vector<CBottleType>& GetBottleTypes() const { return m_bottleTypes; }
+    const std::vector<CBottlePlacement>& GetBottlePlacements() const { return m_bottles; }
+    std::vector<CHotspot>& GetHotspots() { return m_hotspots; }
+    const std::vector<CHotspot>& GetHotspots() const { return m_hotspots; }
+
+    // The level as the agents see it (agents/AgentContext.h). The level has no
+    // dynamic ground objects yet (no benders: -1), and the broken models carry their
+    // glass look themselves; hit marks are not attached yet.
+    CLevel* GetLevelObject() override { return m_level; }
+    float GetFrustumDistance() override;
+    int AddDynamicObjectBender(const vec3& centre, float radius) override { return -1; }
+    void MoveDynamicObjectBender(int id, const vec3& centre, float radius) override {}
+    void RemoveDynamicObjectBender(int id) override {}
+    int GetBottleTypeCount() override { return int(m_bottleTypes.size()); }
+    int GetBottleModel(int type, int which) override;
+    void ApplyGlass(int type, C3DObject* object, int part) override {}
+    void AttachHitMarksBehavior(C3DObject* object, int count) override {}
+
+    // The match's wind for the windmills; the match sets it every frame.
+    void SetWind(const CLevelWind& wind) { m_wind = wind; }
+    const CLevelWind& GetWind() const { return m_wind; }
+
+    // The ground type under a position: water, none when the position is 2 units
+    // or more above the ground or outside the grid, else the type whose texture
+    // list names the strongest terrain layer of the position's cell.
+    int GetGroundType(const vec3& position) const;
+    // The terrain's water query: the water area's index when the position lies at
+    // least depth below a water surface, negative when there is no water there.
+    int GetWaterAt(const vec3& position, float depth) const;
+    // The terrain height at (x, z) of the level.
+    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+
+private:
+    CPlayableLevel(CLevelResource& level, const CLevelContext& context);
+    bool Build();
+    bool CreateEngineLevel();
+    bool CheckSize();
+    bool CreateTreeSystems();
+    void WalkObjects();
+    void TakeObject(C3DObject* object, std::vector<C3DObject*>* removals);
+    void TakeBottle(C3DObject* object, const char* custom);
+    void TakeHotspot(C3DObject* object, const char* custom);
+    // Loads the two models a "@bottle" helper's custom text names; 0 on failure.
+    int AddBottleType(C3DObject* object, const char* custom);
+    int StrongestLayer(int cellIndex) const;
+    CLog& Log() const;
+
+    CLevelResource& m_resource;
+    CLevelContext m_context;
+    int m_levelHandle = -1;
+    CLevel* m_level = nullptr;
+    CTerrain* m_terrain = nullptr;
+    int m_gridWidth = 0;
+    int m_gridHeight = 0;
+    float m_cellSize = 0.0f;
+    float m_worldWidth = 0.0f;
+    float m_worldHeight = 0.0f;
+    float m_limitX = 0.0f;
+    float m_limitZ = 0.0f;
+    std::unique_ptr<CTreeEvasionSystem> m_evasion;
+    std::unique_ptr<CTreeDensitySystem> m_density;
+    std::vector<CTrainCarPlacement> m_trainCars;
+    std::vector<CCarPlacement> m_cars;
+    std::vector<C3DObject*> m_type19;
+    std::vector<C3DObject*> m_targets;
+    std::vector<CBottleType> m_bottleTypes;
+    std::vector<CBottlePlacement> m_bottles;
+    std::vector<CHotspot> m_hotspots;
+    CLevelWind m_wind;
+};
