@@ -3,7 +3,7 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Util.h"
 #include "engine/world/SceneObject.h"

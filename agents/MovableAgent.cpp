@@ -10,7 +10,7 @@
 #include "agents/FPSBody.h"
 #include "agents/FPSPhysics.h"
 #include "agents/PeerView.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "engine/core/Log.h"
 #include "engine/world/Level.h"

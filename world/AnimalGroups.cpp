@@ -5,7 +5,7 @@
 
 #include "agents/Agent.h"
 #include "agents/AgentInitData.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/AnimalResource.h"
 #include "data/AnimalVocabulary.h"

@@ -9,7 +9,7 @@
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
 #include "agents/MovableAgent.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
 #include "data/GlobalsResource.h"

@@ -1,7 +1,7 @@
 // The agent base: creation data, status publishing and the queued events.
 #include <gtest/gtest.h>
 
-#include "AgentTestKit.h"
+#include "tests/agents/AgentTestKit.h"
 #include "agents/AgentInitData.h"
 #include "common/Random.h"
 #include "match/AgentEvents.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsFixture.h"
+#include "tests/agents/PhysicsFixture.h"
 #include "agents/Agent.h"
 #include "agents/AgentContext.h"
 #include "agents/AgentStatus.h"
 #include "agents/MovableAgent.h"
 #include "agents/PeerView.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "engine/world/SceneObject.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "AgentTestKit.h"
+#include "tests/agents/AgentTestKit.h"
 #include "agents/AgentInitData.h"
 #include "agents/BottleAgent.h"
 #include "engine/world/WorldServices.h"

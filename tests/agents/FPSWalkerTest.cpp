@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "PhysicsFixture.h"
+#include "tests/agents/PhysicsFixture.h"
 
 namespace {
 

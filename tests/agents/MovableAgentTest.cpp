@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "AgentTestKit.h"
+#include "tests/agents/AgentTestKit.h"
 #include "agents/AgentInitData.h"
 #include "common/Random.h"
 #include "engine/world/WorldServices.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "KansasFixture.h"
+#include "tests/world/KansasFixture.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "KansasFixture.h"
+#include "tests/world/KansasFixture.h"
 #include "agents/AgentContext.h"
 #include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/BottleAgent.h"
-#include "common/AppGlobals.h"
+#include "common/ProgramContext.h"
 #include "common/GameSettings.h"
 #include "common/Random.h"
 #include "engine/world/Level.h"

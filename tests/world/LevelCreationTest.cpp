@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MiniLevel.h"
+#include "tests/world/MiniLevel.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
 #include "data/ResourceLoader.h"

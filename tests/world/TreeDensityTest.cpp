@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MiniLevel.h"
+#include "tests/world/MiniLevel.h"
 #include "support/LogLines.h"
 #include "world/TreeDensityFile.h"
 #include "world/TreeDensitySystem.h"

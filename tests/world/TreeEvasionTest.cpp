@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "MiniLevel.h"
+#include "tests/world/MiniLevel.h"
 #include "engine/world/Queries.h"
 #include "world/TreeEvasionSystem.h"
 
