@@ -77,14 +77,17 @@ TEST(AgentFactory, RecordsOfEveryKind) {
     for (int kind = 0; kind < kAgentKindCount; ++kind) {
         auto resource = CreateAgentResource(kind);
         ASSERT_NE(resource, nullptr) << kind;
-        EXPECT_EQ(typeid(*resource), *resources[kind]) << kind;
+        const CSerializable& r = *resource;
+        EXPECT_EQ(typeid(r), *resources[kind]) << kind;
         auto status = CreateAgentStatus(kind);
         ASSERT_NE(status, nullptr) << kind;
-        EXPECT_EQ(typeid(*status), *statuses[kind]) << kind;
+        const CAgentStatus& st = *status;
+        EXPECT_EQ(typeid(st), *statuses[kind]) << kind;
         auto event = CreateAgentEvent(kind);
         if (events[kind]) {
             ASSERT_NE(event, nullptr) << kind;
-            EXPECT_EQ(typeid(*event), *events[kind]) << kind;
+            const CAgentEvent& e = *event;
+            EXPECT_EQ(typeid(e), *events[kind]) << kind;
         }
     }
     for (int64_t bad : {int64_t{15}, int64_t{-1}, int64_t{0xFFFFFFFF}, int64_t{99}}) {

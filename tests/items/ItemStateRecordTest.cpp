@@ -61,7 +61,9 @@ TEST(ItemStateRecord, FactoryByItemType) {
         if (r) {
             auto copy = r->CloneState();
             ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(typeid(*copy), typeid(*r));
+            const ItemStateRecord& original = *r;
+            const ItemStateRecord& copied = *copy;
+            EXPECT_EQ(typeid(copied), typeid(original));
         }
     }
 }
