@@ -3,7 +3,6 @@
 // segment and area queries. The level is generated into a temporary folder: rolling
 // ground with steep banks, water areas and 150000 trees, many of them in woods.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -40,10 +39,12 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 std::string Manifest() {
     const float half = kSide / 2 * kCell;
-    std::string m = "ter 1\nname Big\ngrid 2048 2048 20\nheights H.bin 0.25 0\nblend B.bin\n"
-                    "layer 0 Grass g.tex\ntreetemplate Pine \"Data\\Big\\Tree.j3d\"\n";
+    std::string m =
+        "ter 1\nname Big\ngrid 2048 2048 20\nheights H.bin 0.25 0\nblend B.bin\n"
+        "layer 0 Grass g.tex\ntreetemplate Pine \"Data\\Big\\Tree.j3d\"\n";
     for (int w = 0; w < 16; ++w) {
-        const float x = -half + 2000.0f + float(w % 4) * 9000.0f, z = -half + 2500.0f + float(w / 4) * 9000.0f;
+        const float x = -half + 2000.0f + float(w % 4) * 9000.0f,
+                    z = -half + 2500.0f + float(w / 4) * 9000.0f;
         m += "water W" + std::to_string(w) + " " + std::to_string(x) + " " + std::to_string(z) +
              " " + std::to_string(x + 1500.0f) + " " + std::to_string(z + 1200.0f) + " 30\n";
     }
@@ -75,7 +76,8 @@ std::string Heights() {
     PutU32(h, kSide);
     for (int j = 0; j < kSide; ++j)
         for (int i = 0; i < kSide; ++i) {
-            const float y = 50.0f + 30.0f * std::sin(float(i) * 0.05f) * std::cos(float(j) * 0.031f) +
+            const float y = 50.0f +
+                            30.0f * std::sin(float(i) * 0.05f) * std::cos(float(j) * 0.031f) +
                             ((i / 64 + j / 64) % 7 == 0 ? float(i % 8) * 12.0f : 0.0f);
             const int s = int(std::lround(std::max(y, 0.0f) / 0.25f));
             h.push_back(char(s & 0xFF));
@@ -98,8 +100,9 @@ struct BigLevel {
         PutU32(blend, kSide);
         PutU32(blend, 0);
         WriteFile(data / "B.bin", blend);
-        WriteFile(data / "Tree.j3d", "j3d 1\nbounds -8 0 -8 8 60 8\nlowest 0\nmesh Trunk\n"
-                                     "  material Bark -\n  sphere 0 30 0 31\n  box -2 0 -2 2 40 2\nend\n");
+        WriteFile(data / "Tree.j3d",
+                  "j3d 1\nbounds -8 0 -8 8 60 8\nlowest 0\nmesh Trunk\n"
+                  "  material Bark -\n  sphere 0 30 0 31\n  box -2 0 -2 2 40 2\nend\n");
         disk = std::make_unique<CDisk>("Game");
         world = std::make_unique<CWorldServices>(*disk, log);
         if (world->LoadResource(kLevelFile) >= 0)

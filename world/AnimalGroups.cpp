@@ -84,9 +84,10 @@ bool CAnimalGroups::CollectPrey(std::vector<Prey>* prey) {
                 found.push_back(static_cast<CAnimalResource*>(p));
         if (found.empty()) {
             if (m_log)
-                m_log->Error("*** Could not create animal profile with name or type \"%s\" when "
-                             "creating groups in level \"%s\"!!!",
-                             name.c_str(), levelName);
+                m_log->Error(
+                    "*** Could not create animal profile with name or type \"%s\" when "
+                    "creating groups in level \"%s\"!!!",
+                    name.c_str(), levelName);
             return false;
         }
         Prey* entry = nullptr;
@@ -96,9 +97,10 @@ bool CAnimalGroups::CollectPrey(std::vector<Prey>* prey) {
                     entry = &p;
         if (!entry) {
             if (m_log)
-                m_log->Error("*** Could not find prey instances at globals for animal profile "
-                             "with name or type \"%s\" when creating groups in level \"%s\"!!!",
-                             name.c_str(), levelName);
+                m_log->Error(
+                    "*** Could not find prey instances at globals for animal profile "
+                    "with name or type \"%s\" when creating groups in level \"%s\"!!!",
+                    name.c_str(), levelName);
             return false;
         }
         for (CAnimalResource* a : found)
@@ -129,9 +131,10 @@ bool CAnimalGroups::ModelProbabilitiesAddUp(const CAnimalResource& animal) {
         for (const AnimalModelChoice& m : models) sum += m.probability;
         if (std::fabs(sum - 1.0f) > 0.001f) {
             if (m_log)
-                m_log->Error("*** Animal profile \"%s\" has wrong model probabilities (the sum "
-                             "must be 100). Please check it out...",
-                             animal.GetName());
+                m_log->Error(
+                    "*** Animal profile \"%s\" has wrong model probabilities (the sum "
+                    "must be 100). Please check it out...",
+                    animal.GetName());
             return false;
         }
     }
@@ -156,7 +159,8 @@ vec3 CAnimalGroups::Ground(float x, float z) const {
 bool CAnimalGroups::Suits(const vec3& place, bool water) const {
     if (m_level.GetWaterAt(place, 0.0f) >= 0)
         return water;
-    return !water && m_level.GetTreeDensitySystem()->GetDensityAt(place) != CTreeDensitySystem::kSteep;
+    return !water &&
+           m_level.GetTreeDensitySystem()->GetDensityAt(place) != CTreeDensitySystem::kSteep;
 }
 
 bool CAnimalGroups::FindCentre(const CAnimalResource& animal, bool water, vec3* centre) {
@@ -212,9 +216,10 @@ bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3
     }
     if (member->GetType(2) != kAgentAnimal) {
         if (m_log)
-            m_log->Error("*** Animal \"%s\" can't have behavior type \"%s\", must be ANIMAL or "
-                         "derivated!!!",
-                         animal.GetName(), KindName(kind));
+            m_log->Error(
+                "*** Animal \"%s\" can't have behavior type \"%s\", must be ANIMAL or "
+                "derivated!!!",
+                animal.GetName(), KindName(kind));
         return false;
     }
     vec3 place = centre;

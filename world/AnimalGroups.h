@@ -37,8 +37,8 @@ public:
 
 private:
     struct Prey {
-        std::string instance;                   // the globals' prey entry
-        const int* groups = nullptr;            // its counts by gameplay level and season
+        std::string instance;         // the globals' prey entry
+        const int* groups = nullptr;  // its counts by gameplay level and season
         std::vector<CAnimalResource*> candidates;
     };
     bool CollectPrey(std::vector<Prey>* prey);

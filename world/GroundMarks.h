@@ -74,7 +74,7 @@ private:
     float m_minNodeSize;
     int m_keepLists;
     std::unique_ptr<Node> m_tree;
-    std::vector<Stored*> m_outside;  // root 1
+    std::vector<Stored*> m_outside;   // root 1
     std::vector<Stored*> m_unplaced;  // root 2
     int m_counts[kRoots] = {};
     std::vector<const CGroundMark*> m_lists[kRoots];

@@ -132,9 +132,7 @@ int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
         std::max(level->GetWorldWidth(), level->GetWorldHeight()) * 0.5f, kGroundMarkDepth,
         2.0f * level->GetCellSize(), 1);
     level->GetTreeEvasionSystem()->SetMoverSource(
-        [](const CAgent* mover, std::vector<CEvasionCircle>* out) {
-            CollectMovers(mover, out);
-        });
+        [](const CAgent* mover, std::vector<CEvasionCircle>* out) { CollectMovers(mover, out); });
     m_lastDaySeconds = -1.0f;
     const CGlobalsResource* g = host->GetLevelContext().globals;
     m_carTimer = g->GetLevelValue(CGlobalsResource::kMinNewCarTimer) +
@@ -196,7 +194,8 @@ void CLevelAgent::UpdateDetail(CLevelAgentHost& host, CPlayableLevel& level) {
     int wanted = host.GetSetting(SettingTerrainDetail);
     CWorldServices* world = GetAgentContext()->GetWorldServices();
     const CGlobalsResource* g = host.GetLevelContext().globals;
-    if (world && g && world->GetCameraFOV() < g->GetLevelValue(CGlobalsResource::kUseNoLODMinCameraFOV))
+    if (world && g &&
+        world->GetCameraFOV() < g->GetLevelValue(CGlobalsResource::kUseNoLODMinCameraFOV))
         wanted = 3;
     m_detailWanted = wanted;
     if (wanted == m_detailApplied || wanted < 0 || wanted >= kNoDetailChange || !level.GetTerrain())

@@ -55,8 +55,9 @@ int LoadAnimalDataForLevel(CDatabase& database, const CLevelResource& level,
             progress->OnLoadProgress(2, float(i) / float(wanted.size()));
         if (!wanted[i]->LoadResources(nullptr)) {
             if (log)
-                log->Error("*** Could not load data from animal \"%s\" when starting level \"%s\"!!!",
-                           wanted[i]->GetName(), level.GetName());
+                log->Error(
+                    "*** Could not load data from animal \"%s\" when starting level \"%s\"!!!",
+                    wanted[i]->GetName(), level.GetName());
             if (progress)
                 progress->OnLoadEnd(0);
             return 0;

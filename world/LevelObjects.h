@@ -15,7 +15,7 @@ struct CTrainCarPlacement {
     int objectId = 0;  // the level data's id of the object's kind
     vec3 position;
     mat3 orientation;
-    int cargo = 0;     // 1 for a cargo car, 0 for an engine
+    int cargo = 0;      // 1 for a cargo car, 0 for an engine
     std::string model;  // the object's model file
 };
 

@@ -18,6 +18,8 @@
 
 namespace {
 
+CPlayableLevel* g_current = nullptr;
+
 // v held to [lo, hi]; lo wins when the two cross.
 float Clamp(float v, float lo, float hi) {
     return std::max(std::min(v, hi), lo);
@@ -29,6 +31,8 @@ CPlayableLevel::CPlayableLevel(CLevelResource& level, const CLevelContext& conte
     : m_resource(level), m_context(context) {}
 
 CPlayableLevel::~CPlayableLevel() {
+    if (g_current == this)
+        g_current = nullptr;
     m_density.reset();
     m_evasion.reset();
     m_trainCars.clear();
@@ -44,6 +48,10 @@ CPlayableLevel::~CPlayableLevel() {
     m_hotspots.clear();
     if (m_levelHandle >= 0)
         m_context.world->ReleaseLevel(m_levelHandle);
+}
+
+CPlayableLevel* CPlayableLevel::GetCurrent() {
+    return g_current;
 }
 
 CPlayableLevel* CPlayableLevel::Of(const CLevelResource& level) {
@@ -83,11 +91,14 @@ int CPlayableLevel::GetBottleModel(int type, int which) {
 int CPlayableLevel::CreateLevel(CLevelResource& level, const CLevelContext& context) {
     if (!context.matchRunning || !context.world || !context.globals)
         return 0;
+    if (g_current)
+        g_current->GetResource().DestroyLevel();
     level.DestroyLevel();
     context.world->Reset();
     std::unique_ptr<CPlayableLevel> playable(new (std::nothrow) CPlayableLevel(level, context));
     if (!playable || !playable->Build())
         return 0;
+    g_current = playable.get();
     level.SetRuntime(std::move(playable));
     return 1;
 }
@@ -199,7 +210,8 @@ void CPlayableLevel::TakeObject(C3DObject* o, std::vector<C3DObject*>* removals)
         remove = true;
     }
     if (o->GetHelper("@car", &helper)) {
-        m_cars.push_back({o->GetLevelObjectId(), o->GetPosition(), o->GetOrientation(), o->GetName()});
+        m_cars.push_back(
+            {o->GetLevelObjectId(), o->GetPosition(), o->GetOrientation(), o->GetName()});
         remove = true;
     }
     if (o->GetHelper("@target", &helper))
@@ -223,7 +235,8 @@ void CPlayableLevel::TakeBottle(C3DObject* o, const char* custom) {
             return;
     if (!AddBottleType(o, custom))
         Log().Debug(
-            "*** Bottle type \"%s\" could not be added. Review all related objects and custom data.",
+            "*** Bottle type \"%s\" could not be added. Review all related objects and custom "
+            "data.",
             o->GetName());
 }
 

@@ -49,6 +49,10 @@ public:
     static int CreateLevel(CLevelResource& level, const CLevelContext& context);
     // The playable level a profile holds, null when none.
     static CPlayableLevel* Of(const CLevelResource& level);
+    // The playable level that stands now (the last one created and not yet
+    // destroyed), null when none. Creating a level destroys the one before, whichever
+    // profile held it: the engine keeps one world scene.
+    static CPlayableLevel* GetCurrent();
     // The view distance of a level in world units: FrustumMul x the globals'
     // FrustumDistance x 10, times a factor from the match's view distance setting
     // (1 when the level forces the maximum or no match runs).

@@ -36,12 +36,12 @@ inline int MapWords(int cells) {
 // each with its own line.
 enum ReadResult : int {
     kAccepted = 0,
-    kShortRead,            // the file ends inside a header field
-    kBadVersion,           // version byte not 3
-    kBadChecksum,          // another level data checksum
-    kBadWidth,             // another grid width
-    kBadHeight,            // another grid height
-    kBadMap,               // map bytes missing, too many, or spare bits set
+    kShortRead,    // the file ends inside a header field
+    kBadVersion,   // version byte not 3
+    kBadChecksum,  // another level data checksum
+    kBadWidth,     // another grid width
+    kBadHeight,    // another grid height
+    kBadMap,       // map bytes missing, too many, or spare bits set
 };
 
 // The whole file for a grid: header and the map's `MapBytes(cells)` bytes taken

@@ -255,8 +255,7 @@ bool CTreeDensitySystem::SameAsSideNeighbours(int x, int y, int value) const {
 }
 
 float CTreeDensitySystem::DensityAlongSegment(const vec3& start, const vec3& direction,
-                                              float length, const float weights[4],
-                                              int edgeMode) {
+                                              float length, const float weights[4], int edgeMode) {
     if (!m_terrain)
         return -2.0f;
     const vec3 end(start.x + direction.x * length, start.y, start.z + direction.z * length);

@@ -84,8 +84,8 @@ void CTreeEvasionSystem::GatherObjects(const vec3& a, const vec3& b, float reach
     }
 }
 
-int CTreeEvasionSystem::Gather(const vec3& point, const vec3& direction, float length,
-                               float reach, int flags) {
+int CTreeEvasionSystem::Gather(const vec3& point, const vec3& direction, float length, float reach,
+                               int flags) {
     m_obstacles.clear();
     if (!m_level || !Finite(point) || !Finite(direction) || !std::isfinite(length) ||
         !std::isfinite(reach))
@@ -110,8 +110,7 @@ int CTreeEvasionSystem::Build(const vec3& point, const vec3& direction, float le
     return Gather(point, direction, length, kCorridor, flags);
 }
 
-int CTreeEvasionSystem::Query(const vec3& point, float radius, int trees, int objects,
-                              int movers) {
+int CTreeEvasionSystem::Query(const vec3& point, float radius, int trees, int objects, int movers) {
     const int flags =
         (trees ? kEvadeTrees : 0) | (objects ? kEvadeObjects : 0) | (movers ? kEvadeMovers : 0);
     return Gather(point, vec3(), 0.0f, std::max(radius, 0.0f), flags);
@@ -176,10 +175,8 @@ void CTreeEvasionSystem::AddDetour(const vec3& start, const vec3& d, const CEvas
     const float k = (around.radius + kMargin) * kOctagonCorner;
     const float h = k * 0.70710678f;
     const vec3 points[5] = {
-        origin + d * (along - k),
-        around.centre - d * h + away * h,
-        around.centre + away * k,
-        around.centre + d * h + away * h,
+        origin + d * (along - k), around.centre - d * h + away * h,
+        around.centre + away * k, around.centre + d * h + away * h,
         origin + d * (along + k),
     };
     for (const vec3& p : points) {

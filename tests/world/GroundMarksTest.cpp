@@ -49,18 +49,19 @@ TEST(GroundMarks, AQueryFindsEachMarkNearThePointOnce) {
     CRandom random(12345);
     std::vector<const CGroundMark*> all;
     for (int i = 0; i < 600; ++i)
-        all.push_back(marks.Add(At(random.NextSignedFloat() * 1100.0f,
-                                   random.NextSignedFloat() * 1100.0f,
-                                   random.NextFloat() * 60.0f)));
+        all.push_back(
+            marks.Add(At(random.NextSignedFloat() * 1100.0f, random.NextSignedFloat() * 1100.0f,
+                         random.NextFloat() * 60.0f)));
     struct Case {
         vec3 point;
         float radius;
-    } cases[] = {{vec3(0, 0, 0), 100.0f},      {vec3(500, 0, -500), 250.0f},
-                 {vec3(-990, 0, 990), 80.0f},  {vec3(1050, 0, 0), 120.0f},
-                 {vec3(0, 0, 0), 5000.0f},     {vec3(3000, 0, 3000), 10.0f}};
+    } cases[] = {{vec3(0, 0, 0), 100.0f},     {vec3(500, 0, -500), 250.0f},
+                 {vec3(-990, 0, 990), 80.0f}, {vec3(1050, 0, 0), 120.0f},
+                 {vec3(0, 0, 0), 5000.0f},    {vec3(3000, 0, 3000), 10.0f}};
     for (const Case& c : cases) {
         std::multiset<const CGroundMark*> found;
-        const int n = marks.Query(c.point, c.radius, [&](const CGroundMark& m) { found.insert(&m); });
+        const int n =
+            marks.Query(c.point, c.radius, [&](const CGroundMark& m) { found.insert(&m); });
         std::multiset<const CGroundMark*> expected;
         for (const CGroundMark* m : all) {
             const float reach = c.radius + m->size * 0.5f;

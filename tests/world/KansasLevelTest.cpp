@@ -76,22 +76,23 @@ TEST_F(KansasLevelTest, CreatedAndDestroyedTwentyTimesWithTheSameLists) {
         EXPECT_EQ(world.GetObjectCount(), 0);
         EXPECT_EQ(world.Resources().Count(), resources);
     }
-    EXPECT_EQ(first,
-              "grid 128x128 limits 1180,1180\n"
-              "train 106 cargo 0 Data\\World\\Objects\\Train\\Locomotive.j3d at -1000,50,-1250\n"
-              "train 107 cargo 1 Data\\World\\Objects\\Train\\Cargo.j3d at -1064,50,-1250\n"
-              "train 107 cargo 1 Data\\World\\Objects\\Train\\Cargo.j3d at -1128,50,-1250\n"
-              "car 108 Data\\World\\Objects\\Car\\Car.j3d at -1000,20 heading 1\n"
-              "car 108 Data\\World\\Objects\\Car\\Car.j3d at 1000,-20 heading -1\n"
-              "type 19 Data\\World\\Objects\\Shed\\Shed.j3d\n"
-              "target Data\\World\\Objects\\Target\\Target.j3d\n"
-              "target Data\\World\\Objects\\Target\\Target.j3d\n"
-              "bottle type 109 models Data\\World\\Objects\\Bottle\\Bottle.j3d + "
-              "Data\\World\\Objects\\Bottle\\BottleBroken.j3d\n"
-              "bottle at 0,50,-200\nbottle at 10,50,-200\nbottle at 20,50,-200\n"
-              "hotspot Data\\World\\Objects\\Hotspot\\SaltLick.j3d at 80 [Whitetail] [Mule deer]\n"
-              "hotspot Data\\World\\Objects\\Hotspot\\SaltLick.j3d at -300 [Whitetail] [Mule deer]\n"
-              "objects 38\n");
+    EXPECT_EQ(
+        first,
+        "grid 128x128 limits 1180,1180\n"
+        "train 106 cargo 0 Data\\World\\Objects\\Train\\Locomotive.j3d at -1000,50,-1250\n"
+        "train 107 cargo 1 Data\\World\\Objects\\Train\\Cargo.j3d at -1064,50,-1250\n"
+        "train 107 cargo 1 Data\\World\\Objects\\Train\\Cargo.j3d at -1128,50,-1250\n"
+        "car 108 Data\\World\\Objects\\Car\\Car.j3d at -1000,20 heading 1\n"
+        "car 108 Data\\World\\Objects\\Car\\Car.j3d at 1000,-20 heading -1\n"
+        "type 19 Data\\World\\Objects\\Shed\\Shed.j3d\n"
+        "target Data\\World\\Objects\\Target\\Target.j3d\n"
+        "target Data\\World\\Objects\\Target\\Target.j3d\n"
+        "bottle type 109 models Data\\World\\Objects\\Bottle\\Bottle.j3d + "
+        "Data\\World\\Objects\\Bottle\\BottleBroken.j3d\n"
+        "bottle at 0,50,-200\nbottle at 10,50,-200\nbottle at 20,50,-200\n"
+        "hotspot Data\\World\\Objects\\Hotspot\\SaltLick.j3d at 80 [Whitetail] [Mule deer]\n"
+        "hotspot Data\\World\\Objects\\Hotspot\\SaltLick.j3d at -300 [Whitetail] [Mule deer]\n"
+        "objects 38\n");
 }
 
 TEST_F(KansasLevelTest, ReleasingTheLevelDataDestroysThePlayableLevel) {
@@ -100,6 +101,19 @@ TEST_F(KansasLevelTest, ReleasingTheLevelDataDestroysThePlayableLevel) {
     EXPECT_EQ(CPlayableLevel::Of(*kansas), nullptr);
     EXPECT_EQ(services->engine->GetActiveLevel(), nullptr);
     EXPECT_EQ(services->engine->Resources().Count(), 0);
+}
+
+TEST_F(KansasLevelTest, ANewLevelReplacesTheOneBeforeWhicheverProfileHeldIt) {
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_EQ(CPlayableLevel::GetCurrent(), CPlayableLevel::Of(*kansas));
+    CLevelResource other(99, kansas->GetContext());
+    ASSERT_EQ(other.Load(kProfile), 1);
+    ASSERT_EQ(other.LoadResources(nullptr), 1);
+    ASSERT_EQ(CPlayableLevel::CreateLevel(other, Context()), 1);
+    EXPECT_EQ(CPlayableLevel::Of(*kansas), nullptr);
+    EXPECT_EQ(CPlayableLevel::GetCurrent(), CPlayableLevel::Of(other));
+    other.DestroyLevel();
+    EXPECT_EQ(CPlayableLevel::GetCurrent(), nullptr);
 }
 
 TEST_F(KansasLevelTest, EveryTreeDensityValueOccurs) {
@@ -186,8 +200,7 @@ TEST_F(KansasLevelTest, TheWindmillTurnsIntoTheWindAndSingsWithIt) {
 TEST_F(KansasLevelTest, HotspotTimersStartWithinTheAttractionInterval) {
     const CPlayableLevel* level = Create();
     ASSERT_NE(level, nullptr);
-    const float every =
-        globals->GetLevelValue(CGlobalsResource::kHotspotObjectAttractFrequency);
+    const float every = globals->GetLevelValue(CGlobalsResource::kHotspotObjectAttractFrequency);
     ASSERT_GT(every, 0.0f);
     for (const CHotspot& h : level->GetHotspots()) {
         EXPECT_GE(h.attractionTimer, 0.0f);
@@ -208,8 +221,9 @@ TEST_F(KansasLevelTest, CreationNeedsAMatchAndTheLevelData) {
     EXPECT_EQ(log_lines::AtLevel(Log(), 'E'), std::vector<std::string>{});
 
     EXPECT_EQ(CPlayableLevel::CreateLevel(*kansas, Context()), 0);  // data not loaded
-    EXPECT_EQ(log_lines::AtLevel(Log(), 'E'),
-              std::vector<std::string>{"*** Could not create level which is not previously loaded!!!"});
+    EXPECT_EQ(
+        log_lines::AtLevel(Log(), 'E'),
+        std::vector<std::string>{"*** Could not create level which is not previously loaded!!!"});
     EXPECT_EQ(CPlayableLevel::Of(*kansas), nullptr);
 }
 

@@ -33,7 +33,8 @@ namespace {
 // A stand-in animal: keeps its creation data and answers hotspots.
 class FakeAnimal : public CAgent, public CHotspotSense {
 public:
-    FakeAnimal(int kind, std::vector<vec3>* calls) : CAgent(nullptr), m_kind(kind), m_calls(calls) {}
+    FakeAnimal(int kind, std::vector<vec3>* calls)
+        : CAgent(nullptr), m_kind(kind), m_calls(calls) {}
     int GetType(int depth) const override { return AgentKindAt(m_kind, depth); }
     const char* GetName() const override {
         auto* data = dynamic_cast<const CAnimalInitData*>(GetInitData());
@@ -43,7 +44,9 @@ public:
         m_calls->push_back(position);
         return 1;
     }
-    const CAnimalInitData& Data() const { return *static_cast<const CAnimalInitData*>(GetInitData()); }
+    const CAnimalInitData& Data() const {
+        return *static_cast<const CAnimalInitData*>(GetInitData());
+    }
 
 private:
     int m_kind;
@@ -181,17 +184,21 @@ TEST_F(LevelAgentTest, InitLoadsAndCreatesTheLevel) {
     ASSERT_NE(agent->GetGroundMarks(), nullptr);
 
     // Status and events: the base records.
-    ASSERT_NE(agent->GetStatus(), nullptr);
-    EXPECT_EQ(typeid(*agent->GetStatus()), typeid(CAgentStatus));
+    const CAgentStatus* status = agent->GetStatus();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(typeid(*status), typeid(CAgentStatus));
     EXPECT_EQ(agent->HasStatusChanged(nullptr, nullptr), 1);
     std::unique_ptr<CAgentEvent> event = CreateAgentEvent(kAgentLevel);
     ASSERT_NE(event, nullptr);
-    EXPECT_EQ(typeid(*event), typeid(CAgentEvent));
+    const CAgentEvent& posted = *event;
+    EXPECT_EQ(typeid(posted), typeid(CAgentEvent));
     agent->PostEvent(std::move(event));
     EXPECT_EQ(agent->GetEventCount(), 1);
     agent->ClearEvents();
     EXPECT_EQ(agent->GetEventCount(), 0);
-    EXPECT_EQ(typeid(*CreateAgentResource(kAgentLevel)), typeid(LevelAgentRecord));
+    const std::unique_ptr<CSerializable> made = CreateAgentResource(kAgentLevel);
+    const CSerializable& record = *made;
+    EXPECT_EQ(typeid(record), typeid(LevelAgentRecord));
 }
 
 TEST_F(LevelAgentTest, FailedStepsLeaveTheirErrorCodeAndText) {
@@ -294,8 +301,10 @@ TEST_F(LevelAgentTest, AnimalGroupsWaitForTheAnimalAgents) {
     EXPECT_STREQ(agent->GetErrorText(), "Error while creating animals in this level!");
     const auto errors = Errors();
     ASSERT_GE(errors.size(), 2u);
-    EXPECT_EQ(errors[errors.size() - 2], "*** Animal \"Whitetail\" could not create behavior type \"Deer\"!!!");
-    EXPECT_EQ(errors.back(), "*** Could not create \"Whitetail\" (Whitetail) group in level \"Kansas\"!!!");
+    EXPECT_EQ(errors[errors.size() - 2],
+              "*** Animal \"Whitetail\" could not create behavior type \"Deer\"!!!");
+    EXPECT_EQ(errors.back(),
+              "*** Could not create \"Whitetail\" (Whitetail) group in level \"Kansas\"!!!");
 }
 
 TEST_F(LevelAgentTest, AnimalGroupsByPreyGameplayLevelAndSeason) {
@@ -335,8 +344,9 @@ TEST_F(LevelAgentTest, PreyWithoutAProfileOrAGlobalsEntryFails) {
     kansas->ReadFromMemory("Data\\World\\Levels\\Kansas\\Profile.txt", "General { Prey = Moose; }",
                            25, CLevelResource::kSectionNames, 1);
     EXPECT_EQ(agent->CreateAnimalGroups(), 0);
-    EXPECT_EQ(Errors().back(), "*** Could not create animal profile with name or type \"Moose\" "
-                               "when creating groups in level \"Kansas\"!!!");
+    EXPECT_EQ(Errors().back(),
+              "*** Could not create animal profile with name or type \"Moose\" "
+              "when creating groups in level \"Kansas\"!!!");
 }
 
 TEST_F(LevelAgentTest, GroundMarksOnlyNearTheCameraAndOnTheGround) {
@@ -347,7 +357,8 @@ TEST_F(LevelAgentTest, GroundMarksOnlyNearTheCameraAndOnTheGround) {
     auto ground = [&](float x, float z) { return level.GetTerrainHeight(x, z, 0, 0); };
     a.AddGroundMark(vec3(10, ground(10, 10), 10), vec3(0, 0, 1), 1.5f, 180.0f, 0);
     a.AddGroundMark(vec3(20, ground(20, 20) + 1.9f, 20), vec3(0, 0, 1), 1.5f, 180.0f, 1);
-    a.AddGroundMark(vec3(30, ground(30, 30) + 2.5f, 30), vec3(0, 0, 1), 1.5f, 180.0f, 0);  // in the air
+    a.AddGroundMark(vec3(30, ground(30, 30) + 2.5f, 30), vec3(0, 0, 1), 1.5f, 180.0f,
+                    0);                                                              // in the air
     a.AddGroundMark(vec3(40, ground(40, 40), 40), vec3(0, 0, 1), 1.5f, 180.0f, -1);  // no layer
     services->engine->SetCameraPosition(vec3(0, 100, 7600));
     a.AddGroundMark(vec3(50, ground(50, 50), 50), vec3(0, 0, 1), 1.5f, 180.0f, 0);  // too far

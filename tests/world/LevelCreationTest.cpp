@@ -37,9 +37,9 @@ protected:
         mini.log.SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                                CLog::kOutDebug);
         globals = std::make_unique<CGlobalsResource>(0, context);
-        EXPECT_EQ(globals->ReadFromMemory("Globals.txt", kGlobals, std::char_traits<char>::length(kGlobals),
-                                          CGlobalsResource::kSectionNames,
-                                          CGlobalsResource::kSectionCount),
+        EXPECT_EQ(globals->ReadFromMemory(
+                      "Globals.txt", kGlobals, std::char_traits<char>::length(kGlobals),
+                      CGlobalsResource::kSectionNames, CGlobalsResource::kSectionCount),
                   1);
     }
 
@@ -76,8 +76,8 @@ TEST_F(LevelCreationTest, CustomLevelsMustBeAtLeastTheMinimumSize) {
         const char* general;
         int created;
     } cases[] = {
-        {200.0f, "", 1},                       // 100 cells x 200: exactly 2.0 km
-        {199.99f, "", 0},                      // 19999 units
+        {200.0f, "", 1},                      // 100 cells x 200: exactly 2.0 km
+        {199.99f, "", 0},                     // 19999 units
         {199.99f, "OfficialMap = TRUE;", 1},  // official levels may be smaller
     };
     for (const Case& c : cases) {
@@ -111,7 +111,8 @@ TEST_F(LevelCreationTest, TheStrongestLayerOfACellGivesItsGroundType) {
     mini_level::Spec spec;
     spec.layers = {"Grass", "Rock", "Sand", "Moss"};
     // Cell x of row 0: (rock, sand, moss) blend bytes.
-    static const int kBlend[5][3] = {{170, 85, 0}, {200, 0, 0}, {0, 0, 0}, {0, 0, 255}, {128, 0, 0}};
+    static const int kBlend[5][3] = {
+        {170, 85, 0}, {200, 0, 0}, {0, 0, 0}, {0, 0, 255}, {128, 0, 0}};
     spec.blend = [](int layer, int x, int y) { return y == 0 && x < 5 ? kBlend[x][layer - 1] : 0; };
     ASSERT_EQ(Create(spec, "OfficialMap = TRUE;"), 1);
     struct Case {
@@ -178,10 +179,11 @@ TEST_F(LevelCreationTest, NamedObjectsAreTakenOverOrReported) {
           "related objects and custom data."})
         EXPECT_NE(std::find(debug.begin(), debug.end(), line), debug.end()) << line;
     // A first start finds no density cache yet; the engine names the missing model.
-    EXPECT_EQ(log_lines::AtLevel(mini.log, 'E'),
-              (std::vector<std::string>{
-                  "*** Could not read tree density file!",
-                  "*** Resource \"Data\\Levels\\Mini\\Missing.j3d\" not loaded: cannot open the file"}));
+    EXPECT_EQ(
+        log_lines::AtLevel(mini.log, 'E'),
+        (std::vector<std::string>{
+            "*** Could not read tree density file!",
+            "*** Resource \"Data\\Levels\\Mini\\Missing.j3d\" not loaded: cannot open the file"}));
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ public:
         for (size_t i = 0; i < s.layers.size(); ++i)
             manifest += "layer " + std::to_string(i) + " " + s.layers[i] + " t" +
                         std::to_string(i) + ".tex\n";
-        manifest += "treetemplate Tree \"" + std::string(kTreeModel) + "\"\n" + s.statements +
-                    "end\n";
+        manifest +=
+            "treetemplate Tree \"" + std::string(kTreeModel) + "\"\n" + s.statements + "end\n";
         std::string heights = "QRHT" + U32(1) + U32(uint32_t(s.width)) + U32(uint32_t(s.height));
         for (int j = 0; j < s.height; ++j)
             for (int i = 0; i < s.width; ++i) {
@@ -82,8 +82,8 @@ public:
             for (int y = 0; y < s.height; ++y)
                 for (int x = 0; x < s.width; ++x) planes.push_back(char(s.blend(layer, x, y)));
         }
-        const std::string blend = "QRBL" + U32(1) + U32(uint32_t(s.width)) +
-                                  U32(uint32_t(s.height)) + U32(mask) + planes;
+        const std::string blend =
+            "QRBL" + U32(1) + U32(uint32_t(s.width)) + U32(uint32_t(s.height)) + U32(mask) + planes;
         base.WriteFile("Game\\Data\\Levels\\Mini\\Level.ter", manifest);
         base.WriteFile("Game\\Data\\Levels\\Mini\\H.bin", heights);
         base.WriteFile("Game\\Data\\Levels\\Mini\\B.bin", blend);

@@ -22,8 +22,8 @@ vec3 Flat(const vec3& v) {
 float Clearance(const std::vector<CPathPoint>& path, const vec3& centre) {
     float best = std::numeric_limits<float>::max();
     for (size_t i = 1; i < path.size(); ++i)
-        best = std::min(best, DistanceToSegment(Flat(path[i - 1].position),
-                                                Flat(path[i].position), Flat(centre)));
+        best = std::min(best, DistanceToSegment(Flat(path[i - 1].position), Flat(path[i].position),
+                                                Flat(centre)));
     return best;
 }
 
@@ -56,8 +56,8 @@ TEST_F(TreeEvasionTest, DirectionsWithoutAHorizontalPartGiveNoPath) {
     ASSERT_NE(level, nullptr);
     CTreeEvasionSystem evasion(level);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const vec3 cases[] = {vec3(0, 0, 0), vec3(0, 1, 0), vec3(1e-30f, 0, 1e-30f),
-                          vec3(nan, 0, 1), vec3(std::numeric_limits<float>::infinity(), 0, 0)};
+    const vec3 cases[] = {vec3(0, 0, 0), vec3(0, 1, 0), vec3(1e-30f, 0, 1e-30f), vec3(nan, 0, 1),
+                          vec3(std::numeric_limits<float>::infinity(), 0, 0)};
     for (const vec3& d : cases) {
         EXPECT_EQ(evasion.Steer(nullptr, vec3(0, 0, 0), d, 100.0f), 0) << d.x << "," << d.z;
         EXPECT_TRUE(evasion.GetPath().empty());
@@ -141,12 +141,14 @@ TEST(TreeEvasionPath, PointsAlongAPath) {
     vec3 out;
     EXPECT_EQ(CTreeEvasionSystem::PointAlongPath({}, 0.5f, &out), 0);
     EXPECT_EQ(CTreeEvasionSystem::PointAlongPath({{vec3(1, 2, 3), 0.0f}}, 0.5f, &out), 0);
-    const std::vector<CPathPoint> path = {
-        {vec3(0, 0, 0), 0.0f}, {vec3(10, 0, 0), 0.5f}, {vec3(10, 0, 0), 0.5f}, {vec3(10, 0, 10), 1.0f}};
+    const std::vector<CPathPoint> path = {{vec3(0, 0, 0), 0.0f},
+                                          {vec3(10, 0, 0), 0.5f},
+                                          {vec3(10, 0, 0), 0.5f},
+                                          {vec3(10, 0, 10), 1.0f}};
     struct Case {
         float t;
         vec3 expected;
-    } cases[] = {{0.0f, vec3(0, 0, 0)},    {0.25f, vec3(5, 0, 0)}, {0.5f, vec3(10, 0, 0)},
+    } cases[] = {{0.0f, vec3(0, 0, 0)},   {0.25f, vec3(5, 0, 0)},  {0.5f, vec3(10, 0, 0)},
                  {0.75f, vec3(10, 0, 5)}, {1.0f, vec3(10, 0, 10)}, {-3.0f, vec3(0, 0, 0)},
                  {7.0f, vec3(10, 0, 10)}};
     for (const Case& c : cases) {
