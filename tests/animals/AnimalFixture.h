@@ -14,9 +14,9 @@
 
 class AnimalFixture : public ::testing::Test {
 protected:
-    // Open ground in the south-west of Kansas, away from trees, water and edges.
-    static constexpr float kOpenX = -300.0f;
-    static constexpr float kOpenZ = -700.0f;
+    // Open ground in the west of Kansas, away from trees, water and edges.
+    static constexpr float kOpenX = -600.0f;
+    static constexpr float kOpenZ = 0.0f;
 
     void SetUp() override {
         base.CopySampleTree();
