@@ -155,6 +155,11 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
         if (!std::isfinite(damage) || damage < 0.0f)
             damage = 0.0f;
         m_totalDamage += damage;
+        // Settled before the hit may kill, so that the kill's line and record know
+        // whether every hit came in one frame.
+        if (m_lastHitFrame >= 0 && m_lastHitFrame != m_frameCounter)
+            m_cleanShot = 0;
+        m_lastHitFrame = m_frameCounter;
         bool killed = false;
         const AnimalKillZones& zones = m_resource->KillZones();
         if (DeathThreshold(zones.FastDeath, zone) < m_totalDamage && m_lifeStatus < kDead) {
@@ -176,9 +181,6 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
             }
         }
         LogHit(zone, distance, damage, penetration);
-        if (m_lastHitFrame >= 0 && m_lastHitFrame != m_frameCounter)
-            m_cleanShot = 0;
-        m_lastHitFrame = m_frameCounter;
         if (killed)
             PostKilledEvent();
         if (damage > 0.0f && m_lifeStatus != kDead)
@@ -273,6 +275,7 @@ void CAnimalAgent::Die() {
     m_deathTime = m_frame.now;
     m_aiState = kUnaware;
     m_attractionTimer = -1.0f;
+    m_wounded = 0;
     m_heard.Clear();
     SetModeDead();
     if (!IsLocal())
