@@ -35,7 +35,12 @@ namespace {
 
 template <class... A>
 void LogError(const char* format, A... args) {
-    if (CLog* log = GetGameLog())
+    CLog* log = GetGameLog();
+    if (!log)
+        return;
+    if constexpr (sizeof...(args) == 0)
+        log->Error("%s", format);  // a line without arguments is never read as a format
+    else
         log->Error(format, args...);
 }
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
-
 // Channels that are on (1.0) while their noise is above zero, else off.
 constexpr bool kOnOff[CAnimalAgent::kChannelCount] = {
     false, false, true,  false, false, true,  true,  false, false, true,  false, true, true, false,
