@@ -7,6 +7,8 @@
 #include "agents/AgentKind.h"
 #include "agents/BottleAgent.h"
 #include "agents/HunterAgent.h"
+#include "animals/AnimalAgent.h"
+#include "animals/AnimalHunter.h"
 #include "engine/core/Log.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
@@ -48,8 +50,12 @@ void FindAgent(CItemOwner& owner, int id, int root, CShotImpact* impact) {
         if (!agent)
             continue;
         if (agent->GetType(2) == kAgentAnimal) {
+            auto* animal = dynamic_cast<CAnimalAgent*>(agent);
             auto* target = dynamic_cast<CShotTarget*>(agent);
-            if (target && (target->OwnsObject(id) || target->OwnsObject(root))) {
+            const bool hit = animal
+                                 ? IsModel(animal->GetObject(), id, root)
+                                 : target && (target->OwnsObject(id) || target->OwnsObject(root));
+            if (hit) {
                 impact->kind = CShotImpact::kAnimal;
                 impact->agent = agent;
                 return;
@@ -112,7 +118,12 @@ void CShotImpact::Answer(CWeaponItem& weapon, const vec3& shooterPosition, const
     if (!owner || !owner->IsShooter() || !agent)
         return;
     if (kind == kAnimal) {
-        if (auto* target = dynamic_cast<CShotTarget*>(agent))
+        // The animal resolves the hit through the shooting hunter, who sends it on.
+        auto* shooter = dynamic_cast<CAnimalHunter*>(owner->GetOwnerAgent());
+        if (auto* animal = dynamic_cast<CAnimalAgent*>(agent); animal && shooter)
+            animal->ResolveHitPoint(*shooter, weapon.GetId(), weapon, hit.point, shooterPosition,
+                                    segmentStart, segmentEnd);
+        else if (auto* target = dynamic_cast<CShotTarget*>(agent))
             target->ResolveHitPoint(weapon, hit, shooterPosition, segmentStart, segmentEnd);
         return;
     }
@@ -149,6 +160,10 @@ bool CShotImpact::IsTarget() const {
 }
 
 bool CShotImpact::ShowsHitEffect() const {
-    auto* target = kind == kAnimal ? dynamic_cast<CShotTarget*>(agent) : nullptr;
+    if (kind != kAnimal)
+        return false;
+    if (dynamic_cast<CAnimalAgent*>(agent))
+        return true;  // an animal of the game always shows where it was hit
+    auto* target = dynamic_cast<CShotTarget*>(agent);
     return target && target->HasHitEffect();
 }

@@ -4,6 +4,7 @@
 
 #include "agents/AgentContext.h"
 #include "common/SoundHelpers.h"
+#include "data/HunterResource.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
 #include "engine/world/Queries.h"
@@ -284,6 +285,20 @@ void CWeaponItem::UpdateOwnerView() {
         m_scope->UpdateOwnerView();
     else
         CItem::UpdateOwnerView();
+}
+
+// ---- the weapon as an animal's hit reads it
+
+const char* CWeaponItem::GetWeaponName() const {
+    return GetProfile() ? GetProfile()->GetName() : "";
+}
+
+const char* CWeaponItem::GetScopeName() const {
+    return m_scope && m_scope->GetProfile() ? m_scope->GetProfile()->GetName() : "";
+}
+
+int CWeaponItem::GetTrophyBonusType() const {
+    return GetProfile() ? GetProfile()->GetTrophyBonusType() : kTrophyBonusCount;
 }
 
 // ---- curves

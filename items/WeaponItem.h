@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animals/AnimalHunter.h"
 #include "common/Random.h"
 #include "items/Item.h"
 #include "items/ItemType.h"
@@ -27,7 +28,7 @@
 class CSceneQuery;
 struct CShotImpact;
 
-class CWeaponItem : public CItem {
+class CWeaponItem : public CItem, public CAnimalWeapon {
 public:
     static constexpr int kType = kItemWeapon;
     static constexpr int kDepth = 1;
@@ -87,9 +88,16 @@ public:
     // True while fewer bullets than MaxLoad are loaded.
     int CanReload() const override;
 
+    // ---- the weapon as an animal's hit reads it
     // The curves at a distance in metres, divided among the pellets.
-    float GetEnergyAtDistance(float distance) const;
-    float GetPenetrationAtDistance(float distance) const;
+    float GetEnergyAtDistance(float distance) const override;
+    float GetPenetrationAtDistance(float distance) const override;
+    int DoesNotWound() const override { return 0; }
+    // The weapon's profile Name and its scope's (empty without a scope).
+    const char* GetWeaponName() const override;
+    const char* GetScopeName() const override;
+    int GetTrophyBonusType() const override;
+
     // The shot's length in world units: MaxRange x 10, cut to the level's view
     // distance.
     float GetShotRange() const;
