@@ -108,8 +108,22 @@ ISLRunTime::ISLRunTime(const ISLCompiler* program, const CItemResource* profile,
       m_objects{firstObject, thirdObject},
       m_modelName(std::move(modelName)) {}
 
-ISLRunTime::~ISLRunTime() {
-    Stop();
+// The animations are the hunter's and may be gone already: nothing is touched.
+ISLRunTime::~ISLRunTime() = default;
+
+AnimState* ISLRunTime::Animation(const Channel& channel) const {
+    C3DAnim* anims = m_anims[channel.view / 2];
+    return anims ? anims->FindAnimationByName(channel.file.c_str()) : nullptr;
+}
+
+AnimState* ISLRunTime::Current() const {
+    return m_channels.empty() ? nullptr : Animation(m_channels.back());
+}
+
+AnimState* ISLRunTime::GetChannelAnimation(int i) const {
+    return i >= 0 && i < static_cast<int>(m_channels.size())
+               ? Animation(m_channels[static_cast<size_t>(i)])
+               : nullptr;
 }
 
 const char* ISLRunTime::ProfileName() const {
@@ -149,22 +163,21 @@ int ISLRunTime::Start(const float context[kVariableCount]) {
 void ISLRunTime::Stop() {
     if (!m_running)
         return;
-    for (Channel& c : m_channels) {
-        c.animation->mode = kAnimStopped;
-        c.animation->position = 0.0f;
-        c.animation->played = 0.0f;
-    }
+    for (const Channel& c : m_channels)
+        if (AnimState* a = Animation(c)) {
+            a->mode = kAnimStopped;
+            a->position = a->played = 0.0f;
+        }
     m_running = 0;
 }
 
 void ISLRunTime::ClearChannels() {
-    for (Channel& c : m_channels) {
-        c.animation->mode = kAnimStopped;
-        c.animation->position = 0.0f;
-        c.animation->played = 0.0f;
-    }
+    for (const Channel& c : m_channels)
+        if (AnimState* a = Animation(c)) {
+            a->mode = kAnimStopped;
+            a->position = a->played = 0.0f;
+        }
     m_channels.clear();
-    m_current = nullptr;
 }
 
 void ISLRunTime::ClearJ3D() {
@@ -182,7 +195,7 @@ int ISLRunTime::Fail(int code) {
 void ISLRunTime::UpdateSync() {
     if (m_syncVariable < 0)
         return;
-    if (!m_current) {
+    if (!Current()) {
         if (CLog* log = ItemLog())
             log->Error("The animation is not running, so cannot update bones sync.");
         return;
@@ -190,22 +203,23 @@ void ISLRunTime::UpdateSync() {
     // The variable picks a frame of the animation; a value outside 0..1 (a bullet
     // count, say) holds at the first or the last frame.
     const float frame =
-        static_cast<float>(LastFrame(*m_current)) * Clamp01(m_variables[m_syncVariable]);
-    for (Channel& c : m_channels) {
-        c.animation->position = c.animation->played = frame;
-        c.animation->mode = kAnimStopped;
-        c.animation->speed = 0.0f;
-    }
+        static_cast<float>(LastFrame(*Current())) * Clamp01(m_variables[m_syncVariable]);
+    for (const Channel& c : m_channels)
+        if (AnimState* a = Animation(c)) {
+            a->position = a->played = frame;
+            a->mode = kAnimStopped;
+            a->speed = 0.0f;
+        }
 }
 
 void ISLRunTime::UpdateJ3D() {
-    if (m_j3dObjects.empty() || !m_current)
+    if (m_j3dObjects.empty() || !Current())
         return;
     CWorldServices* world = ItemWorld();
     if (!world)
         return;
-    const int last = LastFrame(*m_current);
-    const float t = last > 0 ? Clamp01(m_current->position / static_cast<float>(last)) : 0.0f;
+    const int last = LastFrame(*Current());
+    const float t = last > 0 ? Clamp01(Current()->position / static_cast<float>(last)) : 0.0f;
     const float from = static_cast<float>(m_j3dBackwards ? m_j3dLast : m_j3dFirst);
     const float to = static_cast<float>(m_j3dBackwards ? m_j3dFirst : m_j3dLast);
     for (int id : m_j3dObjects)
@@ -216,7 +230,7 @@ void ISLRunTime::UpdateJ3D() {
 }
 
 bool ISLRunTime::WaitIsOver() const {
-    const float frame = m_current ? m_current->position : 0.0f;
+    const float frame = Current() ? Current()->position : 0.0f;
     const float wait = static_cast<float>(m_waitFrame);
     return m_waitBackwards ? frame <= wait : frame >= wait;
 }
@@ -231,8 +245,8 @@ int ISLRunTime::Run(std::vector<int>* events, const vec3* carrierVelocity) {
         UpdateSync();
         UpdateJ3D();
         if (m_waitFrame >= 0) {
-            if (m_syncVariable < 0 && m_current &&
-                (m_current->mode == kAnimStopped || m_current->speed == 0.0f)) {
+            if (m_syncVariable < 0 && Current() &&
+                (Current()->mode == kAnimStopped || Current()->speed == 0.0f)) {
                 m_waitFrame = -1;
             } else if (!WaitIsOver()) {
                 return kSuccess;
@@ -263,9 +277,9 @@ int ISLRunTime::Jump(const ISLParameter* label) {
 }
 
 int ISLRunTime::CheckFrame(int frame) const {
-    if (!m_current)
+    if (!Current())
         return kBonesAnimationNotPlaying;
-    if (frame < 0 || frame >= m_current->frameCount)
+    if (frame < 0 || frame >= Current()->frameCount)
         return kBonesFrameOutOfRange;
     return kSuccess;
 }
@@ -279,7 +293,7 @@ int ISLRunTime::Execute(const ISLInstruction& in, std::vector<int>* events,
             result = PlayBones(Text(in, 0), Float(in, 1));
             break;
         case kISLCmdPlaySyncBones: {
-            if (!m_current)
+            if (!Current())
                 return kBonesAnimationNotPlaying;
             m_syncVariable = Variable(in, 0);
             UpdateSync();
@@ -291,7 +305,7 @@ int ISLRunTime::Execute(const ISLInstruction& in, std::vector<int>* events,
                 return result;
             m_waitFrame = frame;
             m_waitBackwards = Bool(in, 1);
-            if (m_current->position < static_cast<float>(frame))
+            if (Current()->position < static_cast<float>(frame))
                 m_yield = true;
             break;
         }
@@ -299,8 +313,9 @@ int ISLRunTime::Execute(const ISLInstruction& in, std::vector<int>* events,
             const int frame = Integer(in, 0);
             if ((result = CheckFrame(frame)) != kSuccess)
                 return result;
-            for (Channel& c : m_channels)
-                c.animation->position = c.animation->played = static_cast<float>(frame);
+            for (const Channel& c : m_channels)
+                if (AnimState* a = Animation(c))
+                    a->position = a->played = static_cast<float>(frame);
             break;
         }
         case kISLCmdLinkObject:
@@ -336,7 +351,7 @@ int ISLRunTime::Execute(const ISLInstruction& in, std::vector<int>* events,
             return Jump(Param(in, 0, kISLLabel));
         case kISLCmdEndScript:
             m_ip = m_program->GetInstructionCount();
-            if (m_current) {
+            if (Current()) {
                 m_waitFrame = -1;
                 m_yield = true;
             }
@@ -383,13 +398,14 @@ int ISLRunTime::PlayBones(const std::string& name, float speed) {
         if (!AddChannel(view, m_profile->GetAnimationPath(view, file),
                         CItemResource::kAnimationFiles[file], &frames))
             break;
-    for (Channel& c : m_channels) {
-        c.animation->position = c.animation->played = 0.0f;
-        c.animation->speed = speed * m_speedFactor;
-        c.animation->mode = kAnimPlay;
-        c.animation->repeats = 0;
-    }
-    return m_current ? kSuccess : kUnknownBonesAnimation;
+    for (const Channel& c : m_channels)
+        if (AnimState* a = Animation(c)) {
+            a->position = a->played = 0.0f;
+            a->speed = speed * m_speedFactor;
+            a->mode = kAnimPlay;
+            a->repeats = 0;
+        }
+    return m_channels.empty() ? kUnknownBonesAnimation : kSuccess;
 }
 
 // Adds the animation of one view to the channels. False when looking at further
@@ -417,8 +433,7 @@ bool ISLRunTime::AddChannel(int view, const std::string& file, const char* name,
             name, ProfileName());
         return false;
     }
-    m_current = state;
-    m_channels.push_back({state, view});
+    m_channels.push_back({view, file});
     return true;
 }
 
@@ -516,10 +531,10 @@ void ISLRunTime::FindJ3DObjects(const std::string& name, std::vector<int>* out) 
 }
 
 int ISLRunTime::PlaySyncJ3D(const ISLInstruction& in) {
-    if (!m_current)
+    if (!Current())
         return kBonesAnimationNotPlaying;
     const int first = Integer(in, 1), last = Integer(in, 2);
-    if (first < 0 || first >= m_current->frameCount || last < 0 || last >= m_current->frameCount)
+    if (first < 0 || first >= Current()->frameCount || last < 0 || last >= Current()->frameCount)
         return kBonesFrameOutOfRange;
     std::vector<int> objects;
     FindJ3DObjects(Text(in, 0), &objects);

@@ -66,10 +66,12 @@ public:
     // play on the first-person controller, the last two on the third-person one.
     static constexpr int kViewCount = 4;
 
-    // One animation a PlayBones started, with its view.
+    // One animation a PlayBones started: its view and its file. The animation is
+    // looked up in the hunter's controller each time, so a controller that rebuilds
+    // its table leaves nothing dangling.
     struct Channel {
-        AnimState* animation;
         int view;
+        std::string file;
     };
 
     // program: the compiled program (not owned); profile: the item's profile (its
@@ -106,8 +108,10 @@ public:
     int GetInstructionPointer() const { return m_ip; }
     int GetWaitFrame() const { return m_waitFrame; }
     int GetSyncVariable() const { return m_syncVariable; }
-    AnimState* GetCurrentAnimation() const { return m_current; }
+    // The last animation PlayBones started, null when none (or gone).
+    AnimState* GetCurrentAnimation() const { return Current(); }
     const std::vector<Channel>& GetChannels() const { return m_channels; }
+    AnimState* GetChannelAnimation(int i) const;
     // The objects the last PlaySyncJ3D drives.
     const std::vector<int>& GetJ3DObjects() const { return m_j3dObjects; }
 
@@ -135,6 +139,8 @@ private:
     void FindJ3DObjects(const std::string& name, std::vector<int>* out) const;
     int EjectObject(const ISLInstruction& in, const vec3* carrierVelocity);
     const char* ProfileName() const;
+    AnimState* Animation(const Channel& channel) const;
+    AnimState* Current() const;
 
     const ISLCompiler* m_program;
     const CItemResource* m_profile;
@@ -146,7 +152,6 @@ private:
     int32_t m_ip = 0;
     float m_variables[kVariableCount] = {};
     int32_t m_waitFrame = -1;
-    AnimState* m_current = nullptr;
     std::vector<Channel> m_channels;
     int32_t m_waitBackwards = 0;
     // The J3D state: the model's name, its first and last frame, whether it runs

@@ -136,7 +136,7 @@ TEST_F(RunTime, PlayBonesStartsTheItemsAnimationInEveryViewItHas) {
     EXPECT_EQ(run.GetChannels()[0].view, 0);
     EXPECT_EQ(run.GetChannels()[1].view, 2);
     AnimState* first = Rifle(0, "shoot.skl");
-    EXPECT_EQ(run.GetChannels()[0].animation, first);
+    EXPECT_EQ(run.GetChannelAnimation(0), first);
     EXPECT_EQ(run.GetCurrentAnimation(), Rifle(2, "shoot.skl"));
     EXPECT_EQ(first->mode, kAnimPlay);
     EXPECT_FLOAT_EQ(first->speed, 30.0f);
