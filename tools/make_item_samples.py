@@ -303,6 +303,12 @@ def build():
         'layer 1\ntexture "Data\\Vehicles\\Mildred\\Tex\\Hoof.tex"\nsize 2\nend\n')
     add(HORSE_FOLDER + '\\Tex\\Hoof.tex', texture(40, 30, 20))
 
+    # Where a bullet lands: a puff of dust on the ground, blood on an animal.
+    for name, tex, colour in (('HitDust', 'Dust', (150, 130, 100)), ('HitBlood', 'Blood', (120, 10, 10))):
+        add('Data\\CommonFX\\BulletHit\\%s.par' % name,
+            'particles 1\ntexture "Data\\CommonFX\\BulletHit\\%s.tex"\nrate 60\nlife 0.5\nspeed 12\nsize 0.4\nend\n' % tex)
+        add('Data\\CommonFX\\BulletHit\\%s.tex' % tex, texture(*colour))
+
 
 def main():
     run(__doc__, build, FILES)

@@ -496,8 +496,6 @@ def build():
         'layer 1\ntexture "Data\\Hunters\\Common\\Footsteps\\LeftFoot.tex"\nsize 3\nend\n')
     add('Data\\Hunters\\Common\\Footsteps\\RightFoot.lay',
         'layer 1\ntexture "Data\\Hunters\\Common\\Footsteps\\RightFoot.tex"\nsize 3\nend\n')
-    add('Data\\CommonFX\\BulletHit\\HitDust.par',
-        'particles 1\ntexture "Data\\CommonFX\\BulletHit\\Dust.tex"\nrate 60\nlife 1.2\nspeed 12\nsize 0.8\nend\n')
     add('Data\\CommonFX\\Blood\\BloodPudle.lay',
         'layer 1\ntexture "Data\\CommonFX\\Blood\\Pudle.tex"\nsize 12\nend\n')
 

@@ -36,6 +36,7 @@
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
+#include "items/ItemFactory.h"
 #include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
@@ -179,7 +180,10 @@ public:
     void OnPeopleShooter(const char* name) override { peopleShooters.push_back(name); }
     void OnChatInputRequested(const CObjectRef&) override { ++chatRequests; }
     void OnInGameError(int index) override { inGameErrors.push_back(index); }
-    std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent*, int slot, int) override {
+    std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, int slot,
+                                                  int skin) override {
+        if (realItems)  // the item family's own items
+            return ::CreateItemObject(type, hunter, slot, skin);
         if (type == kItemHunterHolder || type < 0 || type >= kItemTypeCount)
             return nullptr;
         auto item = std::make_unique<CTestHunterItem>(type, slot);
@@ -199,6 +203,7 @@ public:
     int cheatUsed = 0;
     int autoKick = 0;
     int hunterValid = 1;
+    bool realItems = false;  // the hunter carries real items, not test items
     CFPSPhysics physics;
     CLevelResource* level = nullptr;
     std::unique_ptr<CLevelAgent> levelAgent;
