@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/Disk.h"
-#include "engine/world/FormatReader.h"
 #include "common/Packing.h"
 #include "common/Scrambler.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Util.h"
 
 int JoinRecord::Write(uint8_t* buffer, int room) const {
     CPacker p(buffer, room);

@@ -237,6 +237,36 @@ void CDisk::Close(int handle) {
     m_files[static_cast<size_t>(handle) - 1] = nullptr;
 }
 
+bool CDisk::ReadWholeFile(const char* path, size_t maxBytes, std::vector<uint8_t>* out,
+                          std::string* error) {
+    out->clear();
+    const int h = Open(path, kRead);
+    if (h < 0) {
+        *error = "cannot open the file";
+        return false;
+    }
+    const int size = GetSize(h);
+    if (size < 0) {
+        Close(h);
+        *error = "cannot size the file";
+        return false;
+    }
+    if (static_cast<size_t>(size) > maxBytes) {
+        Close(h);
+        *error = "the file is too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    out->resize(static_cast<size_t>(size));
+    const bool ok = size == 0 || Read(h, out->data(), size) != 0;
+    Close(h);
+    if (!ok) {
+        out->clear();
+        *error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
 int CDisk::Exist(const char* path) {
     const std::string host = HostPath(path);
     return (!host.empty() && IsRegularFile(host)) ? 1 : 0;

@@ -36,6 +36,11 @@ public:
     // Size of an open file in bytes, -1 for a bad handle.
     int GetSize(int handle);
     void Close(int handle);
+    // Reads a whole file into *out, refusing files larger than maxBytes. False, with
+    // *out empty and the reason in *error, when the file cannot be opened, sized or
+    // read or is too large.
+    bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<uint8_t>* out,
+                       std::string* error);
     // Non-zero when the path names an existing file.
     int Exist(const char* path);
     // Non-zero when the file was deleted.

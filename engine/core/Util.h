@@ -2,6 +2,7 @@
 // Small free functions of the engine: command-line options, text search,
 // allocation and processor checks.
 #include <cstddef>
+#include <string>
 
 // Finds `option` (case-insensitive) anywhere in `cmdLine`; copies the text after it
 // up to the next blank (at most outSize - 1 characters, at most 259) into out.
@@ -10,6 +11,8 @@ int GetStringParm(const char* cmdLine, const char* option, char* out, int outSiz
 // Case-insensitive strstr; null when absent or when either text is null.
 const char* stristr(const char* haystack, const char* needle);
 char* stristr(char* haystack, const char* needle);
+// Equality of two names without regard to (ASCII) case; false when b is null.
+bool EqualNoCase(const std::string& a, const char* b);
 // Every allocation of the game goes through these (plain malloc/free, so the
 // sanitizers see everything). FastAlloc(0) answers a valid unique pointer.
 void* FastAlloc(size_t bytes);

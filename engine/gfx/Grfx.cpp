@@ -7,6 +7,8 @@
 
 #include "engine/core/Disk.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/detail/Font.h"
+#include "engine/gfx/detail/Image.h"
 
 namespace {
 

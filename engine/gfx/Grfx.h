@@ -22,17 +22,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/gfx/Font.h"
-#include "engine/gfx/Image.h"
 #include "engine/core/Log.h"  // QR_PRINTF
 
 class CZelvo;
+struct CFont;
+struct CImage;
+struct tagGlyphBox;
 
 // Texture information as GetTextureInfo answers it.
 struct tagTexture {
     int width = 0;
     int height = 0;
-    int format = 0;       // engine/Image.h: 0 opaque, 1 with alpha, 3 alpha mask
+    int format = 0;       // 0 opaque, 1 colour with alpha, 3 alpha mask (colour from the blit)
     int glyphHeight = 0;  // fonts only, else 0
 };
 
@@ -121,7 +122,7 @@ public:
     //             non-zero (alpha-mask textures get all their colour from it)
     void Blit2D(int texture, int x, int y, int w, int h, int alpha, int smooth, int r, int g, int b,
                 int flip, const float* uv, int blendMode, int r2, int g2, int b2, int addSecond);
-    // Text with its top-left corner at (x, y) in a font texture (engine/Font.h),
+    // Text with its top-left corner at (x, y) in a font texture (engine/gfx/detail/Font.h),
     // proportional (DrawScaledText) or fixed-size (DrawScaledTextFS). The format
     // is printf-style; callers pass "%s" and the text, so a '%' in the text is
     // drawn as it is. At most 4095 bytes of the formatted text are drawn.
@@ -137,7 +138,7 @@ public:
                              const char* format, ...) QR_PRINTF(7, 8);
 
     // --- textures --------------------------------------------------------------------
-    // Loads an image file (engine/Image.h) below the data root; a font file becomes
+    // Loads an image file (engine/gfx/detail/Image.h) below the data root; a font file becomes
     // a font texture. Answers the new texture index (1 or more), or -1 after a log
     // line when the file is missing or not an image.
     int LoadTexture(const char* path);

@@ -3,7 +3,7 @@
 // books of what is asked — which sounds are known, what plays with which settings,
 // on which object, for how long — and tests read them.
 //
-// Sounds are RIFF PCM WAV files below the data root (engine/Wave.h); a sound's id
+// Sounds are RIFF PCM WAV files below the data root (engine/gfx/detail/Wave.h); a sound's id
 // comes from its file name (ids never change or get reused; the name matches
 // without regard to case or slash direction). A sound plays for its own length
 // scaled by its own frequency over the playback frequency; looped sounds and

@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/LevelData.h"
 #include "engine/core/Math.h"
 #include "engine/world/Queries.h"
 #include "engine/world/Resources.h"
 #include "engine/world/Terrain.h"
 
 class C3DObject;
+class CLevelData;
 class CWorldServices;
 
 // The loaded level data. Tree templates take their bounds and collision boxes
 // from their models when the template loads.
 class CLevelTemplate : public CResource {
 public:
-    CLevelTemplate() : CResource(kResourceLevel) {}
+    CLevelTemplate();
+    ~CLevelTemplate() override;
 
     // Reads the manifest and the files beside it (through the resource manager's
     // disk) and the tree models. Null with the reason in *error. progress may be
@@ -31,16 +32,17 @@ public:
                                                      const std::string& heights,
                                                      const std::string& blend, std::string* error);
 
-    const CLevelData& Data() const { return m_data; }
+    // The level's files as read (engine-internal: engine/world/detail/LevelData.h).
+    const CLevelData& Data() const { return *m_data; }
     const std::vector<CTreeTemplateShape>& TreeShapes() const { return m_shapes; }
     // Share of the trees that stay visible in levels created from now on (0..1).
     void SetTreeFraction(float fraction);
     float GetTreeFraction() const { return m_treeFraction; }
     // The manifest's display name.
-    const char* GetTitle() const { return m_data.Name().c_str(); }
+    const char* GetTitle() const;
 
 private:
-    CLevelData m_data;
+    std::unique_ptr<CLevelData> m_data;
     std::vector<CTreeTemplateShape> m_shapes;
     float m_treeFraction = 1.0f;
 };

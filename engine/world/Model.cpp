@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "engine/world/FormatReader.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/FormatReader.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 // Model files (".j3d") are text in the common statement format of
-// engine/FormatReader.h. Statements, in any order unless said otherwise:
+// engine/world/detail/FormatReader.h. Statements, in any order unless said otherwise:
 //
 //   j3d 1                                  first statement: format and version
 //   bounds MINX MINY MINZ MAXX MAXY MAXZ   model-space box of the whole model (required)

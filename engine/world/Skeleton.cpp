@@ -4,11 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "engine/world/Animation.h"
+#include "engine/core/Util.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
-#include "engine/core/Util.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/world/detail/Animation.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/world/FormatReader.h"
-#include "engine/world/LevelData.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/LevelData.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 namespace {
 

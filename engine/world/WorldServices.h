@@ -30,7 +30,7 @@ public:
     CWorldServices(const CWorldServices&) = delete;
     CWorldServices& operator=(const CWorldServices&) = delete;
 
-    // ---- resources (see engine/Resources.h for the rules)
+    // ---- resources (see engine/world/Resources.h for the rules)
     // Handle of a file, -1 on failure. flags are accepted for the callers.
     int LoadResource(const char* file, ResourceProgressFn progress = nullptr, int flags = 0);
     // Handle of a loaded resource by name, -1 when absent.

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/gfx/Image.h"
-#include "engine/gfx/Pcx.h"
+#include "engine/gfx/detail/Image.h"
+#include "engine/gfx/detail/Pcx.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

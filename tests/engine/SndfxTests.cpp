@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/gfx/Wave.h"
+#include "engine/gfx/detail/Wave.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

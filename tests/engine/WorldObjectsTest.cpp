@@ -6,11 +6,11 @@
 #include <string>
 
 #include "WorldFixture.h"
-#include "engine/world/Animation.h"
+#include "engine/core/Util.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
-#include "engine/core/Util.h"
+#include "engine/world/detail/Animation.h"
 
 namespace {
 

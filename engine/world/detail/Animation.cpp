@@ -1,11 +1,12 @@
-#include "engine/world/Animation.h"
+#include "engine/world/detail/Animation.h"
 
 #include <algorithm>
 
-#include "engine/world/FormatReader.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/FormatReader.h"
+#include "engine/world/detail/WorldGeometry.h"
 
-// Animation files are text in the common statement format of engine/FormatReader.h.
+// Animation files are text in the common statement format of engine/world/detail/FormatReader.h.
 //
 // Bones animation (".skl"):
 //   skl 1                          first statement

@@ -1,4 +1,4 @@
-#include "engine/gfx/Pcx.h"
+#include "engine/gfx/detail/Pcx.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The data of one level as read from its files: the manifest "Level.ter" and the
 // binary height and blend files beside it. CLevelData only reads and checks; the
-// terrain, trees and objects built from it live in engine/Terrain.h and
-// engine/Level.h.
+// terrain, trees and objects built from it live in engine/world/Terrain.h and
+// engine/world/Level.h.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,14 +1,14 @@
-#include "engine/world/LevelData.h"
+#include "engine/world/detail/LevelData.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/FormatReader.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/world/detail/FormatReader.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 // A level is the manifest "Level.ter" plus two binary files beside it.
 //
-// The manifest is text in the common statement format of engine/FormatReader.h:
+// The manifest is text in the common statement format of engine/world/detail/FormatReader.h:
 //   ter 1                                  first statement
 //   name TEXT                              display name (optional)
 //   grid W H CELL                          cells across x and z (even, 2..4096, at most

@@ -1,8 +1,9 @@
-#include "engine/world/Effects.h"
+#include "engine/world/detail/Effects.h"
 
-#include "engine/world/FormatReader.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/FormatReader.h"
 
-// Effect files are text in the common statement format of engine/FormatReader.h:
+// Effect files are text in the common statement format of engine/world/detail/FormatReader.h:
 // a first statement "KIND 1" with KIND "layer", "particles", "light", "fog" or
 // "renderfx" (matching the file's extension), then "KEY VALUE..." statements, then
 // "end". Keys are unique without regard to case, at most 64 of them. Known keys:
