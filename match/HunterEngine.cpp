@@ -246,7 +246,7 @@ int CHunterEngine::ApplySettings(CGameSettings& settings, CGameSettings* listene
             const float gamma = static_cast<float>(v[SettingGamma]) / 200.0f + 0.25f;
             if (!grfx->SetVideoMode(v[SettingVideoHRes], v[SettingVideoVRes], v[SettingVideoBits],
                                     gamma, v[SettingVSync] == 0 ? 1 : 0, v[SettingVSync],
-                                    v[SettingFSAA], 0))
+                                    v[SettingFSAA]))
                 return fail();
             for (int i = 0; i < 3; ++i) {
                 grfx->FillScreen(1, 1, 0, 0, 0);

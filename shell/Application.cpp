@@ -249,8 +249,8 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     BuildSetupData(&setup, settings->GetValues(), 1);
 
     // 4. The engine.
-    CZelvo* engine = CreateZelvo(kTitle, nullptr, "Game", nullptr, nullptr, nullptr,
-                                 PumpWindowMessages, 0, 1, dedicated ? 1 : 0, &setup);
+    CZelvo* engine = CreateZelvo(kTitle, "Game", nullptr, nullptr, PumpWindowMessages,
+                                 dedicated ? 1 : 0, &setup);
     if (engine == nullptr) {
         std::fprintf(stderr, "Could not create the engine.\n");
         return 0;

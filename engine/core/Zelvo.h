@@ -76,10 +76,12 @@ private:
     int m_quitCode = 0;
 };
 
-// Creates the engine: title, reserved (null), root data folder ("Game"), instance,
-// main window twice (null), the message pump, two flags (0, 1), the dedicated flag
-// and the setup record. Null on failure.
-CZelvo* CreateZelvo(const char* title, void* reserved, const char* rootFolder, void* instance,
-                    void* mainWindow, void* mainWindow2, MessageCallback pump, int flagA,
-                    int flagB, int dedicated, const tagSetupData* setup);
+// Creates the engine and its services: the window title, the root data folder
+// ("Game"), the program instance and main window (null while there is none; kept
+// in the services block), the program's message pump (may be null), the
+// dedicated-server flag and the setup record (null: all zero). Null when a service
+// cannot be made.
+CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* instance, void* mainWindow,
+                    MessageCallback pump, int dedicated, const tagSetupData* setup);
+// Destroys the engine and its services (null is allowed).
 void DestroyZelvo(CZelvo* engine);

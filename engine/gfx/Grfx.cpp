@@ -139,7 +139,7 @@ int CGrfx::GetVideoMode(int* width, int* height, int* depth) const {
 }
 
 int CGrfx::SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
-                        int fsaa, int /*reserved*/) {
+                        int fsaa) {
     if (!HasMode())
         return 0;
     if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide)

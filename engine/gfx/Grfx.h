@@ -80,7 +80,7 @@ public:
     // GetModeFlags; they change nothing in a software framebuffer. Answers 1 on
     // success, 0 for an invalid size or on a dedicated server (nothing changes).
     int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
-                     int fsaa, int reserved);
+                     int fsaa);
     void GetModeFlags(int* vsyncOff, int* vsync, int* fsaa) const;
 
     // --- gamma --------------------------------------------------------------------

@@ -81,7 +81,7 @@ std::unique_ptr<CLevelTemplate> CLevelTemplate::Load(CResourceManager& resources
         return nullptr;
     auto t = std::make_unique<CLevelTemplate>();
     if (!t->m_data->ParseManifest(reinterpret_cast<const char*>(manifest.data()), manifest.size(),
-                                 error))
+                                  error))
         return nullptr;
     step(0.1f);
     const std::string folder = FolderOf(name);
@@ -307,8 +307,8 @@ float CLevel::GetSkyValue(const char* name, int index, float fallback) const {
     return fallback;
 }
 
-float CLevel::GetTerrainHeight(float x, float z, int flagA, int withWater) const {
-    return m_terrain->GetHeightAt(x, z, flagA, withWater);
+float CLevel::GetTerrainHeight(float x, float z, int withWater) const {
+    return m_terrain->GetHeightAt(x, z, withWater);
 }
 
 CCollisionQueryResult* CLevel::QueryCollision(const vec3& a, const vec3& b, int filterA,

@@ -109,7 +109,7 @@ public:
     float GetSkyValue(const char* name, int index, float fallback) const;
 
     // The terrain-height query of the level object (see CTerrain::GetHeightAt).
-    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+    float GetTerrainHeight(float x, float z, int withWater) const;
 
     // The collision query of a box: filterA is the id of an object to leave out (-1
     // none), filterB non-zero includes the ground, and the level's own collision

@@ -156,7 +156,7 @@ float CTerrain::GetHeightAndNormal(float x, float z, vec3* normal, int withWater
     return h;
 }
 
-float CTerrain::GetHeightAt(float x, float z, int /*flagA*/, int withWater) const {
+float CTerrain::GetHeightAt(float x, float z, int withWater) const {
     return GetHeightAndNormal(x, z, nullptr, withWater);
 }
 

@@ -55,9 +55,9 @@ public:
     void CellToCorner(int cx, int cz, vec3* out) const;
 
     // Height at (x, z); positions outside the grid take the height of the nearest
-    // edge, NaN is taken as 0. withWater: a water surface above the ground counts
-    // as the height. flagA is accepted for the callers and changes nothing.
-    float GetHeightAt(float x, float z, int flagA = 0, int withWater = 0) const;
+    // edge, NaN is taken as 0. withWater non-zero: a water surface above the
+    // ground counts as the height.
+    float GetHeightAt(float x, float z, int withWater = 0) const;
     // Height and the unit normal of the ground (the hit triangle's; water is flat).
     float GetHeightAndNormal(float x, float z, vec3* normal, int withWater = 0) const;
     vec3 GetNormal(float x, float z) const;

@@ -72,8 +72,9 @@ public:
     // View distance and its factor: the world camera's far clip is their product.
     void SetViewDistance(float distance, float factor);
     float GetViewDistance() const { return m_viewDistance; }
-    // The active level's terrain height (0 without a level).
-    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+    // The active level's terrain height at (x, z), with water surfaces counting
+    // when withWater is non-zero (CTerrain::GetHeightAt); 0 without a level.
+    float GetTerrainHeight(float x, float z, int withWater) const;
 
     // ---- scenes and the camera
     int CreateScene();

@@ -260,7 +260,7 @@ TEST_F(Grfx, RecorderKeepsTheCallsInOrder) {
 
 TEST_F(Grfx, SetVideoModeMakesANewFramebuffer) {
     Start(16, 16);
-    EXPECT_EQ(grfx->SetVideoMode(32, 24, 16, 0.75f, 1, 0, 2, 0), 1);
+    EXPECT_EQ(grfx->SetVideoMode(32, 24, 16, 0.75f, 1, 0, 2), 1);
     int w = 0, h = 0, d = 0;
     grfx->GetVideoMode(&w, &h, &d);
     EXPECT_EQ(w, 32);
@@ -268,8 +268,8 @@ TEST_F(Grfx, SetVideoModeMakesANewFramebuffer) {
     EXPECT_EQ(d, 16);
     EXPECT_FLOAT_EQ(grfx->GetGamma(), 0.75f);
     EXPECT_EQ(grfx->GetFramebuffer().size(), 32u * 24u * 4u);
-    EXPECT_EQ(grfx->SetVideoMode(0, 24, 32, 0.5f, 0, 0, 0, 0), 0);
-    EXPECT_EQ(grfx->SetVideoMode(100000, 24, 32, 0.5f, 0, 0, 0, 0), 0);
+    EXPECT_EQ(grfx->SetVideoMode(0, 24, 32, 0.5f, 0, 0, 0), 0);
+    EXPECT_EQ(grfx->SetVideoMode(100000, 24, 32, 0.5f, 0, 0, 0), 0);
     grfx->GetVideoMode(&w, &h, nullptr);
     EXPECT_EQ(w, 32);
     EXPECT_EQ(engine->GetDisplay(), grfx);

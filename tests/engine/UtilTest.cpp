@@ -76,7 +76,7 @@ TEST(Util, EqualNoCase) {
         const char* b;
         bool equal;
     } cases[] = {
-        {"Quarrow", "QUARROW", true}, {"", "", true},          {"Quarrow", "Quarro", false},
+        {"Quarrow", "QUARROW", true}, {"", "", true},         {"Quarrow", "Quarro", false},
         {"Quarro", "Quarrow", false}, {"a\\b", "A\\B", true}, {"\xC9t\xE9", "\xE9T\xC9", false},
     };
     for (const auto& c : cases) EXPECT_EQ(EqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;

@@ -62,8 +62,7 @@ protected:
                  fs::copy_options::recursive, ec);
         ASSERT_FALSE(ec) << ec.message();
         fs::remove_all(fs::path(m_base.Path()) / "Game" / "Profiles", ec);
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                               0, nullptr);
+        m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
         m_match = std::make_unique<CHunterEngine>();
     }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-
 bool CFormatReader::Parse(const char* data, size_t size, std::string* error) {
     m_statements.clear();
     size_t pos = 0;
