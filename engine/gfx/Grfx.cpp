@@ -359,6 +359,69 @@ const CGrfx::Texture* CGrfx::FindTexture(int texture) const {
     return it == m_textures.end() ? nullptr : it->second.get();
 }
 
+// One textured blit after its checks: the destination box (clipped to the
+// framebuffer), the texture coordinates of its corners and how texels are
+// coloured and blended.
+struct CGrfx::BlitJob {
+    int64_t x = 0, y = 0, w = 1, h = 1;            // the whole box
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;        // its visible part
+    double corners[8] = {0, 1, 1, 1, 1, 0, 0, 0};  // (u, v): bottom-left, bottom-right,
+                                                   // top-right, top-left
+    bool repeat = false;
+    bool smooth = false;
+    int flip = 0;
+    int tint[3] = {255, 255, 255};
+    int add[3] = {0, 0, 0};
+    int alpha = 255;
+    bool additive = false;
+};
+
+namespace {
+
+// A texture as the blitter reads it: texel coordinates outside repeat (given
+// coordinates) or are clamped to the edge.
+struct TexelSource {
+    const uint8_t* texels;
+    int64_t width, height;
+    bool repeat;
+
+    const uint8_t* At(int64_t tx, int64_t ty) const {
+        if (repeat) {
+            tx = Wrap(tx, width);
+            ty = Wrap(ty, height);
+        } else {
+            tx = Clamp64(tx, 0, width - 1);
+            ty = Clamp64(ty, 0, height - 1);
+        }
+        return texels +
+               (static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)) * 4;
+    }
+
+    // The colour at texture coordinates (u, v): the nearest texel, or the bilinear
+    // mean of the four around it when smooth.
+    void Sample(double u, double v, bool smooth, double sample[4]) const {
+        if (!smooth) {
+            const uint8_t* p = At(Floor64(u * static_cast<double>(width)),
+                                  Floor64(v * static_cast<double>(height)));
+            for (int k = 0; k < 4; ++k) sample[k] = p[k];
+            return;
+        }
+        const double fx = u * static_cast<double>(width) - 0.5;
+        const double fy = v * static_cast<double>(height) - 0.5;
+        const int64_t ix = Floor64(fx), iy = Floor64(fy);
+        const double ax = fx - static_cast<double>(ix), ay = fy - static_cast<double>(iy);
+        const uint8_t* p00 = At(ix, iy);
+        const uint8_t* p10 = At(ix + 1, iy);
+        const uint8_t* p01 = At(ix, iy + 1);
+        const uint8_t* p11 = At(ix + 1, iy + 1);
+        for (int k = 0; k < 4; ++k)
+            sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
+                        ay * ((1 - ax) * p01[k] + ax * p11[k]);
+    }
+};
+
+}  // namespace
+
 void CGrfx::Blit2D(int texture, int x, int y, int w, int h, int alpha, int smooth, int r, int g,
                    int b, int flip, const float* uv, int blendMode, int r2, int g2, int b2,
                    int addSecond) {
@@ -372,92 +435,77 @@ void CGrfx::Blit2D(int texture, int x, int y, int w, int h, int alpha, int smoot
     if (!HasMode() || w < 1 || h < 1 || call.a == 0)
         return;
 
-    // Corner coordinates: bottom-left, bottom-right, top-right, top-left.
-    double c[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-    const bool repeat = uv != nullptr;
+    BlitJob job;
+    job.repeat = uv != nullptr;
     if (uv) {
         for (int i = 0; i < 8; ++i) {
             if (!std::isfinite(uv[i]) || std::fabs(uv[i]) > kMaxTexCoord)
                 return;
-            c[i] = uv[i];
+            job.corners[i] = uv[i];
         }
     }
-    const int64_t x0 = Clamp64(x, 0, m_width),
-                  x1 = Clamp64(static_cast<int64_t>(x) + w, 0, m_width);
-    const int64_t y0 = Clamp64(y, 0, m_height),
-                  y1 = Clamp64(static_cast<int64_t>(y) + h, 0, m_height);
-    if (x0 >= x1 || y0 >= y1)
+    job.x = x;
+    job.y = y;
+    job.w = w;
+    job.h = h;
+    job.x0 = Clamp64(x, 0, m_width);
+    job.x1 = Clamp64(static_cast<int64_t>(x) + w, 0, m_width);
+    job.y0 = Clamp64(y, 0, m_height);
+    job.y1 = Clamp64(static_cast<int64_t>(y) + h, 0, m_height);
+    if (job.x0 >= job.x1 || job.y0 >= job.y1)
         return;
-
-    const int add[3] = {addSecond ? Clamp255(r2) : 0, addSecond ? Clamp255(g2) : 0,
-                        addSecond ? Clamp255(b2) : 0};
-    const int tint[3] = {call.r, call.g, call.b};
-    const bool additive = blendMode == 1;
+    job.smooth = smooth != 0;
+    job.flip = flip;
+    job.tint[0] = call.r;
+    job.tint[1] = call.g;
+    job.tint[2] = call.b;
+    if (addSecond) {
+        job.add[0] = Clamp255(r2);
+        job.add[1] = Clamp255(g2);
+        job.add[2] = Clamp255(b2);
+    }
+    job.alpha = call.a;
+    job.additive = blendMode == 1;
 
     if (texture == -1) {
-        const int fr = std::min(255, tint[0] + add[0]);
-        const int fg = std::min(255, tint[1] + add[1]);
-        const int fb = std::min(255, tint[2] + add[2]);
-        for (int64_t py = y0; py < y1; ++py)
-            for (int64_t px = x0; px < x1; ++px) BlendPixel(px, py, fr, fg, fb, call.a, additive);
+        const int fr = std::min(255, job.tint[0] + job.add[0]);
+        const int fg = std::min(255, job.tint[1] + job.add[1]);
+        const int fb = std::min(255, job.tint[2] + job.add[2]);
+        for (int64_t py = job.y0; py < job.y1; ++py)
+            for (int64_t px = job.x0; px < job.x1; ++px)
+                BlendPixel(px, py, fr, fg, fb, job.alpha, job.additive);
         return;
     }
-
     const Texture* tex = FindTexture(texture);
-    if (!tex)
-        tex = FindTexture(0);
-    const int64_t tw = tex->info.width, th = tex->info.height;
-    const uint8_t* texels = tex->rgba.data();
-    auto texel = [&](int64_t tx, int64_t ty) -> const uint8_t* {
-        if (repeat) {
-            tx = Wrap(tx, tw);
-            ty = Wrap(ty, th);
-        } else {
-            tx = Clamp64(tx, 0, tw - 1);
-            ty = Clamp64(ty, 0, th - 1);
-        }
-        return texels +
-               (static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx)) * 4;
-    };
+    BlitTexels(tex ? *tex : *FindTexture(0), job);
+}
 
-    for (int64_t py = y0; py < y1; ++py) {
-        double t = (static_cast<double>(py - y) + 0.5) / h;
-        if (flip & 2)
+void CGrfx::BlitTexels(const Texture& tex, const BlitJob& job) {
+    const TexelSource source{tex.rgba.data(), tex.info.width, tex.info.height, job.repeat};
+    const double* c = job.corners;
+    for (int64_t py = job.y0; py < job.y1; ++py) {
+        double t = (static_cast<double>(py - job.y) + 0.5) / static_cast<double>(job.h);
+        if (job.flip & 2)
             t = 1.0 - t;
-        for (int64_t px = x0; px < x1; ++px) {
-            double s = (static_cast<double>(px - x) + 0.5) / w;
-            if (flip & 1)
+        for (int64_t px = job.x0; px < job.x1; ++px) {
+            double s = (static_cast<double>(px - job.x) + 0.5) / static_cast<double>(job.w);
+            if (job.flip & 1)
                 s = 1.0 - s;
+            // Texture coordinates across the box, blended from its four corners.
             const double u =
                 (1 - t) * ((1 - s) * c[6] + s * c[4]) + t * ((1 - s) * c[0] + s * c[2]);
             const double v =
                 (1 - t) * ((1 - s) * c[7] + s * c[5]) + t * ((1 - s) * c[1] + s * c[3]);
             double sample[4];
-            if (smooth) {
-                const double fx = u * static_cast<double>(tw) - 0.5;
-                const double fy = v * static_cast<double>(th) - 0.5;
-                const int64_t ix = Floor64(fx), iy = Floor64(fy);
-                const double ax = fx - static_cast<double>(ix), ay = fy - static_cast<double>(iy);
-                const uint8_t* p00 = texel(ix, iy);
-                const uint8_t* p10 = texel(ix + 1, iy);
-                const uint8_t* p01 = texel(ix, iy + 1);
-                const uint8_t* p11 = texel(ix + 1, iy + 1);
-                for (int k = 0; k < 4; ++k) {
-                    sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
-                                ay * ((1 - ax) * p01[k] + ax * p11[k]);
-                }
-            } else {
-                const uint8_t* p = texel(Floor64(u * static_cast<double>(tw)),
-                                         Floor64(v * static_cast<double>(th)));
-                for (int k = 0; k < 4; ++k) sample[k] = p[k];
-            }
+            source.Sample(u, v, job.smooth, sample);
             int out[3];
             for (int k = 0; k < 3; ++k) {
-                out[k] = std::min(
-                    255, static_cast<int>(std::lround(sample[k] * tint[k] / 255.0)) + add[k]);
+                out[k] =
+                    std::min(255, static_cast<int>(std::lround(sample[k] * job.tint[k] / 255.0)) +
+                                      job.add[k]);
             }
-            const int a = static_cast<int>(std::lround(sample[3] * call.a / 255.0));
-            BlendPixel(px, py, out[0], out[1], out[2], a, additive);
+            const int a = static_cast<int>(std::lround(sample[3] * job.alpha / 255.0));
+            BlendPixel(px, py, out[0], out[1], out[2], a, job.additive);
         }
     }
 }
@@ -506,60 +554,57 @@ void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, in
     if (!HasMode() || !drawable || call.a == 0)
         return;
 
-    const CFont& f = *tex->font;
-    const int64_t tw = tex->info.width;
-    const uint8_t* texels = tex->rgba.data();
-    const double srcH = f.glyphHeight;
-    for (const tagGlyphBox& gbox : m_glyphScratch) {
-        const int64_t L = x + gbox.left, R = x + gbox.right;
-        const int64_t T = y + gbox.top, B = y + gbox.bottom;
-        const int64_t cx0 = Clamp64(L, 0, m_width), cx1 = Clamp64(R, 0, m_width);
-        const int64_t cy0 = Clamp64(T, 0, m_height), cy1 = Clamp64(B, 0, m_height);
-        if (cx0 >= cx1 || cy0 >= cy1)
-            continue;
-        const double srcW = gbox.srcWidth;
-        const double kx = srcW / static_cast<double>(R - L);
-        const double ky = srcH / static_cast<double>(B - T);
-        // Box filter: each screen pixel takes the mean coverage of the font pixels
-        // it overlaps, so any inked font pixel leaves a mark and none spills over.
-        for (int64_t py = cy0; py < cy1; ++py) {
-            const double ya = static_cast<double>(py - T) * ky;
-            const double yb = static_cast<double>(py + 1 - T) * ky;
-            const int64_t sy0 = std::max<int64_t>(Floor64(ya), 0);
-            const int64_t sy1 =
-                std::min<int64_t>(static_cast<int64_t>(std::ceil(yb)), f.glyphHeight);
-            for (int64_t px = cx0; px < cx1; ++px) {
-                const double xa = static_cast<double>(px - L) * kx;
-                const double xb = static_cast<double>(px + 1 - L) * kx;
-                const int64_t sx0 = std::max<int64_t>(Floor64(xa), 0);
-                const int64_t sx1 =
-                    std::min<int64_t>(static_cast<int64_t>(std::ceil(xb)), gbox.srcWidth);
-                double sum = 0.0;
-                for (int64_t sy = sy0; sy < sy1; ++sy) {
-                    const double oy = std::min(yb, static_cast<double>(sy + 1)) -
-                                      std::max(ya, static_cast<double>(sy));
-                    if (oy <= 1e-9)
-                        continue;
-                    const uint8_t* row =
-                        texels + (static_cast<size_t>(gbox.srcY + sy) * static_cast<size_t>(tw) +
-                                  static_cast<size_t>(gbox.srcX)) *
-                                     4;
-                    for (int64_t sx = sx0; sx < sx1; ++sx) {
-                        const double ox = std::min(xb, static_cast<double>(sx + 1)) -
-                                          std::max(xa, static_cast<double>(sx));
-                        if (ox <= 1e-9)
-                            continue;
-                        sum += row[sx * 4 + 3] * ox * oy;
-                    }
-                }
-                if (sum <= 0.0)
+    for (const tagGlyphBox& gbox : m_glyphScratch) DrawGlyph(*tex, gbox, x, y, call);
+}
+
+void CGrfx::DrawGlyph(const Texture& tex, const tagGlyphBox& gbox, int x, int y,
+                      const tagDrawCall& call) {
+    const int glyphHeight = tex.font->glyphHeight;
+    const int64_t L = x + gbox.left, R = x + gbox.right;
+    const int64_t T = y + gbox.top, B = y + gbox.bottom;
+    const int64_t cx0 = Clamp64(L, 0, m_width), cx1 = Clamp64(R, 0, m_width);
+    const int64_t cy0 = Clamp64(T, 0, m_height), cy1 = Clamp64(B, 0, m_height);
+    if (cx0 >= cx1 || cy0 >= cy1)
+        return;
+    const int64_t tw = tex.info.width;
+    const uint8_t* texels = tex.rgba.data();
+    const double kx = static_cast<double>(gbox.srcWidth) / static_cast<double>(R - L);
+    const double ky = static_cast<double>(glyphHeight) / static_cast<double>(B - T);
+    // Box filter: each screen pixel takes the mean coverage of the font pixels
+    // it overlaps, so any inked font pixel leaves a mark and none spills over.
+    for (int64_t py = cy0; py < cy1; ++py) {
+        const double ya = static_cast<double>(py - T) * ky;
+        const double yb = static_cast<double>(py + 1 - T) * ky;
+        const int64_t sy0 = std::max<int64_t>(Floor64(ya), 0);
+        const int64_t sy1 = std::min<int64_t>(static_cast<int64_t>(std::ceil(yb)), glyphHeight);
+        for (int64_t px = cx0; px < cx1; ++px) {
+            const double xa = static_cast<double>(px - L) * kx;
+            const double xb = static_cast<double>(px + 1 - L) * kx;
+            const int64_t sx0 = std::max<int64_t>(Floor64(xa), 0);
+            const int64_t sx1 =
+                std::min<int64_t>(static_cast<int64_t>(std::ceil(xb)), gbox.srcWidth);
+            double sum = 0.0;
+            for (int64_t sy = sy0; sy < sy1; ++sy) {
+                const double oy = std::min(yb, static_cast<double>(sy + 1)) -
+                                  std::max(ya, static_cast<double>(sy));
+                if (oy <= 1e-9)
                     continue;
-                const double coverage = sum / ((xb - xa) * (yb - ya));  // 0..255
-                int alpha = static_cast<int>(std::lround(coverage * call.a / 255.0));
-                if (alpha < 1)
-                    alpha = 1;
-                BlendPixel(px, py, call.r, call.g, call.b, std::min(alpha, 255), false);
+                const uint8_t* row =
+                    texels + (static_cast<size_t>(gbox.srcY + sy) * static_cast<size_t>(tw) +
+                              static_cast<size_t>(gbox.srcX)) *
+                                 4;
+                for (int64_t sx = sx0; sx < sx1; ++sx) {
+                    const double ox = std::min(xb, static_cast<double>(sx + 1)) -
+                                      std::max(xa, static_cast<double>(sx));
+                    if (ox > 1e-9)
+                        sum += row[sx * 4 + 3] * ox * oy;
+                }
             }
+            if (sum <= 0.0)
+                continue;
+            const double coverage = sum / ((xb - xa) * (yb - ya));  // 0..255
+            const int alpha = static_cast<int>(std::lround(coverage * call.a / 255.0));
+            BlendPixel(px, py, call.r, call.g, call.b, std::clamp(alpha, 1, 255), false);
         }
     }
 }

@@ -188,6 +188,10 @@ private:
     void BlendPixel(int64_t x, int64_t y, int r, int g, int b, int a, bool additive);
     void DrawText(bool fixed, int x, int y, int font, int r, int g, int b, int a, float scale,
                   float widthScale, const char* text);
+    void DrawGlyph(const Texture& tex, const tagGlyphBox& glyph, int x, int y,
+                   const tagDrawCall& call);
+    struct BlitJob;
+    void BlitTexels(const Texture& tex, const BlitJob& job);
     void MeasureText(bool fixed, int font, float scale, float widthScale, const char* text,
                      int* width, int* height) const;
     class CLog* Log() const;

@@ -89,6 +89,8 @@ public:
     bool HasCollision() const { return m_hasCollision; }
 
 private:
+    friend class CModelReader;  // fills a model from a ".j3d" file
+
     vec3 m_boundsMin, m_boundsMax;
     float m_lowest = 0.0f;
     float m_radius = 0.0f;

@@ -40,9 +40,18 @@ std::vector<uint8_t> GreyPalette() {
     return pal;
 }
 
-bool DecodePcx(const uint8_t* data, size_t size, CImage* out, std::string* error) {
-    if (!data || !out)
-        return Fail(error, "no data");
+namespace {
+
+// What the decoder takes from the header.
+struct PcxLayout {
+    int width = 0;
+    int height = 0;
+    int planes = 0;
+    int bytesPerLine = 0;  // per plane
+    size_t lineBytes = 0;  // all planes of one scan line
+};
+
+bool ReadHeader(const uint8_t* data, size_t size, PcxLayout* out, std::string* error) {
     if (size < kHeaderSize)
         return Fail(error, "file shorter than the PCX header");
     if (data[0] != 0x0A)
@@ -57,96 +66,126 @@ bool DecodePcx(const uint8_t* data, size_t size, CImage* out, std::string* error
     const int xmax = U16(data + 8), ymax = U16(data + 10);
     if (xmax < xmin || ymax < ymin)
         return Fail(error, "bad PCX window");
-    const int width = xmax - xmin + 1;
-    const int height = ymax - ymin + 1;
-    if (width > kMaxImageSide || height > kMaxImageSide)
+    out->width = xmax - xmin + 1;
+    out->height = ymax - ymin + 1;
+    if (out->width > kMaxImageSide || out->height > kMaxImageSide)
         return Fail(error, "PCX image too large");
-    const int planes = data[65];
-    if (planes != 1 && planes != 3 && planes != 4)
+    out->planes = data[65];
+    if (out->planes != 1 && out->planes != 3 && out->planes != 4)
         return Fail(error, "unsupported PCX plane count");
-    const int bytesPerLine = U16(data + 66);
-    if (bytesPerLine < width)
+    out->bytesPerLine = U16(data + 66);
+    if (out->bytesPerLine < out->width)
         return Fail(error, "PCX line shorter than the image width");
+    out->lineBytes = static_cast<size_t>(out->bytesPerLine) * static_cast<size_t>(out->planes);
+    return true;
+}
 
-    // Where the run-length data may be read: up to the palette block for
-    // one-plane images, else to the end of the file.
-    size_t dataEnd = size;
-    const uint8_t* palette = nullptr;
-    if (planes == 1) {
-        if (size < kHeaderSize + kPaletteBlock || data[size - kPaletteBlock] != 0x0C)
-            return Fail(error, "PCX palette missing");
-        palette = data + size - kPaletteBlock + 1;
-        dataEnd = size - kPaletteBlock;
-    }
-
-    const size_t lineBytes = static_cast<size_t>(bytesPerLine) * static_cast<size_t>(planes);
-    const size_t total = lineBytes * static_cast<size_t>(height);
+// Expands the run-length data in data[kHeaderSize, dataEnd) into exactly total
+// bytes.
+bool ExpandRuns(const uint8_t* data, size_t dataEnd, size_t total, std::vector<uint8_t>* raw,
+                std::string* error) {
     // Two bytes of runs give at most 63 bytes of image: a short file cannot make
     // us set aside room for a huge image it could never fill.
     if (total > (dataEnd - kHeaderSize) * 32)
         return Fail(error, "PCX data ends before the image is complete");
-    std::vector<uint8_t> raw(total);
+    raw->assign(total, 0);
     size_t pos = kHeaderSize;
     size_t filled = 0;
     while (filled < total) {
         if (pos >= dataEnd)
             return Fail(error, "PCX data ends before the image is complete");
         const uint8_t b = data[pos++];
-        if ((b & 0xC0) == 0xC0) {
-            const size_t count = b & 0x3F;
-            if (count == 0)
-                return Fail(error, "PCX run of length 0");
-            if (pos >= dataEnd)
-                return Fail(error, "PCX run without its value");
-            if (count > total - filled)
-                return Fail(error, "PCX run past the end of the image");
-            std::memset(raw.data() + filled, data[pos++], count);
-            filled += count;
-        } else {
-            raw[filled++] = b;
+        if ((b & 0xC0) != 0xC0) {
+            (*raw)[filled++] = b;
+            continue;
+        }
+        const size_t count = b & 0x3F;
+        if (count == 0)
+            return Fail(error, "PCX run of length 0");
+        if (pos >= dataEnd)
+            return Fail(error, "PCX run without its value");
+        if (count > total - filled)
+            return Fail(error, "PCX run past the end of the image");
+        std::memset(raw->data() + filled, data[pos++], count);
+        filled += count;
+    }
+    return true;
+}
+
+// One plane of palette indices: colours from the palette, or coverage only when
+// the palette is the plain grey ramp.
+void ConvertPaletted(const PcxLayout& l, const uint8_t* raw, const uint8_t* palette, CImage* img) {
+    const bool mask = IsGreyRamp(palette);
+    img->format = mask ? kTextureMask : kTextureOpaque;
+    img->indices.resize(static_cast<size_t>(l.width) * static_cast<size_t>(l.height));
+    for (int y = 0; y < l.height; ++y) {
+        const uint8_t* line = raw + l.lineBytes * static_cast<size_t>(y);
+        for (int x = 0; x < l.width; ++x) {
+            const uint8_t idx = line[x];
+            const size_t p = static_cast<size_t>(y) * static_cast<size_t>(l.width) + x;
+            img->indices[p] = idx;
+            uint8_t* px = img->rgba.data() + p * 4;
+            if (mask) {
+                px[0] = px[1] = px[2] = 0;
+                px[3] = idx;
+            } else {
+                px[0] = palette[idx * 3];
+                px[1] = palette[idx * 3 + 1];
+                px[2] = palette[idx * 3 + 2];
+                px[3] = 255;
+            }
         }
     }
+}
+
+// Three or four planes: red, green, blue and alpha lines one after the other.
+void ConvertPlanar(const PcxLayout& l, const uint8_t* raw, CImage* img) {
+    img->format = l.planes == 4 ? kTextureAlpha : kTextureOpaque;
+    const size_t stride = static_cast<size_t>(l.bytesPerLine);
+    for (int y = 0; y < l.height; ++y) {
+        const uint8_t* line = raw + l.lineBytes * static_cast<size_t>(y);
+        for (int x = 0; x < l.width; ++x) {
+            uint8_t* px =
+                img->rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(l.width) + x) * 4;
+            px[0] = line[x];
+            px[1] = line[stride + x];
+            px[2] = line[2 * stride + x];
+            px[3] = l.planes == 4 ? line[3 * stride + x] : 255;
+        }
+    }
+}
+
+}  // namespace
+
+bool DecodePcx(const uint8_t* data, size_t size, CImage* out, std::string* error) {
+    if (!data || !out)
+        return Fail(error, "no data");
+    PcxLayout layout;
+    if (!ReadHeader(data, size, &layout, error))
+        return false;
+    // Where the run-length data may be read: up to the palette block for
+    // one-plane images, else to the end of the file.
+    size_t dataEnd = size;
+    const uint8_t* palette = nullptr;
+    if (layout.planes == 1) {
+        if (size < kHeaderSize + kPaletteBlock || data[size - kPaletteBlock] != 0x0C)
+            return Fail(error, "PCX palette missing");
+        palette = data + size - kPaletteBlock + 1;
+        dataEnd = size - kPaletteBlock;
+    }
+    std::vector<uint8_t> raw;
+    if (!ExpandRuns(data, dataEnd, layout.lineBytes * static_cast<size_t>(layout.height), &raw,
+                    error))
+        return false;
 
     CImage img;
-    img.width = width;
-    img.height = height;
-    img.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (planes == 1) {
-        const bool mask = IsGreyRamp(palette);
-        img.format = mask ? kTextureMask : kTextureOpaque;
-        img.indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* line = raw.data() + lineBytes * static_cast<size_t>(y);
-            for (int x = 0; x < width; ++x) {
-                const uint8_t idx = line[x];
-                const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + x;
-                img.indices[p] = idx;
-                uint8_t* px = img.rgba.data() + p * 4;
-                if (mask) {
-                    px[0] = px[1] = px[2] = 0;
-                    px[3] = idx;
-                } else {
-                    px[0] = palette[idx * 3];
-                    px[1] = palette[idx * 3 + 1];
-                    px[2] = palette[idx * 3 + 2];
-                    px[3] = 255;
-                }
-            }
-        }
-    } else {
-        img.format = planes == 4 ? kTextureAlpha : kTextureOpaque;
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* line = raw.data() + lineBytes * static_cast<size_t>(y);
-            for (int x = 0; x < width; ++x) {
-                uint8_t* px =
-                    img.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4;
-                px[0] = line[x];
-                px[1] = line[bytesPerLine + x];
-                px[2] = line[2 * bytesPerLine + x];
-                px[3] = planes == 4 ? line[3 * bytesPerLine + x] : 255;
-            }
-        }
-    }
+    img.width = layout.width;
+    img.height = layout.height;
+    img.rgba.resize(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height) * 4);
+    if (palette)
+        ConvertPaletted(layout, raw.data(), palette, &img);
+    else
+        ConvertPlanar(layout, raw.data(), &img);
     *out = std::move(img);
     return true;
 }

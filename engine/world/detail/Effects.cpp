@@ -17,6 +17,13 @@
 // Values of the known keys must be finite numbers of the given count; other keys
 // of layer, particles, light and fog files are refused.
 
+// A key an effect file of a known kind may give.
+struct EffectKeySpec {
+    const char* key;
+    int numbers;  // count of numbers; 0 = one text token
+    bool required;
+};
+
 namespace {
 
 const char* KindWord(int kind) {
@@ -36,22 +43,16 @@ const char* KindWord(int kind) {
     }
 }
 
-struct KeySpec {
-    const char* key;
-    int numbers;  // count of numbers; 0 = one text token
-    bool required;
-};
-
-const std::vector<KeySpec>* SpecsOf(int kind) {
-    static const std::vector<KeySpec> layer = {{"texture", 0, true}, {"size", 1, true}};
-    static const std::vector<KeySpec> particles = {{"texture", 0, true},
-                                                   {"rate", 1, true},
-                                                   {"life", 1, true},
-                                                   {"speed", 1, false},
-                                                   {"size", 1, false}};
-    static const std::vector<KeySpec> light = {
+const std::vector<EffectKeySpec>* SpecsOf(int kind) {
+    static const std::vector<EffectKeySpec> layer = {{"texture", 0, true}, {"size", 1, true}};
+    static const std::vector<EffectKeySpec> particles = {{"texture", 0, true},
+                                                         {"rate", 1, true},
+                                                         {"life", 1, true},
+                                                         {"speed", 1, false},
+                                                         {"size", 1, false}};
+    static const std::vector<EffectKeySpec> light = {
         {"direction", 3, true}, {"colour", 3, true}, {"intensity", 1, true}};
-    static const std::vector<KeySpec> fog = {
+    static const std::vector<EffectKeySpec> fog = {
         {"colour", 3, true}, {"start", 1, false}, {"end", 1, true}};
     switch (kind) {
         case kResourceLayer:
@@ -65,6 +66,69 @@ const std::vector<KeySpec>* SpecsOf(int kind) {
         default:
             return nullptr;  // render effects: free keys
     }
+}
+
+// What is wrong with the value of one "KEY VALUE..." statement of a file whose
+// keys are given by specs (null: any key); empty when nothing is.
+std::string ValueProblem(const std::vector<EffectKeySpec>* specs,
+                         const CFormatReader::Statement& st) {
+    const std::string& key = st.tokens[0];
+    if (st.tokens.size() < 2)
+        return "key \"" + key + "\" without a value";
+    if (!specs)
+        return std::string();
+    const EffectKeySpec* spec = nullptr;
+    for (const auto& s : *specs)
+        if (EqualNoCase(key, s.key))
+            spec = &s;
+    if (!spec)
+        return "unknown key \"" + key + "\"";
+    if (spec->numbers == 0) {
+        if (st.tokens.size() != 2 || st.tokens[1].size() > 1023)
+            return "bad value of \"" + key + "\"";
+        return std::string();
+    }
+    if (st.tokens.size() != static_cast<size_t>(spec->numbers) + 1)
+        return "bad value count of \"" + key + "\"";
+    for (size_t v = 1; v < st.tokens.size(); ++v) {
+        float f;
+        if (!CFormatReader::ToFloat(st.tokens[v], &f))
+            return "bad number for \"" + key + "\"";
+    }
+    return std::string();
+}
+
+// The first required key of specs the effect lacks; null when it has them all.
+const char* MissingKey(const std::vector<EffectKeySpec>* specs, const CEffectResource& fx) {
+    if (specs)
+        for (const auto& s : *specs)
+            if (s.required && !fx.Has(s.key))
+                return s.key;
+    return nullptr;
+}
+
+// Which range of the known values the effect breaks; null when none.
+const char* RangeProblem(int kind, const CEffectResource& fx) {
+    if (kind == kResourceLayer && !(fx.GetFloat("size") > 0.0f))
+        return "size must be > 0";
+    if (kind == kResourceParticles && (fx.GetFloat("rate") < 0.0f || !(fx.GetFloat("life") > 0.0f)))
+        return "rate must be >= 0 and life > 0";
+    if (kind == kResourceLight) {
+        const vec3 d = fx.GetVec3("direction");
+        const vec3 c = fx.GetVec3("colour");
+        if (Vec3Length(d) == 0.0f)
+            return "direction must not be zero";
+        if (c.x < 0 || c.y < 0 || c.z < 0 || c.x > 1 || c.y > 1 || c.z > 1)
+            return "colour channels must be 0..1";
+        if (fx.GetFloat("intensity") < 0.0f)
+            return "intensity must be >= 0";
+    }
+    if (kind == kResourceFog) {
+        const float start = fx.GetFloat("start"), end = fx.GetFloat("end");
+        if (start < 0.0f || !(end > start))
+            return "fog needs end > start >= 0";
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -86,13 +150,27 @@ std::unique_ptr<CEffectResource> CEffectResource::Parse(int kind, const char* da
         return nullptr;
     }
     auto fx = std::make_unique<CEffectResource>(kind);
-    const auto* specs = SpecsOf(kind);
+    if (!fx->ReadValues(sts, SpecsOf(kind), error))
+        return nullptr;
+    if (const char* key = MissingKey(SpecsOf(kind), *fx)) {
+        *error = std::string("missing \"") + key + "\"";
+        return nullptr;
+    }
+    if (const char* problem = RangeProblem(kind, *fx)) {
+        *error = problem;
+        return nullptr;
+    }
+    return fx;
+}
+
+bool CEffectResource::ReadValues(const std::vector<CFormatReader::Statement>& sts,
+                                 const std::vector<EffectKeySpec>* specs, std::string* error) {
     bool ended = false;
     for (size_t i = 1; i < sts.size(); ++i) {
         const auto& st = sts[i];
         auto fail = [&](const std::string& what) {
             *error = "line " + std::to_string(st.line) + ": " + what;
-            return nullptr;
+            return false;
         };
         if (ended)
             return fail("statement after \"end\"");
@@ -103,72 +181,20 @@ std::unique_ptr<CEffectResource> CEffectResource::Parse(int kind, const char* da
             continue;
         }
         const std::string& key = st.tokens[0];
-        if (key.size() > 63 || fx->FindValue(key.c_str()))
+        if (key.size() > 63 || FindValue(key.c_str()))
             return fail("bad or repeated key");
-        if (static_cast<int>(fx->m_values.size()) >= kMaxValues)
+        if (static_cast<int>(m_values.size()) >= kMaxValues)
             return fail("too many keys");
-        if (st.tokens.size() < 2)
-            return fail("key \"" + key + "\" without a value");
-        if (specs) {
-            const KeySpec* spec = nullptr;
-            for (const auto& s : *specs)
-                if (EqualNoCase(key, s.key))
-                    spec = &s;
-            if (!spec)
-                return fail("unknown key \"" + key + "\"");
-            if (spec->numbers == 0) {
-                if (st.tokens.size() != 2 || st.tokens[1].size() > 1023)
-                    return fail("bad value of \"" + key + "\"");
-            } else {
-                if (st.tokens.size() != static_cast<size_t>(spec->numbers) + 1)
-                    return fail("bad value count of \"" + key + "\"");
-                for (size_t v = 1; v < st.tokens.size(); ++v) {
-                    float f;
-                    if (!CFormatReader::ToFloat(st.tokens[v], &f))
-                        return fail("bad number for \"" + key + "\"");
-                }
-            }
-        }
-        fx->m_values.push_back(
-            {key, std::vector<std::string>(st.tokens.begin() + 1, st.tokens.end())});
+        const std::string problem = ValueProblem(specs, st);
+        if (!problem.empty())
+            return fail(problem);
+        m_values.push_back({key, std::vector<std::string>(st.tokens.begin() + 1, st.tokens.end())});
     }
     if (!ended) {
         *error = "missing \"end\" (file cut short?)";
-        return nullptr;
+        return false;
     }
-    if (specs) {
-        for (const auto& s : *specs)
-            if (s.required && !fx->Has(s.key)) {
-                *error = std::string("missing \"") + s.key + "\"";
-                return nullptr;
-            }
-    }
-    // Ranges of the known values.
-    auto bad = [&](const char* what) {
-        *error = what;
-        return nullptr;
-    };
-    if (kind == kResourceLayer && !(fx->GetFloat("size") > 0.0f))
-        return bad("size must be > 0");
-    if (kind == kResourceParticles &&
-        (fx->GetFloat("rate") < 0.0f || !(fx->GetFloat("life") > 0.0f)))
-        return bad("rate must be >= 0 and life > 0");
-    if (kind == kResourceLight) {
-        vec3 d = fx->GetVec3("direction");
-        vec3 c = fx->GetVec3("colour");
-        if (Vec3Length(d) == 0.0f)
-            return bad("direction must not be zero");
-        if (c.x < 0 || c.y < 0 || c.z < 0 || c.x > 1 || c.y > 1 || c.z > 1)
-            return bad("colour channels must be 0..1");
-        if (fx->GetFloat("intensity") < 0.0f)
-            return bad("intensity must be >= 0");
-    }
-    if (kind == kResourceFog) {
-        float start = fx->GetFloat("start"), end = fx->GetFloat("end");
-        if (start < 0.0f || !(end > start))
-            return bad("fog needs end > start >= 0");
-    }
-    return fx;
+    return true;
 }
 
 const CEffectResource::Value* CEffectResource::FindValue(const char* key) const {

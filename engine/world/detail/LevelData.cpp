@@ -72,183 +72,301 @@ bool PlainFileName(const std::string& s) {
 
 }  // namespace
 
+// Reads the statements of one level manifest into the level data, one statement
+// at a time. Every step answers false after writing the reason (with the line
+// number).
+class CManifestReader {
+public:
+    CManifestReader(CLevelData& data, std::string* error) : d(data), m_error(error) {}
+
+    bool Read(const std::vector<CFormatReader::Statement>& statements);
+
+private:
+    using Statement = CFormatReader::Statement;
+    using Step = bool (CManifestReader::*)(const Statement&);
+
+    bool Fail(const Statement& st, const std::string& what) {
+        *m_error = "line " + std::to_string(st.line) + ": " + what;
+        return false;
+    }
+    static bool NameOk(const std::string& s) { return !s.empty() && s.size() <= 255; }
+    // count numbers from token first on into out; false unless all are there.
+    static bool Floats(const Statement& st, size_t first, size_t count, float* out);
+
+    bool Dispatch(const Statement& st);
+    bool End(const Statement& st);
+    bool Name(const Statement& st);
+    bool Grid(const Statement& st);
+    bool Heights(const Statement& st);
+    bool Blend(const Statement& st);
+    bool Layer(const Statement& st);
+    bool Water(const Statement& st);
+    bool TreeTemplate(const Statement& st);
+    bool Tree(const Statement& st);
+    bool Vegetation(const Statement& st);
+    bool Plant(const Statement& st);
+    bool Object(const Statement& st);
+    bool Light(const Statement& st);
+    bool Sky(const Statement& st);
+    bool Lod(const Statement& st);
+    // The checks once every statement was read.
+    bool Finish();
+
+    CLevelData& d;
+    std::string* m_error;
+    bool m_ended = false;
+    int m_plants = 0;
+};
+
+bool CManifestReader::Floats(const Statement& st, size_t first, size_t count, float* out) {
+    if (st.tokens.size() < first + count)
+        return false;
+    for (size_t k = 0; k < count; ++k)
+        if (!CFormatReader::ToFloat(st.tokens[first + k], &out[k]))
+            return false;
+    return true;
+}
+
+bool CManifestReader::Read(const std::vector<Statement>& sts) {
+    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != "ter" ||
+        sts[0].tokens[1] != "1") {
+        *m_error = "not a level manifest (expected \"ter 1\" first)";
+        return false;
+    }
+    for (size_t i = 1; i < sts.size(); ++i) {
+        if (m_ended)
+            return Fail(sts[i], "statement after \"end\"");
+        if (!Dispatch(sts[i]))
+            return false;
+    }
+    return Finish();
+}
+
+bool CManifestReader::Dispatch(const Statement& st) {
+    static const struct {
+        const char* key;
+        Step step;
+    } kSteps[] = {
+        {"end", &CManifestReader::End},     {"name", &CManifestReader::Name},
+        {"grid", &CManifestReader::Grid},   {"heights", &CManifestReader::Heights},
+        {"blend", &CManifestReader::Blend}, {"layer", &CManifestReader::Layer},
+        {"water", &CManifestReader::Water}, {"treetemplate", &CManifestReader::TreeTemplate},
+        {"tree", &CManifestReader::Tree},   {"vegetation", &CManifestReader::Vegetation},
+        {"plant", &CManifestReader::Plant}, {"object", &CManifestReader::Object},
+        {"light", &CManifestReader::Light}, {"sky", &CManifestReader::Sky},
+        {"lod", &CManifestReader::Lod},
+    };
+    const std::string& key = st.tokens[0];
+    for (const auto& s : kSteps)
+        if (key == s.key)
+            return (this->*s.step)(st);
+    return Fail(st, "unknown statement \"" + key.substr(0, 32) + "\"");
+}
+
+bool CManifestReader::End(const Statement& st) {
+    if (st.tokens.size() != 1)
+        return Fail(st, "bad end");
+    m_ended = true;
+    return true;
+}
+
+bool CManifestReader::Name(const Statement& st) {
+    if (st.tokens.size() != 2 || st.tokens[1].size() > 255)
+        return Fail(st, "bad name");
+    d.m_name = st.tokens[1];
+    return true;
+}
+
+bool CManifestReader::Grid(const Statement& st) {
+    const auto& t = st.tokens;
+    if (d.m_width)
+        return Fail(st, "grid given twice");
+    if (t.size() != 4 || !CFormatReader::ToInt(t[1], 2, CLevelData::kMaxSide, &d.m_width) ||
+        !CFormatReader::ToInt(t[2], 2, CLevelData::kMaxSide, &d.m_height) ||
+        !CFormatReader::ToFloat(t[3], &d.m_cellSize) || !(d.m_cellSize > 0.0f) ||
+        d.m_cellSize > 1.0e4f)
+        return Fail(st, "bad grid");
+    if ((d.m_width & 1) || (d.m_height & 1))
+        return Fail(st, "grid sides must be even");
+    if (size_t(d.m_width) * size_t(d.m_height) > CLevelData::kMaxCells)
+        return Fail(st, "grid too large");
+    return true;
+}
+
+bool CManifestReader::Heights(const Statement& st) {
+    float v[2];
+    if (!d.m_heightFile.empty() || st.tokens.size() != 4 || !PlainFileName(st.tokens[1]) ||
+        !Floats(st, 2, 2, v) || !(v[0] > 0.0f))
+        return Fail(st, "bad heights statement");
+    d.m_heightFile = st.tokens[1];
+    d.m_heightScale = v[0];
+    d.m_heightBase = v[1];
+    return true;
+}
+
+bool CManifestReader::Blend(const Statement& st) {
+    if (!d.m_blendFile.empty() || st.tokens.size() != 2 || !PlainFileName(st.tokens[1]))
+        return Fail(st, "bad blend statement");
+    d.m_blendFile = st.tokens[1];
+    return true;
+}
+
+bool CManifestReader::Layer(const Statement& st) {
+    const auto& t = st.tokens;
+    const size_t n = t.size();
+    int idx;
+    if ((n != 4 && n != 5) || !CFormatReader::ToInt(t[1], 0, CLevelData::kLayers - 1, &idx) ||
+        !NameOk(t[2]) || t[3].size() > 255 || (n == 5 && t[4] != "invalid"))
+        return Fail(st, "bad layer");
+    CLevelLayer& l = d.m_layers[size_t(idx)];
+    if (l.used)
+        return Fail(st, "layer given twice");
+    l.used = true;
+    l.valid = n == 4;
+    l.name = t[2];
+    l.texture = t[3];
+    return true;
+}
+
+bool CManifestReader::Water(const Statement& st) {
+    float v[5];
+    if (st.tokens.size() != 7 || !NameOk(st.tokens[1]) || !Floats(st, 2, 5, v) || !(v[0] < v[2]) ||
+        !(v[1] < v[3]))
+        return Fail(st, "bad water area");
+    if (d.m_water.size() >= size_t(CLevelData::kMaxWater))
+        return Fail(st, "too many water areas");
+    d.m_water.push_back({st.tokens[1], v[0], v[1], v[2], v[3], v[4]});
+    return true;
+}
+
+bool CManifestReader::TreeTemplate(const Statement& st) {
+    if (st.tokens.size() != 3 || !NameOk(st.tokens[1]) || !NameOk(st.tokens[2]))
+        return Fail(st, "bad tree template");
+    if (d.m_treeTemplates.size() >= size_t(CLevelData::kMaxTreeTemplates))
+        return Fail(st, "too many tree templates");
+    d.m_treeTemplates.push_back({st.tokens[1], st.tokens[2]});
+    return true;
+}
+
+bool CManifestReader::Tree(const Statement& st) {
+    CLevelTree tree;
+    float v[4];
+    if (st.tokens.size() != 6 ||
+        !CFormatReader::ToInt(st.tokens[1], 0, int(d.m_treeTemplates.size()) - 1,
+                              &tree.templateIndex) ||
+        !Floats(st, 2, 4, v) || !(v[3] > 0.0f))
+        return Fail(st, "bad tree");
+    if (d.m_trees.size() >= size_t(CLevelData::kMaxTrees))
+        return Fail(st, "too many trees");
+    tree.x = v[0];
+    tree.z = v[1];
+    tree.yaw = v[2];
+    tree.scale = v[3];
+    d.m_trees.push_back(tree);
+    return true;
+}
+
+bool CManifestReader::Vegetation(const Statement& st) {
+    if (st.tokens.size() != 3 || !NameOk(st.tokens[1]) || !NameOk(st.tokens[2]))
+        return Fail(st, "bad vegetation group");
+    if (d.m_vegetation.size() >= size_t(CLevelData::kMaxVegetation))
+        return Fail(st, "too many vegetation groups");
+    d.m_vegetation.push_back({st.tokens[1], st.tokens[2], {}});
+    return true;
+}
+
+bool CManifestReader::Plant(const Statement& st) {
+    float v[6];
+    if (d.m_vegetation.empty())
+        return Fail(st, "plant outside a vegetation group");
+    if (st.tokens.size() != 7 || !Floats(st, 1, 6, v))
+        return Fail(st, "bad plant");
+    if (++m_plants > CLevelData::kMaxPlants)
+        return Fail(st, "too many plants");
+    d.m_vegetation.back().plants.push_back({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}});
+    return true;
+}
+
+bool CManifestReader::Object(const Statement& st) {
+    const auto& t = st.tokens;
+    const size_t n = t.size();
+    CLevelObjectPlacement o;
+    float v[6];
+    if ((n != 9 && n != 10) || !NameOk(t[1]) ||
+        !CFormatReader::ToInt(t[2], -1000000, 1000000, &o.objectId))
+        return Fail(st, "bad object");
+    // "ground" in place of Y puts the object on the terrain.
+    o.onGround = t[4] == "ground";
+    if (o.onGround) {
+        v[1] = 0.0f;
+        if (!CFormatReader::ToFloat(t[3], &v[0]) || !Floats(st, 5, 4, v + 2))
+            return Fail(st, "bad object placement");
+    } else if (!Floats(st, 3, 6, v)) {
+        return Fail(st, "bad object placement");
+    }
+    o.model = t[1];
+    o.position = {v[0], v[1], v[2]};
+    o.angles = {v[3], v[4], v[5]};
+    if (n == 10 && (!CFormatReader::ToFloat(t[9], &o.scale) || !(o.scale > 0.0f)))
+        return Fail(st, "bad object scale");
+    if (d.m_objects.size() >= size_t(CLevelData::kMaxObjects))
+        return Fail(st, "too many objects");
+    d.m_objects.push_back(std::move(o));
+    return true;
+}
+
+bool CManifestReader::Light(const Statement& st) {
+    float v[7];
+    if (st.tokens.size() != 9 || !NameOk(st.tokens[1]) || !Floats(st, 2, 7, v))
+        return Fail(st, "bad light");
+    if (d.m_lights.size() >= size_t(CLevelData::kMaxLights))
+        return Fail(st, "too many lights");
+    d.m_lights.push_back({st.tokens[1], {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, v[6]});
+    return true;
+}
+
+bool CManifestReader::Sky(const Statement& st) {
+    const size_t n = st.tokens.size();
+    if (n < 3 || n > 18 || !NameOk(st.tokens[1]))
+        return Fail(st, "bad sky value");
+    CLevelSkyValue sky;
+    sky.name = st.tokens[1];
+    sky.values.resize(n - 2);
+    if (!Floats(st, 2, n - 2, sky.values.data()))
+        return Fail(st, "bad sky value");
+    d.m_sky.push_back(std::move(sky));
+    return true;
+}
+
+bool CManifestReader::Lod(const Statement& st) {
+    if (st.tokens.size() != 2 || !CFormatReader::ToFloat(st.tokens[1], &d.m_lod) ||
+        !(d.m_lod > 0.0f))
+        return Fail(st, "bad level-of-detail factor");
+    return true;
+}
+
+bool CManifestReader::Finish() {
+    if (!m_ended) {
+        *m_error = "missing \"end\" (file cut short?)";
+        return false;
+    }
+    if (!d.m_width) {
+        *m_error = "missing grid";
+        return false;
+    }
+    if (d.m_heightFile.empty() || d.m_blendFile.empty()) {
+        *m_error = "missing heights or blend file";
+        return false;
+    }
+    return true;
+}
+
 bool CLevelData::ParseManifest(const char* data, size_t size, std::string* error) {
     CFormatReader reader;
     if (!reader.Parse(data, size, error))
         return false;
-    const auto& sts = reader.Statements();
-    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != "ter" ||
-        sts[0].tokens[1] != "1") {
-        *error = "not a level manifest (expected \"ter 1\" first)";
-        return false;
-    }
-    bool ended = false;
-    int plants = 0;
-    for (size_t i = 1; i < sts.size(); ++i) {
-        const auto& st = sts[i];
-        const auto& t = st.tokens;
-        const std::string& key = t[0];
-        const size_t n = t.size();
-        auto fail = [&](const std::string& what) {
-            *error = "line " + std::to_string(st.line) + ": " + what;
-            return false;
-        };
-        auto floats = [&](size_t first, size_t count, float* out) {
-            if (n < first + count)
-                return false;
-            for (size_t k = 0; k < count; ++k)
-                if (!CFormatReader::ToFloat(t[first + k], &out[k]))
-                    return false;
-            return true;
-        };
-        auto nameOk = [](const std::string& s) { return !s.empty() && s.size() <= 255; };
-        if (ended)
-            return fail("statement after \"end\"");
-        if (key == "end") {
-            if (n != 1)
-                return fail("bad end");
-            ended = true;
-        } else if (key == "name") {
-            if (n != 2 || t[1].size() > 255)
-                return fail("bad name");
-            m_name = t[1];
-        } else if (key == "grid") {
-            if (m_width)
-                return fail("grid given twice");
-            if (n != 4 || !CFormatReader::ToInt(t[1], 2, kMaxSide, &m_width) ||
-                !CFormatReader::ToInt(t[2], 2, kMaxSide, &m_height) ||
-                !CFormatReader::ToFloat(t[3], &m_cellSize) || !(m_cellSize > 0.0f) ||
-                m_cellSize > 1.0e4f)
-                return fail("bad grid");
-            if ((m_width & 1) || (m_height & 1))
-                return fail("grid sides must be even");
-            if (size_t(m_width) * size_t(m_height) > kMaxCells)
-                return fail("grid too large");
-        } else if (key == "heights") {
-            float v[2];
-            if (!m_heightFile.empty() || n != 4 || !PlainFileName(t[1]) || !floats(2, 2, v) ||
-                !(v[0] > 0.0f))
-                return fail("bad heights statement");
-            m_heightFile = t[1];
-            m_heightScale = v[0];
-            m_heightBase = v[1];
-        } else if (key == "blend") {
-            if (!m_blendFile.empty() || n != 2 || !PlainFileName(t[1]))
-                return fail("bad blend statement");
-            m_blendFile = t[1];
-        } else if (key == "layer") {
-            int idx;
-            if ((n != 4 && n != 5) || !CFormatReader::ToInt(t[1], 0, kLayers - 1, &idx) ||
-                !nameOk(t[2]) || t[3].size() > 255 || (n == 5 && t[4] != "invalid"))
-                return fail("bad layer");
-            CLevelLayer& l = m_layers[size_t(idx)];
-            if (l.used)
-                return fail("layer given twice");
-            l.used = true;
-            l.valid = n == 4;
-            l.name = t[2];
-            l.texture = t[3];
-        } else if (key == "water") {
-            float v[5];
-            if (n != 7 || !nameOk(t[1]) || !floats(2, 5, v) || !(v[0] < v[2]) || !(v[1] < v[3]))
-                return fail("bad water area");
-            if (m_water.size() >= size_t(kMaxWater))
-                return fail("too many water areas");
-            m_water.push_back({t[1], v[0], v[1], v[2], v[3], v[4]});
-        } else if (key == "treetemplate") {
-            if (n != 3 || !nameOk(t[1]) || !nameOk(t[2]))
-                return fail("bad tree template");
-            if (m_treeTemplates.size() >= size_t(kMaxTreeTemplates))
-                return fail("too many tree templates");
-            m_treeTemplates.push_back({t[1], t[2]});
-        } else if (key == "tree") {
-            CLevelTree tree;
-            float v[4];
-            if (n != 6 ||
-                !CFormatReader::ToInt(t[1], 0, int(m_treeTemplates.size()) - 1,
-                                      &tree.templateIndex) ||
-                !floats(2, 4, v) || !(v[3] > 0.0f))
-                return fail("bad tree");
-            if (m_trees.size() >= size_t(kMaxTrees))
-                return fail("too many trees");
-            tree.x = v[0];
-            tree.z = v[1];
-            tree.yaw = v[2];
-            tree.scale = v[3];
-            m_trees.push_back(tree);
-        } else if (key == "vegetation") {
-            if (n != 3 || !nameOk(t[1]) || !nameOk(t[2]))
-                return fail("bad vegetation group");
-            if (m_vegetation.size() >= size_t(kMaxVegetation))
-                return fail("too many vegetation groups");
-            m_vegetation.push_back({t[1], t[2], {}});
-        } else if (key == "plant") {
-            float v[6];
-            if (m_vegetation.empty())
-                return fail("plant outside a vegetation group");
-            if (n != 7 || !floats(1, 6, v))
-                return fail("bad plant");
-            if (++plants > kMaxPlants)
-                return fail("too many plants");
-            m_vegetation.back().plants.push_back({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}});
-        } else if (key == "object") {
-            CLevelObjectPlacement o;
-            float v[6];
-            if ((n != 9 && n != 10) || !nameOk(t[1]) ||
-                !CFormatReader::ToInt(t[2], -1000000, 1000000, &o.objectId))
-                return fail("bad object");
-            o.onGround = t[4] == "ground";
-            if (o.onGround) {
-                v[1] = 0.0f;
-                if (!CFormatReader::ToFloat(t[3], &v[0]) || !floats(5, 4, v + 2))
-                    return fail("bad object placement");
-            } else if (!floats(3, 6, v)) {
-                return fail("bad object placement");
-            }
-            o.model = t[1];
-            o.position = {v[0], v[1], v[2]};
-            o.angles = {v[3], v[4], v[5]};
-            if (n == 10 && (!CFormatReader::ToFloat(t[9], &o.scale) || !(o.scale > 0.0f)))
-                return fail("bad object scale");
-            if (m_objects.size() >= size_t(kMaxObjects))
-                return fail("too many objects");
-            m_objects.push_back(std::move(o));
-        } else if (key == "light") {
-            float v[7];
-            if (n != 9 || !nameOk(t[1]) || !floats(2, 7, v))
-                return fail("bad light");
-            if (m_lights.size() >= size_t(kMaxLights))
-                return fail("too many lights");
-            m_lights.push_back({t[1], {v[0], v[1], v[2]}, {v[3], v[4], v[5]}, v[6]});
-        } else if (key == "sky") {
-            if (n < 3 || n > 18 || !nameOk(t[1]))
-                return fail("bad sky value");
-            CLevelSkyValue sky;
-            sky.name = t[1];
-            sky.values.resize(n - 2);
-            if (!floats(2, n - 2, sky.values.data()))
-                return fail("bad sky value");
-            m_sky.push_back(std::move(sky));
-        } else if (key == "lod") {
-            if (n != 2 || !CFormatReader::ToFloat(t[1], &m_lod) || !(m_lod > 0.0f))
-                return fail("bad level-of-detail factor");
-        } else {
-            return fail("unknown statement \"" + key.substr(0, 32) + "\"");
-        }
-    }
-    if (!ended) {
-        *error = "missing \"end\" (file cut short?)";
-        return false;
-    }
-    if (!m_width) {
-        *error = "missing grid";
-        return false;
-    }
-    if (m_heightFile.empty() || m_blendFile.empty()) {
-        *error = "missing heights or blend file";
-        return false;
-    }
-    return true;
+    CManifestReader manifest(*this, error);
+    return manifest.Read(reader.Statements());
 }
 
 bool CLevelData::ParseHeights(const uint8_t* data, size_t size, std::string* error) {

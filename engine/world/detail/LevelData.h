@@ -118,6 +118,8 @@ public:
     float CornerHeight(int i, int j) const;
 
 private:
+    friend class CManifestReader;  // fills the data from the manifest's statements
+
     std::string m_name;
     std::string m_heightFile, m_blendFile;
     int m_width = 0, m_height = 0;
