@@ -25,7 +25,7 @@ char Lower(char c) {
 }
 
 // "*" and "?" without regard to case; iterative, so a long pattern of stars
-// cannot blow up. "*.*" matches every name, as on the original platform.
+// cannot blow up. "*.*" matches every name, names without a dot too.
 bool WildcardMatch(const char* pattern, const char* name) {
     if (std::strcmp(pattern, "*.*") == 0)
         return true;

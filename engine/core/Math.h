@@ -47,8 +47,8 @@ void InterpolP3D(const vec3& a, const vec3& b, float t, vec3* out);
 void Vec3Scale(vec3* v, float s);                            // *v *= s
 
 // ---- frames
-mat3 Mat3Identity();
-mat3 Mat3Transpose(const mat3& m);
+mat3 Mat3Identity();                // rows +X, +Y, +Z
+mat3 Mat3Transpose(const mat3& m);  // the inverse of a pure rotation
 // out = a x b as transforms: b is applied first, then a. Each row of b is read
 // as a direction in a's frame and taken to world: row i of out = Mat3Apply(a, row i
 // of b). So MatrixMul(parent, child) places a child frame given in parent

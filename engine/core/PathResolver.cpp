@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// Game paths are written as on the original platform: "\" or "/" between
-// components, any case. The host file system is case-sensitive, so each
-// component is looked up in its folder without regard to case. When several
+// Game paths are written with "\" or "/" between components, in any case (the
+// data names files as a case-blind file system would find them). The host file system is
+// case-sensitive, so each component is looked up in its folder without regard to case. When several
 // entries differ only by case, an exact match wins, else the smallest name in
 // byte order, so the answer never depends on directory order.
 

@@ -8,6 +8,7 @@ namespace PathResolver {
 // The base folder: the working folder at start-up unless set (tests set a
 // temporary folder).
 void SetBaseFolder(const std::string& hostFolder);
+// The base folder in force (host path without a trailing "/").
 const std::string& GetBaseFolder();
 // Resolves `path` below `root` (both game paths). Components are matched without
 // regard to case against what exists; components that do not exist are kept as

@@ -66,6 +66,8 @@ struct tagDrawCall {
 
 class CGrfx {
 public:
+    // Made by CZelvo::Init (the graphics service of the services block): the
+    // framebuffer of the setup record's video mode, none for a dedicated server.
     explicit CGrfx(CZelvo& engine);
     virtual ~CGrfx();
     CGrfx(const CGrfx&) = delete;
@@ -81,13 +83,14 @@ public:
     // success, 0 for an invalid size or on a dedicated server (nothing changes).
     int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
                      int fsaa);
+    // The flags of the last mode change (each pointer may be null).
     void GetModeFlags(int* vsyncOff, int* vsync, int* fsaa) const;
 
     // --- gamma --------------------------------------------------------------------
     // Gamma 0.5 is neutral; above brightens, below darkens: a presented channel is
     // 255 x (c / 255) ^ (0.5 / gamma). Kept within 0.05..4.0; not a number is ignored.
     void SetGamma(float gamma);
-    float GetGamma() const { return m_gamma; }
+    float GetGamma() const { return m_gamma; }  // the gamma in force
 
     // --- drawing -------------------------------------------------------------------
     // Fills the whole framebuffer with the colour (alpha 255) when fillColor is
@@ -143,15 +146,18 @@ public:
     // line when the file is missing or not an image.
     int LoadTexture(const char* path);
     // A texture from an image in memory (name for the books only). -1 on failure.
+    // (Engine-internal: CImage is engine/gfx/detail/Image.h.)
     int CreateTexture(const char* name, const CImage& image);
     // Forgets a texture; 1 when it existed. Index 0 cannot be released.
     int ReleaseTexture(int texture);
     // Width, height, format and glyph height; null for an unknown index.
     const tagTexture* GetTextureInfo(int texture) const;
-    // The font metrics of a font texture; null for other textures.
+    // The font metrics of a font texture (engine/gfx/detail/Font.h); null for
+    // other textures, so game code may ask whether a texture is a font.
     const CFont* GetFont(int texture) const;
     // The file name a texture was loaded from ("" for the missing texture).
     const char* GetTextureName(int texture) const;
+    // Textures held, the missing texture included.
     int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
 
     // --- reading back ---------------------------------------------------------------
@@ -159,6 +165,7 @@ public:
     const std::vector<uint8_t>& GetFramebuffer() const { return m_pixels; }
     // The last presented image (framebuffer through the gamma ramp).
     const std::vector<uint8_t>& GetPresentedImage() const { return m_presented; }
+    // How many times the framebuffer was shown.
     int GetPresentCount() const { return m_presentCount; }
     // One pixel; false outside the framebuffer.
     bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
@@ -167,6 +174,7 @@ public:
     // While on, every drawing call is appended to a list (at most kMaxRecorded; the
     // oldest half is dropped when full). Off by default.
     static constexpr size_t kMaxRecorded = 65536;
+    // Turning the recorder off also forgets what it recorded.
     void SetRecording(bool on);
     const std::vector<tagDrawCall>& GetDrawCalls() const { return m_calls; }
     void ClearDrawCalls() { m_calls.clear(); }

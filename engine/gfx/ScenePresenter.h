@@ -11,6 +11,7 @@ class CGrfx;
 
 class CScenePresenter {
 public:
+    // Part of the engine interface object (CEngineInterface).
     explicit CScenePresenter(CZelvo& engine) : m_zelvo(engine) {}
     virtual ~CScenePresenter() = default;
 
@@ -45,6 +46,8 @@ public:
     // The engine's version text.
     const char* GetVersion() const { return "1.0.0 (headless)"; }
 
+    // The frame books: this frame's length, frames counted by UpdateFrameStats,
+    // their mean length, and whether a frame (a scene) is open.
     float GetFrameSeconds() const { return m_frameSeconds; }
     int GetFrameCount() const { return m_frames; }
     float GetMeanFrameSeconds() const { return m_meanFrame; }

@@ -30,6 +30,7 @@ using CAnimBindingPtr = std::unique_ptr<CAnimBinding>;
 
 class CSkeletonController {
 public:
+    // Made by C3DObject::GetSkeletonController, in the model's rest pose.
     explicit CSkeletonController(const C3DObject& owner);
 
     // Binds a bones (or morph-target) animation to this object's model; null when
@@ -51,6 +52,8 @@ public:
     int ApplyMorphFrames(const CAnimBinding* binding, const CResource* animation, int frameA,
                          int frameB, float fraction, float weight);
 
+    // The model's bones: count, index by name (no regard to case; -1 when absent)
+    // and name (null for a bad index).
     int GetBoneCount() const;
     int FindBone(const char* name) const;
     const char* GetBoneName(int bone) const;
@@ -63,11 +66,12 @@ public:
     // Local pose of a bone relative to its parent, after the animations.
     bool GetBoneLocalPose(int bone, vec3* position, quat* rotation) const;
 
+    // The model's morph targets and their current weights (0 for a bad index).
     int GetMorphCount() const;
     float GetMorphWeight(int target) const;
 
     // A helper point riding on a bone: maps its model-space rest transform to its
-    // current one. Used by the object's helper queries.
+    // current one. Used by the object's helper queries (engine-internal).
     CAffine HelperMotion(int bone) const;
 
 private:
