@@ -72,7 +72,7 @@ int RunMainLoop() {
         // 1-2. Frame time.
         FrameStep step = clock.Next(dedicated);
         while (step.idle) {
-            FrameSleep(1);
+            FrameSleep(FrameWaitMilliseconds(step));
             step = clock.Next(dedicated);
         }
         // The observation camera's slow mode and the playback speed belong to the
