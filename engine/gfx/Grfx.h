@@ -16,6 +16,18 @@
 // "missing" texture, a magenta and black checkerboard that shows wherever an
 // unknown index is drawn; index -1 in Blit2D means "no texture: fill the box".
 // Files load through the engine's disk (rooted at the data root "Game").
+//
+// Drawing is carried out when the pixels are needed: when the framebuffer is
+// shown, read back or saved, and before a texture is released or the mode
+// changes. Whoever reads sees exactly what the calls drew. A frame that starts
+// by filling the whole framebuffer (FillScreen, or FillRect over all of it) and
+// then makes exactly the calls of the last frame drawn that way is not drawn
+// again: the framebuffer already holds it. So a headless game whose picture does
+// not change spends nothing on pixels.
+//
+// The presented image (the framebuffer through the gamma ramp, as a display
+// would show it) is made only when something reads it (GetPresentedImage);
+// after a first read it is made at every present.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,9 +37,11 @@
 #include "engine/core/Log.h"  // QR_PRINTF
 
 class CZelvo;
+class CFramebuffer;
 struct CFont;
+struct CGrfxTexture;
 struct CImage;
-struct tagGlyphBox;
+struct tagDrawCommand;
 
 // Texture information as GetTextureInfo answers it.
 struct tagTexture {
@@ -62,6 +76,7 @@ struct tagDrawCall {
     int r = 0, g = 0, b = 0, a = 255;
     float scale = 0.0f, widthScale = 0.0f;
     std::string text;
+    bool operator==(const tagDrawCall&) const = default;
 };
 
 class CGrfx {
@@ -162,13 +177,18 @@ public:
 
     // --- reading back ---------------------------------------------------------------
     // The framebuffer's pixels (width x height x 4 bytes), empty without a mode.
-    const std::vector<uint8_t>& GetFramebuffer() const { return m_pixels; }
-    // The last presented image (framebuffer through the gamma ramp).
-    const std::vector<uint8_t>& GetPresentedImage() const { return m_presented; }
+    // The reference stays valid; its contents are those of the last call.
+    const std::vector<uint8_t>& GetFramebuffer() const;
+    // The last presented image (the framebuffer as shown, through the gamma ramp
+    // of that moment; alpha 255). Before any present: the black framebuffer of
+    // the mode. The reference stays valid and follows later presents.
+    const std::vector<uint8_t>& GetPresentedImage() const;
     // How many times the framebuffer was shown.
     int GetPresentCount() const { return m_presentCount; }
     // One pixel; false outside the framebuffer.
     bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
+    // Frames not drawn again because they repeated the last one (see above).
+    int GetRepeatedFrameCount() const { return m_repeatedFrames; }
 
     // --- draw-call recorder ----------------------------------------------------------
     // While on, every drawing call is appended to a list (at most kMaxRecorded; the
@@ -180,12 +200,10 @@ public:
     void ClearDrawCalls() { m_calls.clear(); }
 
 private:
-    struct Texture {
-        std::string name;
-        tagTexture info;
-        std::vector<uint8_t> rgba;
-        std::unique_ptr<CFont> font;
-    };
+    using Texture = CGrfxTexture;
+    // Where the presented image comes from until it is made: nothing (made), the
+    // framebuffer, the pixels kept when drawing went on, or black (a new mode).
+    enum class PresentedSource { kMade, kFramebuffer, kSaved, kBlack };
 
     bool HasMode() const { return m_width > 0 && m_height > 0; }
     void Resize(int width, int height, int bits);
@@ -193,13 +211,17 @@ private:
     void Present();
     const Texture* FindTexture(int texture) const;
     void Record(const tagDrawCall& call);
-    void BlendPixel(int64_t x, int64_t y, int r, int g, int b, int a, bool additive);
+    // Keeps a drawing call for the next Flush (nothing without a mode).
+    void Submit(const tagDrawCommand& command);
+    // Carries out the kept calls, unless they repeat the frame the framebuffer
+    // already holds.
+    void Flush() const;
+    // Before the framebuffer changes: keeps the pixels an unmade presented image
+    // is to be made from (taking them over when the next frame overwrites all).
+    void KeepPresentedSource(bool overwritesAll) const;
+    void MakePresented() const;
     void DrawText(bool fixed, int x, int y, int font, int r, int g, int b, int a, float scale,
                   float widthScale, const char* text);
-    void DrawGlyph(const Texture& tex, const tagGlyphBox& glyph, int x, int y,
-                   const tagDrawCall& call);
-    struct BlitJob;
-    void BlitTexels(const Texture& tex, const BlitJob& job);
     void MeasureText(bool fixed, int font, float scale, float widthScale, const char* text,
                      int* width, int* height) const;
     class CLog* Log() const;
@@ -211,12 +233,22 @@ private:
     int m_vsyncOff = 0, m_vsync = 0, m_fsaa = 0;
     float m_gamma = 0.5f;
     uint8_t m_gammaRamp[256] = {};
-    std::vector<uint8_t> m_pixels;
-    std::vector<uint8_t> m_presented;
-    int m_presentCount = 0;
     std::unordered_map<int, std::unique_ptr<Texture>> m_textures;
     int m_nextTexture = 1;
     bool m_recording = false;
     std::vector<tagDrawCall> m_calls;
-    std::vector<tagGlyphBox> m_glyphScratch;
+
+    // The pixels are made when they are read, so the reading calls are const.
+    std::unique_ptr<CFramebuffer> m_frame;
+    mutable std::vector<tagDrawCommand> m_pending;    // calls since the last Flush
+    mutable std::vector<tagDrawCommand> m_lastFrame;  // what the framebuffer holds
+    mutable bool m_lastFrameKnown = false;            // it began with a full fill
+    mutable int m_repeatedFrames = 0;
+
+    int m_presentCount = 0;
+    uint8_t m_presentedRamp[256] = {};  // the ramp of the last present
+    mutable PresentedSource m_presentedSource = PresentedSource::kBlack;
+    mutable std::vector<uint8_t> m_presented;
+    mutable std::vector<uint8_t> m_presentedPixels;  // the framebuffer as presented, when kept
+    mutable bool m_presentedRead = false;            // after a first read: made at every present
 };
