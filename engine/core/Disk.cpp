@@ -130,6 +130,8 @@ int CDisk::Open(const char* path, int mode, int /*flags*/) {
     FILE* fp = std::fopen(host.c_str(), fmode);
     if (!fp)
         return -1;
+    if (write)
+        PathResolver::ForgetFolderOf(host);  // the file may be new
 
     size_t slot = 0;
     while (slot < m_files.size() && m_files[slot]) ++slot;
@@ -276,7 +278,9 @@ int CDisk::Delete(const char* path) {
     const std::string host = HostPath(path);
     if (host.empty() || !IsRegularFile(host))
         return 0;
-    return std::remove(host.c_str()) == 0 ? 1 : 0;
+    const bool removed = std::remove(host.c_str()) == 0;
+    PathResolver::ForgetFolderOf(host);
+    return removed ? 1 : 0;
 }
 
 int CDisk::FindAllFiles(const char* folder, const char* pattern, int maxCount, bool recursive) {
