@@ -65,4 +65,25 @@ void BM_ClearAndPresentIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndPresentIdleFrame);
 
+// A console-like frame: a smooth blit over the top half of the screen with
+// texture coordinates that drift every frame, so every frame is drawn.
+void BM_DriftingSmoothBlit(benchmark::State& state) {
+    Screen s;
+    if (!s.grfx) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    const int tex = 0;  // the engine's own checkerboard
+    int i = 0;
+    for (auto _ : state) {
+        const float d = 0.001f * float(i++);
+        const float uv[8] = {d, 2 + d, 2 + d, 2 + d, 2 + d, d, d, d};
+        s.grfx->FillScreen(0, 1, 0, 0, 0);
+        s.grfx->Blit2D(tex, 0, 0, 1024, 384, 200, 1, 255, 255, 255, 0, uv, 0, 20, 20, 20, 1);
+        s.grfx->ShowVirtualScreen();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1024 * 384);
+}
+BENCHMARK(BM_DriftingSmoothBlit);
+
 }  // namespace

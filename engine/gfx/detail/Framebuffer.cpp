@@ -9,12 +9,29 @@ namespace {
 
 constexpr double kMaxTexCoord = 1.0e6;
 
+// floor(v) for |v| < 2^63, without a library call (the blitter asks per pixel).
 int64_t Floor64(double v) {
-    return static_cast<int64_t>(std::floor(v));
+    const int64_t t = static_cast<int64_t>(v);  // toward zero
+    return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+// ceil(v) for |v| < 2^63.
+int64_t Ceil64(double v) {
+    const int64_t t = static_cast<int64_t>(v);
+    return static_cast<double>(t) < v ? t + 1 : t;
+}
+
+// std::lround of a v >= 0 (halves away from zero), exactly: v - trunc(v) is
+// exact, so no sum can round up a value just below a half.
+int RoundNonNegative(double v) {
+    const int64_t t = static_cast<int64_t>(v);
+    return static_cast<int>(t + (v - static_cast<double>(t) >= 0.5 ? 1 : 0));
 }
 
 // Non-negative remainder, for repeating texture coordinates.
 int64_t Wrap(int64_t i, int64_t n) {
+    if (i >= 0 && i < n)
+        return i;
     const int64_t m = i % n;
     return m < 0 ? m + n : m;
 }
@@ -38,16 +55,26 @@ struct TexelSource {
     int64_t width, height;
     bool repeat;
 
-    const uint8_t* At(int64_t tx, int64_t ty) const {
+    // Texel i and the one after it along an axis of n texels.
+    void Pair(int64_t i, int64_t n, int64_t* a, int64_t* b) const {
         if (repeat) {
-            tx = Wrap(tx, width);
-            ty = Wrap(ty, height);
+            *a = Wrap(i, n);
+            *b = *a + 1 == n ? 0 : *a + 1;
         } else {
-            tx = Clamp64(tx, 0, width - 1);
-            ty = Clamp64(ty, 0, height - 1);
+            *a = Clamp64(i, 0, n - 1);
+            *b = Clamp64(i + 1, 0, n - 1);
         }
+    }
+
+    const uint8_t* Texel(int64_t tx, int64_t ty) const {
         return texels +
                (static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)) * 4;
+    }
+
+    const uint8_t* At(int64_t tx, int64_t ty) const {
+        if (repeat)
+            return Texel(Wrap(tx, width), Wrap(ty, height));
+        return Texel(Clamp64(tx, 0, width - 1), Clamp64(ty, 0, height - 1));
     }
 
     // The colour at texture coordinates (u, v): the nearest texel, or the bilinear
@@ -63,10 +90,13 @@ struct TexelSource {
         const double fy = v * static_cast<double>(height) - 0.5;
         const int64_t ix = Floor64(fx), iy = Floor64(fy);
         const double ax = fx - static_cast<double>(ix), ay = fy - static_cast<double>(iy);
-        const uint8_t* p00 = At(ix, iy);
-        const uint8_t* p10 = At(ix + 1, iy);
-        const uint8_t* p01 = At(ix, iy + 1);
-        const uint8_t* p11 = At(ix + 1, iy + 1);
+        int64_t x0, x1, y0, y1;
+        Pair(ix, width, &x0, &x1);
+        Pair(iy, height, &y0, &y1);
+        const uint8_t* p00 = Texel(x0, y0);
+        const uint8_t* p10 = Texel(x1, y0);
+        const uint8_t* p01 = Texel(x0, y1);
+        const uint8_t* p11 = Texel(x1, y1);
         for (int k = 0; k < 4; ++k)
             sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
                         ay * ((1 - ax) * p01[k] + ax * p11[k]);
@@ -319,10 +349,9 @@ void CFramebuffer::BlitTexels(const CGrfxTexture& tex, const BlitJob& job) {
             int out[3];
             for (int k = 0; k < 3; ++k) {
                 out[k] =
-                    std::min(255, static_cast<int>(std::lround(sample[k] * job.tint[k] / 255.0)) +
-                                      job.add[k]);
+                    std::min(255, RoundNonNegative(sample[k] * job.tint[k] / 255.0) + job.add[k]);
             }
-            const int a = static_cast<int>(std::lround(sample[3] * job.alpha / 255.0));
+            const int a = RoundNonNegative(sample[3] * job.alpha / 255.0);
             BlendPixel(px, py, out[0], out[1], out[2], a, job.additive);
         }
     }
@@ -360,13 +389,12 @@ void CFramebuffer::Glyph(const CGrfxTexture& tex, const tagGlyphBox& gbox,
         const double ya = static_cast<double>(py - T) * ky;
         const double yb = static_cast<double>(py + 1 - T) * ky;
         const int64_t sy0 = std::max<int64_t>(Floor64(ya), 0);
-        const int64_t sy1 = std::min<int64_t>(static_cast<int64_t>(std::ceil(yb)), glyphHeight);
+        const int64_t sy1 = std::min<int64_t>(Ceil64(yb), glyphHeight);
         for (int64_t px = cx0; px < cx1; ++px) {
             const double xa = static_cast<double>(px - L) * kx;
             const double xb = static_cast<double>(px + 1 - L) * kx;
             const int64_t sx0 = std::max<int64_t>(Floor64(xa), 0);
-            const int64_t sx1 =
-                std::min<int64_t>(static_cast<int64_t>(std::ceil(xb)), gbox.srcWidth);
+            const int64_t sx1 = std::min<int64_t>(Ceil64(xb), gbox.srcWidth);
             double sum = 0.0;
             for (int64_t sy = sy0; sy < sy1; ++sy) {
                 const double oy = std::min(yb, static_cast<double>(sy + 1)) -
@@ -387,7 +415,7 @@ void CFramebuffer::Glyph(const CGrfxTexture& tex, const tagGlyphBox& gbox,
             if (sum <= 0.0)
                 continue;
             const double coverage = sum / ((xb - xa) * (yb - ya));  // 0..255
-            const int alpha = static_cast<int>(std::lround(coverage * call.a / 255.0));
+            const int alpha = RoundNonNegative(coverage * call.a / 255.0);
             BlendPixel(px, py, call.r, call.g, call.b, std::clamp(alpha, 1, 255), false);
         }
     }
