@@ -72,7 +72,7 @@ float CHunterMotion::WaterDepth() const {
     if (!std::isfinite(p.x) || !std::isfinite(p.z))
         return 0.0f;
     const float depth =
-        level->GetTerrainHeight(p.x, p.z, 0, 1) - level->GetTerrainHeight(p.x, p.z, 0, 0);
+        level->GetTerrainHeight(p.x, p.z, 1) - level->GetTerrainHeight(p.x, p.z, 0);
     return depth > 0.0f ? depth : 0.0f;
 }
 

@@ -9,7 +9,7 @@
 #include "agents/FPSBody.h"
 #include "animals/AnimalAgent.h"
 #include "animals/AnimalHunter.h"
-#include "animals/BloodPuddleBehavior.h"
+#include "world/BloodPuddleBehavior.h"
 #include "common/Random.h"
 #include "common/SoundHelpers.h"
 #include "data/AnimalResource.h"
@@ -65,7 +65,7 @@ void CAnimalAgent::CreateBloodDrops() {
     if (!object || !m_levelAgent || !m_frame.level)
         return;
     vec3 at = object->GetPosition() + object->GetOrientation().u * (random.NextSignedFloat() * 2.0f);
-    at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0, 0);
+    at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
     const float heading = random.NextFloat() * 360.0f;
     const float size = random.NextFloat() * 1.0f + 2.0f;
     m_levelAgent->AddGroundMark(at, YawToDirection(heading), size, heading, LayerHandle(kBloodDrops));
@@ -98,7 +98,7 @@ int CAnimalAgent::UpdateFootsteps(const char* baseName, int variants, int ground
     C3DHelper helper;
     vec3 foot = footHelper >= 0 && object->GetHelperByIndex(footHelper, &helper) ? helper.position
                                                                                   : object->GetPosition();
-    foot.y = m_frame.level->GetTerrainHeight(foot.x, foot.z, 0, 0);
+    foot.y = m_frame.level->GetTerrainHeight(foot.x, foot.z, 0);
     CRandom& random = GetGlobalRandom();
     if (random.NextFloat() <= TrackChance(m_localHunter, 0.25f, 0.5f) && m_levelAgent) {
         const int layer = FootprintLayer();
@@ -106,7 +106,7 @@ int CAnimalAgent::UpdateFootsteps(const char* baseName, int variants, int ground
             const float size = m_modelScale;
             const vec3 side = object->GetOrientation().u;
             vec3 at = foot + side * (size * 1.5f * float(m_footprintSide));
-            at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0, 0);
+            at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
             m_footprintSide = -m_footprintSide;
             m_levelAgent->AddGroundMark(at, BodyHeadingToDirection(BodyHeading()), size, 180.0f,
                                         layer);
@@ -279,7 +279,7 @@ void CAnimalAgent::PlaceDropping() {
     const auto& files = m_resource->Tracks().DroppingFiles;
     const std::string& file = files[size_t(GetGlobalRandom().NextMod(int32_t(files.size())))];
     vec3 at = helper.position;
-    at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0, 0);
+    at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
     mat3 frame;
     AnglesDegToUVN(0.0f, GetGlobalRandom().NextFloat() * 360.0f, 0.0f, &frame);
     const int id = world->FindResource(file.c_str()) >= 0 ? world->CreateObject(file.c_str(), at, frame)

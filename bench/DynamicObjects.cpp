@@ -63,7 +63,7 @@ vec3 ViewerAt(int frame) {
     if (d > run)
         d = 2.0f * run - d;
     const float x = -1000.0f + d, z = 350.0f + 0.2f * d;
-    return vec3(x, Sample().level->GetTerrainHeight(x, z, 0, 0) + 17.0f, z);
+    return vec3(x, Sample().level->GetTerrainHeight(x, z, 0) + 17.0f, z);
 }
 
 void RunFrames(benchmark::State& state, int benders) {

@@ -123,8 +123,7 @@ struct Sample {
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
         tagSetupData setup;
-        engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                             0, &setup);
+        engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, &setup);
         services = engine->GetServices();
         SetEngineServices(services);
         loader = std::make_unique<CEngineResourceLoader>(*services->engine);

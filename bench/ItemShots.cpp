@@ -109,7 +109,7 @@ void BM_RifleShotOverTheLevel(benchmark::State& state) {
     for (auto _ : state) {
         const float yaw = float(i++ % 360) * 0.0174533f;
         const float x = float((i * 7919u) % 2000u) - 1000.0f;
-        const vec3 origin(x, s.world->GetTerrainHeight(x, 0.0f, 0, 1) + 17.0f, 0.0f);
+        const vec3 origin(x, s.world->GetTerrainHeight(x, 0.0f, 1) + 17.0f, 0.0f);
         hits += s.weapon->AlternateUse(origin, vec3(std::sin(yaw), -0.02f, std::cos(yaw)), i);
     }
     state.counters["hit share"] = benchmark::Counter(double(hits) / double(state.iterations()));

@@ -144,8 +144,8 @@ bool CShotImpact::CheckWater(CItemOwner& owner, const vec3& segmentStart) const 
     if (!world || !ItemLevel())
         return false;
     const vec3& p = hit.point;
-    const float water = world->GetTerrainHeight(p.x, p.z, 0, 1);
-    const float ground = world->GetTerrainHeight(p.x, p.z, 0, 0);
+    const float water = world->GetTerrainHeight(p.x, p.z, 1);
+    const float ground = world->GetTerrainHeight(p.x, p.z, 0);
     vec3 splash;
     if (!(water > ground) || !ballistics::WaterSplashPoint(segmentStart, p, water, &splash))
         return false;

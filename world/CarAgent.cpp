@@ -115,7 +115,7 @@ void CCarAgent::FollowGround() {
     float ground = 0.0f;
     vec3 up(0.0f, 1.0f, 0.0f);
     if (!body->RayTest(p, vec3(0.0f, -1.0f, 0.0f), height + kGroundReach, &ground, &up)) {
-        ground = level->GetTerrainHeight(p.x, p.z, 0, 0);
+        ground = level->GetTerrainHeight(p.x, p.z, 0);
         if (const CTerrain* terrain = level->GetTerrain())
             terrain->GetHeightAndNormal(p.x, p.z, &up);
     }

@@ -15,8 +15,8 @@
 bool CHitMarks::IsUnderWater(const vec3& impact, float* surface) const {
     if (!m_level || !IsFiniteVector(impact))
         return false;
-    const float ground = m_level->GetTerrainHeight(impact.x, impact.z, 0, 0);
-    const float water = m_level->GetTerrainHeight(impact.x, impact.z, 0, 1);
+    const float ground = m_level->GetTerrainHeight(impact.x, impact.z, 0);
+    const float water = m_level->GetTerrainHeight(impact.x, impact.z, 1);
     if (!(water > ground) || impact.y > water)
         return false;
     *surface = water;

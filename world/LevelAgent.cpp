@@ -168,7 +168,7 @@ void CLevelAgent::AddGroundMark(const vec3& position, const vec3& direction, flo
     const float far = Vec3DistanceSquared(position, world->GetCameraPosition());
     if (!(far <= kGroundMarkRange * kGroundMarkRange))
         return;
-    const float ground = level->GetTerrainHeight(position.x, position.z, 0, 0);
+    const float ground = level->GetTerrainHeight(position.x, position.z, 0);
     if (!(std::fabs(position.y - ground) <= kGroundMarkHeight))
         return;
     CGroundMark mark;

@@ -387,8 +387,8 @@ int CPlayableLevel::GetWaterAt(const vec3& position, float depth) const {
     return m_terrain ? m_terrain->GetWaterAt(position, depth) : -1;
 }
 
-float CPlayableLevel::GetTerrainHeight(float x, float z, int flagA, int withWater) const {
-    return m_level ? m_level->GetTerrainHeight(x, z, flagA, withWater) : 0.0f;
+float CPlayableLevel::GetTerrainHeight(float x, float z, int withWater) const {
+    return m_level ? m_level->GetTerrainHeight(x, z, withWater) : 0.0f;
 }
 
 // Layer 0 lies under everything (weight 255); each higher layer takes its blend

@@ -142,7 +142,7 @@ public:
     // least depth below a water surface, negative when there is no water there.
     int GetWaterAt(const vec3& position, float depth) const;
     // The terrain height at (x, z) of the level.
-    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+    float GetTerrainHeight(float x, float z, int withWater) const;
 
 private:
     CPlayableLevel(CLevelResource& level, const CLevelContext& context);

@@ -17,8 +17,7 @@ void HunterFixture::SetUp() {
     quiet.terminal = 0;
     SetFrontEndOptions(quiet);
     tagSetupData setup;
-    engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, &hunter_test::Pump,
-                         0, 1, 0, &setup);
+    engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, &hunter_test::Pump, 0, &setup);
     ASSERT_NE(engine, nullptr);
     g_engine = engine;
     services = engine->GetServices();

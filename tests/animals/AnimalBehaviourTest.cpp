@@ -43,7 +43,7 @@ protected:
         for (float z = -600.0f; z < 600.0f; z += 5.0f)
             for (float x = -600.0f; x < 600.0f; x += 5.0f)
                 if (density.GetDensityAt(vec3(x, 0, z)) == CTreeDensitySystem::kTrees &&
-                    match.Playable()->GetWaterAt(vec3(x, match.Playable()->GetTerrainHeight(x, z, 0, 0), z), 0.0f) < 0)
+                    match.Playable()->GetWaterAt(vec3(x, match.Playable()->GetTerrainHeight(x, z, 0), z), 0.0f) < 0)
                     return vec3(x, 0, z);
         ADD_FAILURE() << "no trees";
         return vec3();

@@ -42,7 +42,7 @@ TEST_F(AnimalInitTest, TheSampleDeerStands) {
     // The object stands on the ground, turned like the body.
     match.Run(0.5f);
     const vec3 feet = buck->GetObject()->GetPosition();
-    EXPECT_NEAR(feet.y, match.Playable()->GetTerrainHeight(feet.x, feet.z, 0, 0), 0.5f);
+    EXPECT_NEAR(feet.y, match.Playable()->GetTerrainHeight(feet.x, feet.z, 0), 0.5f);
 }
 
 TEST_F(AnimalInitTest, FailedStepsSayWhy) {

@@ -53,8 +53,7 @@ public:
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
         tagSetupData setup;
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                               0, &setup);
+        m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, &setup);
         if (!m_engine)
             return Fail(error, "no engine");
         m_services = m_engine->GetServices();

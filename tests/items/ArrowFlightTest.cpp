@@ -120,7 +120,7 @@ TEST_F(Arrows, AThousandArrowsLeaveNoneBehind) {
 
     // Into the level's ground: they come to rest, the oldest make room.
     ASSERT_NE(CreateKansas(), nullptr);
-    const float ground = World().GetTerrainHeight(0, 200, 0, 0);
+    const float ground = World().GetTerrainHeight(0, 200, 0);
     const int level = World().GetObjectCount();
     for (int i = 0; i < 1000; ++i) {
         crossbow->AlternateUse(vec3(0, ground + 17, 100), Vec3Normalize(vec3(0, -1, 2)),

@@ -236,8 +236,8 @@ TEST_F(WeaponShots, AShotIntoThePondSplashesWhereItMeetsTheWater) {
     ASSERT_NE(gun, nullptr);
     ASSERT_NE(CreateKansas(), nullptr);
     // From the shore down into the pond at (-400, 600).
-    const float ground = World().GetTerrainHeight(-400, 600, 0, 0);
-    const float water = World().GetTerrainHeight(-400, 600, 0, 1);
+    const float ground = World().GetTerrainHeight(-400, 600, 0);
+    const float water = World().GetTerrainHeight(-400, 600, 1);
     ASSERT_GT(water, ground) << "the pond";
     const vec3 from(-400, water + 30, 560);
     const vec3 at(-400, ground, 600);
@@ -247,8 +247,8 @@ TEST_F(WeaponShots, AShotIntoThePondSplashesWhereItMeetsTheWater) {
     EXPECT_EQ(shot.kindsHit, 1 << CShotImpact::kLevel) << "the level's ground";
     const vec3& p = shot.lastImpact;
     ASSERT_EQ(hunter->splashes.size(), 1u)
-        << p.x << "," << p.y << "," << p.z << " water " << World().GetTerrainHeight(p.x, p.z, 0, 1);
-    const float w = World().GetTerrainHeight(p.x, p.z, 0, 1);
+        << p.x << "," << p.y << "," << p.z << " water " << World().GetTerrainHeight(p.x, p.z, 1);
+    const float w = World().GetTerrainHeight(p.x, p.z, 1);
     const float t = (from.y - w) / (from.y - p.y);
     EXPECT_NEAR(hunter->splashes[0].z, from.z + (p.z - from.z) * t, 1e-2f);
     EXPECT_NEAR(hunter->splashes[0].y, w - 0.1f, 1e-4f);

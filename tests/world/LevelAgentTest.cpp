@@ -251,7 +251,7 @@ TEST_F(LevelAgentTest, AnimalGroupsByPreyGameplayLevelAndSeason) {
     for (const auto& a : match->agents) {
         const auto& data = static_cast<FakeAnimal&>(*a).Data();
         ++byName[data.Name];
-        const vec3 p(data.X, level.GetTerrainHeight(data.X, data.Z, 0, 0), data.Z);
+        const vec3 p(data.X, level.GetTerrainHeight(data.X, data.Z, 0), data.Z);
         const bool water = data.Name == "Mallard" || data.Name == "Trout";
         EXPECT_EQ(level.GetWaterAt(p, 0.0f) >= 0, water) << data.Name;
         if (!water) {
@@ -284,7 +284,7 @@ TEST_F(LevelAgentTest, GroundMarksOnlyNearTheCameraAndOnTheGround) {
     CLevelAgent& a = *agent;
     const CPlayableLevel& level = *a.GetPlayableLevel();
     services->engine->SetCameraPosition(vec3(0, 100, 0));
-    auto ground = [&](float x, float z) { return level.GetTerrainHeight(x, z, 0, 0); };
+    auto ground = [&](float x, float z) { return level.GetTerrainHeight(x, z, 0); };
     a.AddGroundMark(vec3(10, ground(10, 10), 10), vec3(0, 0, 1), 1.5f, 180.0f, 0);
     a.AddGroundMark(vec3(20, ground(20, 20) + 1.9f, 20), vec3(0, 0, 1), 1.5f, 180.0f, 1);
     a.AddGroundMark(vec3(30, ground(30, 30) + 2.5f, 30), vec3(0, 0, 1), 1.5f, 180.0f,
@@ -311,7 +311,7 @@ TEST_F(LevelAgentTest, FootprintsAreDrawnWithTheirLayerNearTheCamera) {
     EXPECT_EQ(a.GetMarkLayer("data\\hunters\\common\\footsteps\\leftfoot.lay"), layer);
     EXPECT_EQ(a.GetMarkLayer("Data\\Nowhere.lay"), -1);
     const CPlayableLevel& level = *a.GetPlayableLevel();
-    const vec3 at(12, level.GetTerrainHeight(12, 30, 0, 0), 30);
+    const vec3 at(12, level.GetTerrainHeight(12, 30, 0), 30);
     services->engine->SetCameraPosition(vec3(0, 100, 0));
     a.AddGroundMark(at, vec3(1, 0, 0), 1.5f, 180.0f, layer);
     agent->Update();

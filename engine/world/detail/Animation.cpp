@@ -1,11 +1,12 @@
-#include "engine/world/Animation.h"
+#include "engine/world/detail/Animation.h"
 
 #include <algorithm>
 
-#include "engine/world/FormatReader.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/FormatReader.h"
+#include "engine/world/detail/WorldGeometry.h"
 
-// Animation files are text in the common statement format of engine/FormatReader.h.
+// Animation files are text in the common statement format of engine/world/detail/FormatReader.h.
 //
 // Bones animation (".skl"):
 //   skl 1                          first statement
@@ -36,6 +37,67 @@ struct Key {
     float v[7];
 };
 
+using Statement = CFormatReader::Statement;
+
+// Starts a new track named by a "track" ("target") statement; answers what is
+// wrong, empty when the track was added.
+std::string StartTrack(const Statement& st, int frames, int maxTracks, size_t maxSamples,
+                       std::vector<std::string>* names, std::vector<std::vector<Key>>* keys) {
+    if (frames == 0)
+        return "track before the frame count";
+    if (st.tokens.size() != 2 || st.tokens[1].empty() || st.tokens[1].size() > 127)
+        return "bad track name";
+    if (static_cast<int>(names->size()) >= maxTracks)
+        return "too many tracks";
+    for (const auto& existing : *names)
+        if (EqualNoCase(existing, st.tokens[1].c_str()))
+            return "track \"" + st.tokens[1] + "\" declared twice";
+    if (!keys->empty() && keys->back().empty())
+        return "track without keys";
+    if ((names->size() + 1) * static_cast<size_t>(frames) > maxSamples)
+        return "too many frame samples";
+    names->push_back(st.tokens[1]);
+    keys->emplace_back();
+    return std::string();
+}
+
+// Adds the key of a "key" statement to the current track (valueCount values: 7
+// for a bone pose, 1 for a weight); answers what is wrong, empty when it was added.
+std::string AddKey(const Statement& st, size_t valueCount, int frames,
+                   std::vector<std::vector<Key>>* keys) {
+    if (keys->empty())
+        return "key outside a track";
+    Key k{};
+    if (st.tokens.size() != 2 + valueCount ||
+        !CFormatReader::ToInt(st.tokens[1], 0, frames - 1, &k.frame))
+        return "bad key";
+    for (size_t v = 0; v < valueCount; ++v)
+        if (!CFormatReader::ToFloat(st.tokens[2 + v], &k.v[v]))
+            return "bad key value";
+    if (valueCount == 7) {
+        const float q2 = k.v[3] * k.v[3] + k.v[4] * k.v[4] + k.v[5] * k.v[5] + k.v[6] * k.v[6];
+        if (q2 < 1e-12f)
+            return "zero quaternion";
+    }
+    if (!keys->back().empty() && keys->back().back().frame >= k.frame)
+        return "key frames must rise within a track";
+    keys->back().push_back(k);
+    return std::string();
+}
+
+// The checks once every statement was read.
+bool FinishTracks(int frames, const std::vector<std::vector<Key>>& keys, std::string* error) {
+    if (frames == 0) {
+        *error = "missing frame count";
+        return false;
+    }
+    if (!keys.empty() && keys.back().empty()) {
+        *error = "track without keys";
+        return false;
+    }
+    return true;
+}
+
 bool ParseTracks(const char* data, size_t size, const char* magic, size_t valueCount, int maxTracks,
                  size_t maxSamples, int* frames, std::vector<std::string>* names,
                  std::vector<std::vector<Key>>* keys, std::string* error) {
@@ -55,70 +117,33 @@ bool ParseTracks(const char* data, size_t size, const char* magic, size_t valueC
         const auto& st = sts[i];
         const std::string& key = st.tokens[0];
         const size_t n = st.tokens.size();
-        auto fail = [&](const std::string& what) {
-            *error = "line " + std::to_string(st.line) + ": " + what;
-            return false;
-        };
-        if (ended)
-            return fail("statement after \"end\"");
-        if (key == "frames") {
+        std::string problem;
+        if (ended) {
+            problem = "statement after \"end\"";
+        } else if (key == "frames") {
             if (*frames != 0 || n != 2 || !CFormatReader::ToInt(st.tokens[1], 1, 10000, frames))
-                return fail("bad frame count");
+                problem = "bad frame count";
         } else if (key == trackWord) {
-            if (*frames == 0)
-                return fail("track before the frame count");
-            if (n != 2 || st.tokens[1].empty() || st.tokens[1].size() > 127)
-                return fail("bad track name");
-            if (static_cast<int>(names->size()) >= maxTracks)
-                return fail("too many tracks");
-            for (const auto& existing : *names)
-                if (EqualNoCase(existing, st.tokens[1].c_str()))
-                    return fail("track \"" + st.tokens[1] + "\" declared twice");
-            if (!keys->empty() && keys->back().empty())
-                return fail("track without keys");
-            if ((names->size() + 1) * static_cast<size_t>(*frames) > maxSamples)
-                return fail("too many frame samples");
-            names->push_back(st.tokens[1]);
-            keys->emplace_back();
+            problem = StartTrack(st, *frames, maxTracks, maxSamples, names, keys);
         } else if (key == "key") {
-            if (keys->empty())
-                return fail("key outside a track");
-            Key k{};
-            if (n != 2 + valueCount ||
-                !CFormatReader::ToInt(st.tokens[1], 0, *frames - 1, &k.frame))
-                return fail("bad key");
-            for (size_t v = 0; v < valueCount; ++v)
-                if (!CFormatReader::ToFloat(st.tokens[2 + v], &k.v[v]))
-                    return fail("bad key value");
-            if (valueCount == 7) {
-                float q2 = k.v[3] * k.v[3] + k.v[4] * k.v[4] + k.v[5] * k.v[5] + k.v[6] * k.v[6];
-                if (q2 < 1e-12f)
-                    return fail("zero quaternion");
-            }
-            if (!keys->back().empty() && keys->back().back().frame >= k.frame)
-                return fail("key frames must rise within a track");
-            keys->back().push_back(k);
+            problem = AddKey(st, valueCount, *frames, keys);
         } else if (key == "end") {
             if (n != 1)
-                return fail("bad end");
+                problem = "bad end";
             ended = true;
         } else {
-            return fail("unknown statement \"" + key.substr(0, 32) + "\"");
+            problem = "unknown statement \"" + key.substr(0, 32) + "\"";
+        }
+        if (!problem.empty()) {
+            *error = "line " + std::to_string(st.line) + ": " + problem;
+            return false;
         }
     }
     if (!ended) {
         *error = "missing \"end\" (file cut short?)";
         return false;
     }
-    if (*frames == 0) {
-        *error = "missing frame count";
-        return false;
-    }
-    if (!keys->empty() && keys->back().empty()) {
-        *error = "track without keys";
-        return false;
-    }
-    return true;
+    return FinishTracks(*frames, *keys, error);
 }
 
 // The two keys around frame f and the fraction between them.

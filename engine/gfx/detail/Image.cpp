@@ -1,9 +1,9 @@
-#include "engine/gfx/Image.h"
+#include "engine/gfx/detail/Image.h"
 
 #include <cstring>
 
-#include "engine/gfx/Pcx.h"
-#include "engine/gfx/StbGlue.h"
+#include "engine/gfx/detail/Pcx.h"
+#include "engine/gfx/detail/StbGlue.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Image.h"
+#include "engine/gfx/detail/Image.h"
 
 struct CFont {
     int glyphHeight = 0;

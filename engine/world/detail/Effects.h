@@ -9,6 +9,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/world/Resources.h"
+#include "engine/world/detail/FormatReader.h"
+
+struct EffectKeySpec;
 
 class CEffectResource : public CResource {
 public:
@@ -35,5 +38,9 @@ private:
         std::vector<std::string> tokens;
     };
     const Value* FindValue(const char* key) const;
+    // Takes the "KEY VALUE..." statements after the first up to "end"; specs are
+    // the keys of the kind (null: any key). False with the reason in *error.
+    bool ReadValues(const std::vector<CFormatReader::Statement>& statements,
+                    const std::vector<EffectKeySpec>* specs, std::string* error);
     std::vector<Value> m_values;
 };

@@ -1,4 +1,4 @@
-#include "engine/gfx/StbGlue.h"
+#include "engine/gfx/detail/StbGlue.h"
 
 #include <climits>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/gfx/Wave.h"
+#include "engine/gfx/detail/Wave.h"
 
 #include <cstring>
 

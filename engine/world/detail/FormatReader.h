@@ -1,5 +1,5 @@
 #pragma once
-// Engine-internal reader of our text data formats (models, animations, the level
+// The reader of our text data formats (models, animations, the level
 // manifest, effect files). It splits bytes into statements and tokens; each
 // format's reader then checks its own statements.
 //
@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class CDisk;
 
 class CFormatReader {
 public:
@@ -36,11 +34,3 @@ public:
 private:
     std::vector<Statement> m_statements;
 };
-
-// Equality of two names without regard to (ASCII) case.
-bool EqualNoCase(const std::string& a, const char* b);
-
-// Reads a whole file of the engine's disk, refusing files larger than maxBytes.
-// False with the reason in *error.
-bool ReadWholeFile(CDisk& disk, const char* path, size_t maxBytes, std::vector<uint8_t>* out,
-                   std::string* error);

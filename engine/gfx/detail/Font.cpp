@@ -1,10 +1,10 @@
-#include "engine/gfx/Font.h"
+#include "engine/gfx/detail/Font.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/gfx/Pcx.h"
+#include "engine/gfx/detail/Pcx.h"
 
 namespace {
 

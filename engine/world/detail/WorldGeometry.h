@@ -2,7 +2,7 @@
 // Engine-internal geometry of the world services: affine transforms for the
 // link hierarchy (axes may carry scale and a mirror), quaternion helpers for
 // bone poses, and the segment/triangle test shared by every query. Built on the
-// one math vocabulary of engine/Math.h; game code has no use for this header.
+// one math vocabulary of engine/core/Math.h; game code has no use for this header.
 #include <cmath>
 
 #include "engine/core/Math.h"

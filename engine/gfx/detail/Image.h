@@ -3,7 +3,7 @@
 //
 // Texture files are PNG, TGA or PCX; a ".tex" file is an image in one of those
 // formats. The reader goes by the file's bytes, not its name: a PNG signature
-// means PNG, a first byte 0x0A means PCX (our own reader, engine/Pcx.h), anything
+// means PNG, a first byte 0x0A means PCX (our own reader, engine/gfx/detail/Pcx.h), anything
 // else is tried as TGA. PNG and TGA are decoded by stb_image.
 //
 // Every decoded image becomes 8-bit RGBA, top row first, and gets a format value

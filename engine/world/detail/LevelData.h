@@ -1,8 +1,8 @@
 #pragma once
 // The data of one level as read from its files: the manifest "Level.ter" and the
 // binary height and blend files beside it. CLevelData only reads and checks; the
-// terrain, trees and objects built from it live in engine/Terrain.h and
-// engine/Level.h.
+// terrain, trees and objects built from it live in engine/world/Terrain.h and
+// engine/world/Level.h.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -118,6 +118,8 @@ public:
     float CornerHeight(int i, int j) const;
 
 private:
+    friend class CManifestReader;  // fills the data from the manifest's statements
+
     std::string m_name;
     std::string m_heightFile, m_blendFile;
     int m_width = 0, m_height = 0;

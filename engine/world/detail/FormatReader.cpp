@@ -1,10 +1,8 @@
-#include "engine/world/FormatReader.h"
+#include "engine/world/detail/FormatReader.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-
-#include "engine/core/Disk.h"
 
 bool CFormatReader::Parse(const char* data, size_t size, std::string* error) {
     m_statements.clear();
@@ -105,52 +103,4 @@ bool CFormatReader::ToInt(const std::string& token, int minValue, int maxValue, 
         return false;
     *out = static_cast<int>(v);
     return true;
-}
-
-bool ReadWholeFile(CDisk& disk, const char* path, size_t maxBytes, std::vector<uint8_t>* out,
-                   std::string* error) {
-    out->clear();
-    int h = disk.Open(path, CDisk::kRead);
-    if (h < 0) {
-        *error = "cannot open the file";
-        return false;
-    }
-    int size = disk.GetSize(h);
-    if (size < 0) {
-        disk.Close(h);
-        *error = "cannot size the file";
-        return false;
-    }
-    if (static_cast<size_t>(size) > maxBytes) {
-        disk.Close(h);
-        *error = "the file is too large (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    out->resize(static_cast<size_t>(size));
-    bool ok = size == 0 || disk.Read(h, out->data(), size) != 0;
-    disk.Close(h);
-    if (!ok) {
-        out->clear();
-        *error = "cannot read the file";
-        return false;
-    }
-    return true;
-}
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    if (!b)
-        return false;
-    size_t i = 0;
-    for (; i < a.size(); ++i) {
-        if (b[i] == '\0')
-            return false;
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return b[i] == '\0';
 }

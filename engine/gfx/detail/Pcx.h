@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Image.h"
+#include "engine/gfx/detail/Image.h"
 
-// Decodes a PCX file held in memory into out (see engine/Image.h for the formats:
+// Decodes a PCX file held in memory into out (see engine/gfx/detail/Image.h for the formats:
 // a one-plane image whose palette is the plain grey ramp is an alpha mask).
 bool DecodePcx(const uint8_t* data, size_t size, CImage* out, std::string* error);
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Image.h"
+#include "engine/gfx/detail/Image.h"
 
 enum class StbImageKind { kPng, kTga, kJpeg };
 
 // Decodes PNG, TGA or JPEG bytes into RGBA. The image's size is checked before any
-// pixel is decoded. The format value follows engine/Image.h.
+// pixel is decoded. The format value follows engine/gfx/detail/Image.h.
 bool StbDecode(StbImageKind kind, const uint8_t* data, size_t size, CImage* out,
                std::string* error);
 
