@@ -489,10 +489,7 @@ private:
     int32_t m_scrapeCount = 0, m_eatCount = 0, m_drinkCount = 0;
     float m_layDuration = 0.0f;
     int32_t m_scrapePending = 0;
-    vec3 m_scrapePosition;
-    float m_scrapeTimer = 0.0f;
     int32_t m_jumping = 0;
-    float m_blinkLeft = 0.0f, m_blinkRight = 0.0f;
     vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_groundNormalTaken = 0;
 
@@ -586,9 +583,6 @@ private:
     int32_t m_puddleMade = 0;
     int32_t m_footprintSide = 1;
     int32_t m_breathToggle = 0;
-    vec3 m_breathPrevious;
-    float m_breathPreviousTime = -1.0f;
-    vec3 m_breathVelocity;
     float m_nextDropping = 0.0f;
     int32_t m_droppingsLeft = 0;
     float m_droppingTimer = 0.0f;
