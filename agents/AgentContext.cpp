@@ -1,19 +1,16 @@
 #include "agents/AgentContext.h"
 
-namespace {
-
-CAgentContext* g_context = nullptr;
-
-}  // namespace
+#include "common/ProgramContext.h"
 
 CAgentContext* GetAgentContext() {
-    return g_context;
+    return Program().agents;
 }
 
 void SetAgentContext(CAgentContext* context) {
-    g_context = context;
+    Program().agents = context;
 }
 
 float AgentGameTime() {
-    return g_context ? g_context->GetGameTime() : 0.0f;
+    CAgentContext* context = GetAgentContext();
+    return context ? context->GetGameTime() : 0.0f;
 }

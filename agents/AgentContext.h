@@ -63,7 +63,7 @@ public:
     virtual CWorldServices* GetWorldServices() = 0;
 };
 
-// The published context; null while no match runs.
+// The published context (kept in the program context); null while no match runs.
 CAgentContext* GetAgentContext();
 void SetAgentContext(CAgentContext* context);
 

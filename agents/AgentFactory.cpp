@@ -13,7 +13,11 @@
 #include "agents/MovableAgent.h"
 #include "animals/AnimalAgent.h"
 #include "match/AgentEvents.h"
+#include "match/MatchAgent.h"
+#include "match/MatchMessage.h"
 #include "match/MatchResource.h"
+#include "match/PlayerAgent.h"
+#include "match/SpectatorAgent.h"
 #include "world/LevelAgent.h"
 
 namespace {
@@ -35,8 +39,14 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CMovableAgent>(peer);
     case kAgentAnimal:
         return Make<CAgent, CAnimalAgent>(peer);
+    case kAgentSpectator:
+        return Make<CAgent, CSpectatorAgent>(peer);
     case kAgentLevel:
         return Make<CAgent, CLevelAgent>(peer);
+    case kAgentMatch:
+        return Make<CAgent, CMatchAgent>(peer);
+    case kAgentPlayer:
+        return Make<CAgent, CPlayerAgent>(peer);
     case kAgentBottle:
         return Make<CAgent, CBottleAgent>(peer);
     default:
@@ -125,6 +135,8 @@ std::unique_ptr<CAgentEvent> CreateAgentEvent(int64_t kind) {
     case kAgentDuck:
     case kAgentFish:
         return Make<CAgentEvent, CAnimalEvent>();
+    case kAgentMatch:
+        return Make<CAgentEvent, CMatchMessage>();
     case kAgentPlayer:
         return Make<CAgentEvent, CAgentEventRecord>();
     case kAgentBottle:

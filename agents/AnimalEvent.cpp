@@ -4,7 +4,7 @@
 
 template <class Self, class Stream>
 bool CAnimalEvent::Fields(Self& self, Stream& s) {
-    s.I32(self.SenderId);  // the event base
+    CAgentEvent::Fields(self, s);
     s.U8(self.SubKind);
     if (!s.Require(self.SubKind >= 0 && self.SubKind < kSubKindCount))
         return false;

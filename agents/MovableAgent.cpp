@@ -101,6 +101,7 @@ int CMovableAgent::CreateBody(int bodyKind, int registerBender) {
         return 0;
     }
     RemoveBody();
+    RemoveBender();
     std::unique_ptr<CFPSBody> body = CreateFPSBody(bodyKind, physics);
     if (!body) {
         LogError("*** Not enough memory to create \"CFPSBody\"!!!");
@@ -254,14 +255,18 @@ void CMovableAgent::RemoveBody() {
     m_bodyId = -1;
 }
 
-void CMovableAgent::Done() {
-    RemoveBody();
+void CMovableAgent::RemoveBender() {
     if (m_benderId >= 0) {
         CAgentContext* context = GetAgentContext();
         if (CLevelServices* level = context ? context->GetLevel() : nullptr)
             level->RemoveDynamicObjectBender(m_benderId);
     }
     m_benderId = -1;
+}
+
+void CMovableAgent::Done() {
+    RemoveBody();
+    RemoveBender();
     CAgent::Done();
 }
 

@@ -67,7 +67,8 @@ public:
     virtual float GetScentFactor() const { return 1.0f; }
 
     // Makes the body of a kind (0 walker, 1 simple mover) in the match's physics world
-    // and, with registerBender, the bending sphere. 1 on success; 0 after logging why.
+    // and, with registerBender, the bending sphere (a body and sphere made before go
+    // first). 1 on success; 0 after logging why.
     int CreateBody(int bodyKind, int registerBender);
     // The body; null before CreateBody or once it was removed.
     CFPSBody* GetBody() const;
@@ -99,6 +100,7 @@ protected:
 
 private:
     void RemoveBody();
+    void RemoveBender();
     float FrameTime() const;
 
     float m_turnRamp = 0.0f;

@@ -35,6 +35,7 @@
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
+#include "match/KillRecord.h"
 #include "match/TrophyRecord.h"
 #include "world/LevelAgentHost.h"
 #include "world/TreeEvasionSystem.h"
@@ -248,6 +249,8 @@ public:
     // Fills the trophy of the kill; 0 without a killer (or when it is gone) or
     // without a hunter profile.
     int FillKillRecord(TrophyRecord* record);
+    // How the animal died, as Die hands it to the match controller.
+    CKillRecord MakeKillRecord() const;
     // The kill zone a ray reaches: the first sphere of the primary zone, then the
     // secondary, that the ray starts in or enters within `penetration` units of
     // the impact point; OUT when none. A zero-length ray reaches only the spheres
@@ -435,7 +438,6 @@ private:
     void FillTrophyDate(TrophyRecord* record) const;
     void PostKilledEvent();
     void LogHit(int zone, float distance, float damage, float penetration) const;
-    void LogKill() const;
     float DeathThreshold(const float table[3][3], int zone) const;
     // Marks.
     int FootprintLayer() const;

@@ -52,7 +52,7 @@ struct AnimalWorld {
         GetGlobalRandom().SetSeed(1234);
         CRandom random(99);
         for (int i = 0; i < kHunters; ++i) {
-            CTestHunter* h = match.AddHunter(random.NextSignedFloat() * 900.0f,
+            CHunterStandIn* h = match.AddHunter(random.NextSignedFloat() * 900.0f,
                                             random.NextSignedFloat() * 900.0f);
             h->walk = 0.4f;
             h->turn = random.NextSignedFloat() * 3.0f;
@@ -73,13 +73,13 @@ struct AnimalWorld {
     // One frame; the hunters make a footstep each second.
     void Frame() {
         if (++frames % 30 == 0)
-            for (CTestHunter* h : hunters) h->PlaySoundAt(0, h->GetBody()->GetPosition(), 15.0f);
+            for (CHunterStandIn* h : hunters) h->PlaySoundAt(0, h->GetBody()->GetPosition(), 15.0f);
         match.Step(kFrame);
     }
 
     std::string folder;
     CAnimalTestMatch match;
-    std::vector<CTestHunter*> hunters;
+    std::vector<CHunterStandIn*> hunters;
     int made = 0;
     int frames = 0;
     double before = 0.0, after = 0.0;

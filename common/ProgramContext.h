@@ -22,6 +22,7 @@ class CSndfx;
 class CInput;
 class CIndexedText;
 class CHunterEngine;
+class CAgentContext;
 
 struct ProgramContext {
     ProgramContext();
@@ -33,6 +34,9 @@ struct ProgramContext {
     CServices* services = nullptr;
     // The one match controller; set by its Setup, cleared by its Release.
     CHunterEngine* match = nullptr;
+    // What the agents use of the running match (agents/AgentContext.h); published
+    // while a match runs.
+    CAgentContext* agents = nullptr;
     // The main loop's quit flag: 0 at start, 1 once a quit condition was met.
     int quit = 0;
     // The language chosen at start-up ("English" or "Portuguese").

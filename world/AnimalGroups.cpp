@@ -111,7 +111,7 @@ bool CAnimalGroups::CollectPrey(std::vector<Prey>* prey) {
     return true;
 }
 
-const AnimalGroupSpec& CAnimalGroups::PickSpec(const SeasonGrouping& grouping) {
+const AnimalGroupSpec& CAnimalGroups::PickDefinition(const SeasonGrouping& grouping) {
     float total = 0.0f;
     for (const AnimalGroupSpec& g : grouping.groups) total += std::max(g.chance, 0.0f);
     float r = m_random.NextFloat() * total;
@@ -187,7 +187,7 @@ bool CAnimalGroups::CreateGroup(CAnimalResource& animal) {
                          animal.GetName(), kProfileSeasonNames[m_season]);
         return false;
     }
-    const AnimalGroupSpec& spec = PickSpec(grouping);
+    const AnimalGroupSpec& definition = PickDefinition(grouping);
     if (!ModelProbabilitiesAddUp(animal))
         return false;
     const bool water = grouping.CreateOnWater != 0;
@@ -195,8 +195,8 @@ bool CAnimalGroups::CreateGroup(CAnimalResource& animal) {
     if (!FindCentre(animal, water, &centre))
         return false;
     for (int gender = 0; gender < kAnimalGenderCount; ++gender) {
-        const int lo = std::max(spec.minCount[gender], 0);
-        const int count = lo + m_random.NextMod(std::max(spec.maxCount[gender] - lo, 0) + 1);
+        const int lo = std::max(definition.minCount[gender], 0);
+        const int count = lo + m_random.NextMod(std::max(definition.maxCount[gender] - lo, 0) + 1);
         for (int i = 0; i < count; ++i)
             if (!CreateMember(animal, gender, centre, grouping.Radius[gender] * 10.0f, water))
                 return false;

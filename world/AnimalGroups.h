@@ -43,7 +43,7 @@ private:
     };
     bool CollectPrey(std::vector<Prey>* prey);
     bool CreateGroup(CAnimalResource& animal);
-    const AnimalGroupSpec& PickSpec(const SeasonGrouping& grouping);
+    const AnimalGroupSpec& PickDefinition(const SeasonGrouping& grouping);
     bool ModelProbabilitiesAddUp(const CAnimalResource& animal);
     // A place on water (water animals) or on dry ground that is not steep.
     bool Suits(const vec3& place, bool water) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentFactory.h"
@@ -128,9 +129,11 @@ int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
     if (context->GetRunMode() != 2)
         m_detailWanted = host->GetSetting(SettingTerrainDetail);
     m_detailApplied = kNoDetailChange;
-    m_groundMarks = std::make_unique<CGroundMarks>(
+    m_groundMarks.reset(new (std::nothrow) CGroundMarks(
         std::max(level->GetWorldWidth(), level->GetWorldHeight()) * 0.5f, kGroundMarkDepth,
-        2.0f * level->GetCellSize(), 1);
+        2.0f * level->GetCellSize(), 1));
+    if (!m_groundMarks)
+        return Fail(kLevelCreateFailed, "*** Could not create ground marks system!!!");
     level->GetTreeEvasionSystem()->SetMoverSource(
         [](const CAgent* mover, std::vector<CEvasionCircle>* out) { CollectMovers(mover, out); });
     m_lastDaySeconds = -1.0f;

@@ -73,10 +73,15 @@ TEST(MovableAgent, StandsOnTheGroundWhereItsCreationDataSays) {
     EXPECT_EQ(mirror.Walker()->Params().Remote, 1);
     EXPECT_EQ(c.kansas.physics.GetBodyCount(), 2);
 
+    // A second body replaces the first, with its sphere.
+    ASSERT_EQ(agent.CreateBody(kBodyWalker, 1), 1);
+    EXPECT_TRUE(c.level.benders[0].removed);
+    EXPECT_EQ(agent.GetBenderId(), 2);  // the mirror made the second
+    EXPECT_EQ(c.kansas.physics.GetBodyCount(), 2);
     // Done removes the body and the bender.
     agent.Done();
     EXPECT_EQ(agent.GetBody(), nullptr);
-    EXPECT_TRUE(c.level.benders[0].removed);
+    EXPECT_TRUE(c.level.benders[2].removed);
     EXPECT_EQ(agent.GetBenderId(), -1);
     EXPECT_EQ(c.kansas.physics.GetBodyCount(), 1);
 }

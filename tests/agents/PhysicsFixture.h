@@ -7,7 +7,6 @@
 // shed 30 units high over x -95..-65, z -120..-80. Flat ground lies at height 50.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -70,15 +69,7 @@ public:
 private:
     // The level and its objects, and the common effects (water splashes).
     void CopyWorldData() {
-        namespace fs = std::filesystem;
-        for (const char* folder : {"World", "CommonFX"}) {
-            const fs::path src = fs::path(QR_SOURCE_DIR) / "Game" / "Data" / folder;
-            const fs::path dst = fs::path(base.Path()) / "Game" / "Data" / folder;
-            std::error_code ec;
-            fs::create_directories(dst, ec);
-            fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-                     ec);
-            EXPECT_FALSE(ec) << "cannot copy the sample data: " << ec.message();
-        }
+        base.CopySampleTree("Data/World");
+        base.CopySampleTree("Data/CommonFX");
     }
 };

@@ -64,7 +64,7 @@ GroupRun RunGroup(uint32_t seed) {
             run.walked |= a->GetMoveMode() >= 1;
         }
     }
-    CTestHunter* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
+    CHunterStandIn* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
                                           leader->GetBody()->GetPosition().z);
     const vec3 at = hunter->GetBody()->GetPosition();
     std::vector<float> before;

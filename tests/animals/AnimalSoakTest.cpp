@@ -74,7 +74,7 @@ TEST(AnimalSoak, TwoHundredAnimalsForTenMinutes) {
     if (!longer)  // the short run leaves the ground marks to the tests of the marks
         match.World().SetCameraPosition(vec3(100000.0f, 0.0f, 100000.0f));
     ASSERT_EQ(match.AddPopulation(200, 4242), 200);
-    CTestHunter* hunter = match.AddHunter(0.0f, 0.0f);
+    CHunterStandIn* hunter = match.AddHunter(0.0f, 0.0f);
     ASSERT_NE(hunter, nullptr);
     hunter->attractants.push_back(std::make_unique<CTestAttractant>());
     hunter->walk = 0.3f;

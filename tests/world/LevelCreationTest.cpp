@@ -45,8 +45,8 @@ protected:
 
     // Writes the level and its profile, loads the profile and the level data and
     // creates the playable level; answers CreateLevel's result.
-    int Create(const mini_level::Spec& spec, const std::string& general = "") {
-        mini.Write(spec);
+    int Create(const mini_level::Layout& layout, const std::string& general = "") {
+        mini.Write(layout);
         mini.base.WriteFile(std::string("Game\\") + kProfile,
                             "General { Name = Mini; FrustumMul = 1.0; WorldCollisionGap = 5.0;"
                             " Footstep[GRASS] = Grass; Footstep[ROCK] = Rock;"
@@ -84,10 +84,10 @@ TEST_F(LevelCreationTest, CustomLevelsMustBeAtLeastTheMinimumSize) {
         SCOPED_TRACE(c.cell);
         level.reset();
         log_lines::Clear(mini.log);
-        mini_level::Spec spec;
-        spec.width = spec.height = 100;
-        spec.cell = c.cell;
-        ASSERT_EQ(Create(spec, c.general), c.created);
+        mini_level::Layout layout;
+        layout.width = layout.height = 100;
+        layout.cell = c.cell;
+        ASSERT_EQ(Create(layout, c.general), c.created);
         EXPECT_EQ(Playable() != nullptr, c.created == 1);
         EXPECT_EQ(mini.world.GetActiveLevel() != nullptr, c.created == 1);
         if (!c.created) {
@@ -99,8 +99,8 @@ TEST_F(LevelCreationTest, CustomLevelsMustBeAtLeastTheMinimumSize) {
 }
 
 TEST_F(LevelCreationTest, WorldLimitsKeepTheCollisionGapFromTheEdges) {
-    mini_level::Spec spec;
-    ASSERT_EQ(Create(spec, "OfficialMap = TRUE;"), 1);
+    mini_level::Layout layout;
+    ASSERT_EQ(Create(layout, "OfficialMap = TRUE;"), 1);
     // 240 x 160 units; the level's gap of 5 m is raised to the globals' 10 m.
     EXPECT_FLOAT_EQ(Playable()->GetWorldWidth(), 240.0f);
     EXPECT_FLOAT_EQ(Playable()->GetWorldLimitX(), 120.0f - 100.0f);
@@ -108,13 +108,15 @@ TEST_F(LevelCreationTest, WorldLimitsKeepTheCollisionGapFromTheEdges) {
 }
 
 TEST_F(LevelCreationTest, TheStrongestLayerOfACellGivesItsGroundType) {
-    mini_level::Spec spec;
-    spec.layers = {"Grass", "Rock", "Sand", "Moss"};
+    mini_level::Layout layout;
+    layout.layers = {"Grass", "Rock", "Sand", "Moss"};
     // Cell x of row 0: (rock, sand, moss) blend bytes.
     static const int kBlend[5][3] = {
         {170, 85, 0}, {200, 0, 0}, {0, 0, 0}, {0, 0, 255}, {128, 0, 0}};
-    spec.blend = [](int layer, int x, int y) { return y == 0 && x < 5 ? kBlend[x][layer - 1] : 0; };
-    ASSERT_EQ(Create(spec, "OfficialMap = TRUE;"), 1);
+    layout.blend = [](int layer, int x, int y) {
+        return y == 0 && x < 5 ? kBlend[x][layer - 1] : 0;
+    };
+    ASSERT_EQ(Create(layout, "OfficialMap = TRUE;"), 1);
     struct Case {
         const char* what;
         int x;
@@ -127,7 +129,8 @@ TEST_F(LevelCreationTest, TheStrongestLayerOfACellGivesItsGroundType) {
         {"128 of rock over 127 of grass", 4, CLevelResource::kGroundRock},
     };
     for (const Case& c : cases) {
-        const vec3 p(mini_level::CellCentreX(spec, c.x), 10.0f, mini_level::CellCentreZ(spec, 0));
+        const vec3 p(mini_level::CellCentreX(layout, c.x), 10.0f,
+                     mini_level::CellCentreZ(layout, 0));
         EXPECT_EQ(Playable()->GetGroundType(p), c.type) << c.what;
     }
 }
@@ -148,11 +151,11 @@ TEST_F(LevelCreationTest, NamedObjectsAreTakenOverOrReported) {
         return std::string("object \"Data\\Levels\\Mini\\") + model + "\" " + std::to_string(id) +
                " " + std::to_string(x) + " ground 0 0 0 0\n";
     };
-    mini_level::Spec spec;
-    spec.statements = object("Lick.j3d", 1, -100) + object("Bottle.j3d", 2, -80) +
-                      object("Bottle.j3d", 2, -60) + object("OneName.j3d", 3, -40) +
-                      object("Half.j3d", 4, -20) + object("Van.j3d", 5, 0);
-    ASSERT_EQ(Create(spec, "OfficialMap = TRUE;"), 1);
+    mini_level::Layout layout;
+    layout.statements = object("Lick.j3d", 1, -100) + object("Bottle.j3d", 2, -80) +
+                        object("Bottle.j3d", 2, -60) + object("OneName.j3d", 3, -40) +
+                        object("Half.j3d", 4, -20) + object("Van.j3d", 5, 0);
+    ASSERT_EQ(Create(layout, "OfficialMap = TRUE;"), 1);
     const CPlayableLevel& p = *Playable();
 
     ASSERT_EQ(p.GetHotspots().size(), 1u);

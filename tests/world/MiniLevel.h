@@ -29,7 +29,7 @@ inline std::string U32(uint32_t v) {
 
 // What the level holds: w x h cells of `cell` units, corner heights from height(i, j)
 // (kept in 0.25 steps), and further manifest statements (trees, water, objects).
-struct Spec {
+struct Layout {
     int width = 12;
     int height = 8;
     float cell = 20.0f;
@@ -40,16 +40,16 @@ struct Spec {
     std::function<int(int layer, int x, int y)> blend = [](int, int, int) { return 0; };
 };
 
-// Centre of cell (x, y) of a spec, on the ground plane.
-inline float CellCentreX(const Spec& s, int x) {
+// Centre of cell (x, y) of a layout, on the ground plane.
+inline float CellCentreX(const Layout& s, int x) {
     return -float(s.width / 2) * s.cell + (float(x) + 0.5f) * s.cell;
 }
-inline float CellCentreZ(const Spec& s, int y) {
+inline float CellCentreZ(const Layout& s, int y) {
     return -float(s.height / 2) * s.cell + (float(y) + 0.5f) * s.cell;
 }
 
 // A tree statement standing in the middle of cell (x, y).
-inline std::string TreeAt(const Spec& s, int x, int y) {
+inline std::string TreeAt(const Layout& s, int x, int y) {
     return "tree 0 " + std::to_string(CellCentreX(s, x)) + " " + std::to_string(CellCentreZ(s, y)) +
            " 0 1\n";
 }
@@ -59,7 +59,7 @@ public:
     World() : disk("Game"), log(""), world(disk, log) {}
 
     // Writes the level's files (and the tree model) below the base.
-    void Write(const Spec& s) {
+    void Write(const Layout& s) {
         std::string manifest = "ter 1\nname Mini\ngrid " + std::to_string(s.width) + " " +
                                std::to_string(s.height) + " " + std::to_string(s.cell) +
                                "\nheights H.bin 0.25 0\nblend B.bin\n";
@@ -94,7 +94,7 @@ public:
 
     // Loads the level data and creates a level from it; null (with a test failure)
     // when either step fails.
-    CLevel* Create(const Spec& s) {
+    CLevel* Create(const Layout& s) {
         Write(s);
         return CreateWritten();
     }

@@ -18,8 +18,8 @@ using mini_level::CellCentreZ;
 
 // 12 x 8 cells of 20 units: a lone tree, two trees touching at a corner, a pond
 // with a tree in it and a steep bank at the far edge.
-mini_level::Spec Fixture() {
-    mini_level::Spec s;
+mini_level::Layout Fixture() {
+    mini_level::Layout s;
     s.cornerHeight = [](int i, int j) { return (i <= 2 && j == 7) ? 60.0f : 10.0f; };
     s.statements = mini_level::TreeAt(s, 1, 1) + mini_level::TreeAt(s, 5, 1) +
                    mini_level::TreeAt(s, 6, 2) + mini_level::TreeAt(s, 10, 6) +
@@ -60,11 +60,11 @@ std::string ExpectedRows() {
 class TreeDensityTest : public ::testing::Test {
 protected:
     mini_level::World mini;
-    mini_level::Spec spec = Fixture();
+    mini_level::Layout layout = Fixture();
 };
 
 TEST_F(TreeDensityTest, EveryCellKindAndThePackingOfTheMap) {
-    CLevel* level = mini.Create(spec);
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     CTreeDensitySystem d(mini.disk, mini.log);
     ASSERT_EQ(d.Create(level), 1);
@@ -78,17 +78,17 @@ TEST_F(TreeDensityTest, EveryCellKindAndThePackingOfTheMap) {
     EXPECT_EQ(tree_density_file::MapBytes(6), 5);  // not a multiple of 4 cells
     EXPECT_EQ(tree_density_file::MapBytes(96), 28);
 
-    const float x = CellCentreX(spec, 5), z = CellCentreZ(spec, 1);
+    const float x = CellCentreX(layout, 5), z = CellCentreZ(layout, 1);
     EXPECT_EQ(d.GetDensityAt(vec3(x, 0, z)), CTreeDensitySystem::kTrees);
-    EXPECT_EQ(d.GetDensityAt(vec3(CellCentreX(spec, 9), 0, CellCentreZ(spec, 5))), 2);
-    EXPECT_EQ(d.GetDensityAt(vec3(CellCentreX(spec, 0), 0, CellCentreZ(spec, 6))), 3);
+    EXPECT_EQ(d.GetDensityAt(vec3(CellCentreX(layout, 9), 0, CellCentreZ(layout, 5))), 2);
+    EXPECT_EQ(d.GetDensityAt(vec3(CellCentreX(layout, 0), 0, CellCentreZ(layout, 6))), 3);
     EXPECT_EQ(d.GetDensityAt(vec3(0, 0, 0)), 0);
     EXPECT_EQ(d.GetDensityAt(vec3(120, 0, 0)), CTreeDensitySystem::kOutside);  // far edge
     EXPECT_EQ(d.GetDensityAt(vec3(-121, 0, 0)), 4);
 }
 
 TEST_F(TreeDensityTest, CacheIsWrittenWholeAndReusedWhileTheLevelIsUnchanged) {
-    CLevel* level = mini.Create(spec);
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     CTreeDensitySystem first(mini.disk, mini.log);
     ASSERT_EQ(first.Create(level), 1);
@@ -119,13 +119,13 @@ TEST_F(TreeDensityTest, CacheIsWrittenWholeAndReusedWhileTheLevelIsUnchanged) {
 }
 
 TEST_F(TreeDensityTest, ChangedLevelDataRebuildsAndRewritesTheCache) {
-    CLevel* level = mini.Create(spec);
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     CTreeDensitySystem before(mini.disk, mini.log);
     ASSERT_EQ(before.Create(level), 1);
 
-    spec.statements += mini_level::TreeAt(spec, 8, 3);  // one tree more
-    level = mini.Create(spec);
+    layout.statements += mini_level::TreeAt(layout, 8, 3);  // one tree more
+    level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     log_lines::Clear(mini.log);
     CTreeDensitySystem after(mini.disk, mini.log);
@@ -144,7 +144,7 @@ TEST_F(TreeDensityTest, ChangedLevelDataRebuildsAndRewritesTheCache) {
 }
 
 TEST_F(TreeDensityTest, DamagedCacheFilesAreRebuiltNeverTrusted) {
-    CLevel* level = mini.Create(spec);
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     CTreeDensitySystem good(mini.disk, mini.log);
     ASSERT_EQ(good.Create(level), 1);
@@ -197,7 +197,7 @@ TEST_F(TreeDensityTest, DamagedCacheFilesAreRebuiltNeverTrusted) {
 }
 
 TEST_F(TreeDensityTest, AFailedSaveIsLoggedAndTheGridStillServes) {
-    CLevel* level = mini.Create(spec);
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     // A folder where the file should be: the replacing write cannot rename onto it.
     mini.base.WriteFile(std::string("Game\\") + mini_level::kCacheFile + "\\blocker", "x");
@@ -210,12 +210,12 @@ TEST_F(TreeDensityTest, AFailedSaveIsLoggedAndTheGridStillServes) {
 }
 
 TEST_F(TreeDensityTest, SegmentQueries) {
-    CLevel* level = mini.Create(spec);
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     CTreeDensitySystem d(mini.disk, mini.log);
     ASSERT_EQ(d.Create(level), 1);
     const float trees[4] = {0, 1, 0, 0};
-    const vec3 row1(CellCentreX(spec, 0), 5.0f, CellCentreZ(spec, 1));
+    const vec3 row1(CellCentreX(layout, 0), 5.0f, CellCentreZ(layout, 1));
     const vec3 east(1, 0, 0);
     struct Case {
         const char* what;
@@ -227,8 +227,8 @@ TEST_F(TreeDensityTest, SegmentQueries) {
     } cases[] = {
         {"along row 1", row1, east, 220.0f, 0, 4.0f / 12.0f, 12},
         {"along row 1, edge mode", row1, east, 220.0f, 1, 1.0f / 12.0f, 12},
-        {"zero length on the lone tree", vec3(CellCentreX(spec, 1), 0, CellCentreZ(spec, 1)), east,
-         0.0f, 0, 1.0f, 1},
+        {"zero length on the lone tree", vec3(CellCentreX(layout, 1), 0, CellCentreZ(layout, 1)),
+         east, 0.0f, 0, 1.0f, 1},
         {"diagonal corner to corner", vec3(-110, 0, -70), vec3(0.8436f, 0, 0.5369f), 260.8f, 0,
          -99.0f, 12},
         {"from outside to inside", vec3(-200, 0, -50), east, 150.0f, 0, -1.0f, -1},
@@ -260,24 +260,24 @@ TEST_F(TreeDensityTest, SegmentQueries) {
 TEST_F(TreeDensityTest, EdgeModeLooksOnlyAtNeighboursInsideTheRow) {
     // Water over the last three columns: the cells of the last column have no
     // right neighbour, and the first cell of the next row must not stand in.
-    spec.statements = "water Strip 60 -80 120 80 15\n";
-    CLevel* level = mini.Create(spec);
+    layout.statements = "water Strip 60 -80 120 80 15\n";
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     CTreeDensitySystem d(mini.disk, mini.log);
     ASSERT_EQ(d.Create(level), 1);
     const float water[4] = {0, 0, 1, 0};
-    const vec3 start(CellCentreX(spec, 11), 0, CellCentreZ(spec, 0));
+    const vec3 start(CellCentreX(layout, 11), 0, CellCentreZ(layout, 0));
     EXPECT_FLOAT_EQ(d.DensityAlongSegment(start, vec3(0, 0, 1), 140.0f, water, 1), 1.0f);
     EXPECT_EQ(d.GetSampleCount(), 8);
 }
 
 TEST_F(TreeDensityTest, AreaQueries) {
-    CLevel* level = mini.Create(spec);
+    CLevel* level = mini.Create(layout);
     ASSERT_NE(level, nullptr);
     CTreeDensitySystem d(mini.disk, mini.log);
     ASSERT_EQ(d.Create(level), 1);
-    const vec3 lone(CellCentreX(spec, 1), 0, CellCentreZ(spec, 1));
-    const vec3 bank(CellCentreX(spec, 0), 0, CellCentreZ(spec, 6));
+    const vec3 lone(CellCentreX(layout, 1), 0, CellCentreZ(layout, 1));
+    const vec3 bank(CellCentreX(layout, 0), 0, CellCentreZ(layout, 6));
     struct Case {
         const char* what;
         vec3 position;

@@ -30,7 +30,7 @@ float Clearance(const std::vector<CPathPoint>& path, const vec3& centre) {
 class TreeEvasionTest : public ::testing::Test {
 protected:
     CLevel* Create(const std::string& statements) {
-        mini_level::Spec s;
+        mini_level::Layout s;
         s.width = 24;
         s.height = 16;
         s.statements = statements;

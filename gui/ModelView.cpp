@@ -1,0 +1,244 @@
+#include "gui/ModelView.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "engine/core/Util.h"
+#include "gui/UIManagerBase.h"
+#include "gui/UiDrawInterface.h"
+
+namespace {
+constexpr int kFixedEntries = 3;
+}
+
+ModelView::ModelView(UIManagerBase* owner, int id) : BaseControl(owner, id) {
+    m_entries.resize(kFixedEntries);
+    m_properties.RegisterFloat(kPropPitch, &m_pitch);
+    m_properties.RegisterFloat(kPropYaw, &m_yaw);
+    m_properties.RegisterFloat(kPropRoll, &m_roll);
+    m_properties.RegisterFloat(kPropFOV, &m_fov);
+    m_properties.RegisterFloat(kPropDistance, &m_distance);
+    m_properties.RegisterBool(kPropLockPitch, &m_lockPitch);
+    m_properties.RegisterBool(kPropLockYaw, &m_lockYaw);
+    m_properties.RegisterBool(kPropLockZoom, &m_lockZoom);
+    if (UiDrawInterface* draw = Draw())
+        m_scene = draw->CreateScene();
+}
+
+ModelView::~ModelView() {
+    Release();
+}
+
+void ModelView::ReleaseEntry(ModelViewEntry& e) {
+    UiDrawInterface* draw = Draw();
+    if (draw && e.object >= 0)
+        draw->RemoveSceneObject(m_scene, e.object);
+    if (draw && e.resource >= 0)
+        draw->ReleaseResource(e.resource);
+    e.object = e.resource = -1;
+}
+
+int ModelView::LoadObject(const char* file, int index, const char* pointName, float scale) {
+    if (index >= static_cast<int>(m_entries.size()) || index < -1)
+        return 0;
+    if (index >= 0)
+        ReleaseEntry(m_entries[static_cast<size_t>(index)]);
+    UiDrawInterface* draw = Draw();
+    if (!file || !*file || !draw)
+        return 0;
+    ModelViewEntry entry;
+    entry.resource = draw->GetTextureHandle(file);
+    if (entry.resource < 0)
+        return 0;
+    entry.object = draw->AddSceneObject(m_scene, entry.resource, m_modelOffset, entry.orientation);
+    if (entry.object < 0) {
+        draw->ReleaseResource(entry.resource);
+        return 0;
+    }
+    entry.scale = scale;
+    draw->SetObjectScale(m_scene, entry.object, scale);
+    if (pointName && *pointName)
+        draw->GetObjectPoint(m_scene, entry.object, pointName, &entry.offset, &entry.orientation);
+    entry.file = file;
+    if (index >= 0)
+        m_entries[static_cast<size_t>(index)] = entry;
+    else
+        m_entries.push_back(entry);
+    m_reportedEmpty = false;
+    return 1;
+}
+
+int ModelView::AddAnimation(const char* animationFile, const char* modelFile) {
+    UiDrawInterface* draw = Draw();
+    if (!draw || !modelFile || !animationFile)
+        return -1;
+    for (const ModelViewEntry& e : m_entries) {
+        if (strcasecmp(e.file.c_str(), modelFile) != 0)
+            continue;
+        const int handle = draw->CreateAnimation(animationFile, m_scene, e.object);
+        if (handle >= 0)
+            m_animations.push_back({handle, animationFile});
+        return handle;
+    }
+    return -1;
+}
+
+int ModelView::FindEntryByName(const char* text) const {
+    for (const ModelViewEntry& e : m_entries) {
+        if (text && stristr(e.file.c_str(), text))
+            return e.object;
+    }
+    return -1;
+}
+
+int ModelView::SetEntryTexture(int object, const char* namePart, int texture) {
+    UiDrawInterface* draw = Draw();
+    return draw ? draw->ReplaceObjectTexture(m_scene, object, namePart, texture) : 0;
+}
+
+void ModelView::SetEntryOrientation(int object, const mat3& orientation) {
+    if (UiDrawInterface* draw = Draw())
+        draw->SetObjectOrientation(m_scene, object, orientation);
+}
+
+void ModelView::SetCameraPosition(const vec3& position) {
+    if (UiDrawInterface* draw = Draw())
+        draw->SetCameraPosition(m_scene, position);
+}
+
+void ModelView::SetCameraOrientation(const mat3& orientation) {
+    if (UiDrawInterface* draw = Draw())
+        draw->SetCameraOrientation(m_scene, orientation);
+}
+
+void ModelView::SetEntryColor(int object, const CUiColor& colour) {
+    if (UiDrawInterface* draw = Draw())
+        draw->SetObjectColor(m_scene, object, colour);
+}
+
+void ModelView::SetModelOffset(const vec3* offset) {
+    m_modelOffset = offset ? *offset : vec3();
+}
+
+void ModelView::SetAnimationsTime(float seconds) {
+    UiDrawInterface* draw = Draw();
+    for (const Animation& a : m_animations) {
+        if (!draw)
+            break;
+        draw->SetAnimationTime(a.handle, seconds);
+        draw->AdvanceAnimation(a.handle, 0.0f);
+    }
+}
+
+void ModelView::ClearEntries() {
+    for (ModelViewEntry& e : m_entries) ReleaseEntry(e);
+    m_entries.assign(kFixedEntries, ModelViewEntry());
+}
+
+void ModelView::ClearAnimations() {
+    UiDrawInterface* draw = Draw();
+    for (const Animation& a : m_animations) {
+        if (draw && a.handle >= 0)
+            draw->ReleaseAnimation(a.handle);
+    }
+    m_animations.clear();
+}
+
+void ModelView::Release() {
+    ClearAnimations();
+    for (ModelViewEntry& e : m_entries) ReleaseEntry(e);
+    m_entries.clear();
+    UiDrawInterface* draw = Draw();
+    if (m_scene >= 0 && draw)
+        draw->ReleaseScene(m_scene);
+    m_scene = -1;
+}
+
+bool ModelView::HasModel() const {
+    for (size_t i = kFixedEntries; i < m_entries.size(); ++i) {
+        if (m_entries[i].object >= 0)
+            return true;
+    }
+    return false;
+}
+
+void ModelView::Pose() {
+    UiDrawInterface* draw = Draw();
+    mat3 r;
+    AnglesDegToUVN(m_pitch, m_yaw, m_roll, &r);
+    for (const ModelViewEntry& e : m_entries) {
+        if (e.object < 0)
+            continue;
+        const mat3 m = MatrixMul(r, Mat3Transpose(e.orientation));
+        draw->SetObjectOrientation(m_scene, e.object, m);
+        draw->SetObjectScale(m_scene, e.object, e.scale);
+        draw->SetObjectPosition(m_scene, e.object, m_modelOffset - Mat3Apply(m, e.offset));
+    }
+    m_cameraPosition.z = -m_distance;
+    draw->SetCameraPosition(m_scene, m_cameraPosition);
+}
+
+void ModelView::Render(float alpha, int drawChildren, int explicitPass) {
+    if (!IsShown()) {
+        BaseControl::Render(alpha, drawChildren, explicitPass);
+        return;
+    }
+    UiDrawInterface* draw = Draw();
+    if (explicitPass != m_explicitRender || !draw)
+        return;
+    // A view with nothing to show draws nothing, and says so once.
+    if (!HasModel() || m_scene < 0) {
+        if (!m_reportedEmpty) {
+            if (CLog* log = GetGameLog())
+                log->Warning("Model view %d has no model to show.", m_id);
+            m_reportedEmpty = true;
+        }
+        BaseControl::Render(alpha, drawChildren, explicitPass);
+        return;
+    }
+    const float opacity = m_alpha * alpha;
+    if (!IsInactive() && m_owner) {
+        for (const Animation& a : m_animations)
+            draw->AdvanceAnimation(a.handle, m_owner->GetFrameTime());
+    }
+    if (!m_manualPose)
+        Pose();
+    for (const ModelViewEntry& e : m_entries) {
+        if (e.object >= 0)
+            draw->SetObjectAlpha(m_scene, e.object, opacity);
+    }
+    draw->RenderScene(m_scene, m_left, m_top, m_right, m_bottom, m_fov);
+    BaseControl::Render(opacity, drawChildren, explicitPass);
+}
+
+void ModelView::OnMouseMove(int x, int y) {
+    BaseControl::OnMouseMove(x, y);
+    if (IsInactive() || !IsEnabledAndOpen() || !m_cursorOver || !m_owner)
+        return;
+    const int px = m_owner->GetPrevCursorX(), py = m_owner->GetPrevCursorY();
+    if (px < 0)
+        return;
+    const float dx = static_cast<float>(x - px), dy = static_cast<float>(y - py);
+    if (m_owner->IsLeftButtonDown()) {
+        if (!m_lockYaw)
+            m_yaw = std::fmod(m_yaw - dx / 1.0f, 360.0f);
+        if (!m_lockPitch)
+            m_pitch = std::fmod(m_pitch - dy / 1.0f, 360.0f);
+    }
+    if (m_owner->IsRightButtonDown()) {
+        m_cameraPosition.z = -m_distance;
+        m_modelOffset.y -= dy / 20.0f;
+        m_modelOffset.x += dx / 20.0f;
+    }
+}
+
+void ModelView::OnChildMouseWheel(BaseControl* control, int forward) {
+    BaseControl::OnChildMouseWheel(control, forward);
+    if (m_lockZoom)
+        return;
+    m_distance = std::clamp(m_distance + (forward ? -1.0f : 1.0f), 15.0f, 100.0f);
+}

@@ -1,0 +1,169 @@
+#include "gui/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/Rounding.h"
+#include "gui/Image.h"
+#include "gui/UIManagerBase.h"
+#include "gui/UiDrawInterface.h"
+
+namespace {
+constexpr int kSlideSound = 3;
+constexpr int kKeyLeft = 37, kKeyRight = 39;
+}  // namespace
+
+int SetPartImageOf(BaseControl& owner, int childId, const char* file, std::string* store) {
+    const std::string name = file ? file : "";
+    *store = name;
+    BaseControl* child = owner.FindControl(childId, 0);
+    if (!child || (child->GetType() != kControlImage && child->GetType() != kControlImageButton))
+        return 0;
+    return static_cast<Image*>(child)->SetImage(name.c_str(), kPropImageFile);
+}
+
+Slider::Slider(UIManagerBase* owner, int id) : BaseControl(owner, id) {
+    m_canFocus = 1;
+    SetRange(0, 100);
+    SetValue(0);
+    m_properties.RegisterInt(kPropSliderMin, &m_min);
+    m_properties.RegisterInt(kPropSliderMax, &m_max);
+    m_properties.RegisterInt(kPropSliderValue, &m_value);
+    m_properties.RegisterString(kPropImageA, &m_imageA);
+    m_properties.RegisterString(kPropImageB, &m_imageB);
+    m_properties.RegisterColor(kPropColor, &m_color);
+    m_properties.RegisterColor(kPropColorInactive, &m_colorInactive);
+    m_properties.RegisterColor(kPropColorDisabled, &m_colorDisabled);
+    m_properties.RegisterColor(kPropColorPressed, &m_colorPressed);
+    m_properties.SetAllPassToChildren(true);
+}
+
+int Slider::Init() {
+    BaseControl::Init();
+    for (int part : {kTrackId, kThumbId}) {
+        auto image = std::make_unique<Image>(m_owner, part);
+        image->Properties().SetBool(kPropShineOnCursorOver, m_shineOnCursorOver);
+        image->Init();
+        AddChild(std::move(image), 1);
+    }
+    SetRect(m_left, m_top, m_right, m_bottom);
+    return 1;
+}
+
+void Slider::SetRange(int min, int max) {
+    m_min = min;
+    m_max = max < min ? (min < INT32_MAX ? min + 1 : min) : max;
+    SetValue(m_value);
+}
+
+void Slider::SetValue(int value) {
+    m_value = std::clamp(value, m_min, std::max(m_min, m_max));
+}
+
+float Slider::GetRatio() const {
+    // A range of one value has nowhere to go: its ratio is 0.
+    if (m_max == m_min)
+        return 0.0f;
+    return static_cast<float>(static_cast<double>(m_value) - m_min) /
+           static_cast<float>(static_cast<double>(m_max) - m_min);
+}
+
+void Slider::SetRatio(float ratio) {
+    const double r = std::isnan(ratio) ? 0.0 : std::clamp(static_cast<double>(ratio), 0.0, 1.0);
+    SetValue(FloatToInt((static_cast<double>(m_max) - m_min) * r + m_min));
+}
+
+int Slider::SetPartImage(int childId, const char* file) {
+    return SetPartImageOf(*this, childId, file, childId == kTrackId ? &m_imageA : &m_imageB);
+}
+
+void Slider::OnPropertyChanged(int propertyId) {
+    BaseControl::OnPropertyChanged(propertyId);
+    switch (propertyId) {
+        case kPropImageA:
+            SetPartImage(kTrackId, std::string(m_imageA).c_str());
+            break;
+        case kPropImageB:
+            SetPartImage(kThumbId, std::string(m_imageB).c_str());
+            break;
+        case kPropSliderMin:
+        case kPropSliderMax:
+        case kPropSliderValue:
+            SetRange(m_min, m_max);
+            break;
+        case kPropLeft:
+        case kPropTop:
+        case kPropRight:
+        case kPropBottom:
+            SetRect(m_left, m_top, m_right, m_bottom);
+            break;
+        default:
+            break;
+    }
+}
+
+void Slider::SetRect(float left, float top, float right, float bottom) {
+    BaseControl::SetRect(left, top, right, bottom);
+    for (int part : {kTrackId, kThumbId}) {
+        if (BaseControl* child = FindControl(part, 0))
+            child->SetRect(left, top, right, bottom);
+    }
+}
+
+void Slider::Render(float alpha, int drawChildren, int explicitPass) {
+    BaseControl* track = FindControl(kTrackId, 0);
+    BaseControl* thumb = FindControl(kThumbId, 0);
+    UiDrawInterface* draw = Draw();
+    if (IsShown() && explicitPass == m_explicitRender) {
+        if (track)
+            track->Properties().SetColor(kPropColor,
+                                         IsEnabledAndOpen() ? m_colorInactive : m_colorDisabled);
+        if (thumb && draw) {
+            thumb->Properties().SetBool(kPropShineOnCursorOver, 0);
+            const CUiColor& c = !m_enabled                    ? m_colorDisabled
+                                : (m_pressed && m_cursorOver) ? m_colorPressed
+                                : m_focused                   ? m_color
+                                                              : m_colorInactive;
+            thumb->Properties().SetColor(kPropColor, c);
+            const float w = draw->PixelToRelX(GetPixelHeight());
+            const float x = GetRatio() * (m_right - w - m_left) + m_left;
+            thumb->SetRect(x, m_top, x + w, m_bottom);
+        }
+    }
+    BaseControl::Render(alpha, drawChildren, explicitPass);
+}
+
+void Slider::Update(float seconds) {
+    BaseControl* track = FindControl(kTrackId, 0);
+    UiDrawInterface* draw = Draw();
+    if (!IsInactive() && m_enabled && track && track->IsPressed() && track->IsCursorOver() &&
+        draw) {
+        const int half = draw->RelToPixelY((m_bottom - m_top) * 0.5f);
+        const int64_t lo = static_cast<int64_t>(m_pixel.left) + half;
+        const int64_t hi = static_cast<int64_t>(m_pixel.right) - half;
+        const int64_t cx = m_owner->GetCursorX();
+        const float r = cx <= lo  ? 0.0f
+                        : cx < hi ? static_cast<float>(cx - lo) / static_cast<float>(hi - lo)
+                                  : 1.0f;
+        const int before = m_value;
+        SetRatio(r);
+        if (m_value != before) {
+            OnChildTextChanged(this);
+            const float now = m_owner->GetClock();
+            if (now - m_lastSoundTime > 0.1f) {
+                m_lastSoundTime = now;
+                PlayUISound(kSlideSound);
+            }
+        }
+    }
+    BaseControl::Update(seconds);
+}
+
+void Slider::OnKeyDown(int key) {
+    if (m_focused && key == kKeyLeft && m_value > m_min)
+        SetValue(m_value - 1);
+    else if (m_focused && key == kKeyRight && m_value < m_max)
+        SetValue(m_value + 1);
+    BaseControl::OnKeyDown(key);
+}

@@ -1,0 +1,242 @@
+#include "gui/Text.h"
+
+#include <algorithm>
+
+#include "gui/Rect.h"
+#include "gui/UIManagerBase.h"
+#include "gui/UiDrawInterface.h"
+#include "gui/UiMath.h"
+
+Text::Text(UIManagerBase* owner, int id) : TextControl(owner, id) {
+    m_properties.RegisterBool(kPropTextClip, &m_textClip);
+    m_properties.RegisterColor(kPropColorBackground, &m_colorBackground);
+    m_properties.RegisterBool(kPropDrawBackground, &m_drawBackground);
+    m_properties.RegisterBool(kPropMultiline, &m_multiline);
+    m_properties.RegisterColor(kPropColor, &m_color);
+    m_properties.RegisterColor(kPropColorDisabled, &m_colorDisabled);
+    for (int id2 :
+         {kPropDrawBorder, kPropBorderWidth, kPropColorBorder, kPropMultiline, kPropExplicitRender})
+        m_properties.SetPassToChildren(id2, true);
+}
+
+int Text::Init() {
+    BaseControl::Init();
+    auto background = std::make_unique<Rect>(m_owner, kBackgroundId);
+    background->Init();
+    AddChild(std::move(background), 1);
+    return 1;
+}
+
+void Text::OnPropertyChanged(int propertyId) {
+    BaseControl::OnPropertyChanged(propertyId);
+    switch (propertyId) {
+        case kPropText:
+            m_firstLine = 0;
+            break;
+        case kPropMultiline:
+        case kPropLeft:
+        case kPropTop:
+        case kPropRight:
+        case kPropBottom:
+            break;
+        default:
+            return;
+    }
+    Reflow();
+    if (m_linkedControl)
+        m_linkedControl->SetScrollFraction(0.0f);
+}
+
+CUiColor Text::GetTextColor() const {
+    return IsEnabledAndOpen() ? m_color : m_colorDisabled;
+}
+
+int Text::ScrollToFraction(float fraction) {
+    if (!m_multiline || m_visibleLines >= m_totalLines)
+        return 0;
+    // The last scroll position shows the last lines: fraction 1 reaches it.
+    const int last = std::max(0, m_totalLines - m_visibleLines);
+    m_firstLine = std::clamp(CutToInt(static_cast<double>(last) * fraction), 0, last);
+    return 1;
+}
+
+// ---- measuring
+
+int Text::TextWidth(const std::string& text) const {
+    UiDrawInterface* draw = Draw();
+    int w = 0, h = 0;
+    if (draw)
+        draw->GetTextSize(text.c_str(), GetFontSize(), &w, &h, m_fixedSize);
+    return w;
+}
+
+int Text::LineHeight() const {
+    UiDrawInterface* draw = Draw();
+    int w = 0, h = 0;
+    if (draw)
+        draw->GetTextSize("@GCXQ", GetFontSize(), &w, &h, m_fixedSize);
+    return h;
+}
+
+int Text::OutlinePixels() const {
+    UiDrawInterface* draw = Draw();
+    if (!m_drawTextBorder || !draw)
+        return 0;
+    return std::max(1, draw->RelToPixelX(static_cast<float>(m_textBorderWidth) / 1000.0f));
+}
+
+std::string Text::ClipToWidth(const std::string& text) const {
+    const int limit = GetPixelWidth();
+    if (text.empty() || TextWidth(text) + m_borderWidth <= limit)
+        return text;
+    // Widths grow with every character, so the longest fitting start is found by
+    // halving.
+    size_t fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const size_t mid = fits + (tooLong - fits) / 2;
+        if (TextWidth(text.substr(0, mid)) + m_borderWidth <= limit)
+            fits = mid;
+        else
+            tooLong = mid;
+    }
+    return text.substr(0, fits);
+}
+
+void Text::Reflow() {
+    m_words.clear();
+    if (m_multiline) {
+        std::string word;
+        for (char c : m_text) {
+            if (c == '\n' || c == '\r') {
+                if (!word.empty())
+                    m_words.push_back(word);
+                word.clear();
+                m_words.emplace_back(1, c);
+                continue;
+            }
+            word += c;
+            if (c == ' ') {
+                m_words.push_back(word);
+                word.clear();
+            }
+        }
+        m_words.push_back(word);
+    }
+    const int b = m_borderWidth, lh = LineHeight();
+    int64_t x = m_pixel.left + b, y = m_pixel.top + b;
+    m_totalLines = m_visibleLines = 1;
+    bool counting = true;
+    for (const std::string& token : m_words) {
+        if (token == "\n") {
+            y += lh + b;
+            ++m_totalLines;
+            m_visibleLines += counting ? 1 : 0;
+        } else if (token == "\r") {
+            x = m_pixel.left + b;
+        } else {
+            const int w = TextWidth(token);
+            if (x + w > m_pixel.right) {
+                x = m_pixel.left + b;
+                y += lh + b;
+                ++m_totalLines;
+                m_visibleLines += counting ? 1 : 0;
+            }
+            x += w;
+        }
+        if (m_textClip && counting && y + lh > m_pixel.bottom) {
+            counting = false;
+            --m_visibleLines;
+        }
+    }
+}
+
+// ---- drawing
+
+void Text::UpdateBackground() {
+    BaseControl* bg = FindControl(kBackgroundId, 0);
+    UiDrawInterface* draw = Draw();
+    if (!bg || !draw)
+        return;
+    bg->Properties().SetBool(kPropVisible, m_visible && m_drawBackground);
+    bg->SetRect(draw->PixelToRelX(m_pixel.left), draw->PixelToRelY(m_pixel.top),
+                draw->PixelToRelX(m_pixel.right), draw->PixelToRelY(m_pixel.bottom));
+    if (m_drawBackground)
+        bg->Properties().SetColor(kPropColor, m_colorBackground);
+}
+
+void Text::Render(float alpha, int drawChildren, int explicitPass) {
+    UpdateBackground();
+    BaseControl::Render(alpha, drawChildren, explicitPass);
+    if (!IsShown() || m_explicitRender != explicitPass || !Draw())
+        return;
+    alpha *= m_alpha;
+    if (alpha == 0.0f)
+        return;
+    CUiColor colour = GetTextColor();
+    if (IsEnabledAndOpen() && m_shineOnCursorOver && m_cursorOver)
+        AddToColorRGB(colour, 64);
+    colour = WithOpacity(colour, alpha);
+    const CUiColor outline = WithOpacity(m_textColorBorder, alpha);
+    const int bp = OutlinePixels();
+    if (m_multiline)
+        RenderMultiLine(colour, outline, bp);
+    else
+        RenderSingleLine(colour, outline, bp);
+}
+
+void Text::DrawOutlined(const std::string& text, const UiRect& box, int hAlign, int vAlign,
+                        const CUiColor& colour, const CUiColor& outline, int bp) {
+    UiDrawInterface* draw = Draw();
+    for (int dy = -bp; dy <= bp; ++dy) {
+        for (int dx = -bp; dx <= bp; ++dx) {
+            if (dx == 0 && dy == 0)
+                continue;
+            draw->DrawText(text.c_str(), box.left + dx, box.top + dy, box.right + dx,
+                           box.bottom + dy, hAlign, vAlign, GetFontSize(), outline, m_fixedSize);
+        }
+    }
+    draw->DrawText(text.c_str(), box.left, box.top, box.right, box.bottom, hAlign, vAlign,
+                   GetFontSize(), colour, m_fixedSize);
+}
+
+void Text::RenderSingleLine(const CUiColor& colour, const CUiColor& outline, int bp) {
+    const int length = static_cast<int>(m_text.size());
+    m_firstChar = std::clamp(m_firstChar, 0, length);
+    std::string shown = m_text.substr(static_cast<size_t>(m_firstChar));
+    if (m_textClip)
+        shown = ClipToWidth(shown);
+    const int b = m_borderWidth;
+    const UiRect box{m_pixel.left + b, m_pixel.top + b, m_pixel.right - b, m_pixel.bottom - b};
+    DrawOutlined(shown, box, m_hAlign, m_vAlign, colour, outline, bp);
+}
+
+void Text::RenderMultiLine(const CUiColor& colour, const CUiColor& outline, int bp) {
+    const int b = m_borderWidth, lh = LineHeight();
+    int line = 0;
+    int64_t x = m_pixel.left + b;
+    for (const std::string& token : m_words) {
+        if (token == "\n") {
+            ++line;
+            continue;
+        }
+        if (token == "\r") {
+            x = m_pixel.left + b;
+            continue;
+        }
+        const int w = TextWidth(token);
+        if (x + w > m_pixel.right) {
+            x = m_pixel.left + b;
+            ++line;
+        }
+        if (line >= m_firstLine) {
+            // The first shown line sits at the top.
+            const int64_t y = m_pixel.top + b + static_cast<int64_t>(line - m_firstLine) * (lh + b);
+            if (m_textClip && y + lh > m_pixel.bottom)
+                return;
+            const UiRect box{static_cast<int32_t>(x), static_cast<int32_t>(y), m_pixel.right - b,
+                             m_pixel.bottom - b};
+            DrawOutlined(token, box, 0, 0, colour, outline, bp);
+        }
+        x += w;
+    }
+}

@@ -1,0 +1,166 @@
+// The text input: typing, editing with the keys, the length limit, the caret
+// that stays in the box, and texts that look like formats.
+#include <gtest/gtest.h>
+
+#include "engine/gfx/Grfx.h"
+#include "gui/TextInput.h"
+#include "tests/gui/ControlsFixture.h"
+
+using gui_test::ControlsTest;
+
+class TextInputTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        input = Get<TextInput>("IDC_TEXTINPUT_QR_C_NAME");
+        Click(20, 150);
+        Frame();
+        ASSERT_TRUE(input->IsFocused());
+        screen->Take();
+        sounds->played.clear();
+    }
+    void Type(const std::string& s) {
+        for (char c : s) Char(static_cast<uint8_t>(c));
+        Frame();
+    }
+    TextInput* input = nullptr;
+};
+
+TEST_F(TextInputTest, TakesTypedTextAndEditsWithTheKeys) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string text;
+        int caret;
+    };
+    const std::vector<Step> steps = {
+        {"typed", [&] { Type("Buck"); }, "Buck", 4},
+        {"left twice",
+         [&] {
+             Key(gui_test::kVkLeft);
+             Key(gui_test::kVkLeft);
+             Frame();
+         },
+         "Buck", 2},
+        {"typed in the middle", [&] { Type("!"); }, "Bu!ck", 3},
+        {"backspace",
+         [&] {
+             Key(gui_test::kVkBack);
+             Frame();
+         },
+         "Buck", 2},
+        {"delete",
+         [&] {
+             Key(gui_test::kVkDelete);
+             Frame();
+         },
+         "Buk", 2},
+        {"home",
+         [&] {
+             Key(gui_test::kVkHome);
+             Frame();
+         },
+         "Buk", 0},
+        {"backspace at the start",
+         [&] {
+             Key(gui_test::kVkBack);
+             Frame();
+         },
+         "Buk", 0},
+        {"end",
+         [&] {
+             Key(gui_test::kVkEnd);
+             Frame();
+         },
+         "Buk", 3},
+        {"delete at the end",
+         [&] {
+             Key(gui_test::kVkDelete);
+             Frame();
+         },
+         "Buk", 3},
+        {"right at the end",
+         [&] {
+             Key(gui_test::kVkRight);
+             Frame();
+         },
+         "Buk", 3},
+        {"refused characters",
+         [&] {
+             Char(233);
+             Char(9);
+             Char(13);
+             Char(127);
+             Frame();
+         },
+         "Buk", 3},
+        {"a space", [&] { Type(" "); }, "Buk ", 4},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(input->GetText(), s.text) << s.what;
+        EXPECT_EQ(input->GetCaret(), s.caret) << s.what;
+    }
+    // Every change told the screen and sounded; keys went on to the screen too.
+    int changes = 0;
+    for (const std::string& e : screen->Take()) changes += e == "text IDC_TEXTINPUT_QR_C_NAME";
+    EXPECT_EQ(changes, 4 + 1 + 1 + 1 + 1);
+    EXPECT_EQ(sounds->played, std::vector<int>(8, 2));
+}
+
+TEST_F(TextInputTest, RefusesPastItsLimitSilently) {
+    input->SetMaxLength(8);
+    Type("abcdefghij");
+    EXPECT_STREQ(input->GetText(), "abcdefgh");
+    EXPECT_EQ(sounds->played.size(), 8u);
+    input->SetText("ab");
+    EXPECT_EQ(input->GetCaret(), 2);  // pulled back to the new length
+}
+
+TEST_F(TextInputTest, APastedFormatIsTakenLiterally) {
+    Type("%s%n%x%%");
+    EXPECT_STREQ(input->GetText(), "%s%n%x%%");
+    grfx->SetRecording(true);
+    input->Properties().SetBool(kPropDrawTextBorder, 0);
+    input->Render(1.0f, 1, 0);
+    bool drawn = false;
+    for (const tagDrawCall& c : grfx->GetDrawCalls())
+        drawn |= c.kind == tagDrawCall::kText && c.text == "%s%n%x%%";
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(TextInputTest, TheCaretStaysInTheBoxAndBlinks) {
+    Type("The quick brown fox jumps over the lazy dog");
+    input->Render(1.0f, 1, 0);
+    EXPECT_GT(input->GetFirstChar(), 0);  // scrolled so that the end shows
+    Key(gui_test::kVkHome);
+    Frame();
+    EXPECT_EQ(input->GetFirstChar(), 0);
+    Key(gui_test::kVkEnd);
+    Frame();
+    EXPECT_EQ(input->GetFirstChar(), 0);  // the next draw brings the caret in
+    input->Render(1.0f, 1, 0);
+    EXPECT_GT(input->GetFirstChar(), 0);
+    // On for 0.5 s, off for 0.5 s.
+    EXPECT_TRUE(input->IsCaretShown());
+    Frame(0.0625);
+    for (int i = 0; i < 8; ++i) Frame(0.0625);
+    EXPECT_FALSE(input->IsCaretShown());
+}
+
+TEST_F(TextInputTest, ABoxOfNoWidthNeverLoops) {
+    for (const float right : {0.03125f, 0.0f, -0.5f}) {
+        input->SetRect(0.03125f, 0.58333333f, right, 0.66666667f);
+        Type("more text than fits");
+        Key(gui_test::kVkLeft);
+        Frame();
+        input->Render(1.0f, 1, 0);
+        EXPECT_LE(input->GetFirstChar(), input->GetCaret());
+    }
+    EXPECT_EQ(std::string(input->GetText()).size(), 3 * 19u);
+}
+
+TEST_F(TextInputTest, TheTypedScreenDraws) {
+    Type("Hunter 1");
+    ExpectFrame("text input", 0xf0769aa222368486ull);
+}
