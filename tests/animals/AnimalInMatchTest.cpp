@@ -57,7 +57,8 @@ protected:
         return out;
     }
     CGlobalsResource& Globals() {
-        return *static_cast<CGlobalsResource*>(m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
+        return *static_cast<CGlobalsResource*>(
+            m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
     }
 };
 

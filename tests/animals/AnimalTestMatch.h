@@ -63,8 +63,8 @@ public:
                                        CLog::kOutDebug);
         SetEngineServices(m_services);
         m_loader = std::make_unique<CEngineResourceLoader>(*m_services->engine);
-        m_database = std::make_unique<CDatabase>(
-            ProfileContext::FromServices(*m_services, m_loader.get()));
+        m_database =
+            std::make_unique<CDatabase>(ProfileContext::FromServices(*m_services, m_loader.get()));
         if (m_database->LoadAll("QRWONE", nullptr) != 1)
             return Fail(error, "profiles did not load");
         m_globals = static_cast<CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals));
@@ -156,9 +156,10 @@ public:
         int made = 0;
         for (int group = 0; made < count; ++group) {
             const int kind = group % 10;
-            const char* profile = kind < 7 ? "Whitetail" : kind == 7 ? "Osprey"
-                                                       : kind == 8 ? "Mallard"
-                                                                   : "Trout";
+            const char* profile = kind < 7    ? "Whitetail"
+                                  : kind == 7 ? "Osprey"
+                                  : kind == 8 ? "Mallard"
+                                              : "Trout";
             const bool wet = kind >= 8;
             if (wet && water.empty())
                 continue;
@@ -169,10 +170,11 @@ public:
             for (int i = 0; i < 5 && made < count; ++i) {
                 const float x = centre.x + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
                 const float z = centre.z + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
-                const int gender = kind < 7 ? (i == 0 ? 0 : 1 + random.NextMod(2)) : random.NextMod(2);
-                CAnimalAgent* a = AddAnimal(profile, gender, x, z,
-                                            random.NextFloat() * 360.0f, random.NextFloat(),
-                                            uint32_t(random.Next31()), leader, i == 0);
+                const int gender =
+                    kind < 7 ? (i == 0 ? 0 : 1 + random.NextMod(2)) : random.NextMod(2);
+                CAnimalAgent* a =
+                    AddAnimal(profile, gender, x, z, random.NextFloat() * 360.0f,
+                              random.NextFloat(), uint32_t(random.Next31()), leader, i == 0);
                 if (!a)
                     return made;
                 leader = leader ? leader : a;
