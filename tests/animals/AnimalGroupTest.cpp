@@ -1,6 +1,6 @@
 // A group of the sample deer on Kansas with a fixed seed: it stands and walks,
-// is alarmed by a hunter, flees away from him and comes together again; the same
-// seed gives the same paths twice.
+// is alarmed by a hunter's shot, flees away from him and comes together again;
+// the same seed gives the same paths twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Random.h"
+#include "data/GlobalsResource.h"
 #include "support/TempBase.h"
 #include "tests/animals/AnimalTestMatch.h"
 
@@ -41,6 +42,9 @@ GroupRun RunGroup(uint32_t seed) {
     std::string error;
     EXPECT_TRUE(match.Start(&error)) << error;
     GetGlobalRandom().SetSeed(int32_t(seed));
+    // The level's trains and cars would frighten the group again wherever they
+    // pass it: this is the group's own life.
+    match.traffic = false;
     match.daySeconds = 0.5f * 3600.0f;  // dawn: walking and standing
     const float x = -500.0f, z = -100.0f;
     CAnimalAgent* leader = match.AddAnimal("Whitetail", 0, x, z, 10.0f, 0.6f, seed, nullptr, true);
@@ -69,6 +73,9 @@ GroupRun RunGroup(uint32_t seed) {
     const vec3 at = hunter->GetBody()->GetPosition();
     std::vector<float> before;
     for (CAnimalAgent* a : group) before.push_back(Vec3Distance(a->GetBody()->GetPosition(), at));
+    // 50 m away across the wind he is neither seen nor smelled: he fires.
+    hunter->PlaySoundAt(CAnimalAgent::kSoundWeaponFire, at,
+                        match.Globals().GetSoundRadius(CAnimalAgent::kSoundWeaponFire));
     match.Run(2.0f, kStep);
     run.alarmed = true;
     for (CAnimalAgent* a : group) run.alarmed &= a->GetAiState() != CAnimalAgent::kUnaware;
