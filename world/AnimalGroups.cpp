@@ -207,6 +207,17 @@ bool CAnimalGroups::CreateGroup(CAnimalResource& animal) {
     return true;
 }
 
+vec3 CAnimalGroups::PlaceAround(const vec3& centre, float spread, bool water) {
+    for (int t = 0; t < kMemberTries; ++t) {
+        const float a = m_random.NextFloat() * 6.2831853f;
+        const float d = m_random.NextFloat() * spread;
+        const vec3 p = Ground(centre.x + std::sin(a) * d, centre.z + std::cos(a) * d);
+        if (Suits(p, water))
+            return p;
+    }
+    return centre;
+}
+
 bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3& centre,
                                  float spread, bool water, CObjectRef* group) {
     const int kind = animal.GetAnimalType();
@@ -225,16 +236,7 @@ bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3
                 animal.GetName(), KindName(kind));
         return false;
     }
-    vec3 place = centre;
-    for (int t = 0; t < kMemberTries; ++t) {
-        const float a = m_random.NextFloat() * 6.2831853f;
-        const float d = m_random.NextFloat() * spread;
-        const vec3 p = Ground(centre.x + std::sin(a) * d, centre.z + std::cos(a) * d);
-        if (Suits(p, water)) {
-            place = p;
-            break;
-        }
-    }
+    const vec3 place = PlaceAround(centre, spread, water);
     CAnimalInitData data;
     data.X = place.x;
     data.Z = place.z;

@@ -50,6 +50,9 @@ private:
     // A place on water (water animals) or on dry ground that is not steep.
     bool Suits(const vec3& place, bool water) const;
     bool FindCentre(const CAnimalResource& animal, bool water, vec3* centre);
+    // A member's place: a suitable one at random within `spread` of the centre, or
+    // the centre when no try found one.
+    vec3 PlaceAround(const vec3& centre, float spread, bool water);
     // Makes one member, places it and hands it to the match: the first of a group
     // (an invalid *group) leads it and *group becomes its reference, the others
     // follow that reference.
