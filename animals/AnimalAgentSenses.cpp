@@ -140,7 +140,11 @@ void CAnimalAgent::ComputeSenseFactors() {
     const float attention[2] = {g->GetSensesFactorMinAttention(), g->GetSensesFactorMaxAttention()};
     const float frustumMul = m_frame.level ? m_frame.level->GetResource().GetFrustumMul() : 1.0f;
     const AnimalSenses& senses = m_resource->Senses();
-    const float scent = g->GetScentDistance() * (2.0f - senses.Smell) * (2.0f - gameplay);
+    // A nose of 2 or more (or a gameplay factor of 2 or more) leaves no scent
+    // distance: it never turns negative, which would also turn the sign of the
+    // product when both are past 2.
+    const float scent = g->GetScentDistance() * std::max(0.0f, 2.0f - senses.Smell) *
+                        std::max(0.0f, 2.0f - gameplay);
     for (int i = 0; i < 2; ++i) {
         m_sightFactor[i] = senses.Sight * frustumMul * size * gameplay * attention[i];
         m_smellDistance[i] = g->GetSmellDistance() * senses.Smell * size * gameplay * attention[i];

@@ -5,6 +5,7 @@
 
 #include "agents/Agent.h"
 #include "agents/AgentInitData.h"
+#include "animals/AnimalAgent.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/AnimalResource.h"
@@ -194,18 +195,31 @@ bool CAnimalGroups::CreateGroup(CAnimalResource& animal) {
     vec3 centre;
     if (!FindCentre(animal, water, &centre))
         return false;
+    CObjectRef group;  // the leader's reference once the first member is in the match
     for (int gender = 0; gender < kAnimalGenderCount; ++gender) {
         const int lo = std::max(definition.minCount[gender], 0);
         const int count = lo + m_random.NextMod(std::max(definition.maxCount[gender] - lo, 0) + 1);
         for (int i = 0; i < count; ++i)
-            if (!CreateMember(animal, gender, centre, grouping.Radius[gender] * 10.0f, water))
+            if (!CreateMember(animal, gender, centre, grouping.Radius[gender] * 10.0f, water,
+                              &group))
                 return false;
     }
     return true;
 }
 
+vec3 CAnimalGroups::PlaceAround(const vec3& centre, float spread, bool water) {
+    for (int t = 0; t < kMemberTries; ++t) {
+        const float a = m_random.NextFloat() * 6.2831853f;
+        const float d = m_random.NextFloat() * spread;
+        const vec3 p = Ground(centre.x + std::sin(a) * d, centre.z + std::cos(a) * d);
+        if (Suits(p, water))
+            return p;
+    }
+    return centre;
+}
+
 bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3& centre,
-                                 float spread, bool water) {
+                                 float spread, bool water, CObjectRef* group) {
     const int kind = animal.GetAnimalType();
     std::unique_ptr<CAgent> member = m_agent.MakeAgent(kind);
     if (!member) {
@@ -222,16 +236,7 @@ bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3
                 animal.GetName(), KindName(kind));
         return false;
     }
-    vec3 place = centre;
-    for (int t = 0; t < kMemberTries; ++t) {
-        const float a = m_random.NextFloat() * 6.2831853f;
-        const float d = m_random.NextFloat() * spread;
-        const vec3 p = Ground(centre.x + std::sin(a) * d, centre.z + std::cos(a) * d);
-        if (Suits(p, water)) {
-            place = p;
-            break;
-        }
-    }
+    const vec3 place = PlaceAround(centre, spread, water);
     CAnimalInitData data;
     data.X = place.x;
     data.Z = place.z;
@@ -242,6 +247,14 @@ bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3
     data.Value3 = animal.GetSkinCount() > 0 ? m_random.NextMod(animal.GetSkinCount()) : -1;
     data.Value4 = m_random.NextFloat();
     data.Value5 = uint32_t(m_random.Next31());
+    // The first member leads the group; the others follow its reference. Both are
+    // set before the member reaches the match, whose peer then introduces the
+    // mates to one another.
+    auto* linked = dynamic_cast<CAnimalAgent*>(member.get());
+    if (linked && group->IsValid())
+        linked->SetGroupReference(*group);
+    else if (linked)
+        linked->LeadGroup();
     if (!member->Init(&data, 1)) {
         if (m_log)
             m_log->Error("*** Animal \"%s\" could not be initialized!!!", animal.GetName());
@@ -253,6 +266,9 @@ bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3
                          animal.GetName());
         return false;
     }
+    // The match gave the leader its reference when it took it.
+    if (linked && !group->IsValid())
+        *group = linked->GetGroupReference();
     ++m_agent.m_animalCount;
     return true;
 }

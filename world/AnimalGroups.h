@@ -7,7 +7,8 @@
 //
 // The members are agents of the profile's agent kind, made through the level
 // agent's agent maker (the agent factory); a kind the factory cannot make ends the
-// group with the line that says so.
+// group with the line that says so. The first member made leads the group and the
+// others follow it (animals/AnimalAgent.h: LeadGroup, SetGroupReference).
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CAnimalResource;
 class CLevelAgent;
 class CLevelAgentHost;
 class CLog;
+class CObjectRef;
 class CPlayableLevel;
 class CRandom;
 struct AnimalGroupSpec;
@@ -48,8 +50,14 @@ private:
     // A place on water (water animals) or on dry ground that is not steep.
     bool Suits(const vec3& place, bool water) const;
     bool FindCentre(const CAnimalResource& animal, bool water, vec3* centre);
+    // A member's place: a suitable one at random within `spread` of the centre, or
+    // the centre when no try found one.
+    vec3 PlaceAround(const vec3& centre, float spread, bool water);
+    // Makes one member, places it and hands it to the match: the first of a group
+    // (an invalid *group) leads it and *group becomes its reference, the others
+    // follow that reference.
     bool CreateMember(CAnimalResource& animal, int gender, const vec3& centre, float spread,
-                      bool water);
+                      bool water, CObjectRef* group);
     int PickModel(const CAnimalResource& animal, int gender);
     vec3 Ground(float x, float z) const;
 

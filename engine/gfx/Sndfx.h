@@ -131,6 +131,8 @@ public:
     // --- books ----------------------------------------------------------------------------
     // Per frame: playbacks and streams that are over leave the books.
     void Update();
+    // Playbacks and streams the books hold, running or over (until Update).
+    int GetVoiceCount() const { return static_cast<int>(m_voices.size()); }
     // The recorder: every play, stop and change, oldest first (at most
     // kMaxEvents; the oldest half is dropped when full).
     static constexpr size_t kMaxEvents = 65536;

@@ -29,14 +29,28 @@ protected:
 
     // Changes the copied sample data before the match loads it.
     virtual void PrepareData() {}
-    // Replaces a statement of the copied Whitetail profile ("Sight = 150;" by
-    // "Sight = 1;").
+    // Replaces a text of the copied Whitetail profile ("ViewAngle = 310;" by
+    // "ViewAngle = 360;").
     void EditWhitetail(const std::string& from, const std::string& to) {
         const std::string path = "Game\\Data\\Animals\\Whitetail\\Profile.txt";
         std::string text = base.ReadFile(path);
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
+        base.WriteFile(path, text);
+    }
+    // Sets a statement of the copied Whitetail profile to a value, whatever the
+    // sample gives it ("Sight" to "1": "Sight = 1;").
+    void SetWhitetail(const std::string& key, const std::string& value) {
+        const std::string path = "Game\\Data\\Animals\\Whitetail\\Profile.txt";
+        std::string text = base.ReadFile(path);
+        const std::string statement = "\n    " + key + " = ";
+        const size_t at = text.find(statement);
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t from = at + statement.size();
+        const size_t end = text.find(';', from);
+        ASSERT_NE(end, std::string::npos) << key;
+        text.replace(from, end - from, value);
         base.WriteFile(path, text);
     }
     std::vector<std::string> Lines(char level) { return log_lines::AtLevel(match.Log(), level); }

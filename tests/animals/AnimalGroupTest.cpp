@@ -1,14 +1,19 @@
 // A group of the sample deer on Kansas with a fixed seed: it stands and walks,
-// is alarmed by a hunter, flees away from him and comes together again; the same
-// seed gives the same paths twice.
+// is alarmed by a hunter's shot, flees away from him and comes together again;
+// the same seed gives the same paths twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "agents/AgentFactory.h"
+#include "agents/AgentKind.h"
 #include "common/Random.h"
+#include "data/GlobalsResource.h"
 #include "support/TempBase.h"
 #include "tests/animals/AnimalTestMatch.h"
 
@@ -41,6 +46,9 @@ GroupRun RunGroup(uint32_t seed) {
     std::string error;
     EXPECT_TRUE(match.Start(&error)) << error;
     GetGlobalRandom().SetSeed(int32_t(seed));
+    // The level's trains and cars would frighten the group again wherever they
+    // pass it: this is the group's own life.
+    match.traffic = false;
     match.daySeconds = 0.5f * 3600.0f;  // dawn: walking and standing
     const float x = -500.0f, z = -100.0f;
     CAnimalAgent* leader = match.AddAnimal("Whitetail", 0, x, z, 10.0f, 0.6f, seed, nullptr, true);
@@ -69,6 +77,9 @@ GroupRun RunGroup(uint32_t seed) {
     const vec3 at = hunter->GetBody()->GetPosition();
     std::vector<float> before;
     for (CAnimalAgent* a : group) before.push_back(Vec3Distance(a->GetBody()->GetPosition(), at));
+    // 50 m away across the wind he is neither seen nor smelled: he fires.
+    hunter->PlaySoundAt(CAnimalAgent::kSoundWeaponFire, at,
+                        match.Globals().GetSoundRadius(CAnimalAgent::kSoundWeaponFire));
     match.Run(2.0f, kStep);
     run.alarmed = true;
     for (CAnimalAgent* a : group) run.alarmed &= a->GetAiState() != CAnimalAgent::kUnaware;
@@ -88,6 +99,48 @@ GroupRun RunGroup(uint32_t seed) {
     run.calmAgain = true;
     for (CAnimalAgent* a : group) run.calmAgain &= a->GetAiState() == CAnimalAgent::kUnaware;
     return run;
+}
+
+// How far apart two animals stand, over the ground.
+float Apart(const CAnimalAgent& a, const CAnimalAgent& b) {
+    const vec3 p = a.GetBody()->GetPosition(), q = b.GetBody()->GetPosition();
+    return std::hypot(p.x - q.x, p.z - q.z);
+}
+
+// The level's groups as the level agent makes them (its animal kinds as the
+// animal agent), by group reference, the first made first.
+std::map<CObjectRef, std::vector<CAnimalAgent*>> LevelGroups(CAnimalTestMatch& match) {
+    CLevelAgent& level = *match.GetLevelAgent();
+    level.SetAgentMaker([](int kind) -> std::unique_ptr<CAgent> {
+        if (GetAgentKindDepth(kind) >= 2 && AgentKindAt(kind, 2) == kAgentAnimal)
+            return std::make_unique<CAnimalAgent>(nullptr);
+        return CreateAgent(kind);
+    });
+    std::map<CObjectRef, std::vector<CAnimalAgent*>> groups;
+    if (level.CreateAnimalGroups() != 1)
+        return groups;
+    for (const auto& agent : match.agents)
+        if (auto* animal = dynamic_cast<CAnimalAgent*>(agent.get()))
+            groups[animal->GetGroupReference()].push_back(animal);
+    return groups;
+}
+
+// Takes a follower 50 m away from its leader, onto dry ground well inside the
+// level; false when no such place was found.
+bool TakeAway(CPlayableLevel& level, const CAnimalAgent& leader, CAnimalAgent& follower,
+              float yaw) {
+    const vec3 at = leader.GetBody()->GetPosition();
+    for (float turn = 0.0f; turn < 360.0f; turn += 15.0f) {
+        const vec3 p = at + YawToDirection(yaw + turn) * 500.0f;
+        const vec3 ground(p.x, level.GetTerrainHeight(p.x, p.z, 0), p.z);
+        if (std::fabs(p.x) > level.GetWorldLimitX() - 200.0f ||
+            std::fabs(p.z) > level.GetWorldLimitZ() - 200.0f || level.GetWaterAt(ground, 0.0f) >= 0)
+            continue;
+        CFPSBody* body = follower.GetBody();
+        body->SetPosition(ground + vec3(0.0f, body->GetHeightOffset(), 0.0f));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -116,4 +169,49 @@ TEST(AnimalGroup, GrazesWalksFleesAndComesTogetherTheSameWayTwice) {
     for (size_t i = 0; i < first.path.size(); ++i) ASSERT_EQ(first.path[i], second.path[i]) << i;
     const GroupRun other = RunGroup(778);
     EXPECT_NE(first.path.back(), other.path.back());
+}
+
+// The level agent makes the sample level's groups: each group's first member
+// leads it and the others hold its reference. A follower taken 50 m away walks
+// back to its leader and keeps near it (one that follows no leader wanders off
+// over the level: more than 110 m away within minutes).
+TEST(AnimalGroup, TheLevelsGroupsFollowTheirLeaders) {
+    TempBase base;
+    base.CopySampleTree();
+    CAnimalTestMatch match;
+    std::string error;
+    ASSERT_TRUE(match.Start(&error)) << error;
+    GetGlobalRandom().SetSeed(4711);
+    match.traffic = false;
+    match.Playable()->GetHotspots().clear();  // the salt licks would call every deer
+    match.daySeconds = 0.5f * 3600.0f;        // dawn: walking and standing
+    const auto groups = LevelGroups(match);
+    ASSERT_EQ(int(groups.size()), match.GetLevelAgent()->GetGroupCount());
+    std::vector<std::pair<CAnimalAgent*, CAnimalAgent*>> pairs;  // leader, follower
+    for (const auto& [ref, members] : groups) {
+        ASSERT_TRUE(ref.IsValid()) << members.front()->GetName();
+        CAnimalAgent* leader = members.front();
+        EXPECT_EQ(leader->GetRef(), ref);
+        for (size_t i = 1; i < members.size(); ++i) {
+            EXPECT_STREQ(members[i]->GetName(), leader->GetName());
+            if (std::string(leader->GetName()) == "Whitetail" &&
+                TakeAway(*match.Playable(), *leader, *members[i], 90.0f * float(i)))
+                pairs.push_back({leader, members[i]});
+        }
+    }
+    ASSERT_GE(pairs.size(), 3u);
+    std::vector<float> closest(pairs.size(), 1.0e9f), farthest(pairs.size(), 0.0f);
+    for (int s = 0; s < 600; ++s) {
+        match.Run(1.0f, kStep);
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const float apart = Apart(*pairs[i].first, *pairs[i].second);
+            closest[i] = std::min(closest[i], apart);
+            if (s >= 120)  // back with its leader after two minutes
+                farthest[i] = std::max(farthest[i], apart);
+        }
+    }
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_LT(closest[i], 200.0f) << i;
+        EXPECT_LT(farthest[i], 800.0f) << i;
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,4 +95,33 @@ TEST_F(AnimalInMatchTest, TheLevelsAnimalsLiveAndAKillReachesTheController) {
     EXPECT_EQ(trophy.weaponName, "Rifle");
     for (int i = 0; i < 90; ++i) m_match->Update(1.0f / 30.0f);
     EXPECT_EQ(deer->GetLifeStatus(), CAnimalAgent::kDead);
+}
+
+// The level's groups in the controller: every animal holds its group's reference,
+// the leader's own, and a fright of the leader reaches the members of its group
+// and no other animal.
+TEST_F(AnimalInMatchTest, TheLevelsGroupsHearOfTheirLeadersFright) {
+    ASSERT_EQ(StartSingle(), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1) << (Errors().empty() ? "" : Errors().back());
+    std::map<CObjectRef, std::vector<CAnimalAgent*>> groups;
+    for (CAnimalAgent* a : Animals()) groups[a->GetGroupReference()].push_back(a);
+    ASSERT_FALSE(groups.empty());
+    const std::vector<CAnimalAgent*>* family = nullptr;
+    for (const auto& [ref, members] : groups) {
+        ASSERT_TRUE(ref.IsValid()) << members.front()->GetName();
+        CAgent* leader = Peer().FindAgent(ref);
+        ASSERT_NE(leader, nullptr);
+        EXPECT_EQ(static_cast<CAnimalAgent*>(leader)->GetGroupReference(), ref);
+        if (members.size() >= 2 && !family)
+            family = &members;
+    }
+    ASSERT_NE(family, nullptr);
+    auto* leader =
+        static_cast<CAnimalAgent*>(Peer().FindAgent(family->front()->GetGroupReference()));
+    for (CAnimalAgent* a : Animals()) ASSERT_EQ(a->GetAttention(), 0.0f);
+    leader->Frighten(leader->GetBody()->GetPosition() + vec3(100.0f, 0.0f, 0.0f));
+    for (CAnimalAgent* a : Animals()) {
+        const bool mate = a->GetGroupReference() == leader->GetRef();
+        EXPECT_EQ(a->GetAttention(), mate ? 1.0f : 0.0f) << a->GetName();
+    }
 }

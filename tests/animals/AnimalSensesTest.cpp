@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "animals/AnimalAgent.h"
 #include "common/Rounding.h"
@@ -24,9 +25,9 @@ protected:
     static constexpr float kHearFactor = 0.45f;
 
     void PrepareData() override {
-        EditWhitetail("Sight = 150;", "Sight = 1;");
-        EditWhitetail("Smell = 250;", "Smell = 0.5;");
-        EditWhitetail("Hearing = 180;", "Hearing = 1;");
+        SetWhitetail("Sight", "1");
+        SetWhitetail("Smell", "0.5");
+        SetWhitetail("Hearing", "1");
     }
     // A start with open cells for `length` units to the north (+z) and a clear
     // view over the ground from it to every point of them, away from the world's
@@ -329,3 +330,87 @@ TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
     EXPECT_EQ(deer->GetAttractionPosition(), hunter->GetBody()->GetPosition());
     EXPECT_TRUE(Logged("*** Whitetail_Male(1) hear delay = ATTRACT"));
 }
+
+// The senses of the sample Whitetail as the game ships it: a hunter keeping low
+// is not noticed a few hundred units downwind, is smelled upwind, and is noticed
+// close up; nothing is sensed across the level.
+class SampleSensesTest : public AnimalSensesTest {
+protected:
+    void PrepareData() override {}
+};
+
+TEST_F(SampleSensesTest, AHunterApproachesUnnoticedDownwindAndIsNoticedCloseUp) {
+    struct Case {
+        const char* what;
+        float dx;   // the hunter's offset from the deer; the wind blows from +x
+        int sound;  // -1: none, else a sound of that type made there
+        bool noticed;
+    } cases[] = {
+        {"crouching 40 m downwind", -400.0f, -1, false},
+        {"crouching 40 m across the wind", 0.0f, -1, false},
+        {"crouching 40 m upwind", 400.0f, -1, true},
+        {"crouching 150 m upwind", 1500.0f, -1, false},
+        {"crouching 12 m downwind", -120.0f, -1, true},
+        // Heard only (unseen, no scent).
+        {"slow steps 30 m away", -300.0f, CAnimalAgent::kSoundSlowFootstep, false},
+        {"slow steps 6 m away", -60.0f, CAnimalAgent::kSoundSlowFootstep, true},
+        {"a shot 200 m away", -2000.0f, CAnimalAgent::kSoundWeaponFire, true},
+    };
+    match.Playable()->GetHotspots().clear();  // a hotspot's call heightens the senses
+    Place();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match.RemoveAgent(deer);
+        deer = match.AddAnimal("Whitetail", 0, lane.x, lane.z);
+        ASSERT_NE(deer, nullptr);
+        match.wind = {1, 90.0f, 0.5f};
+        // The hunters' sample profile: crouching and keeping still, 35 m.
+        hunter->visibility = c.sound < 0 ? 35.0f : 0.0f;
+        hunter->scent = c.sound < 0 ? 1.0f : 0.0f;
+        const float side = c.dx == 0.0f ? 400.0f : 0.0f;  // across the wind: to the north
+        HunterAt(c.dx, side);
+        if (c.sound >= 0)
+            hunter->PlaySoundAt(c.sound, hunter->GetBody()->GetPosition(),
+                                match.Globals().GetSoundRadius(c.sound));
+        match.Run(3.0f);
+        EXPECT_EQ(deer->GetAiState() != CAnimalAgent::kUnaware, c.noticed);
+        hunter->visibility = 0.0f;
+        hunter->scent = 0.0f;
+        HunterAt(2000.0f, 0.0f);
+    }
+}
+
+// The scent distance of a nose of 2 or more, or of a gameplay factor of 2 or
+// more, is none: never negative, and two such factors do not make it positive.
+class ScentDistanceTest
+    : public AnimalFixture,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*, float>> {
+protected:
+    void PrepareData() override {
+        SetWhitetail("Smell", std::get<0>(GetParam()));
+        const std::string globals = "Game\\Data\\Globals\\Profile.txt";
+        std::string text = base.ReadFile(globals);
+        const std::string from = "SensesFactorGameplay[Normal] = 1.0;";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(
+            text.find(from), from.size(),
+            std::string("SensesFactorGameplay[Normal] = ") + std::get<1>(GetParam()) + ";");
+        base.WriteFile(globals, text);
+    }
+};
+
+TEST_P(ScentDistanceTest, NeverNegative) {
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ);
+    ASSERT_NE(deer, nullptr);
+    // ScentDistance 150 m x (2 - Smell) x (2 - gameplay) x the calm attention 1.5.
+    EXPECT_FLOAT_EQ(deer->GetScentDistance(), std::get<2>(GetParam()));
+    const vec3 here = deer->GetBody()->GetPosition();
+    EXPECT_EQ(deer->SenseHotspotAttract(here + vec3(1.0f, 0.0f, 0.0f)),
+              std::get<2>(GetParam()) > 0.0f ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmellAndGameplay, ScentDistanceTest,
+    ::testing::Values(std::make_tuple("1", "1.0", 225.0f), std::make_tuple("0.5", "1.0", 337.5f),
+                      std::make_tuple("2", "1.0", 0.0f), std::make_tuple("2.5", "1.0", 0.0f),
+                      std::make_tuple("1", "2.5", 0.0f), std::make_tuple("2.5", "2.5", 0.0f)));

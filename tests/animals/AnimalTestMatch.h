@@ -4,7 +4,9 @@
 // database, the level agent with its playable level, a physics world, and a
 // peer of its own that gives agents their references, tells every pair of them
 // of each other (SenseTargetAdd) and steps them. It publishes itself as the
-// agents' context, the level's host and the animals' match while it lives.
+// agents' context, the level's host and the animals' match while it lives. The
+// level's trains and cars come and go as in a game (a test of a group's own
+// life turns `traffic` off).
 //
 // Used by the animal tests (in a temporary base folder with a copy of the sample
 // tree) and by the animal benchmarks (on the source tree). Nothing here needs
@@ -17,6 +19,7 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
+#include "agents/AgentKind.h"
 #include "agents/FPSPhysics.h"
 #include "animals/AnimalAgent.h"
 #include "animals/AnimalHunter.h"
@@ -184,9 +187,11 @@ public:
     }
 
     // One frame: the clocks move on, every agent updates and handles its messages,
-    // the posted events are kept in `events` (this step's only) and cleared, and
-    // the engine does its frame's upkeep: the behaviours of the scene's objects,
-    // the sounds that are over (the recorder of played sounds is emptied).
+    // the posted events are kept in `events` (this step's only) and cleared, the
+    // agents that asked for their removal (a train or car at the end of its run)
+    // are removed, and the engine does its frame's upkeep: the behaviours of the
+    // scene's objects, the sounds that are over (the recorder of played sounds is
+    // emptied).
     void Step(float dt) {
         frameTime = dt;
         matchSeconds += dt;
@@ -203,6 +208,7 @@ public:
             agent->ClearEvents();
         }
         for (CHunterStandIn* hunter : m_hunters) hunter->EndFrame();
+        RemoveAsked();
         World().UpdateScene(dt);
         m_services->sndfx->Update();
         m_services->sndfx->ClearEvents();
@@ -258,6 +264,9 @@ public:
     int GetSetting(int index) override { return 0; }
     void OnLevelReady(CLevelResource&) override {}
     int AddLocalAgent(std::unique_ptr<CAgent> agent) override {
+        const int kind = agent->GetType(-1);
+        if (!traffic && (kind == kAgentTrain || kind == kAgentCar))
+            return 0;
         agent->SetRef(CObjectRef(kPeerId, m_nextIndex++));
         for (const auto& other : agents) {
             agent->SenseTargetAdd(other.get());
@@ -266,7 +275,7 @@ public:
         agents.push_back(std::move(agent));
         return 1;
     }
-    void RemoveLocalAgent(const CAgent&) override {}
+    void RemoveLocalAgent(const CAgent& agent) override { m_removals.push_back(&agent); }
     void GetAgents(std::vector<CAgent*>* out) override {
         for (const auto& a : agents) out->push_back(a.get());
     }
@@ -278,6 +287,12 @@ public:
         kills.push_back(record);
     }
     int IsBreathVisible() override { return breath; }
+
+    // The agents of a kind the match holds.
+    int CountOfKind(int kind) const {
+        return int(std::count_if(agents.begin(), agents.end(),
+                                 [kind](const auto& a) { return a->GetType(-1) == kind; }));
+    }
 
     CLog& Log() { return *m_services->log; }
     CGlobalsResource& Globals() { return *m_globals; }
@@ -298,8 +313,20 @@ public:
     float matchSeconds = 0.0f;
     int breath = 0;
     CLevelWind wind{1, 0.0f, 0.5f};
+    // Whether the trains and cars the level sends take part (refused when not).
+    bool traffic = true;
 
 private:
+    void RemoveAsked() {
+        std::vector<const CAgent*> asked;
+        asked.swap(m_removals);
+        for (const CAgent* gone : asked) {
+            auto it = std::find_if(agents.begin(), agents.end(),
+                                   [gone](const auto& a) { return a.get() == gone; });
+            if (it != agents.end())
+                RemoveAgent(it->get());
+        }
+    }
     bool Fail(std::string* error, const char* why) {
         if (error)
             *error = why;
@@ -316,5 +343,6 @@ private:
     CAgent m_matchAgent{nullptr};
     CRandom m_levelRandom{4242};
     std::vector<CHunterStandIn*> m_hunters;
+    std::vector<const CAgent*> m_removals;
     int32_t m_nextIndex = 0;
 };
