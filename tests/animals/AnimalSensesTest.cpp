@@ -4,6 +4,8 @@
 // time, the reaction each sense raises, the group, the dead, and attractions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -413,4 +415,11 @@ INSTANTIATE_TEST_SUITE_P(
     SmellAndGameplay, ScentDistanceTest,
     ::testing::Values(std::make_tuple("1", "1.0", 225.0f), std::make_tuple("0.5", "1.0", 337.5f),
                       std::make_tuple("2", "1.0", 0.0f), std::make_tuple("2.5", "1.0", 0.0f),
-                      std::make_tuple("1", "2.5", 0.0f), std::make_tuple("2.5", "2.5", 0.0f)));
+                      std::make_tuple("1", "2.5", 0.0f), std::make_tuple("2.5", "2.5", 0.0f)),
+    [](const auto& info) {
+        // "Smell2_5Gameplay1_0": the factors, with their points as underscores.
+        std::string name = std::string("Smell") + std::get<0>(info.param) + "Gameplay" +
+                           std::get<1>(info.param);
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
