@@ -1,0 +1,613 @@
+#pragma once
+// CAnimalAgent (kind 3): the simulated animal, and the base of the deer, bird,
+// duck and fish. A movable agent with a physics body, a 3D object and its
+// animation controller, a skin, antlers for the bucks of antlered species, and:
+//   senses and reactions (AnimalAgentSenses.cpp): sight, smell with the wind,
+//     hearing with the sound's travel time, scents, calls and hotspots;
+//   steering (AnimalAgentSteering.cpp): the AI-state timers, the gait and the
+//     direction choice, paths round the trees, the world edge;
+//   body language (AnimalAgentBehaviour.cpp): Think, animations, morph targets;
+//   wounds and death (AnimalAgentHits.cpp): kill zones, hits, the slow death,
+//     Die and the kill record;
+//   marks (AnimalAgentMarks.cpp): blood, footprints, footsteps, dust, breath,
+//     droppings;
+//   the agent's life (AnimalAgent.cpp, AnimalAgentUpdate.cpp): Init, Update,
+//     status, events, the ground orientation and the water.
+//
+// The species override the virtual operations below by name. An animal runs its
+// senses and steering only on the authority (IsLocal); copies follow the status.
+// The peer calls SenseTargetAdd/SenseTargetRemove for every pair of agents; the
+// animal keeps the movable agents that are not animals as the agents it senses,
+// and remembers its group mates, its level agent and the local hunter from them.
+//
+// A group: every member holds the group reference (the leader's own reference);
+// the level links a follower with SetGroupReference before it hands it to the
+// peer, and the leader with LeadGroup.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "agents/MovableAgent.h"
+#include "animals/AnimalFrame.h"
+#include "animals/AnimalGaits.h"
+#include "animals/HeardSounds.h"
+#include "animals/NoiseChannel.h"
+#include "engine/core/Math.h"
+#include "match/TrophyRecord.h"
+#include "world/LevelAgentHost.h"
+#include "world/TreeEvasionSystem.h"
+
+class C3DAnim;
+class C3DObject;
+class CAnimalResource;
+class CAnimalStatus;
+class CAnimalAttractant;
+class CAnimalHunter;
+class CAnimalWeapon;
+class CAntler;
+class CLevelAgent;
+class CAnimalInitData;
+struct AnimState;
+struct CAnimalHitReport;
+
+class CAnimalAgent : public CMovableAgent, public CHotspotSense {
+public:
+    enum LifeStatus : int32_t { kAlive = 0, kDying = 1, kDead = 2 };
+    enum AiState : int32_t { kUnaware = 0, kAlert = 1, kFleeing = 2, kAttacking = 3 };
+    enum KillZone : int32_t { kZonePrimary = 0, kZoneSecondary = 1, kZoneOutside = 2, kZoneNone = 3 };
+    // Animation-file table indexes used by name.
+    enum Animation : int32_t {
+        kAnimWalk = 0,
+        kAnimGallopFast = 3,
+        kAnimGallopJump = 4,
+        kAnimStill = 8,
+        kAnimLay = 9,
+        kAnimLayStill = 10,
+        kAnimEat = 11,
+        kAnimDrink = 12,
+        kAnimScrape = 13,
+        kAnimScratchRight = 14,
+        kAnimScratchLeft = 15,
+        kAnimDiePri = 19,
+        kAnimDieSec = 20,
+        kAnimDieOut = 21,
+        kAnimCount = 29,
+        kNoAnimation = 29,
+    };
+    // The animation-event channels (the noise commands of the profile).
+    enum Channel : int32_t {
+        kHeadNoiseYaw,
+        kHeadNoisePitch,
+        kUseHeadNoise,
+        kEarRight,
+        kEarLeft,
+        kTailRoll,
+        kLick,
+        kLickDir,
+        kRuminate,
+        kBlink,
+        kBlinkSync,
+        kGallopJump,
+        kScrape,
+        kScrapeCount,
+        kScratchEar,
+        kScratchEarDir,
+        kSmell,
+        kSmellTime,
+        kEat,
+        kEatCount,
+        kDrink,
+        kDrinkCount,
+        kLay,
+        kLayTime,
+        kEmitCustomSound,
+        kGlide,
+        kDive,
+        kChannelCount
+    };
+    // Morph targets of the profile's table used by name.
+    enum Morph : int32_t {
+        kMorphBlinkLeft = 0,
+        kMorphBlinkRight = 1,
+        kMorphDieCloseLips = 3,
+        kMorphDieLeft = 4,
+        kMorphDieRight = 5,
+        kMorphDrink = 6,
+        kMorphEat = 7,
+        kMorphLickLeft = 8,
+        kMorphLickRight = 9,
+        kMorphCount = 21,
+    };
+    // Status flag bits (the 0x0008 bit also makes the alert position travel).
+    static constexpr uint32_t kStatusDiePri = 0x01;
+    static constexpr uint32_t kStatusDieSec = 0x02;
+    static constexpr uint32_t kStatusDieOut = 0x04;
+    static constexpr uint32_t kStatusAlerted = 0x08;
+    static constexpr uint32_t kStatusSmelling = 0x10;
+    static constexpr uint32_t kStatusHitMarks = 0x20;
+    // Event sub-kinds.
+    static constexpr int32_t kEventKilled = 0;
+    static constexpr int32_t kEventHit = 1;
+    static constexpr int32_t kEventDropping = 3;
+    // The first hit's reaction code until one arrives.
+    static constexpr int32_t kNoHitReaction = 4;
+    static constexpr float kGaitStepSeconds = 0.75f;
+    // Sound types of the globals' SoundRadius table.
+    static constexpr int kSoundSlowFootstep = 0;
+    static constexpr int kSoundFastFootstep = 1;
+    static constexpr int kSoundWeaponFire = 3;
+    static constexpr int kSoundMotorVehicle = 7;
+    static constexpr int kSoundHunterStart = 10;
+
+    // A stored hit shown on the animal (and carried into the trophy).
+    struct HitMark {
+        std::string weaponName;
+        int32_t zone = kZoneOutside;
+        vec3 localPoint;
+        vec3 localDirection;
+        int32_t bone = -1;
+    };
+
+    explicit CAnimalAgent(CLocalPeer* peer);
+    ~CAnimalAgent() override;
+
+    // ---- CAgent and CMovableAgent operations
+    int GetType(int depth) const override;
+    const char* GetName() const override;
+    int Init(const CSerializable* initData, int isLocal) override;
+    void Done() override;
+    void Update() override;
+    void FillStatus() override;
+    void HandleMessages() override;
+    void SenseTargetAdd(CAgent* agent) override;
+    void SenseTargetRemove(CAgent* agent) override;
+    void FillBodyParameters(CFPSBody* body) override;
+    // The movement step: the gait's speed into the body's inputs, then the movable step.
+    void UpdateMovement() override;
+    void ApplyStatus() override;
+    virtual void UpdateAnimSpeed();
+
+    // ---- the animal's operations, in order (the species override them by name)
+    virtual void UpdateAnimEvents();
+    virtual void SpeciesFrameHook() {}
+    virtual void UpdateSenses();
+    virtual void SenseVision();
+    virtual void OnSeen(CMovableAgent& agent, float distance);
+    virtual void SenseSmell();
+    virtual void OnSmelled(CMovableAgent& agent, float distance);
+    virtual void SenseSmellAttract();
+    virtual void OnSmellAttract(CAnimalAttractant& item, const vec3& position);
+    virtual void SenseHearing();
+    virtual void OnHeard(const CSoundEvent& sound, float distance);
+    virtual void SenseCallAttract();
+    virtual void OnCallAttract(int32_t itemId, float duration, const CSoundEvent& sound);
+    virtual void UpdateReaction();
+    // The path following of each frame (the steering's movement update).
+    virtual void FollowPath();
+    virtual void ChooseMoveSpeed();
+    virtual void UpdateMoveSpeed(int force);
+    // A new direction: the given one when its rating allows it (0 when refused),
+    // else one chosen by the AI state; answers 1 when the direction stands.
+    virtual int ChooseMoveDirection(const vec3* direction);
+    virtual void ApplyMoveSpeedAnimation();
+    virtual void Think();
+    virtual void SpeciesThinkHook() {}
+    virtual int SpeciesHoldsHead() { return 0; }
+    virtual void SpeciesMovementHook() {}
+    virtual void UpdateMorphTargets();
+    virtual void UpdateAnimation();
+    virtual void UpdateHeadNoise();
+    // The bone of a skeleton area (found at Init), -1 when it has none.
+    virtual int FindBone(int area) const;
+    virtual void SpeciesBoneHook() {}
+    virtual int UpdateGroundOrientation();
+    virtual void CreateBloodDrops();
+    virtual void SpeciesSoundHook() {}
+    virtual float GroundTypeWeight(int category);
+    virtual int CheckAnimations();
+    virtual int InitBehavior();
+    virtual void ChooseDeathAnimation();
+    virtual void Die();
+    virtual std::unique_ptr<CAnimalStatus> CreateStatus();
+    virtual void CreateBloodPuddle();
+    // Footstep sound and footprint at a foot; 0 when the sound could not be named.
+    virtual int UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
+    virtual void CreateGroundDust();
+    virtual void UpdateBreathFX();
+    // The animation events of this frame: footsteps, dust, breath. 0 when a
+    // footstep failed.
+    virtual int UpdateAnimationEvents();
+    virtual int ShowHitMark(const HitMark& mark);
+    virtual void PlayCustomSound();
+    virtual void AlertGroup();
+    virtual void OnGroupAlert(CAnimalAgent& alerting);
+    virtual void UpdateDroppings();
+    // Whether a hit past the slow-death threshold leaves the animal dying for a
+    // while (the animal and the deer) or kills it at once (birds, ducks, fish).
+    virtual int TakesSlowDeath() const { return 1; }
+    // Lays the path along a direction (species that do not walk make it a no-op).
+    virtual void BuildPath(const vec3& direction);
+    // Builds a buck's antler on the animal's object from its seed for the gameplay
+    // level (Init step 8); 0 on failure. The animal links nothing: the antler
+    // builder fills this in.
+    virtual int BuildAntler(CAntler& antler, uint32_t seed, int gameplayLevel);
+
+    // ---- shots, hits and the kill record
+    // Shooter side: resolves the kill zone the ray reached and sends the hit
+    // through the shooter. Answers the report it sent.
+    CAnimalHitReport ResolveHitPoint(CAnimalHunter& shooter, int weaponIndex,
+                                     const CAnimalWeapon& weapon, const vec3& impactPoint,
+                                     const vec3& shooterPosition, const vec3& rayStart,
+                                     const vec3& rayEnd);
+    // Authority side, from the hunter's hit message. 1 when applied; 0 when the
+    // animal is not local, the shooter is gone, the item is none or does not wound.
+    int ApplyHit(const CObjectRef& shooter, int weaponIndex, float distance, int zone,
+                 const vec3& hitPoint, const vec3& direction, int hitValue, int hitReaction);
+    // Fills the trophy of the kill; 0 without a killer (or when it is gone) or
+    // without a hunter profile.
+    int FillKillRecord(TrophyRecord* record);
+    // The kill zone a ray reaches: the first sphere of the primary zone, then the
+    // secondary, that the ray starts in or enters within `penetration` units of
+    // the impact point; OUT when none. A zero-length ray reaches only the spheres
+    // it starts in.
+    struct ZoneSphere {
+        int32_t zone = kZoneOutside;
+        vec3 centre;
+        float radius = 0.0f;
+    };
+    static int ResolveKillZone(const std::vector<ZoneSphere>& spheres, const vec3& rayStart,
+                               const vec3& rayEnd, const vec3& impactPoint, float penetration);
+
+    // ---- senses (non-virtual)
+    float GetAnimalValue();
+    // A hotspot at a position calls the animal; 1 when it answers.
+    int SenseHotspotAttract(const vec3& position) override;
+    // Calls SenseHotspotAttract(own position) on every animal of this kind and
+    // name; answers how many answered.
+    int AttractSameKind();
+    float UpdateNoiseChannel(int channel, float time);
+    // Gives every animal of this animal's group (its reference) no group.
+    void ReleaseFollowers();
+
+    // ---- gait, group and state
+    // Asks for the gait at an index of the velocity list (stored when it differs).
+    void SetMode(int mode);
+    void SetGroupReference(const CObjectRef& ref);
+    // This animal leads a group: its group reference is its own reference.
+    void LeadGroup() { m_leadsGroup = 1; }
+    CObjectRef GetGroupReference() const;
+    void SetHomePoint(const vec3& point);
+
+    // ---- what tests, species and the trophy read
+    CAnimalResource* GetResource() const { return m_resource; }
+    const CAnimalInitData* GetAnimalData() const;
+    int GetGender() const { return m_gender; }
+    C3DObject* GetObject() const;
+    C3DAnim* GetAnim() const { return m_anim.get(); }
+    CAntler* GetAntler() const { return m_antler.get(); }
+    float GetModelScale() const { return m_modelScale; }
+    const CAnimalGaits& GetGaits() const { return m_gaits; }
+    int GetMoveMode() const { return m_moveMode; }
+    int GetTargetMoveMode() const { return m_targetMoveMode; }
+    int32_t GetLifeStatus() const { return m_lifeStatus; }
+    int32_t GetAiState() const { return m_aiState; }
+    float GetAttention() const { return m_attention; }
+    float GetDeathBlend() const { return m_deathBlend; }
+    float GetTotalDamage() const { return m_totalDamage; }
+    int32_t GetKillZone() const { return m_killZone; }
+    int32_t GetCleanShot() const { return m_cleanShot; }
+    int32_t GetDeathAnimation() const { return m_deathAnimation; }
+    int32_t GetHitReaction() const { return m_hitReaction; }
+    int32_t IsWounded() const { return m_wounded; }
+    float GetSlowDeathDuration() const { return m_slowDeathDuration; }
+    float GetFleeingTime() const { return m_fleeingTime; }
+    float GetAlertTime() const { return m_alertTime; }
+    const vec3& GetFleeFrom() const { return m_fleeFrom; }
+    const vec3& GetStimulusPosition() const { return m_stimulusPosition; }
+    const vec3& GetMoveDirection() const { return m_moveDirection; }
+    float GetAttractionTimer() const { return m_attractionTimer; }
+    const vec3& GetAttractionPosition() const { return m_attractionPosition; }
+    int32_t GetAttractionSource() const { return m_attractionSource; }
+    const CHeardSoundQueue& GetHeardSounds() const { return m_heard; }
+    const std::vector<HitMark>& GetHitMarks() const { return m_hitMarks; }
+    const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_targets; }
+    const CNoiseChannel& GetNoiseChannel(int channel) const;
+    float GetChannel(int channel) const;
+    int GetSpecialAnimation() const { return m_special; }
+    float GetVisionBlackout() const { return m_blackout[0]; }
+    float GetSmellBlackout() const { return m_blackout[1]; }
+    float GetHearingBlackout() const { return m_blackout[2]; }
+    float GetSightFactor() const;
+    float GetSmellDistance() const;
+    float GetHearFactor() const;
+    float GetScentDistance() const;
+    float GetRunAmount() const { return m_runAmount; }
+    float GetSwimDepth() const { return m_waterDepth; }
+    int32_t IsInWater() const { return m_inWater; }
+    int32_t GetFootprintSide() const { return m_footprintSide; }
+    int32_t GetFrameCounter() const { return m_frameCounter; }
+    int32_t GetQuality() const { return m_quality; }
+    float GetSpeedFactor() const { return m_speedFactor; }
+    float GetEdgeTurnTimer() const { return m_edgeTurnTimer; }
+    float GetPathParameter() const { return m_pathParameter; }
+    // The match clock when the next dropping is due (0 before the first).
+    float GetNextDroppingTime() const { return m_nextDropping; }
+    int32_t GetDroppingsLeft() const { return m_droppingsLeft; }
+    const CAnimalFrame& Frame() const { return m_frame; }
+    // Sets the AI state with its timers as a perception would (tests, species).
+    void Frighten(const vec3& from);
+
+protected:
+    // Logs a line of the senses (debug, only with the LogAnimalSenses tweak); the
+    // text starts after "*** %s_%s(%d) ".
+    void LogSense(const char* format, ...) const;
+    // "*** " error line.
+    void LogError(const char* format, ...) const;
+    CAnimalHunter* LocalHunter() const { return m_localHunter; }
+    CLevelAgent* LevelAgent() const { return m_levelAgent; }
+    CAnimalAgent* GroupLeader() const { return m_groupLeader; }
+    // The animation-event channels of this frame (species and tests set them).
+    void SetChannel(int channel, float value) {
+        if (channel >= 0 && channel < kChannelCount)
+            m_animEvents[channel] = value;
+    }
+    const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
+    AnimState* AnimationState(int animation) const;
+    const struct SeasonBehavior& Behavior() const;
+    void RefreshFrame() { m_frame = TakeAnimalFrame(); }
+    vec3 BodyPosition() const;
+    float BodySpeed() const;
+    float BodyHeading() const;
+    // Every agent of the match (the level host's list).
+    void CollectAgents(std::vector<CAgent*>* out) const;
+    CAgent* FindAgent(const CObjectRef& ref) const;
+
+    int32_t m_speciesFlag = 0;  // a species asks for SpeciesFrameHook with it
+
+private:
+    // Init steps.
+    int InitModel();
+    int InitSkin();
+    int InitAntler();
+    int InitAnimations();
+    void InitBonesAndZones();
+    void AddFootstepEvents();
+    // Update steps.
+    void UpdateWater();
+    void AfterDeathUpkeep();
+    // Senses.
+    void ComputeSenseFactors();
+    float Lerp(const float pair[2]) const;
+    float WindFactor(const vec3& toTarget) const;
+    int LineOfSight(const CMovableAgent& agent, const vec3& from, const vec3& to) const;
+    void Fright(const vec3& position, float distance, float fleeDistance, int sense, bool loud);
+    void Attract(const vec3& position, float duration, int32_t source, int sense, bool smell);
+    void MarkStimulus(const vec3& position);
+    void HandleHeardSounds();
+    void SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, float hearFactor,
+                      float* heardUpTo);
+    void LogSenseHeader(float value) const;
+    void LogSenseFactor(const char* format, ...) const;
+    bool Rejected(int32_t id) const { return m_rejected.count(id) != 0; }
+    void RejectAttractionOnFright();
+    // Steering.
+    float LookAhead() const;
+    void FollowLeader(vec3* wanted) const;
+    void StepGait();
+    void TurnFromThreat();
+    void TurnToward(const vec3& position, float spread);
+    void SearchDirection(const vec3& direction, float spread, bool homeTest);
+    float RateDirection(const vec3& direction);
+    bool FarFromHome() const;
+    float EdgePush(vec3* direction) const;
+    void TurnHeading(const vec3& direction);
+    // Behaviour.
+    void ApplyChannelOverrides();
+    void SuppressChannels();
+    void UpdateHeadAndSpine();
+    void UpdateEarsAndTail();
+    void StartSpecialAnimations();
+    void StartScrape();
+    void StartSpecial(int animation, int count);
+    void UpdateSmell();
+    void UpdateSpeedControls();
+    void UpdateGaitAnimations();
+    void UpdateGallopJump();
+    void UpdateSpecialAnimation();
+    void UpdateDeathAnimation();
+    void RunSlowDeath();
+    // Hits.
+    void RecordKiller(const CObjectRef& shooter, int weaponIndex, float distance, int zone);
+    void FleeFromHit(CAgent& shooter, int hitReaction);
+    void SetModeDead();
+    int BoneNearest(const vec3& point) const;
+    void BoneFrame(int bone, vec3* base, mat3* frame) const;
+    void FillTrophyAnimal(TrophyRecord* record) const;
+    int IsWorldRecordAntler(const struct AntlerDescription& antler) const;
+    void FillTrophyDate(TrophyRecord* record) const;
+    void PostKilledEvent();
+    void LogHit(int zone, float distance, float damage, float penetration) const;
+    void LogKill() const;
+    float DeathThreshold(const float table[3][3], int zone) const;
+    // Marks.
+    int FootprintLayer() const;
+    int LayerHandle(const char* path) const;
+    void PlaceDropping();
+    void ReleaseOldEffects();
+
+    // Profile, model and animation.
+    CAnimalResource* m_resource = nullptr;
+    int32_t m_gender = 0;
+    int32_t m_objectId = -1;
+    std::unique_ptr<C3DAnim> m_anim;
+    AnimState* m_boneAnims[kAnimCount] = {};
+    AnimState* m_morphs[kMorphCount] = {};
+    float m_modelScale = 1.0f;
+    float m_invModelScale = 1.0f;
+    float m_animSpeedFactor = 1.0f;
+    float m_swimOffset = 0.0f;  // the "@water" helper's height over the base
+    int32_t m_breathHelper = -1;
+    int32_t m_assHelper = -1;
+    int32_t m_bones[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::vector<int32_t> m_headBones, m_tailBones, m_spineBones;
+    std::vector<int32_t> m_primaryZoneMeshes;
+    std::vector<int32_t> m_secondaryZoneMeshes;
+    CAnimalGaits m_gaits;
+    float m_speedFactor = 0.0f;
+    float m_animEvents[kChannelCount] = {};
+    std::unique_ptr<CAntler> m_antler;
+    int32_t m_quality = 0;
+    int32_t m_frameCounter = 0;
+    CAnimalFrame m_frame;
+
+    // Body language.
+    float m_headYaw = 0.0f, m_headPitch = 0.0f;
+    float m_headYawTarget = 0.0f, m_headPitchTarget = 0.0f;
+    int32_t m_smellRequest = 0;
+    float m_smellTimer = 0.0f;
+    float m_earRight = 0.0f, m_earLeft = 0.0f;
+    float m_tailRaise = 0.0f, m_tailSwish = 0.0f, m_tailSwishTarget = 0.0f;
+    float m_neckBend = 0.0f, m_spineBend = 0.0f;
+    float m_lean = 0.0f, m_bend = 0.0f;
+    float m_exertion = 0.0f;
+    int32_t m_alerted = 0;
+    vec3 m_alertPosition;
+    float m_alertLevel = 0.0f;
+    float m_lookAtAlert = 0.0f;
+    float m_lookAtSmell = 0.0f;
+    int32_t m_special = kNoAnimation;
+    float m_specialElapsed = 0.0f;
+    int32_t m_scrapeCount = 0, m_eatCount = 0, m_drinkCount = 0;
+    float m_layDuration = 0.0f;
+    int32_t m_scrapePending = 0;
+    vec3 m_scrapePosition;
+    float m_scrapeTimer = 0.0f;
+    int32_t m_jumping = 0;
+    float m_blinkLeft = 0.0f, m_blinkRight = 0.0f;
+    vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
+    int32_t m_groundNormalTaken = 0;
+
+    // Wounds and death.
+    int32_t m_lifeStatus = kAlive;
+    float m_totalDamage = 0.0f;
+    float m_slowDeathDuration = 0.0f;
+    float m_slowDeathElapsed = 0.0f;
+    float m_deathTime = -1.0f;
+    int32_t m_afterDeathFlag = 1;
+    CObjectRef m_killer;
+    int32_t m_killerWeapon = -1;
+    float m_killDistance = 0.0f;
+    int32_t m_cleanShot = 1;
+    int32_t m_killZone = kZoneNone;
+    int32_t m_lastHitFrame = -1;
+    std::vector<HitMark> m_hitMarks;
+    int32_t m_hitMarksChanged = 0;
+    int32_t m_deathAnimation = kNoAnimation;
+    float m_deathBlend = 0.0f;
+    int32_t m_wounded = 0;
+    int32_t m_hitReaction = kNoHitReaction;
+
+    // Senses.
+    CNoiseChannel m_noise[kChannelCount];
+    int32_t m_noiseCounter = 0;
+    int32_t m_smellAnimation = 0;
+    float m_smellAnimationCount = 0.0f;
+    int32_t m_stimulus = 0;
+    vec3 m_firstStimulusPosition;
+    vec3 m_stimulusPosition;
+    float m_keepFirstStimulus = 0.0f;
+    float m_attractionTimer = -1.0f;
+    vec3 m_attractionPosition;
+    int32_t m_attractionSource = -1;
+    float m_attention = 0.0f;
+    float m_sightFactor[2] = {};
+    float m_smellDistance[2] = {};
+    float m_scentDistance[2] = {};
+    float m_hearFactor[2] = {};
+    float m_lastVision = 0.0f, m_visionPeriod = 1.0f;
+    float m_lastSmell = 0.0f, m_smellPeriod = 1.0f;
+    int32_t m_aiState = kUnaware;
+    float m_lastStimulusTime = 0.0f;
+    float m_blackout[3] = {};  // vision, smell, hearing
+    float m_fleeingTime = 0.0f;
+    float m_alertTime = 0.0f;
+    vec3 m_fleeFrom;
+    vec3 m_wanderDirection;
+    CHeardSoundQueue m_heard;
+    std::set<int32_t> m_rejected;
+    float m_animalValue = -1.0f;
+
+    // Steering.
+    int32_t m_moveMode = 0;
+    int32_t m_targetMoveMode = 0;
+    float m_gaitStepTimer = 0.0f;
+    float m_moveSpeedTimer = 0.0f;
+    int32_t m_homeFlag = 0;
+    vec3 m_homePoint;
+    CObjectRef m_groupRef;
+    int32_t m_leadsGroup = 0;
+    vec3 m_moveDirection{0.0f, 0.0f, 1.0f};
+    float m_directionTimer = 0.0f;
+    int32_t m_pathFlag = 0;
+    vec3 m_pathStart;
+    std::vector<CPathPoint> m_path;
+    float m_pathParameter = 0.0f;
+    float m_edgeTurnTimer = 0.0f;
+    CObjectRef m_target;
+    float m_runAmount = 0.0f;
+    float m_timeOnWater[4] = {};
+    float m_waterValue = 0.0f;
+    // The three behaviour flags: swimming (no marks on the ground, slow gaits, no
+    // attractions), no water stops (a species may set it), keep moving (a wounded
+    // animal walks on).
+    int32_t m_behaviorFlags[3] = {};
+    // What ApplyMoveSpeedAnimation and Think ask of the movement step: the gait's
+    // speed and the factor on it.
+    float m_driveSpeed = 0.0f;
+    float m_driveFactor = 1.0f;
+
+    // Water.
+    int32_t m_inWater = 0;
+    int32_t m_swimming = 0;
+    float m_waterDepth = 0.0f;
+    float m_swimHold = 0.0f;
+
+    // Marks.
+    float m_bloodTimer = 0.0f;
+    int32_t m_puddleMade = 0;
+    int32_t m_footprintSide = 1;
+    int32_t m_breathToggle = 0;
+    vec3 m_breathPrevious;
+    float m_breathPreviousTime = -1.0f;
+    vec3 m_breathVelocity;
+    float m_nextDropping = 0.0f;
+    int32_t m_droppingsLeft = 0;
+    float m_droppingTimer = 0.0f;
+    std::vector<int32_t> m_droppingObjects;
+    // Short-lived effect objects (dust) and when they go.
+    struct TimedEffect {
+        int32_t id = -1;
+        float until = 0.0f;
+    };
+    std::vector<TimedEffect> m_effects;
+    int32_t m_breathEmitter = -1;  // the linked breath particles, -1 until made
+    float m_breathUntil = 0.0f;
+    float m_customSoundWas = 0.0f;
+
+    // What the peer told of the other agents.
+    std::vector<CMovableAgent*> m_targets;
+    // For each sensed agent: the time of the latest sound and call taken from it
+    // (a sound is heard once, however long its maker keeps it in its list).
+    struct HeardUpTo {
+        float sounds = -3.4e38f;
+        float calls = -3.4e38f;
+    };
+    std::vector<HeardUpTo> m_heardUpTo;
+    std::vector<CAnimalAgent*> m_mates;
+    CAnimalAgent* m_groupLeader = nullptr;
+    CLevelAgent* m_levelAgent = nullptr;
+    CAnimalHunter* m_localHunter = nullptr;
+    CAgent* m_localHunterAgent = nullptr;
+};

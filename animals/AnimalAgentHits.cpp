@@ -1,0 +1,418 @@
+// Shots on the animal: the kill zone a ray reaches (shooter side), the hit with
+// its damage, death thresholds and log line (authority side), the slow death,
+// Die and the kill record.
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "agents/AgentContext.h"
+#include "agents/AgentInitData.h"
+#include "agents/AnimalEvent.h"
+#include "agents/FPSBody.h"
+#include "animals/AnimalAgent.h"
+#include "animals/AnimalHunter.h"
+#include "animals/Antler.h"
+#include "common/ProgramContext.h"
+#include "common/Random.h"
+#include "common/Rounding.h"
+#include "data/AnimalResource.h"
+#include "data/Database.h"
+#include "data/GlobalsResource.h"
+#include "data/HunterResource.h"
+#include "engine/core/Log.h"
+#include "engine/world/Queries.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
+#include "world/LevelAgent.h"
+
+namespace {
+
+const char* const kLifeStatusNames[3] = {"Alive", "Dying", "Dead"};
+
+int32_t ZoneOrOut(int zone) {
+    return zone >= 0 && zone <= CAnimalAgent::kZoneOutside ? zone : CAnimalAgent::kZoneOutside;
+}
+
+}  // namespace
+
+int CAnimalAgent::ResolveKillZone(const std::vector<ZoneSphere>& spheres, const vec3& rayStart,
+                                  const vec3& rayEnd, const vec3& impactPoint, float penetration) {
+    const vec3 ray = rayEnd - rayStart;
+    const float length = Vec3Length(ray);
+    const bool hasDirection = length > 0.0f && std::isfinite(length);
+    const vec3 dir = hasDirection ? ray * (1.0f / length) : vec3();
+    for (int pass = kZonePrimary; pass <= kZoneSecondary; ++pass)
+        for (const ZoneSphere& sphere : spheres) {
+            if (sphere.zone != pass)
+                continue;
+            float t = 0.0f;
+            if (!SphereRaytrace(rayStart, dir, sphere.centre, sphere.radius, &t))
+                continue;
+            if (t <= 0.0f)
+                return pass;  // the ray starts inside the zone
+            if (!hasDirection)
+                continue;
+            const vec3 entry = rayStart + dir * t;
+            if (Vec3DistanceSquared(entry, impactPoint) < penetration * penetration)
+                return pass;
+        }
+    return kZoneOutside;
+}
+
+CAnimalHitReport CAnimalAgent::ResolveHitPoint(CAnimalHunter& shooter, int weaponIndex,
+                                               const CAnimalWeapon& weapon,
+                                               const vec3& impactPoint,
+                                               const vec3& shooterPosition, const vec3& rayStart,
+                                               const vec3& rayEnd) {
+    RefreshFrame();
+    CAnimalHitReport report;
+    report.animal = GetRef();
+    report.weaponIndex = weaponIndex;
+    const float distance = Vec3Distance(shooterPosition, impactPoint);
+    report.distance = std::isfinite(distance) ? distance * 0.1f : 0.0f;
+    C3DObject* object = GetObject();
+    std::vector<ZoneSphere> spheres;
+    if (object) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int mesh : pass ? m_secondaryZoneMeshes : m_primaryZoneMeshes) {
+                ZoneSphere sphere;
+                sphere.zone = pass;
+                if (object->GetMeshSphere(mesh, &sphere.centre, &sphere.radius))
+                    spheres.push_back(sphere);
+            }
+    }
+    const float penetration = weapon.GetPenetrationAtDistance(report.distance) * 0.1f;
+    report.zone = ResolveKillZone(spheres, rayStart, rayEnd, impactPoint,
+                                  std::isfinite(penetration) ? penetration : 0.0f);
+    report.bone = BoneNearest(impactPoint);
+    const vec3 ray = rayEnd - rayStart;
+    vec3 base;
+    mat3 frame;
+    BoneFrame(report.bone, &base, &frame);
+    report.localPoint = Mat3ApplyTransposed(frame, impactPoint - base);
+    report.localDirection = Mat3ApplyTransposed(frame, Vec3Normalize(ray));
+    shooter.PostAnimalHit(report);
+    return report;
+}
+
+// The bone of a skeleton area nearest to a world point; -1 without bones.
+int CAnimalAgent::BoneNearest(const vec3& point) const {
+    C3DObject* object = GetObject();
+    const CSkeletonController* skeleton = object ? object->FindSkeletonController() : nullptr;
+    int best = -1;
+    float bestDistance = 3.4e38f;
+    for (int area = 0; skeleton && area < kSkeletonAreaCount; ++area) {
+        if (m_bones[area] < 0 || area == kSkeletonAreaCount - 1)
+            continue;  // the last area is the one shots ignore
+        vec3 base;
+        mat3 frame;
+        BoneFrame(m_bones[area], &base, &frame);
+        const float d = Vec3DistanceSquared(base, point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = m_bones[area];
+        }
+    }
+    return best;
+}
+
+// The base point and frame of a bone (the object's own for -1), as the hit marks
+// store hits.
+void CAnimalAgent::BoneFrame(int bone, vec3* base, mat3* frame) const {
+    C3DObject* object = GetObject();
+    *base = object ? object->GetPosition() : BodyPosition();
+    *frame = object ? object->GetOrientation() : mat3();
+    const CSkeletonController* skeleton = object ? object->FindSkeletonController() : nullptr;
+    vec3 p;
+    mat3 r;
+    if (bone >= 0 && skeleton && skeleton->GetBoneTransform(bone, &p, &r)) {
+        *base = *base + Mat3Apply(*frame, p) * object->GetScale();
+        *frame = MatrixMul(*frame, r);
+    }
+}
+
+float CAnimalAgent::DeathThreshold(const float table[3][3], int zone) const {
+    return table[std::clamp<int32_t>(m_gender, 0, 2)][ZoneOrOut(zone)];
+}
+
+int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float distance, int zone,
+                           const vec3& hitPoint, const vec3& direction, int hitValue,
+                           int hitReaction) {
+    RefreshFrame();
+    if (!IsLocal() || !m_resource)
+        return 0;
+    CAgent* shooterAgent = FindAgent(shooter);
+    auto* hunter = dynamic_cast<CAnimalHunter*>(shooterAgent);
+    CAnimalWeapon* weapon = hunter ? hunter->GetAnimalWeapon(weaponIndex) : nullptr;
+    if (!weapon || weapon->DoesNotWound())
+        return 0;
+    zone = ZoneOrOut(zone);
+    if (!std::isfinite(distance) || distance < 0.0f)
+        distance = 0.0f;
+    if (m_lifeStatus != kDead) {
+        float damage = weapon->GetEnergyAtDistance(distance);
+        const float penetration = weapon->GetPenetrationAtDistance(distance);
+        if (!std::isfinite(damage) || damage < 0.0f)
+            damage = 0.0f;
+        m_totalDamage += damage;
+        // Settled before the hit may kill, so that the kill's line and record know
+        // whether every hit came in one frame.
+        if (m_lastHitFrame >= 0 && m_lastHitFrame != m_frameCounter)
+            m_cleanShot = 0;
+        m_lastHitFrame = m_frameCounter;
+        bool killed = false;
+        const AnimalKillZones& zones = m_resource->KillZones();
+        if (DeathThreshold(zones.FastDeath, zone) < m_totalDamage && m_lifeStatus < kDead) {
+            RecordKiller(shooter, weaponIndex, distance, zone);
+            killed = true;
+            Die();
+        }
+        if (DeathThreshold(zones.SlowDeath, zone) < m_totalDamage && m_lifeStatus == kAlive) {
+            RecordKiller(shooter, weaponIndex, distance, zone);
+            killed = true;
+            if (TakesSlowDeath()) {
+                m_lifeStatus = kDying;
+                m_slowDeathDuration =
+                    zones.SlowDeathMinSecs +
+                    GetGlobalRandom().NextFloat() * (zones.SlowDeathMaxSecs - zones.SlowDeathMinSecs);
+                m_slowDeathElapsed = 0.0f;
+            } else {
+                Die();
+            }
+        }
+        LogHit(zone, distance, damage, penetration);
+        if (killed)
+            PostKilledEvent();
+        if (damage > 0.0f && m_lifeStatus != kDead)
+            m_wounded = 1;
+        if (m_lifeStatus != kDead)
+            FleeFromHit(*shooterAgent, hitReaction);
+    }
+    auto event = std::make_unique<CAnimalEvent>();
+    event->SenderId = GetRef().id;
+    event->SubKind = kEventHit;
+    event->Index = zone;
+    event->Byte1 = hitValue >= 0 && hitValue < 255 ? hitValue : 255;
+    event->Text = weapon->GetWeaponName() ? weapon->GetWeaponName() : "";
+    event->Vector1 = IsFiniteVector(hitPoint) ? hitPoint : vec3();
+    event->Vector2 = IsFiniteVector(direction) ? direction : vec3();
+    HitMark mark{event->Text, zone, event->Vector1, event->Vector2,
+                 event->Byte1 == 255 ? -1 : event->Byte1};
+    m_hitMarks.push_back(mark);
+    m_hitMarksChanged = 1;
+    ShowHitMark(mark);
+    PostEvent(std::move(event));
+    return 1;
+}
+
+// A hit that does not kill: the animal flees from the shooter at once.
+void CAnimalAgent::FleeFromHit(CAgent& shooter, int hitReaction) {
+    if (m_hitReaction == kNoHitReaction)
+        m_hitReaction = hitReaction;
+    m_attention = 1.0f;
+    if (auto* movable = dynamic_cast<CMovableAgent*>(&shooter); movable && movable->GetBody())
+        m_fleeFrom = movable->GetBody()->GetPosition();
+    const SeasonBehavior& b = Behavior();
+    m_aiState = kFleeing;
+    m_fleeingTime =
+        b.MinFleeingTime + GetGlobalRandom().NextFloat() * (b.MaxFleeingTime - b.MinFleeingTime);
+    ChooseMoveDirection(nullptr);
+    UpdateMoveSpeed(1);
+}
+
+void CAnimalAgent::RecordKiller(const CObjectRef& shooter, int weaponIndex, float distance,
+                                int zone) {
+    m_killer = shooter;
+    m_killerWeapon = weaponIndex;
+    m_killDistance = distance;
+    m_killZone = zone;
+}
+
+void CAnimalAgent::PostKilledEvent() {
+    auto event = std::make_unique<CAnimalEvent>();
+    event->SenderId = GetRef().id;
+    event->SubKind = kEventKilled;
+    event->Ref = m_killer;
+    event->Byte1 = m_killerWeapon >= 0 && m_killerWeapon < 255 ? m_killerWeapon : 255;
+    event->Value = m_killDistance;
+    event->Byte2 = m_cleanShot;
+    event->Byte3 = m_killZone;
+    PostEvent(std::move(event));
+}
+
+void CAnimalAgent::LogHit(int zone, float distance, float damage, float penetration) const {
+    CLog* log = GetGameLog();
+    if (!log || !m_frame.Tweak(CGlobalsResource::kLogWeaponShotInfo))
+        return;
+    const char* status = kLifeStatusNames[std::clamp<int32_t>(m_lifeStatus, 0, 2)];
+    if (zone == kZoneOutside)
+        log->Debug("*** ANIMAL HIT: Zone = %s, Dist = %dm, This damage = %.02f, Total damage = "
+                   "%.02f, Status = %s",
+                   kKillZoneNames[zone], FloatToInt(distance), double(damage),
+                   double(m_totalDamage), status);
+    else
+        log->Debug("*** ANIMAL HIT: Zone = %s, Dist = %dm, This damage = %.02f, Total damage = "
+                   "%.02f, Penetration = %dcm, Status = %s",
+                   kKillZoneNames[zone], FloatToInt(distance), double(damage),
+                   double(m_totalDamage), FloatToInt(penetration), status);
+}
+
+void CAnimalAgent::RunSlowDeath() {
+    m_deathBlend = m_slowDeathDuration > 0.0f ? m_slowDeathElapsed / m_slowDeathDuration : 1.0f;
+    m_deathBlend = std::isfinite(m_deathBlend) ? std::clamp(m_deathBlend, 0.0f, 1.0f) : 1.0f;
+    m_slowDeathElapsed += m_frame.dt;
+    if (m_slowDeathElapsed > m_slowDeathDuration) {
+        m_slowDeathElapsed = m_slowDeathDuration;
+        Die();
+    }
+}
+
+void CAnimalAgent::Die() {
+    if (m_lifeStatus == kDead)
+        return;  // an animal dies once
+    m_lifeStatus = kDead;
+    m_deathBlend = 1.0f;
+    m_deathTime = m_frame.now;
+    m_aiState = kUnaware;
+    m_attractionTimer = -1.0f;
+    m_wounded = 0;
+    m_heard.Clear();
+    SetModeDead();
+    if (!IsLocal())
+        return;
+    ChooseDeathAnimation();
+    CreateBloodPuddle();
+    ReleaseFollowers();
+    LogKill();
+    if (auto* match = dynamic_cast<CAnimalMatch*>(GetAgentContext()))
+        match->ReportAnimalKilled(*this);
+}
+
+// A dead animal asks for no gait any more.
+void CAnimalAgent::SetModeDead() {
+    m_targetMoveMode = 0;
+    m_driveSpeed = 0.0f;
+    m_driveFactor = 0.0f;
+}
+
+void CAnimalAgent::LogKill() const {
+    CLog* log = GetGameLog();
+    if (!log || !m_frame.Tweak(CGlobalsResource::kLogWeaponShotInfo))
+        return;
+    const char* gender = kAnimalGenderNames[m_gender];
+    const char* zone = kKillZoneNames[ZoneOrOut(m_killZone)];
+    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_killer));
+    if (!hunter) {
+        log->Debug("*** ANIMAL KILLED: %s %s, killzone = %s (no hunter info)", gender, GetName(),
+                   zone);
+        return;
+    }
+    const CAnimalWeapon* weapon = hunter->GetAnimalWeapon(m_killerWeapon);
+    log->Debug("*** ANIMAL KILLED: %s %s, killzone = %s, by \"%s\" using %s at %dm%s", gender,
+               GetName(), zone, hunter->GetHunterName(), weapon ? weapon->GetWeaponName() : "",
+               FloatToInt(m_killDistance), m_cleanShot ? " (clean shot)" : "");
+}
+
+void CAnimalAgent::ChooseDeathAnimation() {
+    const int zone = ZoneOrOut(m_killZone);
+    if (m_resource->HasAnimation(m_gender, kAnimDiePri + zone)) {
+        m_deathAnimation = kAnimDiePri + zone;
+        return;
+    }
+    for (int a : {kAnimDiePri, kAnimDieSec, kAnimDieOut})
+        if (m_resource->HasAnimation(m_gender, a)) {
+            m_deathAnimation = a;
+            return;
+        }
+}
+
+int CAnimalAgent::FillKillRecord(TrophyRecord* record) {
+    RefreshFrame();
+    if (!record || !m_resource || !m_killer.IsValid() || m_killerWeapon < 0)
+        return 0;
+    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_killer));
+    if (!hunter) {
+        m_killerWeapon = -1;
+        return 0;
+    }
+    CDatabase* database = m_frame.host ? m_frame.host->GetDatabase() : nullptr;
+    const auto* profile =
+        database ? dynamic_cast<const CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
+                 : nullptr;
+    if (!profile)
+        return 0;
+    FillTrophyAnimal(record);
+    const CAnimalWeapon* weapon = hunter->GetAnimalWeapon(m_killerWeapon);
+    record->bonus.fill(0);
+    if (weapon && (!weapon->GetScopeName() || !*weapon->GetScopeName()))
+        record->bonus[0] = uint32_t(profile->GetTrophyBonusScore(0));
+    if (m_resource->General().Dangerous)
+        record->bonus[1] = uint32_t(profile->GetTrophyBonusScore(1));
+    if (m_cleanShot)
+        record->bonus[2] = uint32_t(profile->GetTrophyBonusScore(2));
+    const int type = weapon ? weapon->GetTrophyBonusType() : kTrophyBonusCount;
+    if (type >= 0 && type < kTrophyBonusCount)
+        record->bonus[size_t(type)] = uint32_t(profile->GetTrophyBonusScore(type));
+    record->weaponName = weapon && weapon->GetWeaponName() ? weapon->GetWeaponName() : "";
+    record->secondName = weapon && weapon->GetScopeName() ? weapon->GetScopeName() : "";
+    record->distance = m_killDistance;
+    FillTrophyDate(record);
+    return 1;
+}
+
+// The animal's part of the trophy: its creation data, weight, antler, the match's
+// level and season, and its hits.
+void CAnimalAgent::FillTrophyAnimal(TrophyRecord* record) const {
+    const CAnimalInitData* data = GetAnimalData();
+    record->speciesName = GetName();
+    record->gender = m_gender;
+    record->modelIndex = data->Value2 >= 0 && data->Value2 < 255 ? data->Value2 : 0;
+    record->skinIndex = uint32_t(data->Value3);
+    const float f = std::isfinite(data->Value4) ? std::clamp(data->Value4, 0.0f, 1.0f) : 0.0f;
+    record->sizeFactor = f;
+    record->antlerData = data->Value5;
+    record->hasAntlers = m_antler ? 1 : 0;
+    const AnimalSize& size = m_resource->Size();
+    record->weight = size.MinWeight[m_gender] + f * (size.MaxWeight[m_gender] - size.MinWeight[m_gender]);
+    const AntlerDescription* antler = m_antler ? &m_antler->GetDescription() : nullptr;
+    record->antlerValue = antler ? antler->type : 0;
+    record->score = antler ? antler->score : 0.0f;
+    record->recordFlag = antler ? IsWorldRecordAntler(*antler) : 0;
+    record->gameplayLevel = m_frame.gameplayLevel;
+    record->antlerType = antler ? int32_t(std::min<uint32_t>(antler->type, 4)) : 4;
+    const char* level = m_levelAgent ? m_levelAgent->GetName() : "";
+    record->locationName = level;
+    record->customLocation = 0;
+    record->locationLength = 0;
+    record->season = m_frame.season;
+    record->quality = std::clamp(m_quality, 0, 3);
+    record->locationText = level;
+    record->hits.clear();
+    for (const HitMark& mark : m_hitMarks)
+        record->hits.push_back({mark.weaponName, mark.zone, mark.localPoint, mark.localDirection,
+                                uint32_t(mark.bone < 0 ? 0 : mark.bone)});
+}
+
+// A world record: a typical or non-typical antler at its level's world-record score.
+int CAnimalAgent::IsWorldRecordAntler(const AntlerDescription& antler) const {
+    if (!m_antler || !m_antler->GetPieceSet())
+        return 0;
+    const AntlerLevelParams& p = m_resource->GetAntlerParams(m_frame.gameplayLevel);
+    if (antler.type == kAntlerTypical)
+        return antler.score >= p.MinimumTWorldRecord ? 1 : 0;
+    if (antler.type == kAntlerNonTypical)
+        return antler.score >= p.MinimumNTWorldRecord ? 1 : 0;
+    return 0;
+}
+
+void CAnimalAgent::FillTrophyDate(TrophyRecord* record) const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    record->year = local.tm_year + 1900;
+    record->month = local.tm_mon + 1;
+    record->day = local.tm_mday;
+    record->hour = local.tm_hour;
+    record->minute = local.tm_min;
+    record->second = local.tm_sec;
+}

@@ -1,0 +1,205 @@
+// The animal's frame: Update in its order, the movement step, the ground
+// orientation of its object, the water, and what happens after death.
+#include <algorithm>
+#include <cmath>
+
+#include "agents/AgentContext.h"
+#include "agents/FPSBody.h"
+#include "agents/FPSSimpleMover.h"
+#include "animals/AnimalAgent.h"
+#include "data/AnimalResource.h"
+#include "data/GlobalsResource.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Terrain.h"
+#include "world/PlayableLevel.h"
+
+namespace {
+
+constexpr float kRadToDeg = 57.29578f;
+const vec3 kUp(0.0f, 1.0f, 0.0f);
+
+// The angle between two unit vectors in degrees; the cosine is held in -1..1.
+float AngleBetween(const vec3& a, const vec3& b) {
+    const float c = Vec3Dot(a, b);
+    return std::acos(std::isfinite(c) ? std::clamp(c, -1.0f, 1.0f) : 1.0f) * kRadToDeg;
+}
+
+// A unit vector, or `fallback` when v has no length (or is not a number).
+vec3 UnitOr(const vec3& v, const vec3& fallback) {
+    const float length = Vec3Length(v);
+    return length > 1e-6f && std::isfinite(length) ? v * (1.0f / length) : fallback;
+}
+
+}  // namespace
+
+void CAnimalAgent::Update() {
+    RefreshFrame();
+    if (!m_resource || !GetBody())
+        return;
+    m_quality = std::clamp(m_quality, 0, 3);
+    m_driveSpeed = 0.0f;
+    m_driveFactor = 1.0f;
+    std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
+    const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
+    if (ai) {
+        UpdateAnimEvents();
+        if (m_speciesFlag && IsLocal())
+            SpeciesFrameHook();
+    }
+    if (!IsLocal())
+        ApplyStatus();
+    if (ai) {
+        if (IsLocal()) {
+            UpdateSenses();
+            UpdateReaction();
+        }
+        ApplyMoveSpeedAnimation();
+        Think();
+    }
+    UpdateAnimSpeed();
+    UpdateMovement();
+    if (ai) {
+        UpdateMorphTargets();
+        UpdateAnimation();
+        UpdateHeadNoise();
+        UpdateGroundOrientation();
+        SpeciesBoneHook();
+        UpdateWater();
+    }
+    CreateBloodDrops();
+    if (!UpdateAnimationEvents())
+        LogError("*** Error while creating animal footsteps!");
+    UpdateDroppings();
+    if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && m_deathBlend < 1.0f)
+        SplashInWater(0, 1, nullptr);
+    AfterDeathUpkeep();
+    ++m_frameCounter;
+    SpeciesSoundHook();
+}
+
+void CAnimalAgent::UpdateAnimSpeed() {
+    m_animSpeedFactor = BodySpeed() * m_invModelScale;
+}
+
+// The body's limits from the profile, the gait's speed as its drive, then the
+// movable step (a dead or frozen animal only slows down).
+void CAnimalAgent::UpdateMovement() {
+    CFPSBody* body = GetBody();
+    if (!body)
+        return;
+    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(body)) {
+        const AnimalPhysics& physics = m_resource->Physics();
+        CFPSSimpleMoverParams& p = mover->Params();
+        p.SpeedLimit = std::max(m_gaits.GetTopSpeed(), 1.0f);
+        if (physics.Acceleration > 0.0f)
+            p.Acceleration = physics.Acceleration;
+        if (physics.Friction > 0.0f)
+            p.Friction = physics.Friction;
+    }
+    float drive = m_driveSpeed * m_driveFactor;
+    if (!std::isfinite(drive) || drive < 0.0f || m_lifeStatus == kDead)
+        drive = 0.0f;
+    if (m_frame.Tweak(CGlobalsResource::kFrozenAnimals) && IsLocal())
+        drive = 0.0f;
+    const float limit = std::max(m_gaits.GetTopSpeed(), 1.0f);
+    body->SetInput(kInputForward, drive > 0.0f ? 1.0f : 0.0f);
+    body->SetInput(kInputDrive, drive / limit);
+    body->SetInput(kInputTurn, 0.0f);
+    SpeciesMovementHook();
+    CMovableAgent::UpdateMovement();
+    const float top = m_gaits.GetInverseTopSpeed();
+    m_speedFactor = std::clamp(BodySpeed() * top, 0.0f, 1.0f);
+    m_runAmount = m_speedFactor;
+}
+
+int CAnimalAgent::UpdateGroundOrientation() {
+    C3DObject* object = GetObject();
+    CFPSBody* body = GetBody();
+    if (!object || !body)
+        return 0;
+    mat3 frame;
+    AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
+    const AnimalPhysics& physics = m_resource->Physics();
+    if (body->IsOnGround() && physics.AlignToGround) {
+        const vec3 target = UnitOr(body->GetGroundInfo(), kUp);
+        if (!m_groundNormalTaken) {
+            m_groundNormal = target;
+            m_groundNormalTaken = 1;
+        } else {
+            const float angle = AngleBetween(m_groundNormal, target);
+            if (angle > 0.0f) {
+                const float t = std::clamp(m_frame.dt * (angle * 6.0f + 5.0f) / angle, 0.0f, 1.0f);
+                m_groundNormal = UnitOr(m_groundNormal * (1.0f - t) + target * t, m_groundNormal);
+            }
+        }
+        vec3 up = m_groundNormal;
+        const float amount = physics.GroundAlignFactor;
+        if (amount != 1.0f)
+            up = UnitOr(up * amount + kUp * (1.0f - amount), kUp);
+        CreateUVNFromDirUp(&frame, frame.n, up);
+    }
+    if (m_lean != 0.0f || m_bend != 0.0f) {
+        mat3 local;
+        AnglesDegToUVN(m_bend, 0.0f, m_lean, &local);
+        frame = MatrixMul(frame, local);
+    }
+    object->SetOrientation(frame);
+    const float adjust = physics.HeightAdjust[m_gender];
+    const float raise = (adjust != 0.0f ? adjust : -object->GetLowestPoint()) * m_modelScale;
+    vec3 base = body->GetPosition();
+    base.y += raise - body->GetHeightOffset();
+    if (IsFiniteVector(base))
+        object->SetPosition(base);
+    return 1;
+}
+
+// Whether the animal stands in water and swims, held at the surface while it
+// swims; the time spent on water is added up by day period.
+void CAnimalAgent::UpdateWater() {
+    const int wasSwimming = m_swimming;
+    m_inWater = 0;
+    m_swimming = 0;
+    m_waterDepth = 0.0f;
+    CFPSBody* body = GetBody();
+    CTerrain* terrain = m_frame.level ? m_frame.level->GetTerrain() : nullptr;
+    if (body && terrain && m_lifeStatus != kDead) {
+        const vec3 p = body->GetPosition();
+        const float surface = terrain->GetWaterSurface(p.x, p.z);
+        const float ground = terrain->GetHeightAt(p.x, p.z);
+        if (surface > ground) {
+            m_inWater = 1;
+            m_waterDepth = surface - ground;
+            if (m_waterDepth + 1.0f - 0.01f > m_swimOffset && m_swimOffset > 0.0f) {
+                m_swimming = 1;
+                if (!wasSwimming)
+                    m_swimHold = p.y - surface;
+                const float held = std::max(surface + m_swimHold, ground + body->GetHeightOffset());
+                body->SetPosition(vec3(p.x, held, p.z));
+            }
+        }
+    }
+    m_waterValue = m_waterDepth;
+    m_behaviorFlags[0] = m_swimming;
+    if (wasSwimming && !m_swimming && body && m_lifeStatus != kDead && m_frame.level) {
+        const vec3 p = body->GetPosition();
+        const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0, 0);
+        body->SetPosition(vec3(p.x, ground + body->GetHeightOffset(), p.z));
+    }
+    if (m_inWater)
+        m_timeOnWater[std::clamp(m_frame.dayPeriod, 0, 3)] += m_frame.dt;
+}
+
+// Four seconds after death the body stops taking steps (the carcass lies still).
+void CAnimalAgent::AfterDeathUpkeep() {
+    if (m_lifeStatus != kDead || !m_afterDeathFlag)
+        return;
+    if (m_deathTime < 0.0f)
+        m_deathTime = m_frame.now;
+    if (m_frame.now - m_deathTime < 4.0f)
+        return;
+    m_afterDeathFlag = 0;
+    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
+        mover->ResetVelocity();
+        mover->Params().Frozen = 1;
+    }
+}

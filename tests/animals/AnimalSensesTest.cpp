@@ -1,0 +1,331 @@
+// The animal's senses on a fixture deer whose senses reach across parts of the
+// small sample level (Sight 1, Smell 0.5, Hearing 1): smell with the wind, sight
+// to the profile's range and not through trees, hearing after the sound's travel
+// time, the reaction each sense raises, the group, the dead, and attractions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "animals/AnimalAgent.h"
+#include "common/Rounding.h"
+#include "data/GlobalsResource.h"
+#include "engine/world/Terrain.h"
+#include "tests/animals/AnimalFixture.h"
+#include "world/TreeDensitySystem.h"
+
+class AnimalSensesTest : public AnimalFixture {
+protected:
+    // At attention 0 with size factor 0.5 (senses factor 0.9) on Normal: sight
+    // factor 0.45, smell distance 56.25 m, hear factor 0.45.
+    static constexpr float kSightFactor = 0.45f;
+    static constexpr float kSmellUnits = 562.5f;
+    static constexpr float kHearFactor = 0.45f;
+
+    void PrepareData() override {
+        EditWhitetail("Sight = 150;", "Sight = 1;");
+        EditWhitetail("Smell = 250;", "Smell = 0.5;");
+        EditWhitetail("Hearing = 180;", "Hearing = 1;");
+    }
+    // A start with open cells for `length` units to the north (+z) and a clear
+    // view over the ground from it to every point of them, away from the world's
+    // edges.
+    vec3 OpenLane(float length) {
+        CPlayableLevel& level = *match.Playable();
+        CTreeDensitySystem& density = *level.GetTreeDensitySystem();
+        for (float x = -700.0f; x <= 700.0f; x += 20.0f)
+            for (float z = -700.0f; z + length <= 700.0f; z += 20.0f) {
+                bool open = true;
+                for (float s = -40.0f; s <= length + 40.0f && open; s += 5.0f)
+                    open = density.GetDensityAt(vec3(x, 0.0f, z + s)) == CTreeDensitySystem::kOpen &&
+                           level.GetWaterAt(vec3(x, level.GetTerrainHeight(x, z + s, 0, 0), z + s),
+                                            0.0f) < 0;
+                const vec3 a(x, level.GetTerrainHeight(x, z, 0, 0) + 10.0f, z);
+                for (float s = 50.0f; s <= length && open; s += 10.0f) {
+                    const vec3 b(x, level.GetTerrainHeight(x, z + s, 0, 0) + 10.0f, z + s);
+                    float t;
+                    vec3 n;
+                    open = !level.GetTerrain()->IntersectSegment(a, b, &t, &n);
+                }
+                if (open)
+                    return vec3(x, 0.0f, z);
+            }
+        ADD_FAILURE() << "no open lane of " << length;
+        return vec3();
+    }
+    // A buck standing still facing +z at the start of an open lane, and a hunter
+    // that cannot be seen or smelled until a test says so.
+    void Place() {
+        lane = OpenLane(900.0f);
+        Place(lane.x, lane.z);
+    }
+    void Place(float x, float z) {
+        match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);
+        match.Globals().SetTweak(CGlobalsResource::kLogAnimalSenses, 1);
+        deer = match.AddAnimal("Whitetail", 0, x, z);
+        ASSERT_NE(deer, nullptr);
+        hunter = match.AddHunter(x + 2000.0f, z);
+        ASSERT_NE(hunter, nullptr);
+        hunter->visibility = 0.0f;
+        hunter->scent = 0.0f;
+    }
+    vec3 DeerAt() const { return deer->GetBody()->GetPosition(); }
+    float HunterDistance() const { return Vec3Distance(DeerAt(), hunter->GetBody()->GetPosition()); }
+    // Units as the log lines give them: whole metres.
+    static std::string Metres(float units) { return std::to_string(FloatToInt(units * 0.1f)); }
+    // The hunter placed at an offset from the deer.
+    void HunterAt(float dx, float dz) {
+        hunter->MoveTo(DeerAt().x + dx, DeerAt().z + dz);
+    }
+
+    CAnimalAgent* deer = nullptr;
+    CTestHunter* hunter = nullptr;
+    vec3 lane;
+};
+
+TEST_F(AnimalSensesTest, SmellsAHunterUpwindAndNotDownwind) {
+    Place();
+    hunter->scent = 1.0f;
+    match.wind = {1, 90.0f, 0.5f};  // from +x
+    HunterAt(-0.7f * kSmellUnits, 0.0f);  // downwind: the area there is 0.3 of it
+    match.Run(2.0f);
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware);
+    EXPECT_FALSE(Logged("*** Whitetail_Male"));
+    HunterAt(0.7f * kSmellUnits, 0.0f);  // upwind
+    match.Run(2.0f);
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);  // within SmellFleeDistance
+    EXPECT_TRUE(Logged("*** Whitetail_Male(1) smell = Tester at " + Metres(HunterDistance()) +
+                       "m (smell_area(56m) = 56m * stomper(1.00) * wind_factor(1.00))"));
+    EXPECT_EQ(deer->GetStimulusPosition(), hunter->GetBody()->GetPosition());
+}
+
+TEST_F(AnimalSensesTest, SeesAHunterInTheOpenToTheProfilesRange) {
+    Place();
+    hunter->visibility = 200.0f;  // metres: a sight radius of 900 units
+    const float range = 200.0f * 10.0f * kSightFactor;
+    HunterAt(0.0f, 1.05f * range);
+    match.Run(1.0f);
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware);
+    HunterAt(0.0f, 0.95f * range);
+    match.Run(1.0f);
+    // Beyond SightFleeDistance (60 m) a calm animal becomes alert first.
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
+    EXPECT_TRUE(Logged("*** Whitetail_Male(1) vision = Tester at " + Metres(HunterDistance()) +
+                       "m (sight_radius(90m) = Tester_sight_radius(200m) * my_factor(0.45))"));
+    EXPECT_GT(deer->GetVisionBlackout(), 0.0f);
+    EXPECT_GT(deer->GetAttention(), 0.75f);  // 1 when seen, less 0.2 a second
+}
+
+TEST_F(AnimalSensesTest, DoesNotSeeThroughACellOfTrees) {
+    // A cell of trees with open cells from 8 to the south to 2 to the north, and
+    // an open line from there to a spot three cells beside the far one.
+    CPlayableLevel& level = *match.Playable();
+    CTreeDensitySystem& density = *level.GetTreeDensitySystem();
+    const float cell = level.GetCellSize();
+    const float half = cell * float(density.GetWidth()) * 0.5f;
+    auto clear = [&](const vec3& a, const vec3& b, bool trees) {
+        const vec3 from(a.x, level.GetTerrainHeight(a.x, a.z, 0, 0) + 10.0f, a.z);
+        const vec3 to(b.x, level.GetTerrainHeight(b.x, b.z, 0, 0) + 17.0f, b.z);
+        float t;
+        vec3 n;
+        if (level.GetTerrain()->IntersectSegment(from, to, &t, &n))
+            return false;
+        for (float s = 0.0f; trees && s <= 1.0f; s += 0.02f)
+            if (density.GetDensityAt(a + (b - a) * s) != CTreeDensitySystem::kOpen)
+                return false;
+        return true;
+    };
+    vec3 start, behind, beside;
+    bool found = false;
+    for (int cz = 12; cz < density.GetHeight() - 12 && !found; ++cz)
+        for (int cx = 12; cx < density.GetWidth() - 12 && !found; ++cx) {
+            if (density.GetCell(cx + cz * density.GetWidth()) != CTreeDensitySystem::kTrees)
+                continue;
+            bool open = true;
+            for (int k = -8; k <= 2 && open; ++k)
+                if (k != 0)
+                    open = density.GetCell(cx + (cz + k) * density.GetWidth()) ==
+                           CTreeDensitySystem::kOpen;
+            const vec3 tree(-half + (float(cx) + 0.5f) * cell, 0.0f,
+                            -half + (float(cz) + 0.5f) * cell);
+            start = tree + vec3(0.0f, 0.0f, -8.0f * cell);
+            behind = tree + vec3(0.0f, 0.0f, 2.0f * cell);
+            for (float side : {-3.0f, 3.0f})
+                if (open && !found) {
+                    beside = behind + vec3(side * cell, 0.0f, 0.0f);
+                    found = clear(start, behind, false) && clear(start, beside, true);
+                }
+        }
+    ASSERT_TRUE(found);
+    Place(start.x, start.z);
+    hunter->visibility = 100.0f;
+    hunter->MoveTo(behind.x, behind.z);
+    match.Run(1.5f);
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware);
+    hunter->MoveTo(beside.x, beside.z);
+    match.Run(1.5f);
+    EXPECT_NE(deer->GetAiState(), CAnimalAgent::kUnaware);
+}
+
+// Of two hunters inside their sight radius, the one deepest inside its radius
+// (the smallest margin) is seen, not the nearest.
+TEST_F(AnimalSensesTest, TheHunterDeepestInsideItsRadiusIsSeen) {
+    Place();
+    hunter->visibility = 100.0f;  // radius 450 at 300: margin -150
+    HunterAt(0.0f, 300.0f);
+    CTestHunter* near = match.AddHunter(DeerAt().x + 10.0f, DeerAt().z + 100.0f);
+    near->visibility = 30.0f;  // radius 135 at 100: margin -35
+    near->scent = 0.0f;
+    match.Run(1.0f);
+    EXPECT_EQ(deer->GetStimulusPosition(), hunter->GetBody()->GetPosition());
+}
+
+// A shot is heard after distance / sound speed and makes a calm animal flee at
+// once, however far.
+TEST_F(AnimalSensesTest, HearsAShotAfterItsTravelTimeAndFlees) {
+    Place();
+    HunterAt(0.0f, 900.0f);
+    match.Step(1.0f / 120.0f);
+    const float shot = match.matchSeconds;
+    hunter->PlaySoundAt(3, hunter->GetBody()->GetPosition(), 800.0f);
+    const float due = shot + Vec3Distance(hunter->GetBody()->GetPosition(), DeerAt()) * 0.1f /
+                                 match.Globals().GetSoundSpeed();
+    float fled = -1.0f;
+    for (int i = 0; i < 120 && fled < 0.0f; ++i) {
+        match.Step(1.0f / 120.0f);
+        if (deer->GetAiState() == CAnimalAgent::kFleeing)
+            fled = match.matchSeconds;
+    }
+    ASSERT_GT(fled, 0.0f);
+    EXPECT_GE(fled, due);
+    EXPECT_LT(fled, due + 1.0f / 60.0f);
+    char delay[16];
+    std::snprintf(delay, sizeof delay, "%.02f", double(due - shot));
+    EXPECT_TRUE(Logged("*** Whitetail_Male(1) hear = Tester at " + Metres(HunterDistance()) +
+                       "m (sound_radius[WEAPON_FIRE](360m) = 800m * my_hear_factor(0.45)), delay = " +
+                       delay + "s"));
+    EXPECT_TRUE(Logged("*** Whitetail_Male(1) hear delay = FEAR"));
+}
+
+// What each perception raises, by AI state and distance.
+TEST_F(AnimalSensesTest, ReactionsByStateAndDistance) {
+    struct Case {
+        const char* what;
+        int sound;     // -1: seen, else the sound type heard
+        float radius;  // sound radius, metres
+        float distance;
+        int before;  // AI state before
+        int after;
+    } cases[] = {
+        {"seen beyond the flee distance", -1, 0, 800, CAnimalAgent::kUnaware, CAnimalAgent::kAlert},
+        {"seen within it", -1, 0, 500, CAnimalAgent::kUnaware, CAnimalAgent::kFleeing},
+        {"seen again while alert", -1, 0, 800, CAnimalAgent::kAlert, CAnimalAgent::kFleeing},
+        {"a footstep far off", 0, 300, 880, CAnimalAgent::kUnaware, CAnimalAgent::kAlert},
+        {"a footstep near", 0, 300, 500, CAnimalAgent::kUnaware, CAnimalAgent::kFleeing},
+        {"a footstep out of hearing", 0, 15, 500, CAnimalAgent::kUnaware, CAnimalAgent::kUnaware},
+        {"a car far off", 7, 350, 880, CAnimalAgent::kUnaware, CAnimalAgent::kFleeing},
+    };
+    Place();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match.RemoveAgent(deer);
+        deer = match.AddAnimal("Whitetail", 0, lane.x, lane.z);
+        ASSERT_NE(deer, nullptr);
+        if (c.before == CAnimalAgent::kAlert) {
+            hunter->visibility = 200.0f;
+            HunterAt(0.0f, 800.0f);
+            match.Run(1.0f);
+            ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
+            match.Run(deer->GetVisionBlackout() + 0.5f);
+        }
+        hunter->visibility = c.sound < 0 ? 200.0f : 0.0f;
+        HunterAt(0.0f, c.distance);
+        if (c.sound >= 0)
+            hunter->PlaySoundAt(c.sound, hunter->GetBody()->GetPosition(), c.radius);
+        match.Run(1.0f);
+        EXPECT_EQ(deer->GetAiState(), c.after);
+        hunter->visibility = 0.0f;
+        HunterAt(2000.0f, 0.0f);
+    }
+}
+
+// A perception of one member reaches the others of its group.
+TEST_F(AnimalSensesTest, TheGroupHearsOfAFright) {
+    Place();
+    deer->LeadGroup();
+    // The doe looks away from the hunter: it learns of it from the buck only.
+    CAnimalAgent* doe = match.AddAnimal("Whitetail", 1, lane.x - 100.0f, lane.z, 180.0f, 0.5f, 9, deer);
+    ASSERT_NE(doe, nullptr);
+    hunter->visibility = 200.0f;
+    HunterAt(0.0f, 800.0f);
+    match.Run(1.0f);
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
+    EXPECT_GT(doe->GetAttention(), 0.75f);
+    EXPECT_EQ(doe->GetAiState(), CAnimalAgent::kUnaware);
+    EXPECT_EQ(doe->GetStimulusPosition(), DeerAt());
+}
+
+// A dead animal senses nothing, and the sounds it had heard are never handled.
+TEST_F(AnimalSensesTest, TheDeadSenseNothing) {
+    Place();
+    HunterAt(0.0f, 1500.0f);
+    hunter->PlaySoundAt(3, hunter->GetBody()->GetPosition(), 800.0f);
+    match.Step(1.0f / 30.0f);
+    ASSERT_EQ(deer->GetHeardSounds().Size(), 1u);
+    deer->Die();
+    hunter->PlaySoundAt(3, hunter->GetBody()->GetPosition(), 800.0f);
+    hunter->visibility = 100.0f;
+    HunterAt(0.0f, 300.0f);
+    match.Run(2.0f);
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware);
+    EXPECT_EQ(deer->GetHeardSounds().Size(), 0u);
+    EXPECT_EQ(deer->GetAttention(), 0.0f);
+}
+
+// A scent the hunter carries draws a calm animal to where it lies; a fright ends
+// the attraction and that scent draws it no more.
+TEST_F(AnimalSensesTest, AScentDrawsACalmAnimalUntilItTakesFright) {
+    match.Playable()->GetHotspots().clear();
+    Place();
+    hunter->scent = 1.0f;  // far beyond smelling; its scent reaches the deer
+    auto scent = std::make_unique<CTestAttractant>();
+    scent->position = DeerAt() + vec3(0.0f, 0.0f, 200.0f);
+    CTestAttractant* item = scent.get();
+    hunter->attractants.push_back(std::move(scent));
+    match.Run(6.0f);  // a draw passes with a chance of one half at each sniff
+    EXPECT_GT(deer->GetAttractionTimer(), 0.0f);
+    EXPECT_EQ(deer->GetAttractionSource(), item->id);
+    EXPECT_EQ(deer->GetAttractionPosition(), item->position);
+    EXPECT_TRUE(Logged("*** Whitetail_Male(1) attracted by = Doe estrus at " +
+                       Metres(Vec3Distance(item->position, DeerAt())) + "m"));
+    deer->Frighten(DeerAt() + vec3(100.0f, 0.0f, 0.0f));
+    match.Run(1.0f);
+    EXPECT_LT(deer->GetAttractionTimer(), 0.0f);
+    match.Run(30.0f);  // calm again; the rejected scent no longer draws
+    EXPECT_NE(deer->GetAttractionSource(), item->id);
+}
+
+TEST_F(AnimalSensesTest, AHotspotDrawsOnlyWithoutAnAttractionRunning) {
+    Place();
+    const vec3 spot = DeerAt() + vec3(100.0f, 0.0f, 0.0f);
+    EXPECT_EQ(deer->SenseHotspotAttract(spot), 1);
+    EXPECT_FLOAT_EQ(deer->GetAttractionTimer(), match.Globals().GetHotspotAttractantTimer());
+    EXPECT_EQ(deer->GetAttractionSource(), -1);
+    EXPECT_EQ(deer->SenseHotspotAttract(spot), 0);
+    EXPECT_EQ(deer->SenseHotspotAttract(DeerAt() + vec3(100000.0f, 0.0f, 0.0f)), 0);
+}
+
+// A call is heard after its travel time, and draws the animal to where it was made.
+TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
+    Place();
+    hunter->attractants.push_back(std::make_unique<CTestAttractant>());
+    HunterAt(0.0f, 1000.0f);
+    for (int i = 0; i < 40 && deer->GetAttractionTimer() < 0.0f; ++i) {
+        hunter->Call(0, 300.0f);
+        match.Run(0.5f);
+    }
+    EXPECT_GT(deer->GetAttractionTimer(), 0.0f);
+    EXPECT_EQ(deer->GetAttractionPosition(), hunter->GetBody()->GetPosition());
+    EXPECT_TRUE(Logged("*** Whitetail_Male(1) hear delay = ATTRACT"));
+}

@@ -1,0 +1,268 @@
+#pragma once
+// A match for the animals on the sample level "Kansas": the real engine
+// (headless) on the "Game" folder of the current base folder, the profile
+// database, the level agent with its playable level, a physics world, and a
+// peer of its own that gives agents their references, tells every pair of them
+// of each other (SenseTargetAdd) and steps them. It publishes itself as the
+// agents' context, the level's host and the animals' match while it lives.
+//
+// Used by the animal tests (in a temporary base folder with a copy of the sample
+// tree) and by the animal benchmarks (on the source tree). Nothing here needs
+// GoogleTest.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agents/AgentContext.h"
+#include "agents/AgentFactory.h"
+#include "agents/AgentInitData.h"
+#include "agents/FPSPhysics.h"
+#include "animals/AnimalAgent.h"
+#include "animals/AnimalHunter.h"
+#include "common/ProgramContext.h"
+#include "common/Random.h"
+#include "data/Database.h"
+#include "data/GlobalsResource.h"
+#include "data/ResourceLoader.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/core/Log.h"
+#include "engine/core/Zelvo.h"
+#include "engine/gfx/HeadlessFrontEnd.h"
+#include "match/AgentEvents.h"
+#include "match/MatchResource.h"
+#include "tests/animals/TestHunter.h"
+#include "world/LevelAgent.h"
+#include "world/LevelAgentHost.h"
+#include "world/LevelLoading.h"
+#include "world/PlayableLevel.h"
+
+class CAnimalTestMatch : public CAgentContext, public CLevelAgentHost, public CAnimalMatch {
+public:
+    static constexpr const char* kLevel = "Data\\World\\Levels\\Kansas\\Profile.txt";
+    static constexpr int32_t kPeerId = 1;
+
+    CAnimalTestMatch() = default;
+    ~CAnimalTestMatch() override { Stop(); }
+    CAnimalTestMatch(const CAnimalTestMatch&) = delete;
+    CAnimalTestMatch& operator=(const CAnimalTestMatch&) = delete;
+
+    // Brings up the engine, the profiles and the level; false with the reason.
+    bool Start(std::string* error) {
+        tagFrontEndOptions quiet;
+        quiet.terminal = 0;
+        SetFrontEndOptions(quiet);
+        tagSetupData setup;
+        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
+                               0, &setup);
+        if (!m_engine)
+            return Fail(error, "no engine");
+        m_services = m_engine->GetServices();
+        m_services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
+                                       CLog::kOutDebug);
+        SetEngineServices(m_services);
+        m_loader = std::make_unique<CEngineResourceLoader>(*m_services->engine);
+        m_database = std::make_unique<CDatabase>(
+            ProfileContext::FromServices(*m_services, m_loader.get()));
+        if (m_database->LoadAll("QRWONE", nullptr) != 1)
+            return Fail(error, "profiles did not load");
+        m_globals = static_cast<CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals));
+        SetAgentContext(this);
+        std::unique_ptr<CAgent> level = CreateAgent(kAgentLevel);
+        LevelAgentRecord record;
+        record.levelName = kLevel;
+        if (!level || !level->Init(&record, 1))
+            return Fail(error, "the level agent did not start");
+        m_levelAgent = static_cast<CLevelAgent*>(level.get());
+        AddLocalAgent(std::move(level));
+        CPlayableLevel* playable = m_levelAgent->GetPlayableLevel();
+        m_physics.SetLevel(playable->GetLevel());
+        CFPSWorldParameters p;
+        p.HalfSizeX = playable->GetWorldLimitX();
+        p.HalfSizeZ = playable->GetWorldLimitZ();
+        m_physics.SetWorldParameters(p);
+        return true;
+    }
+
+    void Stop() {
+        while (!agents.empty()) RemoveAgent(agents.back().get());
+        m_levelAgent = nullptr;
+        if (GetAgentContext() == this)
+            SetAgentContext(nullptr);
+        m_database.reset();
+        m_loader.reset();
+        if (m_engine) {
+            SetEngineServices(nullptr);
+            DestroyZelvo(m_engine);
+            m_engine = nullptr;
+        }
+    }
+
+    // ---- the animals' match
+    // An animal of a profile at (x, z), initialised and handed to the peer; null
+    // when Init refused it. A group leader leads; a follower joins `leader`.
+    template <class Animal = CAnimalAgent>
+    Animal* AddAnimal(const char* profile, int gender, float x, float z, float heading = 0.0f,
+                      float size = 0.5f, uint32_t seed = 1234, CAnimalAgent* leader = nullptr,
+                      bool leads = false) {
+        auto animal = std::make_unique<Animal>(nullptr);
+        CAnimalInitData data;
+        data.X = x;
+        data.Z = z;
+        data.Heading = heading;
+        data.Name = profile;
+        data.Value1 = gender;
+        data.Value2 = 0;
+        data.Value3 = 0;
+        data.Value4 = size;
+        data.Value5 = seed;
+        if (leader)
+            animal->SetGroupReference(leader->GetGroupReference());
+        if (leads)
+            animal->LeadGroup();
+        if (!animal->Init(&data, 1))
+            return nullptr;
+        Animal* raw = animal.get();
+        AddLocalAgent(std::move(animal));
+        return raw;
+    }
+    // A hunter stand-in on the ground at (x, z), with one weapon.
+    CTestHunter* AddHunter(float x, float z, bool local = true) {
+        auto hunter = std::make_unique<CTestHunter>();
+        CMovableInitData data;
+        data.X = x;
+        data.Z = z;
+        if (!hunter->Init(&data, local ? 1 : 0))
+            return nullptr;
+        hunter->weapons.push_back(std::make_unique<CTestWeapon>());
+        CTestHunter* raw = hunter.get();
+        m_hunters.push_back(raw);
+        AddLocalAgent(std::move(hunter));
+        return raw;
+    }
+
+    // One frame: the clocks move on, every agent updates and handles its messages,
+    // the posted events are kept in `events` (this step's only) and cleared.
+    void Step(float dt) {
+        frameTime = dt;
+        matchSeconds += dt;
+        gameTime += dt;
+        if (m_levelAgent)
+            if (CPlayableLevel* level = m_levelAgent->GetPlayableLevel())
+                level->SetWind(wind);
+        events.clear();
+        for (size_t i = 0; i < agents.size(); ++i) agents[i]->Update();
+        for (size_t i = 0; i < agents.size(); ++i) agents[i]->HandleMessages();
+        for (const auto& agent : agents) {
+            for (int e = 0; e < agent->GetEventCount(); ++e)
+                events.push_back(agent->GetEvent(e)->Clone());
+            agent->ClearEvents();
+        }
+        for (CTestHunter* hunter : m_hunters) hunter->EndFrame();
+    }
+    void Run(float seconds, float dt = 1.0f / 30.0f) {
+        for (float t = 0.0f; t < seconds; t += dt) Step(dt);
+    }
+
+    void RemoveAgent(CAgent* agent) {
+        for (const auto& other : agents)
+            if (other.get() != agent)
+                other->SenseTargetRemove(agent);
+        m_hunters.erase(std::remove(m_hunters.begin(), m_hunters.end(), agent), m_hunters.end());
+        if (agent == m_levelAgent)
+            m_levelAgent = nullptr;
+        agents.erase(std::remove_if(agents.begin(), agents.end(),
+                                    [agent](const auto& a) { return a.get() == agent; }),
+                     agents.end());
+    }
+
+    // ---- CAgentContext
+    CLocalPeer* GetLocalPeer() override { return nullptr; }
+    int GetRunMode() override { return runMode; }
+    float GetFrameTime() override { return frameTime; }
+    float GetGameTime() override { return gameTime; }
+    CAgent* GetMatchAgent() override { return &m_matchAgent; }
+    float GetMatchSeconds() override { return matchSeconds; }
+    CFPSPhysics* GetPhysics() override { return &m_physics; }
+    CLevelServices* GetLevel() override {
+        return m_levelAgent ? m_levelAgent->GetPlayableLevel() : nullptr;
+    }
+    CWorldServices* GetWorldServices() override {
+        return m_services ? m_services->engine : nullptr;
+    }
+
+    // ---- CLevelAgentHost
+    CDatabase* GetDatabase() override { return m_database.get(); }
+    int SwitchAnimalResource(const char* name) override {
+        return LoadLevelData(*m_database, name, nullptr, m_services->log);
+    }
+    CLevelContext GetLevelContext() override {
+        CLevelContext c;
+        c.world = m_services->engine;
+        c.sound = m_services->sndfx;
+        c.globals = m_globals;
+        c.matchRunning = 1;
+        c.runMode = runMode;
+        c.random = &m_levelRandom;
+        return c;
+    }
+    int GetSeason() override { return season; }
+    int GetGameplayLevel() override { return gameplayLevel; }
+    int GetSetting(int index) override { return 0; }
+    void OnLevelReady(CLevelResource&) override {}
+    int AddLocalAgent(std::unique_ptr<CAgent> agent) override {
+        agent->SetRef(CObjectRef(kPeerId, m_nextIndex++));
+        for (const auto& other : agents) {
+            agent->SenseTargetAdd(other.get());
+            other->SenseTargetAdd(agent.get());
+        }
+        agents.push_back(std::move(agent));
+        return 1;
+    }
+    void GetAgents(std::vector<CAgent*>* out) override {
+        for (const auto& a : agents) out->push_back(a.get());
+    }
+    float GetDaySeconds() override { return daySeconds; }
+
+    // ---- CAnimalMatch
+    void ReportAnimalKilled(CAnimalAgent& animal) override { killed.push_back(&animal); }
+    int IsBreathVisible() override { return breath; }
+
+    CLog& Log() { return *m_services->log; }
+    CGlobalsResource& Globals() { return *m_globals; }
+    CLevelAgent* GetLevelAgent() const { return m_levelAgent; }
+    CPlayableLevel* Playable() const { return m_levelAgent->GetPlayableLevel(); }
+    CWorldServices& World() { return *m_services->engine; }
+
+    std::vector<std::unique_ptr<CAgent>> agents;
+    std::vector<std::unique_ptr<CSerializable>> events;
+    std::vector<CAnimalAgent*> killed;
+    int runMode = 0;
+    int season = 0;
+    int gameplayLevel = 1;
+    float daySeconds = 4.0f * 3600.0f;  // 10:00
+    float frameTime = 1.0f / 30.0f;
+    float gameTime = 0.0f;
+    float matchSeconds = 0.0f;
+    int breath = 0;
+    CLevelWind wind{1, 0.0f, 0.5f};
+
+private:
+    bool Fail(std::string* error, const char* why) {
+        if (error)
+            *error = why;
+        return false;
+    }
+
+    CZelvo* m_engine = nullptr;
+    CServices* m_services = nullptr;
+    std::unique_ptr<CEngineResourceLoader> m_loader;
+    std::unique_ptr<CDatabase> m_database;
+    CGlobalsResource* m_globals = nullptr;
+    CLevelAgent* m_levelAgent = nullptr;
+    CFPSPhysics m_physics;
+    CAgent m_matchAgent{nullptr};
+    CRandom m_levelRandom{4242};
+    std::vector<CTestHunter*> m_hunters;
+    int32_t m_nextIndex = 0;
+};
