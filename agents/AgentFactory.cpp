@@ -11,6 +11,8 @@
 #include "agents/BottleAgent.h"
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
+#include "animals/AnimalAgent.h"
+#include "animals/DeerAgent.h"
 #include "match/AgentEvents.h"
 #include "match/MatchResource.h"
 #include "world/LevelAgent.h"
@@ -32,6 +34,10 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CAgent>(peer);
     case kAgentMovable:
         return Make<CAgent, CMovableAgent>(peer);
+    case kAgentAnimal:
+        return Make<CAgent, CAnimalAgent>(peer);
+    case kAgentDeer:
+        return Make<CAgent, CDeerAgent>(peer);
     case kAgentLevel:
         return Make<CAgent, CLevelAgent>(peer);
     case kAgentBottle:

@@ -293,16 +293,16 @@ TEST_F(LevelAgentTest, ABottleThatCannotBeMadeEndsWithCodeFive) {
     EXPECT_STREQ(agent->GetErrorText(), "Error while creating miscelaneous agents in this level!");
 }
 
-TEST_F(LevelAgentTest, AnimalGroupsWaitForTheAnimalAgents) {
+TEST_F(LevelAgentTest, AnimalGroupsFailWithAMemberThatCannotStart) {
     ASSERT_EQ(Start(), 1);
-    // The factory makes no animal kind yet: the first group says so.
+    // The factory makes the deer, but this match has no physics world for its
+    // body: the first member does not start, and the first group says so.
     EXPECT_EQ(agent->CreateAnimalGroups(), 0);
     EXPECT_EQ(agent->GetErrorCode(), 4);
     EXPECT_STREQ(agent->GetErrorText(), "Error while creating animals in this level!");
     const auto errors = Errors();
     ASSERT_GE(errors.size(), 2u);
-    EXPECT_EQ(errors[errors.size() - 2],
-              "*** Animal \"Whitetail\" could not create behavior type \"Deer\"!!!");
+    EXPECT_EQ(errors[errors.size() - 2], "*** Animal \"Whitetail\" could not be initialized!!!");
     EXPECT_EQ(errors.back(),
               "*** Could not create \"Whitetail\" (Whitetail) group in level \"Kansas\"!!!");
 }
