@@ -137,6 +137,7 @@ int CAnimalAgent::Init(const CSerializable* initData, int isLocal) {
         LogError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
+    m_body = GetBody();
     if (!InitBehavior()) {
         LogError("*** Error while calling \"CAnimalAgent::InitBehavior\"!!!");
         return 0;
@@ -354,6 +355,7 @@ void CAnimalAgent::Done() {
     m_localHunter = nullptr;
     m_localHunterAgent = nullptr;
     m_heard.Clear();
+    m_body = nullptr;
     CMovableAgent::Done();
 }
 
@@ -377,17 +379,17 @@ void CAnimalAgent::FillBodyParameters(CFPSBody* body) {
 }
 
 vec3 CAnimalAgent::BodyPosition() const {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     return body ? body->GetPosition() : vec3();
 }
 
 float CAnimalAgent::BodySpeed() const {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     return body ? body->GetSpeed() : 0.0f;
 }
 
 float CAnimalAgent::BodyHeading() const {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     return body ? body->GetHeading() : 0.0f;
 }
 

@@ -366,7 +366,13 @@ protected:
     const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
     AnimState* AnimationState(int animation) const;
     const struct SeasonBehavior& Behavior() const;
-    void RefreshFrame() { m_frame = TakeAnimalFrame(); }
+    // The frame's facts and the body, taken once at the start of Update and of
+    // each operation called from outside it.
+    void RefreshFrame() {
+        m_frame = TakeAnimalFrame();
+        m_body = GetBody();
+    }
+    CFPSBody* Body() const { return m_body; }
     vec3 BodyPosition() const;
     float BodySpeed() const;
     float BodyHeading() const;
@@ -472,6 +478,7 @@ protected:
     int32_t m_quality = 0;
     int32_t m_frameCounter = 0;
     CAnimalFrame m_frame;
+    CFPSBody* m_body = nullptr;
 
     // Body language.
     float m_headYaw = 0.0f, m_headPitch = 0.0f;
@@ -616,6 +623,15 @@ protected:
         float calls = -3.4e38f;
     };
     std::vector<HeardUpTo> m_heardUpTo;
+    // The agents within sight of the last look (kept to spare an allocation).
+    struct Sighting {
+        CMovableAgent* agent = nullptr;
+        vec3 position;
+        float distance = 0.0f;
+        float radius = 0.0f;
+        float margin = 0.0f;
+    };
+    std::vector<Sighting> m_seen;
     std::vector<CAnimalAgent*> m_mates;
     CAnimalAgent* m_groupLeader = nullptr;
     CLevelAgent* m_levelAgent = nullptr;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
-
 // Channels that are on (1.0) while their noise is above zero, else off.
 constexpr bool kOnOff[CAnimalAgent::kChannelCount] = {
     false, false, true,  false, false, true,  true,  false, false, true,  false, true, true, false,
@@ -280,10 +278,11 @@ void CAnimalAgent::UpdateAnimation() {
     UpdateSpecialAnimation();
     UpdateDeathAnimation();
     SpeciesAnimationHook();
-    if (m_frame.runMode != 2)
-        m_anim->Update(GetObject(), m_frame.dt, 1, 1, 0);
-    else
-        m_anim->Update(GetObject(), m_frame.dt, 0, 0, 0);
+    // The animations always run (their frames fire the footsteps); their poses go
+    // onto the bones only while the camera may see the animal.
+    UpdateVisibility();
+    const int pose = m_frame.runMode != 2 && (IsVisible() || WasVisible()) ? 1 : 0;
+    m_anim->Update(GetObject(), m_frame.dt, pose, pose, 0);
 }
 
 void CAnimalAgent::UpdateGaitAnimations() {
@@ -434,7 +433,7 @@ void CAnimalAgent::UpdateMorphTargets() {
 // shows nothing).
 void CAnimalAgent::UpdateHeadNoise() {
     C3DObject* object = GetObject();
-    if (!object || m_frame.runMode == 2)
+    if (!object || m_frame.runMode == 2 || !(IsVisible() || WasVisible()))
         return;
     CSkeletonController* skeleton = object->GetSkeletonController(0);
     if (!skeleton)

@@ -133,7 +133,7 @@ int CAnimalAgent::UpdateFootsteps(const char* baseName, int variants, int ground
 // Dust where the animal touches the ground, when the level preloads a dust
 // effect for the ground type there.
 void CAnimalAgent::CreateGroundDust() {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     CWorldServices* world = m_frame.context ? m_frame.context->GetWorldServices() : nullptr;
     if (!body || !body->IsOnGround() || !world || !m_frame.level)
         return;

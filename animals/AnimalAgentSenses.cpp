@@ -283,16 +283,19 @@ int CAnimalAgent::LineOfSight(const CMovableAgent& agent, const vec3& from, cons
     return trees > 0 ? 0 : 1;
 }
 
+// The agent seen is the one with the smallest margin (distance less its sight
+// radius) of those within their radius and the view angle that nothing hides.
+// Candidates are tried by margin, so the ground between is asked of as few as
+// possible: the answer is the one a walk of the list in its order gives.
 void CAnimalAgent::SenseVision() {
-    CFPSBody* own = GetBody();
+    CFPSBody* own = Body();
     if (!own || !m_resource)
         return;
     const float sightFactor = GetSightFactor();
     const vec3 facing = BodyHeadingToDirection(own->GetHeading());
     const float halfView = m_resource->Senses().ViewAngle * 0.5f;
     const vec3 eye = own->GetPosition();
-    CMovableAgent* best = nullptr;
-    float bestMargin = FLT_MAX, bestDistance = 0.0f, bestRadius = 0.0f;
+    m_seen.clear();
     for (CMovableAgent* agent : m_targets) {
         CFPSBody* body = agent->GetBody();
         if (!body || agent->GetType(1) != kAgentMovable)
@@ -301,30 +304,30 @@ void CAnimalAgent::SenseVision() {
         const float d = Vec3Distance(eye, there);
         const float radius = agent->GetSightRadius() * 10.0f * sightFactor;
         const float margin = d - radius;
-        if (!(margin <= 0.0f) || !(margin < bestMargin))
+        if (!(margin <= 0.0f))
             continue;
         if (d > 0.0f) {
             const float c = std::clamp(Vec3Dot(facing, (there - eye) * (1.0f / d)), -1.0f, 1.0f);
             if (std::acos(c) * kRadToDeg > halfView)
                 continue;
         }
-        if (!LineOfSight(*agent, eye, there))
-            continue;
-        best = agent;
-        bestMargin = margin;
-        bestDistance = d;
-        bestRadius = radius;
+        m_seen.push_back({agent, there, d, radius, margin});
     }
-    if (!best)
+    std::stable_sort(m_seen.begin(), m_seen.end(),
+                     [](const Sighting& a, const Sighting& b) { return a.margin < b.margin; });
+    for (const Sighting& s : m_seen) {
+        if (!LineOfSight(*s.agent, eye, s.position))
+            continue;
+        OnSeen(*s.agent, s.distance);
+        LogSense("vision = %s at %dm (sight_radius(%dm) = %s_sight_radius(%dm) * my_factor(%.02f))",
+                 s.agent->GetName(), Metres(s.distance), Metres(s.radius), s.agent->GetName(),
+                 FloatToInt(s.agent->GetSightRadius()), double(sightFactor));
         return;
-    OnSeen(*best, bestDistance);
-    LogSense("vision = %s at %dm (sight_radius(%dm) = %s_sight_radius(%dm) * my_factor(%.02f))",
-             best->GetName(), Metres(bestDistance), Metres(bestRadius), best->GetName(),
-             FloatToInt(best->GetSightRadius()), double(sightFactor));
+    }
 }
 
 void CAnimalAgent::SenseSmell() {
-    CFPSBody* own = GetBody();
+    CFPSBody* own = Body();
     if (!own || !m_frame.globals)
         return;
     const float smellDistance = GetSmellDistance() * 10.0f;
@@ -358,7 +361,7 @@ void CAnimalAgent::SenseSmell() {
 }
 
 void CAnimalAgent::SenseHearing() {
-    CFPSBody* own = GetBody();
+    CFPSBody* own = Body();
     if (!own || !m_frame.globals)
         return;
     const float hearFactor = GetHearFactor();
@@ -555,9 +558,15 @@ void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistan
         m_blackout[sense] = b.MinSenseBlackoutTime +
                             (1.0f - GetAnimalValue()) * (b.MaxSenseBlackoutTime - b.MinSenseBlackoutTime);
     } else {
+        // A fleeing animal keeps the way it chose until its direction timer runs
+        // out: while it flees every sense runs, and every footstep or glimpse of
+        // every hunter would choose (and lay round the trees) a new way each frame.
+        // The way it chooses next flees from the latest threat.
+        const bool keepWay = m_aiState == kFleeing && m_frame.now < m_directionTimer;
         m_aiState = kFleeing;
         m_fleeingTime = Uniform(b.MinFleeingTime, b.MaxFleeingTime);
-        ChooseMoveDirection(nullptr);
+        if (!keepWay)
+            ChooseMoveDirection(nullptr);
         m_blackout[sense] = b.MinSenseBlackoutTime;
     }
     AlertGroup();

@@ -333,7 +333,7 @@ float CAnimalAgent::EdgePush(vec3* direction) const {
 }
 
 void CAnimalAgent::TurnHeading(const vec3& direction) {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     if (!body || IsZero(direction))
         return;
     const float heading = body->GetHeading();

@@ -22,7 +22,7 @@ const vec3 kUp(0.0f, 1.0f, 0.0f);
 
 void CAnimalAgent::Update() {
     RefreshFrame();
-    if (!m_resource || !GetBody())
+    if (!m_resource || !Body())
         return;
     m_quality = std::clamp(m_quality, 0, 3);
     m_driveSpeed = 0.0f;
@@ -72,7 +72,7 @@ void CAnimalAgent::UpdateAnimSpeed() {
 // The body's limits from the profile, the gait's speed as its drive, then the
 // movable step (a dead or frozen animal only slows down).
 void CAnimalAgent::UpdateMovement() {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     if (!body)
         return;
     if (auto* mover = dynamic_cast<CFPSSimpleMover*>(body)) {
@@ -102,7 +102,7 @@ void CAnimalAgent::UpdateMovement() {
 
 int CAnimalAgent::UpdateGroundOrientation() {
     C3DObject* object = GetObject();
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     if (!object || !body)
         return 0;
     mat3 frame;
@@ -145,7 +145,7 @@ void CAnimalAgent::UpdateWater() {
     m_inWater = 0;
     m_swimming = 0;
     m_waterDepth = 0.0f;
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     CTerrain* terrain = m_frame.level ? m_frame.level->GetTerrain() : nullptr;
     if (body && terrain && m_lifeStatus != kDead) {
         const vec3 p = body->GetPosition();
@@ -183,7 +183,7 @@ void CAnimalAgent::AfterDeathUpkeep() {
     if (m_frame.now - m_deathTime < 4.0f)
         return;
     m_afterDeathFlag = 0;
-    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
+    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(Body())) {
         mover->ResetVelocity();
         mover->Params().Frozen = 1;
     }

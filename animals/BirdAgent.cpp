@@ -400,8 +400,9 @@ void CBirdAgent::UpdateFallAnimations() {
 
 void CBirdAgent::ApplyAnimations() {
     SpeciesAnimationHook();
-    m_anim->Update(GetObject(), m_frame.dt, m_frame.runMode != 2 ? 1 : 0,
-                   m_frame.runMode != 2 ? 1 : 0, 0);
+    UpdateVisibility();
+    const int pose = m_frame.runMode != 2 && (IsVisible() || WasVisible()) ? 1 : 0;
+    m_anim->Update(GetObject(), m_frame.dt, pose, pose, 0);
 }
 
 // ---- orientation, landing, death

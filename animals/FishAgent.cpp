@@ -244,8 +244,9 @@ void CFishAgent::UpdateAnimation() {
         die->weight = std::max(die->weight, m_deathBlend);
     }
     SpeciesAnimationHook();
-    m_anim->Update(GetObject(), m_frame.dt, m_frame.runMode != 2 ? 1 : 0,
-                   m_frame.runMode != 2 ? 1 : 0, 0);
+    UpdateVisibility();
+    const int pose = m_frame.runMode != 2 && (IsVisible() || WasVisible()) ? 1 : 0;
+    m_anim->Update(GetObject(), m_frame.dt, pose, pose, 0);
 }
 
 int CFishAgent::UpdateGroundOrientation() {

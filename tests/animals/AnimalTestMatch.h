@@ -29,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/Sndfx.h"
 #include "match/AgentEvents.h"
 #include "match/MatchResource.h"
 #include "tests/animals/TestHunter.h"
@@ -141,8 +142,50 @@ public:
         return raw;
     }
 
+    // `count` animals of the sample profiles in groups of up to five, placed at
+    // random (by `seed`) where each may live: deer mostly, some birds on land,
+    // ducks and fish on the water. Answers how many stand.
+    int AddPopulation(int count, int32_t seed) {
+        CRandom random(seed);
+        CPlayableLevel& level = *Playable();
+        std::vector<vec3> water;
+        for (float z = -1100.0f; z < 1100.0f; z += 20.0f)
+            for (float x = -1100.0f; x < 1100.0f; x += 20.0f)
+                if (level.GetWaterAt(vec3(x, level.GetTerrainHeight(x, z, 0, 0), z), 0.0f) >= 0)
+                    water.push_back(vec3(x, 0.0f, z));
+        int made = 0;
+        for (int group = 0; made < count; ++group) {
+            const int kind = group % 10;
+            const char* profile = kind < 7 ? "Whitetail" : kind == 7 ? "Osprey"
+                                                       : kind == 8 ? "Mallard"
+                                                                   : "Trout";
+            const bool wet = kind >= 8;
+            if (wet && water.empty())
+                continue;
+            vec3 centre = wet ? water[size_t(random.NextMod(int32_t(water.size())))]
+                              : vec3(random.NextSignedFloat() * 900.0f, 0.0f,
+                                     random.NextSignedFloat() * 900.0f);
+            CAnimalAgent* leader = nullptr;
+            for (int i = 0; i < 5 && made < count; ++i) {
+                const float x = centre.x + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
+                const float z = centre.z + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
+                const int gender = kind < 7 ? (i == 0 ? 0 : 1 + random.NextMod(2)) : random.NextMod(2);
+                CAnimalAgent* a = AddAnimal(profile, gender, x, z,
+                                            random.NextFloat() * 360.0f, random.NextFloat(),
+                                            uint32_t(random.Next31()), leader, i == 0);
+                if (!a)
+                    return made;
+                leader = leader ? leader : a;
+                ++made;
+            }
+        }
+        return made;
+    }
+
     // One frame: the clocks move on, every agent updates and handles its messages,
-    // the posted events are kept in `events` (this step's only) and cleared.
+    // the posted events are kept in `events` (this step's only) and cleared, and
+    // the engine does its frame's upkeep: the behaviours of the scene's objects,
+    // the sounds that are over (the recorder of played sounds is emptied).
     void Step(float dt) {
         frameTime = dt;
         matchSeconds += dt;
@@ -159,6 +202,9 @@ public:
             agent->ClearEvents();
         }
         for (CTestHunter* hunter : m_hunters) hunter->EndFrame();
+        World().UpdateScene(dt);
+        m_services->sndfx->Update();
+        m_services->sndfx->ClearEvents();
     }
     void Run(float seconds, float dt = 1.0f / 30.0f) {
         for (float t = 0.0f; t < seconds; t += dt) Step(dt);

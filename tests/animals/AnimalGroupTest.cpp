@@ -1,0 +1,116 @@
+// A group of the sample deer on Kansas with a fixed seed: it stands and walks,
+// is alarmed by a hunter, flees away from him and comes together again; the same
+// seed gives the same paths twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/Random.h"
+#include "support/TempBase.h"
+#include "tests/animals/AnimalTestMatch.h"
+
+namespace {
+
+struct GroupRun {
+    std::vector<vec3> path;  // every member's position, every second
+    bool stood = false, walked = false, alarmed = false, fledAway = false, calmAgain = false;
+    float scattered = 0.0f;   // the farthest member from the leader after the flight
+    float closest = 1.0e9f;   // the least of that, second by second, once calm again
+};
+
+// How far the farthest member stands from the leader (the first), over the ground.
+float Spread(const std::vector<CAnimalAgent*>& group) {
+    float spread = 0.0f;
+    const vec3 q = group.front()->GetBody()->GetPosition();
+    for (CAnimalAgent* a : group) {
+        const vec3 p = a->GetBody()->GetPosition();
+        spread = std::max(spread, std::hypot(p.x - q.x, p.z - q.z));
+    }
+    return spread;
+}
+
+GroupRun RunGroup(uint32_t seed) {
+    GroupRun run;
+    CAnimalTestMatch match;
+    std::string error;
+    EXPECT_TRUE(match.Start(&error)) << error;
+    GetGlobalRandom().SetSeed(int32_t(seed));
+    match.daySeconds = 0.5f * 3600.0f;  // dawn: walking and standing
+    const float x = -500.0f, z = -100.0f;
+    CAnimalAgent* leader = match.AddAnimal("Whitetail", 0, x, z, 10.0f, 0.6f, seed, nullptr, true);
+    std::vector<CAnimalAgent*> group = {leader};
+    const float offsets[3][2] = {{30, 10}, {-20, 30}, {10, -30}};
+    for (int i = 0; i < 3; ++i)
+        group.push_back(match.AddAnimal("Whitetail", i == 2 ? 2 : 1, x + offsets[i][0],
+                                        z + offsets[i][1], 40.0f * float(i), 0.5f, seed + 1 + i,
+                                        leader));
+    for (CAnimalAgent* a : group)
+        if (!a)
+            return run;
+    auto record = [&] {
+        for (CAnimalAgent* a : group) run.path.push_back(a->GetBody()->GetPosition());
+    };
+    for (int s = 0; s < 60; ++s) {
+        match.Run(1.0f);
+        record();
+        for (CAnimalAgent* a : group) {
+            run.stood |= a->GetMoveMode() == 0;
+            run.walked |= a->GetMoveMode() >= 1;
+        }
+    }
+    CTestHunter* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
+                                          leader->GetBody()->GetPosition().z);
+    const vec3 at = hunter->GetBody()->GetPosition();
+    std::vector<float> before;
+    for (CAnimalAgent* a : group) before.push_back(Vec3Distance(a->GetBody()->GetPosition(), at));
+    match.Run(2.0f);
+    run.alarmed = true;
+    for (CAnimalAgent* a : group) run.alarmed &= a->GetAiState() != CAnimalAgent::kUnaware;
+    match.Run(6.0f);
+    record();
+    run.fledAway = true;
+    for (size_t i = 0; i < group.size(); ++i)
+        run.fledAway &= Vec3Distance(group[i]->GetBody()->GetPosition(), at) > before[i] + 100.0f;
+    run.scattered = Spread(group);
+    match.RemoveAgent(hunter);
+    match.daySeconds = 6.5f * 3600.0f;  // noon: the buck stands more than he walks
+    for (int s = 0; s < 300; ++s) {
+        match.Run(1.0f);
+        record();
+        run.closest = std::min(run.closest, Spread(group));
+    }
+    run.calmAgain = true;
+    for (CAnimalAgent* a : group) run.calmAgain &= a->GetAiState() == CAnimalAgent::kUnaware;
+    return run;
+}
+
+}  // namespace
+
+TEST(AnimalGroup, GrazesWalksFleesAndComesTogetherTheSameWayTwice) {
+    TempBase base;
+    base.CopySampleTree();
+    // The sample level is 236 m across: a shorter look ahead (8 m, rating 54 m of
+    // ground) leaves the animals ways that stay inside it.
+    const std::string globals = "Game\\Data\\Globals\\Profile.txt";
+    std::string text = base.ReadFile(globals);
+    const std::string from = "BuildPathLookAheadDist = 25.0;";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "BuildPathLookAheadDist = 8.0;");
+    base.WriteFile(globals, text);
+    const GroupRun first = RunGroup(777);
+    EXPECT_TRUE(first.stood);
+    EXPECT_TRUE(first.walked);
+    EXPECT_TRUE(first.alarmed);
+    EXPECT_TRUE(first.fledAway);
+    EXPECT_TRUE(first.calmAgain);
+    EXPECT_GT(first.scattered, 400.0f);  // the flight scattered them
+    EXPECT_LT(first.closest, 250.0f);    // all within 25 m of the buck again
+    const GroupRun second = RunGroup(777);
+    ASSERT_EQ(first.path.size(), second.path.size());
+    for (size_t i = 0; i < first.path.size(); ++i) ASSERT_EQ(first.path[i], second.path[i]) << i;
+    const GroupRun other = RunGroup(778);
+    EXPECT_NE(first.path.back(), other.path.back());
+}

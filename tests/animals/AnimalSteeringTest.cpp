@@ -1,0 +1,105 @@
+// The animal's steering: one gait step each 0.75 s, the turn back from the world
+// edge with its six seconds, refused directions, and no number that is not a
+// number reaching a heading or a position however the animal stands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/GlobalsResource.h"
+#include "tests/animals/AnimalFixture.h"
+
+class AnimalSteeringTest : public AnimalFixture {
+protected:
+    void SetUp() override {
+        AnimalFixture::SetUp();
+        match.Playable()->GetHotspots().clear();
+    }
+    static bool Finite(const vec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
+};
+
+TEST_F(AnimalSteeringTest, TheGaitMovesOneStepEachThreeQuartersOfASecond) {
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ);
+    ASSERT_NE(deer, nullptr);
+    match.Step(0.05f);  // the first speed choice is made; the next is 10 s or more away
+    deer->SetMode(0);
+    match.Run(1.0f, 0.05f);
+    ASSERT_EQ(deer->GetMoveMode(), 0);
+    deer->SetMode(3);
+    std::vector<float> steps;
+    int mode = 0;
+    const float start = match.matchSeconds;
+    for (int i = 0; i < 60; ++i) {
+        match.Step(0.05f);
+        if (deer->GetMoveMode() != mode) {
+            EXPECT_EQ(deer->GetMoveMode(), mode + 1);
+            mode = deer->GetMoveMode();
+            steps.push_back(match.matchSeconds - start);
+        }
+    }
+    ASSERT_EQ(steps.size(), 3u);  // standing to the fourth gait: three steps
+    EXPECT_NEAR(steps[1] - steps[0], 0.75f, 0.051f);
+    EXPECT_NEAR(steps[2] - steps[1], 0.75f, 0.051f);
+    deer->SetMode(99);  // held to the list
+    EXPECT_EQ(deer->GetTargetMoveMode(), deer->GetGaits().LastIndex());
+}
+
+// Within 50 m of an edge the animal bends inward; pushed harder than 0.25 it picks
+// the way to the centre and keeps it for at least six seconds.
+TEST_F(AnimalSteeringTest, TurnsBackFromTheWorldsEdge) {
+    const float limit = match.Playable()->GetWorldLimitX();
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, 150.0f - limit, -300.0f, 90.0f);
+    ASSERT_NE(deer, nullptr);
+    match.Step(1.0f / 30.0f);
+    EXPECT_NEAR(deer->GetEdgeTurnTimer(), 6.0f, 0.05f);
+    EXPECT_GT(deer->GetMoveDirection().x, 0.9f);  // toward the centre
+    const vec3 kept = deer->GetMoveDirection();
+    const vec3 away(-1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(deer->ChooseMoveDirection(&away), 1);  // no change while the timer runs
+    EXPECT_EQ(deer->GetMoveDirection(), kept);
+    match.Run(5.5f);
+    EXPECT_GT(deer->GetEdgeTurnTimer(), 0.0f);
+    match.Run(1.0f);
+    EXPECT_GT(deer->GetBody()->GetPosition().x, -limit);
+}
+
+// A given direction whose rating is negative (out of the level) is refused.
+TEST_F(AnimalSteeringTest, ADirectionOutOfTheLevelIsRefused) {
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, 700.0f, -500.0f);
+    ASSERT_NE(deer, nullptr);
+    match.Step(1.0f / 30.0f);
+    const vec3 before = deer->GetMoveDirection();
+    const vec3 out(1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(deer->ChooseMoveDirection(&out), 0);
+    EXPECT_EQ(deer->GetMoveDirection(), before);
+    const vec3 none;
+    EXPECT_EQ(deer->ChooseMoveDirection(&none), 0);  // no direction at all
+    const vec3 in(-1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(deer->ChooseMoveDirection(&in), 1);
+    EXPECT_EQ(deer->GetMoveDirection(), in);
+}
+
+// A follower standing on its leader, an animal beyond the world's limit and one
+// fleeing from a threat on its own spot: headings and positions stay numbers.
+TEST_F(AnimalSteeringTest, NoNumberThatIsNotANumberReachesHeadingOrPosition) {
+    CAnimalAgent* leader = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ, 0.0f, 0.5f, 1, nullptr, true);
+    CAnimalAgent* follower = match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ, 40.0f, 0.5f, 2, leader);
+    CAnimalAgent* outside = match.AddAnimal("Whitetail", 2, kOpenX, kOpenZ);
+    ASSERT_TRUE(leader && follower && outside);
+    const float limit = match.Playable()->GetWorldLimitX();
+    outside->GetBody()->SetPosition(vec3(limit + 300.0f, 100.0f, limit + 300.0f));
+    follower->SetMode(1);
+    match.Step(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(follower->GetBody()->GetHeading(), 40.0f);  // standing still: no turn
+    outside->Frighten(outside->GetBody()->GetPosition());
+    for (int i = 0; i < 300; ++i) {
+        match.Step(1.0f / 30.0f);
+        for (CAnimalAgent* a : {leader, follower, outside}) {
+            ASSERT_TRUE(Finite(a->GetBody()->GetPosition())) << i;
+            ASSERT_TRUE(std::isfinite(a->GetBody()->GetHeading())) << i;
+            ASSERT_TRUE(Finite(a->GetMoveDirection())) << i;
+        }
+    }
+    EXPECT_LT(outside->GetBody()->GetPosition().x, limit);
+}
