@@ -236,7 +236,7 @@ public:
     // Lays the path along a direction (species that do not walk make it a no-op).
     virtual void BuildPath(const vec3& direction);
     // Builds a buck's antler on the animal's object from its seed for the gameplay
-    // level (Init step 8), with the species' antler pieces; 0 on failure.
+    // level when the animal starts, with the species' antler pieces; 0 on failure.
     virtual int BuildAntler(CAntler& antler, uint32_t seed, int gameplayLevel);
 
     // ---- shots, hits and the kill record
