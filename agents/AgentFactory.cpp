@@ -17,7 +17,11 @@
 #include "animals/DuckAgent.h"
 #include "animals/FishAgent.h"
 #include "match/AgentEvents.h"
+#include "match/MatchAgent.h"
+#include "match/MatchMessage.h"
 #include "match/MatchResource.h"
+#include "match/PlayerAgent.h"
+#include "match/SpectatorAgent.h"
 #include "world/LevelAgent.h"
 
 namespace {
@@ -41,6 +45,8 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CAnimalAgent>(peer);
     case kAgentDeer:
         return Make<CAgent, CDeerAgent>(peer);
+    case kAgentSpectator:
+        return Make<CAgent, CSpectatorAgent>(peer);
     case kAgentBird:
         return Make<CAgent, CBirdAgent>(peer);
     case kAgentDuck:
@@ -49,6 +55,10 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CFishAgent>(peer);
     case kAgentLevel:
         return Make<CAgent, CLevelAgent>(peer);
+    case kAgentMatch:
+        return Make<CAgent, CMatchAgent>(peer);
+    case kAgentPlayer:
+        return Make<CAgent, CPlayerAgent>(peer);
     case kAgentBottle:
         return Make<CAgent, CBottleAgent>(peer);
     default:
@@ -137,6 +147,8 @@ std::unique_ptr<CAgentEvent> CreateAgentEvent(int64_t kind) {
     case kAgentDuck:
     case kAgentFish:
         return Make<CAgentEvent, CAnimalEvent>();
+    case kAgentMatch:
+        return Make<CAgentEvent, CMatchMessage>();
     case kAgentPlayer:
         return Make<CAgentEvent, CAgentEventRecord>();
     case kAgentBottle:

@@ -42,9 +42,7 @@ CAnimalAgent::~CAnimalAgent() {
 }
 
 int CAnimalAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 2)
-        return kAgentAnimal;
-    return CMovableAgent::GetType(depth);
+    return AgentKindAt(kAgentAnimal, depth);
 }
 
 const char* CAnimalAgent::GetName() const {
@@ -303,6 +301,13 @@ void CAnimalAgent::InitBonesAndZones() {
         if (m_bones[area] < 0)
             LogError("*** Animal bone not found!!! (%s -> %s)", GetName(), bone.c_str());
     }
+    auto bonesOf = [skeleton](const std::vector<std::string>& names, std::vector<int32_t>* out) {
+        out->clear();
+        for (const std::string& name : names) out->push_back(skeleton ? skeleton->FindBone(name.c_str()) : -1);
+    };
+    bonesOf(bones.HeadMoveBones, &m_headBones);
+    bonesOf(bones.TailMoveBones, &m_tailBones);
+    bonesOf(bones.SpineMoveBones, &m_spineBones);
     for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
         for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
             const char* material = object->GetMaterialName(mesh, m);

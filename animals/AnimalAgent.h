@@ -35,6 +35,7 @@
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
+#include "match/KillRecord.h"
 #include "match/TrophyRecord.h"
 #include "world/LevelAgentHost.h"
 #include "world/TreeEvasionSystem.h"
@@ -253,6 +254,8 @@ public:
     // Fills the trophy of the kill; 0 without a killer (or when it is gone) or
     // without a hunter profile.
     int FillKillRecord(TrophyRecord* record);
+    // How the animal died, as Die hands it to the match controller.
+    CKillRecord MakeKillRecord() const;
     // The kill zone a ray reaches: the first sphere of the primary zone, then the
     // secondary, that the ray starts in or enters within `penetration` units of
     // the impact point; OUT when none. A zero-length ray reaches only the spheres
@@ -445,7 +448,6 @@ protected:
     void FillTrophyDate(TrophyRecord* record) const;
     void PostKilledEvent();
     void LogHit(int zone, float distance, float damage, float penetration) const;
-    void LogKill() const;
     float DeathThreshold(const float table[3][3], int zone) const;
     // Marks.
     int FootprintLayer() const;
@@ -499,10 +501,7 @@ protected:
     int32_t m_scrapeCount = 0, m_eatCount = 0, m_drinkCount = 0;
     float m_layDuration = 0.0f;
     int32_t m_scrapePending = 0;
-    vec3 m_scrapePosition;
-    float m_scrapeTimer = 0.0f;
     int32_t m_jumping = 0;
-    float m_blinkLeft = 0.0f, m_blinkRight = 0.0f;
     vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_groundNormalTaken = 0;
 
@@ -596,9 +595,6 @@ protected:
     int32_t m_puddleMade = 0;
     int32_t m_footprintSide = 1;
     int32_t m_breathToggle = 0;
-    vec3 m_breathPrevious;
-    float m_breathPreviousTime = -1.0f;
-    vec3 m_breathVelocity;
     float m_nextDropping = 0.0f;
     int32_t m_droppingsLeft = 0;
     float m_droppingTimer = 0.0f;

@@ -200,6 +200,7 @@ void CAnimalAgent::StartSpecialAnimations() {
 void CAnimalAgent::StartScrape() {
     m_scrapeCount = FloatToInt((m_animEvents[kScrapeCount] + 1.0f) * 0.5f * 3.0f + 3.0f);
     StartSpecial(kAnimScrape, m_scrapeCount);
+    m_scrapePending = 1;  // the tail stays up while it scrapes
     const AnimalTracks& tracks = m_resource->Tracks();
     C3DObject* object = GetObject();
     if (!tracks.ScrapeMarks.empty() && m_levelAgent && object && m_frame.level) {
@@ -374,6 +375,7 @@ void CAnimalAgent::UpdateSpecialAnimation() {
         if (state)
             state->mode = kAnimStopped;
         m_special = kNoAnimation;
+        m_scrapePending = 0;
     }
 }
 

@@ -295,7 +295,11 @@ void CAnimalAgent::BuildPath(const vec3& direction) {
     const vec3 d = Flat(direction);
     if (!evasion || IsZero(d))
         return;
-    if (evasion->Steer(this, m_pathStart, d, LookAhead()) > 0)
+    // Round trees and level objects; other movers are left out: gathering them
+    // walks every agent of the match for every path, which two hundred animals
+    // cannot afford, and the bodies of animals and hunters do not block one another.
+    const int flags = CTreeEvasionSystem::kEvadeTrees | CTreeEvasionSystem::kEvadeObjects;
+    if (evasion->Steer(this, m_pathStart, d, LookAhead(), flags) > 0)
         m_path = evasion->GetPath();
 }
 

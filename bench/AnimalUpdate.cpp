@@ -1,10 +1,13 @@
-// One frame of 200 animals of the sample profiles on the sample level (Game/ of
-// the source tree) with 16 hunters walking among them, and the memory the
-// animals take: the resident memory before and after they are made, as counters
-// of the benchmark.
+// One frame of 200 animals of the sample profiles on the sample level with 16
+// hunters walking among them, and the memory the animals take: the resident
+// memory before and after they are made, as counters of the benchmark. The
+// sample tree (Game/ of the source tree) is copied to a temporary folder first,
+// so the level's tree density cache is written there and not into the source.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,10 +32,18 @@ double ResidentBytes() {
 
 struct AnimalWorld {
     AnimalWorld() {
+        namespace fs = std::filesystem;
         std::string root = __FILE__;  // <root>/bench/AnimalUpdate.cpp
         root = root.substr(0, root.find_last_of('/'));
         root = root.substr(0, root.find_last_of('/'));
-        PathResolver::SetBaseFolder(root);
+        char pattern[] = "/tmp/quarrow-bench-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            folder = made;
+        std::error_code ec;
+        fs::copy(fs::path(root) / "Game", fs::path(folder) / "Game", fs::copy_options::recursive,
+                 ec);
+        fs::remove(fs::path(folder) / "Game/Data/World/Levels/Kansas/TreeDensity.dat", ec);
+        PathResolver::SetBaseFolder(folder);
         std::string error;
         if (!match.Start(&error)) {
             std::fprintf(stderr, "sample match did not start: %s\n", error.c_str());
@@ -41,7 +52,7 @@ struct AnimalWorld {
         GetGlobalRandom().SetSeed(1234);
         CRandom random(99);
         for (int i = 0; i < kHunters; ++i) {
-            CTestHunter* h = match.AddHunter(random.NextSignedFloat() * 900.0f,
+            CHunterStandIn* h = match.AddHunter(random.NextSignedFloat() * 900.0f,
                                             random.NextSignedFloat() * 900.0f);
             h->walk = 0.4f;
             h->turn = random.NextSignedFloat() * 3.0f;
@@ -53,15 +64,22 @@ struct AnimalWorld {
             Frame();
         after = ResidentBytes();
     }
+    ~AnimalWorld() {
+        match.Stop();
+        std::error_code ec;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ec);
+    }
     // One frame; the hunters make a footstep each second.
     void Frame() {
         if (++frames % 30 == 0)
-            for (CTestHunter* h : hunters) h->PlaySoundAt(0, h->GetBody()->GetPosition(), 15.0f);
+            for (CHunterStandIn* h : hunters) h->PlaySoundAt(0, h->GetBody()->GetPosition(), 15.0f);
         match.Step(kFrame);
     }
 
+    std::string folder;
     CAnimalTestMatch match;
-    std::vector<CTestHunter*> hunters;
+    std::vector<CHunterStandIn*> hunters;
     int made = 0;
     int frames = 0;
     double before = 0.0, after = 0.0;

@@ -13,3 +13,36 @@ struct ControlBinding {
 
 constexpr int kGameControlCount = 29;
 constexpr int kFirstFixedControl = 24;
+
+// The game controls by number.
+enum GameControl : int {
+    kControlMoveForward = 0,
+    kControlMoveBackward = 1,
+    kControlMoveLeft = 2,
+    kControlMoveRight = 3,
+    kControlTurnLeft = 4,
+    kControlTurnRight = 5,
+    kControlLookUp = 6,
+    kControlLookDown = 7,
+    kControlStrafe = 8,
+    kControlCrouchProne = 9,
+    kControlStandUp = 10,
+    kControlWalkRun = 11,
+    kControlUseItem = 12,
+    kControlDoAction = 13,
+    kControlGesture = 14,
+    kControlReloadWeapon = 15,
+    kControlCallInventory = 16,
+    kControlNextItem = 17,
+    kControlPrevItem = 18,
+    kControlZoomIn = 19,
+    kControlZoomOut = 20,
+    kControlChangeCamera = 21,
+    kControlSendMessage = 22,
+    kControlSendTeamMessage = 23,
+    kControlUseMouse = 24,
+    kControlInvertMouse = 25,
+    kControlMouseSpeed = 26,
+    kControlVehicleFreeLook = 27,
+    kControlHuntIntro = 28,
+};

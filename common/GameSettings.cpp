@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Disk.h"
 #include "engine/core/RegularFile.h"
@@ -64,7 +66,8 @@ int Level4(int value) {
     return std::clamp(value, 0, 3);
 }
 
-// The settings file: version, count, then every value, each within its range.
+// The settings file: version, count, then every value (their ranges are judged
+// one by one after reading).
 struct SettingsFile {
     int32_t values[SettingsCount] = {};
 
@@ -72,10 +75,7 @@ struct SettingsFile {
     static bool Fields(Self& self, Stream& s) {
         s.Tag(kSettingsFileVersion);
         s.Tag(SettingsCount);
-        for (int i = 0; i < SettingsCount; ++i) {
-            s.I32(self.values[i]);
-            s.Check(IsSettingValueValid(i, self.values[i]) != 0);
-        }
+        for (int i = 0; i < SettingsCount; ++i) s.I32(self.values[i]);
         return s.Ok();
     }
 };
@@ -174,12 +174,26 @@ void BuildSetupData(tagSetupData* setup, const int* v, int flag) {
     PutInt(setup, 196, 85);
 }
 
-int ParseSettingsFile(const uint8_t* data, int size, int32_t* out) {
+int GetSettingDefault(int index) {
+    const SettingInfo* info = GetSettingInfo(index);
+    return info ? info->values[PresetMedium] : 0;
+}
+
+int ParseSettingsFile(const uint8_t* data, int size, int32_t* out, std::vector<int>* defaulted) {
+    if (defaulted)
+        defaulted->clear();
     if (data == nullptr || out == nullptr || size < 0)
         return 0;
     SettingsFile file;
     if (ReadFields(file, data, size) < 0)
         return 0;
+    for (int i = 0; i < SettingsCount; ++i) {
+        if (IsSettingValueValid(i, file.values[i]))
+            continue;
+        file.values[i] = GetSettingDefault(i);
+        if (defaulted)
+            defaulted->push_back(i);
+    }
     std::memcpy(out, file.values, sizeof file.values);
     return 1;
 }
@@ -208,6 +222,7 @@ void CGameSettings::SetPreset(int level, int force) {
 
 int CGameSettings::Load(const char* path, CDisk* disk) {
     m_fileError.clear();
+    m_valueWarnings.clear();
     if (path == nullptr || disk == nullptr)
         return 0;
     const std::string host = disk->HostPath(path);
@@ -239,8 +254,20 @@ int CGameSettings::Load(const char* path, CDisk* disk) {
     }
     const int read = disk->Read(handle, buffer, wanted);
     disk->Close(handle);
-    const int ok = read ? ParseSettingsFile(buffer, wanted, m_values) : 0;
+    int32_t values[SettingsCount];
+    std::vector<int> defaulted;
+    const int ok = read ? ParseSettingsFile(buffer, wanted, values, &defaulted) : 0;
     FastFree(buffer);
+    if (ok) {
+        std::memcpy(m_values, values, sizeof values);
+        for (int i : defaulted) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "the value of \"%s\" is out of range: it takes its default %d",
+                          GetSettingInfo(i)->name, GetSettingDefault(i));
+            m_valueWarnings.emplace_back(text);
+        }
+    }
     if (!read)
         m_fileError = "it cannot be read";
     else if (!ok)

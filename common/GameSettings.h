@@ -4,11 +4,13 @@
 //
 // Settings file (little-endian, 126 bytes):
 //   u8 format version (4), u8 count (31), 31 x u32 values in index order.
-// Bytes after the 126th are ignored. A file is accepted only whole: right version,
-// right count, every value present and within its range (later code indexes tables
-// with these values); otherwise nothing changes.
+// Bytes after the 126th are ignored. A file is accepted when its version and count
+// are right and every value is present; a value outside its range (later code
+// indexes tables with these values) takes its default, the Medium preset's, and
+// the others are kept. Any other file changes nothing.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CDisk;
 struct tagSetupData;
@@ -93,8 +95,12 @@ void FillSettingsFromPreset(int level, int* values, int force, int category);
 // offset 20 (1 at start-up).
 void BuildSetupData(tagSetupData* setup, const int* values, int flag);
 
-// Parses a settings file image; 1 and all 31 values in out when accepted (see top).
-int ParseSettingsFile(const uint8_t* data, int size, int32_t* out);
+// The default of setting `index`: its Medium preset value (0 outside 0-30).
+int GetSettingDefault(int index);
+// Parses a settings file image; 1 and all 31 values in out when accepted (see top),
+// with the indexes of the values that took their default in *defaulted.
+int ParseSettingsFile(const uint8_t* data, int size, int32_t* out,
+                      std::vector<int>* defaulted = nullptr);
 // Packs the 126-byte file image; the bytes written, or -1 when room is short.
 int PackSettingsFile(const int32_t* values, uint8_t* buffer, int room);
 
@@ -114,6 +120,7 @@ public:
     virtual void OnApplyEnd(int ok);
 
     // 1 when the whole file was read and accepted; the values change only then.
+    // A value out of range takes its default and leaves a warning (below).
     int Load(const char* path, CDisk* disk);
     // 1 when the 126 bytes were written. The file is replaced only by a
     // completely written new one (see common/SafeFile.h): a failed save keeps the
@@ -122,6 +129,9 @@ public:
     // Why the last Load or Save failed ("it is not a regular file", "the file is
     // empty", ...); empty after a success and after a Load that found no file.
     const std::string& GetFileError() const { return m_fileError; }
+    // One text per value the last Load gave its default ("the value of "Gamma" is
+    // out of range: it takes its default 50").
+    const std::vector<std::string>& GetValueWarnings() const { return m_valueWarnings; }
     // Fills the values of every category from preset `level` (0-3).
     void SetPreset(int level, int force);
 
@@ -144,4 +154,5 @@ private:
     std::string m_applyText;
     float m_applyFraction = 0.0f;
     std::string m_fileError;
+    std::vector<std::string> m_valueWarnings;
 };

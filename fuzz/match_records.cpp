@@ -11,6 +11,7 @@
 #include "AgentRecordsFuzz.h"
 #include "match/AgentEvents.h"
 #include "match/HunterSkills.h"
+#include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "match/MatchRecords.h"
 #include "match/MatchResource.h"
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         agent_records::Run(selector - agent_records::kFirstSelector, body, n);
         return 0;
     }
-    switch (selector % 14) {
+    switch (selector % 15) {
         case 0:
             Plain<JoinRecord>(body, n);
             break;
@@ -113,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 13:
             Plain<HunterSkills>(body, n);
+            break;
+        case 14:
+            Plain<CMatchMessage>(body, n);
             break;
     }
     return 0;

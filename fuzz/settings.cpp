@@ -1,10 +1,11 @@
 // Fuzz target: the settings file reader. Any bytes either are refused, leaving
-// the values untouched, or give 31 values that are all within their ranges and
-// pack back to the file's first 126 bytes.
+// the values untouched, or give 31 values that are all within their ranges and,
+// when none took its default, pack back to the file's first 126 bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "common/GameSettings.h"
 
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int length = size > 4096 ? 4096 : static_cast<int>(size);
     int32_t values[SettingsCount];
     std::memset(values, 0x5A, sizeof values);
-    if (!ParseSettingsFile(data, length, values)) {
+    std::vector<int> defaulted;
+    if (!ParseSettingsFile(data, length, values, &defaulted)) {
         for (int32_t v : values)
             if (v != 0x5A5A5A5A)
                 std::abort();
@@ -26,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t packed[kSettingsFileSize];
     if (PackSettingsFile(values, packed, kSettingsFileSize) != kSettingsFileSize)
         std::abort();
-    if (std::memcmp(packed, data, kSettingsFileSize) != 0)
+    if (defaulted.empty() && std::memcmp(packed, data, kSettingsFileSize) != 0)
         std::abort();
+    for (int i : defaulted)
+        if (values[i] != GetSettingDefault(i))
+            std::abort();
     return 0;
 }

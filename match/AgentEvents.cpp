@@ -232,6 +232,10 @@ bool CVoteMessage::Fields(Self& self, Stream& s) {
     return SelectedPayload(self, self.Type, kVotePayloads<Self, Stream>, s);
 }
 
+// The match agent's messages nest a vote request (match/MatchMessage.cpp).
+template bool CVoteMessage::Fields<const CVoteMessage, CPacker>(const CVoteMessage&, CPacker&);
+template bool CVoteMessage::Fields<CVoteMessage, CUnpacker>(CVoteMessage&, CUnpacker&);
+
 int CVoteMessage::Write(uint8_t* buffer, int room) const {
     return WriteFields(*this, buffer, room);
 }

@@ -1,8 +1,13 @@
+// The match controller's life (set-up, profile loading, release), its frame
+// (Update, Draw), the control readers, and the settings and music it forwards.
 #include "match/HunterEngine.h"
 
 #include <algorithm>
 #include <new>
 
+#include "agents/AgentFactory.h"
+#include "agents/FPSPhysics.h"
+#include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/LoadingListener.h"
 #include "data/ResourceLoader.h"
@@ -10,8 +15,43 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
-#include "common/ProgramContext.h"
+#include "match/MatchParameters.h"
+#include "world/LevelAgent.h"
+#include "world/PlayableLevel.h"
+
+namespace {
+
+const char* const kExitReasonTexts[kExitReasonCount] = {
+    "Finished by user.",
+    "End of day.",
+    "Disconnected by server.",
+    "Wrong game version.",
+    "Wrong password.",
+    "Server is full.",
+    "Invalid player name.",
+    "Kicked from server.",
+    "Banned from server.",
+    "Disconnected by a bad packet.",
+    "Could not connect to the server.",
+    "Attempt to connect timed-out.",
+    "Map not found, missing files.",
+    "Map not working, must view log files.",
+    "A dedicated server can't have a local player.",
+    "Missing local player to start match.",
+    "Internal error, must view log files.",
+    "End of playback.",
+    "Playback error.",
+};
+
+}  // namespace
+
+const char* GetExitReasonText(int reason) {
+    return reason >= 0 && reason < kExitReasonCount ? kExitReasonTexts[reason] : nullptr;
+}
 
 CHunterEngine* GetHunterEngine() {
     return Program().match;
@@ -41,7 +81,7 @@ int16_t ReadControlValue(const ControlBinding* bindings, CMatchEventListener* li
     return static_cast<int16_t>(std::clamp(sum, -32768, 32767));
 }
 
-CHunterEngine::CHunterEngine() {
+CHunterEngine::CHunterEngine() : m_context(std::make_unique<CMatchContext>(*this)) {
     Reset();
 }
 
@@ -55,22 +95,37 @@ CServices* CHunterEngine::Services() const {
     return GetEngineServices();
 }
 
+CEngineInterface* CHunterEngine::Engine() const {
+    CServices* services = Services();
+    return services ? services->engine : nullptr;
+}
+
 void CHunterEngine::Reset() {
-    m_localPeer = nullptr;
+    m_localPeer.reset();
+    m_recordingPeer = nullptr;
     m_database.reset();
     m_resourceLoader.reset();
+    m_physics.reset();
+    m_world = nullptr;
     m_eventListener = nullptr;
     m_loadingListener = nullptr;
     m_controlBindings = nullptr;
+    m_controlCopy.clear();
     m_runMode = RunModeNone;
     m_gameStarted = 0;
     m_frameTime = 0.0f;
-    m_matchClock = 0.0f;
-    m_previousMatchClock = 0.0f;
-    m_engineTime = 0.0f;
+    m_matchClock = 0.0;
+    m_previousMatchClock = 0.0;
+    m_engineTime = 0.0;
     m_recording = 0;
     m_playingBack = 0;
+    m_searchRunning = 0;
+    m_endOfDay = 0;
+    m_localEvent = 0;
     m_exitReason = kExitReasonNone;
+    m_pendingRequest = CVoteMessage();
+    m_pendingRequest.Type = kNoRequest;
+    ClearCheats();
     m_music.Reset();
 }
 
@@ -87,18 +142,22 @@ int CHunterEngine::Setup(CZelvo* engine, const char* title, const char* version,
     SetEngineHandle(engine);
     SetEngineServices(engine->GetServices());
     SetHunterEngine(this);
+    SetAgentContext(m_context.get());
     return 1;
 }
 
 void CHunterEngine::Release() {
-    // No match can be running without the starters; a running one would be
-    // stopped here first (StopSession(0)).
+    StopSession(0);
+    StopNetworkSearch();
     m_database.reset();
     m_resourceLoader.reset();
+    m_workBuffer.reset();
     Reset();
     m_music.StopNow(Sound());
     if (Program().match == this)
         Program().match = nullptr;
+    if (GetAgentContext() == m_context.get())
+        SetAgentContext(nullptr);
 }
 
 int CHunterEngine::Init(const char* productTag, CLoadingListener* progress) {
@@ -127,28 +186,91 @@ int CHunterEngine::Init(const char* productTag, CLoadingListener* progress) {
     return result;
 }
 
+// ---- the frame
+
 void CHunterEngine::Update(float dt) {
     if (m_runMode == RunModeNone)
         return;
-    // A match runs only once a starter has made its local peer; the starters and
-    // the peer's per-frame network pass join this function with them. What every
-    // running match does first is its clock.
     if (!(dt > 0.0f))
         dt = 0.0f;
     m_previousMatchClock = m_matchClock;
     m_matchClock += dt;
     m_frameTime = dt;
-    m_engineTime = GetTime();
+    m_engineTime = GetTimeDouble();
+    if (dt != 0.0f && m_localPeer)
+        m_localPeer->UpdateNetwork();
+    // The world's dynamic objects and weather join here once the level has them.
+    if (dt != 0.0f)
+        if (CEngineInterface* engine = Engine())
+            engine->UpdateScene(dt);
+    if (m_exitReason != kExitReasonNone) {
+        StopSession(m_exitReason);
+        return;
+    }
+    if (m_runMode == RunModeHost || m_runMode == RunModeDedicated)
+        AcceptConnections();
+    RunGameChecks();
+    if (m_runMode != RunModeNone)
+        DispatchPendingRequest();
+}
+
+// The end of the day and the first trophy, which end the game (or the match).
+void CHunterEngine::RunGameChecks() {
+    if (m_gameStarted && m_endOfDay) {
+        m_endOfDay = 0;
+        if (m_runMode == RunModeSinglePlayer || m_runMode == RunModeWildlife) {
+            StopSession(1);
+            return;
+        }
+        LeaveMatch(1, 0);
+    }
+    if (m_gameStarted && m_localEvent) {
+        m_localEvent = 0;
+        CMatchAgent* agent = GetMatchAgent();
+        if (agent && agent->GetValue(kParamGameType) == 2)
+            LeaveMatch(0, 0);
+    }
 }
 
 void CHunterEngine::Draw() {
     if (m_runMode == RunModeNone)
         return;
-    // With a match, the engine's scene draw and every agent's draw (the agents
-    // live in the local peer).
-    if (CEngineInterface* engine = Services() ? Services()->engine : nullptr)
+    if (CEngineInterface* engine = Engine())
         engine->DrawScene();
+    if (m_localPeer)
+        for (const auto& [ref, agent] : m_localPeer->GetAgents()) agent->Draw();
 }
+
+// ---- what the program reads of the match
+
+CMatchAgent* CHunterEngine::GetMatchAgent() const {
+    return m_localPeer ? dynamic_cast<CMatchAgent*>(m_localPeer->GetMatchAgent()) : nullptr;
+}
+
+CLevelAgent* CHunterEngine::GetLevelAgent() const {
+    return m_localPeer ? dynamic_cast<CLevelAgent*>(m_localPeer->GetLevelAgent()) : nullptr;
+}
+
+std::unique_ptr<CAgent> CHunterEngine::MakeAgent(int kind) const {
+    return m_agentMaker ? m_agentMaker(kind) : CreateAgent(kind);
+}
+
+void CHunterEngine::OnLevelReady(CLevelResource& level) {
+    m_world = &level;
+    CPlayableLevel* playable = CPlayableLevel::Of(level);
+    if (!m_physics || !playable)
+        return;
+    // The walkers stand on the new level and stay inside its limits.
+    m_physics->SetLevel(playable->GetLevel());
+    CFPSWorldParameters parameters;
+    m_physics->GetWorldParameters(&parameters);
+    parameters.WorldWalls = 1;
+    parameters.HalfSizeX = playable->GetWorldLimitX();
+    parameters.HalfSizeZ = playable->GetWorldLimitZ();
+    m_physics->SetWorldParameters(parameters);
+}
+
+// ---- controls
 
 int16_t CHunterEngine::GetControlValue(int control) const {
     return ReadControlValue(m_controlBindings, m_eventListener, control);
@@ -160,17 +282,10 @@ int16_t CHunterEngine::GetInputValue(int input) const {
     return m_eventListener->IsKeyDown(input);
 }
 
-int CHunterEngine::SendChat(const char* text) {
-    // A chat line leaves through an agent of the local peer: the local player agent,
-    // or the match agent on a dedicated server. Agents exist only inside a running
-    // match, so with no match no line can be carried.
-    (void)text;
-    return 0;
-}
-
 // ---- settings and music: the controller keeps one applier and one stream
 
 int CHunterEngine::ApplySettings(CGameSettings& settings, CGameSettings* listener) {
+    // A level agent follows the applied "Terrain Detail" on its own.
     return m_settings.Apply(Services(), settings, listener);
 }
 

@@ -35,6 +35,8 @@
 #include "common/SafeFile.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ServerListHooks.h"
+#include "shell/ShellEventListener.h"
+#include "shell/ShellReportedMatch.h"
 #include "shell/ShellContext.h"
 #include "shell/StartupOptions.h"
 #include "shell/TimedScreen.h"
@@ -82,15 +84,17 @@ void ValidateVideoMode(int32_t* values) {
     }
 }
 
-// The front-end options of the engine: the environment's, then the command line's;
-// a dedicated server always reads its operator's lines from standard input.
+// The front-end options of the engine: the environment's, then the command line's.
+// Standard input is read whether it is a terminal, a pipe or a file, unless
+// "-TerminalInput:0" (or the environment) turns it off: a scripted run's lines
+// run like typed ones, and the end of a pipe or file only stops the reading.
 void SetUpFrontEnd(const StartupOptions& given) {
     tagFrontEndOptions options = GetFrontEndOptions();
     if (!given.inputScript.empty())
         options.inputScript = given.inputScript;
     if (given.terminalInput != -1)
         options.terminal = given.terminalInput;
-    if (given.dedicated && options.terminal == -1)
+    if (options.terminal == -1)
         options.terminal = 1;
     SetFrontEndOptions(options);
 }
@@ -247,6 +251,8 @@ void LogSettingsChoice(CLog& log, const SettingsChoice& choice, int preset) {
     if (!fileError.empty())
         log.Warning("Settings file \"%s\" could not be read (%s).", kSettingsFile,
                     fileError.c_str());
+    for (const std::string& warning : Shell().settings->GetValueWarnings())
+        log.Warning("Settings file \"%s\": %s.", kSettingsFile, warning.c_str());
     if (choice.probed) {
         log.Normal("*** AUTO-DETECTING MACHINE SETTINGS:");
         log.Normal("  System Memory = %dmb", choice.memoryMB);
@@ -334,7 +340,7 @@ bool CreateMatchController(CZelvo* engine, bool dedicated) {
     }
     NetworkSettings network;
     InitNetworkSettings(&network);
-    network.port = 23457;
+    network.port = shell.options.networkPort != 0 ? shell.options.networkPort : 23457;
     return shell.match->Setup(engine, kTitle, kVersion, network) != 0;
 }
 
@@ -362,13 +368,18 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     services->disk->LoadPacks(".");
     if (!CreateMatchController(engine, dedicated))
         return 0;
-    // The menus, with their splash screens and the game-event listener, come with
-    // the menus' manager; the loading listener is there already.
+    // The menus, with their splash screens, come with the menus' manager; the
+    // loading listener and the game-event listener are there already.
     shell.loadingListener.reset(new (std::nothrow) CGameLoadingListener());
     if (!shell.loadingListener)
         return 0;
     if (!dedicated && ShowTimedScreen("QR_Olvex.sss", 0.5f, 4.0f))
         ShowTimedScreen("QR_Fernwick.sss", 0.5f, 4.0f);
+    shell.eventListener.reset(new (std::nothrow) CShellEventListener());
+    shell.reportedMatch.reset(new (std::nothrow) CShellReportedMatch());
+    if (!shell.eventListener || !shell.reportedMatch)
+        return 0;
+    SetReportedMatch(shell.reportedMatch.get());
     LoadLanguage(GetLanguageName());
     if (!shell.match->Init(kProductTag, nullptr)) {
         ReportStartupError(log, "Error while loading initial game data!");
@@ -379,8 +390,12 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
 
 void ShutdownApplication() {
     ShellContext& shell = Shell();
+    if (GetReportedMatch() == shell.reportedMatch.get())
+        SetReportedMatch(nullptr);
     shell.settings.reset();
     shell.match.reset();
+    shell.eventListener.reset();
+    shell.reportedMatch.reset();
     shell.loadingListener.reset();
     ReleaseLanguage();
     if (CZelvo* engine = GetEngineHandle()) {
@@ -434,27 +449,15 @@ bool CreateUserConsole(CServices* services) {
 
 // The match a dedicated server or "-Host" starts with. False when start-up ends
 // here (the main loop does not run); the failed command has said why.
-bool StartHostedMatch(const std::string& line, CLog* log) {
+bool StartHostedMatch(const std::string& line) {
     const StartupOptions& options = Shell().options;
-    if (options.dedicated) {
-        std::vector<char> argument = Writable(line);
-        if (ExecuteCommand(CmdMatchHost, argument.data()))
-            return true;
-        if (CHunterEngine::HasMatchStarters())
-            return false;
-        if (log)
-            log->Warning(
-                "*** This program cannot host matches yet: the dedicated "
-                "server runs its window without a match.");
-        return OpenDedicatedWindowWithoutMatch() != 0;
-    }
-    if (options.host) {
+    if (!options.dedicated && !options.host)
+        return true;
+    if (options.host && !options.dedicated)
         if (CPlayerProfile* profile = GetSelectedProfile())
             profile->matchParameters.SetValue(kParamDedicatedServer, 0);
-        std::vector<char> argument = Writable(line);
-        return ExecuteCommand(CmdMatchHost, argument.data()) != 0;
-    }
-    return true;
+    std::vector<char> argument = Writable(line);
+    return ExecuteCommand(CmdMatchHost, argument.data()) != 0;
 }
 
 // How the life of the program ended: a normal end, a start-up that stopped
@@ -484,7 +487,7 @@ Outcome RunStartedGame(const std::string& line) {
         return Outcome::Failed;
     if (!LoadAndSelectProfiles(log, shell.options))
         return Outcome::Failed;
-    if (!StartHostedMatch(line, log))
+    if (!StartHostedMatch(line))
         return Outcome::Stopped;
     // Without menus the shell joins the "-Connect:" server itself.
     if (shell.options.connect) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,7 +15,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "world/LevelLoading.h"
+#include "data/LevelResource.h"
 #include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
 #include "common/LogText.h"
@@ -44,11 +49,10 @@ std::string Trim(const char* text) {
 
 // Shows the window on standard output with the engine's terminal input as its
 // chat box; forgets the main window and hands the keys over to nobody.
-int ShowWindow(bool hostsMatch) {
+int ShowWindow() {
     Shell().dedicatedWindow.reset(new (std::nothrow) CDedicatedWindow(stdout));
     if (!Shell().dedicatedWindow)
         return 0;
-    Shell().dedicatedWindowHostsMatch = hostsMatch;
     CInput* input = GetGameInput();
     const bool readsInput = input != nullptr && input->GetFrontEnd().TerminalEnabled();
     Shell().dedicatedWindow->Show(readsInput);
@@ -93,13 +97,24 @@ void BuildDedicatedTexts(const DedicatedStatus& status, std::string texts[Dedica
 }
 
 DedicatedStatus ReadDedicatedStatus() {
-    // The texts of a running match come from its match agent (server name, level,
-    // game type, player limit, time limit, elapsed time) and its local peer
-    // (players connected). Without a local peer there is no match agent.
     DedicatedStatus status;
     const CHunterEngine* match = GetHunterEngine();
-    status.hasMatchAgent = false;
-    (void)match;
+    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    status.hasMatchAgent = agent != nullptr;
+    if (!agent)
+        return status;
+    status.serverName = agent->GetText(kParamServerName);
+    const CLevelResource* level =
+        match->GetDatabase()
+            ? FindLevel(*match->GetDatabase(), agent->GetText(kParamLocation).c_str())
+            : nullptr;
+    status.levelName = level ? level->GetName() : "";
+    status.gameType = static_cast<int>(std::min<uint32_t>(agent->GetValue(kParamGameType), 3u));
+    status.players = match->GetLocalPeer() ? match->GetLocalPeer()->GetPlayerCount() : 0;
+    status.maxPlayers = static_cast<int>(agent->GetValue(kParamMaxPlayers));
+    status.gameRunning = match->IsGameStarted() != 0;
+    status.elapsedSeconds = agent->GetElapsedSeconds();
+    status.timeLimitMinutes = static_cast<int>(agent->GetValue(kParamTimeLimit));
     return status;
 }
 
@@ -182,11 +197,6 @@ void CDedicatedWindow::Refresh() {
         return;
     ShowNewLogLines();
     ShowStatus(ReadDedicatedStatus());
-    if (m_readsInput && input && !input->GetFrontEnd().TerminalEnabled()) {
-        // End of input: the window's close button.
-        SetQuitFlag(1);
-        Close();
-    }
 }
 
 void CDedicatedWindow::Close() {
@@ -212,7 +222,7 @@ int OpenDedicatedServerWindow() {
     }
     // The engine is headless already: it has nothing to ready for running without
     // its 3D window.
-    if (!ShowWindow(true))
+    if (!ShowWindow())
         return 0;
     // The match still needs the data of the hunters and items.
     if (database) {
@@ -223,16 +233,8 @@ int OpenDedicatedServerWindow() {
     return 1;
 }
 
-int OpenDedicatedWindowWithoutMatch() {
-    return ShowWindow(false);
-}
-
 int IsDedicatedWindowOpen() {
     return Shell().dedicatedWindow && Shell().dedicatedWindow->IsShown() ? 1 : 0;
-}
-
-int DedicatedWindowHostsMatch() {
-    return IsDedicatedWindowOpen() && Shell().dedicatedWindowHostsMatch ? 1 : 0;
 }
 
 void RefreshDedicatedWindow() {
@@ -247,5 +249,4 @@ void CloseDedicatedServerWindow() {
         Shell().dedicatedWindow->ShowNewLogLines();
     }
     Shell().dedicatedWindow.reset();
-    Shell().dedicatedWindowHostsMatch = false;
 }

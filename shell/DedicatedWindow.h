@@ -11,9 +11,10 @@
 //     Match progress: <elapsed and limit, or the waiting state>
 // and every new log line without its level tag. Lines typed on standard input are
 // the window's chat box: each runs as a console line (ExecuteConsoleLine); the
-// line "QUIT" (any case) is the window's quit button. End of input, SIGINT and
-// SIGTERM close the window as its close button would. Both set the main loop's
-// quit flag.
+// line "QUIT" (any case) is the window's quit button and sets the main loop's
+// quit flag. The end of piped input only ends the chat box (a server started
+// without input keeps running); Ctrl-D on a terminal, SIGINT and SIGTERM close
+// the program as the window's close button would.
 //
 // New log lines are found by the log's serial numbers, so a buffer that has
 // dropped its oldest lines never makes the window repeat or skip a line; a line
@@ -66,10 +67,10 @@ public:
     CDedicatedWindow& operator=(const CDedicatedWindow&) = delete;
 
     // Shows the window: the caption, then a first refresh. readsInput: typed lines
-    // come from the engine's terminal input, whose end closes the window.
+    // come from the engine's terminal input.
     void Show(bool readsInput);
     // Once per frame: runs the typed lines, writes the new log lines and the
-    // status texts that changed, and closes the window when its input has ended.
+    // status texts that changed.
     void Refresh();
     // The window's own close: writes the log lines not shown yet and ends it.
     void Close();
@@ -101,13 +102,8 @@ CDedicatedWindow* GetDedicatedWindow();
 // key reading off, and reloads the hunter and item profiles' resources. 1 when the
 // window is open.
 int OpenDedicatedServerWindow();
-// The window of a dedicated process whose match controller cannot host a match
-// (see CHunterEngine::HasMatchStarters): the operator's window with no match, so
-// the server's log and commands are still at hand. 1 when the window is open.
-int OpenDedicatedWindowWithoutMatch();
-// 1 while the window is open; whether it serves a hosted match.
+// 1 while the window is open.
 int IsDedicatedWindowOpen();
-int DedicatedWindowHostsMatch();
 // Once per frame while the window is open.
 void RefreshDedicatedWindow();
 // Closes and deletes the window (exit sequence).

@@ -1,6 +1,7 @@
 #include "shell/HostAutoStart.h"
 
 #include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
 #include "shell/GameCommands.h"
 #include "shell/ShellContext.h"
 
@@ -24,10 +25,9 @@ int RunHostAutoStart() {
     const CHunterEngine* match = GetHunterEngine();
     HostAutoStartView view;
     if (match != nullptr) {
-        // The match agent and the player count live in the local peer; there is no
-        // match agent while the controller has no local peer.
-        view.hasMatchAgent = match->GetLocalPeer() != nullptr;
+        view.hasMatchAgent = match->GetMatchAgent() != nullptr;
         view.gameRunning = match->IsGameStarted() != 0;
+        view.playerCount = match->GetLocalPeer() ? match->GetLocalPeer()->GetPlayerCount() : 0;
         view.frameTime = match->GetFrameTime();
     }
     return StepHostAutoStart(&Shell().hostCountdown, view,

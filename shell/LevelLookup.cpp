@@ -33,6 +33,39 @@ CLevelResource* FindLevelByPartialNameSimple(CDatabase& database, const char* te
     return found;
 }
 
+namespace {
+
+CLevelResource* FindOnePass(CDatabase& database, const char* text, int season, bool official) {
+    CLevelResource* found = nullptr;
+    ForEachOfKind(database, kProfileLevels, [&](CProfile& profile) {
+        auto& level = static_cast<CLevelResource&>(profile);
+        if ((level.IsOfficialMap() != 0) == official && stristr(level.GetName(), text) &&
+            (season == 3 || level.HasSeason(season)))
+            found = &level;
+        return found != nullptr;
+    });
+    return found;
+}
+
+}  // namespace
+
+CLevelResource* FindLevelByPartialName(CDatabase& database, const char* text, int season) {
+    if (!text)
+        return nullptr;
+    for (bool official : {true, false})
+        if (CLevelResource* level = FindOnePass(database, text, season, official))
+            return level;
+    return season != 3 ? FindLevelByPartialName(database, text, 3) : nullptr;
+}
+
+CLevelResource* FindLevelByNameOrPath(CDatabase& database, const char* text, int season) {
+    if (CLevelResource* level = FindLevelByPartialName(database, text, season))
+        return level;
+    CProfile* profile = text ? database.FindByName(text) : nullptr;
+    return profile && profile->GetType() == kProfileLevels ? static_cast<CLevelResource*>(profile)
+                                                           : nullptr;
+}
+
 int ListLevelAnimals(CDatabase& database, const CLevelResource& level,
                      std::vector<std::string>& names) {
     names.clear();

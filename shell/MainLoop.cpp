@@ -6,7 +6,9 @@
 #include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
+#include "agents/MovableAgent.h"
 #include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
 #include "common/ProgramContext.h"
 #include "shell/Application.h"
 #include "shell/ConsoleLine.h"
@@ -30,13 +32,29 @@ bool IsDedicatedServer(const CHunterEngine& match) {
     return Shell().options.dedicated || match.GetRunMode() == RunModeDedicated;
 }
 
-// A player's copy without menus: clear the screen, let the match draw what it
-// has, then the console on top.
-void DrawFrame(CHunterEngine& match, CGrfx* grfx) {
-    // The menus pick their top-level screen here once they exist; without them the
-    // world is always shown. A match draws its agents; without one the screen is
-    // black.
-    if (match.GetRunMode() != RunModeNone)
+// The camera of a view agent (the player's hunter or spectator).
+bool TakeView(CEngineInterface& engine, const CAgent* agent) {
+    const auto* view = dynamic_cast<const CMovableAgent*>(agent);
+    if (!view)
+        return false;
+    engine.SetCameraPosition(view->GetViewPosition());
+    engine.SetCameraOrientation(view->GetViewFrame());
+    engine.SetCameraFOV(view->GetViewFov());
+    return true;
+}
+
+// A player's copy without menus: the world seen from the local hunter or
+// spectator (the observation camera's in wildlife mode), black without either,
+// then the console on top.
+void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
+    CLocalPeer* peer = match.GetLocalPeer();
+    bool world = match.GetRunMode() == RunModeWildlife;
+    if (peer && match.GetRunMode() != RunModeWildlife) {
+        const bool hunter = TakeView(engine, peer->GetLocalHunter());
+        const bool spectator = TakeView(engine, peer->GetLocalSpectator());
+        world = hunter || spectator;
+    }
+    if (world)
         match.Draw();
     else if (grfx)
         grfx->FillScreen(0, 1, 0, 0, 0);
@@ -60,7 +78,7 @@ void RunTerminalLines(CInput& input) {
 void PresentFrame(CEngineInterface& engine, CHunterEngine& match, CInput& input,
                   CScreenshotKey& screenshotKey, float dt) {
     if (engine.BeginScene(1)) {
-        DrawFrame(match, GetGameGrfx());
+        DrawFrame(engine, match, GetGameGrfx());
         engine.EndScene();
     }
     if (screenshotKey.Pressed(input.KeyRead(kScreenshotKey)))
@@ -96,7 +114,7 @@ void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool de
         CheckQuitKeys(input);
     if (IsDedicatedWindowOpen()) {
         RefreshDedicatedWindow();
-        if (DedicatedWindowHostsMatch() && !RunHostAutoStart())
+        if (!RunHostAutoStart())
             SetQuitFlag(1);
     }
     // Server-list reporting while a hosted match publishes itself.

@@ -1,31 +1,52 @@
-// Match commands: the checks each command makes before it reaches the match
-// controller, in the order the command makes them. Where a command goes on to
-// start, join or change a match, the work belongs to the match controller's
-// starters and agents; those steps answer "not implemented" in this build.
+// The commands that start, join, search for, begin, enter and end play. Each
+// checks the run mode and the selected profile, finds the level, fills the
+// records the match controller needs, calls one of its operations and answers
+// with ">>> " lines.
 #include "shell/MatchCommands.h"
 
 #include <strings.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "agents/Agent.h"
+#include "agents/AgentInitData.h"
+#include "agents/HunterInitData.h"
+#include "common/ProgramContext.h"
+#include "common/Random.h"
 #include "data/Database.h"
+#include "data/ItemResource.h"
+#include "data/LevelResource.h"
 #include "data/Profile.h"
-#include "engine/core/Util.h"
+#include "data/ProfileText.h"
+#include "engine/core/Disk.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/core/Log.h"
 #include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
 #include "shell/CommandReplies.h"
+#include "shell/DedicatedWindow.h"
 #include "shell/GameCommands.h"
+#include "shell/GameLoadingListener.h"
+#include "shell/GamePause.h"
+#include "shell/HunterStart.h"
+#include "shell/LevelLookup.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ServerListHooks.h"
+#include "shell/ShellContext.h"
+#include "shell/ShellEventListener.h"
+#include "world/PlayableLevel.h"
 
 namespace {
 
+constexpr int kMotdRoom = 256;
+
 bool IsSingleOrHost(int mode) {
     return mode == RunModeSinglePlayer || mode == RunModeHost || mode == RunModeDedicated;
-}
-bool IsHostOrDedicated(int mode) {
-    return mode == RunModeHost || mode == RunModeDedicated;
 }
 bool IsPlayerMatch(int mode) {
     return mode == RunModeSinglePlayer || mode == RunModeHost || mode == RunModeClient;
@@ -41,54 +62,158 @@ int CheckMatchStart(const CHunterEngine& match) {
     return 1;
 }
 
+CMatchEventListener* Listener() {
+    return Shell().eventListener.get();
+}
+
+CLoadingListener* Loading() {
+    return Shell().loadingListener.get();
+}
+
+// The level of a block's Location and Season; the Location becomes the level's
+// path. Null (after the reply) when none is found.
+CLevelResource* FindBlockLevel(CHunterEngine& match, CParameterBlock& block) {
+    const std::string location = block.Text(kParamLocation);
+    CDatabase* database = match.GetDatabase();
+    CLevelResource* level = database
+                                ? FindLevelByNameOrPath(*database, location.c_str(),
+                                                        static_cast<int>(block.Value(kParamSeason)))
+                                : nullptr;
+    if (!level) {
+        RefuseLevelNotFound(location.c_str());
+        return nullptr;
+    }
+    block.SetText(kParamLocation, level->GetFilePath());
+    return level;
+}
+
+CPlayerInitData PlayerOf(const CPlayerProfile& profile) {
+    CPlayerInitData player;
+    player.Name = profile.playerName;
+    return player;
+}
+
+// The wrong run mode of Spectate and EnterGame.
+int RefusePlayerCommand(int mode, const char* dedicatedReply) {
+    if (mode == RunModeDedicated) {
+        CommandReplyError("%s", dedicatedReply);
+        return 0;
+    }
+    return RefuseMatchNotRunning();
+}
+
 }  // namespace
 
-bool ComposeRecordingPath(const char* argument, char* out, int size) {
-    if (argument == nullptr || out == nullptr || size <= 0)
-        return false;
-    char path[260];
-    const bool prefixed =
-        strncasecmp(argument, "Rec\\", 4) == 0 || strncasecmp(argument, "\\Rec\\", 5) == 0;
-    const int n = std::snprintf(path, sizeof path, "%s%s", prefixed ? "" : "Rec\\", argument);
-    if (n < 0 || n >= static_cast<int>(sizeof path))
-        return false;
-    if (stristr(path, ".rec") == nullptr) {
-        if (n + 4 >= static_cast<int>(sizeof path))
-            return false;
-        std::strcat(path, ".rec");
+void ReadMessageOfTheDay() {
+    CPlayerProfile* profile = GetSelectedProfile();
+    CDisk* disk = GetGameDisk();
+    if (!profile)
+        return;
+    profile->matchParameters.SetText(kParamMessageOfTheDay, "");
+    const int file = disk ? disk->Open("motd.txt", CDisk::kRead) : -1;
+    if (file < 0)
+        return;
+    const int size = disk->GetSize(file);
+    if (size >= kMotdRoom)
+        CommandReplyWarning(
+            "*** Your \"MOTD.TXT\" is too long (%d bytes). Please limit it to %d chars.", size,
+            kMotdRoom - 1);
+    char text[kMotdRoom] = {};
+    int read = 0;
+    const int wanted = size < kMotdRoom - 1 ? (size > 0 ? size : 0) : kMotdRoom - 1;
+    if (wanted > 0)
+        disk->Read(file, text, wanted, &read);
+    disk->Close(file);
+    text[read >= 0 && read < kMotdRoom ? read : 0] = '\0';
+    profile->matchParameters.SetText(kParamMessageOfTheDay, text);
+}
+
+const CObjectRef* FindPlayerByName(const CLocalPeer& peer, const char* text) {
+    if (!text || !*text)
+        return nullptr;
+    for (const auto& [ref, agent] : peer.GetAgents())
+        if (agent->GetType(-1) == kAgentPlayer && strcasecmp(agent->GetName(), text) == 0)
+            return &ref;
+    const size_t length = std::strlen(text);
+    if (length < 3 || text[0] != '<' || text[length - 1] != '>')
+        return nullptr;
+    for (const auto& [ref, agent] : peer.GetAgents()) {
+        char id[32];
+        std::snprintf(id, sizeof id, "<%d>", static_cast<int>(ref.id));
+        if (agent->GetType(-1) == kAgentPlayer && strcasecmp(id, text) == 0)
+            return &ref;
     }
-    if (static_cast<int>(std::strlen(path)) >= size)
-        return false;
-    std::memcpy(out, path, std::strlen(path) + 1);
-    return true;
+    return nullptr;
 }
 
-int FindGameTypeInText(const char* text) {
-    if (text == nullptr)
-        return 3;
-    for (int i = 0; i < 3; ++i)
-        if (stristr(text, kGameTypeNames[i]) != nullptr)
-            return i;
-    return 3;
-}
-
-int RunMatchSingle(CHunterEngine& match, char*) {
+int RunMatchSingle(CHunterEngine& match, char* argument) {
     if (!CheckMatchStart(match))
         return 0;
-    return RefuseNotImplemented();
+    CPlayerProfile& profile = *GetSelectedProfile();
+    if (argument && !profile.huntRules.ParseOptions(argument))
+        CommandReplyWarning(">>> Parameters to start a single-player match containing errors...");
+    CLevelResource* level = FindBlockLevel(match, profile.huntRules);
+    if (!level)
+        return 0;
+    CommandReplyNormal("Starting single-player match at \"%s\"...", level->GetName());
+    ExecuteCommand(CmdSearchStop, nullptr);
+    const CPlayerInitData player = PlayerOf(profile);
+    if (!match.StartSinglePlayer(&player, profile.huntRules, Listener(), Loading())) {
+        CommandReplyError(">>> Could not start a single-player match!!!");
+        return 0;
+    }
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Single-player match started.");
+    return 1;
 }
+
+namespace {
+
+int HostDedicated(CHunterEngine& match, CPlayerProfile& profile, const CLevelResource& level) {
+    CommandReplyNormal("Hosting a dedicated server multi-player match at \"%s\"...",
+                       level.GetName());
+    if (!match.StartHosted(nullptr, profile.matchParameters, Listener(), Loading())) {
+        CommandReplyError(">>> Could not start a multi-player match!!!");
+        return 0;
+    }
+    SetGamePaused(0);
+    if (!OpenDedicatedServerWindow()) {
+        match.StopSession(0);
+        CommandReplyError(">>> Could not open dedicated server interface!");
+        return 0;
+    }
+    CommandReplyNormal(">>> Multi-player match started - dedicated server.");
+    return 1;
+}
+
+}  // namespace
 
 int RunMatchHost(CHunterEngine& match, char* argument) {
     if (!CheckMatchStart(match))
         return 0;
-    // The options given are kept in the profile's host parameters, also while no
-    // match can be hosted (a dedicated server reports them to the server list).
-    if (argument && *argument && !GetSelectedProfile()->matchParameters.ParseOptions(argument))
+    CPlayerProfile& profile = *GetSelectedProfile();
+    if (argument && !profile.matchParameters.ParseOptions(argument))
         CommandReplyWarning(">>> Parameters to host a multi-player match containing errors...");
-    return RefuseNotImplemented();
+    CLevelResource* level = FindBlockLevel(match, profile.matchParameters);
+    if (!level)
+        return 0;
+    ExecuteCommand(CmdSearchStop, nullptr);
+    if (profile.matchParameters.Value(kParamDedicatedServer) != 0)
+        return HostDedicated(match, profile, *level);
+    SetGamePaused(0);
+    CommandReplyNormal("Hosting a multi-player match at \"%s\"...", level->GetName());
+    ReadMessageOfTheDay();
+    const CPlayerInitData player = PlayerOf(profile);
+    if (!match.StartHosted(&player, profile.matchParameters, Listener(), Loading())) {
+        CommandReplyError(">>> Could not start a multi-player match!!!");
+        return 0;
+    }
+    CommandReplyNormal(">>> Multi-player match started.");
+    return 1;
 }
 
-int RunSearchStart(CHunterEngine&, char* argument) {
+int RunSearchStart(CHunterEngine& match, char* argument) {
+    match.StopNetworkSearch();
     StopInternetSearch();
     if (argument && strcasecmp(argument, "Listwell") == 0) {
         if (StartInternetSearch()) {
@@ -98,26 +223,63 @@ int RunSearchStart(CHunterEngine&, char* argument) {
         CommandReplyError(">>> Could not search games at Listwell!");
         return 0;
     }
-    // The LAN and address searches belong to the match controller's network search.
-    return RefuseNotImplemented();
-}
-
-int RunSearchStop(CHunterEngine&, char*) {
-    if (StopInternetSearch())
-        CommandReplyNormal(">>> Stopped to search internet games using Listwell.");
+    const bool lan = argument == nullptr || *argument == '\0';
+    if (!match.StartNetworkSearch(argument)) {
+        if (lan)
+            CommandReplyError(">>> Could not search the network at LAN!");
+        else
+            CommandReplyError(">>> Could not search the network at \"%s\"!", argument);
+        return 0;
+    }
+    if (lan)
+        CommandReplyNormal(">>> Searching network at LAN...");
+    else
+        CommandReplyNormal(">>> Searching network at \"%s\"...", argument);
     return 1;
 }
 
-int RunConnect(CHunterEngine& match, char*) {
+int RunSearchStop(CHunterEngine& match, char*) {
+    if (StopInternetSearch())
+        CommandReplyNormal(">>> Stopped to search internet games using Listwell.");
+    if (match.StopNetworkSearch())
+        CommandReplyNormal(">>> Stopped to search network games.");
+    return 1;
+}
+
+int RunConnect(CHunterEngine& match, char* argument) {
     if (!CheckMatchStart(match))
         return 0;
-    return RefuseNotImplemented();
+    CPlayerProfile& profile = *GetSelectedProfile();
+    if (argument) {
+        std::vector<std::string> values;
+        SplitValueList(argument, values, false);
+        if (values.size() > 2) {
+            CommandReplyError(">>> Too many parameters!!!");
+            return 0;
+        }
+        if (!values.empty())
+            profile.lastServer.text = values[0];
+        if (values.size() == 2)
+            Shell().joinPassword = values[1];
+    }
+    const CPlayerInitData player = PlayerOf(profile);
+    const CJoinSettings join{profile.lastServer.text, Shell().joinPassword};
+    if (!match.JoinServer(&player, join, Listener(), Loading())) {
+        CommandReplyError(">>> Could not join to a multi-player match!!!");
+        return 0;
+    }
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Trying to connect to \"%s\"...", join.address.c_str());
+    return 1;
 }
 
 int RunMatchFinish(CHunterEngine& match, char*) {
     if (match.GetRunMode() == RunModeNone)
         return RefuseMatchNotRunning();
-    return RefuseNotImplemented();
+    SetGamePaused(0);
+    match.StopSession(0);
+    CommandReplyNormal(">>> Match finished.");
+    return 1;
 }
 
 int RunInitGame(CHunterEngine& match, char*) {
@@ -125,7 +287,13 @@ int RunInitGame(CHunterEngine& match, char*) {
         return RefuseNeedsSingleOrHostMatch();
     if (match.IsGameStarted())
         return RefuseGameRunning();
-    return RefuseNotImplemented();
+    if (!match.CreateLevelAgent()) {
+        CommandReplyError(">>> Could not init game!!!");
+        return 0;
+    }
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Game started.");
+    return 1;
 }
 
 int RunFinishGame(CHunterEngine& match, char*) {
@@ -133,35 +301,108 @@ int RunFinishGame(CHunterEngine& match, char*) {
         return RefuseNeedsSingleOrHostMatch();
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();
-    return RefuseNotImplemented();
+    SetGamePaused(0);
+    match.LeaveMatch(0, 1);
+    CommandReplyNormal(">>> Game finished.");
+    return 1;
 }
 
 int RunSpectate(CHunterEngine& match, char*) {
     const int mode = match.GetRunMode();
-    if (!IsPlayerMatch(mode)) {
-        if (mode == RunModeDedicated) {
-            CommandReplyError(">>> Can't spectate the game in a dedicated server.");
-            return 0;
-        }
-        return RefuseMatchNotRunning();
-    }
+    if (!IsPlayerMatch(mode))
+        return RefusePlayerCommand(mode, ">>> Can't spectate the game in a dedicated server.");
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();
-    return RefuseNotImplemented();
+    CLocalPeer* peer = match.GetLocalPeer();
+    if (peer && peer->GetLocalSpectator()) {
+        CommandReplyError(">>> You're already in spectator mode!!!");
+        return 0;
+    }
+    if (peer && peer->GetLocalHunter()) {
+        CommandReplyError(">>> Can't spectate after entered the game as hunter!!!");
+        return 0;
+    }
+    const CPlayerProfile* profile = GetSelectedProfile();
+    if (!profile)
+        return RefuseNoProfile();
+    const CSpectatorInitData spectator;
+    if (!match.CreateSpectatorAgent(profile->controls.data(), spectator)) {
+        CommandReplyError(">>> Could not enter as spectator!!!");
+        return 0;
+    }
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Entered as spectator.");
+    return 1;
 }
+
+namespace {
+
+// The match's Disabled Items switch an item off by its multiplayer category.
+int ItemAllowedInMatch(const CHunterEngine& match, const CProfile& item) {
+    const auto* resource = dynamic_cast<const CItemResource*>(&item);
+    const CMatchAgent* agent = match.GetMatchAgent();
+    if (!resource || !agent)
+        return 1;
+    const int category = resource->GetMultiplayerCategory();
+    const uint32_t disabled = agent->GetValue(kParamDisabledItems);
+    return category >= 0 && category < kItemCategoryCount && (disabled >> category) & 1u ? 0 : 1;
+}
+
+// Where the hunter starts: the picked map point shaken by up to 60 units, moved
+// to a good place of the level.
+void PlaceHunter(CHunterEngine& match, CHunterInitData& record) {
+    CLevelResource* world = match.GetWorld();
+    CPlayableLevel* level = world ? CPlayableLevel::Of(*world) : nullptr;
+    CRandom& random = GetGlobalRandom();
+    const float shakeX = random.NextSignedFloat() * 60.0f;
+    const float shakeZ = random.NextSignedFloat() * 60.0f;
+    record.X = (level ? MapPointToWorldX(*level, Shell().startPointU) : 0.0f) + shakeX;
+    record.Z = (level ? MapPointToWorldZ(*level, Shell().startPointV) : 0.0f) + shakeZ;
+    if (CDatabase* database = match.GetDatabase())
+        RemoveDisallowedItems(record.Items, *database, [&match](const CProfile& item) {
+            return ItemAllowedInMatch(match, item);
+        });
+    if (!level)
+        return;
+    const CLevelStartGround ground(*level);
+    FindStartPosition(ground, record);
+    if (CEngineInterface* engine = GetEngineInterface())
+        engine->SetCameraPosition(
+            vec3(record.X, ground.GetGroundHeight(record.X, record.Z), record.Z));
+}
+
+}  // namespace
 
 int RunEnterGame(CHunterEngine& match, char*) {
     const int mode = match.GetRunMode();
-    if (!IsPlayerMatch(mode)) {
-        if (mode == RunModeDedicated) {
-            CommandReplyError(">>> Can't enter the game in a dedicated server.");
-            return 0;
-        }
-        return RefuseMatchNotRunning();
-    }
+    if (!IsPlayerMatch(mode))
+        return RefusePlayerCommand(mode, ">>> Can't enter the game in a dedicated server.");
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();
-    return RefuseNotImplemented();
+    CLocalPeer* peer = match.GetLocalPeer();
+    CAgent* player = peer ? peer->GetLocalPlayer() : nullptr;
+    if (!player) {
+        CommandReplyError(">>> INTERNAL ERROR: Local player pointer not found!!!");
+        return 0;
+    }
+    if (peer->GetLocalHunter()) {
+        CommandReplyError(">>> Already entered the game!!!");
+        return 0;
+    }
+    const CPlayerProfile* profile = GetSelectedProfile();
+    if (!profile)
+        return RefuseNoProfile();
+    CHunterInitData record;
+    FillHunterInitData(*profile, record);
+    record.Player = player->GetRef();
+    PlaceHunter(match, record);
+    if (!match.CreateHunterAgent(profile->controls.data(), record)) {
+        CommandReplyError(">>> Could not enter the game!!!");
+        return 0;
+    }
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Entered the game.");
+    return 1;
 }
 
 int RunListResources(CHunterEngine& match, char*) {
@@ -172,8 +413,8 @@ int RunListResources(CHunterEngine& match, char*) {
     for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext()) {
         const int kind = p->GetType();
         const char* kindName = (kind >= 0 && kind < 5) ? kKindNames[kind] : "";
-        CommandReplyNormal("   %s (%s, id%d) %s", p->GetName(), kindName, static_cast<int>(p->GetId()),
-                           p->IsLoaded() ? "LOADED" : "");
+        CommandReplyNormal("   %s (%s, id%d) %s", p->GetName(), kindName,
+                           static_cast<int>(p->GetId()), p->IsLoaded() ? "LOADED" : "");
     }
     return 1;
 }
@@ -181,180 +422,17 @@ int RunListResources(CHunterEngine& match, char*) {
 int RunWildlifeMode(CHunterEngine& match, char*) {
     if (!CheckMatchStart(match))
         return 0;
-    return RefuseNotImplemented();
-}
-
-int RunRecStart(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Missing a filename.");
+    CPlayerProfile& profile = *GetSelectedProfile();
+    CLevelResource* level = FindBlockLevel(match, profile.observationRules);
+    if (!level)
+        return 0;
+    CommandReplyNormal("Starting wildlife observation mode at \"%s\"...", level->GetName());
+    ExecuteCommand(CmdSearchStop, nullptr);
+    if (!match.StartObservation(profile.observationRules, Listener(), Loading())) {
+        CommandReplyError(">>> Could not start a wildlife observation mode!!!");
         return 0;
     }
-    char path[260];
-    if (!ComposeRecordingPath(argument, path, static_cast<int>(sizeof path))) {
-        CommandReplyError(">>> File name too long.");
-        return 0;
-    }
-    if (match.IsRecording()) {
-        CommandReplyError(">>> Already recording the game.");
-        return 0;
-    }
-    const int mode = match.GetRunMode();
-    if (!IsPlayerMatch(mode)) {
-        if (mode == RunModeDedicated)
-            CommandReplyError(">>> Can't record a game from a dedicated server.");
-        else
-            CommandReplyError(">>> A match must be running to be able to record a game.");
-        return 0;
-    }
-    if (!match.IsGameStarted())
-        return RefuseGameNotRunning();
-    return RefuseNotImplemented();
-}
-
-namespace {
-int RefuseNotRecording() {
-    CommandReplyError(
-        ">>> Not recording the game. Must call command \"%s\" to start a game recording.",
-        "RecStart");
-    return 0;
-}
-}  // namespace
-
-int RunRecStop(CHunterEngine& match, char*) {
-    if (!match.IsRecording())
-        return RefuseNotRecording();
-    return RefuseNotImplemented();
-}
-
-int RunRecCancel(CHunterEngine& match, char*) {
-    if (!match.IsRecording())
-        return RefuseNotRecording();
-    return RefuseNotImplemented();
-}
-
-int RunPlayback(CHunterEngine& match, char*) {
-    if (!CheckMatchStart(match))
-        return 0;
-    return RefuseNotImplemented();
-}
-
-int RunCallvote(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Vote type not specified!");
-        return 0;
-    }
-    const int mode = match.GetRunMode();
-    if (mode != RunModeHost && mode != RunModeClient)
-        return RefuseVoteCommand(CmdCallvote, mode);
-    return RefuseNotImplemented();
-}
-
-namespace {
-int CastVote(CHunterEngine& match, int yes) {
-    const int mode = match.GetRunMode();
-    if (mode != RunModeHost && mode != RunModeClient)
-        return RefuseVoteCommand(yes ? CmdYes : CmdNo, mode);
-    return RefuseNotImplemented();
-}
-}  // namespace
-
-int RunYes(CHunterEngine& match, char*) {
-    return CastVote(match, 1);
-}
-
-int RunNo(CHunterEngine& match, char*) {
-    return CastVote(match, 0);
-}
-
-int RunChangeMap(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Map name not specified!");
-        return 0;
-    }
-    if (!IsSingleOrHost(match.GetRunMode()))
-        return RefuseNeedsSingleOrHostMatch();
-    return RefuseNotImplemented();
-}
-
-int RunTimeLimit(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Time in minutes not specified!");
-        return 0;
-    }
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-int RunGameType(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Game type not specified!");
-        return 0;
-    }
-    if (FindGameTypeInText(argument) >= 3) {
-        CommandReplyError(">>> Unknown game type.");
-        return 0;
-    }
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-namespace {
-int KickOrBan(CHunterEngine& match, const char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Player not specified!");
-        return 0;
-    }
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-int ClearKickedOrBanned(CHunterEngine& match) {
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-}  // namespace
-
-int RunKick(CHunterEngine& match, char* argument) {
-    return KickOrBan(match, argument);
-}
-
-int RunBan(CHunterEngine& match, char* argument) {
-    return KickOrBan(match, argument);
-}
-
-int RunUnkickAll(CHunterEngine& match, char*) {
-    return ClearKickedOrBanned(match);
-}
-
-int RunUnbanAll(CHunterEngine& match, char*) {
-    return ClearKickedOrBanned(match);
-}
-
-int RunListPlayers(CHunterEngine& match, char*) {
-    if (match.GetRunMode() == RunModeNone)
-        return RefuseMatchNotRunning();
-    return RefuseNotImplemented();
-}
-
-namespace {
-int Cheat(CHunterEngine& match) {
-    if (match.GetRunMode() != RunModeSinglePlayer)
-        return RefuseNeedsSinglePlayerMatch();
-    if (!match.IsGameStarted())
-        return RefuseGameNotRunning();
-    return RefuseNotImplemented();
-}
-}  // namespace
-
-int RunSuperGPS(CHunterEngine& match, char*) {
-    return Cheat(match);
-}
-
-int RunNoFearAnimals(CHunterEngine& match, char*) {
-    return Cheat(match);
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Wildlife observation mode started.");
+    return 1;
 }

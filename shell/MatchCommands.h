@@ -1,10 +1,13 @@
 #pragma once
 // The game commands that start, join, search for, begin, enter and end play
-// (numbers 9-19 and 35) and those that record and play back, vote, administer a
-// hosted match and switch on the cheats (20-34, 36, 37). ExecuteCommand calls them
-// through the command table; each answers 1 or 0 as ExecuteCommand does. Every
-// handler takes the argument, whether it uses it or not.
+// (numbers 9-19 and 35, MatchCommands.cpp) and those that record and play back,
+// vote, administer a hosted match and switch on the cheats (20-34, 36, 37,
+// AdminCommands.cpp). ExecuteCommand calls them through the command table; each
+// answers 1 or 0 as ExecuteCommand does. Every handler takes the argument,
+// whether it uses it or not.
 class CHunterEngine;
+class CLocalPeer;
+class CObjectRef;
 
 int RunMatchSingle(CHunterEngine& match, char* argument);
 int RunMatchHost(CHunterEngine& match, char* argument);
@@ -36,6 +39,16 @@ int RunUnbanAll(CHunterEngine& match, char* argument);
 int RunListPlayers(CHunterEngine& match, char* argument);
 int RunSuperGPS(CHunterEngine& match, char* argument);
 int RunNoFearAnimals(CHunterEngine& match, char* argument);
+
+// The message of the day of a hosted match: with a selected profile, its host
+// parameter "Message of the Day" becomes the text of "motd.txt" (the game data's
+// root), cut to 255 characters (a longer file is warned about), or empty when
+// there is no such file.
+void ReadMessageOfTheDay();
+// The player agent a player names: the first whose name equals the text (any
+// case), else, for a text "<id>", the first whose reference id the text names.
+// Null when none does (or the text is empty).
+const CObjectRef* FindPlayerByName(const CLocalPeer& peer, const char* text);
 
 // The recording path of a RecStart argument: unchanged when it begins with "Rec\"
 // or "\Rec\" (any case), else with "Rec\" in front; ".rec" appended when the result

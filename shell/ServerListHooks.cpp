@@ -11,33 +11,12 @@
 #include "serverlist/GsSearch.h"
 #include "serverlist/ReportedMatch.h"
 #include "shell/Application.h"
-#include "shell/DedicatedWindow.h"
-#include "shell/PlayerProfile.h"
 
 namespace {
 
 std::unique_ptr<GsSearch> g_search;
 std::unique_ptr<GsGlue> g_glue;
 const CReportedMatch* g_glueMatch = nullptr;
-std::unique_ptr<CHostParametersMatch> g_hostParameters;
-
-// The match to report this frame, or null.
-CReportedMatch* ReportedMatchOfTheFrame() {
-    if (CReportedMatch* match = GetReportedMatch())
-        return match;
-    CHunterEngine* controller = GetHunterEngine();
-    if (controller == nullptr || CHunterEngine::HasMatchStarters() || !IsDedicatedWindowOpen() ||
-        DedicatedWindowHostsMatch())
-        return nullptr;
-    if (!g_hostParameters) {
-        const CPlayerProfile* profile = GetSelectedProfile();
-        if (profile == nullptr)
-            return nullptr;
-        g_hostParameters.reset(new (std::nothrow) CHostParametersMatch(
-            profile->matchParameters, controller->GetVersion(), controller->GetDatabase()));
-    }
-    return g_hostParameters.get();
-}
 
 void DeleteGlue() {
     if (g_glue)
@@ -49,7 +28,7 @@ void DeleteGlue() {
 }  // namespace
 
 void UpdateServerListReporting() {
-    CReportedMatch* match = ReportedMatchOfTheFrame();
+    CReportedMatch* match = GetReportedMatch();
     if (match == nullptr || !match->IsPublished() || match != g_glueMatch)
         DeleteGlue();
     if (match != nullptr && match->IsPublished() && !g_glue) {
@@ -65,7 +44,6 @@ void UpdateServerListReporting() {
 void ShutdownServerList() {
     g_search.reset();
     DeleteGlue();
-    g_hostParameters.reset();
 }
 
 int StartInternetSearch() {
@@ -83,17 +61,22 @@ int StopInternetSearch() {
 }
 
 void PollFoundServers() {
-    // The match controller's own LAN or address search hands its servers over
-    // here too once it exists; the menus' join screen lists them.
-    if (!g_search)
-        return;
-    g_search->GsSearchThink();
-    ServerRecord record;
-    while (g_search && g_search->TakeFoundServer(&record)) {
-        if (CLog* log = GetGameLog())
-            log->Normal(">>> Found server: \"%s\" at \"%s\", ping = %dms (Listwell result)",
-                        record.hostName.c_str(), record.address.c_str(), record.ping);
+    if (g_search) {
+        g_search->GsSearchThink();
+        ServerRecord record;
+        while (g_search && g_search->TakeFoundServer(&record)) {
+            if (CLog* log = GetGameLog())
+                log->Normal(">>> Found server: \"%s\" at \"%s\", ping = %dms (Listwell result)",
+                            record.hostName.c_str(), record.address.c_str(), record.ping);
+        }
     }
+    // One server a frame from the match controller's own LAN or address search.
+    CHunterEngine* controller = GetHunterEngine();
+    ServerInfoRecord found;
+    if (controller && controller->ReadFoundServer(&found))
+        if (CLog* log = GetGameLog())
+            log->Normal(">>> Found server: \"%s\" at \"%s\"", found.serverName.c_str(),
+                        found.address.c_str());
 }
 
 void ShowServerListError(int code) {

@@ -5,10 +5,8 @@
 // at exit. (PollFoundServers and ShowServerListError are declared with the
 // program's frame, shell/Application.h.)
 //
-// The match reported is the one the match controller installs through
-// SetReportedMatch (serverlist/ReportedMatch.h). While the controller cannot
-// host matches, a dedicated server that runs its window without a match reports
-// its host parameters instead, so it is listed and answers queries with them.
+// The match reported is the one start-up installs through SetReportedMatch
+// (serverlist/ReportedMatch.h): the match controller's (shell/ShellReportedMatch.h).
 
 // Main loop, after the dedicated window: creates the glue and starts reporting
 // once while the match is published, shuts it down and deletes it otherwise, and
@@ -17,6 +15,9 @@ void UpdateServerListReporting();
 // Exit sequence: deletes the internet search, then shuts the reporting down (the
 // goodbye to the master) and deletes the glue.
 void ShutdownServerList();
+
+// The found-server pump (PollFoundServers) logs every server the internet search
+// found, then one a frame of the match controller's LAN or address search.
 
 // SearchStart "Listwell": a new internet search whose list request went out;
 // 1 when it runs, 0 when it could not be created or could not ask for the list.

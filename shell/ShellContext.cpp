@@ -5,6 +5,8 @@
 #include "shell/ConsoleText.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/GameLoadingListener.h"
+#include "shell/ShellEventListener.h"
+#include "shell/ShellReportedMatch.h"
 #include "shell/UserConsole.h"
 
 ShellContext::ShellContext() = default;

@@ -20,6 +20,8 @@ class CLoadingListener;
 class CUserConsole;
 class CEngineConsoleText;
 class CDedicatedWindow;
+class CShellEventListener;
+class CShellReportedMatch;
 
 struct ShellContext {
     ShellContext();
@@ -33,8 +35,10 @@ struct ShellContext {
     std::unique_ptr<CUserConsole> console;
     std::unique_ptr<CEngineConsoleText> consoleText;
     std::unique_ptr<CDedicatedWindow> dedicatedWindow;
-    // Whether the dedicated window serves a hosted match.
-    bool dedicatedWindowHostsMatch = false;
+    // The game-event listener every match start is given.
+    std::unique_ptr<CShellEventListener> eventListener;
+    // The match the server-list reporting reads (the match controller's).
+    std::unique_ptr<CShellReportedMatch> reportedMatch;
 
     StartupOptions options;
     // A player's copy has a main window (the headless front-end stands in for
@@ -61,6 +65,14 @@ struct ShellContext {
 
     // The loading listener a level load forwards its terrain progress to.
     CLoadingListener* levelLoadListener = nullptr;
+
+    // The password the Connect command joins with (set by its second value; never
+    // saved).
+    std::string joinPassword;
+    // The start point picked on the level map, as fractions of its width and
+    // height (the middle until the map screen picks one).
+    float startPointU = 0.5f;
+    float startPointV = 0.5f;
 };
 
 ShellContext& Shell();

@@ -31,6 +31,23 @@ std::string ReadLanguage(const std::string& value, std::vector<std::string>& war
     return "English";
 }
 
+// A UDP port 1..65535, or 0 (the game's own) after a warning.
+int ReadPort(const std::string& value, std::vector<std::string>& warnings) {
+    int port = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9' || port > 65535) {
+            port = 0;
+            break;
+        }
+        port = port * 10 + (c - '0');
+    }
+    if (port >= 1 && port <= 65535)
+        return port;
+    warnings.push_back("Unknown port \"" + value +
+                       "\" in option \"-NetworkPort:\": the game uses its own, 23457.");
+    return 0;
+}
+
 }  // namespace
 
 bool FindStartupOption(const char* commandLine, const char* option, std::string* value) {
@@ -78,6 +95,8 @@ StartupOptions ParseStartupOptions(const char* commandLine) {
         options.inputScript = value;
     if (FindStartupOption(line, "-TerminalInput:", &value) && (value == "0" || value == "1"))
         options.terminalInput = value == "1" ? 1 : 0;
+    if (FindStartupOption(line, "-NetworkPort:", &value))
+        options.networkPort = ReadPort(value, options.warnings);
     return options;
 }
 

@@ -12,9 +12,11 @@
 //   -Name:<profile>         select the player profile of that name
 //   -Cfg:<preset>           "Low", "Medium", "High" or "Ultra"; any other value none
 //   -InputScript:<path>     the engine front-end's input script
-//   -TerminalInput:0|1      whether the front-end reads standard input
-// A value that falls back to a default (an unknown "-Cfg:" or "-Language:") is
-// kept as a warning text for the log.
+//   -TerminalInput:0|1      whether standard input is read (read unless 0)
+//   -NetworkPort:<port>     the UDP port a hosted match serves on and a join
+//                           uses for an address without one (default 23457)
+// A value that falls back to a default (an unknown "-Cfg:", "-Language:" or
+// "-NetworkPort:") is kept as a warning text for the log.
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ struct StartupOptions {
     int preset = PresetNone;  // PresetLow .. PresetUltra, or PresetNone
     std::string inputScript;  // empty for none
     int terminalInput = -1;   // 0, 1, or -1 when not given
+    int networkPort = 0;      // 1..65535, or 0 when not given
     // One warning per option value that fell back to its default.
     std::vector<std::string> warnings;
 };

@@ -14,6 +14,7 @@
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
 #include "match/AgentEvents.h"
+#include "match/MatchMessage.h"
 #include "match/MatchResource.h"
 
 namespace {
@@ -67,11 +68,10 @@ TEST(AgentFactory, RecordsOfEveryKind) {
         &typeid(CAgentStatus),   &typeid(CMatchStatus),   &typeid(CPlayerStatus),
         &typeid(CBirdStatus),    &typeid(CDuckStatus),    &typeid(CMovableStatus),
         &typeid(CAnimalStatus),  &typeid(CAgentStatus),   &typeid(CMovableStatus)};
-    // Kind 7's message class comes with the match agent.
     const std::type_info* events[kAgentKindCount] = {
         &typeid(CAgentEvent),  &typeid(CAgentEvent),       &typeid(EventStatusRecord),
         &typeid(CAnimalEvent), &typeid(CAnimalEvent),      &typeid(CAgentEvent),
-        &typeid(CAgentEvent),  nullptr,                    &typeid(CAgentEventRecord),
+        &typeid(CAgentEvent),  &typeid(CMatchMessage),     &typeid(CAgentEventRecord),
         &typeid(CAnimalEvent), &typeid(CAnimalEvent),      &typeid(CAgentEvent),
         &typeid(CAnimalEvent), &typeid(CBottleEvent),      &typeid(CAgentEvent)};
     for (int kind = 0; kind < kAgentKindCount; ++kind) {
@@ -84,11 +84,9 @@ TEST(AgentFactory, RecordsOfEveryKind) {
         const CAgentStatus& st = *status;
         EXPECT_EQ(typeid(st), *statuses[kind]) << kind;
         auto event = CreateAgentEvent(kind);
-        if (events[kind]) {
-            ASSERT_NE(event, nullptr) << kind;
-            const CAgentEvent& e = *event;
-            EXPECT_EQ(typeid(e), *events[kind]) << kind;
-        }
+        ASSERT_NE(event, nullptr) << kind;
+        const CAgentEvent& e = *event;
+        EXPECT_EQ(typeid(e), *events[kind]) << kind;
     }
     for (int64_t bad : {int64_t{15}, int64_t{-1}, int64_t{0xFFFFFFFF}, int64_t{99}}) {
         EXPECT_EQ(CreateAgent(bad), nullptr) << bad;

@@ -48,7 +48,7 @@ protected:
         ADD_FAILURE() << "no trees";
         return vec3();
     }
-    CTestHunter* hunter = nullptr;
+    CHunterStandIn* hunter = nullptr;
 };
 
 // Alert, then hit: it flees; when the fleeing time is over it is alert again

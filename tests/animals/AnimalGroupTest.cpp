@@ -14,6 +14,9 @@
 
 namespace {
 
+// A tenth of a second a frame: minutes of the group's life in few frames.
+constexpr float kStep = 0.1f;
+
 struct GroupRun {
     std::vector<vec3> path;  // every member's position, every second
     bool stood = false, walked = false, alarmed = false, fledAway = false, calmAgain = false;
@@ -54,22 +57,22 @@ GroupRun RunGroup(uint32_t seed) {
         for (CAnimalAgent* a : group) run.path.push_back(a->GetBody()->GetPosition());
     };
     for (int s = 0; s < 60; ++s) {
-        match.Run(1.0f);
+        match.Run(1.0f, kStep);
         record();
         for (CAnimalAgent* a : group) {
             run.stood |= a->GetMoveMode() == 0;
             run.walked |= a->GetMoveMode() >= 1;
         }
     }
-    CTestHunter* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
+    CHunterStandIn* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
                                           leader->GetBody()->GetPosition().z);
     const vec3 at = hunter->GetBody()->GetPosition();
     std::vector<float> before;
     for (CAnimalAgent* a : group) before.push_back(Vec3Distance(a->GetBody()->GetPosition(), at));
-    match.Run(2.0f);
+    match.Run(2.0f, kStep);
     run.alarmed = true;
     for (CAnimalAgent* a : group) run.alarmed &= a->GetAiState() != CAnimalAgent::kUnaware;
-    match.Run(6.0f);
+    match.Run(6.0f, kStep);
     record();
     run.fledAway = true;
     for (size_t i = 0; i < group.size(); ++i)
@@ -78,7 +81,7 @@ GroupRun RunGroup(uint32_t seed) {
     match.RemoveAgent(hunter);
     match.daySeconds = 6.5f * 3600.0f;  // noon: the buck stands more than he walks
     for (int s = 0; s < 300; ++s) {
-        match.Run(1.0f);
+        match.Run(1.0f, kStep);
         record();
         run.closest = std::min(run.closest, Spread(group));
     }

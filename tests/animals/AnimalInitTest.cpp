@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AnimalStatus.h"
 #include "animals/Antler.h"
@@ -119,4 +120,16 @@ TEST_F(AnimalInitTest, ACopyFollowsTheStatusAndDiesOnce) {
     follower->SetStatus(dying);
     match.Step(1.0f / 30.0f);
     EXPECT_EQ(follower->GetDeathAnimation(), CAnimalAgent::kAnimDieOut);
+}
+
+// The factory makes the animal of kind 3; the species bring their own kinds.
+TEST(AnimalFactory, MakesTheAnimalOfItsKind) {
+    std::unique_ptr<CAgent> agent = CreateAgent(kAgentAnimal);
+    ASSERT_NE(dynamic_cast<CAnimalAgent*>(agent.get()), nullptr);
+    EXPECT_EQ(agent->GetType(-1), kAgentAnimal);
+    EXPECT_EQ(agent->GetType(0), 0);
+    EXPECT_EQ(agent->GetType(1), kAgentMovable);
+    EXPECT_EQ(agent->GetType(2), kAgentAnimal);
+    EXPECT_EQ(agent->GetType(3), 0);
+    EXPECT_STREQ(agent->GetName(), "Animal");  // no profile before Init
 }

@@ -128,15 +128,15 @@ public:
         return raw;
     }
     // A hunter stand-in on the ground at (x, z), with one weapon.
-    CTestHunter* AddHunter(float x, float z, bool local = true) {
-        auto hunter = std::make_unique<CTestHunter>();
+    CHunterStandIn* AddHunter(float x, float z, bool local = true) {
+        auto hunter = std::make_unique<CHunterStandIn>();
         CMovableInitData data;
         data.X = x;
         data.Z = z;
         if (!hunter->Init(&data, local ? 1 : 0))
             return nullptr;
         hunter->weapons.push_back(std::make_unique<CTestWeapon>());
-        CTestHunter* raw = hunter.get();
+        CHunterStandIn* raw = hunter.get();
         m_hunters.push_back(raw);
         AddLocalAgent(std::move(hunter));
         return raw;
@@ -201,7 +201,7 @@ public:
                 events.push_back(agent->GetEvent(e)->Clone());
             agent->ClearEvents();
         }
-        for (CTestHunter* hunter : m_hunters) hunter->EndFrame();
+        for (CHunterStandIn* hunter : m_hunters) hunter->EndFrame();
         World().UpdateScene(dt);
         m_services->sndfx->Update();
         m_services->sndfx->ClearEvents();
@@ -271,7 +271,10 @@ public:
     float GetDaySeconds() override { return daySeconds; }
 
     // ---- CAnimalMatch
-    void ReportAnimalKilled(CAnimalAgent& animal) override { killed.push_back(&animal); }
+    void ReportAnimalKilled(CAnimalAgent& animal, const CKillRecord& record) override {
+        killed.push_back(&animal);
+        kills.push_back(record);
+    }
     int IsBreathVisible() override { return breath; }
 
     CLog& Log() { return *m_services->log; }
@@ -283,6 +286,7 @@ public:
     std::vector<std::unique_ptr<CAgent>> agents;
     std::vector<std::unique_ptr<CSerializable>> events;
     std::vector<CAnimalAgent*> killed;
+    std::vector<CKillRecord> kills;
     int runMode = 0;
     int season = 0;
     int gameplayLevel = 1;
@@ -309,6 +313,6 @@ private:
     CFPSPhysics m_physics;
     CAgent m_matchAgent{nullptr};
     CRandom m_levelRandom{4242};
-    std::vector<CTestHunter*> m_hunters;
+    std::vector<CHunterStandIn*> m_hunters;
     int32_t m_nextIndex = 0;
 };

@@ -50,7 +50,7 @@ protected:
         return p.y - bird.GetBody()->GetHeightOffset() - Ground(p);
     }
     void Shoot(CBirdAgent& bird) {
-        CTestHunter* hunter = match.AddHunter(bird.GetBody()->GetPosition().x + 300.0f,
+        CHunterStandIn* hunter = match.AddHunter(bird.GetBody()->GetPosition().x + 300.0f,
                                               bird.GetBody()->GetPosition().z);
         ASSERT_NE(hunter, nullptr);
         ASSERT_EQ(bird.ApplyHit(hunter->GetRef(), 0, 30.0f, CAnimalAgent::kZonePrimary, vec3(),

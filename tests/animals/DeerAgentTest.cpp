@@ -216,7 +216,7 @@ TEST_F(DeerTest, AFrightEndsTheFightWithoutAWinner) {
 // as the buck's antler, and the record alone builds that antler again.
 TEST_F(DeerTest, AKilledBuckGivesATrophyThatScoresAsItsAntler) {
     CDeerAgent* buck = AddDeer(0, kOpenX, kOpenZ, 4321);
-    CTestHunter* hunter = match.AddHunter(kOpenX + 300.0f, kOpenZ);
+    CHunterStandIn* hunter = match.AddHunter(kOpenX + 300.0f, kOpenZ);
     ASSERT_TRUE(buck && hunter && buck->GetAntler());
     C3DObject* body = buck->GetObject();
     vec3 heart;

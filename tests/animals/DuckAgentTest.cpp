@@ -51,7 +51,7 @@ protected:
     float Base() { return duck->GetBody()->GetPosition().y - duck->GetBody()->GetHeightOffset(); }
 
     TestDuck* duck = nullptr;
-    CTestHunter* hunter = nullptr;
+    CHunterStandIn* hunter = nullptr;
 };
 
 TEST_F(DuckTest, TakesOffWhenDisturbedFliesAndLandsOnWater) {

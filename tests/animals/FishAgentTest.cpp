@@ -55,7 +55,7 @@ TEST_F(FishTest, SwimsUnderTheSurfaceAndStaysInTheWater) {
 
 TEST_F(FishTest, ShotItRisesToTheSurface) {
     match.Run(2.0f);
-    CTestHunter* hunter = match.AddHunter(kLakeX + 200.0f, kLakeZ);
+    CHunterStandIn* hunter = match.AddHunter(kLakeX + 200.0f, kLakeZ);
     ASSERT_EQ(fish->ApplyHit(hunter->GetRef(), 0, 20.0f, CAnimalAgent::kZoneOutside, vec3(),
                              vec3(0, 0, 1), 0, 0),
               1);

@@ -76,7 +76,7 @@ TEST(GameSettingsFile, MediumPresetPacksToGoldenBytes) {
     EXPECT_EQ(PackSettingsFile(nullptr, buffer, sizeof buffer), -1);
 }
 
-TEST(GameSettingsFile, ParseRefusesWholeFiles) {
+TEST(GameSettingsFile, ParseRefusesBadLayoutsAndDefaultsValuesOutOfRange) {
     int32_t out[SettingsCount];
     std::memset(out, 0x5A, sizeof out);
     const int32_t before = out[0];
@@ -101,20 +101,33 @@ TEST(GameSettingsFile, ParseRefusesWholeFiles) {
         {"short by one byte", Bytes(kMediumFile.begin(), kMediumFile.end() - 1)},
         {"head only", Bytes(kMediumFile.begin(), kMediumFile.begin() + 2)},
         {"empty", Bytes()},
-        {"texture detail 4", withValue(SettingTextureDetail, 4)},
-        {"texture filtering 3", withValue(SettingTextureFiltering, 3)},
-        {"video bits 24", withValue(SettingVideoBits, 24)},
-        {"shadows -1", withValue(SettingShadowsQuality, -1)},
-        {"master volume 101", withValue(SettingMasterVol, 101)},
-        {"distance unit 3", withValue(SettingDistanceUnit, 3)},
-        {"switch 2", withValue(SettingVSync, 2)},
-        {"audio quality huge", withValue(SettingAudioQuality, 0x7FFFFFFF)},
-        {"width 0", withValue(SettingVideoHRes, 0)},
     };
     for (const Case& c : refused) {
         EXPECT_EQ(ParseSettingsFile(c.bytes.data(), static_cast<int>(c.bytes.size()), out), 0)
             << c.what;
         EXPECT_EQ(out[0], before) << c.what << ": values changed on refusal";
+    }
+
+    // A value out of its range takes its default (the Medium preset's value); every
+    // other value is the file's.
+    struct OutOfRange {
+        int index;
+        int32_t value;
+    };
+    const OutOfRange outOfRange[] = {
+        {SettingTextureDetail, 4},    {SettingTextureFiltering, 3}, {SettingVideoBits, 24},
+        {SettingShadowsQuality, -1},  {SettingMasterVol, 101},      {SettingDistanceUnit, 3},
+        {SettingVSync, 2},            {SettingAudioQuality, 0x7FFFFFFF}, {SettingVideoHRes, 0},
+    };
+    for (const OutOfRange& c : outOfRange) {
+        Bytes file = withValue(c.index, c.value);
+        PackU32(int32_t{77}, file.data() + 2 + 4 * SettingGamma, 4);  // a kept value
+        std::vector<int> defaulted;
+        ASSERT_EQ(ParseSettingsFile(file.data(), 126, out, &defaulted), 1) << c.index;
+        EXPECT_EQ(defaulted, std::vector<int>{c.index});
+        EXPECT_EQ(out[c.index], GetSettingDefault(c.index)) << c.index;
+        EXPECT_EQ(out[c.index], PresetValues(PresetMedium)[static_cast<size_t>(c.index)]);
+        EXPECT_EQ(out[SettingGamma], 77) << c.index;
     }
 
     Bytes longer = kMediumFile;
@@ -144,7 +157,7 @@ TEST(GameSettingsFile, SaveAndLoadThroughTheDisk) {
     EXPECT_EQ(Values(fromLong), PresetValues(PresetMedium));
 }
 
-TEST(GameSettingsFile, RefusedFilesLeaveTheValues) {
+TEST(GameSettingsFile, RefusedFilesLeaveTheValuesAndValuesOutOfRangeTakeDefaults) {
     TempBase base;
     CDisk disk("");
     Bytes outOfRange = kMediumFile;
@@ -156,8 +169,7 @@ TEST(GameSettingsFile, RefusedFilesLeaveTheValues) {
     base.WriteFile("bad/short.cfg", AsString(Bytes(kMediumFile.begin(), kMediumFile.begin() + 60)));
     base.WriteFile("bad/empty.cfg", "");
 
-    for (const char* path : {"bad\\range.cfg", "bad\\v5.cfg", "bad\\short.cfg", "bad\\empty.cfg",
-                             "bad\\missing.cfg"}) {
+    for (const char* path : {"bad\\v5.cfg", "bad\\short.cfg", "bad\\empty.cfg", "bad\\missing.cfg"}) {
         CGameSettings settings;
         EXPECT_EQ(settings.Load(path, &disk), 0) << path;
         EXPECT_EQ(Values(settings), PresetValues(PresetUltra)) << path;
@@ -165,6 +177,18 @@ TEST(GameSettingsFile, RefusedFilesLeaveTheValues) {
     CGameSettings settings;
     EXPECT_EQ(settings.Load(nullptr, &disk), 0);
     EXPECT_EQ(settings.Load("bad\\v5.cfg", nullptr), 0);
+
+    // One value out of range: the file loads, that value takes its default and a
+    // warning names it.
+    CGameSettings ranged;
+    ASSERT_EQ(ranged.Load("bad\\range.cfg", &disk), 1);
+    EXPECT_EQ(Values(ranged), PresetValues(PresetMedium));
+    ASSERT_EQ(ranged.GetValueWarnings().size(), 1u);
+    EXPECT_EQ(ranged.GetValueWarnings()[0],
+              "the value of \"Models Detail\" is out of range: it takes its default 1");
+    EXPECT_EQ(ranged.GetFileError(), "");
+    EXPECT_EQ(ranged.Load("bad\\v5.cfg", &disk), 0);
+    EXPECT_TRUE(ranged.GetValueWarnings().empty());
 }
 
 TEST(GameSettingsPresets, NewObjectHoldsUltra) {

@@ -11,6 +11,7 @@
 #include "serverlist/GsQueryAnswer.h"
 #include "serverlist/GsServer.h"
 #include "support/FakeGameServer.h"
+#include "support/GameProcess.h"
 #include "support/TempBase.h"
 #include "tests/serverlist/GameRun.h"
 #include "tests/serverlist/SlTestKit.h"
@@ -40,8 +41,9 @@ protected:
         return folder.string();
     }
 
-    std::unique_ptr<CGameRun> Start(const std::string& folder,
-                                    const std::vector<std::string>& args) {
+    // Each copy serves (when it hosts) on a port of its own.
+    std::unique_ptr<CGameRun> Start(const std::string& folder, std::vector<std::string> args) {
+        args.push_back("-NetworkPort:" + std::to_string(FreeUdpPort()));
         auto run = std::make_unique<CGameRun>(folder, QR_GAME_EXECUTABLE, args);
         EXPECT_TRUE(run->Started());
         return run;

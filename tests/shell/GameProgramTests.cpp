@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "agents/Agent.h"
+#include "agents/AgentFactory.h"
+#include "agents/AgentKind.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
 
@@ -154,8 +157,10 @@ TEST_F(GameProgramTest, OptionsChooseThePresetAndTheProfile) {
                   {"/ListProfiles", "   \"Alice\" <- Selected", "   \"Bob\"", "   \"Player\""});
 }
 
-TEST_F(GameProgramTest, DedicatedServerWindowOnStandardStreams) {
-    const RunResult run = Run({"-Dedicated_Server:TRUE"}, "/Help\n/ListProfiles\n");
+TEST_F(GameProgramTest, DedicatedServerHostsItsMatchInItsWindow) {
+    const std::string port = "-NetworkPort:" + std::to_string(FreeUdpPort());
+    const RunResult run = Run({"-Dedicated_Server:TRUE", port, "-Publish_in_Listwell:false"},
+                              "/Help\n/ListProfiles\n/Quit\n");
     ASSERT_TRUE(run.status.ExitedWith(0)) << run.status.Describe() << run.err;
     const std::vector<std::string> out = SplitLines(run.out);
     ASSERT_FALSE(out.empty());
@@ -163,28 +168,97 @@ TEST_F(GameProgramTest, DedicatedServerWindowOnStandardStreams) {
     ExpectInOrder(out, {
                            "  Quarrow, version 1.0",
                            ">>> Player \"Player\" created.",
-                           // No match can be hosted yet: the operator is told, and
-                           // the window opens without one.
-                           ">>> Command not implemented!!!",
-                           "*** This program cannot host matches yet: the dedicated "
-                           "server runs its window without a match.",
-                           "Server name: SERVER CLOSED...",
-                           "Location: ",
-                           "Game type: ",
-                           "Connected players: ",
-                           "Match progress: ",
+                           "Hosting a dedicated server multi-player match at \"Kansas\"...",
+                           "Server name: My Server",
+                           "Location: Kansas",
+                           "Game type: Most_Points",
+                           "Connected players: 0 / 8",
+                           "Match progress: match is over, waiting for a client to begin.",
+                           ">>> Multi-player match started - dedicated server.",
                            "   /Help",
                            "   /NoFearAnimals",
                            "   \"Player\" <- Selected",
+                           ">>> Match finished.",
+                           "Server name: SERVER CLOSED...",
                            ">>> All player profiles saved.",
                        });
     // Log lines appear once each and without their level tags.
     EXPECT_EQ(std::count(out.begin(), out.end(), "   /Help"), 1);
     for (const std::string& line : out) EXPECT_NE(line.rfind("@", 0), 0u) << line;
-    // Closing on end of input is a normal end: the settings are written too.
     EXPECT_EQ(m_base.ReadFile("Game/Profiles/Settings.cfg").size(), 126u);
     EXPECT_TRUE(m_base.Exists("Game/Profiles/Player.pro"));
     EXPECT_EQ(run.err.find("error has occurred"), std::string::npos) << run.err;
+}
+
+// A dedicated server started without input (as service managers start it) runs
+// on until it is told to stop, then saves and ends normally. The end of its input
+// is read at its first frame; a line its input script hands it a second later
+// still runs.
+TEST_F(GameProgramTest, DetachedDedicatedServerRunsUntilSigterm) {
+    m_base.WriteFile("late.txt", "1 line /ListProfiles\n");
+    CGameProcess::Options options;
+    options.input = CGameProcess::Input::Null;
+    CGameProcess game(m_base.Path(),
+                      {"-Dedicated_Server:TRUE", "-NetworkPort:" + std::to_string(FreeUdpPort()),
+                       "-Publish_in_Listwell:false", "-InputScript:late.txt"},
+                      options);
+    ASSERT_TRUE(game.WaitForOutLine("   \"Player\" <- Selected")) << game.Report();
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    const CGameProcess::Status status = game.WaitForExit();
+    EXPECT_TRUE(status.ExitedWith(0)) << game.Report();
+    ExpectInOrder(game.LogLines(),
+                  {">>> Multi-player match started - dedicated server.",
+                   ">>> All player profiles saved.", "*** Match ended: Finished by user."});
+    EXPECT_TRUE(m_base.Exists("Game/Profiles/Player.pro"));
+    EXPECT_TRUE(m_base.Exists("Game/Profiles/Settings.cfg"));
+}
+
+// Lines piped in run without any option, and "/Quit" ends the run.
+TEST_F(GameProgramTest, PipedLinesRunWithoutAnOption) {
+    const RunResult run = Run({}, "/Help\n/Quit\n");
+    ASSERT_TRUE(run.status.ExitedWith(0)) << run.status.Describe() << run.err;
+    ExpectInOrder(LogLines(), {"/Help", "   /Quit", "   /NoFearAnimals", "/Quit",
+                               ">>> All player profiles saved."});
+}
+
+// One hunt typed on the console, from the match to the quit. The level needs the
+// agents of its animals and the hunter their class: where this build has them,
+// the game and the hunter start; where not, the replies go up to the missing
+// agent, whose failure stops the match.
+TEST_F(GameProgramTest, AHuntFromTheConsole) {
+    const bool animals = CreateAgent(kAgentDeer) && CreateAgent(kAgentDuck) &&
+                         CreateAgent(kAgentBird) && CreateAgent(kAgentFish);
+    const bool hunter = CreateAgent(kAgentHunter) != nullptr;
+    const RunResult run =
+        Run({}, "/MatchSingle\n/InitGame\n/EnterGame\n/FinishGame\n/MatchFinish\n/Quit\n");
+    ASSERT_TRUE(run.status.ExitedWith(0)) << run.status.Describe() << run.err;
+    const std::vector<std::string> log = LogLines();
+    std::vector<std::string> wanted = {"/MatchSingle",
+                                       "Starting single-player match at \"Kansas\"...",
+                                       ">>> Single-player match started.", "/InitGame"};
+    if (!animals) {
+        wanted.insert(wanted.end(), {">>> Could not init game!!!", "/EnterGame",
+                                     ">>> A match is not running at this moment."});
+    } else if (!hunter) {
+        wanted.insert(wanted.end(),
+                      {">>> Game started.", "/EnterGame",
+                       "*** Not enough memory to create \"CHunterAgent\"!!!",
+                       ">>> Could not enter the game!!!", "/FinishGame",
+                       ">>> A single-player or multiplayer host match must be running."});
+    } else {
+        wanted.insert(wanted.end(),
+                      {">>> Game started.", "/EnterGame",
+                       ">>> Player \"Player\" has entered the game.", ">>> Entered the game.",
+                       "/FinishGame", ">>> Game finished.", "/MatchFinish", ">>> Match finished."});
+    }
+    wanted.insert(wanted.end(), {"/Quit", ">>> All player profiles saved."});
+    ExpectInOrder(log, wanted);
+    if (animals) {
+        bool loaded = false;
+        for (const std::string& line : log)
+            loaded = loaded || line.rfind("*** Level \"Kansas\" loaded: ", 0) == 0;
+        EXPECT_TRUE(loaded);
+    }
 }
 
 TEST_F(GameProgramTest, F10SavesNumberedScreenshots) {

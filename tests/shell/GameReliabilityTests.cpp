@@ -2,42 +2,30 @@
 // console lines, control bytes in names and chat, odd options, failing start-ups,
 // profile commands that cannot do their work, signals, closed pipes and FIFOs.
 // Each case runs in a fresh base folder with a copy of the sample data.
-#include <fcntl.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <poll.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/GameSettings.h"
+#include "common/Scrambler.h"
 #include "match/TrophyRecord.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
-#include "common/Scrambler.h"
+#include "support/GameProcess.h"
 #include "support/TempBase.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A generous bound that only ends a run that hangs; nothing waits for a time.
-constexpr auto kHangLimit = std::chrono::seconds(120);
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 // The lines appear in this order (others may lie between them); answers the
 // first one missing, or "" when all were found.
@@ -60,137 +48,22 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
     return false;
 }
 
-// The game as a child process: standard input and output on pipes, the base
-// folder as working folder. A small stand-in for the shared process harness.
-class GameProcess {
-public:
-    struct Options {
-        bool ignoreSigint = false;  // started as a background job would be
-        bool asNobody = false;      // drops the superuser's rights first
-    };
+// What Run answers when the program could not be started at all.
+constexpr int kNotStarted = -2;
 
-    ~GameProcess() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        CloseInput();
-        CloseOutput();
-    }
-
-    void Start(const std::string& folder, const std::vector<std::string>& arguments,
-               Options options) {
-        int in[2], out[2];
-        ASSERT_EQ(pipe(in), 0);
-        ASSERT_EQ(pipe(out), 0);
-        m_pid = fork();
-        ASSERT_GE(m_pid, 0);
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-            signal(SIGPIPE, SIG_DFL);
-            signal(SIGINT, options.ignoreSigint ? SIG_IGN : SIG_DFL);
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            if (options.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
-                                     setuid(65534) != 0))
-                _exit(125);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(QR_GAME_EXECUTABLE));
-            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(QR_GAME_EXECUTABLE, argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
-        signal(SIGPIPE, SIG_IGN);  // a game that ended must not end the test
-    }
-
-    void Write(const std::string& text) {
-        size_t done = 0;
-        while (m_in >= 0 && done < text.size()) {
-            const ssize_t n = write(m_in, text.data() + done, text.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-    }
-    void CloseInput() {
-        if (m_in >= 0)
-            close(m_in);
-        m_in = -1;
-    }
-    void CloseOutput() {
-        if (m_out >= 0)
-            close(m_out);
-        m_out = -1;
-    }
-
-    // Reads the output until a line equals `line`; false when the output ended
-    // or the hang limit passed first.
-    bool WaitForLine(const std::string& line) {
-        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-        for (;;) {
-            for (size_t end; (end = m_output.find('\n', m_scanned)) != std::string::npos;) {
-                const bool found = m_output.compare(m_scanned, end - m_scanned, line) == 0;
-                m_scanned = end + 1;
-                if (found)
-                    return true;
-            }
-            if (std::chrono::steady_clock::now() > deadline || !ReadSome())
-                return false;
-        }
-    }
-
-    // Reads the rest of the output and waits for the end; the exit status, or -1
-    // when the game was killed by a signal or hung.
-    int Finish() {
-        const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-        while (m_out >= 0 && std::chrono::steady_clock::now() < deadline && ReadSome()) {
-        }
-        CloseInput();
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            usleep(10000);
-        }
-        ADD_FAILURE() << "the game did not end";
-        return -1;
-    }
-
-    void Signal(int sig) { kill(m_pid, sig); }
-    const std::string& Output() const { return m_output; }
-
-private:
-    bool ReadSome() {
-        if (m_out < 0)
-            return false;
-        pollfd p{m_out, POLLIN, 0};
-        if (poll(&p, 1, 1000) == 0)
-            return true;
-        char buffer[8192];
-        const ssize_t n = read(m_out, buffer, sizeof buffer);
-        if (n <= 0) {
-            CloseOutput();
-            return false;
-        }
-        m_output.append(buffer, static_cast<size_t>(n));
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    std::string m_output;
-    size_t m_scanned = 0;
-};
+// A UDP socket bound to the port on 127.0.0.1 (the descriptor), -1 on failure.
+int BindUdp(int port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
 
 class GameReliabilityTest : public ::testing::Test {
 protected:
@@ -204,16 +77,19 @@ protected:
 
     fs::path Game() const { return fs::path(m_base.Path()) / "Game"; }
 
-    // Runs the game with `input` on its standard input until it ends.
+    // Runs the game with `input` on its standard input, which then ends, until the
+    // game ends: its exit code, -1 when it did not exit by itself, kNotStarted
+    // when it could not be started.
     int Run(const std::vector<std::string>& arguments, const std::string& input,
-            GameProcess::Options options = {}) {
-        GameProcess game;
-        game.Start(m_base.Path(), arguments, options);
+            CGameProcess::Options options = {}) {
+        CGameProcess game(m_base.Path(), arguments, options);
+        if (!game.IsStarted())
+            return kNotStarted;
         game.Write(input);
         game.CloseInput();
-        const int status = game.Finish();
-        m_out = game.Output();
-        return status;
+        const CGameProcess::Status status = game.WaitForExit();
+        m_out = game.Out();
+        return status.exited ? status.code : -1;
     }
 
     std::vector<std::string> Out() const { return SplitLines(m_out); }
@@ -291,7 +167,7 @@ TEST_F(GameReliabilityTest, OptionsMatchWholeAndUnknownValuesAreWarnedAbout) {
     const Case cases[] = {
         {{"-Name:GhostHost"},
          {"No player profile named \"GhostHost\" for option \"-Name:\": \"Player\" stays selected."},
-         ">>> Command not implemented!!!"},
+         ">>> Multi-player match started."},
         {{"-Cfg:Nope"},
          {"Unknown preset \"Nope\" in option \"-Cfg:\": the settings file or the machine decides.",
           "*** AUTO-DETECTING MACHINE SETTINGS:"},
@@ -299,7 +175,7 @@ TEST_F(GameReliabilityTest, OptionsMatchWholeAndUnknownValuesAreWarnedAbout) {
         {{"-Language:..\\..\\Secret"},
          {"Unknown language \"..\\..\\Secret\" in option \"-Language:\": the game runs in English."},
          ""},
-        {{"-xHost", "-LogDebugsX"}, {"/Quit"}, ">>> Command not implemented!!!"},
+        {{"-xHost", "-LogDebugsX"}, {"/Quit"}, ">>> Multi-player match started."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
@@ -320,9 +196,14 @@ TEST_F(GameReliabilityTest, OptionsMatchWholeAndUnknownValuesAreWarnedAbout) {
 }
 
 TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
-    // "-Host" when no match can be hosted.
-    EXPECT_EQ(Run({"-Host", "-TerminalInput:1"}, "/Quit\n"), 1);
-    EXPECT_TRUE(Contains(Log(), ">>> Command not implemented!!!"));
+    // "-Host" when the match cannot be hosted: its port is taken.
+    const int port = FreeUdpPort();
+    const int taken = BindUdp(port);
+    ASSERT_GE(taken, 0);
+    EXPECT_EQ(Run({"-Host", "-TerminalInput:1", "-NetworkPort:" + std::to_string(port)}, "/Quit\n"), 1);
+    close(taken);
+    EXPECT_TRUE(Contains(Log(), ">>> Could not start a multi-player match!!!"));
+    EXPECT_TRUE(Contains(Log(), "*** Match ended: Internal error, must view log files."));
 
     // An input script that is not there: said on the terminal, no idling.
     EXPECT_EQ(Run({"-InputScript:missing.txt", "-TerminalInput:0"}, ""), 1);
@@ -357,13 +238,42 @@ TEST_F(GameReliabilityTest, SettingsFileProblemsAreReportedAndTheOldFileKept) {
     EXPECT_EQ(m_base.ReadFile("Game/Profiles/Settings.cfg"), good);
 }
 
+// A settings file with one value out of range keeps every other value: the game
+// neither probes the machine nor picks a preset, and the value takes its default.
+TEST_F(GameReliabilityTest, ASettingOutOfRangeTakesItsDefaultAndTheOthersStay) {
+    int32_t values[SettingsCount];
+    FillSettingsFromPreset(PresetHigh, values, 1, SettingsCategoryAll);
+    values[SettingGamma] = 77;
+    values[SettingModelsDetail] = 9;
+    uint8_t file[kSettingsFileSize];
+    ASSERT_EQ(PackSettingsFile(values, file, kSettingsFileSize), kSettingsFileSize);
+    m_base.WriteFile("Game/Profiles/Settings.cfg",
+                     std::string(reinterpret_cast<const char*>(file), sizeof file));
+    ASSERT_EQ(Run({"-TerminalInput:1"}, "/Quit\n"), 0);
+    const std::vector<std::string> log = Log();
+    EXPECT_TRUE(Contains(log, "Settings file \"Profiles\\Settings.cfg\": the value of \"Models "
+                              "Detail\" is out of range: it takes its default 1."));
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("AUTO-DETECTING"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Settings file not found"), std::string::npos) << line;
+    }
+    // The saved file keeps the player's values, with the default in place.
+    const std::string saved = m_base.ReadFile("Game/Profiles/Settings.cfg");
+    ASSERT_EQ(saved.size(), static_cast<size_t>(kSettingsFileSize));
+    int32_t read[SettingsCount];
+    ASSERT_EQ(ParseSettingsFile(reinterpret_cast<const uint8_t*>(saved.data()), kSettingsFileSize, read), 1);
+    values[SettingModelsDetail] = 1;
+    EXPECT_EQ(std::vector<int32_t>(read, read + SettingsCount),
+              std::vector<int32_t>(values, values + SettingsCount));
+}
+
 TEST_F(GameReliabilityTest, SettingsSaveIntoAReadOnlyFolderKeepsTheOldFile) {
     ASSERT_EQ(Run({"-TerminalInput:1"}, "/Quit\n"), 0);
     const std::string good = m_base.ReadFile("Game/Profiles/Settings.cfg");
     ASSERT_EQ(good.size(), 126u);
     // The superuser writes into read-only folders: run the game as an ordinary user.
-    GameProcess::Options options;
-    options.asNobody = geteuid() == 0;
+    CGameProcess::Options options;
+    options.asOrdinaryUser = true;
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(m_base.Path()))
         fs::permissions(entry.path(),
@@ -372,7 +282,7 @@ TEST_F(GameReliabilityTest, SettingsSaveIntoAReadOnlyFolderKeepsTheOldFile) {
     fs::permissions(Game() / "Profiles", fs::perms(0555), ec);
     const int status = Run({"-TerminalInput:1", "-Cfg:Low"}, "/Quit\n", options);
     fs::permissions(Game() / "Profiles", fs::perms::all, ec);
-    ASSERT_NE(status, 125) << "could not act as an ordinary user";
+    ASSERT_NE(status, kNotStarted) << "could not act as an ordinary user";
     EXPECT_EQ(status, 0);
     bool said = false;
     for (const std::string& line : Log())
@@ -423,10 +333,10 @@ TEST_F(GameReliabilityTest, ProfileCommandsSayWhatHappened) {
         std::error_code ec;
         fs::remove_all(Game() / "Profiles", ec);
         for (const Step& step : c.steps) {
-            GameProcess::Options options;
+            CGameProcess::Options options;
             if (step.readOnlyProfiles) {
                 // The superuser deletes in read-only folders: run as an ordinary user.
-                options.asNobody = geteuid() == 0;
+                options.asOrdinaryUser = true;
                 for (const auto& entry : fs::recursive_directory_iterator(m_base.Path()))
                     fs::permissions(entry.path(),
                                     entry.is_directory() ? fs::perms::all : fs::perms(0666), ec);
@@ -435,7 +345,7 @@ TEST_F(GameReliabilityTest, ProfileCommandsSayWhatHappened) {
             }
             const int status = Run({"-TerminalInput:1"}, step.input + "/Quit\n", options);
             fs::permissions(Game() / "Profiles", fs::perms::all, ec);
-            ASSERT_NE(status, 125) << "could not act as an ordinary user";
+            ASSERT_NE(status, kNotStarted) << "could not act as an ordinary user";
             EXPECT_EQ(status, 0);
             EXPECT_EQ(MissingInOrder(Log(), step.logged), "");
         }
@@ -460,19 +370,17 @@ TEST_F(GameReliabilityTest, SignalsAndAClosedOutputEndTheGameCleanly) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         fs::remove_all(Game() / "Profiles", ec);
-        GameProcess game;
-        GameProcess::Options options;
+        CGameProcess::Options options;
         options.ignoreSigint = c.ignoreSigint;
-        game.Start(m_base.Path(), {"-TerminalInput:1"}, options);
-        ASSERT_TRUE(game.WaitForLine("A default player profile named \"Player\" was created."))
-            << game.Output();
-        if (c.signal != 0) {
+        options.closedOutput = c.signal == 0;
+        CGameProcess game(m_base.Path(), {"-TerminalInput:1"}, options);
+        ASSERT_TRUE(game.WaitForLogLine("A default player profile named \"Player\" was created."))
+            << game.Report();
+        if (c.signal != 0)
             game.Signal(c.signal);
-        } else {
-            game.CloseOutput();
+        else
             game.Write("/Help\n/Quit\n");
-        }
-        EXPECT_EQ(game.Finish(), 0);
+        EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
         EXPECT_TRUE(Contains(Log(), ">>> All player profiles saved."));
         EXPECT_TRUE(m_base.Exists("Game/Profiles/Player.pro"));
         EXPECT_EQ(m_base.ReadFile("Game/Profiles/Settings.cfg").size(), 126u);
@@ -484,7 +392,9 @@ TEST_F(GameReliabilityTest, SignalsAndAClosedOutputEndTheGameCleanly) {
 TEST_F(GameReliabilityTest, AFifoAtTheLogOrRegistryPathIsRefused) {
     ASSERT_EQ(mkfifo((Game() / "game.log").c_str(), 0644), 0);
     ASSERT_EQ(mkfifo((fs::path(m_base.Path()) / "registry.txt").c_str(), 0644), 0);
-    EXPECT_EQ(Run({"-TerminalInput:1"}, "/Quit\n"), 0);
+    CGameProcess::Options options;
+    options.keepOldLog = true;
+    EXPECT_EQ(Run({"-TerminalInput:1"}, "/Quit\n", options), 0);
     const std::vector<std::string> out = Out();
     EXPECT_TRUE(Contains(out, "Could not open the log file \"game\\game.log\": it is not a regular file."));
     EXPECT_TRUE(Contains(out, "Could not register the game for the server list: \"registry.txt\": it "

@@ -55,3 +55,52 @@ TEST(LevelLookup, OnlyAvailableAnimalsAreListed) {
     EXPECT_EQ(names, (std::vector<std::string>{"Teal", "Wigeon", "MOOSE", "Teal"}));
     EXPECT_EQ(f.Errors(), std::vector<std::string>{});
 }
+
+// A part of a display name finds an official level before the others, in any
+// letter case and database order, among those that offer the season; when none
+// offers it, the first official level that contains the text, whatever its
+// seasons; else the level whose path is the text.
+TEST(LevelLookup, PartialNamesFindOfficialLevelsFirstWithTheSeasonFallback) {
+    ProfileFixture f;
+    const auto level = [&](const char* folder, const char* name, const char* official,
+                           const char* seasons) {
+        f.Write(std::string("Data\\World\\Levels\\") + folder + "\\Profile.txt",
+                std::string("General { Name = ") + name + "; OfficialMap = " + official +
+                    "; Seasons = " + seasons + "; }");
+    };
+    level("A", "Creek Custom", "FALSE", "Pre-Rut, Rut, Post-Rut");
+    level("B", "Big Creek", "TRUE", "Post-Rut");
+    level("C", "Creek Bottom", "TRUE", "Rut");
+    level("D", "Dry Creek Fields", "FALSE", "Rut");
+    CDatabase db(f.context);
+    ASSERT_EQ(db.LoadProfiles(kProfileLevels, {"Data\\World\\Levels"}, nullptr, nullptr), 4);
+    struct Case {
+        const char* text;
+        int season;
+        const char* found;  // null: none
+    };
+    const Case cases[] = {
+        {"CREEK", 3, "Big Creek"},             // any season: the first official
+        {"creek", 1, "Creek Bottom"},          // the first official offering the Rut
+        {"creek", 0, "Creek Custom"},          // no official offers the Pre-Rut
+        {"dry creek", 2, "Dry Creek Fields"},  // none offers it: the season falls back
+        {"custom", 2, "Creek Custom"},
+        {"BOTTOM", 0, "Creek Bottom"},  // only official candidate, wrong season
+        {"Alaska", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        CLevelResource* found = FindLevelByPartialName(db, c.text, c.season);
+        if (!c.found) {
+            EXPECT_EQ(found, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.text;
+        EXPECT_STREQ(found->GetName(), c.found) << c.text << " " << c.season;
+    }
+    // By path, in any case, when no name contains the text.
+    CLevelResource* byPath = FindLevelByNameOrPath(db, "data\\world\\levels\\d\\profile.txt", 1);
+    ASSERT_NE(byPath, nullptr);
+    EXPECT_STREQ(byPath->GetName(), "Dry Creek Fields");
+    EXPECT_EQ(FindLevelByNameOrPath(db, "Alaska", 1), nullptr);
+    EXPECT_EQ(f.Errors(), std::vector<std::string>{});
+}

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -147,7 +148,8 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
         return;
     }
     std::error_code ec;
-    fs::remove(LogPath(), ec);
+    if (!m_options.keepOldLog)
+        fs::remove(LogPath(), ec);
 
     // Everything the child needs is made before fork: between fork and exec it
     // may only make async-signal-safe calls (other threads may hold the heap).
@@ -204,6 +206,10 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
 
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
+    struct sigaction ignoreAction {};
+    ignoreAction.sa_handler = SIG_IGN;
+    const bool ignoreSigint = m_options.ignoreSigint;
+    const bool asOrdinaryUser = m_options.asOrdinaryUser;
     sigset_t noSignals;
     sigemptyset(&noSignals);
     const pid_t parent = getpid();
@@ -220,9 +226,14 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
         // Dispositions set to ignore (SIGPIPE above, others a test set) would
         // survive exec: the program starts with the defaults.
         for (int s = 1; s < NSIG; ++s) sigaction(s, &defaultAction, nullptr);
+        if (ignoreSigint)
+            sigaction(SIGINT, &ignoreAction, nullptr);
         sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+        const bool dropRights = asOrdinaryUser && geteuid() == 0;
         if (dup2(input[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0 ||
-            chdir(folder) != 0) {
+            chdir(folder) != 0 ||
+            (dropRights &&
+             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))) {
             const int e = errno;
             (void)!write(failure[1], &e, sizeof e);
             _exit(127);
@@ -255,6 +266,11 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
     m_input = input[1];
     if (m_input >= 0)
         fcntl(m_input, F_SETFL, fcntl(m_input, F_GETFL) | O_NONBLOCK);
+    if (m_options.closedOutput) {
+        close(out[0]);
+        out[0] = -1;
+        m_streams->outEnded = true;
+    }
     m_streams->outFd = out[0];
     m_streams->errFd = err[0];
     m_reader = std::thread([streams = m_streams] { streams->Read(); });

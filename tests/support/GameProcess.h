@@ -49,6 +49,17 @@ public:
         // Another executable to run the same way; empty: the game.
         std::string executable;
         std::chrono::milliseconds waitLimit = kWaitLimit;
+        // The program starts with SIGINT ignored, as a job started in the
+        // background inherits it.
+        bool ignoreSigint = false;
+        // A test run by the superuser starts the program as an ordinary user
+        // (user and group 65534), who cannot write into read-only folders.
+        bool asOrdinaryUser = false;
+        // Standard output is a pipe whose reading end is closed at once: every
+        // write of the program to it fails (read its log instead).
+        bool closedOutput = false;
+        // Leaves whatever lies at the log's path (a test's own FIFO, say).
+        bool keepOldLog = false;
     };
 
     // How a process ended.
@@ -66,8 +77,8 @@ public:
 
     // Starts the program in baseFolder (its working folder, where it finds Game/)
     // with these arguments. A game.log an earlier run left in the base folder is
-    // removed first, so the log read back is this run's. IsStarted tells whether
-    // the program could be started.
+    // removed first (unless keepOldLog), so the log read back is this run's. IsStarted tells
+    // whether the program could be started.
     CGameProcess(std::string baseFolder, std::vector<std::string> arguments, Options options);
     CGameProcess(std::string baseFolder, std::vector<std::string> arguments)
         : CGameProcess(std::move(baseFolder), std::move(arguments), Options{}) {}

@@ -1,0 +1,118 @@
+#include "match/MatchContext.h"
+
+#include "common/GameSettings.h"
+#include "common/ProgramContext.h"
+#include "data/Database.h"
+#include "data/GlobalsResource.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/core/Zelvo.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
+#include "world/LevelLoading.h"
+#include "world/PlayableLevel.h"
+
+CLocalPeer* CMatchContext::GetLocalPeer() {
+    return m_match.GetLocalPeer();
+}
+
+int CMatchContext::GetRunMode() {
+    return m_match.GetRunMode();
+}
+
+float CMatchContext::GetFrameTime() {
+    return m_match.GetFrameTime();
+}
+
+// The agents stamp their status records in single precision.
+float CMatchContext::GetGameTime() {
+    return static_cast<float>(m_match.GetGameTime());
+}
+
+CAgent* CMatchContext::GetMatchAgent() {
+    return m_match.GetMatchAgent();
+}
+
+float CMatchContext::GetMatchSeconds() {
+    CMatchAgent* agent = m_match.GetMatchAgent();
+    return agent ? agent->GetElapsedSeconds() : 0.0f;
+}
+
+CFPSPhysics* CMatchContext::GetPhysics() {
+    return m_match.GetPhysics();
+}
+
+CLevelServices* CMatchContext::GetLevel() {
+    CLevelResource* world = m_match.GetWorld();
+    return world ? CPlayableLevel::Of(*world) : nullptr;
+}
+
+CWorldServices* CMatchContext::GetWorldServices() {
+    CServices* services = m_match.Services();
+    return services ? services->engine : nullptr;
+}
+
+CDatabase* CMatchContext::GetDatabase() {
+    return m_match.GetDatabase();
+}
+
+int CMatchContext::SwitchAnimalResource(const char* levelName) {
+    CDatabase* database = m_match.GetDatabase();
+    if (!database)
+        return 1;
+    CServices* services = m_match.Services();
+    return LoadLevelData(*database, levelName, m_match.GetLoadingListener(),
+                         services ? services->log : nullptr);
+}
+
+CLevelContext CMatchContext::GetLevelContext() {
+    CLevelContext context;
+    CServices* services = m_match.Services();
+    context.world = services ? services->engine : nullptr;
+    context.sound = services ? services->sndfx : nullptr;
+    CDatabase* database = m_match.GetDatabase();
+    context.globals =
+        database ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
+                 : nullptr;
+    CMatchAgent* agent = m_match.GetMatchAgent();
+    context.matchRunning = agent ? 1 : 0;
+    context.runMode = m_match.GetRunMode();
+    if (agent) {
+        context.treeDensityPercent = static_cast<int>(agent->GetValue(kParamTreeDensity));
+        context.viewDistancePercent = static_cast<int>(agent->GetValue(kParamViewDistance));
+    }
+    return context;
+}
+
+int CMatchContext::GetSeason() {
+    CMatchAgent* agent = m_match.GetMatchAgent();
+    return agent ? static_cast<int>(agent->GetValue(kParamSeason)) : 0;
+}
+
+int CMatchContext::GetGameplayLevel() {
+    CMatchAgent* agent = m_match.GetMatchAgent();
+    return agent ? static_cast<int>(agent->GetValue(kParamDifficulty)) : 0;
+}
+
+int CMatchContext::GetSetting(int index) {
+    return index >= 0 && index < SettingsCount ? m_match.GetAppliedSettings()[index] : 0;
+}
+
+void CMatchContext::OnLevelReady(CLevelResource& level) {
+    m_match.OnLevelReady(level);
+}
+
+int CMatchContext::AddLocalAgent(std::unique_ptr<CAgent> agent) {
+    CLocalPeer* peer = m_match.GetLocalPeer();
+    return peer ? peer->CreateLocalAgent(std::move(agent)) : 0;
+}
+
+void CMatchContext::GetAgents(std::vector<CAgent*>* out) {
+    if (CLocalPeer* peer = m_match.GetLocalPeer())
+        for (const auto& [ref, agent] : peer->GetAgents()) out->push_back(agent.get());
+}
+
+float CMatchContext::GetDaySeconds() {
+    CMatchAgent* agent = m_match.GetMatchAgent();
+    return agent ? agent->GetDayFraction() * CMatchAgent::kDaySeconds : 0.0f;
+}

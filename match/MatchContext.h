@@ -1,0 +1,40 @@
+#pragma once
+// CMatchContext: the running match as the agents and the level agent see it
+// (agents/AgentContext.h, world/LevelAgentHost.h), answered from the match
+// controller. The controller publishes its context in Setup and withdraws it in
+// Release; without a match every answer is "none".
+#include "agents/AgentContext.h"
+#include "world/LevelAgentHost.h"
+
+class CHunterEngine;
+
+class CMatchContext : public CAgentContext, public CLevelAgentHost {
+public:
+    explicit CMatchContext(CHunterEngine& match) : m_match(match) {}
+
+    // CAgentContext
+    CLocalPeer* GetLocalPeer() override;
+    int GetRunMode() override;
+    float GetFrameTime() override;
+    float GetGameTime() override;
+    CAgent* GetMatchAgent() override;
+    float GetMatchSeconds() override;
+    CFPSPhysics* GetPhysics() override;
+    CLevelServices* GetLevel() override;
+    CWorldServices* GetWorldServices() override;
+
+    // CLevelAgentHost
+    CDatabase* GetDatabase() override;
+    int SwitchAnimalResource(const char* levelName) override;
+    CLevelContext GetLevelContext() override;
+    int GetSeason() override;
+    int GetGameplayLevel() override;
+    int GetSetting(int index) override;
+    void OnLevelReady(CLevelResource& level) override;
+    int AddLocalAgent(std::unique_ptr<CAgent> agent) override;
+    void GetAgents(std::vector<CAgent*>* out) override;
+    float GetDaySeconds() override;
+
+private:
+    CHunterEngine& m_match;
+};

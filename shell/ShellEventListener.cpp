@@ -1,0 +1,137 @@
+#include "shell/ShellEventListener.h"
+
+#include <string>
+
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Input.h"
+#include "match/AgentEvents.h"
+#include "match/HunterEngine.h"
+#include "match/MatchMessage.h"
+#include "match/TrophyRecord.h"
+#include "shell/GameCommands.h"
+
+namespace {
+
+CLog* Log() {
+    return GetGameLog();
+}
+
+const char* Text(const char* text) {
+    return text ? text : "";
+}
+
+const char* const kInfractionNames[6] = {
+    "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
+    "Not_Bad_Attitude", "Shooting_Fawns",
+};
+
+}  // namespace
+
+int16_t CShellEventListener::IsKeyDown(int input) {
+    CInput* keys = GetGameInput();
+    return keys ? static_cast<int16_t>(keys->KeyRead(input)) : 0;
+}
+
+void CShellEventListener::OnMatchStarted() {
+    if (CLog* log = Log())
+        log->Debug("*** Match started...");
+}
+
+void CShellEventListener::OnMatchEnded(int reason) {
+    const char* text = GetExitReasonText(reason);
+    if (CLog* log = Log())
+        log->Normal("*** Match ended: %s", text ? text : "");
+}
+
+void CShellEventListener::OnConnecting(const char* address) {
+    if (CLog* log = Log())
+        log->Normal("*** Connecting to \"%s\"...", Text(address));
+}
+
+void CShellEventListener::OnConnectionEstablished() {
+    if (CLog* log = Log())
+        log->Normal(">>> Connection established.");
+}
+
+void CShellEventListener::OnPlayerConnecting(const char* name) {
+    if (CLog* log = Log())
+        log->Normal(">>> Player \"%s\" is connecting...", Text(name));
+}
+
+void CShellEventListener::OnMessageOfTheDay(const char* text) {
+    PrintChatMessage(Text(text), nullptr);
+}
+
+void CShellEventListener::OnPlayerJoined(const char* name) {
+    if (CLog* log = Log())
+        log->Normal("*** Player \"%s\" joined the match.", Text(name));
+}
+
+void CShellEventListener::OnPlayerLeft(const char* name) {
+    if (CLog* log = Log())
+        log->Normal("*** Player \"%s\" left the match.", Text(name));
+}
+
+void CShellEventListener::OnPlayerEnteredGame(const char* name) {
+    if (CLog* log = Log())
+        log->Normal(">>> Player \"%s\" has entered the game.", Text(name));
+}
+
+void CShellEventListener::OnChatLine(const char* playerName, const char* text) {
+    const std::string line = std::string(Text(playerName)) + ": " + Text(text);
+    PrintChatMessage(line.c_str(), nullptr);
+}
+
+void CShellEventListener::OnServerMessage(const char* text) {
+    const std::string line = std::string("Server: ") + Text(text);
+    PrintChatMessage(line.c_str(), nullptr);
+}
+
+void CShellEventListener::OnVoteStarted(const char* callerName, const CVoteMessage& request) {
+    const bool known = request.Type >= 0 && request.Type < CVoteMessage::kTypeCount;
+    if (CLog* log = Log())
+        log->Normal("*** Player \"%s\" called a vote: %s", Text(callerName),
+                    known ? CVoteMessage::kTypeNames[request.Type] : "");
+}
+
+void CShellEventListener::OnVoteEnded(int passed) {
+    if (CLog* log = Log())
+        log->Normal(passed ? "*** The vote passed." : "*** The vote failed.");
+}
+
+void CShellEventListener::OnMatchResults(const CMatchMessage& results) {
+    CLog* log = Log();
+    if (!log)
+        return;
+    log->Normal("*** Results of the game (%d):", static_cast<int>(results.ResultCode));
+    for (const CMatchResultEntry& e : results.Results)
+        log->Normal("    \"%s\"%s%s: %d taken, best %.1f, total %.1f", e.Name.c_str(),
+                    e.IsWinner ? " (winner)" : "", e.IsOut ? " (out)" : "",
+                    static_cast<int>(e.Taken), e.BestScore, e.TotalScore);
+}
+
+void CShellEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) {
+    if (CLog* log = Log())
+        log->Normal("*** Trophy of <%d>: %s, %.1f, score %.1f", static_cast<int>(shooter.id),
+                    trophy.speciesName.c_str(), trophy.weight, trophy.score);
+}
+
+void CShellEventListener::OnInfraction(const CObjectRef& hunter, int reason) {
+    if (CLog* log = Log())
+        log->Normal("*** Hunter <%d> is now illegal: %s", static_cast<int>(hunter.id),
+                    reason >= 0 && reason < 6 ? kInfractionNames[reason] : "");
+}
+
+void CShellEventListener::OnPeopleShooter(const char* playerName) {
+    if (CLog* log = Log())
+        log->Normal(">>> Player \"%s\" was kicked by shooting people...", Text(playerName));
+}
+
+void CShellEventListener::OnInGameError(int index) {
+    const char* text = index == 5   ? "You have reached the end of the hunting area."
+                       : index == 6 ? "The water is too deep to enter here."
+                                    : nullptr;
+    if (CLog* log = Log(); log && text)
+        log->Normal("*** %s", text);
+}
