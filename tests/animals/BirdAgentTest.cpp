@@ -51,7 +51,7 @@ protected:
     }
     void Shoot(CBirdAgent& bird) {
         CHunterStandIn* hunter = match.AddHunter(bird.GetBody()->GetPosition().x + 300.0f,
-                                              bird.GetBody()->GetPosition().z);
+                                                 bird.GetBody()->GetPosition().z);
         ASSERT_NE(hunter, nullptr);
         ASSERT_EQ(bird.ApplyHit(hunter->GetRef(), 0, 30.0f, CAnimalAgent::kZonePrimary, vec3(),
                                 vec3(0, 0, 1), 0, 0),
