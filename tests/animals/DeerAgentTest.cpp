@@ -1,14 +1,15 @@
 // The deer on Kansas: in the rut two bucks of different groups meet, fight and
 // one wins the does, which follow it; who never fights; the winner's draw; a
 // buck that is dead, dying or fleeing neither starts nor wins a fight; a buck
-// shot by the test hunter gives a trophy that scores as its antler; a copy shows
-// the fight and the antler of its authority.
+// shot by the test hunter gives a trophy that scores as its antler; a copy made
+// from the wire shows the antler, the movement and the fight of its authority.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "agents/AgentFactory.h"
 #include "agents/AnimalStatus.h"
 #include "animals/Antler.h"
 #include "animals/DeerAgent.h"
@@ -247,35 +248,52 @@ TEST_F(DeerTest, AKilledBuckGivesATrophyThatScoresAsItsAntler) {
     EXPECT_EQ(rebuilt, antler.score);
 }
 
-// A copy of a fighting buck, made from the same creation data, carries the same
-// antler and shows the fight its authority's status tells.
-TEST_F(DeerTest, ACopyShowsTheFightAndTheAntlerOfItsAuthority) {
-    match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);
+// A copy of a buck made as a peer makes it, from its kind and the bytes of its
+// creation data and statuses: it carries the same antler, follows the buck as it
+// trots to its fight, and shows the fight's stages.
+TEST_F(DeerTest, ACopyFromTheWireShowsTheSameAntlerMoveAndFight) {
     Herd();
     ASSERT_EQ(CDeerAgent::TryStartFight(*holder, *challenger), 1);
-    match.Step(1.0f / 30.0f);
-    holder->FillStatus();
-    const auto* status = dynamic_cast<const CDeerStatus*>(holder->GetStatus());
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->Flags & (CDeerAgent::kStatusDriver | CDeerAgent::kStatusInFight),
-              CDeerAgent::kStatusDriver | CDeerAgent::kStatusInFight);
-    EXPECT_EQ(status->DeerIndex, CDeerAgent::kApproach);
-    CDeerStatus travelled;
-    const auto bytes = record_bytes::WriteAll(*status);
-    ASSERT_EQ(travelled.Read(bytes.data(), int(bytes.size())), int(bytes.size()));
-
-    auto copy = std::make_unique<CDeerAgent>(nullptr);
-    ASSERT_EQ(copy->Init(holder->GetInitData(), 0), 1);
+    match.Run(1.0f);
+    const int kind = holder->GetType(-1);
+    ASSERT_EQ(kind, kAgentDeer);
+    std::unique_ptr<CSerializable> data = CreateAgentResource(kind);
+    const auto dataBytes = record_bytes::WriteAll(*holder->FillInitData());
+    ASSERT_EQ(data->Read(dataBytes.data(), int(dataBytes.size())), int(dataBytes.size()));
+    std::unique_ptr<CAgent> agent = CreateAgent(kind);
+    ASSERT_EQ(agent->Init(data.get(), 0), 1);
+    auto* copy = dynamic_cast<CDeerAgent*>(agent.get());
+    ASSERT_NE(copy, nullptr);
     const AntlerDescription& own = holder->GetAntler()->GetDescription();
     const AntlerDescription& copied = copy->GetAntler()->GetDescription();
     EXPECT_EQ(copied.type, own.type);
     EXPECT_EQ(copied.totalPoints, own.totalPoints);
     EXPECT_EQ(copied.score, own.score);
-    copy->SetStatus(travelled);
-    copy->Update();
-    EXPECT_EQ(copy->IsFighting(), 1);
-    EXPECT_EQ(copy->IsDriver(), 1);
-    EXPECT_EQ(copy->GetFightStage(), CDeerAgent::kApproach);
-    EXPECT_LT(Vec3Distance(copy->GetBody()->GetPosition(), holder->GetBody()->GetPosition()), 1.0f);
-    copy.reset();
+
+    std::vector<int> stages;
+    float farthest = 0.0f, moved = 0.0f;
+    const vec3 start = holder->GetBody()->GetPosition();
+    for (int i = 0; i < 30 * 60 && holder->IsFighting(); ++i) {
+        match.Step(1.0f / 30.0f);
+        holder->FillStatus();
+        std::unique_ptr<CAgentStatus> status = CreateAgentStatus(kind);
+        const auto bytes = record_bytes::WriteAll(*holder->GetStatus());
+        ASSERT_EQ(status->Read(bytes.data(), int(bytes.size())), int(bytes.size()));
+        copy->SetStatus(*status);
+        copy->Update();
+        farthest = std::max(farthest, Vec3Distance(copy->GetBody()->GetPosition(),
+                                                   holder->GetBody()->GetPosition()));
+        moved = std::max(moved, Vec3Distance(start, holder->GetBody()->GetPosition()));
+        EXPECT_EQ(copy->IsFighting(), 1);
+        EXPECT_EQ(copy->IsDriver(), 1);
+        if (stages.empty() || stages.back() != copy->GetFightStage())
+            stages.push_back(copy->GetFightStage());
+        if (copy->GetFightStage() == CDeerAgent::kLocked)
+            break;
+    }
+    EXPECT_GT(moved, 20.0f);
+    EXPECT_LT(farthest, 3.0f);  // the copy's own step of a frame at most
+    ASSERT_FALSE(stages.empty());
+    EXPECT_EQ(stages.back(), CDeerAgent::kLocked);
+    agent.reset();
 }
