@@ -143,6 +143,7 @@ TEST_F(DeerTest, WhoNeverFights) {
         {"after the rut", 2, 0, false, true, true},   {"a doe", 1, 1, false, true, true},
         {"no does to win", 1, 0, false, false, true}, {"too far apart", 1, 0, false, true, false},
     };
+    match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);  // they stay where they are
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         while (match.agents.size() > 1) match.RemoveAgent(match.agents.back().get());

@@ -58,10 +58,10 @@ TEST_F(DuckTest, TakesOffWhenDisturbedFliesAndLandsOnWater) {
     match.Run(3.0f);
     EXPECT_EQ(duck->GetAirValue(), 0.0f);
     EXPECT_NEAR(Base(), kLakeSurface, 0.5f);  // sitting on the water
-    hunter->visibility = 50.0f;
-    for (int i = 0; i < 60 && !duck->IsTakingOff(); ++i) match.Step(1.0f / 30.0f);
+    // A shot: heard whichever way the duck faces.
+    hunter->PlaySoundAt(CAnimalAgent::kSoundWeaponFire, hunter->GetBody()->GetPosition(), 800.0f);
+    for (int i = 0; i < 30 * 5 && !duck->IsTakingOff(); ++i) match.Step(1.0f / 30.0f);
     ASSERT_TRUE(duck->IsTakingOff());
-    Hide();
     float seconds = 0.0f;
     while (duck->GetAirValue() < 1.0f && seconds < 10.0f) {
         match.Step(1.0f / 30.0f);
@@ -154,7 +154,9 @@ TEST_F(DuckTest, ACopyTakesTheAirValue) {
     } steps[] = {{0.5f, CDuckAgent::kStatusOnWater}, {3.0f, 0u}, {6.0f, CDuckAgent::kStatusFlying}};
     for (const auto& s : steps) {
         match.Run(s.seconds);
-        hunter->visibility = 50.0f;  // seen from the first step on
+        if (s.bits == CDuckAgent::kStatusOnWater)  // a shot after the first step
+            hunter->PlaySoundAt(CAnimalAgent::kSoundWeaponFire, hunter->GetBody()->GetPosition(),
+                                800.0f);
         duck->FillStatus();
         const auto& status = dynamic_cast<const CDuckStatus&>(*duck->GetStatus());
         EXPECT_EQ(status.Flags & (CDuckAgent::kStatusOnWater | CDuckAgent::kStatusFlying), s.bits);
