@@ -9,6 +9,7 @@
 #include "agents/AnimalEvent.h"
 #include "agents/AnimalStatus.h"
 #include "agents/BottleAgent.h"
+#include "agents/HunterAgent.h"
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
 #include "animals/AnimalAgent.h"
@@ -22,7 +23,9 @@
 #include "match/MatchResource.h"
 #include "match/PlayerAgent.h"
 #include "match/SpectatorAgent.h"
+#include "world/CarAgent.h"
 #include "world/LevelAgent.h"
+#include "world/TrainAgent.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CAgent>(peer);
     case kAgentMovable:
         return Make<CAgent, CMovableAgent>(peer);
+    case kAgentHunter:
+        return Make<CAgent, CHunterAgent>(peer);
     case kAgentAnimal:
         return Make<CAgent, CAnimalAgent>(peer);
     case kAgentDeer:
@@ -59,8 +64,12 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CMatchAgent>(peer);
     case kAgentPlayer:
         return Make<CAgent, CPlayerAgent>(peer);
+    case kAgentTrain:
+        return Make<CAgent, CTrainAgent>(peer);
     case kAgentBottle:
         return Make<CAgent, CBottleAgent>(peer);
+    case kAgentCar:
+        return Make<CAgent, CCarAgent>(peer);
     default:
         return nullptr;
     }

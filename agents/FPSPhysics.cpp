@@ -55,6 +55,6 @@ float CFPSPhysics::GetTerrainHeight(float x, float z, int withWater, vec3* norma
     if (!m_level || !m_level->GetTerrain() || !std::isfinite(x) || !std::isfinite(z))
         return 0.0f;
     if (!normal)
-        return m_level->GetTerrainHeight(x, z, 0, withWater);
+        return m_level->GetTerrainHeight(x, z, withWater);
     return m_level->GetTerrain()->GetHeightAndNormal(x, z, normal, withWater);
 }

@@ -61,8 +61,7 @@ bool CHunterInitData::Fields(Self& self, Stream& s) {
     uint32_t length = kSkillBlockBytes;
     s.U32(length);
     s.Check(length == kSkillBlockBytes);
-    for (auto& skill : self.Skills.skills)
-        FloatBits(s, skill);
+    for (auto& skill : self.Skills.skills) FloatBits(s, skill);
     s.I32(self.Skills.points);
     s.I32(self.Skills.spare);
     s.U8(self.SkinNumber);
@@ -75,8 +74,7 @@ bool CHunterInitData::Fields(Self& self, Stream& s) {
 
 int CHunterInitData::GetSize() const {
     int size = 136;
-    for (const CItemStateEntry& e : ItemStates)
-        size += e.State ? e.State->GetSize() : 0;
+    for (const CItemStateEntry& e : ItemStates) size += e.State ? e.State->GetSize() : 0;
     return size;
 }
 

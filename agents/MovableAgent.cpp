@@ -54,7 +54,7 @@ CLevel* LevelObject() {
 
 float TerrainHeight(float x, float z) {
     CLevel* level = LevelObject();
-    return level && std::isfinite(x) && std::isfinite(z) ? level->GetTerrainHeight(x, z, 0, 0)
+    return level && std::isfinite(x) && std::isfinite(z) ? level->GetTerrainHeight(x, z, 0)
                                                          : 0.0f;
 }
 
@@ -306,7 +306,7 @@ void CMovableAgent::SplashInWater(int force, int withParticles, const vec3* posi
     if (!level || !level->GetTerrain() || !world || !IsFiniteVector(point))
         return;
     if (force)
-        point.y = level->GetTerrainHeight(point.x, point.z, 0, 0) + 0.1f;
+        point.y = level->GetTerrainHeight(point.x, point.z, 0) + 0.1f;
     if (level->GetTerrain()->GetWaterAt(point, 0.0f) < 0)
         return;
     point.y = level->GetTerrain()->GetWaterSurface(point.x, point.z) + 0.1f;

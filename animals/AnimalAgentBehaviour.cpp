@@ -206,7 +206,7 @@ void CAnimalAgent::StartScrape() {
     if (!tracks.ScrapeMarks.empty() && m_levelAgent && object && m_frame.level) {
         const vec3 forward = BodyHeadingToDirection(BodyHeading());
         vec3 at = BodyPosition() + forward * (object->GetBoundingRadius() * m_modelScale * 0.5f);
-        at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0, 0) + 0.01f;
+        at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0) + 0.01f;
         m_levelAgent->AddGroundMark(at, forward, m_modelScale * 8.0f, 0.0f,
                                     LayerHandle(tracks.ScrapeMarks.front().c_str()));
     }

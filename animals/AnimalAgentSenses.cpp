@@ -102,7 +102,8 @@ int CAnimalAgent::InitBehavior() {
     const SeasonBehavior& behavior = Behavior();
     for (int i = 0; i < kChannelCount; ++i) {
         CNoiseChannel& c = m_noise[i];
-        c.phase = std::fmod(float(seed >> 16) * 3.1415927f + float(m_noiseCounter) * 77.33f, 1000.0f);
+        c.phase =
+            std::fmod(float(seed >> 16) * 3.1415927f + float(m_noiseCounter) * 77.33f, 1000.0f);
         ++m_noiseCounter;
         c.frequency = behavior.NoiseBehaviorSpeed[i];
         c.amplitude = 1.0f;
@@ -132,8 +133,9 @@ void CAnimalAgent::ComputeSenseFactors() {
         return;
     const float value = GetAnimalValue();
     LogSenseHeader(value);
-    const float size = g->GetSensesFactorMinAnimalSize() +
-                       value * (g->GetSensesFactorMaxAnimalSize() - g->GetSensesFactorMinAnimalSize());
+    const float size =
+        g->GetSensesFactorMinAnimalSize() +
+        value * (g->GetSensesFactorMaxAnimalSize() - g->GetSensesFactorMinAnimalSize());
     const float gameplay = g->GetSensesFactorGameplay(m_frame.gameplayLevel);
     const float attention[2] = {g->GetSensesFactorMinAttention(), g->GetSensesFactorMaxAttention()};
     const float frustumMul = m_frame.level ? m_frame.level->GetResource().GetFrustumMul() : 1.0f;
@@ -148,24 +150,26 @@ void CAnimalAgent::ComputeSenseFactors() {
     m_scentDistance[1] = scent * attention[0];
     static const char* const kEnd[2] = {"min", "max"};
     for (int i = 0; i < 2; ++i)
-        LogSenseFactor("   sight_factor_%s_attention(%.02f) = my_sight_factor(%.02f) * "
-                       "level_frustum_mul(%.02f) * animal_value_factor(%.02f) * "
-                       "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
-                       kEnd[i], double(m_sightFactor[i]), double(senses.Sight), double(frustumMul),
-                       double(size), double(gameplay), kEnd[i], double(attention[i]));
+        LogSenseFactor(
+            "   sight_factor_%s_attention(%.02f) = my_sight_factor(%.02f) * "
+            "level_frustum_mul(%.02f) * animal_value_factor(%.02f) * "
+            "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
+            kEnd[i], double(m_sightFactor[i]), double(senses.Sight), double(frustumMul),
+            double(size), double(gameplay), kEnd[i], double(attention[i]));
     for (int i = 0; i < 2; ++i)
-        LogSenseFactor("   smell_dist_%s_attention(%dm) = animal_smell_dist(%dm) * "
-                       "my_smell_factor(%.02f) * animal_value_factor(%.02f) * "
-                       "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
-                       kEnd[i], FloatToInt(m_smellDistance[i]), FloatToInt(g->GetSmellDistance()),
-                       double(senses.Smell), double(size), double(gameplay), kEnd[i],
-                       double(attention[i]));
+        LogSenseFactor(
+            "   smell_dist_%s_attention(%dm) = animal_smell_dist(%dm) * "
+            "my_smell_factor(%.02f) * animal_value_factor(%.02f) * "
+            "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
+            kEnd[i], FloatToInt(m_smellDistance[i]), FloatToInt(g->GetSmellDistance()),
+            double(senses.Smell), double(size), double(gameplay), kEnd[i], double(attention[i]));
     for (int i = 0; i < 2; ++i)
-        LogSenseFactor("   hear_factor_%s_attention(%.02f) = my_hear_factor(%.02f) * "
-                       "animal_value_factor(%.02f) * gameplay_level_factor(%.02f) * "
-                       "%s_attention(%.02f)",
-                       kEnd[i], double(m_hearFactor[i]), double(senses.Hearing), double(size),
-                       double(gameplay), kEnd[i], double(attention[i]));
+        LogSenseFactor(
+            "   hear_factor_%s_attention(%.02f) = my_hear_factor(%.02f) * "
+            "animal_value_factor(%.02f) * gameplay_level_factor(%.02f) * "
+            "%s_attention(%.02f)",
+            kEnd[i], double(m_hearFactor[i]), double(senses.Hearing), double(size),
+            double(gameplay), kEnd[i], double(attention[i]));
 }
 
 void CAnimalAgent::LogSenseHeader(float value) const {
@@ -386,10 +390,11 @@ void CAnimalAgent::SenseHearing() {
             entry.distance = d;
             entry.sound = sound;
             m_heard.Push(entry);
-            LogSense("hear = %s at %dm (sound_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
-                     "delay = %.02fs",
-                     agent->GetName(), Metres(d), SoundName(sound.Sound), Metres(radius),
-                     FloatToInt(sound.Loudness), double(hearFactor), double(entry.due - sound.Time));
+            LogSense(
+                "hear = %s at %dm (sound_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
+                "delay = %.02fs",
+                agent->GetName(), Metres(d), SoundName(sound.Sound), Metres(radius),
+                FloatToInt(sound.Loudness), double(hearFactor), double(entry.due - sound.Time));
         }
     }
 }
@@ -419,7 +424,8 @@ void CAnimalAgent::SenseSmellAttract() {
         for (int i = 0; hunter && i < hunter->GetAttractantCount(); ++i) {
             CAnimalAttractant* item = hunter->GetAttractant(i);
             vec3 position;
-            if (!item || Rejected(item->GetAttractantId()) || !item->AttractsAnimal(*this, &position))
+            if (!item || Rejected(item->GetAttractantId()) ||
+                !item->AttractsAnimal(*this, &position))
                 continue;
             float chance = 0.5f;
             if (m_attractionTimer >= 0.0f && item->GetAttractantId() != m_attractionSource)
@@ -442,9 +448,10 @@ void CAnimalAgent::SenseSmellAttract() {
     if (!candidate)
         return;
     OnSmellAttract(*candidate, candidatePosition);
-    LogSense("attracted by = %s at %dm (smell_area(%dm) = %dm * stomper(%.02f) * wind_factor(%.02f))",
-             candidate->GetAttractantName(), Metres(candidateDistance), Metres(candidateArea),
-             Metres(area), double(stomper), double(wind));
+    LogSense(
+        "attracted by = %s at %dm (smell_area(%dm) = %dm * stomper(%.02f) * wind_factor(%.02f))",
+        candidate->GetAttractantName(), Metres(candidateDistance), Metres(candidateArea),
+        Metres(area), double(stomper), double(wind));
 }
 
 void CAnimalAgent::SenseCallAttract() {
@@ -491,10 +498,11 @@ void CAnimalAgent::SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, flo
         entry.duration = item->GetAttractionDuration();
         entry.sound = call;
         m_heard.Push(entry);
-        LogSense("attracted by = %s at %dm (call_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
-                 "delay = %.02fs",
-                 agent.GetName(), Metres(d), item->GetAttractantName(), Metres(radius),
-                 FloatToInt(call.Loudness), double(hearFactor), double(entry.due - call.Time));
+        LogSense(
+            "attracted by = %s at %dm (call_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
+            "delay = %.02fs",
+            agent.GetName(), Metres(d), item->GetAttractantName(), Metres(radius),
+            FloatToInt(call.Loudness), double(hearFactor), double(entry.due - call.Time));
     }
 }
 
@@ -555,8 +563,9 @@ void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistan
         if (!sound.empty() && m_frame.runMode != 2)
             PlaySound3D(sound.c_str(), BodyPosition(), 1.0f, 1.0f);
         m_alertTime = Uniform(b.MinAlertTime, b.MaxAlertTime);
-        m_blackout[sense] = b.MinSenseBlackoutTime +
-                            (1.0f - GetAnimalValue()) * (b.MaxSenseBlackoutTime - b.MinSenseBlackoutTime);
+        m_blackout[sense] =
+            b.MinSenseBlackoutTime +
+            (1.0f - GetAnimalValue()) * (b.MaxSenseBlackoutTime - b.MinSenseBlackoutTime);
     } else {
         // A fleeing animal keeps the way it chose until its direction timer runs
         // out: while it flees every sense runs, and every footstep or glimpse of

@@ -167,7 +167,7 @@ void CAnimalAgent::UpdateWater() {
     m_behaviorFlags[0] = m_swimming;
     if (wasSwimming && !m_swimming && body && m_lifeStatus != kDead && m_frame.level) {
         const vec3 p = body->GetPosition();
-        const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0, 0);
+        const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0);
         body->SetPosition(vec3(p.x, ground + body->GetHeightOffset(), p.z));
     }
     if (m_inWater)

@@ -53,7 +53,7 @@ struct CAnimalHitReport {
     int32_t zone = 2;       // PRI 0, SEC 1, OUT 2
     vec3 localPoint;        // the impact in the frame of the bone (or of the animal)
     vec3 localDirection;
-    int32_t bone = -1;      // the bone the impact rides on, -1 for the whole animal
+    int32_t bone = -1;  // the bone the impact rides on, -1 for the whole animal
 };
 
 // A hunter as the animals see it.

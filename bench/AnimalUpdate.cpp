@@ -53,7 +53,7 @@ struct AnimalWorld {
         CRandom random(99);
         for (int i = 0; i < kHunters; ++i) {
             CHunterStandIn* h = match.AddHunter(random.NextSignedFloat() * 900.0f,
-                                            random.NextSignedFloat() * 900.0f);
+                                                random.NextSignedFloat() * 900.0f);
             h->walk = 0.4f;
             h->turn = random.NextSignedFloat() * 3.0f;
             hunters.push_back(h);
@@ -96,8 +96,7 @@ void BM_AnimalFrame200With16Hunters(benchmark::State& state) {
         state.SkipWithError("the animals could not be made");
         return;
     }
-    for (auto _ : state)
-        world.Frame();
+    for (auto _ : state) world.Frame();
     state.SetItemsProcessed(state.iterations() * kAnimals);
     state.counters["resident_MB_before_animals"] = world.before / (1024.0 * 1024.0);
     state.counters["resident_MB_with_animals"] = world.after / (1024.0 * 1024.0);

@@ -2,7 +2,15 @@
 // pushes a batch of small messages on each of the three packet queues of a
 // connection (reliable, reliable, unreliable), the engine carries them, and the
 // host takes them out of its queues.
+//
+// Beside it, the raw baseline of this machine: the same batches of messages as
+// plain UDP datagrams (one message a datagram) between two sockets on
+// 127.0.0.1. The transport benchmark measures that baseline again after its own
+// run and reports its rate as a share of it ("of_raw").
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +24,81 @@
 #include "match/PacketBuffer.h"
 
 namespace {
+
+// Two UDP sockets on 127.0.0.1, the sender connected to the receiver.
+struct RawPair {
+    int sender = -1;
+    int receiver = -1;
+
+    bool Open() {
+        sender = socket(AF_INET, SOCK_DGRAM, 0);
+        receiver = socket(AF_INET, SOCK_DGRAM, 0);
+        if (sender < 0 || receiver < 0)
+            return false;
+        const int room = 8 << 20;  // a whole batch fits: nothing is dropped
+        setsockopt(receiver, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return false;
+        return connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawPair() {
+        if (sender >= 0)
+            close(sender);
+        if (receiver >= 0)
+            close(receiver);
+    }
+
+    // Sends count datagrams of size bytes and receives them; answers how many
+    // arrived (a datagram the receiver never sees would stop the wait: the
+    // batch gives up after a second).
+    int64_t Batch(int count, const std::vector<uint8_t>& message, std::vector<uint8_t>& in) {
+        for (int i = 0; i < count; ++i)
+            if (send(sender, message.data(), message.size(), 0) < 0)
+                return 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        int64_t got = 0;
+        while (got < count && std::chrono::steady_clock::now() < deadline)
+            if (recv(receiver, in.data(), in.size(), MSG_DONTWAIT) > 0)
+                ++got;
+        return got;
+    }
+};
+
+// Datagrams per second of the raw baseline for batches of perBatch messages,
+// over batches batches.
+double RawRate(int perBatch, int size, int batches) {
+    RawPair raw;
+    if (!raw.Open())
+        return 0.0;
+    std::vector<uint8_t> message(static_cast<size_t>(size), 0x42), in(65536);
+    int64_t delivered = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int b = 0; b < batches; ++b) delivered += raw.Batch(perBatch, message, in);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count() > 0.0 ? double(delivered) / took.count() : 0.0;
+}
+
+// The raw baseline on its own: three queues' worth of messages a batch.
+void BM_RawUdpLoopback(benchmark::State& state) {
+    const int perQueue = static_cast<int>(state.range(0));
+    const int size = static_cast<int>(state.range(1));
+    RawPair raw;
+    if (!raw.Open()) {
+        state.SkipWithError("no loopback sockets");
+        return;
+    }
+    std::vector<uint8_t> message(static_cast<size_t>(size), 0x42), in(65536);
+    int64_t delivered = 0;
+    for (auto _ : state) delivered += raw.Batch(3 * perQueue, message, in);
+    state.SetItemsProcessed(delivered);
+}
+
+BENCHMARK(BM_RawUdpLoopback)->Args({1, 32})->Args({100, 32})->Args({100, 512})->UseRealTime();
 
 struct Pair {
     CServer server;
@@ -72,6 +155,7 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
     }
     std::vector<uint8_t> message(static_cast<size_t>(size), 0x42);
     int64_t delivered = 0;
+    const auto begun = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i)
             for (int m = 0; m < perQueue; ++m) pair.clientQ[i]->PushOutgoing(message.data(), size);
@@ -89,6 +173,15 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(delivered);
+    // The raw baseline of the same batches, measured now, in this run.
+    const double seconds =
+        state.iterations() > 0
+            ? std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count()
+            : 0.0;
+    const double rate = seconds > 0.0 ? double(delivered) / seconds : 0.0;
+    const double raw = RawRate(3 * perQueue, size, perQueue == 1 ? 20000 : 500);
+    state.counters["raw_per_second"] = raw;
+    state.counters["of_raw"] = raw > 0.0 ? rate / raw : 0.0;
 }
 
 BENCHMARK(BM_LoopbackThreeQueues)->Args({1, 32})->Args({100, 32})->Args({100, 512})->UseRealTime();

@@ -59,7 +59,7 @@ void BM_TerrainHeight(benchmark::State& state) {
     uint32_t i = 0;
     for (auto _ : state) {
         const vec3 p = Point(i++);
-        benchmark::DoNotOptimize(t->GetHeightAt(p.x, p.z, 0, 1));
+        benchmark::DoNotOptimize(t->GetHeightAt(p.x, p.z, 1));
     }
 }
 BENCHMARK(BM_TerrainHeight);
@@ -75,7 +75,7 @@ void BM_SceneRayQuery(benchmark::State& state) {
     uint32_t i = 0, hits = 0;
     for (auto _ : state) {
         vec3 from = Point(i);
-        from.y = s.level->GetTerrainHeight(from.x, from.z, 0, 0) + 15.0f;
+        from.y = s.level->GetTerrainHeight(from.x, from.z, 0) + 15.0f;
         const float a = float(i % 360) * 0.017453292f;
         const vec3 to = from + vec3(std::sin(a) * 300.0f, -20.0f, std::cos(a) * 300.0f);
         q->Reset();
@@ -97,7 +97,7 @@ void BM_CollisionBoxAndProbe(benchmark::State& state) {
     uint32_t i = 0;
     for (auto _ : state) {
         vec3 p = Point(i++);
-        p.y = s.level->GetTerrainHeight(p.x, p.z, 0, 0) + 17.0f;
+        p.y = s.level->GetTerrainHeight(p.x, p.z, 0) + 17.0f;
         CCollisionQueryResult* cqr =
             s.level->QueryCollision(p - vec3(25, 25, 25), p + vec3(25, 25, 25), -1, 1);
         vec3 hit, n;

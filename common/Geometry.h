@@ -2,7 +2,7 @@
 // Angle and distance arithmetic in the horizontal plane (x and z), interpolation
 // on tables, lines and wrapped values, segment clipping and cubic Bezier curves.
 // Angles are degrees. The distance between two points in space is the engine's
-// Vec3Distance (engine/Math.h).
+// Vec3Distance (engine/core/Math.h).
 #include "engine/core/Math.h"
 
 // ---- angles

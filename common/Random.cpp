@@ -15,18 +15,6 @@ int32_t CRandom::SeedFromTime() {
     return m_state;
 }
 
-// Unsigned arithmetic throughout: the product of the low half and 24660 fits
-// 32 bits, the sum wraps, and the arithmetic shift of the signed state is
-// spelled out by filling the upper half with ones when the top bit is set.
-int32_t CRandom::Step(int32_t state) {
-    uint32_t s = static_cast<uint32_t>(state);
-    uint32_t high = s >> 16;
-    if (s & 0x80000000u)
-        high |= 0xFFFF0000u;
-    uint32_t next = (s & 0xFFFFu) * 24660u + high;
-    return static_cast<int32_t>(next);
-}
-
 int CRandom::Next16() {
     m_state = Step(m_state);
     return static_cast<int>(static_cast<uint32_t>(m_state) & 0xFFFFu);

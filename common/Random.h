@@ -38,7 +38,14 @@ public:
 
     // The generator step shared with the byte scrambler:
     // state = (state & 0xFFFF) * 24660 + (state >> 16, arithmetic), wrapping.
-    static int32_t Step(int32_t state);
+    // Inline, so loops keep the state in a register.
+    static int32_t Step(int32_t state) {
+        // Unsigned arithmetic: the product of the low half and 24660 fits 32
+        // bits and the sum wraps; the shift of the signed state is arithmetic.
+        const uint32_t s = static_cast<uint32_t>(state);
+        const uint32_t high = static_cast<uint32_t>(state >> 16);
+        return static_cast<int32_t>((s & 0xFFFFu) * 24660u + high);
+    }
 
 private:
     int32_t m_state = kDefaultSeed;

@@ -1,17 +1,102 @@
 #include "common/Scrambler.h"
 
+#include <cstring>
+
 #include "common/Random.h"
 
+namespace {
+
+constexpr size_t kCheckpointSteps = 256;
+
+// Scrambles length bytes with the stream that follows state; answers the state
+// after the last step. The state stays in a register.
+int32_t ApplyFrom(int32_t state, uint8_t* buffer, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        state = CRandom::Step(state);
+        buffer[i] ^= static_cast<uint8_t>(static_cast<uint32_t>(state) & 0xFFu);
+    }
+    return state;
+}
+
+// buffer ^= key, eight bytes at a time.
+void XorBytes(uint8_t* buffer, const uint8_t* key, size_t length) {
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, buffer + i, 8);
+        std::memcpy(&b, key + i, 8);
+        a ^= b;
+        std::memcpy(buffer + i, &a, 8);
+    }
+    for (; i < length; ++i) buffer[i] ^= key[i];
+}
+
+}  // namespace
+
 void CScrambler::SetSeed(uint32_t seed) {
-    if (seed != 0)
+    if (seed != 0) {
         m_state = static_cast<int32_t>(seed);
+        m_fromSeed = true;
+    }
 }
 
 void CScrambler::Apply(uint8_t* buffer, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        m_state = CRandom::Step(m_state);
-        buffer[i] ^= static_cast<uint8_t>(static_cast<uint32_t>(m_state) & 0xFFu);
+    const bool fromSeed = m_fromSeed;
+    m_fromSeed = false;
+    if (length == 0)
+        return;
+    if (!fromSeed || length < kMinKeptBytes || length > kMaxKeptBytes) {
+        m_state = ApplyFrom(m_state, buffer, length);
+        return;
     }
+    const KeyStream& stream = StreamFrom(m_state, length);
+    XorBytes(buffer, stream.bytes.data(), length);
+    m_state = StateAfter(stream, length);
+}
+
+CScrambler::KeyStream& CScrambler::StreamFrom(int32_t start, size_t length) {
+    ++m_uses;
+    KeyStream* found = nullptr;
+    for (KeyStream& s : m_streams)
+        if (s.start == start)
+            found = &s;
+    if (!found) {
+        if (m_streams.size() < kMaxKeptStreams) {
+            found = &m_streams.emplace_back();
+        } else {
+            found = &m_streams.front();  // the least recently used gives way
+            for (KeyStream& s : m_streams)
+                if (s.lastUse < found->lastUse)
+                    found = &s;
+        }
+        found->start = found->end = start;
+        found->bytes.clear();
+        found->checkpoints.assign(1, start);
+    }
+    found->lastUse = m_uses;
+    if (found->bytes.size() < length)
+        Extend(*found, length);
+    return *found;
+}
+
+void CScrambler::Extend(KeyStream& stream, size_t length) {
+    size_t i = stream.bytes.size();
+    stream.bytes.resize(length);
+    uint8_t* bytes = stream.bytes.data();
+    int32_t state = stream.end;
+    for (; i < length; ++i) {
+        state = CRandom::Step(state);
+        bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(state) & 0xFFu);
+        if ((i + 1) % kCheckpointSteps == 0)
+            stream.checkpoints.push_back(state);
+    }
+    stream.end = state;
+}
+
+int32_t CScrambler::StateAfter(const KeyStream& stream, size_t steps) {
+    int32_t state = stream.checkpoints[steps / kCheckpointSteps];
+    for (size_t i = 0; i < steps % kCheckpointSteps; ++i) state = CRandom::Step(state);
+    return state;
 }
 
 uint32_t CScrambler::MakeSeed(uint32_t length, uint32_t constant) {

@@ -3,8 +3,13 @@
 // Scrambling and unscrambling are the same operation (XOR with a stream drawn
 // from the random generator's step), so the same seed and length undo it.
 // Every user sets the seed immediately before applying.
+//
+// The stream from a seed is the same every time, and the packet queues scramble
+// every transmission from their own fixed seed, so a scrambler keeps the
+// streams of the last few seeds it was set to and only XORs them in again.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CScrambler {
 public:
@@ -21,6 +26,13 @@ public:
 
     int32_t GetState() const { return m_state; }
 
+    // Streams kept: the most recently used seeds, each up to kMaxKeptBytes long
+    // (longer runs are worked out as they go, as are runs shorter than
+    // kMinKeptBytes and runs that continue from an earlier one).
+    static constexpr size_t kMaxKeptStreams = 8;
+    static constexpr size_t kMinKeptBytes = 64;
+    static constexpr size_t kMaxKeptBytes = 80 * 1024;
+
     // The one formula for every seed built at run time (profile files, trophy
     // exports, recording blocks, packet queues): a seed that depends on a
     // length and the caller's fixed constant and is never 0, so it always
@@ -34,7 +46,24 @@ public:
     static uint32_t MakeTextSeed(const char* text, uint32_t constant);
 
 private:
+    // The key stream from one starting state: byte i is the low 8 bits of the
+    // state after i + 1 steps; checkpoints[k] is the state after k * 256 steps.
+    struct KeyStream {
+        int32_t start = 0;
+        int32_t end = 0;  // the state after bytes.size() steps
+        std::vector<uint8_t> bytes;
+        std::vector<int32_t> checkpoints;
+        uint64_t lastUse = 0;
+    };
+    // The kept stream from start, at least length bytes long.
+    KeyStream& StreamFrom(int32_t start, size_t length);
+    static void Extend(KeyStream& stream, size_t length);
+    static int32_t StateAfter(const KeyStream& stream, size_t steps);
+
     int32_t m_state = 0;
+    bool m_fromSeed = false;  // the state was set by a seed and not used yet
+    std::vector<KeyStream> m_streams;
+    uint64_t m_uses = 0;
 };
 
 // The program-wide instance (used from the main thread only).

@@ -1,24 +1,12 @@
 #include "data/AntlerPieces.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "data/AnimalResource.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Util.h"
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    const size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // The base name without its parenthesised parts (brackets included; nested ones
 // count as one part). A "(" that is never closed, and a stray ")", stay.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/world/Animation.h"
+#include "engine/world/detail/Animation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     CTerrain terrain(tmpl->Data(), tmpl->TreeShapes(), 0.75f);
     std::vector<CTreeInfo> trees;
-    (void)terrain.GetHeightAt(3.0f, -7.0f, 0, 1);
+    (void)terrain.GetHeightAt(3.0f, -7.0f, 1);
     (void)terrain.GetTreesInRadius(vec3(0, 0, 0), 500.0f, &trees);
     (void)terrain.GetWaterAt(vec3(1, 0, 1), 0.0f);
     float t;

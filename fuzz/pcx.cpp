@@ -1,14 +1,14 @@
 // Fuzzes the texture readers with arbitrary file contents: our PCX reader (and the
 // font metrics read from a paletted image), and the PNG / TGA path behind it.
-#include "engine/gfx/Pcx.h"
+#include "engine/gfx/detail/Pcx.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Font.h"
-#include "engine/gfx/Image.h"
+#include "engine/gfx/detail/Font.h"
+#include "engine/gfx/detail/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CImage img;

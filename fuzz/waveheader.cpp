@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/gfx/Wave.h"
+#include "engine/gfx/detail/Wave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tagWaveFormat f;

@@ -12,9 +12,7 @@ UiAnimationTable::~UiAnimationTable() {
 }
 
 void UiAnimationTable::Free(Record& r) {
-    if (r.binding)
-        FastFree(r.binding);
-    r.binding = nullptr;
+    r.binding.reset();
     if (m_engine && r.resource >= 0)
         m_engine->ReleaseResource(r.resource);
     r.resource = -1;
@@ -31,17 +29,17 @@ int UiAnimationTable::Create(const char* file, int object) {
     if (resource < 0)
         return -1;
     const CResource* animation = m_engine->GetResource(resource);
-    CAnimBinding* binding = nullptr;
+    CAnimBindingPtr binding;
     if (animation && animation->GetKind() == kResourceBonesAnimation)
-        binding = skeleton->TranslateBones(animation, 0, 0);
+        binding = skeleton->TranslateBones(animation);
     else if (animation && animation->GetKind() == kResourceMorphAnimation)
-        binding = skeleton->TranslateMorph(animation, 0);
+        binding = skeleton->TranslateMorph(animation);
     if (!binding) {
         m_engine->ReleaseResource(resource);
         return -1;
     }
     const int handle = m_next++;
-    m_records[handle] = Record{binding, object, resource, 0.0f};
+    m_records[handle] = Record{std::move(binding), object, resource, 0.0f};
     return handle;
 }
 
@@ -70,9 +68,9 @@ void UiAnimationTable::Advance(int handle, float seconds) {
     if (C3DObject* o = m_engine->GetObject(r.object)) {
         CSkeletonController* skeleton = o->GetSkeletonController();
         if (skeleton && r.binding->kind == kResourceBonesAnimation)
-            skeleton->ApplyBonesFrames(r.binding, animation, frame, next, blend, 1.0f);
+            skeleton->ApplyBonesFrames(r.binding.get(), animation, frame, next, blend, 1.0f);
         else if (skeleton)
-            skeleton->ApplyMorphFrames(r.binding, animation, frame, next, blend, 1.0f);
+            skeleton->ApplyMorphFrames(r.binding.get(), animation, frame, next, blend, 1.0f);
     }
     lastFrame = frame;
     lastNext = next;

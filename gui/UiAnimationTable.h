@@ -4,8 +4,9 @@
 // Handles are never reused; a failed creation takes none.
 #include <map>
 
+#include "engine/world/Skeleton.h"
+
 class CEngineInterface;
-struct CAnimBinding;
 
 class UiAnimationTable {
 public:
@@ -31,7 +32,7 @@ public:
 
 private:
     struct Record {
-        CAnimBinding* binding = nullptr;  // FastAlloc block, freed with FastFree
+        CAnimBindingPtr binding;
         int object = -1;
         int resource = -1;
         float time = 0.0f;

@@ -196,11 +196,11 @@ void UiDraw2D::DrawText(const char* text, int left, int top, int right, int bott
 }
 
 int UiDraw2D::SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
-                           int fsaa, int reserved) {
+                           int fsaa) {
     ClearFontCache();
     CGrfx* display = m_engine ? m_engine->GetDisplay() : m_graphics;
     return display
-               ? display->SetVideoMode(width, height, bits, gamma, vsyncOff, vsync, fsaa, reserved)
+               ? display->SetVideoMode(width, height, bits, gamma, vsyncOff, vsync, fsaa)
                : 0;
 }
 

@@ -35,7 +35,7 @@ public:
     void DrawText(const char* text, int left, int top, int right, int bottom, int hAlign,
                   int vAlign, int fontSize, const CUiColor& colour, int fixedSize) override;
     int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
-                     int fsaa, int reserved) override;
+                     int fsaa) override;
     void GetCaretSize(int fontSize, int* width, int* height) override;
     void GetCaretOffset(const char* text, int boxWidth, int boxHeight, int hAlign, int vAlign,
                         int fontSize, int charIndex, int* x, int* y) override;

@@ -37,7 +37,7 @@ public:
     virtual void DrawText(const char* text, int left, int top, int right, int bottom, int hAlign,
                           int vAlign, int fontSize, const CUiColor& colour, int fixedSize) = 0;
     virtual int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
-                             int fsaa, int reserved) = 0;
+                             int fsaa) = 0;
     virtual void GetCaretSize(int fontSize, int* width, int* height) = 0;
     // The offset inside the box of the point after the first charIndex characters.
     virtual void GetCaretOffset(const char* text, int boxWidth, int boxHeight, int hAlign,

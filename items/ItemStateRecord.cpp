@@ -34,20 +34,20 @@ std::unique_ptr<ItemStateRecord> ItemStateRecord::CloneState() const {
 
 std::unique_ptr<ItemStateRecord> CreateItemStateRecord(int type) {
     switch (type) {
-    case kItemVehicle:
-    case kItemHunterHolder:
-    case kItemHorse:
-        return Make<CHolderStateRecord>();
-    case kItemBlind:
-    case kItemTripod:
-    case kItemTreestand:
-        return Make<CPlaceableStateRecord>();
-    case kItemElectronicCall:
-        return Make<CEmitterStateRecord>();
-    case kItemFood:
-        return Make<CFoodStateRecord>();
-    default:
-        return nullptr;
+        case kItemVehicle:
+        case kItemHunterHolder:
+        case kItemHorse:
+            return Make<CHolderStateRecord>();
+        case kItemBlind:
+        case kItemTripod:
+        case kItemTreestand:
+            return Make<CPlaceableStateRecord>();
+        case kItemElectronicCall:
+            return Make<CEmitterStateRecord>();
+        case kItemFood:
+            return Make<CFoodStateRecord>();
+        default:
+            return nullptr;
     }
 }
 

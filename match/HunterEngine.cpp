@@ -3,6 +3,7 @@
 #include "match/HunterEngine.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <new>
 
 #include "agents/AgentFactory.h"
@@ -20,8 +21,10 @@
 #include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"
+#include "engine/gfx/Grfx.h"
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
+#include "world/WeatherEffects.h"
 
 namespace {
 
@@ -199,7 +202,12 @@ void CHunterEngine::Update(float dt) {
     m_engineTime = GetTimeDouble();
     if (dt != 0.0f && m_localPeer)
         m_localPeer->UpdateNetwork();
-    // The world's dynamic objects and weather join here once the level has them.
+    // A dedicated server has no view: no ground cover and no weather.
+    if (CPlayableLevel* level = m_world ? CPlayableLevel::Of(*m_world) : nullptr;
+        level && m_runMode != RunModeDedicated) {
+        level->UpdateDynamicObjects();
+        level->UpdateWeather(WeatherFrame());
+    }
     if (dt != 0.0f)
         if (CEngineInterface* engine = Engine())
             engine->UpdateScene(dt);
@@ -237,11 +245,31 @@ void CHunterEngine::Draw() {
         return;
     if (CEngineInterface* engine = Engine())
         engine->DrawScene();
+    CPlayableLevel* level = m_world ? CPlayableLevel::Of(*m_world) : nullptr;
+    if (CServices* services = Services(); level && services && services->grfx)
+        level->DrawWeatherOverlay(*services->grfx, WeatherFrame());
     if (m_localPeer)
         for (const auto& [ref, agent] : m_localPeer->GetAgents()) agent->Draw();
 }
 
 // ---- what the program reads of the match
+
+// What the level's weather reads of the match this frame; the weather's sounds are
+// heard while a game runs.
+CWeatherFrame CHunterEngine::WeatherFrame() const {
+    CWeatherFrame frame;
+    frame.frameTime = m_frameTime;
+    frame.soundGain = m_gameStarted ? 1.0f : 0.0f;
+    if (CMatchAgent* agent = GetMatchAgent()) {
+        frame.weatherAmount = agent->GetWindValueC();
+        frame.windStrength = agent->GetWindValueB();
+        frame.windDirection = agent->GetWindDirection();
+        frame.dayFraction = agent->GetDayFraction();
+        frame.matchClock = agent->GetElapsedSeconds();
+        frame.rainbowAmount = agent->GetRainbowAmount();
+    }
+    return frame;
+}
 
 CMatchAgent* CHunterEngine::GetMatchAgent() const {
     return m_localPeer ? dynamic_cast<CMatchAgent*>(m_localPeer->GetMatchAgent()) : nullptr;
@@ -285,8 +313,28 @@ int16_t CHunterEngine::GetInputValue(int input) const {
 // ---- settings and music: the controller keeps one applier and one stream
 
 int CHunterEngine::ApplySettings(CGameSettings& settings, CGameSettings* listener) {
-    // A level agent follows the applied "Terrain Detail" on its own.
-    return m_settings.Apply(Services(), settings, listener);
+    // A level agent follows the applied "Terrain Detail" on its own; the level's
+    // ground cover and weather are made again when their settings changed.
+    int before[SettingsCount];
+    std::copy(m_settings.GetApplied(), m_settings.GetApplied() + SettingsCount, before);
+    const int wasApplied = m_settings.IsApplied();
+    if (!m_settings.Apply(Services(), settings, listener))
+        return 0;
+    CPlayableLevel* level = m_world ? CPlayableLevel::Of(*m_world) : nullptr;
+    if (!level)
+        return 1;
+    const int32_t* now = m_settings.GetApplied();
+    auto changed = [&](std::initializer_list<int> words) {
+        for (int w : words)
+            if (!wasApplied || before[w] != now[w])
+                return true;
+        return false;
+    };
+    if (changed({SettingGroundObjects, SettingBendingGrass}))
+        level->ApplyGroundObjectSettings();
+    if (changed({SettingDayNightFX, SettingSkyQuality, SettingWeatherFX}))
+        return level->ApplyWeatherSettings();
+    return 1;
 }
 
 int CHunterEngine::ApplyGammaSetting(const CGameSettings& settings) {

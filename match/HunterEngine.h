@@ -52,6 +52,7 @@ class CMatchResource;
 class CNetworkPeerFactory;
 class CPlayerInitData;
 class CRemotePeer;
+struct CWeatherFrame;
 class CSpectatorInitData;
 class CSndfx;
 class CZelvo;
@@ -292,6 +293,9 @@ public:
     void OnLevelReady(CLevelResource& level);
     void SetAgentMaker(AgentMaker maker) { m_agentMaker = std::move(maker); }
     std::unique_ptr<CAgent> MakeAgent(int kind) const;
+    // The match agent's weather, wind, day and clock as the level's weather reads
+    // them this frame (world/WeatherEffects.h).
+    CWeatherFrame WeatherFrame() const;
 
 private:
     CSndfx* Sound() const;

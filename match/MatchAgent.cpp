@@ -218,8 +218,11 @@ void CMatchAgent::UpdateGame(float dt) {
     const CWindValues wind = Wind();
     if (CPlayableLevel* level = world ? CPlayableLevel::Of(*world) : nullptr)
         level->SetWind({1, wind.windHeading, wind.windStrength});
-    if (globals && world)
-        m_weather.StepThunder(GetElapsedSeconds(), *globals);
+    if (globals && world) {
+        const float thunder = m_weather.StepThunder(GetElapsedSeconds(), *globals);
+        if (CPlayableLevel* level = CPlayableLevel::Of(*world); level && thunder >= 0.0f)
+            level->PlayThunder(thunder);
+    }
     if (globals && IsLocal())
         m_weather.StepRainbow(dt, wind.weatherAmount, GetGlobalRandom(), *globals);
     UpdateClock(dt);

@@ -77,6 +77,8 @@ CLevelContext CMatchContext::GetLevelContext() {
     CMatchAgent* agent = m_match.GetMatchAgent();
     context.matchRunning = agent ? 1 : 0;
     context.runMode = m_match.GetRunMode();
+    // The level reads the applied settings; before any were applied, its defaults.
+    context.settings = m_match.IsSettingsApplied() ? m_match.GetAppliedSettings() : nullptr;
     if (agent) {
         context.treeDensityPercent = static_cast<int>(agent->GetValue(kParamTreeDensity));
         context.viewDistancePercent = static_cast<int>(agent->GetValue(kParamViewDistance));
@@ -105,6 +107,11 @@ void CMatchContext::OnLevelReady(CLevelResource& level) {
 int CMatchContext::AddLocalAgent(std::unique_ptr<CAgent> agent) {
     CLocalPeer* peer = m_match.GetLocalPeer();
     return peer ? peer->CreateLocalAgent(std::move(agent)) : 0;
+}
+
+void CMatchContext::RemoveLocalAgent(const CAgent& agent) {
+    if (CLocalPeer* peer = m_match.GetLocalPeer())
+        peer->RemoveAgent(agent.GetRef());
 }
 
 void CMatchContext::GetAgents(std::vector<CAgent*>* out) {

@@ -32,6 +32,7 @@ public:
     int GetSetting(int index) override;
     void OnLevelReady(CLevelResource& level) override;
     int AddLocalAgent(std::unique_ptr<CAgent> agent) override;
+    void RemoveLocalAgent(const CAgent& agent) override;
     void GetAgents(std::vector<CAgent*>* out) override;
     float GetDaySeconds() override;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/Disk.h"
-#include "engine/world/FormatReader.h"
 #include "common/Packing.h"
 #include "common/Scrambler.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Util.h"
 
 template <class Self, class Stream>
 bool JoinRecord::Fields(Self& self, Stream& s) {

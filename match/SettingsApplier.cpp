@@ -50,7 +50,7 @@ bool CSettingsApplier::ApplyVideoMode(CServices* services, const int32_t* v,
     if (CGrfx* grfx = services ? services->grfx : nullptr) {
         if (!grfx->SetVideoMode(v[SettingVideoHRes], v[SettingVideoVRes], v[SettingVideoBits],
                                 GammaFromSetting(v[SettingGamma]), v[SettingVSync] == 0 ? 1 : 0,
-                                v[SettingVSync], v[SettingFSAA], 0))
+                                v[SettingVSync], v[SettingFSAA]))
             return false;
         // A new mode starts black, not with what the old one showed.
         for (int i = 0; i < 3; ++i) {

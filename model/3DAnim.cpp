@@ -197,10 +197,10 @@ int C3DAnim::Update(C3DObject* object, float dt, int applyBones, int applyMorphs
             if (s->kind == kResourceBonesAnimation) {
                 const float w = firstBones ? 1.0f : s->weight;
                 firstBones = false;
-                if (!skeleton->ApplyBonesFrames(t->binding, t->animation, a, b, fraction, w))
+                if (!skeleton->ApplyBonesFrames(t->binding.get(), t->animation, a, b, fraction, w))
                     return 0;
             } else if (s->kind == kResourceMorphAnimation) {
-                if (applyMorphs && !skeleton->ApplyMorphFrames(t->binding, t->animation, a, b,
+                if (applyMorphs && !skeleton->ApplyMorphFrames(t->binding.get(), t->animation, a, b,
                                                                fraction, s->weight))
                     return 0;
             } else {

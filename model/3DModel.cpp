@@ -6,7 +6,6 @@
 #include "engine/core/Math.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
-#include "engine/core/Util.h"
 #include "engine/world/WorldServices.h"
 
 C3DModel::C3DModel(CWorldServices* world) : m_world(world) {}
@@ -87,14 +86,13 @@ int C3DModel::CreateTemporaryObject(int modelHandle, const char* modelName) {
     return id;
 }
 
-CAnimBinding* C3DModel::Bind(int objectId, CResource* animation, const char* modelName) {
+CAnimBindingPtr C3DModel::Bind(int objectId, CResource* animation, const char* modelName) {
     C3DObject* object = m_world->GetObject(objectId);
     CSkeletonController* skeleton = object ? object->GetSkeletonController(0) : nullptr;
-    CAnimBinding* binding = nullptr;
+    CAnimBindingPtr binding;
     const bool bones = animation->GetKind() == kResourceBonesAnimation;
     if (skeleton)
-        binding = bones ? skeleton->TranslateBones(animation, 0, 0)
-                        : skeleton->TranslateMorph(animation, 0);
+        binding = bones ? skeleton->TranslateBones(animation) : skeleton->TranslateMorph(animation);
     if (!binding)
         m_world->Log().Error(bones ? "*** Could not translate bones from \"%s\" to \"%s\" in a "
                                      "3DModel!!!"
@@ -102,11 +100,6 @@ CAnimBinding* C3DModel::Bind(int objectId, CResource* animation, const char* mod
                                      "in a 3DModel!!!",
                              animation->GetName(), modelName);
     return binding;
-}
-
-void C3DModel::FreeTable(Table& table) {
-    for (auto& [anim, t] : table) FastFree(t.binding);
-    table.clear();
 }
 
 bool C3DModel::TranslateModel(int handle, CResource* model) {
@@ -125,18 +118,16 @@ bool C3DModel::TranslateModel(int handle, CResource* model) {
         }
         if (r->GetKind() != kResourceBonesAnimation && r->GetKind() != kResourceMorphAnimation)
             continue;
-        CAnimBinding* binding = Bind(object, r, name);
+        CAnimBindingPtr binding = Bind(object, r, name);
         if (!binding) {
             ok = false;
             break;
         }
-        table[h] = AnimTranslation{binding, r};
+        table[h] = AnimTranslation{std::move(binding), r};
     }
     m_world->ReleaseObject(object);
-    if (!ok) {
-        FreeTable(table);
-        return false;
-    }
+    if (!ok)
+        return false;  // the bindings made so far go with the table
     m_translations[handle] = std::move(table);
     m_handles.push_back(handle);
     return true;
@@ -169,21 +160,19 @@ bool C3DModel::TranslateAnimation(int handle, CResource* animation) {
             ok = false;
             break;
         }
-        CAnimBinding* binding = Bind(object, animation, r->GetName());
+        CAnimBindingPtr binding = Bind(object, animation, r->GetName());
         m_world->ReleaseObject(object);
         if (!binding) {
             ok = false;
             break;
         }
-        table->second[handle] = AnimTranslation{binding, animation};
+        table->second[handle] = AnimTranslation{std::move(binding), animation};
         boundModels.push_back(h);
     }
     if (!ok) {
         for (int h : boundModels) {
             Table& table = m_translations[h];
-            auto it = table.find(handle);
-            FastFree(it->second.binding);
-            table.erase(it);
+            table.erase(handle);
         }
         return false;
     }
@@ -200,7 +189,6 @@ const AnimTranslation* C3DModel::GetTranslation(int modelHandle, int animHandle)
 }
 
 void C3DModel::Release() {
-    for (auto& [model, table] : m_translations) FreeTable(table);
     m_translations.clear();
     if (m_world)
         for (int h : m_handles) m_world->ReleaseResource(h);

@@ -12,14 +12,15 @@
 #include <map>
 #include <vector>
 
+#include "engine/world/Skeleton.h"
+
 class CWorldServices;
 class CResource;
-struct CAnimBinding;
 
-// The binding of one animation to one model: the engine's binding block (owned by
-// the C3DModel, freed with FastFree) and the animation resource.
+// The binding of one animation to one model: the engine's binding (owned by the
+// C3DModel through its handle) and the animation resource.
 struct AnimTranslation {
-    CAnimBinding* binding = nullptr;
+    CAnimBindingPtr binding;
     CResource* animation = nullptr;
 };
 
@@ -61,8 +62,7 @@ private:
     int CreateTemporaryObject(int modelHandle, const char* modelName);
     // Binds one animation through the temporary object's skeleton controller;
     // null (logged) when the engine refuses.
-    CAnimBinding* Bind(int objectId, CResource* animation, const char* modelName);
-    static void FreeTable(Table& table);
+    CAnimBindingPtr Bind(int objectId, CResource* animation, const char* modelName);
 
     CWorldServices* m_world;
     std::vector<int> m_handles;

@@ -1,6 +1,6 @@
 #pragma once
-// COM start-up of the original platform. Nothing here needs COM, so both calls
-// only answer success.
+// Start-up and shut-down of the component runtime the program brackets its run
+// with. Nothing here needs one, so both calls only answer success.
 using HRESULT = long;
 constexpr HRESULT S_OK = 0;
 

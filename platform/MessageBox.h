@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes of the original platform, on a terminal. The caption and text go
+// Message boxes, shown on the terminal. The caption and text go
 // to standard error. A question (Yes/No, OK/Cancel ...) is asked on the terminal
 // only when standard input and standard error both are terminals; otherwise it
 // is answered with the negative choice (No, or Cancel), so an unattended run

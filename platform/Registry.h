@@ -1,6 +1,6 @@
 #pragma once
-// The registry of the original platform, kept as a small text file under the
-// base folder. Keys and value names match without regard to case, as there.
+// The system registry the program keeps a few values in, here a small text file
+// under the base folder. Keys and value names match without regard to case.
 // Every failure is answered with false and otherwise ignored: callers treat the
 // registry as optional.
 #include <string>

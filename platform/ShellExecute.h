@@ -1,8 +1,7 @@
 #pragma once
-// Starting another program or opening a file with its viewer (the original
-// platform's shell). Nothing is started here: the request is written to standard
-// error and answered with a failure code, so callers take their "could not
-// launch" branch honestly.
+// Starting another program or opening a file with its viewer. Nothing is
+// started here: the request is written to standard error and answered with a
+// failure code, so callers take their "could not launch" branch honestly.
 #include <cstdint>
 #include <string>
 
@@ -10,8 +9,8 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr intptr_t SE_ERR_FNF = 2;  // the answer: nothing was started
 
-// Answers a value of 32 or less (failure), as the original does when the program
-// cannot be started.
+// Answers a value of 32 or less: the program could not be started (here always
+// SE_ERR_FNF).
 intptr_t ShellExecuteA(void* window, const char* verb, const char* file, const char* parameters,
                        const char* folder, int show);
 

@@ -299,8 +299,8 @@ CZelvo* CreateEngine(CGameSettings& settings, int debugLog, bool dedicated) {
     ValidateVideoMode(settings.GetValues());
     tagSetupData setup;
     BuildSetupData(&setup, settings.GetValues(), 1);
-    CZelvo* engine = CreateZelvo(kTitle, nullptr, "Game", nullptr, nullptr, nullptr,
-                                 PumpWindowMessages, 0, 1, dedicated ? 1 : 0, &setup);
+    CZelvo* engine = CreateZelvo(kTitle, "Game", nullptr, nullptr, PumpWindowMessages,
+                                 dedicated ? 1 : 0, &setup);
     if (engine == nullptr) {
         std::fprintf(stderr, "Could not create the engine.\n");
         return nullptr;

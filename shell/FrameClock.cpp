@@ -1,5 +1,8 @@
 #include "shell/FrameClock.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Time.h"
 #include "match/HunterEngine.h"
 
@@ -18,13 +21,20 @@ FrameStep CFrameClock::Next(bool dedicated) {
     double dt = now - m_previous;
     if (dt > kMaxFrameSeconds)
         dt = kMaxFrameSeconds;
-    if (dt < (dedicated ? kDedicatedMinFrameSeconds : kPlayerMinFrameSeconds)) {
+    const double minimum = dedicated ? kDedicatedMinFrameSeconds : kPlayerMinFrameSeconds;
+    if (dt < minimum) {
         step.idle = true;
+        step.wait = minimum - dt;
         return step;
     }
     m_previous = now;
     step.dt = static_cast<float>(dt);
     return step;
+}
+
+uint32_t FrameWaitMilliseconds(const FrameStep& step) {
+    const double ms = std::ceil(step.wait * 1000.0);
+    return static_cast<uint32_t>(std::clamp(ms, 1.0, 1000.0));
 }
 
 float ScaleFrameTime(float dt, int runMode, bool observationSlowMode, int playbackSpeed,

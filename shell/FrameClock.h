@@ -4,7 +4,8 @@
 //
 // The first frame has dt = 0 and never waits. After it, a frame shorter than the
 // minimum (1/150 s for a player's copy, 1/30 s for a dedicated server) is idle:
-// the loop sleeps 1 ms and asks again, without moving its reference time. A frame
+// the loop sleeps until the frame is due (FrameWaitMilliseconds) and asks again,
+// without moving its reference time. A frame
 // longer than 0.1 s counts as 0.1 s, so a stall never makes a larger simulation
 // step. A clock that went backwards starts the count again from the new reading
 // with dt = 0 instead of waiting for it to catch up.
@@ -15,9 +16,14 @@ constexpr double kPlayerMinFrameSeconds = 1.0 / 150.0;
 constexpr double kDedicatedMinFrameSeconds = 1.0 / 30.0;
 
 struct FrameStep {
-    bool idle = false;  // too early: sleep 1 ms and ask again
+    bool idle = false;  // too early: sleep until the frame is due and ask again
     float dt = 0.0f;    // the frame time when not idle
+    double wait = 0.0;  // when idle: seconds until the frame is due
 };
+
+// The sleep of an idle step in whole milliseconds: its wait rounded up (a frame
+// is never started early), at least 1, at most 1000.
+uint32_t FrameWaitMilliseconds(const FrameStep& step);
 
 class CFrameClock {
 public:

@@ -21,7 +21,7 @@ float CLevelStartGround::GetHalfZ() const {
 }
 
 float CLevelStartGround::GetGroundHeight(float x, float z) const {
-    return m_level.GetTerrainHeight(x, z, 0, 0);
+    return m_level.GetTerrainHeight(x, z, 0);
 }
 
 float CLevelStartGround::GetDensityShare(const vec3& p, float radius, int value) const {

@@ -138,7 +138,7 @@ int RunMainLoop() {
         // The frame time, after waiting out a frame that came too early.
         FrameStep step = clock.Next(dedicated);
         while (step.idle) {
-            FrameSleep(1);
+            FrameSleep(FrameWaitMilliseconds(step));
             step = clock.Next(dedicated);
         }
         // The observation camera's slow mode and the playback speed belong to the

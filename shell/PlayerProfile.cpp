@@ -1,7 +1,7 @@
 #include "shell/PlayerProfile.h"
 
-#include "engine/world/FormatReader.h"
 #include "common/Packing.h"
+#include "engine/core/Util.h"
 #include "shell/ShellContext.h"
 
 namespace {

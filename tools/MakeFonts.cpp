@@ -1,5 +1,5 @@
 // Writes the interface fonts "BigFont.pcx" and "MediumFont.pcx" (the engine's font
-// format, engine/Font.h) by rasterising a TrueType font with stb_truetype.
+// format, engine/gfx/detail/Font.h) by rasterising a TrueType font with stb_truetype.
 //
 //   MakeFonts [game folder] [ttf file]
 //
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Font.h"
+#include "engine/gfx/detail/Font.h"
 
 namespace {
 

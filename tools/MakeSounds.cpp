@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Wave.h"
+#include "engine/gfx/detail/Wave.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 mostly opaque), and "Overlay.pcx", the drifting overlay (24-bit RGB PCX, version 5,
 run-length encoded, soft diagonal waves). Everything is computed from fixed
 numbers, so running the tool again writes the same bytes. The PCX layout is the one
-engine/Pcx.h reads; TGA is read through the engine's image loader.
+engine/gfx/detail/Pcx.h reads; TGA is read through the engine's image loader.
 
     python3 tools/make_console_images.py [--root DIR]   (default: Game/ beside tools/)
 """

@@ -2,9 +2,9 @@
 """Writes the sample assets of the hunter and item profiles into Game/: the two
 hunter models with three skins each, the six common hunter animations the world
 sample does not write (walk.skl and stop.skl come from make_sample_assets.py),
-two taunts, hunter sounds, and for every item of a new player's equipment its
-model, skin, sounds and the first- and third-person hunter animations its item
-scripts play. The profile texts themselves are written by hand. Deterministic:
+two taunts, hunter sounds and footsteps, and for every item of a new player's
+equipment its model, skin, sounds and the first- and third-person hunter
+animations its item scripts play. The profile texts themselves are written by hand. Deterministic:
 the same bytes every run. Formats: the model and animation writers of
 make_sample_assets.py and the sound and texture writers of
 make_weather_samples.py.
@@ -24,15 +24,22 @@ from make_weather_samples import chirps, noise, tga_bytes, thunder, wav_bytes  #
 # ---------------------------------------------------------------- skeletons
 
 # The hunter's body. The arm bones carry the hands model's names so the animations
-# of both bind to both.
+# of both bind to both. The three spine segments, the neck, the head and the two
+# upper arms are the bones the hunter turns towards its view; they sit where the
+# spine, neck and arms of the plain chain would.
 HUNTER_BONES = [
     ('Root', '-', (0, 9, 0)),
     ('Spine', 'Root', (0, 5, 0)),
-    ('Neck', 'Spine', (0, 4, 0)),
+    ('Spine1', 'Spine', (0, 1, 0)),
+    ('Spine2', 'Spine1', (0, 1, 0)),
+    ('Spine3', 'Spine2', (0, 1, 0)),
+    ('Neck', 'Spine3', (0, 1, 0)),
     ('Head', 'Neck', (0, 1.5, 0)),
-    ('Arm_R', 'Spine', (2, 3, 0)),
+    ('R UpperArm', 'Spine3', (2, 0, 0)),
+    ('Arm_R', 'R UpperArm', (0, 0, 0)),
     ('Hand_R', 'Arm_R', (0, -5, 1)),
-    ('Arm_L', 'Spine', (-2, 3, 0)),
+    ('L UpperArm', 'Spine3', (-2, 0, 0)),
+    ('Arm_L', 'L UpperArm', (0, 0, 0)),
     ('Hand_L', 'Arm_L', (0, -5, 1)),
     ('Leg_R', 'Root', (1, 0, 0)),
     ('Foot_R', 'Leg_R', (0, -8.5, 0)),
@@ -60,8 +67,13 @@ def rest(bones):
     return dict((n, p) for n, _, p in bones)
 
 
+def bone_name(name):
+    return '"%s"' % name if ' ' in name else name
+
+
 def skeleton_lines(bones):
-    return ['bone %s %s %s 0 0 0 1' % (n, parent, ' '.join(fmt(v) for v in p)) for n, parent, p in bones]
+    return ['bone %s %s %s 0 0 0 1' % (bone_name(n), bone_name(parent), ' '.join(fmt(v) for v in p))
+            for n, parent, p in bones]
 
 
 def swing_animation(frames, tracks, bones):
@@ -200,6 +212,10 @@ ITEMS = [
      'Skin1.tex', ['sit'], {'Mount': ('noise', 101, 0.1), 'Unmount': ('noise', 102, 0.1)}),
 ]
 
+# The hunter's footstep sounds: "<gait><ground><n>.wav" below the common footsteps folder.
+FOOTSTEP_GAITS = ['Walk', 'Run', 'Prone']
+FOOTSTEP_GROUNDS = ['GRASS', 'SAND', 'GRAVEL', 'ROCK', 'WATER', 'SNOW', 'WOOD']
+
 HORSE_FOLDER = 'Data\\Vehicles\\Mildred'
 HORSE_ANIM = 'Data\\Vehicles\\Mildred\\Anim'
 
@@ -249,6 +265,12 @@ def build():
     add('Data\\Hunters\\Common\\Anim\\taunt_cheer.skl', taunt_animation(24, True))
     add('Data\\Hunters\\Common\\Sounds\\Breath.wav', sound('noise', 1, 0.1))
     add('Data\\Hunters\\Common\\Sounds\\Tired.wav', sound('noise', 2, 0.2))
+    # Footsteps: per gait, per ground type, four short variants.
+    for g, gait in enumerate(FOOTSTEP_GAITS):
+        for t, ground in enumerate(FOOTSTEP_GROUNDS):
+            for n in range(1, 5):
+                add('Data\\Hunters\\Common\\Footsteps\\%s%s%d.wav' % (gait, ground, n),
+                    wav_bytes(noise(300 + 40 * g + 5 * t + n, 0.06, 0.5, 0.2 + 0.1 * t)))
 
     for folder, model_file, size, helpers, skin, anims, sounds in ITEMS:
         add(folder + '\\' + model_file, item_model(size, helpers, folder + '\\Tex\\' + skin))
@@ -280,6 +302,12 @@ def build():
     add(HORSE_FOLDER + '\\Hoof.lay',
         'layer 1\ntexture "Data\\Vehicles\\Mildred\\Tex\\Hoof.tex"\nsize 2\nend\n')
     add(HORSE_FOLDER + '\\Tex\\Hoof.tex', texture(40, 30, 20))
+
+    # Where a bullet lands: a puff of dust on the ground, blood on an animal.
+    for name, tex, colour in (('HitDust', 'Dust', (150, 130, 100)), ('HitBlood', 'Blood', (120, 10, 10))):
+        add('Data\\CommonFX\\BulletHit\\%s.par' % name,
+            'particles 1\ntexture "Data\\CommonFX\\BulletHit\\%s.tex"\nrate 60\nlife 0.5\nspeed 12\nsize 0.4\nend\n' % tex)
+        add('Data\\CommonFX\\BulletHit\\%s.tex' % tex, texture(*colour))
 
 
 def main():

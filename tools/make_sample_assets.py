@@ -441,6 +441,13 @@ def bush_model():
                   r'  material Leaves "Data\World\Vegetation\Bush.tex"', '  sphere 0 4 0 7'])
 
 
+def grass_model(name, lean):
+    """A tuft of grass; the bent one leans its blades along +z."""
+    return model(['bounds -3 0 -3 3 6 %s' % fmt(3 + lean), 'lowest 0', 'mesh Blades',
+                  r'  material Blades "Data\World\Vegetation\%s.tex"' % name,
+                  '  sphere 0 3 %s 4.5' % fmt(lean / 2)])
+
+
 def splash_model():
     return model(['bounds -5 0 -5 5 6 5', 'lowest 0', 'frames 12', 'mesh Splash',
                   r'  material Water "Data\CommonFX\WaterSplash\Splash.tex"', '  sphere 0 3 0 6'])
@@ -462,6 +469,8 @@ def build():
     add('Data\\World\\Trees\\Pine.j3d', tree_model(90.0, 18.0))
     add('Data\\World\\Trees\\Oak.j3d', tree_model(70.0, 28.0))
     add('Data\\World\\Vegetation\\Bush.j3d', bush_model())
+    add('Data\\World\\Vegetation\\Grass.j3d', grass_model('Grass', 0.0))
+    add('Data\\World\\Vegetation\\GrassBent.j3d', grass_model('Grass', 3.0))
     add('Data\\World\\Objects\\Windmill\\Windmill.j3d', windmill_model())
     add('Data\\World\\Objects\\Target\\Target.j3d', target_model())
     add('Data\\World\\Objects\\Shed\\Shed.j3d', shed_model())

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the binary sample files of the weather and level ambience: short
 looping RIFF PCM sounds (8-bit mono, 11025 Hz) and small uncompressed TGA
-textures. Deterministic: the same files every run.
+textures (sky, precipitation and the marks shots leave on paper targets).
+Deterministic: the same files every run.
 
     python3 tools/make_weather_samples.py [GAME_FOLDER]   (default: Game beside tools/)
 """
@@ -86,6 +87,10 @@ def main():
         'Data/Fx/Raindrop.tga': (2, 4, lambda x, y: (180, 190, 220, 140)),
         'Data/Fx/Snowflake.tga': (4, 4, lambda x, y: (255, 255, 255, 200 if (x + y) % 2 else 90)),
         'Data/Fx/Splash.tga': (4, 4, lambda x, y: (200, 210, 230, 120)),
+        'Data/CommonFX/BulletMarks/Paper/Bullet.tga':
+            (4, 4, lambda x, y: (20, 15, 10, 255 if 1 <= x <= 2 and 1 <= y <= 2 else 90)),
+        'Data/CommonFX/BulletMarks/Paper/Arrow.tga':
+            (4, 4, lambda x, y: (35, 25, 15, 255 if (x + y) % 3 == 0 else 60)),
     }
     for rel, samples in sounds.items():
         path = os.path.join(game, *rel.split('/'))

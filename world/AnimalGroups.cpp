@@ -153,7 +153,7 @@ int CAnimalGroups::PickModel(const CAnimalResource& animal, int gender) {
 }
 
 vec3 CAnimalGroups::Ground(float x, float z) const {
-    return vec3(x, m_level.GetTerrainHeight(x, z, 0, 0), z);
+    return vec3(x, m_level.GetTerrainHeight(x, z, 0), z);
 }
 
 bool CAnimalGroups::Suits(const vec3& place, bool water) const {

@@ -134,6 +134,7 @@ int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
         2.0f * level->GetCellSize(), 1));
     if (!m_groundMarks)
         return Fail(kLevelCreateFailed, "*** Could not create ground marks system!!!");
+    m_markLayers = std::make_unique<CGroundMarkLayers>(*host->GetLevelContext().world);
     level->GetTreeEvasionSystem()->SetMoverSource(
         [](const CAgent* mover, std::vector<CEvasionCircle>* out) { CollectMovers(mover, out); });
     m_lastDaySeconds = -1.0f;
@@ -146,8 +147,13 @@ int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
 }
 
 void CLevelAgent::Done() {
+    m_markLayers.reset();
     m_groundMarks.reset();
     CAgent::Done();
+}
+
+int CLevelAgent::GetMarkLayer(const char* layerFile) {
+    return m_markLayers ? m_markLayers->Find(layerFile) : -1;
 }
 
 void CLevelAgent::AddGroundMark(const vec3& position, const vec3& direction, float size,
@@ -162,7 +168,7 @@ void CLevelAgent::AddGroundMark(const vec3& position, const vec3& direction, flo
     const float far = Vec3DistanceSquared(position, world->GetCameraPosition());
     if (!(far <= kGroundMarkRange * kGroundMarkRange))
         return;
-    const float ground = level->GetTerrainHeight(position.x, position.z, 0, 0);
+    const float ground = level->GetTerrainHeight(position.x, position.z, 0);
     if (!(std::fabs(position.y - ground) <= kGroundMarkHeight))
         return;
     CGroundMark mark;
@@ -178,18 +184,30 @@ void CLevelAgent::Update() {
     CAgentContext* context = GetAgentContext();
     CLevelAgentHost* host = GetLevelAgentHost();
     CPlayableLevel* level = GetPlayableLevel();
-    if (!context || !host || !level || context->GetRunMode() == 2)
+    if (!context || !host || !level)
         return;
-    UpdateDetail(*host, *level);
-    const float shown = host->GetSetting(SettingDrawBackground) ? 1.0f : 0.0f;
-    for (C3DObject* o : level->GetType19Objects()) o->SetVisibility(shown);
-    if (CWorldServices* world = context->GetWorldServices(); world && m_groundMarks)
-        m_groundMarks->UpdateAround(world->GetCameraPosition(), kGroundMarkShowRadius);
+    // What only a view needs is left to peers that have one; a dedicated server still
+    // sends the trains and cars and runs the hotspots for the peers it serves.
+    if (context->GetRunMode() != 2)
+        UpdateView(*context, *host, *level);
     if (!IsLocal())
         return;
     UpdateTrains(*host);
     UpdateCars(*host, context->GetFrameTime());
     UpdateHotspots(*host, context->GetFrameTime());
+}
+
+void CLevelAgent::UpdateView(CAgentContext& context, CLevelAgentHost& host,
+                             CPlayableLevel& level) {
+    UpdateDetail(host, level);
+    const float shown = host.GetSetting(SettingDrawBackground) ? 1.0f : 0.0f;
+    for (C3DObject* o : level.GetType19Objects()) o->SetVisibility(shown);
+    CWorldServices* world = context.GetWorldServices();
+    if (!world || !m_groundMarks)
+        return;
+    m_groundMarks->UpdateAround(world->GetCameraPosition(), kGroundMarkShowRadius);
+    if (m_markLayers)
+        m_markLayers->Draw(*m_groundMarks, world->GetCameraPosition(), kGroundMarkShowRadius);
 }
 
 // No level of detail while the view is zoomed in (a narrow field of view).

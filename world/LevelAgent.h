@@ -4,9 +4,9 @@
 // playable level (world/PlayableLevel.h) and the ground marks store; the match
 // controller then has it create the animal groups and the bottles. Each frame it
 // keeps the terrain's level of detail in step with the settings, shows or hides the
-// level's type-19 objects, flags the ground marks near the camera and, on the
-// authoritative copy, sends trains and cars on their way and lets the hotspots call
-// their animals.
+// level's type-19 objects and draws the ground marks near the camera (not on a
+// dedicated server, which has no view) and, on the authoritative copy, sends trains
+// and cars on their way and lets the hotspots call their animals.
 //
 // Its creation data is a LevelAgentRecord (the level's profile path), its status the
 // base CAgentStatus and its events the base CAgentEvent. It reaches the match through
@@ -19,8 +19,10 @@
 #include <memory>
 
 #include "agents/Agent.h"
+#include "world/GroundMarkLayers.h"
 #include "world/GroundMarks.h"
 
+class CAgentContext;
 class CAnimalResource;
 class CLevelAgentHost;
 class CLevelResource;
@@ -71,9 +73,15 @@ public:
     // made.
     int CreateBottles();
     // Keeps a ground mark (footprint, track, blood) near the camera and on the ground;
-    // nothing on a dedicated server or for a negative layer.
+    // nothing on a dedicated server or for a negative layer. The layer is a ".lay"
+    // file's resource handle (GetMarkLayer).
     void AddGroundMark(const vec3& position, const vec3& direction, float size, float angle,
                        int layer);
+    // The layer of a ground mark's ".lay" file (for AddGroundMark), loaded the first
+    // time; -1 when it cannot be loaded or before Init.
+    int GetMarkLayer(const char* layerFile);
+    // The looks of the ground marks and what they drew this frame; null before Init.
+    CGroundMarkLayers* GetMarkLayers() const { return m_markLayers.get(); }
 
     int32_t GetErrorCode() const { return m_initStatus; }
     const char* GetErrorText() const;
@@ -88,6 +96,8 @@ public:
 private:
     friend class CAnimalGroups;
     int Fail(int32_t code, const char* line = nullptr);
+    // The terrain's detail, the type-19 objects and the ground marks near the camera.
+    void UpdateView(CAgentContext& context, CLevelAgentHost& host, CPlayableLevel& level);
     void UpdateDetail(CLevelAgentHost& host, CPlayableLevel& level);
     void UpdateTrains(CLevelAgentHost& host);
     void UpdateCars(CLevelAgentHost& host, float frameSeconds);
@@ -102,6 +112,7 @@ private:
     int32_t m_groupCount = 0;
     int32_t m_animalCount = 0;
     std::unique_ptr<CGroundMarks> m_groundMarks;
+    std::unique_ptr<CGroundMarkLayers> m_markLayers;
     int32_t m_detailWanted = kNoDetailChange;
     int32_t m_detailApplied = kNoDetailChange;
     float m_lastDaySeconds = -1.0f;

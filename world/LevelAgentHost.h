@@ -42,6 +42,10 @@ public:
     // Registers a new agent with the local peer: 1, or 0 when the peer refuses it
     // (the agent is then gone).
     virtual int AddLocalAgent(std::unique_ptr<CAgent> agent) = 0;
+    // Removes an agent of the local peer, telling the other peers (a train or car
+    // whose run is over asks for its own removal). A removal asked while the peer
+    // updates its agents takes effect when that pass ends.
+    virtual void RemoveLocalAgent(const CAgent& agent) = 0;
     // The local peer's agents, in its order.
     virtual void GetAgents(std::vector<CAgent*>* out) = 0;
     // The match's time of day: seconds since 06:00 (the day fraction x 43200).

@@ -15,8 +15,9 @@ int LoadAnimalDataForLevel(CDatabase& database, const CLevelResource& level,
                            CLoadingListener* progress, CLog* log);
 
 // Makes the named level (its profile's path, or its name) the one loaded: releases
-// every other level profile, then loads the globals' resources, the level's data and
-// its animals. 0 loaded, 1 no such level, 2 something failed to load.
+// every other level profile, then loads the globals' resources, the level's data
+// (checking that its DynamicObject sections read) and its animals. 0 loaded, 1 no
+// such level, 2 something failed to load (logged).
 int LoadLevelData(CDatabase& database, const char* levelName, CLoadingListener* progress,
                   CLog* log);
 

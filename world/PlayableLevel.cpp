@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "common/GameSettings.h"
 #include "common/Random.h"
 #include "data/GlobalsResource.h"
 #include "data/ProfileText.h"
@@ -12,8 +13,11 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "engine/world/WorldServices.h"
+#include "world/DynamicObjects.h"
+#include "world/HitMarksBehavior.h"
 #include "world/TreeDensitySystem.h"
 #include "world/TreeEvasionSystem.h"
+#include "world/WeatherEffects.h"
 #include "world/WindmillObject.h"
 
 namespace {
@@ -33,6 +37,9 @@ CPlayableLevel::CPlayableLevel(CLevelResource& level, const CLevelContext& conte
 CPlayableLevel::~CPlayableLevel() {
     if (g_current == this)
         g_current = nullptr;
+    // The weather's objects and loops go first, while the world still holds them.
+    m_weather.reset();
+    m_dynamic.reset();
     m_density.reset();
     m_evasion.reset();
     m_trainCars.clear();
@@ -115,10 +122,97 @@ bool CPlayableLevel::Build() {
                       10.0f;
     m_limitX = m_worldWidth * 0.5f - gap;
     m_limitZ = m_worldHeight * 0.5f - gap;
+    const bool dedicated = m_context.runMode == 2;
+    if (!dedicated && !g.GetTweak(CGlobalsResource::kDontCreateDynamicObjects) &&
+        !m_resource.GetDynamicObjectSections().empty())
+        CreateDynamicObjects();
     if (!CreateTreeSystems())
         return false;
     WalkObjects();
+    if (!dedicated && !g.GetTweak(CGlobalsResource::kDontCreateWeatherFX))
+        CreateWeather();
     return true;
+}
+
+// The level's DynamicObject sections, read again (loading the level's data checked
+// them), then created on the terrain. A level without sections has no ground cover;
+// one whose ground cover cannot be made stands without it.
+void CPlayableLevel::CreateDynamicObjects() {
+    auto dynamic = std::make_unique<CDynamicObjects>(*m_context.world);
+    for (const std::string& body : m_resource.GetDynamicObjectSections())
+        if (!dynamic->LoadDynamicObjectProfiles(body.c_str()))
+            break;
+    if (!dynamic->GetError().empty() || !dynamic->CreateDynamicObjects(m_level)) {
+        Log().Error("%s", dynamic->GetError().c_str());
+        Log().Error("*** Could not init dynamic objects from level \"%s\"!!!",
+                    m_resource.GetFilePath().c_str());
+        return;
+    }
+    m_dynamic = std::move(dynamic);
+    ApplyGroundObjectSettings();
+}
+
+// The weather draws from the program's second generator, which the match seeds.
+void CPlayableLevel::CreateWeather() {
+    m_weather = std::make_unique<CWeatherEffects>(*this, GetSecondRandom());
+    ApplyWeatherSettings();
+}
+
+int CPlayableLevel::ApplyWeatherSettings() {
+    if (!m_weather)
+        return 1;
+    if (m_weather->CreateWeather(LevelSetting(m_context, SettingDayNightFX),
+                                 LevelSetting(m_context, SettingSkyQuality),
+                                 LevelSetting(m_context, SettingWeatherFX)))
+        return 1;
+    Log().Error("*** Could not init weather from level \"%s\"!!!",
+                m_resource.GetFilePath().c_str());
+    return 0;
+}
+
+void CPlayableLevel::ApplyGroundObjectSettings() {
+    if (!m_dynamic)
+        return;
+    m_dynamic->SetDynamicObjectDensityLevel(LevelSetting(m_context, SettingGroundObjects));
+    m_dynamic->SetBending(LevelSetting(m_context, SettingBendingGrass));
+}
+
+void CPlayableLevel::UpdateDynamicObjects() {
+    if (m_dynamic)
+        m_dynamic->UpdateDynamicObjects();
+}
+
+void CPlayableLevel::UpdateWeather(const CWeatherFrame& frame) {
+    if (m_weather)
+        m_weather->UpdateWeather(frame);
+}
+
+void CPlayableLevel::DrawWeatherOverlay(CGrfx& grfx, const CWeatherFrame& frame) {
+    if (m_weather)
+        m_weather->DrawWeatherOverlay(grfx, frame);
+}
+
+void CPlayableLevel::PlayThunder(float strength) {
+    if (m_weather)
+        m_weather->PlayThunder(strength);
+}
+
+int CPlayableLevel::AddDynamicObjectBender(const vec3& centre, float radius) {
+    return m_dynamic ? m_dynamic->AddDynamicObjectBender(centre, radius) : -1;
+}
+
+void CPlayableLevel::MoveDynamicObjectBender(int id, const vec3& centre, float radius) {
+    if (m_dynamic)
+        m_dynamic->MoveDynamicObjectBender(id, centre, radius);
+}
+
+void CPlayableLevel::RemoveDynamicObjectBender(int id) {
+    if (m_dynamic)
+        m_dynamic->RemoveDynamicObjectBender(id);
+}
+
+void CPlayableLevel::AttachHitMarksBehavior(C3DObject* object, int count) {
+    ::AttachHitMarksBehavior(*m_context.world, object, count);
 }
 
 bool CPlayableLevel::CreateEngineLevel() {
@@ -214,8 +308,10 @@ void CPlayableLevel::TakeObject(C3DObject* o, std::vector<C3DObject*>* removals)
             {o->GetLevelObjectId(), o->GetPosition(), o->GetOrientation(), o->GetName()});
         remove = true;
     }
-    if (o->GetHelper("@target", &helper))
+    if (o->GetHelper("@target", &helper)) {
+        ::AttachHitMarksBehavior(*m_context.world, o, -1);
         m_targets.push_back(o);
+    }
     if (o->GetType() == 19)
         m_type19.push_back(o);
     if (o->GetHelper("@bottle", &helper)) {
@@ -291,8 +387,8 @@ int CPlayableLevel::GetWaterAt(const vec3& position, float depth) const {
     return m_terrain ? m_terrain->GetWaterAt(position, depth) : -1;
 }
 
-float CPlayableLevel::GetTerrainHeight(float x, float z, int flagA, int withWater) const {
-    return m_level ? m_level->GetTerrainHeight(x, z, flagA, withWater) : 0.0f;
+float CPlayableLevel::GetTerrainHeight(float x, float z, int withWater) const {
+    return m_level ? m_level->GetTerrainHeight(x, z, withWater) : 0.0f;
 }
 
 // Layer 0 lies under everything (weight 255); each higher layer takes its blend

@@ -11,12 +11,18 @@
 // Release calls. There is at most one at a time: creating a level resets the
 // engine's world scene.
 //
-// Creation order: engine level, view distance and tree share, world limits, tree
-// evasion and tree density, then the walk over the level objects ("@windmill",
-// "@locomotive_cargo", "@locomotive_engine", "@car", "@target", type 19,
-// "@bottle", "@hotspot"); the train, car and bottle objects are removed from the
-// level afterwards, for their agents make their own. Dynamic ground objects,
-// weather and the targets' hit marks are not made here yet.
+// Creation order: engine level, view distance and tree share, world limits, the
+// dynamic ground objects, tree evasion and tree density, then the walk over the
+// level objects ("@windmill", "@locomotive_cargo", "@locomotive_engine", "@car",
+// "@target" with its hit marks, type 19, "@bottle", "@hotspot"); the train, car and
+// bottle objects are removed from the level afterwards, for their agents make their
+// own; the weather last. A dedicated server makes neither ground cover nor weather
+// (nor does a globals profile whose DontCreateDynamicObjects or DontCreateWeatherFX
+// is set); when either cannot be made the level stands without it.
+//
+// The match controller drives the two each frame (UpdateDynamicObjects,
+// UpdateWeather with the match agent's values, DrawWeatherOverlay after the scene)
+// and the match agent sends its thunder to PlayThunder.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +34,15 @@
 #include "world/LevelObjects.h"
 
 class C3DObject;
+class CDynamicObjects;
+class CGrfx;
 class CLevel;
 class CLog;
 class CTerrain;
 class CTreeDensitySystem;
 class CTreeEvasionSystem;
+class CWeatherEffects;
+struct CWeatherFrame;
 
 class CPlayableLevel : public CLevelRuntime, public CLevelServices {
 public:
@@ -89,18 +99,36 @@ public:
     std::vector<CHotspot>& GetHotspots() { return m_hotspots; }
     const std::vector<CHotspot>& GetHotspots() const { return m_hotspots; }
 
-    // The level as the agents see it (agents/AgentContext.h). The level has no
-    // dynamic ground objects yet (no benders: -1), and the broken models carry their
-    // glass look themselves; hit marks are not attached yet.
+    // The level as the agents see it (agents/AgentContext.h). Without ground cover
+    // a bender is not kept (-1); the broken models carry their glass look themselves.
     CLevel* GetLevelObject() override { return m_level; }
     float GetFrustumDistance() override;
-    int AddDynamicObjectBender(const vec3& centre, float radius) override { return -1; }
-    void MoveDynamicObjectBender(int id, const vec3& centre, float radius) override {}
-    void RemoveDynamicObjectBender(int id) override {}
+    int AddDynamicObjectBender(const vec3& centre, float radius) override;
+    void MoveDynamicObjectBender(int id, const vec3& centre, float radius) override;
+    void RemoveDynamicObjectBender(int id) override;
     int GetBottleTypeCount() override { return int(m_bottleTypes.size()); }
     int GetBottleModel(int type, int which) override;
     void ApplyGlass(int type, C3DObject* object, int part) override {}
-    void AttachHitMarksBehavior(C3DObject* object, int count) override {}
+    void AttachHitMarksBehavior(C3DObject* object, int count) override;
+
+    // The ground cover and the weather; null when the level has none.
+    CDynamicObjects* GetDynamicObjects() const { return m_dynamic.get(); }
+    CWeatherEffects* GetWeather() const { return m_weather.get(); }
+    // The match controller's frame: the ground cover around the camera, the weather
+    // with the match agent's values, the weather's glare after the scene. Each does
+    // nothing when the level has none.
+    void UpdateDynamicObjects();
+    void UpdateWeather(const CWeatherFrame& frame);
+    void DrawWeatherOverlay(CGrfx& grfx, const CWeatherFrame& frame);
+    // The match agent's thunder (strength 0..1).
+    void PlayThunder(float strength);
+    // After the player changed "Ground Objects" or "Bending Grass": the ground cover
+    // takes both from the settings and grows again.
+    void ApplyGroundObjectSettings();
+    // After the player changed "Day/Night FX", "Sky Quality" or "Weather FX": the
+    // weather is made again with them. 0 when it cannot be (logged); 1 otherwise,
+    // also when the level has no weather.
+    int ApplyWeatherSettings();
 
     // The match's wind for the windmills; the match sets it every frame.
     void SetWind(const CLevelWind& wind) { m_wind = wind; }
@@ -114,7 +142,7 @@ public:
     // least depth below a water surface, negative when there is no water there.
     int GetWaterAt(const vec3& position, float depth) const;
     // The terrain height at (x, z) of the level.
-    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+    float GetTerrainHeight(float x, float z, int withWater) const;
 
 private:
     CPlayableLevel(CLevelResource& level, const CLevelContext& context);
@@ -122,6 +150,8 @@ private:
     bool CreateEngineLevel();
     bool CheckSize();
     bool CreateTreeSystems();
+    void CreateDynamicObjects();
+    void CreateWeather();
     void WalkObjects();
     void TakeObject(C3DObject* object, std::vector<C3DObject*>* removals);
     void TakeBottle(C3DObject* object, const char* custom);
@@ -145,6 +175,8 @@ private:
     float m_limitZ = 0.0f;
     std::unique_ptr<CTreeEvasionSystem> m_evasion;
     std::unique_ptr<CTreeDensitySystem> m_density;
+    std::unique_ptr<CDynamicObjects> m_dynamic;
+    std::unique_ptr<CWeatherEffects> m_weather;
     std::vector<CTrainCarPlacement> m_trainCars;
     std::vector<CCarPlacement> m_cars;
     std::vector<C3DObject*> m_type19;

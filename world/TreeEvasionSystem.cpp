@@ -218,7 +218,7 @@ int CTreeEvasionSystem::Steer(const CAgent* mover, const vec3& start, const vec3
 
 void CTreeEvasionSystem::FinishPath() {
     for (CPathPoint& p : m_path)
-        p.position.y = m_level->GetTerrainHeight(p.position.x, p.position.z, 0, 0) + kPathHeight;
+        p.position.y = m_level->GetTerrainHeight(p.position.x, p.position.z, 0) + kPathHeight;
     float total = 0.0f;
     for (size_t i = 1; i < m_path.size(); ++i)
         total += Vec3Distance(m_path[i - 1].position, m_path[i].position);

@@ -4,12 +4,12 @@
 // turns its head into the wind, the "@helix" helper spins with the wind's
 // strength and the "@sound" helper's sound (the file its custom text names) loops
 // with a pitch that rises with the wind.
-#include "engine/world/SceneObject.h"
 #include "world/LevelObjects.h"
+#include "world/ObjectBehavior.h"
 
 class CSndfx;
 
-class CWindmillObject : public CObjectBehaviorBase {
+class CWindmillObject : public CObjectBehavior {
 public:
     // Degrees a second the helix turns at full wind.
     static constexpr float kHelixDegreesPerSecond = 90.0f;
@@ -22,6 +22,7 @@ public:
     // one the model lacks. Answers 1 (a windmill without them simply stands).
     int Init();
     int Update(float frameSeconds) override;
+    int GetBehaviorType() const override { return kBehaviorWindmill; }
 
     int GetSupportHelper() const { return m_support; }
     int GetSoundHelper() const { return m_sound; }

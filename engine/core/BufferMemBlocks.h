@@ -33,9 +33,9 @@ public:
     static constexpr int kMaxBlock = 256 * 1024 * 1024;
 
     // Bookkeeping for tests and diagnostics.
-    size_t Capacity() const;  // bytes of pool held
-    size_t Used() const;      // bytes handed out since the last release
-    int BlockCount() const { return m_blockCount; }
+    size_t Capacity() const;                         // bytes of pool held
+    size_t Used() const;                             // bytes handed out since the last release
+    int BlockCount() const { return m_blockCount; }  // blocks handed out since then
     uint64_t PoolAllocations() const { return m_poolAllocations; }  // chunk allocations ever made
 
 private:

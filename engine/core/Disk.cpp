@@ -25,7 +25,7 @@ char Lower(char c) {
 }
 
 // "*" and "?" without regard to case; iterative, so a long pattern of stars
-// cannot blow up. "*.*" matches every name, as on the original platform.
+// cannot blow up. "*.*" matches every name, names without a dot too.
 bool WildcardMatch(const char* pattern, const char* name) {
     if (std::strcmp(pattern, "*.*") == 0)
         return true;
@@ -130,6 +130,8 @@ int CDisk::Open(const char* path, int mode, int /*flags*/) {
     FILE* fp = std::fopen(host.c_str(), fmode);
     if (!fp)
         return -1;
+    if (write)
+        PathResolver::ForgetFolderOf(host);  // the file may be new
 
     size_t slot = 0;
     while (slot < m_files.size() && m_files[slot]) ++slot;
@@ -237,6 +239,36 @@ void CDisk::Close(int handle) {
     m_files[static_cast<size_t>(handle) - 1] = nullptr;
 }
 
+bool CDisk::ReadWholeFile(const char* path, size_t maxBytes, std::vector<uint8_t>* out,
+                          std::string* error) {
+    out->clear();
+    const int h = Open(path, kRead);
+    if (h < 0) {
+        *error = "cannot open the file";
+        return false;
+    }
+    const int size = GetSize(h);
+    if (size < 0) {
+        Close(h);
+        *error = "cannot size the file";
+        return false;
+    }
+    if (static_cast<size_t>(size) > maxBytes) {
+        Close(h);
+        *error = "the file is too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    out->resize(static_cast<size_t>(size));
+    const bool ok = size == 0 || Read(h, out->data(), size) != 0;
+    Close(h);
+    if (!ok) {
+        out->clear();
+        *error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
 int CDisk::Exist(const char* path) {
     const std::string host = HostPath(path);
     return (!host.empty() && IsRegularFile(host)) ? 1 : 0;
@@ -246,7 +278,9 @@ int CDisk::Delete(const char* path) {
     const std::string host = HostPath(path);
     if (host.empty() || !IsRegularFile(host))
         return 0;
-    return std::remove(host.c_str()) == 0 ? 1 : 0;
+    const bool removed = std::remove(host.c_str()) == 0;
+    PathResolver::ForgetFolderOf(host);
+    return removed ? 1 : 0;
 }
 
 int CDisk::FindAllFiles(const char* folder, const char* pattern, int maxCount, bool recursive) {

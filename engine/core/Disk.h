@@ -19,6 +19,7 @@ public:
     // root: folder below the base folder ("Game" for the engine's own disk, "" for
     // the base itself).
     explicit CDisk(const char* root = "");
+    // Closes the files still open.
     ~CDisk();
     CDisk(const CDisk&) = delete;
     CDisk& operator=(const CDisk&) = delete;
@@ -30,12 +31,20 @@ public:
     int Read(int handle, void* buffer, int size, int* bytesRead = nullptr);
     // Writes size bytes; non-zero on success.
     int Write(int handle, const void* buffer, int size);
-    // Moves the position; answers the new position or -1.
+    // Moves the position (origin a SeekOrigin); answers the new position, or -1
+    // for a bad handle or origin or a position before the start.
     int Seek(int handle, int offset, int origin);
+    // The position, -1 for a bad handle.
     int Tell(int handle);
     // Size of an open file in bytes, -1 for a bad handle.
     int GetSize(int handle);
+    // Closes a file; a bad or closed handle is ignored.
     void Close(int handle);
+    // Reads a whole file into *out, refusing files larger than maxBytes. False, with
+    // *out empty and the reason in *error, when the file cannot be opened, sized or
+    // read or is too large.
+    bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<uint8_t>* out,
+                       std::string* error);
     // Non-zero when the path names an existing file.
     int Exist(const char* path);
     // Non-zero when the file was deleted.
@@ -49,6 +58,7 @@ public:
     // Copies hit i of the last search into buffer (at most size - 1 characters);
     // non-zero on success, 0 for a bad index or a buffer too small.
     int GetFoundFile(int index, char* buffer, int size);
+    // The number of hits of the last search.
     int GetFoundCount() const { return static_cast<int>(m_found.size()); }
     // Data packs are not used by this engine: answers 1 when the folder exists.
     int LoadPacks(const char* folder);
@@ -56,6 +66,7 @@ public:
     // Full host path of a game path (for code that must hand one to a library);
     // empty when the path is refused.
     std::string HostPath(const char* path, bool forWrite = false) const;
+    // The folder below the base folder this disk is rooted at.
     const std::string& Root() const { return m_root; }
 
 private:

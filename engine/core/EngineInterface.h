@@ -12,6 +12,7 @@ class CZelvo;
 
 class CEngineInterface : public CScenePresenter, public CWorldServices, public CNetworkServices {
 public:
+    // Made by CZelvo::Init and reached through the services block (CServices::engine).
     explicit CEngineInterface(CZelvo& engine)
         : CScenePresenter(engine), CWorldServices(engine), CNetworkServices(engine) {}
     ~CEngineInterface() = default;

@@ -33,9 +33,11 @@ public:
     // The text of key ("[key]", any case); null when absent. The pointer stays
     // valid until the key is replaced or the store is cleared.
     const char* GetText(const char* key) const;
+    // The number of keys held.
     int Count() const { return static_cast<int>(m_texts.size()); }
     // Lines skipped as malformed since construction or the last Clear.
     int MalformedLines() const { return m_malformed; }
+    // Forgets every text.
     void Clear();
 
 private:

@@ -25,19 +25,22 @@ public:
         uint64_t serial = 0;
         std::string text;  // tag + text
     };
+    // Keeps the newest capacity lines.
     explicit CTextBuffer(size_t capacity = 512);
+    // Appends a line (tag and text) with the next serial; the oldest goes when full.
     void Add(const std::string& taggedText);
     // Appends the kept lines with serial > after, oldest first. Answers the serial
     // of the newest line kept (0 when none was ever added).
     uint64_t CopyLinesAfter(uint64_t after, std::vector<Line>& out) const;
-    uint64_t LastSerial() const { return m_lastSerial; }
-    size_t Count() const { return m_lines.size(); }
+    uint64_t LastSerial() const { return m_lastSerial; }  // 0 when none was ever added
+    size_t Count() const { return m_lines.size(); }       // lines kept
     // The kept line at index (0 = the oldest kept), null outside; lets a reader
     // touch only the lines it shows.
     const Line* At(size_t index) const {
         return index < m_lines.size() ? &m_lines[index] : nullptr;
     }
     size_t Capacity() const { return m_capacity; }
+    // Forgets the kept lines; serials go on from the last one.
     void Clear();
 
 private:
@@ -61,15 +64,21 @@ public:
     // filePath is relative to the base folder ("game\game.log" for the game);
     // empty keeps the log in memory only.
     explicit CLog(const char* filePath = "");
+    // Closes the log file.
     ~CLog();
     CLog(const CLog&) = delete;
     CLog& operator=(const CLog&) = delete;
 
+    // One printf-style line at each level (cut at kMaxLine; line breaks inside
+    // become blanks). A level whose bit is off in the output mask is dropped; the
+    // others go to the text buffer, and to the file when it is open and kOutFile
+    // is set. Nothing here fails to the caller.
     void Normal(const char* fmt, ...) QR_PRINTF(2, 3);
     void Warning(const char* fmt, ...) QR_PRINTF(2, 3);
     void Error(const char* fmt, ...) QR_PRINTF(2, 3);
     void Debug(const char* fmt, ...) QR_PRINTF(2, 3);
 
+    // The output mask (kOut* bits): which levels are written, and whether to the file.
     void SetOutputMode(unsigned mask);
     unsigned GetOutputMode() const;
     // Also echo every written line (without tag) to a stream, e.g. stdout for a

@@ -12,34 +12,6 @@ constexpr float kRadToDeg = 57.29577951f;
 
 // ---- vectors
 
-float Vec3Dot(const vec3& a, const vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-vec3 Vec3Cross(const vec3& a, const vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Vec3Length(const vec3& a) {
-    return std::sqrt(Vec3Dot(a, a));
-}
-
-float Vec3Distance(const vec3& a, const vec3& b) {
-    return Vec3Length(a - b);
-}
-
-float Vec3DistanceSquared(const vec3& a, const vec3& b) {
-    vec3 d = a - b;
-    return Vec3Dot(d, d);
-}
-
-vec3 Vec3Normalize(const vec3& a) {
-    float len = Vec3Length(a);
-    if (!(len > 0.0f) || !std::isfinite(len))
-        return vec3();  // zero, NaN or overflow
-    return a * (1.0f / len);
-}
-
 float Vec3Direction(const vec3& from, const vec3& to, vec3* out) {
     vec3 d = to - from;
     float len = Vec3Length(d);
@@ -67,14 +39,6 @@ mat3 Mat3Transpose(const mat3& m) {
     t.v = {m.u.y, m.v.y, m.n.y};
     t.n = {m.u.z, m.v.z, m.n.z};
     return t;
-}
-
-vec3 Mat3Apply(const mat3& m, const vec3& local) {
-    return m.u * local.x + m.v * local.y + m.n * local.z;
-}
-
-vec3 Mat3ApplyTransposed(const mat3& m, const vec3& world) {
-    return {Vec3Dot(m.u, world), Vec3Dot(m.v, world), Vec3Dot(m.n, world)};
 }
 
 mat3 MatrixMul(const mat3& a, const mat3& b) {

@@ -33,13 +33,30 @@ struct quat {
     constexpr bool operator==(const quat&) const = default;
 };
 
-// ---- vectors
-float Vec3Dot(const vec3& a, const vec3& b);                 // a . b
-vec3 Vec3Cross(const vec3& a, const vec3& b);                // a x b
-float Vec3Length(const vec3& a);                             // |a|
-float Vec3Distance(const vec3& a, const vec3& b);            // |a - b|
-vec3 Vec3Normalize(const vec3& a);                           // a / |a|; the zero vector stays zero
-float Vec3DistanceSquared(const vec3& a, const vec3& b);     // |a - b|^2
+// ---- vectors (the small ones inline: the queries call them per triangle)
+inline float Vec3Dot(const vec3& a, const vec3& b) {  // a . b
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline vec3 Vec3Cross(const vec3& a, const vec3& b) {  // a x b
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Vec3Length(const vec3& a) {  // |a|
+    return std::sqrt(Vec3Dot(a, a));
+}
+inline float Vec3Distance(const vec3& a, const vec3& b) {  // |a - b|
+    return Vec3Length(a - b);
+}
+// a / |a|; the zero vector (and one of NaN or infinite length) gives zero.
+inline vec3 Vec3Normalize(const vec3& a) {
+    const float len = Vec3Length(a);
+    if (!(len > 0.0f) || !std::isfinite(len))
+        return vec3();
+    return a * (1.0f / len);
+}
+inline float Vec3DistanceSquared(const vec3& a, const vec3& b) {  // |a - b|^2
+    const vec3 d = a - b;
+    return Vec3Dot(d, d);
+}
 // Unit vector from `from` to `to` into *out (all zero when they coincide); answers the distance.
 float Vec3Direction(const vec3& from, const vec3& to, vec3* out);
 // Linear interpolation: a at t = 0, b at t = 1.
@@ -47,8 +64,8 @@ void InterpolP3D(const vec3& a, const vec3& b, float t, vec3* out);
 void Vec3Scale(vec3* v, float s);                            // *v *= s
 
 // ---- frames
-mat3 Mat3Identity();
-mat3 Mat3Transpose(const mat3& m);
+mat3 Mat3Identity();                // rows +X, +Y, +Z
+mat3 Mat3Transpose(const mat3& m);  // the inverse of a pure rotation
 // out = a x b as transforms: b is applied first, then a. Each row of b is read
 // as a direction in a's frame and taken to world: row i of out = Mat3Apply(a, row i
 // of b). So MatrixMul(parent, child) places a child frame given in parent
@@ -56,8 +73,14 @@ mat3 Mat3Transpose(const mat3& m);
 // localDir in world coordinates. out may alias a or b.
 void MatrixMul(mat3* out, const mat3& a, const mat3& b);
 mat3 MatrixMul(const mat3& a, const mat3& b);                // a x b
-vec3 Mat3Apply(const mat3& m, const vec3& local);            // local (u,v,n coordinates) to world
-vec3 Mat3ApplyTransposed(const mat3& m, const vec3& world);  // world to local coordinates
+// local (u, v, n coordinates) to world
+inline vec3 Mat3Apply(const mat3& m, const vec3& local) {
+    return m.u * local.x + m.v * local.y + m.n * local.z;
+}
+// world to local coordinates
+inline vec3 Mat3ApplyTransposed(const mat3& m, const vec3& world) {
+    return {Vec3Dot(m.u, world), Vec3Dot(m.v, world), Vec3Dot(m.n, world)};
+}
 
 // Direction of pitch and yaw (degrees): unit vector.
 void AnglesToVector(float pitch, float yaw, vec3* out);

@@ -6,9 +6,10 @@
 
 class CPerlinGradientNoise2 {
 public:
+    // Builds the gradients of a seed; every seed is valid.
     explicit CPerlinGradientNoise2(uint32_t seed);
 
-    uint32_t GetSeed() const { return m_seed; }
+    uint32_t GetSeed() const { return m_seed; }  // the seed it was built from
 
     // One-dimensional noise of t (usually a time in seconds): smooth, in
     // [-0.5, 0.5], 0 at whole numbers. Non-finite or huge t gives 0.

@@ -42,7 +42,7 @@ uint32_t GetTickCount() {
     const double t = GetTimeDouble();
     if (!(t > 0.0))
         return 0;
-    // Wraps after about 49 days, like the original tick count.
+    // A 32-bit count of milliseconds: wraps after about 49 days.
     return static_cast<uint32_t>(std::fmod(std::floor(t * 1000.0), 4294967296.0));
 }
 

@@ -40,6 +40,17 @@ char* stristr(char* haystack, const char* needle) {
     return const_cast<char*>(stristr(static_cast<const char*>(haystack), needle));
 }
 
+bool EqualNoCase(const std::string& a, const char* b) {
+    if (!b)
+        return false;
+    size_t i = 0;
+    for (; i < a.size(); ++i) {
+        if (b[i] == '\0' || Lower(a[i]) != Lower(b[i]))
+            return false;
+    }
+    return b[i] == '\0';
+}
+
 int GetStringParm(const char* cmdLine, const char* option, char* out, int outSize) {
     if (out && outSize > 0)
         out[0] = 0;

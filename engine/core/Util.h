@@ -2,18 +2,24 @@
 // Small free functions of the engine: command-line options, text search,
 // allocation and processor checks.
 #include <cstddef>
+#include <string>
 
 // Finds `option` (case-insensitive) anywhere in `cmdLine`; copies the text after it
 // up to the next blank (at most outSize - 1 characters, at most 259) into out.
 // Answers non-zero when the option is present. out may be null.
 int GetStringParm(const char* cmdLine, const char* option, char* out, int outSize);
-// Case-insensitive strstr; null when absent or when either text is null.
+// Case-insensitive strstr (ASCII letters): the first place where needle begins
+// in haystack; null when absent or when either text is null.
 const char* stristr(const char* haystack, const char* needle);
 char* stristr(char* haystack, const char* needle);
+// Equality of two names without regard to (ASCII) case; false when b is null.
+bool EqualNoCase(const std::string& a, const char* b);
 // Every allocation of the game goes through these (plain malloc/free, so the
-// sanitizers see everything). FastAlloc(0) answers a valid unique pointer.
+// sanitizers see everything). FastAlloc answers null when memory is short;
+// FastAlloc(0) answers a valid unique pointer. FastFree(null) does nothing.
 void* FastAlloc(size_t bytes);
 void FastFree(void* p);
-// Processor feature checks: SSE and SSE2. Non-zero when present.
+// Processor feature checks: SSE (Katmai) and SSE2 (Willamette). Non-zero when
+// present, 0 on other processors.
 int CheckKatmaiSupport();
 int CheckWillametteSupport();

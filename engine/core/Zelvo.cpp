@@ -107,10 +107,8 @@ void CZelvo::PumpMessages() {
         m_pump();
 }
 
-CZelvo* CreateZelvo(const char* title, void* /*reserved*/, const char* rootFolder,
-                    void* /*instance*/, void* mainWindow, void* /*mainWindow2*/,
-                    MessageCallback pump, int /*flagA*/, int /*flagB*/, int dedicated,
-                    const tagSetupData* setup) {
+CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* /*instance*/, void* mainWindow,
+                    MessageCallback pump, int dedicated, const tagSetupData* setup) {
     CZelvo* engine = new (std::nothrow) CZelvo(title, rootFolder, pump, dedicated != 0, setup);
     if (!engine)
         return nullptr;

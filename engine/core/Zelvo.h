@@ -16,6 +16,8 @@ class CEngineInterface;
 struct tagSetupData {
     uint8_t bytes[200] = {};
 };
+// The 32-bit field at a byte offset; 0 when the field does not lie inside the
+// record.
 int32_t SetupDataInt(const tagSetupData& setup, int offset);
 float SetupDataFloat(const tagSetupData& setup, int offset);
 
@@ -37,8 +39,10 @@ struct CServices {
 
 class CZelvo {
 public:
+    // Made by CreateZelvo, which builds the services with Init.
     CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
            const tagSetupData* setup);
+    // Destroys the services, the last made first.
     ~CZelvo();
     CZelvo(const CZelvo&) = delete;
     CZelvo& operator=(const CZelvo&) = delete;
@@ -46,6 +50,7 @@ public:
     // Builds the services; false when one could not be created.
     bool Init();
 
+    // The services block (never null; its services are null before Init).
     CServices* GetServices() { return &m_services; }
     // Message-quit call: WM_QUIT arrived with this exit code; the close flag is set.
     void OnQuitMessage(int exitCode);
@@ -53,15 +58,17 @@ public:
     void UpdateInput();
     // Non-zero once the window was closed (or the headless front-end asked to quit).
     int IsCloseRequested() const { return m_closeRequested ? 1 : 0; }
+    // Sets the close flag, as closing the window does.
     void RequestClose() { m_closeRequested = true; }
     // End-of-loop call: 0 when all went well.
     int EndLoop() { return m_error ? 1 : 0; }
     // Calls the game's message pump (when one was given).
     void PumpMessages();
 
+    // What the engine was created with, and the exit code of the quit message.
     bool IsDedicated() const { return m_dedicated; }
     const tagSetupData& GetSetupData() const { return m_setup; }
-    const char* GetTitle() const { return m_title; }
+    const char* GetTitle() const { return m_title; }  // cut at 127 characters
     int GetQuitCode() const { return m_quitCode; }
 
 private:
@@ -76,10 +83,12 @@ private:
     int m_quitCode = 0;
 };
 
-// Creates the engine: title, reserved (null), root data folder ("Game"), instance,
-// main window twice (null), the message pump, two flags (0, 1), the dedicated flag
-// and the setup record. Null on failure.
-CZelvo* CreateZelvo(const char* title, void* reserved, const char* rootFolder, void* instance,
-                    void* mainWindow, void* mainWindow2, MessageCallback pump, int flagA,
-                    int flagB, int dedicated, const tagSetupData* setup);
+// Creates the engine and its services: the window title, the root data folder
+// ("Game"), the program instance and main window (null while there is none; kept
+// in the services block), the program's message pump (may be null), the
+// dedicated-server flag and the setup record (null: all zero). Null when a service
+// cannot be made.
+CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* instance, void* mainWindow,
+                    MessageCallback pump, int dedicated, const tagSetupData* setup);
+// Destroys the engine and its services (null is allowed).
 void DestroyZelvo(CZelvo* engine);

@@ -7,14 +7,15 @@
 
 #include "engine/core/Disk.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/detail/Font.h"
+#include "engine/gfx/detail/Framebuffer.h"
+#include "engine/gfx/detail/Image.h"
 
 namespace {
 
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 constexpr int kDefaultBits = 32;
-constexpr float kMaxScale = 1000.0f;
-constexpr double kMaxTexCoord = 1.0e6;
 constexpr int kMaxTextureFile = 64 * 1024 * 1024;
 constexpr size_t kTextRoom = 4096;
 
@@ -22,33 +23,16 @@ int Clamp255(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-// A draw call of a kind with its color clamped into 0..255.
-tagDrawCall ColoredCall(tagDrawCall::Kind kind, int r, int g, int b, int a) {
-    tagDrawCall call;
+// A draw command of a kind with its color clamped into 0..255.
+tagDrawCommand ColoredCommand(tagDrawCall::Kind kind, int r, int g, int b, int a) {
+    tagDrawCommand command;
+    tagDrawCall& call = command.call;
     call.kind = kind;
     call.r = Clamp255(r);
     call.g = Clamp255(g);
     call.b = Clamp255(b);
     call.a = Clamp255(a);
-    return call;
-}
-
-bool GoodScale(float s) {
-    return std::isfinite(s) && s > 0.0f && s <= kMaxScale;
-}
-
-int64_t Floor64(double v) {
-    return static_cast<int64_t>(std::floor(v));
-}
-
-// Non-negative remainder, for repeating texture coordinates.
-int64_t Wrap(int64_t i, int64_t n) {
-    const int64_t m = i % n;
-    return m < 0 ? m + n : m;
-}
-
-int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
+    return command;
 }
 
 // The 16 x 16 magenta and black checkerboard shown for a missing texture.
@@ -83,7 +67,7 @@ std::string FormatText(const char* format, va_list args) {
 
 }  // namespace
 
-CGrfx::CGrfx(CZelvo& engine) : m_zelvo(engine) {
+CGrfx::CGrfx(CZelvo& engine) : m_zelvo(engine), m_frame(std::make_unique<CFramebuffer>()) {
     if (!engine.IsDedicated()) {
         const tagSetupData& setup = engine.GetSetupData();
         int w = SetupDataInt(setup, 0);
@@ -118,12 +102,18 @@ CLog* CGrfx::Log() const {
 // Video mode and gamma
 
 void CGrfx::Resize(int width, int height, int bits) {
+    Flush();
     m_width = width;
     m_height = height;
     m_bits = bits;
-    m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    for (size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = 255;
-    m_presented = m_pixels;
+    m_frame->Resize(width, height);
+    m_lastFrameKnown = false;
+    // Until the next present, the presented image is the new black framebuffer.
+    m_presentedSource = PresentedSource::kBlack;
+    m_presentedPixels.clear();
+    m_presentedPixels.shrink_to_fit();
+    if (m_presentedRead)
+        MakePresented();
 }
 
 int CGrfx::GetVideoMode(int* width, int* height, int* depth) const {
@@ -137,7 +127,7 @@ int CGrfx::GetVideoMode(int* width, int* height, int* depth) const {
 }
 
 int CGrfx::SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
-                        int fsaa, int /*reserved*/) {
+                        int fsaa) {
     if (!HasMode())
         return 0;
     if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide)
@@ -175,15 +165,80 @@ void CGrfx::BuildGammaRamp() {
     }
 }
 
-void CGrfx::Present() {
-    m_presented.resize(m_pixels.size());
-    for (size_t i = 0; i < m_pixels.size(); i += 4) {
-        m_presented[i] = m_gammaRamp[m_pixels[i]];
-        m_presented[i + 1] = m_gammaRamp[m_pixels[i + 1]];
-        m_presented[i + 2] = m_gammaRamp[m_pixels[i + 2]];
-        m_presented[i + 3] = 255;
+// ---------------------------------------------------------------------------------
+// Deferred drawing and presentation
+
+void CGrfx::Submit(const tagDrawCommand& command) {
+    Record(command.call);
+    if (HasMode())
+        m_pending.push_back(command);
+}
+
+void CGrfx::Flush() const {
+    if (m_pending.empty())
+        return;
+    const bool overwritesAll = m_frame->Covers(m_pending.front());
+    if (overwritesAll && m_lastFrameKnown && m_pending == m_lastFrame) {
+        m_pending.clear();
+        ++m_repeatedFrames;
+        // The picture stands still: the spare buffer of changing frames can go.
+        if (m_presentedSource != PresentedSource::kSaved && !m_presentedPixels.empty()) {
+            m_presentedPixels.clear();
+            m_presentedPixels.shrink_to_fit();
+        }
+        return;
     }
+    KeepPresentedSource(overwritesAll);
+    for (const tagDrawCommand& command : m_pending) m_frame->Draw(command, m_textures);
+    // A frame drawn from a full fill depends on nothing before it, so the same
+    // calls again would give the same pixels.
+    m_lastFrameKnown = overwritesAll;
+    if (overwritesAll)
+        m_lastFrame.swap(m_pending);
+    m_pending.clear();
+}
+
+void CGrfx::KeepPresentedSource(bool overwritesAll) const {
+    if (m_presentedSource != PresentedSource::kFramebuffer)
+        return;
+    std::vector<uint8_t>& pixels = m_frame->Pixels();
+    if (overwritesAll) {
+        // The next frame paints every pixel: it may as well paint over the
+        // buffer kept from an earlier present.
+        const size_t size = pixels.size();
+        m_presentedPixels.swap(pixels);
+        pixels.resize(size);
+    } else {
+        m_presentedPixels = pixels;
+    }
+    m_presentedSource = PresentedSource::kSaved;
+}
+
+void CGrfx::MakePresented() const {
+    switch (m_presentedSource) {
+        case PresentedSource::kMade:
+            return;
+        case PresentedSource::kFramebuffer:
+            CFramebuffer::ApplyRamp(m_frame->Pixels(), m_presentedRamp, &m_presented);
+            break;
+        case PresentedSource::kSaved:
+            CFramebuffer::ApplyRamp(m_presentedPixels, m_presentedRamp, &m_presented);
+            break;
+        case PresentedSource::kBlack:
+            m_presented.assign(m_frame->Pixels().size(), 0);
+            for (size_t i = 3; i < m_presented.size(); i += 4) m_presented[i] = 255;
+            break;
+    }
+    m_presentedSource = PresentedSource::kMade;
+}
+
+void CGrfx::Present() {
+    Flush();
+    std::copy(m_gammaRamp, m_gammaRamp + 256, m_presentedRamp);
+    m_presentedSource = PresentedSource::kFramebuffer;
     ++m_presentCount;
+    if (m_presentedRead)
+        MakePresented();
 }
 
 void CGrfx::ShowVirtualScreen() {
@@ -191,10 +246,22 @@ void CGrfx::ShowVirtualScreen() {
         Present();
 }
 
+const std::vector<uint8_t>& CGrfx::GetFramebuffer() const {
+    Flush();
+    return m_frame->Pixels();
+}
+
+const std::vector<uint8_t>& CGrfx::GetPresentedImage() const {
+    m_presentedRead = true;
+    MakePresented();
+    return m_presented;
+}
+
 bool CGrfx::ReadPixel(int x, int y, uint8_t rgba[4]) const {
     if (!HasMode() || x < 0 || y < 0 || x >= m_width || y >= m_height || !rgba)
         return false;
-    const uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
+    Flush();
+    const uint8_t* p = &m_frame->Pixels()[(static_cast<size_t>(y) * m_width + x) * 4];
     for (int i = 0; i < 4; ++i) rgba[i] = p[i];
     return true;
 }
@@ -217,43 +284,20 @@ void CGrfx::Record(const tagDrawCall& call) {
 }
 
 // ---------------------------------------------------------------------------------
-// Pixels
-
-void CGrfx::BlendPixel(int64_t x, int64_t y, int r, int g, int b, int a, bool additive) {
-    if (a <= 0)
-        return;
-    uint8_t* p =
-        &m_pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) *
-                  4];
-    const int src[3] = {r, g, b};
-    if (additive) {
-        for (int i = 0; i < 3; ++i)
-            p[i] = static_cast<uint8_t>(std::min(255, p[i] + (src[i] * a + 127) / 255));
-        return;
-    }
-    const int inv = 255 - a;
-    for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>((src[i] * a + p[i] * inv + 127) / 255);
-    p[3] = static_cast<uint8_t>(a + (p[3] * inv + 127) / 255);
-}
+// Drawing calls
 
 void CGrfx::FillScreen(int clearDepth, int fillColor, int r, int g, int b) {
-    tagDrawCall call = ColoredCall(tagDrawCall::kFillScreen, r, g, b, fillColor ? 255 : 0);
-    call.x = clearDepth;
-    call.w = m_width;
-    call.h = m_height;
-    Record(call);
-    if (!HasMode() || !fillColor)
-        return;
-    for (size_t i = 0; i < m_pixels.size(); i += 4) {
-        m_pixels[i] = static_cast<uint8_t>(call.r);
-        m_pixels[i + 1] = static_cast<uint8_t>(call.g);
-        m_pixels[i + 2] = static_cast<uint8_t>(call.b);
-        m_pixels[i + 3] = 255;
-    }
+    tagDrawCommand command = ColoredCommand(tagDrawCall::kFillScreen, r, g, b, fillColor ? 255 : 0);
+    command.call.x = clearDepth;
+    command.call.w = m_width;
+    command.call.h = m_height;
+    command.fill = fillColor ? 1 : 0;
+    Submit(command);
 }
 
 void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, int a) {
-    tagDrawCall call = ColoredCall(tagDrawCall::kFillRect, r, g, b, a);
+    tagDrawCommand command = ColoredCommand(tagDrawCall::kFillRect, r, g, b, a);
+    tagDrawCall& call = command.call;
     if (rect) {
         call.x = rect->left;
         call.y = rect->top;
@@ -263,94 +307,28 @@ void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, in
         call.w = m_width;
         call.h = m_height;
     }
-    Record(call);
-    if (!HasMode() || !fillColor)
-        return;
-    const int64_t x0 = Clamp64(call.x, 0, m_width), x1 = Clamp64(call.x + call.w, 0, m_width);
-    const int64_t y0 = Clamp64(call.y, 0, m_height), y1 = Clamp64(call.y + call.h, 0, m_height);
-    for (int64_t y = y0; y < y1; ++y) {
-        for (int64_t x = x0; x < x1; ++x) {
-            uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + static_cast<size_t>(x)) * 4];
-            p[0] = static_cast<uint8_t>(call.r);
-            p[1] = static_cast<uint8_t>(call.g);
-            p[2] = static_cast<uint8_t>(call.b);
-            p[3] = static_cast<uint8_t>(call.a);
-        }
-    }
+    command.fill = fillColor ? 1 : 0;
+    Submit(command);
 }
 
 void CGrfx::DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
-    tagDrawCall call = ColoredCall(tagDrawCall::kLine, r, g, b, a);
-    call.x = x1;
-    call.y = y1;
-    call.w = x2;
-    call.h = y2;
-    Record(call);
-    if (!HasMode())
-        return;
-    const int64_t dx = static_cast<int64_t>(x2) - x1;
-    const int64_t dy = static_cast<int64_t>(y2) - y1;
-    // One pixel per step along the major axis, only over the part of that axis
-    // that lies on the framebuffer, so a line of any length costs at most one
-    // framebuffer side.
-    if (std::llabs(dx) >= std::llabs(dy)) {
-        const int64_t lo = std::max<int64_t>(std::min<int64_t>(x1, x2), 0);
-        const int64_t hi = std::min<int64_t>(std::max<int64_t>(x1, x2), m_width - 1);
-        for (int64_t x = lo; x <= hi; ++x) {
-            const int64_t y =
-                dx == 0 ? y1
-                        : y1 + Floor64(static_cast<double>(x - x1) * static_cast<double>(dy) /
-                                           static_cast<double>(dx) +
-                                       0.5);
-            if (y >= 0 && y < m_height)
-                BlendPixel(x, y, call.r, call.g, call.b, call.a, false);
-        }
-    } else {
-        const int64_t lo = std::max<int64_t>(std::min<int64_t>(y1, y2), 0);
-        const int64_t hi = std::min<int64_t>(std::max<int64_t>(y1, y2), m_height - 1);
-        for (int64_t y = lo; y <= hi; ++y) {
-            const int64_t x = x1 + Floor64(static_cast<double>(y - y1) * static_cast<double>(dx) /
-                                               static_cast<double>(dy) +
-                                           0.5);
-            if (x >= 0 && x < m_width)
-                BlendPixel(x, y, call.r, call.g, call.b, call.a, false);
-        }
-    }
+    tagDrawCommand command = ColoredCommand(tagDrawCall::kLine, r, g, b, a);
+    command.call.x = x1;
+    command.call.y = y1;
+    command.call.w = x2;
+    command.call.h = y2;
+    Submit(command);
 }
 
 void CGrfx::DrawRectangle(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
-    tagDrawCall call = ColoredCall(tagDrawCall::kRectangle, r, g, b, a);
+    tagDrawCommand command = ColoredCommand(tagDrawCall::kRectangle, r, g, b, a);
+    tagDrawCall& call = command.call;
     call.x = std::min(x1, x2);
     call.y = std::min(y1, y2);
     call.w = static_cast<int64_t>(std::max(x1, x2)) - call.x + 1;
     call.h = static_cast<int64_t>(std::max(y1, y2)) - call.y + 1;
-    Record(call);
-    if (!HasMode())
-        return;
-    const int64_t left = call.x, top = call.y;
-    const int64_t right = left + call.w - 1, bottom = top + call.h - 1;
-    auto span = [&](int64_t y, int64_t xa, int64_t xb) {
-        if (y < 0 || y >= m_height)
-            return;
-        for (int64_t x = std::max<int64_t>(xa, 0); x <= std::min<int64_t>(xb, m_width - 1); ++x)
-            BlendPixel(x, y, call.r, call.g, call.b, call.a, false);
-    };
-    auto column = [&](int64_t x, int64_t ya, int64_t yb) {
-        if (x < 0 || x >= m_width)
-            return;
-        for (int64_t y = std::max<int64_t>(ya, 0); y <= std::min<int64_t>(yb, m_height - 1); ++y)
-            BlendPixel(x, y, call.r, call.g, call.b, call.a, false);
-    };
-    span(top, left, right);
-    if (bottom != top)
-        span(bottom, left, right);
-    column(left, top + 1, bottom - 1);
-    if (right != left)
-        column(right, top + 1, bottom - 1);
+    Submit(command);
 }
-
-// ---------------------------------------------------------------------------------
-// Blit
 
 const CGrfx::Texture* CGrfx::FindTexture(int texture) const {
     auto it = m_textures.find(texture);
@@ -360,104 +338,25 @@ const CGrfx::Texture* CGrfx::FindTexture(int texture) const {
 void CGrfx::Blit2D(int texture, int x, int y, int w, int h, int alpha, int smooth, int r, int g,
                    int b, int flip, const float* uv, int blendMode, int r2, int g2, int b2,
                    int addSecond) {
-    tagDrawCall call = ColoredCall(tagDrawCall::kBlit, r, g, b, alpha);
+    tagDrawCommand command = ColoredCommand(tagDrawCall::kBlit, r, g, b, alpha);
+    tagDrawCall& call = command.call;
     call.texture = texture;
     call.x = x;
     call.y = y;
     call.w = w;
     call.h = h;
-    Record(call);
-    if (!HasMode() || w < 1 || h < 1 || call.a == 0)
-        return;
-
-    // Corner coordinates: bottom-left, bottom-right, top-right, top-left.
-    double c[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-    const bool repeat = uv != nullptr;
-    if (uv) {
-        for (int i = 0; i < 8; ++i) {
-            if (!std::isfinite(uv[i]) || std::fabs(uv[i]) > kMaxTexCoord)
-                return;
-            c[i] = uv[i];
-        }
+    command.smooth = smooth;
+    command.flip = flip;
+    command.blendMode = blendMode;
+    if (addSecond) {
+        command.add[0] = Clamp255(r2);
+        command.add[1] = Clamp255(g2);
+        command.add[2] = Clamp255(b2);
     }
-    const int64_t x0 = Clamp64(x, 0, m_width),
-                  x1 = Clamp64(static_cast<int64_t>(x) + w, 0, m_width);
-    const int64_t y0 = Clamp64(y, 0, m_height),
-                  y1 = Clamp64(static_cast<int64_t>(y) + h, 0, m_height);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-
-    const int add[3] = {addSecond ? Clamp255(r2) : 0, addSecond ? Clamp255(g2) : 0,
-                        addSecond ? Clamp255(b2) : 0};
-    const int tint[3] = {call.r, call.g, call.b};
-    const bool additive = blendMode == 1;
-
-    if (texture == -1) {
-        const int fr = std::min(255, tint[0] + add[0]);
-        const int fg = std::min(255, tint[1] + add[1]);
-        const int fb = std::min(255, tint[2] + add[2]);
-        for (int64_t py = y0; py < y1; ++py)
-            for (int64_t px = x0; px < x1; ++px) BlendPixel(px, py, fr, fg, fb, call.a, additive);
-        return;
-    }
-
-    const Texture* tex = FindTexture(texture);
-    if (!tex)
-        tex = FindTexture(0);
-    const int64_t tw = tex->info.width, th = tex->info.height;
-    const uint8_t* texels = tex->rgba.data();
-    auto texel = [&](int64_t tx, int64_t ty) -> const uint8_t* {
-        if (repeat) {
-            tx = Wrap(tx, tw);
-            ty = Wrap(ty, th);
-        } else {
-            tx = Clamp64(tx, 0, tw - 1);
-            ty = Clamp64(ty, 0, th - 1);
-        }
-        return texels +
-               (static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx)) * 4;
-    };
-
-    for (int64_t py = y0; py < y1; ++py) {
-        double t = (static_cast<double>(py - y) + 0.5) / h;
-        if (flip & 2)
-            t = 1.0 - t;
-        for (int64_t px = x0; px < x1; ++px) {
-            double s = (static_cast<double>(px - x) + 0.5) / w;
-            if (flip & 1)
-                s = 1.0 - s;
-            const double u =
-                (1 - t) * ((1 - s) * c[6] + s * c[4]) + t * ((1 - s) * c[0] + s * c[2]);
-            const double v =
-                (1 - t) * ((1 - s) * c[7] + s * c[5]) + t * ((1 - s) * c[1] + s * c[3]);
-            double sample[4];
-            if (smooth) {
-                const double fx = u * static_cast<double>(tw) - 0.5;
-                const double fy = v * static_cast<double>(th) - 0.5;
-                const int64_t ix = Floor64(fx), iy = Floor64(fy);
-                const double ax = fx - static_cast<double>(ix), ay = fy - static_cast<double>(iy);
-                const uint8_t* p00 = texel(ix, iy);
-                const uint8_t* p10 = texel(ix + 1, iy);
-                const uint8_t* p01 = texel(ix, iy + 1);
-                const uint8_t* p11 = texel(ix + 1, iy + 1);
-                for (int k = 0; k < 4; ++k) {
-                    sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
-                                ay * ((1 - ax) * p01[k] + ax * p11[k]);
-                }
-            } else {
-                const uint8_t* p = texel(Floor64(u * static_cast<double>(tw)),
-                                         Floor64(v * static_cast<double>(th)));
-                for (int k = 0; k < 4; ++k) sample[k] = p[k];
-            }
-            int out[3];
-            for (int k = 0; k < 3; ++k) {
-                out[k] = std::min(
-                    255, static_cast<int>(std::lround(sample[k] * tint[k] / 255.0)) + add[k]);
-            }
-            const int a = static_cast<int>(std::lround(sample[3] * call.a / 255.0));
-            BlendPixel(px, py, out[0], out[1], out[2], a, additive);
-        }
-    }
+    command.hasUV = uv != nullptr;
+    if (uv)
+        std::copy(uv, uv + 8, command.uv);
+    Submit(command);
 }
 
 // ---------------------------------------------------------------------------------
@@ -470,7 +369,7 @@ void CGrfx::MeasureText(bool fixed, int font, float scale, float widthScale, con
     if (height)
         *height = 0;
     const Texture* tex = FindTexture(font);
-    if (!tex || !tex->font || !GoodScale(scale) || !GoodScale(widthScale))
+    if (!tex || !tex->font || !GoodTextScale(scale) || !GoodTextScale(widthScale))
         return;
     int64_t w = 0, h = 0;
     const std::string s = text ? text : "";
@@ -484,7 +383,9 @@ void CGrfx::MeasureText(bool fixed, int font, float scale, float widthScale, con
 
 void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, int a, float scale,
                      float widthScale, const char* text) {
-    tagDrawCall call = ColoredCall(fixed ? tagDrawCall::kTextFS : tagDrawCall::kText, r, g, b, a);
+    tagDrawCommand command =
+        ColoredCommand(fixed ? tagDrawCall::kTextFS : tagDrawCall::kText, r, g, b, a);
+    tagDrawCall& call = command.call;
     call.texture = font;
     call.x = x;
     call.y = y;
@@ -492,74 +393,14 @@ void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, in
     call.widthScale = widthScale;
     call.text = text ? text : "";
     const Texture* tex = FindTexture(font);
-    const bool drawable = tex && tex->font && GoodScale(scale) && GoodScale(widthScale);
-    if (drawable) {
+    if (tex && tex->font && GoodTextScale(scale) && GoodTextScale(widthScale)) {
         int64_t w = 0, h = 0;
         LayoutText(*tex->font, call.text.data(), call.text.size(),
-                   static_cast<double>(scale) * widthScale, scale, fixed, &m_glyphScratch, &w, &h);
+                   static_cast<double>(scale) * widthScale, scale, fixed, nullptr, &w, &h);
         call.w = w;
         call.h = h;
     }
-    Record(call);
-    if (!HasMode() || !drawable || call.a == 0)
-        return;
-
-    const CFont& f = *tex->font;
-    const int64_t tw = tex->info.width;
-    const uint8_t* texels = tex->rgba.data();
-    const double srcH = f.glyphHeight;
-    for (const tagGlyphBox& gbox : m_glyphScratch) {
-        const int64_t L = x + gbox.left, R = x + gbox.right;
-        const int64_t T = y + gbox.top, B = y + gbox.bottom;
-        const int64_t cx0 = Clamp64(L, 0, m_width), cx1 = Clamp64(R, 0, m_width);
-        const int64_t cy0 = Clamp64(T, 0, m_height), cy1 = Clamp64(B, 0, m_height);
-        if (cx0 >= cx1 || cy0 >= cy1)
-            continue;
-        const double srcW = gbox.srcWidth;
-        const double kx = srcW / static_cast<double>(R - L);
-        const double ky = srcH / static_cast<double>(B - T);
-        // Box filter: each screen pixel takes the mean coverage of the font pixels
-        // it overlaps, so any inked font pixel leaves a mark and none spills over.
-        for (int64_t py = cy0; py < cy1; ++py) {
-            const double ya = static_cast<double>(py - T) * ky;
-            const double yb = static_cast<double>(py + 1 - T) * ky;
-            const int64_t sy0 = std::max<int64_t>(Floor64(ya), 0);
-            const int64_t sy1 =
-                std::min<int64_t>(static_cast<int64_t>(std::ceil(yb)), f.glyphHeight);
-            for (int64_t px = cx0; px < cx1; ++px) {
-                const double xa = static_cast<double>(px - L) * kx;
-                const double xb = static_cast<double>(px + 1 - L) * kx;
-                const int64_t sx0 = std::max<int64_t>(Floor64(xa), 0);
-                const int64_t sx1 =
-                    std::min<int64_t>(static_cast<int64_t>(std::ceil(xb)), gbox.srcWidth);
-                double sum = 0.0;
-                for (int64_t sy = sy0; sy < sy1; ++sy) {
-                    const double oy = std::min(yb, static_cast<double>(sy + 1)) -
-                                      std::max(ya, static_cast<double>(sy));
-                    if (oy <= 1e-9)
-                        continue;
-                    const uint8_t* row =
-                        texels + (static_cast<size_t>(gbox.srcY + sy) * static_cast<size_t>(tw) +
-                                  static_cast<size_t>(gbox.srcX)) *
-                                     4;
-                    for (int64_t sx = sx0; sx < sx1; ++sx) {
-                        const double ox = std::min(xb, static_cast<double>(sx + 1)) -
-                                          std::max(xa, static_cast<double>(sx));
-                        if (ox <= 1e-9)
-                            continue;
-                        sum += row[sx * 4 + 3] * ox * oy;
-                    }
-                }
-                if (sum <= 0.0)
-                    continue;
-                const double coverage = sum / ((xb - xa) * (yb - ya));  // 0..255
-                int alpha = static_cast<int>(std::lround(coverage * call.a / 255.0));
-                if (alpha < 1)
-                    alpha = 1;
-                BlendPixel(px, py, call.r, call.g, call.b, std::min(alpha, 255), false);
-            }
-        }
-    }
+    Submit(command);
 }
 
 void CGrfx::DrawScaledText(int x, int y, int font, int r, int g, int b, int a, float scale,
@@ -666,6 +507,8 @@ int CGrfx::LoadTexture(const char* path) {
 int CGrfx::ReleaseTexture(int texture) {
     if (texture == 0)
         return 0;
+    // Calls kept for later may still draw it.
+    Flush();
     return m_textures.erase(texture) ? 1 : 0;
 }
 

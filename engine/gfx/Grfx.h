@@ -16,23 +16,38 @@
 // "missing" texture, a magenta and black checkerboard that shows wherever an
 // unknown index is drawn; index -1 in Blit2D means "no texture: fill the box".
 // Files load through the engine's disk (rooted at the data root "Game").
+//
+// Drawing is carried out when the pixels are needed: when the framebuffer is
+// shown, read back or saved, and before a texture is released or the mode
+// changes. Whoever reads sees exactly what the calls drew. A frame that starts
+// by filling the whole framebuffer (FillScreen, or FillRect over all of it) and
+// then makes exactly the calls of the last frame drawn that way is not drawn
+// again: the framebuffer already holds it. So a headless game whose picture does
+// not change spends nothing on pixels.
+//
+// The presented image (the framebuffer through the gamma ramp, as a display
+// would show it) is made only when something reads it (GetPresentedImage);
+// after a first read it is made at every present.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/gfx/Font.h"
-#include "engine/gfx/Image.h"
 #include "engine/core/Log.h"  // QR_PRINTF
 
 class CZelvo;
+class CFramebuffer;
+struct CFont;
+struct CGrfxTexture;
+struct CImage;
+struct tagDrawCommand;
 
 // Texture information as GetTextureInfo answers it.
 struct tagTexture {
     int width = 0;
     int height = 0;
-    int format = 0;       // engine/Image.h: 0 opaque, 1 with alpha, 3 alpha mask
+    int format = 0;       // 0 opaque, 1 colour with alpha, 3 alpha mask (colour from the blit)
     int glyphHeight = 0;  // fonts only, else 0
 };
 
@@ -61,10 +76,13 @@ struct tagDrawCall {
     int r = 0, g = 0, b = 0, a = 255;
     float scale = 0.0f, widthScale = 0.0f;
     std::string text;
+    bool operator==(const tagDrawCall&) const = default;
 };
 
 class CGrfx {
 public:
+    // Made by CZelvo::Init (the graphics service of the services block): the
+    // framebuffer of the setup record's video mode, none for a dedicated server.
     explicit CGrfx(CZelvo& engine);
     virtual ~CGrfx();
     CGrfx(const CGrfx&) = delete;
@@ -79,14 +97,15 @@ public:
     // GetModeFlags; they change nothing in a software framebuffer. Answers 1 on
     // success, 0 for an invalid size or on a dedicated server (nothing changes).
     int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
-                     int fsaa, int reserved);
+                     int fsaa);
+    // The flags of the last mode change (each pointer may be null).
     void GetModeFlags(int* vsyncOff, int* vsync, int* fsaa) const;
 
     // --- gamma --------------------------------------------------------------------
     // Gamma 0.5 is neutral; above brightens, below darkens: a presented channel is
     // 255 x (c / 255) ^ (0.5 / gamma). Kept within 0.05..4.0; not a number is ignored.
     void SetGamma(float gamma);
-    float GetGamma() const { return m_gamma; }
+    float GetGamma() const { return m_gamma; }  // the gamma in force
 
     // --- drawing -------------------------------------------------------------------
     // Fills the whole framebuffer with the colour (alpha 255) when fillColor is
@@ -121,7 +140,7 @@ public:
     //             non-zero (alpha-mask textures get all their colour from it)
     void Blit2D(int texture, int x, int y, int w, int h, int alpha, int smooth, int r, int g, int b,
                 int flip, const float* uv, int blendMode, int r2, int g2, int b2, int addSecond);
-    // Text with its top-left corner at (x, y) in a font texture (engine/Font.h),
+    // Text with its top-left corner at (x, y) in a font texture (engine/gfx/detail/Font.h),
     // proportional (DrawScaledText) or fixed-size (DrawScaledTextFS). The format
     // is printf-style; callers pass "%s" and the text, so a '%' in the text is
     // drawn as it is. At most 4095 bytes of the formatted text are drawn.
@@ -137,46 +156,54 @@ public:
                              const char* format, ...) QR_PRINTF(7, 8);
 
     // --- textures --------------------------------------------------------------------
-    // Loads an image file (engine/Image.h) below the data root; a font file becomes
+    // Loads an image file (engine/gfx/detail/Image.h) below the data root; a font file becomes
     // a font texture. Answers the new texture index (1 or more), or -1 after a log
     // line when the file is missing or not an image.
     int LoadTexture(const char* path);
     // A texture from an image in memory (name for the books only). -1 on failure.
+    // (Engine-internal: CImage is engine/gfx/detail/Image.h.)
     int CreateTexture(const char* name, const CImage& image);
     // Forgets a texture; 1 when it existed. Index 0 cannot be released.
     int ReleaseTexture(int texture);
     // Width, height, format and glyph height; null for an unknown index.
     const tagTexture* GetTextureInfo(int texture) const;
-    // The font metrics of a font texture; null for other textures.
+    // The font metrics of a font texture (engine/gfx/detail/Font.h); null for
+    // other textures, so game code may ask whether a texture is a font.
     const CFont* GetFont(int texture) const;
     // The file name a texture was loaded from ("" for the missing texture).
     const char* GetTextureName(int texture) const;
+    // Textures held, the missing texture included.
     int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
 
     // --- reading back ---------------------------------------------------------------
     // The framebuffer's pixels (width x height x 4 bytes), empty without a mode.
-    const std::vector<uint8_t>& GetFramebuffer() const { return m_pixels; }
-    // The last presented image (framebuffer through the gamma ramp).
-    const std::vector<uint8_t>& GetPresentedImage() const { return m_presented; }
+    // The reference stays valid; its contents are those of the last call.
+    const std::vector<uint8_t>& GetFramebuffer() const;
+    // The last presented image (the framebuffer as shown, through the gamma ramp
+    // of that moment; alpha 255). Before any present: the black framebuffer of
+    // the mode. The reference stays valid and follows later presents.
+    const std::vector<uint8_t>& GetPresentedImage() const;
+    // How many times the framebuffer was shown.
     int GetPresentCount() const { return m_presentCount; }
     // One pixel; false outside the framebuffer.
     bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
+    // Frames not drawn again because they repeated the last one (see above).
+    int GetRepeatedFrameCount() const { return m_repeatedFrames; }
 
     // --- draw-call recorder ----------------------------------------------------------
     // While on, every drawing call is appended to a list (at most kMaxRecorded; the
     // oldest half is dropped when full). Off by default.
     static constexpr size_t kMaxRecorded = 65536;
+    // Turning the recorder off also forgets what it recorded.
     void SetRecording(bool on);
     const std::vector<tagDrawCall>& GetDrawCalls() const { return m_calls; }
     void ClearDrawCalls() { m_calls.clear(); }
 
 private:
-    struct Texture {
-        std::string name;
-        tagTexture info;
-        std::vector<uint8_t> rgba;
-        std::unique_ptr<CFont> font;
-    };
+    using Texture = CGrfxTexture;
+    // Where the presented image comes from until it is made: nothing (made), the
+    // framebuffer, the pixels kept when drawing went on, or black (a new mode).
+    enum class PresentedSource { kMade, kFramebuffer, kSaved, kBlack };
 
     bool HasMode() const { return m_width > 0 && m_height > 0; }
     void Resize(int width, int height, int bits);
@@ -184,7 +211,15 @@ private:
     void Present();
     const Texture* FindTexture(int texture) const;
     void Record(const tagDrawCall& call);
-    void BlendPixel(int64_t x, int64_t y, int r, int g, int b, int a, bool additive);
+    // Keeps a drawing call for the next Flush (nothing without a mode).
+    void Submit(const tagDrawCommand& command);
+    // Carries out the kept calls, unless they repeat the frame the framebuffer
+    // already holds.
+    void Flush() const;
+    // Before the framebuffer changes: keeps the pixels an unmade presented image
+    // is to be made from (taking them over when the next frame overwrites all).
+    void KeepPresentedSource(bool overwritesAll) const;
+    void MakePresented() const;
     void DrawText(bool fixed, int x, int y, int font, int r, int g, int b, int a, float scale,
                   float widthScale, const char* text);
     void MeasureText(bool fixed, int font, float scale, float widthScale, const char* text,
@@ -198,12 +233,22 @@ private:
     int m_vsyncOff = 0, m_vsync = 0, m_fsaa = 0;
     float m_gamma = 0.5f;
     uint8_t m_gammaRamp[256] = {};
-    std::vector<uint8_t> m_pixels;
-    std::vector<uint8_t> m_presented;
-    int m_presentCount = 0;
     std::unordered_map<int, std::unique_ptr<Texture>> m_textures;
     int m_nextTexture = 1;
     bool m_recording = false;
     std::vector<tagDrawCall> m_calls;
-    std::vector<tagGlyphBox> m_glyphScratch;
+
+    // The pixels are made when they are read, so the reading calls are const.
+    std::unique_ptr<CFramebuffer> m_frame;
+    mutable std::vector<tagDrawCommand> m_pending;    // calls since the last Flush
+    mutable std::vector<tagDrawCommand> m_lastFrame;  // what the framebuffer holds
+    mutable bool m_lastFrameKnown = false;            // it began with a full fill
+    mutable int m_repeatedFrames = 0;
+
+    int m_presentCount = 0;
+    uint8_t m_presentedRamp[256] = {};  // the ramp of the last present
+    mutable PresentedSource m_presentedSource = PresentedSource::kBlack;
+    mutable std::vector<uint8_t> m_presented;
+    mutable std::vector<uint8_t> m_presentedPixels;  // the framebuffer as presented, when kept
+    mutable bool m_presentedRead = false;            // after a first read: made at every present
 };

@@ -99,6 +99,75 @@ tagFrontEndOptions ParseFrontEndOptions(const char* commandLine) {
 // ---------------------------------------------------------------------------------
 // Script
 
+namespace {
+
+// The rest of a script line after the event word and one blank (what "text" and
+// "line" carry).
+std::string RestOfLine(const std::string& line, size_t first, const std::string& timeWord,
+                       const std::string& eventWord) {
+    const size_t at = line.find(eventWord, first + timeWord.size());
+    if (at == std::string::npos)
+        return std::string();
+    const size_t from = at + eventWord.size() + 1;
+    return from <= line.size() ? line.substr(from) : std::string();
+}
+
+// Reads the kind and the arguments of one event (the words after the event word,
+// or the rest of the line) into *e; answers what is wrong, or null.
+const char* ReadEvent(const std::string& eventWord, std::istringstream& in, const std::string& rest,
+                      tagScriptEvent* e) {
+    const char* ev = eventWord.c_str();
+    std::string a, b;
+    if (!strcasecmp(ev, "down") || !strcasecmp(ev, "up") || !strcasecmp(ev, "press")) {
+        in >> a;
+        e->kind = !strcasecmp(ev, "down") ? tagScriptEvent::kDown
+                  : !strcasecmp(ev, "up") ? tagScriptEvent::kUp
+                                          : tagScriptEvent::kPress;
+        e->code = CInput::GetKeyCode(a.c_str());
+        return e->code < 0 || IsMouseAxis(e->code) ? "unknown key" : nullptr;
+    }
+    if (!strcasecmp(ev, "char")) {
+        in >> a;
+        e->kind = tagScriptEvent::kChar;
+        return ParseInt(a, 1, 255, &e->code) ? nullptr : "bad character code";
+    }
+    if (!strcasecmp(ev, "text")) {
+        e->kind = tagScriptEvent::kText;
+        e->text = rest;
+        return e->text.empty() ? "text without characters" : nullptr;
+    }
+    if (!strcasecmp(ev, "move")) {
+        in >> a >> b;
+        e->kind = tagScriptEvent::kMove;
+        return ParseInt(a, 0, 65535, &e->code) && ParseInt(b, 0, 65535, &e->y)
+                   ? nullptr
+                   : "bad mouse position";
+    }
+    if (!strcasecmp(ev, "wheel")) {
+        in >> a;
+        e->kind = tagScriptEvent::kWheel;
+        return ParseInt(a, -32768, 32767, &e->code) ? nullptr : "bad wheel turn";
+    }
+    if (!strcasecmp(ev, "line")) {
+        e->kind = tagScriptEvent::kLine;
+        e->text = rest;
+        return nullptr;
+    }
+    if (!strcasecmp(ev, "close")) {
+        e->kind = tagScriptEvent::kClose;
+        return nullptr;
+    }
+    if (!strcasecmp(ev, "quit")) {
+        e->kind = tagScriptEvent::kQuit;
+        if (in >> a && !ParseInt(a, INT32_MIN, INT32_MAX, &e->code))
+            return "bad exit code";
+        return nullptr;
+    }
+    return "unknown event";
+}
+
+}  // namespace
+
 bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* events,
                       std::string* error) {
     std::vector<tagScriptEvent> out;
@@ -123,7 +192,7 @@ bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* even
         if (first == std::string::npos || line[first] == '#')
             continue;
         std::istringstream in(line.substr(first));
-        std::string timeWord, eventWord;
+        std::string timeWord, eventWord, extra;
         in >> timeWord >> eventWord;
         char* tend = nullptr;
         const double t = std::strtod(timeWord.c_str(), &tend);
@@ -134,56 +203,9 @@ bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* even
         last = t;
         tagScriptEvent e;
         e.time = t;
-        // The rest of the line after the event word and one blank (for text and line).
-        auto rest = [&]() {
-            const size_t at = line.find(eventWord, first + timeWord.size());
-            const size_t from = at + eventWord.size() + 1;
-            return from <= line.size() ? line.substr(from) : std::string();
-        };
-        std::string a, b, extra;
-        const char* ev = eventWord.c_str();
-        if (!strcasecmp(ev, "down") || !strcasecmp(ev, "up") || !strcasecmp(ev, "press")) {
-            in >> a;
-            e.kind = !strcasecmp(ev, "down") ? tagScriptEvent::kDown
-                     : !strcasecmp(ev, "up") ? tagScriptEvent::kUp
-                                             : tagScriptEvent::kPress;
-            e.code = CInput::GetKeyCode(a.c_str());
-            if (e.code < 0 || IsMouseAxis(e.code))
-                return fail("unknown key");
-        } else if (!strcasecmp(ev, "char")) {
-            in >> a;
-            e.kind = tagScriptEvent::kChar;
-            if (!ParseInt(a, 1, 255, &e.code))
-                return fail("bad character code");
-        } else if (!strcasecmp(ev, "text")) {
-            e.kind = tagScriptEvent::kText;
-            e.text = rest();
-            if (e.text.empty())
-                return fail("text without characters");
-        } else if (!strcasecmp(ev, "move")) {
-            in >> a >> b;
-            e.kind = tagScriptEvent::kMove;
-            if (!ParseInt(a, 0, 65535, &e.code) || !ParseInt(b, 0, 65535, &e.y))
-                return fail("bad mouse position");
-        } else if (!strcasecmp(ev, "wheel")) {
-            in >> a;
-            e.kind = tagScriptEvent::kWheel;
-            if (!ParseInt(a, -32768, 32767, &e.code))
-                return fail("bad wheel turn");
-        } else if (!strcasecmp(ev, "line")) {
-            e.kind = tagScriptEvent::kLine;
-            e.text = rest();
-        } else if (!strcasecmp(ev, "close")) {
-            e.kind = tagScriptEvent::kClose;
-        } else if (!strcasecmp(ev, "quit")) {
-            e.kind = tagScriptEvent::kQuit;
-            if (in >> a) {
-                if (!ParseInt(a, INT32_MIN, INT32_MAX, &e.code))
-                    return fail("bad exit code");
-            }
-        } else {
-            return fail("unknown event");
-        }
+        if (const char* why =
+                ReadEvent(eventWord, in, RestOfLine(line, first, timeWord, eventWord), &e))
+            return fail(why);
         if (e.kind != tagScriptEvent::kText && e.kind != tagScriptEvent::kLine && (in >> extra))
             return fail("unexpected text after the event");
         out.push_back(std::move(e));

@@ -70,7 +70,12 @@ public:
     static constexpr size_t kMaxLine = 1023;    // longer typed lines are cut
     static constexpr size_t kMaxPending = 256;  // lines waiting before reading pauses
 
+    // Made by CInput with the options in force: reads standard input when the
+    // options say so, takes SIGINT and SIGTERM as close requests (unless the
+    // program handles them itself) and loads the input script (a bad one is
+    // logged and left out).
     CHeadlessFrontEnd(CZelvo& engine, CInput& input, const tagFrontEndOptions& options);
+    // Puts the earlier signal handlers back.
     ~CHeadlessFrontEnd();
     CHeadlessFrontEnd(const CHeadlessFrontEnd&) = delete;
     CHeadlessFrontEnd& operator=(const CHeadlessFrontEnd&) = delete;
@@ -78,7 +83,9 @@ public:
     // Replaces the script (base-folder path); the replay restarts at the next
     // input frame. False (the old script stays) when it cannot be read or parsed.
     bool LoadScript(const char* path);
+    // The same with the script's text.
     bool SetScript(const std::string& text);
+    // True once every event of the script was posted (and without a script).
     bool ScriptFinished() const { return m_next >= m_events.size(); }
     // True once a script was loaded from a file (LoadScript succeeded).
     bool ScriptLoaded() const { return m_scriptLoaded; }
@@ -86,7 +93,9 @@ public:
     // Called by CInput::Update: reads the terminal, posts due script events and
     // the releases of last frame's presses, and passes close requests on.
     void Poll();
+    // The oldest waiting line (see CInput::TakeTerminalLine); 0 when none waits.
     int TakeLine(char* buffer, int size);
+    // True while standard input is read.
     bool TerminalEnabled() const { return m_terminalFd >= 0; }
 
 private:

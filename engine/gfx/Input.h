@@ -36,6 +36,8 @@ enum InputCode : int {
 
 class CInput {
 public:
+    // Made by CZelvo::Init (the input service of the services block), with its
+    // front-end.
     explicit CInput(CZelvo& engine);
     virtual ~CInput();
     CInput(const CInput&) = delete;
@@ -48,7 +50,7 @@ public:
     int KeyRead(int key) const;
     // Key reading on (non-zero) or off; on at start.
     void SetKeyReadingStatus(int on) { m_reading = on ? 1 : 0; }
-    int GetKeyReadingStatus() const { return m_reading; }
+    int GetKeyReadingStatus() const { return m_reading; }  // 1 on, 0 off
     // The characters typed since the last call (at most 255; later ones are
     // dropped), as a text that stays valid until the next call. "" when none.
     const char* CharRead();
@@ -80,6 +82,7 @@ public:
     // Applies one message to the key, character and mouse state (the pump calls it
     // for every message it takes). Answers 1 when the message was an input message.
     int DispatchWindowMessage(const tagWindowMessage& msg);
+    // Messages waiting in the queue.
     int GetPendingMessageCount() const { return static_cast<int>(m_queue.Size()); }
 
     // --- per frame and the front-end ------------------------------------------------
@@ -87,10 +90,12 @@ public:
     // close requests), the engine has the program's pump handle the messages, and
     // the mouse motion gathered since the last call becomes this frame's.
     void Update();
+    // The number of Update calls so far.
     int GetInputFrame() const { return m_frame; }
     // A line typed on the terminal (or given by the input script), for whoever
     // asks: copies it (at most size - 1 bytes) and answers 1; 0 when none waits.
     int TakeTerminalLine(char* buffer, int size);
+    // The front-end feeding this input (scripts for tests and demos).
     CHeadlessFrontEnd& GetFrontEnd() { return *m_frontEnd; }
 
 private:

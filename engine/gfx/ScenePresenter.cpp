@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/core/Disk.h"
-#include "engine/gfx/Grfx.h"
-#include "engine/gfx/Image.h"
-#include "engine/gfx/Input.h"
-#include "engine/gfx/Sndfx.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/gfx/Sndfx.h"
+#include "engine/gfx/detail/Image.h"
 
 int CScenePresenter::BeginFrame(float frameSeconds) {
     const double now = GetTimeDouble();

@@ -1,7 +1,7 @@
 #pragma once
 // The engine interface's presentation group: frames, scenes, screenshots, the
 // display object and the version text. (The camera and the 3D scenes belong to
-// the world group, engine/WorldServices.h.)
+// the world group, engine/world/WorldServices.h.)
 //
 // One frame as the main loop drives it: BeginFrame, BeginScene, drawing, EndScene
 // (presents the framebuffer), the per-frame input call (CZelvo::UpdateInput), then
@@ -11,6 +11,7 @@ class CGrfx;
 
 class CScenePresenter {
 public:
+    // Part of the engine interface object (CEngineInterface).
     explicit CScenePresenter(CZelvo& engine) : m_zelvo(engine) {}
     virtual ~CScenePresenter() = default;
 
@@ -45,6 +46,8 @@ public:
     // The engine's version text.
     const char* GetVersion() const { return "1.0.0 (headless)"; }
 
+    // The frame books: this frame's length, frames counted by UpdateFrameStats,
+    // their mean length, and whether a frame (a scene) is open.
     float GetFrameSeconds() const { return m_frameSeconds; }
     int GetFrameCount() const { return m_frames; }
     float GetMeanFrameSeconds() const { return m_meanFrame; }

@@ -6,8 +6,8 @@
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/gfx/Wave.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/detail/Wave.h"
 
 namespace {
 

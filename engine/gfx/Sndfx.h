@@ -3,7 +3,7 @@
 // books of what is asked — which sounds are known, what plays with which settings,
 // on which object, for how long — and tests read them.
 //
-// Sounds are RIFF PCM WAV files below the data root (engine/Wave.h); a sound's id
+// Sounds are RIFF PCM WAV files below the data root (engine/gfx/detail/Wave.h); a sound's id
 // comes from its file name (ids never change or get reused; the name matches
 // without regard to case or slash direction). A sound plays for its own length
 // scaled by its own frequency over the playback frequency; looped sounds and
@@ -60,6 +60,7 @@ struct tagSoundEvent {
 
 class CSndfx {
 public:
+    // Made by CZelvo::Init (the sound service of the services block).
     explicit CSndfx(CZelvo& engine);
     virtual ~CSndfx();
     CSndfx(const CSndfx&) = delete;
@@ -71,6 +72,7 @@ public:
     int GetSoundId(const char* name);
     // The sound of an id; null for an unknown id.
     const tagSound* GetSound(int id) const;
+    // Sounds known so far (ids 0 .. count - 1).
     int GetSoundCount() const { return static_cast<int>(m_sounds.size()); }
 
     // --- playback ----------------------------------------------------------------------
@@ -90,6 +92,8 @@ public:
     // Changes attenuation, pan and frequency of a running playback (the loop flag
     // stays); 0 when it is over or unknown.
     int SetPlaybackSettings(int handle, const tagPlaybackSettings* settings);
+    // One setting of a running playback each, kept within the ranges above; 0
+    // when it is over or unknown.
     int SetVolume(int handle, int attenuation);
     int SetPan(int handle, int pan);
     int SetFrequency(int handle, int frequency);
@@ -103,6 +107,8 @@ public:
     // Starts streaming a WAV file, looped when loop is non-zero. Answers the stream
     // handle, or -1 when the file is missing or not a WAV file.
     int OpenStream(const char* name, int loop);
+    // Attenuation of a playing stream (kept within -10000..0); 0 when it is not
+    // playing.
     int SetStreamVolume(int stream, int attenuation);
     // Stops a stream; 1 when it was playing.
     int StopStream(int stream);
@@ -115,8 +121,9 @@ public:
     // output volume (0..1). Playing sounds go on. Answers 1, 0 for values out of
     // range (nothing changes).
     int OpenOutput(int rate, int bits, int channels, float volume);
+    // The output in force (each pointer may be null).
     void GetOutput(int* rate, int* bits, int* channels, float* volume) const;
-    // The master volume (0..1), the stand-in of the system mixer: one value for
+    // The master volume (0..1), kept in place of a system mixer: one value for
     // the whole process, like the mixer it replaces. Not a number is ignored.
     static void SetMasterVolume(float volume);
     static float GetMasterVolume();
@@ -128,7 +135,7 @@ public:
     // kMaxEvents; the oldest half is dropped when full).
     static constexpr size_t kMaxEvents = 65536;
     const std::vector<tagSoundEvent>& GetEvents() const { return m_events; }
-    void ClearEvents() { m_events.clear(); }
+    void ClearEvents() { m_events.clear(); }  // forgets what was recorded
 
 private:
     struct Voice {

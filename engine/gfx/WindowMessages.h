@@ -46,6 +46,7 @@ struct tagWindowMessage {
 
 // lParam of a mouse message at (x, y) (each cut to 0..65535).
 int64_t MakeMouseLParam(int x, int y);
+// The position of a mouse message (0..65535 each).
 int MouseX(const tagWindowMessage& msg);
 int MouseY(const tagWindowMessage& msg);
 // The signed wheel turn of a wheel message.
@@ -64,9 +65,9 @@ public:
     bool Post(const tagWindowMessage& msg);
     // Copies the oldest message; removes it when remove is true. False when empty.
     bool Peek(tagWindowMessage* msg, bool remove);
-    size_t Size() const { return m_queue.size(); }
-    size_t Dropped() const { return m_dropped; }
-    void Clear() { m_queue.clear(); }
+    size_t Size() const { return m_queue.size(); }  // messages waiting
+    size_t Dropped() const { return m_dropped; }    // messages dropped when full, ever
+    void Clear() { m_queue.clear(); }               // drops the waiting messages
 
 private:
     std::deque<tagWindowMessage> m_queue;

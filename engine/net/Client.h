@@ -17,7 +17,9 @@ public:
     static constexpr int kMaxQueues = 8;
     static constexpr int kDefaultPort = 23457;  // used when the address names no port
 
+    // log may be null; debug lines go there when given.
     explicit CClient(CLog* log = nullptr);
+    // Disconnects.
     virtual ~CClient();
     CClient(const CClient&) = delete;
     CClient& operator=(const CClient&) = delete;

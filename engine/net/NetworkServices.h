@@ -11,6 +11,8 @@ class CZelvo;
 
 class CNetworkServices {
 public:
+    // Part of the engine interface object (CEngineInterface); the server, client
+    // and search log to the engine's log.
     explicit CNetworkServices(CZelvo& engine);
     virtual ~CNetworkServices();
     CNetworkServices(const CNetworkServices&) = delete;

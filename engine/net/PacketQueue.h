@@ -37,7 +37,7 @@ public:
     // The connection's round trip in seconds, kept up to date by the engine while
     // the queue is attached; 0.0 before.
     float GetLatency() const { return m_latency; }
-    void SetLatency(float seconds) { m_latency = seconds; }
+    void SetLatency(float seconds) { m_latency = seconds; }  // called by the engine
 
     // The room the engine offers TakeOutgoing: a 64 KiB message plus its length.
     static constexpr int kMinTakeRoom = 65536 + 2;

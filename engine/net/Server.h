@@ -27,6 +27,7 @@ public:
 
     // log may be null; debug lines go there when given.
     explicit CServer(CLog* log = nullptr);
+    // Stops serving.
     virtual ~CServer();
     CServer(const CServer&) = delete;
     CServer& operator=(const CServer&) = delete;
@@ -40,6 +41,7 @@ public:
     // Closes every connection (telling the clients) and the socket; forgets the
     // published data, waiting connections and unreported drops.
     virtual void Stop();
+    // Non-zero between a successful Start and Stop.
     virtual int IsRunning() const;
     // The port the socket is bound to; kNoSocket when there is no socket.
     virtual int GetPort() const;

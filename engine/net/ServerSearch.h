@@ -28,6 +28,7 @@ public:
     static constexpr int kMaxReplies = 256;        // servers kept per search
     static constexpr double kQueryInterval = 1.0;  // seconds between repeated queries
 
+    // log may be null; debug lines go there when given.
     explicit CServerSearch(CLog* log = nullptr);
     ~CServerSearch();
     CServerSearch(const CServerSearch&) = delete;
@@ -36,7 +37,9 @@ public:
     // Stops a running search, opens the socket and sends the first query.
     // Non-zero when the search runs; 0 for a bad address or no socket.
     int Start(const tagServerSearchRequest& request);
+    // Closes the socket and forgets the replies not yet handed out.
     void Stop();
+    // Non-zero between a successful Start and Stop.
     int IsRunning() const;
     // Reads what has arrived, repeats the query when it is due, then hands out the
     // next server found: its address text ("ip:port") into address (room bytes)
@@ -48,10 +51,13 @@ public:
     // Tests point it at 127.0.0.1. 0 for a bad address.
     int SetLanTarget(const char* address);
 
-    // The datagram formats, for the server side and for tests.
+    // The datagram formats, for the server side and for tests. A query asking for
+    // title (cut at 255 bytes).
     static std::vector<uint8_t> BuildQuery(const char* title);
     // The title of a well-formed query; false otherwise.
     static bool ParseQuery(const uint8_t* bytes, size_t length, std::string* title);
+    // A reply carrying data; data longer than 65535 bytes (or missing) are left
+    // out (length 0).
     static std::vector<uint8_t> BuildReply(const uint8_t* data, size_t length);
     // The data of a well-formed reply (pointer into bytes); false otherwise.
     static bool ParseReply(const uint8_t* bytes, size_t length, const uint8_t** data,

@@ -10,6 +10,7 @@
 
 class CCamera {
 public:
+    // The pose: world position and orientation frame (rows U, V, N).
     void SetPosition(const vec3& p) { m_position = p; }
     const vec3& GetPosition() const { return m_position; }
     void SetOrientation(const mat3& m) { m_orientation = m; }
@@ -21,6 +22,7 @@ public:
     void SetClipDistances(float nearDistance, float farDistance);
     float GetNear() const { return m_near; }
     float GetFar() const { return m_far; }
+    // The screen rectangle the view is projected into, in pixels (kept as given).
     void SetViewport(float left, float top, float width, float height);
     float GetViewportWidth() const { return m_width; }
     float GetViewportHeight() const { return m_height; }

@@ -6,12 +6,13 @@
 #include <cmath>
 
 #include "engine/core/Disk.h"
-#include "engine/world/FormatReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Util.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
-#include "engine/world/WorldGeometry.h"
 #include "engine/world/WorldServices.h"
+#include "engine/world/detail/LevelData.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ std::string FolderOf(const char* name) {
 
 }  // namespace
 
+CLevelTemplate::CLevelTemplate()
+    : CResource(kResourceLevel), m_data(std::make_unique<CLevelData>()) {}
+
+CLevelTemplate::~CLevelTemplate() = default;
+
+const char* CLevelTemplate::GetTitle() const {
+    return m_data->Name().c_str();
+}
+
 std::unique_ptr<CLevelTemplate> CLevelTemplate::FromBytes(const std::string& manifest,
                                                           const std::string& heights,
                                                           const std::string& blend,
@@ -43,19 +53,19 @@ std::unique_ptr<CLevelTemplate> CLevelTemplate::FromBytes(const std::string& man
         *error = "manifest too large";
         return nullptr;
     }
-    if (!t->m_data.ParseManifest(manifest.data(), manifest.size(), error))
+    if (!t->m_data->ParseManifest(manifest.data(), manifest.size(), error))
         return nullptr;
     const auto* h = reinterpret_cast<const uint8_t*>(heights.data());
     const auto* b = reinterpret_cast<const uint8_t*>(blend.data());
-    if (!t->m_data.ParseHeights(h, heights.size(), error))
+    if (!t->m_data->ParseHeights(h, heights.size(), error))
         return nullptr;
-    if (!t->m_data.ParseBlend(b, blend.size(), error))
+    if (!t->m_data->ParseBlend(b, blend.size(), error))
         return nullptr;
     uint32_t crc = Crc(0, manifest.data(), manifest.size());
     crc = Crc(crc, heights.data(), heights.size());
     crc = Crc(crc, blend.data(), blend.size());
-    t->m_data.Finish(crc);
-    t->m_shapes.resize(t->m_data.TreeTemplates().size());  // no models: empty shapes
+    t->m_data->Finish(crc);
+    t->m_shapes.resize(t->m_data->TreeTemplates().size());  // no models: empty shapes
     return t;
 }
 
@@ -67,39 +77,39 @@ std::unique_ptr<CLevelTemplate> CLevelTemplate::Load(CResourceManager& resources
             progress(f);
     };
     std::vector<uint8_t> manifest, heights, blend;
-    if (!ReadWholeFile(resources.Disk(), name, CLevelData::kMaxManifestBytes, &manifest, error))
+    if (!resources.Disk().ReadWholeFile(name, CLevelData::kMaxManifestBytes, &manifest, error))
         return nullptr;
     auto t = std::make_unique<CLevelTemplate>();
-    if (!t->m_data.ParseManifest(reinterpret_cast<const char*>(manifest.data()), manifest.size(),
-                                 error))
+    if (!t->m_data->ParseManifest(reinterpret_cast<const char*>(manifest.data()), manifest.size(),
+                                  error))
         return nullptr;
     step(0.1f);
     const std::string folder = FolderOf(name);
-    const size_t cells = size_t(t->m_data.Width()) * size_t(t->m_data.Height());
+    const size_t cells = size_t(t->m_data->Width()) * size_t(t->m_data->Height());
     std::string why;
-    const std::string heightPath = folder + t->m_data.HeightFile();
-    if (!ReadWholeFile(resources.Disk(), heightPath.c_str(), 16 + cells * 2, &heights, &why)) {
+    const std::string heightPath = folder + t->m_data->HeightFile();
+    if (!resources.Disk().ReadWholeFile(heightPath.c_str(), 16 + cells * 2, &heights, &why)) {
         *error = "height file \"" + heightPath + "\": " + why;
         return nullptr;
     }
-    if (!t->m_data.ParseHeights(heights.data(), heights.size(), error))
+    if (!t->m_data->ParseHeights(heights.data(), heights.size(), error))
         return nullptr;
     step(0.4f);
-    const std::string blendPath = folder + t->m_data.BlendFile();
-    if (!ReadWholeFile(resources.Disk(), blendPath.c_str(), 20 + cells * 8, &blend, &why)) {
+    const std::string blendPath = folder + t->m_data->BlendFile();
+    if (!resources.Disk().ReadWholeFile(blendPath.c_str(), 20 + cells * 8, &blend, &why)) {
         *error = "blend file \"" + blendPath + "\": " + why;
         return nullptr;
     }
-    if (!t->m_data.ParseBlend(blend.data(), blend.size(), error))
+    if (!t->m_data->ParseBlend(blend.data(), blend.size(), error))
         return nullptr;
     step(0.6f);
     uint32_t crc = Crc(0, manifest.data(), manifest.size());
     crc = Crc(crc, heights.data(), heights.size());
     crc = Crc(crc, blend.data(), blend.size());
-    t->m_data.Finish(crc);
+    t->m_data->Finish(crc);
     step(0.8f);
     // Tree templates take their shapes from their models.
-    for (const CLevelTreeTemplate& tt : t->m_data.TreeTemplates()) {
+    for (const CLevelTreeTemplate& tt : t->m_data->TreeTemplates()) {
         const int h = resources.Load(tt.model.c_str());
         const CResource* r = resources.Get(h);
         if (!r || r->GetKind() != kResourceModel) {
@@ -134,7 +144,7 @@ CLevel::CLevel(CWorldServices& world, int handle, CLevelTemplate& levelTemplate,
     m_terrain = std::make_unique<CTerrain>(data, levelTemplate.TreeShapes(),
                                            levelTemplate.GetTreeFraction());
     for (const CLevelLightData& l : data.Lights())
-        m_lights.push_back({l.name, Vec3Normalize(l.direction), l.colour, l.intensity});
+        m_lights.push_back({l.name, Vec3Normalize(l.direction), l.colour, l.intensity, 1.0f});
     for (const CLevelVegetation& v : data.Vegetation()) {
         vec3 mn, mx;
         if (!v.plants.empty()) {
@@ -283,8 +293,16 @@ CLevelLight* CLevel::GetLight(int index) {
 }
 
 void CLevel::UpdateSky(float dayFraction, float phase, float weatherAmount) {
+    UpdateSky(dayFraction, phase, m_sky.haze, m_sky.cloudLight, m_sky.cloudShade, weatherAmount);
+}
+
+void CLevel::UpdateSky(float dayFraction, float phase, float haze, float cloudLight,
+                       float cloudShade, float weatherAmount) {
     m_sky.dayFraction = dayFraction;
     m_sky.phase = phase;
+    m_sky.haze = haze;
+    m_sky.cloudLight = cloudLight;
+    m_sky.cloudShade = cloudShade;
     m_sky.weather = weatherAmount;
     ++m_sky.updates;
 }
@@ -297,8 +315,8 @@ float CLevel::GetSkyValue(const char* name, int index, float fallback) const {
     return fallback;
 }
 
-float CLevel::GetTerrainHeight(float x, float z, int flagA, int withWater) const {
-    return m_terrain->GetHeightAt(x, z, flagA, withWater);
+float CLevel::GetTerrainHeight(float x, float z, int withWater) const {
+    return m_terrain->GetHeightAt(x, z, withWater);
 }
 
 CCollisionQueryResult* CLevel::QueryCollision(const vec3& a, const vec3& b, int filterA,

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "engine/world/FormatReader.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/FormatReader.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 // Model files (".j3d") are text in the common statement format of
-// engine/FormatReader.h. Statements, in any order unless said otherwise:
+// engine/world/detail/FormatReader.h. Statements, in any order unless said otherwise:
 //
 //   j3d 1                                  first statement: format and version
 //   bounds MINX MINY MINZ MAXX MAXY MAXZ   model-space box of the whole model (required)
@@ -70,219 +71,285 @@ int FindString(const std::vector<std::string>& list, const char* name) {
 
 }  // namespace
 
+// Reads the statements of one model file into a model, one statement at a time.
+// Every step answers false after writing the reason (with the line number).
+class CModelReader {
+public:
+    CModelReader(CModel& model, std::string* error) : m(model), m_error(error) {}
+
+    bool Read(const std::vector<CFormatReader::Statement>& statements);
+
+private:
+    using Statement = CFormatReader::Statement;
+    using Step = bool (CModelReader::*)(const Statement&);
+
+    bool Fail(const Statement& st, const std::string& what) {
+        return ::Fail(m_error, st.line, what);
+    }
+    static bool NameOk(const std::string& s) { return !s.empty() && s.size() <= CModel::kMaxName; }
+
+    bool Dispatch(const Statement& st);
+    bool Bounds(const Statement& st);
+    bool Lowest(const Statement& st);
+    bool Type(const Statement& st);
+    bool Frames(const Statement& st);
+    bool Property(const Statement& st);
+    bool Bone(const Statement& st);
+    bool Helper(const Statement& st);
+    bool Morph(const Statement& st);
+    bool Mesh(const Statement& st);
+    bool Material(const Statement& st);
+    bool Sphere(const Statement& st);
+    bool Box(const Statement& st);
+    bool End(const Statement& st);
+    // Ends the open mesh; a mesh needs its bounding sphere.
+    bool CloseMesh(int line);
+    // The checks and derived values once every statement was read.
+    bool Finish();
+
+    CModel& m;
+    std::string* m_error;
+    CModelMesh* m_mesh = nullptr;
+    bool m_haveBounds = false;
+    bool m_haveLowest = false;
+    bool m_ended = false;
+};
+
+bool CModelReader::Read(const std::vector<Statement>& sts) {
+    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != "j3d" ||
+        sts[0].tokens[1] != "1") {
+        *m_error = "not a model file (expected \"j3d 1\" first)";
+        return false;
+    }
+    for (size_t i = 1; i < sts.size(); ++i) {
+        if (m_ended)
+            return Fail(sts[i], "statement after \"end\"");
+        if (!Dispatch(sts[i]))
+            return false;
+    }
+    return Finish();
+}
+
+bool CModelReader::Dispatch(const Statement& st) {
+    static const struct {
+        const char* key;
+        Step step;
+    } kSteps[] = {
+        {"bounds", &CModelReader::Bounds},     {"lowest", &CModelReader::Lowest},
+        {"type", &CModelReader::Type},         {"frames", &CModelReader::Frames},
+        {"property", &CModelReader::Property}, {"bone", &CModelReader::Bone},
+        {"helper", &CModelReader::Helper},     {"morph", &CModelReader::Morph},
+        {"mesh", &CModelReader::Mesh},         {"material", &CModelReader::Material},
+        {"sphere", &CModelReader::Sphere},     {"box", &CModelReader::Box},
+        {"end", &CModelReader::End},
+    };
+    const std::string& key = st.tokens[0];
+    for (const auto& s : kSteps)
+        if (key == s.key)
+            return (this->*s.step)(st);
+    return Fail(st, "unknown statement \"" + key.substr(0, 32) + "\"");
+}
+
+bool CModelReader::Bounds(const Statement& st) {
+    float v[6];
+    if (st.tokens.size() != 7 || !ReadFloats(st, 1, 6, v) || v[0] > v[3] || v[1] > v[4] ||
+        v[2] > v[5])
+        return Fail(st, "bad bounds");
+    m.m_boundsMin = {v[0], v[1], v[2]};
+    m.m_boundsMax = {v[3], v[4], v[5]};
+    m_haveBounds = true;
+    return true;
+}
+
+bool CModelReader::Lowest(const Statement& st) {
+    if (st.tokens.size() != 2 || !CFormatReader::ToFloat(st.tokens[1], &m.m_lowest))
+        return Fail(st, "bad lowest point");
+    m_haveLowest = true;
+    return true;
+}
+
+bool CModelReader::Type(const Statement& st) {
+    if (st.tokens.size() != 2 || !CFormatReader::ToInt(st.tokens[1], 0, 255, &m.m_type))
+        return Fail(st, "bad object type");
+    return true;
+}
+
+bool CModelReader::Frames(const Statement& st) {
+    if (st.tokens.size() != 2 || !CFormatReader::ToInt(st.tokens[1], 1, 10000, &m.m_frames))
+        return Fail(st, "bad frame count");
+    return true;
+}
+
+bool CModelReader::Property(const Statement& st) {
+    const size_t n = st.tokens.size();
+    if ((n != 2 && n != 3) || !NameOk(st.tokens[1]) ||
+        (n == 3 && st.tokens[2].size() > CModel::kMaxText) ||
+        m.m_properties.size() >= static_cast<size_t>(CModel::kMaxProperties))
+        return Fail(st, "bad property");
+    m.m_properties.push_back({st.tokens[1], n == 3 ? st.tokens[2] : std::string()});
+    return true;
+}
+
+bool CModelReader::Bone(const Statement& st) {
+    float v[7];
+    if (st.tokens.size() != 10 || !NameOk(st.tokens[1]) || !ReadFloats(st, 3, 7, v))
+        return Fail(st, "bad bone");
+    if (m.m_bones.size() >= static_cast<size_t>(CModel::kMaxBones))
+        return Fail(st, "too many bones");
+    if (FindByName(m.m_bones, st.tokens[1].c_str()) >= 0)
+        return Fail(st, "bone \"" + st.tokens[1] + "\" declared twice");
+    CModelBone b;
+    b.name = st.tokens[1];
+    if (st.tokens[2] != "-") {
+        b.parent = FindByName(m.m_bones, st.tokens[2].c_str());
+        if (b.parent < 0)
+            return Fail(st, "parent bone \"" + st.tokens[2] + "\" not declared before");
+    }
+    b.position = {v[0], v[1], v[2]};
+    const quat q{v[3], v[4], v[5], v[6]};
+    if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w < 1e-12f)
+        return Fail(st, "zero quaternion");
+    b.rotation = QuatNormalize(q);
+    // The rest pose in model space follows from the parent's, declared before.
+    if (b.parent >= 0) {
+        const CModelBone& p = m.m_bones[static_cast<size_t>(b.parent)];
+        b.modelPosition = p.modelPosition + QuatRotate(p.modelRotation, b.position);
+        b.modelRotation = QuatNormalize(QuatMul(p.modelRotation, b.rotation));
+    } else {
+        b.modelPosition = b.position;
+        b.modelRotation = b.rotation;
+    }
+    m.m_bones.push_back(std::move(b));
+    return true;
+}
+
+bool CModelReader::Helper(const Statement& st) {
+    float v[6];
+    const size_t n = st.tokens.size();
+    if (n < 8 || n > 10 || !NameOk(st.tokens[1]) || !ReadFloats(st, 2, 6, v) ||
+        (n == 10 && st.tokens[9].size() > CModel::kMaxText))
+        return Fail(st, "bad helper");
+    if (m.m_helpers.size() >= static_cast<size_t>(CModel::kMaxHelpers))
+        return Fail(st, "too many helpers");
+    if (FindByName(m.m_helpers, st.tokens[1].c_str()) >= 0)
+        return Fail(st, "helper \"" + st.tokens[1] + "\" declared twice");
+    CModelHelper h;
+    h.name = st.tokens[1];
+    h.position = {v[0], v[1], v[2]};
+    AnglesDegToUVN(v[3], v[4], v[5], &h.orientation);
+    if (n >= 9 && st.tokens[8] != "-") {
+        h.bone = FindByName(m.m_bones, st.tokens[8].c_str());
+        if (h.bone < 0)
+            return Fail(st, "helper bone \"" + st.tokens[8] + "\" not declared before");
+    }
+    if (n == 10)
+        h.custom = st.tokens[9];
+    m.m_helpers.push_back(std::move(h));
+    return true;
+}
+
+bool CModelReader::Morph(const Statement& st) {
+    if (st.tokens.size() != 2 || !NameOk(st.tokens[1]) ||
+        m.m_morphs.size() >= static_cast<size_t>(CModel::kMaxMorphs) ||
+        FindString(m.m_morphs, st.tokens[1].c_str()) >= 0)
+        return Fail(st, "bad morph target");
+    m.m_morphs.push_back(st.tokens[1]);
+    return true;
+}
+
+bool CModelReader::Mesh(const Statement& st) {
+    if (!CloseMesh(st.line))
+        return false;
+    if (st.tokens.size() != 2 || !NameOk(st.tokens[1]) ||
+        m.m_meshes.size() >= static_cast<size_t>(CModel::kMaxMeshes) ||
+        FindByName(m.m_meshes, st.tokens[1].c_str()) >= 0)
+        return Fail(st, "bad mesh");
+    m.m_meshes.emplace_back();
+    m_mesh = &m.m_meshes.back();
+    m_mesh->name = st.tokens[1];
+    m_mesh->sphereRadius = -1.0f;  // required before the mesh ends
+    return true;
+}
+
+bool CModelReader::Material(const Statement& st) {
+    if (!m_mesh)
+        return Fail(st, "\"material\" outside a mesh");
+    if (st.tokens.size() != 3 || !NameOk(st.tokens[1]) || st.tokens[2].size() > CModel::kMaxText ||
+        m_mesh->materials.size() >= static_cast<size_t>(CModel::kMaxMaterials))
+        return Fail(st, "bad material");
+    m_mesh->materials.push_back({st.tokens[1], st.tokens[2] == "-" ? std::string() : st.tokens[2]});
+    return true;
+}
+
+bool CModelReader::Sphere(const Statement& st) {
+    if (!m_mesh)
+        return Fail(st, "\"sphere\" outside a mesh");
+    float v[4];
+    if (st.tokens.size() != 5 || !ReadFloats(st, 1, 4, v) || v[3] < 0.0f)
+        return Fail(st, "bad sphere");
+    m_mesh->sphereCentre = {v[0], v[1], v[2]};
+    m_mesh->sphereRadius = v[3];
+    return true;
+}
+
+bool CModelReader::Box(const Statement& st) {
+    if (!m_mesh)
+        return Fail(st, "\"box\" outside a mesh");
+    float v[6];
+    if (st.tokens.size() != 7 || !ReadFloats(st, 1, 6, v) || v[0] > v[3] || v[1] > v[4] ||
+        v[2] > v[5])
+        return Fail(st, "bad box");
+    m_mesh->hasBox = true;
+    m_mesh->boxMin = {v[0], v[1], v[2]};
+    m_mesh->boxMax = {v[3], v[4], v[5]};
+    m.m_hasCollision = true;
+    return true;
+}
+
+bool CModelReader::End(const Statement& st) {
+    if (st.tokens.size() != 1)
+        return Fail(st, "bad end");
+    if (!CloseMesh(st.line))
+        return false;
+    m_ended = true;
+    return true;
+}
+
+bool CModelReader::CloseMesh(int line) {
+    if (m_mesh && m_mesh->sphereRadius < 0.0f)
+        return ::Fail(m_error, line, "mesh without a sphere");
+    m_mesh = nullptr;
+    return true;
+}
+
+bool CModelReader::Finish() {
+    if (!m_ended) {
+        *m_error = "missing \"end\" (file cut short?)";
+        return false;
+    }
+    if (!m_haveBounds) {
+        *m_error = "missing bounds";
+        return false;
+    }
+    if (!m_haveLowest)
+        m.m_lowest = m.m_boundsMin.y;
+    float r2 = 0.0f;
+    for (int c = 0; c < 8; ++c) {
+        const vec3 p = BoxCorner(m.m_boundsMin, m.m_boundsMax, c);
+        r2 = std::fmax(r2, Vec3Dot(p, p));
+    }
+    m.m_radius = std::sqrt(r2);
+    return true;
+}
+
 std::unique_ptr<CModel> CModel::Parse(const char* data, size_t size, std::string* error) {
     CFormatReader reader;
     if (!reader.Parse(data, size, error))
         return nullptr;
-    const auto& sts = reader.Statements();
-    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != "j3d" ||
-        sts[0].tokens[1] != "1") {
-        *error = "not a model file (expected \"j3d 1\" first)";
-        return nullptr;
-    }
     auto model = std::make_unique<CModel>();
-    bool haveBounds = false, haveLowest = false, ended = false;
-    CModelMesh* mesh = nullptr;
-    auto closeMesh = [&](int line) -> bool {
-        if (mesh && mesh->sphereRadius < 0.0f)
-            return Fail(error, line, "mesh without a sphere");
-        mesh = nullptr;
-        return true;
-    };
-    for (size_t i = 1; i < sts.size(); ++i) {
-        const auto& st = sts[i];
-        const std::string& key = st.tokens[0];
-        const size_t n = st.tokens.size();
-        if (ended) {
-            Fail(error, st.line, "statement after \"end\"");
-            return nullptr;
-        }
-        auto nameOk = [&](const std::string& s) { return !s.empty() && s.size() <= kMaxName; };
-        if (key == "bounds") {
-            float v[6];
-            if (n != 7 || !ReadFloats(st, 1, 6, v) || v[0] > v[3] || v[1] > v[4] || v[2] > v[5]) {
-                Fail(error, st.line, "bad bounds");
-                return nullptr;
-            }
-            model->m_boundsMin = {v[0], v[1], v[2]};
-            model->m_boundsMax = {v[3], v[4], v[5]};
-            haveBounds = true;
-        } else if (key == "lowest") {
-            if (n != 2 || !CFormatReader::ToFloat(st.tokens[1], &model->m_lowest)) {
-                Fail(error, st.line, "bad lowest point");
-                return nullptr;
-            }
-            haveLowest = true;
-        } else if (key == "type") {
-            if (n != 2 || !CFormatReader::ToInt(st.tokens[1], 0, 255, &model->m_type)) {
-                Fail(error, st.line, "bad object type");
-                return nullptr;
-            }
-        } else if (key == "frames") {
-            if (n != 2 || !CFormatReader::ToInt(st.tokens[1], 1, 10000, &model->m_frames)) {
-                Fail(error, st.line, "bad frame count");
-                return nullptr;
-            }
-        } else if (key == "property") {
-            if ((n != 2 && n != 3) || !nameOk(st.tokens[1]) ||
-                (n == 3 && st.tokens[2].size() > kMaxText) ||
-                model->m_properties.size() >= static_cast<size_t>(kMaxProperties)) {
-                Fail(error, st.line, "bad property");
-                return nullptr;
-            }
-            model->m_properties.push_back({st.tokens[1], n == 3 ? st.tokens[2] : std::string()});
-        } else if (key == "bone") {
-            float v[7];
-            if (n != 10 || !nameOk(st.tokens[1]) || !ReadFloats(st, 3, 7, v)) {
-                Fail(error, st.line, "bad bone");
-                return nullptr;
-            }
-            if (model->m_bones.size() >= static_cast<size_t>(kMaxBones)) {
-                Fail(error, st.line, "too many bones");
-                return nullptr;
-            }
-            if (FindByName(model->m_bones, st.tokens[1].c_str()) >= 0) {
-                Fail(error, st.line, "bone \"" + st.tokens[1] + "\" declared twice");
-                return nullptr;
-            }
-            CModelBone b;
-            b.name = st.tokens[1];
-            if (st.tokens[2] != "-") {
-                b.parent = FindByName(model->m_bones, st.tokens[2].c_str());
-                if (b.parent < 0) {
-                    Fail(error, st.line,
-                         "parent bone \"" + st.tokens[2] + "\" not declared before");
-                    return nullptr;
-                }
-            }
-            b.position = {v[0], v[1], v[2]};
-            quat q{v[3], v[4], v[5], v[6]};
-            if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w < 1e-12f) {
-                Fail(error, st.line, "zero quaternion");
-                return nullptr;
-            }
-            b.rotation = QuatNormalize(q);
-            if (b.parent >= 0) {
-                const CModelBone& p = model->m_bones[static_cast<size_t>(b.parent)];
-                b.modelPosition = p.modelPosition + QuatRotate(p.modelRotation, b.position);
-                b.modelRotation = QuatNormalize(QuatMul(p.modelRotation, b.rotation));
-            } else {
-                b.modelPosition = b.position;
-                b.modelRotation = b.rotation;
-            }
-            model->m_bones.push_back(std::move(b));
-        } else if (key == "helper") {
-            float v[6];
-            if (n < 8 || n > 10 || !nameOk(st.tokens[1]) || !ReadFloats(st, 2, 6, v) ||
-                (n == 10 && st.tokens[9].size() > kMaxText)) {
-                Fail(error, st.line, "bad helper");
-                return nullptr;
-            }
-            if (model->m_helpers.size() >= static_cast<size_t>(kMaxHelpers)) {
-                Fail(error, st.line, "too many helpers");
-                return nullptr;
-            }
-            if (FindByName(model->m_helpers, st.tokens[1].c_str()) >= 0) {
-                Fail(error, st.line, "helper \"" + st.tokens[1] + "\" declared twice");
-                return nullptr;
-            }
-            CModelHelper h;
-            h.name = st.tokens[1];
-            h.position = {v[0], v[1], v[2]};
-            AnglesDegToUVN(v[3], v[4], v[5], &h.orientation);
-            if (n >= 9 && st.tokens[8] != "-") {
-                h.bone = FindByName(model->m_bones, st.tokens[8].c_str());
-                if (h.bone < 0) {
-                    Fail(error, st.line,
-                         "helper bone \"" + st.tokens[8] + "\" not declared before");
-                    return nullptr;
-                }
-            }
-            if (n == 10)
-                h.custom = st.tokens[9];
-            model->m_helpers.push_back(std::move(h));
-        } else if (key == "morph") {
-            if (n != 2 || !nameOk(st.tokens[1]) ||
-                model->m_morphs.size() >= static_cast<size_t>(kMaxMorphs) ||
-                FindString(model->m_morphs, st.tokens[1].c_str()) >= 0) {
-                Fail(error, st.line, "bad morph target");
-                return nullptr;
-            }
-            model->m_morphs.push_back(st.tokens[1]);
-        } else if (key == "mesh") {
-            if (!closeMesh(st.line))
-                return nullptr;
-            if (n != 2 || !nameOk(st.tokens[1]) ||
-                model->m_meshes.size() >= static_cast<size_t>(kMaxMeshes) ||
-                FindByName(model->m_meshes, st.tokens[1].c_str()) >= 0) {
-                Fail(error, st.line, "bad mesh");
-                return nullptr;
-            }
-            model->m_meshes.emplace_back();
-            mesh = &model->m_meshes.back();
-            mesh->name = st.tokens[1];
-            mesh->sphereRadius = -1.0f;  // required below
-        } else if (key == "material" || key == "sphere" || key == "box") {
-            if (!mesh) {
-                Fail(error, st.line, "\"" + key + "\" outside a mesh");
-                return nullptr;
-            }
-            if (key == "material") {
-                if (n != 3 || !nameOk(st.tokens[1]) || st.tokens[2].size() > kMaxText ||
-                    mesh->materials.size() >= static_cast<size_t>(kMaxMaterials)) {
-                    Fail(error, st.line, "bad material");
-                    return nullptr;
-                }
-                mesh->materials.push_back(
-                    {st.tokens[1], st.tokens[2] == "-" ? std::string() : st.tokens[2]});
-            } else if (key == "sphere") {
-                float v[4];
-                if (n != 5 || !ReadFloats(st, 1, 4, v) || v[3] < 0.0f) {
-                    Fail(error, st.line, "bad sphere");
-                    return nullptr;
-                }
-                mesh->sphereCentre = {v[0], v[1], v[2]};
-                mesh->sphereRadius = v[3];
-            } else {
-                float v[6];
-                if (n != 7 || !ReadFloats(st, 1, 6, v) || v[0] > v[3] || v[1] > v[4] ||
-                    v[2] > v[5]) {
-                    Fail(error, st.line, "bad box");
-                    return nullptr;
-                }
-                mesh->hasBox = true;
-                mesh->boxMin = {v[0], v[1], v[2]};
-                mesh->boxMax = {v[3], v[4], v[5]};
-                model->m_hasCollision = true;
-            }
-        } else if (key == "end") {
-            if (n != 1 || !closeMesh(st.line)) {
-                if (n != 1)
-                    Fail(error, st.line, "bad end");
-                return nullptr;
-            }
-            ended = true;
-        } else {
-            Fail(error, st.line, "unknown statement \"" + key.substr(0, 32) + "\"");
-            return nullptr;
-        }
-    }
-    if (!ended) {
-        *error = "missing \"end\" (file cut short?)";
+    CModelReader modelReader(*model, error);
+    if (!modelReader.Read(reader.Statements()))
         return nullptr;
-    }
-    if (!haveBounds) {
-        *error = "missing bounds";
-        return nullptr;
-    }
-    if (!haveLowest)
-        model->m_lowest = model->m_boundsMin.y;
-    float r2 = 0.0f;
-    for (int c = 0; c < 8; ++c) {
-        vec3 p = BoxCorner(model->m_boundsMin, model->m_boundsMax, c);
-        r2 = std::fmax(r2, Vec3Dot(p, p));
-    }
-    model->m_radius = std::sqrt(r2);
     return model;
 }
 

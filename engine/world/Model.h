@@ -56,12 +56,14 @@ public:
     static constexpr size_t kMaxText = 1023;
     static constexpr size_t kMaxFileBytes = 4u << 20;
 
+    // Made by Parse (the resource manager loads ".j3d" files through it).
     CModel() : CResource(kResourceModel) {}
 
     // Reads a model from the bytes of a ".j3d" file; null with the reason in *error
     // (prefixed by the line number) when the bytes are malformed.
     static std::unique_ptr<CModel> Parse(const char* data, size_t size, std::string* error);
 
+    // The model-space box of the whole model.
     const vec3& GetBoundsMin() const { return m_boundsMin; }
     const vec3& GetBoundsMax() const { return m_boundsMax; }
     // Height of the model's lowest point above its origin (its ground offset).
@@ -73,6 +75,7 @@ public:
     // Frames of the model's own (object) animation, at least 1.
     int GetObjectFrames() const { return m_frames; }
 
+    // The parts of the model in file order (a bone's parent comes before it).
     const std::vector<CModelBone>& Bones() const { return m_bones; }
     const std::vector<CModelHelper>& Helpers() const { return m_helpers; }
     const std::vector<CModelMesh>& Meshes() const { return m_meshes; }
@@ -86,9 +89,12 @@ public:
     int FindMorph(const char* name) const;
     // Text of a property ("" when it has none), null when the model lacks it.
     const char* GetProperty(const char* name) const;
+    // True when a mesh has a collision box.
     bool HasCollision() const { return m_hasCollision; }
 
 private:
+    friend class CModelReader;  // fills a model from a ".j3d" file
+
     vec3 m_boundsMin, m_boundsMax;
     float m_lowest = 0.0f;
     float m_radius = 0.0f;

@@ -8,8 +8,8 @@
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
-#include "engine/world/WorldGeometry.h"
 #include "engine/world/WorldServices.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 int CCollisionQueryResult::GetTriangleCount() const {
     int n = 0;

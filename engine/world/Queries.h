@@ -36,6 +36,7 @@ struct CQRTriangleSet {
 // The caller owns it and gives it back with ReleaseCQR.
 class CCollisionQueryResult {
 public:
+    // The sets found (i in 0 .. count - 1), all their triangles, and the box asked.
     int GetSetCount() const { return static_cast<int>(m_sets.size()); }
     const CQRTriangleSet& GetSet(int i) const { return m_sets[static_cast<size_t>(i)]; }
     int GetTriangleCount() const;
@@ -94,20 +95,24 @@ struct CSceneHit {
 // children with it.
 class CSceneQuery {
 public:
+    // Made by the world services (one per engine).
     explicit CSceneQuery(CWorldServices& world) : m_world(world) {}
 
+    // Back to mode 1 on the active scene with nothing ignored and no hit.
     void Reset();
+    // The mode (1 or 2, see above) and its setting.
     void SetMode(int mode, int setting = 0);
     int GetMode() const { return m_mode; }
     int GetSetting() const { return m_setting; }
     // The scene whose level and objects are tested (-1: the active scene).
     void SetScene(int sceneId) { m_scene = sceneId; }
+    // Leaves an object (by id or pointer; null is ignored) out of the tests.
     void IgnoreObject(int objectId);
     void IgnoreObject(const C3DObject* object);
     // Non-zero when the segment from-to hits; the hit is then in GetHit().
     int TestSegment(const vec3& from, const vec3& to);
     const CSceneHit& GetHit() const { return m_hit; }
-    float GetHitDistance() const { return m_hit.distance; }
+    float GetHitDistance() const { return m_hit.distance; }  // from the segment's start
     // The impact point of the last hit.
     const vec3& GetImpactPoint() const { return m_hit.point; }
 

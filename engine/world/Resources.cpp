@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/world/Animation.h"
 #include "engine/core/Disk.h"
-#include "engine/world/Effects.h"
-#include "engine/world/FormatReader.h"
-#include "engine/world/Level.h"
 #include "engine/core/Log.h"
+#include "engine/core/Util.h"
+#include "engine/world/Level.h"
 #include "engine/world/Model.h"
+#include "engine/world/detail/Animation.h"
+#include "engine/world/detail/Effects.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ std::unique_ptr<CResource> CResourceManager::LoadFile(const char* name, int kind
             break;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(m_disk, name, limit, &bytes, error))
+    if (!m_disk.ReadWholeFile(name, limit, &bytes, error))
         return nullptr;
     const char* text = reinterpret_cast<const char*>(bytes.data());
     switch (kind) {

@@ -45,11 +45,11 @@ public:
     CResource(const CResource&) = delete;
     CResource& operator=(const CResource&) = delete;
 
-    int GetHandle() const { return m_handle; }
-    int GetKind() const { return m_kind; }
+    int GetHandle() const { return m_handle; }  // -1 until the manager holds it
+    int GetKind() const { return m_kind; }      // a ResourceKind
     // The name exactly as it was first loaded.
     const char* GetName() const { return m_name.c_str(); }
-    int GetRefCount() const { return m_refs; }
+    int GetRefCount() const { return m_refs; }  // loads minus releases
     // Frames of an animation; 0 for other kinds.
     virtual int GetFrameCount() const { return 0; }
 
@@ -70,7 +70,7 @@ private:
 class CTextureResource : public CResource {
 public:
     CTextureResource() : CResource(kResourceTexture) {}
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // 0 when the header could not tell
     int textureIndex = -1;  // index of the graphics service, -1 when none
 };
 
@@ -88,7 +88,10 @@ public:
 
 class CResourceManager {
 public:
+    // Files load through disk; failures are logged to log. The world services
+    // own one (CWorldServices::Resources).
     CResourceManager(CDisk& disk, CLog& log);
+    // Frees every resource.
     ~CResourceManager();
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;
@@ -98,6 +101,7 @@ public:
     int Load(const char* name, ResourceProgressFn progress = nullptr);
     // Handle of a loaded resource by name, -1 when none.
     int Find(const char* name) const;
+    // The resource of a handle, null when there is none.
     CResource* Get(int handle) const;
     // One more reference to a loaded resource; 0 for an unknown handle.
     int AddRef(int handle);
@@ -105,7 +109,7 @@ public:
     int Release(int handle);
     // Frees every resource whatever its references.
     void ReleaseAll();
-    int Count() const { return static_cast<int>(m_byHandle.size()); }
+    int Count() const { return static_cast<int>(m_byHandle.size()); }  // resources held
 
     // Kind a file name would load as, kResourceNone when the extension is unknown.
     static int KindOfName(const char* name);
@@ -117,6 +121,7 @@ public:
         m_textureLookup = std::move(lookup);
     }
 
+    // The disk files load from and the log failures go to.
     CDisk& Disk() { return m_disk; }
     CLog& Log() { return m_log; }
 

@@ -21,13 +21,15 @@ struct CDrawRecord {
 
 class CScene {
 public:
+    // Made by the world services (CWorldServices::CreateScene).
     explicit CScene(int id) : m_id(id) {}
     int GetId() const { return m_id; }
+    // The scene's own camera.
     CCamera& GetCamera() { return m_camera; }
     const CCamera& GetCamera() const { return m_camera; }
     // The level created in this scene, -1 when none.
     int GetLevel() const { return m_level; }
-    void SetLevel(int levelHandle) { m_level = levelHandle; }
+    void SetLevel(int levelHandle) { m_level = levelHandle; }  // -1: none
 
 private:
     int m_id;

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/Effects.h"
-#include "engine/world/FormatReader.h"
+#include "engine/core/Util.h"
 #include "engine/world/Model.h"
 #include "engine/world/Queries.h"
 #include "engine/world/Skeleton.h"
-#include "engine/core/Util.h"
-#include "engine/world/WorldGeometry.h"
 #include "engine/world/WorldServices.h"
+#include "engine/world/detail/Effects.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 C3DObject::C3DObject(CWorldServices& world, int id, int kind, int resourceHandle, int sceneId)
     : m_world(world), m_id(id), m_kind(kind), m_resource(resourceHandle), m_scene(sceneId) {

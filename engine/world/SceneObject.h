@@ -85,7 +85,10 @@ struct C3DObjectDesc {
 
 class C3DObject {
 public:
+    // Made by the world services (CWorldServices::CreateObject, LinkObject); game
+    // code reaches an object by its id.
     C3DObject(CWorldServices& world, int id, int kind, int resourceHandle, int sceneId);
+    // Drops the model reference and the behaviour.
     ~C3DObject();
     C3DObject(const C3DObject&) = delete;
     C3DObject& operator=(const C3DObject&) = delete;
@@ -96,9 +99,13 @@ public:
     // The file the object was made from, as it was loaded.
     const char* GetName() const;
     int GetSceneId() const { return m_scene; }
+    // The resource it was made from; its model (null for effects) and the model's
+    // handle (-1 for effects).
     int GetResourceHandle() const { return m_resource; }
     const CModel* GetModel() const { return m_model; }
     int GetModelHandle() const { return m_model ? m_resource : -1; }
+    // The effect an effect object was made from (engine-internal:
+    // engine/world/detail/Effects.h); null for models.
     const CEffectResource* GetEffect() const { return m_effect; }
     // The engine object type given by the model (0 when none).
     int GetType() const;
@@ -106,7 +113,8 @@ public:
     int GetLevelObjectId() const { return m_levelObjectId; }
     void SetLevelObjectId(int id) { m_levelObjectId = id; }
 
-    // Own pose: the world pose of an object without parent.
+    // Own pose: the world pose of an object without parent. Scale, opacity and
+    // colour are kept as given.
     void SetPosition(const vec3& p) { m_position = p; }
     const vec3& GetPosition() const { return m_position; }
     void SetOrientation(const mat3& m) { m_orientation = m; }
@@ -128,12 +136,17 @@ public:
     // World pose through the link hierarchy.
     vec3 GetWorldPosition() const;
     mat3 GetWorldOrientation() const;
+    // The same as a scaled, possibly mirrored transform (engine-internal: CAffine
+    // is engine/world/detail/WorldGeometry.h).
     CAffine GetWorldAffine() const;
     // The model's lowest point (its ground offset), 0 without a model.
     float GetLowestPoint() const;
+    // The model's bounding radius (model space, the object's scale not applied),
+    // 0 without a model.
     float GetBoundingRadius() const;
 
-    // Helper points of the model; names match without regard to case.
+    // Helper points of the model; names match without regard to case. The index
+    // (-1 when absent) or false for an unknown helper.
     int GetHelperCount() const;
     int FindHelper(const char* name) const;
     bool GetHelper(const char* name, C3DHelper* out, int* id = nullptr) const;
@@ -144,6 +157,7 @@ public:
     void ClearHelperOrientation(int index);
     // Searches this object, then its linked children (first to last, depth first).
     bool FindHelperInHierarchy(const char* name, C3DObject** owner, int* id);
+    // A helper's world transform (engine-internal, as GetWorldAffine).
     CAffine GetHelperAffine(int index) const;
 
     // Links a new object made from modelPath at helper helperId (-1: the object's
@@ -160,22 +174,26 @@ public:
     int UnlinkObject(int handle);
     // Handle of the first child made from that file (no regard to case), -1 when none.
     int FindLinkedObject(const char* file) const;
+    // The link of a child: its parent (null for none), the helper and the flags.
     C3DObject* GetParent() const { return m_parent; }
     int GetParentHelper() const { return m_parentHelper; }
     int GetLinkFlags() const { return m_linkFlags; }
+    // The linked children in link order; null after the last (or for an object
+    // that is not a child of this one).
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     C3DObject* GetFirstChild() const;
     C3DObject* GetNextChild(const C3DObject* child) const;
     // Makes a layer child from a ".lay" file at the object's origin; its handle or -1.
     int CreateLayerChild(const char* layerFile);
 
-    // Meshes and materials of the model.
+    // Meshes and materials of the model; null names and 0 counts for bad indices.
     int GetMeshCount() const;
     const char* GetMeshName(int mesh) const;
     int GetMaterialCount(int mesh) const;
     const char* GetMaterialName(int mesh, int material) const;
     // The material's current texture name (after replacement).
     const char* GetMaterialTexture(int mesh, int material) const;
+    // The replacing texture resource, -1 while the model's own texture is used.
     int GetMaterialTextureHandle(int mesh, int material) const;
     // Replaces a material's texture by a loaded texture resource. 0 on a bad index
     // or handle.
@@ -197,7 +215,9 @@ public:
     // object) or -1 when the object has no mesh or the values are not finite.
     int AddDecal(const vec3& point, float size, const vec3& direction, int texture, float weight,
                  int flags);
+    // 0 when there is no decal of that id.
     int RemoveDecal(int id);
+    // The decals held, oldest first; null outside the range.
     int GetDecalCount() const { return static_cast<int>(m_decals.size()); }
     const CDecal* GetDecal(int index) const;
 
@@ -208,13 +228,16 @@ public:
     // The behaviour slot: the object takes ownership; a previous behaviour is
     // destroyed. Null empties the slot.
     void SetBehavior(CObjectBehaviorBase* behavior);
-    CObjectBehaviorBase* GetBehavior() const { return m_behavior.get(); }
+    CObjectBehaviorBase* GetBehavior() const { return m_behavior.get(); }  // null: none
 
-    // The skeleton controller (made on first use); null for objects without a model.
+    // The skeleton controller (made on first use; an object has one, so which is
+    // not read); null for objects without a model.
     CSkeletonController* GetSkeletonController(int which = 0);
+    // The controller when one was made, else null (never makes one).
     const CSkeletonController* FindSkeletonController() const { return m_skeleton.get(); }
 
-    // The object's own animation frame (0..frames - 1).
+    // The object's own animation frame, kept within 0..frames - 1 (the model's
+    // object frames; 1 without a model).
     void SetFrame(float frame);
     float GetFrame() const { return m_frame; }
     int GetFrameCount() const;
@@ -224,7 +247,7 @@ public:
     float GetEmission() const { return m_emission; }
     // Layers: the size the layer file gives.
     float GetLayerSize() const;
-    // Lights.
+    // Lights: intensity, direction and colour (kept as given).
     void SetLightIntensity(float v) { m_lightIntensity = v; }
     float GetLightIntensity() const { return m_lightIntensity; }
     void SetLightDirection(const vec3& d) { m_lightDirection = d; }

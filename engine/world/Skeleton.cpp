@@ -2,24 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
-#include "engine/world/Animation.h"
+#include "engine/core/Util.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
-#include "engine/core/Util.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/world/detail/Animation.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 namespace {
-
-CAnimBinding* NewBinding(int kind, int modelHandle, int animHandle, int count) {
-    void* block = FastAlloc(sizeof(CAnimBinding) + sizeof(int) * size_t(count));
-    if (!block)
-        return nullptr;
-    auto* b = new (block) CAnimBinding{kind, modelHandle, animHandle, count};
-    for (int i = 0; i < count; ++i) b->Map()[i] = -1;
-    return b;
-}
 
 float Clamp01(float v) {
     return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
@@ -29,26 +19,23 @@ float Clamp01(float v) {
 // findPart(name) answers a part index or -1. Null when the resource is not of that
 // kind or no track names a part.
 template <class Anim, class FindPart>
-CAnimBinding* BindTracks(const CResource* animation, int kind, int modelHandle,
-                         FindPart&& findPart) {
+CAnimBindingPtr BindTracks(const CResource* animation, int kind, int modelHandle,
+                           FindPart&& findPart) {
     if (!animation || animation->GetKind() != kind)
         return nullptr;
     const auto* anim = static_cast<const Anim*>(animation);
-    const int count = anim->GetTrackCount();
+    auto b = std::make_unique<CAnimBinding>();
+    b->kind = kind;
+    b->modelHandle = modelHandle;
+    b->animHandle = anim->GetHandle();
+    b->map.resize(static_cast<size_t>(anim->GetTrackCount()));
     int matched = 0;
-    CAnimBinding* b = NewBinding(kind, modelHandle, anim->GetHandle(), count);
-    if (!b)
-        return nullptr;
-    for (int i = 0; i < count; ++i) {
-        b->Map()[i] = findPart(anim->GetTrackName(i).c_str());
-        if (b->Map()[i] >= 0)
+    for (size_t i = 0; i < b->map.size(); ++i) {
+        b->map[i] = findPart(anim->GetTrackName(static_cast<int>(i)).c_str());
+        if (b->map[i] >= 0)
             ++matched;
     }
-    if (matched == 0) {
-        FastFree(b);
-        return nullptr;
-    }
-    return b;
+    return matched > 0 ? std::move(b) : nullptr;
 }
 
 // The animation as an Anim when the binding was made for it (same kind, model,
@@ -60,7 +47,7 @@ const Anim* BoundAnimation(const CAnimBinding* binding, const CResource* animati
         binding->modelHandle != modelHandle || binding->animHandle != animation->GetHandle())
         return nullptr;
     const auto* anim = static_cast<const Anim*>(animation);
-    return binding->count == anim->GetTrackCount() ? anim : nullptr;
+    return binding->map.size() == static_cast<size_t>(anim->GetTrackCount()) ? anim : nullptr;
 }
 
 }  // namespace
@@ -75,14 +62,14 @@ CSkeletonController::CSkeletonController(const C3DObject& owner)
     ResetBones();
 }
 
-CAnimBinding* CSkeletonController::TranslateBones(const CResource* animation, int, int) {
+CAnimBindingPtr CSkeletonController::TranslateBones(const CResource* animation) {
     if (!m_model)
         return nullptr;
     return BindTracks<CBonesAnimation>(animation, kResourceBonesAnimation, m_modelHandle,
                                        [&](const char* name) { return m_model->FindBone(name); });
 }
 
-CAnimBinding* CSkeletonController::TranslateMorph(const CResource* animation, int) {
+CAnimBindingPtr CSkeletonController::TranslateMorph(const CResource* animation) {
     if (!m_model)
         return nullptr;
     return BindTracks<CMorphAnimation>(animation, kResourceMorphAnimation, m_modelHandle,
@@ -115,12 +102,12 @@ int CSkeletonController::ApplyBonesFrames(const CAnimBinding* binding, const CRe
     frameA = std::clamp(frameA, 0, last);
     frameB = std::clamp(frameB, 0, last);
     const int bones = GetBoneCount();
-    for (int i = 0; i < binding->count; ++i) {
-        const int b = binding->Map()[i];
+    for (size_t i = 0; i < binding->map.size(); ++i) {
+        const int b = binding->map[i];
         if (b < 0 || b >= bones)
             continue;
-        const auto& pa = anim->Sample(i, frameA);
-        const auto& pb = anim->Sample(i, frameB);
+        const auto& pa = anim->Sample(static_cast<int>(i), frameA);
+        const auto& pb = anim->Sample(static_cast<int>(i), frameB);
         vec3 pos = pa.position + (pb.position - pa.position) * f;
         quat rot;
         InterpolateQuaternions(pa.rotation, pb.rotation, f, &rot);
@@ -146,11 +133,12 @@ int CSkeletonController::ApplyMorphFrames(const CAnimBinding* binding, const CRe
     const int last = anim->GetFrameCount() - 1;
     frameA = std::clamp(frameA, 0, last);
     frameB = std::clamp(frameB, 0, last);
-    for (int i = 0; i < binding->count; ++i) {
-        const int m = binding->Map()[i];
+    for (size_t i = 0; i < binding->map.size(); ++i) {
+        const int m = binding->map[i];
         if (m < 0 || size_t(m) >= m_morph.size())
             continue;
-        const float a = anim->Sample(i, frameA), b = anim->Sample(i, frameB);
+        const float a = anim->Sample(static_cast<int>(i), frameA);
+        const float b = anim->Sample(static_cast<int>(i), frameB);
         const float v = a + (b - a) * f;
         m_morph[size_t(m)] += (v - m_morph[size_t(m)]) * w;
     }

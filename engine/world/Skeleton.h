@@ -3,13 +3,14 @@
 // the weights of its morph targets, driven by bound animations.
 //
 // A binding ties one animation to one model (its tracks to the model's bones or
-// morph targets by name, without regard to case). It is a single block from
-// FastAlloc owned by whoever asked for it, who frees it with FastFree. Applying a
+// morph targets by name, without regard to case). Whoever asks for one owns it
+// through the handle it is given (CAnimBindingPtr); it lives no longer. Applying a
 // frame blends the animation's pose at frames A and B (by the fraction) into the
 // current pose by the weight: weight 1 replaces it, 0.5 goes half way. Bones the
 // animation does not move keep their pose. Model-space transforms are computed
 // only when asked for, so a dedicated server that never reads a pose pays for
 // nothing but the blending.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,23 +21,23 @@ class CResource;
 struct CAffine;
 
 struct CAnimBinding {
-    int kind;         // the animation's resource kind (21 bones, 22 morph)
-    int modelHandle;  // resource handles the binding was made for
-    int animHandle;
-    int count;  // number of animation tracks; the track map follows the block
-    const int* Map() const { return reinterpret_cast<const int*>(this + 1); }
-    int* Map() { return reinterpret_cast<int*>(this + 1); }
+    int kind = 0;          // the animation's resource kind (21 bones, 22 morph)
+    int modelHandle = -1;  // resource handles the binding was made for
+    int animHandle = -1;
+    std::vector<int> map;  // per animation track: the bone (morph target), -1 none
 };
+using CAnimBindingPtr = std::unique_ptr<CAnimBinding>;
 
 class CSkeletonController {
 public:
+    // Made by C3DObject::GetSkeletonController, in the model's rest pose.
     explicit CSkeletonController(const C3DObject& owner);
 
     // Binds a bones (or morph-target) animation to this object's model; null when
     // the animation is of another kind or none of its tracks names a bone (morph
-    // target) of the model. The extra arguments are accepted for the callers.
-    CAnimBinding* TranslateBones(const CResource* animation, int a = 0, int b = 0);
-    CAnimBinding* TranslateMorph(const CResource* animation, int a = 0);
+    // target) of the model.
+    CAnimBindingPtr TranslateBones(const CResource* animation);
+    CAnimBindingPtr TranslateMorph(const CResource* animation);
 
     // Back to the rest pose (bones) or zero weights (morph targets). The extra
     // rotations set by name stay.
@@ -51,6 +52,8 @@ public:
     int ApplyMorphFrames(const CAnimBinding* binding, const CResource* animation, int frameA,
                          int frameB, float fraction, float weight);
 
+    // The model's bones: count, index by name (no regard to case; -1 when absent)
+    // and name (null for a bad index).
     int GetBoneCount() const;
     int FindBone(const char* name) const;
     const char* GetBoneName(int bone) const;
@@ -63,11 +66,12 @@ public:
     // Local pose of a bone relative to its parent, after the animations.
     bool GetBoneLocalPose(int bone, vec3* position, quat* rotation) const;
 
+    // The model's morph targets and their current weights (0 for a bad index).
     int GetMorphCount() const;
     float GetMorphWeight(int target) const;
 
     // A helper point riding on a bone: maps its model-space rest transform to its
-    // current one. Used by the object's helper queries.
+    // current one. Used by the object's helper queries (engine-internal).
     CAffine HelperMotion(int bone) const;
 
 private:

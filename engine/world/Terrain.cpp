@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/world/FormatReader.h"
-#include "engine/world/LevelData.h"
-#include "engine/world/WorldGeometry.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/LevelData.h"
+#include "engine/world/detail/WorldGeometry.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ float CTerrain::GetHeightAndNormal(float x, float z, vec3* normal, int withWater
     return h;
 }
 
-float CTerrain::GetHeightAt(float x, float z, int /*flagA*/, int withWater) const {
+float CTerrain::GetHeightAt(float x, float z, int withWater) const {
     return GetHeightAndNormal(x, z, nullptr, withWater);
 }
 
@@ -447,8 +447,11 @@ void CTerrain::CollectTriangles(const vec3& mn, const vec3& mx, bool terrain, bo
                     float hi = std::max({tri[0][0].y, tri[0][1].y, tri[0][2].y, tri[1][2].y});
                     if (hi < mn.y || lo > mx.y)
                         continue;
-                    if (!set)
+                    if (!set) {
                         set = &out->AddSet(kHitTerrain, -1, -1, -1);
+                        // Room for every cell of the box: the set never grows by copying.
+                        set->triangles.reserve(size_t(x1 - x0 + 1) * size_t(z1 - z0 + 1) * 2);
+                    }
                     for (int k = 0; k < 2; ++k) {
                         CQRTriangle q;
                         q.v[0] = tri[k][0];

@@ -38,9 +38,12 @@ public:
 
     // fraction: share of the trees left visible (0..1), chosen by a fixed hash of
     // each tree's index so every copy of the game hides the same trees.
+    // Made by CLevel from its template's data (engine-internal), which must
+    // outlive it.
     CTerrain(const CLevelData& data, const std::vector<CTreeTemplateShape>& templates,
              float treeFraction);
 
+    // Cells across x and z, the cell size, and half the extent along x and z.
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     float GetCellSize() const { return m_cell; }
@@ -55,20 +58,23 @@ public:
     void CellToCorner(int cx, int cz, vec3* out) const;
 
     // Height at (x, z); positions outside the grid take the height of the nearest
-    // edge, NaN is taken as 0. withWater: a water surface above the ground counts
-    // as the height. flagA is accepted for the callers and changes nothing.
-    float GetHeightAt(float x, float z, int flagA = 0, int withWater = 0) const;
+    // edge, NaN is taken as 0. withWater non-zero: a water surface above the
+    // ground counts as the height.
+    float GetHeightAt(float x, float z, int withWater = 0) const;
     // Height and the unit normal of the ground (the hit triangle's; water is flat).
     float GetHeightAndNormal(float x, float z, vec3* normal, int withWater = 0) const;
+    // The ground's unit normal at (x, z).
     vec3 GetNormal(float x, float z) const;
 
-    // Slope of each cell in 255ths of 90 degrees (the steeper of its triangles).
+    // Slope of each cell in 255ths of 90 degrees (the steeper of its triangles);
+    // 0 outside the grid. All of them, width x height (index x + z x width).
     int GetSlopeByte(int cx, int cz) const;
     const uint8_t* GetSlopeBytes() const;
     // Raw 16-bit height samples, width x height (index x + z x width).
     const uint16_t* GetHeightSamples() const;
 
-    // Texture layers 0..7.
+    // Texture layers 0..7: name and texture ("" outside the range), whether the
+    // manifest lists the layer and whether it is marked valid (0 outside).
     const char* GetLayerName(int layer) const;
     const char* GetLayerTexture(int layer) const;
     int IsLayerUsed(int layer) const;
@@ -77,6 +83,7 @@ public:
     int FindLayer(const char* name) const;
     // Blend bytes of a layer, one per cell; null for an unused layer.
     const uint8_t* GetBlendMap(int layer) const;
+    // The blend byte of a cell; 0 outside the grid or for an unused layer.
     int GetBlend(int layer, int cx, int cz) const;
 
     // Water: the index of the water area at the position's x and z where the ground
@@ -85,11 +92,12 @@ public:
     int GetWaterAt(const vec3& position, float depth) const;
     // Surface height of the water over (x, z), -1.0 when there is none.
     float GetWaterSurface(float x, float z) const;
-    int GetWaterCount() const;
+    int GetWaterCount() const;  // water areas of the level
 
     // Visible trees whose foot lies within radius of the position on the ground
     // plane; *out is replaced. Answers the count.
     int GetTreesInRadius(const vec3& position, float radius, std::vector<CTreeInfo>* out) const;
+    // Every tree of the level, hidden ones too; 0 or false for a bad index.
     int GetTreeCount() const { return static_cast<int>(m_trees.size()); }
     int IsTreeVisible(int index) const;
     bool GetTree(int index, CTreeInfo* out) const;
@@ -97,6 +105,7 @@ public:
     // Model-space bounds of a template (before a tree's scale and turn).
     bool GetTreeTemplateBounds(int templateIndex, vec3* mn, vec3* mx) const;
 
+    // The level-of-detail factor (the manifest's, until set; kept only).
     float GetLODFactor() const { return m_lod; }
     void SetLODFactor(float f) { m_lod = f; }
 

@@ -298,9 +298,9 @@ void CWorldServices::SetViewDistance(float distance, float factor) {
     cam.SetClipDistances(cam.GetNear(), std::max(distance * factor, cam.GetNear() * 2.0f));
 }
 
-float CWorldServices::GetTerrainHeight(float x, float z, int flagA, int withWater) const {
+float CWorldServices::GetTerrainHeight(float x, float z, int withWater) const {
     const CLevel* level = GetActiveLevel();
-    return level ? level->GetTerrainHeight(x, z, flagA, withWater) : 0.0f;
+    return level ? level->GetTerrainHeight(x, z, withWater) : 0.0f;
 }
 
 // ---- scenes and the camera

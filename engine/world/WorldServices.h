@@ -23,28 +23,33 @@ struct C3DObjectDesc;
 
 class CWorldServices {
 public:
+    // Part of the engine interface object (CEngineInterface), on the engine's
+    // disk and log.
     explicit CWorldServices(CZelvo& engine);
     // A world on its own disk and log (tools and tests).
     CWorldServices(CDisk& disk, CLog& log);
+    // Releases every object, level, scene and resource.
     virtual ~CWorldServices();
     CWorldServices(const CWorldServices&) = delete;
     CWorldServices& operator=(const CWorldServices&) = delete;
 
-    // ---- resources (see engine/Resources.h for the rules)
+    // ---- resources (see engine/world/Resources.h for the rules)
     // Handle of a file, -1 on failure. flags are accepted for the callers.
     int LoadResource(const char* file, ResourceProgressFn progress = nullptr, int flags = 0);
     // Handle of a loaded resource by name, -1 when absent.
     int FindResource(const char* file);
+    // The resource of a handle, null when there is none.
     CResource* GetResource(int handle);
     // Drops one reference; 0 for an unknown handle.
     int ReleaseResource(int handle);
     // The graphics service's texture index of a texture resource, -1 when none.
     int GetTextureIndex(int handle);
+    // The resource manager itself.
     CResourceManager& Resources();
 
     // ---- 3D objects (created in the active scene)
-    // Id of a new object made from a model, particle, layer or light file; -1 on
-    // failure (logged).
+    // Id of a new object made from a model, particle, layer or light file (loaded
+    // when it is not yet), or from a loaded resource; -1 on failure (logged).
     int CreateObject(const C3DObjectDesc& desc);
     int CreateObject(const char* file, const vec3& position, const mat3& orientation);
     int CreateObjectFromResource(int handle, const vec3& position, const mat3& orientation);
@@ -52,7 +57,7 @@ public:
     C3DObject* GetObject(int id) const;
     // Releases an object with its linked children and its behaviour. 0 when none.
     int ReleaseObject(int id);
-    int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+    int GetObjectCount() const { return static_cast<int>(m_objects.size()); }  // in every scene
     // The objects of a scene in ascending id order (*out is replaced).
     void CollectObjects(int sceneId, std::vector<C3DObject*>* out) const;
 
@@ -62,7 +67,9 @@ public:
     // Creates a level in the active scene from a loaded template, found by its
     // resource name without regard to case: the level's handle, or -1 (logged).
     int CreateLevel(const char* templateName);
+    // The level of a handle, null when there is none.
     CLevel* GetLevel(int levelHandle) const;
+    // Releases a level with its objects and its template reference; 0 when none.
     int ReleaseLevel(int levelHandle);
     // The level of the active scene, null when none.
     CLevel* GetActiveLevel() const;
@@ -71,17 +78,22 @@ public:
     void Reset();
     // View distance and its factor: the world camera's far clip is their product.
     void SetViewDistance(float distance, float factor);
-    float GetViewDistance() const { return m_viewDistance; }
-    // The active level's terrain height (0 without a level).
-    float GetTerrainHeight(float x, float z, int flagA, int withWater) const;
+    float GetViewDistance() const { return m_viewDistance; }  // the distance as given
+    // The active level's terrain height at (x, z), with water surfaces counting
+    // when withWater is non-zero (CTerrain::GetHeightAt); 0 without a level.
+    float GetTerrainHeight(float x, float z, int withWater) const;
 
     // ---- scenes and the camera
+    // A new scene's id (its camera takes the world camera's viewport).
     int CreateScene();
-    int ReleaseScene(int sceneId);  // scene 0 cannot be released
-    int SelectScene(int sceneId);   // 0 when there is no such scene
+    // Releases a scene with its levels and objects; 0 for scene 0 or an unknown id.
+    int ReleaseScene(int sceneId);
+    // Makes a scene the active one; 0 when there is no such scene.
+    int SelectScene(int sceneId);
     int GetActiveScene() const { return m_active; }
+    // The scene of an id, null when there is none.
     CScene* GetScene(int sceneId) const;
-    // The camera of the active scene.
+    // The camera of the active scene, and the CCamera calls on it.
     CCamera& GetCamera();
     void SetCameraPosition(const vec3& position);
     void SetCameraOrientation(const mat3& orientation);
@@ -100,7 +112,9 @@ public:
     // Books a draw of the active scene over the whole screen.
     void DrawScene();
     // Books a draw of a scene into a relative rectangle with a field of view.
+    // 0 for an unknown scene.
     int RenderScene(int sceneId, float left, float top, float right, float bottom, float fov);
+    // The books of drawing, oldest first.
     const std::vector<CDrawRecord>& GetDrawBook() const { return m_drawBook; }
     void ClearDrawBook() { m_drawBook.clear(); }
 
@@ -108,6 +122,7 @@ public:
     // The engine's scene query object.
     CSceneQuery* GetSceneQuery();
 
+    // The log and the disk the world uses.
     CLog& Log();
     CDisk& Disk();
 

@@ -20,8 +20,8 @@ constexpr float kStep = 0.1f;
 struct GroupRun {
     std::vector<vec3> path;  // every member's position, every second
     bool stood = false, walked = false, alarmed = false, fledAway = false, calmAgain = false;
-    float scattered = 0.0f;   // the farthest member from the leader after the flight
-    float closest = 1.0e9f;   // the least of that, second by second, once calm again
+    float scattered = 0.0f;  // the farthest member from the leader after the flight
+    float closest = 1.0e9f;  // the least of that, second by second, once calm again
 };
 
 // How far the farthest member stands from the leader (the first), over the ground.
@@ -65,7 +65,7 @@ GroupRun RunGroup(uint32_t seed) {
         }
     }
     CHunterStandIn* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
-                                          leader->GetBody()->GetPosition().z);
+                                             leader->GetBody()->GetPosition().z);
     const vec3 at = hunter->GetBody()->GetPosition();
     std::vector<float> before;
     for (CAnimalAgent* a : group) before.push_back(Vec3Distance(a->GetBody()->GetPosition(), at));

@@ -9,7 +9,7 @@
 #include "agents/AnimalEvent.h"
 #include "animals/AnimalHunter.h"
 #include "animals/Antler.h"
-#include "animals/BloodPuddleBehavior.h"
+#include "world/BloodPuddleBehavior.h"
 #include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"

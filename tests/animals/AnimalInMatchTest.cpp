@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animals/AnimalAgent.h"
+#include "data/AnimalVocabulary.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "support/MatchFixture.h"
@@ -57,7 +58,8 @@ protected:
         return out;
     }
     CGlobalsResource& Globals() {
-        return *static_cast<CGlobalsResource*>(m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
+        return *static_cast<CGlobalsResource*>(
+            m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
     }
 };
 
@@ -68,28 +70,28 @@ TEST_F(AnimalInMatchTest, TheLevelsAnimalsLiveAndAKillReachesTheController) {
     std::vector<CAnimalAgent*> animals = Animals();
     ASSERT_FALSE(animals.empty());
     for (int i = 0; i < 90; ++i) m_match->Update(1.0f / 30.0f);
-    CAnimalAgent* buck = nullptr;
+    CAnimalAgent* deer = nullptr;  // the groups are drawn at random: any deer will do
     for (CAnimalAgent* a : Animals())
-        if (a->GetGender() == 0 && std::string(a->GetName()) == "Whitetail")
-            buck = a;
-    ASSERT_NE(buck, nullptr);
+        if (std::string(a->GetName()) == "Whitetail")
+            deer = a;
+    ASSERT_NE(deer, nullptr);
     auto* hunter = dynamic_cast<CShootingHunter*>(LocalHunter());
     ASSERT_NE(hunter, nullptr);
     hunter->name = "Al";
     Globals().SetTweak(CGlobalsResource::kLogWeaponShotInfo, 1);
     log_lines::Clear(Log());
-    ASSERT_EQ(buck->ApplyHit(hunter->GetRef(), 0, 60.0f, 0, vec3(), vec3(0, 0, 1), -1, 1), 1);
+    ASSERT_EQ(deer->ApplyHit(hunter->GetRef(), 0, 60.0f, 0, vec3(), vec3(0, 0, 1), -1, 1), 1);
     Globals().SetTweak(CGlobalsResource::kLogWeaponShotInfo, 0);
-    EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kDead);
-    EXPECT_EQ(hunter->shots, std::vector<CObjectRef>{buck->GetRef()});
+    EXPECT_EQ(deer->GetLifeStatus(), CAnimalAgent::kDead);
+    EXPECT_EQ(hunter->shots, std::vector<CObjectRef>{deer->GetRef()});
     const std::vector<std::string> lines = LinesAt('D');
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "*** ANIMAL KILLED: Male Whitetail, killzone = PRI, by \"Al\" using Bolt "
-                        "Rifle at 60m (clean shot)"),
-              lines.end());
+    const std::string kill =
+        std::string("*** ANIMAL KILLED: ") + kAnimalGenderNames[deer->GetGender()] +
+        " Whitetail, killzone = PRI, by \"Al\" using Bolt Rifle at 60m (clean shot)";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kill), lines.end());
     TrophyRecord trophy;
-    EXPECT_EQ(buck->FillKillRecord(&trophy), 1);
+    EXPECT_EQ(deer->FillKillRecord(&trophy), 1);
     EXPECT_EQ(trophy.weaponName, "Rifle");
     for (int i = 0; i < 90; ++i) m_match->Update(1.0f / 30.0f);
-    EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kDead);
+    EXPECT_EQ(deer->GetLifeStatus(), CAnimalAgent::kDead);
 }

@@ -36,14 +36,15 @@ TEST_F(AnimalInitTest, TheSampleDeerStands) {
     EXPECT_EQ(buck->GetKillZone(), CAnimalAgent::kZoneNone);
     // Bucks carry antlers; does and fawns never do, whatever the profile says.
     for (int gender : {1, 2}) {
-        CAnimalAgent* other = match.AddAnimal("Whitetail", gender, kOpenX + 40.0f * float(gender), kOpenZ);
+        CAnimalAgent* other =
+            match.AddAnimal("Whitetail", gender, kOpenX + 40.0f * float(gender), kOpenZ);
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(other->GetAntler(), nullptr) << gender;
     }
     // The object stands on the ground, turned like the body.
     match.Run(0.5f);
     const vec3 feet = buck->GetObject()->GetPosition();
-    EXPECT_NEAR(feet.y, match.Playable()->GetTerrainHeight(feet.x, feet.z, 0, 0), 0.5f);
+    EXPECT_NEAR(feet.y, match.Playable()->GetTerrainHeight(feet.x, feet.z, 0), 0.5f);
 }
 
 TEST_F(AnimalInitTest, FailedStepsSayWhy) {
@@ -52,7 +53,8 @@ TEST_F(AnimalInitTest, FailedStepsSayWhy) {
     EXPECT_EQ(Errors().back(), "*** \"CAnimalResource\" named \"Moose\" not found!!!");
 
     auto& size = const_cast<AnimalSize&>(
-        static_cast<CAnimalResource*>(match.GetDatabase()->Find(kProfileAnimals, "Whitetail"))->Size());
+        static_cast<CAnimalResource*>(match.GetDatabase()->Find(kProfileAnimals, "Whitetail"))
+            ->Size());
     size.MinModelScale[1] = size.MaxModelScale[1] = 0.0f;
     EXPECT_EQ(match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ), nullptr);
     EXPECT_EQ(Errors().back(), "*** Animal \"Whitetail\" using void model scale!!!");
@@ -70,9 +72,9 @@ TEST_F(AnimalInitTest, CreationValuesOutOfRangeAreHeld) {
     data.X = kOpenX;
     data.Z = kOpenZ;
     data.Name = "Whitetail";
-    data.Value1 = 200;  // gender
-    data.Value2 = 255;  // model
-    data.Value3 = 255;  // skin
+    data.Value1 = 200;   // gender
+    data.Value2 = 255;   // model
+    data.Value3 = 255;   // skin
     data.Value4 = 7.0f;  // size factor
     ASSERT_EQ(animal->Init(&data, 1), 1);
     EXPECT_EQ(animal->GetGender(), 2);

@@ -41,11 +41,11 @@ protected:
                 bool open = true;
                 for (float s = -40.0f; s <= length + 40.0f && open; s += 5.0f)
                     open = density.GetDensityAt(vec3(x, 0.0f, z + s)) == CTreeDensitySystem::kOpen &&
-                           level.GetWaterAt(vec3(x, level.GetTerrainHeight(x, z + s, 0, 0), z + s),
+                           level.GetWaterAt(vec3(x, level.GetTerrainHeight(x, z + s, 0), z + s),
                                             0.0f) < 0;
-                const vec3 a(x, level.GetTerrainHeight(x, z, 0, 0) + 10.0f, z);
+                const vec3 a(x, level.GetTerrainHeight(x, z, 0) + 10.0f, z);
                 for (float s = 50.0f; s <= length && open; s += 10.0f) {
-                    const vec3 b(x, level.GetTerrainHeight(x, z + s, 0, 0) + 10.0f, z + s);
+                    const vec3 b(x, level.GetTerrainHeight(x, z + s, 0) + 10.0f, z + s);
                     float t;
                     vec3 n;
                     open = !level.GetTerrain()->IntersectSegment(a, b, &t, &n);
@@ -127,8 +127,8 @@ TEST_F(AnimalSensesTest, DoesNotSeeThroughACellOfTrees) {
     const float cell = level.GetCellSize();
     const float half = cell * float(density.GetWidth()) * 0.5f;
     auto clear = [&](const vec3& a, const vec3& b, bool trees) {
-        const vec3 from(a.x, level.GetTerrainHeight(a.x, a.z, 0, 0) + 10.0f, a.z);
-        const vec3 to(b.x, level.GetTerrainHeight(b.x, b.z, 0, 0) + 17.0f, b.z);
+        const vec3 from(a.x, level.GetTerrainHeight(a.x, a.z, 0) + 10.0f, a.z);
+        const vec3 to(b.x, level.GetTerrainHeight(b.x, b.z, 0) + 17.0f, b.z);
         float t;
         vec3 n;
         if (level.GetTerrain()->IntersectSegment(from, to, &t, &n))

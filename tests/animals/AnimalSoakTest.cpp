@@ -92,10 +92,11 @@ TEST(AnimalSoak, TwoHundredAnimalsForTenMinutes) {
             if (second % 20 == 0) {
                 hunter->PlaySoundAt(3, hunter->GetBody()->GetPosition(), 800.0f);
                 auto* animal = dynamic_cast<CAnimalAgent*>(
-                    match.agents[size_t(1 + random.NextMod(int32_t(match.agents.size()) - 1))].get());
+                    match.agents[size_t(1 + random.NextMod(int32_t(match.agents.size()) - 1))]
+                        .get());
                 if (animal)
-                    animal->ApplyHit(hunter->GetRef(), 0, 80.0f, random.NextMod(3),
-                                     vec3(0, 1, 0), vec3(0, 0, 1), 3, 1);
+                    animal->ApplyHit(hunter->GetRef(), 0, 80.0f, random.NextMod(3), vec3(0, 1, 0),
+                                     vec3(0, 0, 1), 3, 1);
                 if (animal && animal->GetLifeStatus() == CAnimalAgent::kDead) {
                     TrophyRecord record;
                     taken += animal->FillKillRecord(&record);

@@ -54,8 +54,7 @@ public:
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
         tagSetupData setup;
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                               0, &setup);
+        m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, &setup);
         if (!m_engine)
             return Fail(error, "no engine");
         m_services = m_engine->GetServices();
@@ -63,8 +62,8 @@ public:
                                        CLog::kOutDebug);
         SetEngineServices(m_services);
         m_loader = std::make_unique<CEngineResourceLoader>(*m_services->engine);
-        m_database = std::make_unique<CDatabase>(
-            ProfileContext::FromServices(*m_services, m_loader.get()));
+        m_database =
+            std::make_unique<CDatabase>(ProfileContext::FromServices(*m_services, m_loader.get()));
         if (m_database->LoadAll("QRWONE", nullptr) != 1)
             return Fail(error, "profiles did not load");
         m_globals = static_cast<CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals));
@@ -151,14 +150,15 @@ public:
         std::vector<vec3> water;
         for (float z = -1100.0f; z < 1100.0f; z += 20.0f)
             for (float x = -1100.0f; x < 1100.0f; x += 20.0f)
-                if (level.GetWaterAt(vec3(x, level.GetTerrainHeight(x, z, 0, 0), z), 0.0f) >= 0)
+                if (level.GetWaterAt(vec3(x, level.GetTerrainHeight(x, z, 0), z), 0.0f) >= 0)
                     water.push_back(vec3(x, 0.0f, z));
         int made = 0;
         for (int group = 0; made < count; ++group) {
             const int kind = group % 10;
-            const char* profile = kind < 7 ? "Whitetail" : kind == 7 ? "Osprey"
-                                                       : kind == 8 ? "Mallard"
-                                                                   : "Trout";
+            const char* profile = kind < 7    ? "Whitetail"
+                                  : kind == 7 ? "Osprey"
+                                  : kind == 8 ? "Mallard"
+                                              : "Trout";
             const bool wet = kind >= 8;
             if (wet && water.empty())
                 continue;
@@ -169,10 +169,11 @@ public:
             for (int i = 0; i < 5 && made < count; ++i) {
                 const float x = centre.x + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
                 const float z = centre.z + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
-                const int gender = kind < 7 ? (i == 0 ? 0 : 1 + random.NextMod(2)) : random.NextMod(2);
-                CAnimalAgent* a = AddAnimal(profile, gender, x, z,
-                                            random.NextFloat() * 360.0f, random.NextFloat(),
-                                            uint32_t(random.Next31()), leader, i == 0);
+                const int gender =
+                    kind < 7 ? (i == 0 ? 0 : 1 + random.NextMod(2)) : random.NextMod(2);
+                CAnimalAgent* a =
+                    AddAnimal(profile, gender, x, z, random.NextFloat() * 360.0f,
+                              random.NextFloat(), uint32_t(random.Next31()), leader, i == 0);
                 if (!a)
                     return made;
                 leader = leader ? leader : a;
@@ -265,6 +266,7 @@ public:
         agents.push_back(std::move(agent));
         return 1;
     }
+    void RemoveLocalAgent(const CAgent&) override {}
     void GetAgents(std::vector<CAgent*>* out) override {
         for (const auto& a : agents) out->push_back(a.get());
     }

@@ -98,4 +98,41 @@ TEST(Scrambler, TextSeedsHaveFixedValues) {
         EXPECT_EQ(CScrambler::MakeTextSeed(c.text, 0x51A7E), c.seed) << (c.text ? c.text : "null");
 }
 
+// The kept streams give exactly what stepping the generator gives, whatever the
+// order of seeds and lengths: short and long runs, runs across the checkpoints,
+// runs past the longest kept, more seeds than are kept, and a run that goes on
+// from where a kept one ended.
+TEST(Scrambler, KeptStreamsMatchTheGenerator) {
+    auto reference = [](int32_t state, Bytes bytes) {
+        for (uint8_t& b : bytes) {
+            state = CRandom::Step(state);
+            b ^= static_cast<uint8_t>(state & 0xFF);
+        }
+        return std::make_pair(bytes, state);
+    };
+    const size_t lengths[] = {1,   63,   64,   255,
+                              256, 257,  1000, CScrambler::kMaxKeptBytes,
+                              512, 4096, 100,  CScrambler::kMaxKeptBytes + 1};
+    CScrambler s;
+    for (int round = 0; round < 3; ++round) {
+        for (uint32_t seed = 1; seed <= CScrambler::kMaxKeptStreams + 2; ++seed) {
+            for (size_t length : lengths) {
+                Bytes data(length);
+                for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(i * 31 + seed);
+                const uint32_t fullSeed = seed * 0x9E3779B1u;
+                const auto [expected, state] = reference(static_cast<int32_t>(fullSeed), data);
+                s.Scramble(fullSeed, data.data(), data.size());
+                ASSERT_EQ(data, expected) << seed << " / " << length;
+                ASSERT_EQ(s.GetState(), state) << seed << " / " << length;
+                // Going on without a new seed continues the same stream.
+                Bytes more(70, 0);
+                const auto [moreExpected, moreState] = reference(state, more);
+                s.Scramble(0, more.data(), more.size());
+                ASSERT_EQ(more, moreExpected) << seed << " / " << length;
+                ASSERT_EQ(s.GetState(), moreState);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/Sndfx.h"
-#include "engine/gfx/Wave.h"
 #include "common/SoundHelpers.h"
+#include "engine/gfx/Sndfx.h"
+#include "engine/gfx/detail/Wave.h"
 #include "support/ShellFixture.h"
 
 namespace {

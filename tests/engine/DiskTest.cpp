@@ -2,7 +2,9 @@
 // answers for bad handles and bad arguments.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Disk.h"
 #include "support/TempBase.h"
@@ -143,6 +145,33 @@ TEST(Disk, HostPathAndPacks) {
     EXPECT_FALSE(disk.LoadPacks("NoSuchFolder"));
     CDisk rootless;
     EXPECT_TRUE(rootless.Exist("GAME\\data\\x.txt"));
+}
+
+TEST(Disk, ReadWholeFileBoundsItsRead) {
+    TempBase base;
+    base.WriteFile("Game/Data/notes.txt", "twelve bytes");
+    base.WriteFile("Game/Data/empty.txt", "");
+    CDisk disk("Game");
+    std::vector<uint8_t> bytes{1, 2, 3};
+    std::string why;
+    ASSERT_TRUE(disk.ReadWholeFile("data\\NOTES.txt", 12, &bytes, &why)) << why;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "twelve bytes");
+    EXPECT_TRUE(disk.ReadWholeFile("Data/empty.txt", 0, &bytes, &why));
+    EXPECT_TRUE(bytes.empty());
+
+    struct Refusal {
+        const char* path;
+        size_t maxBytes;
+        const char* reason;
+    };
+    for (const Refusal& r : {Refusal{"Data/notes.txt", 11, "too large (12 bytes)"},
+                             Refusal{"Data/missing.txt", 100, "cannot open"},
+                             Refusal{"..\\..\\etc\\passwd", 100, "cannot open"}}) {
+        bytes.assign(4, 7);
+        EXPECT_FALSE(disk.ReadWholeFile(r.path, r.maxBytes, &bytes, &why)) << r.path;
+        EXPECT_TRUE(bytes.empty()) << r.path;
+        EXPECT_NE(why.find(r.reason), std::string::npos) << r.path << ": " << why;
+    }
 }
 
 TEST(Disk, DestructorClosesOpenFiles) {

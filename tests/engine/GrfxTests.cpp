@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/gfx/Image.h"
-#include "engine/gfx/Pcx.h"
+#include "engine/gfx/detail/Image.h"
+#include "engine/gfx/detail/Pcx.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;
@@ -260,7 +260,7 @@ TEST_F(Grfx, RecorderKeepsTheCallsInOrder) {
 
 TEST_F(Grfx, SetVideoModeMakesANewFramebuffer) {
     Start(16, 16);
-    EXPECT_EQ(grfx->SetVideoMode(32, 24, 16, 0.75f, 1, 0, 2, 0), 1);
+    EXPECT_EQ(grfx->SetVideoMode(32, 24, 16, 0.75f, 1, 0, 2), 1);
     int w = 0, h = 0, d = 0;
     grfx->GetVideoMode(&w, &h, &d);
     EXPECT_EQ(w, 32);
@@ -268,9 +268,98 @@ TEST_F(Grfx, SetVideoModeMakesANewFramebuffer) {
     EXPECT_EQ(d, 16);
     EXPECT_FLOAT_EQ(grfx->GetGamma(), 0.75f);
     EXPECT_EQ(grfx->GetFramebuffer().size(), 32u * 24u * 4u);
-    EXPECT_EQ(grfx->SetVideoMode(0, 24, 32, 0.5f, 0, 0, 0, 0), 0);
-    EXPECT_EQ(grfx->SetVideoMode(100000, 24, 32, 0.5f, 0, 0, 0, 0), 0);
+    EXPECT_EQ(grfx->SetVideoMode(0, 24, 32, 0.5f, 0, 0, 0), 0);
+    EXPECT_EQ(grfx->SetVideoMode(100000, 24, 32, 0.5f, 0, 0, 0), 0);
     grfx->GetVideoMode(&w, &h, nullptr);
     EXPECT_EQ(w, 32);
     EXPECT_EQ(engine->GetDisplay(), grfx);
+}
+
+// A frame that repeats the last one from a full fill is not drawn again; every
+// other frame is, and reading always sees what the calls drew.
+TEST_F(Grfx, RepeatedFramesAreNotDrawnAgain) {
+    Start(16, 16);
+    const int tex = grfx->CreateTexture("dot", SolidImage(1, 1, {{{200, 10, 10, 255}}}, 0));
+    auto frame = [&](int x) {
+        grfx->FillScreen(0, 1, 0, 0, 50);
+        grfx->Blit2D(tex, x, 2, 2, 2, 255, 0, 255, 255, 255, 0, nullptr, 0, 0, 0, 0, 0);
+        grfx->ShowVirtualScreen();
+    };
+    frame(2);
+    frame(2);
+    frame(2);
+    EXPECT_EQ(grfx->GetRepeatedFrameCount(), 2);
+    EXPECT_EQ(Pixel(2, 2), (Rgba{200, 10, 10, 255}));
+    frame(6);  // a change is drawn
+    EXPECT_EQ(grfx->GetRepeatedFrameCount(), 2);
+    EXPECT_EQ(Pixel(2, 2), (Rgba{0, 0, 50, 255}));
+    EXPECT_EQ(Pixel(6, 2), (Rgba{200, 10, 10, 255}));
+
+    // Without a full fill first a frame adds to what is there: always drawn.
+    for (int i = 0; i < 2; ++i) {
+        grfx->Blit2D(-1, 0, 0, 1, 1, 128, 0, 255, 255, 255, 0, nullptr, 1, 0, 0, 0, 0);
+        grfx->ShowVirtualScreen();
+    }
+    EXPECT_EQ(grfx->GetRepeatedFrameCount(), 2);
+    EXPECT_EQ(Pixel(0, 0), (Rgba{255, 255, 255, 255}));  // 128 added twice, held at 255
+
+    // A fill over the whole framebuffer by FillRect counts as a full fill too.
+    tagRect all{-5, -5, 100, 100};
+    for (int i = 0; i < 2; ++i) {
+        grfx->FillRect(&all, 1, 1, 2, 3, 4);
+        grfx->ShowVirtualScreen();
+    }
+    EXPECT_EQ(grfx->GetRepeatedFrameCount(), 3);
+    EXPECT_EQ(Pixel(15, 15), (Rgba{1, 2, 3, 4}));
+}
+
+// The calls kept for later still draw a texture released before they were drawn.
+TEST_F(Grfx, ReleasingATextureDrawsTheCallsThatUseIt) {
+    Start(8, 8);
+    const int tex = grfx->CreateTexture("dot", SolidImage(1, 1, {{{9, 99, 199, 255}}}, 0));
+    grfx->FillScreen(0, 1, 0, 0, 0);
+    grfx->Blit2D(tex, 0, 0, 8, 8, 255, 0, 255, 255, 255, 0, nullptr, 0, 0, 0, 0, 0);
+    EXPECT_EQ(grfx->ReleaseTexture(tex), 1);
+    EXPECT_EQ(Pixel(3, 3), (Rgba{9, 99, 199, 255}));
+}
+
+// The presented image is made when it is first read, as it was presented: with
+// the gamma of that moment, whatever was drawn after it.
+TEST_F(Grfx, ThePresentedImageIsTheFramebufferAsShown) {
+    struct Case {
+        const char* name;
+        bool fullFillAfter;  // the next frame paints every pixel
+    };
+    for (const Case& c : {Case{"full fill after", true}, Case{"partial draw after", false}}) {
+        SCOPED_TRACE(c.name);
+        Start(8, 8);
+        EXPECT_EQ(grfx->GetPresentCount(), 0);
+        grfx->FillScreen(0, 1, 64, 0, 0);
+        grfx->ShowVirtualScreen();
+        grfx->SetGamma(1.0f);
+        if (c.fullFillAfter)
+            grfx->FillScreen(0, 1, 0, 200, 0);
+        else
+            grfx->Blit2D(-1, 0, 0, 2, 2, 255, 0, 0, 200, 0, 0, nullptr, 0, 0, 0, 0, 0);
+        EXPECT_EQ(Pixel(0, 0), (Rgba{0, 200, 0, 255}));
+        const std::vector<uint8_t>& shown = grfx->GetPresentedImage();
+        ASSERT_EQ(shown.size(), 8u * 8u * 4u);
+        EXPECT_EQ(Rgba(shown.begin(), shown.begin() + 4), (Rgba{64, 0, 0, 255}));  // gamma 0.5
+        EXPECT_EQ(Rgba(shown.end() - 4, shown.end()), (Rgba{64, 0, 0, 255}));
+        // Once read, it follows every present.
+        grfx->ShowVirtualScreen();
+        EXPECT_EQ(shown[1], static_cast<int>(std::lround(255.0 * std::sqrt(200 / 255.0))));
+        TearDown();
+    }
+}
+
+TEST_F(Grfx, BeforeAnyPresentThePresentedImageIsTheBlackFramebuffer) {
+    Start(4, 2);
+    grfx->FillScreen(0, 1, 255, 255, 255);
+    grfx->SetGamma(2.0f);
+    EXPECT_EQ(grfx->GetPresentedImage(),
+              std::vector<uint8_t>({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+                                    0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
+    EXPECT_EQ(grfx->SetVideoMode(2, 1, 32, 0.0f, 0, 0, 0), 1);
+    EXPECT_EQ(grfx->GetPresentedImage(), std::vector<uint8_t>({0, 0, 0, 255, 0, 0, 0, 255}));
 }

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/gfx/Image.h"
-#include "engine/gfx/Pcx.h"
+#include "engine/gfx/detail/Image.h"
+#include "engine/gfx/detail/Pcx.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

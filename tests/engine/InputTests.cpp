@@ -152,8 +152,7 @@ TEST(InputNames, KeyNamesAndCodesRoundTrip) {
                           {0xD0, "DOWN"},       {0xC9, "PAGE_UP"},    {0x11, "W"},
                           {0x02, "1"},          {0xF0, "MOUSE_LEFT"}, {0xF6, "MOUSE_WHEEL"}};
     TempBase base;
-    CZelvo* z =
-        CreateZelvo("t", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0, nullptr);
+    CZelvo* z = CreateZelvo("t", "Game", nullptr, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(z, nullptr);
     CInput* in = z->GetServices()->input;
     for (const Case& c : cases) {
@@ -316,8 +315,7 @@ TEST_F(Input, TerminalLinesAreReadWithoutBlocking) {
     o.terminal = 1;
     SetFrontEndOptions(o);
     tagSetupData setup;
-    CZelvo* z =
-        CreateZelvo("t", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0, &setup);
+    CZelvo* z = CreateZelvo("t", "Game", nullptr, nullptr, nullptr, 0, &setup);
     ASSERT_NE(z, nullptr);
     CInput* in = z->GetServices()->input;
     char line[16];

@@ -1,6 +1,9 @@
 // The one path resolver and the CDisk search built on it, in a temporary base.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,56 @@ std::vector<std::string> Found(CDisk& disk) {
         out.emplace_back(buf);
     }
     return out;
+}
+
+// Sets a folder's modification time to one fixed moment long ago, as if nothing
+// had changed in it for a while (a listing read right after a change is always
+// read again) and as if nothing changed since the last settle.
+void Settle(const TempBase& base, const std::string& folder) {
+    timespec times[2];
+    times[0].tv_sec = 1000000000;
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, base.HostPath(folder).c_str(), times, 0), 0) << folder;
+}
+
+// Folder listings are kept: the same paths again read no folder, and a change
+// to a folder, by the game or by anything else, is seen.
+TEST(PathResolver, KeptListingsFollowChanges) {
+    TempBase base;
+    base.WriteFile("Game/Data/Hunters/Buck.txt", "x");
+    for (const char* folder : {"", "Game", "Game/Data", "Game/Data/Hunters"}) Settle(base, folder);
+    std::string host;
+    ASSERT_TRUE(PathResolver::Resolve("game", "DATA\\hunters\\buck.TXT", false, &host));
+    EXPECT_EQ(host, base.HostPath("Game/Data/Hunters/Buck.txt"));
+    const uint64_t reads = PathResolver::FolderReadCount();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(PathResolver::Resolve("Game", "data\\Hunters\\BUCK.txt", false, &host));
+        EXPECT_EQ(host, base.HostPath("Game/Data/Hunters/Buck.txt"));
+    }
+    EXPECT_EQ(PathResolver::FolderReadCount(), reads);
+
+    // A file made from outside changes the folder's time: it is found.
+    base.WriteFile("Game/Data/Hunters/Doe.txt", "x");
+    ASSERT_TRUE(PathResolver::Resolve("Game", "data\\hunters\\DOE.TXT", false, &host));
+    EXPECT_EQ(host, base.HostPath("Game/Data/Hunters/Doe.txt"));
+    Settle(base, "Game/Data/Hunters");
+    ASSERT_TRUE(PathResolver::Resolve("Game", "data\\hunters\\DOE.TXT", false, &host));
+
+    // The game's own writes and deletes are seen even when the folder's time
+    // claims nothing changed.
+    CDisk disk("Game");
+    const int h = disk.Open("Data\\Hunters\\Fawn.txt", CDisk::kWrite);
+    ASSERT_GT(h, 0);
+    disk.Close(h);
+    Settle(base, "Game/Data/Hunters");
+    ASSERT_TRUE(PathResolver::Resolve("Game", "data\\hunters\\FAWN.txt", false, &host));
+    EXPECT_EQ(host, base.HostPath("Game/Data/Hunters/Fawn.txt"));
+    EXPECT_TRUE(disk.Delete("DATA\\Hunters\\fawn.TXT"));
+    Settle(base, "Game/Data/Hunters");
+    EXPECT_FALSE(disk.Exist("data\\hunters\\fawn.txt"));
+    ASSERT_TRUE(PathResolver::Resolve("Game", "data\\hunters\\FAWN.txt", false, &host));
+    EXPECT_EQ(host, base.HostPath("Game/Data/Hunters/FAWN.txt"));  // kept as written
 }
 
 TEST(DiskFind, RecursiveSortedWithBackslashes) {

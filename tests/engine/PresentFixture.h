@@ -66,8 +66,8 @@ protected:
         std::memcpy(&bits, &gamma, 4);
         PutU32(setup, 24, bits);
         g_pumped.clear();
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, &Pump, 0, 1,
-                               dedicated ? 1 : 0, &setup);
+        m_engine =
+            CreateZelvo("Quarrow", "Game", nullptr, nullptr, &Pump, dedicated ? 1 : 0, &setup);
         ASSERT_NE(m_engine, nullptr);
         g_engine = m_engine;
         CServices* s = m_engine->GetServices();

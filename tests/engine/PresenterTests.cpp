@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/gfx/Image.h"
+#include "engine/gfx/detail/Image.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

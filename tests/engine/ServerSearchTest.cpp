@@ -132,8 +132,7 @@ TEST(ServerSearch, ServerWithoutDataOrStoppedGivesNoReply) {
 TEST(ServerSearch, ThroughTheEngineInterface) {
     TempBase base;
     tagSetupData setup;
-    CZelvo* zelvo = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0,
-                                1, 1, &setup);
+    CZelvo* zelvo = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 1, &setup);
     ASSERT_NE(zelvo, nullptr);
     CEngineInterface* engine = zelvo->GetServices()->engine;
     ASSERT_NE(engine, nullptr);

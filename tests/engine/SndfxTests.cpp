@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/gfx/Wave.h"
+#include "engine/gfx/detail/Wave.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

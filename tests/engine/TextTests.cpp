@@ -7,8 +7,8 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/gfx/Font.h"
-#include "engine/gfx/Pcx.h"
+#include "engine/gfx/detail/Font.h"
+#include "engine/gfx/detail/Pcx.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;

@@ -70,6 +70,20 @@ TEST(Util, Stristr) {
     EXPECT_STREQ(buf, "Hello world");
 }
 
+TEST(Util, EqualNoCase) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Quarrow", "QUARROW", true}, {"", "", true},         {"Quarrow", "Quarro", false},
+        {"Quarro", "Quarrow", false}, {"a\\b", "A\\B", true}, {"\xC9t\xE9", "\xE9T\xC9", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_FALSE(EqualNoCase("", nullptr));
+    EXPECT_FALSE(EqualNoCase(std::string("a\0b", 3), "a"));  // the whole name counts
+}
+
 TEST(Util, FastAllocGivesDistinctWritableBlocks) {
     void* a = FastAlloc(0);
     void* b = FastAlloc(0);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/gfx/Wave.h"
+#include "engine/gfx/detail/Wave.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "tests/engine/WorldFixture.h"
-#include "engine/world/Animation.h"
+#include "engine/core/Util.h"
+#include "engine/world/detail/Animation.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
-#include "engine/core/Util.h"
+#include "engine/world/detail/Animation.h"
 
 namespace {
 
@@ -257,10 +258,10 @@ TEST_F(WorldObjectTest, SkeletonBlendsFramesByFractionAndWeight) {
     ASSERT_GE(anim, 0) << LastLogLine();
     CSkeletonController* sk = o->GetSkeletonController(0);
     ASSERT_NE(sk, nullptr);
-    CAnimBinding* binding = sk->TranslateBones(world.GetResource(anim), 0, 0);
+    const CAnimBindingPtr bindingHandle = sk->TranslateBones(world.GetResource(anim));
+    const CAnimBinding* binding = bindingHandle.get();
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(binding->Map()[0], 1);   // track ARM -> bone Arm
-    EXPECT_EQ(binding->Map()[1], -1);  // no such bone
+    EXPECT_EQ(binding->map, (std::vector<int>{1, -1}));  // track ARM -> bone Arm; no such bone
     const int arm = sk->FindBone("arm");
     ASSERT_EQ(arm, 1);
 
@@ -295,7 +296,8 @@ TEST_F(WorldObjectTest, SkeletonBlendsFramesByFractionAndWeight) {
 
     // Morph targets.
     const int smile = world.LoadResource("Data\\Smile.mtg");
-    CAnimBinding* mb = sk->TranslateMorph(world.GetResource(smile), 0);
+    const CAnimBindingPtr morphHandle = sk->TranslateMorph(world.GetResource(smile));
+    const CAnimBinding* mb = morphHandle.get();
     ASSERT_NE(mb, nullptr);
     EXPECT_EQ(sk->ApplyMorphFrames(mb, world.GetResource(smile), 0, 1, 0.5f, 1.0f), 1);
     EXPECT_FLOAT_EQ(sk->GetMorphWeight(0), 0.5f);
@@ -314,8 +316,6 @@ TEST_F(WorldObjectTest, SkeletonBlendsFramesByFractionAndWeight) {
     EXPECT_EQ(sk->TranslateBones(nullptr), nullptr);
     // Frames out of range are clamped, never read outside the animation.
     EXPECT_EQ(sk->ApplyBonesFrames(binding, world.GetResource(anim), -5, 99, 7.0f, 2.0f), 1);
-    FastFree(binding);
-    FastFree(mb);
 }
 
 TEST_F(WorldObjectTest, CameraProjectionAndTheBooksOfDrawing) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/engine/WorldFixture.h"
-#include "engine/world/Animation.h"
-#include "engine/world/Effects.h"
 #include "engine/world/Model.h"
+#include "engine/world/detail/Animation.h"
+#include "engine/world/detail/Effects.h"
 
 namespace {
 

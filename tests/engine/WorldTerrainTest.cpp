@@ -81,7 +81,7 @@ TEST_F(WorldTest, SampleLevelHeightsAtCornersAndBetween) {
     EXPECT_FLOAT_EQ(t->GetHeightAt(0.0f, 0.0f), 50.0f);
     EXPECT_FLOAT_EQ(t->GetHeightAt(5000.0f, 0.0f), t->GetHeightAt(1280.0f, 0.0f));
     EXPECT_FLOAT_EQ(t->GetHeightAt(kNaN, kNaN), t->GetHeightAt(0.0f, 0.0f));
-    EXPECT_FLOAT_EQ(level->GetTerrainHeight(0.0f, 0.0f, 0, 0), 50.0f);
+    EXPECT_FLOAT_EQ(level->GetTerrainHeight(0.0f, 0.0f, 0), 50.0f);
 }
 
 TEST_F(WorldTest, SampleLevelNormalsAndSlopeBytes) {
@@ -142,12 +142,12 @@ TEST_F(WorldTest, SampleLevelWaterLayersAndCells) {
     EXPECT_EQ(t->GetWaterAt(vec3(-400, 45.0f, 600), 0.0f), -1);  // above the surface
     EXPECT_EQ(t->GetWaterAt(vec3(-400, 39.0f, 600), 5.0f), -1);  // not deep enough under it
     EXPECT_FLOAT_EQ(t->GetWaterSurface(-400.0f, 600.0f), 40.0f);
-    EXPECT_FLOAT_EQ(t->GetHeightAt(-400.0f, 600.0f, 0, 1), 40.0f);  // with water
+    EXPECT_FLOAT_EQ(t->GetHeightAt(-400.0f, 600.0f, 1), 40.0f);  // with water
     // Inside the water box but on dry ground (the rim), and far away: no water.
     EXPECT_EQ(t->GetWaterAt(vec3(-550, 50, 450), 0.0f), -1);
     EXPECT_FLOAT_EQ(t->GetWaterSurface(-550.0f, 450.0f), -1.0f);
     EXPECT_EQ(t->GetWaterAt(vec3(0, 50, 0), 0.0f), -1);
-    EXPECT_FLOAT_EQ(t->GetHeightAt(0.0f, 0.0f, 0, 1), 50.0f);
+    EXPECT_FLOAT_EQ(t->GetHeightAt(0.0f, 0.0f, 1), 50.0f);
 
     // Layers.
     EXPECT_EQ(t->FindLayer("ROCK"), 2);

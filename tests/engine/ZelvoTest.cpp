@@ -49,8 +49,7 @@ TEST(Zelvo, CreateBuildsEveryServiceAndTheLogFile) {
     PutU32(setup, 4, 600);
     PutU32(setup, 8, 32);
     g_pumpCalls = 0;
-    CZelvo* z =
-        CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, &Pump, 0, 1, 1, &setup);
+    CZelvo* z = CreateZelvo("Quarrow", "Game", nullptr, nullptr, &Pump, 1, &setup);
     ASSERT_NE(z, nullptr);
     CServices* s = z->GetServices();
     ASSERT_NE(s, nullptr);
@@ -84,8 +83,7 @@ TEST(Zelvo, CreateBuildsEveryServiceAndTheLogFile) {
 TEST(Zelvo, WorksWithoutPumpOrSetupAndLongNames) {
     TempBase base;
     const std::string longTitle(1000, 'T');
-    CZelvo* z = CreateZelvo(longTitle.c_str(), nullptr, "Game", nullptr, nullptr, nullptr, nullptr,
-                            0, 1, 0, nullptr);
+    CZelvo* z = CreateZelvo(longTitle.c_str(), "Game", nullptr, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(std::strlen(z->GetTitle()), 127u);
     z->PumpMessages();
@@ -107,8 +105,7 @@ TEST(Zelvo, TextureResourcesGetTheirBlitIndexFromTheGraphicsService) {
     tga[17] = 8;
     tga += std::string(16, '\x7f');
     base.WriteFile("Game/Data/Tex/Small.tga", tga);
-    CZelvo* z =
-        CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1, 0, nullptr);
+    CZelvo* z = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
     ASSERT_NE(z, nullptr);
     CEngineInterface* engine = z->GetServices()->engine;
     const int handle = engine->LoadResource("Data\\Tex\\Small.tga");

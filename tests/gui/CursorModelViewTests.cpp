@@ -40,7 +40,7 @@ TEST_F(ControlsTest, TheCursorFollowsTheMouseInTheExplicitPass) {
     cursor->Render(1.0f, 1, 1);
     EXPECT_TRUE(grfx->GetDrawCalls().empty());
     // At 600 pixels high: 18 x 18 with the shadow 4 pixels lower.
-    drawing->SetVideoMode(800, 600, 32, 0.5f, 0, 0, 0, 0);
+    drawing->SetVideoMode(800, 600, 32, 0.5f, 0, 0, 0);
     ui->LayoutControl(screen);
     EXPECT_EQ(cursor->GetSize(), 18);
     EXPECT_EQ(cursor->GetShadowOffset(), 4);

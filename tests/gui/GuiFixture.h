@@ -23,7 +23,7 @@
 
 #include "common/ProgramContext.h"
 #include "engine/core/Disk.h"
-#include "engine/gfx/StbGlue.h"
+#include "engine/gfx/detail/StbGlue.h"
 #include "engine/gfx/WindowMessages.h"
 #include "gui/BaseControl.h"
 #include "gui/ScreenScriptReader.h"

@@ -31,7 +31,7 @@ TEST_F(UiDraw2DTest, CaretWidthFollowsTheScreenWidth) {
     drawing->GetCaretSize(1, &w, &h);
     EXPECT_EQ(w, 1);  // round(0.96)
     EXPECT_EQ(h, 1);
-    drawing->SetVideoMode(1024, 768, 32, 0.5f, 0, 0, 0, 0);
+    drawing->SetVideoMode(1024, 768, 32, 0.5f, 0, 0, 0);
     drawing->GetCaretSize(12, &w, &h);
     EXPECT_EQ(w, 3);  // round(3.072)
 }

@@ -20,16 +20,14 @@ const Bytes kIdentityQuaternion = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x0
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
 template <class T>
 T ReadBack(const Bytes& bytes) {
     T r;
-    EXPECT_EQ(r.Read(bytes.data(), static_cast<int>(bytes.size())),
-              static_cast<int>(bytes.size()));
+    EXPECT_EQ(r.Read(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
     return r;
 }
 
@@ -39,24 +37,24 @@ TEST(ItemStateRecord, FactoryByItemType) {
     for (int type = -1; type <= kItemTypeCount; ++type) {
         std::unique_ptr<ItemStateRecord> r = CreateItemStateRecord(type);
         switch (type) {
-        case kItemVehicle:
-        case kItemHunterHolder:
-        case kItemHorse:
-            EXPECT_TRUE(dynamic_cast<CHolderStateRecord*>(r.get())) << type;
-            break;
-        case kItemBlind:
-        case kItemTripod:
-        case kItemTreestand:
-            EXPECT_TRUE(dynamic_cast<CPlaceableStateRecord*>(r.get())) << type;
-            break;
-        case kItemElectronicCall:
-            EXPECT_TRUE(dynamic_cast<CEmitterStateRecord*>(r.get())) << type;
-            break;
-        case kItemFood:
-            EXPECT_TRUE(dynamic_cast<CFoodStateRecord*>(r.get())) << type;
-            break;
-        default:
-            EXPECT_EQ(r, nullptr) << type;  // GPS and weapon included
+            case kItemVehicle:
+            case kItemHunterHolder:
+            case kItemHorse:
+                EXPECT_TRUE(dynamic_cast<CHolderStateRecord*>(r.get())) << type;
+                break;
+            case kItemBlind:
+            case kItemTripod:
+            case kItemTreestand:
+                EXPECT_TRUE(dynamic_cast<CPlaceableStateRecord*>(r.get())) << type;
+                break;
+            case kItemElectronicCall:
+                EXPECT_TRUE(dynamic_cast<CEmitterStateRecord*>(r.get())) << type;
+                break;
+            case kItemFood:
+                EXPECT_TRUE(dynamic_cast<CFoodStateRecord*>(r.get())) << type;
+                break;
+            default:
+                EXPECT_EQ(r, nullptr) << type;  // GPS and weapon included
         }
         if (r) {
             auto copy = r->CloneState();

@@ -55,8 +55,7 @@ class HunterEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_base.CopySampleTree();
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                               0, nullptr);
+        m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
         m_match = std::make_unique<CHunterEngine>();
     }

@@ -164,8 +164,10 @@ TEST_F(Reporting, TheMastersErrorsReachTheErrorBoxOncePerStart) {
     Sync();
     EXPECT_EQ(g_errors.size(), 1u);
 
-    // A new start: code 4 is the refusal box.
+    // A new start: code 4 is the refusal box. The master must have taken the
+    // goodbye first, or the old instance could pass for the new one.
     m_glue.GsReportingShutdown();
+    ASSERT_TRUE(Until([&] { return First().exited; }));
     ASSERT_EQ(m_glue.GsReportingInit(), 0);
     const Reporter* fresh = nullptr;
     ASSERT_TRUE(Until([&] {

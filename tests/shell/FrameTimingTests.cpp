@@ -65,6 +65,33 @@ TEST(FrameClock, IdleThresholdsAndTheCap) {
     }
 }
 
+TEST(FrameClock, AnIdleStepWaitsUntilTheFrameIsDue) {
+    struct Case {
+        bool dedicated;
+        double elapsed;
+        uint32_t ms;
+    };
+    const Case cases[] = {
+        {false, 0.0, 7},     // 6.67 ms to go, rounded up: never early
+        {false, 0.0060, 1},  // 0.67 ms to go
+        {true, 0.0, 34},     // a server's frame is 1/30 s
+        {true, 0.0330, 1},
+    };
+    FakeClock fake;
+    for (const Case& c : cases) {
+        CFrameClock clock;
+        g_now = 100.0;
+        clock.Next(c.dedicated);
+        g_now = 100.0 + c.elapsed;
+        const FrameStep step = clock.Next(c.dedicated);
+        ASSERT_TRUE(step.idle) << c.elapsed;
+        EXPECT_EQ(FrameWaitMilliseconds(step), c.ms) << c.elapsed;
+        // Sleeping that long makes the frame due.
+        g_now += FrameWaitMilliseconds(step) / 1000.0;
+        EXPECT_FALSE(clock.Next(c.dedicated).idle) << c.elapsed;
+    }
+}
+
 TEST(FrameClock, AnIdleFrameKeepsItsReferenceTime) {
     FakeClock fake;
     CFrameClock clock;

@@ -111,9 +111,11 @@ void CHeartbeatMaster::Pump() {
 }
 
 Reporter& CHeartbeatMaster::ReporterAt(const Sockets::SocketAddress& from, const uint8_t* key) {
-    // A new instance key from a known address is a new start of reporting there.
+    // A new instance key from a known address is a new start of reporting there,
+    // and so is anything after that address said goodbye (a new start may draw
+    // the same key).
     for (Reporter& r : m_reporters)
-        if (r.address == from && std::memcmp(r.instanceKey, key, 4) == 0)
+        if (r.address == from && std::memcmp(r.instanceKey, key, 4) == 0 && !r.exited)
             return r;
     m_reporters.emplace_back();
     m_reporters.back().address = from;

@@ -147,8 +147,7 @@ protected:
         tagFrontEndOptions quiet;
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                               0, nullptr);
+        m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
         Log().SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                             CLog::kOutDebug);

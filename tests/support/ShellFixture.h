@@ -22,8 +22,7 @@
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                               0, nullptr);
+        m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
         SetEngineHandle(m_engine);
         SetEngineServices(m_engine->GetServices());

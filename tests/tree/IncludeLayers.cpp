@@ -17,6 +17,15 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+// Engine sources and engine internals may include internals; a public engine
+// header may not, or game code would reach them through it.
+bool MayIncludeInternals(const std::string& relative) {
+    if (relative.rfind("engine/", 0) != 0)
+        return false;
+    const bool header = relative.size() > 2 && relative.compare(relative.size() - 2, 2, ".h") == 0;
+    return !header || relative.find("/detail/") != std::string::npos;
+}
+
 void CheckFile(const fs::path& file, const std::string& relative, const std::string& folder,
                const Table& table, std::vector<std::string>* out) {
     static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"/]+)/([^"]*)")re");
@@ -31,7 +40,7 @@ void CheckFile(const fs::path& file, const std::string& relative, const std::str
         const std::string rest = m[2];
         const bool known = table.count(target) != 0 || target == "tests";
         const bool internal = target == "engine" && rest.find("/detail/") != std::string::npos;
-        if ((known && allowed.count(target) == 0) || (internal && folder != "engine"))
+        if ((known && allowed.count(target) == 0) || (internal && !MayIncludeInternals(relative)))
             out->push_back(relative + ":" + std::to_string(number) + ": " + line);
     }
 }

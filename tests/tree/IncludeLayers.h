@@ -2,7 +2,8 @@
 // Checks the include lines of a source tree against its layer table
 // (cmake/Layers.txt): a folder may include headers of its own layer and of the
 // lower folders its line names, and nothing outside engine/ may include the
-// engine's internals (engine/<group>/detail/).
+// engine's internals (engine/<group>/detail/); nor may a public engine header,
+// which game code includes.
 #include <map>
 #include <set>
 #include <string>

@@ -38,6 +38,8 @@ TEST(IncludeLayers, ReportsAnIncludeItsLayerMayNotReach) {
                    "common : engine\n"
                    "match agents : engine common\n"
                    "shell : engine common match agents\n");
+    base.WriteFile("engine/core/Log.cpp", "#include \"engine/core/detail/Buffer.h\"\n");
+    base.WriteFile("engine/core/detail/Buffer.h", "#include \"engine/gfx/detail/Wave.h\"\n");
     base.WriteFile("engine/core/Log.h", "#include \"engine/core/detail/Buffer.h\"\n");
     base.WriteFile("common/Packing.cpp", "#include \"engine/core/Log.h\"\n#include <vector>\n");
     base.WriteFile("match/Peer.cpp", "#include \"agents/Agent.h\"\n#include \"common/Packing.h\"\n");
@@ -51,8 +53,9 @@ TEST(IncludeLayers, ReportsAnIncludeItsLayerMayNotReach) {
     std::string error;
     ASSERT_TRUE(ReadTable(base.HostPath("Layers.txt"), &table, &error)) << error;
     const std::vector<std::string> violations = FindViolations(base.HostPath(""), table);
-    ASSERT_EQ(violations.size(), 3u) << Join(violations);
+    ASSERT_EQ(violations.size(), 4u) << Join(violations);
     const std::string all = Join(violations);
+    EXPECT_NE(all.find("engine/core/Log.h:1:"), std::string::npos) << all;
     EXPECT_NE(all.find("common/Bad.cpp:2: #include \"match/Peer.h\""), std::string::npos) << all;
     EXPECT_NE(all.find("shell/Bad.cpp:1:"), std::string::npos) << all;
     EXPECT_NE(all.find("shell/Main.cpp:1:"), std::string::npos) << all;

@@ -36,8 +36,7 @@ protected:
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
         tagSetupData setup;
-        engine = CreateZelvo("Quarrow", nullptr, "Game", nullptr, nullptr, nullptr, nullptr, 0, 1,
-                             0, &setup);
+        engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, &setup);
         ASSERT_NE(engine, nullptr);
         services = engine->GetServices();
         services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |

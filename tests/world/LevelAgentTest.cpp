@@ -9,19 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "tests/world/KansasFixture.h"
 #include "agents/AgentContext.h"
 #include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/BottleAgent.h"
-#include "common/ProgramContext.h"
 #include "common/GameSettings.h"
+#include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "match/MatchResource.h"
+#include "tests/world/KansasFixture.h"
+#include "tests/world/WorldMatch.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
 #include "world/LevelLoading.h"
@@ -53,84 +54,13 @@ private:
     std::vector<vec3>* m_calls;
 };
 
-// The match as the level agent sees it: the agents' context and the level host.
-class TestMatch : public CAgentContext, public CLevelAgentHost {
-public:
-    TestMatch(CZelvo* engine, CDatabase* database, CGlobalsResource* globals)
-        : m_services(engine->GetServices()), m_database(database), m_globals(globals) {
-        settings[SettingTerrainDetail] = 2;
-        settings[SettingDrawBackground] = 1;
-    }
-
-    CLocalPeer* GetLocalPeer() override { return nullptr; }
-    int GetRunMode() override { return runMode; }
-    float GetFrameTime() override { return frameTime; }
-    float GetGameTime() override { return 0.0f; }
-    CAgent* GetMatchAgent() override { return hasMatch ? &m_matchAgent : nullptr; }
-    float GetMatchSeconds() override { return 0.0f; }
-    CFPSPhysics* GetPhysics() override { return nullptr; }
-    CLevelServices* GetLevel() override { return level ? CPlayableLevel::Of(*level) : nullptr; }
-    CWorldServices* GetWorldServices() override { return m_services->engine; }
-
-    CDatabase* GetDatabase() override { return m_database; }
-    int SwitchAnimalResource(const char* name) override {
-        return LoadLevelData(*m_database, name, nullptr, m_services->log);
-    }
-    CLevelContext GetLevelContext() override {
-        CLevelContext c;
-        c.world = m_services->engine;
-        c.sound = m_services->sndfx;
-        c.globals = m_globals;
-        c.matchRunning = hasMatch;
-        c.runMode = runMode;
-        c.random = &random;
-        return c;
-    }
-    int GetSeason() override { return season; }
-    int GetGameplayLevel() override { return gameplayLevel; }
-    int GetSetting(int index) override { return settings[index]; }
-    void OnLevelReady(CLevelResource& ready) override {
-        level = &ready;
-        ++readyCalls;
-    }
-    int AddLocalAgent(std::unique_ptr<CAgent> agent) override {
-        if (refuseAgents)
-            return 0;
-        agents.push_back(std::move(agent));
-        return 1;
-    }
-    void GetAgents(std::vector<CAgent*>* out) override {
-        for (const auto& a : agents) out->push_back(a.get());
-    }
-    float GetDaySeconds() override { return daySeconds; }
-
-    int runMode = 0;
-    int hasMatch = 1;
-    float frameTime = 0.0f;
-    int season = 0;
-    int gameplayLevel = 1;
-    int settings[SettingsCount] = {};
-    float daySeconds = 0.0f;
-    int refuseAgents = 0;
-    int readyCalls = 0;
-    CLevelResource* level = nullptr;
-    CRandom random{4242};
-    std::vector<std::unique_ptr<CAgent>> agents;
-
-private:
-    CServices* m_services;
-    CDatabase* m_database;
-    CGlobalsResource* m_globals;
-    CAgent m_matchAgent{nullptr};
-};
-
 class LevelAgentTest : public KansasFixture {
 protected:
     void SetUp() override {
         KansasFixture::SetUp();
         if (HasFatalFailure())
             return;
-        match = std::make_unique<TestMatch>(engine, database.get(), globals);
+        match = std::make_unique<WorldMatch>(engine, database.get(), globals);
         SetAgentContext(match.get());
         SetEngineServices(services);  // the game's log for the agents' lines
         log_lines::Clear(Log());
@@ -162,7 +92,7 @@ protected:
     }
     std::vector<std::string> Errors() { return log_lines::AtLevel(Log(), 'E'); }
 
-    std::unique_ptr<TestMatch> match;
+    std::unique_ptr<WorldMatch> match;
     std::unique_ptr<CLevelAgent> agent;
     std::map<int, int> made;
     std::vector<vec3> hotspotCalls;
@@ -321,7 +251,7 @@ TEST_F(LevelAgentTest, AnimalGroupsByPreyGameplayLevelAndSeason) {
     for (const auto& a : match->agents) {
         const auto& data = static_cast<FakeAnimal&>(*a).Data();
         ++byName[data.Name];
-        const vec3 p(data.X, level.GetTerrainHeight(data.X, data.Z, 0, 0), data.Z);
+        const vec3 p(data.X, level.GetTerrainHeight(data.X, data.Z, 0), data.Z);
         const bool water = data.Name == "Mallard" || data.Name == "Trout";
         EXPECT_EQ(level.GetWaterAt(p, 0.0f) >= 0, water) << data.Name;
         if (!water) {
@@ -354,7 +284,7 @@ TEST_F(LevelAgentTest, GroundMarksOnlyNearTheCameraAndOnTheGround) {
     CLevelAgent& a = *agent;
     const CPlayableLevel& level = *a.GetPlayableLevel();
     services->engine->SetCameraPosition(vec3(0, 100, 0));
-    auto ground = [&](float x, float z) { return level.GetTerrainHeight(x, z, 0, 0); };
+    auto ground = [&](float x, float z) { return level.GetTerrainHeight(x, z, 0); };
     a.AddGroundMark(vec3(10, ground(10, 10), 10), vec3(0, 0, 1), 1.5f, 180.0f, 0);
     a.AddGroundMark(vec3(20, ground(20, 20) + 1.9f, 20), vec3(0, 0, 1), 1.5f, 180.0f, 1);
     a.AddGroundMark(vec3(30, ground(30, 30) + 2.5f, 30), vec3(0, 0, 1), 1.5f, 180.0f,
@@ -367,6 +297,35 @@ TEST_F(LevelAgentTest, GroundMarksOnlyNearTheCameraAndOnTheGround) {
     services->engine->SetCameraPosition(vec3(0, 100, 0));
     a.AddGroundMark(vec3(10, ground(10, 10), 10), vec3(0, 0, 1), 1.5f, 180.0f, 0);
     EXPECT_EQ(a.GetGroundMarks()->GetCount(), 2);
+}
+
+// Footprints take their layer by the ".lay" file's name (one handle however often it
+// is asked for) and are drawn as copies of it while the camera is near: flat on the
+// ground, turned from their direction by their angle, as large as their size.
+TEST_F(LevelAgentTest, FootprintsAreDrawnWithTheirLayerNearTheCamera) {
+    ASSERT_EQ(Start(), 1);
+    CLevelAgent& a = *agent;
+    const char* left = "Data\\Hunters\\Common\\Footsteps\\LeftFoot.lay";
+    const int layer = a.GetMarkLayer(left);
+    ASSERT_GE(layer, 0);
+    EXPECT_EQ(a.GetMarkLayer("data\\hunters\\common\\footsteps\\leftfoot.lay"), layer);
+    EXPECT_EQ(a.GetMarkLayer("Data\\Nowhere.lay"), -1);
+    const CPlayableLevel& level = *a.GetPlayableLevel();
+    const vec3 at(12, level.GetTerrainHeight(12, 30, 0), 30);
+    services->engine->SetCameraPosition(vec3(0, 100, 0));
+    a.AddGroundMark(at, vec3(1, 0, 0), 1.5f, 180.0f, layer);
+    agent->Update();
+    const CInstanceRenderer* drawn = a.GetMarkLayers()->GetRenderer(layer);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->GetLastDrawn().size(), 1u);
+    const CInstance& print = drawn->GetLastDrawn()[0];
+    EXPECT_EQ(print.position, at);
+    EXPECT_EQ(print.scale, 1.5f);
+    EXPECT_NEAR(print.orientation.n.x, -1.0f, 1e-5f);  // walking along +x, turned round
+    EXPECT_NEAR(print.orientation.v.y, 1.0f, 1e-5f);
+    services->engine->SetCameraPosition(vec3(0, 100, 900));  // beyond the 500 shown
+    agent->Update();
+    EXPECT_TRUE(drawn->GetLastDrawn().empty());
 }
 
 TEST_F(LevelAgentTest, HotspotsCallTheirAnimalsEveryInterval) {

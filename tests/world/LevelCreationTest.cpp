@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/world/MiniLevel.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
 #include "data/ResourceLoader.h"
 #include "engine/world/SceneObject.h"
 #include "support/LogLines.h"
+#include "tests/world/MiniLevel.h"
 #include "world/PlayableLevel.h"
 
 namespace {
@@ -41,6 +41,8 @@ protected:
                       "Globals.txt", kGlobals, std::char_traits<char>::length(kGlobals),
                       CGlobalsResource::kSectionNames, CGlobalsResource::kSectionCount),
                   1);
+        // These globals name no sky files: the mini levels have no weather.
+        globals->SetTweak(CGlobalsResource::kDontCreateWeatherFX, 1);
     }
 
     // Writes the level and its profile, loads the profile and the level data and

@@ -1,0 +1,308 @@
+#pragma once
+// CHunterAgent (kind 2): the player's body in the world. A movable agent whose
+// walker body walks, runs, crouches and crawls, which shows a first-person hands
+// model and a third-person hunter model, carries the items of the player's hunter,
+// takes trophies, enters vehicles and concealment, and reports shots, hits and kills.
+//
+// One hunter exists per player in the game. The copy on its player's machine is
+// driven by input (IsLocal); every other copy follows the status records and
+// handles the same event records (EventStatusRecord) as the local one. The work is
+// shared out to parts that each own one concern:
+//   CHunterControls  the controls read this frame and the frame before
+//   CHunterMotion    input to body inputs, stances, walk/run, speed
+//   CHunterStamina   tiredness from running
+//   CHunterCamera    the cameras, the eye, shakes and tremor, the hands' place
+//   CHunterAnimator  the two animation controllers, the upper-body pose, footsteps
+//   CHunterInventory the items, the item in hand, item input and ramps, actions
+//   CHunterTaunts    the taunts
+//   CHunterFootsteps footstep sounds and foot marks
+//   CHunterMessages  the event records: handling, and the ones the hunter posts
+// The match is reached through the agents' context and the hunter host
+// (agents/HunterHost.h); items through CHunterItem, animals through CHuntedAnimal.
+//
+// Units: world units are decimetres; profile lengths (metres) x kLengthFactor,
+// profile speeds (km/h) x kSpeedFactor; angles in degrees. Pitch grows upwards.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "agents/HunterControls.h"
+#include "agents/MovableAgent.h"
+#include "match/HunterView.h"
+#include "match/TrophyRecord.h"
+
+class C3DAnim;
+class C3DObject;
+class CFPSWalker;
+class CGlobalsResource;
+class CHunterAnimator;
+class CHunterFootsteps;
+class CHunterHost;
+class CHunterInitData;
+class CHunterInventory;
+class CHunterItem;
+class CHunterMotion;
+class CHunterResource;
+class CHunterStamina;
+class CHunterTaunts;
+class CHunterCamera;
+class CHunterMessages;
+class EventStatusRecord;
+
+// A float read from a profile or a peer, or fallback when it is not finite.
+float FiniteOr(float value, float fallback);
+
+class CHunterAgent : public CMovableAgent, public CHunterView {
+public:
+    static constexpr float kSpeedFactor = 2.777778f;
+    static constexpr float kLengthFactor = 10.0f;
+    static constexpr int kSkillCount = 8;
+    // The widest profile values the hunter takes: speeds (km/h), lengths (metres) and
+    // the other tuning values.
+    static constexpr float kMaxKmh = 1000.0f;
+    static constexpr float kMaxMetres = 100.0f;
+    static constexpr float kMaxTuning = 1.0e6f;
+
+    enum Stance : int32_t { kStand = 0, kCrouch = 1, kProne = 2 };
+
+    // The status flag word.
+    static constexpr uint32_t kFlagForward = 0x1;
+    static constexpr uint32_t kFlagBackward = 0x2;
+    static constexpr uint32_t kFlagLeft = 0x4;
+    static constexpr uint32_t kFlagRight = 0x8;
+    static constexpr uint32_t kFlagRunning = 0x10;
+    static constexpr uint32_t kFlagCrouched = 0x80;
+    static constexpr uint32_t kFlagProne = 0x100;
+    static constexpr uint32_t kFlagHold = 0x200;
+    static constexpr uint32_t kFlagAiming = 0x400;
+    static constexpr uint32_t kFlagVehicle = 0x800;
+    static constexpr uint32_t kFlagConcealed = 0x1000;
+
+    // Infraction reasons; a hunter sets 1 to 3, the listener's table has all six.
+    enum Infraction : int32_t {
+        kNotIllegal = 0,
+        kBagLimitExceeded = 1,
+        kProtectedSpecieKilled = 2,
+        kKilledAnimalOnWater = 3,
+        kInfractionCount = 6,
+    };
+    static const char* const kInfractionNames[kInfractionCount];
+
+    // The bag counters.
+    enum BagCounter : int {
+        kShotsAntlered,
+        kShotsAntlerless,
+        kTrophiesAntlered,
+        kTrophiesAntlerless
+    };
+
+    explicit CHunterAgent(CLocalPeer* peer);
+    ~CHunterAgent() override;
+
+    // ---- the agent's operations
+    int GetType(int depth) const override { return AgentKindAt(kAgentHunter, depth); }
+    // The movable start, the infraction and the state record of every item.
+    CSerializable* FillInitData() override;
+    // The steps of a new hunter (see HunterAgent.cpp); 1, or 0 after logging why.
+    int Init(const CSerializable* initData, int isLocal) override;
+    void Done() override;
+    void Update() override;
+    void FillStatus() override;
+    void HandleMessages() override;
+    void FillBodyParameters(CFPSBody* body) override;
+    void UpdateMovement() override;
+    void ApplyStatus() override;
+    void UpdateBody() override;
+    float GetSightRadius() const override;
+    float GetScentFactor() const override;
+
+    // ---- the parts
+    CHunterControls& Controls() { return m_controls; }
+    const CHunterControls& Controls() const { return m_controls; }
+    CHunterMotion& Motion() { return *m_motion; }
+    const CHunterMotion& Motion() const { return *m_motion; }
+    CHunterCamera& Camera() { return *m_camera; }
+    const CHunterCamera& Camera() const { return *m_camera; }
+    CHunterAnimator& Animator() { return *m_animator; }
+    CHunterInventory& Inventory() { return *m_inventory; }
+    const CHunterInventory& Inventory() const { return *m_inventory; }
+    CHunterStamina& Stamina() { return *m_stamina; }
+    CHunterTaunts& Taunts() { return *m_taunts; }
+    const CHunterTaunts& Taunts() const { return *m_taunts; }
+    CHunterFootsteps& Footsteps() { return *m_footsteps; }
+    CHunterMessages& Messages() { return *m_messages; }
+
+    // ---- what the parts share
+    CHunterResource* GetResource() const { return m_resource; }
+    const CHunterInitData* GetHunterData() const;
+    CHunterHost* Host() const;
+    CFPSWalker* Walker() const;
+    // The match's frame time and clock (0 without a match).
+    float FrameTime() const;
+    float MatchClock() const;
+    int RunMode() const;
+    const CGlobalsResource* Globals() const;
+    // A press of a control: never on a remote copy; while a taunt runs only "Change
+    // Camera" counts.
+    bool IsPressed(int control) const;
+    // Non-zero while the hunter is attached to a target (its place is another's).
+    int IsAttached() const { return m_attachment.IsValid(); }
+    void SetAttachment(int32_t id, int32_t index);
+    const CObjectRef& GetPlayerRef() const { return m_playerRef; }
+    CAgent* GetPlayerAgent() const;
+
+    // Profile values, held finite and within the limits above: speed (world units per
+    // second) of a stance walking (0) or running (1); eye height of a stance (world
+    // units above the feet, less the 1.2 the body keeps below its ceiling); General,
+    // Skills and water values.
+    float StanceVelocity(int stance, int speed) const;
+    float EyeHeight(int stance) const;
+    float GeneralValue(int i) const;
+    float SkillTuning(int i) const;
+    float MaxWaterDepth(int stance) const;
+    float FPS(int animation) const;
+    float PlayStopSpeed() const;
+
+    // ---- skills (Tracking, Stealth, Calling, Presence, Hardiness, Horsemanship,
+    // Weapons, Responsibility)
+    // The skill of the creation data (plus Presence's share for Tracking, Stealth,
+    // Calling and Horsemanship), held in 0..1; 0 for i outside 0..7.
+    float GetSkill(int i) const;
+    // The effective skill: GetSkill, then every item's bonus, held in 0..1.
+    float Skill(int i) const { return i >= 0 && i < kSkillCount ? m_skills[i] : 0.0f; }
+    void UpdateSkills();
+
+    // ---- holders and the hunter's state
+    CHunterItem* GetHolder() const { return m_holder; }
+    void SetHolder(CHunterItem* holder) { m_holder = holder; }
+    int IsInVehicle() const;
+    int IsInDrivableHolder() const;
+    int GetHoldFlag() const { return m_holdFlag; }
+    void SetHoldFlag(int on) { m_holdFlag = on ? 1 : 0; }
+    // ---- what the match reads of the hunter (CHunterView)
+    const char* GetPlayerName() const override;
+    int GetInfraction() const override { return m_infraction; }
+    const std::vector<TrophyRecord>& GetTrophyList() const override { return m_trophies; }
+    // The profile name of the item of that id (its place in the item list).
+    const char* GetItemName(int itemId) const override;
+    // The match's report of a shot animal (PostEvent8).
+    void ReportShot(const CObjectRef& animal) override { PostEvent8(animal); }
+
+    // Records an infraction (0..3); on the deciding side also posts its record.
+    void SetOut(int32_t reason);
+    int32_t GetBagCounter(int counter) const { return m_bag[counter]; }
+    void AddToBagCounter(int counter, int32_t delta) { m_bag[counter] += delta; }
+    void AddTrophy(const TrophyRecord& trophy);
+    int HasReceivedKillRecord() const { return m_receivedKillRecord; }
+    std::vector<CObjectRef>& KillList() { return m_killList; }
+    void AddPendingStatusBits(uint32_t bits) { m_pendingStatusBits |= bits; }
+    float GetViewYawOffset() const { return m_viewYawOffset; }
+    float GetViewPitchOffset() const { return m_viewPitchOffset; }
+    void SetViewOffsets(float yaw, float pitch);
+    float GetStoppedBlend() const { return m_stoppedBlend; }
+    int WasOnGround() const { return m_wasOnGround; }
+    // Starts scent masking: after `delay` seconds it lasts `duration` seconds.
+    void StartScentMasking(float delay, float duration);
+    float GetScentMaskingTimer() const { return m_maskTimer; }
+    // The sounds the hunter made where the animals hear them (also its calls).
+    std::vector<CSoundEvent>& CallSounds() { return m_callSounds; }
+
+    // ---- the engine objects
+    C3DObject* GetFirstPersonObject() const;
+    C3DObject* GetThirdPersonObject() const;
+    C3DAnim* GetFirstPersonAnim() const { return m_firstPersonAnim.get(); }
+    C3DAnim* GetThirdPersonAnim() const { return m_thirdPersonAnim.get(); }
+    int GetModelIndex() const { return m_modelIndex; }
+
+    // ---- services of the hunter (the screens, items and animals call them)
+    // Every control of this frame and the last = value (the local copy only).
+    void SetAllControls(int32_t value);
+    // The view the player sees through this hunter (CHunterCamera sets it).
+    void SetView(const vec3& position, const mat3& frame, float fov);
+    // The camera's eye and view direction (GetCameraVectors).
+    void GetCameraVectors(vec3* position, vec3* direction) const;
+    float GetViewFovValue() const;
+    float GetZoomFactor() const;
+    void SetMaxSpeed(float speed);
+    void SetStance(int stance, float blend);
+    // Pushes a shake on the view (a firing weapon).
+    void AddViewShake(float strength, float minDuration, float maxDuration);
+    // The camera-mode switches of the items (see CHunterCamera).
+    void PushState4();
+    void PopState4();
+    // The taunts (see CHunterTaunts).
+    int CanPlayTaunt(int index) const;
+    void PlayTaunt(int index, int now);
+    // The hit message from this hunter's shot to the deciding side.
+    void PostEvent10(const CObjectRef& animal, int itemIndex, float distance, int zone,
+                     const vec3& point, const vec3& direction, int hitValue, int hitReaction);
+    // The match controller's report of a shot animal.
+    void PostEvent8(const CObjectRef& animal);
+    // The screen pixel of the point the weapon in hand aims at (third person, aimed).
+    int GetAimScreenPoint(int* x, int* y);
+    // The push of the hunters, holders and animals near the hunter on its body.
+    void UpdatePushVector();
+    // Whether the item in hand is busy (raised, or on its way up or down).
+    int IsCurrentItemBusy() const;
+    // 1 when the item in hand is not busy and the hunter is not moving.
+    int IsIdle() const;
+    // A call's sound where the animals hear it: its type is the calling item's index.
+    void PlayCallSound(int itemIndex, const vec3& position, float radius);
+    // The value of the first vehicle's (blind's) seat query, 0 without one.
+    float GetVehicleRideValue() const;
+    float GetBlindRideValue() const;
+
+private:
+    int InitPlayer(const CHunterInitData& data);
+    int InitBody(const CHunterInitData& data);
+    int CreateObject(const char* file, const char* modelName, int firstPerson);
+    int InitModels(const CHunterInitData& data);
+    int InitAnimations(const char* modelName);
+    void RegisterFootstepEvents();
+    void ApplySkin(C3DObject* object, int skinHandle);
+    void FinishInit(CHunterInitData& data);
+    void UpdateScentMasking(float dt);
+    void EnterVehicleOnStatus();
+    void StepStoppedBlend(float dt);
+    void ApplyItemStatus(uint32_t flags);
+    void ReleaseObjects();
+
+    CHunterResource* m_resource = nullptr;
+    CObjectRef m_playerRef;
+    int32_t m_firstPersonId = -1;
+    int32_t m_thirdPersonId = -1;
+    std::unique_ptr<C3DAnim> m_firstPersonAnim;
+    std::unique_ptr<C3DAnim> m_thirdPersonAnim;
+    int32_t m_modelIndex = -1;
+
+    CHunterControls m_controls;
+    std::unique_ptr<CHunterMotion> m_motion;
+    std::unique_ptr<CHunterStamina> m_stamina;
+    std::unique_ptr<CHunterCamera> m_camera;
+    std::unique_ptr<CHunterAnimator> m_animator;
+    std::unique_ptr<CHunterInventory> m_inventory;
+    std::unique_ptr<CHunterTaunts> m_taunts;
+    std::unique_ptr<CHunterFootsteps> m_footsteps;
+    std::unique_ptr<CHunterMessages> m_messages;
+
+    std::array<float, kSkillCount> m_skills{};
+    CHunterItem* m_holder = nullptr;
+    int32_t m_holdFlag = 0;
+    CObjectRef m_attachment;
+    int32_t m_wasOnGround = 0;
+    int32_t m_vehicleFlagBefore = 0;
+    std::vector<TrophyRecord> m_trophies;
+    std::vector<CObjectRef> m_killList;
+    uint32_t m_pendingStatusBits = 0;
+    int32_t m_receivedKillRecord = 0;
+    int32_t m_infraction = kNotIllegal;
+    int32_t m_bag[4] = {};
+    float m_stoppedBlend = 0.0f;
+    float m_maskDelay = 0.0f;
+    float m_maskTimer = 0.0f;
+    float m_maskDuration = 0.0f;
+    float m_viewYawOffset = 0.0f;
+    float m_viewPitchOffset = 0.0f;
+    std::vector<CSoundEvent> m_callSounds;
+};

@@ -1,0 +1,423 @@
+#include "agents/HunterAnimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "agents/FPSBody.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterFootsteps.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterItem.h"
+#include "agents/HunterMotion.h"
+#include "agents/HunterTaunts.h"
+#include "common/Geometry.h"
+#include "common/ProgramContext.h"
+#include "data/GlobalsResource.h"
+#include "data/HunterResource.h"
+#include "data/ItemResource.h"
+#include "engine/core/Log.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
+#include "items/ItemType.h"
+#include "model/3DAnim.h"
+
+namespace {
+
+// Item animations by their place in the item profile's list.
+enum ItemAnimation {
+    kSit,
+    kHold,
+    kMove,
+    kWalkItem,
+    kRunItem,
+    kStopItem,
+    kAim,
+    kShoot,
+    kUse,
+    kReload,
+    kTurnItem
+};
+enum View { kFP, kFPP, kTP, kTPP };
+
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+// The prone weight: 0 up to crouched, 1 lying.
+float ProneWeight(float blend) {
+    return blend > 0.5f ? 2.0f * (blend - 0.5f) : 0.0f;
+}
+
+float LastFrame(const AnimState& s) {
+    return s.frameCount > 1 ? static_cast<float>(s.frameCount - 1) : 0.0f;
+}
+
+void Loop(AnimState* s, float weight, float speed) {
+    if (!s)
+        return;
+    s->mode = kAnimLoop;
+    s->weight = weight;
+    s->speed = speed;
+}
+
+void Hold(AnimState* s, float weight, float fraction) {
+    if (!s)
+        return;
+    s->mode = kAnimStopped;
+    s->weight = weight;
+    s->position = Clamp01(fraction) * LastFrame(*s);
+}
+
+// An item animation that follows a common one: the same frame (scaled when the two
+// differ in length), held, weighted by the common one.
+void Follow(AnimState* s, const AnimState* common, float weight) {
+    if (!s || !common)
+        return;
+    s->mode = kAnimStopped;
+    s->speed = common->speed;
+    const float ratio =
+        common->frameCount > 0 && s->frameCount != common->frameCount
+            ? static_cast<float>(s->frameCount) / static_cast<float>(common->frameCount)
+            : 1.0f;
+    s->position = std::min(common->position * ratio, LastFrame(*s));
+    s->weight = weight * common->weight;
+}
+
+const AnimState* Heavier(const AnimState* a, const AnimState* b) {
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return b->weight > a->weight ? b : a;
+}
+
+AnimState* ItemAnim(C3DAnim* anim, const CHunterItem& item, int view, int animation) {
+    const CItemResource* profile = item.GetProfile();
+    if (!anim || !profile)
+        return nullptr;
+    return anim->FindAnimationByName(profile->GetAnimationPath(view, animation).c_str());
+}
+
+void Rest(C3DAnim* anim, const CHunterItem& item, int firstView) {
+    for (int view = firstView; view < firstView + 2; ++view)
+        for (int a = 0; a < CItemResource::kAnimationCount; ++a)
+            Hold(ItemAnim(anim, item, view, a), 0.0f, 0.0f);
+}
+
+}  // namespace
+
+const char* const CHunterAnimator::kPoseBones[kPoseBoneCount] = {
+    "Spine1", "Spine2", "Spine3", "Neck", "Head", "R UpperArm", "L UpperArm"};
+
+AnimState* CHunterAnimator::Common(int animation) const {
+    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    return anim ? anim->FindAnimationByName(CHunterResource::kAnimationFiles[animation]) : nullptr;
+}
+
+float CHunterAnimator::Direction() const {
+    CFPSBody* body = m_hunter.GetBody();
+    if (!body)
+        return 1.0f;
+    return body->GetInput(kInputBackward) > body->GetInput(kInputForward) ? -1.0f : 1.0f;
+}
+
+float CHunterAnimator::FollowSpeed(int stance, int speed, int animation) const {
+    CFPSBody* body = m_hunter.GetBody();
+    const float v = m_hunter.StanceVelocity(stance, speed);
+    if (!body || !(v > 0.0f))
+        return 0.0f;
+    return body->GetSpeed() / v * m_hunter.FPS(animation) * Direction();
+}
+
+void CHunterAnimator::ResetTurn() {
+    if (CFPSBody* body = m_hunter.GetBody()) {
+        m_modelYaw = body->GetHeading();
+        m_modelPitch = body->GetPitch();
+    }
+}
+
+void CHunterAnimator::UpdateFirstPerson(float dt) {
+    C3DAnim* anim = m_hunter.GetFirstPersonAnim();
+    C3DObject* hands = m_hunter.GetFirstPersonObject();
+    if (!anim || !hands)
+        return;
+    const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
+    CHunterInventory& inventory = m_hunter.Inventory();
+    for (int i = 0; i < inventory.GetHandCount(); ++i) {
+        CHunterItem& item = *inventory.GetHandItem(i);
+        if (item.IsIdle())
+            Rest(anim, item, kFP);
+        else
+            StepItemFirstPerson(item, w);
+    }
+    anim->Update(hands, dt, 1, 0, 0);
+}
+
+void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
+    C3DAnim* anim = m_hunter.GetFirstPersonAnim();
+    const float u = item.GetUseAmount(), a = item.GetAimAmount();
+    const float moveSpeed = m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction();
+    Loop(ItemAnim(anim, item, kFP, kMove), u, moveSpeed);
+    Follow(ItemAnim(anim, item, kFP, kWalkItem), Common(kWalk), u);
+    Follow(ItemAnim(anim, item, kFP, kRunItem), Common(kRun), u);
+    Follow(ItemAnim(anim, item, kFP, kStopItem), Common(kStop), u);
+    if (AnimState* s = ItemAnim(anim, item, kFP, kStopItem); s && Common(kStop))
+        s->mode = Common(kStop)->mode;
+    Hold(ItemAnim(anim, item, kFP, kAim), a, a);
+    if (AnimState* hold = ItemAnim(anim, item, kFP, kHold)) {
+        hold->mode = kAnimStopped;
+        hold->position = Clamp01(1.0f - u) * LastFrame(*hold);
+    }
+    Loop(ItemAnim(anim, item, kFPP, kMove), u * w, moveSpeed);
+    Hold(ItemAnim(anim, item, kFPP, kAim), a * w, a);
+    Hold(ItemAnim(anim, item, kFPP, kHold), (u != 0.0f ? 1.0f : 0.0f) * w, 1.0f - u);
+}
+
+int CHunterAnimator::UpdateThirdPerson(float dt) {
+    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DObject* model = m_hunter.GetThirdPersonObject();
+    if (!anim || !model)
+        return 0;
+    for (int i = 0; i < kCommonCount; ++i)
+        if (!Common(i))
+            return 0;
+    StepCommon(dt);
+    StepItemsThirdPerson();
+    m_hunter.Taunts().UpdateTaunt();
+    anim->Update(model, dt, 1, 0, 0);
+    StepLean(dt);
+    const HandAmounts hands = ReadHands();
+    StepTurn(dt, hands.aim);
+    // The pose is drawn only where the hunter can be seen; what others hear (the
+    // footsteps) never waits for that.
+    if (m_hunter.IsVisible() && !UpdatePose(hands))
+        return 0;
+    PlayFootsteps();
+    return 1;
+}
+
+void CHunterAnimator::StepCommon(float dt) {
+    const CHunterMotion& motion = m_hunter.Motion();
+    const int stance = motion.GetStance();
+    const float blend = motion.GetStanceBlend();
+    const float w = ProneWeight(blend);
+    const float run = motion.IsRunning() ? 1.0f : -1.0f;
+    CFPSBody* body = m_hunter.GetBody();
+    const bool slow = !body || body->GetSpeed() < m_hunter.PlayStopSpeed();
+
+    AnimState* walk = Common(kWalk);
+    Loop(walk, Clamp01(walk->weight - run * 5.0f * dt),
+         FollowSpeed(CHunterAgent::kStand, 0, kWalk));
+    AnimState* runState = Common(kRun);
+    Loop(runState, Clamp01(runState->weight + run * 5.0f * dt),
+         m_hunter.FPS(kRun) * motion.GetMoveAmount() * Direction());
+    Loop(Common(kCrouch), 1.0f - 2.0f * std::fabs(blend - 0.5f),
+         FollowSpeed(CHunterAgent::kCrouch, motion.IsRunning(), kCrouch));
+    Loop(Common(kCrawl), w, FollowSpeed(CHunterAgent::kProne, motion.IsRunning(), kCrawl));
+
+    AnimState* stop = Common(kStop);
+    const bool stopFades = !slow || stance != CHunterAgent::kStand;
+    Loop(stop, Clamp01(stop->weight + (stopFades ? -5.0f : 2.0f) * dt), m_hunter.FPS(kStop));
+    Loop(Common(kTurn), stop->weight * m_turnBlend, m_hunter.FPS(kTurn));
+    AnimState* crouchStop = Common(kCrouchStop);
+    const bool crouchStopFades = !slow || stance != CHunterAgent::kCrouch;
+    Loop(crouchStop, Clamp01(crouchStop->weight + (crouchStopFades ? -5.0f : 2.0f) * dt),
+         m_hunter.FPS(kCrouchStop));
+
+    const float toCrawl = w <= 0.25f ? 4.0f * w : (w <= 0.75f ? 1.0f : 1.0f - 4.0f * (w - 0.75f));
+    Hold(Common(kCrouchToCrawl), toCrawl, w);
+}
+
+void CHunterAnimator::StepItemsThirdPerson() {
+    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    if (m_hunter.IsInDrivableHolder())
+        return;
+    const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
+    CHunterInventory& inventory = m_hunter.Inventory();
+    for (int i = 0; i < inventory.GetHandCount(); ++i) {
+        CHunterItem& item = *inventory.GetHandItem(i);
+        if (item.IsIdle())
+            Rest(anim, item, kTP);
+        else
+            StepItemThirdPerson(item, w);
+    }
+}
+
+void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
+    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    const float u = item.GetUseAmount(), a = item.GetAimAmount();
+    Loop(ItemAnim(anim, item, kTP, kMove), u,
+         m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction());
+    Follow(ItemAnim(anim, item, kTP, kWalkItem), Common(kWalk), u);
+    Follow(ItemAnim(anim, item, kTP, kRunItem), Heavier(Common(kRun), Common(kCrouch)), u);
+    Follow(ItemAnim(anim, item, kTP, kStopItem), Heavier(Common(kStop), Common(kCrouchStop)), u);
+    Loop(ItemAnim(anim, item, kTPP, kMove), u * w,
+         FollowSpeed(CHunterAgent::kProne, m_hunter.Motion().IsRunning(), kCrawl));
+    Hold(ItemAnim(anim, item, kTP, kAim), a, a);
+    Hold(ItemAnim(anim, item, kTPP, kAim), a * w, a);
+    Hold(ItemAnim(anim, item, kTP, kHold), u, u);
+    Hold(ItemAnim(anim, item, kTPP, kHold), u * w, u);
+}
+
+void CHunterAnimator::StepLean(float dt) {
+    CFPSBody* body = m_hunter.GetBody();
+    float target = 0.0f;
+    if (body && !m_hunter.GetHolder()) {
+        const bool left = body->GetInput(kInputLeft) > 0.0f,
+                   right = body->GetInput(kInputRight) > 0.0f;
+        const bool forward = body->GetInput(kInputForward) > 0.0f;
+        const bool backward = body->GetInput(kInputBackward) > 0.0f;
+        const float side = right ? 1.0f : (left ? -1.0f : 0.0f);
+        if (forward)
+            target = 45.0f * side;
+        else if (backward)
+            target = -45.0f * side;
+        else
+            target = 75.0f * side;
+    }
+    const float step = 200.0f * dt;
+    m_lean = m_lean < target ? std::min(m_lean + step, target) : std::max(m_lean - step, target);
+}
+
+CHunterAnimator::HandAmounts CHunterAnimator::ReadHands() const {
+    HandAmounts m;
+    CHunterInventory& inventory = m_hunter.Inventory();
+    for (int i = 0; i < inventory.GetHandCount(); ++i) {
+        const CHunterItem& item = *inventory.GetHandItem(i);
+        const float u = item.GetUseAmount(), a = item.GetAimAmount();
+        m.use = std::max(m.use, u);
+        m.aim = std::max(m.aim, a);
+        if (const CItemResource* p = item.GetProfile()) {
+            auto arm = [&](int field) { return u * a * FiniteOr(p->GetFloat(field), 0.0f); };
+            m.both += arm(CItemResource::kAdjustWhenAimingBothArmsAmount);
+            m.right += arm(CItemResource::kAdjustWhenAimingRightArmAmount);
+            m.left += arm(CItemResource::kAdjustWhenAimingLeftArmAmount);
+        }
+    }
+    m.use = Clamp01(m.use), m.aim = Clamp01(m.aim);
+    m.both = Clamp01(m.both), m.right = Clamp01(m.right), m.left = Clamp01(m.left);
+    CHunterItem* holder = m_hunter.GetHolder();
+    if (holder && (holder->GetType(-1) == kItemTripod || holder->GetType(-1) == kItemTreestand))
+        m.aim = 1.0f;
+    return m;
+}
+
+// The model turns after the body: slowly standing, faster moving, at once aiming;
+// never more than 89 degrees behind it.
+void CHunterAnimator::StepTurn(float dt, float aim) {
+    CFPSBody* body = m_hunter.GetBody();
+    if (!body)
+        return;
+    const float H = body->GetHeading();
+    m_modelPitch += (body->GetPitch() - m_modelPitch) * Clamp01(4.0f * dt + aim);
+    const float before = m_modelYaw;
+    const float moveAmount = m_hunter.Motion().GetMoveAmount();
+    const float follow = 4.0f * dt * std::sqrt(Clamp01(moveAmount + 0.1f)) + aim;
+    m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, follow), 360.0f);
+    const float diff = AngleDifference(m_modelYaw, H);
+    const bool turning = diff > 30.0f || (aim > 0.0f && m_modelYaw != before);
+    m_turnBlend =
+        turning ? std::min(m_turnBlend + 2.0f * dt, 1.0f) : std::max(m_turnBlend - 4.0f * dt, 0.0f);
+    if (diff > 89.0f)
+        m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, (diff - 89.0f) / diff), 360.0f);
+}
+
+int CHunterAnimator::UpdatePose(const HandAmounts& m) {
+    CFPSBody* body = m_hunter.GetBody();
+    C3DObject* model = m_hunter.GetThirdPersonObject();
+    CSkeletonController* skeleton = model ? model->GetSkeletonController(0) : nullptr;
+    if (!body || !skeleton)
+        return 1;
+    const float H = body->GetHeading(), P = body->GetPitch(), A = m.aim, U = m.use;
+    const float t = m_hunter.Taunts().GetBlend();
+    const float vp = m_hunter.GetViewPitchOffset() * (1.0f - t);
+    const float vy = m_hunter.GetViewYawOffset() * (1.0f - t);
+    const float mp = m_modelPitch, my = m_modelYaw;
+    const bool vehicle = m_hunter.IsInVehicle() != 0;
+    const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
+    float s, h, e, d;
+    if (!vehicle) {
+        d = WrapValue(H - (vy + my) + 180.0f, 360.0f) - 180.0f;
+        const float k = (1.0f - m_hunter.Motion().GetMoveAmount()) *
+                        (1.0f - Clamp01(std::fabs(m_lean) / 37.5f));
+        s = (vp + mp) * 0.2f * k;
+        h = (P - (vp + mp)) * 0.5f * k;
+        e = m_lean * 0.2f;
+    } else {
+        s = mp * 0.15f;
+        d = WrapValue((H - vy) - my + 180.0f, 360.0f) - 180.0f;
+        h = (P - mp) * 0.7f;
+        e = 0.0f;
+    }
+    const float half = d * 0.5f, rest = d - half;
+    const float lift = (1.0f - A) * 0.3f * U + std::sqrt(1.0f - U);
+    const vec3 angles[kPoseBoneCount] = {
+        {s * (1.0f - w), -half * 0.25f - e, 0.0f},
+        {s * (1.0f - w), -half * 0.25f - e, 0.0f},
+        {s * (1.0f - w), -half * 0.25f - e, 0.0f},
+        {s * -A, -half * 0.25f - e, 0.0f},
+        {h * -A + s, -rest - e, 0.0f},
+        {(-A * m.both * m.right + lift) * -s * 3.0f * (1.0f - w), 0.0f, 0.0f},
+        {(-A * m.both * m.left + lift) * -s * 3.0f * (1.0f - w), 0.0f, 0.0f},
+    };
+    // In a vehicle only the neck and the head turn.
+    for (int i = vehicle ? 3 : 0; i < (vehicle ? 5 : kPoseBoneCount); ++i) {
+        const int bone = skeleton->FindBone(kPoseBones[i]);
+        if (bone < 0) {
+            if (CLog* log = GetGameLog())
+                log->Error("*** Hunter bone not found!!! (%s -> %s)", model->GetName(),
+                           kPoseBones[i]);
+            return 0;
+        }
+        mat3 rotation;
+        AnglesDegToUVN(FiniteOr(angles[i].x, 0.0f), FiniteOr(angles[i].y, 0.0f), 0.0f, &rotation);
+        skeleton->SetBoneExtraRotation(bone, rotation);
+    }
+    return 1;
+}
+
+// The footsteps of the frame: the events of the common animations that fired,
+// each by the gait it stands for in the hunter's stance.
+void CHunterAnimator::PlayFootsteps() {
+    CFPSBody* body = m_hunter.GetBody();
+    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    const CGlobalsResource* globals = m_hunter.Globals();
+    if (!body || !anim || !body->IsOnGround())
+        return;
+    const float slow =
+        globals ? globals->GetSoundRadius(CGlobalsResource::kSoundSlowFootstep) : 0.0f;
+    const float fast =
+        globals ? globals->GetSoundRadius(CGlobalsResource::kSoundFastFootstep) : 0.0f;
+    const float radius = slow + m_hunter.Motion().GetMoveAmount() * (fast - slow);
+    const int stance = m_hunter.Motion().GetStance();
+    const int running = m_hunter.Motion().IsRunning();
+    for (const AnimEvent* event : anim->GetFiredEvents()) {
+        if (!event->owner || !(event->owner->weight > kFootstepWeight))
+            continue;
+        const char* gait = nullptr;
+        switch (event->value) {
+            case kWalk:
+                gait = stance == CHunterAgent::kStand && !running ? "Walk" : nullptr;
+                break;
+            case kRun:
+                gait = stance == CHunterAgent::kStand && running ? "Run" : nullptr;
+                break;
+            case kCrouch:
+                gait = stance == CHunterAgent::kCrouch ? "Walk" : nullptr;
+                break;
+            case kTurn:
+                gait = stance == CHunterAgent::kStand ? "Walk" : nullptr;
+                break;
+            case kCrawl:
+                gait = stance == CHunterAgent::kProne ? "Prone" : nullptr;
+                break;
+            default:
+                break;
+        }
+        if (!gait)
+            continue;
+        m_hunter.Footsteps().PlayFootstep(gait, 4, 1, running, radius);
+        ++m_footsteps;
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// CHunterAnimator: the hunter's two animation controllers, every frame on every copy.
+// The hands controller plays the first-person animations of the items in hand; the
+// model controller blends the eight common animations (walk, run, crouch, stop,
+// turn, crouch_stop, crawl, crouch_to_crawl) with the items' third-person ones and
+// the taunts, turns the spine, neck, head and upper arms toward the view, and plays
+// the footsteps at the frames the profile gives for each animation.
+//
+// Playback speeds: each common animation runs at its FPS of the profile, scaled by
+// how fast the hunter moves against the stance's speed (0 for a speed of 0); a
+// negative speed plays it backwards while the hunter walks backwards.
+#include <cstdint>
+
+class CHunterAgent;
+class CHunterItem;
+struct AnimState;
+
+class CHunterAnimator {
+public:
+    // The common animations, in the profile's order (the footstep events carry it).
+    enum CommonAnimation : int {
+        kWalk = 0,
+        kRun,
+        kCrouch,
+        kStop,
+        kTurn,
+        kCrouchStop,
+        kCrawl,
+        kCrouchToCrawl,
+        kCommonCount,
+    };
+    // The bones turned toward the view.
+    static constexpr int kPoseBoneCount = 7;
+    static const char* const kPoseBones[kPoseBoneCount];
+    // A footstep event fires only from an animation weighing more than this.
+    static constexpr float kFootstepWeight = 0.1f;
+
+    explicit CHunterAnimator(CHunterAgent& hunter) : m_hunter(hunter) {}
+
+    void UpdateFirstPerson(float dt);
+    // The model's animations, the pose and the footsteps; 0 when a common animation
+    // is missing or a posed bone is (the footsteps of the frame are then left out).
+    int UpdateThirdPerson(float dt);
+
+    float GetModelYaw() const { return m_modelYaw; }
+    float GetModelPitch() const { return m_modelPitch; }
+    float GetStrafeLean() const { return m_lean; }
+    float GetTurnBlend() const { return m_turnBlend; }
+    // The number of footsteps played (tests and benchmarks read it).
+    int GetFootstepCount() const { return m_footsteps; }
+    // The model's animations are placed from the body once (a new hunter).
+    void ResetTurn();
+
+private:
+    AnimState* Common(int animation) const;
+    float Direction() const;
+    // Speed of an animation that follows the body: body speed / the speed of a stance
+    // walking (0) or running (1) x the animation's FPS (0 when that speed is 0).
+    float FollowSpeed(int stance, int speed, int animation) const;
+    void StepCommon(float dt);
+    void StepItemsThirdPerson();
+    void StepItemThirdPerson(CHunterItem& item, float w);
+    void StepItemFirstPerson(CHunterItem& item, float w);
+    // What the items in hand weigh on the pose: the largest use and aim amounts and
+    // the three arm adjustments, each within 0..1 (a tripod or stand holds the aim).
+    struct HandAmounts {
+        float use = 0.0f, aim = 0.0f, both = 0.0f, right = 0.0f, left = 0.0f;
+    };
+    HandAmounts ReadHands() const;
+    void StepTurn(float dt, float aim);
+    int UpdatePose(const HandAmounts& hands);
+    void StepLean(float dt);
+    void PlayFootsteps();
+
+    CHunterAgent& m_hunter;
+    float m_modelYaw = 0.0f;
+    float m_modelPitch = 0.0f;
+    float m_lean = 0.0f;
+    float m_turnBlend = 0.0f;
+    int m_footsteps = 0;
+};

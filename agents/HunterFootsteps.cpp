@@ -1,0 +1,145 @@
+#include "agents/HunterFootsteps.h"
+
+#include <cstdio>
+
+#include "agents/AgentContext.h"
+#include "agents/FPSBody.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterHost.h"
+#include "agents/HunterMotion.h"
+#include "common/ProgramContext.h"
+#include "common/Random.h"
+#include "common/SoundHelpers.h"
+#include "engine/core/Util.h"
+#include "engine/world/Level.h"
+#include "engine/world/Model.h"
+#include "engine/world/Queries.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/WorldServices.h"
+#include "match/HunterEngine.h"
+#include "world/LevelAgent.h"
+#include "world/PlayableLevel.h"
+
+namespace {
+
+// The ray that finds what the feet stand on starts this far above them and ends this
+// far below (the level's own test counts 2 units above the ground as ground).
+constexpr float kProbeAbove = 1.0f;
+constexpr float kProbeBelow = 2.0f;
+
+CWorldServices* World() {
+    CAgentContext* context = GetAgentContext();
+    return context ? context->GetWorldServices() : nullptr;
+}
+
+}  // namespace
+
+const char* const CHunterFootsteps::kGroundNames[kGroundCount] = {"GRASS", "SAND", "GRAVEL", "ROCK",
+                                                                  "WATER", "SNOW", "WOOD"};
+
+CHunterFootsteps::~CHunterFootsteps() {
+    Release();
+}
+
+void CHunterFootsteps::Release() {
+    CWorldServices* world = World();
+    for (int32_t& layer : m_layers) {
+        if (layer >= 0 && world)
+            world->ReleaseResource(layer);
+        layer = -1;
+    }
+}
+
+int CHunterFootsteps::GroundFromProperty(const char* text) {
+    for (int i = 0; text && i < kGroundCount; ++i)
+        if (stristr(text, kGroundNames[i]))
+            return i;
+    return 0;
+}
+
+void CHunterFootsteps::FileName(char* out, int size, const char* baseName, int ground, int digit) {
+    const char* groundName = ground >= 0 && ground < kGroundCount ? kGroundNames[ground] : "";
+    std::snprintf(out, static_cast<size_t>(size), "%s%s%s%d.wav", kFolder, baseName ? baseName : "",
+                  groundName, digit);
+}
+
+int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
+    CHunterHost* host = m_hunter.Host();
+    CLevelAgent* levelAgent = host ? host->GetLevelAgent() : nullptr;
+    CPlayableLevel* level = levelAgent ? levelAgent->GetPlayableLevel() : nullptr;
+    CWorldServices* world = World();
+    CSceneQuery* query = world ? world->GetSceneQuery() : nullptr;
+    if (!level || !query || !IsFiniteVector(feet))
+        return kNoGround;
+    query->Reset();
+    query->SetMode(1);
+    query->SetScene(level->GetLevel() ? level->GetLevel()->GetSceneId() : -1);
+    query->IgnoreObject(m_hunter.GetFirstPersonObject());
+    query->IgnoreObject(m_hunter.GetThirdPersonObject());
+    if (!query->TestSegment(feet + vec3(0.0f, kProbeAbove, 0.0f),
+                            feet - vec3(0.0f, kProbeBelow, 0.0f)))
+        return kNoGround;  // standing on nothing
+    const CSceneHit& hit = query->GetHit();
+    if (hit.type == kHitObject) {
+        const C3DObject* object = world->GetObject(hit.objectId);
+        const CModel* model = object ? object->GetModel() : nullptr;
+        if (const char* text = model ? model->GetProperty("@footsteps") : nullptr)
+            return GroundFromProperty(text);
+        return level->GetGroundType(feet);
+    }
+    const int type = level->GetGroundType(feet);
+    return type == kNoGround ? 0 : type;
+}
+
+int CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useGround, int sound,
+                                   float loudness) {
+    CFPSBody* body = m_hunter.GetBody();
+    if (m_hunter.GetHolder() || !body)
+        return 1;
+    const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
+    const float stealth = m_hunter.Skill(1) * m_hunter.SkillTuning(6);
+    m_hunter.PlaySoundAt(sound, feet, FiniteOr(loudness, 0.0f) * (1.0f - stealth));
+    if (m_hunter.RunMode() == RunModeDedicated)
+        return 1;
+    const int ground = GroundTypeAt(feet);
+    if (ground == kNoGround)
+        return 1;
+    const float moveAmount = m_hunter.Motion().GetMoveAmount();
+    if (m_hunter.Motion().GetStance() != CHunterAgent::kProne && moveAmount > 0.001f)
+        LeaveMark(feet);
+    CRandom& random = GetGlobalRandom();
+    const int digit = variants > 0 ? random.NextMod(variants) + 1 : 1;
+    char file[260];
+    FileName(file, sizeof(file), baseName, useGround ? ground : -1, digit);
+    const float pitch = 0.9f + random.NextFloat() * 0.2f;
+    return PlaySound3D(file, feet, moveAmount * 0.5f + 0.5f, pitch) >= 0 ? 1 : 0;
+}
+
+// The player's own hunter tracks: the better its tracking, the more marks every
+// hunter leaves for it to see (without an own hunter, marks are left as if at best).
+void CHunterFootsteps::LeaveMark(const vec3& feet) {
+    CHunterHost* host = m_hunter.Host();
+    CLevelAgent* levelAgent = host ? host->GetLevelAgent() : nullptr;
+    CFPSBody* body = m_hunter.GetBody();
+    if (!levelAgent || !body)
+        return;
+    const auto* own = dynamic_cast<const CHunterAgent*>(host->GetLocalHunter());
+    const float tracking = own ? own->Skill(0) : 1.0f;
+    if (!(GetGlobalRandom().NextFloat() < tracking * 0.5f + 0.25f))
+        return;
+    mat3 frame;
+    AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
+    const vec3 position = feet + frame.u * (kMarkOffset * static_cast<float>(m_side));
+    const int layer = Layer(m_side);
+    m_side = -m_side;
+    levelAgent->AddGroundMark(position, frame.n, kMarkSize, kMarkAngle, layer);
+}
+
+int CHunterFootsteps::Layer(int side) {
+    int32_t& layer = m_layers[side > 0 ? 0 : 1];
+    if (layer < 0) {
+        if (CWorldServices* world = World())
+            layer = world->LoadResource(side > 0 ? kRightFootLayer : kLeftFootLayer);
+    }
+    return layer;
+}

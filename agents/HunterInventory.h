@@ -1,0 +1,122 @@
+#pragma once
+// CHunterInventory: the items the hunter carries and what it does with them. Every
+// item of the creation data's list, in order, is made and owned here; the useable
+// ones form the hand list, which the item in hand (currentItem, -1 for empty hands)
+// indexes. The local copy picks, uses, aims, zooms and reloads the item in hand
+// from the controls and posts what it did as records; every copy keeps the items'
+// ramps and programs running. The context action (take a trophy, enter or leave a
+// vehicle or concealment) is found here too, and the holders are entered and left.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/Serializable.h"
+#include "engine/core/Math.h"
+
+class CHunterAgent;
+class CHunterInitData;
+class CHunterItem;
+
+class CHunterInventory {
+public:
+    // The context actions, by the hunter profile's names; kNoAction for none.
+    enum Action : int32_t {
+        kGetTrophy = 0,
+        kEnterVehicle = 1,
+        kLeaveVehicle = 2,
+        kEnterConcealment = 3,
+        kLeaveConcealment = 4,
+        kNoAction = 5,
+    };
+    static const char* const kActionNames[kNoAction];
+    // The action scan runs once a second; targets lie within 80 units.
+    static constexpr float kScanInterval = 1.0f;
+    static constexpr float kActionReachSquared = 6400.0f;
+
+    explicit CHunterInventory(CHunterAgent& hunter);
+    ~CHunterInventory();
+    CHunterInventory(const CHunterInventory&) = delete;
+    CHunterInventory& operator=(const CHunterInventory&) = delete;
+
+    // Makes, initialises and starts every item of the creation data, each item with a
+    // state taking its record; 1, or 0 after logging why (the items made so far stay
+    // until DeleteItems), also when the state records do not match the items.
+    int CreateItems(const CHunterInitData& data);
+    void DeleteItems();
+
+    const std::vector<std::unique_ptr<CHunterItem>>& GetItems() const { return m_items; }
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // An item of the full list, null outside it.
+    CHunterItem* GetItem(int index) const;
+    int GetHandCount() const { return static_cast<int>(m_hand.size()); }
+    // A hand item, null outside the hand list.
+    CHunterItem* GetHandItem(int index) const;
+    // The item in hand, null for empty hands.
+    CHunterItem* GetCurrentItem() const { return GetHandItem(m_current); }
+    int32_t GetCurrentIndex() const { return m_current; }
+    // A hand index from a record, a status or a key: taken when it is -1 or names a
+    // hand item; anything else leaves the item in hand as it is.
+    void SetCurrentIndex(int32_t index);
+    // Every hand item other than index ends its aim; index's use ramp becomes full.
+    void SelectItem(int32_t index);
+
+    int IsInventoryOpen() const { return m_open; }
+    int32_t GetCursor() const { return m_cursor; }
+    float GetFade() const { return m_fade; }
+    void StepFade(float dt);
+    // Set by the "Gesture" press; the in-game screens read and clear it.
+    int IsGestureRequested() const { return m_gesture; }
+    void ClearGestureRequest() { m_gesture = 0; }
+
+    // The local copy's item input of one frame.
+    void ItemInput();
+    // The ramps and programs of every hand item (every copy, each frame).
+    void StepItems();
+
+    // The context action: the scan (throttled unless now), and doing one.
+    void ScanActions(int now);
+    int DoAction(int32_t action, const CObjectRef& target);
+    int32_t GetAvailableAction() const { return m_action; }
+    const CObjectRef& GetActionTarget() const { return m_actionTarget; }
+
+    // Holders: the first carried vehicle (blind) item, null without one.
+    CHunterItem* FindVehicleItem() const;
+    CHunterItem* FindBlindItem() const;
+    void EnterVehicle(CHunterItem* vehicle);
+    void LeaveVehicle(const vec3& position);
+    void EnterBlind(CHunterItem* blind);
+    // Asks the holder to let the hunter out; whether a blind item exists.
+    int LeaveHolder(const vec3& position);
+    // The hunt intro rides the hunter's vehicle when it has one.
+    void EnterAvailableVehicle();
+    void LeaveAvailableVehicle();
+    // Whether the item may be used now (not in a vehicle, not busy).
+    int CanUseItem(const CHunterItem* item) const;
+
+private:
+    int CreateItem(const CHunterInitData& data, int index, size_t* nextState);
+    void ClosedInventoryInput(bool moving);
+    void OpenInventoryInput();
+    void UseInput(bool moving);
+    void ZoomInput();
+    void ReloadInput();
+    void MovingAimOut(bool moving);
+    bool WheelAllowed() const;
+    void PutAwayOthers();
+    bool ScanTrophies();
+
+    CHunterAgent& m_hunter;
+    std::vector<std::unique_ptr<CHunterItem>> m_items;
+    std::vector<CHunterItem*> m_hand;
+    int32_t m_current = -1;
+    // The item in hand when the hunter entered a vehicle, taken up again on leaving.
+    int32_t m_heldBeforeHolder = -1;
+    int32_t m_open = 0;
+    int32_t m_cursor = -1;
+    float m_fade = 0.0f;
+    int32_t m_gesture = 0;
+    int32_t m_action = kNoAction;
+    CObjectRef m_actionTarget;
+    float m_scanCountdown = 0.0f;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// CHunterMatchHost: the hunter's host (agents/HunterHost.h) answered from the match
+// controller (CHunterEngine), its local peer, its match and level agents and its
+// game-event listener. GetHunterHost hands it out when the published agent context
+// is not a hunter host itself (the running game; tests publish hosts of their own).
+// It keeps nothing of its own: every answer is read from the controller at the
+// time it is asked, and is "none" while no match runs.
+//
+// Items come from the item family's factory once that is part of the build; until
+// then none is made (a hunter whose list names items then does not start).
+#include "agents/HunterHost.h"
+
+class CHunterEngine;
+class CLocalPeer;
+class CMatchEventListener;
+
+class CHunterMatchHost : public CHunterHost {
+public:
+    CDatabase* GetDatabase() override;
+    int16_t GetControlValue(int control) override;
+    int16_t GetInputValue(int input) override;
+    int IsAuthority() override;
+    int32_t GetLocalPeerId() override;
+    int32_t GetPing() override;
+    float GetMatchCountdown() override;
+    int IsCheatUsed() override;
+    int IsAutoKickOn() override;
+
+    CAgent* FindAgent(const CObjectRef& ref) override;
+    CAgent* GetLocalHunter() override;
+    void GetAgents(std::vector<CAgent*>* out) override;
+    void RemoveAgent(const CObjectRef& ref) override;
+    CLevelAgent* GetLevelAgent() override;
+
+    int KickPlayer(const CObjectRef& player) override;
+    void OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy) override;
+    int IsHunterValid(const CHunterInitData& data) override;
+    void OnPlayerEntered(const char* playerName) override;
+    void OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) override;
+    void OnInfraction(const CObjectRef& hunter, int reason) override;
+    void OnPeopleShooter(const char* playerName) override;
+    void OnChatInputRequested(const CObjectRef& player) override;
+    void OnInGameError(int index) override;
+
+private:
+    static CHunterEngine* Match();
+    static CLocalPeer* Peer();
+    static CMatchEventListener* Listener();
+};

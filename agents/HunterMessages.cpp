@@ -1,0 +1,304 @@
+#include "agents/HunterMessages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "agents/BottleAgent.h"
+#include "agents/FPSBody.h"
+#include "agents/HuntedAnimal.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterHost.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterItem.h"
+#include "agents/HunterTaunts.h"
+#include "items/ItemType.h"
+#include "match/AgentEvents.h"
+
+std::unique_ptr<EventStatusRecord> CHunterMessages::NewRecord(int kind) const {
+    auto record = std::make_unique<EventStatusRecord>();
+    CHunterHost* host = m_hunter.Host();
+    record->SenderId = host ? host->GetLocalPeerId() : -1;
+    record->Kind = kind;
+    return record;
+}
+
+void CHunterMessages::Post(std::unique_ptr<EventStatusRecord> record) {
+    m_hunter.PostEvent(std::move(record));
+}
+
+void CHunterMessages::PostItemRecord(int kind, int32_t hand, int32_t value) {
+    auto record = NewRecord(kind);
+    record->HandIndex = hand;
+    if (kind == EventStatusRecord::kZoomIn || kind == EventStatusRecord::kZoomOut)
+        record->ZoomLevel = value;
+    else
+        record->Count = value;
+    Post(std::move(record));
+}
+
+void CHunterMessages::PostPosition(int kind, const vec3& position) {
+    auto record = NewRecord(kind);
+    record->Vector1 = position;
+    Post(std::move(record));
+}
+
+void CHunterMessages::PostTarget(int kind, const CObjectRef& target) {
+    auto record = NewRecord(kind);
+    record->Target = target;
+    Post(std::move(record));
+}
+
+void CHunterMessages::PostTaunt(int32_t index) {
+    auto record = NewRecord(EventStatusRecord::kTaunt);
+    record->Taunt = index;
+    Post(std::move(record));
+}
+
+void CHunterMessages::PostOut(int32_t reason) {
+    auto record = NewRecord(EventStatusRecord::kOutOfHunt);
+    record->OutValue = reason;
+    Post(std::move(record));
+}
+
+bool CHunterMessages::IsAuthority() const {
+    CHunterHost* host = m_hunter.Host();
+    return host && host->IsAuthority();
+}
+
+// Trophies count for hunters without an infraction in a match without cheats.
+bool CHunterMessages::CountsTrophies() const {
+    CHunterHost* host = m_hunter.Host();
+    return m_hunter.GetInfraction() == CHunterAgent::kNotIllegal && !(host && host->IsCheatUsed());
+}
+
+void CHunterMessages::HandleAll() {
+    // The count is read again each time: handling may post further records (a taken
+    // trophy's kill record), which this copy handles in the same pass.
+    for (int i = 0; i < m_hunter.GetEventCount(); ++i) {
+        if (const auto* record = dynamic_cast<const EventStatusRecord*>(m_hunter.GetEvent(i)))
+            Handle(*record);
+    }
+}
+
+CHunterItem* CHunterMessages::Select(int32_t hand) {
+    CHunterInventory& inventory = m_hunter.Inventory();
+    if (hand < inventory.GetHandCount()) {
+        inventory.SetCurrentIndex(hand);
+        if (hand >= 0)
+            inventory.SelectItem(hand);
+    }
+    return inventory.GetCurrentItem();
+}
+
+CHunterItem* CHunterMessages::SelectHandItem(int32_t hand) {
+    if (hand >= m_hunter.Inventory().GetHandCount())
+        return nullptr;
+    CHunterItem* item = Select(hand);  // -1 empties the hands
+    return hand >= 0 ? item : nullptr;
+}
+
+CHunterItem* CHunterMessages::ItemAt(int32_t index) const {
+    return m_hunter.Inventory().GetItem(index);
+}
+
+void CHunterMessages::Handle(const EventStatusRecord& r) {
+    using E = EventStatusRecord;
+    // A peer's record may carry infinite floats (only what is not a number is refused
+    // on reading); such a record places nothing anywhere.
+    if (!IsFiniteVector(r.Vector1) || !IsFiniteVector(r.Vector2) ||
+        !IsFiniteVector(r.Orientation.u) || !IsFiniteVector(r.Orientation.v) ||
+        !IsFiniteVector(r.Orientation.n) || !std::isfinite(r.HitValue))
+        return;
+    switch (r.Kind) {
+        case E::kUseItem:
+        case E::kFire:
+        case E::kReload:
+            UseItem(r);
+            break;
+        case E::kProjectile:
+            if (CHunterItem* item = ItemAt(r.ItemIndex))
+                item->FireProjectile(r.Seed, r.Vector1, r.Vector2);
+            break;
+        case E::kLeaveVehicle:
+            m_hunter.Inventory().LeaveVehicle(r.Vector1);
+            break;
+        case E::kLeaveConcealment:
+            m_hunter.Inventory().LeaveHolder(r.Vector1);
+            break;
+        case E::kEnterBlind:
+        case E::kCreateBlind:
+        case E::kMountConcealment:
+            ConcealmentRecord(r);
+            break;
+        case E::kTrophyTaken:
+            TrophyTaken(r);
+            break;
+        case E::kShotReported:
+            ShotReported(r);
+            break;
+        case E::kKillReported:
+            KillRecord(r);
+            break;
+        case E::kHit:
+            Hit(r);
+            break;
+        case E::kZoomIn:
+        case E::kZoomOut:
+            if (CHunterItem* item = SelectHandItem(r.HandIndex))
+                item->SetZoomLevel(r.ZoomLevel);
+            break;
+        case E::kOutOfHunt:
+            OutOfHunt(r);
+            break;
+        case E::kTaunt:
+            m_hunter.PlayTaunt(r.Taunt, 1);
+            break;
+        case E::kItemVectors:
+            if (CHunterItem* item = ItemAt(r.ItemIndex))
+                item->VectorOperation(r.Vector1, r.Vector2);
+            break;
+        case E::kItemOperation:
+            if (CHunterItem* item = ItemAt(r.ItemIndex))
+                item->SecondOperation();
+            break;
+        case E::kCall:
+            if (CHunterItem* item = SelectHandItem(r.HandIndex);
+                item && item->GetType(1) == kItemCall)
+                item->Attract(r.CallMode);
+            break;
+        case E::kPeopleShooter:
+            PeopleShooter();
+            break;
+        case E::kBottleHit:
+            BottleHit(r);
+            break;
+        default:
+            break;
+    }
+}
+
+void CHunterMessages::UseItem(const EventStatusRecord& r) {
+    CHunterItem* item = SelectHandItem(r.HandIndex);
+    if (!item)
+        return;
+    if (r.Kind == EventStatusRecord::kUseItem) {
+        item->Use();
+        return;
+    }
+    if (item->GetType(1) != kItemWeapon)
+        return;
+    item->SetBulletCount(r.Count);
+    if (r.Kind == EventStatusRecord::kFire)
+        item->StartUseProgram();
+    else
+        item->StartReloadProgram();
+}
+
+void CHunterMessages::ConcealmentRecord(const EventStatusRecord& r) {
+    if (m_hunter.IsLocal())
+        return;
+    CHunterItem* blind = m_hunter.Inventory().FindBlindItem();
+    if (!blind)
+        return;
+    if (r.Kind == EventStatusRecord::kMountConcealment) {
+        blind->Mount();
+        return;
+    }
+    blind->CreateBlind(r.Vector1, r.Orientation);
+    if (r.Kind == EventStatusRecord::kEnterBlind)
+        m_hunter.Inventory().EnterBlind(blind);
+}
+
+void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
+    CHunterHost* host = m_hunter.Host();
+    CAgent* agent = host ? host->FindAgent(r.Target) : nullptr;
+    CHuntedAnimal* animal = AsHuntedAnimal(agent);
+    std::vector<CObjectRef>& kills = m_hunter.KillList();
+    auto it = std::find(kills.begin(), kills.end(), r.Target);
+    if (!animal || it == kills.end())
+        return;
+    kills.erase(it);
+    if (!CountsTrophies())
+        return;
+    const int antlered = animal->IsAntlered();
+    if (m_hunter.IsLocal())
+        m_hunter.AddToBagCounter(
+            antlered ? CHunterAgent::kTrophiesAntlered : CHunterAgent::kTrophiesAntlerless, -1);
+    if (!IsAuthority())
+        return;
+    auto record = NewRecord(EventStatusRecord::kKillReported);
+    if (!animal->FillKillRecord(&record->Trophy, m_hunter.GetRef()))
+        return;
+    const TrophyRecord trophy = record->Trophy;
+    Post(std::move(record));
+    host->RemoveAgent(r.Target);
+    host->OnLocalAgentEvent(&m_hunter, trophy);
+}
+
+void CHunterMessages::ShotReported(const EventStatusRecord& r) {
+    CHunterHost* host = m_hunter.Host();
+    CHuntedAnimal* animal = AsHuntedAnimal(host ? host->FindAgent(r.Target) : nullptr);
+    if (animal && IsAuthority() && m_hunter.GetInfraction() == CHunterAgent::kNotIllegal) {
+        if (animal->IsProtected()) {
+            m_hunter.SetOut(CHunterAgent::kProtectedSpecieKilled);
+        } else if (animal->IsCounted()) {
+            m_hunter.AddToBagCounter(animal->IsAntlered() ? CHunterAgent::kShotsAntlered
+                                                          : CHunterAgent::kShotsAntlerless,
+                                     -1);
+            if (m_hunter.GetBagCounter(CHunterAgent::kShotsAntlered) < 0 ||
+                m_hunter.GetBagCounter(CHunterAgent::kShotsAntlerless) < 0)
+                m_hunter.SetOut(CHunterAgent::kBagLimitExceeded);
+        }
+    }
+    m_hunter.KillList().push_back(r.Target);
+}
+
+void CHunterMessages::KillRecord(const EventStatusRecord& r) {
+    m_hunter.AddTrophy(r.Trophy);
+    if (CHunterHost* host = m_hunter.Host())
+        host->OnTrophy(m_hunter.GetRef(), r.Trophy);
+}
+
+// A hit is applied where the match is decided: the animals live there, and the
+// shooter's own copy on a client could never wound them.
+void CHunterMessages::Hit(const EventStatusRecord& r) {
+    CHunterHost* host = m_hunter.Host();
+    CHuntedAnimal* animal = AsHuntedAnimal(host ? host->FindAgent(r.Target) : nullptr);
+    if (!animal || !IsAuthority())
+        return;
+    animal->ApplyHit(m_hunter.GetRef(), r.ItemIndex, r.HitValue, r.HitKind, r.Vector1, r.Vector2,
+                     static_cast<float>(r.HitPart), r.HitGrade);
+    if (m_hunter.GetInfraction() == CHunterAgent::kNotIllegal && !animal->IsProtected() &&
+        animal->IsCounted() && animal->GetWaterValue() > 1.0f)
+        m_hunter.SetOut(CHunterAgent::kKilledAnimalOnWater);
+}
+
+void CHunterMessages::OutOfHunt(const EventStatusRecord& r) {
+    if (r.OutValue < 0 || r.OutValue >= CHunterAgent::kInfractionCount)
+        return;
+    CHunterHost* host = m_hunter.Host();
+    if (host)
+        host->OnInfraction(m_hunter.GetRef(), r.OutValue);
+    if (!IsAuthority())
+        m_hunter.SetOut(r.OutValue);
+}
+
+void CHunterMessages::PeopleShooter() {
+    CHunterHost* host = m_hunter.Host();
+    if (!host)
+        return;
+    if (host->IsAutoKickOn() && IsAuthority())
+        host->KickPlayer(m_hunter.GetPlayerRef());
+    host->OnPeopleShooter(m_hunter.GetPlayerName());
+}
+
+void CHunterMessages::BottleHit(const EventStatusRecord& r) {
+    CHunterHost* host = m_hunter.Host();
+    if (!host || !IsAuthority())
+        return;
+    CAgent* agent = host->FindAgent(r.Target);
+    auto* bottle =
+        agent && agent->GetType(-1) == kAgentBottle ? dynamic_cast<CBottleAgent*>(agent) : nullptr;
+    if (bottle)
+        bottle->Shatter();
+}

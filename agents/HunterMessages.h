@@ -1,0 +1,68 @@
+#pragma once
+// CHunterMessages: the hunter's event records (EventStatusRecord). The hunter posts
+// a record for everything other copies must do with it (use, fire, reload, zoom,
+// leave a holder, take a trophy, taunt, a hit, an infraction); every copy, the
+// posting one included, handles the records on its list once a frame, so all copies
+// fire, reload and select in step.
+//
+// Indexes in records come from peers and recordings: an item index is used only when
+// it names an item (never -1), a hand index only when it is -1 or names a hand item.
+// Hits are applied where the match is decided, whichever copy of the shooter that is.
+#include <cstdint>
+#include <memory>
+
+#include "common/Serializable.h"
+#include "engine/core/Math.h"
+
+class CAgent;
+class CHunterAgent;
+class CHunterItem;
+class EventStatusRecord;
+struct TrophyRecord;
+
+class CHunterMessages {
+public:
+    explicit CHunterMessages(CHunterAgent& hunter) : m_hunter(hunter) {}
+
+    // ---- posting
+    // A new record of a kind, stamped with the local peer's id.
+    std::unique_ptr<EventStatusRecord> NewRecord(int kind) const;
+    void Post(std::unique_ptr<EventStatusRecord> record);
+    // Kinds 0 (use), 1 (fire), 2 (reload), 11 and 12 (zoom): a hand index and a count
+    // or zoom level.
+    void PostItemRecord(int kind, int32_t hand, int32_t value);
+    // Kinds 4 and 5 (leave vehicle, leave concealment): the hunter's position.
+    void PostPosition(int kind, const vec3& position);
+    // Kinds 7 (trophy taken), 8 (shot reported), 21 (bottle hit): a target.
+    void PostTarget(int kind, const CObjectRef& target);
+    void PostTaunt(int32_t index);
+    void PostOut(int32_t reason);
+
+    // ---- handling
+    // Every record on the hunter's list, in order (records posted meanwhile too).
+    void HandleAll();
+    void Handle(const EventStatusRecord& record);
+
+private:
+    // Takes a hand index of a record: the item in hand follows it, its use ramp
+    // becomes full and the others end their aim. The item then in hand, or null.
+    CHunterItem* Select(int32_t hand);
+    // Select for a record that acts on a hand item: the item, or null unless hand
+    // names one (-1 still empties the hands, anything else changes nothing).
+    CHunterItem* SelectHandItem(int32_t hand);
+    // The item of a record's item index, null unless it names one.
+    CHunterItem* ItemAt(int32_t index) const;
+    void UseItem(const EventStatusRecord& record);
+    void TrophyTaken(const EventStatusRecord& record);
+    void ShotReported(const EventStatusRecord& record);
+    void KillRecord(const EventStatusRecord& record);
+    void Hit(const EventStatusRecord& record);
+    void OutOfHunt(const EventStatusRecord& record);
+    void PeopleShooter();
+    void BottleHit(const EventStatusRecord& record);
+    void ConcealmentRecord(const EventStatusRecord& record);
+    bool IsAuthority() const;
+    bool CountsTrophies() const;
+
+    CHunterAgent& m_hunter;
+};

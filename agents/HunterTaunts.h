@@ -1,0 +1,52 @@
+#pragma once
+// CHunterTaunts: the hunter's taunts, the gestures of the hunter profile's taunt
+// list. A taunt plays one animation of the third-person model: the hand that is free
+// ("LEFT_HAND" when the item in hand is held in the right, else "RIGHT_HAND"), or,
+// when the taunt has a "BOTH_HANDS" animation, the item in hand is put away for it
+// and given back when the animation has run out. While a taunt runs, controls other
+// than "Change Camera" press nothing.
+//
+// The screens ask PlayTaunt(index, 0), which posts the taunt; every copy plays it on
+// the record (PlayTaunt(index, 1)). A taunt whose animation the model does not have
+// ends at once, so it never blocks the controls.
+#include <cstdint>
+
+class CHunterAgent;
+struct AnimState;
+
+class CHunterTaunts {
+public:
+    enum Hand : int32_t { kLeftHand = 0, kRightHand = 1, kBothHands = 2, kNoHand = 3 };
+    // A taunt's weight rises over its first frames and falls over its last.
+    static constexpr float kFadeFrames = 15.0f;
+
+    explicit CHunterTaunts(CHunterAgent& hunter) : m_hunter(hunter) {}
+
+    // 1 when index names a taunt of the profile (0 .. count - 1), no taunt runs and
+    // the hunter stands or crouches (stance blend at most 0.5); else 0.
+    int CanPlayTaunt(int index) const;
+    void PlayTaunt(int index, int now);
+    // Every copy, each frame, before the third-person model is animated.
+    int UpdateTaunt();
+    // The weight of a taunt animation at position p of n frames.
+    static float Weight(float position, int frameCount);
+
+    bool IsRunning() const { return m_running >= 0; }
+    int32_t GetRunning() const { return m_running; }
+    int32_t GetHand() const { return m_hand; }
+    int32_t GetSavedItem() const { return m_savedItem; }
+    float GetBlend() const { return m_blend; }
+
+private:
+    int TauntCount() const;
+    // The animation of taunt i for hand h in the third-person controller, or null.
+    AnimState* Animation(int i, int h) const;
+    void End();
+
+    CHunterAgent& m_hunter;
+    int32_t m_running = -1;
+    int32_t m_hand = kNoHand;
+    int32_t m_savedItem = -1;
+    int32_t m_restart = 0;
+    float m_blend = 0.0f;
+};

@@ -1,0 +1,105 @@
+#include "items/HunterItemOwner.h"
+
+#include "agents/FPSBody.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterHost.h"
+#include "agents/HunterMotion.h"
+#include "agents/HunterCamera.h"
+#include "data/GlobalsResource.h"
+#include "match/AgentEvents.h"
+
+namespace {
+
+// The hunter profile's general value that times raising an item.
+constexpr int kInventoryFadeSecs = 0;
+
+}  // namespace
+
+CAgent* CHunterItemOwner::GetOwnerAgent() {
+    return &m_hunter;
+}
+
+C3DObject* CHunterItemOwner::GetModel(int view) {
+    return view == kFirstPerson ? m_hunter.GetFirstPersonObject() : m_hunter.GetThirdPersonObject();
+}
+
+C3DAnim* CHunterItemOwner::GetAnimations(int view) {
+    return view == kFirstPerson ? m_hunter.GetFirstPersonAnim() : m_hunter.GetThirdPersonAnim();
+}
+
+const CHunterResource* CHunterItemOwner::GetHunterProfile() {
+    return m_hunter.GetResource();
+}
+
+int CHunterItemOwner::IsFirstPersonView() {
+    return m_hunter.Camera().GetMode() == CHunterCamera::kFirstPerson;
+}
+
+int CHunterItemOwner::IsOnDrivableHolder() {
+    return m_hunter.IsInDrivableHolder();
+}
+
+int CHunterItemOwner::GetStateValue() {
+    return m_hunter.Motion().GetStance() == CHunterAgent::kProne ? 2 : 0;
+}
+
+float CHunterItemOwner::GetAttribute(int index) {
+    return m_hunter.Skill(index);
+}
+
+float CHunterItemOwner::GetRaiseTime() {
+    return m_hunter.GeneralValue(kInventoryFadeSecs);
+}
+
+int CHunterItemOwner::AllowsAimAgain() {
+    return !m_hunter.IsInDrivableHolder();
+}
+
+void CHunterItemOwner::PushItemView() {
+    m_hunter.PushState4();
+}
+
+void CHunterItemOwner::PopItemView() {
+    m_hunter.PopState4();
+}
+
+int CHunterItemOwner::IsShooter() {
+    return m_hunter.IsLocal();
+}
+
+int32_t CHunterItemOwner::GetLocalPeerId() {
+    CHunterHost* host = m_hunter.Host();
+    return host ? host->GetLocalPeerId() : -1;
+}
+
+void CHunterItemOwner::GetCameraVectors(vec3* position, vec3* direction) {
+    m_hunter.GetCameraVectors(position, direction);
+}
+
+vec3 CHunterItemOwner::GetPosition() {
+    CFPSBody* body = m_hunter.GetBody();
+    return body ? body->GetPosition() : vec3();
+}
+
+void CHunterItemOwner::PostItemEvent(std::unique_ptr<CAgentEvent> event) {
+    m_hunter.PostEvent(std::move(event));
+}
+
+void CHunterItemOwner::MakeSound(int soundType, const vec3& position) {
+    const CGlobalsResource* globals = m_hunter.Globals();
+    m_hunter.PlaySoundAt(soundType, position, globals ? globals->GetSoundRadius(soundType) : 0.0f);
+}
+
+void CHunterItemOwner::ShotNoiseEffect(float strength, float minSeconds, float maxSeconds) {
+    m_hunter.AddViewShake(strength, minSeconds, maxSeconds);
+}
+
+void CHunterItemOwner::SplashInWater(const vec3& point) {
+    m_hunter.SplashInWater(1, 1, &point);
+}
+
+void CHunterItemOwner::GetMatchAgents(std::vector<CAgent*>* out) {
+    out->clear();
+    if (CHunterHost* host = m_hunter.Host())
+        host->GetAgents(out);
+}

@@ -1,0 +1,85 @@
+#include "items/ItemFactory.h"
+
+#include "common/Packing.h"
+#include "data/ItemResource.h"
+#include "items/AttractantItems.h"
+#include "items/CrossbowItem.h"
+#include "items/HolderItems.h"
+#include "items/HunterItemOwner.h"
+#include "items/MapItems.h"
+#include "items/OpticItems.h"
+#include "match/MatchParameters.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<CItem> Make(CItemOwner* owner, int32_t slot, int32_t skin) {
+    return std::make_unique<T>(owner, slot, skin);
+}
+
+}  // namespace
+
+std::unique_ptr<CItem> CreateItemObject(int type, CItemOwner* owner, int32_t slot, int32_t skin) {
+    switch (type) {
+        case kItemWeapon:
+            return Make<CWeaponItem>(owner, slot, skin);
+        case kItemBinocs:
+            return Make<CBinocsItem>(owner, slot, skin);
+        case kItemVehicle:
+            return Make<CVehicleItem>(owner, slot, skin);
+        case kItemBow:
+            return Make<CBowItem>(owner, slot, skin);
+        case kItemCrossbow:
+            return Make<CCrossbowItem>(owner, slot, skin);
+        case kItemScope:
+            return Make<CScopeItem>(owner, slot, skin);
+        case kItemScent:
+            return Make<CScentItem>(owner, slot, skin);
+        case kItemCall:
+            return Make<CCallItem>(owner, slot, skin);
+        case kItemMap:
+            return Make<CMapItem>(owner, slot, skin);
+        case kItemHorse:
+            return Make<CHorseItem>(owner, slot, skin);
+        case kItemBlind:
+            return Make<CBlindItem>(owner, slot, skin);
+        case kItemGPS:
+            return Make<CGPSItem>(owner, slot, skin);
+        case kItemTripod:
+            return Make<CChairItem>(owner, slot, skin);
+        case kItemTreestand:
+            return Make<CTreeStandItem>(owner, slot, skin);
+        case kItemElectronicCall:
+            return Make<CElectronicCallItem>(owner, slot, skin);
+        case kItemAntlerCall:
+            return Make<CAntlerCallItem>(owner, slot, skin);
+        case kItemFood:
+            return Make<CFoodItem>(owner, slot, skin);
+        default:
+            return nullptr;  // the hunter holder and numbers outside the table
+    }
+}
+
+std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, int32_t slot,
+                                              int32_t skin) {
+    if (!hunter)
+        return nullptr;
+    auto owner = std::make_unique<CHunterItemOwner>(*hunter);
+    std::unique_ptr<CItem> item = CreateItemObject(type, owner.get(), slot, skin);
+    if (item)
+        item->AdoptOwner(std::move(owner));
+    return item;
+}
+
+int IsItemAllowed(const CItemResource* item, const CLevelResource* level,
+                  const CMatchParameterBlock* match) {
+    if (!item)
+        return 0;
+    if (!match)
+        return 1;
+    const uint32_t gameType = match->Value(kParamGameType);
+    const int32_t category = item->GetMultiplayerCategory();
+    if (gameType < 1 || gameType > 3 || category < 0 || category >= kItemCategoryCount)
+        return 1;
+    return IsBitClear(match->Value(kParamDisabledItems), category) ? 1 : 0;
+}

@@ -1,0 +1,394 @@
+// The hunter between peers: a copy that follows another peer's hunter through the
+// bytes of its status and records, the records and their indexes, hits applied where
+// the match is decided, infractions, trophies, and the ways a new hunter is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "agents/HunterCamera.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterMessages.h"
+#include "agents/HunterMotion.h"
+#include "agents/HunterTaunts.h"
+#include "items/ItemStateRecord.h"
+#include "model/3DAnim.h"
+#include "tests/agents/HunterFixture.h"
+
+namespace {
+
+constexpr int kFps = 30;
+
+}  // namespace
+
+class HunterRecords : public HunterFixture {
+protected:
+    void Post(CHunterAgent* hunter, int kind, int hand = -1, int item = -1) {
+        auto record = hunter->Messages().NewRecord(kind);
+        record->HandIndex = hand;
+        record->ItemIndex = item;
+        hunter->Messages().Post(std::move(record));
+    }
+    void Handle(CHunterAgent* hunter) {
+        hunter->HandleMessages();
+        hunter->ClearEvents();
+    }
+};
+
+TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Binoculars_10_25"});
+    CHunterAgent* copy = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2", "Binoculars_10_25"});
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    Script("0 down W\n2 up W\n2.2 press C\n2.4 press 2\n");
+    Step(3 * kFps);
+    // The copy is where the hunter is, crouched as it is, holding what it holds.
+    EXPECT_LT(Moved(hunter->GetBody()->GetPosition(), copy->GetBody()->GetPosition()), 1.0f);
+    EXPECT_GT(copy->GetBody()->GetPosition().z, 120.0f) << "it moved";
+    EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kCrouch);
+    EXPECT_FLOAT_EQ(copy->Motion().GetStanceBlend(), 0.5f);
+    EXPECT_EQ(copy->Inventory().GetCurrentIndex(), 1);
+    EXPECT_FALSE(copy->IsPressed(kControlCrouchProne));
+
+    // A prone bit wins over a crouched bit; an item index the copy does not have is
+    // left out (an index from the wire is not trusted).
+    CHunterStatus status = *static_cast<CHunterStatus*>(hunter->GetStatus());
+    status.Flags |= CHunterAgent::kFlagProne | CHunterAgent::kFlagCrouched;
+    status.CurrentItem = 7;
+    status.ViewYawOffset = std::numeric_limits<float>::infinity();
+    uint8_t bytes[256];
+    const int used = status.Write(bytes, sizeof(bytes));
+    CHunterStatus received;
+    ASSERT_EQ(received.Read(bytes, used), used);
+    copy->SetStatus(received);
+    copy->ApplyStatus();
+    EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kProne);
+    EXPECT_EQ(copy->Inventory().GetCurrentIndex(), 1);
+    EXPECT_TRUE(std::isfinite(copy->GetViewYawOffset()));
+}
+
+TEST_F(HunterRecords, EveryCopyFiresAndReloadsTheSameRound) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
+    CHunterAgent* copy = AddHunter(kFlatX + 30.0f, 100.0f, 0.0f, 0, {"BoltRifle2"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    CTestHunterItem* rifle = match->items[0];
+    CTestHunterItem* copied = match->items[1];
+    copied->bullets = 2;  // whatever the copy thought, the record's count holds
+    Script("0.5 press MOUSE_LEFT\n1.2 press MOUSE_LEFT\n");
+    Step(2 * kFps);
+    ASSERT_EQ(rifle->programs, std::vector<std::string>{"USE"});
+    EXPECT_EQ(copied->programs, std::vector<std::string>{"USE"});
+    EXPECT_EQ(copied->bullets, rifle->bullets);
+    Script("0 press R\n");
+    Step(kFps);
+    EXPECT_EQ(copied->programs, (std::vector<std::string>{"USE", "RELOAD"}));
+}
+
+TEST_F(HunterRecords, ItemIndexesFromRecordsAreUsedOnlyWhenTheyNameAnItem) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Grunt_Call"});
+    ASSERT_NE(hunter, nullptr);
+    CTestHunterItem* rifle = match->items[0];
+    CTestHunterItem* call = match->items[1];
+    // A hand index equal to the hand count, and -1 (0xFF on the wire) for the kinds
+    // that name an item of the full list, do nothing.
+    Post(hunter, EventStatusRecord::kUseItem, 2);
+    Post(hunter, EventStatusRecord::kProjectile, -1, -1);
+    Post(hunter, EventStatusRecord::kItemVectors, -1, -1);
+    Post(hunter, EventStatusRecord::kItemOperation, -1, 2);
+    Post(hunter, EventStatusRecord::kTaunt);
+    Handle(hunter);
+    EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 0);
+    EXPECT_TRUE(rifle->programs.empty() && rifle->calls.empty() && call->calls.empty());
+    EXPECT_FALSE(hunter->Taunts().IsRunning());
+    // Indexes that name items reach them.
+    Post(hunter, EventStatusRecord::kProjectile, -1, 0);
+    Post(hunter, EventStatusRecord::kItemVectors, -1, 1);
+    Post(hunter, EventStatusRecord::kItemOperation, -1, 1);
+    auto attract = hunter->Messages().NewRecord(EventStatusRecord::kCall);
+    attract->HandIndex = 1;
+    attract->CallMode = 2;
+    hunter->Messages().Post(std::move(attract));
+    Handle(hunter);
+    EXPECT_EQ(rifle->calls, std::vector<std::string>{"projectile"});
+    EXPECT_EQ(call->calls, (std::vector<std::string>{"vectors", "second", "attract 2"}));
+    EXPECT_EQ(hunter->Inventory().GetCurrentItem(), call) << "the call was selected";
+}
+
+// A client's shot: the shooter's own copy on the client posts the hit; the side that
+// decides the match (the host, where the animals live) applies it.
+TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
+    CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
+    CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
+    CTestAnimal* deer = AddAnimal(kFlatX + 60.0f, 160.0f);
+    ASSERT_NE(deer, nullptr);
+    deer->water = 1.5f;  // standing in deep water
+
+    match->authority = 0;
+    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
+                        vec3(0.0f, 0.0f, 1.0f), 3, 2);
+    client->HandleMessages();
+    EXPECT_TRUE(deer->hits.empty()) << "no side but the deciding one applies a hit";
+    EXPECT_EQ(client->GetInfraction(), 0);
+
+    match->authority = 1;
+    Relay(*client, *host);
+    client->ClearEvents();
+    host->HandleMessages();
+    ASSERT_EQ(deer->hits.size(), 1u);
+    const CTestAnimal::Hit& hit = deer->hits[0];
+    EXPECT_EQ(hit.shooter, host->GetRef());
+    EXPECT_EQ(hit.weapon, 0);
+    EXPECT_FLOAT_EQ(hit.distance, 8.5f);
+    EXPECT_EQ(hit.zone, 1);
+    EXPECT_FLOAT_EQ(hit.point.x, 60.0f);
+    EXPECT_FLOAT_EQ(hit.value, 3.0f);
+    EXPECT_EQ(hit.reaction, 2);
+    EXPECT_EQ(deer->GetLifeStatus(), CHuntedAnimal::kDead);
+    // The deciding side records the infraction and tells every copy.
+    EXPECT_EQ(host->GetInfraction(), CHunterAgent::kKilledAnimalOnWater);
+    EXPECT_EQ(match->infractions, std::vector<int>{CHunterAgent::kKilledAnimalOnWater});
+    match->authority = 0;
+    Relay(*host, *client);
+    client->HandleMessages();
+    EXPECT_EQ(client->GetInfraction(), CHunterAgent::kKilledAnimalOnWater);
+}
+
+TEST_F(HunterRecords, ShotsCountAgainstTheBagAndProtectedAnimalsPutTheHunterOut) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
+    CTestAnimal* buck1 = AddAnimal(40.0f, 100.0f);
+    CTestAnimal* buck2 = AddAnimal(80.0f, 100.0f);
+    ASSERT_NE(buck2, nullptr);
+    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kShotsAntlered), 1);
+    hunter->PostEvent8(buck1->GetRef());
+    Handle(hunter);
+    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kShotsAntlered), 0);
+    EXPECT_EQ(hunter->GetInfraction(), 0);
+    EXPECT_EQ(hunter->KillList().size(), 1u);
+    hunter->PostEvent8(buck2->GetRef());
+    Handle(hunter);
+    EXPECT_EQ(hunter->GetInfraction(), CHunterAgent::kBagLimitExceeded);
+    EXPECT_EQ(match->infractions, std::vector<int>{CHunterAgent::kBagLimitExceeded});
+
+    CHunterAgent* other = AddHunter(kFlatX + 30.0f, 100.0f, 0.0f, 0);
+    CTestAnimal* eagle = AddAnimal(120.0f, 100.0f);
+    eagle->isProtected = 1;
+    other->PostEvent8(eagle->GetRef());
+    Handle(other);
+    EXPECT_EQ(other->GetInfraction(), CHunterAgent::kProtectedSpecieKilled);
+}
+
+TEST_F(HunterRecords, ADeadAnimalNearbyIsTakenAsATrophy) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
+    CTestAnimal* buck = AddAnimal(kFlatX + 30.0f, 120.0f);
+    ASSERT_NE(buck, nullptr);
+    buck->life = CHuntedAnimal::kDead;
+    buck->killer = hunter->GetRef();
+    hunter->PostEvent8(buck->GetRef());
+    Step(1);
+    Script("0 press E\n");  // "Do Action": the scan runs at once
+    Step(2);
+    EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kGetTrophy);
+    ASSERT_EQ(hunter->GetTrophyList().size(), 1u);
+    EXPECT_EQ(hunter->GetTrophyList()[0].speciesName, "Whitetail");
+    EXPECT_EQ(hunter->HasReceivedKillRecord(), 1);
+    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kTrophiesAntlered), 0);
+    EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
+    EXPECT_EQ(match->localEvents.size(), 1u);
+    EXPECT_EQ(match->trophies.size(), 1u);
+    EXPECT_TRUE(hunter->KillList().empty());
+}
+
+TEST_F(HunterRecords, APeopleShooterIsKickedWhereTheMatchSaysSo) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
+    Post(hunter, EventStatusRecord::kPeopleShooter);
+    Handle(hunter);
+    EXPECT_TRUE(match->kicked.empty());
+    EXPECT_EQ(match->peopleShooters, std::vector<std::string>{"Hunter One"});
+    match->autoKick = 1;
+    Post(hunter, EventStatusRecord::kPeopleShooter);
+    Handle(hunter);
+    EXPECT_EQ(match->kicked, std::vector<CObjectRef>{playerRef});
+}
+
+TEST_F(HunterRecords, ANewHunterIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<void(CHunterInitData&)> prepare;
+        const char* line;
+    } cases[] = {
+        {"no player", [&](CHunterInitData& d) { d.Player = CObjectRef(-1, 99); },
+         "*** Hunter initialized with invalid player agent id (could not find instance)!!!"},
+        {"a player of another kind",
+         [&](CHunterInitData& d) {
+             match->agents[CObjectRef(-1, 50)] =
+                 std::make_unique<hunter_test::TestPlayer>("Watcher", kAgentSpectator);
+             d.Player = CObjectRef(-1, 50);
+         },
+         "*** Hunter initialized with invalid player agent id (wrong type)!!!"},
+        {"refused", [&](CHunterInitData&) { match->hunterValid = 0; },
+         "*** Hunter initialization was rejected from player \"Hunter One\"!!!"},
+        {"an unknown model", [&](CHunterInitData& d) { d.Model = "Bob"; },
+         "*** Unknown model \"Bob\" when creating a hunter agent!!!"},
+        {"an unknown item",
+         [&](CHunterInitData& d) {
+             d.Items.push_back({"Slingshot", 0});
+         },
+         "*** Item \"Slingshot\" not found!!!"},
+        {"states that do not match the items",
+         [&](CHunterInitData& d) {
+             d.Items.push_back({"BoltRifle2", 0});
+             d.ItemStates.emplace_back(kItemVehicle, CreateItemStateRecord(kItemVehicle));
+             d.ItemStates.emplace_back(kItemVehicle, CreateItemStateRecord(kItemVehicle));
+         },
+         "*** Error while creating items of this hunter!!! (Hunter One)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->hunterValid = 1;
+        log_lines::Clear(*services->log);
+        CHunterInitData data = HunterData(kFlatX, 100.0f, 0.0f, {}, "Jim");
+        c.prepare(data);
+        EXPECT_EQ(AddHunter(data, 1), nullptr);
+        const std::vector<std::string> errors = Errors();
+        EXPECT_NE(std::find(errors.begin(), errors.end(), c.line), errors.end()) << c.line;
+    }
+}
+
+TEST_F(HunterRecords, SkillsFromTheCreationDataAreHeldToTheirRange) {
+    CHunterInitData data = HunterData(kFlatX, 100.0f, 0.0f, {}, "Jim");
+    data.Skills.skills = {std::numeric_limits<float>::quiet_NaN(), 1.5f, -0.5f, 0.4f,
+                          std::numeric_limits<float>::infinity(),  0.2f, 0.5f,  0.0f};
+    CHunterAgent* hunter = AddHunter(data, 1);
+    ASSERT_NE(hunter, nullptr);
+    // Tracking, Stealth, Calling and Horsemanship gain Presence x PresenceSkillModifier (0.5).
+    const float expected[] = {0.2f, 1.0f, 0.2f, 0.4f, 1.0f, 0.4f, 0.5f, 0.0f};
+    for (int i = 0; i < CHunterAgent::kSkillCount; ++i)
+        EXPECT_FLOAT_EQ(hunter->Skill(i), expected[i]) << i;
+    EXPECT_EQ(hunter->GetSkill(8), 0.0f);
+    EXPECT_EQ(hunter->GetSkill(-1), 0.0f);
+    // Stealth 1.0 with MaxStealthFactor 0.6: the animals see the hunter at 40 percent.
+    EXPECT_FLOAT_EQ(hunter->GetSightRadius(), 60.0f * 0.4f);
+    Step(1);
+    const float speed = hunter->Motion().GetMaxSpeed();
+    EXPECT_TRUE(std::isfinite(speed));
+    EXPECT_FLOAT_EQ(speed, 14.0f * CHunterAgent::kSpeedFactor * 1.25f)
+        << "Hardiness 1.0: the full boost";
+}
+
+TEST_F(HunterRecords, TheCreationDataCarriesTheInfractionAndTheItemStates) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Tripod1"});
+    ASSERT_NE(hunter, nullptr);
+    hunter->SetOut(CHunterAgent::kProtectedSpecieKilled);
+    hunter->SetOut(7);  // not a reason a hunter can have
+    auto* data = dynamic_cast<CHunterInitData*>(hunter->FillInitData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Infraction, CHunterAgent::kProtectedSpecieKilled);
+    // A weapon has no state to carry: one record, the tripod's.
+    ASSERT_EQ(data->ItemStates.size(), 1u);
+    EXPECT_EQ(data->ItemStates[0].Type, kItemTripod);
+    EXPECT_NE(data->ItemStates[0].State, nullptr);
+    // The record travels, and a new copy is made from it with both items.
+    uint8_t bytes[1024];
+    const int used = data->Write(bytes, sizeof(bytes));
+    ASSERT_GT(used, 0);
+    CHunterInitData received;
+    ASSERT_EQ(received.Read(bytes, used), used);
+    CHunterAgent* copy = AddHunter(received, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Inventory().GetItemCount(), 2);
+}
+
+TEST_F(HunterRecords, AVehicleNearbyIsEnteredAndLeftAndTheCopiesFollow) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Mildred"});
+    CHunterAgent* copy = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2", "Mildred"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    CTestHunterItem* horse = match->items[1];
+    CTestHunterItem* copiedHorse = match->items[3];
+    ASSERT_EQ(horse->GetType(2), kItemVehicle);
+    horse->position = hunter->GetBody()->GetPosition() + vec3(30.0f, 0.0f, 0.0f);
+    Step(kFps / 2);
+    Script("0 press E\n");
+    Step(2);
+    EXPECT_EQ(hunter->GetHolder(), horse);
+    EXPECT_EQ(horse->enters, 1);
+    EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), -1) << "the rifle is put away to ride";
+    EXPECT_TRUE(hunter->IsInVehicle());
+    // The copy mounts its own horse on the status that says so, once.
+    Step(3);
+    EXPECT_EQ(copy->GetHolder(), copiedHorse);
+    EXPECT_EQ(copiedHorse->enters, 1);
+    Step(kFps + 2);  // the next scan offers to get off
+    EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveVehicle);
+    Script("0 press E\n");
+    Step(3);
+    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(horse->leaves, 1);
+    EXPECT_EQ(copy->GetHolder(), nullptr) << "the leave record reached the copy";
+    EXPECT_EQ(copiedHorse->leaves, 1);
+    EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 0) << "the rifle is taken up again";
+}
+
+TEST_F(HunterRecords, InfiniteFloatsFromAPeerPlaceNothing) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Mildred"});
+    ASSERT_NE(hunter, nullptr);
+    CTestHunterItem* rifle = match->items[0];
+    CTestAnimal* deer = AddAnimal(60.0f, 100.0f);
+    auto projectile = hunter->Messages().NewRecord(EventStatusRecord::kProjectile);
+    projectile->ItemIndex = 0;
+    projectile->Vector2 = vec3(0.0f, std::numeric_limits<float>::infinity(), 0.0f);
+    hunter->Messages().Post(std::move(projectile));
+    hunter->PostEvent10(deer->GetRef(), 0, std::numeric_limits<float>::infinity(), 0, vec3(),
+                        vec3(), 1, 0);
+    Handle(hunter);
+    EXPECT_TRUE(rifle->calls.empty());
+    ASSERT_EQ(deer->hits.size(), 1u) << "the hit is made finite where it is posted";
+    EXPECT_EQ(deer->hits[0].distance, 0.0f);
+}
+
+// A damaged hunter profile: speeds beyond any float, an eye height that is not a
+// number, a stance that cannot move and a turn strength of no measure.
+class HunterDamagedProfile : public HunterFixture {
+protected:
+    void PrepareData() override {
+        const std::string file = "Game\\Data\\Hunters\\Profile.txt";
+        std::string text = base.ReadFile(file);
+        auto set = [&](const std::string& key, const std::string& value) {
+            const size_t at = text.find(key + " = ");
+            ASSERT_NE(at, std::string::npos) << key;
+            const size_t end = text.find(';', at);
+            text.replace(at, end - at, key + " = " + value);
+        };
+        set("Velocity[Stand][Run]", "1e39");
+        set("Velocity[Crouch][Walk]", "0");
+        set("EyesHeight[Crouch]", "nan");
+        set("KeyYawStrength", "1e40");
+        base.WriteFile(file, text);
+    }
+};
+
+TEST_F(HunterDamagedProfile, KeepsTheHunterOnTheGround) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
+    ASSERT_NE(hunter, nullptr);
+    hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
+    Script("0 down W\n0 down RIGHT\n1 up W\n1 up RIGHT\n1 press C\n1.5 down W\n");
+    Step(3 * kFps);
+    EXPECT_TRUE(IsFiniteVector(hunter->GetBody()->GetPosition()));
+    EXPECT_TRUE(IsFiniteVector(hunter->GetViewPosition()));
+    EXPECT_TRUE(std::isfinite(hunter->GetBody()->GetHeading()));
+    EXPECT_TRUE(std::isfinite(hunter->Motion().GetMaxSpeed()));
+    EXPECT_LE(hunter->Motion().GetMaxSpeed(),
+              CHunterAgent::kMaxKmh * CHunterAgent::kSpeedFactor * 1.25f);
+    // Crouched with no crouching speed: no movement, and the crouch animation stands.
+    EXPECT_EQ(hunter->Motion().GetStance(), CHunterAgent::kCrouch);
+    EXPECT_LT(hunter->GetBody()->GetSpeed(), 0.5f);
+    AnimState* crouch = hunter->GetThirdPersonAnim()->FindAnimationByName(
+        "Data\\Hunters\\Common\\Anim\\crouch.skl");
+    ASSERT_NE(crouch, nullptr);
+    EXPECT_TRUE(std::isfinite(crouch->speed));
+    EXPECT_TRUE(std::isfinite(crouch->position));
+}

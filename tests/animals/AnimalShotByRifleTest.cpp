@@ -1,0 +1,95 @@
+// A real deer shot with the item family's sample rifle: the shot's ray reaches the
+// deer's object, the deer resolves the kill zone with the rifle's own curves and
+// the hit goes out through the shooting hunter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/Database.h"
+#include "data/ItemResource.h"
+#include "engine/world/SceneObject.h"
+#include "items/ItemFactory.h"
+#include "items/ItemOwner.h"
+#include "items/ShotImpact.h"
+#include "items/WeaponItem.h"
+#include "match/AgentEvents.h"
+#include "tests/animals/AnimalFixture.h"
+
+namespace {
+
+// The test hunter as the owner of a real rifle: it shoots from where the test puts
+// its eye and sees the match's agents.
+class CRifleOwner : public CItemOwner {
+public:
+    CRifleOwner(CHunterStandIn& hunter, CAnimalTestMatch& match) : m_hunter(hunter), m_match(match) {}
+    CAgent* GetOwnerAgent() override { return &m_hunter; }
+    C3DObject* GetModel(int) override { return nullptr; }
+    C3DAnim* GetAnimations(int) override { return nullptr; }
+    const CHunterResource* GetHunterProfile() override { return nullptr; }
+    int IsFirstPersonView() override { return 1; }
+    int IsOnDrivableHolder() override { return 0; }
+    int GetStateValue() override { return 0; }
+    float GetAttribute(int) override { return 0.0f; }
+    float GetRaiseTime() override { return 0.5f; }
+    int AllowsAimAgain() override { return 1; }
+    void PushItemView() override {}
+    void PopItemView() override {}
+    int IsShooter() override { return 1; }
+    int32_t GetLocalPeerId() override { return 1; }
+    void GetCameraVectors(vec3* p, vec3* d) override { *p = eye, *d = look; }
+    vec3 GetPosition() override { return eye; }
+    void PostItemEvent(std::unique_ptr<CAgentEvent>) override {}
+    void MakeSound(int type, const vec3& at) override { m_hunter.PlaySoundAt(type, at, 1.0f); }
+    void ShotNoiseEffect(float, float, float) override {}
+    void SplashInWater(const vec3&) override {}
+    int32_t GetHunterHitGate() override { return 0; }
+    void GetMatchAgents(std::vector<CAgent*>* out) override {
+        out->clear();
+        m_match.GetAgents(out);
+    }
+    vec3 eye, look{0, 0, 1};
+
+private:
+    CHunterStandIn& m_hunter;
+    CAnimalTestMatch& m_match;
+};
+
+}  // namespace
+
+TEST_F(AnimalFixture, ARealDeerShotWithTheSampleRifleResolvesTheHit) {
+    match.Playable()->GetHotspots().clear();
+    CAnimalAgent* buck = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ, 0.0f, 0.5f, 4321);
+    CHunterStandIn* hunter = match.AddHunter(kOpenX + 500.0f, kOpenZ);
+    ASSERT_NE(buck, nullptr);
+    ASSERT_NE(hunter, nullptr);
+    match.Step(1.0f / 30.0f);
+    auto* profile =
+        static_cast<CItemResource*>(match.GetDatabase()->Find(kProfileItems, "BoltRifle2"));
+    ASSERT_NE(profile, nullptr);
+    CRifleOwner owner(*hunter, match);
+    std::unique_ptr<CItem> item = CreateItemObject(kItemWeapon, &owner, 0, 0);
+    ASSERT_EQ(item->CreateAnim(*profile), 1);
+    auto* rifle = static_cast<CWeaponItem*>(item.get());
+
+    // At the middle of the buck's body, from 30 metres beside it.
+    C3DObject* body = buck->GetObject();
+    ASSERT_NE(body, nullptr);
+    vec3 centre;
+    float radius = 0.0f;
+    ASSERT_TRUE(body->GetMeshSphere(0, &centre, &radius));
+    owner.eye = centre + vec3(-300.0f, 0.0f, 0.0f);
+    owner.look = vec3(1.0f, 0.0f, 0.0f);
+    rifle->AlternateUse(owner.eye, owner.look, 7);
+    EXPECT_EQ(rifle->GetLastShot().kindsHit & (1 << CShotImpact::kAnimal),
+              1 << CShotImpact::kAnimal);
+    ASSERT_EQ(hunter->hits.size(), 1u);
+    const CAnimalHitReport& hit = hunter->hits[0];
+    EXPECT_EQ(hit.animal, buck->GetRef());
+    EXPECT_EQ(hit.weaponIndex, rifle->GetId());
+    EXPECT_NEAR(hit.distance, 30.0f, radius * 0.1f + 0.5f) << "metres to the impact";
+    EXPECT_STREQ(rifle->GetWeaponName(), "BoltRifle2");
+    EXPECT_EQ(rifle->GetTrophyBonusType(), 0) << "SCOPELESS";
+
+    // The authority applies the hit with the rifle's energy at that distance.
+    EXPECT_GT(rifle->GetEnergyAtDistance(hit.distance), 2300.0f);
+}

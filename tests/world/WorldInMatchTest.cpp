@@ -1,0 +1,105 @@
+// The level inside the real match controller on the sample level: the controller's
+// frame grows the ground cover and runs the weather with the match agent's values,
+// changed settings remake them, and a dedicated server has neither but still sends
+// its trains on their way and takes them off the local peer when they are gone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/GameSettings.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/gfx/Sndfx.h"
+#include "engine/world/Level.h"
+#include "engine/world/SceneObject.h"
+#include "support/MatchFixture.h"
+#include "world/DynamicObjects.h"
+#include "world/PlayableLevel.h"
+#include "world/TrainAgent.h"
+#include "world/WeatherEffects.h"
+
+namespace {
+
+class WorldInMatch : public MatchFixture {
+protected:
+    int StartGame(bool dedicated = false) {
+        if (!(dedicated ? StartHost(true) : StartSingle()))
+            return 0;
+        return m_match->CreateLevelAgent();
+    }
+    CPlayableLevel* Level() {
+        CLevelResource* world = m_match->GetWorld();
+        return world ? CPlayableLevel::Of(*world) : nullptr;
+    }
+    int CountKind(int kind) {
+        int n = 0;
+        for (const auto& [ref, agent] : Peer().GetAgents()) n += agent->GetType(-1) == kind ? 1 : 0;
+        return n;
+    }
+    CWorldServices& World() { return *m_engine->GetServices()->engine; }
+};
+
+TEST_F(WorldInMatch, TheFrameGrowsTheGroundCoverAndRunsTheWeather) {
+    ASSERT_EQ(StartGame(), 1) << (Errors().empty() ? "" : Errors().back());
+    CPlayableLevel* level = Level();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->GetDynamicObjects(), nullptr);
+    ASSERT_NE(level->GetWeather(), nullptr);
+    World().SetCameraPosition(vec3(500, 80, 400));
+    const int before = level->GetLevel()->GetSky().updates;
+    for (int i = 0; i < 5; ++i) m_match->Update(0.1f);
+    EXPECT_EQ(level->GetLevel()->GetSky().updates, before + 5);
+    CMatchAgent* match = m_match->GetMatchAgent();
+    const float w = match->GetWindValueC();
+    EXPECT_EQ(level->GetLevel()->GetSky().weather, w);
+    EXPECT_FLOAT_EQ(level->GetLevel()->GetSky().dayFraction, match->GetDayFraction());
+    EXPECT_FLOAT_EQ(level->GetWeather()->GetCloud(0)->GetOpacity(),
+                    CWeatherEffects::CloudOpacity(CWeatherEffects::kLight, w));
+    EXPECT_GT(level->GetDynamicObjects()->GetLiveCount(0), 0);
+    EXPECT_FALSE(level->GetDynamicObjects()->GetRenderer(0)->GetLastDrawn().empty());
+    // The level's ambience plays while the game runs.
+    EXPECT_GE(level->GetWeather()->GetLoop(CWeatherEffects::kLoopAmbience), 0);
+}
+
+TEST_F(WorldInMatch, ChangedSettingsRemakeTheSkyAndTheGroundCover) {
+    CGameSettings settings;
+    settings.SetPreset(PresetHigh, 1);
+    ASSERT_EQ(m_match->ApplySettings(settings, nullptr), 1);
+    ASSERT_EQ(StartGame(), 1);
+    CPlayableLevel* level = Level();
+    auto clouds = [&] {
+        int n = 0;
+        for (int i = 0; i < CWeatherEffects::kCloudLayers; ++i)
+            n += level->GetWeather()->GetCloud(i) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(clouds(), 6);
+    settings.GetValues()[SettingSkyQuality] = 1;
+    settings.GetValues()[SettingGroundObjects] = 1;
+    ASSERT_EQ(m_match->ApplySettings(settings, nullptr), 1);
+    EXPECT_EQ(clouds(), 3);
+    EXPECT_EQ(level->GetDynamicObjects()->GetDensityFactor(), 0.5f);
+}
+
+// A dedicated server makes no ground cover and no weather; its trains still run and
+// leave the local peer at the end of their run. It has no listener: no train sounds.
+TEST_F(WorldInMatch, ADedicatedServerRunsItsTrainsWithoutWeather) {
+    timeMultiplier = 60;
+    timeLimit = 0;
+    ASSERT_EQ(StartGame(true), 1) << (Errors().empty() ? "" : Errors().back());
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->GetWeather(), nullptr);
+    EXPECT_EQ(Level()->GetDynamicObjects(), nullptr);
+    CSndfx& sound = *m_engine->GetServices()->sndfx;
+    sound.ClearEvents();
+    int frames = 0;
+    while (CountKind(kAgentTrain) == 0 && frames++ < 400) m_match->Update(1.0f);
+    ASSERT_EQ(CountKind(kAgentTrain), 1) << "no departure after " << frames << " frames";
+    frames = 0;
+    while (CountKind(kAgentTrain) == 1 && frames++ < 100) m_match->Update(0.5f);
+    EXPECT_EQ(CountKind(kAgentTrain), 0);
+    for (const tagSoundEvent& e : sound.GetEvents())
+        EXPECT_EQ(sound.GetSound(e.sound) ? sound.GetSound(e.sound)->name.find("Train") : 0,
+                  std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "world/VehicleAgent.h"
+
+#include <cmath>
+#include <new>
+
+#include "agents/AgentContext.h"
+#include "agents/AgentInitData.h"
+#include "agents/AgentStatus.h"
+#include "agents/FPSSimpleMover.h"
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Sndfx.h"
+#include "engine/world/Model.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Terrain.h"
+#include "match/HunterEngine.h"
+#include "world/LevelAgentHost.h"
+#include "world/PlayableLevel.h"
+
+namespace {
+
+void LogError(const char* line) {
+    if (CLog* log = GetGameLog())
+        log->Error("%s", line);
+}
+
+}  // namespace
+
+CVehicleAgent::CVehicleAgent(CLocalPeer* peer) : CMovableAgent(peer) {}
+
+CVehicleAgent::~CVehicleAgent() {
+    StopLoop();
+}
+
+CPlayableLevel* CVehicleAgent::Level() {
+    CAgentContext* context = GetAgentContext();
+    return context ? dynamic_cast<CPlayableLevel*>(context->GetLevel()) : nullptr;
+}
+
+CWorldServices* CVehicleAgent::World() {
+    CAgentContext* context = GetAgentContext();
+    return context ? context->GetWorldServices() : nullptr;
+}
+
+CSndfx* CVehicleAgent::Sound() {
+    CAgentContext* context = GetAgentContext();
+    CPlayableLevel* level = Level();
+    if (!context || !level || context->GetRunMode() == RunModeDedicated)
+        return nullptr;
+    return level->GetContext().sound;
+}
+
+CMovableInitData* CVehicleAgent::Start() const {
+    return dynamic_cast<CMovableInitData*>(GetInitData());
+}
+
+CFPSSimpleMover* CVehicleAgent::Mover() const {
+    CFPSBody* body = GetBody();
+    return body && body->GetKind() == kBodySimpleMover ? static_cast<CFPSSimpleMover*>(body)
+                                                       : nullptr;
+}
+
+float CVehicleAgent::HeadingOf(const mat3& orientation) {
+    float pitch = 0.0f, yaw = 0.0f;
+    VectorToAngles(orientation.n, &pitch, &yaw);
+    const float heading = std::fmod(360.0f - yaw, 360.0f);
+    return heading >= 0.0f && heading < 360.0f ? heading : 0.0f;
+}
+
+vec3 CVehicleAgent::DirectionOf(float heading) {
+    vec3 dir;
+    AnglesToVector(0.0f, -heading, &dir);
+    return dir;
+}
+
+float CVehicleAgent::LengthOf(const C3DObject* object) {
+    const CModel* model = object ? object->GetModel() : nullptr;
+    if (!model)
+        return 0.0f;
+    return (model->GetBoundsMax().z - model->GetBoundsMin().z) * object->GetScale();
+}
+
+namespace {
+
+// The level's terrain square: half the grid (whole cells) times the cell size; false
+// without a terrain.
+bool WorldSquare(const CPlayableLevel* level, float* halfX, float* halfZ) {
+    const CTerrain* terrain = level ? level->GetTerrain() : nullptr;
+    if (!terrain)
+        return false;
+    *halfX = float(terrain->GetWidth() / 2) * terrain->GetCellSize();
+    *halfZ = float(terrain->GetHeight() / 2) * terrain->GetCellSize();
+    return true;
+}
+
+}  // namespace
+
+bool CVehicleAgent::IsOutsideWorld(const vec3& position, float radius) {
+    float halfX = 0.0f, halfZ = 0.0f;
+    if (!WorldSquare(Level(), &halfX, &halfZ))
+        return false;
+    return !(position.x - radius >= -halfX && position.x + radius <= halfX &&
+             position.z - radius >= -halfZ && position.z + radius <= halfZ);
+}
+
+bool CVehicleAgent::IsBeyondWorld(const vec3& position, float radius) {
+    float halfX = 0.0f, halfZ = 0.0f;
+    if (!WorldSquare(Level(), &halfX, &halfZ))
+        return false;
+    return position.x - radius > halfX || position.x + radius < -halfX ||
+           position.z - radius > halfZ || position.z + radius < -halfZ;
+}
+
+int CVehicleAgent::InitVehicle(const CSerializable* initData, int isLocal) {
+    if (!CMovableAgent::Init(initData, isLocal)) {
+        LogError("*** Error while calling \"CMoveableAgent::Init\"!!!");
+        return 0;
+    }
+    ChooseRoute();
+    if (!CreateBody(kBodySimpleMover, 0)) {
+        LogError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
+        return 0;
+    }
+    CMovableStatus* status = new (std::nothrow) CMovableStatus();
+    if (!status) {
+        LogError("*** Not enough memory to create \"CMovableStatus\"!!!");
+        return 0;
+    }
+    SetOwnStatus(std::unique_ptr<CAgentStatus>(status));
+    return 1;
+}
+
+// The body stands where the vehicle's model stands (no height above its feet) and
+// is free of the world's walls.
+void CVehicleAgent::SetUpBody() {
+    if (CFPSSimpleMover* mover = Mover()) {
+        CFPSSimpleMoverParams& p = mover->Params();
+        p.SpeedLimit = GetSpeed();
+        p.Friction = kBodyFriction;
+        p.Acceleration = kBodyAcceleration;
+        p.UseWorldWalls = 0;
+        p.HeightOffset = 0.0f;
+    }
+}
+
+void CVehicleAgent::FillBodyParameters(CFPSBody* body) {
+    if (body && body->GetKind() == kBodySimpleMover) {
+        CFPSSimpleMoverParams& p = static_cast<CFPSSimpleMover*>(body)->Params();
+        p.HeightOffset = 0.0f;
+        p.UseWorldWalls = 0;
+    }
+    CMovableAgent::FillBodyParameters(body);
+}
+
+void CVehicleAgent::UpdateMovement() {
+    SetUpBody();
+    CMovableAgent::UpdateMovement();
+}
+
+void CVehicleAgent::DriveStep() {
+    CFPSBody* body = GetBody();
+    if (!body)
+        return;
+    body->ClearInputs();
+    body->SetInput(kInputDrive, 1.0f);
+    body->SetInput(kInputForward, 1.0f);
+    const CAgentStatus* status = GetStatus();
+    if (!IsLocal() && status && (!m_applied || !m_applied->Equals(*status))) {
+        ApplyStatus();
+        m_applied = status->CloneStatus();
+    }
+    CMovableAgent::Update();
+}
+
+void CVehicleAgent::StartLoop(const char* file, int objectId) {
+    CSndfx* sound = Sound();
+    if (!sound || m_loop >= 0)
+        return;
+    tagPlaybackSettings loop;
+    loop.loop = 1;
+    m_loop = sound->Playback(sound->GetSoundId(file), &loop, objectId);
+    m_loopSound = m_loop >= 0 ? sound : nullptr;
+}
+
+void CVehicleAgent::StopLoop() {
+    if (m_loopSound && m_loop >= 0)
+        m_loopSound->StopPlayback(m_loop);
+    m_loop = -1;
+    m_loopSound = nullptr;
+}
+
+void CVehicleAgent::EndRun() {
+    if (m_runOver)
+        return;
+    m_runOver = 1;
+    if (CLevelAgentHost* host = GetLevelAgentHost())
+        host->RemoveLocalAgent(*this);
+}
