@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "data/GlobalsResource.h"
 #include "tests/animals/AnimalFixture.h"
@@ -109,6 +110,7 @@ TEST_F(AnimalBehaviourTest, SpecialAnimationsStartWhereAndWhenTheyMay) {
          0,
          CAnimalAgent::kAnimScratchLeft},
     };
+    int scraper = -1;  // the agent index of the buck that scraped
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         match.daySeconds = (c.hour - 6.0f) * kHour;
@@ -118,9 +120,13 @@ TEST_F(AnimalBehaviourTest, SpecialAnimationsStartWhereAndWhenTheyMay) {
         buck->fixed = c.channels;
         match.Run(0.5f);
         EXPECT_EQ(buck->GetSpecialAnimation(), c.special);
+        if (c.special == CAnimalAgent::kAnimScrape)
+            scraper = buck->GetRef().index;
         match.RemoveAgent(buck);
     }
-    EXPECT_TRUE(Logged("*** Whitetail_Male(6) scrape has attracted 0 animals"));
+    ASSERT_GE(scraper, 0);
+    EXPECT_TRUE(Logged("*** Whitetail_Male(" + std::to_string(scraper) +
+                       ") scrape has attracted 0 animals"));
     const int scrape = match.World().FindResource("Data\\Animals\\Whitetail\\Tracks\\Scrape.lay");
     int marks = 0;
     match.GetLevelAgent()->GetGroundMarks()->Query(
