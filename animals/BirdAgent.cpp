@@ -217,7 +217,7 @@ void CBirdAgent::HoldAtHeight(float vertical) {
     }
     CTerrain* terrain = m_frame.level->GetTerrain();
     const float surface = terrain ? terrain->GetWaterSurface(p.x, p.z) : -1.0f;
-    const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0, 0);
+    const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0);
     if (surface > ground && p.y - offset < surface) {
         p.y = surface + offset;
         if (GetLifeStatus() == kDead) {
@@ -229,7 +229,7 @@ void CBirdAgent::HoldAtHeight(float vertical) {
 }
 
 float CBirdAgent::GetTargetHeight(float x, float z) {
-    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(x, z, 0, 0) : 0.0f;
+    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(x, z, 0) : 0.0f;
     const SeasonBehavior& b = Behavior();
     if (m_dive == 0.0f)
         return ground + 10.0f * b.HeightFromGround;
@@ -289,6 +289,8 @@ int CBirdAgent::TryStartDive() {
 }
 
 int CBirdAgent::ChooseMoveDirection(const vec3*) {
+    if (m_fishing)
+        return 1;  // a dive is flown straight to its end, whatever startles the bird
     const SeasonBehavior& b = Behavior();
     m_directionTimer =
         m_frame.now + b.ChangeMoveDirMinTime[kUnaware] +
@@ -418,7 +420,7 @@ bool CBirdAgent::LandedOn(vec3* normal) {
     const vec3 p = body->GetPosition();
     CTerrain* terrain = m_frame.level->GetTerrain();
     const float surface = terrain ? terrain->GetWaterSurface(p.x, p.z) : -1.0f;
-    if (surface > m_frame.level->GetTerrainHeight(p.x, p.z, 0, 0) &&
+    if (surface > m_frame.level->GetTerrainHeight(p.x, p.z, 0) &&
         p.y - body->GetHeightOffset() <= surface + 0.01f) {
         *normal = vec3(0.0f, 1.0f, 0.0f);  // lying on the water
         return true;

@@ -49,6 +49,7 @@ public:
     void SpeciesMovementHook() override;
     void UpdateReaction() override;
     // A new heading away from the world's edge; the direction given is ignored.
+    // During a dive the course stays straight.
     int ChooseMoveDirection(const vec3* direction) override;
     void Think() override;
     void UpdateAnimation() override;

@@ -289,14 +289,14 @@ int CDeerAgent::PlaceFight() {
     auto free = [&](const vec3& p) {
         const bool open = !density || density->GetDensityAt(p) == CTreeDensitySystem::kOpen;
         return open &&
-               level->GetWaterAt(vec3(p.x, level->GetTerrainHeight(p.x, p.z, 0, 0), p.z), 0.0f) < 0;
+               level->GetWaterAt(vec3(p.x, level->GetTerrainHeight(p.x, p.z, 0), p.z), 0.0f) < 0;
     };
     for (float shift = 0.0f; shift <= kSideSearch * 5.0f; shift += kSideSearch) {
         for (float sign : {1.0f, -1.0f}) {
             const vec3 m = middle + side * (shift * sign);
             const vec3 pa = m - axis * half, pb = m + axis * half;
-            const float ha = level->GetTerrainHeight(pa.x, pa.z, 0, 0);
-            const float hb = level->GetTerrainHeight(pb.x, pb.z, 0, 0);
+            const float ha = level->GetTerrainHeight(pa.x, pa.z, 0);
+            const float hb = level->GetTerrainHeight(pb.x, pb.z, 0);
             if (!free(m) || !free(pa) || !free(pb) || std::fabs(ha - hb) > kMaxHeightStep)
                 continue;
             first->m_placed = vec3(pa.x, ha + first->GetBody()->GetHeightOffset(), pa.z);
@@ -346,7 +346,7 @@ void CDeerAgent::PlaceBody() {
         const float half = kHalfGap * GetModelScale();
         const vec3 at = driver.m_fightPoint - facing * half;
         const float ground =
-            m_frame.level ? m_frame.level->GetTerrainHeight(at.x, at.z, 0, 0) : BodyPosition().y;
+            m_frame.level ? m_frame.level->GetTerrainHeight(at.x, at.z, 0) : BodyPosition().y;
         body->SetPosition(vec3(at.x, ground + body->GetHeightOffset(), at.z));
         body->SetHeading(heading);
         body->SetVelocity(driver.m_fightVelocity);
@@ -370,7 +370,7 @@ void CDeerAgent::PlaceOnCurve() {
     const float t = m_placeProgress;
     const vec3 p = Bezier(m_start, m_control1, m_control2, m_placed, t);
     const vec3 ahead = Bezier(m_start, m_control1, m_control2, m_placed, std::min(t + 0.01f, 1.0f));
-    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(p.x, p.z, 0, 0) : p.y;
+    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(p.x, p.z, 0) : p.y;
     body->SetPosition(vec3(p.x, ground + body->GetHeightOffset(), p.z));
     const vec3 along = Flat(ahead - p);
     if (!IsZero(along)) {

@@ -77,7 +77,7 @@ int CDuckAgent::CheckAnimations() {
 }
 
 float CDuckAgent::GetTargetHeight(float x, float z) {
-    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(x, z, 0, 0) : 0.0f;
+    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(x, z, 0) : 0.0f;
     const SeasonBehavior& b = Behavior();
     const float a = AirAmount();
     if (a == 0.0f)

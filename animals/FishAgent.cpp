@@ -39,7 +39,7 @@ int CFishAgent::Init(const CSerializable* initData, int isLocal) {
     m_phaseAngle = 360.0f * GetGlobalRandom().NextFloat();
     m_phaseValue = 0.0f;
     const vec3 p = body->GetPosition();
-    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(p.x, p.z, 0, 0) : p.y;
+    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(p.x, p.z, 0) : p.y;
     body->SetPosition(
         vec3(p.x, ground + Behavior().HeightFromGround * 10.0f + body->GetHeightOffset(), p.z));
     if (AnimState* swim = AnimationState(kAnimSwim))
@@ -149,11 +149,11 @@ float CFishAgent::WaterSurface(float x, float z) const {
 bool CFishAgent::InWater(const vec3& p) const {
     CPlayableLevel* level = m_frame.level;
     return level &&
-           level->GetWaterAt(vec3(p.x, level->GetTerrainHeight(p.x, p.z, 0, 0), p.z), 0.0f) >= 0;
+           level->GetWaterAt(vec3(p.x, level->GetTerrainHeight(p.x, p.z, 0), p.z), 0.0f) >= 0;
 }
 
 float CFishAgent::GetTargetHeight(float x, float z) {
-    const float bottom = m_frame.level ? m_frame.level->GetTerrainHeight(x, z, 0, 0) : 0.0f;
+    const float bottom = m_frame.level ? m_frame.level->GetTerrainHeight(x, z, 0) : 0.0f;
     const float surface = std::max(WaterSurface(x, z), bottom);
     const C3DObject* object = GetObject();
     const CModel* model = object ? object->GetModel() : nullptr;

@@ -12,6 +12,7 @@
 #include "agents/AnimalStatus.h"
 #include "agents/FPSBody.h"
 #include "animals/BirdAgent.h"
+#include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
 #include "support/RecordBytes.h"
 #include "tests/animals/LakeFixture.h"
@@ -43,7 +44,7 @@ protected:
         EXPECT_NE(bird, nullptr) << (Errors().empty() ? "" : Errors().back());
         return bird;
     }
-    float Ground(const vec3& p) { return match.Playable()->GetTerrainHeight(p.x, p.z, 0, 0); }
+    float Ground(const vec3& p) { return match.Playable()->GetTerrainHeight(p.x, p.z, 0); }
     // The body's base over the ground under it.
     float Above(CBirdAgent& bird) {
         const vec3 p = bird.GetBody()->GetPosition();
@@ -65,7 +66,7 @@ protected:
 // Osprey: flying 30 m over the ground, fishing 1 m over it.
 TEST_F(BirdTest, ItsHeightAlongADive) {
     TestBird* bird = AddBird(kLakeX, kLakeZ);
-    const float g = match.Playable()->GetTerrainHeight(100.0f, 100.0f, 0, 0);
+    const float g = match.Playable()->GetTerrainHeight(100.0f, 100.0f, 0);
     const struct {
         float dive, above;
     } cases[] = {{0.0f, 300.0f}, {0.25f, 155.0f}, {0.5f, 10.0f}, {0.75f, 155.0f}, {1.0f, 300.0f}};
@@ -84,8 +85,9 @@ protected:
 };
 
 // A fisher over the lake's west shore heading east: the 100 m ahead are water, so
-// it dives at once, flies straight, comes lowest at half the dive where it takes
-// its trout, and rises again after 1000 units of flight. It never dives again.
+// it dives at once, flies straight (even when startled), comes lowest at half the
+// dive where it takes its trout, and rises again after 1000 units of flight. It
+// never dives again.
 TEST_F(FishingBirdTest, AFisherDivesOnceOverWaterAndCatchesATrout) {
     TestBird* bird = AddBird(-1100.0f, kLakeZ, kEast);
     ASSERT_TRUE(bird->IsFisher());
@@ -94,7 +96,12 @@ TEST_F(FishingBirdTest, AFisherDivesOnceOverWaterAndCatchesATrout) {
     const float seconds = CBirdAgent::kDiveLength / bird->GetFlySpeed();
     float lowest = 1e9f, dived = 0.0f;
     bool fishAtHalf = false;
+    bool startled = false;
     while (bird->IsFishing() && dived < 2.0f * seconds) {
+        if (!startled && dived > 2.0f) {  // startled halfway down: it flies on straight
+            bird->Frighten(bird->GetBody()->GetPosition() + vec3(0.0f, 0.0f, 300.0f));
+            startled = true;
+        }
         const float before = bird->GetDiveValue();
         match.Step(1.0f / 30.0f);
         dived += 1.0f / 30.0f;
@@ -141,6 +148,11 @@ TEST_F(BirdTest, NoFisherWithoutTheChance) {
 // before is over; the bird keeps its height over the ground and stays in the
 // world, and turns full circle.
 TEST_F(BirdTest, FliesACircuitAtItsHeight) {
+    // Left alone: nothing the level makes (a train, a car) frightens it off its turns.
+    for (auto tweak :
+         {CGlobalsResource::kDisableAnimalVision, CGlobalsResource::kDisableAnimalHearing,
+          CGlobalsResource::kDisableAnimalSmelling})
+        match.Globals().SetTweak(tweak, 1);
     TestBird* bird = AddBird(0.0f, 0.0f);
     const float limit = match.Playable()->GetWorldLimitX();
     float previousEnd = bird->GetTurnEnd(), previousProgress = bird->GetTurnProgress();

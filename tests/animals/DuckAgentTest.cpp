@@ -46,7 +46,7 @@ protected:
     float Above() {
         const vec3 p = duck->GetBody()->GetPosition();
         return p.y - duck->GetBody()->GetHeightOffset() -
-               match.Playable()->GetTerrainHeight(p.x, p.z, 0, 0);
+               match.Playable()->GetTerrainHeight(p.x, p.z, 0);
     }
     float Base() { return duck->GetBody()->GetPosition().y - duck->GetBody()->GetHeightOffset(); }
 

@@ -25,7 +25,7 @@ protected:
     float Base() { return fish->GetBody()->GetPosition().y - fish->GetBody()->GetHeightOffset(); }
     float Bottom() {
         const vec3 p = fish->GetBody()->GetPosition();
-        return match.Playable()->GetTerrainHeight(p.x, p.z, 0, 0);
+        return match.Playable()->GetTerrainHeight(p.x, p.z, 0);
     }
     bool InWater() {
         const vec3 p = fish->GetBody()->GetPosition();
