@@ -13,6 +13,10 @@
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
 #include "animals/AnimalAgent.h"
+#include "animals/BirdAgent.h"
+#include "animals/DeerAgent.h"
+#include "animals/DuckAgent.h"
+#include "animals/FishAgent.h"
 #include "match/AgentEvents.h"
 #include "match/MatchAgent.h"
 #include "match/MatchMessage.h"
@@ -44,8 +48,16 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CHunterAgent>(peer);
     case kAgentAnimal:
         return Make<CAgent, CAnimalAgent>(peer);
+    case kAgentDeer:
+        return Make<CAgent, CDeerAgent>(peer);
     case kAgentSpectator:
         return Make<CAgent, CSpectatorAgent>(peer);
+    case kAgentBird:
+        return Make<CAgent, CBirdAgent>(peer);
+    case kAgentDuck:
+        return Make<CAgent, CDuckAgent>(peer);
+    case kAgentFish:
+        return Make<CAgent, CFishAgent>(peer);
     case kAgentLevel:
         return Make<CAgent, CLevelAgent>(peer);
     case kAgentMatch:

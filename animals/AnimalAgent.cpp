@@ -331,7 +331,7 @@ int CAnimalAgent::FindBone(int area) const {
 }
 
 int CAnimalAgent::BuildAntler(CAntler& antler, uint32_t seed, int gameplayLevel) {
-    return 1;
+    return antler.Create(&m_resource->GetAntlerPieces(), GetObject(), seed, gameplayLevel);
 }
 
 // ---- Done
@@ -498,6 +498,25 @@ CAgent* CAnimalAgent::FindAgent(const CObjectRef& ref) const {
         if (a->GetRef() == ref)
             return a;
     return nullptr;
+}
+
+void CAnimalAgent::RefreshGroupLinks() {
+    m_mates.clear();
+    m_groupLeader = nullptr;
+    const CObjectRef group = GetGroupReference();
+    if (!group.IsValid())
+        return;
+    std::vector<CAgent*> agents;
+    CollectAgents(&agents);
+    for (CAgent* a : agents) {
+        auto* animal = dynamic_cast<CAnimalAgent*>(a);
+        if (!animal || animal == this)
+            continue;
+        if (animal->GetGroupReference() == group)
+            m_mates.push_back(animal);
+        if (animal->GetRef() == group)
+            m_groupLeader = animal;
+    }
 }
 
 void CAnimalAgent::ReleaseFollowers() {

@@ -199,7 +199,13 @@ public:
     virtual void SpeciesMovementHook() {}
     virtual void UpdateMorphTargets();
     virtual void UpdateAnimation();
+    // After the animal set its animations' weights and before they are applied to
+    // the object: a species blends its own over them (the deer's fight).
+    virtual void SpeciesAnimationHook() {}
     virtual void UpdateHeadNoise();
+    // The head's three angles (pitch, yaw, roll, degrees) just before they turn the
+    // head bones; a species may bend them (the deer in a locked fight).
+    virtual void FilterHeadAngles(float* pitch, float* yaw, float* roll) {}
     // The bone of a skeleton area (found at Init), -1 when it has none.
     virtual int FindBone(int area) const;
     virtual void SpeciesBoneHook() {}
@@ -231,8 +237,7 @@ public:
     // Lays the path along a direction (species that do not walk make it a no-op).
     virtual void BuildPath(const vec3& direction);
     // Builds a buck's antler on the animal's object from its seed for the gameplay
-    // level (Init step 8); 0 on failure. The animal links nothing: the antler
-    // builder fills this in.
+    // level when the animal starts, with the species' antler pieces; 0 on failure.
     virtual int BuildAntler(CAntler& antler, uint32_t seed, int gameplayLevel);
 
     // ---- shots, hits and the kill record
@@ -280,6 +285,10 @@ public:
     void SetGroupReference(const CObjectRef& ref);
     // This animal leads a group: its group reference is its own reference.
     void LeadGroup() { m_leadsGroup = 1; }
+    int LeadsGroup() const { return m_leadsGroup; }
+    // Finds the group's leader and mates again among the match's animals (after
+    // group references changed hands).
+    void RefreshGroupLinks();
     CObjectRef GetGroupReference() const;
     void SetHomePoint(const vec3& point);
 
@@ -375,7 +384,8 @@ protected:
 
     int32_t m_speciesFlag = 0;  // a species asks for SpeciesFrameHook with it
 
-private:
+    // The steps and state below are the animal's own; the species (deer, bird,
+    // duck, fish) build their frames, flight and fights on them.
     // Init steps.
     int InitModel();
     int InitSkin();

@@ -278,6 +278,7 @@ void CAnimalAgent::UpdateAnimation() {
     UpdateGallopJump();
     UpdateSpecialAnimation();
     UpdateDeathAnimation();
+    SpeciesAnimationHook();
     // The animations always run (their frames fire the footsteps); their poses go
     // onto the bones only while the camera may see the animal.
     UpdateVisibility();
@@ -450,8 +451,10 @@ void CAnimalAgent::UpdateHeadNoise() {
             skeleton->SetBoneExtraRotation(bones[i], r);
         }
     };
-    turn(m_headBones, s.HeadMovePitchFactors, s.HeadMoveYawFactors, s.HeadMoveRollFactors,
-         -m_headPitch, m_headYaw + m_neckBend, 0.0f);
+    float pitch = -m_headPitch, yaw = m_headYaw + m_neckBend, roll = 0.0f;
+    FilterHeadAngles(&pitch, &yaw, &roll);
+    turn(m_headBones, s.HeadMovePitchFactors, s.HeadMoveYawFactors, s.HeadMoveRollFactors, pitch,
+         yaw, roll);
     const float swish = std::sin(m_frame.now * s.TailRollSpeed * 6.2831853f) * s.TailRollAngle *
                         m_tailSwish;
     turn(m_tailBones, s.TailMovePitchFactors, {}, s.TailMoveRollFactors, m_tailRaise, 0.0f, swish);

@@ -377,7 +377,10 @@ void CAnimalAgent::FillTrophyAnimal(TrophyRecord* record) const {
     record->antlerValue = antler ? antler->type : 0;
     record->score = antler ? antler->score : 0.0f;
     record->recordFlag = antler ? IsWorldRecordAntler(*antler) : 0;
-    record->gameplayLevel = m_frame.gameplayLevel;
+    // The level the antler was built at (held in the levels' range), so that the
+    // record rebuilds the same antler.
+    record->gameplayLevel = m_antler ? m_antler->GetGameplayLevel()
+                                     : std::clamp(m_frame.gameplayLevel, 0, 2);
     record->antlerType = antler ? int32_t(std::min<uint32_t>(antler->type, 4)) : 4;
     const char* level = m_levelAgent ? m_levelAgent->GetName() : "";
     record->locationName = level;
@@ -394,14 +397,7 @@ void CAnimalAgent::FillTrophyAnimal(TrophyRecord* record) const {
 
 // A world record: a typical or non-typical antler at its level's world-record score.
 int CAnimalAgent::IsWorldRecordAntler(const AntlerDescription& antler) const {
-    if (!m_antler || !m_antler->GetPieceSet())
-        return 0;
-    const AntlerLevelParams& p = m_resource->GetAntlerParams(m_frame.gameplayLevel);
-    if (antler.type == kAntlerTypical)
-        return antler.score >= p.MinimumTWorldRecord ? 1 : 0;
-    if (antler.type == kAntlerNonTypical)
-        return antler.score >= p.MinimumNTWorldRecord ? 1 : 0;
-    return 0;
+    return m_antler && &m_antler->GetDescription() == &antler && m_antler->IsWorldRecord() ? 1 : 0;
 }
 
 void CAnimalAgent::FillTrophyDate(TrophyRecord* record) const {

@@ -7,6 +7,7 @@
 #include "agents/FPSBody.h"
 #include "agents/FPSSimpleMover.h"
 #include "animals/AnimalAgent.h"
+#include "animals/GroundNormal.h"
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
@@ -15,20 +16,7 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 const vec3 kUp(0.0f, 1.0f, 0.0f);
-
-// The angle between two unit vectors in degrees; the cosine is held in -1..1.
-float AngleBetween(const vec3& a, const vec3& b) {
-    const float c = Vec3Dot(a, b);
-    return std::acos(std::isfinite(c) ? std::clamp(c, -1.0f, 1.0f) : 1.0f) * kRadToDeg;
-}
-
-// A unit vector, or `fallback` when v has no length (or is not a number).
-vec3 UnitOr(const vec3& v, const vec3& fallback) {
-    const float length = Vec3Length(v);
-    return length > 1e-6f && std::isfinite(length) ? v * (1.0f / length) : fallback;
-}
 
 }  // namespace
 
@@ -121,16 +109,13 @@ int CAnimalAgent::UpdateGroundOrientation() {
     AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
     const AnimalPhysics& physics = m_resource->Physics();
     if (body->IsOnGround() && physics.AlignToGround) {
-        const vec3 target = UnitOr(body->GetGroundInfo(), kUp);
+        // A ground normal without a direction keeps the animal as it stands.
+        const vec3 target = UnitOr(body->GetGroundInfo(), m_groundNormalTaken ? m_groundNormal : kUp);
         if (!m_groundNormalTaken) {
             m_groundNormal = target;
             m_groundNormalTaken = 1;
         } else {
-            const float angle = AngleBetween(m_groundNormal, target);
-            if (angle > 0.0f) {
-                const float t = std::clamp(m_frame.dt * (angle * 6.0f + 5.0f) / angle, 0.0f, 1.0f);
-                m_groundNormal = UnitOr(m_groundNormal * (1.0f - t) + target * t, m_groundNormal);
-            }
+            m_groundNormal = TurnGroundNormal(m_groundNormal, target, m_frame.dt);
         }
         vec3 up = m_groundNormal;
         const float amount = physics.GroundAlignFactor;

@@ -223,14 +223,18 @@ TEST_F(AnimalHitsTest, TheKillRecord) {
     EXPECT_EQ(record.antlerData, 4321u);
     EXPECT_EQ(record.hasAntlers, 1);
     EXPECT_FLOAT_EQ(record.weight, 60.0f + 0.5f * 80.0f);
-    EXPECT_EQ(record.antlerValue, uint32_t(kAntlerNoAntler));  // the antler is not built yet
-    EXPECT_EQ(record.score, 0.0f);
-    EXPECT_EQ(record.recordFlag, 0);
+    // The antler the buck carries: its type, score and record test.
+    ASSERT_NE(buck->GetAntler(), nullptr);
+    const AntlerDescription& antler = buck->GetAntler()->GetDescription();
+    EXPECT_EQ(record.antlerValue, antler.type);
+    EXPECT_EQ(record.score, antler.score);
+    EXPECT_GT(record.score, 0.0f);
+    EXPECT_EQ(record.recordFlag, buck->GetAntler()->IsWorldRecord() ? 1 : 0);
     EXPECT_EQ(record.bonus[0], 10u);  // no scope
     EXPECT_EQ(record.bonus[1], 0u);   // not dangerous
     EXPECT_EQ(record.bonus[2], 15u);  // clean kill
     EXPECT_EQ(record.gameplayLevel, 1);
-    EXPECT_EQ(record.antlerType, int32_t(kAntlerNoAntler));
+    EXPECT_EQ(record.antlerType, int32_t(antler.type));
     EXPECT_EQ(record.locationName, "Kansas");
     EXPECT_EQ(record.season, 0);
     EXPECT_EQ(record.weaponName, "Rifle");

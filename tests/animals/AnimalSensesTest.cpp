@@ -30,6 +30,8 @@ protected:
         SetWhitetail("Sight", "1");
         SetWhitetail("Smell", "0.5");
         SetWhitetail("Hearing", "1");
+        // No antler: the senses scale with the animal value of the creation data.
+        EditWhitetail("MainBeamScale[Normal] = -10%, 20%;", "MainBeamScale[Normal] = 0%, 20%;");
     }
     // A start with open cells for `length` units to the north (+z) and a clear
     // view over the ground from it to every point of them, away from the world's

@@ -17,6 +17,8 @@
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
+#include "data/AnimalResource.h"
+#include "data/Database.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
@@ -223,18 +225,21 @@ TEST_F(LevelAgentTest, ABottleThatCannotBeMadeEndsWithCodeFive) {
     EXPECT_STREQ(agent->GetErrorText(), "Error while creating miscelaneous agents in this level!");
 }
 
-TEST_F(LevelAgentTest, AnimalGroupsWaitForTheAnimalAgents) {
+TEST_F(LevelAgentTest, AnimalGroupsAreMadeOfTheSpeciesAgents) {
     ASSERT_EQ(Start(), 1);
-    // The factory makes no animal kind yet: the first group says so.
-    EXPECT_EQ(agent->CreateAnimalGroups(), 0);
-    EXPECT_EQ(agent->GetErrorCode(), 4);
-    EXPECT_STREQ(agent->GetErrorText(), "Error while creating animals in this level!");
-    const auto errors = Errors();
-    ASSERT_GE(errors.size(), 2u);
-    EXPECT_EQ(errors[errors.size() - 2],
-              "*** Animal \"Whitetail\" could not create behavior type \"Deer\"!!!");
-    EXPECT_EQ(errors.back(),
-              "*** Could not create \"Whitetail\" (Whitetail) group in level \"Kansas\"!!!");
+    // The factory makes every species: each member starts as its profile's kind.
+    ASSERT_EQ(agent->CreateAnimalGroups(), 1) << (Errors().empty() ? "" : Errors().back());
+    EXPECT_EQ(agent->GetErrorCode(), 0);
+    ASSERT_FALSE(match->agents.empty());
+    for (const auto& a : match->agents) {
+        const auto* data = dynamic_cast<const CAnimalInitData*>(a->GetInitData());
+        ASSERT_NE(data, nullptr);
+        const auto* profile =
+            dynamic_cast<const CAnimalResource*>(database->Find(kProfileAnimals, data->Name.c_str()));
+        ASSERT_NE(profile, nullptr) << data->Name;
+        EXPECT_EQ(a->GetType(-1), profile->GetAnimalType()) << data->Name;
+        EXPECT_EQ(a->GetType(2), kAgentAnimal) << data->Name;
+    }
 }
 
 TEST_F(LevelAgentTest, AnimalGroupsByPreyGameplayLevelAndSeason) {

@@ -1,0 +1,274 @@
+#include "animals/FishAgent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "agents/AgentInitData.h"
+#include "agents/FPSBody.h"
+#include "agents/FPSSimpleMover.h"
+#include "common/Geometry.h"
+#include "common/Random.h"
+#include "data/AnimalResource.h"
+#include "data/GlobalsResource.h"
+#include "engine/core/PerlinNoise.h"
+#include "engine/world/Model.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Terrain.h"
+#include "model/3DAnim.h"
+#include "world/PlayableLevel.h"
+#include "world/TreeDensitySystem.h"
+
+CFishAgent::CFishAgent(CLocalPeer* peer) : CAnimalAgent(peer) {}
+
+CFishAgent::~CFishAgent() {
+    CFishAgent::Done();
+}
+
+int CFishAgent::GetType(int depth) const {
+    if (depth < 0 || depth == 3)
+        return kAgentFish;
+    return CAnimalAgent::GetType(depth);
+}
+
+int CFishAgent::Init(const CSerializable* initData, int isLocal) {
+    if (!CAnimalAgent::Init(initData, isLocal))
+        return 0;
+    CFPSBody* body = GetBody();
+    m_baseHeading = body->GetHeading();
+    m_phaseAngle = 360.0f * GetGlobalRandom().NextFloat();
+    m_phaseValue = 0.0f;
+    const vec3 p = body->GetPosition();
+    const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(p.x, p.z, 0) : p.y;
+    body->SetPosition(
+        vec3(p.x, ground + Behavior().HeightFromGround * 10.0f + body->GetHeightOffset(), p.z));
+    if (AnimState* swim = AnimationState(kAnimSwim))
+        swim->position = GetGlobalRandom().NextFloat() * float(std::max(swim->frameCount - 1, 0));
+    m_noise.reset(new (std::nothrow) CPerlinGradientNoise2(GetAnimalData()->Value5));
+    if (!m_noise) {
+        LogError("*** Not enough memory to create \"CPerlinGradientNoise2\" of animal \"%s\"!!!",
+                 GetName());
+        return 0;
+    }
+    m_moveMode = m_targetMoveMode = m_gaits.LastIndex();
+    return 1;
+}
+
+void CFishAgent::Done() {
+    m_noise.reset();
+    CAnimalAgent::Done();
+}
+
+int CFishAgent::CheckAnimations() {
+    SetTurnRamp(0.0f);
+    if (!AnimationState(kAnimSwim)) {
+        LogError("*** Animal \"%s\" doesn't have %s animation, which is required!!!", GetName(),
+                 "SWIM");
+        return 0;
+    }
+    const float velocity = m_resource->Physics().Velocity[CAnimalGaits::kSwim];
+    if (velocity == 0.0f || !std::isfinite(velocity)) {
+        LogError(
+            "*** Animal \"%s\" doesn't have defined a valid SWIM velocity, which is "
+            "required!!!",
+            GetName());
+        return 0;
+    }
+    m_swimSpeed = velocity * CAnimalGaits::kKmhToUnits;
+    m_invSwimSpeed = 1.0f / m_swimSpeed;
+    const AnimalAnimationInfo& fps = m_resource->Animation();
+    m_gaits.SetGaits(
+        {{0, kAnimStill, fps.FPS[kAnimStill], 0.0f, 0.0f, 0.0f},
+         {CAnimalGaits::kSwim, kAnimSwim, fps.FPS[kAnimSwim], m_swimSpeed, 0.0f, 0.0f}},
+        m_modelScale * 0.1f * CAnimalGaits::kKmhToUnits);
+    return 1;
+}
+
+// ---- the frame
+
+void CFishAgent::Update() {
+    RefreshFrame();
+    if (!m_resource || !GetBody())
+        return;
+    if (IsLocal() && GetLifeStatus() == kDead && m_deathBlend < 1.0f)
+        m_deathBlend = std::min(1.0f, m_deathBlend + 0.3f * m_frame.dt);
+    m_driveSpeed = 0.0f;
+    m_driveFactor = 1.0f;
+    std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
+    const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
+    if (ai)
+        UpdateAnimEvents();
+    if (!IsLocal())
+        ApplyStatus();
+    if (ai) {
+        if (IsLocal())
+            UpdateReaction();
+        ApplyMoveSpeedAnimation();
+        Think();
+    }
+    UpdateAnimSpeed();
+    UpdateMovement();
+    UpdateAnimation();
+    UpdateGroundOrientation();
+    if (m_deathBlend >= 1.0f && !m_splashed) {
+        SplashInWater(1, 1, nullptr);
+        m_splashed = 1;
+    }
+    UpdateDroppings();
+    ++m_frameCounter;
+}
+
+void CFishAgent::ApplyMoveSpeedAnimation() {
+    m_driveSpeed = GetLifeStatus() == kDead ? 0.0f : m_swimSpeed;
+}
+
+void CFishAgent::UpdateMovement() {
+    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
+        mover->Params().Fly = 1;
+        mover->Params().UseGravity = 0;
+    }
+    CAnimalAgent::UpdateMovement();
+}
+
+void CFishAgent::UpdateAnimSpeed() {
+    CAnimalAgent::UpdateAnimSpeed();
+    CFPSBody* body = GetBody();
+    if (!body)
+        return;
+    vec3 p = body->GetPosition();
+    const float target = GetTargetHeight(p.x, p.z) + body->GetHeightOffset();
+    p.y = ApproachValue(p.y, target, std::min(1.0f, m_frame.dt * 10.0f));
+    body->SetPosition(p);
+}
+
+float CFishAgent::WaterSurface(float x, float z) const {
+    CTerrain* terrain = m_frame.level ? m_frame.level->GetTerrain() : nullptr;
+    return terrain ? terrain->GetWaterSurface(x, z) : -1.0f;
+}
+
+bool CFishAgent::InWater(const vec3& p) const {
+    CPlayableLevel* level = m_frame.level;
+    return level &&
+           level->GetWaterAt(vec3(p.x, level->GetTerrainHeight(p.x, p.z, 0), p.z), 0.0f) >= 0;
+}
+
+float CFishAgent::GetTargetHeight(float x, float z) {
+    const float bottom = m_frame.level ? m_frame.level->GetTerrainHeight(x, z, 0) : 0.0f;
+    const float surface = std::max(WaterSurface(x, z), bottom);
+    const C3DObject* object = GetObject();
+    const CModel* model = object ? object->GetModel() : nullptr;
+    const float height =
+        model ? (model->GetBoundsMax().y - model->GetBoundsMin().y) * m_modelScale : 0.0f;
+    const float top = std::max(surface - height, bottom);
+    const float swimming = std::min(bottom + Behavior().HeightFromGround * 10.0f, top);
+    if (m_deathBlend == 0.0f)
+        return swimming;
+    return swimming + (surface - swimming) * std::pow(m_deathBlend, 0.75f);
+}
+
+// ---- steering
+
+void CFishAgent::UpdateReaction() {
+    CFPSBody* body = GetBody();
+    if (!body)
+        return;
+    if (GetLifeStatus() != kDead && m_turnProgress == 1.0f && m_frame.now > m_directionTimer)
+        ChooseMoveDirection(nullptr);
+    // The course wanders smoothly about the heading of the turn.
+    const float wander = m_noise && GetLifeStatus() != kDead
+                             ? m_noise->Noise1(m_frame.now * 0.25f + m_phaseAngle) * 2.0f * kWander
+                             : 0.0f;
+    m_phaseValue = wander;
+    m_baseHeading = LerpAngle(m_turnStart, m_turnEnd, m_turnProgress);
+    if (m_turnProgress < 1.0f)
+        m_turnProgress = std::min(1.0f, m_turnProgress + m_frame.dt * 2.0f * (1.0f - m_deathBlend));
+    body->SetHeading(m_baseHeading + wander);
+}
+
+int CFishAgent::ChooseMoveDirection(const vec3*) {
+    const SeasonBehavior& b = Behavior();
+    m_directionTimer = m_frame.now + b.ChangeMoveDirMinTime[kUnaware] +
+                       GetGlobalRandom().NextFloat() *
+                           (b.ChangeMoveDirMaxTime[kUnaware] - b.ChangeMoveDirMinTime[kUnaware]);
+    m_turnStart = m_baseHeading;
+    const float s = GetGlobalRandom().NextSignedFloat();
+    CTreeDensitySystem* density = m_frame.level ? m_frame.level->GetTreeDensitySystem() : nullptr;
+    const vec3 here = BodyPosition();
+    float best = -3.4028235e38f, chosen = m_turnStart;
+    for (float k = 0.0f; k < 360.0f && density; k += 18.0f) {
+        const float h = k + m_turnStart + s * 15.0f;
+        const vec3 direction = BodyHeadingToDirection(h);
+        float rating = density->DensityAlongSegment(here, direction, kLookAhead, kWaterWeights, 1);
+        if (!InWater(here + direction))
+            rating -= 10.0f;
+        if (rating > best) {
+            best = rating;
+            chosen = h;
+        }
+        if (rating == 1.0f)
+            break;
+    }
+    m_turnEnd = chosen;
+    m_turnProgress = 0.0f;
+    return 1;
+}
+
+void CFishAgent::Think() {
+    if (m_deathBlend == 0.0f)
+        m_driveFactor = 1.0f;
+    else if (m_deathBlend >= 1.0f)
+        m_driveFactor = 0.0f;
+    else
+        m_driveFactor = (1.0f - m_deathBlend) * (1.0f - m_deathBlend);
+}
+
+// ---- animations and orientation
+
+void CFishAgent::UpdateAnimation() {
+    if (!m_anim)
+        return;
+    const AnimalAnimationInfo& fps = m_resource->Animation();
+    const bool dead = GetLifeStatus() == kDead;
+    if (AnimState* swim = AnimationState(kAnimSwim)) {
+        swim->mode = kAnimLoop;
+        const float ratio = m_invSwimSpeed * BodySpeed();
+        swim->speed = m_invModelScale * fps.FPS[kAnimSwim] * std::max(ratio, 0.3f);
+        swim->weight = dead ? 1.0f - m_deathBlend : 1.0f;
+    }
+    if (AnimState* die = AnimationState(kAnimDieWater); die && dead) {
+        if (die->mode == kAnimStopped && die->weight == 0.0f) {
+            die->mode = kAnimPlay;
+            die->repeats = 0;
+            die->speed = m_invModelScale * fps.FPS[kAnimDieWater];
+        }
+        die->weight = std::max(die->weight, m_deathBlend);
+    }
+    SpeciesAnimationHook();
+    UpdateVisibility();
+    const int pose = m_frame.runMode != 2 && (IsVisible() || WasVisible()) ? 1 : 0;
+    m_anim->Update(GetObject(), m_frame.dt, pose, pose, 0);
+}
+
+int CFishAgent::UpdateGroundOrientation() {
+    C3DObject* object = GetObject();
+    CFPSBody* body = GetBody();
+    if (!object || !body)
+        return 0;
+    mat3 frame;
+    AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
+    object->SetOrientation(frame);
+    const float adjust = m_resource->Physics().HeightAdjust[m_gender];
+    const float raise = (adjust != 0.0f ? adjust : -object->GetLowestPoint()) * m_modelScale;
+    vec3 base = body->GetPosition();
+    base.y += raise - body->GetHeightOffset();
+    if (IsFiniteVector(base))
+        object->SetPosition(base);
+    return 1;
+}
+
+void CFishAgent::Die() {
+    if (GetLifeStatus() == kDead)
+        return;
+    CAnimalAgent::Die();
+    m_deathBlend = 0.0f;  // rises to the surface as the blend grows
+}
