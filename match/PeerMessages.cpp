@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr int kCountBytes = 2;       // a u16 count
-constexpr int kGroupHeadBytes = 10;  // ref, kind, event count
-constexpr int kGroupCountOffset = 9;
+constexpr int kCountBytes = 2;        // a u16 count
+constexpr int kGroupCountOffset = 9;  // a group head: ref, kind, then the event count
 constexpr int kMaxCount = std::numeric_limits<uint16_t>::max();
 
 // A record through its own Write: the record classes of agents answer by their

@@ -99,6 +99,27 @@ int CRemoteNetworkPeer::InitClient(const CPlayerInitData& player) {
     return 1;
 }
 
+std::unique_ptr<CRemoteNetworkPeer> CRemoteNetworkPeer::MakeDetached(
+    int32_t id, bool serverRole, const CPlayerInitData& player) {
+    std::unique_ptr<CRemoteNetworkPeer> peer(new (std::nothrow) CRemoteNetworkPeer(id));
+    if (!peer || (!serverRole && !peer->InitClient(player)) ||
+        (serverRole && !peer->m_scratch.Init(kScratchInitial, kScratchGrow)))
+        return nullptr;
+    for (int i = 0; i < kPeerQueueCount; ++i) {
+        peer->m_queues[i].reset(new (std::nothrow) CPacketBuffer(PeerQueueFlag(i), 0));
+        if (!peer->m_queues[i] || !peer->m_queues[i]->Init())
+            return nullptr;
+    }
+    peer->m_serverRole = serverRole ? 1 : 0;
+    peer->m_joined = serverRole ? 1 : 0;
+    peer->m_connecting = 0;
+    peer->m_started = 1;
+    peer->m_maySend = 1;
+    // Its close drops no connection and ends no match.
+    peer->m_closed = true;
+    return peer;
+}
+
 void CRemoteNetworkPeer::Close() {
     if (m_closed)
         return;

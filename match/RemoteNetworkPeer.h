@@ -85,6 +85,16 @@ public:
     // reason already. Server role: the connection is dropped.
     void Close();
 
+    // ---- a door for the fuzz target, tests and benchmarks: a peer of a role
+    // without a connection (its queues attached to nothing, free to send; a
+    // server-role peer counts as accepted, a client-role one waits for its accept),
+    // and one message handled as if it had just arrived on a queue (a server-role
+    // peer is sent nothing on queue 0). Answers the handler's answer: 0 when a
+    // check failed.
+    static std::unique_ptr<CRemoteNetworkPeer> MakeDetached(int32_t id, bool serverRole,
+                                                            const CPlayerInitData& player);
+    int HandleMessage(int queue, const uint8_t* bytes, int length);
+
     // ---- what the peer holds
     bool IsServerRole() const { return m_serverRole != 0; }
     bool IsJoined() const { return m_joined != 0; }
@@ -115,9 +125,9 @@ private:
 
     // ---- incoming
     int ReadMessages();
-    int HandleConnectionMessage(int i);
-    int HandleAgentMessage(int i);
-    int HandleStatusMessage(int i);
+    int HandleConnectionMessage(const uint8_t* bytes, int length);
+    int HandleAgentMessage(const uint8_t* bytes, int length);
+    int HandleStatusMessage(const uint8_t* bytes, int length);
     int ReadAgentEntries(CUnpacker& s);
     int ReadAgentEntry(CUnpacker& s);
     int ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int kind);

@@ -90,8 +90,15 @@ int CRemoteNetworkPeer::ReadMessages() {
     CPacketBuffer& connection = *m_queues[kQueueConnection];
     CPacketBuffer& agents = *m_queues[kQueueAgents];
     CPacketBuffer& statuses = *m_queues[kQueueStatuses];
+    auto handle = [this](CPacketBuffer& queue, int i,
+                         int (CRemoteNetworkPeer::*handler)(const uint8_t*, int)) {
+        int length = 0;
+        const uint8_t* bytes = queue.Take(i, &length);
+        return (this->*handler)(bytes, length);
+    };
     for (int i = 0; i < connection.Count() || i < agents.Count() || i < statuses.Count(); ++i) {
-        if (!m_serverRole && i < connection.Count() && !HandleConnectionMessage(i)) {
+        if (!m_serverRole && i < connection.Count() &&
+            !handle(connection, i, &CRemoteNetworkPeer::HandleConnectionMessage)) {
             LogDebug("*** FlushIncomingData error #4");
             return 0;
         }
@@ -103,11 +110,12 @@ int CRemoteNetworkPeer::ReadMessages() {
             }
             return -1;
         }
-        if (i < agents.Count() && !HandleAgentMessage(i)) {
+        if (i < agents.Count() && !handle(agents, i, &CRemoteNetworkPeer::HandleAgentMessage)) {
             LogDebug("*** FlushIncomingData error #3");
             return 0;
         }
-        if (i < statuses.Count() && !HandleStatusMessage(i)) {
+        if (i < statuses.Count() &&
+            !handle(statuses, i, &CRemoteNetworkPeer::HandleStatusMessage)) {
             LogDebug("*** FlushIncomingData error #2");
             return 0;
         }
@@ -115,13 +123,25 @@ int CRemoteNetworkPeer::ReadMessages() {
     return 1;
 }
 
+int CRemoteNetworkPeer::HandleMessage(int queue, const uint8_t* bytes, int length) {
+    switch (queue) {
+        case kQueueConnection:
+            return m_serverRole ? BadPacket(bad::kConnectionEmpty)
+                                : HandleConnectionMessage(bytes, length);
+        case kQueueAgents:
+            return HandleAgentMessage(bytes, length);
+        case kQueueStatuses:
+            return HandleStatusMessage(bytes, length);
+        default:
+            return 0;
+    }
+}
+
 // ---- queue 0
 
-int CRemoteNetworkPeer::HandleConnectionMessage(int i) {
+int CRemoteNetworkPeer::HandleConnectionMessage(const uint8_t* bytes, int length) {
     CHunterEngine* match = GetHunterEngine();
     CLocalPeer* peer = LocalPeer();
-    int length = 0;
-    const uint8_t* bytes = m_queues[kQueueConnection]->Take(i, &length);
     ConnectionMessage message;
     if (const int failed = message.Read(bytes, length, m_joined != 0))
         return BadPacket(failed);
@@ -155,9 +175,7 @@ int CRemoteNetworkPeer::HandleConnectionMessage(int i) {
 
 // ---- queue 1
 
-int CRemoteNetworkPeer::HandleAgentMessage(int i) {
-    int length = 0;
-    const uint8_t* bytes = m_queues[kQueueAgents]->Take(i, &length);
+int CRemoteNetworkPeer::HandleAgentMessage(const uint8_t* bytes, int length) {
     if (!bytes || length <= 0)
         return BadPacket(bad::kAgentEmpty);
     CUnpacker s(bytes, length);
@@ -295,9 +313,7 @@ int CRemoteNetworkPeer::ReadEventGroup(CUnpacker& s) {
 
 // ---- queue 2
 
-int CRemoteNetworkPeer::HandleStatusMessage(int i) {
-    int length = 0;
-    const uint8_t* bytes = m_queues[kQueueStatuses]->Take(i, &length);
+int CRemoteNetworkPeer::HandleStatusMessage(const uint8_t* bytes, int length) {
     if (!bytes || length <= 0)
         return BadPacket(bad::kStatusEmpty);
     CUnpacker s(bytes, length);

@@ -142,6 +142,12 @@ TEST(PeerMessages, ConnectionMessageChecksAnswerTheirNumbers) {
         EXPECT_EQ(m.Read(c.bytes.data(), static_cast<int>(c.bytes.size()), c.joined), c.number)
             << c.what;
     }
+    // Every shorter prefix of an accept is refused.
+    const Bytes whole = Write(ConnectionMessage::Accept(5, "Bob"));
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        ConnectionMessage m;
+        EXPECT_NE(m.Read(whole.data(), static_cast<int>(cut), false), 0) << "cut at " << cut;
+    }
     // The largest id a connection has is accepted.
     const Bytes last = {0x00, 0x7E, 0x96, 0x98, 0x00, 0x00};
     ConnectionMessage m;
