@@ -30,6 +30,7 @@
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"
 #include "match/MatchResource.h"
+#include "match/PeerMessages.h"
 #include "match/RemoteNetworkPeer.h"
 
 namespace {
