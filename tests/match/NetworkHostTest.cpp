@@ -3,12 +3,17 @@
 // client sends, each by its number, and what a joined client's agents become on
 // the host (statuses kept and smoothed, relevance around its hunter, its events).
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 
+#include "agents/AgentFactory.h"
 #include "agents/AgentStatus.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
+#include "common/Packing.h"
 #include "tests/match/NetworkFixture.h"
 
 namespace {
@@ -494,6 +499,119 @@ TEST_F(NetworkHost, AClientsHitWoundsTheAnimalOnTheHost) {
         << ::testing::PrintToString(LinesAt('D')) << ::testing::PrintToString(Errors());
     EXPECT_EQ(animal->hits, std::vector<CObjectRef>{CObjectRef(c, 1)});
     EXPECT_TRUE(dynamic_cast<CHunterAgent*>(Peer().FindAgent({c, 1})) != nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What a bare client makes of the host's messages: the kinds of the agents it was
+// told of, and each status received, in order.
+struct Mirror {
+    std::map<CObjectRef, int> kinds;
+    std::vector<std::pair<CObjectRef, vec3>> positions;  // from status messages
+    bool ok = true;
+
+    bool Record(CUnpacker& s, CSerializable& r) {
+        return s.Ok() && s.Step(r.Read(s.Cursor(), s.Room()));
+    }
+    void Status(CUnpacker& s, const CObjectRef& ref, int kind, bool keep) {
+        std::unique_ptr<CAgentStatus> status = CreateAgentStatus(kind);
+        ok = ok && status && Record(s, *status);
+        const auto* movable = dynamic_cast<const CMovableStatus*>(status.get());
+        if (ok && keep && movable)
+            positions.emplace_back(ref, movable->Position);
+    }
+    void Agents(const Bytes& m) {
+        CUnpacker s(m.data(), static_cast<int>(m.size()));
+        uint32_t n = 0;
+        s.U16(n);
+        for (uint32_t i = 0; i < n && ok; ++i) {
+            CObjectRef ref;
+            int32_t kind = 0, has = 0;
+            s.Ref(ref);
+            s.U8(kind);
+            if (kind == kRemovedAgentKind)
+                continue;
+            kinds[ref] = kind;
+            std::unique_ptr<CSerializable> data = CreateAgentResource(kind);
+            ok = ok && data && Record(s, *data) && s.U8(has);
+            if (has)
+                Status(s, ref, kind, false);
+        }
+        s.U16(n);
+        for (uint32_t i = 0; i < n && ok; ++i) {
+            CObjectRef ref;
+            int32_t kind = 0, count = 0;
+            s.Ref(ref);
+            s.U8(kind);
+            s.U8(count);
+            for (int e = 0; e < count && ok; ++e) {
+                std::unique_ptr<CAgentEvent> event = CreateAgentEvent(kind);
+                ok = event && Record(s, *event);
+            }
+        }
+        ok = ok && s.Ok() && s.Room() == 0;
+    }
+    void Statuses(const Bytes& m) {
+        CUnpacker s(m.data(), static_cast<int>(m.size()));
+        uint32_t n = 0;
+        s.U16(n);
+        for (uint32_t i = 0; i < n && ok && s.Ok(); ++i) {
+            CObjectRef ref;
+            s.Ref(ref);
+            auto it = kinds.find(ref);
+            if (it == kinds.end())
+                return;  // as a client does: the rest is skipped
+            Status(s, ref, it->second, true);
+        }
+    }
+};
+
+// A train the host runs reaches a joined client at the positions the host gave it,
+// frame after frame.
+TEST_F(NetworkHost, TheHostsTrainReachesAClientAtTheHostsPositions) {
+    ASSERT_EQ(Host(true), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    std::unique_ptr<CAgent> made = CreateAgent(kAgentTrain);
+    ASSERT_NE(made, nullptr);
+    CTrainInitData data;
+    data.Index = 3;
+    ASSERT_EQ(made->Init(&data, 1), 1) << (Errors().empty() ? "" : Errors().back());
+    const CAgent* train = made.get();
+    ASSERT_EQ(Peer().CreateLocalAgent(std::move(made)), 1);
+    const CObjectRef ref = train->GetRef();
+
+    CRawClient client;
+    ASSERT_GE(Join(client, "Bob"), 0);
+    Mirror mirror;
+    std::set<std::tuple<float, float, float>> hostPositions;
+    auto position = [](const CAgent* a) {
+        return static_cast<const CMovableStatus*>(const_cast<CAgent*>(a)->GetStatus())->Position;
+    };
+    size_t trainStatuses = 0;
+    ASSERT_TRUE(Run(
+        [&] {
+            const vec3 p = position(train);
+            hostPositions.insert({p.x, p.y, p.z});
+            for (const Bytes& m : client.queues.Take(kQueueAgents)) mirror.Agents(m);
+            for (const Bytes& m : client.queues.Take(kQueueStatuses)) mirror.Statuses(m);
+            trainStatuses = 0;
+            for (const auto& [r, at] : mirror.positions) trainStatuses += r == ref;
+            return !mirror.ok || trainStatuses >= 10;
+        },
+        client, 1.0f / 30.0f));
+    ASSERT_TRUE(mirror.ok);
+    EXPECT_EQ(mirror.kinds[ref], kAgentTrain);
+    std::set<std::tuple<float, float, float>> received;
+    for (const auto& [r, at] : mirror.positions) {
+        if (r != ref)
+            continue;
+        received.insert({at.x, at.y, at.z});
+        EXPECT_TRUE(hostPositions.count({at.x, at.y, at.z}))
+            << "a position the host never gave: " << at.x << " " << at.y << " " << at.z;
+    }
+    EXPECT_GE(received.size(), 5u) << "the train moves";
 }
 
 }  // namespace
