@@ -12,6 +12,7 @@
 #include "agents/HunterAgent.h"
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
+#include "animals/AnimalAgent.h"
 #include "match/AgentEvents.h"
 #include "match/MatchAgent.h"
 #include "match/MatchMessage.h"
@@ -41,6 +42,8 @@ std::unique_ptr<CAgent> CreateAgent(int64_t kind) {
         return Make<CAgent, CMovableAgent>(peer);
     case kAgentHunter:
         return Make<CAgent, CHunterAgent>(peer);
+    case kAgentAnimal:
+        return Make<CAgent, CAnimalAgent>(peer);
     case kAgentSpectator:
         return Make<CAgent, CSpectatorAgent>(peer);
     case kAgentLevel:

@@ -22,9 +22,9 @@
 //   14 Car       CCarAgent       CCarInitData         CMovableStatus  CAgentEvent
 //
 // CreateAgent makes the classes that exist in this build (the base, the movable agent,
-// the hunter, the spectator, the level, the match, the player, the train, the bottle and
-// the car here); each agent class adds its line to CreateAgent's table, and the match agent's
-// message class its line to CreateAgentEvent's.
+// the hunter, the animal, the spectator, the level, the match, the player, the train,
+// the bottle and the car here); each agent class adds its line to CreateAgent's table,
+// and the match agent's message class its line to CreateAgentEvent's.
 #include <cstdint>
 #include <memory>
 

@@ -42,9 +42,7 @@ CAnimalAgent::~CAnimalAgent() {
 }
 
 int CAnimalAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 2)
-        return kAgentAnimal;
-    return CMovableAgent::GetType(depth);
+    return AgentKindAt(kAgentAnimal, depth);
 }
 
 const char* CAnimalAgent::GetName() const {
@@ -137,6 +135,7 @@ int CAnimalAgent::Init(const CSerializable* initData, int isLocal) {
         LogError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
+    m_body = GetBody();
     if (!InitBehavior()) {
         LogError("*** Error while calling \"CAnimalAgent::InitBehavior\"!!!");
         return 0;
@@ -302,6 +301,13 @@ void CAnimalAgent::InitBonesAndZones() {
         if (m_bones[area] < 0)
             LogError("*** Animal bone not found!!! (%s -> %s)", GetName(), bone.c_str());
     }
+    auto bonesOf = [skeleton](const std::vector<std::string>& names, std::vector<int32_t>* out) {
+        out->clear();
+        for (const std::string& name : names) out->push_back(skeleton ? skeleton->FindBone(name.c_str()) : -1);
+    };
+    bonesOf(bones.HeadMoveBones, &m_headBones);
+    bonesOf(bones.TailMoveBones, &m_tailBones);
+    bonesOf(bones.SpineMoveBones, &m_spineBones);
     for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
         for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
             const char* material = object->GetMaterialName(mesh, m);
@@ -354,6 +360,7 @@ void CAnimalAgent::Done() {
     m_localHunter = nullptr;
     m_localHunterAgent = nullptr;
     m_heard.Clear();
+    m_body = nullptr;
     CMovableAgent::Done();
 }
 
@@ -377,17 +384,17 @@ void CAnimalAgent::FillBodyParameters(CFPSBody* body) {
 }
 
 vec3 CAnimalAgent::BodyPosition() const {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     return body ? body->GetPosition() : vec3();
 }
 
 float CAnimalAgent::BodySpeed() const {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     return body ? body->GetSpeed() : 0.0f;
 }
 
 float CAnimalAgent::BodyHeading() const {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     return body ? body->GetHeading() : 0.0f;
 }
 

@@ -35,6 +35,7 @@
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
+#include "match/KillRecord.h"
 #include "match/TrophyRecord.h"
 #include "world/LevelAgentHost.h"
 #include "world/TreeEvasionSystem.h"
@@ -248,6 +249,8 @@ public:
     // Fills the trophy of the kill; 0 without a killer (or when it is gone) or
     // without a hunter profile.
     int FillKillRecord(TrophyRecord* record);
+    // How the animal died, as Die hands it to the match controller.
+    CKillRecord MakeKillRecord() const;
     // The kill zone a ray reaches: the first sphere of the primary zone, then the
     // secondary, that the ray starts in or enters within `penetration` units of
     // the impact point; OUT when none. A zero-length ray reaches only the spheres
@@ -356,7 +359,13 @@ protected:
     const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
     AnimState* AnimationState(int animation) const;
     const struct SeasonBehavior& Behavior() const;
-    void RefreshFrame() { m_frame = TakeAnimalFrame(); }
+    // The frame's facts and the body, taken once at the start of Update and of
+    // each operation called from outside it.
+    void RefreshFrame() {
+        m_frame = TakeAnimalFrame();
+        m_body = GetBody();
+    }
+    CFPSBody* Body() const { return m_body; }
     vec3 BodyPosition() const;
     float BodySpeed() const;
     float BodyHeading() const;
@@ -429,7 +438,6 @@ private:
     void FillTrophyDate(TrophyRecord* record) const;
     void PostKilledEvent();
     void LogHit(int zone, float distance, float damage, float penetration) const;
-    void LogKill() const;
     float DeathThreshold(const float table[3][3], int zone) const;
     // Marks.
     int FootprintLayer() const;
@@ -461,6 +469,7 @@ private:
     int32_t m_quality = 0;
     int32_t m_frameCounter = 0;
     CAnimalFrame m_frame;
+    CFPSBody* m_body = nullptr;
 
     // Body language.
     float m_headYaw = 0.0f, m_headPitch = 0.0f;
@@ -482,10 +491,7 @@ private:
     int32_t m_scrapeCount = 0, m_eatCount = 0, m_drinkCount = 0;
     float m_layDuration = 0.0f;
     int32_t m_scrapePending = 0;
-    vec3 m_scrapePosition;
-    float m_scrapeTimer = 0.0f;
     int32_t m_jumping = 0;
-    float m_blinkLeft = 0.0f, m_blinkRight = 0.0f;
     vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_groundNormalTaken = 0;
 
@@ -579,9 +585,6 @@ private:
     int32_t m_puddleMade = 0;
     int32_t m_footprintSide = 1;
     int32_t m_breathToggle = 0;
-    vec3 m_breathPrevious;
-    float m_breathPreviousTime = -1.0f;
-    vec3 m_breathVelocity;
     float m_nextDropping = 0.0f;
     int32_t m_droppingsLeft = 0;
     float m_droppingTimer = 0.0f;
@@ -605,6 +608,15 @@ private:
         float calls = -3.4e38f;
     };
     std::vector<HeardUpTo> m_heardUpTo;
+    // The agents within sight of the last look (kept to spare an allocation).
+    struct Sighting {
+        CMovableAgent* agent = nullptr;
+        vec3 position;
+        float distance = 0.0f;
+        float radius = 0.0f;
+        float margin = 0.0f;
+    };
+    std::vector<Sighting> m_seen;
     std::vector<CAnimalAgent*> m_mates;
     CAnimalAgent* m_groupLeader = nullptr;
     CLevelAgent* m_levelAgent = nullptr;

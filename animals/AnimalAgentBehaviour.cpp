@@ -200,6 +200,7 @@ void CAnimalAgent::StartSpecialAnimations() {
 void CAnimalAgent::StartScrape() {
     m_scrapeCount = FloatToInt((m_animEvents[kScrapeCount] + 1.0f) * 0.5f * 3.0f + 3.0f);
     StartSpecial(kAnimScrape, m_scrapeCount);
+    m_scrapePending = 1;  // the tail stays up while it scrapes
     const AnimalTracks& tracks = m_resource->Tracks();
     C3DObject* object = GetObject();
     if (!tracks.ScrapeMarks.empty() && m_levelAgent && object && m_frame.level) {
@@ -277,10 +278,11 @@ void CAnimalAgent::UpdateAnimation() {
     UpdateGallopJump();
     UpdateSpecialAnimation();
     UpdateDeathAnimation();
-    if (m_frame.runMode != 2)
-        m_anim->Update(GetObject(), m_frame.dt, 1, 1, 0);
-    else
-        m_anim->Update(GetObject(), m_frame.dt, 0, 0, 0);
+    // The animations always run (their frames fire the footsteps); their poses go
+    // onto the bones only while the camera may see the animal.
+    UpdateVisibility();
+    const int pose = m_frame.runMode != 2 && (IsVisible() || WasVisible()) ? 1 : 0;
+    m_anim->Update(GetObject(), m_frame.dt, pose, pose, 0);
 }
 
 void CAnimalAgent::UpdateGaitAnimations() {
@@ -372,6 +374,7 @@ void CAnimalAgent::UpdateSpecialAnimation() {
         if (state)
             state->mode = kAnimStopped;
         m_special = kNoAnimation;
+        m_scrapePending = 0;
     }
 }
 
@@ -431,7 +434,7 @@ void CAnimalAgent::UpdateMorphTargets() {
 // shows nothing).
 void CAnimalAgent::UpdateHeadNoise() {
     C3DObject* object = GetObject();
-    if (!object || m_frame.runMode == 2)
+    if (!object || m_frame.runMode == 2 || !(IsVisible() || WasVisible()))
         return;
     CSkeletonController* skeleton = object->GetSkeletonController(0);
     if (!skeleton)

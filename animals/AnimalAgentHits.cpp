@@ -23,6 +23,7 @@
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
+#include "match/HunterEngine.h"
 #include "world/LevelAgent.h"
 
 namespace {
@@ -283,9 +284,25 @@ void CAnimalAgent::Die() {
     ChooseDeathAnimation();
     CreateBloodPuddle();
     ReleaseFollowers();
-    LogKill();
+    const CKillRecord record = MakeKillRecord();
+    if (CHunterEngine* engine = GetHunterEngine())
+        engine->ReportAnimalKilled(this, record);  // logs the kill and tells the shooter
     if (auto* match = dynamic_cast<CAnimalMatch*>(GetAgentContext()))
-        match->ReportAnimalKilled(*this);
+        match->ReportAnimalKilled(*this, record);
+}
+
+CKillRecord CAnimalAgent::MakeKillRecord() const {
+    CKillRecord record;
+    record.gender = m_gender;
+    record.shooter = m_killer;
+    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_killer));
+    const CAnimalWeapon* weapon = hunter ? hunter->GetAnimalWeapon(m_killerWeapon) : nullptr;
+    record.weaponItemId = weapon ? weapon->GetItemId() : -1;
+    record.distance = m_killDistance;
+    record.cleanShot = m_cleanShot;
+    record.killZone = ZoneOrOut(m_killZone);
+    record.time = m_frame.context ? m_frame.context->GetGameTime() : 0.0f;
+    return record;
 }
 
 // A dead animal asks for no gait any more.
@@ -293,24 +310,6 @@ void CAnimalAgent::SetModeDead() {
     m_targetMoveMode = 0;
     m_driveSpeed = 0.0f;
     m_driveFactor = 0.0f;
-}
-
-void CAnimalAgent::LogKill() const {
-    CLog* log = GetGameLog();
-    if (!log || !m_frame.Tweak(CGlobalsResource::kLogWeaponShotInfo))
-        return;
-    const char* gender = kAnimalGenderNames[m_gender];
-    const char* zone = kKillZoneNames[ZoneOrOut(m_killZone)];
-    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_killer));
-    if (!hunter) {
-        log->Debug("*** ANIMAL KILLED: %s %s, killzone = %s (no hunter info)", gender, GetName(),
-                   zone);
-        return;
-    }
-    const CAnimalWeapon* weapon = hunter->GetAnimalWeapon(m_killerWeapon);
-    log->Debug("*** ANIMAL KILLED: %s %s, killzone = %s, by \"%s\" using %s at %dm%s", gender,
-               GetName(), zone, hunter->GetHunterName(), weapon ? weapon->GetWeaponName() : "",
-               FloatToInt(m_killDistance), m_cleanShot ? " (clean shot)" : "");
 }
 
 void CAnimalAgent::ChooseDeathAnimation() {

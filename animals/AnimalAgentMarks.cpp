@@ -43,7 +43,8 @@ static float TrackChance(const CAnimalHunter* hunter, float withHunter, float sh
     if (!hunter)
         return 1.0f;
     const float* skills = hunter->GetSkillFactors();
-    const float tracking = skills && std::isfinite(skills[0]) ? std::clamp(skills[0], 0.0f, 1.0f) : 0.0f;
+    const float tracking =
+        skills && std::isfinite(skills[0]) ? std::clamp(skills[0], 0.0f, 1.0f) : 0.0f;
     return withHunter + share * tracking;
 }
 
@@ -68,7 +69,8 @@ void CAnimalAgent::CreateBloodDrops() {
     at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
     const float heading = random.NextFloat() * 360.0f;
     const float size = random.NextFloat() * 1.0f + 2.0f;
-    m_levelAgent->AddGroundMark(at, YawToDirection(heading), size, heading, LayerHandle(kBloodDrops));
+    m_levelAgent->AddGroundMark(at, YawToDirection(heading), size, heading,
+                                LayerHandle(kBloodDrops));
 }
 
 void CAnimalAgent::CreateBloodPuddle() {
@@ -123,7 +125,8 @@ int CAnimalAgent::UpdateFootsteps(const char* baseName, int variants, int ground
     name += char('1' + random.NextMod(std::min(variants, 9)));
     name += ".wav";
     const float* skills = m_localHunter ? m_localHunter->GetSkillFactors() : nullptr;
-    const float presence = skills && std::isfinite(skills[3]) ? std::clamp(skills[3], 0.0f, 1.0f) : 0.0f;
+    const float presence =
+        skills && std::isfinite(skills[3]) ? std::clamp(skills[3], 0.0f, 1.0f) : 0.0f;
     const float volume =
         (std::sqrt(m_runAmount) + 1.0f) * (m_localHunter ? 1.0f + 0.2f * presence : 1.2f);
     PlaySound3D(name.c_str(), foot, std::min(volume, 1.0f), random.NextFloat() * 0.2f + 0.9f);
@@ -133,7 +136,7 @@ int CAnimalAgent::UpdateFootsteps(const char* baseName, int variants, int ground
 // Dust where the animal touches the ground, when the level preloads a dust
 // effect for the ground type there.
 void CAnimalAgent::CreateGroundDust() {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     CWorldServices* world = m_frame.context ? m_frame.context->GetWorldServices() : nullptr;
     if (!body || !body->IsOnGround() || !world || !m_frame.level)
         return;
@@ -142,8 +145,8 @@ void CAnimalAgent::CreateGroundDust() {
     const int type = m_frame.level->GetGroundType(at);
     if (type < 0 || type >= 7)
         return;
-    const std::string file = std::string("Data\\CommonFX\\Dust\\") +
-                             CLevelResource::kGroundTypeNames[type] + ".par";
+    const std::string file =
+        std::string("Data\\CommonFX\\Dust\\") + CLevelResource::kGroundTypeNames[type] + ".par";
     if (world->FindResource(file.c_str()) < 0)
         return;
     mat3 frame;
@@ -164,7 +167,8 @@ void CAnimalAgent::UpdateBreathFX() {
         return;
     if (m_breathEmitter < 0)
         m_breathEmitter = object->LinkObject(kBreath, m_breathHelper, 0);
-    if (C3DObject* emitter = m_breathEmitter >= 0 ? object->GetLinkedObject(m_breathEmitter) : nullptr)
+    if (C3DObject* emitter =
+            m_breathEmitter >= 0 ? object->GetLinkedObject(m_breathEmitter) : nullptr)
         emitter->SetEmission(1.0f);
     m_breathUntil = m_frame.now + 0.5f;
 }
@@ -239,7 +243,8 @@ void CAnimalAgent::UpdateDroppings() {
     const AnimalTracks& tracks = m_resource->Tracks();
     if (tracks.DroppingFiles.empty())
         return;
-    if (IsLocal() && m_lifeStatus == kAlive && m_droppingsLeft <= 0 && m_frame.now >= m_nextDropping) {
+    if (IsLocal() && m_lifeStatus == kAlive && m_droppingsLeft <= 0 &&
+        m_frame.now >= m_nextDropping) {
         if (m_nextDropping != 0.0f) {
             const int lo = std::max(tracks.MinDropPerLoad, 1);
             const int hi = std::max(tracks.MaxDropPerLoad, lo);
@@ -251,9 +256,9 @@ void CAnimalAgent::UpdateDroppings() {
             event->Index = m_droppingsLeft;
             PostEvent(std::move(event));
         }
-        const float minutes = float(tracks.MinDropMinutes) +
-                              GetGlobalRandom().NextFloat() *
-                                  float(tracks.MaxDropMinutes - tracks.MinDropMinutes);
+        const float minutes =
+            float(tracks.MinDropMinutes) +
+            GetGlobalRandom().NextFloat() * float(tracks.MaxDropMinutes - tracks.MinDropMinutes);
         m_nextDropping = m_frame.now + std::max(minutes, 0.0f) * 60.0f + 0.001f;
     }
     if (m_droppingsLeft <= 0 || m_lifeStatus == kDead || m_moveMode > 1)
@@ -282,8 +287,8 @@ void CAnimalAgent::PlaceDropping() {
     at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
     mat3 frame;
     AnglesDegToUVN(0.0f, GetGlobalRandom().NextFloat() * 360.0f, 0.0f, &frame);
-    const int id = world->FindResource(file.c_str()) >= 0 ? world->CreateObject(file.c_str(), at, frame)
-                                                           : -1;
+    const int id =
+        world->FindResource(file.c_str()) >= 0 ? world->CreateObject(file.c_str(), at, frame) : -1;
     if (id < 0) {
         LogError("*** Animal \"%s\" could not create dropping \"%s\"!", GetName(), file.c_str());
         return;

@@ -102,7 +102,8 @@ int CAnimalAgent::InitBehavior() {
     const SeasonBehavior& behavior = Behavior();
     for (int i = 0; i < kChannelCount; ++i) {
         CNoiseChannel& c = m_noise[i];
-        c.phase = std::fmod(float(seed >> 16) * 3.1415927f + float(m_noiseCounter) * 77.33f, 1000.0f);
+        c.phase =
+            std::fmod(float(seed >> 16) * 3.1415927f + float(m_noiseCounter) * 77.33f, 1000.0f);
         ++m_noiseCounter;
         c.frequency = behavior.NoiseBehaviorSpeed[i];
         c.amplitude = 1.0f;
@@ -132,8 +133,9 @@ void CAnimalAgent::ComputeSenseFactors() {
         return;
     const float value = GetAnimalValue();
     LogSenseHeader(value);
-    const float size = g->GetSensesFactorMinAnimalSize() +
-                       value * (g->GetSensesFactorMaxAnimalSize() - g->GetSensesFactorMinAnimalSize());
+    const float size =
+        g->GetSensesFactorMinAnimalSize() +
+        value * (g->GetSensesFactorMaxAnimalSize() - g->GetSensesFactorMinAnimalSize());
     const float gameplay = g->GetSensesFactorGameplay(m_frame.gameplayLevel);
     const float attention[2] = {g->GetSensesFactorMinAttention(), g->GetSensesFactorMaxAttention()};
     const float frustumMul = m_frame.level ? m_frame.level->GetResource().GetFrustumMul() : 1.0f;
@@ -148,24 +150,26 @@ void CAnimalAgent::ComputeSenseFactors() {
     m_scentDistance[1] = scent * attention[0];
     static const char* const kEnd[2] = {"min", "max"};
     for (int i = 0; i < 2; ++i)
-        LogSenseFactor("   sight_factor_%s_attention(%.02f) = my_sight_factor(%.02f) * "
-                       "level_frustum_mul(%.02f) * animal_value_factor(%.02f) * "
-                       "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
-                       kEnd[i], double(m_sightFactor[i]), double(senses.Sight), double(frustumMul),
-                       double(size), double(gameplay), kEnd[i], double(attention[i]));
+        LogSenseFactor(
+            "   sight_factor_%s_attention(%.02f) = my_sight_factor(%.02f) * "
+            "level_frustum_mul(%.02f) * animal_value_factor(%.02f) * "
+            "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
+            kEnd[i], double(m_sightFactor[i]), double(senses.Sight), double(frustumMul),
+            double(size), double(gameplay), kEnd[i], double(attention[i]));
     for (int i = 0; i < 2; ++i)
-        LogSenseFactor("   smell_dist_%s_attention(%dm) = animal_smell_dist(%dm) * "
-                       "my_smell_factor(%.02f) * animal_value_factor(%.02f) * "
-                       "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
-                       kEnd[i], FloatToInt(m_smellDistance[i]), FloatToInt(g->GetSmellDistance()),
-                       double(senses.Smell), double(size), double(gameplay), kEnd[i],
-                       double(attention[i]));
+        LogSenseFactor(
+            "   smell_dist_%s_attention(%dm) = animal_smell_dist(%dm) * "
+            "my_smell_factor(%.02f) * animal_value_factor(%.02f) * "
+            "gameplay_level_factor(%.02f) * %s_attention(%.02f)",
+            kEnd[i], FloatToInt(m_smellDistance[i]), FloatToInt(g->GetSmellDistance()),
+            double(senses.Smell), double(size), double(gameplay), kEnd[i], double(attention[i]));
     for (int i = 0; i < 2; ++i)
-        LogSenseFactor("   hear_factor_%s_attention(%.02f) = my_hear_factor(%.02f) * "
-                       "animal_value_factor(%.02f) * gameplay_level_factor(%.02f) * "
-                       "%s_attention(%.02f)",
-                       kEnd[i], double(m_hearFactor[i]), double(senses.Hearing), double(size),
-                       double(gameplay), kEnd[i], double(attention[i]));
+        LogSenseFactor(
+            "   hear_factor_%s_attention(%.02f) = my_hear_factor(%.02f) * "
+            "animal_value_factor(%.02f) * gameplay_level_factor(%.02f) * "
+            "%s_attention(%.02f)",
+            kEnd[i], double(m_hearFactor[i]), double(senses.Hearing), double(size),
+            double(gameplay), kEnd[i], double(attention[i]));
 }
 
 void CAnimalAgent::LogSenseHeader(float value) const {
@@ -283,16 +287,19 @@ int CAnimalAgent::LineOfSight(const CMovableAgent& agent, const vec3& from, cons
     return trees > 0 ? 0 : 1;
 }
 
+// The agent seen is the one with the smallest margin (distance less its sight
+// radius) of those within their radius and the view angle that nothing hides.
+// Candidates are tried by margin, so the ground between is asked of as few as
+// possible: the answer is the one a walk of the list in its order gives.
 void CAnimalAgent::SenseVision() {
-    CFPSBody* own = GetBody();
+    CFPSBody* own = Body();
     if (!own || !m_resource)
         return;
     const float sightFactor = GetSightFactor();
     const vec3 facing = BodyHeadingToDirection(own->GetHeading());
     const float halfView = m_resource->Senses().ViewAngle * 0.5f;
     const vec3 eye = own->GetPosition();
-    CMovableAgent* best = nullptr;
-    float bestMargin = FLT_MAX, bestDistance = 0.0f, bestRadius = 0.0f;
+    m_seen.clear();
     for (CMovableAgent* agent : m_targets) {
         CFPSBody* body = agent->GetBody();
         if (!body || agent->GetType(1) != kAgentMovable)
@@ -301,30 +308,30 @@ void CAnimalAgent::SenseVision() {
         const float d = Vec3Distance(eye, there);
         const float radius = agent->GetSightRadius() * 10.0f * sightFactor;
         const float margin = d - radius;
-        if (!(margin <= 0.0f) || !(margin < bestMargin))
+        if (!(margin <= 0.0f))
             continue;
         if (d > 0.0f) {
             const float c = std::clamp(Vec3Dot(facing, (there - eye) * (1.0f / d)), -1.0f, 1.0f);
             if (std::acos(c) * kRadToDeg > halfView)
                 continue;
         }
-        if (!LineOfSight(*agent, eye, there))
-            continue;
-        best = agent;
-        bestMargin = margin;
-        bestDistance = d;
-        bestRadius = radius;
+        m_seen.push_back({agent, there, d, radius, margin});
     }
-    if (!best)
+    std::stable_sort(m_seen.begin(), m_seen.end(),
+                     [](const Sighting& a, const Sighting& b) { return a.margin < b.margin; });
+    for (const Sighting& s : m_seen) {
+        if (!LineOfSight(*s.agent, eye, s.position))
+            continue;
+        OnSeen(*s.agent, s.distance);
+        LogSense("vision = %s at %dm (sight_radius(%dm) = %s_sight_radius(%dm) * my_factor(%.02f))",
+                 s.agent->GetName(), Metres(s.distance), Metres(s.radius), s.agent->GetName(),
+                 FloatToInt(s.agent->GetSightRadius()), double(sightFactor));
         return;
-    OnSeen(*best, bestDistance);
-    LogSense("vision = %s at %dm (sight_radius(%dm) = %s_sight_radius(%dm) * my_factor(%.02f))",
-             best->GetName(), Metres(bestDistance), Metres(bestRadius), best->GetName(),
-             FloatToInt(best->GetSightRadius()), double(sightFactor));
+    }
 }
 
 void CAnimalAgent::SenseSmell() {
-    CFPSBody* own = GetBody();
+    CFPSBody* own = Body();
     if (!own || !m_frame.globals)
         return;
     const float smellDistance = GetSmellDistance() * 10.0f;
@@ -358,7 +365,7 @@ void CAnimalAgent::SenseSmell() {
 }
 
 void CAnimalAgent::SenseHearing() {
-    CFPSBody* own = GetBody();
+    CFPSBody* own = Body();
     if (!own || !m_frame.globals)
         return;
     const float hearFactor = GetHearFactor();
@@ -383,10 +390,11 @@ void CAnimalAgent::SenseHearing() {
             entry.distance = d;
             entry.sound = sound;
             m_heard.Push(entry);
-            LogSense("hear = %s at %dm (sound_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
-                     "delay = %.02fs",
-                     agent->GetName(), Metres(d), SoundName(sound.Sound), Metres(radius),
-                     FloatToInt(sound.Loudness), double(hearFactor), double(entry.due - sound.Time));
+            LogSense(
+                "hear = %s at %dm (sound_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
+                "delay = %.02fs",
+                agent->GetName(), Metres(d), SoundName(sound.Sound), Metres(radius),
+                FloatToInt(sound.Loudness), double(hearFactor), double(entry.due - sound.Time));
         }
     }
 }
@@ -416,7 +424,8 @@ void CAnimalAgent::SenseSmellAttract() {
         for (int i = 0; hunter && i < hunter->GetAttractantCount(); ++i) {
             CAnimalAttractant* item = hunter->GetAttractant(i);
             vec3 position;
-            if (!item || Rejected(item->GetAttractantId()) || !item->AttractsAnimal(*this, &position))
+            if (!item || Rejected(item->GetAttractantId()) ||
+                !item->AttractsAnimal(*this, &position))
                 continue;
             float chance = 0.5f;
             if (m_attractionTimer >= 0.0f && item->GetAttractantId() != m_attractionSource)
@@ -439,9 +448,10 @@ void CAnimalAgent::SenseSmellAttract() {
     if (!candidate)
         return;
     OnSmellAttract(*candidate, candidatePosition);
-    LogSense("attracted by = %s at %dm (smell_area(%dm) = %dm * stomper(%.02f) * wind_factor(%.02f))",
-             candidate->GetAttractantName(), Metres(candidateDistance), Metres(candidateArea),
-             Metres(area), double(stomper), double(wind));
+    LogSense(
+        "attracted by = %s at %dm (smell_area(%dm) = %dm * stomper(%.02f) * wind_factor(%.02f))",
+        candidate->GetAttractantName(), Metres(candidateDistance), Metres(candidateArea),
+        Metres(area), double(stomper), double(wind));
 }
 
 void CAnimalAgent::SenseCallAttract() {
@@ -488,10 +498,11 @@ void CAnimalAgent::SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, flo
         entry.duration = item->GetAttractionDuration();
         entry.sound = call;
         m_heard.Push(entry);
-        LogSense("attracted by = %s at %dm (call_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
-                 "delay = %.02fs",
-                 agent.GetName(), Metres(d), item->GetAttractantName(), Metres(radius),
-                 FloatToInt(call.Loudness), double(hearFactor), double(entry.due - call.Time));
+        LogSense(
+            "attracted by = %s at %dm (call_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
+            "delay = %.02fs",
+            agent.GetName(), Metres(d), item->GetAttractantName(), Metres(radius),
+            FloatToInt(call.Loudness), double(hearFactor), double(entry.due - call.Time));
     }
 }
 
@@ -552,12 +563,19 @@ void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistan
         if (!sound.empty() && m_frame.runMode != 2)
             PlaySound3D(sound.c_str(), BodyPosition(), 1.0f, 1.0f);
         m_alertTime = Uniform(b.MinAlertTime, b.MaxAlertTime);
-        m_blackout[sense] = b.MinSenseBlackoutTime +
-                            (1.0f - GetAnimalValue()) * (b.MaxSenseBlackoutTime - b.MinSenseBlackoutTime);
+        m_blackout[sense] =
+            b.MinSenseBlackoutTime +
+            (1.0f - GetAnimalValue()) * (b.MaxSenseBlackoutTime - b.MinSenseBlackoutTime);
     } else {
+        // A fleeing animal keeps the way it chose until its direction timer runs
+        // out: while it flees every sense runs, and every footstep or glimpse of
+        // every hunter would choose (and lay round the trees) a new way each frame.
+        // The way it chooses next flees from the latest threat.
+        const bool keepWay = m_aiState == kFleeing && m_frame.now < m_directionTimer;
         m_aiState = kFleeing;
         m_fleeingTime = Uniform(b.MinFleeingTime, b.MaxFleeingTime);
-        ChooseMoveDirection(nullptr);
+        if (!keepWay)
+            ChooseMoveDirection(nullptr);
         m_blackout[sense] = b.MinSenseBlackoutTime;
     }
     AlertGroup();

@@ -126,24 +126,24 @@ void CAnimalAgent::UpdateMoveSpeed(int force) {
         m_frame.now + Uniform(b.ChangeMoveSpeedUnawareMinTime, b.ChangeMoveSpeedUnawareMaxTime);
     const int period = std::clamp(m_frame.dayPeriod, 0, 3);
     switch (m_aiState) {
-    case kUnaware:
-        ChooseMoveSpeed();
-        if (m_targetMoveMode == 0) {
-            if (FarFromHome() || m_attractionTimer >= 0.0f)
-                SetMode(1);
-        } else if (!m_behaviorFlags[1] && b.AvoidWater != kAvoidAlways &&
-                   b.AvoidWater != kAvoidNotEscaping && m_waterValue >= 0.5f &&
-                   m_waterValue < 1.5f && m_timeOnWater[period] <= b.MaxTimeOnWater) {
-            SetMode(0);
-        }
-        break;
-    case kAlert:
-        if (!force)
+        case kUnaware:
             ChooseMoveSpeed();
-        break;
-    default:
-        SetMode(m_gaits.FastestIndex());
-        break;
+            if (m_targetMoveMode == 0) {
+                if (FarFromHome() || m_attractionTimer >= 0.0f)
+                    SetMode(1);
+            } else if (!m_behaviorFlags[1] && b.AvoidWater != kAvoidAlways &&
+                       b.AvoidWater != kAvoidNotEscaping && m_waterValue >= 0.5f &&
+                       m_waterValue < 1.5f && m_timeOnWater[period] <= b.MaxTimeOnWater) {
+                SetMode(0);
+            }
+            break;
+        case kAlert:
+            if (!force)
+                ChooseMoveSpeed();
+            break;
+        default:
+            SetMode(m_gaits.FastestIndex());
+            break;
     }
     if (m_behaviorFlags[0])
         SetMode(std::min(m_targetMoveMode, 2));
@@ -178,7 +178,8 @@ int CAnimalAgent::ChooseMoveDirection(const vec3* direction) {
         else
             m_target.Reset();
     } else if (m_attractionTimer < 0.0f) {
-        const float yaw = DirectionToYaw(m_moveDirection) + GetGlobalRandom().NextSignedFloat() * 15.0f;
+        const float yaw =
+            DirectionToYaw(m_moveDirection) + GetGlobalRandom().NextSignedFloat() * 15.0f;
         SearchDirection(YawToDirection(yaw), 180.0f, true);
     } else if (Vec3DistanceSquared(BodyPosition(), m_attractionPosition) <= 100.0f) {
         if (!m_behaviorFlags[0])
@@ -211,7 +212,9 @@ void CAnimalAgent::SearchDirection(const vec3& direction, float spread, bool hom
     if (homeTest) {
         const bool haveHome =
             m_homeFlag || (m_groupLeader && m_groupLeader != this && m_groupLeader->GetBody());
-        const vec3 home = m_homeFlag ? m_homePoint : haveHome ? m_groupLeader->BodyPosition() : vec3();
+        const vec3 home = m_homeFlag ? m_homePoint
+                          : haveHome ? m_groupLeader->BodyPosition()
+                                     : vec3();
         const float radius = m_resource->Grouping(m_frame.season).Radius[m_gender] * 10.0f;
         if (haveHome && Vec3DistanceSquared(BodyPosition(), home) > radius * radius) {
             const vec3 toward = Flat(home - BodyPosition());
@@ -268,23 +271,24 @@ float CAnimalAgent::GroundTypeWeight(int category) {
     const int period = std::clamp(m_frame.dayPeriod, 0, 3);
     const bool fleeing = m_aiState == kFleeing;
     switch (category) {
-    case 0:
-        return 0.0f;
-    case 1:
-        return fleeing || b.MoveToWoodsTime[period] ? 0.1f : 0.0f;
-    case 2:
-        if (fleeing)
-            return b.AvoidWater != kAvoidAlways && b.AvoidWater != kAvoidEscaping ? 0.1f : -2.0f;
-        if (b.AvoidWater != kAvoidAlways && b.AvoidWater != kAvoidNotEscaping) {
-            if (m_timeOnWater[period] > b.MaxTimeOnWater)
-                return 0.0f;
-            return b.MoveToWaterTime[period] ? 0.1f : 0.0f;
-        }
-        return -2.0f;
-    case 3:
-        return -5.0f;
-    default:
-        return -1.0f;
+        case 0:
+            return 0.0f;
+        case 1:
+            return fleeing || b.MoveToWoodsTime[period] ? 0.1f : 0.0f;
+        case 2:
+            if (fleeing)
+                return b.AvoidWater != kAvoidAlways && b.AvoidWater != kAvoidEscaping ? 0.1f
+                                                                                      : -2.0f;
+            if (b.AvoidWater != kAvoidAlways && b.AvoidWater != kAvoidNotEscaping) {
+                if (m_timeOnWater[period] > b.MaxTimeOnWater)
+                    return 0.0f;
+                return b.MoveToWaterTime[period] ? 0.1f : 0.0f;
+            }
+            return -2.0f;
+        case 3:
+            return -5.0f;
+        default:
+            return -1.0f;
     }
 }
 
@@ -295,7 +299,11 @@ void CAnimalAgent::BuildPath(const vec3& direction) {
     const vec3 d = Flat(direction);
     if (!evasion || IsZero(d))
         return;
-    if (evasion->Steer(this, m_pathStart, d, LookAhead()) > 0)
+    // Round trees and level objects; other movers are left out: gathering them
+    // walks every agent of the match for every path, which two hundred animals
+    // cannot afford, and the bodies of animals and hunters do not block one another.
+    const int flags = CTreeEvasionSystem::kEvadeTrees | CTreeEvasionSystem::kEvadeObjects;
+    if (evasion->Steer(this, m_pathStart, d, LookAhead(), flags) > 0)
         m_path = evasion->GetPath();
 }
 
@@ -333,7 +341,7 @@ float CAnimalAgent::EdgePush(vec3* direction) const {
 }
 
 void CAnimalAgent::TurnHeading(const vec3& direction) {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     if (!body || IsZero(direction))
         return;
     const float heading = body->GetHeading();

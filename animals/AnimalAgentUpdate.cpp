@@ -34,7 +34,7 @@ vec3 UnitOr(const vec3& v, const vec3& fallback) {
 
 void CAnimalAgent::Update() {
     RefreshFrame();
-    if (!m_resource || !GetBody())
+    if (!m_resource || !Body())
         return;
     m_quality = std::clamp(m_quality, 0, 3);
     m_driveSpeed = 0.0f;
@@ -84,7 +84,7 @@ void CAnimalAgent::UpdateAnimSpeed() {
 // The body's limits from the profile, the gait's speed as its drive, then the
 // movable step (a dead or frozen animal only slows down).
 void CAnimalAgent::UpdateMovement() {
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     if (!body)
         return;
     if (auto* mover = dynamic_cast<CFPSSimpleMover*>(body)) {
@@ -114,7 +114,7 @@ void CAnimalAgent::UpdateMovement() {
 
 int CAnimalAgent::UpdateGroundOrientation() {
     C3DObject* object = GetObject();
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     if (!object || !body)
         return 0;
     mat3 frame;
@@ -160,7 +160,7 @@ void CAnimalAgent::UpdateWater() {
     m_inWater = 0;
     m_swimming = 0;
     m_waterDepth = 0.0f;
-    CFPSBody* body = GetBody();
+    CFPSBody* body = Body();
     CTerrain* terrain = m_frame.level ? m_frame.level->GetTerrain() : nullptr;
     if (body && terrain && m_lifeStatus != kDead) {
         const vec3 p = body->GetPosition();
@@ -198,7 +198,7 @@ void CAnimalAgent::AfterDeathUpkeep() {
     if (m_frame.now - m_deathTime < 4.0f)
         return;
     m_afterDeathFlag = 0;
-    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
+    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(Body())) {
         mover->ResetVelocity();
         mover->Params().Frozen = 1;
     }

@@ -40,7 +40,8 @@ CAnimalFrame TakeAnimalFrame() {
     if (f.level && f.level->GetWind().present) {
         const CLevelWind& wind = f.level->GetWind();
         f.windFrom = YawToDirection(wind.angle);
-        f.windStrength = std::isfinite(wind.strength) ? std::clamp(wind.strength, 0.0f, 1.0f) : 0.0f;
+        f.windStrength =
+            std::isfinite(wind.strength) ? std::clamp(wind.strength, 0.0f, 1.0f) : 0.0f;
     }
     return f;
 }

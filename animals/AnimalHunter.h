@@ -10,6 +10,7 @@
 #include "agents/MovableAgent.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
+#include "match/KillRecord.h"
 
 class CAnimalAgent;
 
@@ -27,6 +28,8 @@ public:
     virtual const char* GetScopeName() const = 0;
     // The trophy bonus the weapon gives (0..10), 11 for none.
     virtual int GetTrophyBonusType() const = 0;
+    // The item's id (the kill record names the weapon by it).
+    virtual int32_t GetItemId() const = 0;
 };
 
 // A hunter's item that draws animals (scents, food, calls).
@@ -50,7 +53,7 @@ struct CAnimalHitReport {
     int32_t zone = 2;       // PRI 0, SEC 1, OUT 2
     vec3 localPoint;        // the impact in the frame of the bone (or of the animal)
     vec3 localDirection;
-    int32_t bone = -1;      // the bone the impact rides on, -1 for the whole animal
+    int32_t bone = -1;  // the bone the impact rides on, -1 for the whole animal
 };
 
 // A hunter as the animals see it.
@@ -77,11 +80,14 @@ public:
     virtual void PostAnimalHit(const CAnimalHitReport& hit) = 0;
 };
 
-// What the match controller does when an animal dies on its authority.
+// What the animals ask of the running match beyond the agents' context and the
+// level's host, when the published context answers it: the weather's breath
+// switch, and a listener for kills besides the match controller (the controller
+// hears of every kill through CHunterEngine::ReportAnimalKilled).
 class CAnimalMatch {
 public:
     virtual ~CAnimalMatch() = default;
-    virtual void ReportAnimalKilled(CAnimalAgent& animal) = 0;
+    virtual void ReportAnimalKilled(CAnimalAgent& animal, const CKillRecord& record) = 0;
     // Non-zero when the weather makes breath visible (the environment's switch).
     virtual int IsBreathVisible() = 0;
 };

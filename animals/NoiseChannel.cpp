@@ -13,8 +13,8 @@ void CNoiseChannel::Seed(int32_t seed) {
     const auto table = std::make_unique<CNoiseTable>(seed);
     m_gradients = std::make_unique<float[]>(kGradients);
     for (int b = 0; b < kGradients; ++b)
-        m_gradients[b] = static_cast<float>(
-            table->m_gradient1[table->m_permutation[table->m_permutation[b]]]);
+        m_gradients[b] =
+            static_cast<float>(table->m_gradient1[table->m_permutation[table->m_permutation[b]]]);
 }
 
 // CNoiseTable::Noise1 step for step, reading the gathered gradients.

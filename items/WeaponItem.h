@@ -97,6 +97,7 @@ public:
     const char* GetWeaponName() const override;
     const char* GetScopeName() const override;
     int GetTrophyBonusType() const override;
+    int32_t GetItemId() const override { return GetId(); }
 
     // The shot's length in world units: MaxRange x 10, cut to the level's view
     // distance.

@@ -48,7 +48,7 @@ protected:
         ADD_FAILURE() << "no trees";
         return vec3();
     }
-    CTestHunter* hunter = nullptr;
+    CHunterStandIn* hunter = nullptr;
 };
 
 // Alert, then hit: it flees; when the fleeing time is over it is alert again
@@ -93,11 +93,21 @@ TEST_F(AnimalBehaviourTest, SpecialAnimationsStartWhereAndWhenTheyMay) {
         {"eating at dawn", {{CAnimalAgent::kEat, 1.0f}}, 6.5f, 0, CAnimalAgent::kAnimEat},
         {"no eating at noon", {{CAnimalAgent::kEat, 1.0f}}, 13.0f, 0, CAnimalAgent::kNoAnimation},
         {"laying at noon", {{CAnimalAgent::kLay, 1.0f}}, 13.0f, 0, CAnimalAgent::kAnimLay},
-        {"no scrape before the rut", {{CAnimalAgent::kScrape, 1.0f}}, 6.5f, 0, CAnimalAgent::kNoAnimation},
-        {"a scrape in the rut", {{CAnimalAgent::kScrape, 1.0f}}, 6.5f, 1, CAnimalAgent::kAnimScrape},
+        {"no scrape before the rut",
+         {{CAnimalAgent::kScrape, 1.0f}},
+         6.5f,
+         0,
+         CAnimalAgent::kNoAnimation},
+        {"a scrape in the rut",
+         {{CAnimalAgent::kScrape, 1.0f}},
+         6.5f,
+         1,
+         CAnimalAgent::kAnimScrape},
         {"scratching the left ear",
          {{CAnimalAgent::kScratchEar, 1.0f}, {CAnimalAgent::kScratchEarDir, 1.0f}},
-         6.5f, 0, CAnimalAgent::kAnimScratchLeft},
+         6.5f,
+         0,
+         CAnimalAgent::kAnimScratchLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,9 +123,8 @@ TEST_F(AnimalBehaviourTest, SpecialAnimationsStartWhereAndWhenTheyMay) {
     EXPECT_TRUE(Logged("*** Whitetail_Male(6) scrape has attracted 0 animals"));
     const int scrape = match.World().FindResource("Data\\Animals\\Whitetail\\Tracks\\Scrape.lay");
     int marks = 0;
-    match.GetLevelAgent()->GetGroundMarks()->Query(trees, 100.0f, [&](const CGroundMark& m) {
-        marks += m.layer == scrape;
-    });
+    match.GetLevelAgent()->GetGroundMarks()->Query(
+        trees, 100.0f, [&](const CGroundMark& m) { marks += m.layer == scrape; });
     EXPECT_EQ(marks, 1);
 }
 
@@ -125,8 +134,8 @@ TEST_F(AnimalBehaviourTest, AMovingAnimalKeepsToItsWay) {
     match.daySeconds = 0.5f * kHour;
     auto* buck = match.AddAnimal<CChannelAnimal>("Whitetail", 0, kOpenX, kOpenZ);
     ASSERT_NE(buck, nullptr);
-    buck->fixed = {{CAnimalAgent::kEat, 1.0f},   {CAnimalAgent::kLay, 1.0f},
-                   {CAnimalAgent::kScrape, 1.0f}, {CAnimalAgent::kSmell, 1.0f},
+    buck->fixed = {{CAnimalAgent::kEat, 1.0f},     {CAnimalAgent::kLay, 1.0f},
+                   {CAnimalAgent::kScrape, 1.0f},  {CAnimalAgent::kSmell, 1.0f},
                    {CAnimalAgent::kEarLeft, 1.0f}, {CAnimalAgent::kEarRight, 1.0f}};
     match.Step(1.0f / 30.0f);
     buck->SetMode(1);

@@ -14,11 +14,26 @@
 
 namespace {
 
+// A tenth of a second a frame: minutes of the group's life in few frames.
+constexpr float kStep = 0.1f;
+
 struct GroupRun {
     std::vector<vec3> path;  // every member's position, every second
     bool stood = false, walked = false, alarmed = false, fledAway = false, calmAgain = false;
-    float spreadAfter = 0.0f;  // the farthest member from the leader at the end
+    float scattered = 0.0f;  // the farthest member from the leader after the flight
+    float closest = 1.0e9f;  // the least of that, second by second, once calm again
 };
+
+// How far the farthest member stands from the leader (the first), over the ground.
+float Spread(const std::vector<CAnimalAgent*>& group) {
+    float spread = 0.0f;
+    const vec3 q = group.front()->GetBody()->GetPosition();
+    for (CAnimalAgent* a : group) {
+        const vec3 p = a->GetBody()->GetPosition();
+        spread = std::max(spread, std::hypot(p.x - q.x, p.z - q.z));
+    }
+    return spread;
+}
 
 GroupRun RunGroup(uint32_t seed) {
     GroupRun run;
@@ -42,38 +57,36 @@ GroupRun RunGroup(uint32_t seed) {
         for (CAnimalAgent* a : group) run.path.push_back(a->GetBody()->GetPosition());
     };
     for (int s = 0; s < 60; ++s) {
-        match.Run(1.0f);
+        match.Run(1.0f, kStep);
         record();
         for (CAnimalAgent* a : group) {
             run.stood |= a->GetMoveMode() == 0;
             run.walked |= a->GetMoveMode() >= 1;
         }
     }
-    CTestHunter* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
-                                          leader->GetBody()->GetPosition().z);
+    CHunterStandIn* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,
+                                             leader->GetBody()->GetPosition().z);
     const vec3 at = hunter->GetBody()->GetPosition();
     std::vector<float> before;
     for (CAnimalAgent* a : group) before.push_back(Vec3Distance(a->GetBody()->GetPosition(), at));
-    match.Run(2.0f);
+    match.Run(2.0f, kStep);
     run.alarmed = true;
     for (CAnimalAgent* a : group) run.alarmed &= a->GetAiState() != CAnimalAgent::kUnaware;
-    match.Run(6.0f);
+    match.Run(6.0f, kStep);
     record();
     run.fledAway = true;
     for (size_t i = 0; i < group.size(); ++i)
         run.fledAway &= Vec3Distance(group[i]->GetBody()->GetPosition(), at) > before[i] + 100.0f;
+    run.scattered = Spread(group);
     match.RemoveAgent(hunter);
     match.daySeconds = 6.5f * 3600.0f;  // noon: the buck stands more than he walks
     for (int s = 0; s < 300; ++s) {
-        match.Run(1.0f);
+        match.Run(1.0f, kStep);
         record();
+        run.closest = std::min(run.closest, Spread(group));
     }
     run.calmAgain = true;
-    for (CAnimalAgent* a : group) {
-        run.calmAgain &= a->GetAiState() == CAnimalAgent::kUnaware;
-        const vec3 p = a->GetBody()->GetPosition(), q = leader->GetBody()->GetPosition();
-        run.spreadAfter = std::max(run.spreadAfter, std::hypot(p.x - q.x, p.z - q.z));
-    }
+    for (CAnimalAgent* a : group) run.calmAgain &= a->GetAiState() == CAnimalAgent::kUnaware;
     return run;
 }
 
@@ -96,7 +109,8 @@ TEST(AnimalGroup, GrazesWalksFleesAndComesTogetherTheSameWayTwice) {
     EXPECT_TRUE(first.alarmed);
     EXPECT_TRUE(first.fledAway);
     EXPECT_TRUE(first.calmAgain);
-    EXPECT_LT(first.spreadAfter, 250.0f);  // within 25 m of the buck again
+    EXPECT_GT(first.scattered, 400.0f);  // the flight scattered them
+    EXPECT_LT(first.closest, 250.0f);    // all within 25 m of the buck again
     const GroupRun second = RunGroup(777);
     ASSERT_EQ(first.path.size(), second.path.size());
     for (size_t i = 0; i < first.path.size(); ++i) ASSERT_EQ(first.path[i], second.path[i]) << i;

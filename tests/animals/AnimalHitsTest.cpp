@@ -71,7 +71,7 @@ protected:
     }
 
     CAnimalAgent* buck = nullptr;
-    CTestHunter* hunter = nullptr;
+    CHunterStandIn* hunter = nullptr;
 };
 
 // Whitetail male: FastDeath PRI ALWAYS, SEC 8, OUT NEVER; SlowDeath PRI ALWAYS,
@@ -122,7 +122,9 @@ TEST_F(AnimalHitsTest, HitsThatApplyNothing) {
     EXPECT_TRUE(buck->GetHitMarks().empty());
 }
 
-TEST_F(AnimalHitsTest, TheHitAndKillLines) {
+// The hit line of each hit; the kill goes to the match controller with how the
+// animal died (the controller writes the kill line, tests/match).
+TEST_F(AnimalHitsTest, TheHitLinesAndTheKillReported) {
     match.Globals().SetTweak(CGlobalsResource::kLogWeaponShotInfo, 1);
     Hit(2, 7.0f);
     EXPECT_TRUE(Logged("*** ANIMAL HIT: Zone = OUT, Dist = 50m, This damage = 7.00, Total damage = "
@@ -131,17 +133,22 @@ TEST_F(AnimalHitsTest, TheHitAndKillLines) {
     Hit(0, 3.0f);
     EXPECT_TRUE(Logged("*** ANIMAL HIT: Zone = PRI, Dist = 50m, This damage = 3.00, Total damage = "
                        "10.00, Penetration = 20cm, Status = Dead"));
-    EXPECT_TRUE(Logged("*** ANIMAL KILLED: Male Whitetail, killzone = PRI, by \"Player\" using Rifle "
-                       "at 50m"));
-    EXPECT_FALSE(Logged("*** ANIMAL KILLED: Male Whitetail, killzone = PRI, by \"Player\" using "
-                        "Rifle at 50m (clean shot)"));  // two shots in two frames
     ASSERT_EQ(match.killed.size(), 1u);
     EXPECT_EQ(match.killed[0], buck);
+    const CKillRecord& kill = match.kills[0];
+    EXPECT_EQ(kill.gender, 0);
+    EXPECT_EQ(kill.shooter, hunter->GetRef());
+    EXPECT_EQ(kill.weaponItemId, 3);
+    EXPECT_FLOAT_EQ(kill.distance, 50.0f);
+    EXPECT_EQ(kill.cleanShot, 0);  // two shots in two frames
+    EXPECT_EQ(kill.killZone, CKillRecord::kPrimary);
     // One shot: a clean kill.
     buck = match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ + 50.0f);
     Hit(1, 9.0f);
-    EXPECT_TRUE(Logged("*** ANIMAL KILLED: Female Whitetail, killzone = SEC, by \"Player\" using "
-                       "Rifle at 50m (clean shot)"));
+    ASSERT_EQ(match.kills.size(), 2u);
+    EXPECT_EQ(match.kills[1].cleanShot, 1);
+    EXPECT_EQ(match.kills[1].gender, 1);
+    EXPECT_EQ(match.kills[1].killZone, CKillRecord::kSecondary);
 }
 
 // Birds, ducks and fish do not linger: past the slow-death threshold they die.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AnimalStatus.h"
 #include "animals/Antler.h"
@@ -35,7 +36,8 @@ TEST_F(AnimalInitTest, TheSampleDeerStands) {
     EXPECT_EQ(buck->GetKillZone(), CAnimalAgent::kZoneNone);
     // Bucks carry antlers; does and fawns never do, whatever the profile says.
     for (int gender : {1, 2}) {
-        CAnimalAgent* other = match.AddAnimal("Whitetail", gender, kOpenX + 40.0f * float(gender), kOpenZ);
+        CAnimalAgent* other =
+            match.AddAnimal("Whitetail", gender, kOpenX + 40.0f * float(gender), kOpenZ);
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(other->GetAntler(), nullptr) << gender;
     }
@@ -51,7 +53,8 @@ TEST_F(AnimalInitTest, FailedStepsSayWhy) {
     EXPECT_EQ(Errors().back(), "*** \"CAnimalResource\" named \"Moose\" not found!!!");
 
     auto& size = const_cast<AnimalSize&>(
-        static_cast<CAnimalResource*>(match.GetDatabase()->Find(kProfileAnimals, "Whitetail"))->Size());
+        static_cast<CAnimalResource*>(match.GetDatabase()->Find(kProfileAnimals, "Whitetail"))
+            ->Size());
     size.MinModelScale[1] = size.MaxModelScale[1] = 0.0f;
     EXPECT_EQ(match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ), nullptr);
     EXPECT_EQ(Errors().back(), "*** Animal \"Whitetail\" using void model scale!!!");
@@ -69,9 +72,9 @@ TEST_F(AnimalInitTest, CreationValuesOutOfRangeAreHeld) {
     data.X = kOpenX;
     data.Z = kOpenZ;
     data.Name = "Whitetail";
-    data.Value1 = 200;  // gender
-    data.Value2 = 255;  // model
-    data.Value3 = 255;  // skin
+    data.Value1 = 200;   // gender
+    data.Value2 = 255;   // model
+    data.Value3 = 255;   // skin
     data.Value4 = 7.0f;  // size factor
     ASSERT_EQ(animal->Init(&data, 1), 1);
     EXPECT_EQ(animal->GetGender(), 2);
@@ -119,4 +122,16 @@ TEST_F(AnimalInitTest, ACopyFollowsTheStatusAndDiesOnce) {
     follower->SetStatus(dying);
     match.Step(1.0f / 30.0f);
     EXPECT_EQ(follower->GetDeathAnimation(), CAnimalAgent::kAnimDieOut);
+}
+
+// The factory makes the animal of kind 3; the species bring their own kinds.
+TEST(AnimalFactory, MakesTheAnimalOfItsKind) {
+    std::unique_ptr<CAgent> agent = CreateAgent(kAgentAnimal);
+    ASSERT_NE(dynamic_cast<CAnimalAgent*>(agent.get()), nullptr);
+    EXPECT_EQ(agent->GetType(-1), kAgentAnimal);
+    EXPECT_EQ(agent->GetType(0), 0);
+    EXPECT_EQ(agent->GetType(1), kAgentMovable);
+    EXPECT_EQ(agent->GetType(2), kAgentAnimal);
+    EXPECT_EQ(agent->GetType(3), 0);
+    EXPECT_STREQ(agent->GetName(), "Animal");  // no profile before Init
 }

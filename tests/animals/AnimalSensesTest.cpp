@@ -80,7 +80,7 @@ protected:
     }
 
     CAnimalAgent* deer = nullptr;
-    CTestHunter* hunter = nullptr;
+    CHunterStandIn* hunter = nullptr;
     vec3 lane;
 };
 
@@ -174,7 +174,7 @@ TEST_F(AnimalSensesTest, TheHunterDeepestInsideItsRadiusIsSeen) {
     Place();
     hunter->visibility = 100.0f;  // radius 450 at 300: margin -150
     HunterAt(0.0f, 300.0f);
-    CTestHunter* near = match.AddHunter(DeerAt().x + 10.0f, DeerAt().z + 100.0f);
+    CHunterStandIn* near = match.AddHunter(DeerAt().x + 10.0f, DeerAt().z + 100.0f);
     near->visibility = 30.0f;  // radius 135 at 100: margin -35
     near->scent = 0.0f;
     match.Run(1.0f);

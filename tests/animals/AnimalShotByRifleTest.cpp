@@ -21,7 +21,7 @@ namespace {
 // its eye and sees the match's agents.
 class CRifleOwner : public CItemOwner {
 public:
-    CRifleOwner(CTestHunter& hunter, CAnimalTestMatch& match) : m_hunter(hunter), m_match(match) {}
+    CRifleOwner(CHunterStandIn& hunter, CAnimalTestMatch& match) : m_hunter(hunter), m_match(match) {}
     CAgent* GetOwnerAgent() override { return &m_hunter; }
     C3DObject* GetModel(int) override { return nullptr; }
     C3DAnim* GetAnimations(int) override { return nullptr; }
@@ -50,7 +50,7 @@ public:
     vec3 eye, look{0, 0, 1};
 
 private:
-    CTestHunter& m_hunter;
+    CHunterStandIn& m_hunter;
     CAnimalTestMatch& m_match;
 };
 
@@ -59,7 +59,7 @@ private:
 TEST_F(AnimalFixture, ARealDeerShotWithTheSampleRifleResolvesTheHit) {
     match.Playable()->GetHotspots().clear();
     CAnimalAgent* buck = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ, 0.0f, 0.5f, 4321);
-    CTestHunter* hunter = match.AddHunter(kOpenX + 500.0f, kOpenZ);
+    CHunterStandIn* hunter = match.AddHunter(kOpenX + 500.0f, kOpenZ);
     ASSERT_NE(buck, nullptr);
     ASSERT_NE(hunter, nullptr);
     match.Step(1.0f / 30.0f);

@@ -83,8 +83,10 @@ TEST_F(AnimalSteeringTest, ADirectionOutOfTheLevelIsRefused) {
 // A follower standing on its leader, an animal beyond the world's limit and one
 // fleeing from a threat on its own spot: headings and positions stay numbers.
 TEST_F(AnimalSteeringTest, NoNumberThatIsNotANumberReachesHeadingOrPosition) {
-    CAnimalAgent* leader = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ, 0.0f, 0.5f, 1, nullptr, true);
-    CAnimalAgent* follower = match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ, 40.0f, 0.5f, 2, leader);
+    CAnimalAgent* leader =
+        match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ, 0.0f, 0.5f, 1, nullptr, true);
+    CAnimalAgent* follower =
+        match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ, 40.0f, 0.5f, 2, leader);
     CAnimalAgent* outside = match.AddAnimal("Whitetail", 2, kOpenX, kOpenZ);
     ASSERT_TRUE(leader && follower && outside);
     const float limit = match.Playable()->GetWorldLimitX();

@@ -29,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/Sndfx.h"
 #include "match/AgentEvents.h"
 #include "match/MatchResource.h"
 #include "tests/animals/TestHunter.h"
@@ -61,8 +62,8 @@ public:
                                        CLog::kOutDebug);
         SetEngineServices(m_services);
         m_loader = std::make_unique<CEngineResourceLoader>(*m_services->engine);
-        m_database = std::make_unique<CDatabase>(
-            ProfileContext::FromServices(*m_services, m_loader.get()));
+        m_database =
+            std::make_unique<CDatabase>(ProfileContext::FromServices(*m_services, m_loader.get()));
         if (m_database->LoadAll("QRWONE", nullptr) != 1)
             return Fail(error, "profiles did not load");
         m_globals = static_cast<CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals));
@@ -126,22 +127,66 @@ public:
         return raw;
     }
     // A hunter stand-in on the ground at (x, z), with one weapon.
-    CTestHunter* AddHunter(float x, float z, bool local = true) {
-        auto hunter = std::make_unique<CTestHunter>();
+    CHunterStandIn* AddHunter(float x, float z, bool local = true) {
+        auto hunter = std::make_unique<CHunterStandIn>();
         CMovableInitData data;
         data.X = x;
         data.Z = z;
         if (!hunter->Init(&data, local ? 1 : 0))
             return nullptr;
         hunter->weapons.push_back(std::make_unique<CTestWeapon>());
-        CTestHunter* raw = hunter.get();
+        CHunterStandIn* raw = hunter.get();
         m_hunters.push_back(raw);
         AddLocalAgent(std::move(hunter));
         return raw;
     }
 
+    // `count` animals of the sample profiles in groups of up to five, placed at
+    // random (by `seed`) where each may live: deer mostly, some birds on land,
+    // ducks and fish on the water. Answers how many stand.
+    int AddPopulation(int count, int32_t seed) {
+        CRandom random(seed);
+        CPlayableLevel& level = *Playable();
+        std::vector<vec3> water;
+        for (float z = -1100.0f; z < 1100.0f; z += 20.0f)
+            for (float x = -1100.0f; x < 1100.0f; x += 20.0f)
+                if (level.GetWaterAt(vec3(x, level.GetTerrainHeight(x, z, 0), z), 0.0f) >= 0)
+                    water.push_back(vec3(x, 0.0f, z));
+        int made = 0;
+        for (int group = 0; made < count; ++group) {
+            const int kind = group % 10;
+            const char* profile = kind < 7    ? "Whitetail"
+                                  : kind == 7 ? "Osprey"
+                                  : kind == 8 ? "Mallard"
+                                              : "Trout";
+            const bool wet = kind >= 8;
+            if (wet && water.empty())
+                continue;
+            vec3 centre = wet ? water[size_t(random.NextMod(int32_t(water.size())))]
+                              : vec3(random.NextSignedFloat() * 900.0f, 0.0f,
+                                     random.NextSignedFloat() * 900.0f);
+            CAnimalAgent* leader = nullptr;
+            for (int i = 0; i < 5 && made < count; ++i) {
+                const float x = centre.x + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
+                const float z = centre.z + (wet ? 0.0f : random.NextSignedFloat() * 60.0f);
+                const int gender =
+                    kind < 7 ? (i == 0 ? 0 : 1 + random.NextMod(2)) : random.NextMod(2);
+                CAnimalAgent* a =
+                    AddAnimal(profile, gender, x, z, random.NextFloat() * 360.0f,
+                              random.NextFloat(), uint32_t(random.Next31()), leader, i == 0);
+                if (!a)
+                    return made;
+                leader = leader ? leader : a;
+                ++made;
+            }
+        }
+        return made;
+    }
+
     // One frame: the clocks move on, every agent updates and handles its messages,
-    // the posted events are kept in `events` (this step's only) and cleared.
+    // the posted events are kept in `events` (this step's only) and cleared, and
+    // the engine does its frame's upkeep: the behaviours of the scene's objects,
+    // the sounds that are over (the recorder of played sounds is emptied).
     void Step(float dt) {
         frameTime = dt;
         matchSeconds += dt;
@@ -157,7 +202,10 @@ public:
                 events.push_back(agent->GetEvent(e)->Clone());
             agent->ClearEvents();
         }
-        for (CTestHunter* hunter : m_hunters) hunter->EndFrame();
+        for (CHunterStandIn* hunter : m_hunters) hunter->EndFrame();
+        World().UpdateScene(dt);
+        m_services->sndfx->Update();
+        m_services->sndfx->ClearEvents();
     }
     void Run(float seconds, float dt = 1.0f / 30.0f) {
         for (float t = 0.0f; t < seconds; t += dt) Step(dt);
@@ -225,7 +273,10 @@ public:
     float GetDaySeconds() override { return daySeconds; }
 
     // ---- CAnimalMatch
-    void ReportAnimalKilled(CAnimalAgent& animal) override { killed.push_back(&animal); }
+    void ReportAnimalKilled(CAnimalAgent& animal, const CKillRecord& record) override {
+        killed.push_back(&animal);
+        kills.push_back(record);
+    }
     int IsBreathVisible() override { return breath; }
 
     CLog& Log() { return *m_services->log; }
@@ -237,6 +288,7 @@ public:
     std::vector<std::unique_ptr<CAgent>> agents;
     std::vector<std::unique_ptr<CSerializable>> events;
     std::vector<CAnimalAgent*> killed;
+    std::vector<CKillRecord> kills;
     int runMode = 0;
     int season = 0;
     int gameplayLevel = 1;
@@ -263,6 +315,6 @@ private:
     CFPSPhysics m_physics;
     CAgent m_matchAgent{nullptr};
     CRandom m_levelRandom{4242};
-    std::vector<CTestHunter*> m_hunters;
+    std::vector<CHunterStandIn*> m_hunters;
     int32_t m_nextIndex = 0;
 };

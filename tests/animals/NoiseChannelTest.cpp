@@ -38,8 +38,8 @@ TEST(NoiseChannel, UpdateHoldsScalesAndFlagsSignChanges) {
     const auto table = std::make_unique<CNoiseTable>(99);
     float previous = 0.0f;
     for (float t = 0.0f; t < 40.0f; t += 0.25f) {
-        const float expected = std::fmax(
-            -1.0f, std::fmin(1.0f, float(2.0 * table->Noise1(double(t * 0.5f + 3.0f)))));
+        const float expected =
+            std::fmax(-1.0f, std::fmin(1.0f, float(2.0 * table->Noise1(double(t * 0.5f + 3.0f)))));
         ASSERT_FLOAT_EQ(channel.Update(t), expected);
         EXPECT_EQ(channel.signChanged, (previous >= 0.0f) != (expected >= 0.0f) ? 1u : 0u);
         previous = expected;

@@ -24,6 +24,7 @@ public:
     std::string name = "Rifle";
     std::string scope;
     int bonusType = 11;
+    int32_t itemId = 3;
 
     int DoesNotWound() const override { return noWound; }
     float GetEnergyAtDistance(float) const override { return energy; }
@@ -31,6 +32,7 @@ public:
     const char* GetWeaponName() const override { return name.c_str(); }
     const char* GetScopeName() const override { return scope.c_str(); }
     int GetTrophyBonusType() const override { return bonusType; }
+    int32_t GetItemId() const override { return itemId; }
 };
 
 class CTestAttractant : public CAnimalAttractant {
@@ -50,9 +52,9 @@ public:
     float GetAttractionDuration() const override { return duration; }
 };
 
-class CTestHunter : public CMovableAgent, public CAnimalHunter {
+class CHunterStandIn : public CMovableAgent, public CAnimalHunter {
 public:
-    CTestHunter() : CMovableAgent(nullptr) {}
+    CHunterStandIn() : CMovableAgent(nullptr) {}
 
     int GetType(int depth) const override { return AgentKindAt(kAgentHunter, depth); }
     const char* GetName() const override { return "Tester"; }

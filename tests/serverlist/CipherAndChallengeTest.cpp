@@ -182,10 +182,12 @@ TEST(ServiceNames, TheSecretKeyIsSixPrintableCharactersKeptOutOfTheProgramFile) 
     files.push_back(QR_GAME_EXECUTABLE);
 #endif
     for (const std::string& file : files) {
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
         ASSERT_TRUE(in) << file;
-        const std::string program((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+        std::string program(static_cast<size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(program.data(), static_cast<std::streamsize>(program.size()));
+        ASSERT_TRUE(in) << file;
         ASSERT_GT(program.size(), 100000u) << file;
         EXPECT_EQ(program.find(key), std::string::npos) << file;
     }

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace include_layers {
@@ -26,18 +25,41 @@ bool MayIncludeInternals(const std::string& relative) {
     return !header || relative.find("/detail/") != std::string::npos;
 }
 
+// The quoted name of an include line (`#include "name"`, blanks allowed around
+// the '#'), or false when the line is no quoted include. A plain scan: the check
+// reads every line of the tree, and a regular expression per line is slow in the
+// sanitizer build.
+bool QuotedInclude(const std::string& line, std::string* name) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#')
+        return false;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0)
+        return false;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || line[i] != '"')
+        return false;
+    const size_t end = line.find('"', i + 1);
+    if (end == std::string::npos)
+        return false;
+    *name = line.substr(i + 1, end - i - 1);
+    return true;
+}
+
 void CheckFile(const fs::path& file, const std::string& relative, const std::string& folder,
                const Table& table, std::vector<std::string>* out) {
-    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"/]+)/([^"]*)")re");
     const std::set<std::string>& allowed = table.at(folder);
     std::ifstream in(file);
     std::string line;
+    std::string name;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, kInclude))
+        if (!QuotedInclude(line, &name))
             continue;
-        const std::string target = m[1];
-        const std::string rest = m[2];
+        const size_t slash = name.find('/');
+        if (slash == std::string::npos || slash == 0)
+            continue;
+        const std::string target = name.substr(0, slash);
+        const std::string rest = name.substr(slash + 1);
         const bool known = table.count(target) != 0 || target == "tests";
         const bool internal = target == "engine" && rest.find("/detail/") != std::string::npos;
         if ((known && allowed.count(target) == 0) || (internal && !MayIncludeInternals(relative)))
@@ -102,7 +124,6 @@ std::vector<std::string> FindViolations(const std::string& root, const Table& ta
 }
 
 std::vector<std::string> FindTestIncludeSpellings(const std::string& root) {
-    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]*)")re");
     std::vector<std::string> out;
     const fs::path tests = fs::path(root) / "tests";
     if (!fs::is_directory(tests))
@@ -114,11 +135,10 @@ std::vector<std::string> FindTestIncludeSpellings(const std::string& root) {
         const std::string relative = fs::relative(entry.path(), root).generic_string();
         std::ifstream in(entry.path());
         std::string line;
+        std::string name;
         for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch m;
-            if (!std::regex_search(line, m, kInclude))
+            if (!QuotedInclude(line, &name))
                 continue;
-            const std::string name = m[1];
             const bool shared = name.rfind("support/", 0) == 0;
             const bool fine = shared ? IsHeaderAt(tests / name)
                                      : name.rfind("tests/support/", 0) != 0 &&

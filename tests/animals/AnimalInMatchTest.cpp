@@ -1,0 +1,97 @@
+// The animals in the real match controller: the level's groups are animal agents
+// made through the controller's agent maker, they live in its frames, and a kill
+// reaches the controller, which tells the shooter and writes the kill line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "animals/AnimalAgent.h"
+#include "data/AnimalVocabulary.h"
+#include "data/Database.h"
+#include "data/GlobalsResource.h"
+#include "support/MatchFixture.h"
+#include "tests/animals/TestHunter.h"
+
+namespace {
+
+// The controller's stand-in hunter with a weapon the animals can be shot with.
+class CShootingHunter : public CTestHunter, public CAnimalHunter {
+public:
+    explicit CShootingHunter(CLocalPeer* peer) : CTestHunter(peer) {}
+    const float* GetSkillFactors() const override { return skills; }
+    const char* GetHunterName() const override { return GetPlayerName(); }
+    CAnimalWeapon* GetAnimalWeapon(int index) override { return index == 0 ? &weapon : nullptr; }
+    int GetAttractantCount() const override { return 0; }
+    CAnimalAttractant* GetAttractant(int) override { return nullptr; }
+    const std::vector<CSoundEvent>& GetCallSounds() const override { return calls; }
+    CAnimalAttractant* GetItemAttractant(int) override { return nullptr; }
+    void PostAnimalHit(const CAnimalHitReport&) override {}
+
+    float skills[8] = {};
+    CTestWeapon weapon;
+    std::vector<CSoundEvent> calls;
+};
+
+}  // namespace
+
+class AnimalInMatchTest : public MatchFixture {
+protected:
+    void SetUp() override {
+        MatchFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (int kind : {kAgentDeer, kAgentBird, kAgentDuck, kAgentFish})
+            makeInstead[kind] = [this] {
+                return std::make_unique<CAnimalAgent>(m_match->GetLocalPeer());
+            };
+        makeInstead[kAgentHunter] = [this] {
+            return std::make_unique<CShootingHunter>(m_match->GetLocalPeer());
+        };
+    }
+    std::vector<CAnimalAgent*> Animals() {
+        std::vector<CAnimalAgent*> out;
+        for (const auto& [ref, agent] : Peer().GetAgents())
+            if (auto* animal = dynamic_cast<CAnimalAgent*>(agent.get()))
+                out.push_back(animal);
+        return out;
+    }
+    CGlobalsResource& Globals() {
+        return *static_cast<CGlobalsResource*>(
+            m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
+    }
+};
+
+TEST_F(AnimalInMatchTest, TheLevelsAnimalsLiveAndAKillReachesTheController) {
+    ASSERT_EQ(StartSingle(), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1) << (Errors().empty() ? "" : Errors().back());
+    ASSERT_EQ(EnterHunter(), 1);
+    std::vector<CAnimalAgent*> animals = Animals();
+    ASSERT_FALSE(animals.empty());
+    for (int i = 0; i < 90; ++i) m_match->Update(1.0f / 30.0f);
+    CAnimalAgent* deer = nullptr;  // the groups are drawn at random: any deer will do
+    for (CAnimalAgent* a : Animals())
+        if (std::string(a->GetName()) == "Whitetail")
+            deer = a;
+    ASSERT_NE(deer, nullptr);
+    auto* hunter = dynamic_cast<CShootingHunter*>(LocalHunter());
+    ASSERT_NE(hunter, nullptr);
+    hunter->name = "Al";
+    Globals().SetTweak(CGlobalsResource::kLogWeaponShotInfo, 1);
+    log_lines::Clear(Log());
+    ASSERT_EQ(deer->ApplyHit(hunter->GetRef(), 0, 60.0f, 0, vec3(), vec3(0, 0, 1), -1, 1), 1);
+    Globals().SetTweak(CGlobalsResource::kLogWeaponShotInfo, 0);
+    EXPECT_EQ(deer->GetLifeStatus(), CAnimalAgent::kDead);
+    EXPECT_EQ(hunter->shots, std::vector<CObjectRef>{deer->GetRef()});
+    const std::vector<std::string> lines = LinesAt('D');
+    const std::string kill =
+        std::string("*** ANIMAL KILLED: ") + kAnimalGenderNames[deer->GetGender()] +
+        " Whitetail, killzone = PRI, by \"Al\" using Bolt Rifle at 60m (clean shot)";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kill), lines.end());
+    TrophyRecord trophy;
+    EXPECT_EQ(deer->FillKillRecord(&trophy), 1);
+    EXPECT_EQ(trophy.weaponName, "Rifle");
+    for (int i = 0; i < 90; ++i) m_match->Update(1.0f / 30.0f);
+    EXPECT_EQ(deer->GetLifeStatus(), CAnimalAgent::kDead);
+}
