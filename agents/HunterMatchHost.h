@@ -40,6 +40,8 @@ public:
     void OnPeopleShooter(const char* playerName) override;
     void OnChatInputRequested(const CObjectRef& player) override;
     void OnInGameError(int index) override;
+    std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* owner, int slot,
+                                                  int skin) override;
 
     std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* owner, int slot,
                                                   int skin) override;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the packetbuffer and searchdatagram fuzz targets.
+"""Writes the seed corpora of the packetbuffer, searchdatagram and network_peer fuzz targets.
 
 Run from anywhere: python3 fuzz/make_net_seeds.py. Rerunning rewrites the same bytes.
 """
@@ -36,3 +36,39 @@ write("searchdatagram", "query_empty_title", b"QRSQ\x01\x00")
 write("searchdatagram", "reply", b"QRSR\x01" + struct.pack("<H", 5) + b"hello")
 write("searchdatagram", "reply_short", b"QRSR\x01" + struct.pack("<H", 9) + b"abc")
 write("searchdatagram", "transport", b"\x80\x00\x12\x34\x56\x78")
+
+
+# network_peer: a role byte (0 host's side, 1 client's side), then messages: a
+# queue byte, a u16 length and the message (layouts in match/PeerMessages.h).
+def msg(queue, payload):
+    return bytes([queue]) + struct.pack("<H", len(payload)) + payload
+
+
+def ref(i, index):
+    return struct.pack("<ii", i, index)
+
+
+def text(s):
+    return bytes([len(s)]) + s.encode("ascii")
+
+
+def u16(v):
+    return struct.pack("<H", v)
+
+
+PLAYER = ref(5, 0) + bytes([8]) + text("Bob") + b"\x00" + b"\x01" + u16(40)
+CHAT = struct.pack("<i", 5) + b"\x00" + text("hello")
+HUNTER_STATUS = struct.pack("<7f", 10, 2, 30, 90, 0, 0, 0) + struct.pack("<f", 0) + u16(0) + b"\xff"
+write("network_peer", "host_player_and_chat",
+      b"\x00" + msg(1, u16(1) + PLAYER + u16(1) + ref(5, 0) + bytes([8, 1]) + CHAT))
+write("network_peer", "host_player_then_status",
+      b"\x00" + msg(1, u16(1) + PLAYER + u16(0)) + msg(2, u16(1) + ref(5, 0) + u16(80)))
+write("network_peer", "host_removal", b"\x00" + msg(1, u16(1) + ref(5, 0) + bytes([15]) + u16(0)))
+write("network_peer", "host_hunter_status", b"\x00" + msg(2, u16(1) + ref(5, 1) + HUNTER_STATUS))
+ACCEPT = b"\x00" + struct.pack("<i", 3) + text("Bob")
+write("network_peer", "client_accept", b"\x01" + msg(0, ACCEPT))
+write("network_peer", "client_refuse", b"\x01" + msg(0, b"\x01\x04"))
+write("network_peer", "client_accept_level",
+      b"\x01" + msg(0, ACCEPT) + msg(1, u16(1) + ref(-1, 3) + bytes([6]) + text("Kansas") + b"\x00" + u16(0)))
+write("network_peer", "client_accept_statuses",
+      b"\x01" + msg(0, ACCEPT) + msg(2, u16(2) + ref(-1, 0) + b"\x00" + ref(-1, 1) + u16(12)))

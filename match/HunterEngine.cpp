@@ -279,6 +279,12 @@ CLevelAgent* CHunterEngine::GetLevelAgent() const {
     return m_localPeer ? dynamic_cast<CLevelAgent*>(m_localPeer->GetLevelAgent()) : nullptr;
 }
 
+int CHunterEngine::IsGameStarted() const {
+    if (m_gameStarted)
+        return 1;
+    return m_runMode == RunModeClient && m_localPeer && m_localPeer->GetLevelAgent() ? 1 : 0;
+}
+
 std::unique_ptr<CAgent> CHunterEngine::MakeAgent(int kind) const {
     return m_agentMaker ? m_agentMaker(kind) : CreateAgent(kind);
 }

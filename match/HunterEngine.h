@@ -255,8 +255,10 @@ public:
 
     // ---- what the program reads of the match
     int GetRunMode() const { return m_runMode; }
-    // Non-zero while a level runs in the match.
-    int IsGameStarted() const { return m_gameStarted; }
+    // Non-zero while a level runs in the match: on a deciding side between
+    // CreateLevelAgent and LeaveMatch, on a client while the host's level agent is
+    // here.
+    int IsGameStarted() const;
     int IsRecording() const { return m_recording; }
     int IsPlayingBack() const { return m_playingBack; }
     // The match's local peer; null when no match exists.

@@ -17,6 +17,7 @@
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
+#include "match/RemoteNetworkPeer.h"
 #include "platform/Com.h"
 #include "platform/DisplayModes.h"
 #include "platform/MessageBox.h"
@@ -332,8 +333,10 @@ void ClearScreenWhileLoading(CServices& services) {
 bool CreateMatchController(CZelvo* engine, bool dedicated) {
     ShellContext& shell = Shell();
     shell.match.reset(new (std::nothrow) CHunterEngine());
-    if (!shell.match)
+    shell.networkPeers.reset(new (std::nothrow) CNetworkPeerMaker());
+    if (!shell.match || !shell.networkPeers)
         return false;
+    shell.match->SetNetworkPeerFactory(shell.networkPeers.get());
     if (!dedicated) {
         shell.savedMixerVolume = TakeOverMixerVolume(*shell.settings, shell.settingsLoaded ? 1 : 0);
         shell.match->ApplySettings(*shell.settings, nullptr);

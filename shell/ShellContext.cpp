@@ -2,6 +2,7 @@
 
 #include "common/GameSettings.h"
 #include "match/HunterEngine.h"
+#include "match/RemoteNetworkPeer.h"
 #include "shell/ConsoleText.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/GameLoadingListener.h"

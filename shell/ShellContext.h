@@ -15,6 +15,7 @@
 
 class CGameSettings;
 class CHunterEngine;
+class CNetworkPeerFactory;
 class CGameLoadingListener;
 class CLoadingListener;
 class CUserConsole;
@@ -30,6 +31,9 @@ struct ShellContext {
     // Made by start-up, deleted by shutdown (the console and the window by the
     // exit sequence).
     std::unique_ptr<CGameSettings> settings;
+    // The network peers the match controller makes for hosting and joining
+    // (declared before it: it outlives the controller, which keeps a pointer).
+    std::unique_ptr<CNetworkPeerFactory> networkPeers;
     std::unique_ptr<CHunterEngine> match;
     std::unique_ptr<CGameLoadingListener> loadingListener;
     std::unique_ptr<CUserConsole> console;

@@ -142,8 +142,12 @@ class MatchFixture : public ::testing::Test {
 protected:
     static constexpr const char* kKansas = "Data\\World\\Levels\\Kansas\\Profile.txt";
 
+    // Changes the copied sample data before the controller loads it.
+    virtual void PrepareBase() {}
+
     void SetUp() override {
         m_base.CopySampleTree();
+        PrepareBase();
         tagFrontEndOptions quiet;
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);

@@ -1,0 +1,179 @@
+#pragma once
+// CRemoteNetworkPeer: one network connection as the local peer sees it. On a host
+// there is one per client (server role; its peer id is the connection id the
+// server object gave); on a client exactly one, for its host (client role, peer
+// id -1). It owns the connection's three queues (match/PeerMessages.h has their
+// messages), admits or refuses a joining client, turns what arrives into agents,
+// events and statuses in the local peer, gathers what the local agents must tell
+// the other side, smooths the mirrored agents that got no status in a frame, and
+// tells the local peer what is of interest to the player behind the connection.
+//
+// Life, server role: the accept step of the match controller makes it and
+// AdmitClient answers the client (accepted: Joined; refused: dropped 5 s after
+// the refusal was sent, meanwhile nothing it sends is read). Client role: the join
+// makes it and InitClient starts the wait for the connection (given up after
+// 120 s of match clock, exit reason 11); the queues are attached once the
+// connection is up, and the host's accept makes the local player agent (Joined).
+// Every frame FlushIncomingData, then the agents' updates (CollectAgentUpdates),
+// then FlushOutgoingData. A receive check that fails is logged as a debug line
+// ("*** BadPacket #n"); on a client it ends the match (exit reason 9), on a host
+// it drops the connection. The destructor closes the connection (Close).
+//
+// Mirrored agents keep a short status history: the status shown (which
+// smoothing overwrites), a copy of the newest received status and the one received
+// before it. In a frame without a status for an agent, the shown status is
+// predicted from the two (CAgentStatus::Extrapolate) for the engine time now, as
+// long as the newest copy is younger than 3000.0 seconds; an older one is shown as
+// received.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/BufferMemBlocks.h"
+#include "match/MatchRecords.h"
+#include "match/NetworkPeerFactory.h"
+#include "match/Peer.h"
+#include "match/PeerOutbox.h"
+
+class CAgentStatus;
+class CPacketBuffer;
+class CPlayerInitData;
+class CUnpacker;
+
+class CRemoteNetworkPeer : public CRemotePeer {
+public:
+    static constexpr double kConnectTimeoutSeconds = 120.0;
+    static constexpr float kRefusalSeconds = 5.0f;
+    // Above this latency (milliseconds) nothing is sent.
+    static constexpr int kMaxSendLatency = 3000;
+    // Statuses older than this (seconds) are no longer predicted.
+    static constexpr double kSmoothingAge = 3000.0;
+    static constexpr int kScratchInitial = 65536;
+    static constexpr int kScratchGrow = 1024;
+
+    explicit CRemoteNetworkPeer(int32_t id);
+    // Close.
+    ~CRemoteNetworkPeer() override;
+
+    int GetType(int level) const override {
+        return level < 0 || level == 2 ? kPeerNetwork : CRemotePeer::GetType(level);
+    }
+
+    // Server role: answers a new connection (address may be null; join null when
+    // the client's join record could not be read): accepted, or refused with a
+    // reason. 0 only when the peer could not be set up (the caller deletes it and
+    // drops the connection); 1 after an accept and after a refusal.
+    int AdmitClient(const char* address, const JoinRecord* join);
+    // Client role: waits for the connection to the host, for the local player
+    // described by player. 0 when the scratch memory cannot be had.
+    int InitClient(const CPlayerInitData& player);
+
+    void CollectAgentUpdates(CAgent* agent) override;
+    int FlushIncomingData() override;
+    int FlushOutgoingData() override;
+    int IsSphereRelevant(const vec3& centre, float radius) override;
+    float GetViewerDistance(const vec3& position) override;
+    int AnnounceNewAgent(CAgent* agent) override;
+    int AnnounceRemovedAgent(const CObjectRef& ref) override;
+    // The connection's address (server role); null when none was given.
+    const char* GetAddress() const override;
+
+    // Detaches and destroys the queues and forgets everything gathered. Client role:
+    // the match ends with "Disconnected by server." unless it ends for another
+    // reason already. Server role: the connection is dropped.
+    void Close();
+
+    // ---- a door for the fuzz target, tests and benchmarks: a peer of a role
+    // without a connection (its queues attached to nothing, free to send; a
+    // server-role peer counts as accepted, a client-role one waits for its accept),
+    // and one message handled as if it had just arrived on a queue (a server-role
+    // peer is sent nothing on queue 0). Answers the handler's answer: 0 when a
+    // check failed.
+    static std::unique_ptr<CRemoteNetworkPeer> MakeDetached(int32_t id, bool serverRole,
+                                                            const CPlayerInitData& player);
+    int HandleMessage(int queue, const uint8_t* bytes, int length);
+
+    // ---- what the peer holds
+    bool IsServerRole() const { return m_serverRole != 0; }
+    bool IsJoined() const { return m_joined != 0; }
+    bool IsStarted() const { return m_started != 0; }
+    bool IsConnecting() const { return m_connecting != 0; }
+    int MaySend() const { return m_maySend; }
+    float GetRefuseTimer() const { return m_refuseTimer; }
+    const JoinRecord& GetJoinRecord() const { return m_join; }
+    CPacketBuffer* GetQueue(int index) const;
+    const std::set<CObjectRef>& GetRemoteAgents() const { return m_remoteAgents; }
+    const CPeerOutbox& GetOutbox() const { return m_outbox; }
+    // The two received statuses kept for a mirrored agent (newest, the one before);
+    // null where none is kept.
+    const CAgentStatus* GetNewestStatus(const CObjectRef& ref) const;
+    const CAgentStatus* GetOlderStatus(const CObjectRef& ref) const;
+
+private:
+    struct History {
+        std::unique_ptr<CAgentStatus> newest;
+        std::unique_ptr<CAgentStatus> older;
+    };
+
+    // ---- set-up and the connection
+    int CreateQueues();
+    void DestroyQueues();
+    int CheckConnection();
+    void ReadLatency();
+
+    // ---- incoming
+    int ReadMessages();
+    int HandleConnectionMessage(const uint8_t* bytes, int length);
+    int HandleAgentMessage(const uint8_t* bytes, int length);
+    int HandleStatusMessage(const uint8_t* bytes, int length);
+    int ReadAgentEntries(CUnpacker& s);
+    int ReadAgentEntry(CUnpacker& s);
+    int ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int kind);
+    int ReadEntryStatus(CUnpacker& s, CAgent& agent);
+    int ReadEventGroups(CUnpacker& s);
+    int ReadEventGroup(CUnpacker& s);
+    int ReadStatus(CUnpacker& s, bool* skipRest);
+    void KeepStatus(CAgent& agent, const CAgentStatus& status);
+    void SmoothRemoteAgents();
+    // Logs "*** BadPacket #n"; a client's match ends with exit reason 9. Answers 0.
+    int BadPacket(int number);
+    void ForgetRemoteAgent(const CObjectRef& ref);
+
+    // ---- outgoing
+    int SendAgentMessages();
+    int SendStatusMessages();
+    CAgent* FindViewer();
+
+    int32_t m_serverRole = 0;
+    std::string m_address;
+    bool m_hasAddress = false;
+    JoinRecord m_join;
+    std::unique_ptr<CPacketBuffer> m_queues[3];
+    CObjectRef m_viewerRef;
+    float m_refuseTimer = -1.0f;
+    std::unique_ptr<CPlayerInitData> m_playerInitData;
+    int32_t m_connecting = 0;
+    double m_connectStartTime = 0.0;
+    int32_t m_joined = 0;
+    int32_t m_started = 0;
+    int32_t m_maySend = 0;
+    std::set<CObjectRef> m_remoteAgents;
+    std::set<CObjectRef> m_unrefreshed;
+    std::map<CObjectRef, History> m_history;
+    CPeerOutbox m_outbox;
+    CBufferMemBlocks m_scratch;
+    bool m_gatherFailed = false;
+    bool m_closed = false;
+};
+
+// The peer protocol's connections for the match controller
+// (CHunterEngine::SetNetworkPeerFactory).
+class CNetworkPeerMaker : public CNetworkPeerFactory {
+public:
+    std::unique_ptr<CRemotePeer> CreateClientPeer(const CPlayerInitData& player) override;
+    // Null for a connection id outside 0..9999998 (9999999 is the recording's).
+    std::unique_ptr<CRemotePeer> CreateServerPeer(int32_t id, const char* address,
+                                                  const JoinRecord* join) override;
+};

@@ -1,0 +1,404 @@
+// What arrives on a network connection: the messages of the three queues read
+// index by index, each check of a message with its number, the status history of
+// the mirrored agents and their smoothing.
+#include <memory>
+
+#include "agents/Agent.h"
+#include "agents/AgentFactory.h"
+#include "agents/AgentInitData.h"
+#include "agents/AgentStatus.h"
+#include "common/Packing.h"
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "match/AgentEvents.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchEventListener.h"
+#include "match/PacketBuffer.h"
+#include "match/PeerMessages.h"
+#include "match/RemoteNetworkPeer.h"
+
+namespace bad = bad_packet;
+
+namespace {
+
+void LogDebug(const char* line) {
+    if (CLog* log = GetGameLog())
+        log->Debug("%s", line);
+}
+
+CLocalPeer* LocalPeer() {
+    const CHunterEngine* match = GetHunterEngine();
+    return match ? match->GetLocalPeer() : nullptr;
+}
+
+std::unique_ptr<CAgent> MakeAgent(int kind) {
+    const CHunterEngine* match = GetHunterEngine();
+    return match ? match->MakeAgent(kind) : CreateAgent(kind);
+}
+
+// A record through its own Read (the classes answer by their most derived class).
+bool ReadRecord(CUnpacker& s, CSerializable& record) {
+    return s.Ok() && s.Step(record.Read(s.Cursor(), s.Room()));
+}
+
+}  // namespace
+
+int CRemoteNetworkPeer::BadPacket(int number) {
+    if (CLog* log = GetGameLog())
+        log->Debug("*** BadPacket #%d", number);
+    if (!m_serverRole)
+        if (CHunterEngine* match = GetHunterEngine())
+            match->SetPhase(9);
+    return 0;
+}
+
+void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
+    m_remoteAgents.erase(ref);
+    m_unrefreshed.erase(ref);
+    m_history.erase(ref);
+}
+
+int CRemoteNetworkPeer::FlushIncomingData() {
+    if (!CheckConnection()) {
+        LogDebug("*** FlushIncomingData error #5");
+        return 0;
+    }
+    if (!m_started)
+        return 1;
+    ReadLatency();
+    m_unrefreshed = m_remoteAgents;
+    const int read = ReadMessages();
+    if (read <= 0)
+        return read == 0 ? 0 : 1;
+    for (auto& queue : m_queues) queue->FreeIncoming();
+    SmoothRemoteAgents();
+    for (auto& queue : m_queues) {
+        if (queue->GetError()) {
+            LogDebug("*** FlushIncomingData error #1");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The messages of the three queues in turn, index by index; a queue without an
+// i-th message is passed over. 1 when all were read, 0 on a failure, -1 when the
+// client is not (or no longer) joined: on a client the agents and statuses that
+// came early wait for the accept, a refused connection's are never read.
+int CRemoteNetworkPeer::ReadMessages() {
+    CPacketBuffer& connection = *m_queues[kQueueConnection];
+    CPacketBuffer& agents = *m_queues[kQueueAgents];
+    CPacketBuffer& statuses = *m_queues[kQueueStatuses];
+    auto handle = [this](CPacketBuffer& queue, int i,
+                         int (CRemoteNetworkPeer::*handler)(const uint8_t*, int)) {
+        int length = 0;
+        const uint8_t* bytes = queue.Take(i, &length);
+        return (this->*handler)(bytes, length);
+    };
+    for (int i = 0; i < connection.Count() || i < agents.Count() || i < statuses.Count(); ++i) {
+        if (!m_serverRole && i < connection.Count() &&
+            !handle(connection, i, &CRemoteNetworkPeer::HandleConnectionMessage)) {
+            LogDebug("*** FlushIncomingData error #4");
+            return 0;
+        }
+        if (!m_joined) {
+            connection.FreeIncoming();
+            if (m_serverRole) {
+                agents.FreeIncoming();
+                statuses.FreeIncoming();
+            }
+            return -1;
+        }
+        if (i < agents.Count() && !handle(agents, i, &CRemoteNetworkPeer::HandleAgentMessage)) {
+            LogDebug("*** FlushIncomingData error #3");
+            return 0;
+        }
+        if (i < statuses.Count() &&
+            !handle(statuses, i, &CRemoteNetworkPeer::HandleStatusMessage)) {
+            LogDebug("*** FlushIncomingData error #2");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CRemoteNetworkPeer::HandleMessage(int queue, const uint8_t* bytes, int length) {
+    switch (queue) {
+        case kQueueConnection:
+            return m_serverRole ? BadPacket(bad::kConnectionEmpty)
+                                : HandleConnectionMessage(bytes, length);
+        case kQueueAgents:
+            return HandleAgentMessage(bytes, length);
+        case kQueueStatuses:
+            return HandleStatusMessage(bytes, length);
+        default:
+            return 0;
+    }
+}
+
+// ---- queue 0
+
+int CRemoteNetworkPeer::HandleConnectionMessage(const uint8_t* bytes, int length) {
+    CHunterEngine* match = GetHunterEngine();
+    CLocalPeer* peer = LocalPeer();
+    ConnectionMessage message;
+    if (const int failed = message.Read(bytes, length, m_joined != 0))
+        return BadPacket(failed);
+    if (!match || !peer)
+        return BadPacket(bad::kPlayerNotMade);
+    if (message.type == ConnectionMessage::kRefuse) {
+        match->SetPhase(message.reason);
+        m_joined = 0;
+        return 1;
+    }
+    peer->SetId(message.connectionId);
+    std::unique_ptr<CAgent> player = MakeAgent(kAgentPlayer);
+    if (!player || !IsAgentOfKind(*player, kAgentPlayer) || !m_playerInitData)
+        return BadPacket(bad::kPlayerNotMade);
+    CPlayerInitData data(*m_playerInitData);
+    data.Name = message.playerName;
+    if (!player->Init(&data, 1)) {
+        player.reset();
+        if (CLog* log = GetGameLog())
+            log->Error("%s", "*** Error while calling \"CPlayerAgent::Init\"!!!");
+        return BadPacket(bad::kPlayerInitFailed);
+    }
+    if (!peer->CreateLocalAgent(std::move(player)))
+        return BadPacket(bad::kPlayerNotRegistered);
+    m_playerInitData.reset();
+    m_joined = 1;
+    if (CMatchEventListener* listener = match->GetEventListener())
+        listener->OnMatchStarted();
+    return 1;
+}
+
+// ---- queue 1
+
+int CRemoteNetworkPeer::HandleAgentMessage(const uint8_t* bytes, int length) {
+    if (!bytes || length <= 0)
+        return BadPacket(bad::kAgentEmpty);
+    CUnpacker s(bytes, length);
+    if (!ReadAgentEntries(s) || !ReadEventGroups(s))
+        return 0;
+    return s.Room() == 0 ? 1 : BadPacket(bad::kAgentLeftOver);
+}
+
+int CRemoteNetworkPeer::ReadAgentEntries(CUnpacker& s) {
+    uint32_t count = 0;
+    if (!s.U16(count))
+        return BadPacket(bad::kAgentCountUnreadable);
+    for (uint32_t n = 0; n < count; ++n)
+        if (!ReadAgentEntry(s))
+            return 0;
+    return 1;
+}
+
+int CRemoteNetworkPeer::ReadAgentEntry(CUnpacker& s) {
+    CObjectRef ref;
+    if (!s.Ref(ref))
+        return BadPacket(bad::kEntryRefUnreadable);
+    if (m_serverRole && ref.id != GetId())
+        return BadPacket(bad::kEntryRefForeign);
+    int32_t kind = 0;
+    if (!s.U8(kind))
+        return BadPacket(bad::kEntryKindUnreadable);
+    if (kind != kRemovedAgentKind)
+        return ReadNewAgent(s, ref, kind);
+    if (CLocalPeer* peer = LocalPeer())
+        peer->RemoveAgent(ref);
+    ForgetRemoteAgent(ref);
+    return 1;
+}
+
+int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int kind) {
+    CLocalPeer* peer = LocalPeer();
+    if (!peer || peer->FindAgent(ref))
+        return BadPacket(bad::kEntryAgentExists);
+    std::unique_ptr<CSerializable> record = CreateAgentResource(kind);
+    if (!record)
+        return BadPacket(bad::kEntryNoRecord);
+    if (!ReadRecord(s, *record))
+        return BadPacket(bad::kEntryRecordUnreadable);
+    // A client makes its player, hunter and spectator; a level, a match or an
+    // animal of a client's would stand beside the host's own.
+    if (m_serverRole && !IsClientAgentKind(kind))
+        return BadPacket(bad::kEntryKindNotClients);
+    std::unique_ptr<CAgent> agent = MakeAgent(kind);
+    if (!agent)
+        return BadPacket(bad::kEntryNoAgent);
+    if (!IsAgentOfKind(*agent, kind))
+        return BadPacket(bad::kEntryKindMismatch);
+    agent->SetRef(ref);
+    if (!agent->Init(record.get(), 0)) {
+        agent.reset();
+        if (kind != kAgentLevel)
+            return BadPacket(bad::kEntryInitFailed);
+        LogDebug("*** Not existing level / BadPacket #22");
+        if (!m_serverRole)
+            if (CHunterEngine* match = GetHunterEngine())
+                match->SetPhase(12);
+        return 0;
+    }
+    record.reset();
+    if (!peer->AddAgent(std::move(agent)))
+        return BadPacket(bad::kEntryNotAdded);
+    CAgent* added = peer->FindAgent(ref);
+    if (!added)
+        return BadPacket(bad::kEntryNotAdded);
+    ForgetRemoteAgent(ref);
+    m_remoteAgents.insert(ref);
+    return ReadEntryStatus(s, *added);
+}
+
+int CRemoteNetworkPeer::ReadEntryStatus(CUnpacker& s, CAgent& agent) {
+    int32_t hasStatus = 0;
+    if (!s.U8(hasStatus) || hasStatus > 1)
+        return BadPacket(bad::kEntryStatusFlagUnreadable);
+    if (hasStatus == 0)
+        return 1;
+    std::unique_ptr<CAgentStatus> status = CreateAgentStatus(agent.GetType(-1));
+    if (!status)
+        return BadPacket(bad::kEntryNoStatus);
+    if (!ReadRecord(s, *status))
+        return BadPacket(bad::kEntryStatusUnreadable);
+    agent.SetStatus(*status);
+    return 1;
+}
+
+int CRemoteNetworkPeer::ReadEventGroups(CUnpacker& s) {
+    uint32_t count = 0;
+    if (!s.U16(count))
+        return BadPacket(bad::kGroupCountUnreadable);
+    for (uint32_t n = 0; n < count; ++n)
+        if (!ReadEventGroup(s))
+            return 0;
+    return 1;
+}
+
+int CRemoteNetworkPeer::ReadEventGroup(CUnpacker& s) {
+    CObjectRef ref;
+    if (!s.Ref(ref))
+        return BadPacket(bad::kGroupRefUnreadable);
+    if (m_serverRole && ref.id != GetId())
+        return BadPacket(bad::kGroupRefForeign);
+    int32_t kind = 0;
+    if (!s.U8(kind))
+        return BadPacket(bad::kGroupKindUnreadable);
+    if (kind >= kRemovedAgentKind)
+        return BadPacket(bad::kGroupKindInvalid);
+    int32_t count = 0;
+    if (!s.U8(count))
+        return BadPacket(bad::kGroupEventCountUnreadable);
+    if (count == 0)
+        return BadPacket(bad::kGroupEmpty);
+    CLocalPeer* peer = LocalPeer();
+    CAgent* agent = peer ? peer->FindAgent(ref) : nullptr;
+    if (agent && !IsAgentOfKind(*agent, kind))
+        return BadPacket(bad::kGroupKindMismatch);
+    for (int32_t n = 0; n < count; ++n) {
+        std::unique_ptr<CAgentEvent> event = CreateAgentEvent(kind);
+        if (!event)
+            return BadPacket(bad::kEventNoRecord);
+        if (!ReadRecord(s, *event))
+            return BadPacket(bad::kEventUnreadable);
+        // A client speaks only for its own agents: its events carry its id.
+        if (m_serverRole)
+            event->SenderId = GetId();
+        if (agent)
+            agent->PostEvent(std::move(event));
+    }
+    return 1;
+}
+
+// ---- queue 2
+
+int CRemoteNetworkPeer::HandleStatusMessage(const uint8_t* bytes, int length) {
+    if (!bytes || length <= 0)
+        return BadPacket(bad::kStatusEmpty);
+    CUnpacker s(bytes, length);
+    uint32_t count = 0;
+    if (!s.U16(count))
+        return BadPacket(bad::kStatusCountUnreadable);
+    for (uint32_t n = 0; n < count; ++n) {
+        bool skipRest = false;
+        if (!ReadStatus(s, &skipRest))
+            return 0;
+        if (skipRest)
+            return 1;
+    }
+    return s.Room() == 0 ? 1 : BadPacket(bad::kStatusLeftOver);
+}
+
+// A status for an agent this side does not hold ends the message: the size of
+// what follows is known only from the agent's kind.
+int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
+    CObjectRef ref;
+    if (!s.Ref(ref))
+        return BadPacket(bad::kStatusRefUnreadable);
+    CLocalPeer* peer = LocalPeer();
+    CAgent* agent = peer ? peer->FindAgent(ref) : nullptr;
+    if (!agent) {
+        *skipRest = true;
+        return 1;
+    }
+    if (m_serverRole && ref.id != GetId())
+        return BadPacket(bad::kStatusRefForeign);
+    std::unique_ptr<CAgentStatus> status = CreateAgentStatus(agent->GetType(-1));
+    if (!status)
+        return BadPacket(bad::kStatusNoRecord);
+    if (!ReadRecord(s, *status))
+        return BadPacket(bad::kStatusUnreadable);
+    // What this side decides is never overwritten from outside.
+    if (agent->IsLocal())
+        return 1;
+    KeepStatus(*agent, *status);
+    m_unrefreshed.erase(ref);
+    return 1;
+}
+
+// The newest received status becomes the one before; the status before that goes.
+void CRemoteNetworkPeer::KeepStatus(CAgent& agent, const CAgentStatus& status) {
+    if (std::unique_ptr<CAgentStatus> copy = status.CloneStatus()) {
+        History& history = m_history[agent.GetRef()];
+        history.older = std::move(history.newest);
+        history.newest = std::move(copy);
+    }
+    agent.SetStatus(status);
+}
+
+// Agents without a status this frame are shown as predicted from their last two.
+void CRemoteNetworkPeer::SmoothRemoteAgents() {
+    const CHunterEngine* match = GetHunterEngine();
+    CLocalPeer* peer = LocalPeer();
+    if (!match || !peer)
+        return;
+    const double now = match->GetGameTime();
+    for (const CObjectRef& ref : m_unrefreshed) {
+        CAgent* agent = peer->FindAgent(ref);
+        auto it = m_history.find(ref);
+        if (!agent || !agent->GetStatus() || it == m_history.end() || !it->second.newest ||
+            !it->second.older)
+            continue;
+        const CAgentStatus& newest = *it->second.newest;
+        const CAgentStatus& older = *it->second.older;
+        std::unique_ptr<CAgentStatus> shown = newest.CloneStatus();
+        if (!shown)
+            continue;
+        if (now - newest.Time < kSmoothingAge)
+            shown->Extrapolate(older, newest, static_cast<float>(now));
+        else
+            shown->Interpolate(older, newest, 0.0f);
+        agent->SetStatus(*shown);
+    }
+}
+
+const CAgentStatus* CRemoteNetworkPeer::GetNewestStatus(const CObjectRef& ref) const {
+    auto it = m_history.find(ref);
+    return it == m_history.end() ? nullptr : it->second.newest.get();
+}
+
+const CAgentStatus* CRemoteNetworkPeer::GetOlderStatus(const CObjectRef& ref) const {
+    auto it = m_history.find(ref);
+    return it == m_history.end() ? nullptr : it->second.older.get();
+}

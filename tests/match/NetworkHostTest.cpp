@@ -1,0 +1,617 @@
+// The host's side of the peer protocol over real sockets: admission and its
+// refusals (each readable by the refused client), the receive checks of what a
+// client sends, each by its number, and what a joined client's agents become on
+// the host (statuses kept and smoothed, relevance around its hunter, its events).
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "agents/AgentFactory.h"
+#include "agents/AgentStatus.h"
+#include "agents/HuntedAnimal.h"
+#include "agents/HunterAgent.h"
+#include "common/Packing.h"
+#include "tests/match/NetworkFixture.h"
+
+namespace {
+
+using network_play::Bytes;
+using network_play::Cat;
+using network_play::CRawClient;
+using network_play::HunterStatus;
+using network_play::PlayerData;
+using network_play::Put16;
+using network_play::Put8;
+using network_play::PutRef;
+using network_play::PutText;
+
+Bytes Ref(int32_t id, int32_t index) {
+    Bytes b;
+    PutRef(b, id, index);
+    return b;
+}
+Bytes U8(uint32_t v) {
+    Bytes b;
+    Put8(b, v);
+    return b;
+}
+Bytes U16(uint32_t v) {
+    Bytes b;
+    Put16(b, v);
+    return b;
+}
+Bytes Text(const std::string& t) {
+    Bytes b;
+    PutText(b, t);
+    return b;
+}
+// A hunter's creation data: no items, the model "Sarah", the player's reference.
+Bytes HunterData(int32_t id, int32_t playerIndex) {
+    CHunterInitData data;
+    data.Player = CObjectRef(id, playerIndex);
+    data.Model = "Sarah";
+    data.Skills.Init();
+    Bytes b(4096);
+    b.resize(static_cast<size_t>(data.Write(b.data(), static_cast<int>(b.size()))));
+    return b;
+}
+
+using NetworkHost = NetworkFixture;
+
+TEST_F(NetworkHost, AdmissionChecksInOrderAndRefusalsReachTheClient) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        Bytes join;  // empty: a join record of the name and password below
+        std::string name, password, title, version;
+        int reason;  // -1: accepted
+        const char* line;
+        std::string acceptedAs;
+    };
+    auto ban = [this] { m_match->GetBannedList().push_back("127.0.0.1"); };
+    auto kick = [this] { m_match->GetKickedList().push_back("127.0.0.1"); };
+    const Case cases[] = {
+        {"a banned address", ban, {}, "Bob", "", "Quarrow", "1.0", 8, "*** RefuseExit #1", ""},
+        {"a kicked address", kick, {}, "Bob", "", "Quarrow", "1.0", 7, "*** RefuseExit #2", ""},
+        {"no join record", {}, {0x51, 0x52, 0x53}, "", "", "", "", 3, "*** RefuseExit #3", ""},
+        {"a full match", {}, {}, "Bob", "", "Quarrow", "1.0", 5, "*** RefuseExit #4", ""},
+        {"a title of other case", {}, {}, "Bob", "", "QUARROW", "1.0", 3, "*** RefuseExit #5", ""},
+        {"another version", {}, {}, "Bob", "", "Quarrow", "1.1", 3, "*** RefuseExit #5", ""},
+        {"a wrong password", {}, {}, "Bob", "nope", "Quarrow", "1.0", 4, "*** RefuseExit #6", ""},
+        {"a blank name", {}, {}, "   ", "secret", "Quarrow", "1.0", 6, "*** RefuseExit #7", ""},
+        {"the password in other case",
+         {},
+         {},
+         "Bob",
+         "SECRET",
+         "Quarrow",
+         "1.0",
+         -1,
+         nullptr,
+         "Bob"},
+        {"a taken name", {}, {}, "alice", "secret", "Quarrow", "1.0", -1, nullptr, "alice(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool full = std::string(c.what) == "a full match";
+        ASSERT_EQ(Host(false, full ? 1 : 8, full ? "" : "secret"), 1);
+        m_match->GetKickedList().clear();
+        if (c.setUp)
+            c.setUp();
+        log_lines::Clear(Log());
+        // The refused client reads its refusal with the queues of its own title
+        // and version.
+        CRawClient client(c.title.empty() ? "Quarrow" : c.title,
+                          c.version.empty() ? "1.0" : c.version);
+        const Bytes join = c.join.empty()
+                               ? network_play::JoinData(c.title, c.version, c.name, c.password)
+                               : c.join;
+        Bytes reply;
+        ASSERT_TRUE(client.Connect(Address(), join));
+        ASSERT_TRUE(Receive(client, kQueueConnection, &reply));
+        ConnectionMessage message;
+        ASSERT_EQ(message.Read(reply.data(), static_cast<int>(reply.size()), false), 0);
+        if (c.reason < 0) {
+            EXPECT_EQ(message.type, ConnectionMessage::kAccept);
+            EXPECT_EQ(std::string(message.playerName), c.acceptedAs);
+            EXPECT_TRUE(DebugLines("*** RefuseExit").empty());
+        } else {
+            EXPECT_EQ(message.type, ConnectionMessage::kRefuse);
+            EXPECT_EQ(message.reason, c.reason);
+            EXPECT_EQ(DebugLines("*** RefuseExit"), std::vector<std::string>{c.line});
+        }
+    }
+}
+
+// A refused client's peer stays 5 s of frame time, reading nothing it sends, and
+// is then dropped; the accepted client hears its name.
+TEST_F(NetworkHost, ARefusedConnectionIsDroppedFiveSecondsLaterUnread) {
+    ASSERT_EQ(Host(true, 8, "secret"), 1);
+    CRawClient client;
+    int reason = 0;
+    ASSERT_EQ(Join(client, "Bob", "wrong", &reason), -1);
+    EXPECT_EQ(reason, 4);
+    ASSERT_EQ(Peer().GetRemotePeers().size(), 1u);
+    const int id = Peer().GetRemotePeers().begin()->first;
+    // Garbage on queue 1 would be a bad packet if it were read.
+    client.queues.Send(kQueueAgents, {0x01});
+    float seconds = 0.0f;
+    ASSERT_TRUE(Run(
+        [&] {
+            seconds += 0.25f;
+            return Connection(id) == nullptr;
+        },
+        client, 0.25f));
+    EXPECT_GE(seconds, 5.0f);
+    EXPECT_LE(seconds, 5.75f);
+    EXPECT_TRUE(DebugLines("*** BadPacket").empty());
+    EXPECT_EQ(DebugLines("*** FlushIncomingData error #5").size(), 1u);
+}
+
+// Each receive check of a client's queue-1 and queue-2 messages: the first bad
+// packet line and the dropped connection (the match goes on).
+TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::pair<int, Bytes>>(int c)> messages;
+        int number;
+        std::function<void()> knob;
+    };
+    auto q1 = [](Bytes b) { return std::vector<std::pair<int, Bytes>>{{kQueueAgents, b}}; };
+    auto player = [](int c, const std::string& name) {
+        return Cat({Ref(c, 0), U8(kAgentPlayer), PlayerData(name), U8(0)});
+    };
+    // The client's player first, then a status message.
+    auto created = [&](int c, Bytes then) {
+        return std::vector<std::pair<int, Bytes>>{
+            {kQueueAgents, Cat({U16(1), player(c, "Bob"), U16(0)})}, {kQueueStatuses, then}};
+    };
+    const Case cases[] = {
+        {"no entry count", [&](int) { return q1({0x01}); }, 14, {}},
+        {"an invalid reference",
+         [&](int) {
+             return q1(Cat({U16(1), Ref(-9999999, 0)}));
+         },
+         15,
+         {}},
+        {"another connection's agent",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c + 1, 0)}));
+         },
+         16,
+         {}},
+        {"no kind",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0)}));
+         },
+         17,
+         {}},
+        {"an agent twice",
+         [&](int c) {
+             return q1(Cat({U16(2), player(c, "Bob"), player(c, "Bob"), U16(0)}));
+         },
+         18,
+         {}},
+        {"kind 16",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(16)}));
+         },
+         19,
+         {}},
+        {"cut creation data",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(8), U8(5), U8('B')}));
+         },
+         20,
+         {}},
+        {"no agent of the kind",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0), U8(0), U16(0)}));
+         },
+         21, [this] { refuseKind = kAgentHunter; }},
+        {"a player that does not start",
+         [&](int c) {
+             return q1(Cat({U16(1), player(c, ""), U16(0)}));
+         },
+         22,
+         {}},
+        {"no status flag",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(8), PlayerData("Bob")}));
+         },
+         24,
+         {}},
+        {"a status flag of 2",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(8), PlayerData("Bob"), U8(2)}));
+         },
+         24,
+         {}},
+        {"a cut status",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(8), PlayerData("Bob"), U8(1), U8(40)}));
+         },
+         26,
+         {}},
+        {"no group count", [&](int) { return q1(U16(0)); }, 27, {}},
+        {"a cut group reference",
+         [&](int) {
+             return q1(Cat({U16(0), U16(1), U8(0)}));
+         },
+         28,
+         {}},
+        {"another connection's group",
+         [&](int c) {
+             return q1(Cat({U16(0), U16(1), Ref(c + 1, 0)}));
+         },
+         29,
+         {}},
+        {"no group kind",
+         [&](int c) {
+             return q1(Cat({U16(0), U16(1), Ref(c, 0)}));
+         },
+         30,
+         {}},
+        {"group kind 15",
+         [&](int c) {
+             return q1(Cat({U16(0), U16(1), Ref(c, 0), U8(15)}));
+         },
+         31,
+         {}},
+        {"no event count",
+         [&](int c) {
+             return q1(Cat({U16(0), U16(1), Ref(c, 0), U8(8)}));
+         },
+         32,
+         {}},
+        {"no events",
+         [&](int c) {
+             return q1(Cat({U16(0), U16(1), Ref(c, 0), U8(8), U8(0)}));
+         },
+         33,
+         {}},
+        {"a cut event",
+         [&](int c) {
+             return q1(Cat({U16(0), U16(1), Ref(c, 0), U8(8), U8(1), U8(3)}));
+         },
+         35,
+         {}},
+        {"a byte left over",
+         [&](int) {
+             return q1(Cat({U16(0), U16(0), U8(0)}));
+         },
+         36,
+         {}},
+        {"no status count",
+         [&](int) {
+             return std::vector<std::pair<int, Bytes>>{{kQueueStatuses, {0x01}}};
+         },
+         38,
+         {}},
+        {"a cut status reference",
+         [&](int) {
+             return std::vector<std::pair<int, Bytes>>{{kQueueStatuses, Cat({U16(1), U8(0)})}};
+         },
+         39,
+         {}},
+        {"the host's agent's status",
+         [&](int) {
+             return std::vector<std::pair<int, Bytes>>{
+                 {kQueueStatuses, Cat({U16(1), Ref(-1, 0), U8(0)})}};
+         },
+         40,
+         {}},
+        {"a cut player status",
+         [&](int c) {
+             return created(c, Cat({U16(1), Ref(c, 0), U8(40)}));
+         },
+         42,
+         {}},
+        {"a status with a byte left over",
+         [&](int c) {
+             return created(c, Cat({U16(1), Ref(c, 0), U16(40), U8(0)}));
+         },
+         43,
+         {}},
+        {"a hunter's events sent as a player's",
+         [&](int c) {
+             return q1(
+                 Cat({U16(1), player(c, "Bob"), U16(1), Ref(c, 0), U8(2), U8(1), Bytes(8, 0)}));
+         },
+         45,
+         {}},
+        {"a class of another kind",
+         [&](int c) {
+             return q1(Cat({U16(1), player(c, "Bob"), U16(0)}));
+         },
+         46,
+         [this] {
+             makeInstead[kAgentPlayer] = [this] {
+                 return std::unique_ptr<CAgent>(new CTestHunter(m_match->GetLocalPeer()));
+             };
+         }},
+        {"a level from a client",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(6), Text("Kansas"), U8(0), U16(0)}));
+         },
+         47,
+         {}},
+    };
+    ASSERT_EQ(Host(true), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refuseKind = -1;
+        makeInstead.clear();
+        if (c.knob)
+            c.knob();
+        CRawClient client;
+        const int id = Join(client, "Bob");
+        ASSERT_GE(id, 0);
+        log_lines::Clear(Log());
+        // A second message waits until the first one's agent is there.
+        const auto messages = c.messages(id);
+        for (size_t m = 0; m < messages.size(); ++m) {
+            if (m > 0) {
+                ASSERT_TRUE(
+                    Run([&] { return Peer().FindAgent(CObjectRef(id, 0)) != nullptr; }, client));
+            }
+            client.queues.Send(messages[m].first, messages[m].second);
+        }
+        ASSERT_TRUE(Run([&] { return Connection(id) == nullptr; }, client)) << c.what;
+        const std::vector<std::string> bad = DebugLines("*** BadPacket");
+        ASSERT_FALSE(bad.empty());
+        EXPECT_EQ(bad.front(), "*** BadPacket #" + std::to_string(c.number));
+        // What the client made goes with it; the match goes on.
+        for (const auto& [ref, agent] : Peer().GetAgents()) EXPECT_NE(ref.id, id);
+        EXPECT_EQ(m_match->GetRunMode(), RunModeDedicated);
+    }
+    EXPECT_EQ(listener.Count("ended 9"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A joined client's player and hunter reach the host with its chat line; the
+// hunter's statuses are kept two deep and, in frames without one, its shown status
+// is predicted from them; relevance follows it; its removal takes its history.
+TEST_F(NetworkHost, AClientsHunterIsMirroredSmoothedAndFollowedForRelevance) {
+    ASSERT_EQ(Host(false), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    CRawClient client;
+    const int c = Join(client, "Bob");
+    ASSERT_GE(c, 0);
+    CAgentEventRecord chat;
+    chat.Kind = CAgentEventRecord::kChat;
+    chat.Text = "hello";
+    Bytes chatBytes(64);
+    chatBytes.resize(static_cast<size_t>(chat.Write(chatBytes.data(), 64)));
+    client.queues.Send(kQueueAgents, Cat({U16(2), Ref(c, 0), U8(kAgentPlayer), PlayerData("Bob"),
+                                          U8(0), Ref(c, 1), U8(kAgentHunter), HunterData(c, 0),
+                                          U8(1), HunterStatus(100.0f, 5.0f, 200.0f, 10.0f), U16(1),
+                                          Ref(c, 0), U8(kAgentPlayer), U8(1), chatBytes}));
+    CAgent* hunter = nullptr;
+    ASSERT_TRUE(Run(
+        [&] {
+            hunter = Peer().FindAgent(CObjectRef(c, 1));
+            return hunter && !listener.chats.empty();
+        },
+        client));
+    EXPECT_EQ(listener.chats, std::vector<std::string>{"Bob: hello"});
+    auto shown = [&] { return *dynamic_cast<const CHunterStatus*>(hunter->GetStatus()); };
+    EXPECT_EQ(shown().Position, vec3(100.0f, 5.0f, 200.0f));
+    CRemoteNetworkPeer* connection = Connection(c);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->GetRemoteAgents().size(), 2u);
+
+    // Two statuses, one after the other: the newest and the one before are kept.
+    auto heading = [](const CAgentStatus* s) {
+        return s ? static_cast<const CHunterStatus*>(s)->Heading : -1.0f;
+    };
+    for (float h : {30.0f, 40.0f}) {
+        client.queues.Send(kQueueStatuses,
+                           Cat({U16(1), Ref(c, 1), HunterStatus(110.0f + h, 5.0f, 200.0f, h)}));
+        ASSERT_TRUE(Run([&] { return heading(connection->GetNewestStatus({c, 1})) == h; }, client));
+    }
+    EXPECT_EQ(heading(connection->GetOlderStatus({c, 1})), 30.0f);
+    const CAgentStatus* older = connection->GetOlderStatus({c, 1});
+    const CAgentStatus* newest = connection->GetNewestStatus({c, 1});
+    ASSERT_LT(older->Time, newest->Time);
+    // A frame without a status: the heading goes on along its turn, the position
+    // stays the newest one received.
+    int frames = 0;
+    ASSERT_TRUE(Run([&] { return ++frames == 3; }, client));
+    const float now = static_cast<float>(m_match->GetGameTime());
+    const float predicted = 40.0f + (now - newest->Time) / (newest->Time - older->Time) * 10.0f;
+    EXPECT_NEAR(shown().Heading, std::fmod(predicted, 360.0f), 1e-2f);
+    EXPECT_GT(shown().Heading, 40.0f);
+    EXPECT_EQ(shown().Position, vec3(150.0f, 5.0f, 200.0f));
+
+    // Relevance around the client's hunter, with the level's view distance.
+    EXPECT_EQ(connection->IsSphereRelevant(vec3(150.0f, 5.0f, 250.0f), 1.0f), 1);
+    EXPECT_EQ(connection->IsSphereRelevant(vec3(150.0f + 1.0e7f, 5.0f, 200.0f), 1.0f), 0);
+    EXPECT_FLOAT_EQ(connection->GetViewerDistance(vec3(153.0f, 5.0f, 204.0f)), 5.0f);
+
+    // The hunter removed: its history goes with it.
+    client.queues.Send(kQueueAgents, Cat({U16(1), Ref(c, 1), U8(15), U16(0)}));
+    ASSERT_TRUE(Run([&] { return Peer().FindAgent({c, 1}) == nullptr; }, client));
+    EXPECT_EQ(connection->GetNewestStatus({c, 1}), nullptr);
+    EXPECT_EQ(connection->IsSphereRelevant(vec3(150.0f, 5.0f, 250.0f), 1.0f), 0);
+    EXPECT_TRUE(DebugLines("*** BadPacket").empty());
+}
+
+// An animal the host's hunters may wound: it writes down the hits it takes.
+class CWoundable : public CAgent, public CHuntedAnimal {
+public:
+    explicit CWoundable(CLocalPeer* peer) : CAgent(peer) {
+        CAnimalInitData data;
+        Init(&data, 1);
+    }
+    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
+    int ApplyHit(const CObjectRef& shooter, int weapon, float distance, int zone, const vec3&,
+                 const vec3&, float hitValue, int reaction) override {
+        hits.push_back(shooter);
+        return 1;
+    }
+    int FillKillRecord(TrophyRecord*, const CObjectRef&) override { return 0; }
+    int GetLifeStatus() const override { return kAlive; }
+    CObjectRef GetKiller() const override { return {}; }
+    int IsProtected() const override { return 0; }
+    int IsCounted() const override { return 1; }
+    int IsAntlered() const override { return 1; }
+    float GetWaterValue() const override { return 0.0f; }
+    std::vector<CObjectRef> hits;
+};
+
+// A hit the client's hunter reports reaches the animal on the host, which decides.
+TEST_F(NetworkHost, AClientsHitWoundsTheAnimalOnTheHost) {
+    makeInstead[kAgentHunter] = [] { return CreateAgent(kAgentHunter); };
+    ASSERT_EQ(Host(true), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    ASSERT_EQ(Peer().CreateLocalAgent(std::make_unique<CWoundable>(&Peer())), 1);
+    CWoundable* animal = nullptr;
+    for (const auto& [ref, agent] : Peer().GetAgents())
+        if (auto* a = dynamic_cast<CWoundable*>(agent.get()))
+            animal = a;
+    ASSERT_NE(animal, nullptr);
+    CRawClient client;
+    const int c = Join(client, "Bob");
+    ASSERT_GE(c, 0);
+    EventStatusRecord hit;
+    hit.SenderId = c;
+    hit.Kind = EventStatusRecord::kHit;
+    hit.Target = animal->GetRef();
+    hit.ItemIndex = 0;
+    hit.HitValue = 2.0f;
+    hit.HitPart = 1;
+    hit.HitGrade = 2;
+    Bytes hitBytes(256);
+    hitBytes.resize(static_cast<size_t>(hit.Write(hitBytes.data(), 256)));
+    client.queues.Send(kQueueAgents, Cat({U16(2), Ref(c, 0), U8(kAgentPlayer), PlayerData("Bob"),
+                                          U8(0), Ref(c, 1), U8(kAgentHunter), HunterData(c, 0),
+                                          U8(1), HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(1),
+                                          Ref(c, 1), U8(kAgentHunter), U8(1), hitBytes}));
+    ASSERT_TRUE(Run([&] { return !animal->hits.empty() || Connection(c) == nullptr; }, client));
+    ASSERT_NE(Connection(c), nullptr)
+        << ::testing::PrintToString(LinesAt('D')) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(animal->hits, std::vector<CObjectRef>{CObjectRef(c, 1)});
+    EXPECT_TRUE(dynamic_cast<CHunterAgent*>(Peer().FindAgent({c, 1})) != nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What a bare client makes of the host's messages: the kinds of the agents it was
+// told of, and each status received, in order.
+struct Mirror {
+    std::map<CObjectRef, int> kinds;
+    std::vector<std::pair<CObjectRef, vec3>> positions;  // from status messages
+    bool ok = true;
+
+    bool Record(CUnpacker& s, CSerializable& r) {
+        return s.Ok() && s.Step(r.Read(s.Cursor(), s.Room()));
+    }
+    void Status(CUnpacker& s, const CObjectRef& ref, int kind, bool keep) {
+        std::unique_ptr<CAgentStatus> status = CreateAgentStatus(kind);
+        ok = ok && status && Record(s, *status);
+        const auto* movable = dynamic_cast<const CMovableStatus*>(status.get());
+        if (ok && keep && movable)
+            positions.emplace_back(ref, movable->Position);
+    }
+    void Agents(const Bytes& m) {
+        CUnpacker s(m.data(), static_cast<int>(m.size()));
+        uint32_t n = 0;
+        s.U16(n);
+        for (uint32_t i = 0; i < n && ok; ++i) {
+            CObjectRef ref;
+            int32_t kind = 0, has = 0;
+            s.Ref(ref);
+            s.U8(kind);
+            if (kind == kRemovedAgentKind)
+                continue;
+            kinds[ref] = kind;
+            std::unique_ptr<CSerializable> data = CreateAgentResource(kind);
+            ok = ok && data && Record(s, *data) && s.U8(has);
+            if (has)
+                Status(s, ref, kind, false);
+        }
+        s.U16(n);
+        for (uint32_t i = 0; i < n && ok; ++i) {
+            CObjectRef ref;
+            int32_t kind = 0, count = 0;
+            s.Ref(ref);
+            s.U8(kind);
+            s.U8(count);
+            for (int e = 0; e < count && ok; ++e) {
+                std::unique_ptr<CAgentEvent> event = CreateAgentEvent(kind);
+                ok = event && Record(s, *event);
+            }
+        }
+        ok = ok && s.Ok() && s.Room() == 0;
+    }
+    void Statuses(const Bytes& m) {
+        CUnpacker s(m.data(), static_cast<int>(m.size()));
+        uint32_t n = 0;
+        s.U16(n);
+        for (uint32_t i = 0; i < n && ok && s.Ok(); ++i) {
+            CObjectRef ref;
+            s.Ref(ref);
+            auto it = kinds.find(ref);
+            if (it == kinds.end())
+                return;  // as a client does: the rest is skipped
+            Status(s, ref, it->second, true);
+        }
+    }
+};
+
+// A train the host runs reaches a joined client at the positions the host gave it,
+// frame after frame.
+TEST_F(NetworkHost, TheHostsTrainReachesAClientAtTheHostsPositions) {
+    ASSERT_EQ(Host(true), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    std::unique_ptr<CAgent> made = CreateAgent(kAgentTrain);
+    ASSERT_NE(made, nullptr);
+    CTrainInitData data;
+    data.Index = 3;
+    ASSERT_EQ(made->Init(&data, 1), 1) << (Errors().empty() ? "" : Errors().back());
+    const CAgent* train = made.get();
+    ASSERT_EQ(Peer().CreateLocalAgent(std::move(made)), 1);
+    const CObjectRef ref = train->GetRef();
+
+    CRawClient client;
+    ASSERT_GE(Join(client, "Bob"), 0);
+    Mirror mirror;
+    std::set<std::tuple<float, float, float>> hostPositions;
+    auto position = [](const CAgent* a) {
+        return static_cast<const CMovableStatus*>(const_cast<CAgent*>(a)->GetStatus())->Position;
+    };
+    size_t trainStatuses = 0;
+    ASSERT_TRUE(Run(
+        [&] {
+            const vec3 p = position(train);
+            hostPositions.insert({p.x, p.y, p.z});
+            for (const Bytes& m : client.queues.Take(kQueueAgents)) mirror.Agents(m);
+            for (const Bytes& m : client.queues.Take(kQueueStatuses)) mirror.Statuses(m);
+            trainStatuses = 0;
+            for (const auto& [r, at] : mirror.positions) trainStatuses += r == ref;
+            return !mirror.ok || trainStatuses >= 10;
+        },
+        client, 1.0f / 30.0f));
+    ASSERT_TRUE(mirror.ok);
+    EXPECT_EQ(mirror.kinds[ref], kAgentTrain);
+    std::set<std::tuple<float, float, float>> received;
+    for (const auto& [r, at] : mirror.positions) {
+        if (r != ref)
+            continue;
+        received.insert({at.x, at.y, at.z});
+        EXPECT_TRUE(hostPositions.count({at.x, at.y, at.z}))
+            << "a position the host never gave: " << at.x << " " << at.y << " " << at.z;
+    }
+    EXPECT_GE(received.size(), 5u) << "the train moves";
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#pragma once
+// What the tests of network play stand on: the other end of a connection made of
+// the engine's bare network objects and three packet queues (a client that joins
+// the match controller under test, or a server it joins), the join data a client
+// sends, the parts of the peer protocol's messages built by hand, and sample data
+// whose levels make no animal groups (for programs whose build has no animal
+// agents yet).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/net/Client.h"
+#include "engine/net/Server.h"
+#include "match/MatchRecords.h"
+#include "match/PacketBuffer.h"
+#include "match/PeerMessages.h"
+#include "support/TempBase.h"
+
+namespace network_play {
+
+using Bytes = std::vector<uint8_t>;
+
+// The join data of a client: the join record, written and scrambled.
+inline Bytes JoinData(const std::string& title, const std::string& version, const std::string& name,
+                      const std::string& password) {
+    JoinRecord join;
+    join.gameTitle = title;
+    join.version = version;
+    join.playerName = name;
+    join.password = password;
+    Bytes bytes(2048);
+    const int length = join.Write(bytes.data(), static_cast<int>(bytes.size()));
+    bytes.resize(length < 0 ? 0 : static_cast<size_t>(length));
+    ScrambleJoinRecordBytes(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// The three queues of one end of a connection, seeded as a program of that
+// title and version seeds them.
+struct Queues {
+    std::unique_ptr<CPacketBuffer> q[kPeerQueueCount];
+
+    Queues(const std::string& title, const std::string& version) {
+        for (int i = 0; i < kPeerQueueCount; ++i) {
+            q[i] =
+                std::make_unique<CPacketBuffer>(PeerQueueFlag(i), PeerQueueSeed(i, title, version));
+            q[i]->Init();
+        }
+    }
+    void Send(int queue, const Bytes& bytes) {
+        q[queue]->PushOutgoing(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    // Every message received on a queue so far (then forgotten).
+    std::vector<Bytes> Take(int queue) {
+        std::vector<Bytes> out;
+        for (int i = 0; i < q[queue]->Count(); ++i) {
+            int length = 0;
+            const uint8_t* bytes = q[queue]->Take(i, &length);
+            out.emplace_back(bytes, bytes + length);
+        }
+        q[queue]->FreeIncoming();
+        return out;
+    }
+};
+
+// A client made of the engine's client object: it connects with join data and,
+// once connected, carries its queues.
+class CRawClient {
+public:
+    explicit CRawClient(const std::string& title = "Quarrow", const std::string& version = "1.0")
+        : queues(title, version) {}
+    ~CRawClient() {
+        for (int i = 0; i < kPeerQueueCount; ++i) client.AttachQueue(i, nullptr);
+        client.Disconnect();
+    }
+    bool Connect(const std::string& address, const Bytes& join) {
+        return client.Connect(address.c_str(), join.data(), static_cast<int>(join.size())) != 0;
+    }
+    // One round of the client: connects, receives and sends.
+    void Pump() {
+        if (!client.IsConnected())
+            return;
+        if (!attached) {
+            for (int i = 0; i < kPeerQueueCount; ++i) client.AttachQueue(i, queues.q[i].get());
+            attached = true;
+        }
+        client.UpdateIncomingNetworkData();
+        client.UpdateOutgoingNetworkData();
+    }
+    bool IsConnected() { return client.IsConnected() != 0; }
+
+    CClient client;
+    Queues queues;
+    bool attached = false;
+};
+
+// A server made of the engine's server object: it takes one connection and
+// carries its queues.
+class CRawServer {
+public:
+    explicit CRawServer(int port, const std::string& title = "Quarrow",
+                        const std::string& version = "1.0")
+        : queues(title, version) {
+        started = server.Start(title.c_str(), port, 1) != 0;
+    }
+    ~CRawServer() {
+        if (id >= 0)
+            for (int i = 0; i < kPeerQueueCount; ++i) server.AttachQueue(id, i, nullptr);
+        server.Stop();
+    }
+    // One round: takes the connection when it arrives, receives and sends.
+    void Pump() {
+        server.UpdateIncomingNetworkData();
+        if (id < 0) {
+            uint8_t data[CServer::kMaxJoinData];
+            char address[64];
+            int length = 0;
+            id = server.AcceptNewConnection(data, sizeof data, &length, address, sizeof address);
+            if (id >= 0) {
+                join.assign(data, data + length);
+                for (int i = 0; i < kPeerQueueCount; ++i)
+                    server.AttachQueue(id, i, queues.q[i].get());
+            }
+        }
+        server.UpdateOutgoingNetworkData();
+    }
+
+    CServer server;
+    Queues queues;
+    bool started = false;
+    int id = -1;
+    Bytes join;
+};
+
+// ---- message parts built by hand (little-endian, as laid out in PeerMessages.h)
+inline void Put8(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+}
+inline void Put16(Bytes& b, uint32_t v) {
+    Put8(b, v);
+    Put8(b, v >> 8);
+}
+inline void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v);
+    Put16(b, v >> 16);
+}
+inline void PutFloat(Bytes& b, float f) {
+    uint32_t v = 0;
+    std::memcpy(&v, &f, sizeof v);
+    Put32(b, v);
+}
+inline void PutText(Bytes& b, const std::string& text) {
+    Put8(b, static_cast<uint32_t>(text.size()));
+    b.insert(b.end(), text.begin(), text.end());
+}
+inline void PutRef(Bytes& b, int32_t id, int32_t index) {
+    Put32(b, static_cast<uint32_t>(id));
+    Put32(b, static_cast<uint32_t>(index));
+}
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+// A player's creation data: its name, no score.
+inline Bytes PlayerData(const std::string& name) {
+    Bytes b;
+    PutText(b, name);
+    Put8(b, 0);
+    return b;
+}
+// A hunter's movable status part and the hunter's own fields (no view offsets).
+inline Bytes HunterStatus(float x, float y, float z, float heading) {
+    Bytes b;
+    PutFloat(b, x);
+    PutFloat(b, y);
+    PutFloat(b, z);
+    PutFloat(b, heading);
+    for (int i = 0; i < 3; ++i) PutFloat(b, 0.0f);
+    PutFloat(b, 0.0f);  // pitch
+    Put16(b, 0);        // flags
+    Put8(b, 255);       // no item in hand
+    return b;
+}
+
+// ---- sample data
+// Sets every prey group count of the base's global variables to 0: a level then
+// makes no animal group (the program needs no animal agent for a game).
+inline void RemoveAnimalGroups(TempBase& base) {
+    const std::string path = "Game/Data/Globals/Profile.txt";
+    const std::string text = base.ReadFile(path);
+    static const std::regex prey(R"(Prey\[(\w+)\](\[\w+\])? = [^;]*;)");
+    base.WriteFile(path, std::regex_replace(text, prey,
+                                            "Prey[$1]$2 = Groups: 0, EasyGroups: 0, "
+                                            "NormalGroups: 0, ExpertGroups: 0;"));
+}
+
+}  // namespace network_play
