@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/HunterKit.h"
-#include "model/3DAnim.h"
 #include "data/Database.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
+#include "model/3DAnim.h"
+#include "tests/data/HunterKit.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ using Lines = std::vector<std::string>;
 
 struct SampleTree : EngineProfileFixture {
     CDatabase db{context};
-    SampleTree() {
-        base.CopySampleTree();
-    }
+    SampleTree() { base.CopySampleTree(); }
     CItemResource* Item(const char* name) {
         return static_cast<CItemResource*>(db.Find(kProfileItems, name));
     }
