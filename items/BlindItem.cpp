@@ -108,7 +108,9 @@ void CBlindItem::Activate(const vec3& position, const vec3& facing) {
         Place(position, facing);
         return;
     }
-    if (Vec3DistanceSquared(position, GetPosition()) < kTakeDownReachSquared) {
+    const vec3 structure = GetPosition();
+    const float dx = position.x - structure.x, dz = position.z - structure.z;
+    if (dx * dx + dz * dz < kTakeDownReachSquared) {
         PostConcealment(EventStatusRecord::kMountConcealment);
         TakeDown();
     } else {

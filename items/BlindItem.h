@@ -21,7 +21,8 @@
 class CBlindItem : public CItemKind<CHunterHolderItem, kItemBlind, 2> {
 public:
     // The spot is this far ahead of the hunter; a structure is taken down from
-    // nearer than the square root of kTakeDownReachSquared.
+    // nearer than the square root of kTakeDownReachSquared (on the ground plane: the
+    // hunter's eye height does not count).
     static constexpr float kPlaceDistance = 30.0f;
     static constexpr float kTakeDownReachSquared = 6400.0f;
     // Placement message codes (the in-game error texts 0-4).
