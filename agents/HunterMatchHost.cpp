@@ -1,6 +1,7 @@
 #include "agents/HunterMatchHost.h"
 
 #include "agents/Agent.h"
+#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -136,4 +137,9 @@ void CHunterMatchHost::OnChatInputRequested(const CObjectRef& player) {
 void CHunterMatchHost::OnInGameError(int index) {
     if (CMatchEventListener* listener = Listener())
         listener->OnInGameError(index);
+}
+
+std::unique_ptr<CHunterItem> CHunterMatchHost::CreateItemObject(int type, CHunterAgent* owner,
+                                                                int slot, int skin) {
+    return ::CreateItemObject(type, owner, slot, skin);
 }

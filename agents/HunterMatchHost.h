@@ -6,8 +6,7 @@
 // It keeps nothing of its own: every answer is read from the controller at the
 // time it is asked, and is "none" while no match runs.
 //
-// Items come from the item family's factory once that is part of the build; until
-// then none is made (a hunter whose list names items then does not start).
+// Items come from the item family's factory (items/ItemFactory.h).
 #include "agents/HunterHost.h"
 
 class CHunterEngine;
@@ -41,6 +40,9 @@ public:
     void OnPeopleShooter(const char* playerName) override;
     void OnChatInputRequested(const CObjectRef& player) override;
     void OnInGameError(int index) override;
+
+    std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* owner, int slot,
+                                                  int skin) override;
 
 private:
     static CHunterEngine* Match();
