@@ -215,6 +215,27 @@ int CHunterAgent::IsInDrivableHolder() const {
     return m_holder && m_holder->IsDrivable() ? 1 : 0;
 }
 
+void CHunterAgent::SetSeatMode(int32_t mode, float value) {
+    m_seatMode = mode;
+    m_seatValue = FiniteOr(value, 0.0f);
+}
+
+uint32_t CHunterAgent::GetMovementFlags() const {
+    constexpr uint32_t kMovement = kFlagForward | kFlagBackward | kFlagLeft | kFlagRight;
+    if (!IsLocal()) {
+        const auto* status =
+            dynamic_cast<const CHunterStatus*>(const_cast<CHunterAgent*>(this)->GetStatus());
+        return status ? status->Flags & kMovement : 0;
+    }
+    CFPSBody* body = GetBody();
+    uint32_t flags = m_pendingStatusBits & (kFlagLeft | kFlagRight);
+    if (body && body->GetInput(kInputForward) != 0.0f)
+        flags |= kFlagForward;
+    if (body && body->GetInput(kInputBackward) != 0.0f)
+        flags |= kFlagBackward;
+    return flags;
+}
+
 void CHunterAgent::SetOut(int32_t reason) {
     if (reason < kNotIllegal || reason > kKilledAnimalOnWater)
         return;
@@ -604,6 +625,7 @@ void CHunterAgent::Done() {
     if (m_inventory)
         m_inventory->DeleteItems();
     m_holder = nullptr;
+    m_rideObject = -1;
     m_firstPersonAnim.reset();
     m_thirdPersonAnim.reset();
     ReleaseObjects();

@@ -29,6 +29,7 @@
 
 #include "agents/HunterControls.h"
 #include "agents/MovableAgent.h"
+#include "animals/AnimalHunter.h"
 #include "match/HunterView.h"
 #include "match/TrophyRecord.h"
 
@@ -53,7 +54,7 @@ class EventStatusRecord;
 // A float read from a profile or a peer, or fallback when it is not finite.
 float FiniteOr(float value, float fallback);
 
-class CHunterAgent : public CMovableAgent, public CHunterView {
+class CHunterAgent : public CMovableAgent, public CHunterView, public CAnimalHunter {
 public:
     static constexpr float kSpeedFactor = 2.777778f;
     static constexpr float kLengthFactor = 10.0f;
@@ -116,6 +117,19 @@ public:
     void UpdateBody() override;
     float GetSightRadius() const override;
     float GetScentFactor() const override;
+
+    // ---- the hunter as the animals see it (HunterAnimalView.cpp): its skills, its
+    // weapons and attractants by their place in the item list, its calls, and the
+    // hit it sends to an animal's authority (its hit record)
+    const float* GetSkillFactors() const override { return m_skills.data(); }
+    const char* GetHunterName() const override { return GetPlayerName(); }
+    CAnimalWeapon* GetAnimalWeapon(int itemIndex) override;
+    // The scents and food (items of the scent family), in item-list order.
+    int GetAttractantCount() const override;
+    CAnimalAttractant* GetAttractant(int index) override;
+    const std::vector<CSoundEvent>& GetCallSounds() const override { return m_callSounds; }
+    CAnimalAttractant* GetItemAttractant(int itemIndex) override;
+    void PostAnimalHit(const CAnimalHitReport& hit) override;
 
     // ---- the parts
     CHunterControls& Controls() { return m_controls; }
@@ -180,6 +194,19 @@ public:
     int IsInDrivableHolder() const;
     int GetHoldFlag() const { return m_holdFlag; }
     void SetHoldFlag(int on) { m_holdFlag = on ? 1 : 0; }
+    // How the hunter sits in its holder: mode 0 riding (or not seated), 1 in a blind,
+    // with the seat value the holder gives (0.5 in a blind).
+    void SetSeatMode(int32_t mode, float value);
+    int32_t GetSeatMode() const { return m_seatMode; }
+    float GetSeatValue() const { return m_seatValue; }
+    // The holder's object in the world while the hunter sits in it (-1: none); the
+    // hunter's own view rays pass through it.
+    void SetRideObject(int32_t objectId) { m_rideObject = objectId; }
+    int32_t GetRideObject() const { return m_rideObject; }
+    // The movement flags of this frame (kFlagForward, kFlagBackward, kFlagLeft,
+    // kFlagRight): the own copy's from its inputs and the steering bits it raised,
+    // another peer's copy's from its status.
+    uint32_t GetMovementFlags() const;
     // ---- what the match reads of the hunter (CHunterView)
     const char* GetPlayerName() const override;
     int GetInfraction() const override { return m_infraction; }
@@ -289,6 +316,9 @@ private:
     std::array<float, kSkillCount> m_skills{};
     CHunterItem* m_holder = nullptr;
     int32_t m_holdFlag = 0;
+    int32_t m_seatMode = 0;
+    float m_seatValue = 0.0f;
+    int32_t m_rideObject = -1;
     CObjectRef m_attachment;
     int32_t m_wasOnGround = 0;
     int32_t m_vehicleFlagBefore = 0;

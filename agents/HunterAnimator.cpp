@@ -6,6 +6,7 @@
 
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterFootsteps.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
@@ -231,8 +232,12 @@ void CHunterAnimator::StepCommon(float dt) {
 
 void CHunterAnimator::StepItemsThirdPerson() {
     C3DAnim* anim = m_hunter.GetThirdPersonAnim();
-    if (m_hunter.IsInDrivableHolder())
+    if (m_hunter.IsInDrivableHolder()) {
+        // The holder poses its rider (the arms on the handlebar, the legs in step).
+        m_hunter.GetHolder()->UpdateRiderPose(m_hunter.Camera().GetMode() !=
+                                              CHunterCamera::kFirstPerson);
         return;
+    }
     const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
     CHunterInventory& inventory = m_hunter.Inventory();
     for (int i = 0; i < inventory.GetHandCount(); ++i) {

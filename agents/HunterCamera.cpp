@@ -302,6 +302,8 @@ float CHunterCamera::SceneRay(const vec3& from, const vec3& to) const {
         query->SetScene(level->GetSceneId());
     query->IgnoreObject(m_hunter.GetFirstPersonObject());
     query->IgnoreObject(m_hunter.GetThirdPersonObject());
+    if (m_hunter.GetRideObject() >= 0)
+        query->IgnoreObject(m_hunter.GetRideObject());
     return query->TestSegment(from, to) ? query->GetHitDistance() : -1.0f;
 }
 

@@ -315,6 +315,11 @@ void CHunterInventory::StepItems() {
             current->StartUseRamp();
     }
     for (CHunterItem* item : m_hand) item->Update();
+    // The items that are never in hand keep going too: a holder standing in the
+    // world, a scope on its weapon.
+    for (const auto& item : m_items)
+        if (std::find(m_hand.begin(), m_hand.end(), item.get()) == m_hand.end())
+            item->Update();
 }
 
 // An item that is no longer in hand leaves it: it aims out first, and once its aim

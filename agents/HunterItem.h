@@ -113,4 +113,7 @@ public:
     // non-zero when it did (the hunter then maps no movement or look of its own).
     virtual int UpdateDriveInput(float factor) { return 0; }
     virtual int UpdateCamera(float factor) { return 0; }
+    // The rider's pose on a holder that drives the view (the hunter asks it each
+    // frame in place of its own item animations; thirdPerson: its body is seen).
+    virtual void UpdateRiderPose(int thirdPerson) {}
 };

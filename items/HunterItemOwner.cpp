@@ -2,9 +2,10 @@
 
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
-#include "agents/HunterHost.h"
-#include "agents/HunterMotion.h"
 #include "agents/HunterCamera.h"
+#include "agents/HunterHost.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterMotion.h"
 #include "data/GlobalsResource.h"
 #include "match/AgentEvents.h"
 
@@ -102,4 +103,31 @@ void CHunterItemOwner::GetMatchAgents(std::vector<CAgent*>* out) {
     out->clear();
     if (CHunterHost* host = m_hunter.Host())
         host->GetAgents(out);
+}
+
+CHunterItem* CHunterItemOwner::GetOwnerItem(int index) {
+    return m_hunter.Inventory().GetItem(index);
+}
+
+int32_t CHunterItemOwner::GetCurrentHandIndex() {
+    return m_hunter.Inventory().GetCurrentIndex();
+}
+
+float CHunterItemOwner::GetSkill(int index) {
+    return m_hunter.Skill(index);
+}
+
+void CHunterItemOwner::StartScentMasking(float delay, float duration) {
+    m_hunter.StartScentMasking(delay, duration);
+}
+
+void CHunterItemOwner::MakeCallSound(int itemIndex, const vec3& position) {
+    const CGlobalsResource* globals = m_hunter.Globals();
+    m_hunter.PlayCallSound(itemIndex, position,
+                           globals ? globals->GetSoundRadius(kSoundBlowCall) : 0.0f);
+}
+
+void CHunterItemOwner::ReportToPlayer(int message) {
+    if (CHunterHost* host = m_hunter.Host(); host && m_hunter.IsLocal())
+        host->OnInGameError(message);
 }

@@ -7,7 +7,8 @@
 // Readings of the hunter's values: the aiming stance (state value 2) is the prone
 // stance; attribute 6 is the hunter's Weapons skill; the raise time of the use ramp
 // is the profile's InventoryFadeSecs; the hunter lets a bow aim in again after a shot
-// while it is not in a drivable holder; hits on hunters are always reported.
+// while it is not in a drivable holder; hits on hunters are always reported; a
+// call is heard as far as the globals' SoundRadius of a blown call.
 #include "items/ItemOwner.h"
 
 class CHunterAgent;
@@ -38,6 +39,13 @@ public:
     void SplashInWater(const vec3& point) override;
     int32_t GetHunterHitGate() override { return 0; }
     void GetMatchAgents(std::vector<CAgent*>* out) override;
+    CHunterItem* GetOwnerItem(int index) override;
+    int32_t GetCurrentHandIndex() override;
+    CHunterAgent* GetHunterAgent() override { return &m_hunter; }
+    float GetSkill(int index) override;
+    void StartScentMasking(float delay, float duration) override;
+    void MakeCallSound(int itemIndex, const vec3& position) override;
+    void ReportToPlayer(int message) override;
 
 private:
     CHunterAgent& m_hunter;

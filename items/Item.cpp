@@ -116,7 +116,8 @@ int CItem::CreateAnim(CItemResource& resource) {
         m_anim.reset();
         return 0;
     }
-    LinkModels();  // a link that fails is logged; the item works without it
+    if (LinksIntoHands())
+        LinkModels();  // a link that fails is logged; the item works without it
     return 1;
 }
 

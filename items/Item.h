@@ -173,6 +173,9 @@ protected:
     void DeleteProgram(int program);
     // The velocity handed to ejected objects.
     virtual const vec3* GetCarrierVelocity() const { return nullptr; }
+    // Whether the item's model is linked into the hunter's models (held items); the
+    // holders stand in the world with models of their own.
+    virtual bool LinksIntoHands() const { return true; }
 
     void SetReAimPending(int on) { m_reAimPending = on; }
     void SetInUse(int on) { m_inUse = on; }

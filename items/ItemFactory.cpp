@@ -2,12 +2,19 @@
 
 #include "common/Packing.h"
 #include "data/ItemResource.h"
-#include "items/AttractantItems.h"
+#include "items/BinocsItem.h"
+#include "items/CallItem.h"
+#include "items/ChairItem.h"
 #include "items/CrossbowItem.h"
-#include "items/HolderItems.h"
+#include "items/ElectronicCallItem.h"
+#include "items/FoodItem.h"
+#include "items/GPSItem.h"
+#include "items/HorseItem.h"
 #include "items/HunterItemOwner.h"
-#include "items/MapItems.h"
-#include "items/OpticItems.h"
+#include "items/MapItem.h"
+#include "items/ScentItem.h"
+#include "items/ScopeItem.h"
+#include "items/TreeStandItem.h"
 #include "match/MatchParameters.h"
 
 namespace {

@@ -17,6 +17,8 @@ class C3DAnim;
 class C3DObject;
 class CAgent;
 class CAgentEvent;
+class CHunterAgent;
+class CHunterItem;
 class CHunterResource;
 
 class CItemOwner {
@@ -76,14 +78,43 @@ public:
     virtual int32_t GetHunterHitGate() = 0;
     // Every agent of the match (what a shot may hit).
     virtual void GetMatchAgents(std::vector<CAgent*>* out) = 0;
+
+    // ---- what the other items of the hunter and its holders ask (each with the
+    // answer of a hunter that has none)
+    // The item at an index of the hunter's item list (a weapon finds its scope
+    // after it), null outside the list.
+    virtual CHunterItem* GetOwnerItem(int index) { return nullptr; }
+    // The hand index of the item in hand, -1 for empty hands.
+    virtual int32_t GetCurrentHandIndex() { return -1; }
+    // The hunter agent the holders carry (its body, controls and state), null for
+    // a hunter that is no agent.
+    virtual CHunterAgent* GetHunterAgent() { return nullptr; }
+    // Non-zero on the copy of the hunter its player drives.
+    virtual int IsLocallyControlled() { return IsShooter(); }
+    // The hunter's skill (0..1) of the eight (Tracking, Stealth, Calling, Presence,
+    // Hardiness, Horsemanship, Weapons, Responsibility).
+    virtual float GetSkill(int index) { return 0.0f; }
+    // A scent put on: the hunter's smell is masked after `delay` seconds for
+    // `duration` seconds.
+    virtual void StartScentMasking(float delay, float duration) {}
+    // A call the animals hear: its sound type is the calling item's index, its
+    // radius the globals' call radius.
+    virtual void MakeCallSound(int itemIndex, const vec3& position) {}
+    // A message to the hunter's player (the in-game error texts: 0-4 placing or
+    // taking down a concealment, 9 the tree stand, 10 an item too far away).
+    virtual void ReportToPlayer(int message) {}
 };
 
 // The sound types an item makes (the globals' SoundRadius entries).
 enum ItemSoundType : int {
+    kSoundSlowFootstep = 0,
+    kSoundFastFootstep = 1,
     kSoundShot = 3,
     kSoundLoading = 4,
     kSoundDryFire = 5,
     kSoundBowShot = 6,
     kSoundBulletImpact = 8,
+    kSoundPresence = 7,
     kSoundArrowImpact = 9,
+    kSoundBlowCall = 11,
 };

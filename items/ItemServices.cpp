@@ -1,8 +1,15 @@
 #include "items/ItemServices.h"
 
+#include <algorithm>
+
 #include "agents/AgentContext.h"
 #include "common/ProgramContext.h"
 #include "engine/core/EngineInterface.h"
+#include "match/HunterEngine.h"
+#include "match/MatchAgent.h"
+#include "match/MatchResource.h"
+#include "world/LevelAgentHost.h"
+#include "world/PlayableLevel.h"
 
 CLog* ItemLog() {
     return GetGameLog();
@@ -30,6 +37,41 @@ CLevelServices* ItemLevel() {
     return context ? context->GetLevel() : nullptr;
 }
 
+CPlayableLevel* ItemPlayableLevel() {
+    return dynamic_cast<CPlayableLevel*>(ItemLevel());
+}
+
 CRandom& ItemRandom() {
     return GetGlobalRandom();
+}
+
+int ItemRunMode() {
+    CAgentContext* context = GetAgentContext();
+    return context ? context->GetRunMode() : 0;
+}
+
+int ItemSeason() {
+    CLevelAgentHost* host = GetLevelAgentHost();
+    return host ? std::clamp(host->GetSeason(), 0, 2) : 0;
+}
+
+const CMatchResource* ItemMatchParameters() {
+    CAgentContext* context = GetAgentContext();
+    auto* agent = context ? dynamic_cast<CMatchAgent*>(context->GetMatchAgent()) : nullptr;
+    return agent ? &agent->GetParameters() : nullptr;
+}
+
+uint32_t ItemMatchSeed() {
+    const CMatchResource* parameters = ItemMatchParameters();
+    return parameters ? parameters->seed : CMatchResource::kDefaultSeed;
+}
+
+int ItemCheatEnabled(int n) {
+    CHunterEngine* match = GetHunterEngine();
+    return match ? match->IsCheatEnabled(n) : 0;
+}
+
+const CGlobalsResource* ItemGlobals() {
+    CLevelAgentHost* host = GetLevelAgentHost();
+    return host ? host->GetLevelContext().globals : nullptr;
 }

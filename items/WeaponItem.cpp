@@ -15,6 +15,7 @@
 #include "items/ISLRunTime.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
+#include "items/ScopeItem.h"
 #include "items/ShotImpact.h"
 #include "items/ShotTarget.h"
 
@@ -58,7 +59,9 @@ void ShowEffect(const char* file, const vec3& at, const vec3& normal) {
 CWeaponItem::CWeaponItem(CItemOwner* owner, int32_t slot, int32_t skin)
     : CItem(owner, slot, skin), m_shotRandom(CRandom::kDefaultSeed) {}
 
-CWeaponItem::~CWeaponItem() = default;
+CWeaponItem::~CWeaponItem() {
+    CWeaponItem::Release();
+}
 
 int CWeaponItem::GetType(int depth) const {
     return depth < 0 || depth == kDepth ? kType : CItem::GetType(depth);
@@ -86,11 +89,21 @@ int CWeaponItem::CreateAnim(CItemResource& profile) {
     return CItem::CreateAnim(profile);
 }
 
+// The scope is the item right after the weapon in the hunter's list; a weapon
+// that cannot take it goes without one (the scope says why when a model link
+// failed).
 int CWeaponItem::LinkParts() {
+    CItemOwner* owner = GetOwner();
+    auto* scope = owner ? dynamic_cast<CScopeItem*>(owner->GetOwnerItem(GetId() + 1)) : nullptr;
+    if (scope && !m_scope)
+        scope->LinkTo(*this);
     return 1;
 }
 
 void CWeaponItem::Release() {
+    if (auto* scope = dynamic_cast<CScopeItem*>(m_scope))
+        scope->ForgetWeapon();
+    m_scope = nullptr;
     CItem::Release();
 }
 

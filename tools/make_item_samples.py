@@ -3,10 +3,13 @@
 hunter models with three skins each, the six common hunter animations the world
 sample does not write (walk.skl and stop.skl come from make_sample_assets.py),
 two taunts, hunter sounds and footsteps, and for every item of a new player's
-equipment its model, skin, sounds and the first- and third-person hunter
-animations its item scripts play. The profile texts themselves are written by hand. Deterministic:
-the same bytes every run. Formats: the model and animation writers of
-make_sample_assets.py and the sound and texture writers of
+equipment (and the sample blind and tree stand) its model, skin, sounds and the
+first- and third-person hunter animations its item scripts play; the horse's
+gaits, moods, hoof sounds and its rider's animations; the GPS's screen and
+markers, the map's sheet, the food's pile and the rifle's scope mount; the
+effects the horse raises. The profile texts themselves are written by hand.
+Deterministic: the same bytes every run. Formats: the model and animation
+writers of make_sample_assets.py and the sound and texture writers of
 make_weather_samples.py.
 
     python3 tools/make_item_samples.py [--root DIR]   (default: Game/ beside tools/)
@@ -18,7 +21,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sample_assets import HANDS_BONES, box_mesh, fmt, model, q_axis, qfmt, run  # noqa: E402
+from make_sample_assets import (HANDS_BONES, box_mesh, fmt, model, morph_animation, q_axis,  # noqa: E402
+                                qfmt, run)
 from make_weather_samples import chirps, noise, tga_bytes, thunder, wav_bytes  # noqa: E402
 
 # ---------------------------------------------------------------- skeletons
@@ -50,8 +54,8 @@ HUNTER_BONES = [
 HORSE_BONES = [
     ('Root', '-', (0, 14, 0)),
     ('Spine', 'Root', (0, 0, 0)),
-    ('Neck', 'Spine', (0, 3, 8)),
-    ('Head', 'Neck', (0, 4, 3)),
+    ('Neck1', 'Spine', (0, 3, 8)),
+    ('Head', 'Neck1', (0, 4, 3)),
     ('Tail', 'Spine', (0, 1, -9)),
     ('Tail1', 'Tail', (0, -1, -1)),
     ('Tail2', 'Tail1', (0, -1, -1)),
@@ -158,13 +162,16 @@ def third_person_animation(name):
                                     ('Arm_L', X, -20.0, 0.0), ('Spine', Y, 3.0, 0.0)], HUNTER_BONES)
 
 
-def item_model(size, helpers, texture, bones=None):
+def item_model(size, helpers, texture, bones=None, first_meshes=()):
+    """A box model; first_meshes (name, texture, min, max) come before its body."""
     sx, sy, sz = size
     L = ['bounds %s 0 %s %s %s %s' % (fmt(-sx), fmt(-sz), fmt(sx), fmt(sy), fmt(sz)), 'lowest 0']
     if bones:
         L += skeleton_lines(bones)
     for h in helpers:
         L.append('helper %s %s 0 0 0' % (h[0], ' '.join(fmt(v) for v in h[1])))
+    for name, tex, mn, mx in first_meshes:
+        L += box_mesh(name, name, tex, mn, mx)
     L += box_mesh('Body', 'Surface', texture, (-sx, 0, -sz), (sx, sy, sz))
     return model(L)
 
@@ -172,7 +179,7 @@ def item_model(size, helpers, texture, bones=None):
 def horse_animation(frames, swing):
     return swing_animation(frames, [('Leg_FL', X, swing, 0.0), ('Leg_FR', X, swing, 0.5),
                                     ('Leg_BL', X, swing, 0.5), ('Leg_BR', X, swing, 0.0),
-                                    ('Neck', X, swing * 0.2, 0.25)], HORSE_BONES)
+                                    ('Neck1', X, swing * 0.2, 0.25)], HORSE_BONES)
 
 
 def tail_animation(frames, side):
@@ -203,14 +210,33 @@ ITEMS = [
     ('Data\\Items\\DeerFood', 'Bag.j3d', (1.2, 2.0, 0.6), [('@spout', (0, 2.0, 0))],
      'Skin1.tex', ['hold', 'use'], {'Pour': ('noise', 61, 0.12)}),
     ('Data\\Items\\Grunt_Call', 'Call.j3d', (0.2, 0.2, 1.2), [('@mouth', (0, 0.1, -1.2))],
-     'Skin1.tex', ['hold', 'use'], {'Grunt1': ('chirp', 71, 180.0), 'Grunt2': ('chirp', 72, 150.0)}),
-    ('Data\\Items\\GPS', 'GPS.j3d', (0.4, 0.2, 0.8), [('@screen', (0, 0.2, 0))],
+     'Skin1.tex', ['hold', 'use'], {'Grunt1': ('chirp', 71, 180.0), 'Grunt2': ('chirp', 72, 150.0),
+                                    'Squeak': ('chirp', 73, 1800.0)}),
+    # The GPS's screen lies on its top; its "horizontal" point is the screen's
+    # top-left corner (north-west), its "vertical" point the bottom-right corner.
+    ('Data\\Items\\GPS', 'GPS.j3d', (0.4, 0.2, 0.8),
+     [('@screen', (0, 0.2, 0)), ('horizontal', (-0.3, 0.21, 0.5)), ('vertical', (0.3, 0.21, -0.5))],
      'Skin1.tex', ['hold', 'use'], {'Beep': ('chirp', 81, 2400.0)}),
     ('Data\\Items\\Map', 'Map.j3d', (2.0, 0.05, 1.5), [],
      'Skin1.tex', ['hold', 'use'], {'Paper': ('noise', 91, 0.06)}),
-    ('Data\\Items\\Tripod1', 'Tripod.j3d', (4.0, 30.0, 4.0), [('@seat', (0, 28.0, 0))],
+    ('Data\\Items\\Tripod1', 'Tripod.j3d', (4.0, 30.0, 4.0), [('@seat', (0, 28.0, 0)), ('@chair', (0, 28.0, 0))],
      'Skin1.tex', ['sit'], {'Mount': ('noise', 101, 0.1), 'Unmount': ('noise', 102, 0.1)}),
+    # A ground blind: a cloth box the hunter crouches in.
+    ('Data\\Items\\Blind1', 'Blind.j3d', (7.0, 14.0, 7.0), [('@hunter', (0, 0, 0))],
+     'Skin1.tex', ['hold', 'use'], {'Setup': ('noise', 121, 0.15), 'Fold': ('noise', 122, 0.15)}),
+    # A tree stand: its back ("treestand_bound") goes against the trunk, the hunter
+    # sits on its platform 4.5 metres up ("@hunter"), facing away from the tree.
+    ('Data\\Items\\TreeStand1', 'TreeStand.j3d', (4.0, 47.0, 4.0),
+     [('treestand_bound', (0, 0, -4.0)), ('@hunter', (0, 45.0, 0))],
+     'Skin1.tex', ['sit', 'hold', 'use'], {'Climb': ('noise', 131, 0.12), 'Strap': ('chirp', 132, 600.0)}),
 ]
+
+# Meshes that come first in an item's model (the map's sheet and the GPS's screen
+# are the first mesh the level's pictures go on).
+FIRST_MESHES = {
+    'Data\\Items\\Map': [('Sheet', 'Data\\Items\\Map\\Tex\\Map.tex', (-1.9, 0.05, -1.4), (1.9, 0.06, 1.4))],
+    'Data\\Items\\GPS': [('Screen', 'Data\\Items\\GPS\\Tex\\GPS_Map.tex', (-0.3, 0.2, -0.5), (0.3, 0.21, 0.5))],
+}
 
 # The hunter's footstep sounds: "<gait><ground><n>.wav" below the common footsteps folder.
 FOOTSTEP_GAITS = ['Walk', 'Run', 'Prone']
@@ -220,11 +246,25 @@ HORSE_FOLDER = 'Data\\Vehicles\\Mildred'
 HORSE_ANIM = 'Data\\Vehicles\\Mildred\\Anim'
 
 
+# The gaits of the horse, (frames, leg swing); its rider's animations of the same
+# names have the same frames, for the rider's follow the horse's frame by frame.
+HORSE_GAITS = (('walk', 24, 20.0), ('run', 16, 35.0), ('turn', 16, 10.0), ('stop', 10, 0.0))
+# The horse's moods: morph-target animations (frames, peak frame).
+HORSE_MOODS = (('whinny', 20, 8), ('smell', 12, 6), ('blink_l', 6, 3), ('blink_r', 6, 3))
+
+
+def rider_animation(frames, sway):
+    """The rider in the saddle: hips and shoulders rocking with the horse."""
+    return swing_animation(frames, [('Spine', X, sway * 0.3, 0.0), ('Spine1', X, sway * 0.2, 0.1),
+                                    ('Leg_R', X, 30.0, 0.0), ('Leg_L', X, 30.0, 0.0)], HUNTER_BONES)
+
+
 def horse_model():
     L = ['bounds -4 0 -12 4 24 12', 'lowest 0']
     L += skeleton_lines(HORSE_BONES)
-    L += ['helper @seat 0 17 0 0 0 0 Spine', 'helper breath 0 20 14 0 0 0 Head',
-          'helper @feet 0 0 0 0 0 0']
+    L += ['helper @seat 0 17 0 0 0 0 Spine', 'helper @hunter 0 17 0 0 0 0 Spine',
+          'helper breath 0 20 14 0 0 0 Head', 'helper @feet 0 0 0 0 0 0',
+          'morph whinny', 'morph smell', 'morph blink_l', 'morph blink_r']
     L += box_mesh('Body', 'Coat', HORSE_FOLDER + '\\Tex\\Skin1.tex', (-3.5, 10, -10), (3.5, 17, 10))
     L += ['mesh Head', '  material Coat "%s"' % (HORSE_FOLDER + '\\Tex\\Skin1.tex'), '  sphere 0 20 12 3']
     return model(L)
@@ -273,7 +313,11 @@ def build():
                     wav_bytes(noise(300 + 40 * g + 5 * t + n, 0.06, 0.5, 0.2 + 0.1 * t)))
 
     for folder, model_file, size, helpers, skin, anims, sounds in ITEMS:
-        add(folder + '\\' + model_file, item_model(size, helpers, folder + '\\Tex\\' + skin))
+        first = FIRST_MESHES.get(folder, [])
+        add(folder + '\\' + model_file, item_model(size, helpers, folder + '\\Tex\\' + skin,
+                                                    first_meshes=first))
+        for _, tex, _, _ in first:
+            add(tex, texture(200, 190, 150))
         add(folder + '\\Tex\\' + skin, texture(120, 110, 100))
         for a in anims:
             add(folder + '\\Anim\\FP_%s.skl' % a, first_person_animation(a))
@@ -288,8 +332,11 @@ def build():
     add(HORSE_FOLDER + '\\Mildred.j3d', horse_model())
     add(HORSE_FOLDER + '\\Tex\\Skin1.tex', texture(110, 70, 40))
     add(HORSE_FOLDER + '\\Tex\\Skin2.tex', texture(60, 40, 30))
-    for name, frames, swing in (('walk', 24, 20.0), ('run', 16, 35.0), ('turn', 16, 10.0), ('stop', 10, 0.0)):
+    for name, frames, swing in HORSE_GAITS:
         add(HORSE_ANIM + '\\%s.skl' % name, horse_animation(frames, swing))
+        add(HORSE_ANIM + '\\TP_%s.skl' % name, rider_animation(frames, swing))
+    for name, frames, peak in HORSE_MOODS:
+        add(HORSE_ANIM + '\\%s.mtg' % name, morph_animation(name, frames, peak))
     add(HORSE_ANIM + '\\tail_l.skl', tail_animation(20, 1))
     add(HORSE_ANIM + '\\tail_r.skl', tail_animation(20, -1))
     for a in ('sit', 'hold'):
@@ -297,8 +344,28 @@ def build():
         add(HORSE_ANIM + '\\TP_%s.skl' % a, third_person_animation(a))
     for name, kind, seed, value in (('Enter', 'noise', 111, 0.1), ('Leave', 'noise', 112, 0.1),
                                     ('Loop', 'noise', 113, 0.3), ('Neigh', 'chirp', 114, 500.0),
-                                    ('Hoof1', 'chirp', 115, 120.0), ('Hoof2', 'chirp', 116, 100.0)):
+                                    ('Hoof1', 'chirp', 115, 120.0), ('Hoof2', 'chirp', 116, 100.0),
+                                    ('whinny', 'chirp', 117, 700.0), ('smell', 'noise', 118, 0.05)):
         add(HORSE_FOLDER + '\\Sounds\\%s.wav' % name, sound(kind, seed, value))
+    # Hoof sounds by gait and ground type, two variations each.
+    for g, gait in enumerate(('Walk', 'Run')):
+        for t, ground in enumerate(FOOTSTEP_GROUNDS):
+            for n in (1, 2):
+                add(HORSE_FOLDER + '\\Sounds\\%s%s%d.wav' % (gait, ground, n),
+                    wav_bytes(noise(500 + 40 * g + 5 * t + n, 0.08, 0.6, 0.3 + 0.1 * t)))
+    # The dust, gravel and snow a running horse raises.
+    for folder, name, colour in (('Dust', 'HitGroundDust', (160, 140, 110)), ('Rock', 'Rock', (110, 110, 110)),
+                                 ('Snow', 'Snow', (240, 240, 250))):
+        add('Data\\CommonFX\\%s\\%s.par' % (folder, name),
+            'particles 1\ntexture "Data\\CommonFX\\%s\\%s.tex"\nrate 30\nlife 0.8\nspeed 6\nsize 0.6\nend\n'
+            % (folder, name))
+        add('Data\\CommonFX\\%s\\%s.tex' % (folder, name), texture(*colour))
+    # What other items show in the world: the GPS's marker, the food's pile, the
+    # rifle's scope mount.
+    add('Data\\Items\\GPS\\Marker.j3d', item_model((0.03, 0.01, 0.03), [], 'Data\\Items\\GPS\\Tex\\Skin1.tex'))
+    add('Data\\Items\\DeerFood\\Pile.j3d', item_model((3.0, 1.0, 3.0), [], 'Data\\Items\\DeerFood\\Tex\\Skin1.tex'))
+    add('Data\\Weapons\\BoltRifle2\\ScopeMount.j3d',
+        item_model((0.2, 0.3, 1.2), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex'))
     add(HORSE_FOLDER + '\\Hoof.lay',
         'layer 1\ntexture "Data\\Vehicles\\Mildred\\Tex\\Hoof.tex"\nsize 2\nend\n')
     add(HORSE_FOLDER + '\\Tex\\Hoof.tex', texture(40, 30, 20))

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample world assets into Game/: the sample level "Kansas" (manifest
-"Level.ter" with its binary height and blend files, beside the level's profile), the models of its trees,
+"Level.ter" with its binary height and blend files and its two map pictures, beside
+the level's profile), the models of its trees,
 plants and objects, a hunter hands model and a deer model with skeletons, helper
 points and kill-zone meshes, bones and morph-target animations, and the small
 effect files. Everything is computed from fixed numbers, so running the tool again
@@ -229,6 +230,43 @@ def level_manifest(samples):
           'lod 1',
           'end']
     return '\n'.join(L) + '\n'
+
+
+# The colours of the level's map pictures: grass, dirt road, rock, sand, water and
+# the trees over them.
+MAP_COLOURS = {'grass': (96, 140, 70), 'road': (150, 120, 80), 'rock': (128, 128, 120),
+               'sand': (210, 190, 130), 'water': (60, 100, 170), 'tree': (40, 80, 40)}
+
+
+def map_picture(samples, step):
+    """The level seen from above, one pixel per step x step cells: the first row
+    the TGA stores is the south edge (lowest z), each row running west to east."""
+    dirt, rock, sand = blend_planes(samples)
+    trees = set()
+    for line in level_manifest(samples).splitlines():
+        if line.startswith('tree '):
+            _, _, x, z, _, _ = line.split()
+            trees.add((int((float(x) + HALF) // (CELL * step)), int((float(z) + HALF) // (CELL * step))))
+    size = GRID // step
+    pixels = bytearray()
+    for j in range(size):
+        for i in range(size):
+            k = i * step + j * step * GRID
+            colour = MAP_COLOURS['grass']
+            if sample_height(samples, i * step, j * step) < WATER_SURFACE:
+                colour = MAP_COLOURS['water']
+            elif rock[k]:
+                colour = MAP_COLOURS['rock']
+            elif sand[k] > 128:
+                colour = MAP_COLOURS['sand']
+            elif dirt[k]:
+                colour = MAP_COLOURS['road']
+            if (i, j) in trees:
+                colour = MAP_COLOURS['tree']
+            r, g, b = colour
+            pixels += bytes((r, g, b, 255))
+    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, size, size, 32, 8)
+    return header + bytes(pixels)
 
 
 def heights_file(samples):
@@ -466,6 +504,8 @@ def build():
     add(lvl + 'Level.ter', level_manifest(samples))
     add(lvl + 'Heights.bin', heights_file(samples))
     add(lvl + 'Blend.bin', blend_file(samples))
+    add(lvl + 'GameMap.tex', map_picture(samples, 1))
+    add(lvl + 'GameMinimap.tex', map_picture(samples, 2))
     add('Data\\World\\Trees\\Pine.j3d', tree_model(90.0, 18.0))
     add('Data\\World\\Trees\\Oak.j3d', tree_model(70.0, 28.0))
     add('Data\\World\\Vegetation\\Bush.j3d', bush_model())

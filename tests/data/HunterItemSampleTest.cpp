@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/HunterKit.h"
-#include "model/3DAnim.h"
 #include "data/Database.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
+#include "model/3DAnim.h"
+#include "tests/data/HunterKit.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ using Lines = std::vector<std::string>;
 
 struct SampleTree : EngineProfileFixture {
     CDatabase db{context};
-    SampleTree() {
-        base.CopySampleTree();
-    }
+    SampleTree() { base.CopySampleTree(); }
     CItemResource* Item(const char* name) {
         return static_cast<CItemResource*>(db.Find(kProfileItems, name));
     }
@@ -44,6 +42,11 @@ const Equipment kEquipment[] = {
     {"Tripod1", "Tripod"},
     {"Mildred", "Horse"},
 };
+// The other sample items: the ground blind and the tree stand.
+const Equipment kOtherSamples[] = {
+    {"Blind1", "Blind"},
+    {"TreeStand1", "Treestand"},
+};
 
 }  // namespace
 
@@ -62,8 +65,11 @@ TEST(HunterItemSamples, LoadIntoTheDatabaseWithoutAnErrorLine) {
     EXPECT_FALSE(hunter->GetTaunts()[1].files[2].empty()) << "a both-hands taunt";
     EXPECT_GT(hunter->GetVelocity(0, 1), 0.0f);
 
-    EXPECT_EQ(f.db.Count(kProfileItems), static_cast<int>(std::size(kEquipment)));
-    for (const Equipment& e : kEquipment) {
+    EXPECT_EQ(f.db.Count(kProfileItems),
+              static_cast<int>(std::size(kEquipment) + std::size(kOtherSamples)));
+    std::vector<Equipment> samples(std::begin(kEquipment), std::end(kEquipment));
+    samples.insert(samples.end(), std::begin(kOtherSamples), std::end(kOtherSamples));
+    for (const Equipment& e : samples) {
         SCOPED_TRACE(e.name);
         CItemResource* item = f.Item(e.name);
         ASSERT_NE(item, nullptr);
@@ -93,6 +99,8 @@ TEST(HunterItemSamples, EveryResourceLoadsThroughTheEngineAndReleasesCleanly) {
     ASSERT_NE(hunter, nullptr);
     ASSERT_EQ(hunter->LoadResources(nullptr), 1);
     for (const Equipment& e : kEquipment)
+        ASSERT_EQ(f.Item(e.name)->LoadResources(nullptr), 1) << e.name;
+    for (const Equipment& e : kOtherSamples)
         ASSERT_EQ(f.Item(e.name)->LoadResources(nullptr), 1) << e.name;
     EXPECT_EQ(f.Errors(), Lines{});
 

@@ -132,6 +132,20 @@ public:
     void SplashInWater(const vec3& point) override { splashes.push_back(point); }
     int32_t GetHunterHitGate() override { return hitGate; }
     void GetMatchAgents(std::vector<CAgent*>* out) override { *out = agents; }
+    CHunterItem* GetOwnerItem(int index) override {
+        return index >= 0 && index < static_cast<int>(carried.size())
+                   ? carried[static_cast<size_t>(index)]
+                   : nullptr;
+    }
+    int32_t GetCurrentHandIndex() override { return handIndex; }
+    float GetSkill(int index) override { return index >= 0 && index < 8 ? skills[index] : 0.0f; }
+    void StartScentMasking(float delay, float duration) override {
+        masking.emplace_back(delay, duration);
+    }
+    void MakeCallSound(int itemIndex, const vec3& at) override {
+        calls.emplace_back(itemIndex, at);
+    }
+    void ReportToPlayer(int message) override { messages.push_back(message); }
 
     int firstPerson = 1, drivable = 0, state = 0, allowsAimAgain = 1, shooter = 1, itemViews = 0;
     float handling = 0.0f, raiseTime = 0.5f;
@@ -142,6 +156,14 @@ public:
     std::vector<std::pair<int, vec3>> sounds;
     std::vector<vec3> splashes;
     std::vector<float> shakes;
+    // The hunter's item list (the fixture's Make fills it in order), its hand index
+    // and skills, and what its items asked of it.
+    std::vector<CHunterItem*> carried;
+    int32_t handIndex = -1;
+    float skills[8] = {};
+    std::vector<std::pair<float, float>> masking;
+    std::vector<std::pair<int, vec3>> calls;
+    std::vector<int> messages;
 
 private:
     CWorldServices& m_world;
@@ -160,6 +182,7 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
         ASSERT_FALSE(ec) << ec.message();
         WriteTestWeapons();
+        PrepareData();
         tagFrontEndOptions quiet;
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);
@@ -185,6 +208,7 @@ protected:
     }
 
     void TearDown() override {
+        hunter->carried.clear();
         items.clear();
         hunter.reset();
         context.level = nullptr;
@@ -195,6 +219,18 @@ protected:
         loader.reset();
         SetEngineServices(nullptr);
         DestroyZelvo(engine);
+    }
+
+    // Changes the copied sample tree before the profiles are read.
+    virtual void PrepareData() {}
+    // Adds item profiles (folder name, profile text) to the copied sample items.
+    void AddItemProfiles(const std::vector<std::pair<std::string, std::string>>& profiles) {
+        std::string list = base.ReadFile("Game\\Data\\Items\\QRWONE.txt");
+        for (const auto& [name, text] : profiles) {
+            list += "\r\n" + name;
+            base.WriteFile("Game\\Data\\Items\\" + name + "\\Profile.txt", text);
+        }
+        base.WriteFile("Game\\Data\\Items\\QRWONE.txt", list + "\r\n");
     }
 
     CWorldServices& World() { return *services->engine; }
@@ -238,6 +274,7 @@ protected:
         if (!item || !item->CreateAnim(*profile))
             return nullptr;
         items.push_back(std::move(item));
+        hunter->carried.push_back(items.back().get());
         return dynamic_cast<T*>(items.back().get());
     }
     // One frame of the hunter with an item in hand: the clock moves, the ramps

@@ -3,12 +3,8 @@
 // and which items a match allows.
 #include <gtest/gtest.h>
 
-#include "items/AttractantItems.h"
 #include "items/CrossbowItem.h"
-#include "items/HolderItems.h"
 #include "items/ISLRunTime.h"
-#include "items/MapItems.h"
-#include "items/OpticItems.h"
 #include "match/MatchParameters.h"
 #include "tests/items/ItemFixture.h"
 

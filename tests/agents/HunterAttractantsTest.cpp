@@ -1,0 +1,259 @@
+// Scents, calls and food with the hunter and real deer: which animals an
+// attractant draws (kind named in any case, no doe unless it says so), how a
+// scent wears off, blowing a call clean or failed and the animals within its
+// radius that hear it, the smell of a pile of food carried by the wind, and a pile
+// the deer come to and eat down.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "items/CallItem.h"
+#include "items/FoodItem.h"
+#include "items/ScentItem.h"
+#include "tests/agents/HolderFixture.h"
+#include "world/PlayableLevel.h"
+
+namespace {
+
+class Attractants : public HolderFixture {
+protected:
+    void PrepareData() override {
+        // Deer of ordinary senses (the sample's reach across the whole level).
+        const std::string deer = "Game\\Data\\Animals\\Whitetail\\Profile.txt";
+        EditProfile(deer, "Sight = 150;", "Sight = 1;");
+        EditProfile(deer, "Smell = 250;", "Smell = 0.1;");
+        EditProfile(deer, "Hearing = 180;", "Hearing = 1;");
+        const std::string common =
+            "    Useable = TRUE;\n    Helper = @weapon;\n"
+            "    Model = Data\\Items\\Grunt_Call\\Call.j3d;\n"
+            "    Sounds = Data\\Items\\Grunt_Call\\Sounds\\Squeak.wav;\n"
+            "    BlowSounds = Data\\Items\\Grunt_Call\\Sounds\\Grunt1.wav;\n"
+            "    AttractantTimer = 30;\n";
+        AddItemProfile("MixedCall", "General {\n    Name = MixedCall;\n    Type = Call;\n" +
+                                        common +
+                                        "    AttractedAnimals = Mule deer, WHITETAIL;\n"
+                                        "    BlowChance = 0.5;\n}\n"
+                                        "Season[Rut] { Effectiveness = 1.0; }\n");
+        AddItemProfile("DuckCall",
+                       "General {\n    Name = DuckCall;\n    Type = Call;\n" + common +
+                           "    AttractedAnimals = Duck;\n    AttractFemale = TRUE;\n}\n"
+                           "Season[Rut] { Effectiveness = 1.0; }\n");
+        AddItemProfile("DoeEstrus", "General {\n    Name = DoeEstrus;\n    Type = Scent;\n" +
+                                        common +
+                                        "    AttractedAnimals = Whitetail;\n    Usevalidity = 60;\n"
+                                        "    UseValidityDelay = 0;\n}\n"
+                                        "Season[Rut] { Effectiveness = 1.0; }\n");
+        AddItemProfile("QuickFood",
+                       "General {\n    Name = QuickFood;\n    Type = Food;\n" + common +
+                           "    AttractedAnimals = Whitetail;\n    AttractFemale = TRUE;\n"
+                           "    Usevalidity = 8;\n    Radius = 3;\n"
+                           "    Model2 = Data\\Items\\DeerFood\\Pile.j3d;\n}\n"
+                           "Season[Rut] { Effectiveness = 1.0; }\n");
+    }
+    // A hunter with items and a Calling skill.
+    CHunterAgent* Hunter(const std::vector<std::string>& items, float calling = 0.0f,
+                         float x = kFlatX, float z = kFlatZ) {
+        CHunterInitData data = HunterData(x, z, 0.0f, items, "Jim");
+        data.Skills.skills[HunterSkills::kCalling] = calling;
+        CHunterAgent* hunter = AddHunter(data, 1);
+        EXPECT_NE(hunter, nullptr) << (Errors().empty() ? "" : Errors().back());
+        if (hunter)
+            hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
+        return hunter;
+    }
+    // How many of n asks an attraction test answers yes.
+    template <class Ask>
+    static int Count(int n, Ask ask) {
+        int yes = 0;
+        for (int i = 0; i < n; ++i) yes += ask() ? 1 : 0;
+        return yes;
+    }
+    void QuietDeer() {
+        FreezeAnimals();
+        Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
+        Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
+        Globals().SetTweak(CGlobalsResource::kDisableAnimalSmelling, 1);
+    }
+};
+
+}  // namespace
+
+// The season is the rut, in which each of these is fully effective.
+TEST_F(Attractants, AnAttractantDrawsTheKindsItNamesInAnyCaseAndNoDoeUnlessItSays) {
+    QuietDeer();
+    CHunterAgent* hunter = Hunter({"MixedCall", "DuckCall", "QuickFood"}, 1.0f);
+    CAnimalAgent* buck = AddDeer(kFlatX + 400.0f, kFlatZ, 0);
+    CAnimalAgent* doe = AddDeer(kFlatX + 420.0f, kFlatZ, 1);
+    CAnimalAgent* fawn = AddDeer(kFlatX + 440.0f, kFlatZ, 2);
+    ASSERT_TRUE(buck && doe && fawn);
+    auto* mixed = ItemOf<CCallItem>(hunter, 0);
+    auto* duck = ItemOf<CCallItem>(hunter, 1);
+    auto* food = ItemOf<CFoodItem>(hunter, 2);
+    ASSERT_TRUE(food->AddPile(vec3(kFlatX, 50.0f, kFlatZ + 100.0f), 8.0f));
+    const struct {
+        CItem* item;
+        CAnimalAgent* animal;
+        bool drawn;
+        const char* what;
+    } table[] = {
+        {mixed, buck, true, "\"WHITETAIL\" in a list names the whitetail"},
+        {mixed, doe, false, "no doe without AttractFemale"},
+        {mixed, fawn, true, "a fawn is no doe"},
+        {duck, buck, false, "a duck call draws no deer"},
+        {duck, doe, false, "not even with AttractFemale"},
+        {food, doe, true, "food with AttractFemale draws the doe"},
+    };
+    for (const auto& row : table) {
+        const int yes = Count(50, [&] {
+            vec3 where;
+            return row.item->GetType(1) == kItemCall ? row.item->CallAttracts(row.animal, &where)
+                                                     : row.item->ScentAttracts(row.animal, &where);
+        });
+        EXPECT_EQ(yes, row.drawn ? 50 : 0) << row.what;
+    }
+}
+
+// Full effectiveness (the rut) x (0.6 + 0.5 x Calling): 0.6 with no skill at
+// calling, sure from 0.8 on.
+TEST_F(Attractants, ACallDrawsByTheSeasonAndTheHuntersCalling) {
+    QuietDeer();
+    CHunterAgent* novice = Hunter({"MixedCall"}, 0.0f);
+    CHunterAgent* expert = Hunter({"MixedCall"}, 1.0f, kFlatX + 100.0f);
+    CAnimalAgent* buck = AddDeer(kFlatX + 400.0f, kFlatZ, 0);
+    vec3 where;
+    auto* call = ItemOf<CCallItem>(novice, 0);
+    const int drawn = Count(2000, [&] { return call->CallAttracts(buck, &where); });
+    EXPECT_NEAR(drawn / 2000.0f, 0.6f, 0.04f);
+    EXPECT_EQ(where, novice->GetBody()->GetPosition()) << "to the caller";
+    EXPECT_EQ(Count(200, [&] { return ItemOf<CCallItem>(expert, 0)->CallAttracts(buck, &where); }),
+              200);
+}
+
+TEST_F(Attractants, AScentWearsOffAndDrawsTheLessTheLessIsLeft) {
+    QuietDeer();
+    CHunterAgent* hunter = Hunter({"DoeEstrus"});
+    CAnimalAgent* buck = AddDeer(kFlatX + 400.0f, kFlatZ, 0);
+    auto* scent = ItemOf<CScentItem>(hunter, 0);
+    vec3 where;
+    auto share = [&] {
+        return Count(2000, [&] { return scent->ScentAttracts(buck, &where); }) / 2000.0f;
+    };
+    EXPECT_EQ(share(), 0.0f) << "not put on";
+    Run(0.5f);
+    Play("0 press MOUSE_LEFT\n", 0.1f);
+    ASSERT_GT(scent->GetRemaining(), 59.0f);
+    EXPECT_NEAR(hunter->GetScentMaskingTimer(), scent->GetRemaining(), 0.2f)
+        << "the hunter is told";
+    EXPECT_GT(share(), 0.99f) << "fresh: full effectiveness";
+    EXPECT_EQ(where, hunter->GetBody()->GetPosition());
+    Run(30.0f);
+    EXPECT_NEAR(share(), scent->GetRemaining() / 60.0f, 0.04f) << "half worn off";
+    Run(31.0f);
+    EXPECT_LE(scent->GetRemaining(), 0.0f);
+    EXPECT_EQ(share(), 0.0f) << "worn off";
+}
+
+// A clean blow is heard by the deer within the call's radius (300 m of the
+// globals x the deer's hearing, 0.45): they come to where it was made; one farther
+// away hears nothing. Calling 1.0 blows clean every time.
+TEST_F(Attractants, ABlownCallIsHeardByTheDeerInItsRadius) {
+    FreezeAnimals();
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalSmelling, 1);
+    CHunterAgent* hunter = Hunter({"Grunt_Call"}, 1.0f);
+    auto* call = ItemOf<CCallItem>(hunter, 0);
+    ASSERT_FLOAT_EQ(call->FailChance(), 0.0f);
+    const float reach = 300.0f * 10.0f * 0.45f;
+    hunter->GetBody()->SetPosition(vec3(-1000.0f, 200.0f, -400.0f));
+    Run(0.5f);
+    const vec3 at = hunter->GetBody()->GetPosition();
+    CAnimalAgent* near = AddDeer(at.x + 0.8f * reach, at.z, 0, 90.0f);
+    CAnimalAgent* far = AddDeer(at.x + 1.2f * reach, at.z, 0, 90.0f);
+    ASSERT_TRUE(near && far);
+    ASSERT_NEAR(near->GetHearFactor(), 0.45f, 1e-4f);
+    Run(0.5f);
+    for (int blow = 0; blow < 12 && near->GetAttractionTimer() < 0.0f; ++blow)
+        Play("0 press MOUSE_LEFT\n", 1.5f);
+    EXPECT_GT(near->GetAttractionTimer(), 0.0f);
+    EXPECT_EQ(near->GetAttractionSource(), call->GetAttractantId());
+    EXPECT_NEAR(Moved(near->GetAttractionPosition(), at), 0.0f, 0.01f);
+    EXPECT_LT(far->GetAttractionTimer(), 0.0f);
+    EXPECT_EQ(call->GetFailedCount(), 0);
+    EXPECT_GT(call->GetCallCount(), 0);
+    int grunts = 0;
+    for (const std::string& name : PlayedSounds())
+        grunts += name.rfind("Data\\Items\\Grunt_Call\\Sounds\\Grunt", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(grunts, call->GetCallCount());
+}
+
+// Calling 0 fails with the profile's BlowChance (0.5 here): a failed blow squeaks
+// and draws nothing; every copy of the game plays what the hunter's own copy drew.
+TEST_F(Attractants, ABlowFailsWithTheBlowChanceOfAnUnskilledCallerOnEveryCopy) {
+    CHunterAgent* hunter = Hunter({"MixedCall"}, 0.0f);
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0, {"MixedCall"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    auto* call = ItemOf<CCallItem>(hunter, 0);
+    auto* copied = ItemOf<CCallItem>(copy, 0);
+    EXPECT_FLOAT_EQ(call->FailChance(), 0.5f);
+    Run(0.5f);
+    int heard = 0;
+    for (int blow = 0; blow < 60; ++blow) {
+        Script("0 press MOUSE_LEFT\n");
+        for (int f = 0; f < 12; ++f) {
+            Step();
+            heard += static_cast<int>(hunter->CallSounds().size());
+        }
+    }
+    const int blows = call->GetCallCount() + call->GetFailedCount();
+    EXPECT_EQ(blows, 60);
+    EXPECT_NEAR(call->GetFailedCount() / 60.0f, 0.5f, 0.2f);
+    EXPECT_EQ(heard, call->GetCallCount()) << "only clean calls are heard";
+    EXPECT_EQ(copied->GetCallCount(), call->GetCallCount());
+    EXPECT_EQ(copied->GetFailedCount(), call->GetFailedCount());
+}
+
+// A pile's smell drifts with the wind: a deer 160 m east of it (beyond its smell
+// across the wind, within it along the wind) smells nothing while the wind blows
+// from the east, and comes once the wind turns to blow from the west.
+TEST_F(Attractants, ThePilesSmellDriftsWithTheWind) {
+    FreezeAnimals();
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
+    CPlayableLevel* level = match->levelAgent->GetPlayableLevel();
+    CHunterAgent* hunter = Hunter({"QuickFood"}, 0.0f, 0.0f, 600.0f);  // far off
+    auto* food = ItemOf<CFoodItem>(hunter, 0);
+    const vec3 pile(-1000.0f, 0.0f, -900.0f);
+    ASSERT_TRUE(food->AddPile(pile, 8.0f));
+    CAnimalAgent* deer = AddDeer(pile.x + 1600.0f, pile.z, 0);
+    ASSERT_NE(deer, nullptr);
+    const float area = deer->GetScentDistance() * 10.0f;
+    ASSERT_LT(1600.0f, area);
+    ASSERT_GT(1600.0f, area * (1.0f - Globals().GetSmellRadiusWindInfluence()));
+    level->SetWind(CLevelWind{1, 90.0f, 0.5f});  // from the east: the deer is upwind
+    Run(20.0f);
+    EXPECT_LT(deer->GetAttractionTimer(), 0.0f);
+    level->SetWind(CLevelWind{1, 270.0f, 0.5f});  // from the west: downwind
+    ASSERT_TRUE(RunUntil([&] { return deer->GetAttractionTimer() > 0.0f; }, 20.0f));
+    EXPECT_NEAR(Moved(deer->GetAttractionPosition(), pile), 0.0f, 0.01f);
+}
+
+// A pile poured ahead of the hunter draws a doe that walks to it and eats it down.
+TEST_F(Attractants, APilePouredOnTheGroundDrawsADoeThatEatsItDown) {
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
+    CHunterAgent* hunter = Hunter({"QuickFood"});
+    auto* food = ItemOf<CFoodItem>(hunter, 0);
+    Run(0.5f);
+    Play("0 press MOUSE_LEFT\n", 0.2f);
+    ASSERT_EQ(food->GetPileCount(), 1);
+    const vec3 pile = food->GetPiles().begin()->second.position;
+    EXPECT_NEAR(Moved(Feet(hunter), pile), CFoodItem::kPourDistance, 0.01f);
+    // The hunter leaves; a doe grazes 25 m off.
+    hunter->GetBody()->SetPosition(vec3(900.0f, 100.0f, -900.0f));
+    CAnimalAgent* doe = AddDeer(pile.x + 250.0f, pile.z + 50.0f, 1);
+    ASSERT_NE(doe, nullptr);
+    const bool eaten = RunUntil([&] { return food->GetPileCount() == 0; }, 240.0f);
+    EXPECT_TRUE(eaten) << Moved(doe->GetBody()->GetPosition(), pile);
+    EXPECT_LT(Moved(doe->GetBody()->GetPosition(), pile), 40.0f) << "she came to it";
+}
