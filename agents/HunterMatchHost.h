@@ -43,9 +43,6 @@ public:
     std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* owner, int slot,
                                                   int skin) override;
 
-    std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* owner, int slot,
-                                                  int skin) override;
-
 private:
     static CHunterEngine* Match();
     static CLocalPeer* Peer();
