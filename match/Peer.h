@@ -86,4 +86,15 @@ public:
     int32_t GetPeerId() const override { return GetId(); }
     int IsSphereRelevant(const vec3& centre, float radius) override { return 1; }
     float GetViewerDistance(const vec3& position) override { return 0.0f; }
+
+protected:
+    // The relevance rule of the peers that follow one viewer (the remote player's
+    // hunter or spectator, the recorded player): a sphere around the viewer's
+    // position, as wide as the running level's view distance, must meet the
+    // sphere (centre, radius). 0 while no level stands and without a viewer.
+    static int IsSphereInView(CAgent* viewer, const vec3& centre, float radius);
+    // The distance from the viewer's position; 0.0 without a viewer.
+    static float DistanceFromViewer(CAgent* viewer, const vec3& position);
+    // Where a viewer is: the position of its movable status. False when it has none.
+    static bool ViewerPosition(CAgent* viewer, vec3* position);
 };

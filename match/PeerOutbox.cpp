@@ -1,0 +1,164 @@
+#include "match/PeerOutbox.h"
+
+#include <utility>
+
+#include "agents/Agent.h"
+#include "agents/AgentStatus.h"
+#include "match/AgentEvents.h"
+#include "match/PeerMessages.h"
+
+namespace {
+
+constexpr int kRefBytes = 8;
+
+std::unique_ptr<CAgentEvent> CopyEvent(const CAgentEvent& event) {
+    std::unique_ptr<CSerializable> copy = event.Clone();
+    return std::unique_ptr<CAgentEvent>(static_cast<CAgentEvent*>(copy.release()));
+}
+
+}  // namespace
+
+CPeerOutbox::CPeerOutbox() = default;
+CPeerOutbox::~CPeerOutbox() = default;
+
+bool CPeerOutbox::AddNewAgent(CAgent& agent) {
+    const CSerializable* data = agent.FillInitData();
+    if (!data)
+        return false;
+    NewAgent entry;
+    entry.ref = agent.GetRef();
+    entry.kind = agent.GetType(-1);
+    entry.data = data->Clone();
+    if (!entry.data)
+        return false;
+    std::unique_ptr<CAgentStatus> last;
+    if (const CAgentStatus* status = agent.GetStatus()) {
+        entry.status = status->CloneStatus();
+        last = status->CloneStatus();
+        if (!entry.status || !last)
+            return false;
+    }
+    m_agentBytes += kRefBytes + 1 + entry.data->GetSize() + (last ? last->GetSize() : 0);
+    if (last)
+        m_lastSent[entry.ref] = std::move(last);
+    m_newAgents.push_back(std::move(entry));
+    return true;
+}
+
+void CPeerOutbox::AddRemoval(const CObjectRef& ref) {
+    NewAgent entry;
+    entry.ref = ref;
+    entry.kind = kRemovedAgentKind;
+    m_newAgents.push_back(std::move(entry));
+    m_agentBytes += kRefBytes + 1;
+    if (auto it = m_groupOf.find(ref); it != m_groupOf.end()) {
+        m_groups[it->second].events.clear();
+        m_groups[it->second].ref = CObjectRef();  // an empty group is never written
+    }
+    if (auto it = m_statusOf.find(ref); it != m_statusOf.end())
+        m_statuses[it->second].status.reset();
+    m_groupOf.erase(ref);
+    m_statusOf.erase(ref);
+    m_lastSent.erase(ref);
+}
+
+bool CPeerOutbox::AddEvents(const CAgent& agent,
+                            const std::function<bool(const CAgentEvent&)>& wanted) {
+    const CObjectRef ref = agent.GetRef();
+    for (int i = 0; i < agent.GetEventCount(); ++i) {
+        const CAgentEvent* event = agent.GetEvent(i);
+        if (!event || (wanted && !wanted(*event)))
+            continue;
+        std::unique_ptr<CAgentEvent> copy = CopyEvent(*event);
+        if (!copy)
+            return false;
+        auto it = m_groupOf.find(ref);
+        if (it == m_groupOf.end()) {
+            EventGroup group;
+            group.ref = ref;
+            group.kind = agent.GetType(-1);
+            m_groups.push_back(std::move(group));
+            it = m_groupOf.emplace(ref, m_groups.size() - 1).first;
+            m_agentBytes += kRefBytes;
+        }
+        m_agentBytes += copy->GetSize();
+        m_groups[it->second].events.push_back(std::move(copy));
+    }
+    return true;
+}
+
+bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view) {
+    const CObjectRef ref = agent.GetRef();
+    if (!agent.HasStatusChanged(view, LastSent(ref)))
+        return true;
+    const CAgentStatus* status = agent.GetStatus();
+    if (!status)
+        return true;
+    std::unique_ptr<CAgentStatus> pending = status->CloneStatus();
+    std::unique_ptr<CAgentStatus> last = status->CloneStatus();
+    if (!pending || !last)
+        return false;
+    m_statusBytes += kRefBytes + pending->GetSize();
+    if (auto it = m_statusOf.find(ref); it != m_statusOf.end()) {
+        m_statuses[it->second].status = std::move(pending);
+    } else {
+        m_statusOf.emplace(ref, m_statuses.size());
+        m_statuses.push_back({ref, std::move(pending)});
+    }
+    m_lastSent[ref] = std::move(last);
+    return true;
+}
+
+bool CPeerOutbox::WriteAgents(CAgentMessageWriter& writer) {
+    bool ok = true;
+    for (const NewAgent& e : m_newAgents) {
+        ok = ok && (e.kind == kRemovedAgentKind
+                        ? writer.AddRemoval(e.ref)
+                        : writer.AddAgent(e.ref, e.kind, *e.data, e.status.get()));
+    }
+    std::vector<const CAgentEvent*> events;
+    for (const EventGroup& g : m_groups) {
+        if (!ok || g.events.empty())
+            continue;
+        events.clear();
+        for (const auto& event : g.events) events.push_back(event.get());
+        ok = writer.AddEvents(g.ref, g.kind, events.data(), static_cast<int>(events.size()));
+    }
+    ok = ok && writer.Finish();
+    ClearAgents();
+    return ok;
+}
+
+bool CPeerOutbox::WriteStatuses(CStatusMessageWriter& writer) {
+    bool ok = true;
+    for (const PendingStatus& s : m_statuses)
+        if (s.status)
+            ok = ok && writer.AddStatus(s.ref, *s.status);
+    ok = ok && writer.Finish();
+    ClearStatuses();
+    return ok;
+}
+
+void CPeerOutbox::ClearAgents() {
+    m_newAgents.clear();
+    m_groups.clear();
+    m_groupOf.clear();
+    m_agentBytes = 0;
+}
+
+void CPeerOutbox::ClearStatuses() {
+    m_statuses.clear();
+    m_statusOf.clear();
+    m_statusBytes = 0;
+}
+
+void CPeerOutbox::Clear() {
+    ClearAgents();
+    ClearStatuses();
+    m_lastSent.clear();
+}
+
+const CAgentStatus* CPeerOutbox::LastSent(const CObjectRef& ref) const {
+    auto it = m_lastSent.find(ref);
+    return it == m_lastSent.end() ? nullptr : it->second.get();
+}
