@@ -53,7 +53,7 @@ struct EventGroupEntry {
     bool operator()(const RecordedEvents& g, Stream& s) const {
         s.Ref(g.ref);
         KindByte(s, g.kind);
-        const int n = std::min(static_cast<int>(g.events.size()), CRecordingFrame::kMaxGroupEvents);
+        const int n = std::min(static_cast<int>(g.events.size()), kMaxGroupEvents);
         s.U8(n);
         for (int i = 0; i < n && s.Ok(); ++i) PolyRecord(s, g.events[static_cast<size_t>(i)]);
         return s.Ok();

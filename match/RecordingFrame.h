@@ -9,7 +9,8 @@
 //   u32 count, then per new agent: ref (8), u8 kind, the kind's creation data
 //   u32 count, then per status:    ref, u8 kind, the kind's status record
 //   u32 count, then per group:     ref, u8 kind, u8 n, n event records of the
-//                                  kind's event class (at most 255 are written)
+//                                  kind's event class (at most kMaxGroupEvents,
+//                                  255, are written)
 //   u32 count, then per removal:   ref
 // Records are made by kind with the agent factories. A reader refuses a time that
 // is not finite, a kind outside 0..14, a count the bytes left could not hold (before
@@ -23,6 +24,7 @@
 #include "agents/AgentStatus.h"
 #include "common/Serializable.h"
 #include "match/AgentEvents.h"
+#include "match/PeerMessages.h"
 
 struct RecordedAgent {
     CObjectRef ref;
@@ -43,8 +45,6 @@ struct RecordedEvents {
 
 class CRecordingFrame {
 public:
-    // The most events of one agent a frame holds (its count is one byte).
-    static constexpr int kMaxGroupEvents = 255;
     // Fewest bytes of each entry on the wire.
     static constexpr int kMinAgentBytes = 9;   // ref, kind
     static constexpr int kMinStatusBytes = 9;  // ref, kind

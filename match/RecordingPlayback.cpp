@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "match/PeerMessages.h"
 #include "match/RecordingFile.h"
 #include "match/RemoteRecordingPeer.h"
 
@@ -186,7 +187,7 @@ bool CRemoteRecordingPeer::ApplyFrame(CRecordingFrame& frame) {
         return false;
     for (RecordedAgent& entry : frame.newAgents) {
         std::unique_ptr<CAgent> agent = m_match.MakeAgent(entry.kind);
-        if (!agent || agent->GetType(-1) != entry.kind)
+        if (!agent || !IsAgentOfKind(*agent, entry.kind))
             return false;
         agent->SetRef(entry.ref);
         if (!agent->Init(entry.data.get(), 0) || !peer->AddAgent(std::move(agent)))
@@ -194,7 +195,7 @@ bool CRemoteRecordingPeer::ApplyFrame(CRecordingFrame& frame) {
     }
     for (RecordedEvents& group : frame.eventGroups) {
         CAgent* agent = peer->FindAgent(group.ref);
-        if (!agent || agent->GetType(-1) != group.kind)
+        if (!agent || !IsAgentOfKind(*agent, group.kind))
             return false;
         for (auto& event : group.events) agent->PostEvent(std::move(event));
     }
@@ -220,7 +221,7 @@ bool CRemoteRecordingPeer::BlendStatuses() {
             1.0));
     for (const auto& [ref, entry] : current.statuses) {
         CAgent* agent = peer->FindAgent(ref);
-        if (agent && agent->GetType(-1) != entry.kind)
+        if (agent && !IsAgentOfKind(*agent, entry.kind))
             return false;
         if (!agent || !agent->GetStatus())
             continue;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "agents/Agent.h"
-#include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
@@ -312,18 +311,9 @@ CAgent* CRemoteRecordingPeer::Viewer() const {
 }
 
 int CRemoteRecordingPeer::IsSphereRelevant(const vec3& centre, float radius) {
-    CAgent* viewer = m_match.GetWorld() ? Viewer() : nullptr;
-    const auto* at = viewer ? dynamic_cast<const CMovableStatus*>(viewer->GetStatus()) : nullptr;
-    CAgentContext* context = GetAgentContext();
-    CLevelServices* level = context ? context->GetLevel() : nullptr;
-    if (!at || !level)
-        return 0;
-    return CheckTwoSpheresIntersect(at->Position, level->GetFrustumDistance(), centre, radius) ? 1
-                                                                                               : 0;
+    return IsSphereInView(Viewer(), centre, radius);
 }
 
 float CRemoteRecordingPeer::GetViewerDistance(const vec3& position) {
-    CAgent* viewer = Viewer();
-    const auto* at = viewer ? dynamic_cast<const CMovableStatus*>(viewer->GetStatus()) : nullptr;
-    return at ? Vec3Distance(position, at->Position) : 0.0f;
+    return DistanceFromViewer(Viewer(), position);
 }
