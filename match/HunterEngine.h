@@ -189,9 +189,10 @@ public:
     // runs.
     void StopRecording(int save);
     // Plays back a recording below "Rec\" as a match of its own (run mode playback).
-    // 1 when it plays; otherwise the listener heard why (18 for a file that cannot
-    // be played, 16 when memory is short) or the playback's first step failed (the
-    // next Update ends it with 18).
+    // 1 when it plays (a recording of one frame has played when this answers);
+    // otherwise the listener heard why (18 for a file that cannot be played, 16
+    // when memory is short) or the playback's first step failed (the next Update
+    // ends it with 18).
     int StartPlayback(const char* fileName, CMatchEventListener* listener,
                       CLoadingListener* loading);
     // The summary of a recording below "Rec\" (its version and texts checked); 1 on

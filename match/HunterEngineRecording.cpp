@@ -84,9 +84,10 @@ int CHunterEngine::StartPlayback(const char* fileName, CMatchEventListener* list
     m_playingBack = 1;
     if (m_eventListener)
         m_eventListener->OnMatchStarted();
-    // The first step makes the agents of the first frame.
+    // The first step makes the agents of the first frame. A recording that holds
+    // no more than that has played already: it ends at the next Update with 17.
     playing->FlushIncomingData();
-    return playing->IsPlayingBack();
+    return m_exitReason != 18 ? 1 : 0;
 }
 
 int CHunterEngine::ReadRecordingInfo(const char* fileName, RecordingHeader* header) {

@@ -205,6 +205,10 @@ void CRemoteRecordingPeer::SaveGameRecording(int save) {
     m_recording = 0;
     CDisk* disk = Disk();
     if (disk && m_recTempFile >= 0) {
+        // What was heard since the last frame (at least the agents announced at
+        // the start of a short recording) goes into a last frame.
+        if (save && !m_pending.IsEmpty() && !WriteFrame(*disk))
+            save = 0;
         if (save)
             WriteRecordingFile(*disk);
         if (m_recTempFile >= 0)
