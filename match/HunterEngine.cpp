@@ -105,7 +105,6 @@ CEngineInterface* CHunterEngine::Engine() const {
 
 void CHunterEngine::Reset() {
     m_localPeer.reset();
-    m_recordingPeer = nullptr;
     m_database.reset();
     m_resourceLoader.reset();
     m_physics.reset();
@@ -202,6 +201,7 @@ void CHunterEngine::Update(float dt) {
     m_engineTime = GetTimeDouble();
     if (dt != 0.0f && m_localPeer)
         m_localPeer->UpdateNetwork();
+    DropEndedRecording();
     // A dedicated server has no view: no ground cover and no weather.
     if (CPlayableLevel* level = m_world ? CPlayableLevel::Of(*m_world) : nullptr;
         level && m_runMode != RunModeDedicated) {

@@ -20,8 +20,9 @@
 // The implementation is split by theme: HunterEngine.cpp (life, frame, controls,
 // settings and music), HunterEngineStart.cpp (the starters and the stop),
 // HunterEngineGame.cpp (games, hunters, spectators), HunterEngineServer.cpp
-// (publishing, accepting, searching) and HunterEngineRequests.cpp (requests,
-// votes, chat, cheats, kills).
+// (publishing, accepting, searching), HunterEngineRequests.cpp (requests,
+// votes, chat, cheats, kills) and HunterEngineRecording.cpp (recordings and
+// playbacks).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@ class CMatchResource;
 class CNetworkPeerFactory;
 class CPlayerInitData;
 class CRemotePeer;
+class CRemoteRecordingPeer;
 struct CWeatherFrame;
 class CSpectatorInitData;
 class CSndfx;
@@ -178,8 +180,26 @@ public:
     // match agent posts the results, a recording is discarded, a playback ends, the
     // scene agents go.
     void LeaveMatch(int reason, int flag);
-    // A recording is stopped: kept unless discard (the recording peer writes it).
-    void StopRecording(int discard);
+
+    // ---- recordings and playbacks (the recording peer, id 9999999)
+    // Starts recording the running game into a file below "Rec\". 0 while a
+    // recording runs, without a game, or when the file cannot be started.
+    int StartRecording(const char* fileName);
+    // Ends the recording: save 1 writes the file, 0 discards it. Nothing while none
+    // runs.
+    void StopRecording(int save);
+    // Plays back a recording below "Rec\" as a match of its own (run mode playback).
+    // 1 when it plays (a recording of one frame has played when this answers);
+    // otherwise the listener heard why (18 for a file that cannot be played, 16
+    // when memory is short) or the playback's first step failed (the next Update
+    // ends it with 18).
+    int StartPlayback(const char* fileName, CMatchEventListener* listener,
+                      CLoadingListener* loading);
+    // The summary of a recording below "Rec\" (its version and texts checked); 1 on
+    // success.
+    int ReadRecordingInfo(const char* fileName, RecordingHeader* header);
+    // Seconds played back since the first frame; -1.0 while not playing back.
+    float GetPlaybackTime() const;
 
     // ---- the hosted match on the network
     // Publishes the match's server information (name, version, level, game type,
@@ -259,7 +279,8 @@ public:
     // CreateLevelAgent and LeaveMatch, on a client while the host's level agent is
     // here.
     int IsGameStarted() const;
-    int IsRecording() const { return m_recording; }
+    // Non-zero while a recording peer records the game.
+    int IsRecording() const;
     int IsPlayingBack() const { return m_playingBack; }
     // The match's local peer; null when no match exists.
     CLocalPeer* GetLocalPeer() const { return m_localPeer.get(); }
@@ -316,6 +337,10 @@ private:
     int CreateMovableLocal(int kind, const CSerializable& data, const char* name);
     void RunGameChecks();
     void AcceptOne(int id, int length, const char* address);
+    // The registered recording (or playback) peer; null without one.
+    CRemoteRecordingPeer* FindRecordingPeer() const;
+    // A recording that ended on its own (a frame it could not write) is removed.
+    void DropEndedRecording();
     bool ReadyWorkBuffer();
 
     // Kept across Reset.
@@ -333,7 +358,6 @@ private:
 
     // Reset.
     std::unique_ptr<CLocalPeer> m_localPeer;
-    CRemotePeer* m_recordingPeer = nullptr;
     std::unique_ptr<CDatabase> m_database;
     std::unique_ptr<CEngineResourceLoader> m_resourceLoader;
     std::unique_ptr<CFPSPhysics> m_physics;

@@ -174,7 +174,8 @@ void CHunterEngine::LeaveMatch(int reason, int flag) {
     // A playback that failed to open has no match agent to tell.
     if (CMatchAgent* match = GetMatchAgent())
         match->OnGameEnded(reason, flag);
-    StopRecording(1);
+    // Ending a game throws a running recording away.
+    StopRecording(0);
     if (m_playingBack) {
         m_playingBack = 0;
         if (m_localPeer)
@@ -182,15 +183,4 @@ void CHunterEngine::LeaveMatch(int reason, int flag) {
     }
     if (m_localPeer)
         m_localPeer->RemoveTransientAgents();
-}
-
-void CHunterEngine::StopRecording(int discard) {
-    if (!m_recording)
-        return;
-    m_recording = 0;
-    m_recordingPeer = nullptr;
-    // Saving a kept recording is the recording peer's step before it is removed;
-    // removing it closes the recording.
-    if (m_localPeer)
-        m_localPeer->RemoveRemotePeer(kRecordingPeerId);
 }

@@ -15,6 +15,7 @@
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
+#include "match/RemoteRecordingPeer.h"
 
 namespace {
 
@@ -173,10 +174,12 @@ int CHunterEngine::IsCheatEnabled(int n) const {
 // ---- kills
 
 void CHunterEngine::OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy) {
-    (void)hunter;
     // A male animal taken: with "First_Trophy" the next Update ends the game.
     if (trophy.gender == 0)
         m_localEvent = 1;
+    // A recording counts the trophies in its summary.
+    if (CRemoteRecordingPeer* recording = FindRecordingPeer())
+        recording->OnLocalAgentEvent(hunter, trophy);
 }
 
 void CHunterEngine::ReportAnimalKilled(CAgent* animal, const CKillRecord& record) {

@@ -257,7 +257,6 @@ void CHunterEngine::StopSession(int reason) {
             m_eventListener->OnMatchEnded(reason);
     }
     m_localPeer.reset();
-    m_recordingPeer = nullptr;
     m_recording = 0;
     m_playingBack = 0;
     m_world = nullptr;

@@ -319,8 +319,9 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             if (!IsLocal()) {
                 if (listener)
                     listener->OnMatchResults(m);
+                // The results close the game: a recording of it is kept.
                 if (match)
-                    match->StopRecording(0);
+                    match->StopRecording(1);
                 if (GetPeer())
                     GetPeer()->RemoveTransientAgents();
             }

@@ -1,51 +1,48 @@
-// The recording, vote, administration and cheat commands (20-34, 36, 37): the
-// checks each makes before it reaches the match controller, in the order it makes
-// them. Their work (recording, voting, administration, cheats) comes with the
-// recording peer; until then they answer "not implemented" after their checks.
+// The recording and playback commands (20-23) and the cheats (36, 37): the checks
+// each makes before it reaches the match controller, in the order it makes them.
+// The vote and administration commands (24-34) are in VoteCommands.cpp.
 #include <strings.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Util.h"
 #include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
 #include "match/MatchParameters.h"
+#include "match/RecordingFile.h"
 #include "shell/CommandReplies.h"
 #include "shell/GameCommands.h"
+#include "shell/GameLoadingListener.h"
+#include "shell/GamePause.h"
 #include "shell/MatchCommands.h"
+#include "shell/PlaybackControls.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ShellContext.h"
+#include "shell/ShellEventListener.h"
 
 namespace {
 
-bool IsSingleOrHost(int mode) {
-    return mode == RunModeSinglePlayer || mode == RunModeHost || mode == RunModeDedicated;
-}
-bool IsHostOrDedicated(int mode) {
-    return mode == RunModeHost || mode == RunModeDedicated;
-}
+constexpr int kPathRoom = 260;
+
 bool IsPlayerMatch(int mode) {
     return mode == RunModeSinglePlayer || mode == RunModeHost || mode == RunModeClient;
 }
 
-// The commands that start a match: none may run yet and a profile must be
-// selected.
-int CheckMatchStart(const CHunterEngine& match) {
-    if (match.GetRunMode() != RunModeNone)
-        return RefuseMatchRunning();
-    if (GetSelectedProfile() == nullptr)
-        return RefuseNoProfile();
-    return 1;
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
 }
 
-}  // namespace
-
-bool ComposeRecordingPath(const char* argument, char* out, int size) {
-    if (argument == nullptr || out == nullptr || size <= 0)
-        return false;
-    char path[260];
-    const bool prefixed =
-        strncasecmp(argument, "Rec\\", 4) == 0 || strncasecmp(argument, "\\Rec\\", 5) == 0;
-    const int n = std::snprintf(path, sizeof path, "%s%s", prefixed ? "" : "Rec\\", argument);
+// A path with the extension added when it holds ".rec" nowhere (any case), and
+// a leading separator before "Rec\" dropped: the folder is the game's own. False
+// (out untouched) when the result would not fit the room.
+bool FinishRecordingPath(const char* prefix, const char* argument, char* out, int size) {
+    if (IsSeparator(argument[0]) && strncasecmp(argument + 1, "Rec", 3) == 0 &&
+        IsSeparator(argument[4]))
+        ++argument;
+    char path[kPathRoom];
+    const int n = std::snprintf(path, sizeof path, "%s%s", prefix, argument);
     if (n < 0 || n >= static_cast<int>(sizeof path))
         return false;
     if (stristr(path, ".rec") == nullptr) {
@@ -57,6 +54,36 @@ bool ComposeRecordingPath(const char* argument, char* out, int size) {
         return false;
     std::memcpy(out, path, std::strlen(path) + 1);
     return true;
+}
+
+int RefuseOutsideRecordingFolder(const char* path) {
+    CommandReplyError(">>> Recordings are kept in the folder \"Rec\\\": \"%s\" is not there.",
+                      path);
+    return 0;
+}
+
+int RefuseNotRecording() {
+    CommandReplyError(
+        ">>> Not recording the game. Must call command \"%s\" to start a game recording.",
+        "RecStart");
+    return 0;
+}
+
+}  // namespace
+
+bool ComposeRecordingPath(const char* argument, char* out, int size) {
+    if (argument == nullptr || out == nullptr || size <= 0)
+        return false;
+    const bool prefixed =
+        strncasecmp(argument, "Rec\\", 4) == 0 || strncasecmp(argument, "\\Rec\\", 5) == 0;
+    return FinishRecordingPath(prefixed ? "" : "Rec\\", argument, out, size);
+}
+
+bool ComposePlaybackPath(const char* argument, char* out, int size) {
+    if (argument == nullptr || out == nullptr || size <= 0)
+        return false;
+    const bool named = stristr(argument, "rec\\") != nullptr;
+    return FinishRecordingPath(named ? "" : "Rec\\", argument, out, size);
 }
 
 int FindGameTypeInText(const char* text) {
@@ -73,11 +100,13 @@ int RunRecStart(CHunterEngine& match, char* argument) {
         CommandReplyError(">>> Missing a filename.");
         return 0;
     }
-    char path[260];
+    char path[kPathRoom];
     if (!ComposeRecordingPath(argument, path, static_cast<int>(sizeof path))) {
         CommandReplyError(">>> File name too long.");
         return 0;
     }
+    if (!IsInsideRecordingFolder(path))
+        return RefuseOutsideRecordingFolder(path);
     if (match.IsRecording()) {
         CommandReplyError(">>> Already recording the game.");
         return 0;
@@ -92,153 +121,87 @@ int RunRecStart(CHunterEngine& match, char* argument) {
     }
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();
-    return RefuseNotImplemented();
+    CLocalPeer* peer = match.GetLocalPeer();
+    if (!peer || !peer->GetLocalHunter()) {
+        CommandReplyError(">>> Hunter must enter the game before recording the match!!!");
+        return 0;
+    }
+    if (!match.StartRecording(path)) {
+        CommandReplyError(">>> Error while trying to record a match!!!");
+        return 0;
+    }
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Recording game to \"%s\"...", path);
+    return 1;
 }
-
-namespace {
-int RefuseNotRecording() {
-    CommandReplyError(
-        ">>> Not recording the game. Must call command \"%s\" to start a game recording.",
-        "RecStart");
-    return 0;
-}
-}  // namespace
 
 int RunRecStop(CHunterEngine& match, char*) {
     if (!match.IsRecording())
         return RefuseNotRecording();
-    return RefuseNotImplemented();
+    SetGamePaused(0);
+    match.StopRecording(1);
+    CommandReplyNormal(">>> Game recording finished.");
+    return 1;
 }
 
 int RunRecCancel(CHunterEngine& match, char*) {
     if (!match.IsRecording())
         return RefuseNotRecording();
-    return RefuseNotImplemented();
+    SetGamePaused(0);
+    match.StopRecording(0);
+    CommandReplyNormal(">>> Game recording cancelled.");
+    return 1;
 }
 
-int RunPlayback(CHunterEngine& match, char*) {
-    if (!CheckMatchStart(match))
-        return 0;
-    return RefuseNotImplemented();
-}
-
-int RunCallvote(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Vote type not specified!");
+int RunPlayback(CHunterEngine& match, char* argument) {
+    if (match.GetRunMode() != RunModeNone)
+        return RefuseMatchRunning();
+    CPlayerProfile* profile = GetSelectedProfile();
+    if (profile == nullptr)
+        return RefuseNoProfile();
+    std::string name = profile->lastPlayback.text;
+    if (argument) {
+        char path[kPathRoom];
+        if (!ComposePlaybackPath(argument, path, static_cast<int>(sizeof path))) {
+            CommandReplyError(">>> File name too long.");
+            return 0;
+        }
+        name = path;
+    }
+    if (!IsInsideRecordingFolder(name.c_str()))
+        return RefuseOutsideRecordingFolder(name.c_str());
+    profile->lastPlayback.text = name;
+    if (!match.StartPlayback(name.c_str(), Shell().eventListener.get(),
+                             Shell().loadingListener.get())) {
+        CommandReplyError(">>> Could not play recorded game \"%s\"!!!", name.c_str());
         return 0;
     }
-    const int mode = match.GetRunMode();
-    if (mode != RunModeHost && mode != RunModeClient)
-        return RefuseVoteCommand(CmdCallvote, mode);
-    return RefuseNotImplemented();
+    SetGamePaused(0);
+    CommandReplyNormal(">>> Playing the recorded game \"%s\"...", name.c_str());
+    ResetPlaybackControls();
+    return 1;
 }
 
 namespace {
-int CastVote(CHunterEngine& match, int yes) {
-    const int mode = match.GetRunMode();
-    if (mode != RunModeHost && mode != RunModeClient)
-        return RefuseVoteCommand(yes ? CmdYes : CmdNo, mode);
-    return RefuseNotImplemented();
-}
-}  // namespace
 
-int RunYes(CHunterEngine& match, char*) {
-    return CastVote(match, 1);
-}
-
-int RunNo(CHunterEngine& match, char*) {
-    return CastVote(match, 0);
-}
-
-int RunChangeMap(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Map name not specified!");
-        return 0;
-    }
-    if (!IsSingleOrHost(match.GetRunMode()))
-        return RefuseNeedsSingleOrHostMatch();
-    return RefuseNotImplemented();
-}
-
-int RunTimeLimit(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Time in minutes not specified!");
-        return 0;
-    }
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-int RunGameType(CHunterEngine& match, char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Game type not specified!");
-        return 0;
-    }
-    if (FindGameTypeInText(argument) >= 3) {
-        CommandReplyError(">>> Unknown game type.");
-        return 0;
-    }
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-namespace {
-int KickOrBan(CHunterEngine& match, const char* argument) {
-    if (argument == nullptr) {
-        CommandReplyError(">>> Player not specified!");
-        return 0;
-    }
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-int ClearKickedOrBanned(CHunterEngine& match) {
-    if (!IsHostOrDedicated(match.GetRunMode()))
-        return RefuseNeedsHostMatch();
-    return RefuseNotImplemented();
-}
-
-}  // namespace
-
-int RunKick(CHunterEngine& match, char* argument) {
-    return KickOrBan(match, argument);
-}
-
-int RunBan(CHunterEngine& match, char* argument) {
-    return KickOrBan(match, argument);
-}
-
-int RunUnkickAll(CHunterEngine& match, char*) {
-    return ClearKickedOrBanned(match);
-}
-
-int RunUnbanAll(CHunterEngine& match, char*) {
-    return ClearKickedOrBanned(match);
-}
-
-int RunListPlayers(CHunterEngine& match, char*) {
-    if (match.GetRunMode() == RunModeNone)
-        return RefuseMatchNotRunning();
-    return RefuseNotImplemented();
-}
-
-namespace {
-int Cheat(CHunterEngine& match) {
+int Cheat(CHunterEngine& match, int cheat, const char* name) {
     if (match.GetRunMode() != RunModeSinglePlayer)
         return RefuseNeedsSinglePlayerMatch();
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();
-    return RefuseNotImplemented();
+    if (match.EnableCheat(cheat))
+        CommandReplyNormal("*** \"%s\" cheat code enabled!", name);
+    else
+        CommandReplyError("*** Could not enable this cheat code");
+    return 1;
 }
+
 }  // namespace
 
 int RunSuperGPS(CHunterEngine& match, char*) {
-    return Cheat(match);
+    return Cheat(match, 0, "Super GPS");
 }
 
 int RunNoFearAnimals(CHunterEngine& match, char*) {
-    return Cheat(match);
+    return Cheat(match, 1, "No Fear Animals");
 }

@@ -111,8 +111,3 @@ int RefuseNeedsSinglePlayerMatch() {
     CommandReplyError(">>> A single-player match must be running.");
     return 0;
 }
-
-int RefuseNotImplemented() {
-    CommandReplyError(">>> Command not implemented!!!");
-    return 0;
-}

@@ -28,6 +28,3 @@ int RefuseNeedsHostMatch();
 int RefuseVoteCommand(int command, int runMode);
 // ">>> A single-player match must be running."
 int RefuseNeedsSinglePlayerMatch();
-// ">>> Command not implemented!!!": a command whose work is not available in this
-// build of the program.
-int RefuseNotImplemented();

@@ -1,15 +1,16 @@
 // The main loop: one frame's work in a fixed order until the quit flag is set.
 #include <memory>
 
+#include "agents/AgentKind.h"
+#include "agents/MovableAgent.h"
+#include "common/ProgramContext.h"
 #include "engine/core/EngineInterface.h"
-#include "engine/gfx/Grfx.h"
-#include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
-#include "agents/MovableAgent.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
-#include "common/ProgramContext.h"
 #include "shell/Application.h"
 #include "shell/ConsoleLine.h"
 #include "shell/DedicatedWindow.h"
@@ -17,6 +18,7 @@
 #include "shell/GameCommands.h"
 #include "shell/GamePause.h"
 #include "shell/HostAutoStart.h"
+#include "shell/PlaybackControls.h"
 #include "shell/Screenshots.h"
 #include "shell/ServerListHooks.h"
 #include "shell/ShellContext.h"
@@ -43,13 +45,23 @@ bool TakeView(CEngineInterface& engine, const CAgent* agent) {
     return true;
 }
 
+// The agent a playback follows: the recorded player's hunter, when it is there.
+CAgent* FollowedAgent(const CHunterEngine& match) {
+    CLocalPeer* peer = match.GetLocalPeer();
+    CAgent* agent = peer ? peer->FindAgent(match.GetRecordingHeader().followedPlayer) : nullptr;
+    return agent && agent->GetType(2) == kAgentHunter ? agent : nullptr;
+}
+
 // A player's copy without menus: the world seen from the local hunter or
-// spectator (the observation camera's in wildlife mode), black without either,
-// then the console on top.
+// spectator (the observation camera's in wildlife mode, the followed hunter's in
+// a playback), black without either, then the console on top.
 void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
     CLocalPeer* peer = match.GetLocalPeer();
-    bool world = match.GetRunMode() == RunModeWildlife;
-    if (peer && match.GetRunMode() != RunModeWildlife) {
+    const int mode = match.GetRunMode();
+    bool world = mode == RunModeWildlife;
+    if (mode == RunModePlayback) {
+        world = TakeView(engine, FollowedAgent(match));
+    } else if (peer && mode != RunModeWildlife) {
         const bool hunter = TakeView(engine, peer->GetLocalHunter());
         const bool spectator = TakeView(engine, peer->GetLocalSpectator());
         world = hunter || spectator;
@@ -143,8 +155,11 @@ int RunMainLoop() {
         }
         // The observation camera's slow mode and the playback speed belong to the
         // wildlife and playback matches.
-        const float dt = ScaleFrameTime(step.dt, match->GetRunMode(), false, PlaybackSpeedNormal,
+        const float dt = ScaleFrameTime(step.dt, match->GetRunMode(), false, GetPlaybackSpeed(),
                                         IsGamePaused() != 0);
+        // A playback's view keys.
+        if (match->GetRunMode() == RunModePlayback && match->IsGameStarted())
+            ReadPlaybackViewKeys(*input);
 
         engine->BeginFrame(dt);
         if (match->GetRunMode() != RunModeNone)

@@ -1,10 +1,10 @@
 #pragma once
 // The game commands that start, join, search for, begin, enter and end play
-// (numbers 9-19 and 35, MatchCommands.cpp) and those that record and play back,
-// vote, administer a hosted match and switch on the cheats (20-34, 36, 37,
-// AdminCommands.cpp). ExecuteCommand calls them through the command table; each
-// answers 1 or 0 as ExecuteCommand does. Every handler takes the argument,
-// whether it uses it or not.
+// (numbers 9-19 and 35, MatchCommands.cpp), those that record and play back and
+// switch on the cheats (20-23, 36, 37, AdminCommands.cpp), and those that vote and
+// administer a hosted match (24-34, VoteCommands.cpp). ExecuteCommand calls them
+// through the command table; each answers 1 or 0 as ExecuteCommand does. Every
+// handler takes the argument, whether it uses it or not.
 class CHunterEngine;
 class CLocalPeer;
 class CObjectRef;
@@ -51,10 +51,15 @@ void ReadMessageOfTheDay();
 const CObjectRef* FindPlayerByName(const CLocalPeer& peer, const char* text);
 
 // The recording path of a RecStart argument: unchanged when it begins with "Rec\"
-// or "\Rec\" (any case), else with "Rec\" in front; ".rec" appended when the result
-// holds it nowhere (any case). False (out untouched) when the path would not fit
-// 259 characters.
+// or "\Rec\" (any case; the leading separator is dropped, the folder is the
+// game's own), else with "Rec\" in front; ".rec" appended when the result holds it
+// nowhere (any case). False (out untouched) when the path would not fit 259
+// characters. Whether it stays inside the folder is the caller's check
+// (IsInsideRecordingFolder).
 bool ComposeRecordingPath(const char* argument, char* out, int size);
+// The same for a Playback argument, which is taken unchanged when it holds "rec\"
+// anywhere (any case).
+bool ComposePlaybackPath(const char* argument, char* out, int size);
 // The game type (0 "Best_Trophy", 1 "Most_Points", 2 "First_Trophy") whose name the
 // text contains, first in that order, without regard to case; 3 when none.
 int FindGameTypeInText(const char* text);

@@ -62,6 +62,9 @@ struct ShellContext {
     float hostCountdown = kHostAutoStartInitial;
     // The game pause the in-game menus asked for.
     int paused = 0;
+    // The playback's camera mode and speed (shell/PlaybackControls.h).
+    int playbackViewMode = 0;
+    int playbackSpeed = 0;
 
     // The player profiles and the index of the selected one (-1 for none).
     std::vector<CPlayerProfile> profiles;

@@ -326,7 +326,7 @@ TEST(CommandText, RecordingPaths) {
         {"hunt", "Rec\\hunt.rec"},
         {"Rec\\hunt.rec", "Rec\\hunt.rec"},
         {"rec\\Hunt.REC", "rec\\Hunt.REC"},
-        {"\\Rec\\hunt", "\\Rec\\hunt.rec"},
+        {"\\Rec\\hunt", "Rec\\hunt.rec"},  // the game's own folder
         {"Records\\hunt", "Rec\\Records\\hunt.rec"},
         {"my.recording", "Rec\\my.recording"},
         {"", "Rec\\.rec"},
@@ -343,6 +343,23 @@ TEST(CommandText, RecordingPaths) {
     EXPECT_STREQ(out, "untouched");
     EXPECT_TRUE(ComposeRecordingPath(std::string(251, 'a').c_str(), out, sizeof out));
     EXPECT_EQ(std::strlen(out), 259u);
+
+    // A Playback name holding "rec\" anywhere gets no folder in front, only the
+    // extension.
+    struct PlaybackCase {
+        const char* argument;
+        const char* path;
+    } playback[] = {
+        {"hunt", "Rec\\hunt.rec"},
+        {"MyRec\\hunt", "MyRec\\hunt.rec"},
+        {"rec\\Hunt.REC", "rec\\Hunt.REC"},
+        {"\\Rec\\hunt", "Rec\\hunt.rec"},
+        {"Records\\hunt", "Rec\\Records\\hunt.rec"},
+    };
+    for (const PlaybackCase& c : playback) {
+        ASSERT_TRUE(ComposePlaybackPath(c.argument, out, sizeof out)) << c.argument;
+        EXPECT_STREQ(out, c.path) << c.argument;
+    }
 }
 
 TEST(CommandText, GameTypeNamesInText) {
