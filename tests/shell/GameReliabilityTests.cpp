@@ -67,13 +67,7 @@ int BindUdp(int port) {
 
 class GameReliabilityTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", Game(), fs::copy_options::recursive, ec);
-        ASSERT_FALSE(ec) << ec.message();
-        fs::remove_all(Game() / "Profiles", ec);
-        fs::remove(Game() / "game.log", ec);
-    }
+    void SetUp() override { m_base.CopySampleTree(); }
 
     fs::path Game() const { return fs::path(m_base.Path()) / "Game"; }
 
