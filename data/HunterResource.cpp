@@ -259,14 +259,9 @@ const char* CHunterResource::ReadModel(const char* s) {
         model.file = value;
         return next;
     }
-    if (const char* next = MatchVariable(s, "Gender", value)) {
-        const int g = FindName(value.c_str(), kGenderNames, kGenderCount);
-        if (g < 0)
-            return FailStatement(
-                s, MarkerWithNames(" <- VALUE MUST BE A GENDER: [", kGenderNames, kGenderCount));
-        model.gender = g;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "Gender", value))
+        return ReadChoice(s, next, value, kGenderNames, kGenderCount,
+                          " <- VALUE MUST BE A GENDER: [", model.gender);
     return FailStatement(s, kUnknownVariable);
 }
 

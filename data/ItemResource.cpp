@@ -299,23 +299,12 @@ const char* CItemResource::ReadGeneral(const char* s) {
         if (const char* next = MatchVariable(s, kBoolNames[i], value)) {
             return ReadTrueFalse(s, next, value, m_bools[i], kMustUseTrueOrFalse);
         }
-    if (const char* next = MatchVariable(s, "Type", value)) {
-        const int t = FindName(value.c_str(), kItemTypeNames, kItemTypeCount);
-        if (t < 0)
-            return FailStatement(s, MarkerWithNames(" <- VALUE MUST BE AN ITEM TYPE: [",
-                                                    kItemTypeNames, kItemTypeCount));
-        m_type = t;
-        return next;
-    }
-    if (const char* next = MatchVariable(s, "MultiplayerCategory", value)) {
-        const int c = FindName(value.c_str(), kCategoryNames, kCategoryCount);
-        if (c < 0)
-            return FailStatement(
-                s, MarkerWithNames(" <- VALUE MUST BE AN MULTIPLAYER ITEM CATEGORY: [",
-                                   kCategoryNames, kCategoryCount));
-        m_category = c;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "Type", value))
+        return ReadChoice(s, next, value, kItemTypeNames, kItemTypeCount,
+                          " <- VALUE MUST BE AN ITEM TYPE: [", m_type);
+    if (const char* next = MatchVariable(s, "MultiplayerCategory", value))
+        return ReadChoice(s, next, value, kCategoryNames, kCategoryCount,
+                          " <- VALUE MUST BE AN MULTIPLAYER ITEM CATEGORY: [", m_category);
     if (const char* next = MatchVariable(s, "Sounds", value)) {
         std::vector<std::string> items;
         if (SplitValueList(value.c_str(), items, false) == 0)
@@ -352,14 +341,9 @@ const char* CItemResource::ReadGeneral(const char* s) {
         m_zoom.insert(m_zoom.end(), steps, steps + n);
         return next;
     }
-    if (const char* next = MatchVariable(s, "ScopeClass", value)) {
-        const int c = FindName(value.c_str(), kScopeClassNames, kScopeClassCount);
-        if (c < 0)
-            return FailStatement(s, MarkerWithNames(" <- VALUE MUST BE AN SCOPE CLASS TYPE: [",
-                                                    kScopeClassNames, kScopeClassCount));
-        m_scopeClass = c;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "ScopeClass", value))
+        return ReadChoice(s, next, value, kScopeClassNames, kScopeClassCount,
+                          " <- VALUE MUST BE AN SCOPE CLASS TYPE: [", m_scopeClass);
     return FailStatement(s, kUnknownVariable);
 }
 
@@ -391,14 +375,9 @@ const char* CItemResource::ReadWeapon(const char* s) {
             m_points[i].emplace_back(ToFloat(index.c_str()), ToFloat(value.c_str()));
             return next;
         }
-    if (const char* next = MatchVariable(s, "TrophyBonusType", value)) {
-        const int b = FindName(value.c_str(), kTrophyBonusNames, kTrophyBonusCount);
-        if (b < 0)
-            return FailStatement(s, MarkerWithNames(" <- VALUE MUST BE A TROPHY BONUS TYPE: [",
-                                                    kTrophyBonusNames, kTrophyBonusCount));
-        m_trophyBonusType = b;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "TrophyBonusType", value))
+        return ReadChoice(s, next, value, kTrophyBonusNames, kTrophyBonusCount,
+                          " <- VALUE MUST BE A TROPHY BONUS TYPE: [", m_trophyBonusType);
     const char* next = MatchVariable(s, "AnimalHitMarks", value);
     std::vector<std::string>* list = &m_animalHitMarks;
     if (!next) {

@@ -201,6 +201,16 @@ const char* CProfile::ReadTrueFalse(const char* statement, const char* next,
     return next;
 }
 
+const char* CProfile::ReadChoice(const char* statement, const char* next, const std::string& value,
+                                 const char* const* names, int count, const char* marker,
+                                 int32_t& choice) {
+    const int found = FindName(value.c_str(), names, count);
+    if (found < 0)
+        return FailStatement(statement, MarkerWithNames(marker, names, count));
+    choice = found;
+    return next;
+}
+
 bool CProfile::FindFiles(const std::string& item, std::vector<std::string>& hits) const {
     CDisk* disk = m_context.disk;
     if (!disk)

@@ -100,6 +100,12 @@ protected:
     // next, or fails the statement with marker for any other value.
     const char* ReadTrueFalse(const char* statement, const char* next, const std::string& value,
                               int32_t& flag, const char* marker);
+    // A value that is one of names (without regard to case) into choice, as its
+    // index: answers next, or fails the statement with marker followed by the
+    // names for any other value.
+    const char* ReadChoice(const char* statement, const char* next, const std::string& value,
+                           const char* const* names, int count, const char* marker,
+                           int32_t& choice);
     void SetErrorText(const std::string& text) { m_errorText = text; }
     // Records path as the file path (and its folder) and clears the error text,
     // as Read does first; for the kinds that read their files with a loop of
