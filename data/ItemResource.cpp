@@ -168,26 +168,8 @@ int CItemResource::ReadText(char* text) {
         }
         const size_t length = static_cast<size_t>(tokenEnd - p);
         const std::string name(p, std::min(length, static_cast<size_t>(kMaxSectionNameLength)));
-        // "ISL" and "Season" alone name no script or season: unknown sections.
-        int index = -1, script = -1, season = -1;
-        if (length <= static_cast<size_t>(kMaxSectionNameLength)) {
-            index = FindName(name.c_str(), kSectionNames, kSectionCount);
-            if (index == 2 || index == 3)
-                index = -1;
-            for (int s = 0; index < 0 && s < kISLProgramCount; ++s)
-                if (EqualsNoCase(name.c_str(),
-                                 (std::string("ISL[") + kISLProgramNames[s] + "]").c_str())) {
-                    index = 2;
-                    script = s;
-                }
-            for (int s = 0; index < 0 && s < kSeasonCount; ++s)
-                if (EqualsNoCase(name.c_str(), (std::string(kSectionNames[3]) + "[" +
-                                                kProfileSeasonNames[s] + "]")
-                                                   .c_str())) {
-                    index = 3;
-                    season = s;
-                }
-        }
+        int script = -1, season = -1;
+        const int index = FindSection(name, length, script, season);
         if (index < 0) {
             LogError("READING(%s): Unknown section \"%s\".", path, name.c_str());
             return 0;
@@ -203,27 +185,57 @@ int CItemResource::ReadText(char* text) {
             return 0;
         }
         *close = 0;
-        char* body = open + 1;
-        if (script >= 0) {
-            if (!CompileScript(script, name, body))
-                return 0;
-        } else if (season >= 0) {
-            if (!ReadSeason(body, season)) {
-                LogError("READING(%s): Error found at season section.", path);
-                if (!GetErrorText().empty())
-                    LogError("-> %s", GetErrorText().c_str());
-            }
-        } else if (!ReadSection(body, index)) {
-            if (!GetErrorText().empty()) {
-                LogError("READING(%s): Error found at section \"%s\":", path, name.c_str());
-                LogError("-> %s", GetErrorText().c_str());
-            } else {
-                LogError("READING(%s): Error found at section \"%s\".", path, name.c_str());
-            }
+        if (!ReadSectionBody(open + 1, name, index, script, season))
             return 0;
-        }
         p = close + 1;
     }
+}
+
+int CItemResource::FindSection(const std::string& name, size_t length, int& script, int& season) {
+    // "ISL" and "Season" alone name no script or season: unknown sections.
+    if (length > static_cast<size_t>(kMaxSectionNameLength))
+        return -1;
+    int index = FindName(name.c_str(), kSectionNames, kSectionCount);
+    if (index == 2 || index == 3)
+        index = -1;
+    for (int s = 0; index < 0 && s < kISLProgramCount; ++s)
+        if (EqualsNoCase(name.c_str(), (std::string("ISL[") + kISLProgramNames[s] + "]").c_str())) {
+            index = 2;
+            script = s;
+        }
+    for (int s = 0; index < 0 && s < kSeasonCount; ++s)
+        if (EqualsNoCase(
+                name.c_str(),
+                (std::string(kSectionNames[3]) + "[" + kProfileSeasonNames[s] + "]").c_str())) {
+            index = 3;
+            season = s;
+        }
+    return index;
+}
+
+int CItemResource::ReadSectionBody(char* body, const std::string& name, int index, int script,
+                                   int season) {
+    const char* path = GetFilePath().c_str();
+    if (script >= 0)
+        return CompileScript(script, name, body);
+    if (season >= 0) {
+        // A season that does not read is logged and the file read on.
+        if (!ReadSeason(body, season)) {
+            LogError("READING(%s): Error found at season section.", path);
+            if (!GetErrorText().empty())
+                LogError("-> %s", GetErrorText().c_str());
+        }
+        return 1;
+    }
+    if (ReadSection(body, index))
+        return 1;
+    if (!GetErrorText().empty()) {
+        LogError("READING(%s): Error found at section \"%s\":", path, name.c_str());
+        LogError("-> %s", GetErrorText().c_str());
+    } else {
+        LogError("READING(%s): Error found at section \"%s\".", path, name.c_str());
+    }
+    return 0;
 }
 
 int CItemResource::CompileScript(int script, const std::string& section, const char* body) {
