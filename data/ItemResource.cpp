@@ -152,43 +152,17 @@ int CItemResource::Load(const char* path) {
 }
 
 int CItemResource::ReadText(char* text) {
-    const char* path = GetFilePath().c_str();
-    if (!StripComments(text)) {
-        LogError("READING(%s): Syntax error on comments!", path);
-        return 0;
-    }
-    char* p = text;
-    for (;;) {
-        p = SkipBlanks(p);
-        const char* tokenEnd = ReadToken(p);
-        if (!tokenEnd) {
-            if (*p)
-                LogWarning("READING(%s): Text after \"%c\" is ignored.", path, *p);
-            return 1;
-        }
-        const size_t length = static_cast<size_t>(tokenEnd - p);
-        const std::string name(p, std::min(length, static_cast<size_t>(kMaxSectionNameLength)));
-        int script = -1, season = -1;
-        const int index = FindSection(name, length, script, season);
-        if (index < 0) {
-            LogError("READING(%s): Unknown section \"%s\".", path, name.c_str());
-            return 0;
-        }
-        char* open = FindCharBeforeDelimiter(p + length, '{');
-        if (!open) {
-            LogError("READING(%s): Missing \"{\" to open section \"%s\".", path, name.c_str());
-            return 0;
-        }
-        char* close = FindChar(open + 1, '}');
-        if (!close) {
-            LogError("READING(%s): Missing \"}\" to close section \"%s\".", path, name.c_str());
-            return 0;
-        }
-        *close = 0;
-        if (!ReadSectionBody(open + 1, name, index, script, season))
-            return 0;
-        p = close + 1;
-    }
+    // The section a name opens also tells the script or season it is for.
+    int script = -1, season = -1;
+    return ParseSections(
+        text,
+        [&](const std::string& name, size_t length) {
+            script = season = -1;
+            return FindSection(name, length, script, season);
+        },
+        [&](char* body, const std::string& name, int index) {
+            return ReadSectionBody(body, name, index, script, season);
+        });
 }
 
 int CItemResource::FindSection(const std::string& name, size_t length, int& script, int& season) {
