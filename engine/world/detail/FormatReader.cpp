@@ -109,3 +109,22 @@ bool CFormatReader::ToInt(const std::string& token, int minValue, int maxValue, 
     *out = static_cast<int>(v);
     return true;
 }
+
+bool CFormatReader::ToFloats(const Statement& st, size_t first, size_t count, float* out) {
+    if (st.tokens.size() < first + count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!ToFloat(st.tokens[first + i], &out[i]))
+            return false;
+    return true;
+}
+
+bool CFormatReader::LineError(std::string* error, int line, const std::string& what) {
+    *error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool CFormatReader::HasHeading(const std::vector<Statement>& statements, const char* magic) {
+    return !statements.empty() && statements[0].tokens.size() == 2 &&
+           statements[0].tokens[0] == magic && statements[0].tokens[1] == "1";
+}
