@@ -7,45 +7,11 @@
 
 namespace {
 
-float WrapHeading(float heading) {
-    float h = std::fmod(heading, 360.0f);
-    if (h < 0.0f)
-        h += 360.0f;
-    return h >= 360.0f ? 0.0f : h;
-}
-
 float Keep(float v, float lo, float hi) {
     return std::max(lo, std::min(hi, v));
 }
 
 }  // namespace
-
-void CFPSSimpleMover::SetPosition(const vec3& position) {
-    if (IsFiniteVector(position))
-        m_position = position;
-}
-
-void CFPSSimpleMover::SetVelocity(const vec3& velocity) {
-    if (!IsFiniteVector(velocity))
-        return;
-    m_velocity = velocity;
-    m_speed = Vec3Length(velocity);
-}
-
-void CFPSSimpleMover::ResetVelocity() {
-    m_velocity = vec3();
-    m_speed = 0.0f;
-}
-
-void CFPSSimpleMover::SetHeading(float heading) {
-    if (std::isfinite(heading))
-        m_heading = WrapHeading(heading);
-}
-
-void CFPSSimpleMover::SetPitch(float pitch) {
-    if (std::isfinite(pitch))
-        m_pitch = pitch;
-}
 
 int CFPSSimpleMover::Step(float dt) {
     if (!(dt > 0.0f) || m_params.Frozen)

@@ -39,13 +39,6 @@ vec3 HorizontalNormal(const vec3& n, const vec3& fallback) {
     return h;
 }
 
-float WrapHeading(float heading) {
-    float h = std::fmod(heading, 360.0f);
-    if (h < 0.0f)
-        h += 360.0f;
-    return h >= 360.0f ? 0.0f : h;
-}
-
 // The segment where the plane y = height cuts the triangle; false when it does not.
 bool CutTriangle(const CQRTriangle& tri, float height, vec3* a, vec3* b) {
     vec3 points[3];
@@ -79,28 +72,6 @@ bool WithinReach(const CQRTriangle& tri, const vec3& p, float reach) {
 
 CFPSWalker::~CFPSWalker() {
     ReleaseCQR(m_query);
-}
-
-void CFPSWalker::SetPosition(const vec3& position) {
-    if (IsFiniteVector(position))
-        m_position = position;
-}
-
-void CFPSWalker::SetVelocity(const vec3& velocity) {
-    if (!IsFiniteVector(velocity))
-        return;
-    m_velocity = velocity;
-    m_speed = Vec3Length(velocity);
-}
-
-void CFPSWalker::ResetVelocity() {
-    m_velocity = vec3();
-    m_speed = 0.0f;
-}
-
-void CFPSWalker::SetHeading(float heading) {
-    if (std::isfinite(heading))
-        m_heading = WrapHeading(heading);
 }
 
 void CFPSWalker::SetPitch(float pitch) {
