@@ -14,6 +14,16 @@ bool IsFiniteVector(const vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+void CFPSBody::Drive(const vec3& wish, float speedLimit, float acceleration, float friction,
+                     bool fly, float dt) {
+    if (m_onGround || fly)
+        ApplyFriction(&m_velocity, friction, dt);
+    Accelerate(&m_velocity, wish, Input(kInputDrive) * speedLimit, acceleration, dt);
+    if (!IsFiniteVector(m_velocity))
+        m_velocity = vec3();
+    m_speed = Vec3Length(m_velocity);
+}
+
 void CFPSBody::SetPosition(const vec3& position) {
     if (IsFiniteVector(position))
         m_position = position;

@@ -104,6 +104,12 @@ public:
     static constexpr float kSubStep = 0.03333f;
 
 protected:
+    // The velocity's part of a step: friction while on the ground or flying, then
+    // acceleration along wish up to the drive input's share of speedLimit; a
+    // velocity that is no longer finite stops, and the speed follows it.
+    void Drive(const vec3& wish, float speedLimit, float acceleration, float friction, bool fly,
+               float dt);
+
     // The state both kinds keep; their steps move it.
     vec3 m_position;
     vec3 m_velocity;

@@ -32,13 +32,8 @@ int CFPSSimpleMover::Step(float dt) {
         m_fallSpeed = m_params.UseGravity ? fullFall : 0.0f;
     else if (m_params.UseGravity)
         m_fallSpeed = std::min(m_fallSpeed + 2.0f * fullFall * dt, fullFall);
-    if (m_onGround || m_params.Fly)
-        ApplyFriction(&m_velocity, m_params.Friction, dt);
-    Accelerate(&m_velocity, wish, Input(kInputDrive) * m_params.SpeedLimit, m_params.Acceleration,
-               dt);
-    if (!IsFiniteVector(m_velocity))
-        m_velocity = vec3();
-    m_speed = Vec3Length(m_velocity);
+    Drive(wish, m_params.SpeedLimit, m_params.Acceleration, m_params.Friction, m_params.Fly != 0,
+          dt);
 
     vec3 p = m_position;
     p.x += m_velocity.x * dt;

@@ -92,13 +92,8 @@ int CFPSWalker::Step(float dt) {
     vec3 wish = WishDirection();
     SlideAlongSlope(&wish);
     UpdateJumpAndFall(dt);
-    if (m_onGround || m_params.Fly)
-        ApplyFriction(&m_velocity, m_params.Friction, dt);
-    Accelerate(&m_velocity, wish, Input(kInputDrive) * m_params.SpeedLimit, m_params.Acceleration,
-               dt);
-    if (!IsFiniteVector(m_velocity))
-        m_velocity = vec3();
-    m_speed = Vec3Length(m_velocity);
+    Drive(wish, m_params.SpeedLimit, m_params.Acceleration, m_params.Friction, m_params.Fly != 0,
+          dt);
     m_wallContact = 0;
     m_waterContact = 0;
     m_waterStep = 0.0f;
