@@ -11,18 +11,6 @@ float PredictOnLine(float a, float timeA, float b, float timeB, float time) {
     return InterpolateOnLine(a, timeA, b, timeB, time);
 }
 
-namespace {
-
-// Into [0, 360); a value that rounds up to 360 becomes 0.
-float WrapHeading(float h) {
-    h = std::fmod(h, 360.0f);
-    if (h < 0.0f)
-        h += 360.0f;
-    return h >= 360.0f ? 0.0f : h;
-}
-
-}  // namespace
-
 float HoldIn(float v, float lo, float hi) {
     if (!(v >= lo))
         return lo;
@@ -76,7 +64,7 @@ void CMovableStatus::PredictHeading(const CMovableStatus& a, const CMovableStatu
     if (dt != 0.0f)
         h += (time - b.Time) / dt * (bh - a.Heading);
     if (std::isfinite(h))
-        Heading = WrapHeading(h);
+        Heading = WrapAngle360(h);
 }
 
 void CMovableStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) {

@@ -7,10 +7,48 @@
 #include "agents/FPSPhysics.h"
 #include "agents/FPSSimpleMover.h"
 #include "agents/FPSWalker.h"
+#include "common/Geometry.h"
 #include "engine/world/Queries.h"
 
 bool IsFiniteVector(const vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void CFPSBody::Drive(const vec3& wish, float speedLimit, float acceleration, float friction,
+                     bool fly, float dt) {
+    if (m_onGround || fly)
+        ApplyFriction(&m_velocity, friction, dt);
+    Accelerate(&m_velocity, wish, Input(kInputDrive) * speedLimit, acceleration, dt);
+    if (!IsFiniteVector(m_velocity))
+        m_velocity = vec3();
+    m_speed = Vec3Length(m_velocity);
+}
+
+void CFPSBody::SetPosition(const vec3& position) {
+    if (IsFiniteVector(position))
+        m_position = position;
+}
+
+void CFPSBody::SetVelocity(const vec3& velocity) {
+    if (!IsFiniteVector(velocity))
+        return;
+    m_velocity = velocity;
+    m_speed = Vec3Length(velocity);
+}
+
+void CFPSBody::ResetVelocity() {
+    m_velocity = vec3();
+    m_speed = 0.0f;
+}
+
+void CFPSBody::SetHeading(float heading) {
+    if (std::isfinite(heading))
+        m_heading = WrapAngle360(heading);
+}
+
+void CFPSBody::SetPitch(float pitch) {
+    if (std::isfinite(pitch))
+        m_pitch = pitch;
 }
 
 std::unique_ptr<CFPSBody> CreateFPSBody(int kind, CFPSPhysics* world) {

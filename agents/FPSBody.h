@@ -47,23 +47,26 @@ public:
     // (or not a number) or while the body is frozen. A frame longer than kMaxFrame is
     // taken as kMaxFrame.
     virtual int Step(float dt) = 0;
-    virtual vec3 GetPosition() const = 0;
-    virtual void SetPosition(const vec3& position) = 0;
+    vec3 GetPosition() const { return m_position; }
+    void SetPosition(const vec3& position);
     virtual float GetRadius() const = 0;
     // Eye height above the feet.
     virtual float GetHeightOffset() const = 0;
-    virtual vec3 GetVelocity() const = 0;
-    virtual float GetSpeed() const = 0;
-    virtual void SetVelocity(const vec3& velocity) = 0;
+    vec3 GetVelocity() const { return m_velocity; }
+    float GetSpeed() const { return m_speed; }
+    // Also sets the speed, the velocity's length.
+    void SetVelocity(const vec3& velocity);
     // Velocity and speed 0.
-    virtual void ResetVelocity() = 0;
-    virtual float GetHeading() const = 0;
-    virtual void SetHeading(float heading) = 0;
-    virtual float GetPitch() const = 0;
-    virtual void SetPitch(float pitch) = 0;
+    void ResetVelocity();
+    float GetHeading() const { return m_heading; }
+    // Wrapped into [0, 360).
+    void SetHeading(float heading);
+    float GetPitch() const { return m_pitch; }
+    // Taken as it is; the walker holds it within its limits.
+    virtual void SetPitch(float pitch);
     // The unit normal of the ground the body last stood on (straight up at start).
-    virtual const vec3& GetGroundInfo() const = 0;
-    virtual int IsOnGround() const = 0;
+    const vec3& GetGroundInfo() const { return m_groundNormal; }
+    int IsOnGround() const { return m_onGround; }
     // Marks the body as a copy that follows another peer's agent.
     virtual void SetRemote(int remote) = 0;
 
@@ -99,6 +102,22 @@ public:
     // answers how many were written (at most `capacity`).
     static int SplitFrame(float dt, float* steps, int capacity);
     static constexpr float kSubStep = 0.03333f;
+
+protected:
+    // The velocity's part of a step: friction while on the ground or flying, then
+    // acceleration along wish up to the drive input's share of speedLimit; a
+    // velocity that is no longer finite stops, and the speed follows it.
+    void Drive(const vec3& wish, float speedLimit, float acceleration, float friction, bool fly,
+               float dt);
+
+    // The state both kinds keep; their steps move it.
+    vec3 m_position;
+    vec3 m_velocity;
+    float m_speed = 0.0f;
+    float m_heading = 0.0f;
+    float m_pitch = 0.0f;
+    vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
+    int32_t m_onGround = 0;
 
 private:
     friend class CFPSPhysics;

@@ -7,45 +7,11 @@
 
 namespace {
 
-float WrapHeading(float heading) {
-    float h = std::fmod(heading, 360.0f);
-    if (h < 0.0f)
-        h += 360.0f;
-    return h >= 360.0f ? 0.0f : h;
-}
-
 float Keep(float v, float lo, float hi) {
     return std::max(lo, std::min(hi, v));
 }
 
 }  // namespace
-
-void CFPSSimpleMover::SetPosition(const vec3& position) {
-    if (IsFiniteVector(position))
-        m_position = position;
-}
-
-void CFPSSimpleMover::SetVelocity(const vec3& velocity) {
-    if (!IsFiniteVector(velocity))
-        return;
-    m_velocity = velocity;
-    m_speed = Vec3Length(velocity);
-}
-
-void CFPSSimpleMover::ResetVelocity() {
-    m_velocity = vec3();
-    m_speed = 0.0f;
-}
-
-void CFPSSimpleMover::SetHeading(float heading) {
-    if (std::isfinite(heading))
-        m_heading = WrapHeading(heading);
-}
-
-void CFPSSimpleMover::SetPitch(float pitch) {
-    if (std::isfinite(pitch))
-        m_pitch = pitch;
-}
 
 int CFPSSimpleMover::Step(float dt) {
     if (!(dt > 0.0f) || m_params.Frozen)
@@ -66,13 +32,8 @@ int CFPSSimpleMover::Step(float dt) {
         m_fallSpeed = m_params.UseGravity ? fullFall : 0.0f;
     else if (m_params.UseGravity)
         m_fallSpeed = std::min(m_fallSpeed + 2.0f * fullFall * dt, fullFall);
-    if (m_onGround || m_params.Fly)
-        ApplyFriction(&m_velocity, m_params.Friction, dt);
-    Accelerate(&m_velocity, wish, Input(kInputDrive) * m_params.SpeedLimit, m_params.Acceleration,
-               dt);
-    if (!IsFiniteVector(m_velocity))
-        m_velocity = vec3();
-    m_speed = Vec3Length(m_velocity);
+    Drive(wish, m_params.SpeedLimit, m_params.Acceleration, m_params.Friction, m_params.Fly != 0,
+          dt);
 
     vec3 p = m_position;
     p.x += m_velocity.x * dt;

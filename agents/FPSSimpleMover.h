@@ -32,20 +32,8 @@ public:
 
     int GetKind() const override { return kBodySimpleMover; }
     int Step(float dt) override;
-    vec3 GetPosition() const override { return m_position; }
-    void SetPosition(const vec3& position) override;
     float GetRadius() const override { return m_params.Radius; }
     float GetHeightOffset() const override { return m_params.HeightOffset; }
-    vec3 GetVelocity() const override { return m_velocity; }
-    float GetSpeed() const override { return m_speed; }
-    void SetVelocity(const vec3& velocity) override;
-    void ResetVelocity() override;
-    float GetHeading() const override { return m_heading; }
-    void SetHeading(float heading) override;
-    float GetPitch() const override { return m_pitch; }
-    void SetPitch(float pitch) override;
-    const vec3& GetGroundInfo() const override { return m_groundNormal; }
-    int IsOnGround() const override { return m_onGround; }
     void SetRemote(int remote) override { m_params.Remote = remote; }
 
     // How many times the terrain was asked (the height is kept while x and z stay).
@@ -55,16 +43,9 @@ private:
     float GroundHeight();
 
     CFPSSimpleMoverParams m_params;
-    vec3 m_position;
-    vec3 m_velocity;
-    float m_speed = 0.0f;
-    float m_heading = 0.0f;
-    float m_pitch = 0.0f;
-    vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     float m_fallSpeed = 0.0f;
     float m_groundHeight = 0.0f;
     float m_lastQueryX = 3.402823466e+38f;
     float m_lastQueryZ = 3.402823466e+38f;
-    int32_t m_onGround = 0;
     int m_groundQueries = 0;
 };

@@ -39,13 +39,6 @@ vec3 HorizontalNormal(const vec3& n, const vec3& fallback) {
     return h;
 }
 
-float WrapHeading(float heading) {
-    float h = std::fmod(heading, 360.0f);
-    if (h < 0.0f)
-        h += 360.0f;
-    return h >= 360.0f ? 0.0f : h;
-}
-
 // The segment where the plane y = height cuts the triangle; false when it does not.
 bool CutTriangle(const CQRTriangle& tri, float height, vec3* a, vec3* b) {
     vec3 points[3];
@@ -81,28 +74,6 @@ CFPSWalker::~CFPSWalker() {
     ReleaseCQR(m_query);
 }
 
-void CFPSWalker::SetPosition(const vec3& position) {
-    if (IsFiniteVector(position))
-        m_position = position;
-}
-
-void CFPSWalker::SetVelocity(const vec3& velocity) {
-    if (!IsFiniteVector(velocity))
-        return;
-    m_velocity = velocity;
-    m_speed = Vec3Length(velocity);
-}
-
-void CFPSWalker::ResetVelocity() {
-    m_velocity = vec3();
-    m_speed = 0.0f;
-}
-
-void CFPSWalker::SetHeading(float heading) {
-    if (std::isfinite(heading))
-        m_heading = WrapHeading(heading);
-}
-
 void CFPSWalker::SetPitch(float pitch) {
     if (std::isfinite(pitch))
         m_pitch = std::max(m_params.MinPitch, std::min(m_params.MaxPitch, pitch));
@@ -121,13 +92,8 @@ int CFPSWalker::Step(float dt) {
     vec3 wish = WishDirection();
     SlideAlongSlope(&wish);
     UpdateJumpAndFall(dt);
-    if (m_onGround || m_params.Fly)
-        ApplyFriction(&m_velocity, m_params.Friction, dt);
-    Accelerate(&m_velocity, wish, Input(kInputDrive) * m_params.SpeedLimit, m_params.Acceleration,
-               dt);
-    if (!IsFiniteVector(m_velocity))
-        m_velocity = vec3();
-    m_speed = Vec3Length(m_velocity);
+    Drive(wish, m_params.SpeedLimit, m_params.Acceleration, m_params.Friction, m_params.Fly != 0,
+          dt);
     m_wallContact = 0;
     m_waterContact = 0;
     m_waterStep = 0.0f;

@@ -53,20 +53,9 @@ public:
 
     int GetKind() const override { return kBodyWalker; }
     int Step(float dt) override;
-    vec3 GetPosition() const override { return m_position; }
-    void SetPosition(const vec3& position) override;
     float GetRadius() const override { return m_params.Radius; }
     float GetHeightOffset() const override { return m_params.HeightOffset; }
-    vec3 GetVelocity() const override { return m_velocity; }
-    float GetSpeed() const override { return m_speed; }
-    void SetVelocity(const vec3& velocity) override;
-    void ResetVelocity() override;
-    float GetHeading() const override { return m_heading; }
-    void SetHeading(float heading) override;
-    float GetPitch() const override { return m_pitch; }
     void SetPitch(float pitch) override;
-    const vec3& GetGroundInfo() const override { return m_groundNormal; }
-    int IsOnGround() const override { return m_onGround; }
     void SetRemote(int remote) override { m_params.Remote = remote; }
 
     // Set by the owner each frame: a push added to the wished direction.
@@ -104,18 +93,11 @@ private:
     static void KeepNearest(Contact* contact, const vec3& normal, const vec3& point, float distance);
 
     CFPSWalkerParams m_params;
-    vec3 m_position;
-    vec3 m_velocity;
-    float m_speed = 0.0f;
-    float m_heading = 0.0f;
-    float m_pitch = 0.0f;
     float m_fallSpeed = 0.0f;
     float m_jumpSpeed = 0.0f;
-    int32_t m_onGround = 0;
     int32_t m_onGroundLocal = 0;
     int32_t m_jumping = 0;
     int32_t m_jumpHeld = 1;
-    vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_stuck = 0;
     vec3 m_stuckNormal;
     int32_t m_ceilingHit = 0;

@@ -24,11 +24,6 @@ namespace {
 // How long a splash effect stays in the scene before it releases itself.
 constexpr float kSplashSeconds = 2.0f;
 
-void LogError(const char* text) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", text);
-}
-
 // Releases the object it rides on once its time has run out.
 class CTimedRelease : public CObjectBehaviorBase {
 public:
@@ -77,12 +72,12 @@ CFPSBody* CMovableAgent::GetBody() const {
 
 int CMovableAgent::Init(const CSerializable* initData, int isLocal) {
     if (!dynamic_cast<const CMovableInitData*>(initData) || !CAgent::Init(initData, isLocal)) {
-        LogError("*** Error while calling \"CAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CAgent::Init\"!!!");
         return 0;
     }
     CAgentContext* context = GetAgentContext();
     if (!context || !context->GetMatchAgent()) {
-        LogError("*** Match agent not found!!!");
+        LogGameError("*** Match agent not found!!!");
         return 0;
     }
     return 1;
@@ -92,19 +87,19 @@ int CMovableAgent::CreateBody(int bodyKind, int registerBender) {
     CAgentContext* context = GetAgentContext();
     CLevelServices* level = context ? context->GetLevel() : nullptr;
     if (!level) {
-        LogError("*** Level resource not found!!!");
+        LogGameError("*** Level resource not found!!!");
         return 0;
     }
     CFPSPhysics* physics = context->GetPhysics();
     if (!physics) {
-        LogError("*** Physics world not found!!!");
+        LogGameError("*** Physics world not found!!!");
         return 0;
     }
     RemoveBody();
     RemoveBender();
     std::unique_ptr<CFPSBody> body = CreateFPSBody(bodyKind, physics);
     if (!body) {
-        LogError("*** Not enough memory to create \"CFPSBody\"!!!");
+        LogGameError("*** Not enough memory to create \"CFPSBody\"!!!");
         return 0;
     }
     FillBodyParameters(body.get());
@@ -112,7 +107,7 @@ int CMovableAgent::CreateBody(int bodyKind, int registerBender) {
     const float radius = body->GetRadius();
     const int id = physics->AddNewBody(std::move(body));
     if (id < 0) {
-        LogError("*** Error while calling \"CFPSPhysics::AddNewBody\"!!!");
+        LogGameError("*** Error while calling \"CFPSPhysics::AddNewBody\"!!!");
         return 0;
     }
     m_physics = physics;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/IndexedText.h"
+#include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 
 ProgramContext::ProgramContext() = default;
@@ -34,6 +35,10 @@ CEngineInterface* GetEngineInterface() {
 CLog* GetGameLog() {
     CServices* s = Program().services;
     return s ? s->log : nullptr;
+}
+void LogGameError(const char* text) {
+    if (CLog* log = GetGameLog())
+        log->Error("%s", text);
 }
 CDisk* GetGameDisk() {
     CServices* s = Program().services;

@@ -65,6 +65,9 @@ void SetEngineServices(CServices* services);
 // the block lacks it.
 CEngineInterface* GetEngineInterface();
 CLog* GetGameLog();
+// Writes text as one error line to the game log, when there is one (the text is
+// data, never a format).
+void LogGameError(const char* text);
 CDisk* GetGameDisk();
 CGrfx* GetGameGrfx();
 CSndfx* GetGameSndfx();

@@ -1,7 +1,7 @@
 #pragma once
 // Simple sound playback for the game: a sound at a place in the world and a named
 // sound with volume, pan and pitch. Pan, attenuation and frequency are rounded
-// with FloatToInt (shell/Rounding.h).
+// with FloatToInt (common/Rounding.h).
 #include "engine/core/Math.h"
 
 class CSndfx;

@@ -453,15 +453,9 @@ const char* CAnimalResource::ReadGeneral(const char* s) {
         return ReadTrueFalse(s, next, value, m_general.IllegalKill, kMustUseTrueOrFalse);
     if ((next = MatchVariable(s, "Dangerous", value)))
         return ReadTrueFalse(s, next, value, m_general.Dangerous, kMustUseTrueOrFalse);
-    if ((next = MatchVariable(s, "Type", value))) {
-        const int kind = FindName(value.c_str(), kProfileAgentKindNames, kProfileAgentKindCount);
-        if (kind < 0)
-            return FailStatement(
-                s, MarkerWithNames(" <- TYPE MUST BE AN AGENT TYPE: [", kProfileAgentKindNames,
-                                   kProfileAgentKindCount));
-        m_general.Type = kind;
-        return next;
-    }
+    if ((next = MatchVariable(s, "Type", value)))
+        return ReadChoice(s, next, value, kProfileAgentKindNames, kProfileAgentKindCount,
+                          " <- TYPE MUST BE AN AGENT TYPE: [", m_general.Type);
     if ((next = MatchIndexedVariable(s, "Models", value, index)))
         return ReadModels(s, next, value, index);
     struct GenderText {

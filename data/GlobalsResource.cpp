@@ -463,6 +463,45 @@ int32_t CGlobalsResource::GetPreyGroups(const char* animal, int gameplayLevel, i
     return e->groups[gameplayLevel][season];
 }
 
+// Loads files one by one into their slots and moves the progress on; the first
+// failure keeps its file and message, and nothing more is loaded after it.
+struct CGlobalsResource::LoadSteps {
+    LoadSteps(CResourceLoader* resources, CLoadingListener* listener, float fractionPerFile)
+        : loader(resources), progress(listener), step(fractionPerFile) {}
+
+    CResourceLoader* loader;
+    CLoadingListener* progress;
+    float step;
+    float fraction = 0.0f;
+    std::string failedFile;
+    const char* failedMessage = nullptr;
+
+    bool Load(const std::string& file, int& handle, const char* message) {
+        handle = loader ? loader->LoadResource(file.c_str()) : -1;
+        if (handle < 0) {
+            handle = -1;
+            failedFile = file;
+            failedMessage = message;
+            return false;
+        }
+        fraction += step;
+        if (progress)
+            progress->OnLoadProgress(kProfileGlobals, fraction);
+        return true;
+    }
+
+    bool LoadList(const std::vector<std::string>& files, std::vector<int>& handles,
+                  const char* message) {
+        handles.clear();
+        for (const std::string& f : files) {
+            handles.push_back(-1);
+            if (!Load(f, handles.back(), message))
+                return false;
+        }
+        return true;
+    }
+};
+
 int CGlobalsResource::LoadResources(CLoadingListener* progress) {
     if (IsLoaded())
         return 1;
@@ -472,73 +511,57 @@ int CGlobalsResource::LoadResources(CLoadingListener* progress) {
     }
     const float step = 1.0f / static_cast<float>(m_preloads.size() + m_thunderSoundFiles.size() +
                                                  m_lightningFiles.size() + 15);
-    float fraction = 0.0f;
     SetLoaded(1);
-
-    // Each step loads one file into its slot; the first failure logs its own
-    // message, frees what was loaded and ends the loading.
-    auto load = [&](const std::string& file, int& handle, const char* message) {
-        CResourceLoader* loader = GetContext().resources;
-        handle = loader ? loader->LoadResource(file.c_str()) : -1;
-        if (handle < 0) {
-            handle = -1;
-            LogError(message, file.c_str());
-            Release();
-            if (progress)
-                progress->OnLoadEnd(0);
-            return false;
-        }
-        fraction += step;
+    LoadSteps steps{GetContext().resources, progress, step};
+    if (!LoadWeatherFiles(steps) || !LoadEffectFiles(steps)) {
+        // The failure is logged, and whatever was loaded goes again.
+        LogError(steps.failedMessage, steps.failedFile.c_str());
+        Release();
         if (progress)
-            progress->OnLoadProgress(kProfileGlobals, fraction);
-        return true;
-    };
-    auto loadList = [&](const std::vector<std::string>& files, std::vector<int>& handles,
-                        const char* message) {
-        handles.clear();
-        for (const std::string& f : files) {
-            handles.push_back(-1);
-            if (!load(f, handles.back(), message))
-                return false;
-        }
-        return true;
-    };
-
-    for (int c = 0; c < kCloudTypeCount; ++c)
-        if (!load(m_cloudFiles[c], m_cloudHandles[c],
-                  "*** Could not load cloud \"%s\" defined at global variables!"))
-            return 0;
-    for (int w = 0; w < kWeatherTypeCount; ++w)
-        if (!load(m_precipitationFiles[w], m_precipitationHandles[w],
-                  "*** Could not load precipitation \"%s\" defined at global variables!"))
-            return 0;
-    for (int w = 0; w < kWeatherTypeCount; ++w)
-        if (!load(m_windLoopSoundFiles[w], m_windLoopHandles[w],
-                  "*** Could not load wind loop sound \"%s\" defined at global variables!"))
-            return 0;
-    if (!load(m_windOnTreesLoopSound, m_loopHandles[0],
-              "*** Could not load wind on trees loop sound \"%s\" defined at global "
-              "variables!") ||
-        !load(m_cricketsLoopSound, m_loopHandles[1],
-              "*** Could not load crickets loop sound \"%s\" defined at global variables!") ||
-        !load(m_frogsLoopSound, m_loopHandles[2],
-              "*** Could not load frogs loop sound \"%s\" defined at global variables!") ||
-        !load(m_rainLoopSound, m_loopHandles[3],
-              "*** Could not load rain loop sound \"%s\" defined at global variables!"))
+            progress->OnLoadEnd(0);
         return 0;
-    if (!loadList(m_thunderSoundFiles, m_thunderHandles,
-                  "*** Could not thunder sound file \"%s\" defined at global variables!") ||
-        !loadList(m_lightningFiles, m_lightningHandles,
-                  "*** Could not lightning fx file \"%s\" defined at global variables!") ||
-        !loadList(m_preloads, m_preloadHandles,
-                  "*** Could not preload file \"%s\" defined at global variables!"))
-        return 0;
-    if (!load(m_rainbowFile, m_rainbowHandle,
-              "*** Could not load rainbow file \"%s\" defined at global variables!"))
-        return 0;
+    }
     if (progress)
         progress->OnLoadEnd(1);
     return 1;
+}
+
+// Clouds, precipitation, the wind loops of each weather and the four ambient loops.
+bool CGlobalsResource::LoadWeatherFiles(LoadSteps& steps) {
+    for (int c = 0; c < kCloudTypeCount; ++c)
+        if (!steps.Load(m_cloudFiles[c], m_cloudHandles[c],
+                        "*** Could not load cloud \"%s\" defined at global variables!"))
+            return false;
+    for (int w = 0; w < kWeatherTypeCount; ++w)
+        if (!steps.Load(m_precipitationFiles[w], m_precipitationHandles[w],
+                        "*** Could not load precipitation \"%s\" defined at global variables!"))
+            return false;
+    for (int w = 0; w < kWeatherTypeCount; ++w)
+        if (!steps.Load(m_windLoopSoundFiles[w], m_windLoopHandles[w],
+                        "*** Could not load wind loop sound \"%s\" defined at global variables!"))
+            return false;
+    return steps.Load(m_windOnTreesLoopSound, m_loopHandles[0],
+                      "*** Could not load wind on trees loop sound \"%s\" defined at global "
+                      "variables!") &&
+           steps.Load(
+               m_cricketsLoopSound, m_loopHandles[1],
+               "*** Could not load crickets loop sound \"%s\" defined at global variables!") &&
+           steps.Load(m_frogsLoopSound, m_loopHandles[2],
+                      "*** Could not load frogs loop sound \"%s\" defined at global variables!") &&
+           steps.Load(m_rainLoopSound, m_loopHandles[3],
+                      "*** Could not load rain loop sound \"%s\" defined at global variables!");
+}
+
+// Thunder sounds, lightning effects, the preloads, then the rainbow.
+bool CGlobalsResource::LoadEffectFiles(LoadSteps& steps) {
+    return steps.LoadList(m_thunderSoundFiles, m_thunderHandles,
+                          "*** Could not thunder sound file \"%s\" defined at global variables!") &&
+           steps.LoadList(m_lightningFiles, m_lightningHandles,
+                          "*** Could not lightning fx file \"%s\" defined at global variables!") &&
+           steps.LoadList(m_preloads, m_preloadHandles,
+                          "*** Could not preload file \"%s\" defined at global variables!") &&
+           steps.Load(m_rainbowFile, m_rainbowHandle,
+                      "*** Could not load rainbow file \"%s\" defined at global variables!");
 }
 
 void CGlobalsResource::Release() {

@@ -196,6 +196,11 @@ public:
     int GetRainbowHandle() const { return m_rainbowHandle; }
 
 private:
+    // The steps of LoadResources: the files load in this order, and the first
+    // that fails ends the loading.
+    struct LoadSteps;
+    bool LoadWeatherFiles(LoadSteps& steps);
+    bool LoadEffectFiles(LoadSteps& steps);
     const char* ReadGeneral(const char* s);
     const char* ReadPrey(const char* s);
     const char* ReadTweaks(const char* s);

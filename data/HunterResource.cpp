@@ -259,14 +259,9 @@ const char* CHunterResource::ReadModel(const char* s) {
         model.file = value;
         return next;
     }
-    if (const char* next = MatchVariable(s, "Gender", value)) {
-        const int g = FindName(value.c_str(), kGenderNames, kGenderCount);
-        if (g < 0)
-            return FailStatement(
-                s, MarkerWithNames(" <- VALUE MUST BE A GENDER: [", kGenderNames, kGenderCount));
-        model.gender = g;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "Gender", value))
+        return ReadChoice(s, next, value, kGenderNames, kGenderCount,
+                          " <- VALUE MUST BE A GENDER: [", model.gender);
     return FailStatement(s, kUnknownVariable);
 }
 
@@ -373,40 +368,68 @@ int CHunterResource::LoadResources(CLoadingListener* progress) {
         progress->OnLoadBegin();
         progress->OnLoadProgress(kProfileHunters, 0.0f);
     }
-    const char* path = GetFilePath().c_str();
     CResourceLoader* loader = GetContext().resources;
     CWorldServices* world = loader ? loader->GetWorld() : nullptr;
     m_firstPerson.SetWorld(world);
     m_thirdPerson.SetWorld(world);
 
+    if (!LoadPreloads(loader))
+        return Fail(progress);
+    if (progress)
+        progress->OnLoadProgress(kProfileHunters, 0.3f);
+    if (!LoadModels())
+        return Fail(progress);
+    if (progress)
+        progress->OnLoadProgress(kProfileHunters, 0.6f);
+    if (!LoadAnimations())
+        return Fail(progress);
+    if (progress)
+        progress->OnLoadProgress(kProfileHunters, 0.8f);
+    if (!LoadHandsModel())
+        return Fail(progress);
+    AddLoadedItemAnimations();
+    if (progress) {
+        progress->OnLoadProgress(kProfileHunters, 1.0f);
+        progress->OnLoadEnd(1);
+    }
+    return 1;
+}
+
+bool CHunterResource::LoadPreloads(CResourceLoader* loader) {
     for (const std::string& file : m_preloads) {
         const int handle = loader ? loader->LoadResource(file.c_str()) : -1;
         if (handle < 0) {
-            LogError("*** Could not preload resource \"%s\" from \"%s\"!!!", file.c_str(), path);
-            return Fail(progress);
+            LogError("*** Could not preload resource \"%s\" from \"%s\"!!!", file.c_str(),
+                     GetFilePath().c_str());
+            return false;
         }
         m_preloadHandles.push_back(handle);
     }
-    if (progress)
-        progress->OnLoadProgress(kProfileHunters, 0.3f);
+    return true;
+}
 
+bool CHunterResource::LoadModels() {
     for (Model& model : m_models) {
         model.model = AddOrFind(m_thirdPerson, model.file);
         if (model.model < 0) {
-            LogError("*** Could not load model \"%s\" from \"%s\"!!!", model.file.c_str(), path);
-            return Fail(progress);
+            LogError("*** Could not load model \"%s\" from \"%s\"!!!", model.file.c_str(),
+                     GetFilePath().c_str());
+            return false;
         }
         if (!LoadSkins(model))
-            return Fail(progress);
+            return false;
     }
-    if (progress)
-        progress->OnLoadProgress(kProfileHunters, 0.6f);
+    return true;
+}
 
+// The third-person animations, then the taunts' animations of each hand.
+bool CHunterResource::LoadAnimations() {
+    const char* path = GetFilePath().c_str();
     for (const char* file : kAnimationFiles) {
         const int handle = AddOrFind(m_thirdPerson, file);
         if (handle < 0) {
             LogError("*** Could not load animation \"%s\" from \"%s\"!!!", file, path);
-            return Fail(progress);
+            return false;
         }
         m_animationHandles.push_back(handle);
     }
@@ -418,29 +441,30 @@ int CHunterResource::LoadResources(CLoadingListener* progress) {
             if (taunt.handles[h] < 0) {
                 LogError("*** Could not load taunt animation \"%s\" from \"%s\"!!!",
                          taunt.files[h].c_str(), path);
-                return Fail(progress);
+                return false;
             }
         }
-    if (progress)
-        progress->OnLoadProgress(kProfileHunters, 0.8f);
+    return true;
+}
 
+bool CHunterResource::LoadHandsModel() {
     m_handsModel = AddOrFind(m_firstPerson, kHandsModel);
     if (m_handsModel < 0) {
-        LogError("*** Could not load model \"%s\" from \"%s\"!!!", kHandsModel, path);
-        return Fail(progress);
+        LogError("*** Could not load model \"%s\" from \"%s\"!!!", kHandsModel,
+                 GetFilePath().c_str());
+        return false;
     }
-    // Items that stayed loaded while this profile was released put their hunter
-    // animations back into the fresh sets.
+    return true;
+}
+
+// Items that stayed loaded while this profile was released put their hunter
+// animations back into the fresh sets.
+void CHunterResource::AddLoadedItemAnimations() {
     if (CDatabase* db = GetContext().database) {
         for (CProfile* p = db->GetFirst(); p; p = db->GetNext())
             if (p->GetType() == kProfileItems && p->IsLoaded())
                 static_cast<CItemResource*>(p)->AddHunterAnimations(*this);
     }
-    if (progress) {
-        progress->OnLoadProgress(kProfileHunters, 1.0f);
-        progress->OnLoadEnd(1);
-    }
-    return 1;
 }
 
 void CHunterResource::Release() {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "model/3DModel.h"
 #include "data/Profile.h"
+#include "model/3DModel.h"
 
 // The trophy bonus types, shared with the item profiles: "SCOPELESS" ...
 // "MUZZLELOADER".
@@ -144,6 +144,12 @@ private:
     // failure).
     static int AddOrFind(C3DModel& set, const std::string& file);
     bool LoadSkins(Model& model);
+    // The steps of LoadResources; each logs its failure and answers false.
+    bool LoadPreloads(CResourceLoader* loader);
+    bool LoadModels();
+    bool LoadAnimations();
+    bool LoadHandsModel();
+    void AddLoadedItemAnimations();
     int LoadIfPresent(const std::string& file);
     int Fail(CLoadingListener* progress);
 

@@ -152,78 +152,64 @@ int CItemResource::Load(const char* path) {
 }
 
 int CItemResource::ReadText(char* text) {
+    // The section a name opens also tells the script or season it is for.
+    int script = -1, season = -1;
+    return ParseSections(
+        text,
+        [&](const std::string& name, size_t length) {
+            script = season = -1;
+            return FindSection(name, length, script, season);
+        },
+        [&](char* body, const std::string& name, int index) {
+            return ReadSectionBody(body, name, index, script, season);
+        });
+}
+
+int CItemResource::FindSection(const std::string& name, size_t length, int& script, int& season) {
+    // "ISL" and "Season" alone name no script or season: unknown sections.
+    if (length > static_cast<size_t>(kMaxSectionNameLength))
+        return -1;
+    int index = FindName(name.c_str(), kSectionNames, kSectionCount);
+    if (index == 2 || index == 3)
+        index = -1;
+    for (int s = 0; index < 0 && s < kISLProgramCount; ++s)
+        if (EqualsNoCase(name.c_str(), (std::string("ISL[") + kISLProgramNames[s] + "]").c_str())) {
+            index = 2;
+            script = s;
+        }
+    for (int s = 0; index < 0 && s < kSeasonCount; ++s)
+        if (EqualsNoCase(
+                name.c_str(),
+                (std::string(kSectionNames[3]) + "[" + kProfileSeasonNames[s] + "]").c_str())) {
+            index = 3;
+            season = s;
+        }
+    return index;
+}
+
+int CItemResource::ReadSectionBody(char* body, const std::string& name, int index, int script,
+                                   int season) {
     const char* path = GetFilePath().c_str();
-    if (!StripComments(text)) {
-        LogError("READING(%s): Syntax error on comments!", path);
-        return 0;
-    }
-    char* p = text;
-    for (;;) {
-        p = SkipBlanks(p);
-        const char* tokenEnd = ReadToken(p);
-        if (!tokenEnd) {
-            if (*p)
-                LogWarning("READING(%s): Text after \"%c\" is ignored.", path, *p);
-            return 1;
-        }
-        const size_t length = static_cast<size_t>(tokenEnd - p);
-        const std::string name(p, std::min(length, static_cast<size_t>(kMaxSectionNameLength)));
-        // "ISL" and "Season" alone name no script or season: unknown sections.
-        int index = -1, script = -1, season = -1;
-        if (length <= static_cast<size_t>(kMaxSectionNameLength)) {
-            index = FindName(name.c_str(), kSectionNames, kSectionCount);
-            if (index == 2 || index == 3)
-                index = -1;
-            for (int s = 0; index < 0 && s < kISLProgramCount; ++s)
-                if (EqualsNoCase(name.c_str(),
-                                 (std::string("ISL[") + kISLProgramNames[s] + "]").c_str())) {
-                    index = 2;
-                    script = s;
-                }
-            for (int s = 0; index < 0 && s < kSeasonCount; ++s)
-                if (EqualsNoCase(name.c_str(), (std::string(kSectionNames[3]) + "[" +
-                                                kProfileSeasonNames[s] + "]")
-                                                   .c_str())) {
-                    index = 3;
-                    season = s;
-                }
-        }
-        if (index < 0) {
-            LogError("READING(%s): Unknown section \"%s\".", path, name.c_str());
-            return 0;
-        }
-        char* open = FindCharBeforeDelimiter(p + length, '{');
-        if (!open) {
-            LogError("READING(%s): Missing \"{\" to open section \"%s\".", path, name.c_str());
-            return 0;
-        }
-        char* close = FindChar(open + 1, '}');
-        if (!close) {
-            LogError("READING(%s): Missing \"}\" to close section \"%s\".", path, name.c_str());
-            return 0;
-        }
-        *close = 0;
-        char* body = open + 1;
-        if (script >= 0) {
-            if (!CompileScript(script, name, body))
-                return 0;
-        } else if (season >= 0) {
-            if (!ReadSeason(body, season)) {
-                LogError("READING(%s): Error found at season section.", path);
-                if (!GetErrorText().empty())
-                    LogError("-> %s", GetErrorText().c_str());
-            }
-        } else if (!ReadSection(body, index)) {
-            if (!GetErrorText().empty()) {
-                LogError("READING(%s): Error found at section \"%s\":", path, name.c_str());
+    if (script >= 0)
+        return CompileScript(script, name, body);
+    if (season >= 0) {
+        // A season that does not read is logged and the file read on.
+        if (!ReadSeason(body, season)) {
+            LogError("READING(%s): Error found at season section.", path);
+            if (!GetErrorText().empty())
                 LogError("-> %s", GetErrorText().c_str());
-            } else {
-                LogError("READING(%s): Error found at section \"%s\".", path, name.c_str());
-            }
-            return 0;
         }
-        p = close + 1;
+        return 1;
     }
+    if (ReadSection(body, index))
+        return 1;
+    if (!GetErrorText().empty()) {
+        LogError("READING(%s): Error found at section \"%s\":", path, name.c_str());
+        LogError("-> %s", GetErrorText().c_str());
+    } else {
+        LogError("READING(%s): Error found at section \"%s\".", path, name.c_str());
+    }
+    return 0;
 }
 
 int CItemResource::CompileScript(int script, const std::string& section, const char* body) {
@@ -299,23 +285,12 @@ const char* CItemResource::ReadGeneral(const char* s) {
         if (const char* next = MatchVariable(s, kBoolNames[i], value)) {
             return ReadTrueFalse(s, next, value, m_bools[i], kMustUseTrueOrFalse);
         }
-    if (const char* next = MatchVariable(s, "Type", value)) {
-        const int t = FindName(value.c_str(), kItemTypeNames, kItemTypeCount);
-        if (t < 0)
-            return FailStatement(s, MarkerWithNames(" <- VALUE MUST BE AN ITEM TYPE: [",
-                                                    kItemTypeNames, kItemTypeCount));
-        m_type = t;
-        return next;
-    }
-    if (const char* next = MatchVariable(s, "MultiplayerCategory", value)) {
-        const int c = FindName(value.c_str(), kCategoryNames, kCategoryCount);
-        if (c < 0)
-            return FailStatement(
-                s, MarkerWithNames(" <- VALUE MUST BE AN MULTIPLAYER ITEM CATEGORY: [",
-                                   kCategoryNames, kCategoryCount));
-        m_category = c;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "Type", value))
+        return ReadChoice(s, next, value, kItemTypeNames, kItemTypeCount,
+                          " <- VALUE MUST BE AN ITEM TYPE: [", m_type);
+    if (const char* next = MatchVariable(s, "MultiplayerCategory", value))
+        return ReadChoice(s, next, value, kCategoryNames, kCategoryCount,
+                          " <- VALUE MUST BE AN MULTIPLAYER ITEM CATEGORY: [", m_category);
     if (const char* next = MatchVariable(s, "Sounds", value)) {
         std::vector<std::string> items;
         if (SplitValueList(value.c_str(), items, false) == 0)
@@ -352,14 +327,9 @@ const char* CItemResource::ReadGeneral(const char* s) {
         m_zoom.insert(m_zoom.end(), steps, steps + n);
         return next;
     }
-    if (const char* next = MatchVariable(s, "ScopeClass", value)) {
-        const int c = FindName(value.c_str(), kScopeClassNames, kScopeClassCount);
-        if (c < 0)
-            return FailStatement(s, MarkerWithNames(" <- VALUE MUST BE AN SCOPE CLASS TYPE: [",
-                                                    kScopeClassNames, kScopeClassCount));
-        m_scopeClass = c;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "ScopeClass", value))
+        return ReadChoice(s, next, value, kScopeClassNames, kScopeClassCount,
+                          " <- VALUE MUST BE AN SCOPE CLASS TYPE: [", m_scopeClass);
     return FailStatement(s, kUnknownVariable);
 }
 
@@ -391,14 +361,9 @@ const char* CItemResource::ReadWeapon(const char* s) {
             m_points[i].emplace_back(ToFloat(index.c_str()), ToFloat(value.c_str()));
             return next;
         }
-    if (const char* next = MatchVariable(s, "TrophyBonusType", value)) {
-        const int b = FindName(value.c_str(), kTrophyBonusNames, kTrophyBonusCount);
-        if (b < 0)
-            return FailStatement(s, MarkerWithNames(" <- VALUE MUST BE A TROPHY BONUS TYPE: [",
-                                                    kTrophyBonusNames, kTrophyBonusCount));
-        m_trophyBonusType = b;
-        return next;
-    }
+    if (const char* next = MatchVariable(s, "TrophyBonusType", value))
+        return ReadChoice(s, next, value, kTrophyBonusNames, kTrophyBonusCount,
+                          " <- VALUE MUST BE A TROPHY BONUS TYPE: [", m_trophyBonusType);
     const char* next = MatchVariable(s, "AnimalHitMarks", value);
     std::vector<std::string>* list = &m_animalHitMarks;
     if (!next) {

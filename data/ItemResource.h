@@ -210,6 +210,12 @@ private:
     const char* ReadTracks(const char* s);
     int ReadSeason(char* body, int season);
     int ReadText(char* text);
+    // The section a name of length characters opens: its index in kSectionNames,
+    // with the script of "ISL[name]" or the season of "Season[name]" (-1 when
+    // none); -1 for an unknown section.
+    static int FindSection(const std::string& name, size_t length, int& script, int& season);
+    // Reads the body of the section found so: 1 to go on, 0 after a logged error.
+    int ReadSectionBody(char* body, const std::string& name, int index, int script, int season);
     int CompileScript(int script, const std::string& section, const char* body);
     int LoadIfPresent(const std::string& file);
     int FailResources();

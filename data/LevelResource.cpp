@@ -100,22 +100,12 @@ const char* CLevelResource::ReadGeneral(const char* s) {
         return ReadTrueFalse(s, next, value, m_forceMaxFrustumDistance, kUseTrueOrFalse);
     if ((next = MatchVariable(s, "DontRandomThisMap", value)))
         return ReadTrueFalse(s, next, value, m_dontRandomThisMap, kUseTrueOrFalse);
-    if ((next = MatchVariable(s, "Weather", value))) {
-        const int w = FindName(value.c_str(), kProfileWeatherNames, kProfileWeatherCount);
-        if (w < 0)
-            return FailStatement(s, MarkerWithNames(" <- PARAMETERS MUST BE A WEATHER TYPE: [",
-                                                    kProfileWeatherNames, kProfileWeatherCount));
-        m_weather = w;
-        return next;
-    }
-    if ((next = MatchVariable(s, "Vehicles", value))) {
-        const int v = FindName(value.c_str(), kVehicleNames, kVehiclesCount);
-        if (v < 0)
-            return FailStatement(s, MarkerWithNames(" <- PARAMETERS MUST BE A VEHICLE TYPE: [",
-                                                    kVehicleNames, kVehiclesCount));
-        m_vehicles = v;
-        return next;
-    }
+    if ((next = MatchVariable(s, "Weather", value)))
+        return ReadChoice(s, next, value, kProfileWeatherNames, kProfileWeatherCount,
+                          " <- PARAMETERS MUST BE A WEATHER TYPE: [", m_weather);
+    if ((next = MatchVariable(s, "Vehicles", value)))
+        return ReadChoice(s, next, value, kVehicleNames, kVehiclesCount,
+                          " <- PARAMETERS MUST BE A VEHICLE TYPE: [", m_vehicles);
     if ((next = MatchIndexedVariable(s, "Footstep", value, index))) {
         const int g = FindName(index.c_str(), kGroundTypeNames, kGroundTypeCount);
         if (g < 0)

@@ -1,5 +1,6 @@
 #include "data/Profile.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -113,12 +114,39 @@ int CProfile::ReadFromMemory(const char* path, const char* bytes, size_t size,
 }
 
 int CProfile::ParseText(char* text, const char* const* sectionNames, int sectionCount) {
+    m_currentSection = "";
+    const auto find = [&](const std::string& name, size_t length) {
+        return length <= static_cast<size_t>(kMaxSectionNameLength)
+                   ? FindName(name.c_str(), sectionNames, sectionCount)
+                   : -1;
+    };
+    const auto read = [&](char* body, const std::string& name, int index) {
+        m_currentSection = sectionNames[index];
+        const int ok = ReadSection(body, index);
+        m_currentSection = "";
+        if (ok)
+            return 1;
+        if (!m_errorText.empty()) {
+            LogError("READING(%s): Error found at section \"%s\":", m_filePath.c_str(),
+                     name.c_str());
+            LogError("-> %s", m_errorText.c_str());
+        } else {
+            LogError("READING(%s): Error found at section \"%s\".", m_filePath.c_str(),
+                     name.c_str());
+        }
+        return 0;
+    };
+    return ParseSections(text, find, read);
+}
+
+int CProfile::ParseSections(
+    char* text, const std::function<int(const std::string& name, size_t length)>& findSection,
+    const std::function<int(char* body, const std::string& name, int index)>& readSection) {
     const char* path = m_filePath.c_str();
     if (!StripComments(text)) {
         LogError("READING(%s): Syntax error on comments!", path);
         return 0;
     }
-    m_currentSection = "";
     char* p = text;
     for (;;) {
         p = SkipBlanks(p);
@@ -128,12 +156,8 @@ int CProfile::ParseText(char* text, const char* const* sectionNames, int section
             return 1;
         }
         const size_t length = static_cast<size_t>(tokenEnd - p);
-        const std::string name(p, length < static_cast<size_t>(kMaxSectionNameLength)
-                                      ? length
-                                      : static_cast<size_t>(kMaxSectionNameLength));
-        int index = -1;
-        if (length <= static_cast<size_t>(kMaxSectionNameLength))
-            index = FindName(name.c_str(), sectionNames, sectionCount);
+        const std::string name(p, std::min(length, static_cast<size_t>(kMaxSectionNameLength)));
+        const int index = findSection(name, length);
         if (index < 0) {
             LogError("READING(%s): Unknown section \"%s\".", path, name.c_str());
             return 0;
@@ -149,18 +173,8 @@ int CProfile::ParseText(char* text, const char* const* sectionNames, int section
             return 0;
         }
         *close = 0;
-        m_currentSection = sectionNames[index];
-        if (!ReadSection(open + 1, index)) {
-            if (!m_errorText.empty()) {
-                LogError("READING(%s): Error found at section \"%s\":", path, name.c_str());
-                LogError("-> %s", m_errorText.c_str());
-            } else {
-                LogError("READING(%s): Error found at section \"%s\".", path, name.c_str());
-            }
-            m_currentSection = "";
+        if (!readSection(open + 1, name, index))
             return 0;
-        }
-        m_currentSection = "";
         p = close + 1;
     }
 }
@@ -198,6 +212,16 @@ const char* CProfile::ReadTrueFalse(const char* statement, const char* next,
         flag = 0;
     else
         return FailStatement(statement, marker);
+    return next;
+}
+
+const char* CProfile::ReadChoice(const char* statement, const char* next, const std::string& value,
+                                 const char* const* names, int count, const char* marker,
+                                 int32_t& choice) {
+    const int found = FindName(value.c_str(), names, count);
+    if (found < 0)
+        return FailStatement(statement, MarkerWithNames(marker, names, count));
+    choice = found;
     return next;
 }
 

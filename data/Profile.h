@@ -10,6 +10,7 @@
 // See ProfileText.h for the statement syntax and the routines that match it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,12 @@ protected:
     // next, or fails the statement with marker for any other value.
     const char* ReadTrueFalse(const char* statement, const char* next, const std::string& value,
                               int32_t& flag, const char* marker);
+    // A value that is one of names (without regard to case) into choice, as its
+    // index: answers next, or fails the statement with marker followed by the
+    // names for any other value.
+    const char* ReadChoice(const char* statement, const char* next, const std::string& value,
+                           const char* const* names, int count, const char* marker,
+                           int32_t& choice);
     void SetErrorText(const std::string& text) { m_errorText = text; }
     // Records path as the file path (and its folder) and clears the error text,
     // as Read does first; for the kinds that read their files with a loop of
@@ -109,6 +116,14 @@ protected:
     // buffer, NUL bytes turned into blanks; null after logging why it could not.
     std::unique_ptr<char[]> LoadText(const char* path) const;
     void SetLoaded(int loaded) { m_loaded = loaded; }
+    // Reads a text section by section, "Name { statements }": findSection(name,
+    // length) answers the index of the section a name of length characters opens
+    // (-1: unknown, which is logged and ends the reading), readSection(body, name,
+    // index) reads its body and answers 1 to go on, 0 to stop. Answers 1 when the
+    // text was read to its end, 0 after an error (logged).
+    int ParseSections(
+        char* text, const std::function<int(const std::string& name, size_t length)>& findSection,
+        const std::function<int(char* body, const std::string& name, int index)>& readSection);
     // Searches the context's disk for a "folder\pattern" item and appends the hits
     // (double backslashes collapsed); false when nothing was found.
     bool FindFiles(const std::string& item, std::vector<std::string>& hits) const;

@@ -17,12 +17,7 @@ CheckBox::CheckBox(UIManagerBase* owner, int id) : BaseControl(owner, id) {
 
 int CheckBox::Init() {
     BaseControl::Init();
-    for (int part : {kBoxId, kMarkId}) {
-        auto image = std::make_unique<Image>(m_owner, part);
-        image->Properties().SetBool(kPropShineOnCursorOver, 1);
-        image->Init();
-        AddChild(std::move(image), 1);
-    }
+    AddImageParts(*this, {kBoxId, kMarkId}, 1);
     SetRect(m_left, m_top, m_right, m_bottom);
     return 1;
 }

@@ -23,6 +23,15 @@ int SetPartImageOf(BaseControl& owner, int childId, const char* file, std::strin
     return static_cast<Image*>(child)->SetImage(name.c_str(), kPropImageFile);
 }
 
+void AddImageParts(BaseControl& owner, std::initializer_list<int> parts, int32_t shine) {
+    for (int part : parts) {
+        auto image = std::make_unique<Image>(owner.GetOwner(), part);
+        image->Properties().SetBool(kPropShineOnCursorOver, shine);
+        image->Init();
+        owner.AddChild(std::move(image), 1);
+    }
+}
+
 Slider::Slider(UIManagerBase* owner, int id) : BaseControl(owner, id) {
     m_canFocus = 1;
     SetRange(0, 100);
@@ -41,12 +50,7 @@ Slider::Slider(UIManagerBase* owner, int id) : BaseControl(owner, id) {
 
 int Slider::Init() {
     BaseControl::Init();
-    for (int part : {kTrackId, kThumbId}) {
-        auto image = std::make_unique<Image>(m_owner, part);
-        image->Properties().SetBool(kPropShineOnCursorOver, m_shineOnCursorOver);
-        image->Init();
-        AddChild(std::move(image), 1);
-    }
+    AddImageParts(*this, {kTrackId, kThumbId}, m_shineOnCursorOver);
     SetRect(m_left, m_top, m_right, m_bottom);
     return 1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // An integer between SliderMin and SliderMax shown as a thumb (Image child 8) on
 // a track (Image child 7); dragged along the track or moved by the arrow keys.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "gui/BaseControl.h"
@@ -39,3 +41,6 @@ private:
 // Stores the file for a part and loads it into the part's Image child; the
 // Image's answer, 0 when the child is missing or not an Image.
 int SetPartImageOf(BaseControl& owner, int childId, const char* file, std::string* store);
+// Gives the owner an initialised Image child for each part id, shining under the
+// cursor as shine (1 or 0) says.
+void AddImageParts(BaseControl& owner, std::initializer_list<int> parts, int32_t shine);

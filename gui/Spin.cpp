@@ -24,12 +24,7 @@ Spin::Spin(UIManagerBase* owner, int id) : BaseControl(owner, id) {
 
 int Spin::Init() {
     BaseControl::Init();
-    for (int part : {kUpId, kDownId}) {
-        auto image = std::make_unique<Image>(m_owner, part);
-        image->Properties().SetBool(kPropShineOnCursorOver, m_shineOnCursorOver);
-        image->Init();
-        AddChild(std::move(image), 1);
-    }
+    AddImageParts(*this, {kUpId, kDownId}, m_shineOnCursorOver);
     SetRect(m_left, m_top, m_right, m_bottom);
     return 1;
 }

@@ -21,16 +21,6 @@
 
 namespace {
 
-void LogError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
-CMatchEventListener* Listener() {
-    CHunterEngine* match = GetHunterEngine();
-    return match ? match->GetEventListener() : nullptr;
-}
-
 int CurrentRunMode() {
     CHunterEngine* match = GetHunterEngine();
     return match ? match->GetRunMode() : RunModeNone;
@@ -61,12 +51,12 @@ CMatchAgent::~CMatchAgent() {
 
 int CMatchAgent::Init(const CSerializable* initData, int isLocal) {
     if (!dynamic_cast<const CMatchResource*>(initData) || !CAgent::Init(initData, isLocal)) {
-        LogError("*** Error while calling \"CAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CAgent::Init\"!!!");
         return 0;
     }
     std::unique_ptr<CMatchStatus> status(new (std::nothrow) CMatchStatus());
     if (!status) {
-        LogError("*** Not enough memory to create \"CMatchStatus\"!!!");
+        LogGameError("*** Not enough memory to create \"CMatchStatus\"!!!");
         return 0;
     }
     SetOwnStatus(std::move(status));
@@ -192,7 +182,7 @@ void CMatchAgent::ShowMessageOfTheDay() {
     const int mode = CurrentRunMode();
     const std::string& motd = GetText(kParamMessageOfTheDay);
     if ((mode == RunModeHost || mode == RunModeClient) && !motd.empty())
-        if (CMatchEventListener* listener = Listener())
+        if (CMatchEventListener* listener = GetMatchEventListener())
             listener->OnMessageOfTheDay(motd.c_str());
 }
 
@@ -286,7 +276,7 @@ void CMatchAgent::HandleMessages() {
 
 void CMatchAgent::HandleMessage(const CMatchMessage& m) {
     CHunterEngine* match = GetHunterEngine();
-    CMatchEventListener* listener = Listener();
+    CMatchEventListener* listener = GetMatchEventListener();
     switch (m.Type) {
         case CMatchMessage::kParameter:
             HandleParameter(m);
@@ -348,7 +338,7 @@ void CMatchAgent::HandleParameter(const CMatchMessage& m) {
 }
 
 void CMatchAgent::HandleVoteMessage(const CMatchMessage& m) {
-    CMatchEventListener* listener = Listener();
+    CMatchEventListener* listener = GetMatchEventListener();
     CLocalPeer* peer = GetPeer();
     if (m.Type == CMatchMessage::kVoteStarted) {
         CAgent* caller = peer ? peer->FindAgent(m.Ref) : nullptr;
@@ -566,7 +556,7 @@ void CMatchAgent::PostResults(int reason, int flag) {
     const int gameType = static_cast<int>(GetValue(kParamGameType));
     results.ResultCode = MarkWinners(results.Results, gameType, reason == 1 ? 1 : 0, flag);
     OrderResults(results.Results, gameType);
-    if (CMatchEventListener* listener = Listener())
+    if (CMatchEventListener* listener = GetMatchEventListener())
         listener->OnMatchResults(results);
     Post(std::move(results));
     CMatchMessage seed = Message(CMatchMessage::kSeed);

@@ -73,3 +73,7 @@ public:
     // The results of a game that ended (a type-5 match message).
     virtual void OnMatchResults(const CMatchMessage& results) {}
 };
+
+// The game-event listener of the match controller; null when there is no
+// controller or it has no listener.
+CMatchEventListener* GetMatchEventListener();

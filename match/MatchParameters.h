@@ -197,4 +197,4 @@ void CopySinglePlayerRules(const HuntRulesBlock& rules, CMatchParameterBlock& ma
 void CopyObservationRules(const ObservationRulesBlock& rules, CMatchParameterBlock& match);
 
 // The Disabled Items mask is tested and changed with IsBitClear / SetBit of the
-// packing primitives (shell/Packing.h).
+// packing primitives (common/Packing.h).

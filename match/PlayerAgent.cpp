@@ -18,16 +18,6 @@
 
 namespace {
 
-void LogError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
-CMatchEventListener* Listener() {
-    CHunterEngine* match = GetHunterEngine();
-    return match ? match->GetEventListener() : nullptr;
-}
-
 // Equal in every one of the record's 16 bytes.
 bool SameBytes(const PlayerScore& a, const PlayerScore& b) {
     return a.Out == b.Out && a.Taken == b.Taken &&
@@ -46,18 +36,18 @@ CPlayerAgent::~CPlayerAgent() {
 int CPlayerAgent::Init(const CSerializable* initData, int isLocal) {
     const auto* data = dynamic_cast<const CPlayerInitData*>(initData);
     if (!data || !CAgent::Init(initData, isLocal)) {
-        LogError("*** Error while calling \"CAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CAgent::Init\"!!!");
         return 0;
     }
     std::string checked = data->Name;
     if (SanitizeNameString(checked) == 0) {
-        LogError("*** Invalid player name!");
+        LogGameError("*** Invalid player name!");
         CAgent::Done();
         return 0;
     }
     std::unique_ptr<CPlayerStatus> status(new (std::nothrow) CPlayerStatus());
     if (!status) {
-        LogError("*** Not enough memory to create \"CPlayerStatus\"!!!");
+        LogGameError("*** Not enough memory to create \"CPlayerStatus\"!!!");
         CAgent::Done();
         return 0;
     }
@@ -66,7 +56,7 @@ int CPlayerAgent::Init(const CSerializable* initData, int isLocal) {
         m_score = data->Score;
         m_scoreChanged = 1;
     }
-    if (CMatchEventListener* listener = Listener())
+    if (CMatchEventListener* listener = GetMatchEventListener())
         listener->OnPlayerJoined(GetName());
     return 1;
 }
@@ -74,7 +64,7 @@ int CPlayerAgent::Init(const CSerializable* initData, int isLocal) {
 void CPlayerAgent::Done() {
     const char* name = GetName();
     if (GetInitData() && name[0] != '\0')
-        if (CMatchEventListener* listener = Listener())
+        if (CMatchEventListener* listener = GetMatchEventListener())
             listener->OnPlayerLeft(name);
     CAgent::Done();
 }
@@ -193,7 +183,7 @@ void CPlayerAgent::HandleMessages() {
             continue;
         switch (r->Kind) {
             case CAgentEventRecord::kChat:
-                if (CMatchEventListener* listener = Listener())
+                if (CMatchEventListener* listener = GetMatchEventListener())
                     listener->OnChatLine(GetName(), r->Text.c_str());
                 break;
             case CAgentEventRecord::kVoteRequest:

@@ -14,11 +14,6 @@
 
 namespace {
 
-void LogError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
 int SpectatorWithoutCollision() {
     CHunterEngine* match = GetHunterEngine();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
@@ -34,12 +29,12 @@ CSpectatorAgent::CSpectatorAgent(CLocalPeer* peer) : CMovableAgent(peer) {}
 
 int CSpectatorAgent::Init(const CSerializable* initData, int isLocal) {
     if (!CMovableAgent::Init(initData, isLocal)) {
-        LogError("*** Error while calling \"CMoveableAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CMoveableAgent::Init\"!!!");
         return 0;
     }
     SetOwnStatus(std::make_unique<CMovableStatus>());
     if (!CreateBody(kBodyWalker, 1)) {
-        LogError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
+        LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
     return 1;

@@ -102,6 +102,13 @@ CAnimBindingPtr C3DModel::Bind(int objectId, CResource* animation, const char* m
     return binding;
 }
 
+CResource* C3DModel::SetResource(int handle, const char* name) {
+    CResource* r = m_world->GetResource(handle);
+    if (!r)
+        m_world->Log().Error("*** Error while translating \"%s\" to a 3DModel!!!", name);
+    return r;
+}
+
 bool C3DModel::TranslateModel(int handle, CResource* model) {
     const char* name = model->GetName();
     const int object = CreateTemporaryObject(handle, name);
@@ -110,9 +117,8 @@ bool C3DModel::TranslateModel(int handle, CResource* model) {
     Table table;
     bool ok = true;
     for (int h : m_handles) {
-        CResource* r = m_world->GetResource(h);
+        CResource* r = SetResource(h, name);
         if (!r) {
-            m_world->Log().Error("*** Error while translating \"%s\" to a 3DModel!!!", name);
             ok = false;
             break;
         }
@@ -138,9 +144,8 @@ bool C3DModel::TranslateAnimation(int handle, CResource* animation) {
     std::vector<int> boundModels;  // models that got a binding in this call
     bool ok = true;
     for (int h : m_handles) {
-        CResource* r = m_world->GetResource(h);
+        CResource* r = SetResource(h, name);
         if (!r) {
-            m_world->Log().Error("*** Error while translating \"%s\" to a 3DModel!!!", name);
             ok = false;
             break;
         }

@@ -58,6 +58,9 @@ private:
     using Table = std::map<int, AnimTranslation>;
     bool TranslateModel(int handle, CResource* model);
     bool TranslateAnimation(int handle, CResource* animation);
+    // The resource of a handle of the set; null, logged as a failed translation
+    // of name, when it is gone.
+    CResource* SetResource(int handle, const char* name);
     // A temporary object of a model; its id or -1 (logged).
     int CreateTemporaryObject(int modelHandle, const char* modelName);
     // Binds one animation through the temporary object's skeleton controller;

@@ -4,7 +4,8 @@ antler pieces, marks, droppings and sounds that the animal profiles under
 Data\\Animals name (Whitetail deer, Osprey bird, Mallard duck, Trout fish), and
 the breath and blood-drop effects the animals make. It uses the writers of the
 world and weather sample tools, so the formats are the engine's (see the
-comments at the readers in engine/: Model.cpp, Animation.cpp, Effects.cpp).
+comments at the readers: engine/world/Model.cpp, and Animation.cpp and
+Effects.cpp in engine/world/detail/).
 The profiles themselves are text written by hand beside these files.
 Deterministic: every run writes the same bytes.
 

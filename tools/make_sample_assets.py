@@ -5,8 +5,9 @@ the level's profile), the models of its trees,
 plants and objects, a hunter hands model and a deer model with skeletons, helper
 points and kill-zone meshes, bones and morph-target animations, and the small
 effect files. Everything is computed from fixed numbers, so running the tool again
-writes the same bytes. Formats: see the comments at their readers in engine/
-(Model.cpp, Animation.cpp, LevelData.cpp, Effects.cpp).
+writes the same bytes. Formats: see the comments at their readers,
+engine/world/Model.cpp, and Animation.cpp, LevelData.cpp and Effects.cpp in
+engine/world/detail/.
 
     python3 tools/make_sample_assets.py [--root DIR]   (default: Game/ beside tools/)
 """

@@ -24,7 +24,7 @@ public:
     // The profile database of the match controller.
     virtual CDatabase* GetDatabase() = 0;
     // The match agent's switch of the loaded level: loads the named level's data and
-    // its animals and unloads the other levels' (LoadLevelData, world/LevelData.h
+    // its animals and unloads the other levels' (LoadLevelData, world/LevelLoading.h
     // does that). 0 loaded, 1 no such level, 2 load failed.
     virtual int SwitchAnimalResource(const char* levelName) = 0;
     // What the level is created with: the engine, the globals and the match

@@ -17,11 +17,6 @@
 
 namespace {
 
-void LogError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
 // The path keeps this much more than the train's length behind the engine.
 constexpr float kPathSpare = 200.0f;
 // The engine's path takes a new point after this many units.
@@ -48,7 +43,7 @@ int CTrainAgent::Init(const CSerializable* initData, int isLocal) {
     if (!InitVehicle(initData, isLocal))
         return 0;
     if (!CreateObjects()) {
-        LogError("*** Could not create all train objects \"CTrainAgent::CreateObjects\"!!!");
+        LogGameError("*** Could not create all train objects \"CTrainAgent::CreateObjects\"!!!");
         return 0;
     }
     return 1;

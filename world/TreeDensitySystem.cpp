@@ -1,7 +1,5 @@
 #include "world/TreeDensitySystem.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -11,6 +9,7 @@
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Util.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
@@ -18,20 +17,9 @@
 
 namespace {
 
-uint32_t Crc(uint32_t crc, const void* data, size_t size) {
-    const Bytef* p = static_cast<const Bytef*>(data);
-    while (size > 0) {
-        const uInt chunk = size > (1u << 30) ? (1u << 30) : uInt(size);
-        crc = uint32_t(crc32(crc, p, chunk));
-        p += chunk;
-        size -= chunk;
-    }
-    return crc;
-}
-
 uint32_t CrcVector(uint32_t crc, const vec3& v) {
     const float f[3] = {v.x, v.y, v.z};
-    return Crc(crc, f, sizeof(f));
+    return Crc32(crc, f, sizeof(f));
 }
 
 // The folder part of a game path, with its last separator.
@@ -55,7 +43,7 @@ uint32_t CTreeDensitySystem::ComputeChecksum(const CLevel& level) {
     const CTerrain* terrain = level.GetTerrain();
     if (terrain) {
         const size_t samples = size_t(terrain->GetWidth()) * size_t(terrain->GetHeight());
-        crc = Crc(crc, terrain->GetHeightSamples(), samples * sizeof(uint16_t));
+        crc = Crc32(crc, terrain->GetHeightSamples(), samples * sizeof(uint16_t));
     }
     for (int g = 0; g < level.GetVegetationGroupCount(); ++g) {
         vec3 mn, mx;

@@ -19,11 +19,6 @@
 
 namespace {
 
-void LogError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
 }  // namespace
 
 CVehicleAgent::CVehicleAgent(CLocalPeer* peer) : CMovableAgent(peer) {}
@@ -113,17 +108,17 @@ bool CVehicleAgent::IsBeyondWorld(const vec3& position, float radius) {
 
 int CVehicleAgent::InitVehicle(const CSerializable* initData, int isLocal) {
     if (!CMovableAgent::Init(initData, isLocal)) {
-        LogError("*** Error while calling \"CMoveableAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CMoveableAgent::Init\"!!!");
         return 0;
     }
     ChooseRoute();
     if (!CreateBody(kBodySimpleMover, 0)) {
-        LogError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
+        LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
     CMovableStatus* status = new (std::nothrow) CMovableStatus();
     if (!status) {
-        LogError("*** Not enough memory to create \"CMovableStatus\"!!!");
+        LogGameError("*** Not enough memory to create \"CMovableStatus\"!!!");
         return 0;
     }
     SetOwnStatus(std::unique_ptr<CAgentStatus>(status));

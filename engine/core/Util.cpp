@@ -1,5 +1,7 @@
 #include "engine/core/Util.h"
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -98,4 +100,16 @@ int CheckWillametteSupport() {
 #else
     return 0;
 #endif
+}
+
+uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
+    const Bytef* p = static_cast<const Bytef*>(data);
+    while (size > 0) {
+        // zlib takes a uInt length: long buffers go in pieces.
+        const uInt chunk = size > (1u << 30) ? (1u << 30) : uInt(size);
+        crc = uint32_t(crc32(crc, p, chunk));
+        p += chunk;
+        size -= chunk;
+    }
+    return crc;
 }

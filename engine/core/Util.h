@@ -1,7 +1,8 @@
 #pragma once
 // Small free functions of the engine: command-line options, text search,
-// allocation and processor checks.
+// allocation, checksums and processor checks.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Finds `option` (case-insensitive) anywhere in `cmdLine`; copies the text after it
@@ -19,6 +20,9 @@ bool EqualNoCase(const std::string& a, const char* b);
 // FastAlloc(0) answers a valid unique pointer. FastFree(null) does nothing.
 void* FastAlloc(size_t bytes);
 void FastFree(void* p);
+// The CRC-32 (the zlib one) of size bytes at data, going on from crc (0 to
+// start); any size.
+uint32_t Crc32(uint32_t crc, const void* data, size_t size);
 // Processor feature checks: SSE (Katmai) and SSE2 (Willamette). Non-zero when
 // present, 0 on other processors.
 int CheckKatmaiSupport();

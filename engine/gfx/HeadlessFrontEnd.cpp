@@ -11,11 +11,11 @@
 #include <sstream>
 
 #include "engine/core/Disk.h"
-#include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Util.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/Input.h"
 
 namespace {
 
@@ -407,58 +407,60 @@ void CHeadlessFrontEnd::Poll() {
         // line, to keep the order) until the lines were taken.
         if (m_events[m_next].kind == tagScriptEvent::kLine && m_lines.size() >= kMaxPending)
             break;
-        const tagScriptEvent& e = m_events[m_next++];
-        tagWindowMessage msg;
-        switch (e.kind) {
-            case tagScriptEvent::kDown:
-                PostKey(e.code, true);
-                break;
-            case tagScriptEvent::kUp:
-                PostKey(e.code, false);
-                break;
-            case tagScriptEvent::kPress:
-                PostKey(e.code, true);
-                m_releaseNext.push_back(e.code);
-                break;
-            case tagScriptEvent::kChar:
-                msg.message = kWmChar;
-                msg.wParam = static_cast<uint64_t>(e.code & 0xFF);
-                msg.lParam = 1;
-                m_input.PostWindowMessage(msg);
-                break;
-            case tagScriptEvent::kText:
-                for (unsigned char c : e.text) {
-                    tagWindowMessage ch;
-                    ch.message = kWmChar;
-                    ch.wParam = c;
-                    ch.lParam = 1;
-                    m_input.PostWindowMessage(ch);
-                }
-                break;
-            case tagScriptEvent::kMove:
-                m_mouseX = e.code;
-                m_mouseY = e.y;
-                msg.message = kWmMouseMove;
-                msg.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
-                m_input.PostWindowMessage(msg);
-                break;
-            case tagScriptEvent::kWheel:
-                msg.message = kWmMouseWheel;
-                msg.wParam =
-                    static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(e.code)))
-                    << 16;
-                msg.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
-                m_input.PostWindowMessage(msg);
-                break;
-            case tagScriptEvent::kLine:
-                AddLine(e.text);
-                break;
-            case tagScriptEvent::kClose:
-                m_zelvo.RequestClose();
-                break;
-            case tagScriptEvent::kQuit:
-                m_input.PostQuitMessage(e.code);
-                break;
-        }
+        PostScriptEvent(m_events[m_next++]);
+    }
+}
+
+void CHeadlessFrontEnd::PostScriptEvent(const tagScriptEvent& e) {
+    tagWindowMessage msg;
+    switch (e.kind) {
+        case tagScriptEvent::kDown:
+            PostKey(e.code, true);
+            break;
+        case tagScriptEvent::kUp:
+            PostKey(e.code, false);
+            break;
+        case tagScriptEvent::kPress:
+            PostKey(e.code, true);
+            m_releaseNext.push_back(e.code);
+            break;
+        case tagScriptEvent::kChar:
+            msg.message = kWmChar;
+            msg.wParam = static_cast<uint64_t>(e.code & 0xFF);
+            msg.lParam = 1;
+            m_input.PostWindowMessage(msg);
+            break;
+        case tagScriptEvent::kText:
+            for (unsigned char c : e.text) {
+                tagWindowMessage ch;
+                ch.message = kWmChar;
+                ch.wParam = c;
+                ch.lParam = 1;
+                m_input.PostWindowMessage(ch);
+            }
+            break;
+        case tagScriptEvent::kMove:
+            m_mouseX = e.code;
+            m_mouseY = e.y;
+            msg.message = kWmMouseMove;
+            msg.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
+            m_input.PostWindowMessage(msg);
+            break;
+        case tagScriptEvent::kWheel:
+            msg.message = kWmMouseWheel;
+            msg.wParam = static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(e.code)))
+                         << 16;
+            msg.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
+            m_input.PostWindowMessage(msg);
+            break;
+        case tagScriptEvent::kLine:
+            AddLine(e.text);
+            break;
+        case tagScriptEvent::kClose:
+            m_zelvo.RequestClose();
+            break;
+        case tagScriptEvent::kQuit:
+            m_input.PostQuitMessage(e.code);
+            break;
     }
 }

@@ -102,6 +102,8 @@ private:
     void ReadTerminal();
     void AddLine(std::string line);
     void PostKey(int code, bool down);
+    // Hands one due script event to the input (or the line queue, the window).
+    void PostScriptEvent(const tagScriptEvent& e);
     void PostButton(int code, bool down);
 
     CZelvo& m_zelvo;

@@ -1,7 +1,5 @@
 #include "engine/world/Level.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,17 +13,6 @@
 #include "engine/world/detail/WorldGeometry.h"
 
 namespace {
-
-uint32_t Crc(uint32_t crc, const void* data, size_t size) {
-    const Bytef* p = static_cast<const Bytef*>(data);
-    while (size > 0) {
-        const uInt chunk = size > (1u << 30) ? (1u << 30) : uInt(size);
-        crc = uint32_t(crc32(crc, p, chunk));
-        p += chunk;
-        size -= chunk;
-    }
-    return crc;
-}
 
 std::string FolderOf(const char* name) {
     std::string s = name;
@@ -61,9 +48,9 @@ std::unique_ptr<CLevelTemplate> CLevelTemplate::FromBytes(const std::string& man
         return nullptr;
     if (!t->m_data->ParseBlend(b, blend.size(), error))
         return nullptr;
-    uint32_t crc = Crc(0, manifest.data(), manifest.size());
-    crc = Crc(crc, heights.data(), heights.size());
-    crc = Crc(crc, blend.data(), blend.size());
+    uint32_t crc = Crc32(0, manifest.data(), manifest.size());
+    crc = Crc32(crc, heights.data(), heights.size());
+    crc = Crc32(crc, blend.data(), blend.size());
     t->m_data->Finish(crc);
     t->m_shapes.resize(t->m_data->TreeTemplates().size());  // no models: empty shapes
     return t;
@@ -103,9 +90,9 @@ std::unique_ptr<CLevelTemplate> CLevelTemplate::Load(CResourceManager& resources
     if (!t->m_data->ParseBlend(blend.data(), blend.size(), error))
         return nullptr;
     step(0.6f);
-    uint32_t crc = Crc(0, manifest.data(), manifest.size());
-    crc = Crc(crc, heights.data(), heights.size());
-    crc = Crc(crc, blend.data(), blend.size());
+    uint32_t crc = Crc32(0, manifest.data(), manifest.size());
+    crc = Crc32(crc, heights.data(), heights.size());
+    crc = Crc32(crc, blend.data(), blend.size());
     t->m_data->Finish(crc);
     step(0.8f);
     // Tree templates take their shapes from their models.
@@ -162,7 +149,7 @@ CLevel::CLevel(CWorldServices& world, int handle, CLevelTemplate& levelTemplate,
     std::vector<uint8_t> visible(size_t(m_terrain->GetTreeCount()));
     for (size_t i = 0; i < visible.size(); ++i)
         visible[i] = m_terrain->IsTreeVisible(int(i)) ? 1 : 0;
-    m_checksum = Crc(data.DataCrc(), visible.data(), visible.size());
+    m_checksum = Crc32(data.DataCrc(), visible.data(), visible.size());
 }
 
 CLevel::~CLevel() {

@@ -36,20 +36,6 @@
 
 namespace {
 
-bool Fail(std::string* error, int line, const std::string& what) {
-    *error = "line " + std::to_string(line) + ": " + what;
-    return false;
-}
-
-bool ReadFloats(const CFormatReader::Statement& st, size_t first, size_t count, float* out) {
-    if (st.tokens.size() < first + count)
-        return false;
-    for (size_t i = 0; i < count; ++i)
-        if (!CFormatReader::ToFloat(st.tokens[first + i], &out[i]))
-            return false;
-    return true;
-}
-
 template <typename T>
 int FindByName(const std::vector<T>& list, const char* name) {
     if (!name)
@@ -81,14 +67,12 @@ public:
 
 private:
     using Statement = CFormatReader::Statement;
-    using Step = bool (CModelReader::*)(const Statement&);
 
     bool Fail(const Statement& st, const std::string& what) {
-        return ::Fail(m_error, st.line, what);
+        return CFormatReader::LineError(m_error, st.line, what);
     }
     static bool NameOk(const std::string& s) { return !s.empty() && s.size() <= CModel::kMaxName; }
 
-    bool Dispatch(const Statement& st);
     bool Bounds(const Statement& st);
     bool Lowest(const Statement& st);
     bool Type(const Statement& st);
@@ -116,25 +100,11 @@ private:
 };
 
 bool CModelReader::Read(const std::vector<Statement>& sts) {
-    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != "j3d" ||
-        sts[0].tokens[1] != "1") {
+    if (!CFormatReader::HasHeading(sts, "j3d")) {
         *m_error = "not a model file (expected \"j3d 1\" first)";
         return false;
     }
-    for (size_t i = 1; i < sts.size(); ++i) {
-        if (m_ended)
-            return Fail(sts[i], "statement after \"end\"");
-        if (!Dispatch(sts[i]))
-            return false;
-    }
-    return Finish();
-}
-
-bool CModelReader::Dispatch(const Statement& st) {
-    static const struct {
-        const char* key;
-        Step step;
-    } kSteps[] = {
+    static const CFormatReader::Step<CModelReader> kSteps[] = {
         {"bounds", &CModelReader::Bounds},     {"lowest", &CModelReader::Lowest},
         {"type", &CModelReader::Type},         {"frames", &CModelReader::Frames},
         {"property", &CModelReader::Property}, {"bone", &CModelReader::Bone},
@@ -143,17 +113,13 @@ bool CModelReader::Dispatch(const Statement& st) {
         {"sphere", &CModelReader::Sphere},     {"box", &CModelReader::Box},
         {"end", &CModelReader::End},
     };
-    const std::string& key = st.tokens[0];
-    for (const auto& s : kSteps)
-        if (key == s.key)
-            return (this->*s.step)(st);
-    return Fail(st, "unknown statement \"" + key.substr(0, 32) + "\"");
+    return CFormatReader::RunSteps(*this, sts, kSteps, m_ended, m_error) && Finish();
 }
 
 bool CModelReader::Bounds(const Statement& st) {
     float v[6];
-    if (st.tokens.size() != 7 || !ReadFloats(st, 1, 6, v) || v[0] > v[3] || v[1] > v[4] ||
-        v[2] > v[5])
+    if (st.tokens.size() != 7 || !CFormatReader::ToFloats(st, 1, 6, v) || v[0] > v[3] ||
+        v[1] > v[4] || v[2] > v[5])
         return Fail(st, "bad bounds");
     m.m_boundsMin = {v[0], v[1], v[2]};
     m.m_boundsMax = {v[3], v[4], v[5]};
@@ -192,7 +158,7 @@ bool CModelReader::Property(const Statement& st) {
 
 bool CModelReader::Bone(const Statement& st) {
     float v[7];
-    if (st.tokens.size() != 10 || !NameOk(st.tokens[1]) || !ReadFloats(st, 3, 7, v))
+    if (st.tokens.size() != 10 || !NameOk(st.tokens[1]) || !CFormatReader::ToFloats(st, 3, 7, v))
         return Fail(st, "bad bone");
     if (m.m_bones.size() >= static_cast<size_t>(CModel::kMaxBones))
         return Fail(st, "too many bones");
@@ -226,7 +192,7 @@ bool CModelReader::Bone(const Statement& st) {
 bool CModelReader::Helper(const Statement& st) {
     float v[6];
     const size_t n = st.tokens.size();
-    if (n < 8 || n > 10 || !NameOk(st.tokens[1]) || !ReadFloats(st, 2, 6, v) ||
+    if (n < 8 || n > 10 || !NameOk(st.tokens[1]) || !CFormatReader::ToFloats(st, 2, 6, v) ||
         (n == 10 && st.tokens[9].size() > CModel::kMaxText))
         return Fail(st, "bad helper");
     if (m.m_helpers.size() >= static_cast<size_t>(CModel::kMaxHelpers))
@@ -285,7 +251,7 @@ bool CModelReader::Sphere(const Statement& st) {
     if (!m_mesh)
         return Fail(st, "\"sphere\" outside a mesh");
     float v[4];
-    if (st.tokens.size() != 5 || !ReadFloats(st, 1, 4, v) || v[3] < 0.0f)
+    if (st.tokens.size() != 5 || !CFormatReader::ToFloats(st, 1, 4, v) || v[3] < 0.0f)
         return Fail(st, "bad sphere");
     m_mesh->sphereCentre = {v[0], v[1], v[2]};
     m_mesh->sphereRadius = v[3];
@@ -296,8 +262,8 @@ bool CModelReader::Box(const Statement& st) {
     if (!m_mesh)
         return Fail(st, "\"box\" outside a mesh");
     float v[6];
-    if (st.tokens.size() != 7 || !ReadFloats(st, 1, 6, v) || v[0] > v[3] || v[1] > v[4] ||
-        v[2] > v[5])
+    if (st.tokens.size() != 7 || !CFormatReader::ToFloats(st, 1, 6, v) || v[0] > v[3] ||
+        v[1] > v[4] || v[2] > v[5])
         return Fail(st, "bad box");
     m_mesh->hasBox = true;
     m_mesh->boxMin = {v[0], v[1], v[2]};
@@ -317,7 +283,7 @@ bool CModelReader::End(const Statement& st) {
 
 bool CModelReader::CloseMesh(int line) {
     if (m_mesh && m_mesh->sphereRadius < 0.0f)
-        return ::Fail(m_error, line, "mesh without a sphere");
+        return CFormatReader::LineError(m_error, line, "mesh without a sphere");
     m_mesh = nullptr;
     return true;
 }

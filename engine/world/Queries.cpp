@@ -146,6 +146,69 @@ void CSceneQuery::IgnoreObject(const C3DObject* object) {
         m_ignored.push_back(object->GetId());
 }
 
+namespace {
+
+// The nearest hit along from..to closer than best (a fraction of the segment):
+// the terrain, and in mode 2 the trees too. Moves best and hit on a closer one.
+void NearestLevelHit(CLevel& level, int mode, const vec3& from, const vec3& to, float& best,
+                     CSceneHit& hit) {
+    float t;
+    vec3 n;
+    if (level.GetTerrain()->IntersectSegment(from, to, &t, &n) && t < best) {
+        best = t;
+        hit = CSceneHit();
+        hit.type = kHitTerrain;
+        hit.normal = n;
+    }
+    int tree;
+    if (mode == 2 && level.GetTerrain()->IntersectTrees(from, to, &t, &n, &tree) && t < best) {
+        best = t;
+        hit = CSceneHit();
+        hit.type = kHitTree;
+        hit.normal = n;
+        hit.tree = tree;
+    }
+}
+
+// Whether the object or one of its parents is invisible or ignored.
+bool IsPassedOver(const C3DObject* o, const std::vector<int>& ignored) {
+    for (const C3DObject* a = o; a; a = a->GetParent()) {
+        if (a->GetVisibility() <= 0.0f)
+            return true;
+        for (int id : ignored)
+            if (a->GetId() == id)
+                return true;
+    }
+    return false;
+}
+
+// The nearest hit of the segment from + d x [0, 1] with the object's collision
+// boxes closer than best; moves best and hit on a closer one.
+void NearestObjectHit(const C3DObject& o, const vec3& from, const vec3& d, float& best,
+                      CSceneHit& hit) {
+    for (int mesh = 0; mesh < o.GetMeshCount(); ++mesh) {
+        vec3 mn, mx;
+        if (!o.GetMeshBoxBounds(mesh, &mn, &mx) || !SegmentHitsBox(from, d, mn, mx))
+            continue;
+        CQRTriangle tris[12];
+        const int n = o.GetMeshBoxTriangles(mesh, tris);
+        for (int k = 0; k < n; ++k) {
+            float t;
+            if (RayTriangle(from, d, tris[k].v[0], tris[k].v[1], tris[k].v[2], 1.0f, &t) &&
+                t < best) {
+                best = t;
+                hit = CSceneHit();
+                hit.type = kHitObject;
+                hit.normal = tris[k].normal;
+                hit.objectId = o.GetId();
+                hit.mesh = mesh;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int CSceneQuery::TestSegment(const vec3& from, const vec3& to) {
     m_hit = CSceneHit();
     if (!Vec3Finite(from) || !Vec3Finite(to))
@@ -158,25 +221,8 @@ int CSceneQuery::TestSegment(const vec3& from, const vec3& to) {
     const vec3 d = to - from;
     float best = std::numeric_limits<float>::infinity();
     CSceneHit hit;
-    if (level) {
-        float t;
-        vec3 n;
-        if (level->GetTerrain()->IntersectSegment(from, to, &t, &n) && t < best) {
-            best = t;
-            hit = CSceneHit();
-            hit.type = kHitTerrain;
-            hit.normal = n;
-        }
-        int tree;
-        if (m_mode == 2 && level->GetTerrain()->IntersectTrees(from, to, &t, &n, &tree) &&
-            t < best) {
-            best = t;
-            hit = CSceneHit();
-            hit.type = kHitTree;
-            hit.normal = n;
-            hit.tree = tree;
-        }
-    }
+    if (level)
+        NearestLevelHit(*level, m_mode, from, to, best, hit);
     std::vector<C3DObject*> objects;
     m_world.CollectObjects(sceneId, &objects);
     for (const C3DObject* o : objects) {
@@ -184,35 +230,8 @@ int CSceneQuery::TestSegment(const vec3& from, const vec3& to) {
             continue;
         if (m_mode != 2 && !(level && level->HasObject(o->GetId())))
             continue;
-        bool skip = false;
-        for (const C3DObject* a = o; a && !skip; a = a->GetParent()) {
-            if (a->GetVisibility() <= 0.0f)
-                skip = true;
-            for (int id : m_ignored)
-                if (a->GetId() == id)
-                    skip = true;
-        }
-        if (skip)
-            continue;
-        for (int mesh = 0; mesh < o->GetMeshCount(); ++mesh) {
-            vec3 mn, mx;
-            if (!o->GetMeshBoxBounds(mesh, &mn, &mx) || !SegmentHitsBox(from, d, mn, mx))
-                continue;
-            CQRTriangle tris[12];
-            const int n = o->GetMeshBoxTriangles(mesh, tris);
-            for (int k = 0; k < n; ++k) {
-                float t;
-                if (RayTriangle(from, d, tris[k].v[0], tris[k].v[1], tris[k].v[2], 1.0f, &t) &&
-                    t < best) {
-                    best = t;
-                    hit = CSceneHit();
-                    hit.type = kHitObject;
-                    hit.normal = tris[k].normal;
-                    hit.objectId = o->GetId();
-                    hit.mesh = mesh;
-                }
-            }
-        }
+        if (!IsPassedOver(o, m_ignored))
+            NearestObjectHit(*o, from, d, best, hit);
     }
     if (hit.type == kHitNone)
         return 0;

@@ -50,6 +50,14 @@ const Anim* BoundAnimation(const CAnimBinding* binding, const CResource* animati
     return binding->map.size() == static_cast<size_t>(anim->GetTrackCount()) ? anim : nullptr;
 }
 
+// Both frames into the animation's frames.
+template <class Anim>
+void ClampFrames(const Anim& anim, int& frameA, int& frameB) {
+    const int last = anim.GetFrameCount() - 1;
+    frameA = std::clamp(frameA, 0, last);
+    frameB = std::clamp(frameB, 0, last);
+}
+
 }  // namespace
 
 CSkeletonController::CSkeletonController(const C3DObject& owner)
@@ -98,9 +106,7 @@ int CSkeletonController::ApplyBonesFrames(const CAnimBinding* binding, const CRe
     if (!anim)
         return 0;
     const float f = Clamp01(fraction), w = Clamp01(weight);
-    const int last = anim->GetFrameCount() - 1;
-    frameA = std::clamp(frameA, 0, last);
-    frameB = std::clamp(frameB, 0, last);
+    ClampFrames(*anim, frameA, frameB);
     const int bones = GetBoneCount();
     for (size_t i = 0; i < binding->map.size(); ++i) {
         const int b = binding->map[i];
@@ -130,9 +136,7 @@ int CSkeletonController::ApplyMorphFrames(const CAnimBinding* binding, const CRe
     if (!anim)
         return 0;
     const float f = Clamp01(fraction), w = Clamp01(weight);
-    const int last = anim->GetFrameCount() - 1;
-    frameA = std::clamp(frameA, 0, last);
-    frameB = std::clamp(frameB, 0, last);
+    ClampFrames(*anim, frameA, frameB);
     for (size_t i = 0; i < binding->map.size(); ++i) {
         const int m = binding->map[i];
         if (m < 0 || size_t(m) >= m_morph.size())

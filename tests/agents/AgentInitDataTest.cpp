@@ -14,7 +14,9 @@
 namespace {
 
 using record_bytes::Bytes;
+using record_bytes::Concat;
 using record_bytes::ExpectEveryPrefixRefused;
+using record_bytes::ReadBack;
 using record_bytes::WriteAll;
 
 // X 1.0, Z 2.0, heading 90.0.
@@ -29,19 +31,6 @@ void SetStart(T& r) {
     r.X = 1.0f;
     r.Z = 2.0f;
     r.Heading = 90.0f;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-template <class T>
-T ReadBack(const Bytes& bytes) {
-    T r;
-    EXPECT_EQ(r.Read(bytes.data(), static_cast<int>(bytes.size())),
-              static_cast<int>(bytes.size()));
-    return r;
 }
 
 // A hunter "Hy" of player (3, 4) with one item name "Gun" (choice 1), skills 0.5 first

@@ -11,7 +11,9 @@
 namespace {
 
 using record_bytes::Bytes;
+using record_bytes::Concat;
 using record_bytes::ExpectEveryPrefixRefused;
+using record_bytes::ReadBack;
 using record_bytes::WriteAll;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -35,19 +37,6 @@ const Bytes kMovingBytes = {
     0x00, 0x00, 0x00, 0x00,  // y 0.0
     0x00, 0x00, 0x80, 0xBF,  // z -1.0
 };
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-template <class T>
-T ReadBack(const Bytes& bytes) {
-    T r;
-    EXPECT_EQ(r.Read(bytes.data(), static_cast<int>(bytes.size())),
-              static_cast<int>(bytes.size()));
-    return r;
-}
 
 }  // namespace
 

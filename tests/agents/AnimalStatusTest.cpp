@@ -10,23 +10,12 @@
 namespace {
 
 using record_bytes::Bytes;
+using record_bytes::Concat;
 using record_bytes::ExpectEveryPrefixRefused;
+using record_bytes::ReadBack;
 using record_bytes::WriteAll;
 
 const Bytes kStillBytes(28, 0x00);  // position, heading and velocity all 0.0
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-template <class T>
-T ReadBack(const Bytes& bytes) {
-    T r;
-    EXPECT_EQ(r.Read(bytes.data(), static_cast<int>(bytes.size())),
-              static_cast<int>(bytes.size()));
-    return r;
-}
 
 // Every optional field of the animal part set: Code 7, Vector (1, 2, 3), Fraction 0.5,
 // Mode 2, and an agent bit 0x0001.

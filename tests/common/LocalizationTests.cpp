@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "support/ShellFixture.h"
-#include "shell/GameLoadingListener.h"
 #include "common/GameSettings.h"
 #include "common/Localization.h"
+#include "shell/GameLoadingListener.h"
+#include "support/ShellFixture.h"
+#include "support/TempBase.h"
 
 namespace {
-
-std::string ReadSourceFile(const std::string& rel) {
-    std::ifstream in(std::string(QR_SOURCE_DIR) + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The bracketed keys of a language file, lower-cased.
 std::set<std::string> KeysOf(const std::string& text) {

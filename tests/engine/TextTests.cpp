@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "engine/gfx/detail/Font.h"
 #include "engine/gfx/detail/Pcx.h"
+#include "support/TempBase.h"
 #include "tests/engine/PresentFixture.h"
 
 using present_test::Engine;
@@ -16,11 +15,6 @@ using present_test::Engine;
 namespace {
 
 const char* const kFonts[] = {"BigFont.pcx", "MediumFont.pcx"};
-
-std::string ReadSource(const std::string& rel) {
-    std::ifstream in(std::string(QR_SOURCE_DIR) + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // right/bottom outside
@@ -34,7 +28,8 @@ protected:
     void SetUp() override { Start(1200, 160); }
 
     int LoadFont(const char* name) {
-        const std::string bytes = ReadSource(std::string("Game/Data/Interface/2D/Fonts/") + name);
+        const std::string bytes =
+            ReadSourceFile(std::string("Game/Data/Interface/2D/Fonts/") + name);
         EXPECT_FALSE(bytes.empty()) << name;
         base.WriteFile(std::string("Game/Data/Interface/2D/Fonts/") + name, bytes);
         return grfx->LoadTexture((std::string("Data\\Interface\\2D\\Fonts\\") + name).c_str());
@@ -43,8 +38,8 @@ protected:
     // The glyphs whose ink reaches the top row and the bottom row of their cells.
     std::string ExtremeGlyphs(int font) {
         const CFont* f = grfx->GetFont(font);
-        const std::string bytes = ReadSource(std::string("Game/Data/Interface/2D/Fonts/") +
-                                             (f->glyphHeight > 20 ? kFonts[0] : kFonts[1]));
+        const std::string bytes = ReadSourceFile(std::string("Game/Data/Interface/2D/Fonts/") +
+                                                 (f->glyphHeight > 20 ? kFonts[0] : kFonts[1]));
         CImage img;
         std::string why;
         EXPECT_TRUE(

@@ -99,6 +99,13 @@ TEST(Util, FastAllocGivesDistinctWritableBlocks) {
     FastFree(nullptr);
 }
 
+TEST(Util, Crc32GoesOnFromAnEarlierValue) {
+    // 0xCBF43926 is the well-known CRC-32 of the nine digits.
+    EXPECT_EQ(Crc32(0, "123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(Crc32(Crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+    EXPECT_EQ(Crc32(0x1234u, "", 0), 0x1234u);
+}
+
 TEST(Util, CpuChecksAgreeWithEachOther) {
 #if defined(__x86_64__)
     EXPECT_EQ(CheckKatmaiSupport(), 1);  // every x86-64 processor has SSE and SSE2

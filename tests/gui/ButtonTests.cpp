@@ -7,6 +7,7 @@
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
 #include "gui/Image.h"
+#include "support/TempBase.h"
 #include "tests/gui/ControlsFixture.h"
 
 using gui_test::ControlsTest;
@@ -131,7 +132,7 @@ TEST_F(ControlsTest, AnImageKeepsItsAspectOnRequest) {
     ASSERT_EQ(grfx->GetDrawCalls().size(), 1u);
     EXPECT_EQ(grfx->GetDrawCalls()[0].h, (40 * th + tw / 2) / tw);
     // Loading the same name again lets the old texture go and takes a new one.
-    base.WriteFile("Game/Data/Fx/Only.tga", gui_test::ReadSource("Game/Data/Fx/Splash.tga"));
+    base.WriteFile("Game/Data/Fx/Only.tga", ReadSourceFile("Game/Data/Fx/Splash.tga"));
     EXPECT_EQ(pic->SetImage("Data\\Fx\\Only.tga", kPropImageFile), 1);
     const int before = pic->GetImageHandle();
     EXPECT_EQ(pic->SetImage("Data\\Fx\\Only.tga", kPropImageFile), 1);

@@ -97,8 +97,7 @@ protected:
     void SetUp() override {
         StartUi(320, 240);
         for (const char* file : {"Splash.tga", "Snowflake.tga", "Raindrop.tga"})
-            base.WriteFile(std::string("Game/Data/Fx/") + file,
-                           ReadSource(std::string("Game/Data/Fx/") + file));
+            base.CopySampleTree(std::string("Data/Fx/") + file);
         auto s = std::make_unique<EventScreen>(ui.get(), 0);
         screen = s.get();
         BuildScreenInto(std::move(s), kControlsScript);

@@ -51,8 +51,7 @@ protected:
     void SetUp() override {
         ControlsTest::SetUp();
         for (const char* f : {"Osprey.j3d", "Anim/walk.skl"})
-            base.WriteFile(std::string("Game/Data/Animals/Osprey/") + f,
-                           gui_test::ReadSource(std::string("Game/Data/Animals/Osprey/") + f));
+            base.CopySampleTree(std::string("Data/Animals/Osprey/") + f);
         view = Get<ModelView>("IDC_MODELVIEW_QR_C_VIEW");
     }
     const CDrawRecord* LastDraw() {

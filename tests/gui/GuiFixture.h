@@ -23,21 +23,17 @@
 
 #include "common/ProgramContext.h"
 #include "engine/core/Disk.h"
-#include "engine/gfx/detail/StbGlue.h"
 #include "engine/gfx/WindowMessages.h"
+#include "engine/gfx/detail/StbGlue.h"
 #include "gui/BaseControl.h"
 #include "gui/ScreenScriptReader.h"
 #include "gui/UIManagerBase.h"
 #include "gui/UiDraw2D.h"
 #include "gui/UiSoundSink.h"
+#include "support/TempBase.h"
 #include "tests/engine/PresentFixture.h"
 
 namespace gui_test {
-
-inline std::string ReadSource(const std::string& rel) {
-    std::ifstream in(std::string(QR_SOURCE_DIR) + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A sound sink that gives each name its number as the handle and keeps the
 // handles played, so a test reads which slot sounded.
@@ -70,10 +66,8 @@ protected:
         Start(width, height);
         UseFakeClock(100.0);
         SetEngineServices(m_engine->GetServices());  // the game log, as the shell publishes it
-        for (const char* font : {"BigFont.pcx", "MediumFont.pcx"}) {
-            base.WriteFile(std::string("Game/Data/Interface/2D/Fonts/") + font,
-                           ReadSource(std::string("Game/Data/Interface/2D/Fonts/") + font));
-        }
+        for (const char* font : {"BigFont.pcx", "MediumFont.pcx"})
+            base.CopySampleTree(std::string("Data/Interface/2D/Fonts/") + font);
         auto draw = std::make_unique<UiDraw2D>(grfx, engine);
         ASSERT_TRUE(draw->LoadFont("Data\\Interface\\2D\\Fonts\\BigFont.pcx"));
         ASSERT_TRUE(draw->LoadFont("Data\\Interface\\2D\\Fonts\\MediumFont.pcx"));

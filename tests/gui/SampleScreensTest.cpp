@@ -3,8 +3,6 @@
 // the same.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +21,7 @@ struct Entry {
 };
 
 std::vector<Entry> ReadTable() {
-    std::istringstream in(gui_test::ReadSource("tools/screen_ids.txt"));
+    std::istringstream in(ReadSourceFile("tools/screen_ids.txt"));
     std::vector<Entry> out;
     std::string line;
     while (std::getline(in, line)) {
@@ -39,11 +37,7 @@ std::vector<Entry> ReadTable() {
 
 // Copies a language's sample folder into the temporary base.
 void CopyFolder(TempBase& base, const std::string& language) {
-    const std::string rel = "Game/Data/Interface/Screens/" + language;
-    for (const auto& f :
-         std::filesystem::directory_iterator(std::string(QR_SOURCE_DIR) + "/" + rel))
-        base.WriteFile(rel + "/" + f.path().filename().string(),
-                       gui_test::ReadSource(rel + "/" + f.path().filename().string()));
+    base.CopySampleTree("Data/Interface/Screens/" + language);
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ TEST(SampleScreens, EveryTableEntryGetsItsNumber) {
 }
 
 TEST(SampleScreens, TheHeaderAgreesWithTheTable) {
-    const std::string header = gui_test::ReadSource("gui/ScreenIds.h");
+    const std::string header = ReadSourceFile("gui/ScreenIds.h");
     for (const Entry& e : ReadTable()) {
         const std::string line = "constexpr int " + e.name + " = " + std::to_string(e.number) + ";";
         EXPECT_NE(header.find(line), std::string::npos) << line;

@@ -6,6 +6,7 @@
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/WindowMessages.h"
 #include "gui/UIEvent.h"
+#include "support/TempBase.h"
 #include "tests/gui/GuiFixture.h"
 
 using gui_test::GuiTest;
@@ -98,7 +99,7 @@ TEST_F(UiDraw2DTest, TexturesLoadAndFill) {
     StartUi(320, 240);
     EXPECT_LT(drawing->LoadTexture("Data\\Interface\\missing.tga"), 0);
     base.WriteFile("Game/Data/Interface/2D/Fonts/Copy.pcx",
-                   gui_test::ReadSource("Game/Data/Interface/2D/Fonts/MediumFont.pcx"));
+                   ReadSourceFile("Game/Data/Interface/2D/Fonts/MediumFont.pcx"));
     const int handle = drawing->LoadTexture("Data\\Interface\\2D\\Fonts\\Copy.pcx");
     ASSERT_GE(handle, 0);
     EXPECT_GT(drawing->GetTextureWidth(handle), 0);

@@ -11,8 +11,7 @@ protected:
     void SetUp() override {
         Start(64, 48);
         UseFakeClock();
-        base.WriteFile("Game/Data/Interface/Sounds/Spin.wav",
-                       gui_test::ReadSource("Game/Data/Interface/Sounds/Spin.wav"));
+        base.CopySampleTree("Data/Interface/Sounds/Spin.wav");
     }
 };
 

@@ -9,7 +9,6 @@
 // steep drop curve, no spread) and "TestShotgun" (eight pellets with spread).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -175,12 +174,9 @@ private:
 class ItemFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(fs::path(base.Path()) / "Game" / "Data", ec);
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game" / "Data", fs::path(base.Path()) / "Game" / "Data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-        ASSERT_FALSE(ec) << ec.message();
+        base.CopySampleTree("Data");
+        if (HasFailure())
+            return;
         WriteTestWeapons();
         PrepareData();
         tagFrontEndOptions quiet;

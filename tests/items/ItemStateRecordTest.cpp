@@ -12,6 +12,7 @@ namespace {
 
 using record_bytes::Bytes;
 using record_bytes::ExpectEveryPrefixRefused;
+using record_bytes::ReadBack;
 using record_bytes::WriteAll;
 
 const Bytes kOneTwoThree = {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x40};
@@ -22,13 +23,6 @@ Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
-}
-
-template <class T>
-T ReadBack(const Bytes& bytes) {
-    T r;
-    EXPECT_EQ(r.Read(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
-    return r;
 }
 
 }  // namespace

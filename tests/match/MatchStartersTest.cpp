@@ -2,9 +2,6 @@
 // line, what a started match holds, the exit reason's first-set rule, the frame
 // with a negative time, and the network starters up to the peer protocol: the
 // join's data and address, accepted connections, the server search.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,6 +9,7 @@
 
 #include "engine/core/EngineInterface.h"
 #include "match/NetworkPeerFactory.h"
+#include "support/GameProcess.h"
 #include "support/MatchFixture.h"
 
 namespace {
@@ -63,19 +61,6 @@ public:
     std::vector<std::string> clients;
     std::vector<CRecordingPeer*> admitted;
 };
-
-int BindUdp(int port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0)
-        close(fd);
-    return -1;
-}
 
 using MatchStarters = MatchFixture;
 
@@ -167,7 +152,7 @@ TEST_F(MatchStarters, EachFailureReportsItsReasonOnceAndLeavesNoMatch) {
 }
 
 TEST_F(MatchStarters, AHostWhoseServerPortIsTakenDoesNotStart) {
-    const int taken = BindUdp(m_match->GetNetworkPort());
+    const int taken = BindUdpPort(m_match->GetNetworkPort(), true);
     ASSERT_GE(taken, 0);
     EXPECT_EQ(StartHost(), 0);
     close(taken);

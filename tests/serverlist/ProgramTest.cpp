@@ -4,7 +4,7 @@
 // list, queries the server and logs it as found.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,49 +13,65 @@
 #include "support/FakeGameServer.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
-#include "tests/serverlist/GameRun.h"
 #include "tests/serverlist/SlTestKit.h"
 
 #ifdef QR_GAME_EXECUTABLE
-
-namespace fs = std::filesystem;
 
 namespace {
 
 using sl_test::Bytes;
 
+// The lines the program wrote so far, its output's and then its error output's.
+std::vector<std::string> Lines(const CGameProcess& game) {
+    std::vector<std::string> lines = game.OutLines();
+    const std::vector<std::string> errors = game.ErrLines();
+    lines.insert(lines.end(), errors.begin(), errors.end());
+    return lines;
+}
+
+bool HasLine(const CGameProcess& game, const std::string& wanted) {
+    for (const std::string& line : Lines(game))
+        if (line == wanted)
+            return true;
+    return false;
+}
+
+bool HasLineStarting(const CGameProcess& game, const std::string& start) {
+    for (const std::string& line : Lines(game))
+        if (line.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_master.IsOpen()); }
+    // The newest base folder goes first, so each restores the resolver's base
+    // that was set before it.
+    void TearDown() override {
+        while (!m_bases.empty()) m_bases.pop_back();
+    }
 
-    // A folder with the sample data and the hosts file.
-    std::string Folder(const std::string& name) {
-        const fs::path folder = fs::path(m_base.Path()) / name;
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", folder / "Game", fs::copy_options::recursive,
-                 ec);
-        EXPECT_FALSE(ec) << ec.message();
-        fs::remove_all(folder / "Game" / "Profiles", ec);
-        m_base.WriteFile(name + "/hosts.txt", m_master.HostsText());
-        return folder.string();
+    // A base folder of its own with the sample data and the hosts file.
+    TempBase& Folder() {
+        m_bases.push_back(std::make_unique<TempBase>());
+        TempBase& base = *m_bases.back();
+        base.CopySampleTree();
+        base.WriteFile("hosts.txt", m_master.HostsText());
+        return base;
     }
 
     // Each copy serves (when it hosts) on a port of its own.
-    std::unique_ptr<CGameRun> Start(const std::string& folder, std::vector<std::string> args) {
+    std::unique_ptr<CGameProcess> Start(const TempBase& folder, std::vector<std::string> args) {
         args.push_back("-NetworkPort:" + std::to_string(FreeUdpPort()));
-        auto run = std::make_unique<CGameRun>(folder, QR_GAME_EXECUTABLE, args);
-        EXPECT_TRUE(run->Started());
-        return run;
+        auto game = std::make_unique<CGameProcess>(folder.Path(), std::move(args));
+        EXPECT_TRUE(game->IsStarted());
+        return game;
     }
 
-    // Pumps the fixture and reads the programs until done() holds.
-    bool Until(const std::function<bool()>& done, std::initializer_list<CGameRun*> runs) {
-        std::vector<CGameRun*> all(runs);
-        return m_master.PumpUntil(done, [&] {
-            for (CGameRun* r : all) r->Poll();
-        });
-    }
+    // Pumps the fixture until done() holds (the programs' output is read as it
+    // comes).
+    bool Until(const std::function<bool()>& done) { return m_master.PumpUntil(done); }
 
     const Reporter* Verified() {
         for (const Reporter& r : m_master.Heartbeats().Reporters())
@@ -64,16 +80,16 @@ protected:
         return nullptr;
     }
 
-    TempBase m_base;
+    std::vector<std::unique_ptr<TempBase>> m_bases;
     CMasterServerFixture m_master{sl_test::FixtureNames()};
 };
 
 TEST_F(Program, ADedicatedServerPublishesItselfAnswersQueriesAndSaysGoodbye) {
-    auto server = Start(
-        Folder("server"),
-        {"-Dedicated_Server:TRUE", "-Server_Name:Fixture_Camp", "-Max_Players:6", "-Password:hush",
-         "-Location:Data\\World\\Levels\\Kansas\\Profile.txt", "-LogDebugs"});
-    ASSERT_TRUE(Until([&] { return Verified() != nullptr; }, {server.get()})) << server->Output();
+    auto server =
+        Start(Folder(), {"-Dedicated_Server:TRUE", "-Server_Name:Fixture_Camp", "-Max_Players:6",
+                         "-Password:hush", "-Location:Data\\World\\Levels\\Kansas\\Profile.txt",
+                         "-LogDebugs"});
+    ASSERT_TRUE(Until([&] { return Verified() != nullptr; })) << server->Report();
     const Reporter reporter = *Verified();
     const ReportedHeartbeat& hb = reporter.heartbeats.front();
     ASSERT_TRUE(hb.wellFormed);
@@ -97,10 +113,7 @@ TEST_F(Program, ADedicatedServerPublishesItselfAnswersQueriesAndSaysGoodbye) {
     EXPECT_TRUE(hb.players.empty());
 
     // Browsing players' queries, binary and text.
-    const auto poll = [&] {
-        m_master.Pump();
-        server->Poll();
-    };
+    const auto poll = [&] { m_master.Pump(); };
     const Bytes full = {0xFE, 0xFD, 0x00, 7, 7, 7, 7, 0xFF, 0xFF, 0xFF};
     const Bytes answer = AskOnce(reporter.address, full, poll);
     ASSERT_GT(answer.size(), 5u);
@@ -116,42 +129,36 @@ TEST_F(Program, ADedicatedServerPublishesItselfAnswersQueriesAndSaysGoodbye) {
 
     // The master's refusal reaches the operator.
     m_master.Heartbeats().SendError(reporter, 4, "This server is not welcome.");
-    ASSERT_TRUE(
-        Until([&] { return server->HasLine("The Listwell master server refused this match."); },
-              {server.get()}))
-        << server->Output();
-    EXPECT_TRUE(server->HasLine("Listwell error adding server: 4, This server is not welcome."));
+    ASSERT_TRUE(Until([&] {
+        return HasLine(*server, "The Listwell master server refused this match.");
+    })) << server->Report();
+    EXPECT_TRUE(HasLine(*server, "Listwell error adding server: 4, This server is not welcome."));
 
     // "/Quit": the exiting heartbeat, then a normal end.
-    server->Send("/Quit");
-    ASSERT_TRUE(Until(
-        [&] {
-            for (const Reporter& r : m_master.Heartbeats().Reporters())
-                if (r.address == reporter.address && r.exited)
-                    return server->Ended();
-            return false;
-        },
-        {server.get()}))
-        << server->Output();
-    EXPECT_EQ(server->ExitCode(), 0);
+    server->WriteLine("/Quit");
+    ASSERT_TRUE(Until([&] {
+        for (const Reporter& r : m_master.Heartbeats().Reporters())
+            if (r.address == reporter.address && r.exited)
+                return server->HasEnded();
+        return false;
+    })) << server->Report();
+    EXPECT_TRUE(server->Poll().ExitedWith(0)) << server->Report();
     EXPECT_TRUE(m_master.Heartbeats().Problems().empty());
 }
 
 TEST_F(Program, APlayerFindsTheDedicatedServerAtListwell) {
-    auto server = Start(Folder("server"), {"-Dedicated_Server:TRUE", "-Server_Name:Fixture_Camp"});
-    ASSERT_TRUE(Until([&] { return Verified() != nullptr; }, {server.get()})) << server->Output();
+    auto server = Start(Folder(), {"-Dedicated_Server:TRUE", "-Server_Name:Fixture_Camp"});
+    ASSERT_TRUE(Until([&] { return Verified() != nullptr; })) << server->Report();
 
-    auto player = Start(Folder("player"), {"-TerminalInput:1"});
-    ASSERT_TRUE(Until(
-        [&] { return player->HasLine("A default player profile named \"Player\" was created."); },
-        {server.get(), player.get()}))
-        << player->Output();
-    player->Send("/SearchStart Listwell");
+    auto player = Start(Folder(), {"-TerminalInput:1"});
+    ASSERT_TRUE(Until([&] {
+        return HasLine(*player, "A default player profile named \"Player\" was created.");
+    })) << player->Report();
+    player->WriteLine("/SearchStart Listwell");
     const std::string found = ">>> Found server: \"Fixture_Camp\" at \"127.0.0.1\", ping = ";
-    ASSERT_TRUE(Until([&] { return player->HasLineStarting(found); }, {server.get(), player.get()}))
-        << player->Output();
-    EXPECT_TRUE(player->HasLine(">>> Searching games at Listwell..."));
-    for (const std::string& line : player->Lines()) {
+    ASSERT_TRUE(Until([&] { return HasLineStarting(*player, found); })) << player->Report();
+    EXPECT_TRUE(HasLine(*player, ">>> Searching games at Listwell..."));
+    for (const std::string& line : Lines(*player)) {
         if (line.rfind(found, 0) == 0) {
             EXPECT_EQ(line.substr(line.size() - 20), "ms (Listwell result)") << line;
         }
@@ -161,21 +168,18 @@ TEST_F(Program, APlayerFindsTheDedicatedServerAtListwell) {
 
     // The list master's error reaches the player's log; SearchStop ends the search.
     m_master.List().errorText = "The list is closed for maintenance.";
-    player->Send("/SearchStart Listwell");
-    ASSERT_TRUE(
-        Until([&] { return player->HasLine("Listwell: The list is closed for maintenance."); },
-              {server.get(), player.get()}))
-        << player->Output();
-    player->Send("/SearchStop");
+    player->WriteLine("/SearchStart Listwell");
+    ASSERT_TRUE(Until([&] {
+        return HasLine(*player, "Listwell: The list is closed for maintenance.");
+    })) << player->Report();
+    player->WriteLine("/SearchStop");
     ASSERT_TRUE(Until(
-        [&] { return player->HasLine(">>> Stopped to search internet games using Listwell."); },
-        {server.get(), player.get()}));
-    player->Send("/Quit");
-    server->Send("/Quit");
-    ASSERT_TRUE(
-        Until([&] { return player->Ended() && server->Ended(); }, {server.get(), player.get()}));
-    EXPECT_EQ(player->ExitCode(), 0);
-    EXPECT_EQ(server->ExitCode(), 0);
+        [&] { return HasLine(*player, ">>> Stopped to search internet games using Listwell."); }));
+    player->WriteLine("/Quit");
+    server->WriteLine("/Quit");
+    ASSERT_TRUE(Until([&] { return player->HasEnded() && server->HasEnded(); }));
+    EXPECT_TRUE(player->Poll().ExitedWith(0)) << player->Report();
+    EXPECT_TRUE(server->Poll().ExitedWith(0)) << server->Report();
 }
 
 TEST_F(Program, HostileListsAndAnswersLeaveThePlayersCopyRunning) {
@@ -188,21 +192,18 @@ TEST_F(Program, HostileListsAndAnswersLeaveThePlayersCopyRunning) {
     listed.ip = sl_test::Loopback();
     listed.port = garbage.Port();
     m_master.extraServers = {listed};
-    auto player = Start(Folder("player"), {"-TerminalInput:1"});
-    const auto pumpBoth = [&] {
-        garbage.Pump();
-        player->Poll();
-    };
+    auto player = Start(Folder(), {"-TerminalInput:1"});
+    const auto pumpBoth = [&] { garbage.Pump(); };
     ASSERT_TRUE(m_master.PumpUntil(
-        [&] { return player->HasLine("A default player profile named \"Player\" was created."); },
+        [&] { return HasLine(*player, "A default player profile named \"Player\" was created."); },
         pumpBoth));
-    player->Send("/SearchStart Listwell");
+    player->WriteLine("/SearchStart Listwell");
     ASSERT_TRUE(m_master.PumpUntil([&] { return garbage.Queries().size() == 1; }, pumpBoth));
     // The short answer {0, 1} completes the query: a found server without values.
     ASSERT_TRUE(m_master.PumpUntil(
-        [&] { return player->HasLineStarting(">>> Found server: \"\" at \"127.0.0.1\""); },
+        [&] { return HasLineStarting(*player, ">>> Found server: \"\" at \"127.0.0.1\""); },
         pumpBoth))
-        << player->Output();
+        << player->Report();
 
     uint32_t seed = 7;
     Bytes random(6000);
@@ -211,7 +212,7 @@ TEST_F(Program, HostileListsAndAnswersLeaveThePlayersCopyRunning) {
     for (const Bytes& list : {random, Bytes{127, 0, 0, 1, 0, 9, 1, 7}}) {
         m_master.List().rawList = list;
         const size_t before = m_master.List().Requests().size();
-        player->Send("/SearchStart Listwell");
+        player->WriteLine("/SearchStart Listwell");
         ASSERT_TRUE(m_master.PumpUntil(
             [&] {
                 return m_master.List().Requests().size() > before &&
@@ -220,11 +221,11 @@ TEST_F(Program, HostileListsAndAnswersLeaveThePlayersCopyRunning) {
             pumpBoth));
     }
     ASSERT_TRUE(m_master.PumpUntil(
-        [&] { return player->HasLine("Listwell: The server list could not be read."); }, pumpBoth))
-        << player->Output();
-    player->Send("/Quit");
-    ASSERT_TRUE(m_master.PumpUntil([&] { return player->Ended(); }, pumpBoth));
-    EXPECT_EQ(player->ExitCode(), 0);
+        [&] { return HasLine(*player, "Listwell: The server list could not be read."); }, pumpBoth))
+        << player->Report();
+    player->WriteLine("/Quit");
+    ASSERT_TRUE(m_master.PumpUntil([&] { return player->HasEnded(); }, pumpBoth));
+    EXPECT_TRUE(player->Poll().ExitedWith(0)) << player->Report();
 }
 
 TEST_F(Program, ASearchWithoutAListMasterSaysSo) {
@@ -232,32 +233,31 @@ TEST_F(Program, ASearchWithoutAListMasterSaysSo) {
     ASSERT_TRUE(Sockets::Bind(closed, sl_test::Loopback(), 0));
     const int port = Sockets::LocalPort(closed);
     Sockets::Close(closed);
-    const std::string folder = Folder("player");
-    m_base.WriteFile("player/hosts.txt", "127.0.0.1:" + std::to_string(port) + " " +
-                                             GsListMasterHostName(kGsGameName) + "\n");
+    TempBase& folder = Folder();
+    folder.WriteFile("hosts.txt", "127.0.0.1:" + std::to_string(port) + " " +
+                                      GsListMasterHostName(kGsGameName) + "\n");
     auto player = Start(folder, {"-TerminalInput:1"});
-    ASSERT_TRUE(Until(
-        [&] { return player->HasLine("A default player profile named \"Player\" was created."); },
-        {player.get()}));
-    player->Send("/SearchStart listwell");
-    ASSERT_TRUE(Until([&] { return player->HasLine(">>> Could not search games at Listwell!"); },
-                      {player.get()}))
-        << player->Output();
-    player->Send("/Quit");
-    ASSERT_TRUE(Until([&] { return player->Ended(); }, {player.get()}));
-    EXPECT_EQ(player->ExitCode(), 0);
+    ASSERT_TRUE(Until([&] {
+        return HasLine(*player, "A default player profile named \"Player\" was created.");
+    }));
+    player->WriteLine("/SearchStart listwell");
+    ASSERT_TRUE(Until([&] { return HasLine(*player, ">>> Could not search games at Listwell!"); }))
+        << player->Report();
+    player->WriteLine("/Quit");
+    ASSERT_TRUE(Until([&] { return player->HasEnded(); }));
+    EXPECT_TRUE(player->Poll().ExitedWith(0)) << player->Report();
 }
 
 TEST_F(Program, WithoutAMasterTheDedicatedServerTellsTheOperator) {
-    const std::string folder = Folder("alone");
-    m_base.WriteFile("alone/hosts.txt", "");
+    TempBase& folder = Folder();
+    folder.WriteFile("hosts.txt", "");
     auto server = Start(folder, {"-Dedicated_Server:TRUE"});
     const std::string box =
         "Could not publish this match on the Listwell server list: the network is not available.";
-    ASSERT_TRUE(Until([&] { return server->HasLine(box); }, {server.get()})) << server->Output();
-    server->Send("/Quit");
-    ASSERT_TRUE(Until([&] { return server->Ended(); }, {server.get()}));
-    EXPECT_EQ(server->ExitCode(), 0);
+    ASSERT_TRUE(Until([&] { return HasLine(*server, box); })) << server->Report();
+    server->WriteLine("/Quit");
+    ASSERT_TRUE(Until([&] { return server->HasEnded(); }));
+    EXPECT_TRUE(server->Poll().ExitedWith(0)) << server->Report();
 }
 
 }  // namespace

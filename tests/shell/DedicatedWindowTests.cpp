@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/GameProcess.h"
 #include "support/ShellFixture.h"
 #include "shell/DedicatedWindow.h"
 
@@ -80,11 +80,7 @@ protected:
         text.resize(n);
         std::fseek(m_file, end, SEEK_SET);
         m_read = end;
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-        return lines;
+        return SplitLines(text);
     }
 
     FILE* m_file = nullptr;

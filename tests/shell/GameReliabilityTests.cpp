@@ -2,11 +2,8 @@
 // console lines, control bytes in names and chat, odd options, failing start-ups,
 // profile commands that cannot do their work, signals, closed pipes and FIFOs.
 // Each case runs in a fresh base folder with a copy of the sample data.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,29 +48,9 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
 // What Run answers when the program could not be started at all.
 constexpr int kNotStarted = -2;
 
-// A UDP socket bound to the port on 127.0.0.1 (the descriptor), -1 on failure.
-int BindUdp(int port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0)
-        close(fd);
-    return -1;
-}
-
 class GameReliabilityTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::error_code ec;
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game", Game(), fs::copy_options::recursive, ec);
-        ASSERT_FALSE(ec) << ec.message();
-        fs::remove_all(Game() / "Profiles", ec);
-        fs::remove(Game() / "game.log", ec);
-    }
+    void SetUp() override { m_base.CopySampleTree(); }
 
     fs::path Game() const { return fs::path(m_base.Path()) / "Game"; }
 
@@ -198,7 +175,7 @@ TEST_F(GameReliabilityTest, OptionsMatchWholeAndUnknownValuesAreWarnedAbout) {
 TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
     // "-Host" when the match cannot be hosted: its port is taken.
     const int port = FreeUdpPort();
-    const int taken = BindUdp(port);
+    const int taken = BindUdpPort(port);
     ASSERT_GE(taken, 0);
     EXPECT_EQ(Run({"-Host", "-TerminalInput:1", "-NetworkPort:" + std::to_string(port)}, "/Quit\n"), 1);
     close(taken);

@@ -1,7 +1,7 @@
 #pragma once
 // Small model and animation files in the engine's text formats (see the comments
-// at engine/Model.cpp and engine/Animation.cpp), for tests that need real
-// resources behind the engine's resource manager.
+// at engine/world/Model.cpp and engine/world/detail/Animation.cpp), for tests
+// that need real resources behind the engine's resource manager.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -480,6 +480,20 @@ std::vector<int> FreeUdpPorts(int count) {
     return ports;
 }
 
+int BindUdpPort(int port, bool anyAddress) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(anyAddress ? INADDR_ANY : INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    close(fd);
+    return -1;
+}
+
 int FreeUdpPort() {
     return FreeUdpPorts(1)[0];
 }

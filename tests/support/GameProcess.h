@@ -155,6 +155,10 @@ private:
 // starts; count ports at once are all different. 0 when none can be had.
 int FreeUdpPort();
 std::vector<int> FreeUdpPorts(int count);
+// A UDP socket bound to port on 127.0.0.1 or, with anyAddress, on every address,
+// so that nothing else can have the port while it is open: its descriptor (the
+// test closes it), -1 when the port cannot be had.
+int BindUdpPort(int port, bool anyAddress = false);
 
 // Waits until done() answers true, asked again whenever a little time has passed;
 // false when limit passed first. For conditions over several processes.

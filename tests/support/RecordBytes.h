@@ -22,6 +22,21 @@ Bytes WriteAll(const R& r, int room = 8192) {
     return b;
 }
 
+// The bytes of a followed by those of b.
+inline Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A record read from bytes, which it must take whole.
+template <class T>
+T ReadBack(const Bytes& bytes) {
+    T r;
+    EXPECT_EQ(r.Read(bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
+    return r;
+}
+
 // Every shorter prefix of a record's bytes must be refused.
 template <class R>
 void ExpectEveryPrefixRefused(const Bytes& bytes) {

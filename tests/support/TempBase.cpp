@@ -49,6 +49,16 @@ std::string SampleTreePath(const std::string& relPath) {
     return rel.empty() ? root : root + "/" + rel;
 }
 
+std::string ReadSourceFile(const std::string& relPath) {
+    const std::string path = std::string(QR_SOURCE_DIR) + "/" + Slashes(relPath);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "ReadSourceFile: cannot read " << path;
+        return {};
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TempBase::TempBase() {
     std::error_code ec;
     fs::path tmp = fs::temp_directory_path(ec);

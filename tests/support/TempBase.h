@@ -49,3 +49,8 @@ private:
 // Host path of relPath in the checked-in sample tree (the source tree's Game/),
 // for tests that read sample files where they lie.
 std::string SampleTreePath(const std::string& relPath = "");
+
+// The bytes of a file of the source tree, relPath from the project root
+// ("Game/Data/Fx/Splash.tga", "gui/ScreenIds.h"); empty when it cannot be read
+// (and the current test gets a failure).
+std::string ReadSourceFile(const std::string& relPath);

@@ -132,6 +132,19 @@ TEST(GameProcess, AProgramThatCannotStartIsReported) {
     EXPECT_FALSE(started);
 }
 
+TEST(BindUdpPort, HoldsThePortUntilClosed) {
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const int held = BindUdpPort(port);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(BindUdpPort(port), -1);
+    close(held);
+    const int again = BindUdpPort(port);
+    EXPECT_GE(again, 0);
+    if (again >= 0)
+        close(again);
+}
+
 TEST(FreeUdpPorts, DifferAndCanBeBound) {
     const std::vector<int> ports = FreeUdpPorts(3);
     ASSERT_EQ(ports.size(), 3u);

@@ -4,7 +4,6 @@
 // way to the sample level "Kansas" and the globals.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,12 +25,9 @@ protected:
     static constexpr const char* kCache = "Game\\Data\\World\\Levels\\Kansas\\TreeDensity.dat";
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(fs::path(base.Path()) / "Game" / "Data", ec);
-        fs::copy(fs::path(QR_SOURCE_DIR) / "Game" / "Data", fs::path(base.Path()) / "Game" / "Data",
-                 fs::copy_options::recursive, ec);
-        ASSERT_FALSE(ec) << ec.message();
+        base.CopySampleTree("Data");
+        if (HasFailure())
+            return;
         tagFrontEndOptions quiet;
         quiet.terminal = 0;
         SetFrontEndOptions(quiet);

@@ -105,8 +105,7 @@ bool ParseTracks(const char* data, size_t size, const char* magic, size_t valueC
     if (!reader.Parse(data, size, error))
         return false;
     const auto& sts = reader.Statements();
-    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != magic ||
-        sts[0].tokens[1] != "1") {
+    if (!CFormatReader::HasHeading(sts, magic)) {
         *error = std::string("not an animation file (expected \"") + magic + " 1\" first)";
         return false;
     }
@@ -134,10 +133,8 @@ bool ParseTracks(const char* data, size_t size, const char* magic, size_t valueC
         } else {
             problem = "unknown statement \"" + key.substr(0, 32) + "\"";
         }
-        if (!problem.empty()) {
-            *error = "line " + std::to_string(st.line) + ": " + problem;
-            return false;
-        }
+        if (!problem.empty())
+            return CFormatReader::LineError(error, st.line, problem);
     }
     if (!ended) {
         *error = "missing \"end\" (file cut short?)";

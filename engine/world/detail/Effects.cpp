@@ -144,8 +144,7 @@ std::unique_ptr<CEffectResource> CEffectResource::Parse(int kind, const char* da
     if (!reader.Parse(data, size, error))
         return nullptr;
     const auto& sts = reader.Statements();
-    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != word ||
-        sts[0].tokens[1] != "1") {
+    if (!CFormatReader::HasHeading(sts, word)) {
         *error = std::string("not a ") + word + " file (expected \"" + word + " 1\" first)";
         return nullptr;
     }
@@ -169,8 +168,7 @@ bool CEffectResource::ReadValues(const std::vector<CFormatReader::Statement>& st
     for (size_t i = 1; i < sts.size(); ++i) {
         const auto& st = sts[i];
         auto fail = [&](const std::string& what) {
-            *error = "line " + std::to_string(st.line) + ": " + what;
-            return false;
+            return CFormatReader::LineError(error, st.line, what);
         };
         if (ended)
             return fail("statement after \"end\"");

@@ -4,6 +4,56 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// Splits one line (without its line end) into tokens: blanks separate them, "#"
+// starts a comment, and a quoted token may hold blanks and "#". Answers what is
+// wrong with the line ("holds a NUL byte", ...), or null.
+const char* SplitLine(const char* line, size_t len, size_t maxTokens,
+                      std::vector<std::string>& tokens) {
+    size_t i = 0;
+    while (i < len) {
+        const char c = line[i];
+        if (c == '\0')
+            return "holds a NUL byte";
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c == '#')
+            break;
+        std::string token;
+        if (c == '"') {
+            size_t close = i + 1;
+            while (close < len && line[close] != '"') {
+                if (line[close] == '\0')
+                    return "holds a NUL byte";
+                ++close;
+            }
+            if (close >= len)
+                return "has an unclosed quote";
+            token.assign(line + i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            size_t j = i;
+            while (j < len && line[j] != ' ' && line[j] != '\t' && line[j] != '#' &&
+                   line[j] != '"') {
+                if (line[j] == '\0')
+                    return "holds a NUL byte";
+                ++j;
+            }
+            token.assign(line + i, j - i);
+            i = j;
+        }
+        if (tokens.size() >= maxTokens)
+            return "has too many tokens";
+        tokens.push_back(std::move(token));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool CFormatReader::Parse(const char* data, size_t size, std::string* error) {
     m_statements.clear();
     size_t pos = 0;
@@ -21,54 +71,9 @@ bool CFormatReader::Parse(const char* data, size_t size, std::string* error) {
         }
         Statement st;
         st.line = lineNo;
-        size_t i = pos;
-        const size_t stop = pos + len;
-        while (i < stop) {
-            char c = data[i];
-            if (c == '\0') {
-                *error = "line " + std::to_string(lineNo) + " holds a NUL byte";
-                return false;
-            }
-            if (c == ' ' || c == '\t') {
-                ++i;
-                continue;
-            }
-            if (c == '#')
-                break;
-            std::string token;
-            if (c == '"') {
-                size_t close = i + 1;
-                while (close < stop && data[close] != '"') {
-                    if (data[close] == '\0') {
-                        *error = "line " + std::to_string(lineNo) + " holds a NUL byte";
-                        return false;
-                    }
-                    ++close;
-                }
-                if (close >= stop) {
-                    *error = "line " + std::to_string(lineNo) + " has an unclosed quote";
-                    return false;
-                }
-                token.assign(data + i + 1, close - i - 1);
-                i = close + 1;
-            } else {
-                size_t j = i;
-                while (j < stop && data[j] != ' ' && data[j] != '\t' && data[j] != '#' &&
-                       data[j] != '"') {
-                    if (data[j] == '\0') {
-                        *error = "line " + std::to_string(lineNo) + " holds a NUL byte";
-                        return false;
-                    }
-                    ++j;
-                }
-                token.assign(data + i, j - i);
-                i = j;
-            }
-            if (st.tokens.size() >= kMaxTokens) {
-                *error = "line " + std::to_string(lineNo) + " has too many tokens";
-                return false;
-            }
-            st.tokens.push_back(std::move(token));
+        if (const char* wrong = SplitLine(data + pos, len, kMaxTokens, st.tokens)) {
+            *error = "line " + std::to_string(lineNo) + " " + wrong;
+            return false;
         }
         if (!st.tokens.empty())
             m_statements.push_back(std::move(st));
@@ -103,4 +108,23 @@ bool CFormatReader::ToInt(const std::string& token, int minValue, int maxValue, 
         return false;
     *out = static_cast<int>(v);
     return true;
+}
+
+bool CFormatReader::ToFloats(const Statement& st, size_t first, size_t count, float* out) {
+    if (st.tokens.size() < first + count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!ToFloat(st.tokens[first + i], &out[i]))
+            return false;
+    return true;
+}
+
+bool CFormatReader::LineError(std::string* error, int line, const std::string& what) {
+    *error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool CFormatReader::HasHeading(const std::vector<Statement>& statements, const char* magic) {
+    return !statements.empty() && statements[0].tokens.size() == 2 &&
+           statements[0].tokens[0] == magic && statements[0].tokens[1] == "1";
 }

@@ -83,17 +83,15 @@ public:
 
 private:
     using Statement = CFormatReader::Statement;
-    using Step = bool (CManifestReader::*)(const Statement&);
 
     bool Fail(const Statement& st, const std::string& what) {
-        *m_error = "line " + std::to_string(st.line) + ": " + what;
-        return false;
+        return CFormatReader::LineError(m_error, st.line, what);
     }
     static bool NameOk(const std::string& s) { return !s.empty() && s.size() <= 255; }
-    // count numbers from token first on into out; false unless all are there.
-    static bool Floats(const Statement& st, size_t first, size_t count, float* out);
+    static bool Floats(const Statement& st, size_t first, size_t count, float* out) {
+        return CFormatReader::ToFloats(st, first, count, out);
+    }
 
-    bool Dispatch(const Statement& st);
     bool End(const Statement& st);
     bool Name(const Statement& st);
     bool Grid(const Statement& st);
@@ -118,35 +116,12 @@ private:
     int m_plants = 0;
 };
 
-bool CManifestReader::Floats(const Statement& st, size_t first, size_t count, float* out) {
-    if (st.tokens.size() < first + count)
-        return false;
-    for (size_t k = 0; k < count; ++k)
-        if (!CFormatReader::ToFloat(st.tokens[first + k], &out[k]))
-            return false;
-    return true;
-}
-
 bool CManifestReader::Read(const std::vector<Statement>& sts) {
-    if (sts.empty() || sts[0].tokens.size() != 2 || sts[0].tokens[0] != "ter" ||
-        sts[0].tokens[1] != "1") {
+    if (!CFormatReader::HasHeading(sts, "ter")) {
         *m_error = "not a level manifest (expected \"ter 1\" first)";
         return false;
     }
-    for (size_t i = 1; i < sts.size(); ++i) {
-        if (m_ended)
-            return Fail(sts[i], "statement after \"end\"");
-        if (!Dispatch(sts[i]))
-            return false;
-    }
-    return Finish();
-}
-
-bool CManifestReader::Dispatch(const Statement& st) {
-    static const struct {
-        const char* key;
-        Step step;
-    } kSteps[] = {
+    static const CFormatReader::Step<CManifestReader> kSteps[] = {
         {"end", &CManifestReader::End},     {"name", &CManifestReader::Name},
         {"grid", &CManifestReader::Grid},   {"heights", &CManifestReader::Heights},
         {"blend", &CManifestReader::Blend}, {"layer", &CManifestReader::Layer},
@@ -156,11 +131,7 @@ bool CManifestReader::Dispatch(const Statement& st) {
         {"light", &CManifestReader::Light}, {"sky", &CManifestReader::Sky},
         {"lod", &CManifestReader::Lod},
     };
-    const std::string& key = st.tokens[0];
-    for (const auto& s : kSteps)
-        if (key == s.key)
-            return (this->*s.step)(st);
-    return Fail(st, "unknown statement \"" + key.substr(0, 32) + "\"");
+    return CFormatReader::RunSteps(*this, sts, kSteps, m_ended, m_error) && Finish();
 }
 
 bool CManifestReader::End(const Statement& st) {
