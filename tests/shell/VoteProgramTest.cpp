@@ -1,0 +1,70 @@
+// A vote between two real programs on 127.0.0.1: a host with its own player calls
+// a vote, the client that joined it votes yes, the vote passes on both and the
+// host carries it out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Disk.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
+#include "support/GameProcess.h"
+#include "support/NetworkPlay.h"
+#include "support/TempBase.h"
+
+namespace {
+
+// The sample tree without animal groups, and one player profile, selected, under
+// a name. The base must be the newest living one (the disk's root is its Game/).
+void MakeBase(TempBase& base, const std::string& name) {
+    base.CopySampleTree();
+    network_play::RemoveAnimalGroups(base);
+    CPlayerProfile player;
+    player.playerName = name;
+    player.SetSelected(true);
+    std::vector<CPlayerProfile> profiles = {player};
+    CDisk disk("Game");
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(VoteProgram, AVoteOfHostAndClientPassesWhenBothSayYes) {
+    TempBase hostBase;
+    MakeBase(hostBase, "Hostess");
+    TempBase clientBase;
+    MakeBase(clientBase, "Guest");
+    const std::string port = std::to_string(FreeUdpPort());
+
+    CGameProcess host(hostBase.Path(), {"-NetworkPort:" + port, "-Publish_in_Listwell:false"});
+    ASSERT_TRUE(host.WriteLine("/MatchHost -Publish_in_Listwell:false"));
+    ASSERT_TRUE(host.WaitForLogLine(">>> Multi-player match started.")) << host.Report();
+    CGameProcess client(clientBase.Path(), {"-TerminalInput:1", "-Connect:127.0.0.1:" + port});
+    ASSERT_TRUE(client.WaitForLogLine("*** Player \"Guest\" joined the match.")) << client.Report();
+    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Guest\" joined the match.")) << host.Report();
+
+    // The caller's own vote counts as yes; two players need two.
+    ASSERT_TRUE(host.WriteLine("/Callvote time_limit 7"));
+    ASSERT_TRUE(host.WaitForLogLine(">>> Voting successfully called.")) << host.Report();
+    ASSERT_TRUE(client.WaitForLogLine("*** Player \"Hostess\" called a vote: time_limit"))
+        << client.Report();
+    EXPECT_FALSE(HasLine(host.LogLines(), "*** The vote passed.")) << host.Report();
+    ASSERT_TRUE(client.WriteLine("/Yes"));
+    ASSERT_TRUE(client.WaitForLogLine(">>> My vote is \"yes\".")) << client.Report();
+    EXPECT_TRUE(host.WaitForLogLine("*** The vote passed.")) << host.Report();
+    EXPECT_TRUE(client.WaitForLogLine("*** The vote passed.")) << client.Report();
+    // The host now answers the new limit back.
+    ASSERT_TRUE(host.WriteLine("/TimeLimit 7"));
+    EXPECT_TRUE(host.WaitForLogLine(">>> Time-limit changed to 7 minutes.")) << host.Report();
+
+    ASSERT_TRUE(client.WriteLine("/Quit"));
+    EXPECT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();
+    ASSERT_TRUE(host.WriteLine("/Quit"));
+    EXPECT_TRUE(host.WaitForExit().ExitedWith(0)) << host.Report();
+}
+
+}  // namespace
