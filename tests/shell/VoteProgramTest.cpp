@@ -1,6 +1,7 @@
-// A vote between two real programs on 127.0.0.1: a host with its own player calls
+// Votes between two real programs on 127.0.0.1: a host with its own player calls
 // a vote, the client that joined it votes yes, the vote passes on both and the
-// host carries it out.
+// host carries it out. The client records its hunt, a finish vote ends the game,
+// and the recording the results kept plays back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST(VoteProgram, AVoteOfHostAndClientPassesWhenBothSayYes) {
+TEST(VoteProgram, VotesPassWhenHostAndClientSayYesAndTheClientsRecordingIsKept) {
     TempBase hostBase;
     MakeBase(hostBase, "Hostess");
     TempBase clientBase;
@@ -43,7 +44,8 @@ TEST(VoteProgram, AVoteOfHostAndClientPassesWhenBothSayYes) {
     CGameProcess host(hostBase.Path(), {"-NetworkPort:" + port, "-Publish_in_Listwell:false"});
     ASSERT_TRUE(host.WriteLine("/MatchHost -Publish_in_Listwell:false"));
     ASSERT_TRUE(host.WaitForLogLine(">>> Multi-player match started.")) << host.Report();
-    CGameProcess client(clientBase.Path(), {"-TerminalInput:1", "-Connect:127.0.0.1:" + port});
+    CGameProcess client(clientBase.Path(),
+                        {"-TerminalInput:1", "-LogDebugs", "-Connect:127.0.0.1:" + port});
     ASSERT_TRUE(client.WaitForLogLine("*** Player \"Guest\" joined the match.")) << client.Report();
     ASSERT_TRUE(host.WaitForLogLine("*** Player \"Guest\" joined the match.")) << host.Report();
 
@@ -60,6 +62,33 @@ TEST(VoteProgram, AVoteOfHostAndClientPassesWhenBothSayYes) {
     // The host now answers the new limit back.
     ASSERT_TRUE(host.WriteLine("/TimeLimit 7"));
     EXPECT_TRUE(host.WaitForLogLine(">>> Time-limit changed to 7 minutes.")) << host.Report();
+
+    // The client records its hunt; a finish vote ends the game, and the results
+    // that close it keep the client's recording.
+    ASSERT_TRUE(host.WriteLine("/InitGame"));
+    ASSERT_TRUE(host.WaitForLogLine(">>> Game started.")) << host.Report();
+    ASSERT_TRUE(
+        client.WaitForLogLine("*** Getting tree density information from level \"Kansas\"..."))
+        << client.Report();
+    ASSERT_TRUE(client.WriteLine("/EnterGame"));
+    ASSERT_TRUE(client.WaitForLogLine(">>> Entered the game.")) << client.Report();
+    ASSERT_TRUE(client.WriteLine("/RecStart visit"));
+    ASSERT_TRUE(client.WaitForLogLine(">>> Recording game to \"Rec\\visit.rec\"..."))
+        << client.Report();
+    ASSERT_TRUE(client.WriteLine("/Callvote finish"));
+    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Guest\" called a vote: finish")) << host.Report();
+    ASSERT_TRUE(host.WriteLine("/Yes"));
+    EXPECT_TRUE(client.WaitForLogLine("*** Game rec file   = \"Rec\\visit.rec\"."))
+        << client.Report();
+    EXPECT_TRUE(clientBase.Exists("Game/Rec/visit.rec"));
+    EXPECT_FALSE(clientBase.Exists("Game/Rec/visit.rec.temp_rec"));
+    ASSERT_TRUE(client.WriteLine("/MatchFinish"));
+    ASSERT_TRUE(client.WaitForLogLine(">>> Match finished.")) << client.Report();
+    ASSERT_TRUE(client.WriteLine("/Playback visit"));
+    const auto finished = client.WaitForLogLine("*** Game playback finished.");
+    ASSERT_TRUE(finished) << client.Report();
+    EXPECT_TRUE(client.WaitForLogLine("*** Match ended: End of playback.", *finished))
+        << client.Report();
 
     ASSERT_TRUE(client.WriteLine("/Quit"));
     EXPECT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();
