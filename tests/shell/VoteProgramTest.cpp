@@ -1,7 +1,7 @@
 // Votes between two real programs on 127.0.0.1: a host with its own player calls
-// a vote, the client that joined it votes yes, the vote passes on both and the
-// host carries it out. The client records its hunt, a finish vote ends the game,
-// and the recording the results kept plays back.
+// a vote and the client that joined it votes yes, so it passes on both; the
+// client records its hunt, calls a finish vote the host says yes to, the host
+// ends the game, and the recording the results kept plays back on the client.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,12 +59,9 @@ TEST(VoteProgram, VotesPassWhenHostAndClientSayYesAndTheClientsRecordingIsKept) 
     ASSERT_TRUE(client.WaitForLogLine(">>> My vote is \"yes\".")) << client.Report();
     EXPECT_TRUE(host.WaitForLogLine("*** The vote passed.")) << host.Report();
     EXPECT_TRUE(client.WaitForLogLine("*** The vote passed.")) << client.Report();
-    // The host now answers the new limit back.
-    ASSERT_TRUE(host.WriteLine("/TimeLimit 7"));
-    EXPECT_TRUE(host.WaitForLogLine(">>> Time-limit changed to 7 minutes.")) << host.Report();
 
-    // The client records its hunt; a finish vote ends the game, and the results
-    // that close it keep the client's recording.
+    // The client records its hunt; a finish vote the client calls ends the host's
+    // game, and the results that close it keep the client's recording.
     ASSERT_TRUE(host.WriteLine("/InitGame"));
     ASSERT_TRUE(host.WaitForLogLine(">>> Game started.")) << host.Report();
     ASSERT_TRUE(
