@@ -28,7 +28,9 @@ void CHunterEngine::DropEndedRecording() {
 
 int CHunterEngine::StartRecording(const char* fileName) {
     DropEndedRecording();
-    if (m_recording || !m_gameStarted || !m_localPeer || FindRecordingPeer() ||
+    // A client's game runs from the level its host sent (IsGameStarted), a
+    // player's own from CreateLevelAgent: either may be recorded.
+    if (m_recording || !IsGameStarted() || !m_localPeer || FindRecordingPeer() ||
         !IsInsideRecordingFolder(fileName))
         return 0;
     std::unique_ptr<CRemoteRecordingPeer> peer(new (std::nothrow)

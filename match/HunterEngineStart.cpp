@@ -250,6 +250,9 @@ void CHunterEngine::StopSession(int reason) {
     }
     if (m_gameStarted)
         LeaveMatch(0, 1);
+    // A client's game ends here, not in LeaveMatch: its recording is thrown away
+    // as well.
+    StopRecording(0);
     if (m_runMode != RunModeNone) {
         ClearCheats();
         m_runMode = RunModeNone;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/gfx/Input.h"
 #include "engine/gfx/WindowMessages.h"
 #include "match/RemoteRecordingPeer.h"
+#include "shell/Application.h"
 #include "shell/ConsoleLine.h"
 #include "shell/FrameClock.h"
 #include "shell/PlaybackControls.h"
@@ -20,6 +22,19 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// A fake clock that the main loop's idle sleeps move; the loop is asked to end
+// once it reaches g_loopEnd.
+double g_clock = 100.0;
+double g_loopEnd = 0.0;
+double ClockNow() {
+    return g_clock;
+}
+void ClockSleep(uint32_t ms) {
+    g_clock += ms / 1000.0;
+    if (g_clock >= g_loopEnd)
+        SetQuitFlag(1);
+}
 
 // A remote peer that holds a player of its own and answers with an address.
 class CAddressPeer : public CRemotePeer {
@@ -56,6 +71,8 @@ protected:
         GetPlayerProfiles().clear();
         SetSelectedProfileIndex(-1);
         ResetPlaybackControls();
+        SetFrameSleepFunction(nullptr);
+        SetQuitFlag(0);
     }
 
     // The lines a console line logged, tagged ("@N@...").
@@ -290,6 +307,54 @@ TEST_F(AdminCommands, PlaybackControls) {
     ResetPlaybackControls();
     EXPECT_EQ(GetPlaybackViewMode(), 0);
     EXPECT_EQ(GetPlaybackSpeed(), PlaybackSpeedNormal);
+}
+
+// The main loop plays a recording at the chosen speed (the playback clock moves by
+// the loop's time times 1, 1/5, 2 or 0) and reads the view keys while it plays.
+TEST_F(AdminCommands, PlaybackSpeedsAndViewKeysInTheMainLoop) {
+    g_clock = 100.0;
+    SetTimeSource(&ClockNow);
+    SetFrameSleepFunction(&ClockSleep);
+    for (const char* line : {"/MatchSingle", "/InitGame", "/EnterGame", "/RecStart loop"})
+        ASSERT_FALSE(Type(line).empty()) << line;
+    ASSERT_EQ(m_match->IsRecording(), 1);
+    for (int i = 0; i < 240; ++i) {  // four seconds at 60 frames a second
+        g_clock += 1.0 / 60.0;
+        m_match->Update(1.0f / 60.0f);
+    }
+    Type("/RecStop");
+    Type("/MatchFinish");
+    ASSERT_EQ(Replies("/Playback loop").back(),
+              "@N@>>> Playing the recorded game \"Rec\\loop.rec\"...");
+
+    // Half a second of the loop at each speed.
+    CInput& input = *m_engine->GetServices()->input;
+    input.DispatchWindowMessage(MakeKeyMessage(4, CInput::GetVirtualKey(4), true, false));
+    struct Case {
+        int speed;
+        float played;
+    } cases[] = {{PlaybackSpeedNormal, 0.5f},
+                 {PlaybackSpeedStopped, 0.0f},
+                 {PlaybackSpeedFifth, 0.1f},
+                 {PlaybackSpeedDouble, 1.0f}};
+    for (const Case& c : cases) {
+        SetPlaybackSpeed(c.speed);
+        const float before = m_match->GetPlaybackTime();
+        g_loopEnd = g_clock + 0.5;
+        SetQuitFlag(0);
+        ASSERT_EQ(RunMainLoop(), 1);
+        ASSERT_EQ(m_match->GetRunMode(), RunModePlayback) << c.speed;
+        const float played = m_match->GetPlaybackTime() - before;
+        if (c.speed == PlaybackSpeedStopped) {
+            EXPECT_EQ(played, 0.0f);
+        } else {
+            // The loop's time is the fake clock's: only its first frame's share
+            // may differ.
+            EXPECT_NEAR(played, c.played, c.played / 10.0f) << c.speed;
+        }
+        // Key 3 (code 4), held since the first run, chose view mode 3.
+        EXPECT_EQ(GetPlaybackViewMode(), 3) << c.speed;
+    }
 }
 
 }  // namespace

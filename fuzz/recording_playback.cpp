@@ -1,0 +1,158 @@
+// Opens untrusted bytes as a recording and plays it to the end through the match
+// controller, with stand-in agents of every kind.
+//
+// Input: one mode byte, then the rest. Even mode: the rest is the whole recording
+// file. Odd mode: the rest is a frame stream, which the target packs into a sound
+// file (preamble, blocks, summary) so that the frames themselves are what varies.
+// Whatever the bytes, nothing crashes; a playback that starts runs until it ends
+// (or for a bounded number of frames) and ends with exit reason 17 or 18; a file
+// that does not open leaves no match running; the frame stream never stays behind.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agents/Agent.h"
+#include "agents/AgentFactory.h"
+#include "agents/AgentStatus.h"
+#include "engine/core/Log.h"
+#include "engine/core/PathResolver.h"
+#include "engine/core/Zelvo.h"
+#include "engine/gfx/HeadlessFrontEnd.h"
+#include "match/HunterEngine.h"
+#include "match/MatchEventListener.h"
+#include "match/MatchRecords.h"
+#include "match/RecordingFile.h"
+
+namespace {
+
+constexpr const char* kFile = "Rec\\fuzz.rec";
+// Frames a playback is given before the target ends it: a recording whose frame
+// times lie far apart would otherwise play for ever.
+constexpr int kMostFrames = 600;
+constexpr float kFrameTime = 0.25f;
+
+void Check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+class CQuietListener : public CMatchEventListener {
+public:
+    int16_t IsKeyDown(int) override { return 0; }
+};
+
+// Every kind stands in: it takes any creation data and keeps its kind's status.
+class CStandIn : public CAgent {
+public:
+    CStandIn(CLocalPeer* peer, int kind) : CAgent(peer), m_kind(kind) {}
+    int GetType(int depth) const override { return AgentKindAt(m_kind, depth); }
+    int Init(const CSerializable* data, int isLocal) override {
+        if (!CAgent::Init(data, isLocal))
+            return 0;
+        SetOwnStatus(CreateAgentStatus(m_kind));
+        return 1;
+    }
+
+private:
+    int m_kind;
+};
+
+struct Match {
+    CZelvo* engine = nullptr;
+    std::unique_ptr<CHunterEngine> controller;
+    CQuietListener listener;
+    std::string recFolder;
+};
+
+Match& TheMatch() {
+    static Match* match = [] {
+        auto* m = new Match();
+        char folder[] = "/tmp/qr_fuzz_rec_XXXXXX";
+        Check(mkdtemp(folder) != nullptr);
+        m->recFolder = std::string(folder) + "/Game/Rec";
+        std::filesystem::create_directories(m->recFolder);
+        PathResolver::SetBaseFolder(folder);
+        tagFrontEndOptions quiet;
+        quiet.terminal = 0;
+        SetFrontEndOptions(quiet);
+        m->engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 1, nullptr);
+        Check(m->engine != nullptr);
+        m->engine->GetServices()->log->SetOutputMode(0);
+        m->controller = std::make_unique<CHunterEngine>();
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = 0;
+        Check(m->controller->Setup(m->engine, "Quarrow", "1.0", network) == 1);
+        m->controller->SetAgentMaker([](int kind) -> std::unique_ptr<CAgent> {
+            if (kind < 0 || kind >= kAgentKindCount)
+                return nullptr;
+            CHunterEngine* c = GetHunterEngine();
+            return std::make_unique<CStandIn>(c ? c->GetLocalPeer() : nullptr, kind);
+        });
+        return m;
+    }();
+    return *match;
+}
+
+// A sound recording file around the frame stream.
+std::vector<uint8_t> PackStream(const uint8_t* stream, size_t size) {
+    std::vector<uint8_t> file;
+    Check(AppendRecordingPreamble(file, "Quarrow", "1.0"));
+    for (size_t at = 0; at < size; at += kRecordingPieceBytes) {
+        const int piece = static_cast<int>(std::min<size_t>(kRecordingPieceBytes, size - at));
+        Check(AppendRecordingBlock(file, stream + at, piece));
+    }
+    AppendRecordingBlocksEnd(file);
+    RecordingHeader header;
+    header.levelName = "Kansas";
+    header.playerName = "Fuzz";
+    Check(AppendRecordingSummary(file, header));
+    return file;
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    Check(out.good());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > (1 << 20))
+        return 0;
+    Match& m = TheMatch();
+    const std::string path = m.recFolder + "/fuzz.rec";
+    if (data[0] & 1) {
+        const std::vector<uint8_t> file = PackStream(data + 1, size - 1);
+        WriteFile(path, file.data(), file.size());
+    } else {
+        WriteFile(path, data + 1, size - 1);
+    }
+    CHunterEngine& match = *m.controller;
+    RecordingHeader header;
+    const int info = match.ReadRecordingInfo(kFile, &header);
+    Check(info == 0 || info == 1);
+    const int started = match.StartPlayback(kFile, &m.listener, nullptr);
+    // A file whose summary does not read cannot play.
+    Check(!started || info == 1);
+    if (started) {
+        for (int i = 0; i < kMostFrames && match.GetRunMode() != RunModeNone; ++i)
+            match.Update(kFrameTime);
+        if (match.GetRunMode() == RunModeNone)
+            Check(match.GetExitReason() == 17 || match.GetExitReason() == 18);
+    }
+    if (match.GetRunMode() != RunModeNone)
+        match.StopSession(0);
+    Check(match.GetRunMode() == RunModeNone);
+    Check(!std::filesystem::exists(path + ".temp_rec"));
+    return 0;
+}
