@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "items/CallItem.h"
 #include "items/FoodItem.h"
@@ -18,11 +19,10 @@ namespace {
 class Attractants : public HolderFixture {
 protected:
     void PrepareData() override {
-        // Deer of ordinary senses (the sample's reach across the whole level).
-        const std::string deer = "Game\\Data\\Animals\\Whitetail\\Profile.txt";
-        EditProfile(deer, "Sight = 150;", "Sight = 1;");
-        EditProfile(deer, "Smell = 250;", "Smell = 0.1;");
-        EditProfile(deer, "Hearing = 180;", "Hearing = 1;");
+        // Deer of set senses, whatever the sample gives them.
+        SetWhitetail("Sight", "1");
+        SetWhitetail("Smell", "0.1");
+        SetWhitetail("Hearing", "1");
         const std::string common =
             "    Useable = TRUE;\n    Helper = @weapon;\n"
             "    Model = Data\\Items\\Grunt_Call\\Call.j3d;\n"
@@ -154,8 +154,8 @@ TEST_F(Attractants, AScentWearsOffAndDrawsTheLessTheLessIsLeft) {
 }
 
 // A clean blow is heard by the deer within the call's radius (300 m of the
-// globals x the deer's hearing, 0.45): they come to where it was made; one farther
-// away hears nothing. Calling 1.0 blows clean every time.
+// globals x the deer's hearing factor): they come to where it was made; one
+// farther away hears nothing. Calling 1.0 blows clean every time.
 TEST_F(Attractants, ABlownCallIsHeardByTheDeerInItsRadius) {
     FreezeAnimals();
     Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
@@ -163,14 +163,22 @@ TEST_F(Attractants, ABlownCallIsHeardByTheDeerInItsRadius) {
     CHunterAgent* hunter = Hunter({"Grunt_Call"}, 1.0f);
     auto* call = ItemOf<CCallItem>(hunter, 0);
     ASSERT_FLOAT_EQ(call->FailChance(), 0.0f);
-    const float reach = 300.0f * 10.0f * 0.45f;
     hunter->GetBody()->SetPosition(vec3(-1000.0f, 200.0f, -400.0f));
     Run(0.5f);
     const vec3 at = hunter->GetBody()->GetPosition();
-    CAnimalAgent* near = AddDeer(at.x + 0.8f * reach, at.z, 0, 90.0f);
-    CAnimalAgent* far = AddDeer(at.x + 1.2f * reach, at.z, 0, 90.0f);
+    // Two bucks alike (one antler seed), set out on the hunter's +z side (away from the
+    // level's hotspots, which draw animals of their own) by the reach their hearing
+    // gives.
+    CAnimalAgent* near = AddDeer(at.x, at.z + 50.0f, 0, 90.0f);
+    CAnimalAgent* far = AddDeer(at.x, at.z - 50.0f, 0, 90.0f);
     ASSERT_TRUE(near && far);
-    ASSERT_NEAR(near->GetHearFactor(), 0.45f, 1e-4f);
+    ASSERT_GT(near->GetHearFactor(), 0.0f);
+    ASSERT_FLOAT_EQ(far->GetHearFactor(), near->GetHearFactor());
+    const float reach = 300.0f * 10.0f * near->GetHearFactor();
+    for (auto [deer, share] : {std::pair{near, 0.8f}, std::pair{far, 1.2f}}) {
+        const vec3 p = deer->GetBody()->GetPosition();
+        deer->GetBody()->SetPosition(vec3(at.x, p.y, at.z + share * reach));
+    }
     Run(0.5f);
     for (int blow = 0; blow < 12 && near->GetAttractionTimer() < 0.0f; ++blow)
         Play("0 press MOUSE_LEFT\n", 1.5f);
