@@ -1,8 +1,8 @@
 // Scents, calls and food with the hunter and real deer: which animals an
 // attractant draws (kind named in any case, no doe unless it says so), how a
 // scent wears off, blowing a call clean or failed and the animals within its
-// radius that hear it, the smell of a pile of food carried by the wind, and a pile
-// the deer come to and eat down.
+// radius that hear it, the smell of a pile of food and a scent's cloud carried by
+// the wind, and a pile the deer come to and eat down.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -244,6 +244,41 @@ TEST_F(Attractants, ThePilesSmellDriftsWithTheWind) {
     level->SetWind(CLevelWind{1, 270.0f, 0.5f});  // from the west: downwind
     ASSERT_TRUE(RunUntil([&] { return deer->GetAttractionTimer() > 0.0f; }, 20.0f));
     EXPECT_NEAR(Moved(deer->GetAttractionPosition(), pile), 0.0f, 0.01f);
+}
+
+// A scent's cloud drifts with the wind as a pile's smell does. The fresh scent
+// masks the hunter's own odour, which shrinks the cloud (his scent factor) until it
+// wears off; a buck set out at 0.7 of the fresh cloud's reach downwind (beyond its
+// reach upwind) is not drawn while the wind blows from him to the hunter, and comes
+// to the hunter once the wind turns.
+TEST_F(Attractants, AScentsCloudDriftsWithTheWind) {
+    FreezeAnimals();
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
+    CPlayableLevel* level = match->levelAgent->GetPlayableLevel();
+    CHunterAgent* hunter = Hunter({"DoeEstrus"}, 0.0f, -1000.0f, -900.0f);
+    auto* scent = ItemOf<CScentItem>(hunter, 0);
+    level->SetWind(CLevelWind{1, 90.0f, 0.5f});  // from the east: the buck is upwind
+    Run(0.5f);
+    Play("0 press MOUSE_LEFT\n", 0.1f);
+    ASSERT_GT(scent->GetRemaining(), 59.0f);
+    const float masked = hunter->GetScentFactor();
+    ASSERT_LT(masked, 0.5f) << "the fresh scent masks him";
+    const vec3 at = hunter->GetBody()->GetPosition();
+    CAnimalAgent* buck = AddDeer(at.x + 100.0f, at.z, 0);
+    ASSERT_NE(buck, nullptr);
+    const float reach = buck->GetScentDistance() * 10.0f * masked;
+    const float upwind = reach * (1.0f - Globals().GetSmellRadiusWindInfluence());
+    const float away = 0.7f * reach;
+    ASSERT_GT(away, upwind);
+    const vec3 p = buck->GetBody()->GetPosition();
+    buck->GetBody()->SetPosition(vec3(at.x + away, p.y, at.z));
+    Run(8.0f);
+    EXPECT_LT(buck->GetAttractionTimer(), 0.0f);
+    level->SetWind(CLevelWind{1, 270.0f, 0.5f});  // from the west: downwind
+    ASSERT_TRUE(RunUntil([&] { return buck->GetAttractionTimer() > 0.0f; }, 10.0f));
+    EXPECT_EQ(buck->GetAttractionSource(), scent->GetAttractantId());
+    EXPECT_NEAR(Moved(buck->GetAttractionPosition(), at), 0.0f, 0.01f);
 }
 
 // A pile poured ahead of the hunter draws a doe that walks to it and eats it down.
