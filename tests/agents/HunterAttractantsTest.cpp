@@ -10,6 +10,7 @@
 
 #include "items/CallItem.h"
 #include "items/FoodItem.h"
+#include "items/ItemServices.h"
 #include "items/ScentItem.h"
 #include "tests/agents/HolderFixture.h"
 #include "world/PlayableLevel.h"
@@ -279,6 +280,44 @@ TEST_F(Attractants, AScentsCloudDriftsWithTheWind) {
     ASSERT_TRUE(RunUntil([&] { return buck->GetAttractionTimer() > 0.0f; }, 10.0f));
     EXPECT_EQ(buck->GetAttractionSource(), scent->GetAttractantId());
     EXPECT_NEAR(Moved(buck->GetAttractionPosition(), at), 0.0f, 0.01f);
+}
+
+// The sample scent killer and bag of food in the hunter's hands. A spray of
+// Scent_Stomper masks him for its five minutes (his scent factor falls) and draws
+// no deer; DeerFood poured on the ground makes a pile that draws bucks and does
+// with the season's Effectiveness of its profile.
+TEST_F(Attractants, TheSampleScentKillerMasksTheHunterAndTheSampleFoodDrawsBySeason) {
+    QuietDeer();
+    CHunterAgent* hunter = Hunter({"Scent_Stomper", "DeerFood"});
+    auto* stomper = ItemOf<CScentItem>(hunter, 0);
+    auto* food = ItemOf<CFoodItem>(hunter, 1);
+    ASSERT_TRUE(stomper && food);
+    CAnimalAgent* buck = AddDeer(kFlatX + 400.0f, kFlatZ, 0);
+    CAnimalAgent* doe = AddDeer(kFlatX - 400.0f, kFlatZ, 1);
+    ASSERT_TRUE(buck && doe);
+    const float unmasked = hunter->GetScentFactor();
+    Run(0.5f);
+    Play("0 press MOUSE_LEFT\n", 0.1f);
+    EXPECT_NEAR(stomper->GetRemaining(), 300.0f, 0.01f) << "not wearing off for 2 s";
+    EXPECT_GT(stomper->GetStartDelay(), 1.8f);
+    EXPECT_NEAR(hunter->GetScentMaskingTimer(), 300.0f, 0.01f);
+    EXPECT_LT(hunter->GetScentFactor(), unmasked) << "masked";
+    vec3 where(7.0f, 7.0f, 7.0f);
+    EXPECT_EQ(Count(500, [&] { return stomper->ScentAttracts(buck, &where); }), 0);
+    EXPECT_EQ(where, vec3(7.0f, 7.0f, 7.0f)) << "untouched";
+
+    Play("0 press 2\n", 1.0f);  // the bag in hand
+    ASSERT_EQ(hunter->Inventory().GetCurrentItem(), food);
+    Play("0 press MOUSE_LEFT\n", 1.0f);
+    ASSERT_EQ(food->GetPileCount(), 1);
+    const vec3 pile = food->GetPiles().begin()->second.position;
+    const float effectiveness[3] = {1.0f, 0.5f, 0.9f};  // Pre-Rut, Rut, Post-Rut
+    const float expected = effectiveness[ItemSeason()];
+    for (CAnimalAgent* deer : {buck, doe}) {
+        const int drawn = Count(2000, [&] { return food->ScentAttracts(deer, &where); });
+        EXPECT_NEAR(drawn / 2000.0f, expected, 0.04f) << deer->GetGender();
+        EXPECT_EQ(where, pile);
+    }
 }
 
 // A pile poured ahead of the hunter draws a doe that walks to it and eats it down.
