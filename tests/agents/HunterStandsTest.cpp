@@ -98,7 +98,7 @@ TEST_F(Stands, TheTripodIsSetUpClimbedLookedFromAndLeftWhereTheHunterStood) {
 // A deer of sharp but not endless sight (as far as the hunter's sight radius x its
 // sight factor, at rest): 45 m ahead as its sight takes it, it sees him standing
 // (60 m when still), not sitting on the tripod (35 m crouched, less Stealth +0.2 x
-// 0.6) nor crouching in the blind (Stealth +0.4).
+// 0.6), nor crouching in the blind (Stealth +0.4), nor sitting up the tree stand.
 class StandsAndADeer : public Stands {
 protected:
     void PrepareData() override {
@@ -106,11 +106,11 @@ protected:
     }
     // The deer 45 m ahead of the hunter in his stand (the item in his hands) does
     // not see him there, and sees him once he is out.
-    void SeenOnlyOutOf(const char* item) {
+    void SeenOnlyOutOf(const char* item, float x = kFlatX, float z = kFlatZ) {
         FreezeAnimals();
         Globals().SetTweak(CGlobalsResource::kDisableAnimalSmelling, 1);
         Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
-        CHunterAgent* hunter = Hunter(item);
+        CHunterAgent* hunter = Hunter(item, x, z);
         ASSERT_NE(hunter, nullptr);
         CHunterItem* stand = hunter->Inventory().GetItem(0);
         Run(0.5f);
@@ -141,6 +141,10 @@ TEST_F(StandsAndADeer, ADeerSeesTheHunterStandingButNotUpOnTheTripod) {
 
 TEST_F(StandsAndADeer, ADeerSeesTheHunterStandingButNotInTheBlind) {
     SeenOnlyOutOf("Blind1");
+}
+
+TEST_F(StandsAndADeer, ADeerSeesTheHunterStandingButNotUpTheTreeStand) {
+    SeenOnlyOutOf("TreeStand1", 140.0f, 330.0f);  // beside an oak of Kansas
 }
 
 // The checks of a spot, with the message each refusal gives.
