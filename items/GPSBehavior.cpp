@@ -7,6 +7,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/MovableAgent.h"
+#include "data/GlobalsResource.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
 #include "engine/world/WorldServices.h"
@@ -82,7 +83,11 @@ bool CGPSBehavior::IsShown(CAgent& agent) const {
         const CMatchResource* match = ItemMatchParameters();
         return !match || match->parameters.Value(kParamShowHuntersInGPS) != 0;
     }
-    return kind == kAgentAnimal && ItemCheatEnabled(kSuperGPSCheat);
+    if (kind != kAgentAnimal)
+        return false;
+    const CGlobalsResource* globals = ItemGlobals();
+    return ItemCheatEnabled(kSuperGPSCheat) ||
+           (globals && globals->GetTweak(CGlobalsResource::kShowSuperGPS));
 }
 
 vec3 CGPSBehavior::PlaceOf(CAgent& agent) const {

@@ -12,7 +12,8 @@
 //
 // Which markers show: the GPS's own hunter always (blinking, once a second), the
 // other hunters when the match shows hunters on the GPS ("Show Hunters in GPS"),
-// the animals while the "Super GPS" cheat is on. A hunter in a set-up blind shows
+// the animals while the "Super GPS" cheat is on (or the level's globals switch the
+// "ShowSuperGPS" tweak on). A hunter in a set-up blind shows
 // where the blind stands. A marker is the GPS profile's Model2 when it names one.
 #include <vector>
 

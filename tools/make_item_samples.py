@@ -5,7 +5,9 @@ sample does not write (walk.skl and stop.skl come from make_sample_assets.py),
 two taunts, hunter sounds and footsteps, and for every item of a new player's
 equipment (and the sample blind and tree stand) its model, skin, sounds and the
 first- and third-person hunter animations its item scripts play; the horse's
-gaits, moods, hoof sounds and its rider's animations; the GPS's screen and
+gaits, moods, hoof sounds and its rider's animations; the all-terrain vehicle's
+body, wheels, two skins, engine sounds, exhaust and its driver's animations; the
+GPS's screen and
 markers, the map's sheet, the food's pile and the rifle's scope mount; the
 effects the horse raises. The profile texts themselves are written by hand.
 Deterministic: the same bytes every run. Formats: the model and animation
@@ -253,6 +255,36 @@ HORSE_GAITS = (('walk', 24, 20.0), ('run', 16, 35.0), ('turn', 16, 10.0), ('stop
 HORSE_MOODS = (('whinny', 20, 8), ('smell', 12, 6), ('blink_l', 6, 3), ('blink_r', 6, 3))
 
 
+ATV_FOLDER = 'Data\\Vehicles\\ATV'
+# The all-terrain vehicle's wheels: helper point and mesh of one name, 6 units
+# (0.6 m) across, at the corners of its body.
+ATV_WHEELS = (('wheel_fl', (5, 3, 7)), ('wheel_fr', (-5, 3, 7)), ('wheel_rl', (5, 3, -7)),
+              ('wheel_rr', (-5, 3, -7)))
+
+
+def atv_model():
+    """The vehicle: its body takes the skin (a texture named "...1.tex"), the tyres
+    keep theirs; "@guid\u00e3o" is the handlebar, "smoke" the exhaust."""
+    L = ['bounds -6 0 -10 6 12 10', 'lowest 0',
+         'helper @hunter 0 10 -2 0 0 0', 'helper @hunter_Hands 0 12 4 0 0 0',
+         'helper smoke 0 5 -10 0 0 0', 'helper @guid\u00e3o 0 10 6 0 0 0']
+    for name, (x, y, z) in ATV_WHEELS:
+        L.append('helper %s %s %s %s 0 0 0' % (name, fmt(x), fmt(y), fmt(z)))
+    for name, (x, y, z) in ATV_WHEELS:
+        L += box_mesh(name, 'Tyre', ATV_FOLDER + '\\Tex\\Tyre.tex', (x - 1, 0, z - 3), (x + 1, 6, z + 3))
+    L += box_mesh('Body', 'Paint', ATV_FOLDER + '\\Tex\\Skin1.tex', (-4, 4, -9), (4, 10, 9))
+    L += box_mesh('Handlebar', 'Paint', ATV_FOLDER + '\\Tex\\Skin1.tex', (-3, 10, 5), (3, 11, 7))
+    return model(L).encode('utf-8')
+
+
+def driver_turn_animation(view):
+    """The driver's arms from full left (first frame) to full right (last)."""
+    frames = ITEM_ANIMATION_FRAMES['turn']
+    bones = HANDS_BONES if view == 'FP' else HUNTER_BONES
+    return swing_animation(frames, [('Arm_R', Y, 25.0, 0.0), ('Arm_L', Y, 25.0, 0.0),
+                                    ('Spine', Y, 5.0, 0.0)], bones)
+
+
 def rider_animation(frames, sway):
     """The rider in the saddle: hips and shoulders rocking with the horse."""
     return swing_animation(frames, [('Spine', X, sway * 0.3, 0.0), ('Spine1', X, sway * 0.2, 0.1),
@@ -353,6 +385,24 @@ def build():
             for n in (1, 2):
                 add(HORSE_FOLDER + '\\Sounds\\%s%s%d.wav' % (gait, ground, n),
                     wav_bytes(noise(500 + 40 * g + 5 * t + n, 0.08, 0.6, 0.3 + 0.1 * t)))
+    # The all-terrain vehicle: two skins, the engine's loop, getting on and off,
+    # the exhaust, and its driver sitting, holding the handlebar and steering.
+    add(ATV_FOLDER + '\\ATV.j3d', atv_model())
+    add(ATV_FOLDER + '\\Tex\\Skin1.tex', texture(40, 110, 50))
+    add(ATV_FOLDER + '\\Tex\\Skin2.tex', texture(150, 40, 30))
+    add(ATV_FOLDER + '\\Tex\\Tyre.tex', texture(30, 30, 30))
+    for name, kind, seed, value in (('Enter', 'noise', 141, 0.1), ('Leave', 'noise', 142, 0.1),
+                                    ('Loop', 'chirp', 143, 90.0)):
+        add(ATV_FOLDER + '\\Sounds\\%s.wav' % name, sound(kind, seed, value))
+    add(ATV_FOLDER + '\\Exhaust.par',
+        'particles 1\ntexture "Data\\Vehicles\\ATV\\Tex\\Exhaust.tex"\nrate 20\nlife 1.2\nspeed 2\nsize 0.5\nend\n')
+    add(ATV_FOLDER + '\\Tex\\Exhaust.tex', texture(90, 90, 95))
+    for a in ('sit', 'hold'):
+        add(ATV_FOLDER + '\\Anim\\FP_%s.skl' % a, first_person_animation(a))
+        add(ATV_FOLDER + '\\Anim\\TP_%s.skl' % a, third_person_animation(a))
+    add(ATV_FOLDER + '\\Anim\\FP_turn.skl', driver_turn_animation('FP'))
+    add(ATV_FOLDER + '\\Anim\\TP_turn.skl', driver_turn_animation('TP'))
+
     # The dust, gravel and snow a running horse raises.
     for folder, name, colour in (('Dust', 'HitGroundDust', (160, 140, 110)), ('Rock', 'Rock', (110, 110, 110)),
                                  ('Snow', 'Snow', (240, 240, 250))):

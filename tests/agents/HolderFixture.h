@@ -36,13 +36,22 @@ protected:
         base.WriteFile(list, base.ReadFile(list) + "\r\n" + name + "\r\n");
         base.WriteFile("Game\\Data\\Items\\" + name + "\\Profile.txt", text);
     }
-    // A sample profile's text with one statement replaced (it must be there).
-    void EditProfile(const std::string& file, const std::string& from, const std::string& to) {
+    // Sets a statement of a copied sample profile to a value, whatever the sample
+    // gives it ("Sight" to "1": "Sight = 1;").
+    void SetStatement(const std::string& file, const std::string& key, const std::string& value) {
         std::string text = base.ReadFile(file);
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
+        const std::string statement = "\n    " + key + " = ";
+        const size_t at = text.find(statement);
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t from = at + statement.size();
+        const size_t end = text.find(';', from);
+        ASSERT_NE(end, std::string::npos) << key;
+        text.replace(from, end - from, value);
         base.WriteFile(file, text);
+    }
+    // The sample whitetail's statement set to a value.
+    void SetWhitetail(const std::string& key, const std::string& value) {
+        SetStatement("Game\\Data\\Animals\\Whitetail\\Profile.txt", key, value);
     }
 
     // A whitetail (gender 0 buck, 1 doe) at x, z, facing heading, that senses every

@@ -1,14 +1,16 @@
 // Scents, calls and food with the hunter and real deer: which animals an
 // attractant draws (kind named in any case, no doe unless it says so), how a
 // scent wears off, blowing a call clean or failed and the animals within its
-// radius that hear it, the smell of a pile of food carried by the wind, and a pile
-// the deer come to and eat down.
+// radius that hear it, the smell of a pile of food and a scent's cloud carried by
+// the wind, and a pile the deer come to and eat down.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "items/CallItem.h"
 #include "items/FoodItem.h"
+#include "items/ItemServices.h"
 #include "items/ScentItem.h"
 #include "tests/agents/HolderFixture.h"
 #include "world/PlayableLevel.h"
@@ -18,11 +20,10 @@ namespace {
 class Attractants : public HolderFixture {
 protected:
     void PrepareData() override {
-        // Deer of ordinary senses (the sample's reach across the whole level).
-        const std::string deer = "Game\\Data\\Animals\\Whitetail\\Profile.txt";
-        EditProfile(deer, "Sight = 150;", "Sight = 1;");
-        EditProfile(deer, "Smell = 250;", "Smell = 0.1;");
-        EditProfile(deer, "Hearing = 180;", "Hearing = 1;");
+        // Deer of set senses, whatever the sample gives them.
+        SetWhitetail("Sight", "1");
+        SetWhitetail("Smell", "0.1");
+        SetWhitetail("Hearing", "1");
         const std::string common =
             "    Useable = TRUE;\n    Helper = @weapon;\n"
             "    Model = Data\\Items\\Grunt_Call\\Call.j3d;\n"
@@ -154,8 +155,8 @@ TEST_F(Attractants, AScentWearsOffAndDrawsTheLessTheLessIsLeft) {
 }
 
 // A clean blow is heard by the deer within the call's radius (300 m of the
-// globals x the deer's hearing, 0.45): they come to where it was made; one farther
-// away hears nothing. Calling 1.0 blows clean every time.
+// globals x the deer's hearing factor): they come to where it was made; one
+// farther away hears nothing. Calling 1.0 blows clean every time.
 TEST_F(Attractants, ABlownCallIsHeardByTheDeerInItsRadius) {
     FreezeAnimals();
     Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
@@ -163,14 +164,22 @@ TEST_F(Attractants, ABlownCallIsHeardByTheDeerInItsRadius) {
     CHunterAgent* hunter = Hunter({"Grunt_Call"}, 1.0f);
     auto* call = ItemOf<CCallItem>(hunter, 0);
     ASSERT_FLOAT_EQ(call->FailChance(), 0.0f);
-    const float reach = 300.0f * 10.0f * 0.45f;
     hunter->GetBody()->SetPosition(vec3(-1000.0f, 200.0f, -400.0f));
     Run(0.5f);
     const vec3 at = hunter->GetBody()->GetPosition();
-    CAnimalAgent* near = AddDeer(at.x + 0.8f * reach, at.z, 0, 90.0f);
-    CAnimalAgent* far = AddDeer(at.x + 1.2f * reach, at.z, 0, 90.0f);
+    // Two bucks alike (one antler seed), set out on the hunter's +z side (away from the
+    // level's hotspots, which draw animals of their own) by the reach their hearing
+    // gives.
+    CAnimalAgent* near = AddDeer(at.x, at.z + 50.0f, 0, 90.0f);
+    CAnimalAgent* far = AddDeer(at.x, at.z - 50.0f, 0, 90.0f);
     ASSERT_TRUE(near && far);
-    ASSERT_NEAR(near->GetHearFactor(), 0.45f, 1e-4f);
+    ASSERT_GT(near->GetHearFactor(), 0.0f);
+    ASSERT_FLOAT_EQ(far->GetHearFactor(), near->GetHearFactor());
+    const float reach = 300.0f * 10.0f * near->GetHearFactor();
+    for (auto [deer, share] : {std::pair{near, 0.8f}, std::pair{far, 1.2f}}) {
+        const vec3 p = deer->GetBody()->GetPosition();
+        deer->GetBody()->SetPosition(vec3(at.x, p.y, at.z + share * reach));
+    }
     Run(0.5f);
     for (int blow = 0; blow < 12 && near->GetAttractionTimer() < 0.0f; ++blow)
         Play("0 press MOUSE_LEFT\n", 1.5f);
@@ -236,6 +245,79 @@ TEST_F(Attractants, ThePilesSmellDriftsWithTheWind) {
     level->SetWind(CLevelWind{1, 270.0f, 0.5f});  // from the west: downwind
     ASSERT_TRUE(RunUntil([&] { return deer->GetAttractionTimer() > 0.0f; }, 20.0f));
     EXPECT_NEAR(Moved(deer->GetAttractionPosition(), pile), 0.0f, 0.01f);
+}
+
+// A scent's cloud drifts with the wind as a pile's smell does. The fresh scent
+// masks the hunter's own odour, which shrinks the cloud (his scent factor) until it
+// wears off; a buck set out at 0.7 of the fresh cloud's reach downwind (beyond its
+// reach upwind) is not drawn while the wind blows from him to the hunter, and comes
+// to the hunter once the wind turns.
+TEST_F(Attractants, AScentsCloudDriftsWithTheWind) {
+    FreezeAnimals();
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
+    Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
+    CPlayableLevel* level = match->levelAgent->GetPlayableLevel();
+    CHunterAgent* hunter = Hunter({"DoeEstrus"}, 0.0f, -1000.0f, -900.0f);
+    auto* scent = ItemOf<CScentItem>(hunter, 0);
+    level->SetWind(CLevelWind{1, 90.0f, 0.5f});  // from the east: the buck is upwind
+    Run(0.5f);
+    Play("0 press MOUSE_LEFT\n", 0.1f);
+    ASSERT_GT(scent->GetRemaining(), 59.0f);
+    const float masked = hunter->GetScentFactor();
+    ASSERT_LT(masked, 0.5f) << "the fresh scent masks him";
+    const vec3 at = hunter->GetBody()->GetPosition();
+    CAnimalAgent* buck = AddDeer(at.x + 100.0f, at.z, 0);
+    ASSERT_NE(buck, nullptr);
+    const float reach = buck->GetScentDistance() * 10.0f * masked;
+    const float upwind = reach * (1.0f - Globals().GetSmellRadiusWindInfluence());
+    const float away = 0.7f * reach;
+    ASSERT_GT(away, upwind);
+    const vec3 p = buck->GetBody()->GetPosition();
+    buck->GetBody()->SetPosition(vec3(at.x + away, p.y, at.z));
+    Run(8.0f);
+    EXPECT_LT(buck->GetAttractionTimer(), 0.0f);
+    level->SetWind(CLevelWind{1, 270.0f, 0.5f});  // from the west: downwind
+    ASSERT_TRUE(RunUntil([&] { return buck->GetAttractionTimer() > 0.0f; }, 10.0f));
+    EXPECT_EQ(buck->GetAttractionSource(), scent->GetAttractantId());
+    EXPECT_NEAR(Moved(buck->GetAttractionPosition(), at), 0.0f, 0.01f);
+}
+
+// The sample scent killer and bag of food in the hunter's hands. A spray of
+// Scent_Stomper masks him for its five minutes (his scent factor falls) and draws
+// no deer; DeerFood poured on the ground makes a pile that draws bucks and does
+// with the season's Effectiveness of its profile.
+TEST_F(Attractants, TheSampleScentKillerMasksTheHunterAndTheSampleFoodDrawsBySeason) {
+    QuietDeer();
+    CHunterAgent* hunter = Hunter({"Scent_Stomper", "DeerFood"});
+    auto* stomper = ItemOf<CScentItem>(hunter, 0);
+    auto* food = ItemOf<CFoodItem>(hunter, 1);
+    ASSERT_TRUE(stomper && food);
+    CAnimalAgent* buck = AddDeer(kFlatX + 400.0f, kFlatZ, 0);
+    CAnimalAgent* doe = AddDeer(kFlatX - 400.0f, kFlatZ, 1);
+    ASSERT_TRUE(buck && doe);
+    const float unmasked = hunter->GetScentFactor();
+    Run(0.5f);
+    Play("0 press MOUSE_LEFT\n", 0.1f);
+    EXPECT_NEAR(stomper->GetRemaining(), 300.0f, 0.01f) << "not wearing off for 2 s";
+    EXPECT_GT(stomper->GetStartDelay(), 1.8f);
+    EXPECT_NEAR(hunter->GetScentMaskingTimer(), 300.0f, 0.01f);
+    EXPECT_LT(hunter->GetScentFactor(), unmasked) << "masked";
+    vec3 where(7.0f, 7.0f, 7.0f);
+    EXPECT_EQ(Count(500, [&] { return stomper->ScentAttracts(buck, &where); }), 0);
+    EXPECT_EQ(where, vec3(7.0f, 7.0f, 7.0f)) << "untouched";
+
+    Play("0 press 2\n", 1.0f);  // the bag in hand
+    ASSERT_EQ(hunter->Inventory().GetCurrentItem(), food);
+    Play("0 press MOUSE_LEFT\n", 1.0f);
+    ASSERT_EQ(food->GetPileCount(), 1);
+    const vec3 pile = food->GetPiles().begin()->second.position;
+    const float effectiveness[3] = {1.0f, 0.5f, 0.9f};  // Pre-Rut, Rut, Post-Rut
+    const float expected = effectiveness[ItemSeason()];
+    for (CAnimalAgent* deer : {buck, doe}) {
+        const int drawn = Count(2000, [&] { return food->ScentAttracts(deer, &where); });
+        EXPECT_NEAR(drawn / 2000.0f, expected, 0.04f) << deer->GetGender();
+        EXPECT_EQ(where, pile);
+    }
 }
 
 // A pile poured ahead of the hunter draws a doe that walks to it and eats it down.

@@ -2,7 +2,8 @@
 // controller on the sample level: the level's pictures on their models, the
 // hunter's map point agreeing with the start point's conversion of map points,
 // the GPS's markers on its screen, and the "Super GPS" cheat showing the level's
-// animals there (and no more once the cheats are cleared).
+// animals there (and no more once the cheats are cleared), as the globals'
+// "ShowSuperGPS" tweak does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterInventory.h"
+#include "data/Database.h"
+#include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
 #include "items/GPSItem.h"
 #include "items/ItemOwner.h"
@@ -121,5 +124,16 @@ TEST_F(MapAndGPSInMatch, TheGPSShowsItsHunterWhereHeIsAndTheAnimalsOnlyWithSuper
     m_match->ClearCheats();
     Frames(1);
     EXPECT_EQ(AnimalMarkers(*gps->GetScreen(CItemOwner::kFirstPerson)), 0);
+    // The globals' "ShowSuperGPS" tweak shows them too, without the cheat.
+    auto* globals = static_cast<CGlobalsResource*>(
+        m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
+    ASSERT_NE(globals, nullptr);
+    globals->SetTweak(CGlobalsResource::kShowSuperGPS, 1);
+    Frames(1);
+    EXPECT_EQ(AnimalMarkers(*gps->GetScreen(CItemOwner::kThirdPerson)), animals);
+    EXPECT_EQ(m_match->IsCheatEnabled(0), 0);
+    globals->SetTweak(CGlobalsResource::kShowSuperGPS, 0);
+    Frames(1);
+    EXPECT_EQ(AnimalMarkers(*gps->GetScreen(CItemOwner::kThirdPerson)), 0);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }

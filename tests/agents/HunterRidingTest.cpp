@@ -2,10 +2,12 @@
 // gallop with the horse's gaits blended by its speed and the rider's animations in
 // step, turning, the rider's Horsemanship, hoofbeats, a riderless horse living
 // on, a horse without top speed, dismounting beside the horse, and the copy of
-// the rider on another peer riding its own copy of the horse along.
+// the rider on another peer riding its own copy of the horse along (also a copy
+// first made while he is up).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "agents/FPSWalker.h"
@@ -279,4 +281,33 @@ TEST_F(Riding, TheCopyOfTheRiderRidesTheCopyOfTheHorseAlong) {
         << "the two horses ride together";
     EXPECT_NEAR(copiedHorse->GetHeading(), horse->GetHeading(), 2.0f);
     EXPECT_GT(copiedHorse->GetGait(CHorseItem::kRun)->weight, 0.5f) << "galloping there too";
+}
+
+// A peer that sees the rider only once he is up (a new agent's bytes, then his
+// statuses) puts its copy on its own copy of the horse where he rides, and the two
+// ride on together.
+TEST_F(Riding, ANewCopyOfAMountedRiderSitsOnItsHorseToo) {
+    Mount();
+    Script("0 down W\n");
+    Run(1.0f);
+    const auto* data = dynamic_cast<const CHunterInitData*>(hunter->FillInitData());
+    ASSERT_NE(data, nullptr);
+    uint8_t bytes[1024];
+    const int used = data->Write(bytes, sizeof(bytes));
+    ASSERT_GT(used, 0);
+    CHunterInitData received;
+    ASSERT_EQ(received.Read(bytes, used), used);
+    CHunterAgent* copy = AddHunter(received, 0);
+    ASSERT_NE(copy, nullptr);
+    auto* copiedHorse = ItemOf<CHorseItem>(copy, 0);
+    ASSERT_NE(copiedHorse, nullptr);
+    Mirror(hunter, copy);
+    Run(0.2f);
+    EXPECT_EQ(copy->GetHolder(), copiedHorse);
+    const vec3 start = copiedHorse->GetPosition();
+    Run(2.0f);
+    EXPECT_GT(Moved(start, copiedHorse->GetPosition()), 30.0f) << "it rides on";
+    EXPECT_NEAR(copiedHorse->GetPosition().x, Feet(copy).x, 0.01f);
+    EXPECT_NEAR(copiedHorse->GetPosition().z, Feet(copy).z, 0.01f);
+    EXPECT_LT(Moved(copiedHorse->GetPosition(), horse->GetPosition()), 5.0f);
 }

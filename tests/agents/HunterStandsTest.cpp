@@ -95,41 +95,56 @@ TEST_F(Stands, TheTripodIsSetUpClimbedLookedFromAndLeftWhereTheHunterStood) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-// A deer of sharp but not endless sight (as far as the hunter's sight radius x 4.5
-// units, at rest): 45 m ahead it sees him standing (60 m when still), not sitting
-// on the tripod (35 m crouched, less Stealth +0.2 x 0.6).
+// A deer of sharp but not endless sight (as far as the hunter's sight radius x its
+// sight factor, at rest): 45 m ahead as its sight takes it, it sees him standing
+// (60 m when still), not sitting on the tripod (35 m crouched, less Stealth +0.2 x
+// 0.6), nor crouching in the blind (Stealth +0.4), nor sitting up the tree stand.
 class StandsAndADeer : public Stands {
 protected:
     void PrepareData() override {
-        EditProfile("Game\\Data\\Animals\\Whitetail\\Profile.txt", "Sight = 150;", "Sight = 1;");
+        SetWhitetail("Sight", "1");
+    }
+    // The deer 45 m ahead of the hunter in his stand (the item in his hands) does
+    // not see him there, and sees him once he is out.
+    void SeenOnlyOutOf(const char* item, float x = kFlatX, float z = kFlatZ) {
+        FreezeAnimals();
+        Globals().SetTweak(CGlobalsResource::kDisableAnimalSmelling, 1);
+        Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
+        CHunterAgent* hunter = Hunter(item, x, z);
+        ASSERT_NE(hunter, nullptr);
+        CHunterItem* stand = hunter->Inventory().GetItem(0);
+        Run(0.5f);
+        UseItem();
+        Action();
+        ASSERT_EQ(hunter->GetHolder(), stand);
+        Run(0.5f);
+        const vec3 at = Feet(hunter);
+        CAnimalAgent* deer = AddDeer(at.x, at.z + 1.0f, 0, 180.0f);  // facing the hunter
+        ASSERT_NE(deer, nullptr);
+        const float factor = deer->GetSightFactor();
+        ASSERT_GT(factor, 0.0f);
+        // 45 m as the deer's sight takes it.
+        deer->GetBody()->SetPosition(deer->GetBody()->GetPosition() +
+                                     vec3(0.0f, 0.0f, 450.0f * factor));
+        Run(3.0f);
+        EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware) << hunter->GetSightRadius();
+        Action();  // out again
+        ASSERT_EQ(hunter->GetHolder(), nullptr);
+        ASSERT_TRUE(RunUntil([&] { return deer->GetAiState() != CAnimalAgent::kUnaware; }, 5.0f))
+            << hunter->GetSightRadius();
     }
 };
 
 TEST_F(StandsAndADeer, ADeerSeesTheHunterStandingButNotUpOnTheTripod) {
-    FreezeAnimals();
-    Globals().SetTweak(CGlobalsResource::kDisableAnimalSmelling, 1);
-    Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
-    CHunterAgent* hunter = Hunter("Tripod1");
-    auto* tripod = ItemOf<CChairItem>(hunter, 0);
-    Run(0.5f);
-    UseItem();
-    Action();
-    ASSERT_EQ(hunter->GetHolder(), tripod);
-    Run(0.5f);
-    const vec3 at = Feet(hunter);
-    CAnimalAgent* deer = AddDeer(at.x, at.z + 1.0f, 0, 180.0f);  // facing the hunter
-    ASSERT_NE(deer, nullptr);
-    const float factor = deer->GetSightFactor();
-    ASSERT_NEAR(factor, 0.45f, 1e-4f);
-    // 45 m as the deer's sight takes it.
-    deer->GetBody()->SetPosition(deer->GetBody()->GetPosition() +
-                                 vec3(0.0f, 0.0f, 450.0f * factor));
-    Run(3.0f);
-    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware) << hunter->GetSightRadius();
-    Action();  // down again
-    ASSERT_EQ(hunter->GetHolder(), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return deer->GetAiState() != CAnimalAgent::kUnaware; }, 5.0f))
-        << hunter->GetSightRadius();
+    SeenOnlyOutOf("Tripod1");
+}
+
+TEST_F(StandsAndADeer, ADeerSeesTheHunterStandingButNotInTheBlind) {
+    SeenOnlyOutOf("Blind1");
+}
+
+TEST_F(StandsAndADeer, ADeerSeesTheHunterStandingButNotUpTheTreeStand) {
+    SeenOnlyOutOf("TreeStand1", 140.0f, 330.0f);  // beside an oak of Kansas
 }
 
 // The checks of a spot, with the message each refusal gives.

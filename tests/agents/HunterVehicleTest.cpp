@@ -1,14 +1,15 @@
-// A test all-terrain vehicle (the samples have none) with the hunter: getting on
-// takes its limits and starts its engine and smoke, it turns only while it moves
-// and faster the faster it goes, backing up turns the other way and rolls the
-// wheels backwards, the engine's pitch rises to 1.5 times its own at top speed,
-// the animals hear it once a second, and a single skin leaves its model as it is.
+// The sample all-terrain vehicle with the hunter: getting on takes its limits and
+// starts its engine and exhaust, it turns only while it moves and faster the
+// faster it goes, backing up turns the other way and rolls the wheels backwards,
+// the engine's pitch rises to 1.5 times its own at top speed, the animals hear it
+// once a second, and the skin the hunter chose goes on its painted parts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "agents/FPSWalker.h"
+#include "data/ItemResource.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/SceneObject.h"
 #include "items/VehicleItem.h"
@@ -16,42 +17,20 @@
 
 namespace {
 
-// TestATV: 40 km/h, Radius 1 m, TurnAngle 60, handlebar 30 and wheels 20 degrees.
+// The sample ATV: 40 km/h, Radius 1 m, TurnAngle 60, handlebar 30 and wheels 20
+// degrees, two skins.
 constexpr float kTop = 40.0f * 2.777778f;
+constexpr const char* kExhaust = "Data\\Vehicles\\ATV\\Exhaust.par";
 
 class Vehicle : public HolderFixture {
 protected:
-    void PrepareData() override {
-        const std::string tex = "Data\\Items\\Tripod1\\Tex\\Skin1.tex";
-        std::string model = "j3d 1\nbounds -6 0 -10 6 12 10\nlowest 0\n"
-                            "helper @hunter 0 10 -2 0 0 0\nhelper smoke 0 5 -10 0 0 0\n"
-                            "helper @guid\xc3\xa3o 0 10 6 0 0 0\n";
-        for (const char* wheel : {"wheel_fl 5 3 7", "wheel_fr -5 3 7", "wheel_rl 5 3 -7",
-                                  "wheel_rr -5 3 -7"})
-            model += std::string("helper ") + wheel + " 0 0 0\n";
-        model += "mesh \"wheel_fl\"\n  material \"Tyre\" \"" + tex +
-                 "\"\n  sphere 5 3 7 3\n  box 4 0 4 6 6 10\n"
-                 "mesh \"Body\"\n  material \"Paint\" \"" + tex +
-                 "\"\n  sphere 0 6 0 12\n  box -6 2 -10 6 12 10\nend\n";
-        base.WriteFile("Game\\Data\\Items\\TestATV\\ATV.j3d", model);
-        base.WriteFile("Game\\Data\\Items\\TestATV\\Sounds\\Loop.wav",
-                       base.ReadFile("Game\\Data\\Vehicles\\Mildred\\Sounds\\Loop.wav"));
-        AddItemProfile("TestATV",
-                       "General {\n    Name = TestATV;\n    Type = Vehicle;\n    Useable = FALSE;\n"
-                       "    TurnAngle = 60;\n    Friction = 2;\n    Acceleration = 4;\n"
-                       "    MaxVelocity = 40;\n    Radius = 1;\n    MaxWaterHeight = 0.5;\n"
-                       "    PitchMin = -40;\n    PitchMax = 40;\n    HandleBarAngle = 30;\n"
-                       "    WheelsTurnAngle = 20;\n    ConstantEmitSounds = TRUE;\n"
-                       "    FrontWheelMinHeight = 0;\n    FrontWheelMaxHeight = 4;\n"
-                       "    RearWheelMinHeight = 0;\n    RearWheelMaxHeight = 4;\n"
-                       "    Smoke = Data\\CommonFX\\Dust\\HitGroundDust.par;\n"
-                       "    Model = Data\\Items\\TestATV\\ATV.j3d;\n}\n");
-    }
     void SetUp() override {
         HolderFixture::SetUp();
         if (HasFatalFailure())
             return;
-        hunter = AddHunter(kFlatX, kFlatZ, 0.0f, 1, {"TestATV"});
+        CHunterInitData data = HunterData(kFlatX, kFlatZ, 0.0f, {}, "Jim");
+        data.Items.push_back({"ATV", kSkin});
+        hunter = AddHunter(data, 1);
         ASSERT_NE(hunter, nullptr) << (Errors().empty() ? "" : Errors().back());
         hunter->Camera().SetMode(CHunterCamera::kThirdPerson1);
         atv = ItemOf<CVehicleItem>(hunter, 0);
@@ -69,6 +48,7 @@ protected:
                    : -1;
     }
 
+    static constexpr int kSkin = 1;  // the second paint
     CHunterAgent* hunter = nullptr;
     CVehicleItem* atv = nullptr;
 };
@@ -82,7 +62,7 @@ TEST_F(Vehicle, GettingOnTakesItsLimitsAndStartsItsEngine) {
     EXPECT_FLOAT_EQ(limits.MinPitch, -40.0f);
     EXPECT_FLOAT_EQ(limits.MaxWaterDepth, 5.0f);
     EXPECT_TRUE(atv->HasWheels());
-    EXPECT_GE(atv->GetWorldObject()->FindLinkedObject("Data\\CommonFX\\Dust\\HitGroundDust.par"), 0)
+    EXPECT_GE(atv->GetWorldObject()->FindLinkedObject(kExhaust), 0)
         << "smoking";
     ASSERT_GE(atv->GetEngineChannel(), 0);
     const tagSound* loop =
@@ -107,7 +87,7 @@ TEST_F(Vehicle, GettingOnTakesItsLimitsAndStartsItsEngine) {
     Play("0 press E\n", 0.1f);
     EXPECT_EQ(hunter->GetHolder(), nullptr);
     EXPECT_EQ(atv->GetEngineChannel(), -1);
-    EXPECT_LT(atv->GetWorldObject()->FindLinkedObject("Data\\CommonFX\\Dust\\HitGroundDust.par"), 0);
+    EXPECT_LT(atv->GetWorldObject()->FindLinkedObject(kExhaust), 0);
     EXPECT_FLOAT_EQ(limits.Radius, 5.0f);
 }
 
@@ -141,10 +121,20 @@ TEST_F(Vehicle, ItTurnsOnlyWhileItMovesAndTheOtherWayBacking) {
     EXPECT_GT(atv->GetWheelSteer(CVehicleItem::kFrontLeft), 0.0f);
 }
 
-TEST_F(Vehicle, ASingleSkinLeavesTheModelAsItIs) {
+// The chosen skin goes on every part painted with the first ("...1.tex"); the
+// tyres keep their own texture.
+TEST_F(Vehicle, TheChosenSkinGoesOnThePaintedParts) {
     C3DObject* object = atv->GetWorldObject();
     ASSERT_NE(object, nullptr);
-    for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
-        EXPECT_EQ(object->GetMaterialTextureHandle(mesh, 0), -1) << mesh;
+    const std::vector<int>& skins = atv->GetProfile()->GetSkins();
+    ASSERT_EQ(skins.size(), 2u);
+    int painted = 0;
+    for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh) {
+        const std::string name = object->GetMeshName(mesh);
+        const int expected = name.rfind("wheel_", 0) == 0 ? -1 : skins[kSkin];
+        EXPECT_EQ(object->GetMaterialTextureHandle(mesh, 0), expected) << name;
+        painted += expected >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(painted, 2) << "the body and the handlebar";
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }

@@ -42,10 +42,11 @@ const Equipment kEquipment[] = {
     {"Tripod1", "Tripod"},
     {"Mildred", "Horse"},
 };
-// The other sample items: the ground blind and the tree stand.
+// The other sample items: the ground blind, the tree stand and the all-terrain vehicle.
 const Equipment kOtherSamples[] = {
     {"Blind1", "Blind"},
     {"TreeStand1", "Treestand"},
+    {"ATV", "Vehicle"},
 };
 
 }  // namespace
