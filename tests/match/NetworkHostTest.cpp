@@ -614,4 +614,31 @@ TEST_F(NetworkHost, TheHostsTrainReachesAClientAtTheHostsPositions) {
     EXPECT_GE(received.size(), 5u) << "the train moves";
 }
 
+// An empty message never comes over a connection (a queue drops empty items), but
+// a handler given one refuses it with its own number, in either role.
+TEST_F(NetworkHost, EmptyMessagesAreBadPacketsInBothRoles) {
+    ASSERT_EQ(Host(true), 1);
+    const CPlayerInitData player = Player("Bob");
+    const struct {
+        bool serverRole;
+        int queue;
+        int number;
+    } cases[] = {
+        {true, kQueueConnection, 13}, {true, kQueueAgents, 37},   {true, kQueueStatuses, 44},
+        {false, kQueueConnection, 13}, {false, kQueueAgents, 37}, {false, kQueueStatuses, 44},
+    };
+    const uint8_t byte = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.queue) + (c.serverRole ? " host" : " client"));
+        std::unique_ptr<CRemoteNetworkPeer> peer =
+            CRemoteNetworkPeer::MakeDetached(5, c.serverRole, player);
+        ASSERT_NE(peer, nullptr);
+        log_lines::Clear(Log());
+        EXPECT_EQ(peer->HandleMessage(c.queue, &byte, 0), 0);
+        EXPECT_EQ(peer->HandleMessage(c.queue, nullptr, 0), 0);
+        EXPECT_EQ(DebugLines("*** BadPacket"),
+                  std::vector<std::string>(2, "*** BadPacket #" + std::to_string(c.number)));
+    }
+}
+
 }  // namespace
