@@ -126,6 +126,31 @@ public:
         return id;
     }
 
+    // Messages go to and fro on queue 0 of connection id, one at a time, until
+    // each side has seen `rounds` of them acknowledged. The transport's estimate
+    // of the round trip starts at half a second and moves an eighth of the way
+    // to each measure: on a link that loses datagrams before it settles, each
+    // retransmission waits from half a second up, doubling, and a few losses in
+    // a row reach the transport's time-out of the connection. Settled, the waits
+    // start from what this machine's round trips take. False when a message never
+    // arrived.
+    bool SettleRoundTrips(int id, int rounds) {
+        TestQueue serverQ(1), clientQ(1);
+        if (server.AttachQueue(id, 0, &serverQ) != 1 || client.AttachQueue(0, &clientQ) != 1)
+            return false;
+        bool delivered = true;
+        for (int n = 0; n < rounds && delivered; ++n) {
+            clientQ.SendNumber(static_cast<uint32_t>(n));
+            delivered = RunUntil([&] { return serverQ.in.size() == static_cast<size_t>(n) + 1; });
+            serverQ.SendNumber(static_cast<uint32_t>(n));
+            delivered = delivered &&
+                        RunUntil([&] { return clientQ.in.size() == static_cast<size_t>(n) + 1; });
+        }
+        server.AttachQueue(id, 0, nullptr);
+        client.AttachQueue(0, nullptr);
+        return delivered;
+    }
+
     CServer server;
     CClient client;
     std::unique_ptr<CDatagramRelay> relay;
@@ -284,13 +309,16 @@ TEST(NetworkTransport, ForeignConnectRequestsAndSilentClientsAreRefused) {
 // unreliable one never delivers a transmission older than one it delivered.
 TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
     Link link;
+    link.UseRelay({});
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    // The loss begins once the round-trip estimate stands on measures.
+    ASSERT_TRUE(link.SettleRoundTrips(id, 48));
     CDatagramRelay::Conditions lossy;
     lossy.lossShare = 0.2;
     lossy.delayShare = 0.2;
     lossy.delayPumps = 6;
-    link.UseRelay(lossy);
-    const int id = link.Join();
-    ASSERT_GE(id, 0);
+    link.relay->SetConditions(lossy);
 
     const int flags[3] = {1, 1, 0};
     std::vector<std::unique_ptr<TestQueue>> serverQ, clientQ;

@@ -105,12 +105,14 @@ TEST_F(NetworkClient, TheAcceptMakesTheLocalPlayerAndTheHostsAgentsArrive) {
     ASSERT_GE(announced[0].size(), head.size());
     EXPECT_EQ(Bytes(announced[0].begin(), announced[0].begin() + head.size()), head);
 
-    // Frames with statuses only (no connection message) are ordinary frames.
-    for (int n = 0; n < 5; ++n) {
+    // Frames with statuses only (no connection message) are ordinary frames: a
+    // status each frame, at least 15 frames and until one was there (they travel
+    // unreliably).
+    int frames = 0;
+    ASSERT_TRUE(Run([&] {
         server->queues.Send(kQueueStatuses, Cat({U16(1), Ref(-1, 0), U8(0)}));
-        int frames = 0;
-        ASSERT_TRUE(Run([&] { return ++frames == 3; }));
-    }
+        return ++frames >= 15 && Host()->GetNewestStatus(CObjectRef(-1, 0)) != nullptr;
+    }));
     EXPECT_EQ(m_match->GetRunMode(), RunModeClient);
     EXPECT_TRUE(DebugLines("*** BadPacket").empty());
     EXPECT_NE(Host()->GetNewestStatus(CObjectRef(-1, 0)), nullptr);

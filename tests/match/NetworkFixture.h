@@ -2,12 +2,15 @@
 // The match controller under test with the peer protocol's connections, and a
 // bare engine object at the other end of each connection (support/NetworkPlay.h):
 // frames of the match and rounds of the other ends run together until what a
-// test waits for is there.
+// test waits for is there. The engine clock is the fixture's: it moves by the
+// frame time of each frame Run makes and never otherwise, so the times the match
+// stamps on what arrives count frames, however fast the machine runs them.
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "match/RemoteNetworkPeer.h"
 #include "support/MatchFixture.h"
 #include "support/NetworkPlay.h"
@@ -19,6 +22,8 @@ protected:
     void SetUp() override {
         MatchFixture::SetUp();
         m_match->SetNetworkPeerFactory(&maker);
+        s_clock = 10.0;
+        SetTimeSource([] { return s_clock; });
     }
 
     // A hosted match: dedicated (no player) or with the player "Alice".
@@ -40,8 +45,10 @@ protected:
              float dt = 0.02f) {
         return WaitUntil([&] {
             for (auto& round : rounds) round();
-            if (m_match->GetRunMode() != RunModeNone)
+            if (m_match->GetRunMode() != RunModeNone) {
+                s_clock += dt;
                 m_match->Update(dt);
+            }
             for (auto& round : rounds) round();
             return done();
         });
@@ -98,4 +105,6 @@ protected:
 
     CNetworkPeerMaker maker;
     std::string acceptedName;
+    // The engine clock (seconds); the fixture's TearDown gives the real one back.
+    static inline double s_clock = 10.0;
 };

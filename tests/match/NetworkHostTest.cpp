@@ -408,26 +408,47 @@ TEST_F(NetworkHost, AClientsHunterIsMirroredSmoothedAndFollowedForRelevance) {
     EXPECT_EQ(connection->GetRemoteAgents().size(), 2u);
 
     // Two statuses, one after the other: the newest and the one before are kept.
+    // A status travels unreliably: each frame until one is there another is sent,
+    // its heading a little further on (a late copy then only continues the turn).
     auto heading = [](const CAgentStatus* s) {
         return s ? static_cast<const CHunterStatus*>(s)->Heading : -1.0f;
     };
     for (float h : {30.0f, 40.0f}) {
-        client.queues.Send(kQueueStatuses,
-                           Cat({U16(1), Ref(c, 1), HunterStatus(110.0f + h, 5.0f, 200.0f, h)}));
-        ASSERT_TRUE(Run([&] { return heading(connection->GetNewestStatus({c, 1})) == h; }, client));
+        float sent = h;
+        ASSERT_TRUE(Run(
+            [&] {
+                if (heading(connection->GetNewestStatus({c, 1})) >= h)
+                    return true;
+                client.queues.Send(
+                    kQueueStatuses,
+                    Cat({U16(1), Ref(c, 1), HunterStatus(110.0f + h, 5.0f, 200.0f, sent)}));
+                sent += 0.25f;
+                return false;
+            },
+            client));
     }
-    EXPECT_EQ(heading(connection->GetOlderStatus({c, 1})), 30.0f);
+    // Frames without a status: the heading goes on along its turn, the position
+    // stays the newest one received. (A status of this frame has this frame's time.)
+    int frames = 0;
+    ASSERT_TRUE(Run(
+        [&] {
+            const CAgentStatus* newest = connection->GetNewestStatus({c, 1});
+            return ++frames >= 3 && newest &&
+                   newest->Time < static_cast<float>(m_match->GetGameTime());
+        },
+        client));
     const CAgentStatus* older = connection->GetOlderStatus({c, 1});
     const CAgentStatus* newest = connection->GetNewestStatus({c, 1});
+    ASSERT_NE(older, nullptr);
     ASSERT_LT(older->Time, newest->Time);
-    // A frame without a status: the heading goes on along its turn, the position
-    // stays the newest one received.
-    int frames = 0;
-    ASSERT_TRUE(Run([&] { return ++frames == 3; }, client));
+    EXPECT_GE(heading(older), 30.0f);
+    EXPECT_LT(heading(older), heading(newest));
+    EXPECT_GE(heading(newest), 40.0f);
     const float now = static_cast<float>(m_match->GetGameTime());
-    const float predicted = 40.0f + (now - newest->Time) / (newest->Time - older->Time) * 10.0f;
+    const float predicted = heading(newest) + (now - newest->Time) / (newest->Time - older->Time) *
+                                                  (heading(newest) - heading(older));
     EXPECT_NEAR(shown().Heading, std::fmod(predicted, 360.0f), 1e-2f);
-    EXPECT_GT(shown().Heading, 40.0f);
+    EXPECT_GT(shown().Heading, heading(newest));
     EXPECT_EQ(shown().Position, vec3(150.0f, 5.0f, 200.0f));
 
     // Relevance around the client's hunter, with the level's view distance.
@@ -612,6 +633,33 @@ TEST_F(NetworkHost, TheHostsTrainReachesAClientAtTheHostsPositions) {
             << "a position the host never gave: " << at.x << " " << at.y << " " << at.z;
     }
     EXPECT_GE(received.size(), 5u) << "the train moves";
+}
+
+// An empty message never comes over a connection (a queue drops empty items), but
+// a handler given one refuses it with its own number, in either role.
+TEST_F(NetworkHost, EmptyMessagesAreBadPacketsInBothRoles) {
+    ASSERT_EQ(Host(true), 1);
+    const CPlayerInitData player = Player("Bob");
+    const struct {
+        bool serverRole;
+        int queue;
+        int number;
+    } cases[] = {
+        {true, kQueueConnection, 13},  {true, kQueueAgents, 37},  {true, kQueueStatuses, 44},
+        {false, kQueueConnection, 13}, {false, kQueueAgents, 37}, {false, kQueueStatuses, 44},
+    };
+    const uint8_t byte = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.queue) + (c.serverRole ? " host" : " client"));
+        std::unique_ptr<CRemoteNetworkPeer> peer =
+            CRemoteNetworkPeer::MakeDetached(5, c.serverRole, player);
+        ASSERT_NE(peer, nullptr);
+        log_lines::Clear(Log());
+        EXPECT_EQ(peer->HandleMessage(c.queue, &byte, 0), 0);
+        EXPECT_EQ(peer->HandleMessage(c.queue, nullptr, 0), 0);
+        EXPECT_EQ(DebugLines("*** BadPacket"),
+                  std::vector<std::string>(2, "*** BadPacket #" + std::to_string(c.number)));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Network play between real programs on 127.0.0.1: a dedicated server and clients
 // started with lines on their standard input. A client joins, enters the game as a
-// hunter, chats with the server and leaves; a client with the wrong password is
-// told so; a client that is killed is dropped by the server. Their sample data
+// hunter, chats with the server and leaves; the server lists and kicks a joined
+// player; a client with the wrong password is told so; a client that is killed is
+// dropped by the server. Their sample data
 // make no animal groups (the build's animals are not needed for a game).
 #include <gtest/gtest.h>
 
@@ -97,6 +98,34 @@ TEST_F(NetworkGameTest, AClientWithTheWrongPasswordIsTold) {
     ASSERT_TRUE(client->WaitForLogLine("*** Player \"Player\" joined the match."))
         << client->Report();
     ASSERT_TRUE(server->WaitForOutLine("Connected players: 1 / 8")) << server->Report();
+}
+
+// The server's console lists the joined player by its connection and kicks it;
+// the kicked client's next join is refused as kicked.
+TEST_F(NetworkGameTest, TheServerListsAndKicksAJoinedPlayer) {
+    std::unique_ptr<CGameProcess> server = StartServer();
+    std::unique_ptr<CGameProcess> client = StartClient({"-Connect:" + Address()});
+    CGameProcess& s = *server;
+    CGameProcess& c = *client;
+    const auto joined = s.WaitForOutLine("Connected players: 1 / 8");
+    ASSERT_TRUE(joined) << s.Report();
+
+    s.WriteLine("/ListPlayers");
+    const auto listed = s.WaitForOutLine(">>> Players: 1", *joined);
+    ASSERT_TRUE(listed) << s.Report();
+    ASSERT_TRUE(s.WaitForOutLine("       \"Player\" <0>", *listed)) << s.Report();
+
+    s.WriteLine("/Kick player");
+    ASSERT_TRUE(s.WaitForOutLine(">>> Player kicked.", *listed)) << s.Report();
+    ASSERT_TRUE(s.WaitForOutLine("Connected players: 0 / 8", *joined)) << s.Report();
+    ASSERT_TRUE(c.WaitForLogLine("*** Match ended: Disconnected by server.")) << c.Report();
+
+    c.WriteLine("/Connect " + Address());
+    ASSERT_TRUE(c.WaitForLogLine("*** Match ended: Kicked from server.")) << c.Report();
+    c.WriteLine("/Quit");
+    EXPECT_TRUE(c.WaitForExit().ExitedWith(0)) << c.Report();
+    s.WriteLine("QUIT");
+    EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();
 }
 
 TEST_F(NetworkGameTest, AKilledClientIsDroppedByTheServer) {
