@@ -403,8 +403,9 @@ TEST_F(HostileTrafficSoak, TheServerAndItsClientsOutlastHostileTraffic) {
     const std::vector<std::string> log = server->LogLines();
     const SoakCounts& n = traffic.counts;
     EXPECT_GE(CountLines(log, "*** RefuseExit #"), n.refusedByGame);
-    EXPECT_GE(CountLines(log, "*** Network: connect request refused (not ours)"), n.refusedForeign);
-    EXPECT_GE(CountLines(log, "*** Network: join data of "), n.refusedOversized);
+    EXPECT_GE(CountLines(log, "*** Connection from 127.0.0.1"), n.refusedByGame);
+    EXPECT_GE(CountLines(log, "*** Network: connect request from 127.0.0.1:"), n.refusedForeign);
+    EXPECT_GE(CountLines(log, "*** Network: join data of "), n.refusedOversized);  // names the address
     EXPECT_GE(CountLines(log, "sent no join data"), n.refusedSilent);
     EXPECT_GT(n.refusedByGame + n.refusedForeign + n.refusedOversized + n.refusedSilent, 0);
 
