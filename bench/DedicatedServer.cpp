@@ -7,11 +7,13 @@
 // server's 30 frames a second; the clients' rounds run between steps, outside the
 // measured time.
 //
-// Counters: the median and the 99th percentile of a step in microseconds, the
-// bytes the server sent each client per second (the transmissions of its three
-// queues as the client's transport hands them over; the datagram headers are not
-// counted), the animals and hunters in the match, and the resident memory of the
-// whole process (the clients' ends included) after the run.
+// Counters: the median and the 99th percentile of a step in microseconds (on the
+// clock, and on the thread's processor time: on a shared machine the clock also
+// counts the time other programs had the core), the bytes the server sent each
+// client per second (the transmissions of its three queues as the client's
+// transport hands them over; the datagram headers are not counted), the animals
+// and hunters in the match, and the resident memory of the whole process (the
+// clients' ends included) after the run.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -335,15 +338,28 @@ struct DedicatedServer {
     void Rounds() {
         for (auto& c : clients) c->Round(frames);
     }
-    // One server step between two rounds of the clients; answers the step's time.
-    double Frame() {
+    // One server step between two rounds of the clients; answers the step's
+    // time, on the clock and on this thread's processor time (which leaves out
+    // the time other programs of a busy machine had the core).
+    struct StepTime {
+        double wall = 0.0;
+        double cpu = 0.0;
+    };
+    StepTime Frame() {
         Rounds();
+        const double cpuStart = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         match->Update(kFrame);
         const auto end = std::chrono::steady_clock::now();
+        const double cpuEnd = ThreadSeconds();
         ++frames;
         Rounds();
-        return std::chrono::duration<double>(end - start).count();
+        return {std::chrono::duration<double>(end - start).count(), cpuEnd - cpuStart};
+    }
+    static double ThreadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
     int64_t Received() const {
         int64_t n = 0;
@@ -391,17 +407,20 @@ void BM_DedicatedServerStep16Hunters200Animals(benchmark::State& state) {
         state.SkipWithError("the match did not fill");
         return;
     }
-    std::vector<double> steps;
+    std::vector<double> steps, cpu;
     const int64_t receivedBefore = server.Received();
     const int framesBefore = server.frames;
     for (auto _ : state) {
-        const double seconds = server.Frame();
-        state.SetIterationTime(seconds);
-        steps.push_back(seconds);
+        const DedicatedServer::StepTime step = server.Frame();
+        state.SetIterationTime(step.wall);
+        steps.push_back(step.wall);
+        cpu.push_back(step.cpu);
     }
     const double simulated = (server.frames - framesBefore) * double(kFrame);
     state.counters["median_us"] = Percentile(steps, 0.5) * 1e6;
     state.counters["p99_us"] = Percentile(steps, 0.99) * 1e6;
+    state.counters["median_cpu_us"] = Percentile(cpu, 0.5) * 1e6;
+    state.counters["p99_cpu_us"] = Percentile(cpu, 0.99) * 1e6;
     state.counters["bytes_per_s_per_client"] =
         simulated > 0.0 ? double(server.Received() - receivedBefore) / simulated / kHunters : 0.0;
     state.counters["animals"] = server.animals;
