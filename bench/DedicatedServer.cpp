@@ -22,11 +22,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,7 +73,9 @@ double ResidentBytes() {
 }
 
 // ---- a client's messages, laid out as the peer protocol reads them
-void Put8(Bytes& b, uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
+void Put8(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+}
 void Put16(Bytes& b, uint32_t v) {
     Put8(b, v);
     Put8(b, v >> 8);
@@ -132,8 +134,8 @@ class CBenchClient {
 public:
     CBenchClient(int number, const std::string& address) : m_number(number) {
         for (int i = 0; i < kPeerQueueCount; ++i) {
-            m_queues[i] = std::make_unique<CCountingBuffer>(
-                PeerQueueFlag(i), PeerQueueSeed(i, "Quarrow", "1.0"));
+            m_queues[i] = std::make_unique<CCountingBuffer>(PeerQueueFlag(i),
+                                                            PeerQueueSeed(i, "Quarrow", "1.0"));
             m_queues[i]->Init();
         }
         const Bytes join = JoinData("Hunter" + std::to_string(number));

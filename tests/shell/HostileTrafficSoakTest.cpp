@@ -53,13 +53,13 @@ constexpr const char* kPassword = "secret";
 
 // What the attacker did and saw.
 struct SoakCounts {
-    int64_t datagrams = 0;        // random and malformed datagrams sent
-    int attempts = 0;             // connection attempts made
-    int refusedByGame = 0;        // refusals read on queue 0
-    int refusedForeign = 0;       // connect requests not ours, closed by the server
-    int refusedOversized = 0;     // too much join data, closed by the server
-    int refusedSilent = 0;        // no join data in time, closed by the server
-    int droppedAfterJoin = 0;     // joined, then sent garbage, and were dropped
+    int64_t datagrams = 0;     // random and malformed datagrams sent
+    int attempts = 0;          // connection attempts made
+    int refusedByGame = 0;     // refusals read on queue 0
+    int refusedForeign = 0;    // connect requests not ours, closed by the server
+    int refusedOversized = 0;  // too much join data, closed by the server
+    int refusedSilent = 0;     // no join data in time, closed by the server
+    int droppedAfterJoin = 0;  // joined, then sent garbage, and were dropped
 };
 
 long ResidentKilobytes(pid_t pid) {
@@ -79,7 +79,8 @@ int CountLines(const std::vector<std::string>& lines, const std::string& part) {
 
 bool HasLineEndingWith(const std::vector<std::string>& lines, const std::string& end) {
     for (const std::string& line : lines)
-        if (line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0)
+        if (line.size() >= end.size() &&
+            line.compare(line.size() - end.size(), end.size(), end) == 0)
             return true;
     return false;
 }
@@ -151,13 +152,27 @@ public:
     void Round() {
         Datagrams(24);
         switch (counts.attempts++ % 7) {
-        case 0: JoinRefused(Garbage(1 + Below(300)), false); break;
-        case 1: JoinRefused(network_play::JoinData("Quarrow", "0.9", "Mallory", kPassword), false); break;
-        case 2: JoinRefused(network_play::JoinData("Quarrow", "1.0", "Mallory", "guess"), false); break;
-        case 3: ForeignConnect(); break;
-        case 4: OversizedJoin(); break;
-        case 5: JoinRefused(network_play::JoinData("Quarrow", "1.0", "Mallory", kPassword), true); break;
-        default: SilentConnect(); break;
+            case 0:
+                Join(Garbage(1 + Below(300)), false);
+                break;
+            case 1:
+                Join(network_play::JoinData("Quarrow", "0.9", "Mallory", kPassword), false);
+                break;
+            case 2:
+                Join(network_play::JoinData("Quarrow", "1.0", "Mallory", "guess"), false);
+                break;
+            case 3:
+                ForeignConnect();
+                break;
+            case 4:
+                OversizedJoin();
+                break;
+            case 5:
+                Join(network_play::JoinData("Quarrow", "1.0", "Mallory", kPassword), true);
+                break;
+            default:
+                SilentConnect();
+                break;
         }
     }
     // Waits for the silent connections still open to be closed.
@@ -195,7 +210,8 @@ private:
             b.push_back(static_cast<uint8_t>(m_random()));
             b.push_back(static_cast<uint8_t>(m_random()));
         }
-        b.push_back(static_cast<uint8_t>(Below(16) | (Below(2) ? 0x80 : 0) | (Below(4) ? 0 : 0x40)));
+        b.push_back(
+            static_cast<uint8_t>(Below(16) | (Below(2) ? 0x80 : 0) | (Below(4) ? 0 : 0x40)));
         b.push_back(static_cast<uint8_t>(Below(4) ? Below(8) : 0xFF));  // channel
         const Bytes rest = Garbage(Below(60));
         b.insert(b.end(), rest.begin(), rest.end());
@@ -234,7 +250,7 @@ private:
     // A join through our own client object: refused (its reason read on queue
     // 0), or, when joinThenGarbage, accepted and then fed garbage messages until
     // the server drops it.
-    void JoinRefused(const Bytes& join, bool joinThenGarbage) {
+    void Join(const Bytes& join, bool joinThenGarbage) {
         CRawClient client;
         if (!client.Connect("127.0.0.1:" + std::to_string(m_port), join))
             return;
@@ -316,10 +332,10 @@ protected:
     // The server, hosting with a password.
     std::unique_ptr<CGameProcess> StartServer() {
         auto server = std::make_unique<CGameProcess>(
-            m_serverBase.Path(),
-            std::vector<std::string>{"-Dedicated_Server:TRUE", "-NetworkPort:" + std::to_string(m_port),
-                                     "-Publish_in_Listwell:false", "-Password:secret",
-                                     "-LogDebugs"});
+            m_serverBase.Path(), std::vector<std::string>{"-Dedicated_Server:TRUE",
+                                                          "-NetworkPort:" + std::to_string(m_port),
+                                                          "-Publish_in_Listwell:false",
+                                                          "-Password:secret", "-LogDebugs"});
         EXPECT_TRUE(server->WaitForOutLine(">>> Multi-player match started - dedicated server."))
             << server->Report();
         return server;
@@ -333,16 +349,16 @@ protected:
             script += std::to_string(t) + " down 0xCB\n" + std::to_string(t + 1) + " up 0xCB\n";
         base.WriteFile("walk.txt", script);
         auto client = std::make_unique<CGameProcess>(
-            base.Path(), std::vector<std::string>{"-TerminalInput:1", "-LogDebugs",
-                                                  "-InputScript:walk.txt"});
+            base.Path(),
+            std::vector<std::string>{"-TerminalInput:1", "-LogDebugs", "-InputScript:walk.txt"});
         client->WriteLine("/Connect " + Address() + ", " + kPassword);
         return client;
     }
     // Joins and enters the game.
     void Enter(CGameProcess& client) {
         ASSERT_TRUE(client.WaitForLogLine(">>> Connection established.")) << client.Report();
-        ASSERT_TRUE(client.WaitForLogLine(
-            "*** Getting tree density information from level \"Kansas\"..."))
+        ASSERT_TRUE(
+            client.WaitForLogLine("*** Getting tree density information from level \"Kansas\"..."))
             << client.Report();
         client.WriteLine("/EnterGame");
         ASSERT_TRUE(client.WaitForLogLine(">>> Entered the game.")) << client.Report();
@@ -405,7 +421,8 @@ TEST_F(HostileTrafficSoak, TheServerAndItsClientsOutlastHostileTraffic) {
     EXPECT_GE(CountLines(log, "*** RefuseExit #"), n.refusedByGame);
     EXPECT_GE(CountLines(log, "*** Connection from 127.0.0.1"), n.refusedByGame);
     EXPECT_GE(CountLines(log, "*** Network: connect request from 127.0.0.1:"), n.refusedForeign);
-    EXPECT_GE(CountLines(log, "*** Network: join data of "), n.refusedOversized);  // names the address
+    EXPECT_GE(CountLines(log, "*** Network: join data of "),
+              n.refusedOversized);  // names the address
     EXPECT_GE(CountLines(log, "sent no join data"), n.refusedSilent);
     EXPECT_GT(n.refusedByGame + n.refusedForeign + n.refusedOversized + n.refusedSilent, 0);
 
@@ -429,10 +446,9 @@ TEST_F(HostileTrafficSoak, TheServerAndItsClientsOutlastHostileTraffic) {
         "(game %d, foreign %d, oversized join %d, silent %d), joined then dropped %d, "
         "crashes %d, leaks %d, server resident %ld kB at start, %ld kB at most, %ld kB at end\n",
         m_seconds, static_cast<long long>(n.datagrams), n.attempts,
-        n.refusedByGame + n.refusedForeign + n.refusedOversized + n.refusedSilent,
-        n.refusedByGame, n.refusedForeign, n.refusedOversized, n.refusedSilent,
-        n.droppedAfterJoin, status.exited ? 0 : 1, leaks, residentAtStart, residentMost,
-        residentAtEnd);
+        n.refusedByGame + n.refusedForeign + n.refusedOversized + n.refusedSilent, n.refusedByGame,
+        n.refusedForeign, n.refusedOversized, n.refusedSilent, n.droppedAfterJoin,
+        status.exited ? 0 : 1, leaks, residentAtStart, residentMost, residentAtEnd);
 }
 
 }  // namespace
