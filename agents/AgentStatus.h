@@ -25,6 +25,8 @@
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 
+class CMovableStatus;
+
 class CAgentStatus : public CSerializable {
 public:
     // Time = the game time now (AgentGameTime).
@@ -47,6 +49,10 @@ public:
 
     // A copy of this record as its own class; null when memory is short.
     std::unique_ptr<CAgentStatus> CloneStatus() const;
+    // This record as a movable agent's status, null when it is not one. The
+    // network peers ask it of every agent for every connection each frame, where
+    // a dynamic_cast would cost more than the test it serves.
+    virtual const CMovableStatus* AsMovable() const { return nullptr; }
 
     template <class Self, class Stream>
     static bool Fields(Self& self, Stream& s) {
@@ -65,6 +71,7 @@ public:
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
     int Equals(const CAgentStatus& other) const override;
+    const CMovableStatus* AsMovable() const override { return this; }
     // Position and Velocity a + (b - a) t (t not clamped); Heading the shorter way
     // between the two (t clamped to 0..1).
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;

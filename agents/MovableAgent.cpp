@@ -214,8 +214,9 @@ void CMovableAgent::UpdateVisibility() {
 }
 
 int CMovableAgent::HasStatusChanged(CPeerView* peer, const CAgentStatus* previous) {
-    const auto* status = dynamic_cast<const CMovableStatus*>(GetStatus());
-    const auto* before = dynamic_cast<const CMovableStatus*>(previous);
+    const CAgentStatus* own = GetStatus();
+    const CMovableStatus* status = own ? own->AsMovable() : nullptr;
+    const CMovableStatus* before = previous ? previous->AsMovable() : nullptr;
     CFPSBody* body = GetBody();
     if (status && before && peer) {
         const float radius = (body ? body->GetRadius() : 0.0f) + 10.0f;

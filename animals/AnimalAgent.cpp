@@ -458,6 +458,7 @@ void CAnimalAgent::SenseTargetAdd(CAgent* agent) {
     if (std::find(m_targets.begin(), m_targets.end(), movable) == m_targets.end()) {
         m_targets.push_back(movable);
         m_heardUpTo.emplace_back();
+        m_heardUpTo.back().hunter = dynamic_cast<CAnimalHunter*>(agent);
     }
     if (auto* hunter = dynamic_cast<CAnimalHunter*>(agent); hunter && agent->IsLocal()) {
         m_localHunter = hunter;

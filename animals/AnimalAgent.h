@@ -612,10 +612,13 @@ protected:
     // What the peer told of the other agents.
     std::vector<CMovableAgent*> m_targets;
     // For each sensed agent: the time of the latest sound and call taken from it
-    // (a sound is heard once, however long its maker keeps it in its list).
+    // (a sound is heard once, however long its maker keeps it in its list), and
+    // the agent as a hunter whose calls and attractants reach the animal (null
+    // for others), cast once when it became a target rather than every frame.
     struct HeardUpTo {
         float sounds = -3.4e38f;
         float calls = -3.4e38f;
+        CAnimalHunter* hunter = nullptr;
     };
     std::vector<HeardUpTo> m_heardUpTo;
     // The agents within sight of the last look (kept to spare an allocation).

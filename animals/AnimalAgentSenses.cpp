@@ -423,8 +423,9 @@ void CAnimalAgent::SenseSmellAttract() {
     CAnimalAttractant* candidate = nullptr;
     vec3 candidatePosition;
     float candidateDistance = 0.0f, candidateArea = 0.0f, stomper = 0.0f, wind = 0.0f;
-    for (CMovableAgent* agent : m_targets) {
-        auto* hunter = dynamic_cast<CAnimalHunter*>(agent);
+    for (size_t t = 0; t < m_targets.size(); ++t) {
+        CMovableAgent* agent = m_targets[t];
+        CAnimalHunter* hunter = m_heardUpTo[t].hunter;
         for (int i = 0; hunter && i < hunter->GetAttractantCount(); ++i) {
             CAnimalAttractant* item = hunter->GetAttractant(i);
             vec3 position;
@@ -467,7 +468,7 @@ void CAnimalAgent::SenseCallAttract() {
     const float hearFactor = GetHearFactor();
     for (size_t t = 0; t < m_targets.size(); ++t) {
         CMovableAgent* agent = m_targets[t];
-        auto* hunter = dynamic_cast<CAnimalHunter*>(agent);
+        CAnimalHunter* hunter = m_heardUpTo[t].hunter;
         if (hunter && agent->GetType(2) == kAgentHunter)
             SenseCallsOf(*agent, *hunter, hearFactor, &m_heardUpTo[t].calls);
     }

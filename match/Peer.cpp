@@ -6,8 +6,8 @@
 #include "match/HunterEngine.h"
 
 bool CRemotePeer::ViewerPosition(CAgent* viewer, vec3* position) {
-    const auto* status =
-        viewer ? dynamic_cast<const CMovableStatus*>(viewer->GetStatus()) : nullptr;
+    const CAgentStatus* own = viewer ? viewer->GetStatus() : nullptr;
+    const CMovableStatus* status = own ? own->AsMovable() : nullptr;
     if (!status)
         return false;
     *position = status->Position;

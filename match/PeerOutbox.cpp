@@ -1,5 +1,6 @@
 #include "match/PeerOutbox.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "agents/Agent.h"
@@ -55,10 +56,9 @@ void CPeerOutbox::AddRemoval(const CObjectRef& ref) {
         m_groups[it->second].events.clear();
         m_groups[it->second].ref = CObjectRef();  // an empty group is never written
     }
-    if (auto it = m_statusOf.find(ref); it != m_statusOf.end())
-        m_statuses[it->second].status.reset();
+    if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
+        m_statuses.erase(it);
     m_groupOf.erase(ref);
-    m_statusOf.erase(ref);
     m_lastSent.erase(ref);
 }
 
@@ -89,24 +89,34 @@ bool CPeerOutbox::AddEvents(const CAgent& agent,
 
 bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view) {
     const CObjectRef ref = agent.GetRef();
-    if (!agent.HasStatusChanged(view, LastSent(ref)))
+    auto last = m_lastSent.find(ref);
+    if (!agent.HasStatusChanged(view, last == m_lastSent.end() ? nullptr : last->second.get()))
         return true;
     const CAgentStatus* status = agent.GetStatus();
     if (!status)
         return true;
     std::unique_ptr<CAgentStatus> pending = status->CloneStatus();
-    std::unique_ptr<CAgentStatus> last = status->CloneStatus();
-    if (!pending || !last)
+    std::unique_ptr<CAgentStatus> sent = status->CloneStatus();
+    if (!pending || !sent)
         return false;
     m_statusBytes += kRefBytes + pending->GetSize();
-    if (auto it = m_statusOf.find(ref); it != m_statusOf.end()) {
-        m_statuses[it->second].status = std::move(pending);
-    } else {
-        m_statusOf.emplace(ref, m_statuses.size());
-        m_statuses.push_back({ref, std::move(pending)});
-    }
-    m_lastSent[ref] = std::move(last);
+    if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
+        it->status = std::move(pending);
+    else
+        m_statuses.insert(it, {ref, std::move(pending)});
+    if (last != m_lastSent.end())
+        last->second = std::move(sent);
+    else
+        m_lastSent.emplace(ref, std::move(sent));
     return true;
+}
+
+std::vector<CPeerOutbox::PendingStatus>::iterator CPeerOutbox::FindPending(const CObjectRef& ref) {
+    if (m_statuses.empty() || m_statuses.back().ref < ref)
+        return m_statuses.end();
+    return std::lower_bound(
+        m_statuses.begin(), m_statuses.end(), ref,
+        [](const PendingStatus& s, const CObjectRef& r) { return s.ref < r; });
 }
 
 bool CPeerOutbox::WriteAgents(CAgentMessageWriter& writer) {
@@ -148,7 +158,6 @@ void CPeerOutbox::ClearAgents() {
 
 void CPeerOutbox::ClearStatuses() {
     m_statuses.clear();
-    m_statusOf.clear();
     m_statusBytes = 0;
 }
 

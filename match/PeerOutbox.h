@@ -3,7 +3,7 @@
 // sent: the agents to create there (with copies of their creation data and
 // status) and the agents removed, in the order they came; each agent's events,
 // one group per agent in the order the agents first had events; the statuses
-// that changed; and, per agent, a copy of the status last sent, which the agent
+// that changed (in reference order); and, per agent, a copy of the status last sent, which the agent
 // compares its status with (CAgent::HasStatusChanged).
 //
 // The network peer (match/RemoteNetworkPeer.h) writes its queue-1 and queue-2
@@ -84,11 +84,15 @@ public:
     int64_t StatusBytes() const { return m_statusBytes; }
 
 private:
+    std::vector<PendingStatus>::iterator FindPending(const CObjectRef& ref);
+
     std::vector<NewAgent> m_newAgents;
     std::vector<EventGroup> m_groups;
     std::map<CObjectRef, size_t> m_groupOf;
+    // Kept in reference order: the local peer offers its agents in that order, so
+    // a frame's statuses are appended and found again by binary search, without
+    // an index of their own to build and clear every frame.
     std::vector<PendingStatus> m_statuses;
-    std::map<CObjectRef, size_t> m_statusOf;
     std::map<CObjectRef, std::unique_ptr<CAgentStatus>> m_lastSent;
     int64_t m_agentBytes = 0;
     int64_t m_statusBytes = 0;

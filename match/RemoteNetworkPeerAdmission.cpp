@@ -112,8 +112,11 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
     if (refusal.reason >= 0) {
         if (!Push(connection, ConnectionMessage::Refuse(refusal.reason)))
             return 0;
-        if (CLog* log = GetGameLog())
+        if (CLog* log = GetGameLog()) {
             log->Debug("%s", refusal.line);
+            log->Debug("*** Connection from %s refused, reason %d.",
+                       m_hasAddress ? m_address.c_str() : "an unknown address", refusal.reason);
+        }
         m_refuseTimer = kRefusalSeconds;
         return 1;
     }

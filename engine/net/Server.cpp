@@ -87,7 +87,8 @@ struct CServer::Impl {
         ENetPeer* peer = event.peer;
         if (event.data != netlink::kConnectMagic || nextId < 0) {
             if (log)
-                log->Debug("*** Network: connect request refused (not ours)");
+                log->Debug("*** Network: connect request from %s refused (not ours)",
+                           netlink::AddressText(peer->address).c_str());
             enet_peer_disconnect_now(peer, netlink::kReasonBadConnect);
             return;
         }

@@ -1,0 +1,437 @@
+// A dedicated server's match on the sample level at full size: the real match
+// controller hosting on 127.0.0.1, 16 clients joined over real sockets in this
+// process, each with its player and a hunter that walks a scripted circle (a
+// status a frame, as a client's copy sends), and about 200 animals of the level's
+// own groups (the sample globals' group counts multiplied). One benchmark
+// iteration is one simulation step of the server, Update at the dedicated
+// server's 30 frames a second; the clients' rounds run between steps, outside the
+// measured time.
+//
+// Counters: the median and the 99th percentile of a step in microseconds (on the
+// clock, and on the thread's processor time: on a shared machine the clock also
+// counts the time other programs had the core), the bytes the server sent each
+// client per second (the transmissions of its three queues as the client's
+// transport hands them over; the datagram headers are not counted), the animals
+// and hunters in the match, and the resident memory of the whole process (the
+// clients' ends included) after the run.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "agents/AgentKind.h"
+#include "agents/HunterInitData.h"
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "engine/core/PathResolver.h"
+#include "engine/core/Time.h"
+#include "engine/core/Zelvo.h"
+#include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/net/Client.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchEventListener.h"
+#include "match/MatchParameters.h"
+#include "match/MatchRecords.h"
+#include "match/PacketBuffer.h"
+#include "match/PeerMessages.h"
+#include "match/RemoteNetworkPeer.h"
+#include "world/LevelAgent.h"
+
+namespace {
+
+constexpr int kHunters = 16;
+constexpr float kFrame = 1.0f / 30.0f;
+// The sample globals make about 40 animals on the sample level; this many times
+// the groups make about 200.
+constexpr int kGroupFactor = 4;
+constexpr const char* kKansas = "Data\\World\\Levels\\Kansas\\Profile.txt";
+
+using Bytes = std::vector<uint8_t>;
+
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * 4096.0;
+}
+
+// ---- a client's messages, laid out as the peer protocol reads them
+void Put8(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+}
+void Put16(Bytes& b, uint32_t v) {
+    Put8(b, v);
+    Put8(b, v >> 8);
+}
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v);
+    Put16(b, v >> 16);
+}
+void PutFloat(Bytes& b, float f) {
+    uint32_t v = 0;
+    std::memcpy(&v, &f, sizeof v);
+    Put32(b, v);
+}
+void PutRef(Bytes& b, int32_t id, int32_t index) {
+    Put32(b, static_cast<uint32_t>(id));
+    Put32(b, static_cast<uint32_t>(index));
+}
+void PutHunterStatus(Bytes& b, const vec3& at, float heading) {
+    PutFloat(b, at.x);
+    PutFloat(b, at.y);
+    PutFloat(b, at.z);
+    PutFloat(b, heading);
+    for (int i = 0; i < 3; ++i) PutFloat(b, 0.0f);  // velocity
+    PutFloat(b, 0.0f);                              // pitch
+    Put16(b, 0);                                    // flags
+    Put8(b, 255);                                   // no item in hand
+}
+
+Bytes JoinData(const std::string& name) {
+    JoinRecord join;
+    join.gameTitle = "Quarrow";
+    join.version = "1.0";
+    join.playerName = name;
+    Bytes bytes(2048);
+    const int length = join.Write(bytes.data(), static_cast<int>(bytes.size()));
+    bytes.resize(length < 0 ? 0 : static_cast<size_t>(length));
+    ScrambleJoinRecordBytes(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// A queue of a client's end that counts the transmissions it is handed.
+class CCountingBuffer : public CPacketBuffer {
+public:
+    using CPacketBuffer::CPacketBuffer;
+    int PutIncoming(const uint8_t* data, int length) override {
+        received += length;
+        return CPacketBuffer::PutIncoming(data, length);
+    }
+    int64_t received = 0;
+};
+
+// One client: the engine's client object with three queues; it joins, makes
+// its player and hunter, then sends the hunter's status every frame and throws
+// away whatever the server sends.
+class CBenchClient {
+public:
+    CBenchClient(int number, const std::string& address) : m_number(number) {
+        for (int i = 0; i < kPeerQueueCount; ++i) {
+            m_queues[i] = std::make_unique<CCountingBuffer>(PeerQueueFlag(i),
+                                                            PeerQueueSeed(i, "Quarrow", "1.0"));
+            m_queues[i]->Init();
+        }
+        const Bytes join = JoinData("Hunter" + std::to_string(number));
+        m_client.Connect(address.c_str(), join.data(), static_cast<int>(join.size()));
+    }
+    ~CBenchClient() {
+        for (int i = 0; i < kPeerQueueCount; ++i) m_client.AttachQueue(i, nullptr);
+        m_client.Disconnect();
+    }
+    // One round: receive, read the accept, walk, send.
+    void Round(int frame) {
+        if (!m_client.IsConnected())
+            return;
+        if (!m_attached) {
+            for (int i = 0; i < kPeerQueueCount; ++i) m_client.AttachQueue(i, m_queues[i].get());
+            m_attached = true;
+        }
+        m_client.UpdateIncomingNetworkData();
+        ReadQueues();
+        if (m_id >= 0 && !m_entered)
+            Enter();
+        else if (m_entered)
+            Walk(frame);
+        m_client.UpdateOutgoingNetworkData();
+    }
+    bool Entered() const { return m_entered; }
+    int64_t Received() const {
+        int64_t n = 0;
+        for (const auto& q : m_queues) n += q->received;
+        return n;
+    }
+
+private:
+    void ReadQueues() {
+        for (int q = 0; q < kPeerQueueCount; ++q) {
+            CPacketBuffer& queue = *m_queues[q];
+            for (int i = 0; q == kQueueConnection && m_id < 0 && i < queue.Count(); ++i) {
+                int length = 0;
+                const uint8_t* bytes = queue.Take(i, &length);
+                ConnectionMessage message;
+                if (message.Read(bytes, length, false) == 0 &&
+                    message.type == ConnectionMessage::kAccept)
+                    m_id = message.connectionId;
+            }
+            queue.FreeIncoming();
+        }
+    }
+    vec3 Position(int frame) const {
+        const float angle = static_cast<float>(frame) * 0.01f + static_cast<float>(m_number);
+        const float ring = 150.0f + 40.0f * static_cast<float>(m_number);
+        return vec3(std::cos(static_cast<float>(m_number)) * ring + 30.0f * std::cos(angle), 0.0f,
+                    std::sin(static_cast<float>(m_number)) * ring + 30.0f * std::sin(angle));
+    }
+    void Enter() {
+        CHunterInitData hunter;
+        hunter.Player = CObjectRef(m_id, 0);
+        hunter.Model = "Sarah";
+        hunter.Skills.Init();
+        Bytes data(4096);
+        data.resize(static_cast<size_t>(hunter.Write(data.data(), static_cast<int>(data.size()))));
+        Bytes m;
+        Put16(m, 2);
+        PutRef(m, m_id, 0);
+        Put8(m, kAgentPlayer);
+        const std::string name = "Hunter" + std::to_string(m_number);
+        Put8(m, static_cast<uint32_t>(name.size()));
+        m.insert(m.end(), name.begin(), name.end());
+        Put8(m, 0);  // no score
+        Put8(m, 0);  // no status
+        PutRef(m, m_id, 1);
+        Put8(m, kAgentHunter);
+        m.insert(m.end(), data.begin(), data.end());
+        Put8(m, 1);
+        PutHunterStatus(m, Position(0), 0.0f);
+        Put16(m, 0);  // no event groups
+        m_queues[kQueueAgents]->PushOutgoing(m.data(), static_cast<int>(m.size()));
+        m_entered = true;
+    }
+    void Walk(int frame) {
+        Bytes m;
+        Put16(m, 1);
+        PutRef(m, m_id, 1);
+        PutHunterStatus(m, Position(frame), std::fmod(static_cast<float>(frame) * 0.6f, 360.0f));
+        m_queues[kQueueStatuses]->PushOutgoing(m.data(), static_cast<int>(m.size()));
+    }
+
+    int m_number;
+    CClient m_client;
+    std::unique_ptr<CCountingBuffer> m_queues[kPeerQueueCount];
+    bool m_attached = false;
+    int m_id = -1;
+    bool m_entered = false;
+};
+
+// The sample tree in a temporary folder, with the prey groups multiplied.
+std::string CopySampleTree() {
+    namespace fs = std::filesystem;
+    std::string root = __FILE__;  // <root>/bench/DedicatedServer.cpp
+    root = root.substr(0, root.find_last_of('/'));
+    root = root.substr(0, root.find_last_of('/'));
+    char pattern[] = "/tmp/quarrow-bench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made)
+        return "";
+    const std::string folder = made;
+    std::error_code ec;
+    fs::copy(fs::path(root) / "Game", fs::path(folder) / "Game", fs::copy_options::recursive, ec);
+    fs::remove(fs::path(folder) / "Game/Data/World/Levels/Kansas/TreeDensity.dat", ec);
+    const fs::path globals = fs::path(folder) / "Game/Data/Globals/Profile.txt";
+    std::stringstream text;
+    text << std::ifstream(globals).rdbuf();
+    std::string out, rest = text.str();
+    static const std::regex groups(R"((Groups: )(\d+))");
+    std::smatch m;
+    while (std::regex_search(rest, m, groups)) {
+        out += m.prefix().str() + m[1].str() + std::to_string(std::stoi(m[2].str()) * kGroupFactor);
+        rest = m.suffix().str();
+    }
+    std::ofstream(globals) << out << rest;
+    return folder;
+}
+
+class CQuietListener : public CMatchEventListener {
+public:
+    int16_t IsKeyDown(int) override { return 0; }
+};
+
+// A UDP port on 127.0.0.1 that nothing holds now.
+int FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+struct DedicatedServer {
+    DedicatedServer() {
+        folder = CopySampleTree();
+        PathResolver::SetBaseFolder(folder);
+        tagFrontEndOptions quiet;
+        quiet.terminal = 0;
+        SetFrontEndOptions(quiet);
+        engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
+        if (!engine || !Start())
+            return;
+        const std::string address = "127.0.0.1:" + std::to_string(match->GetNetworkPort());
+        for (int i = 0; i < kHunters; ++i)
+            clients.push_back(std::make_unique<CBenchClient>(i, address));
+        for (int i = 0; i < 3000 && Entered() < kHunters; ++i) Frame();
+        // The hunters' copies on the server come with their first messages.
+        for (int i = 0; i < 30; ++i) Frame();
+        for (const auto& [ref, agent] : match->GetLocalPeer()->GetAgents())
+            hunters += agent->GetType(-1) == kAgentHunter ? 1 : 0;
+        animals = match->GetLevelAgent() ? match->GetLevelAgent()->GetAnimalCount() : 0;
+    }
+    ~DedicatedServer() {
+        clients.clear();
+        match.reset();
+        SetEngineServices(nullptr);
+        SetEngineHandle(nullptr);
+        if (engine)
+            DestroyZelvo(engine);
+        std::error_code ec;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ec);
+    }
+    bool Start() {
+        engine->GetServices()->log->SetOutputMode(CLog::kOutError);
+        match = std::make_unique<CHunterEngine>();
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = FreeUdpPort();
+        if (!match->Setup(engine, "Quarrow", "1.0", network) || !match->Init("QRWONE", nullptr))
+            return false;
+        match->SetNetworkPeerFactory(&maker);
+        ProfileParameterBlock parameters;
+        parameters.SetText(kParamLocation, kKansas);
+        parameters.SetValue(kParamDedicatedServer, 1);
+        parameters.SetValue(kParamMaxPlayers, kHunters);
+        parameters.SetValue(kParamPublishInListwell, 0);
+        if (!match->StartHosted(nullptr, parameters, &listener, nullptr) ||
+            !match->CreateLevelAgent()) {
+            std::fprintf(stderr, "the dedicated server's match did not start\n");
+            return false;
+        }
+        return true;
+    }
+    int Entered() const {
+        int n = 0;
+        for (const auto& c : clients) n += c->Entered() ? 1 : 0;
+        return n;
+    }
+    void Rounds() {
+        for (auto& c : clients) c->Round(frames);
+    }
+    // One server step between two rounds of the clients; answers the step's
+    // time, on the clock and on this thread's processor time (which leaves out
+    // the time other programs of a busy machine had the core).
+    struct StepTime {
+        double wall = 0.0;
+        double cpu = 0.0;
+    };
+    StepTime Frame() {
+        Rounds();
+        const double cpuStart = ThreadSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        match->Update(kFrame);
+        const auto end = std::chrono::steady_clock::now();
+        const double cpuEnd = ThreadSeconds();
+        ++frames;
+        Rounds();
+        return {std::chrono::duration<double>(end - start).count(), cpuEnd - cpuStart};
+    }
+    static double ThreadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    int64_t Received() const {
+        int64_t n = 0;
+        for (const auto& c : clients) n += c->Received();
+        return n;
+    }
+
+    std::string folder;
+    CZelvo* engine = nullptr;
+    std::unique_ptr<CHunterEngine> match;
+    CNetworkPeerMaker maker;
+    CQuietListener listener;
+    std::vector<std::unique_ptr<CBenchClient>> clients;
+    int frames = 0;
+    int hunters = 0;
+    int animals = 0;
+};
+
+double Percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const size_t at = std::min(samples.size() - 1, static_cast<size_t>(fraction * samples.size()));
+    return samples[at];
+}
+
+// The server, filled and warmed up once for every run of the benchmark: a
+// simulated minute for the animals to spread out, see and flee
+// (QR_BENCH_WARMUP_FRAMES changes the 1800 frames, for a profiler's shorter run).
+DedicatedServer& Server() {
+    static DedicatedServer server;
+    static const bool warm = [] {
+        const char* frames = std::getenv("QR_BENCH_WARMUP_FRAMES");
+        const int warmup = frames ? std::atoi(frames) : 60 * 30;
+        for (int i = 0; server.hunters == kHunters && i < warmup; ++i) server.Frame();
+        return true;
+    }();
+    (void)warm;
+    return server;
+}
+
+void BM_DedicatedServerStep16Hunters200Animals(benchmark::State& state) {
+    DedicatedServer& server = Server();
+    if (server.hunters != kHunters || server.animals < 150) {
+        state.SkipWithError("the match did not fill");
+        return;
+    }
+    std::vector<double> steps, cpu;
+    const int64_t receivedBefore = server.Received();
+    const int framesBefore = server.frames;
+    for (auto _ : state) {
+        const DedicatedServer::StepTime step = server.Frame();
+        state.SetIterationTime(step.wall);
+        steps.push_back(step.wall);
+        cpu.push_back(step.cpu);
+    }
+    const double simulated = (server.frames - framesBefore) * double(kFrame);
+    state.counters["median_us"] = Percentile(steps, 0.5) * 1e6;
+    state.counters["p99_us"] = Percentile(steps, 0.99) * 1e6;
+    state.counters["median_cpu_us"] = Percentile(cpu, 0.5) * 1e6;
+    state.counters["p99_cpu_us"] = Percentile(cpu, 0.99) * 1e6;
+    state.counters["bytes_per_s_per_client"] =
+        simulated > 0.0 ? double(server.Received() - receivedBefore) / simulated / kHunters : 0.0;
+    state.counters["animals"] = server.animals;
+    state.counters["hunters"] = server.hunters;
+    state.counters["resident_MB"] = ResidentBytes() / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_DedicatedServerStep16Hunters200Animals)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->MinTime(3.0);
+
+}  // namespace
