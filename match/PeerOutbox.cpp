@@ -32,16 +32,15 @@ bool CPeerOutbox::AddNewAgent(CAgent& agent) {
     entry.data = data->Clone();
     if (!entry.data)
         return false;
-    std::unique_ptr<CAgentStatus> last;
     if (const CAgentStatus* status = agent.GetStatus()) {
         entry.status = status->CloneStatus();
-        last = status->CloneStatus();
-        if (!entry.status || !last)
+        if (!entry.status)
             return false;
     }
-    m_agentBytes += kRefBytes + 1 + entry.data->GetSize() + (last ? last->GetSize() : 0);
-    if (last)
-        m_lastSent[entry.ref] = std::move(last);
+    m_agentBytes +=
+        kRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status->GetSize() : 0);
+    if (entry.status)
+        m_lastSent[entry.ref] = entry.status;
     m_newAgents.push_back(std::move(entry));
     return true;
 }
@@ -95,19 +94,18 @@ bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view) {
     const CAgentStatus* status = agent.GetStatus();
     if (!status)
         return true;
-    std::unique_ptr<CAgentStatus> pending = status->CloneStatus();
-    std::unique_ptr<CAgentStatus> sent = status->CloneStatus();
-    if (!pending || !sent)
+    std::shared_ptr<const CAgentStatus> copy = status->CloneStatus();
+    if (!copy)
         return false;
-    m_statusBytes += kRefBytes + pending->GetSize();
-    if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
-        it->status = std::move(pending);
-    else
-        m_statuses.insert(it, {ref, std::move(pending)});
+    m_statusBytes += kRefBytes + copy->GetSize();
     if (last != m_lastSent.end())
-        last->second = std::move(sent);
+        last->second = copy;
     else
-        m_lastSent.emplace(ref, std::move(sent));
+        m_lastSent.emplace(ref, copy);
+    if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
+        it->status = std::move(copy);
+    else
+        m_statuses.insert(it, {ref, std::move(copy)});
     return true;
 }
 

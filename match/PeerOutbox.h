@@ -31,16 +31,18 @@ public:
         CObjectRef ref;
         int32_t kind = 0;  // 0..14, or kRemovedAgentKind for a removal
         std::unique_ptr<CSerializable> data;
-        std::unique_ptr<CAgentStatus> status;
+        std::shared_ptr<const CAgentStatus> status;
     };
     struct EventGroup {
         CObjectRef ref;
         int32_t kind = 0;
         std::vector<std::unique_ptr<CAgentEvent>> events;
     };
+    // A status waiting to be sent and the copy kept as the one last sent are one
+    // copy, shared: neither is changed once made.
     struct PendingStatus {
         CObjectRef ref;
-        std::unique_ptr<CAgentStatus> status;
+        std::shared_ptr<const CAgentStatus> status;
     };
 
     CPeerOutbox();
@@ -93,7 +95,7 @@ private:
     // a frame's statuses are appended and found again by binary search, without
     // an index of their own to build and clear every frame.
     std::vector<PendingStatus> m_statuses;
-    std::map<CObjectRef, std::unique_ptr<CAgentStatus>> m_lastSent;
+    std::map<CObjectRef, std::shared_ptr<const CAgentStatus>> m_lastSent;
     int64_t m_agentBytes = 0;
     int64_t m_statusBytes = 0;
 };
