@@ -37,8 +37,8 @@ TEST(DedicatedServerScenario, TwoClientsPlayOneIsRefusedAndOneIsLost) {
     options.insert(options.end(), {"-Dedicated_Server:TRUE", "-Password:secret"});
     CGameProcess& s = server.Start(options);
     size_t screen = 0;
-    ASSERT_TRUE(Shows(s, {">>> Multi-player match started - dedicated server."}, &screen,
-                      From::Screen));
+    ASSERT_TRUE(
+        Shows(s, {">>> Multi-player match started - dedicated server."}, &screen, From::Screen));
 
     CGameProcess& h = hunter.Start();
     ASSERT_TRUE(JoinsTheGame(h, address, "secret", "Player"));

@@ -27,20 +27,21 @@ TEST(HostScenario, AHostWithALocalPlayerAndOneClient) {
                       &hostAt));
 
     client.base.WriteFile("walk.txt", "0 down 0x11\n");
-    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port), "-InputScript:walk.txt"});
+    CGameProcess& c =
+        client.Start({"-Connect:" + scenario::Address(port), "-InputScript:walk.txt"});
     size_t clientAt = 0;
     ASSERT_TRUE(Shows(c,
                       {">>> Connection established.", "*** Player \"Player(1)\" joined the match.",
                        "*** Getting tree density information from level \"Kansas\"..."},
                       &clientAt));
     c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Player \"Player(1)\" has entered the game.", ">>> Entered the game."},
-                      &clientAt));
-    ASSERT_TRUE(Shows(h,
-                      {">>> Player \"Player(1)\" is connecting...",
-                       "*** Player \"Player(1)\" joined the match.",
-                       ">>> Player \"Player(1)\" has entered the game."},
-                      &hostAt));
+    ASSERT_TRUE(Shows(
+        c, {">>> Player \"Player(1)\" has entered the game.", ">>> Entered the game."}, &clientAt));
+    ASSERT_TRUE(Shows(
+        h,
+        {">>> Player \"Player(1)\" is connecting...", "*** Player \"Player(1)\" joined the match.",
+         ">>> Player \"Player(1)\" has entered the game."},
+        &hostAt));
 
     c.WriteLine("good morning");
     ASSERT_TRUE(Shows(h, {"Player(1): good morning"}, &hostAt));
@@ -50,9 +51,9 @@ TEST(HostScenario, AHostWithALocalPlayerAndOneClient) {
     ASSERT_TRUE(Shows(h, {">>> Players: 2", "       \"Player\" (SERVER)"}, &hostAt));
 
     h.WriteLine("/FinishGame");
-    const std::vector<std::string> results = {"*** Results of the game (4):",
-                                              "    \"Player\": 0 taken, best -1.0, total -1.0",
-                                              "    \"Player(1)\": 0 taken, best -1.0, total -1.0"};
+    const std::vector<std::string> results = {
+        "*** Results of the game (4):", "    \"Player\": 0 taken, best -1.0, total -1.0",
+        "    \"Player(1)\": 0 taken, best -1.0, total -1.0"};
     ASSERT_TRUE(Shows(h, results, &hostAt));
     ASSERT_TRUE(Shows(h, {">>> Game finished."}, &hostAt));
     ASSERT_TRUE(Shows(c, results, &clientAt));

@@ -51,12 +51,10 @@ inline ::testing::AssertionResult Shows(CGameProcess& game, const std::vector<st
     size_t next = at ? *at : 0;
     size_t last = next;
     for (const std::string& line : lines) {
-        const std::optional<size_t> found = from == From::Log ? game.WaitForLogLine(line, next)
-                                                              : game.WaitForOutLine(line, next);
+        const std::optional<size_t> found =
+            from == From::Log ? game.WaitForLogLine(line, next) : game.WaitForOutLine(line, next);
         if (!found)
-            return ::testing::AssertionFailure()
-                   << "missing \"" << line << "\"\n"
-                   << game.Report();
+            return ::testing::AssertionFailure() << "missing \"" << line << "\"\n" << game.Report();
         last = *found;
         next = last + 1;
     }
@@ -81,7 +79,8 @@ inline std::optional<size_t> WaitForLogPrefix(CGameProcess& game, const std::str
 }
 
 // Types "/Quit" and expects a normal end.
-inline ::testing::AssertionResult QuitsNormally(CGameProcess& game, const std::string& quit = "/Quit") {
+inline ::testing::AssertionResult QuitsNormally(CGameProcess& game,
+                                                const std::string& quit = "/Quit") {
     game.WriteLine(quit);
     const CGameProcess::Status status = game.WaitForExit();
     if (status.ExitedWith(0))

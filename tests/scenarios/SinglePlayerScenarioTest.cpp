@@ -32,16 +32,17 @@ TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {
     size_t at = 0;
     ASSERT_TRUE(Shows(g, {"Using player profile named \"Ranger\"."}, &at));
     g.WriteLine("/MatchSingle -Season:Rut\n/InitGame");
-    ASSERT_TRUE(Shows(g,
-                      {"Starting single-player match at \"Kansas\"...",
-                       "*** Player \"Ranger\" joined the match.", ">>> Single-player match started.",
-                       "*** Getting tree density information from level \"Kansas\"..."},
-                      &at));
+    ASSERT_TRUE(
+        Shows(g,
+              {"Starting single-player match at \"Kansas\"...",
+               "*** Player \"Ranger\" joined the match.", ">>> Single-player match started.",
+               "*** Getting tree density information from level \"Kansas\"..."},
+              &at));
     ASSERT_TRUE(scenario::WaitForLogPrefix(g, "*** Level \"Kansas\" loaded: ")) << g.Report();
     ASSERT_TRUE(Shows(g, {">>> Game started."}, &at));
     g.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(g, {">>> Player \"Ranger\" has entered the game.", ">>> Entered the game."},
-                      &at));
+    ASSERT_TRUE(
+        Shows(g, {">>> Player \"Ranger\" has entered the game.", ">>> Entered the game."}, &at));
     // A hunter is there only once: a second entry and a spectator are refused.
     g.WriteLine("/EnterGame\n/Spectate");
     ASSERT_TRUE(Shows(g,

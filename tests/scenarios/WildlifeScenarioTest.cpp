@@ -14,21 +14,22 @@ TEST(WildlifeScenario, TheLevelsAnimalsAreWatchedWithoutAPlayer) {
     CGameProcess& w = watcher.Start();
     w.WriteLine("/WildlifeMode");
     size_t at = 0;
-    ASSERT_TRUE(Shows(w, {"Starting wildlife observation mode at \"Kansas\"...",
-                          "*** Match started...",
-                          "*** Getting tree density information from level \"Kansas\"..."},
-                      &at));
+    ASSERT_TRUE(
+        Shows(w,
+              {"Starting wildlife observation mode at \"Kansas\"...", "*** Match started...",
+               "*** Getting tree density information from level \"Kansas\"..."},
+              &at));
     ASSERT_TRUE(scenario::WaitForLogPrefix(w, "*** Level \"Kansas\" loaded: ")) << w.Report();
     ASSERT_TRUE(Shows(w, {">>> Wildlife observation mode started."}, &at));
 
     w.WriteLine("/EnterGame\n/Spectate\n/ListPlayers\n/RecStart watch\n/Kick Player");
-    ASSERT_TRUE(Shows(w,
-                      {"/EnterGame", ">>> A match is not running at this moment.", "/Spectate",
-                       ">>> A match is not running at this moment.", "/ListPlayers",
-                       ">>> Players: 0", "/RecStart watch",
-                       ">>> A match must be running to be able to record a game.", "/Kick Player",
-                       ">>> A multiplayer host match must be running."},
-                      &at));
+    ASSERT_TRUE(
+        Shows(w,
+              {"/EnterGame", ">>> A match is not running at this moment.", "/Spectate",
+               ">>> A match is not running at this moment.", "/ListPlayers", ">>> Players: 0",
+               "/RecStart watch", ">>> A match must be running to be able to record a game.",
+               "/Kick Player", ">>> A multiplayer host match must be running."},
+              &at));
     EXPECT_FALSE(watcher.base.Exists("Game/Rec/watch.rec.temp_rec"));
 
     w.WriteLine("/MatchFinish");
