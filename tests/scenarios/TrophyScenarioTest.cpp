@@ -1,8 +1,8 @@
 // A trophy taken by the hunter of a real client program reaches its player
 // profile. The host is the match controller of this test (a dedicated server with
 // the real hunter and deer agents, one group of whitetails): once the client's
-// hunter is in the game, the host lays a buck beside it, killed by the hunter's
-// rifle (the hit the host decides for a shot is applied as the shot's would be).
+// hunter is in the game, the host lays a buck beside it and applies a heart hit
+// of the hunter's rifle to it, as it applies the hit message of a shot.
 // The client's hunter takes the trophy with its action key (its input script
 // presses it again and again), the host finishes the game, the client hears the
 // results and saves the trophy into its profile on "/Quit".
