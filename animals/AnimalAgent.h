@@ -14,6 +14,9 @@
 //   the agent's life (AnimalAgent.cpp, AnimalAgentUpdate.cpp): Init, Update,
 //     status, events, the ground orientation and the water.
 //
+// The hunter sees it as a CHuntedAnimal: the hits its messages carry, the kill it
+// may take as a trophy, the profile's protected and counted flags.
+//
 // The species override the virtual operations below by name. An animal runs its
 // senses and steering only on the authority (IsLocal); copies follow the status.
 // The peer calls SenseTargetAdd/SenseTargetRemove for every pair of agents; the
@@ -29,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/HuntedAnimal.h"
 #include "agents/MovableAgent.h"
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
@@ -53,7 +57,7 @@ class CAnimalInitData;
 struct AnimState;
 struct CAnimalHitReport;
 
-class CAnimalAgent : public CMovableAgent, public CHotspotSense {
+class CAnimalAgent : public CMovableAgent, public CHotspotSense, public CHuntedAnimal {
 public:
     enum LifeStatus : int32_t { kAlive = 0, kDying = 1, kDead = 2 };
     enum AiState : int32_t { kUnaware = 0, kAlert = 1, kFleeing = 2, kAttacking = 3 };
@@ -254,6 +258,18 @@ public:
     // Fills the trophy of the kill; 0 without a killer (or when it is gone) or
     // without a hunter profile.
     int FillKillRecord(TrophyRecord* record);
+    // The same two as the hunter asks them: the hit value rounded, and the trophy
+    // only for the hunter who killed it.
+    int ApplyHit(const CObjectRef& shooter, int weaponIndex, float distance, int zone,
+                 const vec3& hitPoint, const vec3& direction, float hitValue,
+                 int hitReaction) override;
+    int FillKillRecord(TrophyRecord* record, const CObjectRef& shooter) override;
+    CObjectRef GetKiller() const override { return m_killer; }
+    // The profile's IllegalKill and IsTrophy flags; antlered with antlers grown.
+    int IsProtected() const override;
+    int IsCounted() const override;
+    int IsAntlered() const override { return m_antler ? 1 : 0; }
+    float GetWaterValue() const override { return m_waterValue; }
     // How the animal died, as Die hands it to the match controller.
     CKillRecord MakeKillRecord() const;
     // The kill zone a ray reaches: the first sphere of the primary zone, then the
@@ -303,7 +319,7 @@ public:
     const CAnimalGaits& GetGaits() const { return m_gaits; }
     int GetMoveMode() const { return m_moveMode; }
     int GetTargetMoveMode() const { return m_targetMoveMode; }
-    int32_t GetLifeStatus() const { return m_lifeStatus; }
+    int32_t GetLifeStatus() const override { return m_lifeStatus; }
     int32_t GetAiState() const { return m_aiState; }
     float GetAttention() const { return m_attention; }
     float GetDeathBlend() const { return m_deathBlend; }

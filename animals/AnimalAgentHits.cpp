@@ -411,3 +411,27 @@ void CAnimalAgent::FillTrophyDate(TrophyRecord* record) const {
     record->minute = local.tm_min;
     record->second = local.tm_sec;
 }
+
+// ---- as the hunter sees it
+
+int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float distance, int zone,
+                           const vec3& hitPoint, const vec3& direction, float hitValue,
+                           int hitReaction) {
+    const float held = std::isfinite(hitValue) ? std::clamp(hitValue, -1.0e6f, 1.0e6f) : 0.0f;
+    const int value = static_cast<int>(std::lround(held));
+    return ApplyHit(shooter, weaponIndex, distance, zone, hitPoint, direction, value, hitReaction);
+}
+
+int CAnimalAgent::FillKillRecord(TrophyRecord* record, const CObjectRef& shooter) {
+    if (shooter != m_killer)
+        return 0;
+    return FillKillRecord(record);
+}
+
+int CAnimalAgent::IsProtected() const {
+    return m_resource && m_resource->General().IllegalKill ? 1 : 0;
+}
+
+int CAnimalAgent::IsCounted() const {
+    return m_resource && m_resource->General().IsTrophy ? 1 : 0;
+}

@@ -2,14 +2,17 @@
 
 #include <string>
 
+#include "agents/Agent.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Input.h"
 #include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
 #include "match/MatchMessage.h"
 #include "match/TrophyRecord.h"
 #include "shell/GameCommands.h"
+#include "shell/PlayerProfile.h"
 
 namespace {
 
@@ -26,6 +29,19 @@ const char* const kInfractionNames[6] = {
     "Not_Bad_Attitude", "Shooting_Fawns",
 };
 
+// Whether ref is this program's own hunter.
+bool IsLocalHunter(const CObjectRef& ref) {
+    CHunterEngine* match = GetHunterEngine();
+    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    CAgent* hunter = peer ? peer->GetLocalHunter() : nullptr;
+    return hunter && hunter->GetRef() == ref;
+}
+
+// Infractions 1 to 3 make a hunter illegal; the others are bad attitudes.
+bool IsIllegal(int reason) {
+    return reason >= 1 && reason <= 3;
+}
+
 }  // namespace
 
 int16_t CShellEventListener::IsKeyDown(int input) {
@@ -34,6 +50,7 @@ int16_t CShellEventListener::IsKeyDown(int input) {
 }
 
 void CShellEventListener::OnMatchStarted() {
+    m_trophies.clear();
     if (CLog* log = Log())
         log->Debug("*** Match started...");
 }
@@ -101,23 +118,33 @@ void CShellEventListener::OnVoteEnded(int passed) {
 }
 
 void CShellEventListener::OnMatchResults(const CMatchMessage& results) {
-    CLog* log = Log();
-    if (!log)
-        return;
-    log->Normal("*** Results of the game (%d):", static_cast<int>(results.ResultCode));
-    for (const CMatchResultEntry& e : results.Results)
-        log->Normal("    \"%s\"%s%s: %d taken, best %.1f, total %.1f", e.Name.c_str(),
-                    e.IsWinner ? " (winner)" : "", e.IsOut ? " (out)" : "",
-                    static_cast<int>(e.Taken), e.BestScore, e.TotalScore);
+    if (CLog* log = Log()) {
+        log->Normal("*** Results of the game (%d):", static_cast<int>(results.ResultCode));
+        for (const CMatchResultEntry& e : results.Results)
+            log->Normal("    \"%s\"%s%s: %d taken, best %.1f, total %.1f", e.Name.c_str(),
+                        e.IsWinner ? " (winner)" : "", e.IsOut ? " (out)" : "",
+                        static_cast<int>(e.Taken), e.BestScore, e.TotalScore);
+    }
+    // The results close the game: what the local hunter took goes to the selected
+    // profile, which the quit (or SaveProfiles) writes.
+    if (CPlayerProfile* profile = GetSelectedProfile())
+        profile->hunter.trophies.insert(profile->hunter.trophies.end(), m_trophies.begin(),
+                                        m_trophies.end());
+    m_trophies.clear();
 }
 
 void CShellEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) {
+    if (IsLocalHunter(shooter))
+        m_trophies.push_back(trophy);
     if (CLog* log = Log())
         log->Normal("*** Trophy of <%d>: %s, %.1f, score %.1f", static_cast<int>(shooter.id),
                     trophy.speciesName.c_str(), trophy.weight, trophy.score);
 }
 
 void CShellEventListener::OnInfraction(const CObjectRef& hunter, int reason) {
+    // An illegal hunter keeps none of the game's trophies.
+    if (IsIllegal(reason) && IsLocalHunter(hunter))
+        m_trophies.clear();
     if (CLog* log = Log())
         log->Normal("*** Hunter <%d> is now illegal: %s", static_cast<int>(hunter.id),
                     reason >= 0 && reason < 6 ? kInfractionNames[reason] : "");

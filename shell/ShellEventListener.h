@@ -3,7 +3,12 @@
 // while the program has no menus (every dedicated server, and every player's copy
 // until the menus' own listener replaces it). It writes what happens to the log,
 // reads the keys through the engine's input, and never stops a level start.
+// The trophies the local hunter takes in a game go to the selected player
+// profile when the game's results come, unless the hunter became illegal.
+#include <vector>
+
 #include "match/MatchEventListener.h"
+#include "match/TrophyRecord.h"
 
 class CShellEventListener : public CMatchEventListener {
 public:
@@ -27,4 +32,10 @@ public:
     void OnInfraction(const CObjectRef& hunter, int reason) override;
     void OnPeopleShooter(const char* playerName) override;
     void OnInGameError(int index) override;
+
+    // The local hunter's trophies of the game under way.
+    const std::vector<TrophyRecord>& GetGameTrophies() const { return m_trophies; }
+
+private:
+    std::vector<TrophyRecord> m_trophies;
 };

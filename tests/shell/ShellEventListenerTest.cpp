@@ -1,5 +1,6 @@
 // The shell's game-event listener writes what happens in a match to the log, with
-// names and texts from players as data.
+// names and texts from players as data, and hands the local hunter's trophies to
+// the selected profile when a game's results come.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +11,10 @@
 #include "engine/core/Zelvo.h"
 #include "match/AgentEvents.h"
 #include "match/MatchMessage.h"
+#include "shell/PlayerProfile.h"
 #include "shell/ShellEventListener.h"
 #include "support/LogLines.h"
+#include "support/MatchFixture.h"
 
 namespace {
 
@@ -66,6 +69,55 @@ TEST(ShellEventListener, WritesEachEventToTheLog) {
                   "@N@    \"Bob\" (winner): 1 taken, best 142.5, total 142.5",
               }));
     SetEngineServices(nullptr);
+}
+
+class ShellListenerTrophies : public MatchFixture {
+protected:
+    void TearDown() override {
+        GetPlayerProfiles().clear();
+        SetSelectedProfileIndex(-1);
+        MatchFixture::TearDown();
+    }
+};
+
+TEST_F(ShellListenerTrophies, TheLocalHuntersLegalTrophiesReachTheProfileAtTheResults) {
+    ASSERT_EQ(StartSingle(), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    ASSERT_EQ(EnterHunter(), 1);
+    const CObjectRef mine = LocalHunter()->GetRef();
+    const CObjectRef other(mine.id + 7, mine.index + 1);
+    GetPlayerProfiles() = {CPlayerProfile()};
+    SetSelectedProfileIndex(0);
+    const std::vector<TrophyRecord>& kept = GetPlayerProfiles()[0].hunter.trophies;
+    CShellEventListener shell;
+
+    // A game: the local hunter takes one, another hunter one; a bad attitude and
+    // another hunter's infraction take nothing back.
+    shell.OnTrophy(mine, MakeTrophy(0, 120.0f));
+    shell.OnTrophy(other, MakeTrophy(0, 150.0f));
+    shell.OnInfraction(mine, 5);
+    shell.OnInfraction(other, 1);
+    EXPECT_TRUE(kept.empty());
+    shell.OnMatchResults(CMatchMessage());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].score, 120.0f);
+
+    // The next game: two trophies, then the hunter turns illegal and keeps none.
+    shell.OnTrophy(mine, MakeTrophy(1, 0.0f));
+    shell.OnTrophy(mine, MakeTrophy(0, 90.0f));
+    shell.OnInfraction(mine, 2);
+    EXPECT_TRUE(shell.GetGameTrophies().empty());
+    shell.OnMatchResults(CMatchMessage());
+    EXPECT_EQ(kept.size(), 1u);
+    // A new match starts with none; without a selected profile nothing is kept.
+    shell.OnTrophy(mine, MakeTrophy(0, 80.0f));
+    shell.OnMatchStarted();
+    EXPECT_TRUE(shell.GetGameTrophies().empty());
+    SetSelectedProfileIndex(-1);
+    shell.OnTrophy(mine, MakeTrophy(0, 80.0f));
+    shell.OnMatchResults(CMatchMessage());
+    EXPECT_TRUE(shell.GetGameTrophies().empty());
+    EXPECT_EQ(kept.size(), 1u);
 }
 
 }  // namespace

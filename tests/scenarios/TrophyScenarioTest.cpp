@@ -1,0 +1,135 @@
+// A trophy taken by the hunter of a real client program reaches its player
+// profile. The host is the match controller of this test (a dedicated server with
+// the real hunter and deer agents, one group of whitetails): once the client's
+// hunter is in the game, the host lays a buck beside it and applies a heart hit
+// of the hunter's rifle to it, as it applies the hit message of a shot.
+// The client's hunter takes the trophy with its action key (its input script
+// presses it again and again), the host finishes the game, the client hears the
+// results and saves the trophy into its profile on "/Quit".
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "agents/AgentFactory.h"
+#include "agents/AgentStatus.h"
+#include "agents/FPSBody.h"
+#include "agents/HuntedAnimal.h"
+#include "agents/MovableAgent.h"
+#include "engine/core/Disk.h"
+#include "engine/core/PathResolver.h"
+#include "match/RemoteNetworkPeer.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
+#include "support/GameProcess.h"
+#include "support/MatchFixture.h"
+#include "support/NetworkPlay.h"
+
+namespace {
+
+// One group of whitetails and no other animals.
+void OneWhitetailGroup(TempBase& base) {
+    network_play::RemoveAnimalGroups(base);
+    const std::string path = "Game/Data/Globals/Profile.txt";
+    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
+    base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
+                                            "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
+                                            "NormalGroups: 1, ExpertGroups: 1;"));
+}
+
+// The action key ("Do Action", '0') pressed four times a second for four minutes.
+std::string ActionKeyScript() {
+    std::string script;
+    for (int i = 1; i <= 960; ++i) script += std::to_string(i * 0.25) + " press 0x0B\n";
+    return script;
+}
+
+class TrophyScenario : public MatchFixture {
+protected:
+    void PrepareBase() override { OneWhitetailGroup(m_base); }
+    void SetUp() override {
+        MatchFixture::SetUp();
+        m_match->SetNetworkPeerFactory(&maker);
+        makeInstead[kAgentHunter] = [] { return CreateAgent(kAgentHunter); };
+        makeInstead[kAgentDeer] = [] { return CreateAgent(kAgentDeer); };
+    }
+    // Frames of the host until done answers true or the client ended.
+    bool Run(CGameProcess& client, const std::function<bool()>& done) {
+        return WaitUntil([&] {
+            m_match->Update(1.0f / 30.0f);
+            return done() || client.HasEnded();
+        });
+    }
+    bool ClientLogged(CGameProcess& client, const std::string& prefix) {
+        for (const std::string& line : client.LogLines())
+            if (line.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+    CMovableAgent* FindKind(int kind, bool counted) {
+        for (const auto& [ref, agent] : Peer().GetAgents()) {
+            if (agent->GetType(-1) != kind)
+                continue;
+            CHuntedAnimal* animal = AsHuntedAnimal(agent.get());
+            if (counted && (!animal || !animal->IsCounted()))
+                continue;
+            return dynamic_cast<CMovableAgent*>(agent.get());
+        }
+        return nullptr;
+    }
+
+    CNetworkPeerMaker maker;
+};
+
+TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
+    ASSERT_EQ(StartHost(true), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1) << (Errors().empty() ? "" : Errors().back());
+    TempBase clientBase;
+    clientBase.CopySampleTree();
+    OneWhitetailGroup(clientBase);
+    clientBase.WriteFile("act.txt", ActionKeyScript());
+    PathResolver::SetBaseFolder(m_base.Path());
+    CGameProcess client(clientBase.Path(),
+                        {"-Connect:127.0.0.1:" + std::to_string(m_match->GetNetworkPort()),
+                         "-TerminalInput:1", "-LogDebugs", "-InputScript:act.txt"});
+
+    ASSERT_TRUE(Run(client, [&] {
+        return ClientLogged(client, "*** Getting tree density information from level");
+    })) << client.Report();
+    client.WriteLine("/EnterGame");
+    CMovableAgent* hunter = nullptr;
+    ASSERT_TRUE(Run(client, [&] { return (hunter = FindKind(kAgentHunter, false)) != nullptr; }))
+        << client.Report();
+    ASSERT_NE(hunter, nullptr) << client.Report();
+    CMovableAgent* deer = FindKind(kAgentDeer, true);
+    ASSERT_NE(deer, nullptr);
+    CHuntedAnimal* buck = AsHuntedAnimal(deer);
+    const CObjectRef deerRef = deer->GetRef();
+
+    // The buck falls two metres from the hunter, hit in the heart by its rifle.
+    const vec3 at = dynamic_cast<const CMovableStatus*>(hunter->GetStatus())->Position;
+    ASSERT_NE(deer->GetBody(), nullptr);
+    deer->GetBody()->SetPosition(at + vec3(20.0f, 0.0f, 0.0f));
+    ASSERT_NE(buck->ApplyHit(hunter->GetRef(), 0, 2.0f, 0, at + vec3(20.0f, 10.0f, 0.0f),
+                             vec3(1.0f, 0.0f, 0.0f), 100.0f, 0),
+              0);
+    ASSERT_EQ(buck->GetLifeStatus(), CHuntedAnimal::kDead);
+
+    ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "*** Trophy of <"); }))
+        << client.Report();
+    EXPECT_EQ(Peer().FindAgent(deerRef), nullptr);  // the trophy leaves the level
+    m_match->LeaveMatch(0, 1);
+    ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "*** Results of the game"); }))
+        << client.Report();
+    client.WriteLine("/Quit");
+    ASSERT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();
+
+    PathResolver::SetBaseFolder(clientBase.Path());
+    CDisk disk("Game");
+    std::vector<CPlayerProfile> saved;
+    ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles", saved), 1);
+    ASSERT_EQ(saved[0].hunter.trophies.size(), 1u);
+    EXPECT_EQ(saved[0].hunter.trophies[0].speciesName, "Whitetail");
+}
+
+}  // namespace
