@@ -35,8 +35,10 @@ float HeadingGap(float a, float b) {
 class DeerTest : public AnimalFixture {
 protected:
     // A buck leading a doe family (two does and a fawn) and a lone buck 120 units
-    // east of it, in the rut.
+    // east of it, in the rut, with no car or train on the level's roads (one
+    // passing by would scatter the family).
     void Herd(int season = 1) {
+        match.traffic = false;
         match.season = season;
         holder = AddDeer(0, kOpenX, kOpenZ, 15, nullptr, true);
         family = {AddDeer(1, kOpenX + 20.0f, kOpenZ + 10.0f, 12, holder),
