@@ -113,10 +113,10 @@ TEST(DeerNetwork, TheClientSeesTheSameDeerMoveWithTheSameAntlers) {
         << client.Report();
     ASSERT_TRUE(server.WaitForOutLine(">>> Game started.")) << server.Report();
 
-    // Until a copy on the client has walked 20 m.
+    // Until a copy on the client has walked 15 m away from where it was first.
     const auto enough = [&client] {
         for (const auto& [deer, track] : Tracks(client.LogLines()))
-            if (track.places.size() > 10)
+            if (Wandered(track.places) > 15.0f)
                 return true;
         return false;
     };
@@ -147,7 +147,7 @@ TEST(DeerNetwork, TheClientSeesTheSameDeerMoveWithTheSameAntlers) {
     EXPECT_GE(copies.size(), 2u);
     EXPECT_GE(copies.size(), deer.size());  // the client sees every deer
     EXPECT_GE(antlered, 2);
-    EXPECT_GT(wandered, 10.0f);  // a deer walked away on the client
+    EXPECT_GT(wandered, 15.0f);  // a deer walked away on the client
     client.WriteLine("/Quit");
     EXPECT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();
     server.WriteLine("QUIT");
