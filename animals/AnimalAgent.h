@@ -412,6 +412,10 @@ protected:
     // Update steps.
     void UpdateWater();
     void AfterDeathUpkeep();
+    // A debug line with where the animal stands and its antler, the first time and
+    // whenever it has moved on 2 m from the place last written; on the authority
+    // and on every copy alike, so two peers' logs can be set side by side.
+    void TraceMovement();
     // Senses.
     void ComputeSenseFactors();
     float Lerp(const float pair[2]) const;
@@ -494,6 +498,8 @@ protected:
     std::unique_ptr<CAntler> m_antler;
     int32_t m_quality = 0;
     int32_t m_frameCounter = 0;
+    int32_t m_traced = 0;  // whether the trace wrote a place yet
+    vec3 m_tracedPlace;    // the place it wrote last
     CAnimalFrame m_frame;
     CFPSBody* m_body = nullptr;
 

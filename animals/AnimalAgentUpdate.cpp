@@ -63,6 +63,7 @@ void CAnimalAgent::Update() {
     AfterDeathUpkeep();
     ++m_frameCounter;
     SpeciesSoundHook();
+    TraceMovement();
 }
 
 void CAnimalAgent::UpdateAnimSpeed() {

@@ -336,8 +336,10 @@ TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
 }
 
 // The senses of the sample Whitetail as the game ships it: a hunter keeping low
-// is not noticed a few hundred units downwind, is smelled upwind, and is noticed
-// close up; nothing is sensed across the level.
+// is not noticed by a deer of middling value a few hundred units downwind, is
+// smelled upwind, and is noticed close up; nothing is sensed across the level. A
+// trophy buck (the sample antler of seed 1234 scores near the top of the Normal
+// range) has the sharpest senses: it notices the hunter where the doe does not.
 class SampleSensesTest : public AnimalSensesTest {
 protected:
     void PrepareData() override {}
@@ -346,27 +348,35 @@ protected:
 TEST_F(SampleSensesTest, AHunterApproachesUnnoticedDownwindAndIsNoticedCloseUp) {
     struct Case {
         const char* what;
-        float dx;   // the hunter's offset from the deer; the wind blows from +x
-        int sound;  // -1: none, else a sound of that type made there
+        int gender;  // a doe's value is its size (0.5); the buck's is its antler's
+        float dx;    // the hunter's offset from the deer; the wind blows from +x
+        int sound;   // -1: none, else a sound of that type made there
         bool noticed;
     } cases[] = {
-        {"crouching 40 m downwind", -400.0f, -1, false},
-        {"crouching 40 m across the wind", 0.0f, -1, false},
-        {"crouching 40 m upwind", 400.0f, -1, true},
-        {"crouching 150 m upwind", 1500.0f, -1, false},
-        {"crouching 12 m downwind", -120.0f, -1, true},
+        {"crouching 40 m downwind", 1, -400.0f, -1, false},
+        {"crouching 40 m across the wind", 1, 0.0f, -1, false},
+        {"crouching 40 m upwind", 1, 400.0f, -1, true},
+        {"crouching 150 m upwind", 1, 1500.0f, -1, false},
+        {"crouching 12 m downwind", 1, -120.0f, -1, true},
+        {"a trophy buck, crouching 40 m downwind", 0, -400.0f, -1, true},
+        {"a trophy buck, crouching 40 m across the wind", 0, 0.0f, -1, true},
+        {"a trophy buck, crouching 150 m upwind", 0, 1500.0f, -1, false},
         // Heard only (unseen, no scent).
-        {"slow steps 30 m away", -300.0f, CAnimalAgent::kSoundSlowFootstep, false},
-        {"slow steps 6 m away", -60.0f, CAnimalAgent::kSoundSlowFootstep, true},
-        {"a shot 200 m away", -2000.0f, CAnimalAgent::kSoundWeaponFire, true},
+        {"slow steps 30 m away", 1, -300.0f, CAnimalAgent::kSoundSlowFootstep, false},
+        {"slow steps 6 m away", 1, -60.0f, CAnimalAgent::kSoundSlowFootstep, true},
+        {"a shot 200 m away", 1, -2000.0f, CAnimalAgent::kSoundWeaponFire, true},
     };
     match.Playable()->GetHotspots().clear();  // a hotspot's call heightens the senses
     Place();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         match.RemoveAgent(deer);
-        deer = match.AddAnimal("Whitetail", 0, lane.x, lane.z);
+        deer = match.AddAnimal("Whitetail", c.gender, lane.x, lane.z);
         ASSERT_NE(deer, nullptr);
+        if (c.gender == 0)
+            ASSERT_GT(deer->GetAnimalValue(), 0.9f);
+        else
+            ASSERT_EQ(deer->GetAnimalValue(), 0.5f);
         match.wind = {1, 90.0f, 0.5f};
         // The hunters' sample profile: crouching and keeping still, 35 m.
         hunter->visibility = c.sound < 0 ? 35.0f : 0.0f;

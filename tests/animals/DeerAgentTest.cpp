@@ -35,8 +35,10 @@ float HeadingGap(float a, float b) {
 class DeerTest : public AnimalFixture {
 protected:
     // A buck leading a doe family (two does and a fawn) and a lone buck 120 units
-    // east of it, in the rut.
+    // east of it, in the rut, with no car or train on the level's roads (one
+    // passing by would scatter the family).
     void Herd(int season = 1) {
+        match.traffic = false;
         match.season = season;
         holder = AddDeer(0, kOpenX, kOpenZ, 15, nullptr, true);
         family = {AddDeer(1, kOpenX + 20.0f, kOpenZ + 10.0f, 12, holder),
@@ -179,29 +181,53 @@ TEST(DeerDraw, TheWinnerIsDrawnByStrength) {
     }
 }
 
-// A dead, dying or fleeing buck cannot start a fight, and one that dies in a
-// fight cannot win it: the buck left standing takes the does.
+// A dead, dying or fleeing buck cannot start a fight, and one that dies or is
+// wounded to death in a fight cannot win it: the buck left standing takes the
+// does.
 TEST_F(DeerTest, ADeadDyingOrFleeingBuckCannotStartOrWinAFight) {
     match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);
-    Herd();
-    challenger->Frighten(holder->GetBody()->GetPosition());
-    EXPECT_EQ(CDeerAgent::TryStartFight(*holder, *challenger), 0);
-    EXPECT_EQ(CDeerAgent::TryStartFight(*challenger, *holder), 0);
-    // Once its fright has passed, the lone buck finds the holder.
-    for (int i = 0; i < 30 * 120 && !holder->IsFighting(); ++i) {
-        EXPECT_TRUE(challenger->GetAiState() != CAnimalAgent::kFleeing || !holder->IsFighting());
+    const struct {
+        const char* what;
+        bool shot;  // true: a gut shot (a slow death), false: killed outright
+    } cases[] = {{"killed", false}, {"dying of a gut shot", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (match.agents.size() > 1)
+            match.RemoveAgent(match.agents.back().get());
+        Herd();
+        CHunterStandIn* hunter = match.AddHunter(kOpenX - 2000.0f, kOpenZ);
+        ASSERT_NE(hunter, nullptr);
+        hunter->visibility = 0.0f;
+        hunter->scent = 0.0f;
+        challenger->Frighten(holder->GetBody()->GetPosition());
+        EXPECT_EQ(CDeerAgent::TryStartFight(*holder, *challenger), 0);
+        EXPECT_EQ(CDeerAgent::TryStartFight(*challenger, *holder), 0);
+        // Once its fright has passed, the lone buck finds the holder.
+        for (int i = 0; i < 30 * 120 && !holder->IsFighting(); ++i) {
+            EXPECT_TRUE(challenger->GetAiState() != CAnimalAgent::kFleeing ||
+                        !holder->IsFighting());
+            match.Step(1.0f / 30.0f);
+        }
+        ASSERT_TRUE(holder->IsFighting());
+        EXPECT_EQ(CDeerAgent::TryStartFight(*holder, *challenger), 0);  // already fighting
+        // The buck with the does falls in the fight.
+        if (c.shot) {
+            hunter->weapons[0]->energy = 5.0f;  // past the gut's slow threshold only
+            ASSERT_EQ(holder->ApplyHit(hunter->GetRef(), 0, 50.0f, CAnimalAgent::kZoneSecondary,
+                                       holder->GetBody()->GetPosition(), vec3(0, 0, 1), 2, 1),
+                      1);
+            EXPECT_EQ(holder->GetLifeStatus(), CAnimalAgent::kDying);
+        } else {
+            holder->Die();
+        }
         match.Step(1.0f / 30.0f);
+        EXPECT_FALSE(challenger->IsFighting());
+        EXPECT_EQ(challenger->HasRutFlag(), 1);
+        EXPECT_EQ(challenger->GetDoeCount(), 2);
+        EXPECT_EQ(family[0]->GetGroupReference(), challenger->GetRef());
+        EXPECT_EQ(holder->HasRutFlag(), 0);
+        EXPECT_EQ(CDeerAgent::TryStartFight(*holder, *challenger), 0);
     }
-    ASSERT_TRUE(holder->IsFighting());
-    EXPECT_EQ(CDeerAgent::TryStartFight(*holder, *challenger), 0);  // already fighting
-    holder->Die();  // the buck with the does falls in the fight
-    match.Step(1.0f / 30.0f);
-    EXPECT_FALSE(challenger->IsFighting());
-    EXPECT_EQ(challenger->HasRutFlag(), 1);
-    EXPECT_EQ(challenger->GetDoeCount(), 2);
-    EXPECT_EQ(family[0]->GetGroupReference(), challenger->GetRef());
-    EXPECT_EQ(holder->HasRutFlag(), 0);
-    EXPECT_EQ(CDeerAgent::TryStartFight(*holder, *challenger), 0);
 }
 
 // A fight that ends because a buck took fright has no winner: the does stay.

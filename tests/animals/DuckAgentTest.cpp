@@ -1,9 +1,11 @@
 // The duck on Kansas with a lake: on the water it takes off at the first thing it
 // senses, flies at least 30 s at its height, and lands where 500 units of water lie
 // ahead; in flight it senses nothing; scents and calls never draw it; a head dive
-// stops it; shot, it floats; its class answers at depth 4.
+// stops it; shot on the water it floats, shot in flight it falls; its class
+// answers at depth 4.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/AnimalStatus.h"
@@ -131,6 +133,28 @@ TEST_F(DuckTest, ShotItFloats) {
     EXPECT_EQ(duck->GetDeathBlend(), 1.0f);
     match.Run(5.0f);
     EXPECT_NEAR(Base(), kLakeSurface, 0.5f);
+    EXPECT_EQ(match.killed.size(), 1u);
+}
+
+// Shot in flight it falls: down from its 20 m to the ground or onto the water.
+TEST_F(DuckTest, ShotInFlightItFalls) {
+    hunter->PlaySoundAt(CAnimalAgent::kSoundWeaponFire, hunter->GetBody()->GetPosition(), 800.0f);
+    for (int i = 0; i < 30 * 15 && duck->GetAirValue() < 1.0f; ++i) match.Step(1.0f / 30.0f);
+    ASSERT_EQ(duck->GetAirValue(), 1.0f);
+    match.Run(2.0f);
+    ASSERT_GT(Above(), 150.0f);
+    ASSERT_EQ(duck->ApplyHit(hunter->GetRef(), 0, 15.0f, CAnimalAgent::kZonePrimary, vec3(),
+                             vec3(0, 0, 1), 0, 0),
+              1);
+    EXPECT_EQ(duck->GetLifeStatus(), CAnimalAgent::kDead);
+    float lowest = Above();
+    for (int i = 0; i < 30 * 10; ++i) {
+        match.Step(1.0f / 30.0f);
+        lowest = std::min(lowest, Above());
+    }
+    const bool onWater = std::fabs(Base() - kLakeSurface) < 0.5f;
+    EXPECT_TRUE(onWater || Above() < 2.0f) << Above() << " over the ground, " << Base();
+    EXPECT_LT(lowest, 20.0f);
     EXPECT_EQ(match.killed.size(), 1u);
 }
 

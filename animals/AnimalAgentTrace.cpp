@@ -1,0 +1,40 @@
+// The animal's movement trace for the debug log: its place and its antler, the
+// first time and after every 2 m it moved.
+#include <cmath>
+#include <cstdio>
+
+#include "animals/AnimalAgent.h"
+#include "animals/Antler.h"
+#include "common/ProgramContext.h"
+#include "data/AnimalVocabulary.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+constexpr float kTraceStep = 20.0f;  // world units between two lines of the trace
+
+}  // namespace
+
+void CAnimalAgent::TraceMovement() {
+    CLog* log = GetGameLog();
+    if (!log || !Body())
+        return;
+    const vec3 at = BodyPosition();
+    const float dx = at.x - m_tracedPlace.x, dz = at.z - m_tracedPlace.z;
+    if (m_traced && !(dx * dx + dz * dz >= kTraceStep * kTraceStep))
+        return;
+    if (!std::isfinite(at.x) || !std::isfinite(at.z))
+        return;
+    m_traced = 1;
+    m_tracedPlace = at;
+    char antler[96] = "no antler";
+    if (m_antler) {
+        const AntlerDescription& d = m_antler->GetDescription();
+        const char* type = d.type < uint32_t(kAntlerTypeCount) ? kAntlerTypeNames[d.type] : "?";
+        std::snprintf(antler, sizeof antler, "antler %s, %d points, score %.2f", type,
+                      d.totalPoints, double(d.score));
+    }
+    // Metres over the ground plane (world units are tenths of a metre).
+    log->Debug("[trace] %s_%s(%d) at %.1f, %.1f m, %s", GetName(), kAnimalGenderNames[m_gender],
+               GetRef().index, double(at.x * 0.1f), double(at.z * 0.1f), antler);
+}
