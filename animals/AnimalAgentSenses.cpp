@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
@@ -181,18 +179,6 @@ void CAnimalAgent::LogSenseHeader(float value) const {
     if (log && m_frame.Tweak(CGlobalsResource::kLogAnimalSenses))
         log->Debug("*** ANIMAL SENSES CALCULATION FOR %s %s, animal value = %.02f ***", GetName(),
                    kAnimalGenderNames[m_gender], double(value));
-}
-
-void CAnimalAgent::LogSenseFactor(const char* format, ...) const {
-    CLog* log = GetGameLog();
-    if (!log || !m_frame.Tweak(CGlobalsResource::kLogAnimalSenses))
-        return;
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    log->Debug("%s", line);
 }
 
 float CAnimalAgent::UpdateNoiseChannel(int channel, float time) {
