@@ -279,20 +279,19 @@ float CScriptProperty::GetFloat() const {
 }
 
 int32_t CScriptProperty::GetBool() const {
+    // A text says "true" or "false", or else is read as a number; numbers are
+    // read as GetInt reads them, and a colour is never true.
     switch (m_type) {
-        case kPropTypeInt:
-        case kPropTypeBool:
-            return *m_int;
-        case kPropTypeFloat:
-            return FloatToInt(*m_float);
         case kPropTypeString:
             if (ContainsWord(m_string->c_str(), "true"))
                 return 1;
             if (ContainsWord(m_string->c_str(), "false"))
                 return 0;
-            return ReadTextInt(m_string->c_str());
-        default:
+            return GetInt();
+        case kPropTypeColor:
             return 0;
+        default:
+            return GetInt();
     }
 }
 
