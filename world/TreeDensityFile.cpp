@@ -23,6 +23,42 @@ bool SpareBitsClear(const uint8_t* map, int cells) {
     return true;
 }
 
+// The header of the file, as written and as read.
+struct Header {
+    uint8_t version = 0;
+    uint32_t checksum = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The header's fields in file order. Reading, each is held against the level's
+// (expected) at once, and why names the first refusal: the file ending inside
+// the field, or the field that differs.
+template <class Self, class Stream>
+bool HeaderFields(Self& h, Stream& s, const Header& expected, ReadResult& why) {
+    auto refuse = [&why](ReadResult reason) {
+        why = reason;
+        return false;
+    };
+    if (!s.U8(h.version))
+        return refuse(kShortRead);
+    if (!s.Check(h.version == expected.version))
+        return refuse(kBadVersion);
+    if (!s.U32(h.checksum))
+        return refuse(kShortRead);
+    if (!s.Check(h.checksum == expected.checksum))
+        return refuse(kBadChecksum);
+    if (!s.I32(h.width))
+        return refuse(kShortRead);
+    if (!s.Check(h.width == expected.width))
+        return refuse(kBadWidth);
+    if (!s.I32(h.height))
+        return refuse(kShortRead);
+    if (!s.Check(h.height == expected.height))
+        return refuse(kBadHeight);
+    return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Encode(uint32_t checksum, int width, int height, const uint32_t* words) {
@@ -30,10 +66,9 @@ std::vector<uint8_t> Encode(uint32_t checksum, int width, int height, const uint
     const int bytes = MapBytes(cells);
     std::vector<uint8_t> out(size_t(kHeaderBytes + bytes), 0);
     CPacker p(out.data(), int(out.size()));
-    p.U8(kVersion);
-    p.U32(checksum);
-    p.I32(width);
-    p.I32(height);
+    const Header header{kVersion, checksum, width, height};
+    ReadResult unused = kAccepted;
+    HeaderFields(header, p, header, unused);
     const int firstSpareBit = 2 * cells;
     for (int j = 0; j < bytes; ++j) {
         uint8_t b = MapByte(words, j);
@@ -51,25 +86,10 @@ ReadResult Decode(const uint8_t* data, size_t size, uint32_t checksum, int width
                   uint32_t* words) {
     const int room = size > size_t(0x7FFFFFFF) ? 0x7FFFFFFF : int(size);
     CUnpacker u(data, room);
-    uint8_t version = 0;
-    if (!u.U8(version))
-        return kShortRead;
-    if (version != kVersion)
-        return kBadVersion;
-    uint32_t fileChecksum = 0;
-    if (!u.U32(fileChecksum))
-        return kShortRead;
-    if (fileChecksum != checksum)
-        return kBadChecksum;
-    int32_t fileWidth = 0, fileHeight = 0;
-    if (!u.I32(fileWidth))
-        return kShortRead;
-    if (fileWidth != width)
-        return kBadWidth;
-    if (!u.I32(fileHeight))
-        return kShortRead;
-    if (fileHeight != height)
-        return kBadHeight;
+    Header read;
+    ReadResult why = kAccepted;
+    if (!HeaderFields(read, u, Header{kVersion, checksum, width, height}, why))
+        return why;
     const int cells = width * height;
     const int bytes = MapBytes(cells);
     if (size != size_t(kHeaderBytes) + size_t(bytes))
