@@ -27,36 +27,41 @@ bool SpareBitsClear(const uint8_t* map, int cells) {
 struct Header {
     uint8_t version = 0;
     uint32_t checksum = 0;
-    int32_t width = 0;
-    int32_t height = 0;
+    int32_t width = 0, height = 0;
 };
 
-// The header's fields in file order. Reading, each is held against the level's
-// (expected) at once, and why names the first refusal: the file ending inside
-// the field, or the field that differs.
+// The header's fields in file order. A short read keeps the fields before the
+// end of the data and leaves the others as they were.
 template <class Self, class Stream>
-bool HeaderFields(Self& h, Stream& s, const Header& expected, ReadResult& why) {
-    auto refuse = [&why](ReadResult reason) {
-        why = reason;
-        return false;
+bool HeaderFields(Self& h, Stream& s) {
+    s.U8(h.version);
+    s.U32(h.checksum);
+    s.I32(h.width);
+    s.I32(h.height);
+    return s.Ok();
+}
+
+// Why a header read from size bytes is refused against the level's; kAccepted
+// when it matches. The fields are judged in file order: the first that differs,
+// or the end of the data inside one, names the refusal.
+ReadResult JudgeHeader(const Header& read, const Header& level, size_t size) {
+    const struct {
+        size_t end;
+        bool same;
+        ReadResult differs;
+    } fields[] = {
+        {1, read.version == level.version, kBadVersion},
+        {5, read.checksum == level.checksum, kBadChecksum},
+        {9, read.width == level.width, kBadWidth},
+        {13, read.height == level.height, kBadHeight},
     };
-    if (!s.U8(h.version))
-        return refuse(kShortRead);
-    if (!s.Check(h.version == expected.version))
-        return refuse(kBadVersion);
-    if (!s.U32(h.checksum))
-        return refuse(kShortRead);
-    if (!s.Check(h.checksum == expected.checksum))
-        return refuse(kBadChecksum);
-    if (!s.I32(h.width))
-        return refuse(kShortRead);
-    if (!s.Check(h.width == expected.width))
-        return refuse(kBadWidth);
-    if (!s.I32(h.height))
-        return refuse(kShortRead);
-    if (!s.Check(h.height == expected.height))
-        return refuse(kBadHeight);
-    return true;
+    for (const auto& f : fields) {
+        if (size < f.end)
+            return kShortRead;
+        if (!f.same)
+            return f.differs;
+    }
+    return kAccepted;
 }
 
 }  // namespace
@@ -67,8 +72,7 @@ std::vector<uint8_t> Encode(uint32_t checksum, int width, int height, const uint
     std::vector<uint8_t> out(size_t(kHeaderBytes + bytes), 0);
     CPacker p(out.data(), int(out.size()));
     const Header header{kVersion, checksum, width, height};
-    ReadResult unused = kAccepted;
-    HeaderFields(header, p, header, unused);
+    HeaderFields(header, p);
     const int firstSpareBit = 2 * cells;
     for (int j = 0; j < bytes; ++j) {
         uint8_t b = MapByte(words, j);
@@ -87,9 +91,10 @@ ReadResult Decode(const uint8_t* data, size_t size, uint32_t checksum, int width
     const int room = size > size_t(0x7FFFFFFF) ? 0x7FFFFFFF : int(size);
     CUnpacker u(data, room);
     Header read;
-    ReadResult why = kAccepted;
-    if (!HeaderFields(read, u, Header{kVersion, checksum, width, height}, why))
-        return why;
+    HeaderFields(read, u);
+    const ReadResult header = JudgeHeader(read, Header{kVersion, checksum, width, height}, size);
+    if (header != kAccepted)
+        return header;
     const int cells = width * height;
     const int bytes = MapBytes(cells);
     if (size != size_t(kHeaderBytes) + size_t(bytes))
