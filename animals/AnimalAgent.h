@@ -414,6 +414,9 @@ protected:
     void LogSenseLine(bool named, const char* format, va_list args) const;
     bool Rejected(int32_t id) const { return m_rejected.count(id) != 0; }
     void RejectAttractionOnFright();
+    // Only an unaware animal is drawn by an attractant; any other stops the one
+    // drawing it (and rejects it for good when fleeing).
+    bool OpenToAttraction();
     // Steering.
     float LookAhead() const;
     void FollowLeader(vec3* wanted) const;
