@@ -143,16 +143,22 @@ void CHunterAnimator::UpdateFirstPerson(float dt) {
     C3DObject* hands = m_hunter.GetFirstPersonObject();
     if (!anim || !hands)
         return;
+    StepHandItems(anim, true);
+    anim->Update(hands, dt, 1, 0, 0);
+}
+
+void CHunterAnimator::StepHandItems(C3DAnim* anim, bool firstPerson) {
     const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
     CHunterInventory& inventory = m_hunter.Inventory();
     for (int i = 0; i < inventory.GetHandCount(); ++i) {
         CHunterItem& item = *inventory.GetHandItem(i);
         if (item.IsIdle())
-            Rest(anim, item, kFP);
-        else
+            Rest(anim, item, firstPerson ? kFP : kTP);
+        else if (firstPerson)
             StepItemFirstPerson(item, w);
+        else
+            StepItemThirdPerson(item, w);
     }
-    anim->Update(hands, dt, 1, 0, 0);
 }
 
 void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
@@ -238,15 +244,7 @@ void CHunterAnimator::StepItemsThirdPerson() {
                                               CHunterCamera::kFirstPerson);
         return;
     }
-    const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
-    CHunterInventory& inventory = m_hunter.Inventory();
-    for (int i = 0; i < inventory.GetHandCount(); ++i) {
-        CHunterItem& item = *inventory.GetHandItem(i);
-        if (item.IsIdle())
-            Rest(anim, item, kTP);
-        else
-            StepItemThirdPerson(item, w);
-    }
+    StepHandItems(anim, false);
 }
 
 void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {

@@ -11,6 +11,7 @@
 // negative speed plays it backwards while the hunter walks backwards.
 #include <cstdint>
 
+class C3DAnim;
 class CHunterAgent;
 class CHunterItem;
 struct AnimState;
@@ -59,6 +60,8 @@ private:
     float FollowSpeed(int stance, int speed, int animation) const;
     void StepCommon(float dt);
     void StepItemsThirdPerson();
+    // Each item in the hunter's hands: at rest, or its use, aim and hold poses.
+    void StepHandItems(C3DAnim* anim, bool firstPerson);
     void StepItemThirdPerson(CHunterItem& item, float w);
     void StepItemFirstPerson(CHunterItem& item, float w);
     // What the items in hand weigh on the pose: the largest use and aim amounts and

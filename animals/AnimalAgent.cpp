@@ -75,15 +75,30 @@ void CAnimalAgent::LogError(const char* format, ...) const {
 }
 
 void CAnimalAgent::LogSense(const char* format, ...) const {
+    va_list args;
+    va_start(args, format);
+    LogSenseLine(true, format, args);
+    va_end(args);
+}
+
+void CAnimalAgent::LogSenseFactor(const char* format, ...) const {
+    va_list args;
+    va_start(args, format);
+    LogSenseLine(false, format, args);
+    va_end(args);
+}
+
+void CAnimalAgent::LogSenseLine(bool named, const char* format, va_list args) const {
     CLog* log = GetGameLog();
     if (!log || !m_frame.Tweak(CGlobalsResource::kLogAnimalSenses))
         return;
     char text[512];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    log->Debug("*** %s_%s(%d) %s", GetName(), kAnimalGenderNames[m_gender], GetRef().index, text);
+    if (named)
+        log->Debug("*** %s_%s(%d) %s", GetName(), kAnimalGenderNames[m_gender], GetRef().index,
+                   text);
+    else
+        log->Debug("%s", text);
 }
 
 // ---- Init

@@ -26,6 +26,7 @@
 // A group: every member holds the group reference (the leader's own reference);
 // the level links a follower with SetGroupReference before it hands it to the
 // peer, and the leader with LeadGroup.
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -429,8 +430,13 @@ protected:
                       float* heardUpTo);
     void LogSenseHeader(float value) const;
     void LogSenseFactor(const char* format, ...) const;
+    // A senses line (with the tweak only), after the animal's name when named.
+    void LogSenseLine(bool named, const char* format, va_list args) const;
     bool Rejected(int32_t id) const { return m_rejected.count(id) != 0; }
     void RejectAttractionOnFright();
+    // Only an unaware animal is drawn by an attractant; any other stops the one
+    // drawing it (and rejects it for good when fleeing).
+    bool OpenToAttraction();
     // Steering.
     float LookAhead() const;
     void FollowLeader(vec3* wanted) const;

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
@@ -50,6 +48,43 @@ const char* SoundName(int type) {
     return type >= 0 && type < CGlobalsResource::kSoundTypeCount
                ? CGlobalsResource::kSoundTypeNames[type]
                : "";
+}
+
+// A sound made after the last one taken from its source (before), at a real
+// place; moves upTo on to it. Each sound is taken once.
+bool TakeNewSound(const CSoundEvent& sound, float before, float& upTo) {
+    if (!(sound.Time > before) || !IsFiniteVector(sound.Position))
+        return false;
+    upTo = std::max(upTo, sound.Time);
+    return true;
+}
+
+// How a sound reaches an animal at here: heard within Loudness x 10 x hearFactor
+// metres (the radius), and due once it has travelled at the speed of sound (at
+// once when there is no speed).
+struct Hearing {
+    float radius = 0.0f;
+    float distance = 0.0f;
+    float due = 0.0f;
+    bool heard = false;
+};
+
+Hearing HearingOf(const CSoundEvent& sound, const vec3& here, float hearFactor, float speed) {
+    Hearing h;
+    h.radius = sound.Loudness * 10.0f * hearFactor;
+    h.distance = Vec3Distance(here, sound.Position);
+    h.heard = h.distance <= h.radius;
+    h.due = (speed > 0.0f ? h.distance * 0.1f / speed : 0.0f) + sound.Time;
+    return h;
+}
+
+// The heard sounds' entry of a sound heard so, of the kind given.
+CHeardSound HeardEntry(uint32_t kind, const Hearing& h, const CSoundEvent& sound) {
+    CHeardSound entry;
+    entry.kind = kind;
+    entry.due = h.due;
+    entry.sound = sound;
+    return entry;
 }
 
 }  // namespace
@@ -181,18 +216,6 @@ void CAnimalAgent::LogSenseHeader(float value) const {
     if (log && m_frame.Tweak(CGlobalsResource::kLogAnimalSenses))
         log->Debug("*** ANIMAL SENSES CALCULATION FOR %s %s, animal value = %.02f ***", GetName(),
                    kAnimalGenderNames[m_gender], double(value));
-}
-
-void CAnimalAgent::LogSenseFactor(const char* format, ...) const {
-    CLog* log = GetGameLog();
-    if (!log || !m_frame.Tweak(CGlobalsResource::kLogAnimalSenses))
-        return;
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    log->Debug("%s", line);
 }
 
 float CAnimalAgent::UpdateNoiseChannel(int channel, float time) {
@@ -380,24 +403,18 @@ void CAnimalAgent::SenseHearing() {
         float& heardUpTo = m_heardUpTo[t].sounds;
         const float before = heardUpTo;
         for (const CSoundEvent& sound : agent->EmittedSounds()) {
-            // Each sound once: only those made after the last one taken from this agent.
-            if (!(sound.Time > before) || !IsFiniteVector(sound.Position))
+            if (!TakeNewSound(sound, before, heardUpTo))
                 continue;
-            heardUpTo = std::max(heardUpTo, sound.Time);
-            const float radius = sound.Loudness * 10.0f * hearFactor;
-            const float d = Vec3Distance(here, sound.Position);
-            if (!(d <= radius))
+            const Hearing h = HearingOf(sound, here, hearFactor, speed);
+            if (!h.heard)
                 continue;
-            CHeardSound entry;
-            entry.kind = CHeardSound::kFear;
-            entry.due = (speed > 0.0f ? d * 0.1f / speed : 0.0f) + sound.Time;
-            entry.distance = d;
-            entry.sound = sound;
+            CHeardSound entry = HeardEntry(CHeardSound::kFear, h, sound);
+            entry.distance = h.distance;
             m_heard.Push(entry);
             LogSense(
                 "hear = %s at %dm (sound_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
                 "delay = %.02fs",
-                agent->GetName(), Metres(d), SoundName(sound.Sound), Metres(radius),
+                agent->GetName(), Metres(h.distance), SoundName(sound.Sound), Metres(h.radius),
                 FloatToInt(sound.Loudness), double(hearFactor), double(entry.due - sound.Time));
         }
     }
@@ -412,12 +429,18 @@ void CAnimalAgent::RejectAttractionOnFright() {
     }
 }
 
-void CAnimalAgent::SenseSmellAttract() {
+bool CAnimalAgent::OpenToAttraction() {
     RejectAttractionOnFright();
     if (m_aiState != kUnaware) {
         m_attractionTimer = -1.0f;
-        return;
+        return false;
     }
+    return true;
+}
+
+void CAnimalAgent::SenseSmellAttract() {
+    if (!OpenToAttraction())
+        return;
     const vec3 here = BodyPosition();
     const float area = GetScentDistance() * 10.0f;
     CAnimalAttractant* candidate = nullptr;
@@ -460,11 +483,8 @@ void CAnimalAgent::SenseSmellAttract() {
 }
 
 void CAnimalAgent::SenseCallAttract() {
-    RejectAttractionOnFright();
-    if (m_aiState != kUnaware) {
-        m_attractionTimer = -1.0f;
+    if (!OpenToAttraction())
         return;
-    }
     const float hearFactor = GetHearFactor();
     for (size_t t = 0; t < m_targets.size(); ++t) {
         CMovableAgent* agent = m_targets[t];
@@ -480,9 +500,8 @@ void CAnimalAgent::SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, flo
     const float speed = m_frame.globals ? m_frame.globals->GetSoundSpeed() : 0.0f;
     const float before = *heardUpTo;
     for (const CSoundEvent& call : hunter.GetCallSounds()) {
-        if (!(call.Time > before) || !IsFiniteVector(call.Position))
+        if (!TakeNewSound(call, before, *heardUpTo))
             continue;
-        *heardUpTo = std::max(*heardUpTo, call.Time);
         CAnimalAttractant* item = hunter.GetItemAttractant(call.Sound);
         vec3 position;
         if (!item || Rejected(item->GetAttractantId()) || !item->AttractsAnimal(*this, &position))
@@ -492,21 +511,17 @@ void CAnimalAgent::SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, flo
             chance *= 0.5f;
         if (!(GetGlobalRandom().NextFloat() < chance))
             continue;
-        const float radius = call.Loudness * 10.0f * hearFactor;
-        const float d = Vec3Distance(here, call.Position);
-        if (!(d <= radius))
+        const Hearing h = HearingOf(call, here, hearFactor, speed);
+        if (!h.heard)
             continue;
-        CHeardSound entry;
-        entry.kind = CHeardSound::kAttract;
-        entry.due = (speed > 0.0f ? d * 0.1f / speed : 0.0f) + call.Time;
+        CHeardSound entry = HeardEntry(CHeardSound::kAttract, h, call);
         entry.itemId = item->GetAttractantId();
         entry.duration = item->GetAttractionDuration();
-        entry.sound = call;
         m_heard.Push(entry);
         LogSense(
             "attracted by = %s at %dm (call_radius[%s](%dm) = %dm * my_hear_factor(%.02f)), "
             "delay = %.02fs",
-            agent.GetName(), Metres(d), item->GetAttractantName(), Metres(radius),
+            agent.GetName(), Metres(h.distance), item->GetAttractantName(), Metres(h.radius),
             FloatToInt(call.Loudness), double(hearFactor), double(entry.due - call.Time));
     }
 }

@@ -52,6 +52,14 @@ UiDrawInterface* BaseControl::Draw() const {
     return m_owner ? m_owner->GetDraw() : nullptr;
 }
 
+UiDrawInterface* BaseControl::DrawInThisPass(float alpha, int drawChildren, int explicitPass) {
+    if (!IsShown()) {
+        BaseControl::Render(alpha, drawChildren, explicitPass);
+        return nullptr;
+    }
+    return explicitPass == m_explicitRender ? Draw() : nullptr;
+}
+
 void BaseControl::PlayUISound(int slot) const {
     if (m_owner)
         m_owner->PlayUISound(slot);

@@ -184,6 +184,9 @@ protected:
     void RenderTooltip(float alpha);
     // The owner's drawing object, or null.
     class UiDrawInterface* Draw() const;
+    // For a control that draws itself: the drawing interface when it is shown and
+    // draws in this pass, else null. A hidden control still renders its children.
+    class UiDrawInterface* DrawInThisPass(float alpha, int drawChildren, int explicitPass);
     void PlayUISound(int slot) const;
 
     int32_t m_cursorOver = 0;

@@ -183,12 +183,8 @@ void ModelView::Pose() {
 }
 
 void ModelView::Render(float alpha, int drawChildren, int explicitPass) {
-    if (!IsShown()) {
-        BaseControl::Render(alpha, drawChildren, explicitPass);
-        return;
-    }
-    UiDrawInterface* draw = Draw();
-    if (explicitPass != m_explicitRender || !draw)
+    UiDrawInterface* draw = DrawInThisPass(alpha, drawChildren, explicitPass);
+    if (!draw)
         return;
     // A view with nothing to show draws nothing, and says so once.
     if (!HasModel() || m_scene < 0) {

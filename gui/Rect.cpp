@@ -14,12 +14,8 @@ Rect::Rect(UIManagerBase* owner, int id) : BaseControl(owner, id) {
 }
 
 void Rect::Render(float alpha, int drawChildren, int explicitPass) {
-    if (!IsShown()) {
-        BaseControl::Render(alpha, drawChildren, explicitPass);
-        return;
-    }
-    UiDrawInterface* draw = Draw();
-    if (explicitPass != m_explicitRender || !draw)
+    UiDrawInterface* draw = DrawInThisPass(alpha, drawChildren, explicitPass);
+    if (!draw)
         return;
     const float opacity = GetFadeAlpha() * alpha;
     const UiRect& p = m_pixel;

@@ -179,17 +179,19 @@ float ReadTextFloat(const char* text) {
 
 CScriptProperty::CScriptProperty(int id) : m_id(id) {}
 
-void CScriptProperty::BindInt(int32_t* field) {
-    m_type = kPropTypeInt;
+void CScriptProperty::BindIntField(int type, int32_t* field) {
+    m_type = type;
     m_int = field;
+}
+void CScriptProperty::BindInt(int32_t* field) {
+    BindIntField(kPropTypeInt, field);
 }
 void CScriptProperty::BindFloat(float* field) {
     m_type = kPropTypeFloat;
     m_float = field;
 }
 void CScriptProperty::BindBool(int32_t* field) {
-    m_type = kPropTypeBool;
-    m_int = field;
+    BindIntField(kPropTypeBool, field);
 }
 void CScriptProperty::BindString(std::string* field) {
     m_type = kPropTypeString;
@@ -200,12 +202,10 @@ void CScriptProperty::BindColor(CUiColor* field) {
     m_color = field;
 }
 void CScriptProperty::BindHAlign(int32_t* field) {
-    m_type = kPropTypeHAlign;
-    m_int = field;
+    BindIntField(kPropTypeHAlign, field);
 }
 void CScriptProperty::BindVAlign(int32_t* field) {
-    m_type = kPropTypeVAlign;
-    m_int = field;
+    BindIntField(kPropTypeVAlign, field);
 }
 
 int32_t CScriptProperty::ClampInt(double value) const {
@@ -279,20 +279,19 @@ float CScriptProperty::GetFloat() const {
 }
 
 int32_t CScriptProperty::GetBool() const {
+    // A text says "true" or "false", or else is read as a number; numbers are
+    // read as GetInt reads them, and a colour is never true.
     switch (m_type) {
-        case kPropTypeInt:
-        case kPropTypeBool:
-            return *m_int;
-        case kPropTypeFloat:
-            return FloatToInt(*m_float);
         case kPropTypeString:
             if (ContainsWord(m_string->c_str(), "true"))
                 return 1;
             if (ContainsWord(m_string->c_str(), "false"))
                 return 0;
-            return ReadTextInt(m_string->c_str());
-        default:
+            return GetInt();
+        case kPropTypeColor:
             return 0;
+        default:
+            return GetInt();
     }
 }
 

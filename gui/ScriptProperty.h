@@ -144,6 +144,8 @@ private:
     int StoreInt(double value);
     int StoreFloat(double value);
     int StoreString(const std::string& text);
+    // Binds one of the kinds an int32 field holds (integer, boolean, alignment).
+    void BindIntField(int type, int32_t* field);
 
     int m_id;
     int m_type = kPropTypeInt;

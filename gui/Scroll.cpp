@@ -95,11 +95,8 @@ void Scroll::Render(float alpha, int drawChildren, int explicitPass) {
         BaseControl* thumb = FindControl(kThumbId, 0);
         if (thumb && draw) {
             thumb->Properties().SetBool(kPropShineOnCursorOver, 0);
-            const CUiColor& c = !m_enabled                    ? m_colorDisabled
-                                : (m_pressed && m_cursorOver) ? m_colorPressed
-                                : m_focused                   ? m_color
-                                                              : m_colorInactive;
-            thumb->Properties().SetColor(kPropColor, c);
+            thumb->Properties().SetColor(kPropColor, ThumbColor(*this, m_color, m_colorInactive,
+                                                                m_colorDisabled, m_colorPressed));
             const float h = draw->PixelToRelY(GetPixelWidth());
             const float y = m_position * (m_bottom - h - m_top) + m_top;
             thumb->SetRect(m_left, y, m_right, y + h);
@@ -115,9 +112,7 @@ void Scroll::Update(float seconds) {
         const int64_t lo = static_cast<int64_t>(m_pixel.top) + half;
         const int64_t hi = static_cast<int64_t>(m_pixel.bottom) - half;
         const int64_t cy = m_owner->GetCursorY();
-        const float f = cy <= lo  ? 0.0f
-                        : cy < hi ? static_cast<float>(cy - lo) / static_cast<float>(hi - lo)
-                                  : 1.0f;
+        const float f = SpanFraction(cy, lo, hi);
         if (f != m_position && m_linkedControl)
             m_position = m_linkedControl->ScrollToFraction(f) ? f : 0.0f;
     }

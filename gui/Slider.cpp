@@ -32,6 +32,24 @@ void AddImageParts(BaseControl& owner, std::initializer_list<int> parts, int32_t
     }
 }
 
+const CUiColor& ThumbColor(const BaseControl& owner, const CUiColor& focused,
+                           const CUiColor& rest, const CUiColor& disabled,
+                           const CUiColor& pressed) {
+    if (!owner.IsEnabled())
+        return disabled;
+    if (owner.IsPressed() && owner.IsCursorOver())
+        return pressed;
+    return owner.IsFocused() ? focused : rest;
+}
+
+float SpanFraction(int64_t cursor, int64_t lo, int64_t hi) {
+    if (cursor <= lo)
+        return 0.0f;
+    if (cursor >= hi)
+        return 1.0f;
+    return static_cast<float>(cursor - lo) / static_cast<float>(hi - lo);
+}
+
 Slider::Slider(UIManagerBase* owner, int id) : BaseControl(owner, id) {
     m_canFocus = 1;
     SetRange(0, 100);
@@ -125,11 +143,8 @@ void Slider::Render(float alpha, int drawChildren, int explicitPass) {
                                          IsEnabledAndOpen() ? m_colorInactive : m_colorDisabled);
         if (thumb && draw) {
             thumb->Properties().SetBool(kPropShineOnCursorOver, 0);
-            const CUiColor& c = !m_enabled                    ? m_colorDisabled
-                                : (m_pressed && m_cursorOver) ? m_colorPressed
-                                : m_focused                   ? m_color
-                                                              : m_colorInactive;
-            thumb->Properties().SetColor(kPropColor, c);
+            thumb->Properties().SetColor(kPropColor, ThumbColor(*this, m_color, m_colorInactive,
+                                                                m_colorDisabled, m_colorPressed));
             const float w = draw->PixelToRelX(GetPixelHeight());
             const float x = GetRatio() * (m_right - w - m_left) + m_left;
             thumb->SetRect(x, m_top, x + w, m_bottom);
@@ -147,9 +162,7 @@ void Slider::Update(float seconds) {
         const int64_t lo = static_cast<int64_t>(m_pixel.left) + half;
         const int64_t hi = static_cast<int64_t>(m_pixel.right) - half;
         const int64_t cx = m_owner->GetCursorX();
-        const float r = cx <= lo  ? 0.0f
-                        : cx < hi ? static_cast<float>(cx - lo) / static_cast<float>(hi - lo)
-                                  : 1.0f;
+        const float r = SpanFraction(cx, lo, hi);
         const int before = m_value;
         SetRatio(r);
         if (m_value != before) {

@@ -44,3 +44,10 @@ int SetPartImageOf(BaseControl& owner, int childId, const char* file, std::strin
 // Gives the owner an initialised Image child for each part id, shining under the
 // cursor as shine (1 or 0) says.
 void AddImageParts(BaseControl& owner, std::initializer_list<int> parts, int32_t shine);
+// The colour of a dragged thumb: disabled, pressed under the cursor, focused, or
+// at rest.
+const CUiColor& ThumbColor(const BaseControl& owner, const CUiColor& focused,
+                           const CUiColor& rest, const CUiColor& disabled,
+                           const CUiColor& pressed);
+// Where a cursor coordinate lies from lo to hi: 0 at or before lo, 1 at or after hi.
+float SpanFraction(int64_t cursor, int64_t lo, int64_t hi);

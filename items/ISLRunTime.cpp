@@ -284,62 +284,58 @@ int ISLRunTime::CheckFrame(int frame) const {
     return kSuccess;
 }
 
+int ISLRunTime::PlaySyncBones(const ISLInstruction& in) {
+    if (!Current())
+        return kBonesAnimationNotPlaying;
+    m_syncVariable = Variable(in, 0);
+    UpdateSync();
+    return kSuccess;
+}
+
+int ISLRunTime::WaitBonesFrame(const ISLInstruction& in) {
+    const int frame = Integer(in, 0);
+    if (const int result = CheckFrame(frame); result != kSuccess)
+        return result;
+    m_waitFrame = frame;
+    m_waitBackwards = Bool(in, 1);
+    if (Current()->position < static_cast<float>(frame))
+        m_yield = true;
+    return kSuccess;
+}
+
+int ISLRunTime::SetBonesFrame(const ISLInstruction& in) {
+    const int frame = Integer(in, 0);
+    if (const int result = CheckFrame(frame); result != kSuccess)
+        return result;
+    for (const Channel& c : m_channels)
+        if (AnimState* a = Animation(c))
+            a->position = a->played = static_cast<float>(frame);
+    return kSuccess;
+}
+
 int ISLRunTime::Execute(const ISLInstruction& in, std::vector<int>* events,
                         const vec3* carrierVelocity) {
-    const int next = m_ip + 1;
-    int result = kSuccess;
     switch (in.command) {
-        case kISLCmdPlayBones:
-            result = PlayBones(Text(in, 0), Float(in, 1));
+        case kISLCmdIfNotVarGoto:
+        case kISLCmdIfVarGoto:
+        case kISLCmdGoto:
+        case kISLCmdEndScript:
+        case kISLCmdIfVarsEqualGoto:
+        case kISLCmdIfVarsNotEqualGoto:
+            return ExecuteFlow(in);
+        default:
             break;
-        case kISLCmdPlaySyncBones: {
-            if (!Current())
-                return kBonesAnimationNotPlaying;
-            m_syncVariable = Variable(in, 0);
-            UpdateSync();
-            break;
-        }
-        case kISLCmdWaitBonesFrame: {
-            const int frame = Integer(in, 0);
-            if ((result = CheckFrame(frame)) != kSuccess)
-                return result;
-            m_waitFrame = frame;
-            m_waitBackwards = Bool(in, 1);
-            if (Current()->position < static_cast<float>(frame))
-                m_yield = true;
-            break;
-        }
-        case kISLCmdSetBonesFrame: {
-            const int frame = Integer(in, 0);
-            if ((result = CheckFrame(frame)) != kSuccess)
-                return result;
-            for (const Channel& c : m_channels)
-                if (AnimState* a = Animation(c))
-                    a->position = a->played = static_cast<float>(frame);
-            break;
-        }
-        case kISLCmdLinkObject:
-            result = LinkObject(in);
-            break;
-        case kISLCmdUnlinkObject:
-            result = UnlinkObject(Text(in, 0), Bool(in, 1));
-            break;
-        case kISLCmdPlaySound:
-            result = PlaySound(in);
-            break;
-        case kISLCmdPlaySyncJ3D:
-            result = PlaySyncJ3D(in);
-            break;
-        case kISLCmdEvent:
-            events->push_back(EventNumber(in, 0));
-            break;
-        case kISLCmdDecrease:
-        case kISLCmdIncrease: {
-            const int v = Variable(in, 0);
-            if (v >= 0)
-                m_variables[v] += in.command == kISLCmdIncrease ? 1.0f : -1.0f;
-            break;
-        }
+    }
+    const int next = m_ip + 1;
+    const int result = ExecuteAction(in, events, carrierVelocity);
+    if (result == kSuccess)
+        m_ip = next;
+    return result;
+}
+
+// The commands that move the instruction pointer themselves: jumps and the end.
+int ISLRunTime::ExecuteFlow(const ISLInstruction& in) {
+    switch (in.command) {
         case kISLCmdIfNotVarGoto:
         case kISLCmdIfVarGoto: {
             const bool zero = GetVariable(Variable(in, 0)) == 0.0f;
@@ -363,18 +359,50 @@ int ISLRunTime::Execute(const ISLInstruction& in, std::vector<int>* events,
                 return Jump(Param(in, 2, kISLLabel));
             break;
         }
-        case kISLCmdSetJ3DFrame:
-            result = SetJ3DFrame(Text(in, 0), Float(in, 1));
-            break;
-        case kISLCmdEjectObject:
-            result = EjectObject(in, carrierVelocity);
-            break;
         default:
             return kCommandNotImplemented;
     }
-    if (result == kSuccess)
-        m_ip = next;
-    return result;
+    ++m_ip;  // a condition that does not hold goes on with the next instruction
+    return kSuccess;
+}
+
+// The commands that act and then go on with the next instruction when they succeed.
+int ISLRunTime::ExecuteAction(const ISLInstruction& in, std::vector<int>* events,
+                              const vec3* carrierVelocity) {
+    switch (in.command) {
+        case kISLCmdPlayBones:
+            return PlayBones(Text(in, 0), Float(in, 1));
+        case kISLCmdPlaySyncBones:
+            return PlaySyncBones(in);
+        case kISLCmdWaitBonesFrame:
+            return WaitBonesFrame(in);
+        case kISLCmdSetBonesFrame:
+            return SetBonesFrame(in);
+        case kISLCmdLinkObject:
+            return LinkObject(in);
+        case kISLCmdUnlinkObject:
+            return UnlinkObject(Text(in, 0), Bool(in, 1));
+        case kISLCmdPlaySound:
+            return PlaySound(in);
+        case kISLCmdPlaySyncJ3D:
+            return PlaySyncJ3D(in);
+        case kISLCmdEvent:
+            events->push_back(EventNumber(in, 0));
+            return kSuccess;
+        case kISLCmdDecrease:
+        case kISLCmdIncrease: {
+            const int v = Variable(in, 0);
+            if (v >= 0)
+                m_variables[v] += in.command == kISLCmdIncrease ? 1.0f : -1.0f;
+            return kSuccess;
+        }
+        case kISLCmdSetJ3DFrame:
+            return SetJ3DFrame(Text(in, 0), Float(in, 1));
+        case kISLCmdEjectObject:
+            return EjectObject(in, carrierVelocity);
+        default:
+            return kCommandNotImplemented;
+    }
 }
 
 // ---- bones animations

@@ -118,6 +118,9 @@ public:
 private:
     int Execute(const ISLInstruction& instruction, std::vector<int>* events,
                 const vec3* carrierVelocity);
+    int ExecuteFlow(const ISLInstruction& in);
+    int ExecuteAction(const ISLInstruction& in, std::vector<int>* events,
+                      const vec3* carrierVelocity);
     int Fail(int code);
     void UpdateSync();
     void UpdateJ3D();
@@ -129,6 +132,9 @@ private:
     int PlayBones(const std::string& name, float speed);
     bool AddChannel(int view, const std::string& file, const char* name, int* frames);
     int CheckFrame(int frame) const;
+    int PlaySyncBones(const ISLInstruction& in);
+    int WaitBonesFrame(const ISLInstruction& in);
+    int SetBonesFrame(const ISLInstruction& in);
     int LinkObject(const ISLInstruction& in);
     int LinkInto(int view, const std::string& object, const std::string& point,
                  const std::string& target, int quiet, int flags);

@@ -25,6 +25,20 @@ const char* Pick(const char* const* names, int count, int index) {
     return names[std::clamp(index, 0, count - 1)];
 }
 
+// Puts the address of a remote player's peer on list and removes the peer; 0 when
+// the reference names no remote peer (the deciding peer is never one).
+int RemovePlayerOnto(CLocalPeer* localPeer, const CObjectRef& player,
+                     std::vector<std::string>& list) {
+    CRemotePeer* peer = localPeer && player.id != kDecidingPeerId
+                            ? localPeer->FindRemotePeer(player.id)
+                            : nullptr;
+    if (!peer)
+        return 0;
+    const char* address = peer->GetAddress();
+    list.emplace_back(address ? address : "");
+    return localPeer->RemoveRemotePeer(player.id);
+}
+
 }  // namespace
 
 // ---- requests
@@ -93,25 +107,11 @@ int CHunterEngine::ChangeGameType(int gameType) {
 }
 
 int CHunterEngine::KickPlayer(const CObjectRef& player) {
-    CRemotePeer* peer = m_localPeer && player.id != kDecidingPeerId
-                            ? m_localPeer->FindRemotePeer(player.id)
-                            : nullptr;
-    if (!peer)
-        return 0;
-    const char* address = peer->GetAddress();
-    m_kickedList.emplace_back(address ? address : "");
-    return m_localPeer->RemoveRemotePeer(player.id);
+    return RemovePlayerOnto(m_localPeer.get(), player, m_kickedList);
 }
 
 int CHunterEngine::BanPlayer(const CObjectRef& player) {
-    CRemotePeer* peer = m_localPeer && player.id != kDecidingPeerId
-                            ? m_localPeer->FindRemotePeer(player.id)
-                            : nullptr;
-    if (!peer)
-        return 0;
-    const char* address = peer->GetAddress();
-    m_bannedList.emplace_back(address ? address : "");
-    return m_localPeer->RemoveRemotePeer(player.id);
+    return RemovePlayerOnto(m_localPeer.get(), player, m_bannedList);
 }
 
 // ---- votes and chat

@@ -48,6 +48,15 @@ uint8_t NextMask(GsCipherState* s) {
     return static_cast<uint8_t>(a ^ s->cards[s->cards[inner]]);
 }
 
+// One byte through the mask either way; the cards then remember the plain and
+// the cipher byte of it.
+uint8_t CipherStep(GsCipherState* s, uint8_t byte, bool enciphering) {
+    const uint8_t out = static_cast<uint8_t>(byte ^ NextMask(s));
+    s->lastPlain = enciphering ? byte : out;
+    s->lastCipher = enciphering ? out : byte;
+    return out;
+}
+
 }  // namespace
 
 void CipherInit(GsCipherState* state, const uint8_t* key, int keyLength) {
@@ -76,10 +85,7 @@ void CipherInit(GsCipherState* state, const uint8_t* key, int keyLength) {
 }
 
 uint8_t DecipherByte(GsCipherState* state, uint8_t byte) {
-    const uint8_t plain = static_cast<uint8_t>(byte ^ NextMask(state));
-    state->lastPlain = plain;
-    state->lastCipher = byte;
-    return plain;
+    return CipherStep(state, byte, false);
 }
 
 void DecipherBuffer(GsCipherState* state, uint8_t* buffer, size_t length) {
@@ -87,10 +93,7 @@ void DecipherBuffer(GsCipherState* state, uint8_t* buffer, size_t length) {
 }
 
 uint8_t EncipherByte(GsCipherState* state, uint8_t byte) {
-    const uint8_t cipher = static_cast<uint8_t>(byte ^ NextMask(state));
-    state->lastPlain = byte;
-    state->lastCipher = cipher;
-    return cipher;
+    return CipherStep(state, byte, true);
 }
 
 void EncipherBuffer(GsCipherState* state, uint8_t* buffer, size_t length) {

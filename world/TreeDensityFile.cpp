@@ -23,6 +23,47 @@ bool SpareBitsClear(const uint8_t* map, int cells) {
     return true;
 }
 
+// The header of the file, as written and as read.
+struct Header {
+    uint8_t version = 0;
+    uint32_t checksum = 0;
+    int32_t width = 0, height = 0;
+};
+
+// The header's fields in file order. A short read keeps the fields before the
+// end of the data and leaves the others as they were.
+template <class Self, class Stream>
+bool HeaderFields(Self& h, Stream& s) {
+    s.U8(h.version);
+    s.U32(h.checksum);
+    s.I32(h.width);
+    s.I32(h.height);
+    return s.Ok();
+}
+
+// Why a header read from size bytes is refused against the level's; kAccepted
+// when it matches. The fields are judged in file order: the first that differs,
+// or the end of the data inside one, names the refusal.
+ReadResult JudgeHeader(const Header& read, const Header& level, size_t size) {
+    const struct {
+        size_t end;
+        bool same;
+        ReadResult differs;
+    } fields[] = {
+        {1, read.version == level.version, kBadVersion},
+        {5, read.checksum == level.checksum, kBadChecksum},
+        {9, read.width == level.width, kBadWidth},
+        {13, read.height == level.height, kBadHeight},
+    };
+    for (const auto& f : fields) {
+        if (size < f.end)
+            return kShortRead;
+        if (!f.same)
+            return f.differs;
+    }
+    return kAccepted;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Encode(uint32_t checksum, int width, int height, const uint32_t* words) {
@@ -30,10 +71,8 @@ std::vector<uint8_t> Encode(uint32_t checksum, int width, int height, const uint
     const int bytes = MapBytes(cells);
     std::vector<uint8_t> out(size_t(kHeaderBytes + bytes), 0);
     CPacker p(out.data(), int(out.size()));
-    p.U8(kVersion);
-    p.U32(checksum);
-    p.I32(width);
-    p.I32(height);
+    const Header header{kVersion, checksum, width, height};
+    HeaderFields(header, p);
     const int firstSpareBit = 2 * cells;
     for (int j = 0; j < bytes; ++j) {
         uint8_t b = MapByte(words, j);
@@ -51,25 +90,11 @@ ReadResult Decode(const uint8_t* data, size_t size, uint32_t checksum, int width
                   uint32_t* words) {
     const int room = size > size_t(0x7FFFFFFF) ? 0x7FFFFFFF : int(size);
     CUnpacker u(data, room);
-    uint8_t version = 0;
-    if (!u.U8(version))
-        return kShortRead;
-    if (version != kVersion)
-        return kBadVersion;
-    uint32_t fileChecksum = 0;
-    if (!u.U32(fileChecksum))
-        return kShortRead;
-    if (fileChecksum != checksum)
-        return kBadChecksum;
-    int32_t fileWidth = 0, fileHeight = 0;
-    if (!u.I32(fileWidth))
-        return kShortRead;
-    if (fileWidth != width)
-        return kBadWidth;
-    if (!u.I32(fileHeight))
-        return kShortRead;
-    if (fileHeight != height)
-        return kBadHeight;
+    Header read;
+    HeaderFields(read, u);
+    const ReadResult header = JudgeHeader(read, Header{kVersion, checksum, width, height}, size);
+    if (header != kAccepted)
+        return header;
     const int cells = width * height;
     const int bytes = MapBytes(cells);
     if (size != size_t(kHeaderBytes) + size_t(bytes))

@@ -51,7 +51,7 @@ TEST(Time, FakeClockDrivesEveryReading) {
         // sleeping does not wait on a fake clock and does not move it
         SleepMilliseconds(3600 * 1000);
         EXPECT_DOUBLE_EQ(GetTimeDouble(), 13.25);
-        // the tick count wraps like the original 32-bit counter
+        // the tick count is a 32-bit millisecond counter and wraps
         g_fakeNow = 4294968.5;  // 2^32 ms + 1204 ms
         EXPECT_EQ(GetTickCount(), 1204u);
         // nonsense from a fake clock gives safe readings

@@ -2,6 +2,7 @@
 // packing of the map, the cache file and its refusals, and the queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -331,6 +332,54 @@ TEST(TreeDensityFile, EncodeAndDecodeAgreeAndRefuseWhatDoesNotMatch) {
               tree_density_file::kBadChecksum);
     EXPECT_EQ(tree_density_file::Decode(bytes.data(), 12, 7, 9, 2, back),
               tree_density_file::kShortRead);
+}
+
+TEST(TreeDensityFile, TheHeaderIsJudgedFieldByFieldInFileOrder) {
+    const uint32_t words[2] = {0x12345678u, 0x1u};
+    std::vector<uint8_t> bytes = tree_density_file::Encode(7, 9, 2, words);
+    const std::vector<uint8_t> header = {
+        0x03,                    // version
+        0x07, 0x00, 0x00, 0x00,  // level data checksum
+        0x09, 0x00, 0x00, 0x00,  // width
+        0x02, 0x00, 0x00, 0x00,  // height
+    };
+    ASSERT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
+    bytes[0] = 2;  // another version, whatever follows
+    struct Case {
+        const char* what;
+        size_t size;
+        uint32_t checksum;
+        int width, height;
+        tree_density_file::ReadResult result;
+    } cases[] = {
+        {"nothing", 0, 7, 9, 2, tree_density_file::kShortRead},
+        {"version, read before the end", 3, 7, 9, 2, tree_density_file::kBadVersion},
+        {"version before checksum", bytes.size(), 8, 9, 2, tree_density_file::kBadVersion},
+    };
+    uint32_t back[2] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tree_density_file::Decode(bytes.data(), c.size, c.checksum, c.width, c.height,
+                                            back),
+                  c.result);
+    }
+    bytes[0] = 3;
+    const Case good[] = {
+        {"end inside the checksum", 3, 8, 9, 2, tree_density_file::kShortRead},
+        {"checksum, read before the end", 7, 8, 9, 2, tree_density_file::kBadChecksum},
+        {"end inside the width", 7, 7, 10, 2, tree_density_file::kShortRead},
+        {"width before height", bytes.size(), 7, 10, 3, tree_density_file::kBadWidth},
+        {"height", bytes.size(), 7, 9, 3, tree_density_file::kBadHeight},
+        {"end inside the height", 11, 7, 9, 3, tree_density_file::kShortRead},
+        {"end inside the map", 14, 7, 9, 2, tree_density_file::kBadMap},
+    };
+    for (const Case& c : good) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tree_density_file::Decode(bytes.data(), c.size, c.checksum, c.width, c.height,
+                                            back),
+                  c.result);
+    }
+    EXPECT_EQ(back[0], 0u);  // nothing refused was taken
 }
 
 }  // namespace
