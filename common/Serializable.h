@@ -94,3 +94,4 @@ public:
 
     constexpr auto operator<=>(const CObjectRef&) const = default;
 };
+

@@ -39,8 +39,13 @@ bool CPeerOutbox::AddNewAgent(CAgent& agent) {
     }
     m_agentBytes +=
         kRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status->GetSize() : 0);
-    if (entry.status)
-        m_lastSent[entry.ref] = entry.status;
+    if (entry.status) {
+        auto last = FindLastSent(entry.ref);
+        if (last != m_lastSent.end() && last->ref == entry.ref)
+            last->status = entry.status;
+        else
+            m_lastSent.insert(last, {entry.ref, entry.status});
+    }
     m_newAgents.push_back(std::move(entry));
     return true;
 }
@@ -58,7 +63,8 @@ void CPeerOutbox::AddRemoval(const CObjectRef& ref) {
     if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
         m_statuses.erase(it);
     m_groupOf.erase(ref);
-    m_lastSent.erase(ref);
+    if (auto last = FindLastSent(ref); last != m_lastSent.end() && last->ref == ref)
+        m_lastSent.erase(last);
 }
 
 bool CPeerOutbox::AddEvents(const CAgent& agent,
@@ -88,8 +94,9 @@ bool CPeerOutbox::AddEvents(const CAgent& agent,
 
 bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view) {
     const CObjectRef ref = agent.GetRef();
-    auto last = m_lastSent.find(ref);
-    if (!agent.HasStatusChanged(view, last == m_lastSent.end() ? nullptr : last->second.get()))
+    const auto last = FindLastSent(ref);
+    const bool known = last != m_lastSent.end() && last->ref == ref;
+    if (!agent.HasStatusChanged(view, known ? last->status.get() : nullptr))
         return true;
     const CAgentStatus* status = agent.GetStatus();
     if (!status)
@@ -98,10 +105,10 @@ bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view) {
     if (!copy)
         return false;
     m_statusBytes += kRefBytes + copy->GetSize();
-    if (last != m_lastSent.end())
-        last->second = copy;
+    if (known)
+        last->status = copy;
     else
-        m_lastSent.emplace(ref, copy);
+        m_lastSent.insert(last, {ref, copy});
     if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
         it->status = std::move(copy);
     else
@@ -166,6 +173,14 @@ void CPeerOutbox::Clear() {
 }
 
 const CAgentStatus* CPeerOutbox::LastSent(const CObjectRef& ref) const {
-    auto it = m_lastSent.find(ref);
-    return it == m_lastSent.end() ? nullptr : it->second.get();
+    // The search changes nothing: it is shared with the writing calls.
+    auto it = const_cast<CPeerOutbox*>(this)->FindLastSent(ref);
+    return it != m_lastSent.end() && it->ref == ref ? it->status.get() : nullptr;
+}
+
+std::vector<CPeerOutbox::LastSentStatus>::iterator CPeerOutbox::FindLastSent(
+    const CObjectRef& ref) {
+    return std::lower_bound(
+        m_lastSent.begin(), m_lastSent.end(), ref,
+        [](const LastSentStatus& s, const CObjectRef& r) { return s.ref < r; });
 }

@@ -86,7 +86,13 @@ public:
     int64_t StatusBytes() const { return m_statusBytes; }
 
 private:
+    struct LastSentStatus {
+        CObjectRef ref;
+        std::shared_ptr<const CAgentStatus> status;
+    };
     std::vector<PendingStatus>::iterator FindPending(const CObjectRef& ref);
+    // The entry of ref, or where it belongs.
+    std::vector<LastSentStatus>::iterator FindLastSent(const CObjectRef& ref);
 
     std::vector<NewAgent> m_newAgents;
     std::vector<EventGroup> m_groups;
@@ -95,7 +101,9 @@ private:
     // a frame's statuses are appended and found again by binary search, without
     // an index of their own to build and clear every frame.
     std::vector<PendingStatus> m_statuses;
-    std::map<CObjectRef, std::shared_ptr<const CAgentStatus>> m_lastSent;
+    // Looked up once per agent and frame for every connection: kept in reference
+    // order in one block, so the frame's lookups walk memory that stays cached.
+    std::vector<LastSentStatus> m_lastSent;
     int64_t m_agentBytes = 0;
     int64_t m_statusBytes = 0;
 };
