@@ -94,4 +94,3 @@ public:
 
     constexpr auto operator<=>(const CObjectRef&) const = default;
 };
-
