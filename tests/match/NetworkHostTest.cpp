@@ -594,6 +594,10 @@ struct Mirror {
 TEST_F(NetworkHost, TheHostsTrainReachesAClientAtTheHostsPositions) {
     ASSERT_EQ(Host(true), 1);
     ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    // The client joins first, so that every position the train has while the
+    // client can hear of it is one the test saw on the host.
+    CRawClient client;
+    ASSERT_GE(Join(client, "Bob"), 0);
     std::unique_ptr<CAgent> made = CreateAgent(kAgentTrain);
     ASSERT_NE(made, nullptr);
     CTrainInitData data;
@@ -603,25 +607,26 @@ TEST_F(NetworkHost, TheHostsTrainReachesAClientAtTheHostsPositions) {
     ASSERT_EQ(Peer().CreateLocalAgent(std::move(made)), 1);
     const CObjectRef ref = train->GetRef();
 
-    CRawClient client;
-    ASSERT_GE(Join(client, "Bob"), 0);
     Mirror mirror;
     std::set<std::tuple<float, float, float>> hostPositions;
     auto position = [](const CAgent* a) {
         return static_cast<const CMovableStatus*>(const_cast<CAgent*>(a)->GetStatus())->Position;
     };
+    auto note = [&] {
+        const vec3 p = position(train);
+        hostPositions.insert({p.x, p.y, p.z});
+    };
+    note();
     size_t trainStatuses = 0;
     ASSERT_TRUE(Run(
         [&] {
-            const vec3 p = position(train);
-            hostPositions.insert({p.x, p.y, p.z});
             for (const Bytes& m : client.queues.Take(kQueueAgents)) mirror.Agents(m);
             for (const Bytes& m : client.queues.Take(kQueueStatuses)) mirror.Statuses(m);
             trainStatuses = 0;
             for (const auto& [r, at] : mirror.positions) trainStatuses += r == ref;
             return !mirror.ok || trainStatuses >= 10;
         },
-        client, 1.0f / 30.0f));
+        {[&] { client.Pump(); }, note}, 1.0f / 30.0f));
     ASSERT_TRUE(mirror.ok);
     EXPECT_EQ(mirror.kinds[ref], kAgentTrain);
     std::set<std::tuple<float, float, float>> received;
