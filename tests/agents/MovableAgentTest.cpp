@@ -275,10 +275,12 @@ TEST(MovableAgent, SplashesOnlyInWater) {
     world.CollectObjects(0, &objects);
     EXPECT_NEAR(objects.back()->GetPosition().y, 40.1f, 1e-4f);  // on the surface
 
-    // Without force the timer decides: the first call splashes, the next waits.
+    // Without force the timer decides: the first call splashes, the next waits
+    // (the timer is drawn at random; a fixed seed draws one longer than a frame).
+    GetGlobalRandom().SetSeed(1234);
     wading.SplashInWater(0, 0, nullptr);
     EXPECT_EQ(CountObjects(world, "Splash.j3d"), 2);
-    EXPECT_GT(wading.GetSplashTimer(), 0.0f);
+    EXPECT_GT(wading.GetSplashTimer(), c.frameTime);
     wading.SplashInWater(0, 0, nullptr);
     EXPECT_EQ(CountObjects(world, "Splash.j3d"), 2);
     // A position of the caller's own (a shot's water check).
