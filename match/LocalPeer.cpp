@@ -7,6 +7,7 @@
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
+#include "match/StatusSnapshot.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int CLocalPeer::AddAgent(std::unique_ptr<CAgent> agent) {
         return 0;
     CAgent* added = agent.get();
     m_agents.emplace(ref, std::move(agent));
+    ++m_agentsVersion;
     if (ref.id == GetId() && ref.index >= m_nextIndex)
         m_nextIndex = ref.index + 1;
     if (kind == kAgentPlayer) {
@@ -157,6 +159,7 @@ void CLocalPeer::RemoveAgent(const CObjectRef& ref, int silent) {
             *cache = nullptr;
     // Out of the map first: the agent's destructor may reach back into the peer.
     std::unique_ptr<CAgent> owned = std::move(it->second);
+    ++m_agentsVersion;
     m_agents.erase(it);
     owned.reset();
 }
@@ -279,11 +282,12 @@ void CLocalPeer::UpdateAgents() {
         agent->HandleMessages();
         if (!agent->IsSpectator()) {
             agent->FillStatus();
+            CStatusSnapshot snapshot(*agent);
             ++m_peerWalks;
             for (auto& [id, peer] : m_remotePeers)
                 if (!Contains(m_pendingPeerRemovals, id) &&
                     (agent->IsLocal() || m_authority || peer->GetType(2) == kPeerRecording))
-                    peer->CollectAgentUpdates(agent);
+                    peer->CollectAgentUpdatesWith(agent, snapshot);
             --m_peerWalks;
         }
         agent->ClearEvents();

@@ -83,6 +83,9 @@ public:
     int IsAuthority() const { return m_authority; }
     int IsNetworked() const { return m_networked; }
     const AgentMap& GetAgents() const { return m_agents; }
+    // Changes whenever an agent is added or removed: what is looked up in the map
+    // stays valid while it does not change.
+    uint64_t GetAgentsVersion() const { return m_agentsVersion; }
     const RemotePeerMap& GetRemotePeers() const { return m_remotePeers; }
     int GetPlayerCount() const { return m_playerCount; }
     int GetHunterCount() const { return m_hunterCount; }
@@ -109,6 +112,7 @@ private:
     int32_t m_authority;
     int32_t m_networked;
     AgentMap m_agents;
+    uint64_t m_agentsVersion = 0;
     int32_t m_playerCount = 0;
     int32_t m_hunterCount = 0;
     CAgent* m_localPlayer = nullptr;

@@ -24,6 +24,7 @@
 
 class CAgent;
 class CObjectRef;
+class CStatusSnapshot;
 
 enum PeerType : int {
     kPeerBase = 0,
@@ -70,6 +71,12 @@ public:
     // Takes what this peer must hear of a local agent this frame: its status when
     // it changed, its queued events.
     virtual void CollectAgentUpdates(CAgent* agent) = 0;
+    // The same, in the local peer's update pass, with the agent's status copied at
+    // most once for every peer of the pass (a peer that keeps a copy of what it
+    // sends may take that one).
+    virtual void CollectAgentUpdatesWith(CAgent* agent, CStatusSnapshot& snapshot) {
+        CollectAgentUpdates(agent);
+    }
     // Reads what arrived (agents, events, statuses) into the local peer.
     virtual int FlushIncomingData() = 0;
     // Sends what was collected.

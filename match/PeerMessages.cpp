@@ -279,13 +279,28 @@ CStatusMessageWriter::CStatusMessageWriter(uint8_t* buffer, int room, PeerMessag
         m_ok = false;
 }
 
-bool CStatusMessageWriter::Write(const CObjectRef& ref, const CAgentStatus& status) {
-    CPacker s(m_buffer + m_pos, m_room - m_pos);
+int CStatusMessageWriter::Encode(const CObjectRef& ref, const CAgentStatus& status, uint8_t* out,
+                                 int room) {
+    CPacker s(out, room);
     s.Ref(ref);
     WriteRecord(s, status);
-    if (!s.Ok())
+    return s.Ok() ? s.Used() : -1;
+}
+
+bool CStatusMessageWriter::Write(const CObjectRef& ref, const CAgentStatus& status) {
+    const int used = Encode(ref, status, m_buffer + m_pos, m_room - m_pos);
+    if (used < 0)
         return false;
-    m_pos += s.Used();
+    m_pos += used;
+    ++m_count;
+    return true;
+}
+
+bool CStatusMessageWriter::WriteEncoded(const uint8_t* bytes, int length) {
+    if (length < 0 || length > m_room - m_pos)
+        return false;
+    std::memcpy(m_buffer + m_pos, bytes, static_cast<size_t>(length));
+    m_pos += length;
     ++m_count;
     return true;
 }
@@ -303,16 +318,27 @@ bool CStatusMessageWriter::Send() {
     return true;
 }
 
-bool CStatusMessageWriter::AddStatus(const CObjectRef& ref, const CAgentStatus& status) {
+// One status into the message, which is sent first when it is full (by count, or
+// when the status does not fit in what is left).
+template <typename WriteOne>
+bool CStatusMessageWriter::Add(const WriteOne& write) {
     if (!m_ok)
         return false;
     if (m_count == kMaxCount && !Send())
         return false;
-    if (Write(ref, status))
+    if (write())
         return true;
-    if (m_count == 0 || !Send() || !Write(ref, status))
+    if (m_count == 0 || !Send() || !write())
         return m_ok = false;
     return true;
+}
+
+bool CStatusMessageWriter::AddStatus(const CObjectRef& ref, const CAgentStatus& status) {
+    return Add([&] { return Write(ref, status); });
+}
+
+bool CStatusMessageWriter::AddEncoded(const uint8_t* bytes, int length) {
+    return Add([&] { return WriteEncoded(bytes, length); });
 }
 
 bool CStatusMessageWriter::Finish() {

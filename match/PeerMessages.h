@@ -47,6 +47,8 @@ enum PeerQueue : int {
 
 // The longest message a queue carries (its u16 length frames it).
 constexpr int kMaxPeerMessage = 0xFFFF;
+// An agent's reference in a message: its id and index, four bytes each.
+constexpr int kPeerRefBytes = 8;
 // The kind of an agent entry that removes the agent.
 constexpr int32_t kRemovedAgentKind = 15;
 // The most events one group carries (its count is one byte).
@@ -225,7 +227,13 @@ class CStatusMessageWriter {
 public:
     CStatusMessageWriter(uint8_t* buffer, int room, PeerMessageSink sink);
     bool AddStatus(const CObjectRef& ref, const CAgentStatus& status);
+    // A status already encoded by Encode (the same bytes AddStatus would write).
+    bool AddEncoded(const uint8_t* bytes, int length);
     bool Finish();
+
+    // A status as a message holds it (its reference, then the record) in out:
+    // the bytes written, -1 when they do not fit in room.
+    static int Encode(const CObjectRef& ref, const CAgentStatus& status, uint8_t* out, int room);
 
     bool Ok() const { return m_ok; }
     int MessageCount() const { return m_messages; }
@@ -233,6 +241,9 @@ public:
 
 private:
     bool Write(const CObjectRef& ref, const CAgentStatus& status);
+    bool WriteEncoded(const uint8_t* bytes, int length);
+    template <typename WriteOne>
+    bool Add(const WriteOne& write);
     bool Send();
 
     uint8_t* m_buffer;

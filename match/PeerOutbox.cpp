@@ -7,10 +7,9 @@
 #include "agents/AgentStatus.h"
 #include "match/AgentEvents.h"
 #include "match/PeerMessages.h"
+#include "match/StatusSnapshot.h"
 
 namespace {
-
-constexpr int kRefBytes = 8;
 
 std::unique_ptr<CAgentEvent> CopyEvent(const CAgentEvent& event) {
     std::unique_ptr<CSerializable> copy = event.Clone();
@@ -38,7 +37,7 @@ bool CPeerOutbox::AddNewAgent(CAgent& agent) {
             return false;
     }
     m_agentBytes +=
-        kRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status->GetSize() : 0);
+        kPeerRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status->GetSize() : 0);
     if (entry.status) {
         auto last = FindLastSent(entry.ref);
         if (last != m_lastSent.end() && last->ref == entry.ref)
@@ -55,7 +54,7 @@ void CPeerOutbox::AddRemoval(const CObjectRef& ref) {
     entry.ref = ref;
     entry.kind = kRemovedAgentKind;
     m_newAgents.push_back(std::move(entry));
-    m_agentBytes += kRefBytes + 1;
+    m_agentBytes += kPeerRefBytes + 1;
     if (auto it = m_groupOf.find(ref); it != m_groupOf.end()) {
         m_groups[it->second].events.clear();
         m_groups[it->second].ref = CObjectRef();  // an empty group is never written
@@ -84,7 +83,7 @@ bool CPeerOutbox::AddEvents(const CAgent& agent,
             group.kind = agent.GetType(-1);
             m_groups.push_back(std::move(group));
             it = m_groupOf.emplace(ref, m_groups.size() - 1).first;
-            m_agentBytes += kRefBytes;
+            m_agentBytes += kPeerRefBytes;
         }
         m_agentBytes += copy->GetSize();
         m_groups[it->second].events.push_back(std::move(copy));
@@ -92,27 +91,27 @@ bool CPeerOutbox::AddEvents(const CAgent& agent,
     return true;
 }
 
-bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view) {
+bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapshot& snapshot) {
     const CObjectRef ref = agent.GetRef();
     const auto last = FindLastSent(ref);
     const bool known = last != m_lastSent.end() && last->ref == ref;
     if (!agent.HasStatusChanged(view, known ? last->status.get() : nullptr))
         return true;
-    const CAgentStatus* status = agent.GetStatus();
-    if (!status)
+    if (!agent.GetStatus())
         return true;
-    std::shared_ptr<const CAgentStatus> copy = status->CloneStatus();
+    std::shared_ptr<const CAgentStatus> copy = snapshot.Copy();
     if (!copy)
         return false;
-    m_statusBytes += kRefBytes + copy->GetSize();
+    m_statusBytes += kPeerRefBytes + copy->GetSize();
     if (known)
         last->status = copy;
     else
         m_lastSent.insert(last, {ref, copy});
+    const std::vector<uint8_t>* encoded = snapshot.Encoded();
     if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
-        it->status = std::move(copy);
+        *it = {ref, std::move(copy), encoded};
     else
-        m_statuses.insert(it, {ref, std::move(copy)});
+        m_statuses.insert(it, {ref, std::move(copy), encoded});
     return true;
 }
 
@@ -146,9 +145,13 @@ bool CPeerOutbox::WriteAgents(CAgentMessageWriter& writer) {
 
 bool CPeerOutbox::WriteStatuses(CStatusMessageWriter& writer) {
     bool ok = true;
-    for (const PendingStatus& s : m_statuses)
-        if (s.status)
-            ok = ok && writer.AddStatus(s.ref, *s.status);
+    for (const PendingStatus& s : m_statuses) {
+        if (!s.status)
+            continue;
+        ok = ok && (s.encoded && !s.encoded->empty()
+                        ? writer.AddEncoded(s.encoded->data(), static_cast<int>(s.encoded->size()))
+                        : writer.AddStatus(s.ref, *s.status));
+    }
     ok = ok && writer.Finish();
     ClearStatuses();
     return ok;
@@ -173,14 +176,27 @@ void CPeerOutbox::Clear() {
 }
 
 const CAgentStatus* CPeerOutbox::LastSent(const CObjectRef& ref) const {
-    // The search changes nothing: it is shared with the writing calls.
-    auto it = const_cast<CPeerOutbox*>(this)->FindLastSent(ref);
+    auto it = std::lower_bound(
+        m_lastSent.begin(), m_lastSent.end(), ref,
+        [](const LastSentStatus& s, const CObjectRef& r) { return s.ref < r; });
     return it != m_lastSent.end() && it->ref == ref ? it->status.get() : nullptr;
 }
 
+// The local peer offers its agents in reference order every frame, so the place
+// of an agent is nearly always just after the place of the one before: that place
+// is tried first (and taken only when it is where the agent belongs), before a
+// binary search.
 std::vector<CPeerOutbox::LastSentStatus>::iterator CPeerOutbox::FindLastSent(
     const CObjectRef& ref) {
-    return std::lower_bound(
-        m_lastSent.begin(), m_lastSent.end(), ref,
-        [](const LastSentStatus& s, const CObjectRef& r) { return s.ref < r; });
+    const size_t n = m_lastSent.size();
+    size_t at = m_lastSentHint;
+    const bool hinted = at <= n && (at == 0 || m_lastSent[at - 1].ref < ref) &&
+                        (at == n || !(m_lastSent[at].ref < ref));
+    if (!hinted)
+        at = static_cast<size_t>(
+            std::lower_bound(m_lastSent.begin(), m_lastSent.end(), ref,
+                             [](const LastSentStatus& s, const CObjectRef& r) { return s.ref < r; }) -
+            m_lastSent.begin());
+    m_lastSentHint = at + (at < n && m_lastSent[at].ref == ref ? 1 : 0);
+    return m_lastSent.begin() + static_cast<std::ptrdiff_t>(at);
 }

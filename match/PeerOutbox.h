@@ -24,6 +24,7 @@ class CAgentMessageWriter;
 class CAgentStatus;
 class CPeerView;
 class CStatusMessageWriter;
+class CStatusSnapshot;
 
 class CPeerOutbox {
 public:
@@ -43,6 +44,10 @@ public:
     struct PendingStatus {
         CObjectRef ref;
         std::shared_ptr<const CAgentStatus> status;
+        // The status as its message holds it, encoded once for every connection
+        // (CStatusMessageWriter::Encode); kept alive by status. Null or empty:
+        // the message writes the status itself.
+        const std::vector<uint8_t>* encoded = nullptr;
     };
 
     CPeerOutbox();
@@ -62,9 +67,9 @@ public:
     // cannot be made.
     bool AddEvents(const CAgent& agent, const std::function<bool(const CAgentEvent&)>& wanted);
     // A copy of the agent's status when the agent says it changed for this view
-    // since the last sent one; the copy also becomes the last sent. False when a
-    // copy cannot be made.
-    bool AddChangedStatus(CAgent& agent, CPeerView* view);
+    // since the last sent one; the copy (the snapshot's, which other outboxes may
+    // share) also becomes the last sent. False when a copy cannot be made.
+    bool AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapshot& snapshot);
 
     bool HasAgentContent() const { return !m_newAgents.empty() || !m_groups.empty(); }
     bool HasStatuses() const { return !m_statuses.empty(); }
@@ -104,6 +109,8 @@ private:
     // Looked up once per agent and frame for every connection: kept in reference
     // order in one block, so the frame's lookups walk memory that stays cached.
     std::vector<LastSentStatus> m_lastSent;
+    // Where the next agent's entry is likely to be (FindLastSent).
+    size_t m_lastSentHint = 0;
     int64_t m_agentBytes = 0;
     int64_t m_statusBytes = 0;
 };

@@ -19,6 +19,7 @@
 #include "match/MatchEventListener.h"
 #include "match/PacketBuffer.h"
 #include "match/PeerMessages.h"
+#include "match/StatusSnapshot.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void CRemoteNetworkPeer::DestroyQueues() {
 int CRemoteNetworkPeer::InitClient(const CPlayerInitData& player) {
     m_serverRole = 0;
     m_joined = 0;
-    if (!m_scratch.Init(kScratchInitial, kScratchGrow))
+    if (!InitScratch())
         return 0;
     m_playerInitData.reset(new (std::nothrow) CPlayerInitData(player));
     if (!m_playerInitData)
@@ -103,7 +104,7 @@ std::unique_ptr<CRemoteNetworkPeer> CRemoteNetworkPeer::MakeDetached(
     int32_t id, bool serverRole, const CPlayerInitData& player) {
     std::unique_ptr<CRemoteNetworkPeer> peer(new (std::nothrow) CRemoteNetworkPeer(id));
     if (!peer || (!serverRole && !peer->InitClient(player)) ||
-        (serverRole && !peer->m_scratch.Init(kScratchInitial, kScratchGrow)))
+        (serverRole && !peer->InitScratch()))
         return nullptr;
     for (int i = 0; i < kPeerQueueCount; ++i) {
         peer->m_queues[i].reset(new (std::nothrow) CPacketBuffer(PeerQueueFlag(i), 0));
@@ -136,6 +137,7 @@ void CRemoteNetworkPeer::Close() {
         if (CEngineInterface* engine = Engine())
             engine->GetNetworkServer()->DropConnection(GetId());
     m_playerInitData.reset();
+    m_sendBuffer = nullptr;
     m_scratch.Finish();
 }
 
@@ -198,12 +200,22 @@ CAgent* CRemoteNetworkPeer::FindViewer() {
     CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     if (!peer)
         return nullptr;
+    // Asked for every agent and frame: the answer stands until an agent comes or goes.
+    if (m_viewer && peer == m_viewerPeer && peer->GetAgentsVersion() == m_viewerVersion)
+        return m_viewer;
+    m_viewer = FindViewerIn(*peer);
+    m_viewerPeer = m_viewer ? peer : nullptr;
+    m_viewerVersion = peer->GetAgentsVersion();
+    return m_viewer;
+}
+
+CAgent* CRemoteNetworkPeer::FindViewerIn(const CLocalPeer& peer) {
     if (m_viewerRef.IsValid())
-        if (CAgent* viewer = peer->FindAgent(m_viewerRef))
+        if (CAgent* viewer = peer.FindAgent(m_viewerRef))
             return viewer;
     m_viewerRef.Reset();
     // The agents of this connection lie together in the map (ordered by id).
-    const CLocalPeer::AgentMap& agents = peer->GetAgents();
+    const CLocalPeer::AgentMap& agents = peer.GetAgents();
     for (auto it = agents.lower_bound(CObjectRef(GetId(), INT_MIN));
          it != agents.end() && it->first.id == GetId(); ++it) {
         const int kind = it->second->GetType(-1);
@@ -228,9 +240,16 @@ float CRemoteNetworkPeer::GetViewerDistance(const vec3& position) {
 void CRemoteNetworkPeer::CollectAgentUpdates(CAgent* agent) {
     if (!agent)
         return;
+    CStatusSnapshot snapshot(*agent);
+    CollectAgentUpdatesWith(agent, snapshot);
+}
+
+void CRemoteNetworkPeer::CollectAgentUpdatesWith(CAgent* agent, CStatusSnapshot& snapshot) {
+    if (!agent)
+        return;
     // An agent that came from this connection is never sent back to it.
     if (m_joined && m_maySend && agent->GetRef().id != GetId() &&
-        !m_outbox.AddChangedStatus(*agent, this))
+        !m_outbox.AddChangedStatus(*agent, this, snapshot))
         m_gatherFailed = true;
     const bool copied = m_outbox.AddEvents(*agent, [this, agent](const CAgentEvent& e) {
         return agent->IsEventForPeer(this, e) != 0;
@@ -265,9 +284,24 @@ int CRemoteNetworkPeer::FlushOutgoingData() {
     return 1;
 }
 
+// A fresh scratch pool (the send block taken from an earlier one goes with it).
+int CRemoteNetworkPeer::InitScratch() {
+    m_sendBuffer = nullptr;
+    return m_scratch.Init(kScratchInitial, kScratchGrow);
+}
+
+// The block messages are written in: taken from the scratch memory once, on the
+// first send, and kept for the peer's life (a fresh block each send would be
+// cleared every time, a cost paid per connection and frame for nothing: a
+// message is written in full before it goes).
+uint8_t* CRemoteNetworkPeer::SendBuffer() {
+    if (!m_sendBuffer)
+        m_sendBuffer = static_cast<uint8_t*>(m_scratch.AllocMemBlock(kMaxPeerMessage));
+    return m_sendBuffer;
+}
+
 int CRemoteNetworkPeer::SendAgentMessages() {
-    m_scratch.ReleaseAllBlocks();
-    auto* buffer = static_cast<uint8_t*>(m_scratch.AllocMemBlock(kMaxPeerMessage));
+    uint8_t* buffer = SendBuffer();
     CPacketBuffer* queue = m_queues[kQueueAgents].get();
     if (!buffer || !queue) {
         m_outbox.ClearAgents();
@@ -280,8 +314,7 @@ int CRemoteNetworkPeer::SendAgentMessages() {
 }
 
 int CRemoteNetworkPeer::SendStatusMessages() {
-    m_scratch.ReleaseAllBlocks();
-    auto* buffer = static_cast<uint8_t*>(m_scratch.AllocMemBlock(kMaxPeerMessage));
+    uint8_t* buffer = SendBuffer();
     CPacketBuffer* queue = m_queues[kQueueStatuses].get();
     if (!buffer || !queue) {
         m_outbox.ClearStatuses();

@@ -38,6 +38,7 @@
 #include "match/PeerOutbox.h"
 
 class CAgentStatus;
+class CLocalPeer;
 class CPacketBuffer;
 class CPlayerInitData;
 class CUnpacker;
@@ -71,6 +72,7 @@ public:
     int InitClient(const CPlayerInitData& player);
 
     void CollectAgentUpdates(CAgent* agent) override;
+    void CollectAgentUpdatesWith(CAgent* agent, CStatusSnapshot& snapshot) override;
     int FlushIncomingData() override;
     int FlushOutgoingData() override;
     int IsSphereRelevant(const vec3& centre, float radius) override;
@@ -144,7 +146,10 @@ private:
     // ---- outgoing
     int SendAgentMessages();
     int SendStatusMessages();
+    int InitScratch();
+    uint8_t* SendBuffer();
     CAgent* FindViewer();
+    CAgent* FindViewerIn(const CLocalPeer& peer);
 
     int32_t m_serverRole = 0;
     std::string m_address;
@@ -152,6 +157,10 @@ private:
     JoinRecord m_join;
     std::unique_ptr<CPacketBuffer> m_queues[3];
     CObjectRef m_viewerRef;
+    // The viewer found last, and the agents' state it was found in.
+    CAgent* m_viewer = nullptr;
+    const CLocalPeer* m_viewerPeer = nullptr;
+    uint64_t m_viewerVersion = 0;
     float m_refuseTimer = -1.0f;
     std::unique_ptr<CPlayerInitData> m_playerInitData;
     int32_t m_connecting = 0;
@@ -164,6 +173,7 @@ private:
     std::map<CObjectRef, History> m_history;
     CPeerOutbox m_outbox;
     CBufferMemBlocks m_scratch;
+    uint8_t* m_sendBuffer = nullptr;
     bool m_gatherFailed = false;
     bool m_closed = false;
 };

@@ -104,7 +104,7 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
     m_hasAddress = address != nullptr;
     m_address = address ? address : "";
     CHunterEngine* match = GetHunterEngine();
-    if (!match || !m_scratch.Init(kScratchInitial, kScratchGrow) || !CreateQueues())
+    if (!match || !InitScratch() || !CreateQueues())
         return 0;
     std::string name;
     const Refusal refusal = Check(*match, m_address, join, &name);

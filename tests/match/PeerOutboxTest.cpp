@@ -3,6 +3,7 @@
 // order the agents came in); an agent removed meanwhile takes its entry along.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "agents/AgentInitData.h"
 #include "agents/AgentKind.h"
 #include "agents/AgentStatus.h"
+#include "match/PeerMessages.h"
 #include "match/PeerOutbox.h"
+#include "match/StatusSnapshot.h"
 
 namespace {
 
@@ -26,6 +29,29 @@ public:
     void MoveTo(float x) { static_cast<CMovableStatus*>(GetStatus())->Position.x = x; }
 };
 
+using Bytes = std::vector<uint8_t>;
+
+// The status message an outbox sends (its statuses go with it).
+Bytes StatusMessage(CPeerOutbox& outbox) {
+    Bytes buffer(kMaxPeerMessage), message;
+    CStatusMessageWriter writer(buffer.data(), kMaxPeerMessage, [&](const uint8_t* b, int n) {
+        message.assign(b, b + n);
+        return true;
+    });
+    EXPECT_TRUE(outbox.WriteStatuses(writer));
+    return message;
+}
+// The message of the agent's status alone, written field by field.
+Bytes StatusMessage(CAgent& agent) {
+    Bytes buffer(kMaxPeerMessage), message;
+    CStatusMessageWriter writer(buffer.data(), kMaxPeerMessage, [&](const uint8_t* b, int n) {
+        message.assign(b, b + n);
+        return true;
+    });
+    EXPECT_TRUE(writer.AddStatus(agent.GetRef(), *agent.GetStatus()) && writer.Finish());
+    return message;
+}
+
 float PendingX(const CPeerOutbox::PendingStatus& p) {
     return static_cast<const CMovableStatus&>(*p.status).Position.x;
 }
@@ -39,7 +65,8 @@ TEST(PeerOutbox, EachAgentHasOnePendingStatusTheNewestAndARemovalDropsIt) {
         for (int k = 0; k < 4; ++k) {
             CMovingAgent& agent = *agents[size_t(frame == 1 ? k : 3 - k)];
             agent.MoveTo(float(frame * 10 + agent.GetRef().index));
-            ASSERT_TRUE(outbox.AddChangedStatus(agent, nullptr));
+            CStatusSnapshot snapshot(agent);
+            ASSERT_TRUE(outbox.AddChangedStatus(agent, nullptr, snapshot));
         }
     }
     outbox.AddRemoval(CObjectRef(-1, 2));
@@ -57,9 +84,38 @@ TEST(PeerOutbox, EachAgentHasOnePendingStatusTheNewestAndARemovalDropsIt) {
     // A later change of one agent after the send is its only entry.
     outbox.ClearStatuses();
     agents[1]->MoveTo(99.0f);
-    ASSERT_TRUE(outbox.AddChangedStatus(*agents[1], nullptr));
+    CStatusSnapshot snapshot(*agents[1]);
+    ASSERT_TRUE(outbox.AddChangedStatus(*agents[1], nullptr, snapshot));
     ASSERT_EQ(outbox.Statuses().size(), 1u);
     EXPECT_EQ(PendingX(outbox.Statuses()[0]), 99.0f);
+}
+
+// The connections of one update pass share the one copy of a status (and its
+// encoding, which makes the very message the status written field by field
+// makes), and a copy taken in a later pass is a new one: the shared copy is never
+// changed.
+TEST(PeerOutbox, OutboxesOfOnePassShareOneCopyOfAStatus) {
+    CMovingAgent agent(0);
+    CPeerOutbox first, second;
+    agent.MoveTo(5.0f);
+    {
+        CStatusSnapshot snapshot(agent);
+        ASSERT_TRUE(first.AddChangedStatus(agent, nullptr, snapshot));
+        ASSERT_TRUE(second.AddChangedStatus(agent, nullptr, snapshot));
+    }
+    ASSERT_EQ(first.Statuses().size(), 1u);
+    ASSERT_EQ(second.Statuses().size(), 1u);
+    EXPECT_EQ(first.Statuses()[0].status, second.Statuses()[0].status);
+    EXPECT_EQ(first.LastSent(agent.GetRef()), second.LastSent(agent.GetRef()));
+    EXPECT_EQ(StatusMessage(second), StatusMessage(agent));
+
+    agent.MoveTo(7.0f);
+    CStatusSnapshot later(agent);
+    ASSERT_TRUE(first.AddChangedStatus(agent, nullptr, later));
+    EXPECT_EQ(PendingX(first.Statuses()[0]), 7.0f);
+    const auto* kept = static_cast<const CMovableStatus*>(second.LastSent(agent.GetRef()));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Position.x, 5.0f) << "the other outbox's copy stays as sent";
 }
 
 }  // namespace
