@@ -24,10 +24,13 @@ int CFPSPhysics::AddNewBody(std::unique_ptr<CFPSBody> body) {
 }
 
 void CFPSPhysics::RemoveBody(int id) {
-    m_bodies.erase(id);
+    if (m_bodies.erase(id) != 0)
+        ++m_removals;
 }
 
 void CFPSPhysics::RemoveAllBodies() {
+    if (!m_bodies.empty())
+        ++m_removals;
     m_bodies.clear();
 }
 

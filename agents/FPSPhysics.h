@@ -50,6 +50,9 @@ public:
     // The body of that id, null when there is none.
     CFPSBody* FindBody(int id) const;
     int GetBodyCount() const { return static_cast<int>(m_bodies.size()); }
+    // Changes whenever a body is destroyed: a body found before stays valid while it
+    // does not change (bodies never move, and ids are never reused).
+    uint64_t GetRemovalCount() const { return m_removals; }
     // Steps every body by dt in id order (tools and benchmarks; a match steps each body
     // from its agent).
     void StepAll(float dt);
@@ -70,4 +73,5 @@ private:
     CLevel* m_level = nullptr;
     int32_t m_nextBodyId = 0;
     std::map<int, std::unique_ptr<CFPSBody>> m_bodies;
+    uint64_t m_removals = 0;
 };

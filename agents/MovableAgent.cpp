@@ -66,8 +66,16 @@ float CMovableAgent::FrameTime() const {
     return context ? context->GetFrameTime() : 0.0f;
 }
 
+// Asked many times a frame (by every connection too): the body found last is
+// answered until a body of the world is destroyed.
 CFPSBody* CMovableAgent::GetBody() const {
-    return m_physics ? m_physics->FindBody(m_bodyId) : nullptr;
+    if (!m_physics)
+        return nullptr;
+    if (!m_body || m_bodyRemovals != m_physics->GetRemovalCount()) {
+        m_body = m_physics->FindBody(m_bodyId);
+        m_bodyRemovals = m_physics->GetRemovalCount();
+    }
+    return m_body;
 }
 
 int CMovableAgent::Init(const CSerializable* initData, int isLocal) {
@@ -112,6 +120,7 @@ int CMovableAgent::CreateBody(int bodyKind, int registerBender) {
     }
     m_physics = physics;
     m_bodyId = id;
+    m_body = nullptr;
     if (registerBender)
         m_benderId = level->AddDynamicObjectBender(feet, radius);
     return 1;
@@ -249,6 +258,7 @@ void CMovableAgent::RemoveBody() {
         m_physics->RemoveBody(m_bodyId);
     m_physics = nullptr;
     m_bodyId = -1;
+    m_body = nullptr;
 }
 
 void CMovableAgent::RemoveBender() {

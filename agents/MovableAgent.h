@@ -116,4 +116,7 @@ private:
     // The body lives in the physics world, which owns it; the agent finds it by id.
     CFPSPhysics* m_physics = nullptr;
     int32_t m_bodyId = -1;
+    // GetBody's last answer, and the world's removal count it was found at.
+    mutable CFPSBody* m_body = nullptr;
+    mutable uint64_t m_bodyRemovals = 0;
 };
