@@ -251,6 +251,8 @@ void CRemoteNetworkPeer::CollectAgentUpdatesWith(CAgent* agent, CStatusSnapshot&
     if (m_joined && m_maySend && agent->GetRef().id != GetId() &&
         !m_outbox.AddChangedStatus(*agent, this, snapshot))
         m_gatherFailed = true;
+    if (agent->GetEventCount() == 0)
+        return;
     const bool copied = m_outbox.AddEvents(*agent, [this, agent](const CAgentEvent& e) {
         return agent->IsEventForPeer(this, e) != 0;
     });
