@@ -7,6 +7,7 @@
 
 void CNoiseChannel::Seed(int32_t seed) {
     m_gradients.reset();
+    m_cell = -1;
     if (frequency == 0.0f)
         return;
     // The full table is built once to draw the gradients in its order, then let go.
@@ -26,10 +27,17 @@ double CNoiseChannel::Noise(double x) const {
         return 0.0;
     const int i = static_cast<int>(std::floor(t));
     const int b0 = i & 255;
-    const int b1 = (b0 + 1) & 255;
+    // The lattice cell changes seldom (a channel moves a small part of a cell a
+    // frame): its two gradients are kept beside the channel, so the table, one of
+    // many an animal holds, is read only when the cell changes.
+    if (b0 != m_cell) {
+        m_cell = b0;
+        m_cellGradients[0] = m_gradients[b0];
+        m_cellGradients[1] = m_gradients[(b0 + 1) & 255];
+    }
     const double f = t - i;
-    const double u = f * static_cast<double>(m_gradients[b0]);
-    const double v = (f - 1.0) * static_cast<double>(m_gradients[b1]);
+    const double u = f * static_cast<double>(m_cellGradients[0]);
+    const double v = (f - 1.0) * static_cast<double>(m_cellGradients[1]);
     const double s = f * f * f * (f * (6.0 * f - 15.0) + 10.0);
     return u + s * (v - u);
 }

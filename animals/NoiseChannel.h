@@ -37,4 +37,7 @@ public:
 
 private:
     std::unique_ptr<float[]> m_gradients;
+    // The cell Noise read last (-1: none) and its two gradients.
+    mutable int m_cell = -1;
+    mutable float m_cellGradients[2] = {};
 };

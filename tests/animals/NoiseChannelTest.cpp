@@ -23,6 +23,18 @@ TEST(NoiseChannel, GivesTheValuesOfTheFullTableOfItsSeed) {
     }
 }
 
+// A channel seeded again reads its new table, also in the cell it read last.
+TEST(NoiseChannel, ASeedAgainGivesTheNewTablesValuesInTheSameCell) {
+    CNoiseChannel channel;
+    channel.frequency = 1.0f;
+    channel.Seed(11);
+    const double before = channel.Noise(3.25);
+    channel.Seed(12);
+    const auto table = std::make_unique<CNoiseTable>(12);
+    EXPECT_EQ(channel.Noise(3.25), table->Noise1(3.25));
+    EXPECT_NE(channel.Noise(3.25), before);
+}
+
 TEST(NoiseChannel, FrequencyZeroKeepsNoTableAndAnswersZero) {
     CNoiseChannel channel;
     channel.Seed(42);
