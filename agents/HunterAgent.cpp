@@ -705,6 +705,7 @@ void CHunterAgent::Update() {
     m_camera->PlaceThirdPersonObject();
     if (IsVisible())
         SplashInWater(0, 0, nullptr);
+    TraceMovement();
 }
 
 void CHunterAgent::HandleMessages() {

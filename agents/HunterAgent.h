@@ -294,6 +294,8 @@ private:
     void StepStoppedBlend(float dt);
     void ApplyItemStatus(uint32_t flags);
     void ReleaseObjects();
+    // The debug log's movement trace (HunterAgentTrace.cpp).
+    void TraceMovement();
 
     CHunterResource* m_resource = nullptr;
     CObjectRef m_playerRef;
@@ -335,4 +337,11 @@ private:
     float m_viewYawOffset = 0.0f;
     float m_viewPitchOffset = 0.0f;
     std::vector<CSoundEvent> m_callSounds;
+    // What the movement trace wrote last: whether it wrote yet, the place, the
+    // heading, the holder and whether the hunter stood.
+    int32_t m_traced = 0;
+    vec3 m_tracedPlace;
+    float m_tracedHeading = 0.0f;
+    const CHunterItem* m_tracedHolder = nullptr;
+    int32_t m_tracedStanding = 0;
 };

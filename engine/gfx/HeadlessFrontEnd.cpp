@@ -153,6 +153,11 @@ const char* ReadEvent(const std::string& eventWord, std::istringstream& in, cons
         e->text = rest;
         return nullptr;
     }
+    if (!strcasecmp(ev, "wait")) {
+        e->kind = tagScriptEvent::kWait;
+        e->text = rest;
+        return e->text.empty() ? "wait without a line" : nullptr;
+    }
     if (!strcasecmp(ev, "close")) {
         e->kind = tagScriptEvent::kClose;
         return nullptr;
@@ -206,7 +211,8 @@ bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* even
         if (const char* why =
                 ReadEvent(eventWord, in, RestOfLine(line, first, timeWord, eventWord), &e))
             return fail(why);
-        if (e.kind != tagScriptEvent::kText && e.kind != tagScriptEvent::kLine && (in >> extra))
+        if (e.kind != tagScriptEvent::kText && e.kind != tagScriptEvent::kLine &&
+            e.kind != tagScriptEvent::kWait && (in >> extra))
             return fail("unexpected text after the event");
         out.push_back(std::move(e));
     }
@@ -401,14 +407,31 @@ void CHeadlessFrontEnd::Poll() {
         m_started = true;
         m_start = now;
     }
-    const double elapsed = now - m_start;
-    while (m_next < m_events.size() && m_events[m_next].time <= elapsed) {
+    while (m_next < m_events.size() && m_events[m_next].time <= now - m_start) {
+        const tagScriptEvent& e = m_events[m_next];
         // A full line queue holds the script back (and everything after the
         // line, to keep the order) until the lines were taken.
-        if (m_events[m_next].kind == tagScriptEvent::kLine && m_lines.size() >= kMaxPending)
+        if (e.kind == tagScriptEvent::kLine && m_lines.size() >= kMaxPending)
             break;
+        if (e.kind == tagScriptEvent::kWait) {
+            if (!TakeWaitedLine(e.text))
+                break;
+            // The replay's clock stood still while it waited.
+            m_start = now - e.time;
+            ++m_next;
+            continue;
+        }
         PostScriptEvent(m_events[m_next++]);
     }
+}
+
+bool CHeadlessFrontEnd::TakeWaitedLine(const std::string& text) {
+    for (auto it = m_lines.begin(); it != m_lines.end(); ++it)
+        if (*it == text) {
+            m_lines.erase(it);
+            return true;
+        }
+    return false;
 }
 
 void CHeadlessFrontEnd::PostScriptEvent(const tagScriptEvent& e) {
@@ -461,6 +484,8 @@ void CHeadlessFrontEnd::PostScriptEvent(const tagScriptEvent& e) {
             break;
         case tagScriptEvent::kQuit:
             m_input.PostQuitMessage(e.code);
+            break;
+        case tagScriptEvent::kWait:  // Poll holds the replay on it
             break;
     }
 }

@@ -26,6 +26,12 @@
 //     move <x> <y>        mouse moved to (x, y), video-mode pixels
 //     wheel <delta>       wheel turned by delta (120 a notch, positive away)
 //     line <text>         a terminal line, as if typed
+//     wait <text>         the replay holds here until a line typed on the
+//                         terminal reads exactly <text> (that line is the
+//                         script's: the console never sees it); the events after
+//                         it count their seconds from the moment it came, so a
+//                         driver can start each part of a script when it sees
+//                         the game ready for it
 //     close               the window's close request
 //     quit [code]         the quit message with an exit code (default 0)
 //   A script with any bad line is refused whole (logged with its line number).
@@ -53,7 +59,7 @@ tagFrontEndOptions GetFrontEndOptions();
 tagFrontEndOptions ParseFrontEndOptions(const char* commandLine);
 
 struct tagScriptEvent {
-    enum Kind { kDown, kUp, kPress, kChar, kText, kMove, kWheel, kLine, kClose, kQuit };
+    enum Kind { kDown, kUp, kPress, kChar, kText, kMove, kWheel, kLine, kClose, kQuit, kWait };
     double time = 0.0;
     Kind kind = kDown;
     int code = 0;  // key code, character, delta, exit code, or x
@@ -101,6 +107,8 @@ public:
 private:
     void ReadTerminal();
     void AddLine(std::string line);
+    // Takes the first waiting line that reads text; false when none does.
+    bool TakeWaitedLine(const std::string& text);
     void PostKey(int code, bool down);
     // Hands one due script event to the input (or the line queue, the window).
     void PostScriptEvent(const tagScriptEvent& e);

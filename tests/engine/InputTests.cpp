@@ -264,6 +264,54 @@ TEST_F(Input, ScriptFileChosenByOptionAndCloseRequest) {
     EXPECT_EQ(m_engine->GetQuitCode(), 0);
 }
 
+// A driver starts each part of a script when it sees the game ready for it: the
+// replay holds on a wait, however long, until its line is typed; the events after
+// it keep their spacing from that moment, and the other typed lines still reach
+// the console.
+TEST_F(Input, AWaitHoldsTheScriptUntilItsLineIsTyped) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int savedStdin = dup(STDIN_FILENO);
+    ASSERT_GE(savedStdin, 0);
+    ASSERT_EQ(dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
+    close(fds[0]);
+    UseFakeClock(10.0);
+    Start(64, 48, false, "", 1);
+    ASSERT_TRUE(
+        input->GetFrontEnd().SetScript("0 down W\n"
+                                       "1 wait ride on\n"
+                                       "1 up W\n"
+                                       "1.5 down A\n"));
+    m_engine->UpdateInput();  // t = 0
+    EXPECT_EQ(input->KeyRead(0x11), 1);
+
+    g_now += 60.0;  // long past the wait, nothing typed: the replay holds
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x11), 1);
+    EXPECT_EQ(input->KeyRead(0x1E), 0);
+    const char typed[] = "ride\nride on\n";
+    ASSERT_EQ(write(fds[1], typed, sizeof(typed) - 1), static_cast<ssize_t>(sizeof(typed) - 1));
+    g_now += 0.1;
+    m_engine->UpdateInput();  // the line came: the events due at the wait's time go
+    EXPECT_EQ(input->KeyRead(0x11), 0);
+    EXPECT_EQ(input->KeyRead(0x1E), 0);
+    char line[16];
+    ASSERT_EQ(input->TakeTerminalLine(line, sizeof(line)), 1);
+    EXPECT_STREQ(line, "ride");  // not the awaited line: the console's
+    EXPECT_EQ(input->TakeTerminalLine(line, sizeof(line)), 0);
+    g_now += 0.4;
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x1E), 0);
+    g_now += 0.1;  // half a second after the line
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x1E), 1);
+    EXPECT_TRUE(input->GetFrontEnd().ScriptFinished());
+
+    close(fds[1]);
+    dup2(savedStdin, STDIN_FILENO);
+    close(savedStdin);
+}
+
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
     struct Case {
         const char* text;
@@ -286,6 +334,7 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
         {"0 down A B\n", "line 1: unexpected text after the event"},
         {"# fine\n\n  0 text \n", "line 3: text without characters"},
         {"0 quit x\n", "line 1: bad exit code"},
+        {"0 wait\n", "line 1: wait without a line"},
     };
     for (const Case& c : cases) {
         std::vector<tagScriptEvent> events;
@@ -294,13 +343,16 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
         EXPECT_EQ(why, c.error) << c.text;
     }
     std::vector<tagScriptEvent> events;
-    ASSERT_TRUE(ParseInputScript("0 down 0x1C\r\n  # note\n1.5 char 0x61\n2 line  two  blanks\n",
-                                 &events, nullptr));
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_TRUE(ParseInputScript(
+        "0 down 0x1C\r\n  # note\n1.5 char 0x61\n2 line  two  blanks\n2 wait go on\n", &events,
+        nullptr));
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].code, 0x1C);
     EXPECT_EQ(events[1].code, 0x61);
     EXPECT_DOUBLE_EQ(events[1].time, 1.5);
     EXPECT_EQ(events[2].text, " two  blanks");
+    EXPECT_EQ(events[3].kind, tagScriptEvent::kWait);
+    EXPECT_EQ(events[3].text, "go on");
 }
 
 TEST_F(Input, TerminalLinesAreReadWithoutBlocking) {

@@ -51,10 +51,11 @@ inline void Pump() {
 
 class Engine : public ::testing::Test {
 protected:
+    // terminal 1 reads standard input (a test that does puts a pipe there first).
     void Start(int width = 64, int height = 48, bool dedicated = false,
-               const std::string& script = "") {
+               const std::string& script = "", int terminal = 0) {
         tagFrontEndOptions options;
-        options.terminal = 0;
+        options.terminal = terminal;
         options.inputScript = script;
         SetFrontEndOptions(options);
         tagSetupData setup;

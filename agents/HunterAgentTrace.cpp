@@ -1,0 +1,63 @@
+// The hunter's movement trace for the debug log, on every peer, of the local hunter
+// and of the copies alike: where he is and where his holder is (the horse he rides,
+// the stand he sits in) and which way he faces, the first time, after every 2 m he
+// moved or 30 degrees he turned, whenever he gets on or off a holder and whenever he
+// comes to a stand or sets off again. Nothing is worked out while the log leaves
+// debug lines out.
+#include <cmath>
+#include <cstdio>
+
+#include "agents/FPSBody.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterItem.h"
+#include "common/ProgramContext.h"
+#include "data/ItemResource.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+constexpr float kTraceStep = 20.0f;     // world units between two lines of the trace
+constexpr float kStandingSpeed = 5.0f;  // world units a second: slower counts as standing
+constexpr float kTraceTurn = 30.0f;     // degrees between two lines of the trace
+
+// The angle between two headings, 0..180 degrees.
+float TurnBetween(float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180.0f ? 360.0f - d : d;
+}
+
+}  // namespace
+
+void CHunterAgent::TraceMovement() {
+    CLog* log = GetGameLog();
+    CFPSBody* body = GetBody();
+    if (!log || !body || !(log->GetOutputMode() & CLog::kOutDebug))
+        return;
+    const vec3 at = body->GetPosition();
+    const float heading = body->GetHeading();
+    if (!std::isfinite(at.x) || !std::isfinite(at.z) || !std::isfinite(heading))
+        return;
+    const int32_t standing = body->GetSpeed() < kStandingSpeed ? 1 : 0;
+    const float dx = at.x - m_tracedPlace.x, dz = at.z - m_tracedPlace.z;
+    if (m_traced && m_tracedHolder == m_holder && m_tracedStanding == standing &&
+        !(dx * dx + dz * dz >= kTraceStep * kTraceStep) &&
+        TurnBetween(heading, m_tracedHeading) < kTraceTurn)
+        return;
+    m_traced = 1;
+    m_tracedPlace = at;
+    m_tracedHeading = heading;
+    m_tracedHolder = m_holder;
+    m_tracedStanding = standing;
+    char holder[128] = "on foot";
+    if (m_holder) {
+        const CItemResource* profile = m_holder->GetProfile();
+        const vec3 place = m_holder->GetPosition();
+        std::snprintf(holder, sizeof holder, "on %s at %.1f, %.1f m",
+                      profile ? profile->GetName() : "?", double(place.x * 0.1f),
+                      double(place.z * 0.1f));
+    }
+    // Metres over the ground plane (world units are tenths of a metre).
+    log->Debug("[trace] Hunter(%d.%d) \"%s\" at %.1f, %.1f m, heading %.0f, %s, %s", GetRef().id,
+               GetRef().index, GetPlayerName(), double(at.x * 0.1f), double(at.z * 0.1f),
+               double(heading), standing ? "standing" : "moving", holder);
+}
