@@ -129,9 +129,10 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
     scenario::Program hunt;
     SaveRanger();
     hunt.base.WriteFile("hunt.txt", AimedHuntScript());
-    // Slow builds on a busy machine take a while for the two minutes of the hunt.
+    // A sanitizer build on a busy machine takes minutes for the two minutes of the
+    // hunt; the limit only ends a hung run.
     CGameProcess::Options process;
-    process.waitLimit = std::chrono::minutes(5);
+    process.waitLimit = std::chrono::minutes(10);
     CGameProcess& g = hunt.Start(
         {"-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-InputScript:hunt.txt"}, process);
     size_t at = 0;
