@@ -130,11 +130,13 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
     SaveRanger();
     hunt.base.WriteFile("hunt.txt", AimedHuntScript());
     // A sanitizer build on a busy machine takes minutes for the two minutes of the
-    // hunt; the limit only ends a hung run.
+    // hunt; the limit only ends a hung run. The "Low" preset pins the settings
+    // whatever the machine, and leaves out the ground cover, which costs time and
+    // changes nothing in the hunt.
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);
     CGameProcess& g = hunt.Start(
-        {"-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-InputScript:hunt.txt"}, process);
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt"}, process);
     size_t at = 0;
     ASSERT_TRUE(Shows(g,
                       {"*** Random numbers seeded with 115.",
