@@ -149,11 +149,11 @@ int CHunterEngine::CreateHunterAgent(const ControlBinding* bindings,
         return 0;
     if (CAgent* old = m_localPeer->GetLocalHunter())
         m_localPeer->RemoveAgent(old->GetRef());
-    if (!CreateMovableLocal(kAgentHunter, hunter, "CHunterAgent"))
-        return 0;
+    // The player's bindings are in place before the hunter's Init, which reads the
+    // "Hunt Intro" setting from them: the intro hands the camera its first view.
     m_controlCopy.assign(bindings, bindings ? bindings + kGameControlCount : bindings);
     m_controlBindings = bindings ? m_controlCopy.data() : nullptr;
-    return 1;
+    return CreateMovableLocal(kAgentHunter, hunter, "CHunterAgent");
 }
 
 int CHunterEngine::CreateSpectatorAgent(const ControlBinding* bindings,

@@ -14,6 +14,7 @@
 #include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathResolver.h"
+#include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
@@ -98,6 +99,24 @@ void SetUpFrontEnd(const StartupOptions& given) {
     if (options.terminal == -1)
         options.terminal = 1;
     SetFrontEndOptions(options);
+}
+
+// "-Seed:" and "-FrameStep:": the program's generators start from the given seed
+// instead of the clock, and the engine clock moves by fixed steps, so that a run
+// with the same input repeats itself.
+void SetUpRepeatableRun(const StartupOptions& options) {
+    if (options.seeded) {
+        Program().random.SetSeed(options.seed);
+        Program().secondRandom.SetSeed(options.seed);
+    }
+    SetClockStep(options.frameStep);
+}
+
+void LogRepeatableRun(CLog& log, const StartupOptions& options) {
+    if (options.seeded)
+        log.Normal("*** Random numbers seeded with %d.", static_cast<int>(options.seed));
+    if (options.frameStep > 0.0)
+        log.Normal("*** The clock moves by steps of %g seconds.", options.frameStep);
 }
 
 // An error that ends start-up: logged (a player's copy echoes the log on the
@@ -363,6 +382,7 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     CLog* log = services->log;
     LogBanner(*log, services->engine->GetVersion());
     LogEarlyProblems(*log);
+    LogRepeatableRun(*log, Shell().options);
     LogSettingsChoice(*log, choice, preset);
     if (!CheckInputScript(*services))
         return 0;
@@ -433,6 +453,7 @@ void StartProcess(const std::string& line) {
     shell.options = ParseStartupOptions(line.c_str());
     SetLanguageName(shell.options.language.c_str());
     SetUpFrontEnd(shell.options);
+    SetUpRepeatableRun(shell.options);
 }
 
 // The user console of a player's copy, with the engine's text output when the
@@ -515,6 +536,7 @@ void RunExitSequence(bool error) {
     shell.mainWindow = false;
     ShutdownApplication();
     CoUninitialize();
+    SetClockStep(0.0);
     if (error)
         OfferLog();
 }

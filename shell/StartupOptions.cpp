@@ -2,7 +2,11 @@
 
 #include <strings.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include "shell/FrameClock.h"
 
 namespace {
 
@@ -46,6 +50,34 @@ int ReadPort(const std::string& value, std::vector<std::string>& warnings) {
     warnings.push_back("Unknown port \"" + value +
                        "\" in option \"-NetworkPort:\": the game uses its own, 23457.");
     return 0;
+}
+
+// A seed 0..2147483647 in decimal digits; false after a warning.
+bool ReadSeed(const std::string& value, int32_t* seed, std::vector<std::string>& warnings) {
+    int64_t n = 0;
+    bool good = !value.empty() && value.size() <= 10;
+    for (size_t i = 0; good && i < value.size(); ++i) {
+        good = value[i] >= '0' && value[i] <= '9';
+        n = n * 10 + (value[i] - '0');
+    }
+    if (good && n <= INT32_MAX) {
+        *seed = static_cast<int32_t>(n);
+        return true;
+    }
+    warnings.push_back("Unknown seed \"" + value +
+                       "\" in option \"-Seed:\": the clock seeds the random numbers.");
+    return false;
+}
+
+// A frame step in seconds, above 0 and at most kMaxFrameSeconds; 0 after a warning.
+double ReadFrameStep(const std::string& value, std::vector<std::string>& warnings) {
+    char* end = nullptr;
+    const double step = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+    if (end && *end == '\0' && std::isfinite(step) && step > 0.0 && step <= kMaxFrameSeconds)
+        return step;
+    warnings.push_back("Unknown frame step \"" + value +
+                       "\" in option \"-FrameStep:\": the frames follow the clock.");
+    return 0.0;
 }
 
 }  // namespace
@@ -97,6 +129,10 @@ StartupOptions ParseStartupOptions(const char* commandLine) {
         options.terminalInput = value == "1" ? 1 : 0;
     if (FindStartupOption(line, "-NetworkPort:", &value))
         options.networkPort = ReadPort(value, options.warnings);
+    if (FindStartupOption(line, "-Seed:", &value))
+        options.seeded = ReadSeed(value, &options.seed, options.warnings);
+    if (FindStartupOption(line, "-FrameStep:", &value))
+        options.frameStep = ReadFrameStep(value, options.warnings);
     return options;
 }
 

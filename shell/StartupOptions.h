@@ -15,8 +15,17 @@
 //   -TerminalInput:0|1      whether standard input is read (read unless 0)
 //   -NetworkPort:<port>     the UDP port a hosted match serves on and a join
 //                           uses for an address without one (default 23457)
-// A value that falls back to a default (an unknown "-Cfg:", "-Language:" or
-// "-NetworkPort:") is kept as a warning text for the log.
+//   -Seed:<n>               seeds the program's random generators with n
+//                           (0..2147483647) instead of the clock: the match
+//                           seed, the animal groups and the hunter's start repeat
+//   -FrameStep:<seconds>    the engine clock moves by this fixed step (above 0, at
+//                           most 0.1) whenever the program waits for its next
+//                           frame, instead of with the wall clock: the frame times
+//                           and the input script's times no longer depend on the
+//                           machine's speed (and the run waits for nothing)
+// A value that falls back to a default (an unknown "-Cfg:", "-Language:",
+// "-NetworkPort:", "-Seed:" or "-FrameStep:") is kept as a warning text for the log.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +44,9 @@ struct StartupOptions {
     std::string inputScript;  // empty for none
     int terminalInput = -1;   // 0, 1, or -1 when not given
     int networkPort = 0;      // 1..65535, or 0 when not given
+    bool seeded = false;      // "-Seed:" given with a good value
+    int32_t seed = 0;
+    double frameStep = 0.0;  // seconds, or 0 for the wall clock
     // One warning per option value that fell back to its default.
     std::vector<std::string> warnings;
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -22,13 +23,57 @@ Clock::time_point Start() {
 
 std::atomic<TimeSourceFn> g_source{nullptr};
 
+// The stepped clock: it reads base + count x step; every sleep adds one to count.
+// The offset keeps the real clock from going back when it takes over again.
+struct SteppedClock {
+    bool on = false;
+    double base = 0.0;
+    double step = 0.0;
+    uint64_t count = 0;
+    double realOffset = 0.0;
+};
+std::mutex g_stepMutex;
+SteppedClock g_stepped;  // guarded by g_stepMutex
+
+double RealNow(const SteppedClock& clock) {
+    const std::chrono::duration<double> since = Clock::now() - Start();
+    return since.count() + kStartOffsetSeconds + clock.realOffset;
+}
+
+double SteppedNow(const SteppedClock& clock) {
+    return clock.base + static_cast<double>(clock.count) * clock.step;
+}
+
 }  // namespace
 
 double GetTimeDouble() {
     if (TimeSourceFn fake = g_source.load(std::memory_order_acquire))
         return fake();
-    const std::chrono::duration<double> since = Clock::now() - Start();
-    return since.count() + kStartOffsetSeconds;
+    std::lock_guard<std::mutex> lock(g_stepMutex);
+    return g_stepped.on ? SteppedNow(g_stepped) : RealNow(g_stepped);
+}
+
+void SetClockStep(double step) {
+    std::lock_guard<std::mutex> lock(g_stepMutex);
+    const double now = g_stepped.on ? SteppedNow(g_stepped) : RealNow(g_stepped);
+    if (step > 0.0 && std::isfinite(step)) {
+        // From the next whole second: every reading of a run then comes out of
+        // the same arithmetic, whenever the process started.
+        g_stepped.base = std::ceil(now);
+        g_stepped.step = step;
+        g_stepped.count = 0;
+        g_stepped.on = true;
+        return;
+    }
+    if (g_stepped.on)
+        g_stepped.realOffset += now - RealNow(g_stepped);
+    g_stepped.step = 0.0;
+    g_stepped.on = false;
+}
+
+double GetClockStep() {
+    std::lock_guard<std::mutex> lock(g_stepMutex);
+    return g_stepped.on ? g_stepped.step : 0.0;
 }
 
 float GetTime(float* seconds) {
@@ -63,6 +108,13 @@ void SleepMilliseconds(uint32_t ms) {
     // With a fake clock the test owns time; sleeping would only slow it down.
     if (g_source.load(std::memory_order_acquire))
         return;
+    {
+        std::lock_guard<std::mutex> lock(g_stepMutex);
+        if (g_stepped.on) {
+            ++g_stepped.count;
+            return;
+        }
+    }
     if (ms == 0) {
         std::this_thread::yield();
         return;

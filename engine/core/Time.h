@@ -14,8 +14,19 @@ uint32_t GetTickCount();
 uint64_t QueryPerformanceCounter();
 uint64_t QueryPerformanceFrequency();
 // Sleeps the calling thread; returns at once while a fake clock is installed (the
-// test moves its own clock).
+// test moves its own clock), and moves a stepped clock on by one step instead.
 void SleepMilliseconds(uint32_t ms);
+
+// A stepped clock makes a run repeatable whatever the machine's speed: from the
+// call on, the clock stands still at the next whole second of its reading (so two
+// runs read the same numbers) and moves on only when the program sleeps, by `step`
+// seconds per sleep, however long the sleep asked for. A frame loop that sleeps
+// until its frame is due thus sees frames of whole steps and waits no wall time.
+// A step of 0 (or not above 0, or not finite) gives the real clock back, going on
+// from where the stepped one stood. A fake clock (SetTimeSource) still comes first.
+void SetClockStep(double step);
+// The step in force; 0 while the clock runs freely.
+double GetClockStep();
 
 // Tests install a fake clock: a function answering seconds. nullptr restores the
 // real one.

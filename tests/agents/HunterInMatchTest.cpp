@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterMatchHost.h"
 #include "match/KillRecord.h"
@@ -113,4 +115,30 @@ TEST_F(HunterInMatch, TheListenerMayRefuseAHunterAndHearsItsErrors) {
     heard.keys[0x11] = 1;
     for (int i = 0; i < 150; ++i) m_match->Update(1.0f / 30.0f);
     EXPECT_EQ(heard.errors, std::vector<int>{6});
+}
+
+// The player's bindings reach the hunter's Init: with "Hunt Intro" on, the intro
+// flies in and hands the camera to first person, so the hunter sees, and shoots,
+// from its own eye (without a view its camera stayed at the world's origin).
+TEST_F(HunterInMatch, TheHuntIntroOfThePlayersControlsGivesTheHunterItsView) {
+    const CPlayerInitData player = Player("Alice");
+    HuntRulesBlock rules;
+    rules.SetText(kParamLocation, kKansas);
+    ASSERT_EQ(m_match->StartSinglePlayer(&player, rules, &heard, nullptr), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1) << (Errors().empty() ? "" : Errors().back());
+    bindings[kControlHuntIntro].primary = 1;
+    CHunterAgent* hunter = Enter();
+    ASSERT_NE(hunter, nullptr) << (Errors().empty() ? "" : Errors().back());
+    EXPECT_EQ(hunter->Camera().GetMode(), CHunterCamera::kThirdPerson1);
+
+    for (int i = 0; i < 200 && hunter->Camera().GetMode() != CHunterCamera::kFirstPerson; ++i)
+        m_match->Update(1.0f / 30.0f);
+    ASSERT_EQ(hunter->Camera().GetMode(), CHunterCamera::kFirstPerson);
+    m_match->Update(1.0f / 30.0f);
+    vec3 eye, look;
+    hunter->GetCameraVectors(&eye, &look);
+    const vec3 body = hunter->GetBody()->GetPosition();
+    EXPECT_LT(std::hypot(eye.x - body.x, eye.z - body.z), 1.0f);
+    EXPECT_NEAR(eye.y, body.y, 20.0f);
+    EXPECT_NEAR(Vec3Length(look), 1.0f, 1e-3f);
 }

@@ -1,6 +1,8 @@
 // The engine clock: never 0, never backwards, and replaceable by a fake.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Time.h"
 
 namespace {
@@ -63,6 +65,39 @@ TEST(Time, FakeClockDrivesEveryReading) {
         GetTickCount();  // must not overflow
     }
     EXPECT_LT(GetTimeDouble(), 1e6);  // the real clock is back
+}
+
+// A stepped clock stands still between sleeps, moves one step per sleep whatever
+// the sleep asked for (an hour's sleep returns at once), starts at a whole second
+// and hands over to the real clock without going back.
+TEST(Time, SteppedClockMovesOnlyWhenTheProgramSleeps) {
+    const double before = GetTimeDouble();
+    SetClockStep(0.25);
+    EXPECT_EQ(GetClockStep(), 0.25);
+    const double start = GetTimeDouble();
+    EXPECT_GE(start, before);
+    EXPECT_EQ(start, std::floor(start));
+    EXPECT_EQ(GetTimeDouble(), start);
+    SleepMilliseconds(3600 * 1000);
+    EXPECT_EQ(GetTimeDouble(), start + 0.25);
+    for (int i = 0; i < 7; ++i) SleepMilliseconds(0);
+    EXPECT_EQ(GetTimeDouble(), start + 2.0);
+    EXPECT_EQ(GetTickCount(), static_cast<uint32_t>((start + 2.0) * 1000.0));
+    {
+        FakeClock fake(5.0);  // a test's fake clock still comes first
+        EXPECT_EQ(GetTimeDouble(), 5.0);
+    }
+    EXPECT_EQ(GetTimeDouble(), start + 2.0);
+
+    SetClockStep(0.0);
+    EXPECT_EQ(GetClockStep(), 0.0);
+    const double real = GetTimeDouble();
+    EXPECT_GE(real, start + 2.0);
+    EXPECT_GE(GetTimeDouble(), real);
+    for (double bad : {-1.0, std::nan(""), HUGE_VAL}) {
+        SetClockStep(bad);
+        EXPECT_EQ(GetClockStep(), 0.0) << bad;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 // with the rules the hunt used.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/Disk.h"
@@ -17,6 +20,58 @@
 namespace {
 
 using scenario::Shows;
+
+// A player named "Ranger" with the default hunter, selected, saved in the base's
+// profiles file.
+void SaveRanger(const char* folder = "Game") {
+    CPlayerProfile ranger;
+    ranger.playerName = "Ranger";
+    ranger.SetSelected(true);
+    std::vector<CPlayerProfile> profiles = {ranger};
+    CDisk disk(folder);
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+}
+
+// The aimed hunt of seed 115 on the sample level, in engine seconds of 1/50 s
+// steps. The console lines are in the script too, so each one runs at the same
+// frame in every run. The hunter enters at the middle of the map, rides the intro
+// and stands in first person at about 7 s; a buck stands 64 m ahead and a little
+// to the left from about 3 s until the shot. The hunter steps right, clear of the
+// rise that hides the buck, turns towards it, loads the rifle ("Reload Weapon",
+// R), raises it ("Use Item", Left Ctrl), zooms the scope in three notches, lays
+// the crosshair on the buck's chest and fires. The buck runs off wounded and falls
+// about 120 m north-west; the hunter lowers the rifle (Space), turns towards the
+// place, runs ("Walk/Run" toggled, W held) and presses "Do Action" ('0') as it
+// arrives, which takes the trophy. The times and mouse positions were read once
+// from a debug run of this seed: a change in what the animals draw from the
+// generators, or in the sample level, moves the buck and calls for new ones.
+std::string AimedHuntScript() {
+    std::string script =
+        "0 line /MatchSingle -Season:Rut\n"
+        "0.51 line /InitGame\n"
+        "1.01 line /EnterGame\n"
+        "7.31 down D\n"
+        "8.51 up D\n"
+        "9.01 move 400 300\n"
+        "9.03 move 340 300\n"
+        "9.11 press R\n"
+        "11.51 press Left_Ctrl\n"
+        "12.31 wheel 120\n"
+        "12.41 wheel 120\n"
+        "12.51 wheel 120\n"
+        "12.81 move 338 303\n"
+        "13.51 press Left_Ctrl\n"
+        "55.01 press Space\n"
+        "56.01 move 167 303\n"
+        "56.51 press Left_Shift\n"
+        "56.61 down W\n";
+    for (int i = 400; i < 480; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%.2f press 0\n", i / 4.0 + 0.01);
+        script += line;
+    }
+    return script + "122 line /FinishGame\n122.1 line /MatchFinish\n";
+}
 
 TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {
     scenario::Program hunt;
@@ -65,6 +120,48 @@ TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {
     EXPECT_EQ(saved[0].playerName, "Ranger");
     EXPECT_EQ(saved[0].huntRules.Value(kParamSeason), 1u);  // Rut
     EXPECT_TRUE(saved[0].hunter.trophies.empty());
+}
+
+// The player's own input aims and fires: the run is repeatable (fixed seed, a
+// fixed frame step, every console line in the script), the buck falls to the
+// player's rifle, its trophy is taken and goes into the profile on "/Quit".
+TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
+    scenario::Program hunt;
+    SaveRanger();
+    hunt.base.WriteFile("hunt.txt", AimedHuntScript());
+    // A sanitizer build on a busy machine takes minutes for the two minutes of the
+    // hunt; the limit only ends a hung run. The "Low" preset pins the settings
+    // whatever the machine, and leaves out the ground cover, which costs time and
+    // changes nothing in the hunt.
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(10);
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt"}, process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g,
+                      {"*** Random numbers seeded with 115.",
+                       "*** The clock moves by steps of 0.02 seconds.",
+                       "Using player profile named \"Ranger\".",
+                       "Starting single-player match at \"Kansas\"...", ">>> Game started.",
+                       ">>> Entered the game."},
+                      &at));
+    ASSERT_TRUE(Shows(g,
+                      {"*** Trophy of <-1>: Whitetail, 77.3, score 229.7",
+                       "*** Results of the game (1):",
+                       "    \"Ranger\" (winner): 1 taken, best 229.7, total 229.7",
+                       ">>> Game finished.", ">>> Match finished."},
+                      &at));
+    ASSERT_TRUE(scenario::QuitsNormally(g));
+    ASSERT_TRUE(Shows(g, {">>> All player profiles saved."}, &at));
+
+    std::vector<CPlayerProfile> saved;
+    CDisk disk("Game");
+    ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles", saved), 1);
+    ASSERT_EQ(saved[0].hunter.trophies.size(), 1u);
+    const TrophyRecord& trophy = saved[0].hunter.trophies[0];
+    EXPECT_EQ(trophy.speciesName, "Whitetail");
+    EXPECT_EQ(trophy.gender, 0);  // a buck
+    EXPECT_NEAR(trophy.score, 229.7f, 0.05f);
 }
 
 }  // namespace

@@ -86,4 +86,47 @@ TEST(StartupOptions, ValuesThatFallBackToADefaultAreWarnedAboutOnce) {
     EXPECT_TRUE(ParseStartupOptions("-Cfg:High -Language:portuguese").warnings.empty());
 }
 
+// "-Seed:" takes a decimal 0..2147483647 and "-FrameStep:" seconds above 0 up to
+// the longest frame (0.1); anything else is warned about and left out.
+TEST(StartupOptions, SeedAndFrameStepOfARepeatableRun) {
+    struct Case {
+        const char* line;
+        bool seeded;
+        int32_t seed;
+        double frameStep;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"", false, 0, 0.0, 0},
+        {"-Seed:1234 -FrameStep:0.02", true, 1234, 0.02, 0},
+        {"-seed:0 -framestep:0.1", true, 0, 0.1, 0},
+        {"-Seed:2147483647", true, 2147483647, 0.0, 0},
+        {"-Seed:2147483648", false, 0, 0.0, 1},
+        {"-Seed:99999999999", false, 0, 0.0, 1},
+        {"-Seed:-5", false, 0, 0.0, 1},
+        {"-Seed:12x", false, 0, 0.0, 1},
+        {"-Seed:", false, 0, 0.0, 1},
+        {"-FrameStep:0", false, 0, 0.0, 1},
+        {"-FrameStep:-0.02", false, 0, 0.0, 1},
+        {"-FrameStep:0.2", false, 0, 0.0, 1},
+        {"-FrameStep:nan", false, 0, 0.0, 1},
+        {"-FrameStep:inf", false, 0, 0.0, 1},
+        {"-FrameStep:0.02s", false, 0, 0.0, 1},
+        {"-FrameStep:", false, 0, 0.0, 1},
+        {"-Seeds:7 -FrameSteps:0.02", false, 0, 0.0, 0},
+    };
+    for (const Case& c : cases) {
+        const StartupOptions o = ParseStartupOptions(c.line);
+        EXPECT_EQ(o.seeded, c.seeded) << c.line;
+        EXPECT_EQ(o.seed, c.seed) << c.line;
+        EXPECT_DOUBLE_EQ(o.frameStep, c.frameStep) << c.line;
+        EXPECT_EQ(o.warnings.size(), c.warnings) << c.line;
+    }
+    EXPECT_EQ(ParseStartupOptions("-Seed:x1 -FrameStep:1").warnings,
+              (std::vector<std::string>{
+                  "Unknown seed \"x1\" in option \"-Seed:\": the clock seeds the random numbers.",
+                  "Unknown frame step \"1\" in option \"-FrameStep:\": the frames follow the "
+                  "clock."}));
+}
+
 }  // namespace
