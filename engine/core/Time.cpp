@@ -34,6 +34,9 @@ struct SteppedClock {
 };
 std::mutex g_stepMutex;
 SteppedClock g_stepped;  // guarded by g_stepMutex
+// Whether a stepped clock was ever set: until then the clock is read without the
+// lock (the offset is still 0), as most runs read it, many times a frame.
+std::atomic<bool> g_steppedEver{false};
 
 double RealNow(const SteppedClock& clock) {
     const std::chrono::duration<double> since = Clock::now() - Start();
@@ -49,6 +52,8 @@ double SteppedNow(const SteppedClock& clock) {
 double GetTimeDouble() {
     if (TimeSourceFn fake = g_source.load(std::memory_order_acquire))
         return fake();
+    if (!g_steppedEver.load(std::memory_order_acquire))
+        return RealNow(SteppedClock{});
     std::lock_guard<std::mutex> lock(g_stepMutex);
     return g_stepped.on ? SteppedNow(g_stepped) : RealNow(g_stepped);
 }
@@ -63,6 +68,7 @@ void SetClockStep(double step) {
         g_stepped.step = step;
         g_stepped.count = 0;
         g_stepped.on = true;
+        g_steppedEver.store(true, std::memory_order_release);
         return;
     }
     if (g_stepped.on)
@@ -108,7 +114,7 @@ void SleepMilliseconds(uint32_t ms) {
     // With a fake clock the test owns time; sleeping would only slow it down.
     if (g_source.load(std::memory_order_acquire))
         return;
-    {
+    if (g_steppedEver.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(g_stepMutex);
         if (g_stepped.on) {
             ++g_stepped.count;
