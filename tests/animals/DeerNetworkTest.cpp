@@ -16,6 +16,7 @@
 
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
+#include "support/Tracks.h"
 
 namespace {
 
@@ -46,20 +47,7 @@ std::map<std::string, Track> Tracks(const std::vector<std::string>& lines) {
     return tracks;
 }
 
-// How far a place lies from a track: from the nearest of its straight pieces.
-float DistanceToTrack(const Place& p, const std::vector<Place>& track) {
-    float best = 1e9f;
-    for (size_t i = 0; i < track.size(); ++i) {
-        const Place& a = track[i];
-        const Place& b = i + 1 < track.size() ? track[i + 1] : a;
-        const float dx = b.x - a.x, dz = b.z - a.z;
-        const float length2 = dx * dx + dz * dz;
-        float t = length2 > 0.0f ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / length2 : 0.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz)));
-    }
-    return best;
-}
+using tracks::DistanceToTrack;
 
 // How far a track wandered from its first place.
 float Wandered(const std::vector<Place>& track) {

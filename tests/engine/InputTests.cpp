@@ -25,6 +25,50 @@ tagWindowMessage Mouse(uint32_t message, int x, int y, int wheel = 0) {
     return m;
 }
 
+// Standard input replaced by a pipe while the object lives (given back however
+// the test ends): what Type writes reads as typed on the terminal.
+class StdinPipe {
+public:
+    StdinPipe() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_saved = dup(STDIN_FILENO);
+        if (m_saved < 0 || dup2(fds[0], STDIN_FILENO) != STDIN_FILENO) {
+            close(fds[1]);
+            fds[1] = -1;
+        }
+        close(fds[0]);
+        m_write = fds[1];
+    }
+    ~StdinPipe() {
+        CloseWriteEnd();
+        if (m_saved >= 0) {
+            dup2(m_saved, STDIN_FILENO);
+            close(m_saved);
+        }
+    }
+    StdinPipe(const StdinPipe&) = delete;
+    StdinPipe& operator=(const StdinPipe&) = delete;
+
+    bool Ok() const { return m_write >= 0; }
+    // Whether all of text went into the pipe.
+    bool Type(const char* text) {
+        const size_t n = std::strlen(text);
+        return m_write >= 0 && write(m_write, text, n) == static_cast<ssize_t>(n);
+    }
+    // The end of input, as when the terminal closes.
+    void CloseWriteEnd() {
+        if (m_write >= 0)
+            close(m_write);
+        m_write = -1;
+    }
+
+private:
+    int m_saved = -1;
+    int m_write = -1;
+};
+
 }  // namespace
 
 class Input : public Engine {
@@ -269,12 +313,8 @@ TEST_F(Input, ScriptFileChosenByOptionAndCloseRequest) {
 // it keep their spacing from that moment, and the other typed lines still reach
 // the console.
 TEST_F(Input, AWaitHoldsTheScriptUntilItsLineIsTyped) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const int savedStdin = dup(STDIN_FILENO);
-    ASSERT_GE(savedStdin, 0);
-    ASSERT_EQ(dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
-    close(fds[0]);
+    StdinPipe terminal;
+    ASSERT_TRUE(terminal.Ok());
     UseFakeClock(10.0);
     Start(64, 48, false, "", 1);
     ASSERT_TRUE(
@@ -289,8 +329,7 @@ TEST_F(Input, AWaitHoldsTheScriptUntilItsLineIsTyped) {
     m_engine->UpdateInput();
     EXPECT_EQ(input->KeyRead(0x11), 1);
     EXPECT_EQ(input->KeyRead(0x1E), 0);
-    const char typed[] = "ride\nride on\n";
-    ASSERT_EQ(write(fds[1], typed, sizeof(typed) - 1), static_cast<ssize_t>(sizeof(typed) - 1));
+    ASSERT_TRUE(terminal.Type("ride\nride on\n"));
     g_now += 0.1;
     m_engine->UpdateInput();  // the line came: the events due at the wait's time go
     EXPECT_EQ(input->KeyRead(0x11), 0);
@@ -306,10 +345,6 @@ TEST_F(Input, AWaitHoldsTheScriptUntilItsLineIsTyped) {
     m_engine->UpdateInput();
     EXPECT_EQ(input->KeyRead(0x1E), 1);
     EXPECT_TRUE(input->GetFrontEnd().ScriptFinished());
-
-    close(fds[1]);
-    dup2(savedStdin, STDIN_FILENO);
-    close(savedStdin);
 }
 
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
@@ -356,12 +391,8 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
 }
 
 TEST_F(Input, TerminalLinesAreReadWithoutBlocking) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const int savedStdin = dup(STDIN_FILENO);
-    ASSERT_GE(savedStdin, 0);
-    ASSERT_EQ(dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
-    close(fds[0]);
+    StdinPipe terminal;
+    ASSERT_TRUE(terminal.Ok());
 
     tagFrontEndOptions o;
     o.terminal = 1;
@@ -374,15 +405,13 @@ TEST_F(Input, TerminalLinesAreReadWithoutBlocking) {
     z->UpdateInput();  // nothing typed yet: returns at once
     EXPECT_EQ(in->TakeTerminalLine(line, sizeof(line)), 0);
 
-    const char typed[] = "/quit\r\nhello wor";
-    ASSERT_EQ(write(fds[1], typed, sizeof(typed) - 1), static_cast<ssize_t>(sizeof(typed) - 1));
+    ASSERT_TRUE(terminal.Type("/quit\r\nhello wor"));
     z->UpdateInput();
     ASSERT_EQ(in->TakeTerminalLine(line, sizeof(line)), 1);
     EXPECT_STREQ(line, "/quit");
     EXPECT_EQ(in->TakeTerminalLine(line, sizeof(line)), 0);  // the second line is unfinished
-    const char more[] = "ld, this line is longer than the buffer\n";
-    ASSERT_GT(write(fds[1], more, sizeof(more) - 1), 0);
-    close(fds[1]);  // end of input: a pipe that runs dry does not close the window
+    ASSERT_TRUE(terminal.Type("ld, this line is longer than the buffer\n"));
+    terminal.CloseWriteEnd();  // end of input: a pipe that runs dry does not close the window
     z->UpdateInput();
     ASSERT_EQ(in->TakeTerminalLine(line, sizeof(line)), 1);
     EXPECT_STREQ(line, "hello world, th");  // cut to the buffer
@@ -390,6 +419,4 @@ TEST_F(Input, TerminalLinesAreReadWithoutBlocking) {
     EXPECT_FALSE(in->GetFrontEnd().TerminalEnabled());
 
     DestroyZelvo(z);
-    dup2(savedStdin, STDIN_FILENO);
-    close(savedStdin);
 }

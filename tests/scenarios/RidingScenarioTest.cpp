@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/NetworkPlay.h"
+#include "support/Tracks.h"
 #include "tests/scenarios/Scenario.h"
 
 namespace {
@@ -63,20 +64,7 @@ float TurnBetween(float a, float b) {
     return d > 180.0f ? 360.0f - d : d;
 }
 
-// How far a place lies from a track: from the nearest of its straight pieces.
-float DistanceToTrack(const Mark& p, const std::vector<Mark>& track) {
-    float best = 1e9f;
-    for (size_t i = 0; i < track.size(); ++i) {
-        const Mark& a = track[i];
-        const Mark& b = i + 1 < track.size() ? track[i + 1] : a;
-        const float dx = b.x - a.x, dz = b.z - a.z;
-        const float length2 = dx * dx + dz * dz;
-        float t = length2 > 0.0f ? ((p.x - a.x) * dx + (p.z - a.z) * dz) / length2 : 0.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        best = std::min(best, Distance(p.x, p.z, a.x + t * dx, a.z + t * dz));
-    }
-    return best;
-}
+using tracks::DistanceToTrack;
 
 // The marks of a trace from its first mark on a holder to its first mark on foot
 // after it (the whole ride); empty when there was no ride.
