@@ -27,8 +27,12 @@ deps() {
     fi
 }
 
+# The benchmarks are built to check that they build; their figures come from a
+# build linked with link-time optimisation (see HACKING.md), which this one skips
+# for them because those links cost minutes of the test command.
 configure_release() {
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON >/dev/null
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON \
+        -DQR_BENCH_LTO=OFF >/dev/null
 }
 
 release() {
