@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/SoundHelpers.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/gfx/detail/Wave.h"
 #include "support/ShellFixture.h"
@@ -87,6 +88,12 @@ TEST_F(SoundHelpers, SilentOrUnknownSoundsPlayNothing) {
 }
 
 TEST_F(SoundHelpers, PositionedSoundsAnswerTheirHandle) {
+    // The test's sounds last 3 ms: on a clock that stands still the first is still
+    // playing when asked, however long a busy machine takes between the calls.
+    struct StillClock {
+        StillClock() { SetTimeSource([] { return 100.0; }); }
+        ~StillClock() { SetTimeSource(nullptr); }
+    } still;
     const int a = PlaySound3D(*sndfx, "Data\\Sounds\\High.wav", vec3(10, 0, 5), 0.5f, 1.0f);
     ASSERT_GE(a, 0);
     tagPlaybackSettings s = Played(a);
