@@ -3,7 +3,9 @@
 // level map's picked point (the middle until a map screen picks another) and
 // walking and running out from it (its input script holds "Move Forward" and
 // "Walk/Run"), the game finished with its results, and the profile saved on quit
-// with the rules the hunt used.
+// with the rules the hunt used. A second, repeatable hunt (fixed seed and frame
+// step) has the player's own input script shoot a buck and take its trophy, which
+// the profile keeps.
 #include <gtest/gtest.h>
 
 #include <chrono>
