@@ -22,8 +22,7 @@ struct Program {
 
     Program() { base.CopySampleTree(); }
     // Starts the program with these options (console and debug lines on).
-    CGameProcess& Start(std::vector<std::string> options = {},
-                        CGameProcess::Options process = {}) {
+    CGameProcess& Start(std::vector<std::string> options = {}, CGameProcess::Options process = {}) {
         options.push_back("-TerminalInput:1");
         options.push_back("-LogDebugs");
         game = std::make_unique<CGameProcess>(base.Path(), options, process);

@@ -3,7 +3,9 @@
 // level map's picked point (the middle until a map screen picks another) and
 // walking and running out from it (its input script holds "Move Forward" and
 // "Walk/Run"), the game finished with its results, and the profile saved on quit
-// with the rules the hunt used.
+// with the rules the hunt used. A second, repeatable hunt (fixed seed and frame
+// step) has the player's own input script shoot a buck and take its trophy, which
+// the profile keeps.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -135,22 +137,21 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
     // changes nothing in the hunt.
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);
-    CGameProcess& g = hunt.Start(
-        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt"}, process);
+    CGameProcess& g =
+        hunt.Start({"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt"}, process);
     size_t at = 0;
-    ASSERT_TRUE(Shows(g,
-                      {"*** Random numbers seeded with 115.",
-                       "*** The clock moves by steps of 0.02 seconds.",
-                       "Using player profile named \"Ranger\".",
-                       "Starting single-player match at \"Kansas\"...", ">>> Game started.",
-                       ">>> Entered the game."},
-                      &at));
-    ASSERT_TRUE(Shows(g,
-                      {"*** Trophy of <-1>: Whitetail, 77.3, score 229.7",
-                       "*** Results of the game (1):",
-                       "    \"Ranger\" (winner): 1 taken, best 229.7, total 229.7",
-                       ">>> Game finished.", ">>> Match finished."},
-                      &at));
+    ASSERT_TRUE(Shows(
+        g,
+        {"*** Random numbers seeded with 115.", "*** The clock moves by steps of 0.02 seconds.",
+         "Using player profile named \"Ranger\".", "Starting single-player match at \"Kansas\"...",
+         ">>> Game started.", ">>> Entered the game."},
+        &at));
+    ASSERT_TRUE(
+        Shows(g,
+              {"*** Trophy of <-1>: Whitetail, 77.3, score 229.7", "*** Results of the game (1):",
+               "    \"Ranger\" (winner): 1 taken, best 229.7, total 229.7", ">>> Game finished.",
+               ">>> Match finished."},
+              &at));
     ASSERT_TRUE(scenario::QuitsNormally(g));
     ASSERT_TRUE(Shows(g, {">>> All player profiles saved."}, &at));
 
