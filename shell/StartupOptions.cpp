@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,18 +36,25 @@ std::string ReadLanguage(const std::string& value, std::vector<std::string>& war
     return "English";
 }
 
+// A number in decimal digits only, at most max: false for anything else.
+bool ReadDecimal(const std::string& value, int64_t max, int64_t* out) {
+    int64_t n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+        if (n > max)
+            return false;
+    }
+    *out = n;
+    return !value.empty();
+}
+
 // A UDP port 1..65535, or 0 (the game's own) after a warning.
 int ReadPort(const std::string& value, std::vector<std::string>& warnings) {
-    int port = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9' || port > 65535) {
-            port = 0;
-            break;
-        }
-        port = port * 10 + (c - '0');
-    }
-    if (port >= 1 && port <= 65535)
-        return port;
+    int64_t port = 0;
+    if (ReadDecimal(value, 65535, &port) && port >= 1)
+        return static_cast<int>(port);
     warnings.push_back("Unknown port \"" + value +
                        "\" in option \"-NetworkPort:\": the game uses its own, 23457.");
     return 0;
@@ -55,12 +63,7 @@ int ReadPort(const std::string& value, std::vector<std::string>& warnings) {
 // A seed 0..2147483647 in decimal digits; false after a warning.
 bool ReadSeed(const std::string& value, int32_t* seed, std::vector<std::string>& warnings) {
     int64_t n = 0;
-    bool good = !value.empty() && value.size() <= 10;
-    for (size_t i = 0; good && i < value.size(); ++i) {
-        good = value[i] >= '0' && value[i] <= '9';
-        n = n * 10 + (value[i] - '0');
-    }
-    if (good && n <= INT32_MAX) {
+    if (value.size() <= 10 && ReadDecimal(value, INT32_MAX, &n)) {
         *seed = static_cast<int32_t>(n);
         return true;
     }
