@@ -11,7 +11,7 @@ ROOT=$PWD
 JOBS=$(nproc)
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          libenet-dev libstb-dev fonts-dejavu-core)
+          libenet-dev libstb-dev fonts-dejavu-core lld)
 
 deps() {
     local missing=()
@@ -27,12 +27,14 @@ deps() {
     fi
 }
 
-# The benchmarks are built to check that they build; their figures come from a
-# build linked with link-time optimisation (see HACKING.md), which this one skips
-# for them because those links cost minutes of the test command.
+# The test command's release build checks behaviour, so it links without
+# link-time optimisation: that pass compiles the whole game a second time at link
+# time, and every object would carry both forms. Figures come from a build with
+# the defaults (HACKING.md "Building by hand"); the benchmarks here are built to
+# check that they build.
 configure_release() {
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON \
-        -DQR_BENCH_LTO=OFF >/dev/null
+        -DQR_LTO=OFF >/dev/null
 }
 
 release() {
@@ -40,10 +42,22 @@ release() {
     cmake --build build/release -j"$JOBS"
 }
 
-sanitize() {
+configure_sanitize() {
     CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DQR_SANITIZE=ON -DQR_FUZZ=ON >/dev/null
+}
+
+sanitize() {
+    configure_sanitize
     cmake --build build/asan -j"$JOBS"
+}
+
+# Runs a step and says how long it took.
+timed() {
+    local start=$SECONDS
+    "$@"
+    local took=$((SECONDS - start))
+    echo "=== $1: $((took / 60))m$((took % 60))s"
 }
 
 run_tests() {
@@ -87,12 +101,12 @@ case "${1:-}" in
     deps) deps ;;
     test)
         deps
-        release
-        run_tests build/release
-        sanitize
-        run_tests build/asan
-        fuzz_smoke
-        echo "All tests passed."
+        timed release
+        timed run_tests build/release
+        timed sanitize
+        timed run_tests build/asan
+        timed fuzz_smoke
+        echo "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s."
         ;;
     run)
         deps
