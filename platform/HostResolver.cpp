@@ -5,6 +5,8 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,7 +78,14 @@ bool FromHostsFile(const char* name, Answer* answer) {
     return found;
 }
 
+bool HostsOnly() {
+    const char* value = std::getenv(kHostsOnlyVariable);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
 bool FromSystem(const char* name, Answer* answer) {
+    if (HostsOnly())
+        return false;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;

@@ -2,7 +2,10 @@
 // Name resolution for the server-list client: a host name into its IPv4
 // addresses. The hosts file "hosts.txt" under the base folder is read first, so
 // an installation (and every test) can point the service's names at machines of
-// its choosing; then the system's resolver answers.
+// its choosing; then the system's resolver answers, unless the environment
+// variable QR_HOSTS_ONLY is set (to anything but "" or "0"): then a name the
+// hosts file does not list is unknown and nothing is asked of the system (the
+// test support sets it, so no test's program looks a name up off the machine).
 //
 // Hosts file: one entry per line, the address, blanks, then one or more names;
 // "#" starts a comment. The address may carry a port ("127.0.0.1:40123"): a
@@ -18,6 +21,7 @@
 namespace HostResolver {
 
 constexpr const char* kHostsFile = "hosts.txt";
+constexpr const char* kHostsOnlyVariable = "QR_HOSTS_ONLY";
 constexpr int kMaxAddresses = 8;
 
 struct Answer {

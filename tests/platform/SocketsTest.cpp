@@ -123,8 +123,9 @@ TEST(HostResolver, TheHostsFileAnswersFirstWithItsPorts) {
     EXPECT_FALSE(HostResolver::Resolve("broken.example", &answer));
     EXPECT_FALSE(HostResolver::Resolve("badport.example", &answer));
     EXPECT_FALSE(HostResolver::Resolve("", &answer));
-    // The system's resolver still answers what the file does not name.
-    EXPECT_TRUE(HostResolver::Resolve("localhost", &answer));
+    // A test's folder keeps names on the machine: what the file does not list is
+    // unknown, even "localhost", and the system's resolver is not asked.
+    EXPECT_FALSE(HostResolver::Resolve("localhost", &answer));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // list, queries the server and logs it as found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +260,43 @@ TEST_F(Program, WithoutAMasterTheDedicatedServerTellsTheOperator) {
     ASSERT_TRUE(Until([&] { return server->HasEnded(); }));
     EXPECT_TRUE(server->Poll().ExitedWith(0)) << server->Report();
 }
+
+#ifdef QR_RESOLVER_SPY
+// A dedicated server hosts a published match in a test folder whose hosts file
+// names no master: the name is unknown at once and never reaches the system's
+// resolver (a stand-in for it is preloaded into the program and notes every name
+// asked). Turned off, the switch the test support sets lets the name through,
+// which shows the stand-in sees what the program asks (and refuses it: nothing
+// leaves the machine either way).
+TEST_F(Program, AHostedMatchInATestFolderNeverAsksTheSystemResolver) {
+    const std::string master = GsMasterHostName(kGsGameName);
+    for (const bool hostsOnly : {true, false}) {
+        SCOPED_TRACE(hostsOnly ? "hosts file only" : "switch off");
+        TempBase& folder = Folder();
+        folder.WriteFile("hosts.txt", "");
+        CGameProcess::Options options;
+        options.environment = {{"LD_PRELOAD", QR_RESOLVER_SPY},
+                               {"QR_RESOLVER_SPY", folder.HostPath("asked.txt")}};
+        if (!hostsOnly)
+            options.environment.push_back({"QR_HOSTS_ONLY", "0"});
+        CGameProcess server(folder.Path(),
+                            {"-Dedicated_Server:TRUE", "-NetworkPort:" + std::to_string(FreeUdpPort())},
+                            options);
+        const std::string box =
+            "Could not publish this match on the Listwell server list: the network is not "
+            "available.";
+        ASSERT_TRUE(Until([&] { return HasLine(server, box); })) << server.Report();
+        server.WriteLine("/Quit");
+        EXPECT_TRUE(server.WaitForExit().ExitedWith(0)) << server.Report();
+        const std::vector<std::string> asked =
+            folder.Exists("asked.txt") ? SplitLines(folder.ReadFile("asked.txt")) : std::vector<std::string>{};
+        if (hostsOnly)
+            EXPECT_TRUE(asked.empty()) << asked.front();
+        else
+            EXPECT_NE(std::find(asked.begin(), asked.end(), master), asked.end());
+    }
+}
+#endif
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/PathResolver.h"
+#include "platform/HostResolver.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,9 @@ TempBase::TempBase() {
     }
     m_previousBase = PathResolver::GetBaseFolder();
     PathResolver::SetBaseFolder(m_path);
+    const char* hostsOnly = std::getenv(HostResolver::kHostsOnlyVariable);
+    if (hostsOnly == nullptr || std::string(hostsOnly) != "1")
+        setenv(HostResolver::kHostsOnlyVariable, "1", 1);
 }
 
 TempBase::~TempBase() {

@@ -2,7 +2,10 @@
 // A fresh temporary base folder for one test. While a TempBase lives, the path
 // resolver's base folder is that folder; on destruction the folder is removed and
 // the previous base folder restored (several may live at once, one per program a
-// test starts; the newest sets the resolver's base).
+// test starts; the newest sets the resolver's base). It also sets QR_HOSTS_ONLY in
+// the test's environment, which the programs it starts inherit: every name is
+// looked up in the folder's "hosts.txt" only, never by the system's resolver
+// (platform/HostResolver.h), so nothing a test runs asks off the machine.
 //
 //   TEST(Foo, Bar) {
 //       TempBase base;
