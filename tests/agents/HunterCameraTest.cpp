@@ -14,12 +14,6 @@
 #include "engine/world/WorldServices.h"
 #include "tests/agents/HunterFixture.h"
 
-namespace {
-
-constexpr int kFps = 30;
-
-}  // namespace
-
 class HunterCameraTest : public HunterFixture {
 protected:
     void SetUp() override {

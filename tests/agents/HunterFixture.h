@@ -50,6 +50,9 @@
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 
+// Frames a second of the hunter tests' steps.
+inline constexpr int kFps = 30;
+
 namespace hunter_test {
 
 // The fake clock of the engine (input scripts replay by it).

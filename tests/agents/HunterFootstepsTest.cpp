@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kFps = 30;
 
 int CountMatching(const std::vector<std::string>& names, const std::string& pattern) {
     const std::regex re(pattern, std::regex::icase);

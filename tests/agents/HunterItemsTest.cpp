@@ -15,12 +15,6 @@
 #include "model/3DAnim.h"
 #include "tests/agents/HunterFixture.h"
 
-namespace {
-
-constexpr int kFps = 30;
-
-}  // namespace
-
 class HunterItems : public HunterFixture {
 protected:
     void SetUp() override {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kFps = 30;
 constexpr float kWalk =
     5.0f * CHunterAgent::kSpeedFactor;  // the profile's km/h in units per second
 constexpr float kRun = 14.0f * CHunterAgent::kSpeedFactor;

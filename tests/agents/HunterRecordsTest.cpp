@@ -17,12 +17,6 @@
 #include "model/3DAnim.h"
 #include "tests/agents/HunterFixture.h"
 
-namespace {
-
-constexpr int kFps = 30;
-
-}  // namespace
-
 class HunterRecords : public HunterFixture {
 protected:
     void Post(CHunterAgent* hunter, int kind, int hand = -1, int item = -1) {

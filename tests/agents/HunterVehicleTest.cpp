@@ -19,7 +19,7 @@ namespace {
 
 // The sample ATV: 40 km/h, Radius 1 m, TurnAngle 60, handlebar 30 and wheels 20
 // degrees, two skins.
-constexpr float kTop = 40.0f * 2.777778f;
+constexpr float kVehicleTop = 40.0f * 2.777778f;
 constexpr const char* kExhaust = "Data\\Vehicles\\ATV\\Exhaust.par";
 
 class Vehicle : public HolderFixture {
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Vehicle, GettingOnTakesItsLimitsAndStartsItsEngine) {
     const CFPSWalkerParams& limits = hunter->Walker()->Params();
-    EXPECT_FLOAT_EQ(limits.SpeedLimit, kTop);
+    EXPECT_FLOAT_EQ(limits.SpeedLimit, kVehicleTop);
     EXPECT_FLOAT_EQ(limits.Radius, 10.0f);
     EXPECT_FLOAT_EQ(limits.MinPitch, -40.0f);
     EXPECT_FLOAT_EQ(limits.MaxWaterDepth, 5.0f);

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "support/AssetText.h"
 #include "support/DataTestKit.h"
 #include "data/AnimalResource.h"
 #include "engine/world/WorldServices.h"
 
 namespace {
 
-constexpr const char* kPath = "Data\\Animals\\Elk\\Profile.txt";
+using asset_text::Wave;
+
+constexpr const char* kElkProfile = "Data\\Animals\\Elk\\Profile.txt";
 
 const char* const kModel =
     "j3d 1\nbounds -1 0 -1 1 2 1\nbone Root - 0 1 0 0 0 0 1\nbone Head Root 0 1 0 0 0 0 1\n"
@@ -23,16 +26,6 @@ const char* const kBlink = "mtg 1\nframes 2\ntarget blink_l\nkey 0 0\nkey 1 1\ne
 const char* const kLayer = "layer 1\ntexture \"x.tex\"\nsize 1\nend\n";
 const char* const kTga =
     "\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\xff\xff\xff\xff";  // 1x1, 32 bits
-
-std::string Wave() {
-    // 8-bit mono PCM, 4 samples.
-    std::string fmt("\1\0\1\0\x11\x2b\0\0\x11\x2b\0\0\1\0\x08\0", 16);
-    std::string data("\x80\x80\x80\x80", 4);
-    std::string body = "WAVEfmt " + std::string("\x10\0\0\0", 4) + fmt + "data" +
-                       std::string("\4\0\0\0", 4) + data;
-    const uint32_t n = static_cast<uint32_t>(body.size());
-    return "RIFF" + std::string(reinterpret_cast<const char*>(&n), 4) + body;
-}
 
 // The engine's resources behind the profile, failing the names listed.
 class FailingEngineLoader : public CEngineResourceLoader {
@@ -69,7 +62,7 @@ struct AnimalFiles : ProfileFixture {
         Write(e + "Pre\\p.lay", kLayer);
         Write(e + "Male\\Tex\\Skin1.tex", std::string(kTga, 22));
         Write(e + "Male\\Tex\\Skin1_a.tex", std::string(kTga, 22));
-        Write(kPath,
+        Write(kElkProfile,
               "General { Name = Elk; Type = Deer;\n"
               "  Models[Male] = Data\\Animals\\Elk\\Bull.j3d = 100%;\n"
               "  Models[Female] = Data\\Animals\\Elk\\Cow.j3d = 100%;\n"
@@ -90,7 +83,7 @@ struct AnimalFiles : ProfileFixture {
 TEST(AnimalResources, LoadBindsAnimationsAndReleaseFreesEverything) {
     AnimalFiles f;
     CAnimalResource a(0, f.context);
-    ASSERT_EQ(a.Load(kPath), 1);
+    ASSERT_EQ(a.Load(kElkProfile), 1);
     ASSERT_EQ(a.LoadResources(nullptr), 1);
     EXPECT_EQ(f.Errors(), std::vector<std::string>{});
     EXPECT_EQ(a.IsLoaded(), 1);
@@ -173,7 +166,7 @@ TEST(AnimalResources, AFailureIsLoggedAndRollsEverythingBack) {
         SCOPED_TRACE(c.failing);
         AnimalFiles f;
         CAnimalResource a(0, f.context);
-        ASSERT_EQ(a.Load(kPath), 1);
+        ASSERT_EQ(a.Load(kElkProfile), 1);
         if (std::string(c.failing).find(".j3d") != std::string::npos ||
             std::string(c.failing).find("Anim") != std::string::npos) {
             // Models and animations load through the engine directly: take the file away.
@@ -187,7 +180,7 @@ TEST(AnimalResources, AFailureIsLoggedAndRollsEverythingBack) {
         EXPECT_EQ(a.LoadResources(nullptr), 0);
         const std::vector<std::string> errors = f.Errors();
         ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors.back(), std::string(c.line) + kPath + "\"!!!");
+        EXPECT_EQ(errors.back(), std::string(c.line) + kElkProfile + "\"!!!");
         EXPECT_EQ(a.IsLoaded(), 0);
         EXPECT_EQ(f.world.Resources().Count(), 0);
         EXPECT_TRUE(a.GetPreloadHandles().empty());
@@ -199,18 +192,18 @@ TEST(AnimalResources, WithoutAnEngineNothingLoadsAndNothingIsKept) {
     ProfileFixture f;
     RecordingLoader loader;  // resources, but no world for the model sets
     f.context.resources = &loader;
-    f.Write(kPath, "General { Models[Male] = m.j3d = 100%; }\nTracks { FootstepMarks = h.lay; }");
+    f.Write(kElkProfile, "General { Models[Male] = m.j3d = 100%; }\nTracks { FootstepMarks = h.lay; }");
     CAnimalResource a(0, f.context);
-    ASSERT_EQ(a.Load(kPath), 1);
+    ASSERT_EQ(a.Load(kElkProfile), 1);
     EXPECT_EQ(a.LoadResources(nullptr), 0);
     EXPECT_EQ(f.Errors().back(),
-              std::string("*** Could not load model \"m.j3d\" from \"") + kPath + "\"!!!");
+              std::string("*** Could not load model \"m.j3d\" from \"") + kElkProfile + "\"!!!");
     EXPECT_EQ(loader.LiveCount(), 0);
 
     // Without models the marks load through the recorder alone.
     CAnimalResource b(1, f.context);
-    f.Write(kPath, "Tracks { FootstepMarks = h.lay; }");
-    ASSERT_EQ(b.Load(kPath), 1);
+    f.Write(kElkProfile, "Tracks { FootstepMarks = h.lay; }");
+    ASSERT_EQ(b.Load(kElkProfile), 1);
     ASSERT_EQ(b.LoadResources(nullptr), 1);
     EXPECT_EQ(loader.loaded, std::vector<std::string>{"h.lay"});
     b.Release();

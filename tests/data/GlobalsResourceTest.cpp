@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr const char* kPath = "Data\\Globals\\Profile.txt";
+constexpr const char* kGlobalsProfile = "Data\\Globals\\Profile.txt";
 
 int LoadGlobals(ProfileFixture& f, CGlobalsResource& g, const std::string& text) {
-    f.Write(kPath, text);
-    return g.Load(kPath);
+    f.Write(kGlobalsProfile, text);
+    return g.Load(kGlobalsProfile);
 }
 
 // The two report lines of a statement rejected in a section.
 std::vector<std::string> SectionError(const char* section, const std::string& text) {
-    return {std::string("READING(") + kPath + "): Error found at section \"" + section + "\":",
+    return {std::string("READING(") + kGlobalsProfile + "): Error found at section \"" + section + "\":",
             "-> " + text};
 }
 

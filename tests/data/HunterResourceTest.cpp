@@ -13,14 +13,14 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr const char* kPath = "Data\\Hunters\\Profile.txt";
+constexpr const char* kHunterProfile = "Data\\Hunters\\Profile.txt";
 
 // Reads text as the hunter profile; the error lines it logged.
 Lines LoadErrors(ProfileFixture& f, const std::string& text, int expected) {
-    f.Write(kPath, text);
+    f.Write(kHunterProfile, text);
     f.ClearLog();
     CHunterResource h(0, f.context);
-    EXPECT_EQ(h.Load(kPath), expected) << text;
+    EXPECT_EQ(h.Load(kHunterProfile), expected) << text;
     return f.Errors();
 }
 
@@ -47,9 +47,9 @@ TEST(HunterResource, ReadsEveryKeyOfEverySection) {
         "Model { Name = Jim; File = Data\\Hunters\\Jim\\Jim.j3d; Gender = female; }\n"
         "Bonus { TrophyBonusScore[MUZZLELOADER] = 20; TrophyBonusScore[scopeless] = -3; }\n"
         "Taunt { Name = Wave; Anim[RIGHT_HAND] = wave.skl; Anim[left_hand] = wave_l.skl; }\n";
-    f.Write(kPath, text);
+    f.Write(kHunterProfile, text);
     CHunterResource h(0, f.context);
-    ASSERT_EQ(h.Load(kPath), 1);
+    ASSERT_EQ(h.Load(kHunterProfile), 1);
     EXPECT_EQ(f.Errors(), Lines{});
     EXPECT_EQ(h.IsValid(), 1);
     EXPECT_STREQ(h.GetName(), "Hunter");
@@ -86,14 +86,14 @@ TEST(HunterResource, ReadsEveryKeyOfEverySection) {
 
 TEST(HunterResource, FrictionAndHeightAdjustOfThePhysicsSection) {
     ProfileFixture f;
-    f.Write(kPath, "Physics { Acceleration = 1; }");
+    f.Write(kHunterProfile, "Physics { Acceleration = 1; }");
     CHunterResource h(0, f.context);
-    ASSERT_EQ(h.Load(kPath), 1);
+    ASSERT_EQ(h.Load(kHunterProfile), 1);
     EXPECT_EQ(h.GetFriction(), 6.0f) << "the body's own default";
     EXPECT_EQ(h.GetHeightAdjust(), 0.0f);
-    f.Write(kPath, "Physics { Friction = 4.5; HeightAdjust = -0.2; }");
+    f.Write(kHunterProfile, "Physics { Friction = 4.5; HeightAdjust = -0.2; }");
     CHunterResource g(0, f.context);
-    ASSERT_EQ(g.Load(kPath), 1);
+    ASSERT_EQ(g.Load(kHunterProfile), 1);
     EXPECT_FLOAT_EQ(g.GetFriction(), 4.5f);
     EXPECT_FLOAT_EQ(g.GetHeightAdjust(), -0.2f);
 }
@@ -152,7 +152,7 @@ TEST(HunterResource, RejectedStatementsNameTheirReason) {
     for (const MarkerCase& c : cases) {
         const Lines errors =
             LoadErrors(f, std::string(c.section) + " {\n    " + c.body + "\n}\n", 0);
-        EXPECT_EQ(errors, (Lines{std::string("READING(") + kPath + "): Error found at section \"" +
+        EXPECT_EQ(errors, (Lines{std::string("READING(") + kHunterProfile + "): Error found at section \"" +
                                      c.section + "\":",
                                  c.errorLine}));
     }
@@ -162,12 +162,12 @@ TEST(HunterResource, FootstepListsAppendAndAnOverlongListAddsNothing) {
     ProfileFixture f;
     std::string many;
     for (int i = 0; i < 33; ++i) many += (i ? ", " : "") + std::to_string(i);
-    f.Write(kPath,
+    f.Write(kHunterProfile,
             "Animation { Footsteps[Walk] = 3, 15; Footsteps[walk] = 20;\n"
             "Footsteps[Run] = " +
                 many + "; }");
     CHunterResource h(0, f.context);
-    ASSERT_EQ(h.Load(kPath), 1);
+    ASSERT_EQ(h.Load(kHunterProfile), 1);
     EXPECT_EQ(h.GetFootsteps(0), (std::vector<float>{3, 15, 20}));
     EXPECT_TRUE(h.GetFootsteps(1).empty());
     EXPECT_EQ(f.Errors(), Lines{});
@@ -226,7 +226,7 @@ struct HunterLoaded : EngineProfileFixture {
 
     void Load(const std::string& text = HunterProfileText()) {
         WriteHunterAssets();
-        Write(kPath, text);
+        Write(kHunterProfile, text);
         ASSERT_EQ(db.LoadProfiles(kProfileHunters, {"Data\\Hunters"}, nullptr, nullptr), 1);
         hunter = static_cast<CHunterResource*>(db.GetFirstOfKind(kProfileHunters));
         ASSERT_NE(hunter, nullptr);

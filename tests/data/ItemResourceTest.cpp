@@ -14,18 +14,18 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr const char* kPath = "Data\\Weapons\\Rifle\\Profile.txt";
+constexpr const char* kRifleProfile = "Data\\Weapons\\Rifle\\Profile.txt";
 
-Lines LoadErrors(ProfileFixture& f, const std::string& text, int expected) {
-    f.Write(kPath, text);
+Lines LoadItemErrors(ProfileFixture& f, const std::string& text, int expected) {
+    f.Write(kRifleProfile, text);
     f.ClearLog();
     CItemResource item(0, f.context);
-    EXPECT_EQ(item.Load(kPath), expected) << text;
+    EXPECT_EQ(item.Load(kRifleProfile), expected) << text;
     return f.Errors();
 }
 
 std::string Reading(const std::string& rest) {
-    return std::string("READING(") + kPath + "): " + rest;
+    return std::string("READING(") + kRifleProfile + "): " + rest;
 }
 
 }  // namespace
@@ -68,9 +68,9 @@ TEST(ItemResource, ReadsEveryKeyOfEverySection) {
         "FootstepFrames[WALK] = 2.6, 3.4, -1.5; DustFXFrames[run] = 7; BreathFXFrames[STOP] = 0;\n"
         "FootstepFrames[WALK] = 9; FootstepSoundsVariations = 3; }\n"
         "Season[Pre-Rut] { Effectiveness = 0.25; }\nseason[post-rut] { Effectiveness = 2; }\n";
-    f.Write(kPath, text);
+    f.Write(kRifleProfile, text);
     CItemResource item(0, f.context);
-    ASSERT_EQ(item.Load(kPath), 1);
+    ASSERT_EQ(item.Load(kRifleProfile), 1);
     EXPECT_EQ(f.Errors(), Lines{});
     for (int i = 0; i < CItemResource::kFloatFieldCount; ++i)
         EXPECT_EQ(item.GetFloat(i), static_cast<float>(i + 1)) << CItemResource::kFloatNames[i];
@@ -112,14 +112,14 @@ TEST(ItemResource, ReadsEveryKeyOfEverySection) {
     EXPECT_EQ(item.GetEffectiveness(2), 2.0f);
 }
 
-struct MarkerCase {
+struct ItemMarkerCase {
     const char* section;
     const char* body;
     const char* errorLine;
 };
 
 TEST(ItemResource, RejectedStatementsNameTheirReason) {
-    const MarkerCase cases[] = {
+    const ItemMarkerCase cases[] = {
         {"General", "Type = Spear;",
          "-> Type = Spear; <- VALUE MUST BE AN ITEM TYPE: [Weapon, Binocs, Vehicle, HunterHolder, "
          "Bow, Crossbow, Scope, Scent, Call, Map, Horse, Blind, GPS, Tripod, Treestand, "
@@ -160,8 +160,8 @@ TEST(ItemResource, RejectedStatementsNameTheirReason) {
          "NUMBER IS REQUIRED"},
     };
     ProfileFixture f;
-    for (const MarkerCase& c : cases) {
-        const Lines errors = LoadErrors(f, std::string(c.section) + " { " + c.body + " }", 0);
+    for (const ItemMarkerCase& c : cases) {
+        const Lines errors = LoadItemErrors(f, std::string(c.section) + " { " + c.body + " }", 0);
         EXPECT_EQ(errors,
                   (Lines{Reading(std::string("Error found at section \"") + c.section + "\":"),
                          c.errorLine}));
@@ -171,19 +171,19 @@ TEST(ItemResource, RejectedStatementsNameTheirReason) {
 TEST(ItemResource, SectionsThatNameNoScriptOrSeasonAreUnknown) {
     ProfileFixture f;
     for (const char* name : {"ISL", "Season", "ISL[FIRE]", "Season[Winter]", "Wheels", "ISL[]"})
-        EXPECT_EQ(LoadErrors(f, std::string(name) + " { }", 0),
+        EXPECT_EQ(LoadItemErrors(f, std::string(name) + " { }", 0),
                   Lines{Reading(std::string("Unknown section \"") + name + "\".")});
-    EXPECT_EQ(LoadErrors(f, "isl[aim_in] { EndScript(); }\nSEASON[rut] { Effectiveness = 1; }", 1),
+    EXPECT_EQ(LoadItemErrors(f, "isl[aim_in] { EndScript(); }\nSEASON[rut] { Effectiveness = 1; }", 1),
               Lines{});
 }
 
 TEST(ItemResource, ScriptSectionsCompileOnceEach) {
     ProfileFixture f;
-    f.Write(kPath,
+    f.Write(kRifleProfile,
             "ISL[USE] { PlayBones(shoot.skl, 30); Event(FIRE); EndScript(); }\n"
             "ISL[AIM_END] { }");
     CItemResource item(0, f.context);
-    ASSERT_EQ(item.Load(kPath), 1);
+    ASSERT_EQ(item.Load(kRifleProfile), 1);
     ASSERT_NE(item.GetScript(0), nullptr);
     EXPECT_EQ(item.GetScript(0)->IsCompiled(), 1);
     EXPECT_EQ(item.GetScript(0)->GetProgramIndex(), 0);
@@ -193,17 +193,17 @@ TEST(ItemResource, ScriptSectionsCompileOnceEach) {
     EXPECT_EQ(item.GetScript(5)->GetInstructionCount(), 0);
     EXPECT_EQ(item.GetScript(1), nullptr);
     EXPECT_EQ(f.Lines('D'),
-              (Lines{std::string("-> ISL Compiler v1 / processing \"ISL[USE]\" from \"") + kPath +
+              (Lines{std::string("-> ISL Compiler v1 / processing \"ISL[USE]\" from \"") + kRifleProfile +
                          "\"...",
                      std::string("-> ISL Compiler v1 / processing \"ISL[AIM_END]\" from \"") +
-                         kPath + "\"..."}));
+                         kRifleProfile + "\"..."}));
 
-    EXPECT_EQ(LoadErrors(f, "ISL[USE] { EndScript(); }\nISL[use] { EndScript(); }", 0),
+    EXPECT_EQ(LoadItemErrors(f, "ISL[USE] { EndScript(); }\nISL[use] { EndScript(); }", 0),
               Lines{Reading("ISL redefinition \"USE\".")});
     EXPECT_EQ(
-        LoadErrors(f, "ISL[RELOAD] { Shoot(); }", 0),
+        LoadItemErrors(f, "ISL[RELOAD] { Shoot(); }", 0),
         (Lines{"-> Shoot(); <- UNKNOWN COMMAND", Reading("Error while compiling ISL[RELOAD].")}));
-    EXPECT_EQ(LoadErrors(f, "ISL[USE] { Goto(A); Goto(B); }", 0),
+    EXPECT_EQ(LoadItemErrors(f, "ISL[USE] { Goto(A); Goto(B); }", 0),
               (Lines{"-> COMMAND \"Goto\" CALLING UNKNOWN LABEL \"A\".",
                      "-> COMMAND \"Goto\" CALLING UNKNOWN LABEL \"B\".",
                      Reading("Error while compiling ISL[USE].")}));
@@ -211,9 +211,9 @@ TEST(ItemResource, ScriptSectionsCompileOnceEach) {
 
 TEST(ItemResource, ASeasonSectionReadsOneStatementAndItsErrorDoesNotFailTheLoad) {
     ProfileFixture f;
-    f.Write(kPath, "Season[Rut] { Effectiveness = 0.5; Cost = 3; }");
+    f.Write(kRifleProfile, "Season[Rut] { Effectiveness = 0.5; Cost = 3; }");
     CItemResource item(0, f.context);
-    ASSERT_EQ(item.Load(kPath), 1);
+    ASSERT_EQ(item.Load(kRifleProfile), 1);
     EXPECT_EQ(item.GetEffectiveness(1), 0.5f);
     EXPECT_EQ(item.GetFloat(CItemResource::kCost), 0.0f) << "the second statement is not read";
     EXPECT_EQ(f.Errors(), Lines{});
@@ -221,9 +221,9 @@ TEST(ItemResource, ASeasonSectionReadsOneStatementAndItsErrorDoesNotFailTheLoad)
               Lines{Reading("A season section holds one statement; ignored: Cost = 3;")});
 
     f.ClearLog();
-    f.Write(kPath, "Season[Rut] { Cost = 3; }\nGeneral { Name = Rifle; }");
+    f.Write(kRifleProfile, "Season[Rut] { Cost = 3; }\nGeneral { Name = Rifle; }");
     CItemResource bad(0, f.context);
-    ASSERT_EQ(bad.Load(kPath), 1);
+    ASSERT_EQ(bad.Load(kRifleProfile), 1);
     EXPECT_EQ(f.Errors(), (Lines{Reading("Error found at season section."),
                                  "-> Cost = 3; <- UNKNOWN VARIABLE"}));
     EXPECT_STREQ(bad.GetName(), "Rifle") << "reading went on with the next section";
@@ -233,9 +233,9 @@ TEST(ItemResource, AnOverlongZoomListAddsNothing) {
     ProfileFixture f;
     std::string many;
     for (int i = 0; i < 65; ++i) many += (i ? "," : "") + std::to_string(i + 1);
-    f.Write(kPath, "General { Zoom = 2; Zoom = " + many + "; }");
+    f.Write(kRifleProfile, "General { Zoom = 2; Zoom = " + many + "; }");
     CItemResource item(0, f.context);
-    ASSERT_EQ(item.Load(kPath), 1);
+    ASSERT_EQ(item.Load(kRifleProfile), 1);
     EXPECT_EQ(item.GetZoom(), std::vector<float>{2});
     EXPECT_EQ(f.Lines('W').size(), 1u);
 }
@@ -256,17 +256,17 @@ TEST(ItemResource, AnimationPathsAreBoundedAndJoinedWithOneBackslash) {
         {"Weapons\\Rifle", 0, 11, ""},
     };
     for (const Case& c : cases) {
-        f.Write(kPath, std::string("General { AnimFolder = ") + c.folder + "; }");
+        f.Write(kRifleProfile, std::string("General { AnimFolder = ") + c.folder + "; }");
         CItemResource item(0, f.context);
-        ASSERT_EQ(item.Load(kPath), 1);
+        ASSERT_EQ(item.Load(kRifleProfile), 1);
         char out[64] = "junk";
         EXPECT_EQ(item.GetAnimationPath(out, sizeof(out), c.view, c.animation), *c.path ? 1 : 0);
         EXPECT_STREQ(out, c.path);
         EXPECT_EQ(item.GetAnimationPath(c.view, c.animation), c.path);
     }
-    f.Write(kPath, "General { AnimFolder = Weapons\\Rifle; }");
+    f.Write(kRifleProfile, "General { AnimFolder = Weapons\\Rifle; }");
     CItemResource item(0, f.context);
-    ASSERT_EQ(item.Load(kPath), 1);
+    ASSERT_EQ(item.Load(kRifleProfile), 1);
     char exact[sizeof("Weapons\\Rifle\\FP_aim.skl")];
     EXPECT_EQ(item.GetAnimationPath(exact, sizeof(exact), 0, 6), 1);
     char small[sizeof(exact) - 1] = "junk";
@@ -308,7 +308,7 @@ struct ItemLoaded : EngineProfileFixture {
         Write("Data\\Weapons\\Rifle\\Tex\\Skin2.tex", Texture());
         Write("Data\\Weapons\\Rifle\\Sounds\\Fire.wav", Wave());
         Write("Data\\Weapons\\Rifle\\Sounds\\Dry.wav", Wave());
-        Write(kPath, kRifleText);
+        Write(kRifleProfile, kRifleText);
     }
     void LoadHunter() {
         WriteHunterAssets();
@@ -342,7 +342,7 @@ TEST(ItemResources, NeedAHunterProfileAndCanBeRetried) {
     f.WriteRifle();
     f.LoadItem();
     EXPECT_EQ(f.item->LoadResources(nullptr), 0);
-    EXPECT_EQ(f.Errors(), Lines{std::string("*** Could not load data from item \"") + kPath +
+    EXPECT_EQ(f.Errors(), Lines{std::string("*** Could not load data from item \"") + kRifleProfile +
                                 "\". A hunter profile must be read first!!!"});
     EXPECT_EQ(f.item->IsLoaded(), 0);
     EXPECT_EQ(f.world.Resources().Count(), 0);

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr const char* kPath = "Data\\World\\Levels\\Prairie\\Profile.txt";
+constexpr const char* kPrairieProfile = "Data\\World\\Levels\\Prairie\\Profile.txt";
 
 int LoadLevel(ProfileFixture& f, CLevelResource& level, const std::string& general,
-              const char* path = kPath) {
+              const char* path = kPrairieProfile) {
     f.Write(path, "General {\n" + general + "\n}\n");
     return level.Load(path);
 }
@@ -98,7 +98,7 @@ TEST(LevelResource, RejectedStatementsReportTheirMarkers) {
         CLevelResource level(0, f.context);
         EXPECT_EQ(LoadLevel(f, level, c.statement), 0);
         const std::vector<std::string> expected = {
-            std::string("READING(") + kPath + "): Error found at section \"General\":",
+            std::string("READING(") + kPrairieProfile + "): Error found at section \"General\":",
             std::string("-> ") + c.statement + c.marker};
         EXPECT_EQ(f.Errors(), expected);
     }
@@ -129,11 +129,11 @@ TEST(LevelResource, CustomLevelsAreNeverOfficial) {
 TEST(LevelResource, DynamicObjectSectionsAreKeptForTheWorld) {
     ProfileFixture f;
     CLevelResource level(0, f.context);
-    f.Write(kPath,
+    f.Write(kPrairieProfile,
             "General { Name = A; }\n"
             "DynamicObject { Filename = Data\\Grass.j3d; Density = 3; }\n"
             "dynamicobject { Filename = Data\\Bush.j3d; }\n");
-    ASSERT_EQ(level.Load(kPath), 1);
+    ASSERT_EQ(level.Load(kPrairieProfile), 1);
     EXPECT_EQ(level.GetDynamicObjectSections(),
               (std::vector<std::string>{"Filename = Data\\Grass.j3d; Density = 3;",
                                         "Filename = Data\\Bush.j3d;"}));

@@ -20,22 +20,10 @@ using network_play::Put16;
 using network_play::Put8;
 using network_play::PutRef;
 using network_play::PutText;
+using network_play::Ref;
+using network_play::U16;
+using network_play::U8;
 
-Bytes Ref(int32_t id, int32_t index) {
-    Bytes b;
-    PutRef(b, id, index);
-    return b;
-}
-Bytes U8(uint32_t v) {
-    Bytes b;
-    Put8(b, v);
-    return b;
-}
-Bytes U16(uint32_t v) {
-    Bytes b;
-    Put16(b, v);
-    return b;
-}
 Bytes Accept(int32_t id, const std::string& name) {
     Bytes b = {0x00};
     network_play::Put32(b, static_cast<uint32_t>(id));

@@ -27,22 +27,10 @@ using network_play::Put16;
 using network_play::Put8;
 using network_play::PutRef;
 using network_play::PutText;
+using network_play::Ref;
+using network_play::U16;
+using network_play::U8;
 
-Bytes Ref(int32_t id, int32_t index) {
-    Bytes b;
-    PutRef(b, id, index);
-    return b;
-}
-Bytes U8(uint32_t v) {
-    Bytes b;
-    Put8(b, v);
-    return b;
-}
-Bytes U16(uint32_t v) {
-    Bytes b;
-    Put16(b, v);
-    return b;
-}
 Bytes Text(const std::string& t) {
     Bytes b;
     PutText(b, t);
@@ -62,7 +50,7 @@ Bytes HunterData(int32_t id, int32_t playerIndex) {
 using NetworkHost = NetworkFixture;
 
 TEST_F(NetworkHost, AdmissionChecksInOrderAndRefusalsReachTheClient) {
-    struct Case {
+    struct HostCase {
         const char* what;
         std::function<void()> setUp;
         Bytes join;  // empty: a join record of the name and password below
@@ -73,7 +61,7 @@ TEST_F(NetworkHost, AdmissionChecksInOrderAndRefusalsReachTheClient) {
     };
     auto ban = [this] { m_match->GetBannedList().push_back("127.0.0.1"); };
     auto kick = [this] { m_match->GetKickedList().push_back("127.0.0.1"); };
-    const Case cases[] = {
+    const HostCase cases[] = {
         {"a banned address", ban, {}, "Bob", "", "Quarrow", "1.0", 8, "*** RefuseExit #1", ""},
         {"a kicked address", kick, {}, "Bob", "", "Quarrow", "1.0", 7, "*** RefuseExit #2", ""},
         {"no join record", {}, {0x51, 0x52, 0x53}, "", "", "", "", 3, "*** RefuseExit #3", ""},
@@ -94,7 +82,7 @@ TEST_F(NetworkHost, AdmissionChecksInOrderAndRefusalsReachTheClient) {
          "Bob"},
         {"a taken name", {}, {}, "alice", "secret", "Quarrow", "1.0", -1, nullptr, "alice(1)"},
     };
-    for (const Case& c : cases) {
+    for (const HostCase& c : cases) {
         SCOPED_TRACE(c.what);
         const bool full = std::string(c.what) == "a full match";
         ASSERT_EQ(Host(false, full ? 1 : 8, full ? "" : "secret"), 1);
@@ -154,7 +142,7 @@ TEST_F(NetworkHost, ARefusedConnectionIsDroppedFiveSecondsLaterUnread) {
 // Each receive check of a client's queue-1 and queue-2 messages: the first bad
 // packet line and the dropped connection (the match goes on).
 TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
-    struct Case {
+    struct HostCase {
         const char* what;
         std::function<std::vector<std::pair<int, Bytes>>(int c)> messages;
         int number;
@@ -169,7 +157,7 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
         return std::vector<std::pair<int, Bytes>>{
             {kQueueAgents, Cat({U16(1), player(c, "Bob"), U16(0)})}, {kQueueStatuses, then}};
     };
-    const Case cases[] = {
+    const HostCase cases[] = {
         {"no entry count", [&](int) { return q1({0x01}); }, 14, {}},
         {"an invalid reference",
          [&](int) {
@@ -341,7 +329,7 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
          {}},
     };
     ASSERT_EQ(Host(true), 1);
-    for (const Case& c : cases) {
+    for (const HostCase& c : cases) {
         SCOPED_TRACE(c.what);
         refuseKind = -1;
         makeInstead.clear();

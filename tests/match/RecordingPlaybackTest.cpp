@@ -21,9 +21,9 @@
 
 namespace {
 
-double g_now = 100.0;
-double FakeNow() {
-    return g_now;
+double g_playbackNow = 100.0;
+double PlaybackNow() {
+    return g_playbackNow;
 }
 
 using EventLog = std::vector<std::string>;
@@ -117,8 +117,8 @@ protected:
     static constexpr const char* kFile = "Rec\\hunt.rec";
 
     void SetUp() override {
-        g_now = 100.0;
-        SetTimeSource(&FakeNow);
+        g_playbackNow = 100.0;
+        SetTimeSource(&PlaybackNow);
         MatchFixture::SetUp();
         makeInstead[kAgentHunter] = [this] {
             return std::make_unique<CWalkingHunter>(m_match->GetLocalPeer(), &log);
@@ -130,7 +130,7 @@ protected:
 
     // One frame of dt seconds (the engine clock moves as much).
     void Frame(double dt) {
-        g_now += dt;
+        g_playbackNow += dt;
         m_match->Update(static_cast<float>(dt));
     }
 

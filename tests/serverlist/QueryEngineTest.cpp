@@ -33,7 +33,7 @@ bool Until(const std::function<bool()>& done, const std::function<void()>& step)
     return true;
 }
 
-struct Event {
+struct QueryEvent {
     int reason;
     GsServer* server;
 };
@@ -71,11 +71,11 @@ protected:
     }
     int Count(int reason) const {
         int n = 0;
-        for (const Event& e : m_events) n += e.reason == reason ? 1 : 0;
+        for (const QueryEvent& e : m_events) n += e.reason == reason ? 1 : 0;
         return n;
     }
     bool Done(GsServer* s) const {
-        for (const Event& e : m_events)
+        for (const QueryEvent& e : m_events)
             if (e.server == s && e.reason != kGsQueryIdle)
                 return true;
         return false;
@@ -85,7 +85,7 @@ protected:
     GsQueryEngine m_engine;
     std::vector<std::unique_ptr<CFakeGameServer>> m_fakes;
     std::vector<GsServer*> m_servers;
-    std::vector<Event> m_events;
+    std::vector<QueryEvent> m_events;
 };
 
 TEST_F(QueryEngine, TenInFlightTheEleventhWaitsItsTurn) {

@@ -28,11 +28,11 @@ struct SleepPlan {
 };
 SleepPlan g_plan;
 
-double FakeNow() {
+double MainLoopNow() {
     return g_plan.now;
 }
 
-void FakeSleep(uint32_t ms) {
+void MainLoopSleep(uint32_t ms) {
     SleepPlan& p = g_plan;
     p.mostVoices = std::max(p.mostVoices, p.sndfx->GetVoiceCount());
     p.now += ms / 1000.0;
@@ -52,8 +52,8 @@ protected:
         SetFrontEndOptions(quiet);
         ShellTest::SetUp();
         g_plan = SleepPlan();
-        SetTimeSource(&FakeNow);
-        SetFrameSleepFunction(&FakeSleep);
+        SetTimeSource(&MainLoopNow);
+        SetFrameSleepFunction(&MainLoopSleep);
     }
     void TearDown() override {
         SetFrameSleepFunction(nullptr);

@@ -12,14 +12,14 @@
 
 namespace {
 
-double g_now = 50.0;
+double g_screenNow = 50.0;
 int g_sleeps = 0;
-double FakeNow() {
-    return g_now;
+double ScreenNow() {
+    return g_screenNow;
 }
-void FakeSleep(uint32_t ms) {
+void ScreenSleep(uint32_t ms) {
     ++g_sleeps;
-    g_now += ms / 1000.0;
+    g_screenNow += ms / 1000.0;
 }
 
 class Screen : public CTimedScreenContent {
@@ -33,10 +33,10 @@ class TimedScreenTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        g_now = 50.0;
+        g_screenNow = 50.0;
         g_sleeps = 0;
-        SetTimeSource(&FakeNow);
-        SetFrameSleepFunction(&FakeSleep);
+        SetTimeSource(&ScreenNow);
+        SetFrameSleepFunction(&ScreenSleep);
     }
     void TearDown() override {
         SetFrameSleepFunction(nullptr);
@@ -68,7 +68,7 @@ TEST_F(TimedScreenTest, RunsToItsEndSleepingBetweenFrames) {
     // for 4 seconds, and the fake clock moved only through those sleeps.
     EXPECT_GE(g_sleeps, 200);
     EXPECT_LE(g_sleeps, 260);
-    EXPECT_GE(g_now, 54.0);
+    EXPECT_GE(g_screenNow, 54.0);
     EXPECT_GT(screen.draws, 150);
     // The last four frames are fully black.
     const std::vector<tagDrawCall>& calls = grfx.GetDrawCalls();
@@ -87,22 +87,22 @@ TEST_F(TimedScreenTest, AKeyPressSkipsButAKeyHeldFromBeforeDoesNot) {
     // Space held when the display starts: the first pass counts as "down".
     input.DispatchWindowMessage(MakeKeyMessage(0x39, CInput::GetVirtualKey(0x39), true, false));
     Screen held;
-    SetFrameSleepFunction(&FakeSleep);
+    SetFrameSleepFunction(&ScreenSleep);
     // Release Space after about a second by moving the clock in the sleep.
     static CInput* s_input = nullptr;
     s_input = &input;
     SetFrameSleepFunction([](uint32_t ms) {
-        FakeSleep(ms);
-        if (g_now > 51.0 && g_now < 51.02)
+        ScreenSleep(ms);
+        if (g_screenNow > 51.0 && g_screenNow < 51.02)
             s_input->DispatchWindowMessage(
                 MakeKeyMessage(0x39, CInput::GetVirtualKey(0x39), false, true));
-        if (g_now > 52.0 && g_now < 52.02)
+        if (g_screenNow > 52.0 && g_screenNow < 52.02)
             s_input->DispatchWindowMessage(
                 MakeKeyMessage(0x1C, CInput::GetVirtualKey(0x1C), true, false));
     });
     EXPECT_EQ(RunTimedScreen(held, 0.5f, 4.0f), 0);
-    EXPECT_GT(g_now, 52.0);
-    EXPECT_LT(g_now, 52.2);
+    EXPECT_GT(g_screenNow, 52.0);
+    EXPECT_LT(g_screenNow, 52.2);
 }
 
 TEST_F(TimedScreenTest, WithoutMenusNothingIsShown) {

@@ -20,9 +20,9 @@
 
 namespace {
 
-double g_now = 10.0;
-double FakeNow() {
-    return g_now;
+double g_consoleNow = 10.0;
+double ConsoleNow() {
+    return g_consoleNow;
 }
 
 // ---- the colour file
@@ -122,8 +122,8 @@ protected:
         m_base.CopySampleTree("Data/Interface/2D/UserConsole");
         m_base.CopySampleTree("Data/Interface/2D/Fonts");
         ASSERT_FALSE(HasFailure());
-        g_now = 10.0;
-        SetTimeSource(&FakeNow);
+        g_consoleNow = 10.0;
+        SetTimeSource(&ConsoleNow);
         ASSERT_EQ(m_console.Init(DefaultUserConsoleSetup()), 1);
         m_text = std::make_unique<CEngineConsoleText>(Grfx());
         ASSERT_TRUE(m_text->Load());
@@ -156,7 +156,7 @@ protected:
     }
     // One frame of the console; the fake clock moves first.
     void Frame(double seconds = 0.02) {
-        g_now += seconds;
+        g_consoleNow += seconds;
         m_console.Draw();
     }
     // Presses and releases a key over two frames.

@@ -163,6 +163,22 @@ inline void PutRef(Bytes& b, int32_t id, int32_t index) {
     Put32(b, static_cast<uint32_t>(id));
     Put32(b, static_cast<uint32_t>(index));
 }
+// The same parts as byte strings of their own, for joining with Cat.
+inline Bytes Ref(int32_t id, int32_t index) {
+    Bytes b;
+    PutRef(b, id, index);
+    return b;
+}
+inline Bytes U8(uint32_t v) {
+    Bytes b;
+    Put8(b, v);
+    return b;
+}
+inline Bytes U16(uint32_t v) {
+    Bytes b;
+    Put16(b, v);
+    return b;
+}
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
