@@ -41,7 +41,7 @@ void LogError(const std::string& text) {
         log->Error("%s", text.c_str());
 }
 
-CWorldServices* World() {
+CWorldServices* HunterWorld() {
     CAgentContext* context = GetAgentContext();
     return context ? context->GetWorldServices() : nullptr;
 }
@@ -263,12 +263,12 @@ void CHunterAgent::StartScentMasking(float delay, float duration) {
 }
 
 C3DObject* CHunterAgent::GetFirstPersonObject() const {
-    CWorldServices* world = World();
+    CWorldServices* world = HunterWorld();
     return world && m_firstPersonId >= 0 ? world->GetObject(m_firstPersonId) : nullptr;
 }
 
 C3DObject* CHunterAgent::GetThirdPersonObject() const {
-    CWorldServices* world = World();
+    CWorldServices* world = HunterWorld();
     return world && m_thirdPersonId >= 0 ? world->GetObject(m_thirdPersonId) : nullptr;
 }
 
@@ -495,7 +495,7 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
 }
 
 int CHunterAgent::CreateObject(const char* file, const char* modelName, int firstPerson) {
-    CWorldServices* world = World();
+    CWorldServices* world = HunterWorld();
     const int id = world ? world->CreateObject(file, vec3(), Mat3Identity()) : -1;
     C3DObject* object = world && id >= 0 ? world->GetObject(id) : nullptr;
     if (!object) {
@@ -612,7 +612,7 @@ int CHunterAgent::Init(const CSerializable* initData, int isLocal) {
 }
 
 void CHunterAgent::ReleaseObjects() {
-    if (CWorldServices* world = World()) {
+    if (CWorldServices* world = HunterWorld()) {
         if (m_firstPersonId >= 0)
             world->ReleaseObject(m_firstPersonId);
         if (m_thirdPersonId >= 0)

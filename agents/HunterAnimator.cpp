@@ -41,7 +41,7 @@ enum ItemAnimation {
 };
 enum View { kFP, kFPP, kTP, kTPP };
 
-float Clamp01(float v) {
+float AnimatorClamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
@@ -50,7 +50,7 @@ float ProneWeight(float blend) {
     return blend > 0.5f ? 2.0f * (blend - 0.5f) : 0.0f;
 }
 
-float LastFrame(const AnimState& s) {
+float AnimatorLastFrame(const AnimState& s) {
     return s.frameCount > 1 ? static_cast<float>(s.frameCount - 1) : 0.0f;
 }
 
@@ -67,7 +67,7 @@ void Hold(AnimState* s, float weight, float fraction) {
         return;
     s->mode = kAnimStopped;
     s->weight = weight;
-    s->position = Clamp01(fraction) * LastFrame(*s);
+    s->position = AnimatorClamp01(fraction) * AnimatorLastFrame(*s);
 }
 
 // An item animation that follows a common one: the same frame (scaled when the two
@@ -81,7 +81,7 @@ void Follow(AnimState* s, const AnimState* common, float weight) {
         common->frameCount > 0 && s->frameCount != common->frameCount
             ? static_cast<float>(s->frameCount) / static_cast<float>(common->frameCount)
             : 1.0f;
-    s->position = std::min(common->position * ratio, LastFrame(*s));
+    s->position = std::min(common->position * ratio, AnimatorLastFrame(*s));
     s->weight = weight * common->weight;
 }
 
@@ -174,7 +174,7 @@ void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
     Hold(ItemAnim(anim, item, kFP, kAim), a, a);
     if (AnimState* hold = ItemAnim(anim, item, kFP, kHold)) {
         hold->mode = kAnimStopped;
-        hold->position = Clamp01(1.0f - u) * LastFrame(*hold);
+        hold->position = AnimatorClamp01(1.0f - u) * AnimatorLastFrame(*hold);
     }
     Loop(ItemAnim(anim, item, kFPP, kMove), u * w, moveSpeed);
     Hold(ItemAnim(anim, item, kFPP, kAim), a * w, a);
@@ -214,10 +214,10 @@ void CHunterAnimator::StepCommon(float dt) {
     const bool slow = !body || body->GetSpeed() < m_hunter.PlayStopSpeed();
 
     AnimState* walk = Common(kWalk);
-    Loop(walk, Clamp01(walk->weight - run * 5.0f * dt),
+    Loop(walk, AnimatorClamp01(walk->weight - run * 5.0f * dt),
          FollowSpeed(CHunterAgent::kStand, 0, kWalk));
     AnimState* runState = Common(kRun);
-    Loop(runState, Clamp01(runState->weight + run * 5.0f * dt),
+    Loop(runState, AnimatorClamp01(runState->weight + run * 5.0f * dt),
          m_hunter.FPS(kRun) * motion.GetMoveAmount() * Direction());
     Loop(Common(kCrouch), 1.0f - 2.0f * std::fabs(blend - 0.5f),
          FollowSpeed(CHunterAgent::kCrouch, motion.IsRunning(), kCrouch));
@@ -225,11 +225,12 @@ void CHunterAnimator::StepCommon(float dt) {
 
     AnimState* stop = Common(kStop);
     const bool stopFades = !slow || stance != CHunterAgent::kStand;
-    Loop(stop, Clamp01(stop->weight + (stopFades ? -5.0f : 2.0f) * dt), m_hunter.FPS(kStop));
+    Loop(stop, AnimatorClamp01(stop->weight + (stopFades ? -5.0f : 2.0f) * dt),
+         m_hunter.FPS(kStop));
     Loop(Common(kTurn), stop->weight * m_turnBlend, m_hunter.FPS(kTurn));
     AnimState* crouchStop = Common(kCrouchStop);
     const bool crouchStopFades = !slow || stance != CHunterAgent::kCrouch;
-    Loop(crouchStop, Clamp01(crouchStop->weight + (crouchStopFades ? -5.0f : 2.0f) * dt),
+    Loop(crouchStop, AnimatorClamp01(crouchStop->weight + (crouchStopFades ? -5.0f : 2.0f) * dt),
          m_hunter.FPS(kCrouchStop));
 
     const float toCrawl = w <= 0.25f ? 4.0f * w : (w <= 0.75f ? 1.0f : 1.0f - 4.0f * (w - 0.75f));
@@ -298,8 +299,9 @@ CHunterAnimator::HandAmounts CHunterAnimator::ReadHands() const {
             m.left += arm(CItemResource::kAdjustWhenAimingLeftArmAmount);
         }
     }
-    m.use = Clamp01(m.use), m.aim = Clamp01(m.aim);
-    m.both = Clamp01(m.both), m.right = Clamp01(m.right), m.left = Clamp01(m.left);
+    m.use = AnimatorClamp01(m.use), m.aim = AnimatorClamp01(m.aim);
+    m.both = AnimatorClamp01(m.both), m.right = AnimatorClamp01(m.right),
+    m.left = AnimatorClamp01(m.left);
     CHunterItem* holder = m_hunter.GetHolder();
     if (holder && (holder->GetType(-1) == kItemTripod || holder->GetType(-1) == kItemTreestand))
         m.aim = 1.0f;
@@ -313,10 +315,10 @@ void CHunterAnimator::StepTurn(float dt, float aim) {
     if (!body)
         return;
     const float H = body->GetHeading();
-    m_modelPitch += (body->GetPitch() - m_modelPitch) * Clamp01(4.0f * dt + aim);
+    m_modelPitch += (body->GetPitch() - m_modelPitch) * AnimatorClamp01(4.0f * dt + aim);
     const float before = m_modelYaw;
     const float moveAmount = m_hunter.Motion().GetMoveAmount();
-    const float follow = 4.0f * dt * std::sqrt(Clamp01(moveAmount + 0.1f)) + aim;
+    const float follow = 4.0f * dt * std::sqrt(AnimatorClamp01(moveAmount + 0.1f)) + aim;
     m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, follow), 360.0f);
     const float diff = AngleDifference(m_modelYaw, H);
     const bool turning = diff > 30.0f || (aim > 0.0f && m_modelYaw != before);
@@ -343,7 +345,7 @@ int CHunterAnimator::UpdatePose(const HandAmounts& m) {
     if (!vehicle) {
         d = WrapValue(H - (vy + my) + 180.0f, 360.0f) - 180.0f;
         const float k = (1.0f - m_hunter.Motion().GetMoveAmount()) *
-                        (1.0f - Clamp01(std::fabs(m_lean) / 37.5f));
+                        (1.0f - AnimatorClamp01(std::fabs(m_lean) / 37.5f));
         s = (vp + mp) * 0.2f * k;
         h = (P - (vp + mp)) * 0.5f * k;
         e = m_lean * 0.2f;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kCameraTwoPi = 6.28318531f;
 // The hunt intro's timer falls this fast and ends at kIntroEnd.
 constexpr float kIntroRate = 20.0f;
 constexpr float kIntroEnd = 5.0f;
@@ -32,7 +32,7 @@ constexpr float kCameraPullIn = 1.1f;
 
 const char* const kNames[] = {"1st Person", "3rd Person Hunting", "3rd Person #1", "3rd Person #2"};
 
-CWorldServices* World() {
+CWorldServices* CameraWorld() {
     CAgentContext* context = GetAgentContext();
     return context ? context->GetWorldServices() : nullptr;
 }
@@ -209,7 +209,7 @@ void CHunterCamera::UpdateFirstPersonEye(float dt) {
     const float roll =
         (2.0f * std::fabs(0.5f - m_phase) - 0.5f) * (0.5f * blend + 0.25f * moveAmount + 0.25f);
     const float bob =
-        std::fabs(std::cos(kTwoPi * m_phase)) * (0.125f * blend + 0.5f * moveAmount + 0.5f);
+        std::fabs(std::cos(kCameraTwoPi * m_phase)) * (0.125f * blend + 0.5f * moveAmount + 0.5f);
     m_eyePosition = body->GetPosition() - Up(EyeLowering(bob));
     m_eyeFrame = ViewFrame(pitch + m_shake.GetPitchOffset(), yaw + m_shake.GetYawOffset(), roll);
 }
@@ -292,7 +292,7 @@ void CHunterCamera::AdjustCamera(float dt) {
 }
 
 float CHunterCamera::SceneRay(const vec3& from, const vec3& to) const {
-    CWorldServices* world = World();
+    CWorldServices* world = CameraWorld();
     CSceneQuery* query = world ? world->GetSceneQuery() : nullptr;
     if (!query || !IsFiniteVector(from) || !IsFiniteVector(to) || from == to)
         return -1.0f;
@@ -325,7 +325,7 @@ int CHunterCamera::PlaceFirstPersonObject() {
         swayY = 0.1f;
     else if (stance == CHunterAgent::kProne)
         swayY = 0.2f;
-    m_sway.x = 0.05f * std::cos(kTwoPi * m_phase);
+    m_sway.x = 0.05f * std::cos(kCameraTwoPi * m_phase);
     m_sway.y = ApproachValue(m_sway.y, swayY, 4.0f * dt);
     const vec3 position =
         m_hunter.GetViewPosition() + Mat3Apply(m_hunter.GetViewFrame(), m_sway) * moveAmount;
@@ -394,7 +394,7 @@ int CHunterCamera::PlaceThirdPersonObject() {
 
 int CHunterCamera::GetAimScreenPoint(int* x, int* y) {
     CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
-    CWorldServices* world = World();
+    CWorldServices* world = CameraWorld();
     if (m_mode != kHunting || !item || item->GetType(1) != kItemWeapon || !world ||
         !(item->IsAimingIn() || item->IsFullyAimed()))
         return 0;

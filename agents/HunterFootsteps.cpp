@@ -27,7 +27,7 @@ namespace {
 constexpr float kProbeAbove = 1.0f;
 constexpr float kProbeBelow = 2.0f;
 
-CWorldServices* World() {
+CWorldServices* FootstepsWorld() {
     CAgentContext* context = GetAgentContext();
     return context ? context->GetWorldServices() : nullptr;
 }
@@ -42,7 +42,7 @@ CHunterFootsteps::~CHunterFootsteps() {
 }
 
 void CHunterFootsteps::Release() {
-    CWorldServices* world = World();
+    CWorldServices* world = FootstepsWorld();
     for (int32_t& layer : m_layers) {
         if (layer >= 0 && world)
             world->ReleaseResource(layer);
@@ -67,7 +67,7 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
     CHunterHost* host = m_hunter.Host();
     CLevelAgent* levelAgent = host ? host->GetLevelAgent() : nullptr;
     CPlayableLevel* level = levelAgent ? levelAgent->GetPlayableLevel() : nullptr;
-    CWorldServices* world = World();
+    CWorldServices* world = FootstepsWorld();
     CSceneQuery* query = world ? world->GetSceneQuery() : nullptr;
     if (!level || !query || !IsFiniteVector(feet))
         return kNoGround;
@@ -138,7 +138,7 @@ void CHunterFootsteps::LeaveMark(const vec3& feet) {
 int CHunterFootsteps::Layer(int side) {
     int32_t& layer = m_layers[side > 0 ? 0 : 1];
     if (layer < 0) {
-        if (CWorldServices* world = World())
+        if (CWorldServices* world = FootstepsWorld())
             layer = world->LoadResource(side > 0 ? kRightFootLayer : kLeftFootLayer);
     }
     return layer;

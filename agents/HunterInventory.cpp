@@ -22,7 +22,7 @@
 namespace {
 
 // Names in error lines are data, never part of the format.
-void LogError(const std::string& text) {
+void InventoryLogError(const std::string& text) {
     if (CLog* log = GetGameLog())
         log->Error("%s", text.c_str());
 }
@@ -79,7 +79,8 @@ int CHunterInventory::CreateItems(const CHunterInitData& data) {
         return 0;
     for (const auto& item : m_items) {
         if (!item->LinkParts()) {
-            LogError(std::string("*** Could start item \"") + ItemName(item.get()) + "\"!!!");
+            InventoryLogError(std::string("*** Could start item \"") + ItemName(item.get()) +
+                              "\"!!!");
             return 0;
         }
     }
@@ -94,24 +95,26 @@ int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t*
         database ? dynamic_cast<CItemResource*>(database->Find(kProfileItems, entry.Name.c_str()))
                  : nullptr;
     if (!profile) {
-        LogError("*** Item \"" + entry.Name + "\" not found!!!");
+        InventoryLogError("*** Item \"" + entry.Name + "\" not found!!!");
         return 0;
     }
     const int type = profile->GetItemType();
     std::unique_ptr<CHunterItem> item =
         host->CreateItemObject(type, &m_hunter, index, entry.Choice);
     if (!item) {
-        LogError(std::string("*** Could not create item type \"") +
-                 (type >= 0 && type < kItemTypeCount ? CItemResource::kItemTypeNames[type] : "") +
-                 "\"!!!");
+        InventoryLogError(
+            std::string("*** Could not create item type \"") +
+            (type >= 0 && type < kItemTypeCount ? CItemResource::kItemTypeNames[type] : "") +
+            "\"!!!");
         return 0;
     }
     if (!profile->LoadResources(nullptr)) {
-        LogError(std::string("*** Could load data from item \"") + profile->GetName() + "\"!!!");
+        InventoryLogError(std::string("*** Could load data from item \"") + profile->GetName() +
+                          "\"!!!");
         return 0;
     }
     if (!item->CreateAnim(*profile)) {
-        LogError(std::string("*** Could init item \"") + profile->GetName() + "\"!!!");
+        InventoryLogError(std::string("*** Could init item \"") + profile->GetName() + "\"!!!");
         return 0;
     }
     CHunterItem* kept = item.get();

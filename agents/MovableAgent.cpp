@@ -41,14 +41,14 @@ private:
     float m_left;
 };
 
-CLevel* LevelObject() {
+CLevel* MovableLevelObject() {
     CAgentContext* context = GetAgentContext();
     CLevelServices* level = context ? context->GetLevel() : nullptr;
     return level ? level->GetLevelObject() : nullptr;
 }
 
 float TerrainHeight(float x, float z) {
-    CLevel* level = LevelObject();
+    CLevel* level = MovableLevelObject();
     return level && std::isfinite(x) && std::isfinite(z) ? level->GetTerrainHeight(x, z, 0)
                                                          : 0.0f;
 }
@@ -306,7 +306,7 @@ void CMovableAgent::SplashInWater(int force, int withParticles, const vec3* posi
         return;
     vec3 point = position ? *position
                           : body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
-    CLevel* level = LevelObject();
+    CLevel* level = MovableLevelObject();
     CAgentContext* context = GetAgentContext();
     CWorldServices* world = context ? context->GetWorldServices() : nullptr;
     if (!level || !level->GetTerrain() || !world || !IsFiniteVector(point))

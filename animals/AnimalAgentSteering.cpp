@@ -17,12 +17,12 @@
 
 namespace {
 
-float Uniform(float lo, float hi) {
+float SteeringUniform(float lo, float hi) {
     return lo + GetGlobalRandom().NextFloat() * (hi - lo);
 }
 
 // The horizontal part of v at length 1; zero when it has none.
-vec3 Flat(const vec3& v) {
+vec3 SteeringFlat(const vec3& v) {
     const vec3 f(v.x, 0.0f, v.z);
     const float length = Vec3Length(f);
     return length > 1e-6f && std::isfinite(length) ? f * (1.0f / length) : vec3();
@@ -62,7 +62,7 @@ void CAnimalAgent::UpdateReaction() {
             m_fleeingTime = 0.0f;
             m_aiState = kAlert;
             m_lastStimulusTime = m_frame.now;
-            m_alertTime = Uniform(b.MinAlertTime, b.MaxAlertTime);
+            m_alertTime = SteeringUniform(b.MinAlertTime, b.MaxAlertTime);
         }
     } else if (m_aiState == kAlert) {
         m_alertTime -= m_frame.dt;
@@ -122,8 +122,8 @@ void CAnimalAgent::UpdateMoveSpeed(int force) {
     if (!(m_frame.now >= m_moveSpeedTimer) && !force)
         return;
     const SeasonBehavior& b = Behavior();
-    m_moveSpeedTimer =
-        m_frame.now + Uniform(b.ChangeMoveSpeedUnawareMinTime, b.ChangeMoveSpeedUnawareMaxTime);
+    m_moveSpeedTimer = m_frame.now + SteeringUniform(b.ChangeMoveSpeedUnawareMinTime,
+                                                     b.ChangeMoveSpeedUnawareMaxTime);
     const int period = std::clamp(m_frame.dayPeriod, 0, 3);
     switch (m_aiState) {
         case kUnaware:
@@ -159,9 +159,9 @@ int CAnimalAgent::ChooseMoveDirection(const vec3* direction) {
     const int state = std::clamp<int32_t>(m_aiState, 0, kAnimalAwarenessCount - 1);
     const SeasonBehavior& b = Behavior();
     m_directionTimer =
-        m_frame.now + Uniform(b.ChangeMoveDirMinTime[state], b.ChangeMoveDirMaxTime[state]);
+        m_frame.now + SteeringUniform(b.ChangeMoveDirMinTime[state], b.ChangeMoveDirMaxTime[state]);
     if (direction) {
-        const vec3 wanted = Flat(*direction);
+        const vec3 wanted = SteeringFlat(*direction);
         if (IsZero(wanted) || RateDirection(wanted) < 0.0f)
             return 0;
         m_moveDirection = wanted;
@@ -195,7 +195,7 @@ int CAnimalAgent::ChooseMoveDirection(const vec3* direction) {
 // Away from the flee-from position, a little off, then the best way near it.
 // Standing on the threat itself gives no way away: the direction stays.
 void CAnimalAgent::TurnFromThreat() {
-    const vec3 away = Flat(BodyPosition() - m_fleeFrom);
+    const vec3 away = SteeringFlat(BodyPosition() - m_fleeFrom);
     if (IsZero(away))
         return;
     const float yaw = DirectionToYaw(away) + GetGlobalRandom().NextSignedFloat() * 5.0f;
@@ -203,7 +203,7 @@ void CAnimalAgent::TurnFromThreat() {
 }
 
 void CAnimalAgent::TurnToward(const vec3& position, float spread) {
-    const vec3 toward = Flat(position - BodyPosition());
+    const vec3 toward = SteeringFlat(position - BodyPosition());
     if (!IsZero(toward))
         SearchDirection(toward, spread, false);
 }
@@ -217,7 +217,7 @@ void CAnimalAgent::SearchDirection(const vec3& direction, float spread, bool hom
                                      : vec3();
         const float radius = m_resource->Grouping(m_frame.season).Radius[m_gender] * 10.0f;
         if (haveHome && Vec3DistanceSquared(BodyPosition(), home) > radius * radius) {
-            const vec3 toward = Flat(home - BodyPosition());
+            const vec3 toward = SteeringFlat(home - BodyPosition());
             if (!IsZero(toward) && RateDirection(toward) >= 0.0f) {
                 m_moveDirection = toward;
                 return;
@@ -228,7 +228,7 @@ void CAnimalAgent::SearchDirection(const vec3& direction, float spread, bool hom
     const int n = std::max(0, FloatToInt(spread * 0.5f / step));
     const float base = DirectionToYaw(direction);
     float best = -1.0f;
-    vec3 chosen = IsZero(Flat(direction)) ? m_moveDirection : Flat(direction);
+    vec3 chosen = IsZero(SteeringFlat(direction)) ? m_moveDirection : SteeringFlat(direction);
     for (int k = 0; k <= n; ++k)
         for (int side = 0; side < (k == 0 ? 1 : 2); ++side) {
             const vec3 d = YawToDirection(base + (side ? -1.0f : 1.0f) * float(k) * step);
@@ -296,7 +296,7 @@ void CAnimalAgent::BuildPath(const vec3& direction) {
     m_pathStart = BodyPosition();
     m_path.clear();
     CTreeEvasionSystem* evasion = m_frame.level ? m_frame.level->GetTreeEvasionSystem() : nullptr;
-    const vec3 d = Flat(direction);
+    const vec3 d = SteeringFlat(direction);
     if (!evasion || IsZero(d))
         return;
     // Round trees and level objects; other movers are left out: gathering them
@@ -328,7 +328,7 @@ float CAnimalAgent::EdgePush(vec3* direction) const {
         if (!(t < 1.0f))
             continue;
         const float s = std::sqrt(t);
-        vec3 bent = Flat(edge.inward * (1.0f - s) + *direction * s);
+        vec3 bent = SteeringFlat(edge.inward * (1.0f - s) + *direction * s);
         float strength = 1.0f - s;
         if (IsZero(bent)) {
             bent = edge.inward;
@@ -373,12 +373,12 @@ void CAnimalAgent::FollowPath() {
     vec3 point;
     if (CTreeEvasionSystem::PointAlongPath(m_path, m_pathParameter, &point) &&
         HorizontalDistance(point, here) > 0.01f)
-        wanted = Flat(point - here);
+        wanted = SteeringFlat(point - here);
     FollowLeader(&wanted);
     const float push = EdgePush(&wanted);
     TurnHeading(wanted);
     if (push > 0.25f && m_edgeTurnTimer == 0.0f) {
-        const vec3 centre = Flat(vec3() - here);
+        const vec3 centre = SteeringFlat(vec3() - here);
         if (!IsZero(centre))
             ChooseMoveDirection(&centre);
         m_edgeTurnTimer = 6.0f;
@@ -399,12 +399,12 @@ void CAnimalAgent::FollowLeader(vec3* wanted) const {
     vec3 predicted;
     leader->PredictPosition(&predicted, ahead + 0.5f);
     const float s = distance * 0.01f;
-    const vec3 toward = Flat(predicted - here);
+    const vec3 toward = SteeringFlat(predicted - here);
     if (!(s > 0.0f && s < 1.0f) || IsZero(toward) ||
         !(Vec3Dot(toward, BodyHeadingToDirection(BodyHeading())) > 0.0f))
         return;
     const float w = (s * 0.5f) * (s * 0.5f);
-    const vec3 blended = Flat(*wanted * (1.0f - w) + toward * w);
+    const vec3 blended = SteeringFlat(*wanted * (1.0f - w) + toward * w);
     if (!IsZero(blended))
         *wanted = blended;
 }

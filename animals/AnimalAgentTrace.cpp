@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kTraceStep = 20.0f;  // world units between two lines of the trace
+constexpr float kAnimalTraceStep = 20.0f;  // world units between two lines of the trace
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void CAnimalAgent::TraceMovement() {
         return;
     const vec3 at = BodyPosition();
     const float dx = at.x - m_tracedPlace.x, dz = at.z - m_tracedPlace.z;
-    if (m_traced && !(dx * dx + dz * dz >= kTraceStep * kTraceStep))
+    if (m_traced && !(dx * dx + dz * dz >= kAnimalTraceStep * kAnimalTraceStep))
         return;
     if (!std::isfinite(at.x) || !std::isfinite(at.z))
         return;

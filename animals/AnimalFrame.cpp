@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.29578f;
+constexpr float kFrameDegToRad = 0.017453292f;
+constexpr float kFrameRadToDeg = 57.29578f;
 
 }  // namespace
 
@@ -58,7 +58,7 @@ int DayPeriodOfSeconds(float daySeconds) {
 vec3 YawToDirection(float yaw) {
     if (!std::isfinite(yaw))
         return vec3(0.0f, 0.0f, 1.0f);
-    const float r = yaw * kDegToRad;
+    const float r = yaw * kFrameDegToRad;
     return vec3(std::sin(r), 0.0f, std::cos(r));
 }
 
@@ -66,7 +66,7 @@ float DirectionToYaw(const vec3& direction) {
     if (!(direction.x != 0.0f || direction.z != 0.0f) || !std::isfinite(direction.x) ||
         !std::isfinite(direction.z))
         return 0.0f;
-    float yaw = std::atan2(direction.x, direction.z) * kRadToDeg;
+    float yaw = std::atan2(direction.x, direction.z) * kFrameRadToDeg;
     if (yaw < 0.0f)
         yaw += 360.0f;
     return yaw >= 360.0f ? 0.0f : yaw;

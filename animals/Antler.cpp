@@ -23,7 +23,7 @@ const char* TrophyAntlerTypeName(int64_t type) {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kAntlerTwoPi = 6.2831853f;
 // An extra point counts as a point of the antler only above this length (inches).
 constexpr float kCountedPointLength = 0.5f;
 
@@ -532,7 +532,7 @@ void CAntler::AddCircumferences(const C3DObject* object, AntlerSideMeasures& sid
         const std::string a = Format("@antler_h%d_0", k), b = Format("@antler_h%d_1", k);
         const float d = HelperDistance(object, object, a.c_str(), b.c_str(), false);
         if (d != 0.0f)
-            side.H[k - 1] += kTwoPi * d;
+            side.H[k - 1] += kAntlerTwoPi * d;
     }
 }
 

@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kBirdTwoPi = 6.2831853f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kEdgeMargin = 500.0f;
 constexpr float kLookAhead = 500.0f;
 
-float MoveTowards(float value, float target, float step) {
+float BirdMoveTowards(float value, float target, float step) {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
 
@@ -233,7 +233,7 @@ float CBirdAgent::GetTargetHeight(float x, float z) {
     const SeasonBehavior& b = Behavior();
     if (m_dive == 0.0f)
         return ground + 10.0f * b.HeightFromGround;
-    const float w = 0.5f - 0.5f * std::sin(kTwoPi * m_dive + kHalfPi);
+    const float w = 0.5f - 0.5f * std::sin(kBirdTwoPi * m_dive + kHalfPi);
     return ground +
            10.0f * (b.HeightFromGround + (b.FishingHeightFromGround - b.HeightFromGround) * w);
 }
@@ -326,8 +326,8 @@ void CBirdAgent::Think() {
     };
     m_headYawTarget = map(m_animEvents[kHeadNoiseYaw], s.HeadMoveMinYaw, s.HeadMoveMaxYaw);
     m_headPitchTarget = map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch);
-    m_headYaw = MoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
-    m_headPitch = MoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
+    m_headYaw = BirdMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
+    m_headPitch = BirdMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
     if (m_deathBlend == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
         PlayCustomSound();
     if (m_deathBlend == 0.0f)
@@ -353,7 +353,8 @@ void CBirdAgent::UpdateAnimation() {
     if (AnimState* glide = AnimationState(kAnimGlide)) {
         glide->mode = kAnimLoop;
         glide->speed = m_invModelScale * fps.FPS[kAnimGlide];
-        glide->weight = MoveTowards(glide->weight, m_animEvents[kGlide] > 0.0f ? 1.0f : 0.0f, dt);
+        glide->weight =
+            BirdMoveTowards(glide->weight, m_animEvents[kGlide] > 0.0f ? 1.0f : 0.0f, dt);
     }
     if (AnimState* fish = AnimationState(kAnimFish)) {
         fish->mode = kAnimStopped;
@@ -433,7 +434,7 @@ int CBirdAgent::UpdateGroundOrientation() {
     CFPSBody* body = GetBody();
     if (!object || !body)
         return 0;
-    m_bend = m_fishing ? 15.0f * (1.0f - m_deathBlend) * std::sin(kTwoPi * m_dive) : 0.0f;
+    m_bend = m_fishing ? 15.0f * (1.0f - m_deathBlend) * std::sin(kBirdTwoPi * m_dive) : 0.0f;
     mat3 frame;
     AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
     if (m_deathBlend != 0.0f) {

@@ -28,7 +28,7 @@ constexpr int32_t kAnimFightSide = 16;
 constexpr int32_t kAnimFightForward = 17;
 constexpr int32_t kAnimFightBackward = 18;
 
-float MoveTowards(float value, float target, float step) {
+float DeerMoveTowards(float value, float target, float step) {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
 
@@ -206,7 +206,7 @@ int CDeerAgent::FightAnimation() const {
 void CDeerAgent::SpeciesAnimationHook() {
     const bool fighting = m_inFight && m_stage >= kInPosition && GetLifeStatus() == kAlive;
     m_fightAnimationWeight =
-        MoveTowards(m_fightAnimationWeight, fighting ? 1.0f : 0.0f, 4.0f * m_frame.dt);
+        DeerMoveTowards(m_fightAnimationWeight, fighting ? 1.0f : 0.0f, 4.0f * m_frame.dt);
     const int chosen = fighting ? FightAnimation() : -1;
     for (int a : {kAnimFightSide, kAnimFightForward, kAnimFightBackward}) {
         AnimState* state = AnimationState(a);
@@ -216,7 +216,8 @@ void CDeerAgent::SpeciesAnimationHook() {
             state->mode = kAnimLoop;
             state->speed = m_invModelScale * m_resource->Animation().FPS[a];
         }
-        state->weight = MoveTowards(state->weight, a == chosen ? 1.0f : 0.0f, 4.0f * m_frame.dt);
+        state->weight =
+            DeerMoveTowards(state->weight, a == chosen ? 1.0f : 0.0f, 4.0f * m_frame.dt);
         if (state->weight == 0.0f)
             state->mode = kAnimStopped;
     }

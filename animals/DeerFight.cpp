@@ -27,17 +27,17 @@ constexpr float kHalfGap = 5.0f;
 constexpr float kSideSearch = 10.0f;
 constexpr float kMaxHeightStep = 5.0f;
 
-vec3 Flat(const vec3& v) {
+vec3 FightFlat(const vec3& v) {
     const vec3 f(v.x, 0.0f, v.z);
     const float length = Vec3Length(f);
     return length > 1e-6f && std::isfinite(length) ? f * (1.0f / length) : vec3();
 }
 
-bool IsZero(const vec3& v) {
+bool FightIsZero(const vec3& v) {
     return v.x == 0.0f && v.z == 0.0f;
 }
 
-float Random01() {
+float FightRandom01() {
     return GetGlobalRandom().NextFloat();
 }
 
@@ -109,12 +109,12 @@ void CDeerAgent::SteerToOpponent() {
     const vec3 here = BodyPosition();
     m_resteerTimer -= m_frame.dt;
     if (m_resteerTimer <= 0.0f) {
-        m_resteerTimer = 3.0f + 3.0f * Random01();
-        if (HorizontalDistance(here, m_approachTarget) >= 50.0f || IsZero(m_approachTarget))
+        m_resteerTimer = 3.0f + 3.0f * FightRandom01();
+        if (HorizontalDistance(here, m_approachTarget) >= 50.0f || FightIsZero(m_approachTarget))
             m_approachTarget = opponent->BodyPosition();
     }
-    const vec3 toward = Flat(m_approachTarget - here);
-    if (HorizontalDistance(here, opponent->BodyPosition()) < kCloseEnough || IsZero(toward)) {
+    const vec3 toward = FightFlat(m_approachTarget - here);
+    if (HorizontalDistance(here, opponent->BodyPosition()) < kCloseEnough || FightIsZero(toward)) {
         SetMode(0);
         return;
     }
@@ -176,8 +176,8 @@ void CDeerAgent::StartFight(const FightRecord& record) {
     m_fight = record;
     m_stage = kApproach;
     m_placeProgress = 0.0f;
-    m_placeTimer = 10.0f + 10.0f * Random01();
-    m_fightLimit = m_placeTimer + 60.0f + 60.0f * Random01();
+    m_placeTimer = 10.0f + 10.0f * FightRandom01();
+    m_fightLimit = m_placeTimer + 60.0f + 60.0f * FightRandom01();
     m_resteerTimer = 0.0f;
     m_approachTarget = vec3();
     m_inFight = 1;
@@ -187,7 +187,7 @@ void CDeerAgent::StartFight(const FightRecord& record) {
     const SeasonBehavior& b = Behavior();
     m_moveSpeedTimer =
         m_frame.now + b.ChangeMoveSpeedUnawareMinTime +
-        Random01() * (b.ChangeMoveSpeedUnawareMaxTime - b.ChangeMoveSpeedUnawareMinTime);
+        FightRandom01() * (b.ChangeMoveSpeedUnawareMaxTime - b.ChangeMoveSpeedUnawareMinTime);
 }
 
 void CDeerAgent::UpdateFight() {
@@ -279,8 +279,8 @@ int CDeerAgent::PlaceFight() {
     if (!first || !second || !level)
         return 0;
     const vec3 a = first->BodyPosition(), b = second->BodyPosition();
-    vec3 axis = Flat(b - a);
-    if (IsZero(axis))
+    vec3 axis = FightFlat(b - a);
+    if (FightIsZero(axis))
         axis = BodyHeadingToDirection(first->BodyHeading());
     const vec3 side(-axis.z, 0.0f, axis.x);
     const float half = kHalfGap * 0.5f * (first->GetModelScale() + second->GetModelScale());
@@ -372,8 +372,8 @@ void CDeerAgent::PlaceOnCurve() {
     const vec3 ahead = Bezier(m_start, m_control1, m_control2, m_placed, std::min(t + 0.01f, 1.0f));
     const float ground = m_frame.level ? m_frame.level->GetTerrainHeight(p.x, p.z, 0) : p.y;
     body->SetPosition(vec3(p.x, ground + body->GetHeightOffset(), p.z));
-    const vec3 along = Flat(ahead - p);
-    if (!IsZero(along)) {
+    const vec3 along = FightFlat(ahead - p);
+    if (!FightIsZero(along)) {
         body->SetHeading(DirectionToBodyHeading(along));
         body->SetVelocity(along * (t < 1.0f ? speed : 0.0f));
     }

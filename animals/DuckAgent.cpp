@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kDuckPi = 3.1415927f;
+constexpr float kDuckHalfPi = 1.5707964f;
 
-float MoveTowards(float value, float target, float step) {
+float DuckMoveTowards(float value, float target, float step) {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
 
@@ -86,7 +86,7 @@ float CDuckAgent::GetTargetHeight(float x, float z) {
         return ground + 10.0f * b.HeightFromGround;
     return ground + 10.0f * b.SwimmingHeightFromGround +
            10.0f * (b.HeightFromGround - b.SwimmingHeightFromGround) *
-               (0.5f - 0.5f * std::sin(a * kPi + kHalfPi));
+               (0.5f - 0.5f * std::sin(a * kDuckPi + kDuckHalfPi));
 }
 
 // ---- status
@@ -274,8 +274,8 @@ void CDuckAgent::Think() {
     m_headYawTarget = map(m_animEvents[kHeadNoiseYaw], s.HeadMoveMinYaw, s.HeadMoveMaxYaw) * d * d;
     m_headPitchTarget =
         map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch) * d * d;
-    m_headYaw = MoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
-    m_headPitch = MoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
+    m_headYaw = DuckMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
+    m_headPitch = DuckMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
     if (m_animEvents[kDive] != 0.0f && m_air == 0.0f && m_deathBlend == 0.0f && dive &&
         dive->mode == kAnimStopped) {
         dive->position = 0.0f;
@@ -312,11 +312,11 @@ void CDuckAgent::UpdateAnimation() {
     loop(kAnimSwim, dead ? 0.0f : 1.0f - a);
     loop(kAnimFly, a);
     if (AnimState* glide = AnimationState(kAnimGlide))
-        glide->weight = MoveTowards(glide->weight, m_animEvents[kGlide] > 0.0f ? a : 0.0f, dt);
+        glide->weight = DuckMoveTowards(glide->weight, m_animEvents[kGlide] > 0.0f ? a : 0.0f, dt);
     if (AnimState* dive = AnimationState(kAnimDive)) {
         if (m_headDive && dive->mode == kAnimStopped)
             m_headDive = 0;
-        dive->weight = MoveTowards(dive->weight, m_headDive ? 1.0f : 0.0f, 4.0f * dt);
+        dive->weight = DuckMoveTowards(dive->weight, m_headDive ? 1.0f : 0.0f, 4.0f * dt);
     }
     if (dead && m_air == 0.0f) {
         AnimState* die = AnimationState(kAnimDieWater);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
+constexpr float kNormalRadToDeg = 57.29578f;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ vec3 TurnGroundNormal(const vec3& kept, const vec3& target, float seconds) {
     if (Vec3Length(to) == 0.0f)
         return from;
     const float cosine = std::clamp(Vec3Dot(from, to), -1.0f, 1.0f);
-    const float angle = std::acos(cosine) * kRadToDeg;
+    const float angle = std::acos(cosine) * kNormalRadToDeg;
     if (!(angle > 0.0f) || !std::isfinite(seconds) || seconds <= 0.0f)
         return from;
     const float t = std::clamp(seconds * (angle * 6.0f + 5.0f) / angle, 0.0f, 1.0f);

@@ -9,7 +9,7 @@
 #include "match/TrophyRecord.h"
 
 namespace {
-constexpr int kMale = 0;  // AnimalGender: only males carry antlers
+constexpr int kTrophyMale = 0;  // AnimalGender: only males carry antlers
 }  // namespace
 
 bool TrophyHeadScale(const CAnimalResource& species, const TrophyRecord& trophy, float* scale) {
@@ -17,13 +17,13 @@ bool TrophyHeadScale(const CAnimalResource& species, const TrophyRecord& trophy,
     if (!(f >= 0.0f && f <= 1.0f))
         return false;
     const AnimalSize& size = species.Size();
-    *scale =
-        size.MinModelScale[kMale] + f * (size.MaxModelScale[kMale] - size.MinModelScale[kMale]);
+    *scale = size.MinModelScale[kTrophyMale] +
+             f * (size.MaxModelScale[kTrophyMale] - size.MinModelScale[kTrophyMale]);
     return true;
 }
 
 const char* TrophyHeadModel(const CAnimalResource& species, const TrophyRecord& trophy) {
-    const auto& models = species.General().Models[kMale];
+    const auto& models = species.General().Models[kTrophyMale];
     if (trophy.modelIndex < 0 || static_cast<size_t>(trophy.modelIndex) >= models.size())
         return nullptr;
     return models[static_cast<size_t>(trophy.modelIndex)].file.c_str();
@@ -34,7 +34,7 @@ bool IsCheckableTrophy(const CAnimalResource& species, const TrophyRecord& troph
         return false;
     if (!TrophyAntlerTypeName(trophy.antlerType))
         return false;
-    if (!trophy.hasAntlers || trophy.gender != kMale)
+    if (!trophy.hasAntlers || trophy.gender != kTrophyMale)
         return true;
     float scale = 0.0f;
     return TrophyHeadModel(species, trophy) && TrophyHeadScale(species, trophy, &scale);
@@ -42,7 +42,7 @@ bool IsCheckableTrophy(const CAnimalResource& species, const TrophyRecord& troph
 
 int BuildTrophyAntler(CAntler& antler, CAnimalResource& species, const TrophyRecord& trophy,
                       C3DObject* head) {
-    if (!IsCheckableTrophy(species, trophy) || !trophy.hasAntlers || trophy.gender != kMale)
+    if (!IsCheckableTrophy(species, trophy) || !trophy.hasAntlers || trophy.gender != kTrophyMale)
         return 0;
     return antler.Create(&species.GetAntlerPieces(), head, trophy.antlerData, trophy.gameplayLevel);
 }
@@ -53,7 +53,7 @@ TrophyAntlerCheck CheckTrophyAntler(CWorldServices& world, CAnimalResource& spec
         *rebuiltScore = 0.0f;
     if (!IsCheckableTrophy(species, trophy))
         return kTrophyAntlerRefused;
-    if (!trophy.hasAntlers || trophy.gender != kMale) {
+    if (!trophy.hasAntlers || trophy.gender != kTrophyMale) {
         const bool none = trophy.score == 0.0f && trophy.antlerType == kAntlerNoAntler;
         return none ? kTrophyAntlerMatches : kTrophyAntlerDiffers;
     }

@@ -75,7 +75,7 @@ const ISLCommandInfo kISLCommandTable[kISLCommandCount] = {
 
 namespace {
 
-bool IsBlank(char c) {
+bool IslIsBlank(char c) {
     return static_cast<unsigned char>(c) < 33;
 }
 
@@ -84,8 +84,8 @@ bool IsBlank(char c) {
 using profile_text::IsDelimiter;
 using profile_text::IsLineEnd;
 
-const char* SkipBlanks(const char* p) {
-    while (*p && IsBlank(*p)) ++p;
+const char* IslSkipBlanks(const char* p) {
+    while (*p && IslIsBlank(*p)) ++p;
     return p;
 }
 
@@ -110,9 +110,9 @@ std::string LowerCopy(const std::string& s) {
     return out;
 }
 
-std::string Trimmed(const char* begin, const char* end) {
-    while (begin < end && IsBlank(*begin)) ++begin;
-    while (end > begin && IsBlank(end[-1])) --end;
+std::string IslTrimmed(const char* begin, const char* end) {
+    while (begin < end && IslIsBlank(*begin)) ++begin;
+    while (end > begin && IslIsBlank(end[-1])) --end;
     return std::string(begin, end);
 }
 
@@ -129,7 +129,7 @@ std::string StatementText(const char* p) {
 // it is a blank; never past the end of the text.
 const char* After(const char* terminator) {
     const char* p = terminator + 1;
-    if (*p && IsBlank(*p))
+    if (*p && IslIsBlank(*p))
         ++p;
     return p;
 }
@@ -276,7 +276,7 @@ int ISLCompiler::Compile(int programIndex, const char* text, CLog* log) {
     }
     const char* p = text ? text : "";
     for (;;) {
-        p = SkipBlanks(p);
+        p = IslSkipBlanks(p);
         if (!*p)
             break;
         const char* next = nullptr;
@@ -297,13 +297,13 @@ int ISLCompiler::Compile(int programIndex, const char* text, CLog* log) {
 
 bool ISLCompiler::CompileStatement(const char* p, const char** next, CLog* log) {
     const char* wordEnd = p;
-    while (*wordEnd && !IsBlank(*wordEnd) && !IsDelimiter(*wordEnd)) ++wordEnd;
+    while (*wordEnd && !IslIsBlank(*wordEnd) && !IsDelimiter(*wordEnd)) ++wordEnd;
     if (wordEnd > p) {
         const size_t length = static_cast<size_t>(wordEnd - p);
         for (int c = 0; c < kISLCommandCount; ++c) {
             if (!EqualsNoCase(p, length, kISLCommandTable[c].name))
                 continue;
-            const char* open = SkipBlanks(wordEnd);
+            const char* open = IslSkipBlanks(wordEnd);
             if (*open != '(')
                 break;
             const char* semicolon = open + 1;
@@ -324,7 +324,7 @@ bool ISLCompiler::CompileStatement(const char* p, const char** next, CLog* log) 
         while (!IsDelimiter(*colon) && *colon != ':') ++colon;
         if (*colon == ':') {
             ISLLabel label;
-            label.name = Trimmed(p, colon);
+            label.name = IslTrimmed(p, colon);
             label.instruction = GetInstructionCount();
             m_labels.push_back(std::move(label));
             *next = After(colon);
@@ -341,12 +341,12 @@ namespace {
 // text between them is blank.
 std::vector<std::string> SplitArguments(const char* args, const char* argsEnd) {
     std::vector<std::string> values;
-    if (Trimmed(args, argsEnd).empty())
+    if (IslTrimmed(args, argsEnd).empty())
         return values;
     const char* start = args;
     for (const char* q = args;; ++q) {
         if (q == argsEnd || *q == ',') {
-            values.push_back(Trimmed(start, q));
+            values.push_back(IslTrimmed(start, q));
             if (q == argsEnd)
                 break;
             start = q + 1;

@@ -9,8 +9,8 @@
 
 namespace {
 constexpr int kEditSound = 2;
-constexpr int kKeyBack = 8, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyRight = 39,
-              kKeyDelete = 46;
+constexpr int kKeyBack = 8, kInputKeyEnd = 35, kInputKeyHome = 36, kInputKeyLeft = 37,
+              kInputKeyRight = 39, kKeyDelete = 46;
 }  // namespace
 
 TextInput::TextInput(UIManagerBase* owner, int id) : Text(owner, id) {
@@ -96,17 +96,17 @@ void TextInput::OnKeyDown(int key) {
                     BackOffFirstChar();
                 }
                 break;
-            case kKeyEnd:
+            case kInputKeyEnd:
                 m_caret = length;
                 break;
-            case kKeyHome:
+            case kInputKeyHome:
                 m_caret = m_firstChar = 0;
                 break;
-            case kKeyLeft:
+            case kInputKeyLeft:
                 m_caret = std::clamp(m_caret - 1, 0, length);
                 BackOffFirstChar();
                 break;
-            case kKeyRight:
+            case kInputKeyRight:
                 m_caret = std::clamp(m_caret + 1, 0, length);
                 break;
             case kKeyDelete:
@@ -119,8 +119,8 @@ void TextInput::OnKeyDown(int key) {
             default:
                 break;
         }
-        if (key == kKeyBack || key == kKeyEnd || key == kKeyHome || key == kKeyLeft ||
-            key == kKeyRight || key == kKeyDelete)
+        if (key == kKeyBack || key == kInputKeyEnd || key == kInputKeyHome ||
+            key == kInputKeyLeft || key == kInputKeyRight || key == kKeyDelete)
             ResetBlink(1);
     }
     Text::OnKeyDown(key);

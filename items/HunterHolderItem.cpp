@@ -29,7 +29,7 @@ constexpr float kDismountTestHeight = 10.0f;
 // Water this deep (world units) is no place to get out.
 constexpr float kDismountWaterDepth = 2.0f;
 
-vec3 Up(float h) {
+vec3 HolderUp(float h) {
     return vec3(0.0f, h, 0.0f);
 }
 
@@ -117,7 +117,7 @@ void CHunterHolderItem::PlayHolderSound(const std::string& file, const vec3& at)
 float CHunterHolderItem::GroundUnder(const vec3& point) const {
     CHunterAgent* rider = Rider();
     if (CFPSBody* body = rider ? rider->GetBody() : nullptr)
-        return body->GroundProbe(point + Up(kDismountTestHeight));
+        return body->GroundProbe(point + HolderUp(kDismountTestHeight));
     CPlayableLevel* level = ItemPlayableLevel();
     return level ? level->GetTerrainHeight(point.x, point.z, 0) : point.y;
 }
@@ -127,7 +127,7 @@ void CHunterHolderItem::PutBody(const vec3& feet, float heading) {
     CFPSBody* body = rider ? rider->GetBody() : nullptr;
     if (!body)
         return;
-    body->SetPosition(feet + Up(body->GetHeightOffset()));
+    body->SetPosition(feet + HolderUp(body->GetHeightOffset()));
     body->SetHeading(heading);
     body->ResetVelocity();
     body->ClearInputs();
@@ -196,11 +196,11 @@ vec3 CHunterHolderItem::ChooseDismountPoint() const {
     mat3 frame;
     AnglesDegToUVN(0.0f, -m_heading, 0.0f, &frame);
     CPlayableLevel* level = ItemPlayableLevel();
-    const vec3 centre = m_position + Up(kDismountTestHeight);
+    const vec3 centre = m_position + HolderUp(kDismountTestHeight);
     for (const vec3& side : {frame.u, -frame.u, -frame.n}) {
         const vec3 flat = Vec3Normalize(vec3(side.x, 0.0f, side.z));
         vec3 point = m_position + flat * distance;
-        if (!IsClear(centre, point + Up(kDismountTestHeight)))
+        if (!IsClear(centre, point + HolderUp(kDismountTestHeight)))
             continue;
         point.y = GroundUnder(point);
         if (level && level->GetWaterAt(point, kDismountWaterDepth) >= 0)

@@ -66,15 +66,15 @@ int EventNumber(const ISLInstruction& in, int i) {
     return p ? p->value : -1;
 }
 
-bool Finite(const vec3& v) {
+bool IslFinite(const vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-float Clamp01(float v) {
+float IslClamp01(float v) {
     return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;  // NaN gives 0
 }
 
-int LastFrame(const AnimState& s) {
+int IslLastFrame(const AnimState& s) {
     return s.frameCount > 1 ? s.frameCount - 1 : 0;
 }
 
@@ -203,7 +203,7 @@ void ISLRunTime::UpdateSync() {
     // The variable picks a frame of the animation; a value outside 0..1 (a bullet
     // count, say) holds at the first or the last frame.
     const float frame =
-        static_cast<float>(LastFrame(*Current())) * Clamp01(m_variables[m_syncVariable]);
+        static_cast<float>(IslLastFrame(*Current())) * IslClamp01(m_variables[m_syncVariable]);
     for (const Channel& c : m_channels)
         if (AnimState* a = Animation(c)) {
             a->position = a->played = frame;
@@ -218,8 +218,8 @@ void ISLRunTime::UpdateJ3D() {
     CWorldServices* world = ItemWorld();
     if (!world)
         return;
-    const int last = LastFrame(*Current());
-    const float t = last > 0 ? Clamp01(Current()->position / static_cast<float>(last)) : 0.0f;
+    const int last = IslLastFrame(*Current());
+    const float t = last > 0 ? IslClamp01(Current()->position / static_cast<float>(last)) : 0.0f;
     const float from = static_cast<float>(m_j3dBackwards ? m_j3dLast : m_j3dFirst);
     const float to = static_cast<float>(m_j3dBackwards ? m_j3dFirst : m_j3dLast);
     for (int id : m_j3dObjects)
@@ -610,7 +610,7 @@ int ISLRunTime::EjectObject(const ISLInstruction& in, const vec3* carrierVelocit
     vec3 velocity = Mat3Apply(at.orientation, launch) * 10.0f;
     if (carrierVelocity)
         velocity += *carrierVelocity;
-    if (!Finite(velocity))
+    if (!IslFinite(velocity))
         velocity = vec3();
     CWorldServices* world = ItemWorld();
     if (!world || CISLObject::Create(*world, object.c_str(), at.position, at.orientation, velocity,

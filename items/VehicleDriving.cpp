@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
-constexpr int kTurnAnimation = 10;  // "turn.skl" of the item animations
+constexpr float kDrivingRadToDeg = 57.29578f;
+constexpr int kDrivingTurnAnimation = 10;  // "turn.skl" of the item animations
 
 // Height over width of the screen the mouse moves over (the default view's shape
 // without a screen).
-float ScreenAspect() {
+float DrivingScreenAspect() {
     int width = 0, height = 0, depth = 0;
     CGrfx* grfx = GetGameGrfx();
     if (grfx && grfx->GetVideoMode(&width, &height, &depth) && width > 0 && height > 0)
@@ -106,7 +106,7 @@ float CVehicleItem::SteerAndLook(float factor) {
     look *= dt * 30.0f;
     float mouseLook = 0.0f;
     if (mouse && c.MouseY() != 0)
-        mouseLook = gain * ScreenAspect() * float(c.MouseY()) *
+        mouseLook = gain * DrivingScreenAspect() * float(c.MouseY()) *
                     (c.Held(kControlInvertMouse) ? -1.0f : 1.0f);
     // The body's pitch grows upwards: looking down lowers it.
     body->SetInput(kInputPitch, -(mouseLook + look) * factor);
@@ -146,10 +146,10 @@ void CVehicleItem::UpdateGround() {
     }
     const float slope =
         std::acos(std::clamp(Vec3Dot(Vec3Normalize(normal), vec3(0, 1, 0)), -1.0f, 1.0f)) *
-        kRadToDeg;
+        kDrivingRadToDeg;
     const float between =
         std::acos(std::clamp(Vec3Dot(m_groundNormal, Vec3Normalize(normal)), -1.0f, 1.0f)) *
-        kRadToDeg;
+        kDrivingRadToDeg;
     const float f =
         between > 0.0f ? std::clamp(dt * (slope * 6.0f + 5.0f) / between, 0.0f, 1.0f) : 1.0f;
     const vec3 blended = Vec3Normalize(m_groundNormal * (1.0f - f) + Vec3Normalize(normal) * f);
@@ -245,7 +245,7 @@ void CVehicleItem::UpdateRiderPose(int thirdPerson) {
     const int view = thirdPerson ? 2 : 0;  // "TP_", "FP_"
     if (AnimState* turn =
             set ? set->FindAnimationByName(
-                      p->GetAnimationPath(view, static_cast<int>(kTurnAnimation)).c_str())
+                      p->GetAnimationPath(view, static_cast<int>(kDrivingTurnAnimation)).c_str())
                 : nullptr) {
         turn->mode = kAnimStopped;
         turn->position = static_cast<float>(std::max(turn->frameCount - 1, 0)) * m_steeringAmount;

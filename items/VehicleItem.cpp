@@ -24,7 +24,7 @@
 
 namespace {
 
-bool ContainsNoCase(const char* text, const char* part) {
+bool VehicleContainsNoCase(const char* text, const char* part) {
     std::string a = text ? text : "";
     for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return a.find(part) != std::string::npos;
@@ -116,7 +116,7 @@ void CVehicleItem::FindWheels() {
     m_wheelDiameter = 0.0f;
     for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh) {
         vec3 mn, mx;
-        if (ContainsNoCase(object->GetMeshName(mesh), kWheelHelpers[kFrontLeft]) &&
+        if (VehicleContainsNoCase(object->GetMeshName(mesh), kWheelHelpers[kFrontLeft]) &&
             object->GetMeshBoxBounds(mesh, &mn, &mx))
             m_wheelDiameter = mx.y - mn.y;
     }
@@ -139,7 +139,7 @@ void CVehicleItem::ApplySkins(const CItemResource& profile) {
             for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
                 const char* texture = object->GetMaterialTexture(mesh, m);
                 for (const char* part : {"1.tex", "2.tex", "3.tex", "4.tex"})
-                    if (ContainsNoCase(texture, part)) {
+                    if (VehicleContainsNoCase(texture, part)) {
                         object->ReplaceMaterialTexture(mesh, m, skins[static_cast<size_t>(skin)]);
                         break;
                     }

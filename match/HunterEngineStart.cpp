@@ -21,7 +21,7 @@
 
 namespace {
 
-void LogError(const char* line) {
+void StartLogError(const char* line) {
     if (CLog* log = GetGameLog())
         log->Error("%s", line);
 }
@@ -31,7 +31,7 @@ void LogError(const char* line) {
 bool CHunterEngine::PreparePhysics() {
     m_physics.reset(new (std::nothrow) CFPSPhysics());
     if (!m_physics) {
-        LogError("*** Not enough memory to create \"CFPSPhysics\"!!!");
+        StartLogError("*** Not enough memory to create \"CFPSPhysics\"!!!");
         return false;
     }
     CFPSWorldParameters parameters;
@@ -75,7 +75,7 @@ int CHunterEngine::StartServerObject(int port, int localOnly) {
 bool CHunterEngine::CreateLocalPeer(int32_t id, int authority, int networked) {
     m_localPeer.reset(new (std::nothrow) CLocalPeer(id, authority, networked));
     if (!m_localPeer)
-        LogError("*** Not enough memory to create \"CLocalPeer\"!!!");
+        StartLogError("*** Not enough memory to create \"CLocalPeer\"!!!");
     return m_localPeer != nullptr;
 }
 
@@ -83,16 +83,16 @@ bool CHunterEngine::CreateMatchAgent(CMatchResource& record) {
     record.seed = static_cast<uint32_t>(GetGlobalRandom().Next31());
     std::unique_ptr<CAgent> agent = MakeAgent(kAgentMatch);
     if (!agent) {
-        LogError("*** Not enough memory to create \"CMatchAgent\"!!!");
+        StartLogError("*** Not enough memory to create \"CMatchAgent\"!!!");
         return false;
     }
     if (!agent->Init(&record, 1)) {
         agent.reset();
-        LogError("*** Error while calling \"CMatchAgent::Init\"!!!");
+        StartLogError("*** Error while calling \"CMatchAgent::Init\"!!!");
         return false;
     }
     if (!m_localPeer->CreateLocalAgent(std::move(agent))) {
-        LogError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
+        StartLogError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
         return false;
     }
     return true;
@@ -101,16 +101,16 @@ bool CHunterEngine::CreateMatchAgent(CMatchResource& record) {
 bool CHunterEngine::CreatePlayerAgent(const CPlayerInitData& player) {
     std::unique_ptr<CAgent> agent = MakeAgent(kAgentPlayer);
     if (!agent) {
-        LogError("*** Not enough memory to create \"CPlayerAgent\"!!!");
+        StartLogError("*** Not enough memory to create \"CPlayerAgent\"!!!");
         return false;
     }
     if (!agent->Init(&player, 1)) {
         agent.reset();
-        LogError("*** Error while calling \"CPlayerAgent::Init\"!!!");
+        StartLogError("*** Error while calling \"CPlayerAgent::Init\"!!!");
         return false;
     }
     if (!m_localPeer->CreateLocalAgent(std::move(agent))) {
-        LogError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
+        StartLogError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
         return false;
     }
     return true;
@@ -158,7 +158,7 @@ int CHunterEngine::StartHosted(const CPlayerInitData* player,
         return FailStart(16);
     m_runMode = dedicated ? RunModeDedicated : RunModeHost;
     if (!UpdateServerInfo()) {
-        LogError("*** Error while calling \"CHunterEngine::UpdateServerInfo\"!!!");
+        StartLogError("*** Error while calling \"CHunterEngine::UpdateServerInfo\"!!!");
         // A host that cannot publish itself does not run on.
         StopSession(16);
         return 0;
@@ -196,7 +196,7 @@ int CHunterEngine::JoinServer(const CPlayerInitData* player, const CJoinSettings
                 : std::snprintf(address, sizeof address, "%s:%d", connection.address.c_str(),
                                 m_networkPort);
     if (written < 0 || written >= kAddressBytes) {
-        LogError("*** The server address is too long!!!");
+        StartLogError("*** The server address is too long!!!");
         return FailStart(10);
     }
     if (m_eventListener)
@@ -211,7 +211,7 @@ int CHunterEngine::JoinServer(const CPlayerInitData* player, const CJoinSettings
     std::unique_ptr<CRemotePeer> host =
         m_peerFactory ? m_peerFactory->CreateClientPeer(*player) : nullptr;
     if (!host) {
-        LogError("*** Error while calling \"CRemoteNetworkPeer::InitClient\"!!!");
+        StartLogError("*** Error while calling \"CRemoteNetworkPeer::InitClient\"!!!");
         return FailStart(16);
     }
     if (!m_localPeer->AddRemotePeer(std::move(host)))

@@ -19,7 +19,7 @@ bool ParameterPayload(Self& m, Stream& s) {
 }
 
 template <class Self, class Stream>
-bool NoPayload(Self&, Stream& s) {
+bool NoMessagePayload(Self&, Stream& s) {
     return s.Ok();
 }
 
@@ -68,7 +68,7 @@ bool VoteEndedPayload(Self& m, Stream& s) {
 template <class Self, class Stream>
 constexpr Payload<Self, Stream> kPayloads[CMatchMessage::kTypeCount] = {
     ParameterPayload,    // kParameter
-    NoPayload,           // kGameStart
+    NoMessagePayload,    // kGameStart
     SeedPayload,         // kSeed
     ClockPayload,        // kClock
     TextPayload,         // kLevel

@@ -28,7 +28,7 @@ CEngineInterface* Engine() {
     return match ? match->Engine() : nullptr;
 }
 
-void LogDebug(const char* line) {
+void PeerLogDebug(const char* line) {
     if (CLog* log = GetGameLog())
         log->Debug("%s", line);
 }
@@ -274,7 +274,7 @@ int CRemoteNetworkPeer::AnnounceRemovedAgent(const CObjectRef& ref) {
 int CRemoteNetworkPeer::FlushOutgoingData() {
     // A copy that could not be made leaves the other side out of step for good.
     if (m_gatherFailed) {
-        LogDebug("*** FlushOutgoingData: an update could not be kept");
+        PeerLogDebug("*** FlushOutgoingData: an update could not be kept");
         return 0;
     }
     if (!m_joined || !m_started || !m_maySend)

@@ -22,7 +22,7 @@ namespace bad = bad_packet;
 
 namespace {
 
-void LogDebug(const char* line) {
+void IncomingLogDebug(const char* line) {
     if (CLog* log = GetGameLog())
         log->Debug("%s", line);
 }
@@ -61,7 +61,7 @@ void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
 
 int CRemoteNetworkPeer::FlushIncomingData() {
     if (!CheckConnection()) {
-        LogDebug("*** FlushIncomingData error #5");
+        IncomingLogDebug("*** FlushIncomingData error #5");
         return 0;
     }
     if (!m_started)
@@ -75,7 +75,7 @@ int CRemoteNetworkPeer::FlushIncomingData() {
     SmoothRemoteAgents();
     for (auto& queue : m_queues) {
         if (queue->GetError()) {
-            LogDebug("*** FlushIncomingData error #1");
+            IncomingLogDebug("*** FlushIncomingData error #1");
             return 0;
         }
     }
@@ -99,7 +99,7 @@ int CRemoteNetworkPeer::ReadMessages() {
     for (int i = 0; i < connection.Count() || i < agents.Count() || i < statuses.Count(); ++i) {
         if (!m_serverRole && i < connection.Count() &&
             !handle(connection, i, &CRemoteNetworkPeer::HandleConnectionMessage)) {
-            LogDebug("*** FlushIncomingData error #4");
+            IncomingLogDebug("*** FlushIncomingData error #4");
             return 0;
         }
         if (!m_joined) {
@@ -111,12 +111,12 @@ int CRemoteNetworkPeer::ReadMessages() {
             return -1;
         }
         if (i < agents.Count() && !handle(agents, i, &CRemoteNetworkPeer::HandleAgentMessage)) {
-            LogDebug("*** FlushIncomingData error #3");
+            IncomingLogDebug("*** FlushIncomingData error #3");
             return 0;
         }
         if (i < statuses.Count() &&
             !handle(statuses, i, &CRemoteNetworkPeer::HandleStatusMessage)) {
-            LogDebug("*** FlushIncomingData error #2");
+            IncomingLogDebug("*** FlushIncomingData error #2");
             return 0;
         }
     }
@@ -234,7 +234,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         agent.reset();
         if (kind != kAgentLevel)
             return BadPacket(bad::kEntryInitFailed);
-        LogDebug("*** Not existing level / BadPacket #22");
+        IncomingLogDebug("*** Not existing level / BadPacket #22");
         if (!m_serverRole)
             if (CHunterEngine* match = GetHunterEngine())
                 match->SetPhase(12);

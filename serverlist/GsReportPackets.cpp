@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kMaxPacket = 255;
+constexpr int kMaxReportPacket = 255;
 constexpr int kHeaderSize = 7;  // FE FD, type, request key
 constexpr int kMaxChallenge = 65;
 constexpr int kMaxEcho = 32;
@@ -17,7 +17,7 @@ constexpr uint8_t kNatMagic[6] = {0xFD, 0xFC, 0x1E, 0x66, 0x6A, 0xB2};
 enum PacketType : uint8_t {
     kQuery = 0,
     kChallenge = 1,
-    kEcho = 2,
+    kReportEcho = 2,
     kEchoReply = 5,
     kMasterError = 4,
     kClientMessage = 6,
@@ -70,7 +70,7 @@ bool IsValidFromMaster(const GsReportRecord& record, const Binary& p,
             return ParseKeyLists(p, lists);
         case kChallenge:
             return IsValidChallenge(p);
-        case kEcho:
+        case kReportEcho:
             return true;
         case kMasterError:
             return IsInstanceKey(record, p.key) && p.length >= 2;
@@ -147,7 +147,7 @@ bool HandleBinary(GsReportRecord* record, const Binary& p, const Sockets::Socket
         case kChallenge:
             AnswerChallenge(*record, p, reply);
             return true;
-        case kEcho:
+        case kReportEcho:
             reply->Truncate(0);
             reply->AddByte(kEchoReply);
             reply->AddBytes(p.key, 4);
@@ -169,9 +169,9 @@ bool GsReportHandlePacket(GsReportRecord* record, const uint8_t* packet, int len
                           const Sockets::SocketAddress& from, GsOutBuffer* reply) {
     if (record == nullptr || packet == nullptr || reply == nullptr || length <= 0)
         return false;
-    uint8_t buffer[kMaxPacket + 1];
-    if (length > kMaxPacket)
-        length = kMaxPacket;
+    uint8_t buffer[kMaxReportPacket + 1];
+    if (length > kMaxReportPacket)
+        length = kMaxReportPacket;
     std::memcpy(buffer, packet, static_cast<size_t>(length));
     buffer[length] = 0;
     if (buffer[0] == ';') {

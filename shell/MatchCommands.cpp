@@ -48,7 +48,7 @@ constexpr int kMotdRoom = 256;
 bool IsSingleOrHost(int mode) {
     return mode == RunModeSinglePlayer || mode == RunModeHost || mode == RunModeDedicated;
 }
-bool IsPlayerMatch(int mode) {
+bool IsPlayerMatchCommand(int mode) {
     return mode == RunModeSinglePlayer || mode == RunModeHost || mode == RunModeClient;
 }
 
@@ -309,7 +309,7 @@ int RunFinishGame(CHunterEngine& match, char*) {
 
 int RunSpectate(CHunterEngine& match, char*) {
     const int mode = match.GetRunMode();
-    if (!IsPlayerMatch(mode))
+    if (!IsPlayerMatchCommand(mode))
         return RefusePlayerCommand(mode, ">>> Can't spectate the game in a dedicated server.");
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();
@@ -375,7 +375,7 @@ void PlaceHunter(CHunterEngine& match, CHunterInitData& record) {
 
 int RunEnterGame(CHunterEngine& match, char*) {
     const int mode = match.GetRunMode();
-    if (!IsPlayerMatch(mode))
+    if (!IsPlayerMatchCommand(mode))
         return RefusePlayerCommand(mode, ">>> Can't enter the game in a dedicated server.");
     if (!match.IsGameStarted())
         return RefuseGameNotRunning();

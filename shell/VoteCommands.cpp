@@ -23,7 +23,7 @@
 
 namespace {
 
-bool IsSingleOrHost(int mode) {
+bool VoteIsSingleOrHost(int mode) {
     return mode == RunModeSinglePlayer || mode == RunModeHost || mode == RunModeDedicated;
 }
 bool IsHostOrDedicated(int mode) {
@@ -222,7 +222,7 @@ int RunChangeMap(CHunterEngine& match, char* argument) {
         return 0;
     }
     const int mode = match.GetRunMode();
-    if (!IsSingleOrHost(mode))
+    if (!VoteIsSingleOrHost(mode))
         return RefuseNeedsSingleOrHostMatch();
     std::vector<std::string> parts;
     SplitValueList(argument, parts, false);

@@ -43,7 +43,7 @@ CLog* Log() {
     return GetGameLog();
 }
 
-void LogError(const char* line) {
+void LevelLogError(const char* line) {
     if (CLog* log = Log())
         log->Error("%s", line);
 }
@@ -89,7 +89,7 @@ CPlayableLevel* CLevelAgent::GetPlayableLevel() const {
 
 int CLevelAgent::Fail(int32_t code, const char* line) {
     if (line)
-        LogError(line);
+        LevelLogError(line);
     m_initStatus = code;
     return 0;
 }

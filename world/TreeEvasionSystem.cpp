@@ -15,7 +15,7 @@ vec3 Flat(const vec3& v) {
     return vec3(v.x, 0.0f, v.z);
 }
 
-bool Finite(const vec3& v) {
+bool EvasionFinite(const vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
@@ -87,7 +87,7 @@ void CTreeEvasionSystem::GatherObjects(const vec3& a, const vec3& b, float reach
 int CTreeEvasionSystem::Gather(const vec3& point, const vec3& direction, float length, float reach,
                                int flags) {
     m_obstacles.clear();
-    if (!m_level || !Finite(point) || !Finite(direction) || !std::isfinite(length) ||
+    if (!m_level || !EvasionFinite(point) || !EvasionFinite(direction) || !std::isfinite(length) ||
         !std::isfinite(reach))
         return 0;
     const vec3 a = Flat(point);
@@ -100,7 +100,7 @@ int CTreeEvasionSystem::Gather(const vec3& point, const vec3& direction, float l
         std::vector<CEvasionCircle> movers;
         m_movers(m_mover, &movers);
         for (const CEvasionCircle& c : movers)
-            if (Finite(c.centre) && std::isfinite(c.radius) && NearWay(c, a, b, reach))
+            if (EvasionFinite(c.centre) && std::isfinite(c.radius) && NearWay(c, a, b, reach))
                 m_obstacles.push_back({Flat(c.centre), c.radius});
     }
     return int(m_obstacles.size());
@@ -196,7 +196,7 @@ int CTreeEvasionSystem::Steer(const CAgent* mover, const vec3& start, const vec3
     if (!m_level)
         return 0;
     const float horizontal = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-    if (!(horizontal > 0.0f) || !std::isfinite(horizontal) || !Finite(start) ||
+    if (!(horizontal > 0.0f) || !std::isfinite(horizontal) || !EvasionFinite(start) ||
         !std::isfinite(length))
         return 0;
     m_length = std::max(length, 0.0f);

@@ -22,7 +22,7 @@ namespace {
 
 using G = CGlobalsResource;
 
-float Clamp01(float v) {
+float WeatherClamp01(float v) {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
@@ -187,7 +187,7 @@ float CWeatherEffects::CloudOpacity(int kind, float w) {
     } else if (w >= 0.666f) {
         v = (w - 0.666f) / 0.333f;
     }
-    return Clamp01(v);
+    return WeatherClamp01(v);
 }
 
 float CWeatherEffects::Emission(float w, int weatherFx) {
@@ -204,7 +204,7 @@ float CWeatherEffects::LoopValue(float target) {
 
 void CWeatherEffects::UpdateWeather(const CWeatherFrame& frame) {
     m_clock = frame.matchClock;
-    m_gain = Clamp01(frame.soundGain);
+    m_gain = WeatherClamp01(frame.soundGain);
     UpdateClouds(frame.weatherAmount);
     UpdateFlashes(frame.matchClock);
     UpdatePrecipitation(frame);
@@ -212,7 +212,7 @@ void CWeatherEffects::UpdateWeather(const CWeatherFrame& frame) {
     UpdateLoops(frame);
     UpdateThunder(frame.matchClock);
     if (C3DObject* bow = GetRainbow())
-        bow->SetOpacity(Clamp01(frame.rainbowAmount));
+        bow->SetOpacity(WeatherClamp01(frame.rainbowAmount));
 }
 
 void CWeatherEffects::UpdateClouds(float w) {
@@ -231,7 +231,7 @@ void CWeatherEffects::UpdateFlashes(float clock) {
             m_flashes.erase(m_flashes.begin() + long(i));
             continue;
         }
-        object->SetOpacity(std::sqrt(Clamp01(1.0f - elapsed / flash.duration)) * flash.peak);
+        object->SetOpacity(std::sqrt(WeatherClamp01(1.0f - elapsed / flash.duration)) * flash.peak);
         ++i;
     }
 }
@@ -285,7 +285,7 @@ float CWeatherEffects::WindTarget(const CWeatherFrame& frame) const {
     const float wind = float(LevelSetting(m_level.GetContext(), SettingWindVol)) * 0.01f;
     if (wind == 0.0f || m_gain == 0.0f)
         return 0.0f;
-    const float c = Clamp01(-Vec3Dot(CameraForwardOnGround(), frame.windDirection));
+    const float c = WeatherClamp01(-Vec3Dot(CameraForwardOnGround(), frame.windDirection));
     const float s = frame.windStrength;
     return wind * (0.5f * s + 0.5f * s * c) * m_gain;
 }
@@ -398,7 +398,7 @@ void CWeatherEffects::PlayThunder(float strength) {
     clap.sound = -1;
     if (!sounds.empty() && context.runMode != 2) {
         clap.sound = int(m_random.NextMod(int32_t(sounds.size())));
-        clap.volume = std::sqrt(Clamp01(strength)) * m_gain;
+        clap.volume = std::sqrt(WeatherClamp01(strength)) * m_gain;
         clap.pitch = 1.0f + 0.1f * m_random.NextSignedFloat();
     }
     if (strength > 0.5f) {
@@ -407,7 +407,7 @@ void CWeatherEffects::PlayThunder(float strength) {
         const int id =
             files.empty() ? -1 : World().CreateObject(files[size_t(pick)].c_str(), vec3(), mat3());
         if (C3DObject* flash = Object(id)) {
-            const float s = Clamp01(strength);
+            const float s = WeatherClamp01(strength);
             const float t0 = g.GetLevelValue(G::kLightningFXMinTime);
             const float o0 = g.GetLevelValue(G::kLightningFXMinOpacity);
             CLightningFlash record{id, m_clock,
@@ -468,8 +468,8 @@ void CWeatherEffects::DrawWeatherOverlay(CGrfx& grfx, const CWeatherFrame& frame
         const vec3& c = light->colour;
         const float luminance = 0.212671f * c.x + 0.71516f * c.y + 0.072169f * c.z;
         // The level's lights carry no alpha of their own: it counts as 1.
-        const float g = Clamp01(a * a * a * luminance * k *
-                                (1.0f - 2.0f * std::fabs(0.5f - frame.dayFraction)));
+        const float g = WeatherClamp01(a * a * a * luminance * k *
+                                       (1.0f - 2.0f * std::fabs(0.5f - frame.dayFraction)));
         if (g != 0.0f)
             grfx.Blit2D(-1, 0, 0, width, height, FloatToInt(g * 255.0f), 0, 255, 255, 255, 0,
                         nullptr, 0, 0, 0, 0, 0);

@@ -35,7 +35,7 @@ std::string CurrentFolder() {
     return ".";
 }
 
-char Lower(char c) {
+char PathLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -79,7 +79,7 @@ bool IsDirectory(const std::string& hostPath) {
 
 std::string Lowered(const std::string& s) {
     std::string out = s;
-    for (char& c : out) c = Lower(c);
+    for (char& c : out) c = PathLower(c);
     return out;
 }
 

@@ -7,11 +7,11 @@
 
 namespace {
 
-char Lower(char c) {
+char UtilLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsBlank(char c) {
+bool UtilIsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
@@ -28,7 +28,7 @@ const char* stristr(const char* haystack, const char* needle) {
     for (const char* h = haystack; *h; ++h) {
         const char* a = h;
         const char* b = needle;
-        while (*a && *b && Lower(*a) == Lower(*b)) {
+        while (*a && *b && UtilLower(*a) == UtilLower(*b)) {
             ++a;
             ++b;
         }
@@ -47,7 +47,7 @@ bool EqualNoCase(const std::string& a, const char* b) {
         return false;
     size_t i = 0;
     for (; i < a.size(); ++i) {
-        if (b[i] == '\0' || Lower(a[i]) != Lower(b[i]))
+        if (b[i] == '\0' || UtilLower(a[i]) != UtilLower(b[i]))
             return false;
     }
     return b[i] == '\0';
@@ -67,7 +67,7 @@ int GetStringParm(const char* cmdLine, const char* option, char* out, int outSiz
         if (limit > kMaxParmValue)
             limit = kMaxParmValue;
         int n = 0;
-        while (n < limit && value[n] && !IsBlank(value[n])) {
+        while (n < limit && value[n] && !UtilIsBlank(value[n])) {
             out[n] = value[n];
             ++n;
         }

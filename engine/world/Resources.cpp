@@ -13,10 +13,10 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) {
+uint32_t ResourceU32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-uint16_t U16(const uint8_t* p) {
+uint16_t ResourceU16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
 }
 
@@ -30,20 +30,20 @@ bool ImageSize(const std::vector<uint8_t>& b, int* w, int* h) {
         return *w > 0 && *h > 0;
     }
     if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
-        *w = int(U32(&b[18]));
-        *h = int(U32(&b[22]));
+        *w = int(ResourceU32(&b[18]));
+        *h = int(ResourceU32(&b[22]));
         if (*h < 0)
             *h = -*h;
         return *w > 0 && *h > 0;
     }
     if (b.size() >= 128 && b[0] == 0x0A && b[2] == 1) {  // PCX, run-length encoded
-        *w = int(U16(&b[8])) - int(U16(&b[4])) + 1;
-        *h = int(U16(&b[10])) - int(U16(&b[6])) + 1;
+        *w = int(ResourceU16(&b[8])) - int(ResourceU16(&b[4])) + 1;
+        *h = int(ResourceU16(&b[10])) - int(ResourceU16(&b[6])) + 1;
         return *w > 0 && *h > 0;
     }
     if (b.size() >= 18 && (b[2] == 2 || b[2] == 3 || b[2] == 10 || b[2] == 11 || b[2] == 1)) {
-        *w = U16(&b[12]);
-        *h = U16(&b[14]);
+        *w = ResourceU16(&b[12]);
+        *h = ResourceU16(&b[14]);
         return *w > 0 && *h > 0;
     }
     return false;
@@ -70,19 +70,19 @@ bool CSoundResource::ParseHeader(const uint8_t* d, size_t size, std::string* err
     size_t pos = 12;
     bool haveFmt = false;
     while (pos + 8 <= size) {
-        const uint32_t len = U32(d + pos + 4);
+        const uint32_t len = ResourceU32(d + pos + 4);
         const uint8_t* body = d + pos + 8;
         const size_t room = size - pos - 8;
         if (std::memcmp(d + pos, "fmt ", 4) == 0) {
             if (len < 16 || room < 16)
                 break;
-            if (U16(body) != 1) {
+            if (ResourceU16(body) != 1) {
                 *error = "not PCM";
                 return false;
             }
-            channels = U16(body + 2);
-            sampleRate = int(U32(body + 4));
-            bitsPerSample = U16(body + 14);
+            channels = ResourceU16(body + 2);
+            sampleRate = int(ResourceU32(body + 4));
+            bitsPerSample = ResourceU16(body + 14);
             haveFmt = true;
         } else if (std::memcmp(d + pos, "data", 4) == 0) {
             if (!haveFmt)

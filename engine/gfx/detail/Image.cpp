@@ -7,7 +7,7 @@
 
 namespace {
 
-bool Fail(std::string* error, const char* why) {
+bool ImageFail(std::string* error, const char* why) {
     if (error)
         *error = why;
     return false;
@@ -22,7 +22,7 @@ bool IsPng(const uint8_t* data, size_t size) {
 
 bool DecodeImage(const uint8_t* data, size_t size, CImage* out, std::string* error) {
     if (!data || size == 0 || !out)
-        return Fail(error, "empty image file");
+        return ImageFail(error, "empty image file");
     if (data[0] == 0x0A)
         return DecodePcx(data, size, out, error);
     const StbImageKind kind = IsPng(data, size) ? StbImageKind::kPng : StbImageKind::kTga;

@@ -16,7 +16,7 @@ void Put16(uint8_t* p, int v) {
     p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
-bool Fail(std::string* error, const char* why) {
+bool PcxFail(std::string* error, const char* why) {
     if (error)
         *error = why;
     return false;
@@ -53,29 +53,29 @@ struct PcxLayout {
 
 bool ReadHeader(const uint8_t* data, size_t size, PcxLayout* out, std::string* error) {
     if (size < kHeaderSize)
-        return Fail(error, "file shorter than the PCX header");
+        return PcxFail(error, "file shorter than the PCX header");
     if (data[0] != 0x0A)
-        return Fail(error, "not a PCX file");
+        return PcxFail(error, "not a PCX file");
     if (data[1] > 5)
-        return Fail(error, "unknown PCX version");
+        return PcxFail(error, "unknown PCX version");
     if (data[2] != 1)
-        return Fail(error, "PCX data is not run-length encoded");
+        return PcxFail(error, "PCX data is not run-length encoded");
     if (data[3] != 8)
-        return Fail(error, "only 8 bits per plane are read");
+        return PcxFail(error, "only 8 bits per plane are read");
     const int xmin = U16(data + 4), ymin = U16(data + 6);
     const int xmax = U16(data + 8), ymax = U16(data + 10);
     if (xmax < xmin || ymax < ymin)
-        return Fail(error, "bad PCX window");
+        return PcxFail(error, "bad PCX window");
     out->width = xmax - xmin + 1;
     out->height = ymax - ymin + 1;
     if (out->width > kMaxImageSide || out->height > kMaxImageSide)
-        return Fail(error, "PCX image too large");
+        return PcxFail(error, "PCX image too large");
     out->planes = data[65];
     if (out->planes != 1 && out->planes != 3 && out->planes != 4)
-        return Fail(error, "unsupported PCX plane count");
+        return PcxFail(error, "unsupported PCX plane count");
     out->bytesPerLine = U16(data + 66);
     if (out->bytesPerLine < out->width)
-        return Fail(error, "PCX line shorter than the image width");
+        return PcxFail(error, "PCX line shorter than the image width");
     out->lineBytes = static_cast<size_t>(out->bytesPerLine) * static_cast<size_t>(out->planes);
     return true;
 }
@@ -87,13 +87,13 @@ bool ExpandRuns(const uint8_t* data, size_t dataEnd, size_t total, std::vector<u
     // Two bytes of runs give at most 63 bytes of image: a short file cannot make
     // us set aside room for a huge image it could never fill.
     if (total > (dataEnd - kHeaderSize) * 32)
-        return Fail(error, "PCX data ends before the image is complete");
+        return PcxFail(error, "PCX data ends before the image is complete");
     raw->assign(total, 0);
     size_t pos = kHeaderSize;
     size_t filled = 0;
     while (filled < total) {
         if (pos >= dataEnd)
-            return Fail(error, "PCX data ends before the image is complete");
+            return PcxFail(error, "PCX data ends before the image is complete");
         const uint8_t b = data[pos++];
         if ((b & 0xC0) != 0xC0) {
             (*raw)[filled++] = b;
@@ -101,11 +101,11 @@ bool ExpandRuns(const uint8_t* data, size_t dataEnd, size_t total, std::vector<u
         }
         const size_t count = b & 0x3F;
         if (count == 0)
-            return Fail(error, "PCX run of length 0");
+            return PcxFail(error, "PCX run of length 0");
         if (pos >= dataEnd)
-            return Fail(error, "PCX run without its value");
+            return PcxFail(error, "PCX run without its value");
         if (count > total - filled)
-            return Fail(error, "PCX run past the end of the image");
+            return PcxFail(error, "PCX run past the end of the image");
         std::memset(raw->data() + filled, data[pos++], count);
         filled += count;
     }
@@ -159,7 +159,7 @@ void ConvertPlanar(const PcxLayout& l, const uint8_t* raw, CImage* img) {
 
 bool DecodePcx(const uint8_t* data, size_t size, CImage* out, std::string* error) {
     if (!data || !out)
-        return Fail(error, "no data");
+        return PcxFail(error, "no data");
     PcxLayout layout;
     if (!ReadHeader(data, size, &layout, error))
         return false;
@@ -169,7 +169,7 @@ bool DecodePcx(const uint8_t* data, size_t size, CImage* out, std::string* error
     const uint8_t* palette = nullptr;
     if (layout.planes == 1) {
         if (size < kHeaderSize + kPaletteBlock || data[size - kPaletteBlock] != 0x0C)
-            return Fail(error, "PCX palette missing");
+            return PcxFail(error, "PCX palette missing");
         palette = data + size - kPaletteBlock + 1;
         dataEnd = size - kPaletteBlock;
     }

@@ -33,7 +33,7 @@
 
 namespace {
 
-bool Fail(std::string* error, const char* why) {
+bool StbFail(std::string* error, const char* why) {
     if (error)
         *error = why;
     return false;
@@ -81,33 +81,33 @@ bool LooksLikeJpeg(const uint8_t* data, int len) {
 bool StbDecode(StbImageKind kind, const uint8_t* data, size_t size, CImage* out,
                std::string* error) {
     if (!data || !out || size == 0)
-        return Fail(error, "empty image file");
+        return StbFail(error, "empty image file");
     if (size > static_cast<size_t>(INT_MAX))
-        return Fail(error, "image file too large");
+        return StbFail(error, "image file too large");
     const int len = static_cast<int>(size);
     if ((kind == StbImageKind::kJpeg) != LooksLikeJpeg(data, len))
-        return Fail(error, "not an image file");
+        return StbFail(error, "not an image file");
     if (kind == StbImageKind::kPng && !PngChunksFit(data, size))
-        return Fail(error, "image data is damaged");
+        return StbFail(error, "image data is damaged");
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &comp))
-        return Fail(error, "not an image file");
+        return StbFail(error, "not an image file");
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide)
-        return Fail(error, "image too large");
+        return StbFail(error, "image too large");
     // No more pixels than the file's bytes could hold at the format's best
     // compression (run-length TGA: 128 pixels a packet of at least two bytes;
     // deflate: about 1032 to 1), so a small file never makes us allocate much.
     const uint64_t pixelCount = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     const uint64_t ratio = kind == StbImageKind::kTga ? 64 : 1100;
     if (pixelCount > static_cast<uint64_t>(size) * ratio)
-        return Fail(error, "image data is damaged");
+        return StbFail(error, "image data is damaged");
     int dw = 0, dh = 0, dcomp = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, len, &dw, &dh, &dcomp, 4);
     if (!pixels)
-        return Fail(error, "image data is damaged");
+        return StbFail(error, "image data is damaged");
     if (dw != w || dh != h) {
         stbi_image_free(pixels);
-        return Fail(error, "image data is damaged");
+        return StbFail(error, "image data is damaged");
     }
     CImage img;
     img.width = w;

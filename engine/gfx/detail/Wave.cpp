@@ -4,12 +4,12 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) {
+uint32_t WaveU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-uint16_t U16(const uint8_t* p) {
+uint16_t WaveU16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
@@ -22,7 +22,7 @@ void Put16(std::vector<uint8_t>& v, uint32_t x) {
     v.push_back(static_cast<uint8_t>((x >> 8) & 0xFF));
 }
 
-bool Fail(std::string* error, const char* why) {
+bool WaveFail(std::string* error, const char* why) {
     if (error)
         *error = why;
     return false;
@@ -33,57 +33,57 @@ bool Fail(std::string* error, const char* why) {
 bool ParseWaveHeader(const uint8_t* data, size_t available, size_t fileSize, tagWaveFormat* out,
                      std::string* error) {
     if (!data || !out)
-        return Fail(error, "no data");
+        return WaveFail(error, "no data");
     if (available > fileSize)
         available = fileSize;
     if (available < 12)
-        return Fail(error, "file shorter than a RIFF header");
+        return WaveFail(error, "file shorter than a RIFF header");
     if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return Fail(error, "not a RIFF WAVE file");
-    const uint64_t riffEnd = 8ull + U32(data + 4);
+        return WaveFail(error, "not a RIFF WAVE file");
+    const uint64_t riffEnd = 8ull + WaveU32(data + 4);
     if (riffEnd > fileSize)
-        return Fail(error, "RIFF size larger than the file");
+        return WaveFail(error, "RIFF size larger than the file");
 
     tagWaveFormat fmt;
     bool haveFmt = false;
     size_t pos = 12;
     while (true) {
         if (pos + 8 > available || pos + 8 > riffEnd)
-            return Fail(error, "no data chunk");
+            return WaveFail(error, "no data chunk");
         const uint8_t* id = data + pos;
-        const uint32_t size = U32(data + pos + 4);
+        const uint32_t size = WaveU32(data + pos + 4);
         const uint64_t body = pos + 8;
         if (std::memcmp(id, "fmt ", 4) == 0) {
             if (size < 16)
-                return Fail(error, "format chunk too short");
+                return WaveFail(error, "format chunk too short");
             if (body + 16 > available)
-                return Fail(error, "format chunk cut short");
+                return WaveFail(error, "format chunk cut short");
             const uint8_t* f = data + body;
-            if (U16(f) != 1)
-                return Fail(error, "not PCM");
-            fmt.channels = U16(f + 2);
-            const uint32_t rate = U32(f + 4);
-            const uint32_t byteRate = U32(f + 8);
-            fmt.blockAlign = U16(f + 12);
-            fmt.bitsPerSample = U16(f + 14);
+            if (WaveU16(f) != 1)
+                return WaveFail(error, "not PCM");
+            fmt.channels = WaveU16(f + 2);
+            const uint32_t rate = WaveU32(f + 4);
+            const uint32_t byteRate = WaveU32(f + 8);
+            fmt.blockAlign = WaveU16(f + 12);
+            fmt.bitsPerSample = WaveU16(f + 14);
             if (fmt.channels < 1 || fmt.channels > 8)
-                return Fail(error, "bad channel count");
+                return WaveFail(error, "bad channel count");
             if (rate < 1000 || rate > 384000)
-                return Fail(error, "bad sample rate");
+                return WaveFail(error, "bad sample rate");
             fmt.frequency = static_cast<int>(rate);
             const int bits = fmt.bitsPerSample;
             if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
-                return Fail(error, "bad bits per sample");
+                return WaveFail(error, "bad bits per sample");
             if (fmt.blockAlign != fmt.channels * bits / 8)
-                return Fail(error, "bad block align");
+                return WaveFail(error, "bad block align");
             if (byteRate != rate * static_cast<uint32_t>(fmt.blockAlign))
-                return Fail(error, "bad byte rate");
+                return WaveFail(error, "bad byte rate");
             haveFmt = true;
         } else if (std::memcmp(id, "data", 4) == 0) {
             if (!haveFmt)
-                return Fail(error, "data chunk before the format chunk");
+                return WaveFail(error, "data chunk before the format chunk");
             if (body + size > fileSize || body + size > riffEnd)
-                return Fail(error, "data chunk longer than the file");
+                return WaveFail(error, "data chunk longer than the file");
             fmt.dataOffset = static_cast<uint32_t>(body);
             fmt.dataBytes = size;
             fmt.seconds = static_cast<double>(size / static_cast<uint32_t>(fmt.blockAlign)) /
@@ -93,7 +93,7 @@ bool ParseWaveHeader(const uint8_t* data, size_t available, size_t fileSize, tag
         }
         const uint64_t next = body + size + (size & 1u);
         if (next > riffEnd)
-            return Fail(error, "chunk runs past the end of the file");
+            return WaveFail(error, "chunk runs past the end of the file");
         pos = static_cast<size_t>(next);
     }
 }
