@@ -60,11 +60,14 @@ timed() {
     echo "=== $1: $((took / 60))m$((took % 60))s"
 }
 
+# The tests that run real programs spend most of their time waiting on them (for
+# a line, for a connection's time-out), so twice as many tests as cores run at
+# once (TEST_JOBS sets it).
 run_tests() {
     local dir=$1
     echo "=== tests: $dir"
     (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j"$JOBS" --timeout 300)
+        ctest --output-on-failure -j"${TEST_JOBS:-$((JOBS * 2))}" --timeout 300)
 }
 
 fuzz_smoke() {
