@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kVkEscape = 27;
+constexpr int kMenuKeyEscape = 27;
 constexpr float kPageFadeIn = 0.2f;
 constexpr float kPageFadeOut = 0.1f;
 constexpr float kSplashFirstFade = 0.3f;
@@ -362,7 +362,7 @@ void CMainMenuScreen::OnCommand(BaseControl* control) {
 
 void CMainMenuScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key != kVkEscape)
+    if (key != kMenuKeyEscape)
         return;
     if (Ui().IsSendingInfoOpen()) {
         Command(14);
