@@ -159,13 +159,20 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The program runs as on a machine without a display or a sound device
+    // unless the test names them: whatever display the test itself runs under
+    // is not the program's.
+    static const char* const kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY",
+                                                    "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"};
     std::vector<std::string> envText;
     for (char** e = environ; e && *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         const bool replaced =
             std::any_of(m_options.environment.begin(), m_options.environment.end(),
-                        [&](const auto& v) { return v.first == name; });
+                        [&](const auto& v) { return v.first == name; }) ||
+            std::any_of(std::begin(kDisplayVariables), std::end(kDisplayVariables),
+                        [&](const char* v) { return name == v; });
         if (!replaced)
             envText.push_back(entry);
     }
