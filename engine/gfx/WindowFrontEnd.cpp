@@ -71,6 +71,7 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
     m_events = std::make_unique<CSdlEventTranslator>(
         [presenter](int wx, int wy, int* px, int* py) { return presenter->MapPoint(wx, wy, px, py); });
     SDL_StartTextInput();
+    Present(*grfx);  // what the framebuffer holds, at once (and the mouse's mapping)
     m_zelvo.ReportFrontEnd("*** Window: %dx%d%s, \"%s\" video driver, \"%s\" renderer.", width,
                            height, m_fullScreen ? " full screen" : "", GetVideoDriver(),
                            m_presenter->RendererName());
