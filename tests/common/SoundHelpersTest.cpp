@@ -101,6 +101,13 @@ TEST_F(SoundHelpers, PositionedSoundsAnswerTheirHandle) {
     EXPECT_EQ(s.frequency, 0);
     EXPECT_EQ(s.pan, 0);
     EXPECT_TRUE(sndfx->IsPlaying(a));
+    // The engine keeps the place, and hears it from the camera: to the right.
+    const tagSoundEvent& played = sndfx->GetEvents().back();
+    EXPECT_TRUE(played.positioned);
+    EXPECT_EQ(played.position, vec3(10, 0, 5));
+    int heardPan = 0;
+    ASSERT_EQ(sndfx->GetHeardSettings(a, nullptr, &heardPan), 1);
+    EXPECT_GT(heardPan, 0);
 
     const int b = PlaySound3D("Data\\Sounds\\Low.wav", vec3(), 1.0f, 0.5f);
     ASSERT_GE(b, 0);

@@ -1,6 +1,7 @@
 #include "engine/gfx/detail/AudioDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -43,7 +44,12 @@ std::unique_ptr<CAudioDevice> CAudioDevice::Open(bool lockstep, std::string* err
 
 CAudioDevice::~CAudioDevice() {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // In lockstep what was mixed is played (written) before the device goes:
+        // every whole buffer of it, waiting two seconds at most.
+        if (m_lockstep && m_device != 0)
+            m_taken.wait_for(lock, std::chrono::seconds(2),
+                             [&] { return m_count < static_cast<size_t>(kDeviceFrames); });
         m_closing = true;
     }
     m_ready.notify_all();
@@ -99,6 +105,7 @@ void CAudioDevice::Fill(int16_t* out, int frames) {
     }
     m_head = (m_head + take) % kCapacity;
     m_count -= take;
+    m_taken.notify_all();
     if (take < want) {
         std::memset(out + take * 2, 0, (want - take) * 2 * sizeof(int16_t));
         if (!m_closing)

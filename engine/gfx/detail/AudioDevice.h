@@ -14,7 +14,7 @@
 // frames it needs rather than playing silence, and drops only what goes past a
 // second, so every frame rendered reaches the device in order: SDL's file
 // ("disk") driver then writes exactly the sound the game made, at the frames of
-// the engine times it was asked at.
+// the engine times it was asked at. Closed, it first plays what it holds.
 #include <SDL.h>
 
 #include <condition_variable>
@@ -57,7 +57,8 @@ private:
     SDL_AudioDeviceID m_device = 0;
     bool m_subsystem = false;
     mutable std::mutex m_mutex;
-    std::condition_variable m_ready;
+    std::condition_variable m_ready;  // frames came (or the device closes)
+    std::condition_variable m_taken;  // the device took frames
     std::vector<int16_t> m_queue;  // a ring of interleaved frames
     size_t m_head = 0;             // first frame waiting
     size_t m_count = 0;            // frames waiting
