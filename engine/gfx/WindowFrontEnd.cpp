@@ -1,7 +1,9 @@
 #include "engine/gfx/WindowFrontEnd.h"
 
+#include <cstddef>
 #include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
@@ -56,8 +58,13 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
     m_video = true;
     m_fullScreen = SetupDataInt(m_zelvo.GetSetupData(), 20) != 0 && options.windowed != 1;
     const Uint32 flags = m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-    m_window = SDL_CreateWindow(m_zelvo.GetTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, flags);
+    // A full-screen window starts at the screen's corner: without a window
+    // manager to move it there, a centred one would hang over the screen's edge.
+    // It is made at the screen's size, so that nothing has to resize it either.
+    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    if (m_fullScreen && (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w < 1 || screen.h < 1))
+        screen = SDL_Rect{0, 0, width, height};
+    m_window = SDL_CreateWindow(m_zelvo.GetTitle(), screen.x, screen.y, screen.w, screen.h, flags);
     if (!m_window) {
         *why = SDL_GetError();
         return false;
@@ -114,12 +121,50 @@ const char* CWindowFrontEnd::GetVideoDriver() const {
 }
 
 void CWindowFrontEnd::Post(const std::vector<tagWindowMessage>& messages) {
-    if (CInput* input = m_zelvo.GetServices()->input)
-        for (const tagWindowMessage& m : messages) input->PostWindowMessage(m);
+    CInput* input = m_zelvo.GetServices()->input;
+    CLog* log = m_zelvo.GetServices()->log;
+    for (const tagWindowMessage& m : messages) {
+        if (input)
+            input->PostWindowMessage(m);
+        // Clicks are rare and say where the picture was hit: a debug line each.
+        const char* button = m.message == kWmLButtonDown   ? "left"
+                             : m.message == kWmRButtonDown ? "right"
+                             : m.message == kWmMButtonDown ? "middle"
+                                                           : nullptr;
+        if (button && log)
+            log->Debug("Window: %s button down at %d,%d.", button, MouseX(m), MouseY(m));
+    }
 }
 
+namespace {
+
+// The key or button code a message presses (down) or releases; 0 for others.
+int PressedCode(const tagWindowMessage& m, bool* down) {
+    *down = m.message == kWmKeyDown || m.message == kWmLButtonDown ||
+            m.message == kWmRButtonDown || m.message == kWmMButtonDown;
+    switch (m.message) {
+        case kWmKeyDown:
+        case kWmKeyUp:
+            return KeyMessageScanCode(m);
+        case kWmLButtonDown:
+        case kWmLButtonUp:
+            return kKeyMouseLeft;
+        case kWmRButtonDown:
+        case kWmRButtonUp:
+            return kKeyMouseRight;
+        case kWmMButtonDown:
+        case kWmMButtonUp:
+            return kKeyMouseMiddle;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 void CWindowFrontEnd::Poll() {
-    std::vector<tagWindowMessage> messages;
+    std::vector<tagWindowMessage> messages = std::move(m_later);
+    m_later.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -132,6 +177,22 @@ void CWindowFrontEnd::Poll() {
         } else {
             m_events->Translate(event, &messages);
         }
+    }
+    // A key or button pressed and released within one input frame would never
+    // be seen down by the game, which reads the keys once a frame: its release,
+    // and everything after it, waits for the next frame.
+    bool pressed[256] = {};
+    for (size_t i = 0; i < messages.size(); ++i) {
+        bool down = false;
+        const int code = PressedCode(messages[i], &down);
+        if (code <= 0 || code > 255)
+            continue;
+        if (!down && pressed[code]) {
+            m_later.assign(messages.begin() + static_cast<ptrdiff_t>(i), messages.end());
+            messages.resize(i);
+            break;
+        }
+        pressed[code] = pressed[code] || down;
     }
     Post(messages);
 }

@@ -23,9 +23,14 @@
 //   options do not ask for a window of its own ("-Windowed");
 // - turns SDL's events into the window messages the headless front-end posts
 //   (engine/gfx/detail/SdlInput.h): keys by their place, typed characters,
-//   mouse moves, buttons and the wheel in framebuffer pixels;
+//   mouse moves, buttons and the wheel in framebuffer pixels; a key or button
+//   released in the input frame it went down in is released (with what came
+//   after it) at the next one, as the input script's "press" does, so the
+//   game, which reads the keys once a frame, sees every press;
 // - takes its close button as the close request (CZelvo::RequestClose), and
-//   posts the release of every key and button held when it loses the keyboard.
+//   posts the release of every key and button held when it loses the keyboard;
+// - writes a debug line for every button pressed ("Window: left button down at
+//   x,y.", framebuffer pixels).
 #include <SDL.h>
 
 #include <cstdint>
@@ -85,4 +90,5 @@ private:
     std::unique_ptr<CWindowPresenter> m_presenter;
     std::unique_ptr<CSdlEventTranslator> m_events;
     bool m_sound = false;  // the sound service holds our device
+    std::vector<tagWindowMessage> m_later;  // held for the next input frame
 };

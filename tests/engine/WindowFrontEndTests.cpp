@@ -199,7 +199,9 @@ TEST_F(Window, SdlEventsReachTheGameAsTheHeadlessScriptsMessages) {
     PushButton(SDL_BUTTON_RIGHT, false, 10, 20);
     PushWheel(1);
     PushWheel(-2);
-    input->Update();
+    // A release in the frame of its press waits for the next frame, with what
+    // follows it: the same messages, over a few frames.
+    for (int frame = 0; frame < 8; ++frame) input->Update();
     EXPECT_EQ(Pumped(), expected);
     EXPECT_GT(expected.size(), 2 * count);
 }
@@ -263,6 +265,20 @@ TEST_F(Window, ScalesThePictureWithItsAspectKept) {
     input->GetMousePosition(&mx, &my);
     EXPECT_EQ(mx, 63);
     EXPECT_EQ(my, 47);
+}
+
+TEST_F(Window, AQuickTapIsSeenDownForOneFrame) {
+    StartWindow(64, 48);
+    input->Update();
+    PushKey(SDL_SCANCODE_F10, true);
+    PushKey(SDL_SCANCODE_F10, false);
+    PushText("x");
+    input->Update();
+    EXPECT_EQ(input->KeyRead(0x44), 1);
+    EXPECT_STREQ(input->CharRead(), "");
+    input->Update();
+    EXPECT_EQ(input->KeyRead(0x44), 0);
+    EXPECT_STREQ(input->CharRead(), "x");
 }
 
 TEST_F(Window, CloseButtonClosesAndFocusLossReleasesWhatIsHeld) {
