@@ -54,13 +54,35 @@ bool CWindowPresenter::Draw() {
            SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst) == 0;
 }
 
+bool CWindowPresenter::Upload(const uint8_t* rgba, int w, int h) {
+    if (!m_swap)
+        return SDL_UpdateTexture(m_texture, nullptr, rgba, w * 4) == 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0)
+        return false;
+    // RGBA bytes to 32-bit words of 0xAARRGGBB (alpha opaque).
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* in = rgba + static_cast<size_t>(y) * w * 4;
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x, in += 4)
+            out[x] = 0xFF000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+    }
+    SDL_UnlockTexture(m_texture);
+    return true;
+}
+
 bool CWindowPresenter::Present(const uint8_t* rgba, int w, int h) {
     if (!m_renderer || !rgba || w < 1 || h < 1)
         return false;
     if (!m_texture || w != m_textureW || h != m_textureH) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
+        // The texture holds the window's own pixel order where it is a common
+        // 32-bit one (the copy into the window is then a plain copy), else ours.
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(m_window);
+        m_swap = windowFormat == SDL_PIXELFORMAT_ARGB8888 || windowFormat == SDL_PIXELFORMAT_RGB888;
+        m_texture = SDL_CreateTexture(m_renderer, m_swap ? windowFormat : Uint32{SDL_PIXELFORMAT_RGBA32},
                                       SDL_TEXTUREACCESS_STREAMING, w, h);
         m_textureW = m_texture ? w : 0;
         m_textureH = m_texture ? h : 0;
@@ -68,7 +90,7 @@ bool CWindowPresenter::Present(const uint8_t* rgba, int w, int h) {
             return false;
         SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
     }
-    if (SDL_UpdateTexture(m_texture, nullptr, rgba, w * 4) != 0 || !Draw())
+    if (!Upload(rgba, w, h) || !Draw())
         return false;
     SDL_RenderPresent(m_renderer);
     return true;

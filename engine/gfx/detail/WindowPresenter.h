@@ -50,10 +50,12 @@ public:
     tagFitRect GetPictureRect() const;
 
 private:
+    bool Upload(const uint8_t* rgba, int w, int h);
     bool Draw();
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     int m_textureW = 0, m_textureH = 0;
+    bool m_swap = false;  // the texture is in the window's 0xAARRGGBB order
 };
