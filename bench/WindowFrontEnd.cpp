@@ -17,6 +17,18 @@
 
 namespace {
 
+// The setup of a 1024 x 768 mode at a neutral gamma.
+tagSetupData Mode1024() {
+    tagSetupData setup;
+    const uint32_t fields[3] = {1024, 768, 32};
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 4; ++i)
+            setup.bytes[f * 4 + i] = static_cast<uint8_t>(fields[f] >> (8 * i));
+    const float gamma = 0.5f;
+    std::memcpy(setup.bytes + 24, &gamma, 4);
+    return setup;
+}
+
 struct WindowScreen {
     WindowScreen() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -26,13 +38,7 @@ struct WindowScreen {
         options.terminal = 0;
         options.window = 1;
         SetFrontEndOptions(options);
-        tagSetupData setup;
-        const uint32_t fields[3] = {1024, 768, 32};
-        for (int f = 0; f < 3; ++f)
-            for (int i = 0; i < 4; ++i)
-                setup.bytes[f * 4 + i] = static_cast<uint8_t>(fields[f] >> (8 * i));
-        const float gamma = 0.5f;
-        std::memcpy(setup.bytes + 24, &gamma, 4);
+        const tagSetupData setup = Mode1024();
         engine = CreateZelvo("bench", "Game", nullptr, nullptr, nullptr, 0, &setup);
         grfx = engine ? engine->GetServices()->grfx : nullptr;
     }
@@ -64,11 +70,7 @@ void BM_PresentFrameHeadless(benchmark::State& state) {
     tagFrontEndOptions options;
     options.terminal = 0;
     SetFrontEndOptions(options);
-    tagSetupData setup;
-    const uint32_t fields[3] = {1024, 768, 32};
-    for (int f = 0; f < 3; ++f)
-        for (int i = 0; i < 4; ++i)
-            setup.bytes[f * 4 + i] = static_cast<uint8_t>(fields[f] >> (8 * i));
+    const tagSetupData setup = Mode1024();
     CZelvo* engine = CreateZelvo("bench", "Game", nullptr, nullptr, nullptr, 0, &setup);
     CGrfx* grfx = engine->GetServices()->grfx;
     grfx->GetPresentedImage();  // made at every present, as with a window

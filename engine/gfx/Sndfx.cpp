@@ -174,10 +174,13 @@ void CSndfx::Retime(Voice& v, int frequency, int ownFrequency) {
 }
 
 int CSndfx::Playback(int sound, const tagPlaybackSettings* settings, int object) {
+    return StartVoice(sound, settings, object, nullptr);
+}
+
+int CSndfx::StartVoice(int sound, const tagPlaybackSettings* settings, int object,
+                       const vec3* position) {
     const tagSound* s = GetSound(sound);
-    if (!s)
-        return -1;
-    if (m_nextHandle == INT32_MAX)
+    if (!s || m_nextHandle == INT32_MAX)
         return -1;
     Voice v;
     v.sound = sound;
@@ -185,6 +188,9 @@ int CSndfx::Playback(int sound, const tagPlaybackSettings* settings, int object)
     v.settings = Sanitize(settings);
     v.length = s->seconds;
     v.mark = Now();
+    v.positioned = position != nullptr;
+    if (position)
+        v.position = *position;
     Retime(v, v.settings.frequency, s->frequency);
     const int handle = m_nextHandle++;
     m_voices[handle] = v;
@@ -196,6 +202,8 @@ int CSndfx::Playback(int sound, const tagPlaybackSettings* settings, int object)
     e.object = v.object;
     e.settings = v.settings;
     e.name = s->name;
+    e.positioned = v.positioned;
+    e.position = v.position;
     Record(std::move(e));
     return handle;
 }
@@ -449,30 +457,7 @@ void CSndfx::Update() {
 // Positioned sounds
 
 int CSndfx::Playback3D(int sound, const vec3& position, const tagPlaybackSettings* settings) {
-    const tagSound* s = GetSound(sound);
-    if (!s || m_nextHandle == INT32_MAX)
-        return -1;
-    Voice v;
-    v.sound = sound;
-    v.settings = Sanitize(settings);
-    v.length = s->seconds;
-    v.mark = Now();
-    v.positioned = true;
-    v.position = position;
-    Retime(v, v.settings.frequency, s->frequency);
-    const int handle = m_nextHandle++;
-    m_voices[handle] = v;
-    StartMixing(handle, v);
-    tagSoundEvent e;
-    e.kind = tagSoundEvent::kPlay;
-    e.handle = handle;
-    e.sound = sound;
-    e.settings = v.settings;
-    e.name = s->name;
-    e.positioned = true;
-    e.position = position;
-    Record(std::move(e));
-    return handle;
+    return StartVoice(sound, settings, -1, &position);
 }
 
 void CSndfx::SetListener(const vec3& position, const mat3& frame) {

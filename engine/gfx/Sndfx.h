@@ -206,6 +206,9 @@ private:
     void Record(tagSoundEvent event);
     bool ReadHeader(const char* name, tagWaveFormat* format, bool* missing);
     CLog* Log() const;
+    // A new playback in the books (and the mixer): on an object's channel, or at
+    // a place when position is given.
+    int StartVoice(int sound, const tagPlaybackSettings* settings, int object, const vec3* position);
     // With a device: the decoded samples of a sound (loaded once), null when they
     // cannot be read.
     std::shared_ptr<const CPcmData> Samples(int sound);
