@@ -47,7 +47,7 @@ class CWindowPresenter;
 class CSdlEventTranslator;
 
 // True when a display is named: DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER
-// naming one of SDL's drivers (tests use "offscreen" or "dummy").
+// naming one of SDL's drivers (the tests use its "dummy" driver).
 bool IsDisplayNamed();
 
 class CWindowFrontEnd {

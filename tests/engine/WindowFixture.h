@@ -1,6 +1,6 @@
 #pragma once
-// An engine with a real window on SDL's offscreen video driver and software
-// renderer (no display needed) for the window tests: the presentation fixture's engine, started
+// An engine with a real window on SDL's dummy video driver and software
+// renderer (no display, and no GL library loaded) for the window tests: the presentation fixture's engine, started
 // with the window asked for, and SDL's drivers named in the environment for as
 // long as the test runs.
 #include <gtest/gtest.h>
@@ -39,13 +39,12 @@ private:
 
 class WindowEngine : public present_test::Engine {
 protected:
-    // A window of width x height on the offscreen driver, the sound device on
+    // A window of width x height on the dummy driver, the sound device on
     // the audio driver named (SDL's silent "dummy" unless the test says).
     void StartWindow(int width, int height, int fullScreen = 0) {
-        env.Set("SDL_VIDEODRIVER", "offscreen");
+        env.Set("SDL_VIDEODRIVER", "dummy");
         env.Set("SDL_AUDIODRIVER", audioDriver);
-        // The offscreen driver's GL surface keeps its first size; SDL's software
-        // renderer draws into the window's own pixels, which follow it.
+        // SDL's software renderer draws into the window's own pixels.
         env.Set("SDL_RENDER_DRIVER", "software");
         tagFrontEndOptions options;
         options.terminal = 0;

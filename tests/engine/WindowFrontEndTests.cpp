@@ -1,4 +1,4 @@
-// The windowed front-end on SDL's offscreen driver: the key table, SDL's events
+// The windowed front-end on SDL's dummy video driver: the key table, SDL's events
 // as the headless front-end's messages, the window's pixels against the
 // framebuffer, the scaling with the aspect kept, the close button, the focus
 // loss, mode changes, and when a window opens at all.
@@ -354,7 +354,7 @@ protected:
 };
 
 TEST_F(FrontEndChoice, HeadlessWhenNotAskedOrWithoutADisplay) {
-    env.Set("SDL_VIDEODRIVER", "offscreen");
+    env.Set("SDL_VIDEODRIVER", "dummy");
     EXPECT_EQ(Open(false, false), "*** No sound device (headless): nothing is heard.\n");
     EXPECT_EQ(m_engine->GetWindowFrontEnd(), nullptr);
     EXPECT_EQ(m_engine->GetServices()->mainWindow, nullptr);
@@ -369,23 +369,23 @@ TEST_F(FrontEndChoice, NoDisplayNamedMeansHeadless) {
 }
 
 TEST_F(FrontEndChoice, ADedicatedServerOpensNothingAndSaysNothing) {
-    env.Set("SDL_VIDEODRIVER", "offscreen");
+    env.Set("SDL_VIDEODRIVER", "dummy");
     EXPECT_EQ(Open(true, true), "");
     EXPECT_EQ(m_engine->GetWindowFrontEnd(), nullptr);
 }
 
 TEST_F(FrontEndChoice, AWindowAndItsSoundDeviceAreNamedInTheLog) {
-    env.Set("SDL_VIDEODRIVER", "offscreen");
+    env.Set("SDL_VIDEODRIVER", "dummy");
     env.Set("SDL_AUDIODRIVER", "dummy");
     const std::string log = Open(true, false);
-    EXPECT_NE(log.find("*** Window: 64x48, \"offscreen\" video driver, \""), std::string::npos) << log;
+    EXPECT_NE(log.find("*** Window: 64x48, \"dummy\" video driver, \""), std::string::npos) << log;
     EXPECT_NE(log.find("*** Sound: 44100 Hz stereo, \"dummy\" audio driver.\n"), std::string::npos)
         << log;
     ASSERT_NE(m_engine->GetWindowFrontEnd(), nullptr);
 }
 
 TEST_F(FrontEndChoice, NoSoundDevicePresentIsSaidOnce) {
-    env.Set("SDL_VIDEODRIVER", "offscreen");
+    env.Set("SDL_VIDEODRIVER", "dummy");
     env.Set("SDL_AUDIODRIVER", "no-such-driver");
     const std::string log = Open(true, false);
     ASSERT_NE(m_engine->GetWindowFrontEnd(), nullptr);

@@ -68,7 +68,7 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
     p.base.WriteFile("keys.txt", "1.0 press F10\n2.5 press F10\n3.0 line /Quit\n");
     const std::string raw = p.base.Path() + "/sound.raw";
     CGameProcess::Options options;
-    options.environment = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_RENDER_DRIVER", "software"},
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
                            {"SDL_AUDIODRIVER", "disk"},      {"SDL_DISKAUDIOFILE", raw},
                            {"SDL_DISKAUDIODELAY", "0"}};
     CGameProcess& game =
