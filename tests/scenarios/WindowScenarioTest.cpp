@@ -187,7 +187,8 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     EXPECT_NE(screen.At(1105, 300), black) << "the console at its right edge";
     EXPECT_EQ(screen.At(640, 600), black) << "below the console, no world yet";
 
-    ASSERT_TRUE(x.Keys({"Escape"}));  // the console closes
-    ConsoleLine("/Quit");
+    // The console is still open: the next line goes straight in.
+    ASSERT_TRUE(x.Type("/Quit"));
+    ASSERT_TRUE(x.Keys({"Return"}));
     EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
 }
