@@ -11,7 +11,8 @@ ROOT=$PWD
 JOBS=$(nproc)
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          libenet-dev libstb-dev fonts-dejavu-core lld)
+          libenet-dev libstb-dev fonts-dejavu-core lld
+          libsdl2-dev xvfb xdotool x11-apps)
 
 deps() {
     local missing=()

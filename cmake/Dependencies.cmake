@@ -6,5 +6,8 @@ if(PkgConfig_FOUND)
     list(APPEND QR_ENGINE_EXTRA_LIBS PkgConfig::ENET)
   endif()
 endif()
+# The windowed front-end: the window, its keyboard and mouse, and the sound device.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+list(APPEND QR_ENGINE_EXTRA_LIBS PkgConfig::SDL2)
 # stb (header-only) lives in /usr/include/stb on Debian.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb)

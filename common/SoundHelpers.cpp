@@ -45,7 +45,7 @@ int PlaySound3D(CSndfx& sndfx, const char* name, const vec3& position, float vol
     tagPlaybackSettings settings;
     settings.attenuation = SoundAttenuationValue(volume);
     settings.frequency = frequency;
-    return sndfx.Playback(id, &settings, -1);
+    return sndfx.Playback3D(id, position, &settings);
 }
 
 int PlaySound3D(const char* name, const vec3& position, float volume, float pitch) {

@@ -9,8 +9,9 @@ class CSndfx;
 // Plays a sound at a world position with a volume (0..1, as an attenuation of
 // (1 - volume) x -10000 hundredths of a decibel) and a pitch (1.0 = the sound's own
 // frequency; otherwise the frequency is the sound's own x pitch). Answers the
-// playback handle, or -1 when the sound is unknown. The engine's sound books have
-// no positional channel, so the position is not kept.
+// playback handle, or -1 when the sound is unknown. The engine plays it as a
+// positioned sound: heard from the camera, softer with the distance and panned to
+// its side.
 int PlaySound3D(CSndfx& sndfx, const char* name, const vec3& position, float volume, float pitch);
 // The same through the published engine services; -1 without them.
 int PlaySound3D(const char* name, const vec3& position, float volume, float pitch);

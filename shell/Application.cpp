@@ -82,8 +82,12 @@ void ValidateSettingsVideoMode(int32_t* values) {
 // Standard input is read whether it is a terminal, a pipe or a file, unless
 // "-TerminalInput:0" (or the environment) turns it off: a scripted run's lines
 // run like typed ones, and the end of a pipe or file only stops the reading.
+// A player's copy asks for a window unless "-Headless"; the engine opens it
+// when a display is there.
 void SetUpFrontEnd(const StartupOptions& given) {
     tagFrontEndOptions options = GetFrontEndOptions();
+    options.window = given.headless || given.dedicated ? 0 : 1;
+    options.windowed = given.windowed ? 1 : 0;
     if (!given.inputScript.empty())
         options.inputScript = given.inputScript;
     if (given.terminalInput != -1)

@@ -10,6 +10,7 @@
 
 #include "data/Database.h"
 #include "data/Profile.h"
+#include "engine/core/EngineInterface.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
@@ -220,8 +221,10 @@ int OpenDedicatedServerWindow() {
         for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext())
             p->Release();
     }
-    // The engine is headless already: it has nothing to ready for running without
-    // its 3D window.
+    // The engine closes its window and its sound device.
+    CEngineInterface* engine = GetEngineInterface();
+    if (engine && !engine->ReleaseDisplay())
+        return 0;
     if (!ShowWindow())
         return 0;
     // The match still needs the data of the hunters and items.

@@ -130,6 +130,8 @@ StartupOptions ParseStartupOptions(const char* commandLine) {
         options.inputScript = value;
     if (FindStartupOption(line, "-TerminalInput:", &value) && (value == "0" || value == "1"))
         options.terminalInput = value == "1" ? 1 : 0;
+    options.headless = FindStartupOption(line, "-Headless", nullptr);
+    options.windowed = FindStartupOption(line, "-Windowed", nullptr);
     if (FindStartupOption(line, "-NetworkPort:", &value))
         options.networkPort = ReadPort(value, options.warnings);
     if (FindStartupOption(line, "-Seed:", &value))

@@ -13,6 +13,11 @@
 //   -Cfg:<preset>           "Low", "Medium", "High" or "Ultra"; any other value none
 //   -InputScript:<path>     the engine front-end's input script
 //   -TerminalInput:0|1      whether standard input is read (read unless 0)
+//   -Headless               no window and no sound device, even with a display
+//                           (a dedicated server never opens them; without a
+//                           display a player's copy runs headless too)
+//   -Windowed               a window of the video mode's size instead of the
+//                           full screen
 //   -NetworkPort:<port>     the UDP port a hosted match serves on and a join
 //                           uses for an address without one (default 23457)
 //   -Seed:<n>               seeds the program's random generators with n
@@ -43,6 +48,8 @@ struct StartupOptions {
     int preset = PresetNone;  // PresetLow .. PresetUltra, or PresetNone
     std::string inputScript;  // empty for none
     int terminalInput = -1;   // 0, 1, or -1 when not given
+    bool headless = false;
+    bool windowed = false;
     int networkPort = 0;      // 1..65535, or 0 when not given
     bool seeded = false;      // "-Seed:" given with a good value
     int32_t seed = 0;

@@ -1,16 +1,20 @@
 #include "engine/core/Zelvo.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "engine/core/Disk.h"
 #include "engine/core/EngineInterface.h"
-#include "engine/gfx/Grfx.h"
-#include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
-#include "engine/world/Resources.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
+#include "engine/gfx/WindowFrontEnd.h"
+#include "engine/world/Resources.h"
+#include "engine/world/SceneObject.h"
 
 namespace {
 
@@ -51,7 +55,8 @@ CZelvo::CZelvo(const char* title, const char* rootFolder, MessageCallback pump, 
 
 CZelvo::~CZelvo() {
     // Reverse order of creation: the services built last may use the earlier ones
-    // while they shut down.
+    // while they shut down. The window goes first: it hands the sound device back.
+    m_window.reset();
     delete m_services.engine;
     m_services.engine = nullptr;
     delete m_services.input;
@@ -88,7 +93,59 @@ bool CZelvo::Init() {
     CGrfx* grfx = m_services.grfx;
     m_services.engine->Resources().SetTextureLookup(
         [grfx](const char* name) { return grfx->LoadTexture(name); });
+    // Sounds on an object's channel are heard from the object's place.
+    CEngineInterface* world = m_services.engine;
+    m_services.sndfx->SetObjectLocator([world](int object, vec3* at) {
+        const C3DObject* o = world->GetObject(object);
+        if (o)
+            *at = o->GetWorldPosition();
+        return o != nullptr;
+    });
+    OpenFrontEnd();
     return true;
+}
+
+void CZelvo::OpenFrontEnd() {
+    // A dedicated server has neither window nor sound, and nothing to say of them.
+    if (m_dedicated)
+        return;
+    const tagFrontEndOptions options = GetFrontEndOptions();
+    const char* why = !options.window ? "headless" : !IsDisplayNamed() ? "no display" : nullptr;
+    if (why == nullptr) {
+        m_window = CWindowFrontEnd::Open(*this, options);
+        if (m_window) {
+            m_services.mainWindow = m_window->GetWindow();
+            return;
+        }
+        why = "no window";
+    }
+    ReportFrontEnd("*** No sound device (%s): nothing is heard.", why);
+}
+
+void CZelvo::ReportFrontEnd(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    m_report.emplace_back(line);
+    if (m_reported)
+        FlushFrontEndReport();
+}
+
+void CZelvo::FlushFrontEndReport() {
+    m_reported = true;
+    if (m_services.log)
+        for (const std::string& line : m_report) m_services.log->Normal("%s", line.c_str());
+    m_report.clear();
+}
+
+void CZelvo::ReleaseWindow() {
+    if (!m_window)
+        return;
+    if (m_services.mainWindow == m_window->GetWindow())
+        m_services.mainWindow = nullptr;
+    m_window.reset();
 }
 
 void CZelvo::OnQuitMessage(int exitCode) {

@@ -2,6 +2,11 @@
 // The engine handle and its services block: the one door through which the game
 // reaches the engine.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"  // QR_PRINTF
 
 class CLog;
 class CDisk;
@@ -9,6 +14,7 @@ class CGrfx;
 class CSndfx;
 class CInput;
 class CEngineInterface;
+class CWindowFrontEnd;
 
 // The 200-byte engine setup record built by the game from its settings: 32-bit
 // little-endian fields at fixed offsets (video width 0, height 4, bits 8, gamma as
@@ -64,6 +70,18 @@ public:
     int EndLoop() { return m_error ? 1 : 0; }
     // Calls the game's message pump (when one was given).
     void PumpMessages();
+    // The windowed front-end, null while the engine runs headless (see
+    // engine/gfx/WindowFrontEnd.h for when Init opens it).
+    CWindowFrontEnd* GetWindowFrontEnd() const { return m_window.get(); }
+    // Closes the window and the sound device for good: the engine runs headless
+    // from now on (the main window of the services block becomes null).
+    void ReleaseWindow();
+    // A line of the front-ends about the window and the sound device: kept until
+    // the first frame begins (so the log opens with the game's banner), then
+    // logged as a normal line.
+    void ReportFrontEnd(const char* format, ...) QR_PRINTF(2, 3);
+    // Logs the kept lines (the first begin frame calls it).
+    void FlushFrontEndReport();
 
     // What the engine was created with, and the exit code of the quit message.
     bool IsDedicated() const { return m_dedicated; }
@@ -72,7 +90,14 @@ public:
     int GetQuitCode() const { return m_quitCode; }
 
 private:
+    // The window of a player's copy when the options ask for one, and the log
+    // line of the sound device when there is none.
+    void OpenFrontEnd();
+
     CServices m_services;
+    std::unique_ptr<CWindowFrontEnd> m_window;
+    std::vector<std::string> m_report;
+    bool m_reported = false;  // the first frame began: lines go to the log at once
     tagSetupData m_setup;
     MessageCallback m_pump = nullptr;
     char m_title[128] = {};

@@ -7,6 +7,7 @@
 
 #include "engine/core/Disk.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/WindowFrontEnd.h"
 #include "engine/gfx/detail/Font.h"
 #include "engine/gfx/detail/Framebuffer.h"
 #include "engine/gfx/detail/Image.h"
@@ -138,6 +139,8 @@ int CGrfx::SetVideoMode(int width, int height, int bits, float gamma, int vsyncO
     m_fsaa = fsaa;
     if (std::isfinite(gamma) && gamma > 0.0f)
         SetGamma(gamma);
+    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
+        window->ModeChanged(m_width, m_height);
     return 1;
 }
 
@@ -239,6 +242,8 @@ void CGrfx::Present() {
     ++m_presentCount;
     if (m_presentedRead)
         MakePresented();
+    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
+        window->Present(*this);
 }
 
 void CGrfx::ShowVirtualScreen() {

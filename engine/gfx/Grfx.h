@@ -27,7 +27,8 @@
 //
 // The presented image (the framebuffer through the gamma ramp, as a display
 // would show it) is made only when something reads it (GetPresentedImage);
-// after a first read it is made at every present.
+// after a first read it is made at every present. With a window (the windowed
+// front-end) every present also shows it there.
 #include <cstdint>
 #include <memory>
 #include <string>

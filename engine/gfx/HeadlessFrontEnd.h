@@ -46,6 +46,11 @@ class CInput;
 struct tagFrontEndOptions {
     std::string inputScript;  // base-folder path; empty for none
     int terminal = -1;        // read standard input: 1 yes, 0 no, -1 when it is a terminal
+    // A window (engine/gfx/WindowFrontEnd.h) when a display is named: 1 yes, 0
+    // never (headless). A dedicated server's engine never opens one.
+    int window = 0;
+    // 1: a window of the video mode's size even when the setup asks for the full screen.
+    int windowed = 0;
 };
 
 // The options for front-ends made from now on (engines created afterwards).
@@ -55,7 +60,7 @@ void SetFrontEndOptions(const tagFrontEndOptions& options);
 // The options in force: the last SetFrontEndOptions, else the environment.
 tagFrontEndOptions GetFrontEndOptions();
 // Reads the options from a command line: "-InputScript:<path>",
-// "-TerminalInput:0" or "-TerminalInput:1".
+// "-TerminalInput:0" or "-TerminalInput:1" (the window is the caller's choice).
 tagFrontEndOptions ParseFrontEndOptions(const char* commandLine);
 
 struct tagScriptEvent {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/WindowFrontEnd.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 
@@ -318,6 +319,8 @@ int CInput::DispatchWindowMessage(const tagWindowMessage& msg) {
 void CInput::Update() {
     ++m_frame;
     m_frontEnd->Poll();
+    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
+        window->Poll();
     m_zelvo.PumpMessages();
     m_frameX = Cut16(m_accumX);
     m_frameY = Cut16(m_accumY);

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's keyboard and mouse state, the window-message queue and the
-// headless front-end that feeds it.
+// front-ends that feed it: the headless one (terminal lines, the input script)
+// always, and the window's keyboard and mouse when there is a window
+// (engine/gfx/WindowFrontEnd.h).
 //
 // Key codes are scan codes in the numbering the game uses (1 Esc, 2..11 the digit
 // keys 1..0, 0x1C Enter, 0x1D left Ctrl, 0x29 grave, 0x2A/0x36 Shift, 0x39 Space,
@@ -12,8 +14,8 @@
 // input frame). GetKeyString gives each code's name ("ESCAPE", "A", "F10", "UP",
 // "MOUSE_LEFT", ...; the table is in Input.cpp).
 //
-// The state changes only through window messages: the front-end (the input
-// script) posts them, the program's pump takes them (PeekWindowMessage) and hands
+// The state changes only through window messages: the front-ends (the input
+// script, the window) post them, the program's pump takes them (PeekWindowMessage) and hands
 // each to DispatchWindowMessage. Update is the per-frame input call.
 #include <cstdint>
 #include <memory>
@@ -86,8 +88,8 @@ public:
     int GetPendingMessageCount() const { return static_cast<int>(m_queue.Size()); }
 
     // --- per frame and the front-end ------------------------------------------------
-    // The per-frame input call: the front-end posts what is due (script events,
-    // close requests), the engine has the program's pump handle the messages, and
+    // The per-frame input call: the front-ends post what is due (script events,
+    // the window's events, close requests), the engine has the program's pump handle the messages, and
     // the mouse motion gathered since the last call becomes this frame's.
     void Update();
     // The number of Update calls so far.

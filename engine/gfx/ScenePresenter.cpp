@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Disk.h"
+#include "engine/core/EngineInterface.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
@@ -11,6 +12,7 @@
 #include "engine/gfx/detail/Image.h"
 
 int CScenePresenter::BeginFrame(float frameSeconds) {
+    m_zelvo.FlushFrontEndReport();
     const double now = GetTimeDouble();
     if (std::isnan(frameSeconds))
         frameSeconds = 0.0f;
@@ -38,8 +40,12 @@ void CScenePresenter::EndScene() {
 }
 
 void CScenePresenter::UpdateSound() {
-    if (CSndfx* sndfx = m_zelvo.GetServices()->sndfx)
-        sndfx->Update();
+    CSndfx* sndfx = m_zelvo.GetServices()->sndfx;
+    if (!sndfx)
+        return;
+    if (CEngineInterface* world = m_zelvo.GetServices()->engine)
+        sndfx->SetListener(world->GetCameraPosition(), world->GetCameraOrientation());
+    sndfx->Update();
 }
 
 void CScenePresenter::UpdateFrameStats() {
@@ -81,4 +87,9 @@ void CScenePresenter::RequestQuit(int exitCode) {
 
 CGrfx* CScenePresenter::GetDisplay() {
     return m_zelvo.GetServices()->grfx;
+}
+
+int CScenePresenter::ReleaseDisplay() {
+    m_zelvo.ReleaseWindow();
+    return 1;
 }

@@ -27,8 +27,10 @@ public:
     // End scene: presents the framebuffer (through the gamma ramp). Nothing
     // without a begun scene.
     void EndScene();
-    // Post-frame call one: the sound books move to the frame's time (sounds and
-    // streams that are over leave them).
+    // Post-frame call one: the listener becomes the camera (of the active
+    // scene), and the sound books move to the frame's time (what plays is mixed
+    // into the sound device when there is one; sounds and streams that are over
+    // leave the books).
     void UpdateSound();
     // Post-frame call two: the frame statistics (frame count, mean frame time).
     void UpdateFrameStats();
@@ -43,8 +45,12 @@ public:
     void RequestQuit(int exitCode);
     // The display object (the 2D graphics service) for mode changes.
     CGrfx* GetDisplay();
+    // Readies the engine for running without its 3D window (a player's copy
+    // turned dedicated server): the window and the sound device close for good.
+    // Answers 1 (there is nothing that can fail).
+    int ReleaseDisplay();
     // The engine's version text.
-    const char* GetVersion() const { return "1.0.0 (headless)"; }
+    const char* GetVersion() const { return "1.0.0"; }
 
     // The frame books: this frame's length, frames counted by UpdateFrameStats,
     // their mean length, and whether a frame (a scene) is open.

@@ -7,11 +7,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/detail/AudioDevice.h"
+#include "engine/gfx/detail/SoundMixer.h"
 #include "engine/gfx/detail/Wave.h"
+#include "engine/gfx/detail/WaveStream.h"
 
 namespace {
 
 constexpr int kHeaderRead = 64 * 1024;  // a WAV header lies within its file's head
+constexpr size_t kMaxSoundFile = 64u << 20;  // larger sounds are streamed, not loaded
+constexpr int kMixBlock = 4096;              // frames mixed at a time
 
 float g_masterVolume = 1.0f;
 
@@ -46,7 +51,9 @@ CSndfx::CSndfx(CZelvo& engine) : m_zelvo(engine) {
         m_rate = rate;
 }
 
-CSndfx::~CSndfx() = default;
+CSndfx::~CSndfx() {
+    AttachDevice(nullptr);
+}
 
 CLog* CSndfx::Log() const {
     return m_zelvo.GetServices()->log;
@@ -167,10 +174,13 @@ void CSndfx::Retime(Voice& v, int frequency, int ownFrequency) {
 }
 
 int CSndfx::Playback(int sound, const tagPlaybackSettings* settings, int object) {
+    return StartVoice(sound, settings, object, nullptr);
+}
+
+int CSndfx::StartVoice(int sound, const tagPlaybackSettings* settings, int object,
+                       const vec3* position) {
     const tagSound* s = GetSound(sound);
-    if (!s)
-        return -1;
-    if (m_nextHandle == INT32_MAX)
+    if (!s || m_nextHandle == INT32_MAX)
         return -1;
     Voice v;
     v.sound = sound;
@@ -178,9 +188,13 @@ int CSndfx::Playback(int sound, const tagPlaybackSettings* settings, int object)
     v.settings = Sanitize(settings);
     v.length = s->seconds;
     v.mark = Now();
+    v.positioned = position != nullptr;
+    if (position)
+        v.position = *position;
     Retime(v, v.settings.frequency, s->frequency);
     const int handle = m_nextHandle++;
     m_voices[handle] = v;
+    StartMixing(handle, v);
     tagSoundEvent e;
     e.kind = tagSoundEvent::kPlay;
     e.handle = handle;
@@ -188,6 +202,8 @@ int CSndfx::Playback(int sound, const tagPlaybackSettings* settings, int object)
     e.object = v.object;
     e.settings = v.settings;
     e.name = s->name;
+    e.positioned = v.positioned;
+    e.position = v.position;
     Record(std::move(e));
     return handle;
 }
@@ -198,6 +214,8 @@ int CSndfx::StopPlayback(int handle) {
         return 0;
     const bool was = Running(*v, Now());
     v->stopped = true;
+    if (m_mixer)
+        m_mixer->Stop(handle);
     tagSoundEvent e;
     e.kind = tagSoundEvent::kStop;
     e.handle = handle;
@@ -320,6 +338,12 @@ int CSndfx::OpenStream(const char* name, int loop) {
     m_voices[handle] = v;
     m_streams.insert(handle);
     m_streamNames[handle] = name;
+    if (m_mixer && m_device) {
+        auto stream = std::make_unique<CWaveStream>(*m_zelvo.GetServices()->disk, name, fmt, loop != 0);
+        if (stream->Ok())
+            m_mixer->PlayStream(handle, std::move(stream), FrameAt(Now()),
+                                LevelsOf(0, 0, GetMasterVolume()));
+    }
     tagSoundEvent e;
     e.kind = tagSoundEvent::kStreamOpen;
     e.handle = handle;
@@ -351,6 +375,8 @@ int CSndfx::StopStream(int stream) {
         return 0;
     const bool was = Running(it->second, Now());
     it->second.stopped = true;
+    if (m_mixer)
+        m_mixer->Stop(stream);
     tagSoundEvent e;
     e.kind = tagSoundEvent::kStreamStop;
     e.handle = stream;
@@ -412,13 +438,143 @@ float CSndfx::GetMasterVolume() {
 
 void CSndfx::Update() {
     const double now = Now();
+    if (m_device)
+        Mix(now);
     for (auto it = m_voices.begin(); it != m_voices.end();) {
         if (Running(it->second, now)) {
             ++it;
             continue;
         }
+        if (m_mixer)
+            m_mixer->Stop(it->first);
         m_streams.erase(it->first);
         m_streamNames.erase(it->first);
         it = m_voices.erase(it);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Positioned sounds
+
+int CSndfx::Playback3D(int sound, const vec3& position, const tagPlaybackSettings* settings) {
+    return StartVoice(sound, settings, -1, &position);
+}
+
+void CSndfx::SetListener(const vec3& position, const mat3& frame) {
+    m_listenerPosition = position;
+    m_listenerFrame = frame;
+}
+
+void CSndfx::Heard(const Voice& v, int* attenuation, int* pan) const {
+    *attenuation = v.settings.attenuation;
+    *pan = v.settings.pan;
+    vec3 at = v.position;
+    const bool placed =
+        v.positioned || (v.object >= 0 && m_locator && m_locator(v.object, &at));
+    if (!placed)
+        return;
+    int a = 0, p = 0;
+    SpatialSettings(m_listenerPosition, m_listenerFrame, at, &a, &p);
+    *attenuation = std::clamp(*attenuation + a, -10000, 0);
+    *pan = std::clamp(*pan + p, -10000, 10000);
+}
+
+int CSndfx::GetHeardSettings(int handle, int* attenuation, int* pan) const {
+    const Voice* v = FindVoice(handle);
+    if (!v || !Running(*v, Now()))
+        return 0;
+    int a = 0, p = 0;
+    Heard(*v, &a, &p);
+    if (attenuation)
+        *attenuation = a;
+    if (pan)
+        *pan = p;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------
+// The sound device
+
+void CSndfx::AttachDevice(std::unique_ptr<CAudioDevice> device) {
+    m_mixer.reset();
+    m_samples.clear();
+    m_device = std::move(device);
+    if (!m_device)
+        return;
+    m_mixer = std::make_unique<CSoundMixer>(CAudioDevice::kRate);
+    m_origin = Now();
+    // What plays already is heard from here on, from its start.
+    for (const auto& [handle, v] : m_voices)
+        if (!m_streams.count(handle) && Running(v, m_origin))
+            StartMixing(handle, v);
+}
+
+int64_t CSndfx::GetMixedFrames() const {
+    return m_mixer ? m_mixer->GetRenderedFrames() : 0;
+}
+
+std::shared_ptr<const CPcmData> CSndfx::Samples(int sound) {
+    auto it = m_samples.find(sound);
+    if (it != m_samples.end())
+        return it->second;
+    std::shared_ptr<const CPcmData> result;
+    const tagSound* s = GetSound(sound);
+    CDisk* disk = m_zelvo.GetServices()->disk;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    tagWaveFormat fmt;
+    if (s && disk && disk->ReadWholeFile(s->name.c_str(), kMaxSoundFile, &bytes, &why) &&
+        ParseWaveHeader(bytes.data(), bytes.size(), bytes.size(), &fmt, &why)) {
+        auto pcm = std::make_shared<CPcmData>();
+        pcm->channels = DecodedChannels(fmt);
+        pcm->rate = fmt.frequency;
+        DecodeWaveFrames(bytes.data() + fmt.dataOffset, fmt.dataBytes, fmt, &pcm->samples);
+        result = std::move(pcm);
+    } else if (s && Log()) {
+        Log()->Error("Could not load the samples of sound \"%s\": %s.", s->name.c_str(), why.c_str());
+    }
+    m_samples[sound] = result;  // a failure is not tried again
+    return result;
+}
+
+int64_t CSndfx::FrameAt(double time) const {
+    const double frames = std::floor((time - m_origin) * CAudioDevice::kRate + 0.5);
+    const int64_t rendered = m_mixer ? m_mixer->GetRenderedFrames() : 0;
+    return std::isfinite(frames) ? std::max(rendered, static_cast<int64_t>(frames)) : rendered;
+}
+
+void CSndfx::StartMixing(int handle, const Voice& v) {
+    if (!m_mixer)
+        return;
+    std::shared_ptr<const CPcmData> pcm = Samples(v.sound);
+    if (!pcm)
+        return;
+    // A voice older than the device (a loop) starts from its beginning.
+    int a = 0, p = 0;
+    Heard(v, &a, &p);
+    m_mixer->Play(handle, std::move(pcm), FrameAt(v.mark), v.settings.frequency, v.settings.loop != 0,
+                  LevelsOf(a, p, GetMasterVolume()));
+}
+
+void CSndfx::Mix(double now) {
+    const float master = GetMasterVolume();
+    for (const auto& [handle, v] : m_voices) {
+        if (!m_mixer->HasVoice(handle))
+            continue;
+        int a = v.settings.attenuation, p = 0;
+        if (!m_streams.count(handle)) {
+            Heard(v, &a, &p);
+            const tagSound* s = GetSound(v.sound);
+            m_mixer->SetFrequency(handle, v.settings.frequency > 0 ? v.settings.frequency
+                                                                    : (s ? s->frequency : 0));
+        }
+        m_mixer->SetLevels(handle, LevelsOf(a, p, master));
+    }
+    const int64_t target = FrameAt(now);
+    m_block.resize(static_cast<size_t>(kMixBlock) * CSoundMixer::kChannels);
+    while (m_mixer->GetRenderedFrames() < target) {
+        const int n = static_cast<int>(std::min<int64_t>(kMixBlock, target - m_mixer->GetRenderedFrames()));
+        m_mixer->Render(m_block.data(), n);
+        m_device->Write(m_block.data(), n);
     }
 }

@@ -1,7 +1,17 @@
 #pragma once
-// The engine's sound. There is no audio device: the sound service keeps exact
-// books of what is asked — which sounds are known, what plays with which settings,
-// on which object, for how long — and tests read them.
+// The engine's sound. The sound service keeps exact books of what is asked —
+// which sounds are known, what plays with which settings, on which object or at
+// which place, for how long — and tests read them. When the windowed front-end
+// has opened a sound device (AttachDevice), what the books say plays is also
+// mixed into it and heard: effects, positioned sounds, streams, the volumes.
+// Without one (headless, a dedicated server, no device present) nothing is
+// heard and the books are all there is.
+//
+// Positioned sounds (Playback3D, and sounds on an object's channel whose object
+// the world can place) are heard from the listener, the camera the engine hands
+// over each frame: softer with the distance, panned to the side they are on
+// (SpatialSettings in engine/gfx/detail/SoundMixer.h); the books keep the
+// settings as asked, GetHeardSettings tells what is heard.
 //
 // Sounds are RIFF PCM WAV files below the data root (engine/gfx/detail/Wave.h); a sound's id
 // comes from its file name (ids never change or get reused; the name matches
@@ -11,13 +21,20 @@
 // the engine clock (GetTime), so a test with a fake clock sees sounds end.
 // Playback and stream handles are never reused.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 class CZelvo;
 class CLog;
+class CAudioDevice;
+class CSoundMixer;
+struct CPcmData;
 struct tagWaveFormat;
 
 // How a sound is played.
@@ -56,6 +73,8 @@ struct tagSoundEvent {
     tagPlaybackSettings settings;
     std::string name;
     double time = 0.0;
+    bool positioned = false;  // kPlay of Playback3D: at `position`
+    vec3 position;
 };
 
 class CSndfx {
@@ -103,6 +122,22 @@ public:
     // Handles of every running playback, oldest first.
     std::vector<int> GetPlayingHandles() const;
 
+    // --- positioned sounds ---------------------------------------------------------------
+    // Plays a sound at a world position (as Playback on no object's channel; the
+    // recorded play carries the position). Answers the handle, or -1.
+    int Playback3D(int sound, const vec3& position, const tagPlaybackSettings* settings);
+    // Where sounds are heard from: the listener's place and frame (rows right,
+    // up, forward). The engine sets its camera every frame.
+    void SetListener(const vec3& position, const mat3& frame);
+    // Where an object is in the world, for sounds on its channel: true with its
+    // place, false when the world has no such object (the sound is then not
+    // positioned). The engine hands over its world's.
+    using ObjectLocator = std::function<bool(int object, vec3* position)>;
+    void SetObjectLocator(ObjectLocator locator) { m_locator = std::move(locator); }
+    // The attenuation and pan a running playback is heard with now: its
+    // settings with its place taken into account. 0 when it is over or unknown.
+    int GetHeardSettings(int handle, int* attenuation, int* pan) const;
+
     // --- streams (music) ----------------------------------------------------------------
     // Starts streaming a WAV file, looped when loop is non-zero. Answers the stream
     // handle, or -1 when the file is missing or not a WAV file.
@@ -128,8 +163,17 @@ public:
     static void SetMasterVolume(float volume);
     static float GetMasterVolume();
 
+    // --- the sound device (engine-internal: the windowed front-end's) -------------------
+    // From now on Update mixes what plays into the device, frame for frame by the
+    // engine clock from this moment; null detaches it (nothing heard again).
+    void AttachDevice(std::unique_ptr<CAudioDevice> device);
+    CAudioDevice* GetDevice() const { return m_device.get(); }
+    // Output frames mixed so far (0 without a device).
+    int64_t GetMixedFrames() const;
+
     // --- books ----------------------------------------------------------------------------
-    // Per frame: playbacks and streams that are over leave the books.
+    // Per frame: with a device, what plays is mixed up to the engine's time;
+    // playbacks and streams that are over leave the books.
     void Update();
     // Playbacks and streams the books hold, running or over (until Update).
     int GetVoiceCount() const { return static_cast<int>(m_voices.size()); }
@@ -149,6 +193,8 @@ private:
         double rate = 1.0;    // playback frequency / own frequency
         double length = 0.0;  // seconds of the sound
         bool stopped = false;
+        bool positioned = false;  // Playback3D: heard from `position`
+        vec3 position;
     };
 
     static double Now();
@@ -160,6 +206,21 @@ private:
     void Record(tagSoundEvent event);
     bool ReadHeader(const char* name, tagWaveFormat* format, bool* missing);
     CLog* Log() const;
+    // A new playback in the books (and the mixer): on an object's channel, or at
+    // a place when position is given.
+    int StartVoice(int sound, const tagPlaybackSettings* settings, int object, const vec3* position);
+    // With a device: the decoded samples of a sound (loaded once), null when they
+    // cannot be read.
+    std::shared_ptr<const CPcmData> Samples(int sound);
+    // The attenuation and pan a voice is heard with now.
+    void Heard(const Voice& v, int* attenuation, int* pan) const;
+    // The output frame of an engine time (never one already mixed).
+    int64_t FrameAt(double time) const;
+    // Hands a new voice to the mixer.
+    void StartMixing(int handle, const Voice& v);
+    // Levels and frequencies of the mixer's voices from the books, then the
+    // frames up to the engine's time mixed into the device.
+    void Mix(double now);
 
     CZelvo& m_zelvo;
     std::vector<tagSound> m_sounds;
@@ -172,4 +233,13 @@ private:
     int m_rate = 44100, m_bits = 16, m_channels = 2;
     float m_volume = 1.0f;
     std::vector<tagSoundEvent> m_events;
+
+    vec3 m_listenerPosition;
+    mat3 m_listenerFrame;
+    ObjectLocator m_locator;
+    std::unique_ptr<CAudioDevice> m_device;
+    std::unique_ptr<CSoundMixer> m_mixer;
+    std::map<int, std::shared_ptr<const CPcmData>> m_samples;  // by sound id, with a device
+    double m_origin = 0.0;  // engine time of output frame 0
+    std::vector<int16_t> m_block;
 };

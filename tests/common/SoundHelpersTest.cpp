@@ -2,6 +2,8 @@
 // the engine's sound books, rounded ties-to-even, read back from the recorder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -96,6 +98,17 @@ TEST_F(SoundHelpers, PositionedSoundsAnswerTheirHandle) {
     } still;
     const int a = PlaySound3D(*sndfx, "Data\\Sounds\\High.wav", vec3(10, 0, 5), 0.5f, 1.0f);
     ASSERT_GE(a, 0);
+    // The engine keeps the place, and hears it from the camera: to the right.
+    const std::vector<tagSoundEvent>& events = sndfx->GetEvents();
+    const auto played = std::find_if(events.begin(), events.end(), [&](const tagSoundEvent& e) {
+        return e.kind == tagSoundEvent::kPlay && e.handle == a;
+    });
+    ASSERT_NE(played, events.end());
+    EXPECT_TRUE(played->positioned);
+    EXPECT_EQ(played->position, vec3(10, 0, 5));
+    int heardPan = 0;
+    ASSERT_EQ(sndfx->GetHeardSettings(a, nullptr, &heardPan), 1);
+    EXPECT_GT(heardPan, 0);
     tagPlaybackSettings s = Played(a);
     EXPECT_EQ(s.attenuation, -5000);
     EXPECT_EQ(s.frequency, 0);

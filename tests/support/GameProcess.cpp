@@ -142,6 +142,33 @@ CGameProcess::CGameProcess(std::string baseFolder, std::vector<std::string> argu
     Start(std::move(arguments));
 }
 
+namespace {
+
+// The program's environment: the test's own with the given variables set. The
+// program runs as on a machine without a display or a sound device unless the
+// test names them: whatever display the test itself runs under is not its own.
+std::vector<std::string> ChildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& given) {
+    static const char* const kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY",
+                                                    "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"};
+    std::vector<std::string> envText;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced =
+            std::any_of(given.begin(), given.end(),
+                        [&](const auto& v) { return v.first == name; }) ||
+            std::any_of(std::begin(kDisplayVariables), std::end(kDisplayVariables),
+                        [&](const char* v) { return name == v; });
+        if (!replaced)
+            envText.push_back(entry);
+    }
+    for (const auto& [name, value] : given) envText.push_back(name + "=" + value);
+    return envText;
+}
+
+}  // namespace
+
 void CGameProcess::Start(std::vector<std::string> arguments) {
     if (m_options.executable.empty()) {
         ADD_FAILURE() << "CGameProcess: this test executable was built without the game";
@@ -159,17 +186,7 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> envText;
-    for (char** e = environ; e && *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        const bool replaced =
-            std::any_of(m_options.environment.begin(), m_options.environment.end(),
-                        [&](const auto& v) { return v.first == name; });
-        if (!replaced)
-            envText.push_back(entry);
-    }
-    for (const auto& [name, value] : m_options.environment) envText.push_back(name + "=" + value);
+    std::vector<std::string> envText = ChildEnvironment(m_options.environment);
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);

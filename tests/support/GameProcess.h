@@ -44,7 +44,9 @@ public:
 
     struct Options {
         Input input = Input::Pipe;
-        // Variables set (or replaced) in the program's environment.
+        // Variables set (or replaced) in the program's environment. DISPLAY,
+        // WAYLAND_DISPLAY, SDL_VIDEODRIVER and SDL_AUDIODRIVER are the program's
+        // only when given here: without them it runs headless.
         std::vector<std::pair<std::string, std::string>> environment;
         // Another executable to run the same way; empty: the game.
         std::string executable;

@@ -98,6 +98,45 @@ bool ParseWaveHeader(const uint8_t* data, size_t available, size_t fileSize, tag
     }
 }
 
+int DecodedChannels(const tagWaveFormat& format) {
+    return format.channels == 1 ? 1 : 2;
+}
+
+namespace {
+
+// One sample of `bytes` (little-endian) as a signed 16-bit value.
+int16_t Sample16(const uint8_t* p, int bytes) {
+    switch (bytes) {
+        case 1:
+            return static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256);
+        case 2:
+            return static_cast<int16_t>(U16(p));
+        default:  // 24 and 32 bits: the top two bytes
+            return static_cast<int16_t>(U16(p + bytes - 2));
+    }
+}
+
+}  // namespace
+
+size_t DecodeWaveFrames(const uint8_t* bytes, size_t byteCount, const tagWaveFormat& format,
+                        std::vector<int16_t>* out) {
+    const int sampleBytes = format.bitsPerSample / 8;
+    const size_t block = static_cast<size_t>(format.blockAlign);
+    if (!bytes || !out || sampleBytes < 1 || sampleBytes > 4 || format.channels < 1 ||
+        block < static_cast<size_t>(sampleBytes * format.channels))
+        return 0;
+    const size_t frames = byteCount / block;
+    const int keep = DecodedChannels(format);
+    out->reserve(out->size() + frames * static_cast<size_t>(keep));
+    for (size_t f = 0; f < frames; ++f) {
+        const uint8_t* p = bytes + f * block;
+        out->push_back(Sample16(p, sampleBytes));
+        if (keep == 2)
+            out->push_back(Sample16(p + (format.channels > 1 ? sampleBytes : 0), sampleBytes));
+    }
+    return frames;
+}
+
 std::vector<uint8_t> EncodeWave(int channels, int frequency, int bitsPerSample,
                                 const std::vector<uint8_t>& samples) {
     std::vector<uint8_t> v;

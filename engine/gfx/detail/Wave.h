@@ -32,6 +32,16 @@ struct tagWaveFormat {
 bool ParseWaveHeader(const uint8_t* data, size_t available, size_t fileSize, tagWaveFormat* out,
                      std::string* error);
 
+// The channels a decoded sound keeps: 1 for a mono file, 2 for every other
+// (a file of more channels keeps its first two, front left and right).
+int DecodedChannels(const tagWaveFormat& format);
+// Decodes whole sample frames (block-aligned bytes of the format, a trailing
+// partial frame ignored) into signed 16-bit samples of DecodedChannels
+// channels, appended to *out; answers the frames decoded. 8-bit samples are
+// unsigned, wider ones signed and cut to their top 16 bits.
+size_t DecodeWaveFrames(const uint8_t* bytes, size_t byteCount, const tagWaveFormat& format,
+                        std::vector<int16_t>* out);
+
 // A whole PCM WAV file: header plus the given sample bytes.
 std::vector<uint8_t> EncodeWave(int channels, int frequency, int bitsPerSample,
                                 const std::vector<uint8_t>& samples);

@@ -1,0 +1,220 @@
+#include "engine/gfx/WindowFrontEnd.h"
+
+#include <cstddef>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Zelvo.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Input.h"
+#include "engine/gfx/Sndfx.h"
+#include "engine/gfx/detail/AudioDevice.h"
+#include "engine/gfx/detail/SdlInput.h"
+#include "engine/gfx/detail/WindowPresenter.h"
+
+namespace {
+
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+bool IsDisplayNamed() {
+    return Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("SDL_VIDEODRIVER");
+}
+
+CWindowFrontEnd::CWindowFrontEnd(CZelvo& engine) : m_zelvo(engine) {}
+
+std::unique_ptr<CWindowFrontEnd> CWindowFrontEnd::Open(CZelvo& engine,
+                                                       const tagFrontEndOptions& options) {
+    std::unique_ptr<CWindowFrontEnd> front(new CWindowFrontEnd(engine));
+    std::string why;
+    if (!front->OpenWindow(options, &why)) {
+        engine.ReportFrontEnd("*** No window (%s): the game runs headless.", why.c_str());
+        return nullptr;
+    }
+    front->OpenSound();
+    return front;
+}
+
+bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string* why) {
+    CGrfx* grfx = m_zelvo.GetServices()->grfx;
+    int width = 0, height = 0;
+    if (!grfx || !grfx->GetVideoMode(&width, &height, nullptr)) {
+        *why = "no video mode";
+        return false;
+    }
+    // The program's own signal handlers stay: a signal closes the window as the
+    // headless front-end says. A click that gives the window the focus counts.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = SDL_GetError();
+        return false;
+    }
+    m_video = true;
+    m_fullScreen = SetupDataInt(m_zelvo.GetSetupData(), 20) != 0 && options.windowed != 1;
+    const Uint32 flags = m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    // A full-screen window starts at the screen's corner: without a window
+    // manager to move it there, a centred one would hang over the screen's edge.
+    // It is made at the screen's size, so that nothing has to resize it either.
+    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    if (m_fullScreen && (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w < 1 || screen.h < 1))
+        screen = SDL_Rect{0, 0, width, height};
+    m_window = SDL_CreateWindow(m_zelvo.GetTitle(), screen.x, screen.y, screen.w, screen.h, flags);
+    if (!m_window) {
+        *why = SDL_GetError();
+        return false;
+    }
+    m_presenter = std::make_unique<CWindowPresenter>(m_window);
+    if (!m_presenter->Ok()) {
+        *why = SDL_GetError();
+        return false;
+    }
+    CWindowPresenter* presenter = m_presenter.get();
+    m_events = std::make_unique<CSdlEventTranslator>(
+        [presenter](int wx, int wy, int* px, int* py) { return presenter->MapPoint(wx, wy, px, py); });
+    SDL_StartTextInput();
+    Present(*grfx);  // what the framebuffer holds, at once (and the mouse's mapping)
+    m_zelvo.ReportFrontEnd("*** Window: %dx%d%s, \"%s\" video driver, \"%s\" renderer.", width,
+                           height, m_fullScreen ? " full screen" : "", GetVideoDriver(),
+                           m_presenter->RendererName());
+    return true;
+}
+
+void CWindowFrontEnd::OpenSound() {
+    CServices* services = m_zelvo.GetServices();
+    std::string why;
+    // A clock that moves by steps is followed frame for frame (see AudioDevice.h).
+    std::unique_ptr<CAudioDevice> device = CAudioDevice::Open(GetClockStep() > 0.0, &why);
+    if (!device || !services->sndfx) {
+        m_zelvo.ReportFrontEnd("*** No sound device (%s): nothing is heard.",
+                               why.empty() ? "no sound service" : why.c_str());
+        return;
+    }
+    m_zelvo.ReportFrontEnd("*** Sound: %d Hz stereo, \"%s\" audio driver.", CAudioDevice::kRate,
+                           device->DriverName());
+    services->sndfx->AttachDevice(std::move(device));
+    m_sound = true;
+}
+
+CWindowFrontEnd::~CWindowFrontEnd() {
+    if (m_sound)
+        if (CSndfx* sndfx = m_zelvo.GetServices()->sndfx)
+            sndfx->AttachDevice(nullptr);
+    m_events.reset();
+    m_presenter.reset();
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_video)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+const char* CWindowFrontEnd::GetVideoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+void CWindowFrontEnd::Post(const std::vector<tagWindowMessage>& messages) {
+    CInput* input = m_zelvo.GetServices()->input;
+    CLog* log = m_zelvo.GetServices()->log;
+    for (const tagWindowMessage& m : messages) {
+        if (input)
+            input->PostWindowMessage(m);
+        // Clicks are rare and say where the picture was hit: a debug line each.
+        const char* button = m.message == kWmLButtonDown   ? "left"
+                             : m.message == kWmRButtonDown ? "right"
+                             : m.message == kWmMButtonDown ? "middle"
+                                                           : nullptr;
+        if (button && log)
+            log->Debug("Window: %s button down at %d,%d.", button, MouseX(m), MouseY(m));
+    }
+}
+
+namespace {
+
+// The key or button code a message presses (down) or releases; 0 for others.
+int PressedCode(const tagWindowMessage& m, bool* down) {
+    *down = m.message == kWmKeyDown || m.message == kWmLButtonDown ||
+            m.message == kWmRButtonDown || m.message == kWmMButtonDown;
+    switch (m.message) {
+        case kWmKeyDown:
+        case kWmKeyUp:
+            return KeyMessageScanCode(m);
+        case kWmLButtonDown:
+        case kWmLButtonUp:
+            return kKeyMouseLeft;
+        case kWmRButtonDown:
+        case kWmRButtonUp:
+            return kKeyMouseRight;
+        case kWmMButtonDown:
+        case kWmMButtonUp:
+            return kKeyMouseMiddle;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void CWindowFrontEnd::Poll() {
+    std::vector<tagWindowMessage> messages = std::move(m_later);
+    m_later.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            m_zelvo.RequestClose();
+        } else if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                m_zelvo.RequestClose();
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                m_events->ReleaseAll(&messages);
+        } else {
+            m_events->Translate(event, &messages);
+        }
+    }
+    // A key or button pressed and released within one input frame would never
+    // be seen down by the game, which reads the keys once a frame: its release,
+    // and everything after it, waits for the next frame.
+    bool pressed[256] = {};
+    for (size_t i = 0; i < messages.size(); ++i) {
+        bool down = false;
+        const int code = PressedCode(messages[i], &down);
+        if (code <= 0 || code > 255)
+            continue;
+        if (!down && pressed[code]) {
+            m_later.assign(messages.begin() + static_cast<ptrdiff_t>(i), messages.end());
+            messages.resize(i);
+            break;
+        }
+        pressed[code] = pressed[code] || down;
+    }
+    Post(messages);
+}
+
+void CWindowFrontEnd::Present(const CGrfx& grfx) {
+    int width = 0, height = 0;
+    if (!grfx.GetVideoMode(&width, &height, nullptr))
+        return;
+    const std::vector<uint8_t>& image = grfx.GetPresentedImage();
+    if (image.size() == static_cast<size_t>(width) * height * 4)
+        m_presenter->Present(image.data(), width, height);
+}
+
+void CWindowFrontEnd::ModeChanged(int width, int height) {
+    if (!m_fullScreen && width > 0 && height > 0)
+        SDL_SetWindowSize(m_window, width, height);
+}
+
+bool CWindowFrontEnd::ReadWindowPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
+    return m_presenter->ReadWindow(rgba, width, height);
+}
+
+bool CWindowFrontEnd::MapPoint(int wx, int wy, int* px, int* py) const {
+    return m_presenter->MapPoint(wx, wy, px, py);
+}

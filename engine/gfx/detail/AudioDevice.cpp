@@ -1,0 +1,134 @@
+#include "engine/gfx/detail/AudioDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kCapacity = 2 * CAudioDevice::kRate;  // frames the queue holds at most
+// The most the queue keeps after a write: twice the target, or a second in lockstep.
+constexpr size_t kRealTimeLimit = 2 * CAudioDevice::kTargetFrames;
+constexpr size_t kLockstepLimit = CAudioDevice::kRate;
+
+}  // namespace
+
+std::unique_ptr<CAudioDevice> CAudioDevice::Open(bool lockstep, std::string* error) {
+    std::unique_ptr<CAudioDevice> device(new CAudioDevice(lockstep));
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    device->m_subsystem = true;
+    device->m_queue.assign(kCapacity * kChannels, 0);
+    if (!lockstep)
+        device->m_count = kTargetFrames;  // silence until the first frames arrive
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = kDeviceFrames;
+    want.callback = &CAudioDevice::Callback;
+    want.userdata = device.get();
+    device->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device->m_device == 0) {
+        if (error)
+            *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(device->m_device, 0);
+    return device;
+}
+
+CAudioDevice::~CAudioDevice() {
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // In lockstep what was mixed is played (written) before the device goes:
+        // every whole buffer of it, waiting two seconds at most.
+        if (m_lockstep && m_device != 0)
+            m_taken.wait_for(lock, std::chrono::seconds(2),
+                             [&] { return m_count < static_cast<size_t>(kDeviceFrames); });
+        m_closing = true;
+    }
+    m_ready.notify_all();
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);
+    if (m_subsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+const char* CAudioDevice::DriverName() const {
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+void CAudioDevice::Write(const int16_t* frames, int count) {
+    if (!frames || count <= 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int i = 0; i < count; ++i) {
+            if (m_count == kCapacity) {  // full: the oldest frame goes
+                m_head = (m_head + 1) % kCapacity;
+                --m_count;
+                ++m_dropped;
+            }
+            const size_t at = (m_head + m_count) % kCapacity;
+            m_queue[at * 2] = frames[i * 2];
+            m_queue[at * 2 + 1] = frames[i * 2 + 1];
+            ++m_count;
+        }
+        const size_t limit = m_lockstep ? kLockstepLimit : kRealTimeLimit;
+        if (m_count > limit) {
+            const size_t keep = m_lockstep ? limit : static_cast<size_t>(kTargetFrames);
+            const size_t drop = m_count - keep;
+            m_head = (m_head + drop) % kCapacity;
+            m_count = keep;
+            m_dropped += static_cast<int64_t>(drop);
+        }
+    }
+    m_ready.notify_all();
+}
+
+void CAudioDevice::Fill(int16_t* out, int frames) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const size_t want = static_cast<size_t>(frames);
+    if (m_lockstep)
+        m_ready.wait(lock, [&] { return m_closing || m_count >= want; });
+    const size_t take = std::min(want, m_count);
+    for (size_t i = 0; i < take; ++i) {
+        const size_t at = (m_head + i) % kCapacity;
+        out[i * 2] = m_queue[at * 2];
+        out[i * 2 + 1] = m_queue[at * 2 + 1];
+    }
+    m_head = (m_head + take) % kCapacity;
+    m_count -= take;
+    m_taken.notify_all();
+    if (take < want) {
+        std::memset(out + take * 2, 0, (want - take) * 2 * sizeof(int16_t));
+        if (!m_closing)
+            m_underrun += static_cast<int64_t>(want - take);
+    }
+}
+
+void SDLCALL CAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
+    static_cast<CAudioDevice*>(self)->Fill(reinterpret_cast<int16_t*>(stream),
+                                           bytes / static_cast<int>(kChannels * sizeof(int16_t)));
+}
+
+int64_t CAudioDevice::GetQueuedFrames() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int64_t>(m_count);
+}
+
+int64_t CAudioDevice::GetDroppedFrames() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
+}
+
+int64_t CAudioDevice::GetUnderrunFrames() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_underrun;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The sound device: SDL's audio output at 44.1 kHz, 16-bit stereo, fed with
+// the frames the mixer renders on the main loop.
+//
+// The frames wait in a queue the device's thread takes from. The mixer renders
+// by the engine clock, so the queue stays near its target (kTargetFrames, which
+// the device starts with in silence) while the game keeps time; what goes past
+// twice the target (after a stall, or a clock faster than the wall's) is
+// dropped from the oldest end, so the delay never grows. A device that finds
+// the queue short plays silence for the rest (an underrun, counted).
+//
+// In lockstep (the engine's clock moves by fixed steps, not with the wall) the
+// device follows the engine instead: it starts with nothing, waits for the
+// frames it needs rather than playing silence, and drops only what goes past a
+// second, so every frame rendered reaches the device in order: SDL's file
+// ("disk") driver then writes exactly the sound the game made, at the frames of
+// the engine times it was asked at. Closed, it first plays what it holds.
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CAudioDevice {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 2;
+    static constexpr int kDeviceFrames = 1024;  // frames the device asks for at a time
+    static constexpr int kTargetFrames = 2048 + kDeviceFrames;
+
+    // Opens the default output device (SDL's audio subsystem is started here and
+    // stopped with it); null with the reason in *error when there is none.
+    static std::unique_ptr<CAudioDevice> Open(bool lockstep, std::string* error);
+    ~CAudioDevice();
+    CAudioDevice(const CAudioDevice&) = delete;
+    CAudioDevice& operator=(const CAudioDevice&) = delete;
+
+    // The SDL driver's name ("pulseaudio", "alsa", "disk", ...).
+    const char* DriverName() const;
+    bool IsLockstep() const { return m_lockstep; }
+    // Queues interleaved stereo frames for the device.
+    void Write(const int16_t* frames, int count);
+    // Frames waiting, frames dropped and silent frames played for want of any.
+    int64_t GetQueuedFrames() const;
+    int64_t GetDroppedFrames() const;
+    int64_t GetUnderrunFrames() const;
+
+private:
+    explicit CAudioDevice(bool lockstep) : m_lockstep(lockstep) {}
+    static void SDLCALL Callback(void* self, Uint8* stream, int bytes);
+    void Fill(int16_t* out, int frames);
+
+    bool m_lockstep = false;
+    SDL_AudioDeviceID m_device = 0;
+    bool m_subsystem = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ready;  // frames came (or the device closes)
+    std::condition_variable m_taken;  // the device took frames
+    std::vector<int16_t> m_queue;  // a ring of interleaved frames
+    size_t m_head = 0;             // first frame waiting
+    size_t m_count = 0;            // frames waiting
+    bool m_closing = false;
+    int64_t m_dropped = 0;
+    int64_t m_underrun = 0;
+};

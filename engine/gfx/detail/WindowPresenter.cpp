@@ -1,0 +1,141 @@
+#include "engine/gfx/detail/WindowPresenter.h"
+
+#include <algorithm>
+
+tagFitRect FitPicture(int pictureW, int pictureH, int windowW, int windowH) {
+    tagFitRect r;
+    if (pictureW < 1 || pictureH < 1 || windowW < 1 || windowH < 1)
+        return r;
+    // Width-bound when the window is relatively wider than the picture is tall.
+    const int64_t wide = static_cast<int64_t>(windowW) * pictureH;
+    const int64_t tall = static_cast<int64_t>(windowH) * pictureW;
+    if (wide >= tall) {
+        r.h = windowH;
+        r.w = static_cast<int>(std::max<int64_t>(1, tall / pictureH));
+    } else {
+        r.w = windowW;
+        r.h = static_cast<int>(std::max<int64_t>(1, wide / pictureW));
+    }
+    r.x = (windowW - r.w) / 2;
+    r.y = (windowH - r.h) / 2;
+    return r;
+}
+
+CWindowPresenter::CWindowPresenter(SDL_Window* window) : m_window(window) {
+    if (!window)
+        return;
+    m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+CWindowPresenter::~CWindowPresenter() {
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+}
+
+const char* CWindowPresenter::RendererName() const {
+    SDL_RendererInfo info;
+    if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0 || !info.name)
+        return "";
+    return info.name;
+}
+
+bool CWindowPresenter::Draw() {
+    int outW = 0, outH = 0;
+    if (!m_texture || SDL_GetRendererOutputSize(m_renderer, &outW, &outH) != 0)
+        return false;
+    const tagFitRect fit = FitPicture(m_textureW, m_textureH, outW, outH);
+    const SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    return SDL_RenderClear(m_renderer) == 0 &&
+           SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst) == 0;
+}
+
+bool CWindowPresenter::Upload(const uint8_t* rgba, int w, int h) {
+    if (!m_swap)
+        return SDL_UpdateTexture(m_texture, nullptr, rgba, w * 4) == 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0)
+        return false;
+    // RGBA bytes to 32-bit words of 0xAARRGGBB (alpha opaque).
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* in = rgba + static_cast<size_t>(y) * w * 4;
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < w; ++x, in += 4)
+            out[x] = 0xFF000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+    }
+    SDL_UnlockTexture(m_texture);
+    return true;
+}
+
+bool CWindowPresenter::Present(const uint8_t* rgba, int w, int h) {
+    if (!m_renderer || !rgba || w < 1 || h < 1)
+        return false;
+    if (!m_texture || w != m_textureW || h != m_textureH) {
+        if (m_texture)
+            SDL_DestroyTexture(m_texture);
+        // The texture holds the window's own pixel order where it is a common
+        // 32-bit one (the copy into the window is then a plain copy), else ours.
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(m_window);
+        m_swap = windowFormat == SDL_PIXELFORMAT_ARGB8888 || windowFormat == SDL_PIXELFORMAT_RGB888;
+        m_texture = SDL_CreateTexture(m_renderer, m_swap ? windowFormat : Uint32{SDL_PIXELFORMAT_RGBA32},
+                                      SDL_TEXTUREACCESS_STREAMING, w, h);
+        m_textureW = m_texture ? w : 0;
+        m_textureH = m_texture ? h : 0;
+        if (!m_texture)
+            return false;
+        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+    }
+    if (!Upload(rgba, w, h) || !Draw())
+        return false;
+    SDL_RenderPresent(m_renderer);
+    return true;
+}
+
+bool CWindowPresenter::ReadWindow(std::vector<uint8_t>* rgba, int* w, int* h) {
+    int outW = 0, outH = 0;
+    if (!rgba || !Draw() || SDL_GetRendererOutputSize(m_renderer, &outW, &outH) != 0)
+        return false;
+    rgba->assign(static_cast<size_t>(outW) * outH * 4, 0);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba->data(),
+                             outW * 4) != 0)
+        return false;
+    SDL_RenderPresent(m_renderer);
+    if (w)
+        *w = outW;
+    if (h)
+        *h = outH;
+    return true;
+}
+
+tagFitRect CWindowPresenter::GetPictureRect() const {
+    int winW = 0, winH = 0;
+    if (m_window)
+        SDL_GetWindowSize(m_window, &winW, &winH);
+    return FitPicture(m_textureW, m_textureH, winW, winH);
+}
+
+bool CWindowPresenter::MapPoint(int wx, int wy, int* px, int* py) const {
+    const tagFitRect fit = GetPictureRect();
+    int x = 0, y = 0;
+    bool inside = false;
+    if (fit.w > 0 && fit.h > 0) {
+        const int64_t fx = (static_cast<int64_t>(wx) - fit.x) * m_textureW;
+        const int64_t fy = (static_cast<int64_t>(wy) - fit.y) * m_textureH;
+        // Floor division, so a position left of or above the picture stays outside.
+        const int64_t ux = fx >= 0 ? fx / fit.w : -((-fx + fit.w - 1) / fit.w);
+        const int64_t uy = fy >= 0 ? fy / fit.h : -((-fy + fit.h - 1) / fit.h);
+        inside = ux >= 0 && uy >= 0 && ux < m_textureW && uy < m_textureH;
+        x = static_cast<int>(std::clamp<int64_t>(ux, 0, m_textureW - 1));
+        y = static_cast<int>(std::clamp<int64_t>(uy, 0, m_textureH - 1));
+    }
+    if (px)
+        *px = x;
+    if (py)
+        *py = y;
+    return inside;
+}

@@ -1,0 +1,194 @@
+// The game with a window and sound, as a person has it: on a real X server,
+// keys and clicks sent through the server reach the game and the screen shows
+// its picture; through SDL's file audio driver, a sound the game plays is
+// written at the time and the volume it was played with.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/gfx/detail/Image.h"
+#include "support/TempBase.h"
+#include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/XServer.h"
+
+using scenario::Program;
+using scenario::ScreenImage;
+using scenario::Shows;
+using scenario::XServer;
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The 16-bit samples of a mono PCM WAV file's "data" chunk.
+std::vector<int> WaveSamples(const std::string& wav) {
+    std::vector<int> out;
+    for (size_t at = 12; at + 8 <= wav.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, wav.data() + at + 4, 4);
+        if (wav.compare(at, 4, "data") == 0) {
+            for (size_t i = at + 8; i + 1 < at + 8 + size && i + 1 < wav.size(); i += 2) {
+                int16_t s = 0;
+                std::memcpy(&s, wav.data() + i, 2);
+                out.push_back(s);
+            }
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+// A sound of half the output rate as the output carries it: each of its
+// samples, then the point halfway to the next (the last one twice).
+std::vector<int> AtTwiceTheRate(const std::vector<int>& s) {
+    std::vector<int> out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        out.push_back(s[i]);
+        const int next = i + 1 < s.size() ? s[i + 1] : s[i];
+        out.push_back(static_cast<int>(std::lround((s[i] + next) / 2.0)));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The screenshot key's sound (mono, 22050 Hz) in the file SDL's disk driver
+// writes: the game's clock moves by steps, so the sound lies at the frames of
+// the times the key was pressed at, at its own volume, on both sides.
+TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
+    Program p;
+    p.base.WriteFile("keys.txt", "1.0 press F10\n2.5 press F10\n3.0 line /Quit\n");
+    const std::string raw = p.base.Path() + "/sound.raw";
+    CGameProcess::Options options;
+    options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
+                           {"SDL_AUDIODRIVER", "disk"},      {"SDL_DISKAUDIOFILE", raw},
+                           {"SDL_DISKAUDIODELAY", "0"}};
+    CGameProcess& game =
+        p.Start({"-Windowed", "-FrameStep:0.01", "-InputScript:keys.txt"}, options);
+    ASSERT_TRUE(Shows(game, {"*** Sound: 44100 Hz stereo, \"disk\" audio driver.",
+                             "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                             "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}));
+    ASSERT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
+
+    const std::vector<int> sound = AtTwiceTheRate(
+        WaveSamples(ReadBytes(SampleTreePath("Data/Interface/Sounds/Screenshot.wav"))));
+    ASSERT_GT(sound.size(), 1000u);
+    const std::string bytes = ReadBytes(raw);
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    const size_t frames = out.size() / 2;
+    // The frames where the two sounds start: the first sound frame each that is
+    // not silent, less the silent frames the sound itself starts with.
+    size_t lead = 0;
+    while (lead < sound.size() && sound[lead] == 0) ++lead;
+    std::vector<size_t> starts;
+    for (size_t f = 0; f < frames && starts.size() < 2; ++f)
+        if (out[2 * f] != 0 || out[2 * f + 1] != 0) {
+            starts.push_back(f - lead);
+            f = f - lead + sound.size();
+        }
+    ASSERT_EQ(starts.size(), 2u) << frames << " frames written";
+    // The first press is seen at the first frame at 1.0 s and heard in the next
+    // frames; the second comes 1.5 s later to the frame.
+    EXPECT_GE(starts[0], 44100u);
+    EXPECT_LE(starts[0], 44100u + 4 * 441);
+    EXPECT_EQ(starts[1] - starts[0], 66150u);
+    for (size_t start : starts) {
+        ASSERT_LE(start + sound.size(), frames);
+        int worst = 0;
+        for (size_t k = 0; k < sound.size(); ++k) {
+            worst = std::max(worst, std::abs(out[2 * (start + k)] - sound[k]));
+            worst = std::max(worst, std::abs(out[2 * (start + k) + 1] - sound[k]));
+        }
+        EXPECT_LE(worst, 1) << "the sound at frame " << start << " is not the file's";
+    }
+}
+
+// A person at a real display: the program opens its window filling the screen,
+// keys typed through the X server open the console and run a line, a click
+// lands on the picture's pixel under it, and the screen shows the picture,
+// scaled with its aspect kept between black bars.
+class XServerScenario : public ::testing::Test {
+protected:
+    static constexpr int kScreenW = 1280, kScreenH = 720;  // wider than the picture
+    static constexpr int kModeW = 800, kModeH = 600;       // the sample settings' mode
+
+    void StartGame() {
+        ASSERT_TRUE(x.Ready()) << x.Report();
+        CGameProcess::Options options;
+        options.environment = {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "dummy"}};
+        CGameProcess& game = p.Start({"-Cfg:Medium"}, options);
+        ASSERT_TRUE(scenario::WaitForLogPrefix(
+            game, "*** Window: 800x600 full screen, \"x11\" video driver, \""))
+            << game.Report();
+        // Keys go to the window once it shows and has the keyboard.
+        ASSERT_TRUE(x.Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Quarrow",
+                                      "windowfocus", "--sync"}));
+    }
+    // Types a console line: the console opens, the line is typed and entered,
+    // the console closes.
+    void ConsoleLine(const std::string& line) {
+        ASSERT_TRUE(x.Keys({"grave"}));
+        ASSERT_TRUE(x.Type(line));
+        ASSERT_TRUE(x.Keys({"Return"}));
+    }
+    // Clicks the picture's pixel (px, py).
+    void ClickPicture(int px, int py) {
+        int sx = 0, sy = 0;
+        x.ToScreen(kModeW, kModeH, px, py, &sx, &sy);
+        ASSERT_TRUE(x.Click(sx, sy));
+    }
+    // The capture of the screen, also saved as "screen.png" in the game's base folder.
+    ScreenImage Capture() {
+        ScreenImage image;
+        EXPECT_TRUE(x.Capture(&image));
+        std::vector<uint8_t> rgba;
+        for (size_t i = 0; i < image.rgb.size(); i += 3)
+            rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
+        const std::vector<uint8_t> png = EncodePng(image.width, image.height, rgba.data());
+        p.base.WriteFile("screen.png", std::string(png.begin(), png.end()));
+        // QR_SCREEN_COPY names a file that keeps the capture after the test.
+        if (const char* copy = std::getenv("QR_SCREEN_COPY"))
+            std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                        static_cast<std::streamsize>(png.size()));
+        return image;
+    }
+
+    XServer x{kScreenW, kScreenH};
+    Program p;
+};
+
+TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
+    StartGame();
+    CGameProcess& game = *p.game;
+    size_t at = 0;
+    ConsoleLine("/Help");
+    ASSERT_TRUE(Shows(game, {"/Help", "   /Quit"}, &at));
+    ClickPicture(400, 450);
+    ASSERT_TRUE(Shows(game, {"Window: left button down at 400,450."}, &at));
+
+    // The console fills the picture's top half; a black bar on each side of the
+    // picture, which the screen's height scales by 1.2 (960 x 720 from x 160).
+    const ScreenImage screen = Capture();
+    ASSERT_EQ(screen.width, kScreenW);
+    ASSERT_EQ(screen.height, kScreenH);
+    const std::vector<int> black = {0, 0, 0};
+    EXPECT_EQ(screen.At(100, 100), black) << "the bar left of the picture";
+    EXPECT_EQ(screen.At(1200, 100), black) << "the bar right of the picture";
+    EXPECT_NE(screen.At(175, 100), black) << "the console at the picture's left edge";
+    EXPECT_NE(screen.At(1105, 300), black) << "the console at its right edge";
+    EXPECT_EQ(screen.At(640, 600), black) << "below the console, no world yet";
+
+    // The console is still open: the next line goes straight in.
+    ASSERT_TRUE(x.Type("/Quit"));
+    ASSERT_TRUE(x.Keys({"Return"}));
+    EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
+}
