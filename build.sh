@@ -11,7 +11,8 @@ ROOT=$PWD
 JOBS=$(nproc)
 PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          libenet-dev libstb-dev fonts-dejavu-core)
+          libenet-dev libstb-dev fonts-dejavu-core
+          libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgbm1)
 
 deps() {
     local missing=()

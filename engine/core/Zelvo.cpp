@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/core/Disk.h"
 #include "engine/core/EngineInterface.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/world/Resources.h"
 #include "engine/gfx/Sndfx.h"
+#include "engine/render/SceneRenderer.h"
 
 namespace {
 
@@ -88,6 +90,12 @@ bool CZelvo::Init() {
     CGrfx* grfx = m_services.grfx;
     m_services.engine->Resources().SetTextureLookup(
         [grfx](const char* name) { return grfx->LoadTexture(name); });
+    // A player's copy asked to draw its 3D scenes ("-Render") gets the renderer;
+    // without one the scenes are kept in books only.
+    std::string why;
+    if (!m_dedicated && GetRenderOptions().headless && !EnableHeadlessRendering(*this, &why))
+        m_services.log->Error("3D renderer not available (%s): the scenes are kept in books only.",
+                              why.c_str());
     return true;
 }
 
