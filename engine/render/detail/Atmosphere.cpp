@@ -33,8 +33,8 @@ CAtmosphere AtmosphereOf(const CLevel* constLevel) {
     const float weather = std::isfinite(sky.weather) ? std::clamp(sky.weather, 0.0f, 1.0f) : 0.0f;
     // 0 at the day's ends, 1 at noon; the light comes up fast after dawn.
     const float light = Smooth(0.0f, 0.45f, 1.0f - 2.0f * std::fabs(0.5f - day));
-    a.zenith = Mix(vec3(0.30f, 0.32f, 0.52f), vec3(0.24f, 0.45f, 0.80f), light);
-    a.horizon = Mix(vec3(0.92f, 0.62f, 0.42f), vec3(0.72f, 0.82f, 0.92f), light);
+    a.zenith = Mix(vec3(0.36f, 0.46f, 0.72f), vec3(0.26f, 0.48f, 0.84f), light);
+    a.horizon = Mix(vec3(0.95f, 0.76f, 0.58f), vec3(0.74f, 0.84f, 0.93f), light);
     const vec3 grey = Scaled(vec3(0.56f, 0.58f, 0.62f), 0.55f + 0.45f * light);
     a.zenith = Mix(a.zenith, grey, weather);
     a.horizon = Mix(a.horizon, Scaled(grey, 1.1f), weather);

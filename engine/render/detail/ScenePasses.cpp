@@ -97,9 +97,11 @@ void CSceneRenderer::Impl::DrawTrees(CWorldServices& world, const CLevel& level,
         std::vector<TreeSet> sets;
         const CTerrain& t = *level.GetTerrain();
         const auto& templates = level.GetTemplate().Data().TreeTemplates();
+        // The renderer keeps a reference to the tree models of the levels it drew
+        // (the template releases its own once it has read their shapes).
         for (const CLevelTreeTemplate& tt : templates) {
             TreeSet set;
-            set.modelHandle = world.FindResource(tt.model.c_str());
+            set.modelHandle = world.LoadResource(tt.model.c_str());
             sets.push_back(set);
         }
         for (int i = 0; i < t.GetTreeCount(); ++i) {
