@@ -349,6 +349,8 @@ def build():
     add(w + 'Male\\Tex\\Skin2.tex', skin(120, 90, 60))
     add(w + 'Male\\Tex\\Skin2_a.tex', alpha_map())
     add(w + 'Female\\Tex\\Skin1.tex', skin(160, 120, 80))
+    add(w + 'Fawn\\Tex\\Skin1.tex', skin(170, 120, 75))
+    add(w + 'Antlers\\Antler.tex', skin(200, 185, 150))
     add(w + 'Female\\Tex\\Skin1_a.tex', alpha_map())
     antler_pieces()
     add(w + 'Tracks\\Hoof.lay', layer(w + 'Tracks\\Hoof.tex', 1.2))

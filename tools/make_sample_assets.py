@@ -579,7 +579,19 @@ def sample_textures():
             'Data\\World\\Trees\\Needles.tex': noise_texture(7, (40, 80, 50), 0.4, size=32),
             'Data\\World\\Vegetation\\Bush.tex': noise_texture(8, (78, 112, 56), 0.45, size=32),
             'Data\\World\\Vegetation\\Grass.tex': noise_texture(9, (110, 140, 70), 0.3, size=32,
-                                                                   blades=True)}
+                                                                   blades=True),
+            # The surfaces of the level's objects and of the models this tool writes.
+            'Data\\World\\Objects\\Car\\Car.tex': noise_texture(10, (170, 40, 36), 0.08, size=16),
+            'Data\\World\\Objects\\Train\\Locomotive.tex': noise_texture(11, (200, 150, 40), 0.08, size=16),
+            'Data\\World\\Objects\\Train\\Cargo.tex': noise_texture(12, (120, 60, 40), 0.15, size=16),
+            'Data\\World\\Objects\\Shed\\Wood.tex': noise_texture(13, (130, 96, 64), 0.3, size=32),
+            'Data\\World\\Objects\\Target\\Paper.tex': noise_texture(14, (235, 230, 215), 0.05, size=16),
+            'Data\\World\\Objects\\Windmill\\Steel.tex': noise_texture(15, (150, 152, 158), 0.1, size=16),
+            'Data\\World\\Objects\\Hotspot\\Salt.tex': noise_texture(16, (225, 220, 210), 0.1, size=16),
+            'Data\\World\\Objects\\Rails\\Rail.tex': noise_texture(17, (90, 80, 72), 0.2, size=16),
+            'Data\\World\\Objects\\Bottle\\Glass.tex': noise_texture(18, (60, 120, 70), 0.1, size=16),
+            'Data\\Animals\\Whitetail\\Whitetail_1.tex': noise_texture(19, (150, 110, 70), 0.2, size=16),
+            'Data\\Hunters\\Common\\Hands\\Gloves_1.tex': noise_texture(20, (110, 90, 60), 0.2, size=16)}
 
 
 FILES = {}
