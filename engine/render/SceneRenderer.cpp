@@ -78,7 +78,6 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
         const char* name;
     };
     const Stage stages[] = {{&mesh, kMeshVertexShader, kMeshFragmentShader, "mesh"},
-                            {&terrain, kTerrainVertexShader, kTerrainFragmentShader, "terrain"},
                             {&sky, kSkyVertexShader, kSkyFragmentShader, "sky"},
                             {&sprite, kSpriteVertexShader, kSpriteFragmentShader, "sprite"}};
     for (const Stage& s : stages) {
@@ -89,7 +88,24 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
         }
     }
     emptyArray = CGlVertexArray(GlNewVertexArray());
-    return true;
+    if (TerrainProgram(1))
+        return true;
+    *error = "the terrain program does not build";
+    return false;
+}
+
+const CGlProgram* CSceneRenderer::Impl::TerrainProgram(int layers) {
+    layers = std::clamp(layers, 1, 8);
+    auto it = terrainPrograms.find(layers);
+    if (it != terrainPrograms.end())
+        return it->second.get();
+    const std::string fragment = "#version 330 core\n#define QR_LAYERS " +
+                                 std::to_string(layers) + "\n" + kTerrainFragmentShader;
+    auto program = std::make_unique<CGlProgram>();
+    std::string why;
+    if (!program->Build(kTerrainVertexShader, fragment.c_str(), &why))
+        program.reset();
+    return terrainPrograms.emplace(layers, std::move(program)).first->second.get();
 }
 
 bool CSceneRenderer::Impl::EnsureTarget(int width, int height) {
@@ -149,23 +165,6 @@ CFrameView MakeView(CWorldServices& world, const CScene& scene, const CLevel* le
     return v;
 }
 
-std::shared_ptr<CPixelImage> ReadBack(int width, int height, bool opaque) {
-    auto image = std::make_shared<CPixelImage>();
-    image->width = width;
-    image->height = height;
-    image->rgba.resize(size_t(width) * size_t(height) * 4);
-    std::vector<uint8_t> rows(image->rgba.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    const size_t pitch = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image->rgba.data() + size_t(y) * pitch,
-                    rows.data() + size_t(height - 1 - y) * pitch, pitch);
-    if (opaque)
-        for (size_t i = 3; i < image->rgba.size(); i += 4) image->rgba[i] = 255;
-    return image;
-}
-
 }  // namespace
 
 std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world, int sceneId,
@@ -186,16 +185,54 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world,
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     sprites.Clear();
-    if (level) {
-        DrawSky(view);
-        DrawTerrain(world, *level, view);
-        DrawTrees(world, *level, view);
-    }
+    // Near to far, so the depth test spares the shading of what lies behind:
+    // the objects, the trees and the ground cover, the ground, and the sky only
+    // where nothing else was drawn.
     DrawObjects(world, view);
+    if (level)
+        DrawTrees(world, *level, view);
     if (sceneId == 0)
         DrawGroundCover(world, view);
+    if (level) {
+        DrawTerrain(world, *level, view);
+        DrawSky(view);
+    }
     DrawBlended(world, level, view);
     return ReadBack(width, height, level != nullptr);
+}
+
+std::shared_ptr<CPixelImage> CSceneRenderer::Impl::FreeImage(int width, int height) {
+    // A picture nobody holds any more (the graphics service lets go of one once
+    // it has drawn it and a frame has passed); a new one when all are taken.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    for (std::shared_ptr<CPixelImage>& image : images)
+        if (image.use_count() == 1 && image->rgba.size() == bytes) {
+            image->width = width;
+            image->height = height;
+            return image;
+        }
+    auto image = std::make_shared<CPixelImage>();
+    image->width = width;
+    image->height = height;
+    image->rgba.resize(bytes);
+    if (images.size() >= kImagePool)
+        images.erase(images.begin());
+    images.push_back(image);
+    return image;
+}
+
+std::shared_ptr<CPixelImage> CSceneRenderer::Impl::ReadBack(int width, int height, bool opaque) {
+    std::shared_ptr<CPixelImage> image = FreeImage(width, height);
+    const size_t pitch = size_t(width) * 4;
+    rows.resize(pitch * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    uint8_t* out = image->rgba.data();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out + size_t(y) * pitch, rows.data() + size_t(height - 1 - y) * pitch, pitch);
+    if (opaque)
+        for (size_t i = 3; i < image->rgba.size(); i += 4) out[i] = 255;
+    return image;
 }
 
 // ---- the public face

@@ -45,13 +45,13 @@ struct Picture {
     }
 };
 
-struct Run {
+struct HuntRun {
     std::vector<Picture> pictures;
     std::string report;
 };
 
 // One run of the script: the two screenshots, decoded.
-Run Hunt() {
+HuntRun Hunt() {
     scenario::Program hunt;
     hunt.base.WriteFile("hunt.txt", kScript);
     CGameProcess::Options process;
@@ -60,7 +60,7 @@ Run Hunt() {
     process.environment = {{"LP_NUM_THREADS", "2"}};
     CGameProcess& g = hunt.Start(
         {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
-    Run run;
+    HuntRun run;
     size_t at = 0;
     EXPECT_TRUE(Shows(g,
                       {">>> Entered the game.", "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
@@ -93,7 +93,7 @@ bool IsDeer(const uint8_t* p) {  // the brown hide: red over green over blue, di
 }
 
 TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) {
-    const Run first = Hunt();
+    const HuntRun first = Hunt();
     ASSERT_EQ(first.pictures.size(), 2u);
     const Picture& view = first.pictures[0];
     const Picture& scope = first.pictures[1];
@@ -119,7 +119,7 @@ TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) 
     EXPECT_TRUE(IsGrass(scope.At(400, 300)));  // between the two deer
 
     // A second run draws the very same pictures.
-    const Run second = Hunt();
+    const HuntRun second = Hunt();
     ASSERT_EQ(second.pictures.size(), 2u);
     for (size_t i = 0; i < 2; ++i)
         EXPECT_TRUE(second.pictures[i].image.rgba == first.pictures[i].image.rgba)

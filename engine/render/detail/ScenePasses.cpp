@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kMaxBones = 64;         // the mesh program's bone palette
-constexpr float kAlphaCut = 0.35f;    // cut-out edges of leaves and blades
 
 }  // namespace
 
@@ -64,14 +63,12 @@ void CSceneRenderer::Impl::DrawSky(const CFrameView& v) {
     CGlProgram::Set(sky.Uniform("uHorizon"), v.air.horizon);
     CGlProgram::Set(sky.Uniform("uSunDir"), v.air.sunDirection);
     CGlProgram::Set(sky.Uniform("uSunColour"), v.air.sunColour);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: only where nothing was drawn.
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyArray.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     ++stats.drawCalls;
     ++stats.triangles;
 }
@@ -85,8 +82,11 @@ void CSceneRenderer::Impl::DrawTerrain(CWorldServices& world, const CLevel& leve
                           std::make_unique<CTerrainMesh>(*level.GetTerrain(), world.Disk(),
                                                          world.Log(), textures))
                  .first;
-    SetCommonUniforms(terrain, v);
-    it->second->BindMaterials(terrain);
+    const CGlProgram* program = TerrainProgram(it->second->LayerCount());
+    if (!program)
+        return;
+    SetCommonUniforms(*program, v);
+    it->second->BindMaterials(*program);
     it->second->Draw(*v.frustum, v.eye, &stats.drawCalls, &stats.triangles);
 }
 
@@ -127,7 +127,6 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
     SetCommonUniforms(mesh, v);
     CGlProgram::Set(mesh.Uniform("uInstanced"), 1);
     CGlProgram::Set(mesh.Uniform("uBoneCount"), 0);
-    CGlProgram::Set(mesh.Uniform("uAlphaCut"), kAlphaCut);
     glBindVertexArray(gpu.vertexArray.Get());
     const auto& meshes = model->Meshes();
     // One upload and one draw per detail range the model's meshes use.
@@ -179,7 +178,6 @@ void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
     SetCommonUniforms(mesh, v);
     CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
     CGlProgram::Set(mesh.Uniform("uModel"), Mat4FromAffine(o.GetWorldAffine()));
-    CGlProgram::Set(mesh.Uniform("uAlphaCut"), opacity < 1.0f ? 0.0f : kAlphaCut);
     int bones = 0;
     if (const CSkeletonController* skeleton = o.FindSkeletonController()) {
         bones = std::min(kMaxBones, skeleton->GetBoneCount());

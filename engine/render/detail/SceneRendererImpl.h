@@ -42,7 +42,8 @@ struct CFrameView {
 struct CSceneRenderer::Impl {
     std::unique_ptr<CRenderContext> context;
     CGrfx* grfx = nullptr;
-    CGlProgram mesh, terrain, sky, sprite;
+    CGlProgram mesh, sky, sprite;
+    std::unordered_map<int, std::unique_ptr<CGlProgram>> terrainPrograms;  // by layer count
     CGlVertexArray emptyArray;  // the sky's triangle has no vertices
     CGlFramebuffer target;
     CGlRenderbuffer colour, depth;
@@ -60,12 +61,22 @@ struct CSceneRenderer::Impl {
     std::vector<C3DObject*> objects;
     std::vector<std::pair<float, C3DObject*>> blended;
     CRenderStats stats;
+    // Pictures handed out, reused once nobody else holds them, and the rows as
+    // GL reads them (bottom first).
+    static constexpr size_t kImagePool = 4;
+    std::vector<std::shared_ptr<CPixelImage>> images;
+    std::vector<uint8_t> rows;
 
     bool Build(std::string* error);
+    // The terrain program for a count of layers (1..8), built on first use; null
+    // when it does not build.
+    const CGlProgram* TerrainProgram(int layers);
     bool EnsureTarget(int width, int height);
     // Draws a scene into the target and reads it back; null when it cannot.
     std::shared_ptr<CPixelImage> Render(CWorldServices& world, int sceneId, int width, int height,
                                         float fov);
+    std::shared_ptr<CPixelImage> FreeImage(int width, int height);
+    std::shared_ptr<CPixelImage> ReadBack(int width, int height, bool opaque);
     void SetCommonUniforms(const CGlProgram& program, const CFrameView& view) const;
 
     // The passes (render/detail/ScenePasses.cpp).

@@ -60,7 +60,6 @@ const char* const kMeshFragmentShader =
     "in float vOpacity;\n"
     "uniform sampler2D uTex;\n"
     "uniform vec4 uTint;\n"
-    "uniform float uAlphaCut;\n"
     "out vec4 oColour;\n" QR_LIGHT_AND_FOG
     R"(void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
@@ -68,8 +67,6 @@ const char* const kMeshFragmentShader =
         n = -n;
     vec4 t = texture(uTex, vUV);
     float a = t.a * uTint.a * vOpacity;
-    if (a < uAlphaCut)
-        discard;
     oColour = vec4(Fogged(Lit(t.rgb * uTint.rgb, n), vWorld), a);
 }
 )";
@@ -88,7 +85,6 @@ void main() {
 )";
 
 const char* const kTerrainFragmentShader =
-    "#version 330 core\n"
     "in vec3 vWorld;\n"
     "in vec3 vNormal;\n"
     "uniform sampler2D uLayer0, uLayer1, uLayer2, uLayer3, uLayer4, uLayer5, uLayer6, uLayer7;\n"
@@ -100,19 +96,29 @@ const char* const kTerrainFragmentShader =
     "out vec4 oColour;\n" QR_LIGHT_AND_FOG
     R"(void main() {
     vec2 g = (vWorld.xz - uGridOrigin) / uGridSize;
-    vec4 a = texture(uBlendA, g);
-    vec3 b = texture(uBlendB, g).rgb;
     vec2 t = vWorld.xz / uTile;
     vec3 c = texture(uLayer0, t).rgb;
+#if QR_LAYERS > 1
+    vec4 a = texture(uBlendA, g);
     c = mix(c, texture(uLayer1, t).rgb, a.r);
+#endif
+#if QR_LAYERS > 2
     c = mix(c, texture(uLayer2, t).rgb, a.g);
+#endif
+#if QR_LAYERS > 3
     c = mix(c, texture(uLayer3, t).rgb, a.b);
+#endif
+#if QR_LAYERS > 4
     c = mix(c, texture(uLayer4, t).rgb, a.a);
+    vec3 b = texture(uBlendB, g).rgb;
     c = mix(c, texture(uLayer5, t).rgb, b.r);
+#endif
+#if QR_LAYERS > 6
     c = mix(c, texture(uLayer6, t).rgb, b.g);
+#endif
+#if QR_LAYERS > 7
     c = mix(c, texture(uLayer7, t).rgb, b.b);
-    // A broad, slow change of shade so the tiling does not show.
-    c *= 0.9 + 0.1 * sin(vWorld.x * 0.011) * sin(vWorld.z * 0.013);
+#endif
     oColour = vec4(Fogged(Lit(c, normalize(vNormal)), vWorld), 1.0);
 }
 )";

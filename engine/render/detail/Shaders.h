@@ -5,7 +5,9 @@
 //            scale and opacity) when instanced, faceted lighting from the
 //            surface's own slope, texture times tint, linear fog, alpha cut
 //   terrain  the ground: smooth normals, up to eight tiled layers blended by
-//            the level's blend maps
+//            the level's blend maps; its fragment stage is compiled per count of
+//            layers a level uses (the caller puts "#version 330 core" and
+//            "#define QR_LAYERS n" before it), so a pixel samples only those
 //   sky      one triangle over the view: zenith to horizon by the view ray, the
 //            sun's disc and glow
 //   sprite   coloured, textured triangles made each frame: particles, decals,

@@ -74,6 +74,9 @@ CTerrainMesh::CTerrainMesh(const CTerrain& terrain, CDisk& disk, CLog& log,
     m_sizeX = terrain.GetWidth() * m_cell;
     m_sizeZ = terrain.GetHeight() * m_cell;
     for (int i = 0; i < 8; ++i)
+        if (terrain.IsLayerUsed(i))
+            m_layerCount = i + 1;
+    for (int i = 0; i < 8; ++i)
         m_layers[i] = terrain.IsLayerUsed(i)
                           ? textures.Get(disk, log, terrain.GetLayerTexture(i))
                           : textures.White();

@@ -27,6 +27,8 @@ public:
     // Binds the layer and blend textures and sets the terrain program's
     // uniforms (the program in use).
     void BindMaterials(const CGlProgram& program) const;
+    // The layers the ground needs: one past the highest layer in use.
+    int LayerCount() const { return m_layerCount; }
     // Draws the chunks inside the view; adds the draws and triangles made.
     void Draw(const CFrustum& view, const vec3& eye, int* draws, int* triangles) const;
 
@@ -48,4 +50,5 @@ private:
     CGlTexture m_blendA, m_blendB;
     float m_originX = 0, m_originZ = 0, m_sizeX = 1, m_sizeZ = 1;
     float m_cell = 1;
+    int m_layerCount = 1;
 };
