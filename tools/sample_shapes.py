@@ -155,7 +155,7 @@ def bird_body(s, duck):
                 squash=1.6)
     else:
         sf.cone(P(0, 3.6, 2.5), P(0, 3.3, 3.0), 0.18 * s, bone='Head', material=beak, sides=4)
-    sf.tube(P(0, 2.2, -1.7), P(0, 2.3, -2.8), 0.4 * s, 0.7 * s, bone='Tail', sides=4, squash=2.0)
+    sf.tube(P(0, 2.2, -1.6), P(0, 2.3, -2.8), 0.12 * s, 0.2 * s, bone='Tail', sides=4, squash=4.0)
     sf.mirrored(sf.tube, P(0.4, 1.4, 0), P(0.4, 0.05, 0.1), 0.1 * s, 0.08 * s, bone='Leg_R',
                 material=beak, sides=4)
     return sf
