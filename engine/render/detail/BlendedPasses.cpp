@@ -110,7 +110,9 @@ void CSceneRenderer::Impl::AddParticles(CWorldServices& world, const C3DObject& 
         const vec3 at = start + way * (speed * age) - vec3(0, 0.5f * gravity * age * age, 0);
         if (!v.frustum->SphereVisible(at, size))
             continue;
-        const vec3 du = v.frame.u * (size * 0.5f), dv = v.frame.v * (size * 0.5f);
+        // Fast particles (rain) are streaks along their way.
+        const vec3 du = v.frame.u * (size * 0.5f);
+        const vec3 dv = speed * 0.02f > size ? way * (speed * 0.01f) : v.frame.v * (size * 0.5f);
         const vec3 quad[4] = {at - du - dv, at + du - dv, at + du + dv, at - du + dv};
         const float colour[4] = {tint.x, tint.y, tint.z, 1.0f - age / life};
         sprites.Add(texture, quad, colour);
