@@ -19,7 +19,9 @@ public:
             eglDestroyContext(m_display, m_context);
         if (m_surface != EGL_NO_SURFACE)
             eglDestroySurface(m_display, m_surface);
-        eglTerminate(m_display);
+        // The display stays initialised: EGL keeps one per process, a later
+        // renderer takes it up again, and terminating it unloads the driver,
+        // which leaves some of its memory behind.
     }
 
     bool Open(std::string* error);
