@@ -17,11 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "data/LevelResource.h"
-#include "data/Profile.h"
-#include "engine/core/Disk.h"
-#include "engine/core/Log.h"
-#include "engine/core/PathResolver.h"
+#include "bench/SampleLevel.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
@@ -33,8 +29,6 @@
 
 namespace {
 
-constexpr const char* kLevel = "Data\\World\\Levels\\Kansas\\Level.ter";
-constexpr const char* kProfile = "Data\\World\\Levels\\Kansas\\Profile.txt";
 constexpr int kWidth = 1024, kHeight = 768;
 const vec3 kEye(97.64f, 65.78f, 24.81f);
 const vec3 kForward(-0.2449f, 0.0f, 0.9696f);
@@ -57,22 +51,10 @@ const Deer kDeer[] = {
      vec3(40, 0, 420), 250},
 };
 
-struct SampleView {
+struct SampleView : CSampleLevel {
     SampleView() {
-        std::string root = __FILE__;  // <root>/bench/SceneRender.cpp
-        root = root.substr(0, root.find_last_of('/'));
-        root = root.substr(0, root.find_last_of('/'));
-        PathResolver::SetBaseFolder(root);
-        disk = std::make_unique<CDisk>("Game");
-        world = std::make_unique<CWorldServices>(*disk, log);
-        ProfileContext context;
-        context.log = &log;
-        context.disk = disk.get();
-        profile = std::make_unique<CLevelResource>(0, context);
-        if (world->LoadResource(kLevel) >= 0 && profile->Load(kProfile))
-            level = world->GetLevel(world->CreateLevel(kLevel));
         if (!level) {
-            error = "sample level not found below " + root;
+            error = "no sample level";
             return;
         }
         std::unique_ptr<CRenderContext> gl = CreateHeadlessRenderContext(&error);
@@ -84,11 +66,6 @@ struct SampleView {
     void Furnish();
     void Animate(int frame);
 
-    CLog log;
-    std::unique_ptr<CDisk> disk;
-    std::unique_ptr<CWorldServices> world;
-    std::unique_ptr<CLevelResource> profile;
-    CLevel* level = nullptr;
     std::unique_ptr<CDynamicObjects> cover;
     std::unique_ptr<CSceneRenderer> renderer;
     std::vector<std::pair<int, int>> walkers;  // object, animation resource

@@ -17,26 +17,13 @@ namespace {
 
 using scenario::Shows;
 
-// The aimed hunt of seed 115 (SinglePlayerScenarioTest.cpp) up to the shot: the
-// hunter stands in first person at about 7 s, steps right until 8.5 s and turns
-// towards the buck, loads and raises the rifle and zooms the scope in three
-// notches on it.
-const char* const kScript =
-    "0 line /MatchSingle -Season:Rut\n"
-    "0.51 line /InitGame\n"
-    "1.01 line /EnterGame\n"
-    "7.31 down D\n"
-    "8.51 up D\n"
-    "9.01 move 400 300\n"
-    "9.03 move 340 300\n"
-    "9.11 press R\n"
-    "9.5 press F10\n"
-    "11.51 press Left_Ctrl\n"
-    "12.31 wheel 120\n"
-    "12.41 wheel 120\n"
-    "12.51 wheel 120\n"
-    "12.81 move 338 303\n"
-    "13.41 press F10\n";
+// The aimed hunt up to the shot, with a screenshot once the hunter has turned
+// towards the buck and one through the zoomed scope.
+std::string Script() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.insert(lines.end(), {{9.5, "press F10"}, {13.41, "press F10"}});
+    return scenario::TimedScript(lines);
+}
 
 struct Picture {
     CImage image;
@@ -53,7 +40,7 @@ struct HuntRun {
 // One run of the script: the two screenshots, decoded.
 HuntRun Hunt() {
     scenario::Program hunt;
-    hunt.base.WriteFile("hunt.txt", kScript);
+    hunt.base.WriteFile("hunt.txt", Script());
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);
     // The software driver's threads: a small fixed count, whatever the machine.
