@@ -23,6 +23,7 @@ class CInput;
 class CIndexedText;
 class CHunterEngine;
 class CAgentContext;
+class UIManager;
 
 struct ProgramContext {
     ProgramContext();
@@ -37,6 +38,9 @@ struct ProgramContext {
     // What the agents use of the running match (agents/AgentContext.h); published
     // while a match runs.
     CAgentContext* agents = nullptr;
+    // The interface's UI manager (screens/UIManager.h); set by start-up in a
+    // player's copy, null in a dedicated server and after shutdown.
+    UIManager* ui = nullptr;
     // The main loop's quit flag: 0 at start, 1 once a quit condition was met.
     int quit = 0;
     // The language chosen at start-up ("English" or "Portuguese").

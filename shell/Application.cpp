@@ -21,7 +21,6 @@
 #include "match/MatchParameters.h"
 #include "match/RemoteNetworkPeer.h"
 #include "platform/Com.h"
-#include "platform/DisplayModes.h"
 #include "platform/MessageBox.h"
 #include "platform/ModuleFile.h"
 #include "platform/Registry.h"
@@ -44,6 +43,12 @@
 #include "shell/StartupOptions.h"
 #include "shell/TimedScreen.h"
 #include "shell/UserConsole.h"
+#include "shell/ShellScreenServices.h"
+#include "gui/ScreenScriptReader.h"
+#include "gui/UiDraw2D.h"
+#include "gui/UiSoundSink.h"
+#include "screens/ScreenOps.h"
+#include "screens/UIManager.h"
 
 namespace {
 
@@ -63,27 +68,14 @@ std::vector<char> Writable(const std::string& text) {
 }
 
 // The settings' video mode checked against the display modes: when it is not
-// offered, the largest mode not above it (width, height and bits) takes its place.
-void ValidateVideoMode(int32_t* values) {
-    const int w = values[SettingVideoHRes];
-    const int h = values[SettingVideoVRes];
-    const int bits = values[SettingVideoBits];
-    if (DisplayModes::Has(w, h, bits))
-        return;
-    const DisplayMode* best = nullptr;
-    for (const DisplayMode& mode : DisplayModes::All()) {
-        if (mode.width > w || mode.height > h || mode.bits > bits)
-            continue;
-        if (best == nullptr ||
-            static_cast<long long>(mode.width) * mode.height >
-                static_cast<long long>(best->width) * best->height ||
-            (mode.width == best->width && mode.height == best->height && mode.bits > best->bits))
-            best = &mode;
-    }
-    if (best != nullptr) {
-        values[SettingVideoHRes] = best->width;
-        values[SettingVideoVRes] = best->height;
-        values[SettingVideoBits] = best->bits;
+// offered, the last offered mode not above it (width, height and bits) takes its
+// place.
+void ValidateSettingsVideoMode(int32_t* values) {
+    int w = values[SettingVideoHRes], h = values[SettingVideoVRes], bits = values[SettingVideoBits];
+    if (ValidateVideoMode(&w, &h, &bits)) {
+        values[SettingVideoHRes] = w;
+        values[SettingVideoVRes] = h;
+        values[SettingVideoBits] = bits;
     }
 }
 
@@ -226,7 +218,11 @@ void PumpWindowMessages() {
             return;
         }
         input->DispatchWindowMessage(message);
-        // ... then to the menus' manager when it exists and takes input.
+        // ... then to the interface, unless the user console takes the keys.
+        UIManager* ui = Shell().ui.get();
+        CUserConsole* console = GetUserConsole();
+        if (ui && !(console && console->IsOpen()))
+            ui->QueueInput(message);
     }
 }
 
@@ -317,7 +313,7 @@ bool CheckInputScript(CServices& services) {
 // The engine, built from the settings' video mode; its handle and services are
 // published in the program context. Null when it could not be made.
 CZelvo* CreateEngine(CGameSettings& settings, int debugLog, bool dedicated) {
-    ValidateVideoMode(settings.GetValues());
+    ValidateSettingsVideoMode(settings.GetValues());
     tagSetupData setup;
     BuildSetupData(&setup, settings.GetValues(), 1);
     CZelvo* engine = CreateZelvo(kTitle, "Game", nullptr, nullptr, PumpWindowMessages,
@@ -367,6 +363,23 @@ bool CreateMatchController(CZelvo* engine, bool dedicated) {
     return shell.match->Setup(engine, kTitle, kVersion, network) != 0;
 }
 
+// The interface of a player's copy: the root screen-script reader, the 2D
+// drawing object, the interface's sound sink and the UI manager, which parses
+// the language's screen scripts, then the blank screen.
+bool CreateInterface(CServices& services) {
+    ShellContext& shell = Shell();
+    shell.screenServices = std::make_unique<CShellScreenServices>();
+    auto reader = std::make_unique<ScreenScriptReader>(services.disk);
+    auto draw = std::make_unique<UiDraw2D>(services.grfx, services.engine);
+    auto sounds = std::make_unique<UiSoundSink>(services.sndfx, services.engine);
+    shell.ui = std::make_unique<UIManager>(std::move(draw), std::move(sounds), std::move(reader),
+                                           GetScreenScriptPath(nullptr),
+                                           shell.screenServices.get());
+    SetUIManager(shell.ui.get());
+    shell.ui->RequestScreen(kScreenBlank);
+    return shell.ui->Update(0) != 0;
+}
+
 }  // namespace
 
 int InitApplication(int debugLog, int /*packFlag*/, int preset) {
@@ -392,10 +405,10 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     services->disk->LoadPacks(".");
     if (!CreateMatchController(engine, dedicated))
         return 0;
-    // The menus, with their splash screens, come with the menus' manager; the
-    // loading listener and the game-event listener are there already.
     shell.loadingListener.reset(new (std::nothrow) CGameLoadingListener());
     if (!shell.loadingListener)
+        return 0;
+    if (!dedicated && !CreateInterface(*services))
         return 0;
     if (!dedicated && ShowTimedScreen("QR_Olvex.sss", 0.5f, 4.0f))
         ShowTimedScreen("QR_Fernwick.sss", 0.5f, 4.0f);
@@ -421,6 +434,9 @@ void ShutdownApplication() {
     shell.eventListener.reset();
     shell.reportedMatch.reset();
     shell.loadingListener.reset();
+    SetUIManager(nullptr);
+    shell.ui.reset();
+    shell.screenServices.reset();
     ReleaseLanguage();
     if (CZelvo* engine = GetEngineHandle()) {
         if (CLog* log = engine->GetServices()->log)
@@ -515,10 +531,15 @@ Outcome RunStartedGame(const std::string& line) {
         return Outcome::Failed;
     if (!LoadAndSelectProfiles(log, shell.options))
         return Outcome::Failed;
+    if (shell.ui)
+        shell.ui->RequestScreen(kScreenMainMenu);
     if (!StartHostedMatch(line))
         return Outcome::Stopped;
-    // Without menus the shell joins the "-Connect:" server itself.
-    if (shell.options.connect) {
+    // The interface joins the "-Connect:" server once its resources are
+    // preloaded; without one the shell joins it itself.
+    if (shell.options.connect && shell.ui) {
+        shell.connectPending = true;
+    } else if (shell.options.connect) {
         std::vector<char> address = Writable(shell.options.connectAddress);
         ExecuteCommand(CmdConnect, address.data());
     }

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "common/ProgramContext.h"
+#include "screens/UIManager.h"
 #include "shell/CommandReplies.h"
 #include "shell/MatchCommands.h"
 #include "shell/ProfileCommands.h"
@@ -131,10 +132,13 @@ int ExecuteCommand(int number, char* argument) {
     return kCommands[number].run(*match, argument);
 }
 
-void PrintChatMessage(const char* text, const char* extra) {
+void PrintChatMessage(const char* text, const unsigned char* rgb) {
     if (text == nullptr)
         return;
-    (void)extra;  // kept with the line by the in-game message lines
+    if (UIManager* ui = GetUIManager()) {
+        ui->PrintChatMessage(text, rgb);
+        return;
+    }
     if (CLog* log = GetGameLog())
         log->Normal("%s", text);
 }

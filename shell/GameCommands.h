@@ -62,9 +62,10 @@ int FindGameCommand(const char* name);
 int ExecuteCommand(int number, char* argument);
 
 // Shows a chat or notification line: nothing for a null text; otherwise the text
-// is written to the log at normal level as plain text (never as a format). `extra`
-// is an optional second text kept with the line by the in-game message lines.
-void PrintChatMessage(const char* text, const char* extra);
+// is written to the log at normal level as plain text (never as a format) and,
+// while the in-game screen is up, added to its message lines in the colour (red,
+// green, blue; null for the default colour).
+void PrintChatMessage(const char* text, const unsigned char* rgb);
 
 // The decimal number at the start of `text`: blanks skipped, an optional sign,
 // then digits; no digits reads 0. A number beyond the 32-bit range saturates at

@@ -1,6 +1,7 @@
 #include "shell/GamePause.h"
 
 #include "match/HunterEngine.h"
+#include "screens/UIManager.h"
 #include "shell/ShellContext.h"
 
 namespace {
@@ -20,5 +21,15 @@ int SetGamePaused(int on) {
 }
 
 int IsGamePaused() {
+    // The menu over a single-player, playback or wildlife game pauses it.
+    const UIManager* ui = Shell().ui.get();
+    const CHunterEngine* match = GetHunterEngine();
+    if (ui && ui->IsMenuMode() && match && PausableMode(match->GetRunMode()))
+        return 1;
     return Shell().paused;
+}
+
+void LeaveMenuForPlay() {
+    if (UIManager* ui = Shell().ui.get())
+        ui->SetMenuMode(0);
 }

@@ -6,6 +6,9 @@
 // single-player, playback or wildlife match; otherwise the flag is cleared and the
 // answer is 0.
 int SetGamePaused(int on);
-// 1 while the frame time is to be frozen: the flag (the menus' overlay over a
-// single-player, playback or wildlife game counts as a pause once the menus exist).
+// 1 while the frame time is to be frozen: the flag, or the menu over a
+// single-player, playback or wildlife game.
 int IsGamePaused();
+// The commands that start play from the console switch the menu over the game
+// off (it starts on), so the game they start is neither paused nor deaf to keys.
+void LeaveMenuForPlay();

@@ -23,6 +23,10 @@
 #include "shell/ServerListHooks.h"
 #include "shell/ShellContext.h"
 #include "shell/UserConsole.h"
+#include "gui/BaseControl.h"
+#include "gui/ScreenIds.h"
+#include "screens/GamePhase.h"
+#include "screens/UIManager.h"
 
 namespace {
 
@@ -52,10 +56,37 @@ CAgent* FollowedAgent(const CHunterEngine& match) {
     return agent && agent->GetType(2) == kAgentHunter ? agent : nullptr;
 }
 
-// A player's copy without menus: the world seen from the local hunter or
-// spectator (the observation camera's in wildlife mode, the followed hunter's in
-// a playback), black without either, then the console on top.
+// The top-level screen the match wants: the main menu without a game, the
+// in-game screen while a game runs outside the menu, the menu over it.
+void ChooseScreen(UIManager& ui, const CHunterEngine& match) {
+    const BaseControl* screen = ui.GetActiveScreen();
+    const bool inGame = screen && screen->GetId() == IDC_SCREEN_QR_INGAME;
+    if (!match.IsGameStarted()) {
+        if (inGame)
+            ui.RequestScreen(kScreenMainMenu);
+        return;
+    }
+    if (screen == nullptr)
+        return;
+    if (inGame && ui.IsMenuMode())
+        ui.RequestScreen(kScreenMainMenu);
+    else if (!inGame && !ui.IsMenuMode())
+        ui.RequestScreen(IsInGamePhase(ui.GetGamePhase()) ? kScreenInGame : kScreenMainMenu);
+    const int mode = match.GetRunMode();
+    const CLocalPeer* peer = match.GetLocalPeer();
+    if (inGame && mode != RunModePlayback && mode != RunModeWildlife &&
+        !(peer && (peer->GetLocalHunter() || peer->GetLocalSpectator())))
+        ui.RequestScreen(kScreenMainMenu);
+}
+
+// The world seen from the local hunter or spectator (the observation camera's
+// in wildlife mode, the followed hunter's in a playback) when the interface
+// shows it, else black; then the interface (the cursor drawn again on top) and
+// the console.
 void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
+    UIManager* ui = GetUIManager();
+    if (ui)
+        ChooseScreen(*ui, match);
     CLocalPeer* peer = match.GetLocalPeer();
     const int mode = match.GetRunMode();
     bool world = mode == RunModeWildlife;
@@ -66,10 +97,15 @@ void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
         const bool spectator = TakeView(engine, peer->GetLocalSpectator());
         world = hunter || spectator;
     }
-    if (world)
+    if (world && (ui == nullptr || ui->IsWorldShown()))
         match.Draw();
     else if (grfx)
         grfx->FillScreen(0, 1, 0, 0, 0);
+    if (ui) {
+        ui->Render(0);
+        if (BaseControl* cursor = ui->GetCursorControl())
+            cursor->Render(1.0f, 1, 1);
+    }
     if (CUserConsole* console = GetUserConsole())
         console->Draw();
 }
@@ -113,6 +149,9 @@ void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool de
     zelvo.UpdateInput();
     engine.UpdateSound();
     engine.UpdateFrameStats();
+    // A screen that cannot be built ends the program.
+    if (UIManager* ui = GetUIManager(); ui && !ui->Update(1))
+        SetQuitFlag(1);
     if (!IsDedicatedWindowOpen())
         RunTerminalLines(input);
     if (IsHostRequested()) {

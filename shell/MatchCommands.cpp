@@ -40,6 +40,7 @@
 #include "shell/ShellContext.h"
 #include "shell/ShellEventListener.h"
 #include "world/PlayableLevel.h"
+#include "screens/UIManager.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ int RunMatchSingle(CHunterEngine& match, char* argument) {
         return 0;
     }
     SetGamePaused(0);
+    LeaveMenuForPlay();
     CommandReplyNormal(">>> Single-player match started.");
     return 1;
 }
@@ -201,6 +203,7 @@ int RunMatchHost(CHunterEngine& match, char* argument) {
     if (profile.matchParameters.Value(kParamDedicatedServer) != 0)
         return HostDedicated(match, profile, *level);
     SetGamePaused(0);
+    LeaveMenuForPlay();
     CommandReplyNormal("Hosting a multi-player match at \"%s\"...", level->GetName());
     ReadMessageOfTheDay();
     const CPlayerInitData player = PlayerOf(profile);
@@ -269,6 +272,7 @@ int RunConnect(CHunterEngine& match, char* argument) {
         return 0;
     }
     SetGamePaused(0);
+    LeaveMenuForPlay();
     CommandReplyNormal(">>> Trying to connect to \"%s\"...", join.address.c_str());
     return 1;
 }
@@ -356,8 +360,12 @@ void PlaceHunter(CHunterEngine& match, CHunterInitData& record) {
     CRandom& random = GetGlobalRandom();
     const float shakeX = random.NextSignedFloat() * 60.0f;
     const float shakeZ = random.NextSignedFloat() * 60.0f;
-    record.X = (level ? MapPointToWorldX(*level, Shell().startPointU) : 0.0f) + shakeX;
-    record.Z = (level ? MapPointToWorldZ(*level, Shell().startPointV) : 0.0f) + shakeZ;
+    // The start point picked on the level map (the interface keeps it).
+    const UIManager* ui = Shell().ui.get();
+    const float u = ui ? ui->GetScreenU() : Shell().startPointU;
+    const float v = ui ? ui->GetScreenV() : Shell().startPointV;
+    record.X = (level ? MapPointToWorldX(*level, u) : 0.0f) + shakeX;
+    record.Z = (level ? MapPointToWorldZ(*level, v) : 0.0f) + shakeZ;
     if (CDatabase* database = match.GetDatabase())
         RemoveDisallowedItems(record.Items, *database, [&match](const CProfile& item) {
             return ItemAllowedInMatch(match, item);
@@ -433,6 +441,7 @@ int RunWildlifeMode(CHunterEngine& match, char*) {
         return 0;
     }
     SetGamePaused(0);
+    LeaveMenuForPlay();
     CommandReplyNormal(">>> Wildlife observation mode started.");
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/Input.h"
 #include "shell/FrameClock.h"
+#include "shell/GamePause.h"
 #include "shell/ShellContext.h"
 
 namespace {
@@ -32,11 +33,10 @@ void SetPlaybackSpeed(int speed) {
         Shell().playbackSpeed = speed;
 }
 
-// The interface's overlay mode comes with the screens; until then there is none
-// to switch off.
 void ResetPlaybackControls() {
     Shell().playbackViewMode = 0;
     Shell().playbackSpeed = PlaybackSpeedNormal;
+    LeaveMenuForPlay();
 }
 
 void ReadPlaybackViewKeys(const CInput& input) {

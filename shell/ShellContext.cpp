@@ -8,7 +8,9 @@
 #include "shell/GameLoadingListener.h"
 #include "shell/ShellEventListener.h"
 #include "shell/ShellReportedMatch.h"
+#include "shell/ShellScreenServices.h"
 #include "shell/UserConsole.h"
+#include "screens/UIManager.h"
 
 ShellContext::ShellContext() = default;
 ShellContext::~ShellContext() = default;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/HostAutoStart.h"
-#include "shell/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "shell/StartupOptions.h"
 
 class CGameSettings;
@@ -23,6 +23,8 @@ class CEngineConsoleText;
 class CDedicatedWindow;
 class CShellEventListener;
 class CShellReportedMatch;
+class CShellScreenServices;
+class UIManager;
 
 struct ShellContext {
     ShellContext();
@@ -43,6 +45,10 @@ struct ShellContext {
     std::unique_ptr<CShellEventListener> eventListener;
     // The match the server-list reporting reads (the match controller's).
     std::unique_ptr<CShellReportedMatch> reportedMatch;
+    // What the screens ask of the shell (made before the UI manager, which keeps
+    // a pointer) and the UI manager of a player's copy (published in Program().ui).
+    std::unique_ptr<CShellScreenServices> screenServices;
+    std::unique_ptr<UIManager> ui;
 
     StartupOptions options;
     // A player's copy has a main window (the headless front-end stands in for
@@ -73,6 +79,8 @@ struct ShellContext {
     // The loading listener a level load forwards its terrain progress to.
     CLoadingListener* levelLoadListener = nullptr;
 
+    // "-Connect:" waits for the interface's preload when there is an interface.
+    bool connectPending = false;
     // The password the Connect command joins with (set by its second value; never
     // saved).
     std::string joinPassword;

@@ -12,6 +12,11 @@
 #include "shell/FrameClock.h"
 #include "common/Localization.h"
 #include "common/Rounding.h"
+#include "engine/core/Disk.h"
+#include "gui/BaseControl.h"
+#include "screens/UIManager.h"
+
+#include <string>
 
 namespace {
 
@@ -105,12 +110,40 @@ int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSe
     return result;
 }
 
+namespace {
+
+// A screen of the interface, built by the UI manager from its script.
+class CInterfaceTimedScreen : public CTimedScreenContent {
+public:
+    explicit CInterfaceTimedScreen(UIManager& ui) : m_ui(ui), m_screen(&ui, 0) {}
+    bool Build(const char* scriptPath) override {
+        if (!m_screen.BuildScreen(scriptPath) || !m_screen.Init())
+            return false;
+        m_ui.LayoutControl(&m_screen);
+        return true;
+    }
+    void Draw() override { m_screen.Render(1.0f, 1, 0); }
+
+private:
+    UIManager& m_ui;
+    BaseControl m_screen;
+};
+
+}  // namespace
+
 int ShowTimedScreen(const char* name, float fadeSeconds, float totalSeconds) {
-    // The screen is a control tree built by the menus' manager from the script at
-    // GetScreenScriptPath(name); there is no manager to build it in this program
-    // yet, so there is nothing to show.
-    (void)name;
-    (void)fadeSeconds;
-    (void)totalSeconds;
-    return 0;
+    UIManager* ui = GetUIManager();
+    CDisk* disk = GetGameDisk();
+    if (ui == nullptr || name == nullptr)
+        return 0;
+    // A screen the language's folder lacks is not shown (and is no error).
+    const std::string path = GetScreenScriptPath(name);
+    const int file = disk ? disk->Open(path.c_str(), CDisk::kRead) : -1;
+    if (file < 0)
+        return 0;
+    disk->Close(file);
+    CInterfaceTimedScreen screen(*ui);
+    if (!screen.Build(path.c_str()))
+        return 0;
+    return RunTimedScreen(screen, fadeSeconds, totalSeconds);
 }

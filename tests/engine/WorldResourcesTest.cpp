@@ -279,6 +279,12 @@ TEST(WorldEffectFormat, KnownKindsAndTheirRequiredValues) {
     ASSERT_TRUE(fx) << error;
     EXPECT_EQ(fx->GetVec3("colour"), vec3(1, 0.5f, 0));
 
+    // The fog's "end" key is a value, the bare "end" closes the file.
+    const char* fog = "fog 1\ncolour 0 0 0\nstart 0\nend 500\nend\n";
+    fx = CEffectResource::Parse(kResourceFog, fog, std::strlen(fog), &error);
+    ASSERT_TRUE(fx) << error;
+    EXPECT_EQ(fx->GetFloat("end"), 500.0f);
+
     struct Case {
         int kind;
         const char* text;

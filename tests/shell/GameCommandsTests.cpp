@@ -141,8 +141,9 @@ TEST_F(CommandTest, ChatAndChatLines) {
     EXPECT_EQ(NewLines(),
               (Lines{"@E@>>> Could not send chat message!", "@E@>>> Could not send chat message!"}));
 
-    PrintChatMessage("Bob: 100% %s %n", "extra %s");
-    PrintChatMessage(nullptr, "ignored");
+    const unsigned char green[3] = {58, 254, 81};
+    PrintChatMessage("Bob: 100% %s %n", green);
+    PrintChatMessage(nullptr, nullptr);
     EXPECT_EQ(NewLines(), (Lines{"@N@Bob: 100% %s %n"}));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/world/detail/Effects.h"
 
+#include <algorithm>
+
 #include "engine/core/Util.h"
 #include "engine/world/detail/FormatReader.h"
 
@@ -178,7 +180,11 @@ bool CEffectResource::ReadValues(const std::vector<CFormatReader::Statement>& st
         };
         if (ended)
             return fail("statement after \"end\"");
-        if (st.tokens[0] == "end") {
+        // A bare "end" closes the file; "end" with a value is the fog's own key.
+        const bool endKey = st.tokens.size() == 2 && specs != nullptr &&
+                            std::any_of(specs->begin(), specs->end(),
+                                        [](const EffectKeySpec& k) { return k.key == std::string("end"); });
+        if (st.tokens[0] == "end" && !endKey) {
             if (st.tokens.size() != 1)
                 return fail("bad end");
             ended = true;

@@ -1,0 +1,9 @@
+#pragma once
+// The interface's debug trace ("-LogDebugs"): a line when a top-level screen, a
+// main-menu page, an overlay or a message box opens or closes, so tests and
+// users can follow the interface in the log:
+//   [ui] opened screen "IDC_SCREEN_QR_MAIN"
+//   [ui] closed message box "IDC_SCREEN_QR_MSGBOX"
+// `what` is the kind of thing ("screen", "page", "message box", "quit box", ...),
+// `name` its screen name (may be empty).
+void TraceInterface(const char* action, const char* what, const char* name);

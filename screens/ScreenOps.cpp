@@ -1,0 +1,191 @@
+#include "screens/ScreenOps.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "agents/AgentKind.h"
+#include "common/ProgramContext.h"
+#include "data/Database.h"
+#include "data/ItemResource.h"
+#include "data/LevelResource.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/gfx/Sndfx.h"
+#include "gui/BaseControl.h"
+#include "gui/UiDrawInterface.h"
+#include "gui/UiSoundSink.h"
+#include "items/ItemFactory.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
+#include "match/MatchResource.h"
+#include "match/PlayerAgent.h"
+#include "platform/DisplayModes.h"
+#include "profile/PlayerProfile.h"
+#include "screens/ShellServices.h"
+#include "screens/UIManager.h"
+
+int PlayUiWave(const char* fileName) {
+    UIManager* ui = GetUIManager();
+    const float volume = ui ? ui->GetUIVolume() : 0.0f;
+    CSndfx* sound = GetGameSndfx();
+    CEngineInterface* engine = GetEngineInterface();
+    if (!(volume > 0.0f) || fileName == nullptr || sound == nullptr)
+        return -1;
+    int id = sound->GetSoundId(fileName);
+    if (id < 0 && engine != nullptr && engine->LoadResource(fileName) >= 0)
+        id = sound->GetSoundId(fileName);
+    if (id < 0)
+        return -1;
+    tagPlaybackSettings settings;
+    settings.attenuation = UiSoundSink::AttenuationOf(volume > 1.0f ? 1.0f : volume);
+    return sound->Playback(id, &settings, -1);
+}
+
+void WrapText(UIManager& ui, int maxWidth, int fontSize, const char* text,
+              std::vector<std::string>& lines) {
+    UiDrawInterface* draw = ui.GetDraw();
+    if (text == nullptr || maxWidth < 1 || fontSize < 1 || draw == nullptr)
+        return;
+    lines.clear();
+    std::istringstream words(text);
+    std::string line;
+    for (std::string word; words >> word;) {
+        const std::string trial = line.empty() ? word : line + " " + word;
+        int w = 0, h = 0;
+        draw->GetTextSize(trial.c_str(), fontSize, &w, &h, 0);
+        if (w <= maxWidth) {
+            line = trial;
+        } else if (!line.empty()) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            lines.push_back(word);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+}
+
+namespace {
+
+float ScoreOf(const CPlayerAgent& player, int gameType) {
+    return gameType == 1 ? player.GetScore().TotalScore : player.GetScore().BestScore;
+}
+
+// Whether a comes before b: a greater score, or an equal one and a name not after
+// b's (so of equal names the later-collected comes first).
+bool Before(const CPlayerAgent& a, const CPlayerAgent& b, int gameType) {
+    const float sa = ScoreOf(a, gameType), sb = ScoreOf(b, gameType);
+    if (sa != sb)
+        return sa > sb;
+    return strcasecmp(a.GetName(), b.GetName()) <= 0;
+}
+
+}  // namespace
+
+bool SortPlayersByScore(const CHunterEngine* match, std::vector<CAgent*>& players) {
+    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    if (peer == nullptr || agent == nullptr)
+        return false;
+    const int gameType = static_cast<int>(agent->GetParameters().parameters.Value(kParamGameType));
+    if (gameType < 0 || gameType > 2)
+        return false;
+    std::vector<CPlayerAgent*> left;
+    for (const auto& [ref, a] : peer->GetAgents())
+        if (a && a->GetType(-1) == kAgentPlayer)
+            left.push_back(static_cast<CPlayerAgent*>(a.get()));
+    if (left.empty())
+        return false;
+    while (!left.empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < left.size(); ++i)
+            if (Before(*left[i], *left[best], gameType))
+                best = i;
+        players.push_back(left[best]);
+        left.erase(left.begin() + static_cast<long>(best));
+    }
+    return true;
+}
+
+int IsItemAllowedOnCurrentLevel(const CItemResource* item) {
+    UIManager* ui = GetUIManager();
+    CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
+    if (item == nullptr || match == nullptr)
+        return 1;
+    CDatabase* database = match->GetDatabase();
+    const CMatchAgent* agent = match->GetMatchAgent();
+    const CLevelResource* level = match->GetWorld();
+    if (level == nullptr && agent != nullptr && database != nullptr)
+        level = dynamic_cast<CLevelResource*>(database->FindByName(
+            agent->GetParameters().parameters.Text(kParamLocation).c_str()));
+    if (level == nullptr && database != nullptr)
+        if (const CPlayerProfile* profile = ui->Services().GetSelectedProfile())
+            level = dynamic_cast<CLevelResource*>(
+                database->FindByName(profile->huntRules.Text(kParamLocation).c_str()));
+    return IsItemAllowed(item, level, agent ? &agent->GetParameters().parameters : nullptr);
+}
+
+float ConvertDistance(float metres, int unit) {
+    switch (unit) {
+        case 0:
+            return metres * 3.28084f;
+        case 1:
+            return metres * 1.09361f;
+        case 2:
+            return metres;
+        default:
+            return 0.0f;
+    }
+}
+
+int ValidateVideoMode(int* width, int* height, int* bits) {
+    const std::vector<DisplayMode> modes = DisplayModes::Filter(60, 1.2f, 1.4f);
+    for (const DisplayMode& m : modes)
+        if (m.width == *width && m.height == *height && m.bits == *bits)
+            return 1;
+    for (auto it = modes.rbegin(); it != modes.rend(); ++it)
+        if (it->width <= *width && it->height <= *height && it->bits <= *bits) {
+            *width = it->width;
+            *height = it->height;
+            *bits = it->bits;
+            return 1;
+        }
+    return 0;
+}
+
+int ValidateVideoMode(DisplayMode& mode) {
+    return ValidateVideoMode(&mode.width, &mode.height, &mode.bits);
+}
+
+float ToCentredPixelX(const UIManager& ui) {
+    const float s = static_cast<float>(ui.GetVideoWidth());
+    return s * ui.GetScreenU() - s * 0.5f;
+}
+
+float ToCentredPixelY(const UIManager& ui) {
+    const float s = static_cast<float>(ui.GetVideoHeight());
+    return s * (0.5f - ui.GetScreenV());
+}
+
+float GetControlWidth(const BaseControl& control) {
+    const UiRectF r = control.GetRect();
+    return std::fabs(r.right - r.left);
+}
+
+void PresentInterfaceNow(UIManager& ui) {
+    CEngineInterface* engine = GetEngineInterface();
+    if (engine == nullptr || engine->InScene() || !engine->BeginScene(0))
+        return;
+    ui.Render(0);
+    engine->EndScene();
+}
+
+void EndProgram(int failed) {
+    if (CEngineInterface* engine = GetEngineInterface())
+        engine->RequestQuit(failed ? 1 : 0);
+    else
+        SetQuitFlag(1);
+}

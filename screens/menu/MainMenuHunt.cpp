@@ -1,0 +1,230 @@
+// The main menu's starts: the hunt button (the checks, then the start that fits
+// the phase), the single, wildlife and hosted hunts, and the quit path.
+#include <strings.h>
+
+#include <memory>
+#include <string>
+
+#include "common/GameSettings.h"
+#include "common/Localization.h"
+#include "common/ProgramContext.h"
+#include "data/Database.h"
+#include "data/ItemResource.h"
+#include "data/LevelResource.h"
+#include "data/Profile.h"
+#include "engine/core/Log.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchParameters.h"
+#include "profile/PlayerProfile.h"
+#include "screens/InterfaceTrace.h"
+#include "screens/MessageBox.h"
+#include "screens/ScreenHooks.h"
+#include "screens/ScreenOps.h"
+#include "screens/ShellServices.h"
+#include "screens/UIManager.h"
+#include "screens/menu/MainMenuScreen.h"
+
+namespace {
+
+constexpr int kCmdMatchSingle = 9, kCmdInitGame = 15, kCmdSpectate = 17, kCmdWildlife = 35;
+constexpr float kQuitBoxFade = 0.1f;
+constexpr float kQuitFade = 0.2f;
+
+bool IsWeaponType(int type) {
+    return type == 0 || type == 4 || type == 5;
+}
+
+// The level a profile's Location names: the level whose profile path is the
+// text, else the level whose name is the text (both without regard to case).
+// An exact name only: "Kansas" never picks "Kansas Custom".
+CLevelResource* FindExactLevel(CDatabase& database, const std::string& location) {
+    if (location.empty())
+        return nullptr;
+    CLevelResource* byName = nullptr;
+    for (CProfile* p = database.GetFirst(); p != nullptr; p = database.GetNext()) {
+        auto* level = p->GetType() == kProfileLevels ? dynamic_cast<CLevelResource*>(p) : nullptr;
+        if (level == nullptr)
+            continue;
+        if (strcasecmp(level->GetFilePath().c_str(), location.c_str()) == 0) {
+            database.EndEnumeration();
+            return level;
+        }
+        if (byName == nullptr && strcasecmp(level->GetName(), location.c_str()) == 0)
+            byName = level;
+    }
+    return byName;
+}
+
+// The level of a block's Location; when none is found, the first level of the
+// database, which becomes the Location.
+CLevelResource* LevelOfBlock(CHunterEngine* match, CParameterBlock& block) {
+    CDatabase* database = match ? match->GetDatabase() : nullptr;
+    if (database == nullptr)
+        return nullptr;
+    if (CLevelResource* level = FindExactLevel(*database, block.Text(kParamLocation)))
+        return level;
+    auto* first = dynamic_cast<CLevelResource*>(database->GetFirstOfKind(kProfileLevels));
+    if (first != nullptr)
+        block.SetText(kParamLocation, first->GetFilePath());
+    return first;
+}
+
+void CopyViewSettings(const CGameSettings* settings, CParameterBlock& block) {
+    if (settings == nullptr)
+        return;
+    block.SetValue(kParamViewDistance,
+                   static_cast<uint32_t>(settings->GetValues()[SettingMaxViewDistance]));
+    block.SetValue(kParamTreeDensity,
+                   static_cast<uint32_t>(settings->GetValues()[SettingTreesDensity]));
+}
+
+bool HasEitherAgent(const CHunterEngine* match) {
+    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    return peer && (peer->GetLocalHunter() || peer->GetLocalSpectator());
+}
+
+const char* QuitScriptOf(int runMode) {
+    switch (runMode) {
+        case RunModeSinglePlayer:
+            return "QR_QuitSingle.sss";
+        case RunModeHost:
+        case RunModeDedicated:
+            return "QR_QuitHost.sss";
+        case RunModeClient:
+            return "QR_QuitClient.sss";
+        case RunModeWildlife:
+            return "QR_QuitWildLife.sss";
+        default:
+            return "qr_quit.sss";
+    }
+}
+
+}  // namespace
+
+bool CMainMenuScreen::CheckEquipment(int checkWeapon, int checkItems) {
+    CHunterEngine* match = Ui().Services().GetMatch();
+    CDatabase* database = match ? match->GetDatabase() : nullptr;
+    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    if (database == nullptr || profile == nullptr)
+        return true;
+    bool armed = false;
+    for (const EquipmentEntry& entry : profile->hunter.equipment) {
+        auto* item = dynamic_cast<CItemResource*>(database->Find(kProfileItems, entry.name.c_str()));
+        if (item == nullptr)
+            continue;
+        if (checkItems && !IsItemAllowedOnCurrentLevel(item)) {
+            ShowMessageBox("QR_NotAllowedItem.sss", nullptr, nullptr, 0, 0.0f);
+            return false;
+        }
+        armed = armed || IsWeaponType(item->GetItemType());
+    }
+    if (checkWeapon && !armed) {
+        ShowMessageBox("QR_PlayerWithoutWeapon.sss", nullptr, nullptr, 0, 0.0f);
+        return false;
+    }
+    return true;
+}
+
+void CMainMenuScreen::StartHunt(int checkWeapon, int checkItems) {
+    if (!RunSettingsCheck(m_subScreen, kContinueStartHunt))
+        return;
+    const int phase = Phase();
+    const bool wildlife = RulesWildlifeOpen();
+    const bool checks = phase == 2 || phase == 3 || (phase == 0 && !wildlife);
+    if (checks && !CheckEquipment(checkWeapon, checkItems))
+        return;
+    TraceInterface("started", "hunt from the menu", "");
+    if (phase == 0 && wildlife)
+        StartWildlife();
+    else if (phase == 0 || phase == 4)
+        StartSingleHunt();
+    else if (phase == 2)
+        Command(kCmdSpectate);
+    else if (phase == 3)
+        StartHostedHunt();
+    Ui().SetMenuMode(0);
+}
+
+void CMainMenuScreen::StartSingleHunt() {
+    CHunterEngine* match = Ui().Services().GetMatch();
+    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    if (profile == nullptr || !LevelOfBlock(match, profile->huntRules)) {
+        GoToScreen(kPageLocation);
+        return;
+    }
+    Disable();
+    if (match->GetLocalPeer() && match->GetLocalPeer()->GetLocalHunter() &&
+        match->GetLocalPeer()->GetLocalSpectator()) {
+        Enable();
+        return;
+    }
+    CopyViewSettings(Ui().Services().GetSettings(), profile->huntRules);
+    if (match->GetRunMode() == RunModeNone)
+        Command(kCmdMatchSingle);
+    if (!match->IsGameStarted())
+        Command(kCmdInitGame);
+    if (!HasEitherAgent(match))
+        Command(kCmdSpectate);
+    Enable();
+}
+
+void CMainMenuScreen::StartWildlife() {
+    CHunterEngine* match = Ui().Services().GetMatch();
+    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    if (profile == nullptr || !LevelOfBlock(match, profile->observationRules)) {
+        GoToScreen(kPageLocation);
+        return;
+    }
+    Disable();
+    if (!(match->GetLocalPeer() && !HasEitherAgent(match))) {
+        CopyViewSettings(Ui().Services().GetSettings(), profile->observationRules);
+        Command(kCmdWildlife);
+    }
+    Enable();
+}
+
+void CMainMenuScreen::StartHostedHunt() {
+    CHunterEngine* match = Ui().Services().GetMatch();
+    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    if (profile == nullptr || match == nullptr)
+        return;
+    if (profile->matchParameters.Text(kParamLocation).empty())
+        profile->matchParameters.SetText(kParamLocation, profile->huntRules.Text(kParamLocation));
+    CDatabase* database = match->GetDatabase();
+    const bool level =
+        database && FindExactLevel(*database, profile->matchParameters.Text(kParamLocation));
+    if (level && Command(kCmdInitGame) && Command(kCmdSpectate))
+        return;
+    GoToScreen(kPageLocation);
+}
+
+void CMainMenuScreen::ShowQuitBox() {
+    if (!RunSettingsCheck(m_subScreen, kContinueQuitBox))
+        return;
+    Disable();
+    if (m_quitBox) {
+        m_quitBox->Close();
+        m_quitBox = nullptr;
+    }
+    const CHunterEngine* match = Ui().Services().GetMatch();
+    const char* script = QuitScriptOf(match ? match->GetRunMode() : RunModeNone);
+    auto box = std::make_unique<BaseControl>(&Ui(), 0);
+    if (!box->BuildScreen(GetScreenScriptPath(script))) {
+        QuitProgram();
+        return;
+    }
+    box->Fade(kFadeIn, kQuitBoxFade);
+    m_quitBox = box.get();
+    AddChild(std::move(box), 1);
+    // Added after the menu was disabled, the box stays usable.
+    m_quitBox->Init();
+    Ui().SetFocus(m_quitBox);
+    TraceInterface("opened", "quit box", m_quitBox->GetName().c_str());
+}
+
+void CMainMenuScreen::QuitProgram() {
+    m_state = kQuitting;
+    Fade(kFadeOut, kQuitFade);
+    TraceInterface("closed", "screen", GetName().c_str());
+}

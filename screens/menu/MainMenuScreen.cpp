@@ -1,0 +1,447 @@
+#include "screens/menu/MainMenuScreen.h"
+
+#include <initializer_list>
+#include <memory>
+
+#include "common/Localization.h"
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "gui/ScreenIds.h"
+#include "gui/ScriptProperty.h"
+#include "gui/TextControl.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "screens/InterfaceTrace.h"
+#include "screens/ScreenHooks.h"
+#include "screens/ScreenOps.h"
+#include "screens/ShellServices.h"
+#include "screens/TopLevelScreens.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+constexpr int kVkEscape = 27;
+constexpr float kPageFadeIn = 0.2f;
+constexpr float kPageFadeOut = 0.1f;
+constexpr float kSplashFirstFade = 0.3f;
+constexpr float kSplashFade = 0.4f;
+constexpr const char* kVersionText = "1.0";
+constexpr const char* kMenuMusic = "Media\\Main.wav";
+constexpr const char* kHuntPicture = "Data\\Interface\\2D\\Screens\\icon_hunt.tex";
+constexpr const char* kOnlinePicture = "Data\\Interface\\2D\\Screens\\icon_huntonline.tex";
+constexpr const char* kBackPicture = "Data\\Interface\\2D\\Screens\\icon_backhunt.tex";
+constexpr const char* kWildlifePicture = "Data\\Interface\\2D\\Screens\\button_wildlife.tex";
+
+// The button groups the game phase disables.
+enum ButtonGroup : int {
+    kGroupHunter = 1 << 0,
+    kGroupEquip = 1 << 1,
+    kGroupLocation = 1 << 2,
+    kGroupRules = 1 << 3,
+    kGroupJoin = 1 << 4,
+    kGroupHost = 1 << 5,
+    kGroupTrophy = 1 << 6,
+    kGroupPlayback = 1 << 7,
+};
+
+struct MenuButton {
+    int id;
+    int group;
+};
+
+constexpr MenuButton kMenuButtons[] = {
+    {IDC_BUTTON_QR_HUNTER, kGroupHunter},     {IDC_BUTTON_QR_EQUIPMENT, kGroupEquip},
+    {IDC_BUTTON_QR_LOCATION, kGroupLocation}, {IDC_BUTTON_QR_RULES, kGroupRules},
+    {IDC_BUTTON_QR_JOIN, kGroupJoin},         {IDC_BUTTON_QR_HOST_GAME, kGroupHost},
+    {IDC_BUTTON_QR_TROPHY_ROOM, kGroupTrophy}, {IDC_BUTTON_QR_PLAYBACK, kGroupPlayback},
+};
+
+// The groups disabled in a phase.
+int DisabledGroups(int phase) {
+    const int all = kGroupHunter | kGroupEquip | kGroupLocation | kGroupRules | kGroupJoin |
+                    kGroupHost | kGroupTrophy | kGroupPlayback;
+    switch (phase) {
+        case 1:
+        case 2:
+            return kGroupLocation | kGroupRules | kGroupHost | kGroupTrophy | kGroupPlayback;
+        case 3:
+            return kGroupJoin | kGroupTrophy | kGroupPlayback;
+        case 5:
+        case 9:
+            return all & ~(kGroupRules | kGroupJoin);
+        case 6:
+        case 10:
+            return all & ~kGroupHost;
+        case 4:
+        case 7:
+        case 8:
+        case 11:
+        case 12:
+        case 13:
+            return all;
+        default:
+            return 0;
+    }
+}
+
+bool IsPhase(int phase, std::initializer_list<int> phases) {
+    for (int p : phases)
+        if (p == phase)
+            return true;
+    return false;
+}
+
+void SetPicture(BaseControl& button, const char* file) {
+    for (int property : {kPropImageFile, kPropImageDisabled, kPropImageInactive, kPropImagePressed})
+        if (button.Properties().GetText(property) != file)
+            button.Properties().SetText(property, file);
+}
+
+void SetVersionText(BaseControl& root) {
+    if (auto* text = dynamic_cast<TextControl*>(root.FindControl(IDC_TEXT_QR_MAIN_VERSION, 1)))
+        text->SetText(kVersionText);
+}
+
+}  // namespace
+
+std::unique_ptr<BaseControl> MakeMainMenuScreen(UIManager& ui) {
+    return std::make_unique<CMainMenuScreen>(&ui, 0);
+}
+
+CMainMenuScreen::~CMainMenuScreen() = default;
+
+UIManager& CMainMenuScreen::Ui() const {
+    return *static_cast<UIManager*>(GetOwner());
+}
+
+int CMainMenuScreen::Phase() const {
+    return Ui().GetGamePhase();
+}
+
+int CMainMenuScreen::Command(int number, const char* argument) {
+    return Ui().Services().ExecuteCommand(number, argument);
+}
+
+// ---- the screen's life
+
+int CMainMenuScreen::Init() {
+    if (!BaseControl::Init())
+        return 0;
+    if (BaseControl* hunt = FindControl(IDC_BUTTON_QR_HUNT, 0))
+        Ui().SetFocus(hunt);
+    if (!OpenScreen(kPageBlank))
+        return 0;
+    Ui().Services().SetMusicStreamFile(kMenuMusic);
+    if (!Ui().GetShowSplash()) {
+        SetVersionText(*this);
+        return 1;
+    }
+    auto splash = std::make_unique<BaseControl>(&Ui(), 0);
+    if (!splash->BuildScreen(GetScreenScriptPath("QR_Splash.sss")) || !splash->Init()) {
+        if (CLog* log = GetGameLog())
+            log->Error("Could not open splash screen %s", "QR_Splash.sss");
+        return 0;
+    }
+    BaseControl* shown = splash.get();
+    AddChild(std::move(splash), 1);
+    if (BaseControl* first = shown->FindControl(IDC_RECT_QR_LOAD_SPLASH, 1))
+        first->Fade(kFadeOut, kSplashFirstFade);
+    SetVersionText(*this);
+    TraceInterface("opened", "splash", shown->GetName().c_str());
+    return 1;
+}
+
+// While the interface is not preloaded the splash is drawn alone; the frame after
+// its first picture has faded shows the whole splash, the next one preloads.
+void CMainMenuScreen::RenderSplash(BaseControl& splash) {
+    splash.Render(1.0f, 1, 0);
+    Ui().ClearShowSplash();
+    if (m_preloadPending) {
+        m_preloadPending = 0;
+        if (!Ui().PreloadResources())
+            EndProgram(1);
+    } else if (BaseControl* first = splash.FindControl(IDC_RECT_QR_LOAD_SPLASH, 1);
+               first && !first->IsClosed() && first->GetFadeMode() == kFadeHidden) {
+        first->Close();
+        splash.Render(1.0f, 1, 0);
+        m_preloadPending = 1;
+        return;
+    }
+    if (splash.GetFadeMode() == kFadeShown && Ui().IsPreloaded())
+        splash.Fade(kFadeOut, kSplashFade);
+}
+
+void CMainMenuScreen::Render(float alpha, int drawChildren, int explicitPass) {
+    BaseControl* splash = FindControl(IDC_SCREEN_QR_SPLASH, 0);
+    if (splash && !Ui().IsPreloaded()) {
+        if (splash->GetFadeMode() != kFadeHidden) {
+            RenderSplash(*splash);
+            return;
+        }
+        splash->Close();
+        Fade(kFadeIn, kSplashFade);
+    }
+    UpdateMenuButtons();
+    BaseControl::Render(alpha, drawChildren, explicitPass);
+}
+
+// ---- the pages
+
+bool CMainMenuScreen::OpenScreen(int index) {
+    if (m_subScreen) {
+        m_subScreen->SetVisible(0, 1);
+        m_subScreen->Disable();
+        m_subScreen->Close();
+        TraceInterface("closed", "page", m_subScreen->GetName().c_str());
+        m_subScreen = nullptr;
+    }
+    if (index == kPageTrophyRoom) {
+        if (IsTrophyRoomAvailable())
+            Ui().RequestScreen(kScreenTrophyRoom);
+        return true;
+    }
+    std::unique_ptr<BaseControl> page = MakeMenuPage(Ui(), index, Phase());
+    if (!page)
+        return false;
+    m_currentIndex = index;
+    BaseControl* shown = page.get();
+    AddChild(std::move(page), 1);
+    m_subScreen = shown;
+    if (!shown->Init()) {
+        const MenuPageEntry* entry = FindMenuPage(index);
+        if (CLog* log = GetGameLog())
+            log->Error("Error initiating screen %s.",
+                       GetScreenScriptPath(entry && entry->script ? entry->script : ""));
+        EndProgram(1);
+    }
+    shown->Fade(kFadeIn, kPageFadeIn);
+    TraceInterface("opened", "page", shown->GetName().c_str());
+    return true;
+}
+
+void CMainMenuScreen::GoToScreen(int index) {
+    if (index == m_currentIndex || m_state == kSwitching)
+        return;
+    if (!RunSettingsCheck(m_subScreen, index))
+        return;
+    m_state = kSwitching;
+    if (m_subScreen)
+        m_subScreen->Fade(kFadeOut, kPageFadeOut);
+    m_targetIndex = index;
+    // Without a page there is no fade to wait for.
+    if (!m_subScreen) {
+        m_state = kIdle;
+        OpenScreen(index);
+    }
+}
+
+CServerRowSink* CMainMenuScreen::GetJoinScreen() const {
+    return m_currentIndex == kPageJoin ? dynamic_cast<CServerRowSink*>(m_subScreen) : nullptr;
+}
+
+int CMainMenuScreen::ChooseFirstPage() const {
+    const int phase = Phase();
+    const UIManager& ui = Ui();
+    if (ui.GetReturnToPlaybackList())
+        return kPagePlayback;
+    const int result = ui.GetGameResultCode();
+    if (ui.GetGameResults() && result != 4 && result != 5) {
+        if (IsPhase(phase, {1, 5, 9}))
+            return kPageClientLobby;
+        if (IsPhase(phase, {3, 6, 10}))
+            return kPageHostLobby;
+    }
+    const int reason = ui.GetLastMatchEndReason();
+    if (reason == 17 || reason == 18)
+        return kPagePlayback;
+    if (phase == 1)
+        return kPageClientLobby;
+    if (phase == 3)
+        return kPageHostLobby;
+    if (phase < 4 || phase > 13)
+        return kPageHunter;
+    return ui.GetRememberedMenuPage() >= 0 ? ui.GetRememberedMenuPage() : kPageHunter;
+}
+
+void CMainMenuScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
+    BaseControl::OnChildFadeEnd(control, fadeMode);
+    if (fadeMode == kFadeHidden) {
+        if (control && control->GetId() == IDC_SCREEN_QR_SPLASH) {
+            control->Close();
+            TraceInterface("closed", "splash", control->GetName().c_str());
+            return;
+        }
+        if (m_quitBox && m_state != kQuitting) {
+            m_quitBox->Close();
+            TraceInterface("closed", "quit box", m_quitBox->GetName().c_str());
+            m_quitBox = nullptr;
+            Enable();
+        } else if (m_state == kQuitting) {
+            EndProgram(0);
+        } else if (m_state == kSwitching) {
+            m_state = kIdle;
+            OpenScreen(m_targetIndex);
+        }
+        return;
+    }
+    if (control && control->GetId() == kBlankPageId && control == m_subScreen &&
+        fadeMode == kFadeShown)
+        GoToScreen(ChooseFirstPage());
+}
+
+// ---- commands and keys
+
+void CMainMenuScreen::FadeOutQuitBox() {
+    if (m_quitBox)
+        m_quitBox->Fade(kFadeOut, kPageFadeOut);
+}
+
+void CMainMenuScreen::OnCommand(BaseControl* control) {
+    BaseControl::OnCommand(control);
+    const int phase = Phase();
+    switch (control ? control->GetId() : 0) {
+        case IDC_BUTTON_QR_HUNT:
+            StartHunt(1, 1);
+            break;
+        case IDC_BUTTON_QR_HUNTER:
+            GoToScreen(kPageHunter);
+            break;
+        case IDC_BUTTON_QR_EQUIPMENT:
+            GoToScreen(kPageEquip);
+            break;
+        case IDC_BUTTON_QR_LOCATION:
+            GoToScreen(kPageLocation);
+            break;
+        case IDC_BUTTON_QR_RULES:
+            GoToScreen(kPageRules);
+            break;
+        case IDC_BUTTON_QR_TROPHY_ROOM:
+            GoToScreen(kPageTrophyRoom);
+            break;
+        case IDC_BUTTON_QR_PLAYBACK:
+            GoToScreen(kPagePlayback);
+            break;
+        case IDC_BUTTON_QR_CREDITS:
+            GoToScreen(kPageCredits);
+            break;
+        case IDC_BUTTON_QR_QUIT:
+            ShowQuitBox();
+            break;
+        case IDC_BUTTON_QR_SETTINGS:
+            if (m_currentIndex < kPageSettingsControls || m_currentIndex > kPageSettingsAudio)
+                GoToScreen(kPageSettingsControls);
+            break;
+        case IDC_BUTTON_QR_JOIN:
+            GoToScreen(IsPhase(phase, {1, 2, 5, 9}) ? kPageClientLobby : kPageJoin);
+            break;
+        case IDC_BUTTON_QR_HOST_GAME:
+            GoToScreen(IsPhase(phase, {3, 6, 10}) ? kPageHostLobby : kPageHost);
+            break;
+        case IDC_BUTTON_QR_CLOSE_CANCEL:
+            FadeOutQuitBox();
+            break;
+        case IDC_BUTTON_QR_CLOSE_LEAVE:
+        case IDC_BUTTON_QR_CONNECTED_LEAVE:
+        case IDC_BUTTON_QR_COOP_LEAVE:
+            Command(14);
+            FadeOutQuitBox();
+            break;
+        case IDC_BUTTON_QR_CONNECTED_END_GAME:
+            Command(16);
+            Command(14);
+            FadeOutQuitBox();
+            break;
+        case IDC_BUTTON_QR_CONNECTED_QUIT:
+        case IDC_BUTTON_QR_COOP_EXIT:
+            QuitProgram();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainMenuScreen::OnKeyDown(int key) {
+    BaseControl::OnKeyDown(key);
+    if (key != kVkEscape)
+        return;
+    if (Ui().IsSendingInfoOpen()) {
+        Command(14);
+        return;
+    }
+    if (Ui().IsKeyCapture())
+        return;
+    const int phase = Phase();
+    if (m_quitBox)
+        FadeOutQuitBox();
+    else if (phase >= 4 && phase <= 8)
+        Ui().SetMenuMode(0);
+    else if (IsEnabledAndOpen() && m_state == kIdle)
+        if (BaseControl* quit = FindControl(IDC_BUTTON_QR_QUIT, 1))
+            OnCommand(quit);
+}
+
+// ---- the buttons
+
+bool CMainMenuScreen::RulesWildlifeOpen() const {
+    return m_currentIndex == kPageRules && m_subScreen &&
+           m_subScreen->FindControl(IDC_SCREEN_QR_RULES_WILDLIFE, 1) != nullptr;
+}
+
+void CMainMenuScreen::UpdateHuntButton() {
+    BaseControl* hunt = FindControl(IDC_BUTTON_QR_HUNT, 1);
+    if (hunt == nullptr)
+        return;
+    const CHunterEngine* match = Ui().Services().GetMatch();
+    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    if (peer && peer->GetLocalHunter()) {
+        SetPicture(*hunt, kBackPicture);
+        return;
+    }
+    hunt->SetEnabled(1, 1);
+    const int phase = Phase();
+    if (phase == 1) {
+        hunt->SetEnabled(0, 1);
+        SetPicture(*hunt, kOnlinePicture);
+    } else if (IsPhase(phase, {2, 3, 5, 6, 9, 10})) {
+        SetPicture(*hunt, kOnlinePicture);
+    } else if (IsPhase(phase, {7, 12})) {
+        SetPicture(*hunt, kWildlifePicture);
+    } else if (IsPhase(phase, {8, 13})) {
+        SetPicture(*hunt, kBackPicture);
+    } else if (phase == 0 && RulesWildlifeOpen()) {
+        SetPicture(*hunt, kWildlifePicture);
+    } else {
+        SetPicture(*hunt, kHuntPicture);
+        if (m_currentIndex == kPageJoin || m_currentIndex == kPageHost)
+            hunt->SetEnabled(0, 1);
+    }
+}
+
+void CMainMenuScreen::KeepLobbyInStep() {
+    const int phase = Phase();
+    const bool hosting = IsPhase(phase, {3, 6, 10});
+    const bool joined = IsPhase(phase, {1, 2, 5, 9});
+    if (m_currentIndex == kPageHost && hosting)
+        GoToScreen(kPageHostLobby);
+    else if (m_currentIndex == kPageHostLobby && !hosting)
+        GoToScreen(kPageHost);
+    else if (m_currentIndex == kPageJoin && joined)
+        GoToScreen(kPageClientLobby);
+    else if (m_currentIndex == kPageClientLobby && !joined)
+        GoToScreen(kPageJoin);
+}
+
+void CMainMenuScreen::UpdateMenuButtons() {
+    UpdateHuntButton();
+    const int disabled = DisabledGroups(Phase());
+    for (const MenuButton& b : kMenuButtons) {
+        BaseControl* button = FindControl(b.id, 1);
+        bool off = (disabled & b.group) != 0;
+        // The trophy room is offered only when it is part of the program.
+        if (b.group == kGroupTrophy && !IsTrophyRoomAvailable())
+            off = true;
+        if (button)
+            button->SetEnabled(off ? 0 : 1, 1);
+    }
+    KeepLobbyInStep();
+}

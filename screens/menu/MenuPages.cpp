@@ -1,0 +1,61 @@
+#include "screens/menu/MenuPages.h"
+
+#include "common/Localization.h"
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "gui/BaseControl.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+std::unique_ptr<BaseControl> MakeBlankPage(UIManager& ui) {
+    return std::make_unique<BaseControl>(&ui, kBlankPageId);
+}
+
+// The pages by index. A page class is added here: its header included above and
+// its maker (std::make_unique of the class with the UI manager and id 0) in its
+// line.
+const MenuPageEntry kPages[kMenuPageCount] = {
+    {kPageBlank, nullptr, MakeBlankPage},
+    {kPageHunter, "QR_Hunter.sss", nullptr},
+    {kPageEquip, "QR_Equip.sss", nullptr},
+    {kPageLocation, "QR_Location.sss", nullptr},
+    {kPageJoin, "QR_Join.sss", nullptr},
+    {kPageRules, nullptr, nullptr},
+    {kPageSettingsControls, "QR_SettingsControls.sss", nullptr},
+    {kPageSettingsVideo, "QR_SettingsVideo.sss", nullptr},
+    {kPageSettingsAudio, "QR_SettingsAudio.sss", nullptr},
+    {kPageTrophyRoom, nullptr, nullptr},
+    {kPagePlayback, "QR_Playback.sss", nullptr},
+    {kPageUnused, nullptr, nullptr},
+    {kPageHost, "QR_Host.sss", nullptr},
+    {kPageHostLobby, "QR_HostChatInfo.sss", nullptr},
+    {kPageClientLobby, "QR_ClientChatInfo.sss", nullptr},
+    {kPageCredits, "QR_Credits.sss", nullptr},
+};
+
+std::unique_ptr<BaseControl> MakePlainPage(UIManager& ui) {
+    return std::make_unique<BaseControl>(&ui, 0);
+}
+
+}  // namespace
+
+const MenuPageEntry* FindMenuPage(int index) {
+    return index >= 0 && index < kMenuPageCount ? &kPages[index] : nullptr;
+}
+
+std::unique_ptr<BaseControl> MakeMenuPage(UIManager& ui, int index, int gamePhase) {
+    const MenuPageEntry* entry = FindMenuPage(index);
+    MenuPageMaker make = entry ? entry->make : nullptr;
+    // Over a match the join page only shows its layout.
+    if (index == kPageJoin && gamePhase != 0)
+        make = MakePlainPage;
+    const char* path = GetScreenScriptPath(entry && entry->script ? entry->script : "");
+    std::unique_ptr<BaseControl> page = make ? make(ui) : nullptr;
+    if (page && entry->script && !page->BuildScreen(path))
+        page.reset();
+    if (!page)
+        if (CLog* log = GetGameLog())
+            log->Error("Could not create the screen based on the script %s.", path);
+    return page;
+}
