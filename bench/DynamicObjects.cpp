@@ -12,11 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "data/LevelResource.h"
-#include "data/Profile.h"
-#include "engine/core/Disk.h"
-#include "engine/core/Log.h"
-#include "engine/core/PathResolver.h"
+#include "bench/SampleLevel.h"
 #include "engine/world/Level.h"
 #include "engine/world/WorldServices.h"
 
@@ -24,32 +20,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr float kWalk = 60.0f;  // world units a second
-constexpr const char* kLevel = "Data\\World\\Levels\\Kansas\\Level.ter";
-constexpr const char* kProfile = "Data\\World\\Levels\\Kansas\\Profile.txt";
 
-struct SampleWorld {
-    SampleWorld() {
-        std::string root = __FILE__;  // <root>/bench/DynamicObjects.cpp
-        root = root.substr(0, root.find_last_of('/'));
-        root = root.substr(0, root.find_last_of('/'));
-        PathResolver::SetBaseFolder(root);
-        disk = std::make_unique<CDisk>("Game");
-        world = std::make_unique<CWorldServices>(*disk, log);
-        ProfileContext context;
-        context.log = &log;
-        context.disk = disk.get();
-        profile = std::make_unique<CLevelResource>(0, context);
-        if (world->LoadResource(kLevel) >= 0 && profile->Load(kProfile))
-            level = world->GetLevel(world->CreateLevel(kLevel));
-        if (!level)
-            std::fprintf(stderr, "sample level not found below %s\n", root.c_str());
-    }
-    CLog log;
-    std::unique_ptr<CDisk> disk;
-    std::unique_ptr<CWorldServices> world;
-    std::unique_ptr<CLevelResource> profile;
-    CLevel* level = nullptr;
-};
+using SampleWorld = CSampleLevel;
 
 SampleWorld& Sample() {
     static SampleWorld s;

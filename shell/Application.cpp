@@ -11,6 +11,7 @@
 #include "engine/core/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/gfx/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathResolver.h"
@@ -474,6 +475,9 @@ void StartProcess(const std::string& line) {
     SetLanguageName(shell.options.language.c_str());
     SetUpFrontEnd(shell.options);
     SetUpRepeatableRun(shell.options);
+    // "-Render": the engine draws the 3D scenes under the interface.
+    if (shell.options.render)
+        SetRenderOptions({true});
 }
 
 // The user console of a player's copy, with the engine's text output when the

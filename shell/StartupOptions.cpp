@@ -128,6 +128,7 @@ StartupOptions ParseStartupOptions(const char* commandLine) {
         options.preset = ReadPreset(value, options.warnings);
     if (FindStartupOption(line, "-InputScript:", &value))
         options.inputScript = value;
+    options.render = FindStartupOption(line, "-Render", nullptr);
     if (FindStartupOption(line, "-TerminalInput:", &value) && (value == "0" || value == "1"))
         options.terminalInput = value == "1" ? 1 : 0;
     options.headless = FindStartupOption(line, "-Headless", nullptr);

@@ -23,6 +23,9 @@
 //   -Seed:<n>               seeds the program's random generators with n
 //                           (0..2147483647) instead of the clock: the match
 //                           seed, the animal groups and the hunter's start repeat
+//   -Render                 a player's copy draws its 3D scenes (headless: an
+//                           offscreen OpenGL context on the software driver) under
+//                           the interface, so screenshots show the world
 //   -FrameStep:<seconds>    the engine clock moves by this fixed step (above 0, at
 //                           most 0.1) whenever the program waits for its next
 //                           frame, instead of with the wall clock: the frame times
@@ -54,6 +57,7 @@ struct StartupOptions {
     bool seeded = false;      // "-Seed:" given with a good value
     int32_t seed = 0;
     double frameStep = 0.0;  // seconds, or 0 for the wall clock
+    bool render = false;     // "-Render" given
     // One warning per option value that fell back to its default.
     std::vector<std::string> warnings;
 };

@@ -19,7 +19,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sample_assets import box_mesh, fmt, model, q_axis, qfmt  # noqa: E402
+from make_sample_assets import box_mesh, fmt, model, q_axis, qfmt, surface_mesh  # noqa: E402
+import sample_shapes  # noqa: E402
 from make_weather_samples import noise, tga_bytes, wav_bytes  # noqa: E402
 
 FILES = {}
@@ -147,8 +148,10 @@ def deer_model(gender, size, antlers):
         L += ['helper "@Antler L" %s %s %s 0 0 0 Head' % (fmt(-0.8 * s), fmt(16 * s), fmt(8 * s)),
               'helper "@Antler R" %s %s %s 0 0 0 Head' % (fmt(0.8 * s), fmt(16 * s), fmt(8 * s))]
     L += ['morph %s' % m for m in DEER_MORPHS]
-    L += box_mesh('Body', 'Hide', tex, (-3 * s, 6 * s, -8 * s), (3 * s, 13 * s, 8 * s))
-    L += box_mesh('Head', 'HeadHide', tex, (-1.5 * s, 13 * s, 6 * s), (1.5 * s, 17 * s, 11 * s))
+    L += box_mesh('Body', 'Hide', tex, (-3 * s, 6 * s, -8 * s), (3 * s, 13 * s, 8 * s),
+                  sample_shapes.deer_body(s))
+    L += box_mesh('Head', 'HeadHide', tex, (-1.5 * s, 13 * s, 6 * s), (1.5 * s, 17 * s, 11 * s),
+                  sample_shapes.deer_head(s))
     L += ['mesh Heart', '  material "@Prim_KillZone Heart" -',
           '  sphere 0 %s %s %s' % (fmt(9 * s), fmt(5 * s), fmt(1.5 * s)),
           'mesh Lungs', '  material "@Prim_KillZone Lungs" -',
@@ -173,8 +176,8 @@ def antler_piece(length, helpers, rings=()):
               'helper @antler_h%d_1 %s %s 0 0 0 0' % (k, fmt(r), fmt(y))]
     for name, pos in helpers:
         L.append('helper %s %s 0 0 0' % (name, vfmt(pos)))
-    L += ['mesh Antler', '  material Antler "Data\\Animals\\Whitetail\\Antlers\\Antler.tex"',
-          '  sphere 0 %s 0 %s' % (fmt(length * 0.5), fmt(length * 0.6))]
+    L += surface_mesh('Antler', 'Antler', 'Data\\Animals\\Whitetail\\Antlers\\Antler.tex',
+                      (0, length * 0.5, 0, length * 0.6), sample_shapes.antler(length))
     return model(L)
 
 
@@ -229,9 +232,11 @@ def bird_model(name, size, morphs, fish_helper):
         L.append('helper @fish 0 %s 0 0 0 0 Leg_L' % fmt(0.8 * s))
     L += ['morph %s' % m for m in morphs]
     tex = 'Data\\Animals\\%s\\Tex\\%s.tex' % (name, name)
-    L += box_mesh('Body', 'Feathers', tex, (-1 * s, 1 * s, -2 * s), (1 * s, 3 * s, 2 * s))
-    L += ['mesh Wings', '  material Feathers "%s"' % tex, '  sphere 0 %s 0 %s' % (fmt(2.5 * s), fmt(5 * s)),
-          'mesh Heart', '  material "@Prim_KillZone Heart" -',
+    duck = name == 'Mallard'
+    L += box_mesh('Body', 'Feathers', tex, (-1 * s, 1 * s, -2 * s), (1 * s, 3 * s, 2 * s),
+                  sample_shapes.bird_body(s, duck))
+    L += surface_mesh('Wings', 'Feathers', tex, (0, 2.5 * s, 0, 5 * s), sample_shapes.bird_wings(s, duck))
+    L += ['mesh Heart', '  material "@Prim_KillZone Heart" -',
           '  sphere 0 %s %s %s' % (fmt(2 * s), fmt(0.5 * s), fmt(0.6 * s)),
           'mesh Gut', '  material "@Sec_KillZone Gut" -',
           '  sphere 0 %s %s %s' % (fmt(2 * s), fmt(-0.8 * s), fmt(0.8 * s))]
@@ -287,7 +292,7 @@ def fish_model():
     L += ['helper @water 0 1 0 0 0 0', 'helper @body 0 0.5 0 0 0 0 Body',
           'helper @ass 0 0.4 -1.5 0 0 0 Tail', 'morph swim']
     L += box_mesh('Body', 'Scales', 'Data\\Animals\\Trout\\Tex\\Trout.tex', (-0.5, 0.1, -2.5),
-                  (0.5, 0.9, 1.8))
+                  (0.5, 0.9, 1.8), sample_shapes.fish())
     L += ['mesh Heart', '  material "@Prim_KillZone Heart" -', '  sphere 0 0.5 0.6 0.3',
           'mesh Gut', '  material "@Sec_KillZone Gut" -', '  sphere 0 0.5 -0.5 0.5']
     return model(L)
@@ -344,6 +349,8 @@ def build():
     add(w + 'Male\\Tex\\Skin2.tex', skin(120, 90, 60))
     add(w + 'Male\\Tex\\Skin2_a.tex', alpha_map())
     add(w + 'Female\\Tex\\Skin1.tex', skin(160, 120, 80))
+    add(w + 'Fawn\\Tex\\Skin1.tex', skin(170, 120, 75))
+    add(w + 'Antlers\\Antler.tex', skin(200, 185, 150))
     add(w + 'Female\\Tex\\Skin1_a.tex', alpha_map())
     antler_pieces()
     add(w + 'Tracks\\Hoof.lay', layer(w + 'Tracks\\Hoof.tex', 1.2))

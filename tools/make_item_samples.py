@@ -23,8 +23,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sample_assets import (HANDS_BONES, box_mesh, fmt, model, morph_animation, q_axis,  # noqa: E402
+from make_sample_assets import (HANDS_BONES, box_mesh, fmt, model, morph_animation, q_axis, surface_mesh,  # noqa: E402
                                 qfmt, run)
+import sample_shapes  # noqa: E402
 from make_weather_samples import chirps, noise, tga_bytes, thunder, wav_bytes  # noqa: E402
 
 # ---------------------------------------------------------------- skeletons
@@ -110,8 +111,8 @@ def hunter_model(name):
           'helper @back 0 15 -1.5 0 0 0 Spine',
           'helper @camera 0 17 0.5 0 0 0 Head']
     tex = 'Data\\Hunters\\%s\\Tex\\%s' % (name, 'Jim1.tex' if name == 'Jim' else 'Skin1.tex')
-    L += box_mesh('Body', 'Clothes', tex, (-2, 9, -1.5), (2, 17, 1.5))
-    L += box_mesh('Legs', 'Trousers', tex, (-2, 0, -1.2), (2, 9, 1.2))
+    L += box_mesh('Body', 'Clothes', tex, (-2, 9, -1.5), (2, 17, 1.5), sample_shapes.hunter_body())
+    L += box_mesh('Legs', 'Trousers', tex, (-2, 0, -1.2), (2, 9, 1.2), sample_shapes.hunter_legs())
     L += ['mesh Head', '  material Face "%s"' % tex, '  sphere 0 17.8 0 1.2']
     return model(L)
 
@@ -164,8 +165,13 @@ def third_person_animation(name):
                                     ('Arm_L', X, -20.0, 0.0), ('Spine', Y, 3.0, 0.0)], HUNTER_BONES)
 
 
-def item_model(size, helpers, texture, bones=None, first_meshes=()):
-    """A box model; first_meshes (name, texture, min, max) come before its body."""
+# Items drawn as what they are rather than as their collision box, by model file.
+ITEM_SHAPES = {'BoltRifle2.j3d': sample_shapes.rifle, 'Scope.j3d': sample_shapes.scope}
+
+
+def item_model(size, helpers, texture, bones=None, first_meshes=(), shape=None):
+    """A box model; first_meshes (name, texture, min, max) come before its body;
+    shape makes the body's drawn surface (default: its box)."""
     sx, sy, sz = size
     L = ['bounds %s 0 %s %s %s %s' % (fmt(-sx), fmt(-sz), fmt(sx), fmt(sy), fmt(sz)), 'lowest 0']
     if bones:
@@ -174,7 +180,7 @@ def item_model(size, helpers, texture, bones=None, first_meshes=()):
         L.append('helper %s %s 0 0 0' % (h[0], ' '.join(fmt(v) for v in h[1])))
     for name, tex, mn, mx in first_meshes:
         L += box_mesh(name, name, tex, mn, mx)
-    L += box_mesh('Body', 'Surface', texture, (-sx, 0, -sz), (sx, sy, sz))
+    L += box_mesh('Body', 'Surface', texture, (-sx, 0, -sz), (sx, sy, sz), shape() if shape else None)
     return model(L)
 
 
@@ -297,8 +303,10 @@ def horse_model():
     L += ['helper @seat 0 17 0 0 0 0 Spine', 'helper @hunter 0 17 0 0 0 0 Spine',
           'helper breath 0 20 14 0 0 0 Head', 'helper @feet 0 0 0 0 0 0',
           'morph whinny', 'morph smell', 'morph blink_l', 'morph blink_r']
-    L += box_mesh('Body', 'Coat', HORSE_FOLDER + '\\Tex\\Skin1.tex', (-3.5, 10, -10), (3.5, 17, 10))
-    L += ['mesh Head', '  material Coat "%s"' % (HORSE_FOLDER + '\\Tex\\Skin1.tex'), '  sphere 0 20 12 3']
+    L += box_mesh('Body', 'Coat', HORSE_FOLDER + '\\Tex\\Skin1.tex', (-3.5, 10, -10), (3.5, 17, 10),
+                  sample_shapes.horse_body())
+    L += surface_mesh('Head', 'Coat', HORSE_FOLDER + '\\Tex\\Skin1.tex', (0, 20, 12, 3),
+                      sample_shapes.horse_head())
     return model(L)
 
 
@@ -347,7 +355,7 @@ def build():
     for folder, model_file, size, helpers, skin, anims, sounds in ITEMS:
         first = FIRST_MESHES.get(folder, [])
         add(folder + '\\' + model_file, item_model(size, helpers, folder + '\\Tex\\' + skin,
-                                                    first_meshes=first))
+                                                    first_meshes=first, shape=ITEM_SHAPES.get(model_file)))
         for _, tex, _, _ in first:
             add(tex, texture(200, 190, 150))
         add(folder + '\\Tex\\' + skin, texture(120, 110, 100))

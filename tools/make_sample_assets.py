@@ -15,6 +15,11 @@ import argparse
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sample_shapes  # noqa: E402
+from lowpoly import Surface  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -286,21 +291,55 @@ def model(lines):
     return '\n'.join(['j3d 1'] + lines + ['end']) + '\n'
 
 
-def box_mesh(name, material, texture, mn, mx):
+def surface_lines(texture, surface):
+    """The drawn-surface statements of a mesh whose first material has texture."""
+    first = '"%s"' % texture if texture and texture != '-' else '-'
+    return [line.replace('@FIRST@', first) for line in surface.lines()]
+
+
+def material_line(material, texture, surface):
+    tint = '' if surface is None or surface.tint is None else ' ' + ' '.join(fmt(c) for c in surface.tint)
+    return '  material "%s" "%s"%s' % (material, texture, tint)
+
+
+def box_mesh(name, material, texture, mn, mx, surface=None):
+    """A mesh with a collision box, drawn as that box unless a surface is given."""
     c = [(a + b) / 2 for a, b in zip(mn, mx)]
     r = math.sqrt(sum(((b - a) / 2) ** 2 for a, b in zip(mn, mx)))
-    return ['mesh "%s"' % name,
-            '  material "%s" "%s"' % (material, texture),
-            '  sphere %s %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(c[2]), fmt(r)),
-            '  box %s' % ' '.join(fmt(v) for v in list(mn) + list(mx))]
+    if surface is None:
+        surface = Surface()
+        surface.box(mn, mx)
+    return (['mesh "%s"' % name, material_line(material, texture, surface),
+             '  sphere %s %s %s %s' % (fmt(c[0]), fmt(c[1]), fmt(c[2]), fmt(r)),
+             '  box %s' % ' '.join(fmt(v) for v in list(mn) + list(mx))] +
+            surface_lines(texture, surface))
 
 
-def tree_model(height, crown):
+def surface_mesh(name, material, texture, sphere, surface, detail=None):
+    """A drawn mesh without collision: its bounding sphere (x, y, z, r), and the
+    camera distances (near, far) it is drawn between."""
+    L = ['mesh "%s"' % name, material_line(material, texture, surface),
+         '  sphere %s' % ' '.join(fmt(v) for v in sphere)]
+    if detail:
+        L.append('  detail %s %s' % (fmt(detail[0]), fmt(detail[1])))
+    return L + surface_lines(texture, surface)
+
+
+TREE_DETAIL = 3000.0  # beyond it a tree's crown is drawn with fewer triangles
+
+
+def tree_model(height, crown, pine):
+    """A tree: the trunk (with its collision box) and the crown, near and far."""
+    shape = sample_shapes.pine_crown if pine else sample_shapes.oak_crown
+    leaves = r'Data\World\Trees\%s.tex' % ('Needles' if pine else 'Leaves')
+    sphere = (0, height * 0.7, 0, crown)
     return model(['bounds %s 0 %s %s %s %s' % (fmt(-crown), fmt(-crown), fmt(crown), fmt(height), fmt(crown)),
                   'lowest 0'] +
-                 box_mesh('Trunk', 'Bark', r'Data\World\Trees\Bark.tex', (-3, 0, -3), (3, height * 0.6, 3)) +
-                 ['mesh Crown', r'  material Leaves "Data\World\Trees\Leaves.tex"',
-                  '  sphere 0 %s 0 %s' % (fmt(height * 0.7), fmt(crown))])
+                 box_mesh('Trunk', 'Bark', r'Data\World\Trees\Bark.tex', (-3, 0, -3), (3, height * 0.6, 3),
+                          sample_shapes.tree_trunk(height * 0.75, 2.6 if pine else 3.2)) +
+                 surface_mesh('Crown', 'Leaves', leaves, sphere, shape(height, crown), (0, TREE_DETAIL)) +
+                 surface_mesh('CrownFar', 'Leaves', leaves, sphere, shape(height, crown, near=False),
+                              (TREE_DETAIL, -1)))
 
 
 def q_axis(axis, deg):
@@ -330,7 +369,8 @@ def hands_model():
     L += ['helper @weapon 3 -2 7 0 0 0 Hand_R',
           'helper @scope 3 -1 7 0 0 0 Hand_R',
           'helper @camera 0 0 0 0 0 0']
-    L += ['mesh Arms', r'  material Skin "Data\Hunters\Common\Hands\Gloves_1.tex"', '  sphere 0 -2 4 6']
+    L += surface_mesh('Arms', 'Skin', r'Data\Hunters\Common\Hands\Gloves_1.tex', (0, -2, 4, 6),
+                      sample_shapes.hands())
     return model(L)
 
 
@@ -372,8 +412,10 @@ def deer_model():
           'helper @water 0 12 2 0 0 0',
           'helper breath 0 14.5 10 0 0 0 Head',
           'morph smell', 'morph blink_l', 'morph blink_r']
-    L += box_mesh('Body', 'Hide', r'Data\Animals\Whitetail\Whitetail_1.tex', (-3, 6, -8), (3, 13, 8))
-    L += box_mesh('Head', 'HeadHide', r'Data\Animals\Whitetail\Whitetail_1.tex', (-1.5, 13, 6), (1.5, 17, 11))
+    L += box_mesh('Body', 'Hide', r'Data\Animals\Whitetail\Whitetail_1.tex', (-3, 6, -8), (3, 13, 8),
+                  sample_shapes.deer_body(1.0))
+    L += box_mesh('Head', 'HeadHide', r'Data\Animals\Whitetail\Whitetail_1.tex', (-1.5, 13, 6), (1.5, 17, 11),
+                  sample_shapes.deer_head(1.0))
     L += ['mesh Heart', '  material "@Prim_KillZone Heart" -', '  sphere 0 9 5 2.5',
           'mesh Gut', '  material "@Sec_KillZone Gut" -', '  sphere 0 9 -1 4']
     return model(L)
@@ -441,21 +483,24 @@ def locomotive_model():
     L = ['bounds -12 0 -30 12 40 30', 'lowest 0',
          'helper @locomotive_engine 0 0 0 0 0 0',
          'helper @horn 0 38 24 0 0 0']
-    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Train\Locomotive.tex', (-12, 2, -30), (12, 40, 30))
+    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Train\Locomotive.tex', (-12, 2, -30), (12, 40, 30),
+                  sample_shapes.locomotive())
     return model(L)
 
 
 def cargo_model():
     L = ['bounds -12 0 -30 12 34 30', 'lowest 0',
          'helper @locomotive_cargo 0 0 0 0 0 0']
-    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Train\Cargo.tex', (-12, 2, -30), (12, 34, 30))
+    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Train\Cargo.tex', (-12, 2, -30), (12, 34, 30),
+                  sample_shapes.cargo())
     return model(L)
 
 
 def car_model():
     L = ['bounds -9 0 -20 9 15 20', 'lowest 0',
          'helper @car 0 0 0 0 0 0']
-    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Car\Car.tex', (-9, 1, -20), (9, 15, 20))
+    L += box_mesh('Body', 'Paint', r'Data\World\Objects\Car\Car.tex', (-9, 1, -20), (9, 15, 20),
+                  sample_shapes.car())
     return model(L)
 
 
@@ -476,20 +521,77 @@ def bottle_broken_model():
 
 
 def bush_model():
-    return model(['bounds -6 0 -6 6 8 6', 'lowest 0', 'mesh Leaves',
-                  r'  material Leaves "Data\World\Vegetation\Bush.tex"', '  sphere 0 4 0 7'])
+    return model(['bounds -6 0 -6 6 8 6', 'lowest 0'] +
+                 surface_mesh('Leaves', 'Leaves', r'Data\World\Vegetation\Bush.tex', (0, 4, 0, 7),
+                              sample_shapes.bush()))
 
 
 def grass_model(name, lean):
     """A tuft of grass; the bent one leans its blades along +z."""
-    return model(['bounds -3 0 -3 3 6 %s' % fmt(3 + lean), 'lowest 0', 'mesh Blades',
-                  r'  material Blades "Data\World\Vegetation\%s.tex"' % name,
-                  '  sphere 0 3 %s 4.5' % fmt(lean / 2)])
+    return model(['bounds -3 0 -3 3 6 %s' % fmt(3 + lean), 'lowest 0'] +
+                 surface_mesh('Blades', 'Blades', r'Data\World\Vegetation\%s.tex' % name,
+                              (0, 3, lean / 2, 4.5), sample_shapes.grass_tuft(lean)))
 
 
 def splash_model():
     return model(['bounds -5 0 -5 5 6 5', 'lowest 0', 'frames 12', 'mesh Splash',
                   r'  material Water "Data\CommonFX\WaterSplash\Splash.tex"', '  sphere 0 3 0 6'])
+
+
+# ---------------------------------------------------------------- textures
+
+
+def tga(width, height, texel):
+    """An uncompressed 32-bit TGA, first row at the top; texel(x, y) -> RGBA."""
+    header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8 | 0x20)
+    out = bytearray(header)
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = texel(x, y)
+            out += bytes((b, g, r, a))
+    return bytes(out)
+
+
+def noise_texture(seed, base, spread, size=64, blades=False):
+    """A tiling pattern of soft speckles around a base colour (grass gets streaks)."""
+    def value(x, y):
+        h = (x * 374761393 + y * 668265263 + seed * 1442695040) & 0xFFFFFFFF
+        h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+        return ((h >> 8) & 255) / 255.0
+
+    def texel(x, y):
+        v = 0.5 * value(x, y) + 0.3 * value(x // 4, y // 4) + 0.2 * value(x // 16, y // 16)
+        if blades:
+            v = 0.6 * v + 0.4 * value(x, y // 6)
+        k = (v - 0.5) * 2 * spread
+        return tuple(max(0, min(255, int(c * (1 + k)))) for c in base) + (255,)
+    return tga(size, size, texel)
+
+
+def sample_textures():
+    t = 'Data\\World\\Textures\\'
+    return {t + 'Grass.tex': noise_texture(1, (92, 128, 60), 0.35, blades=True),
+            t + 'Road.tex': noise_texture(2, (140, 112, 80), 0.25),
+            t + 'Rock.tex': noise_texture(3, (122, 120, 114), 0.4),
+            t + 'Sand.tex': noise_texture(4, (196, 178, 130), 0.2),
+            'Data\\World\\Trees\\Bark.tex': noise_texture(5, (92, 70, 52), 0.4, size=32),
+            'Data\\World\\Trees\\Leaves.tex': noise_texture(6, (70, 110, 50), 0.45, size=32),
+            'Data\\World\\Trees\\Needles.tex': noise_texture(7, (40, 80, 50), 0.4, size=32),
+            'Data\\World\\Vegetation\\Bush.tex': noise_texture(8, (78, 112, 56), 0.45, size=32),
+            'Data\\World\\Vegetation\\Grass.tex': noise_texture(9, (110, 140, 70), 0.3, size=32,
+                                                                   blades=True),
+            # The surfaces of the level's objects and of the models this tool writes.
+            'Data\\World\\Objects\\Car\\Car.tex': noise_texture(10, (170, 40, 36), 0.08, size=16),
+            'Data\\World\\Objects\\Train\\Locomotive.tex': noise_texture(11, (200, 150, 40), 0.08, size=16),
+            'Data\\World\\Objects\\Train\\Cargo.tex': noise_texture(12, (120, 60, 40), 0.15, size=16),
+            'Data\\World\\Objects\\Shed\\Wood.tex': noise_texture(13, (130, 96, 64), 0.3, size=32),
+            'Data\\World\\Objects\\Target\\Paper.tex': noise_texture(14, (235, 230, 215), 0.05, size=16),
+            'Data\\World\\Objects\\Windmill\\Steel.tex': noise_texture(15, (150, 152, 158), 0.1, size=16),
+            'Data\\World\\Objects\\Hotspot\\Salt.tex': noise_texture(16, (225, 220, 210), 0.1, size=16),
+            'Data\\World\\Objects\\Rails\\Rail.tex': noise_texture(17, (90, 80, 72), 0.2, size=16),
+            'Data\\World\\Objects\\Bottle\\Glass.tex': noise_texture(18, (60, 120, 70), 0.1, size=16),
+            'Data\\Animals\\Whitetail\\Whitetail_1.tex': noise_texture(19, (150, 110, 70), 0.2, size=16),
+            'Data\\Hunters\\Common\\Hands\\Gloves_1.tex': noise_texture(20, (110, 90, 60), 0.2, size=16)}
 
 
 FILES = {}
@@ -507,8 +609,10 @@ def build():
     add(lvl + 'Blend.bin', blend_file(samples))
     add(lvl + 'GameMap.tex', map_picture(samples, 1))
     add(lvl + 'GameMinimap.tex', map_picture(samples, 2))
-    add('Data\\World\\Trees\\Pine.j3d', tree_model(90.0, 18.0))
-    add('Data\\World\\Trees\\Oak.j3d', tree_model(70.0, 28.0))
+    add('Data\\World\\Trees\\Pine.j3d', tree_model(90.0, 18.0, True))
+    add('Data\\World\\Trees\\Oak.j3d', tree_model(70.0, 28.0, False))
+    for path, pixels in sample_textures().items():
+        add(path, pixels)
     add('Data\\World\\Vegetation\\Bush.j3d', bush_model())
     add('Data\\World\\Vegetation\\Grass.j3d', grass_model('Grass', 0.0))
     add('Data\\World\\Vegetation\\GrassBent.j3d', grass_model('Grass', 3.0))

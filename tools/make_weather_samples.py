@@ -61,8 +61,10 @@ def thunder(seed, seconds):
 
 
 def tga_bytes(width, height, pixel):
+    """A 32-bit TGA of pixel(x, y) -> (r, g, b, a); the file stores blue first."""
     header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
-    pixels = b''.join(bytes(pixel(x, y)) for y in range(height) for x in range(width))
+    pixels = b''.join(bytes((b, g, r, a)) for r, g, b, a in
+                      (pixel(x, y) for y in range(height) for x in range(width)))
     return header + pixels
 
 

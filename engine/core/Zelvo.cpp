@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/core/Disk.h"
 #include "engine/core/EngineInterface.h"
@@ -15,6 +16,7 @@
 #include "engine/gfx/WindowFrontEnd.h"
 #include "engine/world/Resources.h"
 #include "engine/world/SceneObject.h"
+#include "engine/render/SceneRenderer.h"
 
 namespace {
 
@@ -102,6 +104,15 @@ bool CZelvo::Init() {
         return o != nullptr;
     });
     OpenFrontEnd();
+    // A player's copy with a window, or one asked to draw its 3D scenes headless
+    // ("-Render"), gets the renderer (it draws offscreen and hands its pictures to
+    // the framebuffer the window shows); without one the scenes are kept in books
+    // only.
+    std::string why;
+    const bool draw = GetRenderOptions().headless || m_window != nullptr;
+    if (!m_dedicated && draw && !EnableHeadlessRendering(*this, &why))
+        m_services.log->Error("3D renderer not available (%s): the scenes are kept in books only.",
+                              why.c_str());
     return true;
 }
 

@@ -316,6 +316,19 @@ void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, in
     Submit(command);
 }
 
+void CGrfx::DrawPixels(int x, int y, std::shared_ptr<const CPixelImage> image, int blend) {
+    if (!image)
+        return;
+    tagDrawCommand command = ColoredCommand(tagDrawCall::kPixels, 255, 255, 255, 255);
+    command.call.x = x;
+    command.call.y = y;
+    command.call.w = image->width;
+    command.call.h = image->height;
+    command.fill = blend ? 0 : 1;
+    command.image = std::move(image);
+    Submit(command);
+}
+
 void CGrfx::DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
     tagDrawCommand command = ColoredCommand(tagDrawCall::kLine, r, g, b, a);
     command.call.x = x1;

@@ -60,6 +60,13 @@ struct tagRect {
     int32_t bottom = 0;
 };
 
+// A picture handed to DrawPixels: RGBA, 8 bits a channel, top row first.
+struct CPixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width x height x 4
+};
+
 // One recorded drawing call (see SetRecording).
 struct tagDrawCall {
     enum Kind {
@@ -70,6 +77,7 @@ struct tagDrawCall {
         kBlit,
         kText,
         kTextFS,
+        kPixels,
     };
     Kind kind = kFillScreen;
     int texture = -1;                    // blit texture or text font
@@ -155,6 +163,13 @@ public:
                            const char* format, ...) QR_PRINTF(7, 8);
     void GetScaledTextFSSize(int font, float scale, float widthScale, int* width, int* height,
                              const char* format, ...) QR_PRINTF(7, 8);
+
+    // A picture (the 3D renderer's view) with its top-left corner at (x, y),
+    // clipped to the framebuffer. blend 0 copies its pixels, alpha included;
+    // non-zero blends it over by its alpha. The picture is kept (shared) until it
+    // is drawn; a picture of the wrong size for its pixels draws nothing. Every
+    // call is a new picture: a frame holding one is never taken as a repeat.
+    void DrawPixels(int x, int y, std::shared_ptr<const CPixelImage> image, int blend);
 
     // --- textures --------------------------------------------------------------------
     // Loads an image file (engine/gfx/detail/Image.h) below the data root; a font file becomes

@@ -4,6 +4,7 @@
 
 #include "engine/core/Disk.h"
 #include "engine/core/EngineInterface.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
@@ -77,7 +78,22 @@ int CScenePresenter::SaveScreenshot(const char* path) {
     base.Close(handle);
     if (!ok)
         base.Delete(path);
+    else
+        LogScreenshotView();
     return ok ? 1 : 0;
+}
+
+void CScenePresenter::LogScreenshotView() {
+    CServices* services = m_zelvo.GetServices();
+    CScene* scene = services->engine ? services->engine->GetScene(0) : nullptr;
+    if (!scene || !services->log)
+        return;
+    const CCamera& c = scene->GetCamera();
+    const vec3 &p = c.GetPosition(), &n = c.GetOrientation().n, &v = c.GetOrientation().v;
+    services->log->Debug(
+        "Screenshot view: camera at %.2f %.2f %.2f, forward %.4f %.4f %.4f, up %.4f %.4f %.4f, "
+        "field of view %.2f",
+        p.x, p.y, p.z, n.x, n.y, n.z, v.x, v.y, v.z, c.GetFOV());
 }
 
 void CScenePresenter::RequestQuit(int exitCode) {

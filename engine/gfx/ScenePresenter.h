@@ -39,7 +39,9 @@ public:
 
     // Writes the framebuffer as a JPEG file (quality 90) at a path below the base
     // folder (the program's working folder), creating missing folders. Non-zero on
-    // success; 0 without a framebuffer or when the file cannot be written.
+    // success; 0 without a framebuffer or when the file cannot be written. A saved
+    // screenshot's world camera goes to the log as a debug line, so where a world
+    // point lands in the picture can be worked out.
     int SaveScreenshot(const char* path);
     // The quit request: posts the quit message (exit code) to the window queue.
     void RequestQuit(int exitCode);
@@ -64,6 +66,8 @@ protected:
     CZelvo& m_zelvo;
 
 private:
+    void LogScreenshotView();
+
     double m_lastBegin = -1.0;
     float m_frameSeconds = 0.0f;
     float m_meanFrame = 0.0f;

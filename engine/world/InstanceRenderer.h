@@ -1,8 +1,10 @@
 #pragma once
-// Instanced drawing of one model: many copies of it, each with its own pose, scale
-// and opacity, handed over as one list a frame (ground cover). Nothing is
-// rasterised: the renderer keeps books of the list it was last given and of how
-// many lists it has drawn, which tests read.
+// Instanced drawing of one model (or ground layer): many copies of it, each with
+// its own pose, scale and opacity, handed over as one list a frame (ground cover,
+// footprints). It keeps books of the list it was last given and of how many
+// lists it has drawn, which tests read; the 3D renderer, when there is one, draws
+// the last list of every live instance renderer into the world scene (scene 0).
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,7 +21,11 @@ static_assert(sizeof(CInstance) == 56, "an instance is 14 floats");
 class CInstanceRenderer {
 public:
     // modelHandle: the model resource drawn (its holder keeps it loaded).
-    explicit CInstanceRenderer(int modelHandle) : m_model(modelHandle) {}
+    // Registered among the live instance renderers until destroyed.
+    explicit CInstanceRenderer(int modelHandle);
+    ~CInstanceRenderer();
+    CInstanceRenderer(const CInstanceRenderer&) = delete;
+    CInstanceRenderer& operator=(const CInstanceRenderer&) = delete;
 
     int GetModelHandle() const { return m_model; }
     // This frame's copies; a null list or a count below 1 draws nothing this frame.
@@ -29,6 +35,10 @@ public:
     // many frames drew at least one copy.
     const std::vector<CInstance>& GetLastDrawn() const { return m_last; }
     int GetDrawCount() const { return m_draws; }
+
+    // Calls fn with every live instance renderer of the process, oldest first
+    // (under a lock: fn must not make or destroy one).
+    static void ForEach(const std::function<void(const CInstanceRenderer&)>& fn);
 
 private:
     int m_model;

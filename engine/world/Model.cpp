@@ -1,5 +1,6 @@
 #include "engine/world/Model.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Util.h"
@@ -23,16 +24,26 @@
 //                                          the helper's custom text
 //   morph NAME                             a morph target
 //   mesh NAME                              starts a mesh; the next statements up to the
-//     material NAME TEXTURE                next "mesh" or "end" belong to it; TEXTURE "-"
-//     sphere X Y Z R                       for none; the bounding sphere is required; the
-//     box MINX MINY MINZ MAXX MAXY MAXZ    box is the optional collision geometry
+//     material NAME TEXTURE [R G B]        next "mesh" or "end" belong to it; TEXTURE "-"
+//     sphere X Y Z R                       for none, R G B a tint (0..16) multiplying it;
+//     box MINX MINY MINZ MAXX MAXY MAXZ    the bounding sphere is required; the box is
+//                                          the optional collision geometry
+//     skin BONE                            the drawn surface: the vertices after it ride
+//     v X Y Z [U V]                        on BONE ("-" for none, the default); a vertex
+//     f A B C [MATERIAL]                   in model space with texture coordinates; a
+//     detail NEAR FAR                      triangle of vertices declared before (0-based,
+//                                          in the mesh), drawn with the mesh's material
+//                                          of that index (default 0); the surface is
+//                                          drawn while the camera is NEAR..FAR away
+//                                          (FAR -1: no limit)
 //   end                                    last statement; nothing may follow
 //
 // Names are at most 127 bytes, texts 1023; bone, helper, mesh and morph names are
 // unique without regard to case. Limits: 256 bones, 512 helpers, 128 meshes, 32
 // materials per mesh, 64 morph targets, 64 properties. Every number must be finite;
 // quaternions must not be zero (they are normalised); boxes need min <= max and
-// radii must not be negative. Anything else refuses the file.
+// radii must not be negative. A mesh holds at most 65535 vertices and 65535
+// triangles. Anything else refuses the file.
 
 namespace {
 
@@ -85,6 +96,10 @@ private:
     bool Material(const Statement& st);
     bool Sphere(const Statement& st);
     bool Box(const Statement& st);
+    bool Skin(const Statement& st);
+    bool Vertex(const Statement& st);
+    bool Face(const Statement& st);
+    bool Detail(const Statement& st);
     bool End(const Statement& st);
     // Ends the open mesh; a mesh needs its bounding sphere.
     bool CloseMesh(int line);
@@ -94,6 +109,7 @@ private:
     CModel& m;
     std::string* m_error;
     CModelMesh* m_mesh = nullptr;
+    int m_skinBone = -1;
     bool m_haveBounds = false;
     bool m_haveLowest = false;
     bool m_ended = false;
@@ -111,6 +127,8 @@ bool CModelReader::Read(const std::vector<Statement>& sts) {
         {"helper", &CModelReader::Helper},     {"morph", &CModelReader::Morph},
         {"mesh", &CModelReader::Mesh},         {"material", &CModelReader::Material},
         {"sphere", &CModelReader::Sphere},     {"box", &CModelReader::Box},
+        {"skin", &CModelReader::Skin},         {"v", &CModelReader::Vertex},
+        {"f", &CModelReader::Face},            {"detail", &CModelReader::Detail},
         {"end", &CModelReader::End},
     };
     return CFormatReader::RunSteps(*this, sts, kSteps, m_ended, m_error) && Finish();
@@ -240,10 +258,77 @@ bool CModelReader::Mesh(const Statement& st) {
 bool CModelReader::Material(const Statement& st) {
     if (!m_mesh)
         return Fail(st, "\"material\" outside a mesh");
-    if (st.tokens.size() != 3 || !NameOk(st.tokens[1]) || st.tokens[2].size() > CModel::kMaxText ||
-        m_mesh->materials.size() >= static_cast<size_t>(CModel::kMaxMaterials))
+    float tint[3] = {1.0f, 1.0f, 1.0f};
+    const size_t n = st.tokens.size();
+    if ((n != 3 && n != 6) || !NameOk(st.tokens[1]) || st.tokens[2].size() > CModel::kMaxText ||
+        m_mesh->materials.size() >= static_cast<size_t>(CModel::kMaxMaterials) ||
+        (n == 6 && !CFormatReader::ToFloats(st, 3, 3, tint)))
         return Fail(st, "bad material");
-    m_mesh->materials.push_back({st.tokens[1], st.tokens[2] == "-" ? std::string() : st.tokens[2]});
+    for (float t : tint)
+        if (t < 0.0f || t > 16.0f)
+            return Fail(st, "bad material tint");
+    m_mesh->materials.push_back({st.tokens[1], st.tokens[2] == "-" ? std::string() : st.tokens[2],
+                                 vec3(tint[0], tint[1], tint[2])});
+    return true;
+}
+
+bool CModelReader::Skin(const Statement& st) {
+    if (!m_mesh)
+        return Fail(st, "\"skin\" outside a mesh");
+    if (st.tokens.size() != 2)
+        return Fail(st, "bad skin");
+    m_skinBone = -1;
+    if (st.tokens[1] != "-") {
+        m_skinBone = FindByName(m.m_bones, st.tokens[1].c_str());
+        if (m_skinBone < 0)
+            return Fail(st, "skin bone \"" + st.tokens[1] + "\" not declared before");
+    }
+    return true;
+}
+
+bool CModelReader::Vertex(const Statement& st) {
+    if (!m_mesh)
+        return Fail(st, "\"v\" outside a mesh");
+    float v[5] = {0, 0, 0, 0, 0};
+    const size_t n = st.tokens.size();
+    if ((n != 4 && n != 6) || !CFormatReader::ToFloats(st, 1, n - 1, v))
+        return Fail(st, "bad vertex");
+    if (m_mesh->vertices.size() >= static_cast<size_t>(CModel::kMaxMeshVertices))
+        return Fail(st, "too many vertices in the mesh");
+    m_mesh->vertices.push_back({vec3(v[0], v[1], v[2]), v[3], v[4], m_skinBone});
+    return true;
+}
+
+bool CModelReader::Face(const Statement& st) {
+    if (!m_mesh)
+        return Fail(st, "\"f\" outside a mesh");
+    const size_t n = st.tokens.size();
+    const int count = static_cast<int>(m_mesh->vertices.size());
+    int idx[4] = {0, 0, 0, 0};
+    const int materials = std::max(1, static_cast<int>(m_mesh->materials.size()));
+    if ((n != 4 && n != 5) || count == 0)
+        return Fail(st, "bad triangle");
+    for (size_t i = 1; i < n; ++i)
+        if (!CFormatReader::ToInt(st.tokens[i], 0, i < 4 ? count - 1 : materials - 1, &idx[i - 1]))
+            return Fail(st, "bad triangle");
+    if (m_mesh->faces.size() >= static_cast<size_t>(CModel::kMaxMeshFaces))
+        return Fail(st, "too many triangles in the mesh");
+    CModelFace f;
+    for (int k = 0; k < 3; ++k) f.index[k] = static_cast<uint16_t>(idx[k]);
+    f.material = static_cast<uint8_t>(idx[3]);
+    m_mesh->faces.push_back(f);
+    return true;
+}
+
+bool CModelReader::Detail(const Statement& st) {
+    if (!m_mesh)
+        return Fail(st, "\"detail\" outside a mesh");
+    float v[2];
+    if (st.tokens.size() != 3 || !CFormatReader::ToFloats(st, 1, 2, v) || v[0] < 0.0f ||
+        (v[1] >= 0.0f && v[1] <= v[0]) || (v[1] < 0.0f && v[1] != -1.0f))
+        return Fail(st, "bad detail range");
+    m_mesh->detailNear = v[0];
+    m_mesh->detailFar = v[1];
     return true;
 }
 
@@ -285,6 +370,7 @@ bool CModelReader::CloseMesh(int line) {
     if (m_mesh && m_mesh->sphereRadius < 0.0f)
         return CFormatReader::LineError(m_error, line, "mesh without a sphere");
     m_mesh = nullptr;
+    m_skinBone = -1;
     return true;
 }
 

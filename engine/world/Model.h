@@ -1,6 +1,7 @@
 #pragma once
 // A model resource (".j3d"): bounds, helper points, a skeleton, morph targets and
 // meshes with materials, bounding spheres and optional collision boxes.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,22 @@ struct CModelHelper {
 struct CModelMaterial {
     std::string name;
     std::string texture;  // texture file name, empty for none
+    vec3 tint{1, 1, 1};   // multiplies the texture's colour
+};
+
+// A vertex of a mesh's drawn surface: model-space position, texture coordinates
+// and the bone it rides on (-1 none: it follows the object only).
+struct CModelVertex {
+    vec3 position;
+    float u = 0.0f, v = 0.0f;
+    int bone = -1;
+};
+
+// A triangle of a mesh: three vertex indices and the mesh's material it is drawn
+// with.
+struct CModelFace {
+    uint16_t index[3] = {0, 0, 0};
+    uint8_t material = 0;
 };
 
 struct CModelMesh {
@@ -37,6 +54,13 @@ struct CModelMesh {
     float sphereRadius = 0.0f;
     bool hasBox = false;  // collision box, model space
     vec3 boxMin, boxMax;
+    // The drawn surface (none for meshes that only answer queries, such as kill
+    // zones), and the distances from the camera between which it is drawn (its
+    // level of detail; detailFar below 0: no far limit).
+    std::vector<CModelVertex> vertices;
+    std::vector<CModelFace> faces;
+    float detailNear = 0.0f;
+    float detailFar = -1.0f;
 };
 
 struct CModelProperty {
@@ -55,6 +79,8 @@ public:
     static constexpr size_t kMaxName = 127;
     static constexpr size_t kMaxText = 1023;
     static constexpr size_t kMaxFileBytes = 4u << 20;
+    static constexpr int kMaxMeshVertices = 65535;
+    static constexpr int kMaxMeshFaces = 65535;
 
     // Made by Parse (the resource manager loads ".j3d" files through it).
     CModel() : CResource(kResourceModel) {}

@@ -3,12 +3,17 @@
 // created in it (if any). Scene 0 is the world and always exists; other scenes
 // (model views, the trophy room) are made and released by the interface.
 //
-// Nothing 3D is rasterised: drawing a scene keeps books of what would have been
-// drawn (which objects, into which rectangle, with which field of view), and
-// tests read those books.
+// Drawing a scene always keeps books of what is drawn (which objects, into which
+// rectangle, with which field of view), which tests read. When the world services
+// have a scene drawer (the 3D renderer, engine/render/SceneRenderer.h, made for
+// "-Render" or a window), every draw also reaches it and the scene's pixels go
+// into the graphics service's framebuffer under whatever the interface draws
+// next; without one (a dedicated server, a headless run) nothing is rasterised.
 #include <vector>
 
 #include "engine/world/Camera.h"
+
+class CWorldServices;
 
 struct CDrawRecord {
     int scene = 0;
@@ -17,6 +22,16 @@ struct CDrawRecord {
     float fov = 0;
     vec3 cameraPosition;
     std::vector<int> objects;  // ids of the objects drawn, ascending
+};
+
+// What draws scenes for real. The world services own it and call it for every
+// booked draw, after the booking.
+class CSceneDrawer {
+public:
+    virtual ~CSceneDrawer() = default;
+    // Draws the scene of the record into its rectangle (relative to the
+    // framebuffer) with its field of view and the scene's camera.
+    virtual void DrawScene(CWorldServices& world, const CDrawRecord& record) = 0;
 };
 
 class CScene {

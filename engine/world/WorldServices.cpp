@@ -27,6 +27,7 @@ CWorldServices::CWorldServices(CDisk& disk, CLog& log) : m_disk(&disk), m_log(&l
 }
 
 CWorldServices::~CWorldServices() {
+    m_drawer.reset();  // it holds resources and reads the objects
     m_levels.clear();  // levels release their objects
     while (!m_objects.empty()) {
         // Release roots first so that children go with them.
@@ -429,6 +430,12 @@ void CWorldServices::BookDraw(int sceneId, float l, float t, float r, float b, f
     if (m_drawBook.size() >= kDrawBookSize)
         m_drawBook.erase(m_drawBook.begin());
     m_drawBook.push_back(std::move(rec));
+    if (m_drawer)
+        m_drawer->DrawScene(*this, m_drawBook.back());
+}
+
+void CWorldServices::SetSceneDrawer(std::unique_ptr<CSceneDrawer> drawer) {
+    m_drawer = std::move(drawer);
 }
 
 void CWorldServices::DrawScene() {

@@ -114,6 +114,10 @@ public:
     // Books a draw of a scene into a relative rectangle with a field of view.
     // 0 for an unknown scene.
     int RenderScene(int sceneId, float left, float top, float right, float bottom, float fov);
+    // The scene drawer every booked draw reaches (null: books only). The world
+    // owns it; it goes before anything else when the world is destroyed.
+    void SetSceneDrawer(std::unique_ptr<CSceneDrawer> drawer);
+    CSceneDrawer* GetSceneDrawer() const { return m_drawer.get(); }
     // The books of drawing, oldest first.
     const std::vector<CDrawRecord>& GetDrawBook() const { return m_drawBook; }
     void ClearDrawBook() { m_drawBook.clear(); }
@@ -153,6 +157,7 @@ private:
     float m_viewDistance = 10000.0f;
     float m_viewFactor = 1.0f;
     std::vector<CDrawRecord> m_drawBook;
+    std::unique_ptr<CSceneDrawer> m_drawer;
     int m_drawFrame = 0;
     std::unique_ptr<CSceneQuery> m_query;
     int m_stepDepth = 0;  // inside UpdateScene

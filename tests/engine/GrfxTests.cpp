@@ -1,11 +1,12 @@
 // The software framebuffer: fills, lines, outlines, blits, clipping, bad numbers,
-// textures and gamma.
+// textures, gamma and the pictures of the 3D view.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/gfx/detail/Image.h"
 #include "engine/gfx/detail/Pcx.h"
@@ -362,4 +363,45 @@ TEST_F(Grfx, BeforeAnyPresentThePresentedImageIsTheBlackFramebuffer) {
                                     0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
     EXPECT_EQ(grfx->SetVideoMode(2, 1, 32, 0.0f, 0, 0, 0), 1);
     EXPECT_EQ(grfx->GetPresentedImage(), std::vector<uint8_t>({0, 0, 0, 255, 0, 0, 0, 255}));
+}
+
+// A picture (the 3D view) goes in among the other calls, in their order: copied
+// with its alpha or blended over, clipped, and, as a new picture each time,
+// never taken for a repeated frame, even when it covers the whole framebuffer.
+TEST_F(Grfx, PicturesAreCopiedOrBlendedInOrderAndClipped) {
+    Start(16, 16);
+    auto picture = [](int w, int h, std::array<uint8_t, 4> rgba) {
+        auto p = std::make_shared<CPixelImage>();
+        p->width = w;
+        p->height = h;
+        for (int i = 0; i < w * h; ++i) p->rgba.insert(p->rgba.end(), rgba.begin(), rgba.end());
+        return p;
+    };
+    grfx->FillScreen(0, 1, 0, 0, 100);
+    grfx->DrawPixels(-2, -2, picture(4, 4, {200, 0, 0, 255}), 0);  // clipped to (0,0)-(2,2)
+    grfx->DrawPixels(10, 10, picture(8, 8, {0, 200, 0, 0}), 1);    // clear: nothing shows
+    grfx->DrawPixels(4, 4, picture(2, 2, {0, 200, 0, 128}), 1);    // half over the blue
+    grfx->DrawPixels(8, 4, picture(2, 2, {0, 200, 0, 0}), 0);      // copied, alpha too
+    grfx->FillRect(nullptr, 0, 0, 0, 0, 0);
+    tagRect dot{0, 0, 1, 1};
+    grfx->FillRect(&dot, 1, 9, 9, 9, 255);  // drawn after the picture: on top
+    EXPECT_EQ(Pixel(0, 0), (Rgba{9, 9, 9, 255}));
+    EXPECT_EQ(Pixel(1, 1), (Rgba{200, 0, 0, 255}));
+    EXPECT_EQ(Pixel(2, 2), (Rgba{0, 0, 100, 255}));
+    EXPECT_EQ(Pixel(12, 12), (Rgba{0, 0, 100, 255}));
+    EXPECT_EQ(Pixel(4, 4), (Rgba{0, 100, 50, 255}));
+    EXPECT_EQ(Pixel(8, 4), (Rgba{0, 200, 0, 0}));
+    // A picture whose pixels do not fit its size draws nothing.
+    auto bad = picture(2, 2, {1, 1, 1, 255});
+    bad->rgba.resize(4);
+    grfx->DrawPixels(12, 0, bad, 0);
+    EXPECT_EQ(Pixel(12, 0), (Rgba{0, 0, 100, 255}));
+
+    const int before = grfx->GetRepeatedFrameCount();
+    for (int i = 0; i < 3; ++i) {
+        grfx->DrawPixels(0, 0, picture(16, 16, {uint8_t(i), 0, 0, 255}), 0);
+        grfx->ShowVirtualScreen();
+        EXPECT_EQ(Pixel(5, 5), (Rgba{i, 0, 0, 255}));
+    }
+    EXPECT_EQ(grfx->GetRepeatedFrameCount(), before);
 }

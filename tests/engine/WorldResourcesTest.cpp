@@ -120,6 +120,40 @@ TEST(WorldModelFormat, ReadsEveryPart) {
     EXPECT_TRUE(m->HasCollision());
 }
 
+// A mesh's drawn surface: vertices ride on the bone named before them (none
+// until one is), triangles keep their material, the detail range and the tints
+// are read; a mesh without a surface (a kill zone) has none.
+TEST(WorldModelFormat, ReadsTheDrawnSurface) {
+    const char* text =
+        "j3d 1\nbounds -1 0 -1 1 2 1\nbone Root - 0 1 0 0 0 0 1\n"
+        "mesh Body\nmaterial Hide \"Data\\Hide.tex\"\nmaterial Belly - 1.5 1.4 1.3\n"
+        "sphere 0 1 0 1.5\ndetail 0 3000\n"
+        "v 0 0 0\nv 1 0 0 0.5 1\nskin Root\nv 0 2 0 0 1\nf 0 1 2\nf 2 1 0 1\n"
+        "mesh \"@Prim_KillZone Heart\"\nsphere 0 1 0 0.5\nend\n";
+    std::string error;
+    auto m = CModel::Parse(text, std::strlen(text), &error);
+    ASSERT_TRUE(m) << error;
+    const CModelMesh& body = m->Meshes()[0];
+    ASSERT_EQ(body.vertices.size(), 3u);
+    EXPECT_EQ(body.vertices[0].bone, -1);
+    EXPECT_EQ(body.vertices[1].bone, -1);
+    EXPECT_FLOAT_EQ(body.vertices[1].u, 0.5f);
+    EXPECT_FLOAT_EQ(body.vertices[1].v, 1.0f);
+    EXPECT_EQ(body.vertices[2].bone, 0);
+    EXPECT_EQ(body.vertices[2].position, vec3(0, 2, 0));
+    ASSERT_EQ(body.faces.size(), 2u);
+    EXPECT_EQ(body.faces[0].material, 0);
+    EXPECT_EQ(body.faces[1].material, 1);
+    EXPECT_EQ(body.faces[1].index[0], 2);
+    EXPECT_EQ(body.materials[0].tint, vec3(1, 1, 1));
+    EXPECT_EQ(body.materials[1].tint, vec3(1.5f, 1.4f, 1.3f));
+    EXPECT_EQ(body.materials[1].texture, "");
+    EXPECT_FLOAT_EQ(body.detailNear, 0.0f);
+    EXPECT_FLOAT_EQ(body.detailFar, 3000.0f);
+    EXPECT_TRUE(m->Meshes()[1].vertices.empty());
+    EXPECT_FLOAT_EQ(m->Meshes()[1].detailFar, -1.0f);  // no far limit
+}
+
 TEST(WorldModelFormat, RefusesMalformedFiles) {
     const std::string head = "j3d 1\nbounds 0 0 0 1 1 1\n";
     struct Case {
@@ -149,6 +183,14 @@ TEST(WorldModelFormat, RefusesMalformedFiles) {
         {"NUL byte", std::string("j3d 1\nbounds 0 0 0 1 1 1\n\0end\n", 28)},
         {"too long line", head + "property @x \"" + std::string(5000, 'a') + "\"\nend\n"},
         {"frame count", head + "frames 0\nend\n"},
+        {"vertex outside a mesh", head + "v 0 0 0\nend\n"},
+        {"vertex of two numbers", head + "mesh m\nsphere 0 0 0 1\nv 0 0\nend\n"},
+        {"triangle before its vertices", head + "mesh m\nsphere 0 0 0 1\nv 0 0 0\nf 0 0 1\nend\n"},
+        {"triangle of a missing material",
+         head + "mesh m\nmaterial a -\nsphere 0 0 0 1\nv 0 0 0\nf 0 0 0 1\nend\n"},
+        {"skin on an unknown bone", head + "mesh m\nsphere 0 0 0 1\nskin Nope\nend\n"},
+        {"detail range backwards", head + "mesh m\nsphere 0 0 0 1\ndetail 5 2\nend\n"},
+        {"negative tint", head + "mesh m\nmaterial a - -1 1 1\nsphere 0 0 0 1\nend\n"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -223,6 +265,14 @@ TEST(WorldEffectFormat, KnownKindsAndTheirRequiredValues) {
     ASSERT_TRUE(fx) << error;
     EXPECT_FLOAT_EQ(fx->GetFloat("SIZE"), 12.0f);
     EXPECT_STREQ(fx->GetText("texture"), "a.tex");
+
+    const char* par =
+        "particles 1\ntexture t\nrate 900\nlife 1.2\nspeed 90\nsize 0.3\narea 60\n"
+        "direction 0 -1 0.1\nspread 0.05\ngravity 0\nend\n";
+    fx = CEffectResource::Parse(kResourceParticles, par, std::strlen(par), &error);
+    ASSERT_TRUE(fx) << error;
+    EXPECT_EQ(fx->GetVec3("direction"), vec3(0, -1, 0.1f));
+    EXPECT_FLOAT_EQ(fx->GetFloat("area"), 60.0f);
 
     const char* lit = "light 1\ndirection 0 -2 0\ncolour 1 0.5 0\nintensity 2\nend\n";
     fx = CEffectResource::Parse(kResourceLight, lit, std::strlen(lit), &error);

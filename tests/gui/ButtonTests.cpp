@@ -179,5 +179,5 @@ TEST_F(ControlsTest, AnImageButtonShowsAFaceByState) {
 TEST_F(ControlsTest, TheControlsScreenDraws) {
     Move(60, 150);
     Frame();
-    ExpectFrame("controls", 0x0de5706aa4a4c7c2ull);
+    ExpectFrame("controls", 0x4812bc2c11c4392aull);
 }

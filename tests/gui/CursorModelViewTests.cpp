@@ -1,10 +1,12 @@
 // The cursor control and the model view: the pointer follows the mouse and draws
 // in the explicit pass only; a model view loads its model, poses it, turns and
-// zooms with the mouse, and draws through the engine's 3D books.
+// zooms with the mouse, and draws through the engine's 3D books (and, with the
+// renderer, into its rectangle).
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/world/SceneObject.h"
 #include "gui/Cursor.h"
 #include "gui/ModelView.h"
@@ -217,4 +219,44 @@ TEST_F(ModelViewTest, APointIsKeptInsideTheViewVolume) {
     vec3 untouched(0.0f, 0.0f, 100.0f);
     drawing->KeepPointInView(view->GetScene(), -5, &untouched);  // no such object
     EXPECT_EQ(untouched, vec3(0.0f, 0.0f, 100.0f));
+}
+
+// With the renderer behind the engine's world, the view's scene is drawn for
+// real into its rectangle: the osprey's pixels inside it, the screen's own
+// colour untouched outside it, and the same picture when drawn again.
+TEST_F(ModelViewTest, TheRendererDrawsTheModelIntoItsRectangle) {
+    setenv("LP_NUM_THREADS", "2", 1);  // the software driver's threads, whatever the machine
+    base.CopySampleTree("Data/Animals/Osprey/Tex/Osprey.tex");
+    std::string why;
+    ASSERT_TRUE(EnableHeadlessRendering(*m_engine, &why)) << why;
+    ASSERT_EQ(view->LoadObject("Data\\Animals\\Osprey\\Osprey.j3d", -1, "@body", 2.0f), 1);
+    view->Properties().SetFloat(kPropYaw, 60.0f);  // the bird from its side
+    auto frame = [&] {
+        grfx->FillScreen(1, 1, 30, 60, 90);
+        view->Render(1.0f, 1, 0);
+        return grfx->GetFramebuffer();
+    };
+    const std::vector<uint8_t> first = frame();
+    auto at = [&](int x, int y) { return &first[(size_t(y) * 320 + size_t(x)) * 4]; };
+    // The rectangle is (160, 140)-(310, 230); the model stands in its middle.
+    int modelPixels = 0, blackPixels = 0;
+    for (int y = 140; y < 230; ++y)
+        for (int x = 160; x < 310; ++x) {
+            const uint8_t* p = at(x, y);
+            if (p[0] + p[1] + p[2] == 0)
+                ++blackPixels;  // the view's own background, where nothing was drawn
+            else
+                ++modelPixels;
+        }
+    EXPECT_GT(modelPixels, 500);
+    EXPECT_GT(blackPixels, 2000);
+    const uint8_t* centre = at(235, 185);
+    EXPECT_GT(centre[0] + centre[1] + centre[2], 60);  // the bird's body
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 10}, {159, 185}, {311, 185}, {235, 139}, {235, 231}}) {
+        const uint8_t* p = at(x, y);
+        EXPECT_EQ(p[0], 30) << x << "," << y;
+        EXPECT_EQ(p[1], 60) << x << "," << y;
+        EXPECT_EQ(p[2], 90) << x << "," << y;
+    }
+    EXPECT_TRUE(frame() == first);
 }

@@ -162,5 +162,5 @@ TEST_F(TextInputTest, ABoxOfNoWidthNeverLoops) {
 
 TEST_F(TextInputTest, TheTypedScreenDraws) {
     Type("Hunter 1");
-    ExpectFrame("text input", 0xf0769aa222368486ull);
+    ExpectFrame("text input", 0x494005bca0601f5eull);
 }

@@ -5,9 +5,12 @@
 // that hosts gets a port of its own and publishes nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/GameProcess.h"
@@ -76,6 +79,41 @@ inline std::optional<size_t> WaitForLogPrefix(CGameProcess& game, const std::str
         return game.HasEnded();
     });
     return found;
+}
+
+// An input script from (seconds, event) lines, put in time order (lines of the
+// same time keep their order), the seconds written as "%g" writes them.
+inline std::string TimedScript(std::vector<std::pair<double, std::string>> lines) {
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string script;
+    for (const auto& [seconds, event] : lines) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%g ", seconds);
+        script += time + event + "\n";
+    }
+    return script;
+}
+
+// The aimed hunt of seed 115 on the sample level up to the shot
+// (SinglePlayerScenarioTest.cpp tells the story and where the times come from):
+// the match and the game start, the hunter steps right, turns towards the buck,
+// loads and raises the rifle, zooms the scope in three notches and lays the
+// crosshair on the buck's chest.
+inline std::vector<std::pair<double, std::string>> AimedHuntToTheShot() {
+    return {{0, "line /MatchSingle -Season:Rut"},
+            {0.51, "line /InitGame"},
+            {1.01, "line /EnterGame"},
+            {7.31, "down D"},
+            {8.51, "up D"},
+            {9.01, "move 400 300"},
+            {9.03, "move 340 300"},
+            {9.11, "press R"},
+            {11.51, "press Left_Ctrl"},
+            {12.31, "wheel 120"},
+            {12.41, "wheel 120"},
+            {12.51, "wheel 120"},
+            {12.81, "move 338 303"}};
 }
 
 // Types "/Quit" and expects a normal end.

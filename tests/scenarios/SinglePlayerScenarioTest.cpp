@@ -48,31 +48,15 @@ void SaveRanger(const char* folder = "Game") {
 // from a debug run of this seed: a change in what the animals draw from the
 // generators, or in the sample level, moves the buck and calls for new ones.
 std::string AimedHuntScript() {
-    std::string script =
-        "0 line /MatchSingle -Season:Rut\n"
-        "0.51 line /InitGame\n"
-        "1.01 line /EnterGame\n"
-        "7.31 down D\n"
-        "8.51 up D\n"
-        "9.01 move 400 300\n"
-        "9.03 move 340 300\n"
-        "9.11 press R\n"
-        "11.51 press Left_Ctrl\n"
-        "12.31 wheel 120\n"
-        "12.41 wheel 120\n"
-        "12.51 wheel 120\n"
-        "12.81 move 338 303\n"
-        "13.51 press Left_Ctrl\n"
-        "55.01 press Space\n"
-        "56.01 move 167 303\n"
-        "56.51 press Left_Shift\n"
-        "56.61 down W\n";
-    for (int i = 400; i < 480; ++i) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%.2f press 0\n", i / 4.0 + 0.01);
-        script += line;
-    }
-    return script + "122 line /FinishGame\n122.1 line /MatchFinish\n";
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.insert(lines.end(), {{13.51, "press Left_Ctrl"},
+                               {55.01, "press Space"},
+                               {56.01, "move 167 303"},
+                               {56.51, "press Left_Shift"},
+                               {56.61, "down W"}});
+    for (int i = 400; i < 480; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});
+    lines.insert(lines.end(), {{122, "line /FinishGame"}, {122.1, "line /MatchFinish"}});
+    return scenario::TimedScript(lines);
 }
 
 TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {

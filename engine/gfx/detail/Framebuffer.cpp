@@ -133,6 +133,9 @@ void CFramebuffer::Resize(int width, int height) {
 
 bool CFramebuffer::Covers(const tagDrawCommand& command) const {
     const tagDrawCall& c = command.call;
+    if (c.kind == tagDrawCall::kPixels)
+        return command.fill && command.image && c.x <= 0 && c.y <= 0 &&
+               c.x + command.image->width >= m_width && c.y + command.image->height >= m_height;
     if (!command.fill)
         return false;
     if (c.kind == tagDrawCall::kFillScreen)
@@ -166,6 +169,38 @@ void CFramebuffer::Draw(const tagDrawCommand& command, const CTextureTable& text
         case tagDrawCall::kTextFS:
             Text(command.call, textures);
             break;
+        case tagDrawCall::kPixels:
+            Pixels(command);
+            break;
+    }
+}
+
+void CFramebuffer::Pixels(const tagDrawCommand& command) {
+    const CPixelImage* image = command.image.get();
+    if (!image || image->width < 1 || image->height < 1 ||
+        image->rgba.size() != size_t(image->width) * size_t(image->height) * 4)
+        return;
+    const tagDrawCall& c = command.call;
+    const int64_t x0 = Clamp64(c.x, 0, m_width), x1 = Clamp64(c.x + image->width, 0, m_width);
+    const int64_t y0 = Clamp64(c.y, 0, m_height), y1 = Clamp64(c.y + image->height, 0, m_height);
+    if (x0 >= x1)
+        return;
+    const size_t run = static_cast<size_t>(x1 - x0);
+    for (int64_t y = y0; y < y1; ++y) {
+        const uint8_t* src = image->rgba.data() +
+                             (size_t(y - c.y) * size_t(image->width) + size_t(x0 - c.x)) * 4;
+        uint8_t* dst = m_pixels.data() + (size_t(y) * size_t(m_width) + size_t(x0)) * 4;
+        if (command.fill) {  // a copy
+            std::memcpy(dst, src, run * 4);
+            continue;
+        }
+        for (size_t i = 0; i < run; ++i, src += 4, dst += 4) {
+            const int a = src[3];
+            if (a == 0)
+                continue;
+            for (int k = 0; k < 3; ++k) dst[k] = uint8_t((src[k] * a + dst[k] * (255 - a) + 127) / 255);
+            dst[3] = uint8_t(a + (dst[3] * (255 - a) + 127) / 255);
+        }
     }
 }
 

@@ -42,6 +42,7 @@ struct tagDrawCommand {
     int add[3] = {0, 0, 0};  // Blit2D: the second colour when it is added, else 0
     bool hasUV = false;      // Blit2D: uv holds the corners' texture coordinates
     float uv[8] = {};
+    std::shared_ptr<const CPixelImage> image;  // DrawPixels: the picture (compared by identity)
     bool operator==(const tagDrawCommand&) const = default;
 };
 
@@ -75,6 +76,7 @@ private:
     void Blit(const tagDrawCommand& command, const CTextureTable& textures);
     void BlitTexels(const CGrfxTexture& tex, const BlitJob& job);
     void Text(const tagDrawCall& call, const CTextureTable& textures);
+    void Pixels(const tagDrawCommand& command);
     void Glyph(const CGrfxTexture& tex, const tagGlyphBox& glyph, const tagDrawCall& call);
 
     int m_width = 0;

@@ -11,7 +11,9 @@
 // "end". Keys are unique without regard to case, at most 64 of them. Known keys:
 //   layer:     texture TEXT (required), size S (required, > 0)
 //   particles: texture TEXT (required), rate R (particles per second, >= 0, required),
-//              life L (seconds, > 0, required), speed V, size S
+//              life L (seconds, > 0, required), speed V, size S, area A (how far
+//              from the emitter particles start), direction X Y Z (their way,
+//              default up), spread P (0..1), gravity G (units a second squared)
 //   light:     direction X Y Z (required, not zero), colour R G B (0..1, required),
 //              intensity I (>= 0, required)
 //   fog:       colour R G B (required), start S, end E (required, end > start >= 0)
@@ -51,7 +53,11 @@ const std::vector<EffectKeySpec>* SpecsOf(int kind) {
                                                          {"rate", 1, true},
                                                          {"life", 1, true},
                                                          {"speed", 1, false},
-                                                         {"size", 1, false}};
+                                                         {"size", 1, false},
+                                                         {"area", 1, false},
+                                                         {"direction", 3, false},
+                                                         {"spread", 1, false},
+                                                         {"gravity", 1, false}};
     static const std::vector<EffectKeySpec> light = {
         {"direction", 3, true}, {"colour", 3, true}, {"intensity", 1, true}};
     static const std::vector<EffectKeySpec> fog = {

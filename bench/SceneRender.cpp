@@ -1,0 +1,150 @@
+// One frame of the 3D view at 1024 x 768 on the sample level (Game/ of the source
+// tree), drawn by the renderer on its headless context (Mesa's software driver,
+// its threads as LP_NUM_THREADS says) from the hunter's start view of the aimed
+// hunt (the camera the screenshot of tests/scenarios/RenderScenarioTest.cpp
+// logs): the sky, the terrain, every tree of the level, the ground cover grown
+// around the hunter, the level's objects, three deer walking on their skeletons
+// and the hunter's arms and rifle; the picture is read back as the game reads it.
+// Counters: the median and 99th percentile of the frame times (milliseconds),
+// and the draw calls, triangles and instances of a frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/SampleLevel.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/world/Level.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
+#include "engine/world/WorldServices.h"
+#include "world/DynamicObjects.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+const vec3 kEye(97.64f, 65.78f, 24.81f);
+const vec3 kForward(-0.2449f, 0.0f, 0.9696f);
+
+struct Deer {
+    const char* model;
+    const char* walk;
+    vec3 at;
+    float yaw;
+};
+// The buck and two does where the aimed hunt has them, and a fawn nearer.
+const Deer kDeer[] = {
+    {"Data\\Animals\\Whitetail\\Male\\Buck.j3d", "Data\\Animals\\Whitetail\\Male\\Anim\\walk.skl",
+     vec3(-66, 0, 651), 180},
+    {"Data\\Animals\\Whitetail\\Female\\Doe.j3d",
+     "Data\\Animals\\Whitetail\\Female\\Anim\\walk.skl", vec3(-20, 0, 640), 90},
+    {"Data\\Animals\\Whitetail\\Female\\Doe.j3d",
+     "Data\\Animals\\Whitetail\\Female\\Anim\\walk.skl", vec3(-700, 0, 220), 40},
+    {"Data\\Animals\\Whitetail\\Fawn\\Fawn.j3d", "Data\\Animals\\Whitetail\\Fawn\\Anim\\walk.skl",
+     vec3(40, 0, 420), 250},
+};
+
+struct SampleView : CSampleLevel {
+    SampleView() {
+        if (!level) {
+            error = "no sample level";
+            return;
+        }
+        std::unique_ptr<CRenderContext> gl = CreateHeadlessRenderContext(&error);
+        renderer = gl ? CSceneRenderer::Create(std::move(gl), nullptr, &error) : nullptr;
+        if (renderer)
+            Furnish();
+    }
+
+    void Furnish();
+    void Animate(int frame);
+
+    std::unique_ptr<CDynamicObjects> cover;
+    std::unique_ptr<CSceneRenderer> renderer;
+    std::vector<std::pair<int, int>> walkers;  // object, animation resource
+    std::string error;
+};
+
+void SampleView::Furnish() {
+    CCamera& camera = world->GetCamera();
+    camera.SetViewport(0, 0, kWidth, kHeight);
+    mat3 frame;
+    CreateUVNFromDirUp(&frame, kForward, vec3(0, 1, 0));
+    camera.SetPosition(kEye);
+    camera.SetOrientation(frame);
+    camera.SetFOV(60.0f);
+    world->SetViewDistance(9000.0f, 1.0f);
+    level->UpdateSky(0.05f, 0.0f, 0.0f);
+    for (const Deer& d : kDeer) {
+        mat3 pose;
+        AnglesDegToUVN(0.0f, d.yaw, 0.0f, &pose);
+        const vec3 at(d.at.x, level->GetTerrainHeight(d.at.x, d.at.z, 0), d.at.z);
+        const int id = world->CreateObject(d.model, at, pose);
+        walkers.push_back({id, world->LoadResource(d.walk)});
+    }
+    // The hunter's arms and rifle before the eye.
+    const vec3 hands = kEye + vec3(0, -1.0f, 0) + kForward * 2.0f;
+    world->CreateObject("Data\\Hunters\\Common\\Hands\\Hands.j3d", hands, frame);
+    world->CreateObject("Data\\Weapons\\BoltRifle2\\BoltRifle2.j3d",
+                        hands + frame.u * 3.0f + vec3(0, -2.0f, 0), frame);
+    cover = std::make_unique<CDynamicObjects>(*world);
+    for (const std::string& body : profile->GetDynamicObjectSections())
+        cover->LoadDynamicObjectProfiles(body.c_str());
+    if (!cover->CreateDynamicObjects(level))
+        error = cover->GetError();
+}
+
+void SampleView::Animate(int frame) {
+    for (const auto& [id, anim] : walkers) {
+        C3DObject* o = world->GetObject(id);
+        CSkeletonController* s = o ? o->GetSkeletonController() : nullptr;
+        const CResource* walk = world->GetResource(anim);
+        if (!s || !walk)
+            continue;
+        CAnimBindingPtr binding = s->TranslateBones(walk);
+        const int frames = std::max(1, walk->GetFrameCount());
+        s->ApplyBonesFrames(binding.get(), walk, frame % frames, (frame + 1) % frames, 0.5f, 1.0f);
+    }
+}
+
+SampleView& Sample() {
+    static SampleView s;
+    return s;
+}
+
+void BM_SceneRenderStartView(benchmark::State& state) {
+    SampleView& s = Sample();
+    if (!s.renderer || !s.error.empty()) {
+        state.SkipWithError(s.error.empty() ? "no renderer" : s.error.c_str());
+        return;
+    }
+    std::vector<double> ms;
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        s.Animate(frame++);
+        s.cover->UpdateDynamicObjects();
+        std::shared_ptr<CPixelImage> image = s.renderer->RenderImage(*s.world, 0, kWidth, kHeight, 60.0f);
+        benchmark::DoNotOptimize(image->rgba.data());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                         .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    const CRenderStats& stats = s.renderer->GetLastStats();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["instances"] = stats.instances;
+    state.counters["objects"] = stats.objects;
+}
+BENCHMARK(BM_SceneRenderStartView)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

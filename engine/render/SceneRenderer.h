@@ -1,0 +1,80 @@
+#pragma once
+// The 3D renderer: draws the engine's scenes for real with OpenGL 3.3 core.
+//
+// It stands behind the world services as their scene drawer
+// (CWorldServices::SetSceneDrawer): every scene draw the game asks for
+// (DrawScene for the world, RenderScene for a model view's rectangle) is drawn
+// into an offscreen framebuffer of the rectangle's size with the scene's camera and
+// the draw's field of view, read back and handed to the graphics service as a
+// picture at the rectangle (CGrfx::DrawPixels), so the interface drawn after it
+// lies on top and the screenshot holds both. The world scene's picture is opaque;
+// a model view's is clear where nothing was drawn.
+//
+// What a scene holds is drawn in this order: the sky (a level's scene only), the
+// terrain with its layers, the level's trees (instanced per template, culled to
+// the view, near and far detail of their models), the models of the scene's
+// objects (skinned on their bones' current pose, levels of detail by the meshes'
+// detail ranges), the ground cover of the live instance renderers (world scene),
+// then what is blended: objects not fully opaque, ground layers, decals,
+// particles and water. Light, sky colour and fog follow the level's lights and
+// the sky values of the frame (render/detail/Atmosphere.h).
+//
+// Pictures are deterministic for a given driver and thread count: nothing here
+// depends on the wall clock (particles follow the engine clock).
+#include <memory>
+#include <string>
+
+#include "engine/world/Scene.h"
+
+class CGrfx;
+class CZelvo;
+class CRenderContext;
+struct CPixelImage;
+
+// What the last scene draw cost.
+struct CRenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int objects = 0;    // models drawn one by one
+    int instances = 0;  // trees and ground cover drawn instanced
+};
+
+// The options for engines made from now on: "-Render" draws the 3D scenes of a
+// headless player's copy. Without a call the environment decides: QR_RENDER=1.
+struct tagRenderOptions {
+    bool headless = false;
+};
+void SetRenderOptions(const tagRenderOptions& options);
+tagRenderOptions GetRenderOptions();
+
+class CSceneRenderer : public CSceneDrawer {
+public:
+    // A renderer on a context (made current on this thread), putting its pictures
+    // into grfx (null: only RenderImage). Null with the reason in *error when the
+    // context or the programs fail.
+    static std::unique_ptr<CSceneRenderer> Create(std::unique_ptr<CRenderContext> context,
+                                                  CGrfx* grfx, std::string* error);
+    ~CSceneRenderer() override;
+    CSceneRenderer(const CSceneRenderer&) = delete;
+    CSceneRenderer& operator=(const CSceneRenderer&) = delete;
+
+    void DrawScene(CWorldServices& world, const CDrawRecord& record) override;
+    // The picture of a scene of width x height pixels (1..8192) with a field of
+    // view, straight from the scene's camera; null for an unknown scene or size.
+    std::shared_ptr<CPixelImage> RenderImage(CWorldServices& world, int sceneId, int width,
+                                             int height, float fov);
+    // What the last draw cost, and what draws (the context's words).
+    const CRenderStats& GetLastStats() const;
+    const std::string& Describe() const;
+
+    struct Impl;
+
+private:
+    explicit CSceneRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Gives an engine the headless renderer (an EGL context on the software driver)
+// as its world's scene drawer, unless it is a dedicated server. False with the
+// reason when there is no such context; the engine then keeps its books only.
+bool EnableHeadlessRendering(CZelvo& engine, std::string* error);

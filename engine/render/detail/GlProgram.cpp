@@ -1,0 +1,86 @@
+#include "engine/render/detail/GlProgram.h"
+
+#include <vector>
+
+namespace {
+
+GLuint Compile(GLenum stage, const char* source, std::string* error) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(size_t(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, text.data());
+    *error = std::string(stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") +
+             text.data();
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+CGlProgram::~CGlProgram() {
+    if (m_program)
+        glDeleteProgram(m_program);
+}
+
+bool CGlProgram::Build(const char* vertexSource, const char* fragmentSource, std::string* error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vs)
+        return false;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (ok)
+        return true;
+    char text[1024] = {};
+    glGetProgramInfoLog(m_program, sizeof text, nullptr, text);
+    *error = std::string("link: ") + text;
+    return false;
+}
+
+void GlDeleteBuffer(GLuint name) {
+    glDeleteBuffers(1, &name);
+}
+void GlDeleteVertexArray(GLuint name) {
+    glDeleteVertexArrays(1, &name);
+}
+void GlDeleteTexture(GLuint name) {
+    glDeleteTextures(1, &name);
+}
+void GlDeleteFramebuffer(GLuint name) {
+    glDeleteFramebuffers(1, &name);
+}
+void GlDeleteRenderbuffer(GLuint name) {
+    glDeleteRenderbuffers(1, &name);
+}
+GLuint GlNewBuffer() {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    return name;
+}
+GLuint GlNewVertexArray() {
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    return name;
+}
+GLuint GlNewTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    return name;
+}

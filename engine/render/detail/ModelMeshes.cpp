@@ -1,0 +1,118 @@
+#include "engine/render/detail/ModelMeshes.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/world/InstanceRenderer.h"
+#include "engine/world/Model.h"
+
+namespace {
+
+struct GpuVertex {
+    float position[3];
+    float uv[2];
+    float bone;  // bone index + 1, 0 for none
+};
+
+// The vertices and triangles of every mesh, one draw per mesh and material.
+void Gather(const CModel& model, CDisk& disk, CLog& log, CTextureCache& textures, CGpuModel& gpu,
+            std::vector<GpuVertex>& vertices, std::vector<uint32_t>& indices) {
+    const auto& meshes = model.Meshes();
+    for (size_t m = 0; m < meshes.size(); ++m) {
+        const CModelMesh& mesh = meshes[m];
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (const CModelVertex& v : mesh.vertices)
+            vertices.push_back({{v.position.x, v.position.y, v.position.z},
+                                {v.u, v.v},
+                                static_cast<float>(v.bone + 1)});
+        const size_t materials = std::max<size_t>(1, mesh.materials.size());
+        for (size_t k = 0; k < materials; ++k) {
+            CGpuDraw draw;
+            draw.mesh = static_cast<int>(m);
+            draw.first = static_cast<GLsizei>(indices.size());
+            for (const CModelFace& f : mesh.faces)
+                if (f.material == k)
+                    for (uint16_t i : f.index) indices.push_back(base + i);
+            draw.count = static_cast<GLsizei>(indices.size()) - draw.first;
+            if (draw.count == 0)
+                continue;
+            if (k < mesh.materials.size()) {
+                draw.texture = textures.Get(disk, log, mesh.materials[k].texture);
+                draw.tint = mesh.materials[k].tint;
+            } else {
+                draw.texture = textures.White();
+            }
+            gpu.draws.push_back(draw);
+        }
+    }
+    gpu.triangles = static_cast<int>(indices.size() / 3);
+}
+
+void WireInstances(CGpuModel& gpu) {
+    gpu.instances = CGlBuffer(GlNewBuffer());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.instances.Get());
+    glBufferData(GL_ARRAY_BUFFER, sizeof(CInstance), nullptr, GL_DYNAMIC_DRAW);
+    gpu.instanceRoom = 1;
+    const GLsizei stride = sizeof(CInstance);
+    const size_t offsets[5] = {offsetof(CInstance, position), offsetof(CInstance, orientation),
+                               offsetof(CInstance, orientation) + sizeof(vec3),
+                               offsetof(CInstance, orientation) + 2 * sizeof(vec3),
+                               offsetof(CInstance, scale)};
+    for (GLuint a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(3 + a);
+        glVertexAttribPointer(3 + a, a == 4 ? 2 : 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsets[a]));
+        glVertexAttribDivisor(3 + a, 1);
+    }
+}
+
+}  // namespace
+
+CGpuModel& CModelMeshes::Get(const CModel& model, int handle, CDisk& disk, CLog& log,
+                                   CTextureCache& textures) {
+    auto it = m_models.find(handle);
+    if (it != m_models.end())
+        return *it->second;
+    auto gpu = std::make_unique<CGpuModel>();
+    std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
+    Gather(model, disk, log, textures, *gpu, vertices, indices);
+    gpu->empty = indices.empty();
+    if (!gpu->empty) {
+        gpu->vertexArray = CGlVertexArray(GlNewVertexArray());
+        glBindVertexArray(gpu->vertexArray.Get());
+        gpu->vertices = CGlBuffer(GlNewBuffer());
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vertices.Get());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuVertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(GpuVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(GpuVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(GpuVertex, bone)));
+        gpu->indices = CGlBuffer(GlNewBuffer());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indices.Get());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        WireInstances(*gpu);
+        glBindVertexArray(0);
+    }
+    CGpuModel& made = *gpu;
+    m_models.emplace(handle, std::move(gpu));
+    return made;
+}
+
+void CModelMeshes::LoadInstances(CGpuModel& g, const CInstance* instances, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances.Get());
+    const GLsizeiptr bytes = GLsizeiptr(count) * GLsizeiptr(sizeof(CInstance));
+    if (size_t(count) > g.instanceRoom) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, instances, GL_STREAM_DRAW);
+        g.instanceRoom = size_t(count);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The GL copies of model surfaces: per model resource one vertex array with the
+// vertices of every mesh (position, texture coordinates, bone + 1) and the
+// triangles sorted into one draw per mesh and material, plus a buffer of
+// instance poses wired to the same vertex array for instanced drawing. Built on
+// first use; handles are never reused, so a handle names one model for good.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/TextureCache.h"
+
+class CModel;
+class CDisk;
+class CLog;
+struct CInstance;
+
+struct CGpuDraw {
+    int mesh = 0;        // the model's mesh
+    GLuint texture = 0;  // the material's texture (the white one for none)
+    vec3 tint{1, 1, 1};
+    GLsizei first = 0;  // first index
+    GLsizei count = 0;  // indices
+};
+
+struct CGpuModel {
+    CGlVertexArray vertexArray;
+    CGlBuffer vertices, indices, instances;
+    size_t instanceRoom = 0;  // instances the instance buffer holds
+    std::vector<CGpuDraw> draws;
+    int triangles = 0;
+    bool empty = true;  // no surface at all (nothing to draw)
+};
+
+class CModelMeshes {
+public:
+    // The GL copy of a model (made now when it is new); never null.
+    CGpuModel& Get(const CModel& model, int handle, CDisk& disk, CLog& log,
+                         CTextureCache& textures);
+    // Puts instance poses into the model's instance buffer.
+    static void LoadInstances(CGpuModel& gpu, const CInstance* instances, int count);
+
+private:
+    std::unordered_map<int, std::unique_ptr<CGpuModel>> m_models;
+};

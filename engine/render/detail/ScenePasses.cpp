@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "engine/render/detail/SceneRendererImpl.h"
+#include "engine/world/Level.h"
+#include "engine/world/Model.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
+#include "engine/world/WorldServices.h"
+#include "engine/world/detail/Effects.h"
+#include "engine/world/detail/LevelData.h"
+
+// The passes of one scene draw (the order is CSceneRenderer::Impl::Render's).
+
+namespace {
+
+constexpr int kMaxBones = 64;         // the mesh program's bone palette
+
+}  // namespace
+
+float ShownOpacity(const C3DObject& o) {
+    float opacity = 1.0f;
+    for (const C3DObject* a = &o; a; a = a->GetParent()) {
+        if (!(a->GetVisibility() > 0.0f) || !(a->GetOpacity() > 0.0f))
+            return 0.0f;
+        opacity *= std::min(1.0f, a->GetOpacity()) * std::min(1.0f, a->GetVisibility());
+    }
+    return opacity;
+}
+
+namespace {
+
+bool InDetail(const CModelMesh& mesh, float distance) {
+    return distance >= mesh.detailNear && (mesh.detailFar < 0.0f || distance < mesh.detailFar);
+}
+
+CInstance TreeInstance(const CTreeInfo& t) {
+    CInstance i;
+    i.position = t.position;
+    AnglesDegToUVN(0.0f, t.yaw, 0.0f, &i.orientation);
+    i.scale = t.scale;
+    return i;
+}
+
+}  // namespace
+
+const CModel* CSceneRenderer::Impl::ModelOf(CWorldServices& world, int handle) const {
+    const CResource* r = world.GetResource(handle);
+    return r && r->GetKind() == kResourceModel ? static_cast<const CModel*>(r) : nullptr;
+}
+
+void CSceneRenderer::Impl::DrawSky(const CFrameView& v) {
+    sky.Use();
+    const float tx = std::tan(v.fov * 0.5f * 0.017453292f);
+    CGlProgram::Set(sky.Uniform("uU"), v.frame.u);
+    CGlProgram::Set(sky.Uniform("uV"), v.frame.v);
+    CGlProgram::Set(sky.Uniform("uN"), v.frame.n);
+    CGlProgram::Set(sky.Uniform("uTan"), tx, tx * float(v.height) / float(v.width));
+    CGlProgram::Set(sky.Uniform("uZenith"), v.air.zenith);
+    CGlProgram::Set(sky.Uniform("uHorizon"), v.air.horizon);
+    CGlProgram::Set(sky.Uniform("uSunDir"), v.air.sunDirection);
+    CGlProgram::Set(sky.Uniform("uSunColour"), v.air.sunColour);
+    // At the far plane: only where nothing was drawn.
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyArray.Get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+    ++stats.triangles;
+}
+
+void CSceneRenderer::Impl::DrawTerrain(CWorldServices& world, const CLevel& level,
+                                       const CFrameView& v) {
+    auto it = terrains.find(level.GetHandle());
+    if (it == terrains.end())
+        it = terrains
+                 .emplace(level.GetHandle(),
+                          std::make_unique<CTerrainMesh>(*level.GetTerrain(), world.Disk(),
+                                                         world.Log(), textures))
+                 .first;
+    const CGlProgram* program = TerrainProgram(it->second->LayerCount());
+    if (!program)
+        return;
+    SetCommonUniforms(*program, v);
+    it->second->BindMaterials(*program);
+    it->second->Draw(*v.frustum, v.eye, &stats.drawCalls, &stats.triangles);
+}
+
+void CSceneRenderer::Impl::DrawTrees(CWorldServices& world, const CLevel& level,
+                                     const CFrameView& v) {
+    auto it = trees.find(level.GetHandle());
+    if (it == trees.end()) {
+        std::vector<TreeSet> sets;
+        const CTerrain& t = *level.GetTerrain();
+        const auto& templates = level.GetTemplate().Data().TreeTemplates();
+        // The renderer keeps a reference to the tree models of the levels it drew
+        // (the template releases its own once it has read their shapes).
+        for (const CLevelTreeTemplate& tt : templates) {
+            TreeSet set;
+            set.modelHandle = world.LoadResource(tt.model.c_str());
+            sets.push_back(set);
+        }
+        for (int i = 0; i < t.GetTreeCount(); ++i) {
+            CTreeInfo info;
+            if (t.IsTreeVisible(i) && t.GetTree(i, &info) && info.templateIndex >= 0 &&
+                size_t(info.templateIndex) < sets.size())
+                sets[size_t(info.templateIndex)].all.push_back(TreeInstance(info));
+        }
+        it = trees.emplace(level.GetHandle(), std::move(sets)).first;
+    }
+    for (const TreeSet& set : it->second)
+        DrawInstanced(world, set.modelHandle, set.all.data(), int(set.all.size()), v);
+}
+
+void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
+                                         const CInstance* list, int count, const CFrameView& v) {
+    const CModel* model = ModelOf(world, modelHandle);
+    if (!model || count < 1)
+        return;
+    CGpuModel& gpu = models.Get(*model, modelHandle, world.Disk(), world.Log(), textures);
+    if (gpu.empty)
+        return;
+    SetCommonUniforms(mesh, v);
+    CGlProgram::Set(mesh.Uniform("uInstanced"), 1);
+    CGlProgram::Set(mesh.Uniform("uBoneCount"), 0);
+    glBindVertexArray(gpu.vertexArray.Get());
+    const auto& meshes = model->Meshes();
+    // One upload and one draw per detail range the model's meshes use.
+    std::vector<std::pair<float, float>> ranges;
+    for (const CGpuDraw& d : gpu.draws) {
+        const CModelMesh& m = meshes[size_t(d.mesh)];
+        if (std::find(ranges.begin(), ranges.end(), std::make_pair(m.detailNear, m.detailFar)) ==
+            ranges.end())
+            ranges.push_back({m.detailNear, m.detailFar});
+    }
+    const float radius = model->GetBoundingRadius();
+    for (const auto& [nearD, farD] : ranges) {
+        scratch.clear();
+        for (int i = 0; i < count; ++i) {
+            const CInstance& c = list[i];
+            const float d = Vec3Distance(c.position, v.eye);
+            if (d < nearD || (farD >= 0.0f && d >= farD) || !(c.opacity > 0.0f) ||
+                !v.frustum->SphereVisible(c.position, radius * std::fabs(c.scale)))
+                continue;
+            scratch.push_back(c);
+        }
+        if (scratch.empty())
+            continue;
+        CModelMeshes::LoadInstances(gpu, scratch.data(), int(scratch.size()));
+        for (const CGpuDraw& d : gpu.draws) {
+            const CModelMesh& m = meshes[size_t(d.mesh)];
+            if (m.detailNear != nearD || m.detailFar != farD)
+                continue;
+            glBindTexture(GL_TEXTURE_2D, d.texture);
+            CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x, d.tint.y, d.tint.z, 1.0f);
+            glDrawElementsInstanced(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(size_t(d.first) * 4),
+                                    GLsizei(scratch.size()));
+            ++stats.drawCalls;
+            stats.triangles += d.count / 3 * int(scratch.size());
+        }
+        stats.instances += int(scratch.size());
+    }
+    glBindVertexArray(0);
+    CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
+}
+
+void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
+                                     const CFrameView& v, float opacity) {
+    const CModel* model = o.GetModel();
+    CGpuModel& gpu = models.Get(*model, o.GetModelHandle(), world.Disk(), world.Log(), textures);
+    if (gpu.empty)
+        return;
+    SetCommonUniforms(mesh, v);
+    CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
+    CGlProgram::Set(mesh.Uniform("uModel"), Mat4FromAffine(o.GetWorldAffine()));
+    int bones = 0;
+    if (const CSkeletonController* skeleton = o.FindSkeletonController()) {
+        bones = std::min(kMaxBones, skeleton->GetBoneCount());
+        float palette[kMaxBones * 16];
+        for (int b = 0; b < bones; ++b)
+            std::copy_n(Mat4FromAffine(skeleton->HelperMotion(b)).m, 16, palette + b * 16);
+        glUniformMatrix4fv(mesh.Uniform("uBones"), bones, GL_FALSE, palette);
+    }
+    CGlProgram::Set(mesh.Uniform("uBoneCount"), bones);
+    const float* colour = o.GetColor();
+    const float distance = Vec3Distance(o.GetWorldPosition(), v.eye);
+    glBindVertexArray(gpu.vertexArray.Get());
+    for (const CGpuDraw& d : gpu.draws) {
+        if (!InDetail(model->Meshes()[size_t(d.mesh)], distance))
+            continue;
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x * colour[0], d.tint.y * colour[1],
+                        d.tint.z * colour[2], opacity * std::clamp(colour[3], 0.0f, 1.0f));
+        glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(d.first) * 4));
+        ++stats.drawCalls;
+        stats.triangles += d.count / 3;
+    }
+    glBindVertexArray(0);
+    ++stats.objects;
+}
+
+void CSceneRenderer::Impl::DrawObjects(CWorldServices& world, const CFrameView& v) {
+    world.CollectObjects(v.sceneId, &objects);
+    blended.clear();
+    for (C3DObject* o : objects) {
+        const float opacity = ShownOpacity(*o);
+        if (!(opacity > 0.0f))
+            continue;
+        if (o->GetKind() != kObjectModel || !o->GetModel()) {
+            blended.push_back({-1.0f, o});  // effects: with the blended pass
+            continue;
+        }
+        const float radius = o->GetBoundingRadius() * std::fabs(o->GetScale());
+        const vec3 at = o->GetWorldPosition();
+        if (!v.frustum->SphereVisible(at, radius))
+            continue;
+        if (opacity < 1.0f)
+            blended.push_back({Vec3Distance(at, v.eye), o});
+        else
+            DrawModel(world, *o, v, 1.0f);
+    }
+}
+
+void CSceneRenderer::Impl::DrawGroundCover(CWorldServices& world, const CFrameView& v) {
+    CInstanceRenderer::ForEach([&](const CInstanceRenderer& r) {
+        const std::vector<CInstance>& list = r.GetLastDrawn();
+        const CResource* res = world.GetResource(r.GetModelHandle());
+        if (list.empty() || !res)
+            return;
+        if (res->GetKind() == kResourceModel) {
+            DrawInstanced(world, r.GetModelHandle(), list.data(), int(list.size()), v);
+            return;
+        }
+        if (res->GetKind() == kResourceLayer)
+            for (const CInstance& c : list)
+                AddLayer(world, r.GetModelHandle(), c.position, c.orientation, c.scale, c.opacity,
+                         v);
+    });
+}

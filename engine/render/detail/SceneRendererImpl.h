@@ -1,0 +1,102 @@
+#pragma once
+// The renderer's state and passes (engine/render/SceneRenderer.h says what is
+// drawn and in which order).
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/gfx/Grfx.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/detail/Atmosphere.h"
+#include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/ModelMeshes.h"
+#include "engine/render/detail/RenderMath.h"
+#include "engine/render/detail/SpriteBatch.h"
+#include "engine/render/detail/TerrainMesh.h"
+#include "engine/render/detail/TextureCache.h"
+#include "engine/world/InstanceRenderer.h"
+
+class C3DObject;
+class CLevel;
+class CModel;
+
+// How much of an object shows: 0 when it or a parent is hidden or transparent,
+// else the product of their opacities and visibilities (each at most 1).
+float ShownOpacity(const C3DObject& object);
+
+// One scene draw: the camera, the view, the light.
+struct CFrameView {
+    int sceneId = 0;
+    int width = 0, height = 0;
+    vec3 eye;
+    mat3 frame;
+    float fov = 60.0f;
+    CMat4 viewProjection;
+    std::unique_ptr<CFrustum> frustum;
+    CAtmosphere air;
+    double clock = 0.0;
+};
+
+struct CSceneRenderer::Impl {
+    std::unique_ptr<CRenderContext> context;
+    CGrfx* grfx = nullptr;
+    CGlProgram mesh, sky, sprite;
+    std::unordered_map<int, std::unique_ptr<CGlProgram>> terrainPrograms;  // by layer count
+    CGlVertexArray emptyArray;  // the sky's triangle has no vertices
+    CGlFramebuffer target;
+    CGlRenderbuffer colour, depth;
+    int targetWidth = 0, targetHeight = 0;
+    CTextureCache textures;
+    CModelMeshes models;
+    std::unordered_map<int, std::unique_ptr<CTerrainMesh>> terrains;  // by level handle
+    struct TreeSet {
+        int modelHandle = -1;
+        std::vector<CInstance> all;
+    };
+    std::unordered_map<int, std::vector<TreeSet>> trees;  // by level handle
+    CSpriteBatch sprites;
+    std::vector<CInstance> scratch;
+    std::vector<C3DObject*> objects;
+    std::vector<std::pair<float, C3DObject*>> blended;
+    CRenderStats stats;
+    // Pictures handed out, reused once nobody else holds them, and the rows as
+    // GL reads them (bottom first).
+    static constexpr size_t kImagePool = 4;
+    std::vector<std::shared_ptr<CPixelImage>> images;
+    std::vector<uint8_t> rows;
+
+    bool Build(std::string* error);
+    // The terrain program for a count of layers (1..8), built on first use; null
+    // when it does not build.
+    const CGlProgram* TerrainProgram(int layers);
+    bool EnsureTarget(int width, int height);
+    // Draws a scene into the target and reads it back; null when it cannot.
+    std::shared_ptr<CPixelImage> Render(CWorldServices& world, int sceneId, int width, int height,
+                                        float fov);
+    std::shared_ptr<CPixelImage> FreeImage(int width, int height);
+    std::shared_ptr<CPixelImage> ReadBack(int width, int height, bool opaque);
+    void SetCommonUniforms(const CGlProgram& program, const CFrameView& view) const;
+
+    // The passes (render/detail/ScenePasses.cpp).
+    void DrawSky(const CFrameView& view);
+    void DrawTerrain(CWorldServices& world, const CLevel& level, const CFrameView& view);
+    void DrawTrees(CWorldServices& world, const CLevel& level, const CFrameView& view);
+    void DrawObjects(CWorldServices& world, const CFrameView& view);
+    void DrawGroundCover(CWorldServices& world, const CFrameView& view);
+    void DrawBlended(CWorldServices& world, const CLevel* level, const CFrameView& view);
+
+    // Helpers of the passes.
+    const CModel* ModelOf(CWorldServices& world, int handle) const;
+    void DrawModel(CWorldServices& world, const C3DObject& object, const CFrameView& view,
+                   float opacity);
+    void DrawInstanced(CWorldServices& world, int modelHandle, const CInstance* list, int count,
+                       const CFrameView& view);
+    void AddEffects(CWorldServices& world, const C3DObject& object, const CFrameView& view);
+    void AddParticles(CWorldServices& world, const C3DObject& object, const CFrameView& view);
+    void AddLayer(CWorldServices& world, int layerHandle, const vec3& position,
+                  const mat3& frame, float scale, float opacity, const CFrameView& view);
+    void AddDecals(CWorldServices& world, const C3DObject& object, const CFrameView& view);
+    void AddWater(const CLevel& level, const CFrameView& view);
+};

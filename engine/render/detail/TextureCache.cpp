@@ -1,0 +1,58 @@
+#include "engine/render/detail/TextureCache.h"
+
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/detail/Image.h"
+
+namespace {
+constexpr size_t kMaxTextureFile = 64u << 20;
+}
+
+CTextureCache::CTextureCache() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    m_white = FromPixels(1, 1, white, true);
+}
+
+CGlTexture CTextureCache::FromPixels(int width, int height, const void* rgba, bool repeat) {
+    CGlTexture texture(GlNewTexture());
+    glBindTexture(GL_TEXTURE_2D, texture.Get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (repeat) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return texture;
+}
+
+GLuint CTextureCache::Get(CDisk& disk, CLog& log, const std::string& file) {
+    if (file.empty())
+        return m_white.Get();
+    std::string key = file;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto it = m_textures.find(key);
+    if (it != m_textures.end())
+        return it->second.Get() ? it->second.Get() : m_white.Get();
+    std::vector<uint8_t> bytes;
+    CImage image;
+    std::string error;
+    CGlTexture texture;
+    if (disk.ReadWholeFile(file.c_str(), kMaxTextureFile, &bytes, &error) &&
+        DecodeImage(bytes.data(), bytes.size(), &image, &error))
+        texture = FromPixels(image.width, image.height, image.rgba.data(), true);
+    else
+        log.Warning("Renderer: texture \"%s\" could not be read; drawn white.", file.c_str());
+    const GLuint name = texture.Get();
+    m_textures.emplace(key, std::move(texture));
+    return name ? name : m_white.Get();
+}

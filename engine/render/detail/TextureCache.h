@@ -1,0 +1,26 @@
+#pragma once
+// The renderer's GL textures, loaded once per file name (without regard to case)
+// through the engine's disk and image readers (engine/gfx/detail/Image.h),
+// repeating and mipmapped. A name that is empty, missing or not an image gets
+// the plain white texture, so the material's tint alone colours the surface.
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/detail/GlProgram.h"
+
+class CDisk;
+class CLog;
+
+class CTextureCache {
+public:
+    CTextureCache();
+    // The texture of a file; the white texture for a bad one (logged once).
+    GLuint Get(CDisk& disk, CLog& log, const std::string& file);
+    GLuint White() const { return m_white.Get(); }
+    // A texture from RGBA pixels (width x height), clamped at its edges.
+    static CGlTexture FromPixels(int width, int height, const void* rgba, bool repeat);
+
+private:
+    CGlTexture m_white;
+    std::unordered_map<std::string, CGlTexture> m_textures;  // key: lower-case name
+};

@@ -1,0 +1,116 @@
+// The 3D view of a hunt, drawn for real: the program runs headless with
+// "-Render" (an offscreen OpenGL context on the software driver), a fixed seed and
+// frame step, and its own input script takes two screenshots with F10: the view
+// the hunter has at the start of the aimed hunt (stepped right of the paper
+// targets, turned towards the buck) and, a few seconds on, the same view
+// through the rifle's scope zoomed in on the buck. The pictures are probed at
+// places only the scene explains, and a second run gives the same pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/gfx/detail/Image.h"
+#include "tests/scenarios/Scenario.h"
+
+namespace {
+
+using scenario::Shows;
+
+// The aimed hunt up to the shot, with a screenshot once the hunter has turned
+// towards the buck and one through the zoomed scope.
+std::string Script() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.insert(lines.end(), {{9.5, "press F10"}, {13.41, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
+struct Picture {
+    CImage image;
+    const uint8_t* At(int x, int y) const {
+        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    }
+};
+
+struct HuntRun {
+    std::vector<Picture> pictures;
+    std::string report;
+};
+
+// One run of the script: the two screenshots, decoded.
+HuntRun Hunt() {
+    scenario::Program hunt;
+    hunt.base.WriteFile("hunt.txt", Script());
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(10);
+    // The software driver's threads: a small fixed count, whatever the machine.
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
+    HuntRun run;
+    size_t at = 0;
+    EXPECT_TRUE(Shows(g,
+                      {">>> Entered the game.", "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    run.report = g.Report();
+    for (const char* name : {"Screenshots/QRWONE-001.jpg", "Screenshots/QRWONE-002.jpg"}) {
+        const std::string bytes = hunt.base.ReadFile(name);
+        Picture p;
+        EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image))
+            << name;
+        run.pictures.push_back(std::move(p));
+    }
+    return run;
+}
+
+// What a probed pixel shows, told apart by colour alone.
+bool IsSky(const uint8_t* p) {  // the morning sky: bright, greyish blue to rose
+    return p[0] > 110 && p[1] > 110 && p[2] > 110;
+}
+bool IsGrass(const uint8_t* p) {  // green over red and blue
+    return p[1] > p[0] + 12 && p[1] > p[2] + 12 && p[1] < 160;
+}
+bool IsLeaves(const uint8_t* p) {  // a crown's dark green
+    return p[1] > p[0] && p[1] > p[2] && p[1] < 90;
+}
+bool IsDeer(const uint8_t* p) {  // the brown hide: red over green over blue, dim
+    return p[0] > p[2] + 10 && p[0] >= p[1] && p[0] < 170;
+}
+
+TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) {
+    const HuntRun first = Hunt();
+    ASSERT_EQ(first.pictures.size(), 2u);
+    const Picture& view = first.pictures[0];
+    const Picture& scope = first.pictures[1];
+    ASSERT_EQ(view.image.width, 640) << first.report;  // the Low preset's video mode
+    ASSERT_EQ(view.image.height, 480);
+    // The start view ("Screenshot view" in the debug log: the camera at 97.6 65.8
+    // 24.8 looking 14 degrees west of north, 60 degrees across): sky above,
+    // grass below the horizon at row 245, the pine of tree 24 (161.99, 363.34)
+    // at column 578, and the buck (-66, 651) at column 316, seen from behind.
+    EXPECT_TRUE(IsSky(view.At(320, 20)));
+    EXPECT_TRUE(IsSky(view.At(100, 100)));
+    EXPECT_TRUE(IsGrass(view.At(300, 420)));
+    EXPECT_TRUE(IsGrass(view.At(400, 300)));
+    EXPECT_TRUE(IsLeaves(view.At(578, 185)));
+    EXPECT_TRUE(IsDeer(view.At(318, 240)));
+    // Through the scope (10 degrees across) the buck stands in the middle, the
+    // oak behind it to the left and a doe walks to the right.
+    EXPECT_TRUE(IsSky(scope.At(320, 20)));
+    EXPECT_TRUE(IsGrass(scope.At(320, 440)));
+    EXPECT_TRUE(IsDeer(scope.At(316, 265)));
+    EXPECT_TRUE(IsLeaves(scope.At(265, 150)));
+    EXPECT_TRUE(IsDeer(scope.At(530, 295)));
+    EXPECT_TRUE(IsGrass(scope.At(400, 300)));  // between the two deer
+
+    // A second run draws the very same pictures.
+    const HuntRun second = Hunt();
+    ASSERT_EQ(second.pictures.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(second.pictures[i].image.rgba == first.pictures[i].image.rgba)
+            << "screenshot " << i + 1 << " differs from the first run's";
+}
+
+}  // namespace
