@@ -110,9 +110,9 @@ int16_t Sample16(const uint8_t* p, int bytes) {
         case 1:
             return static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256);
         case 2:
-            return static_cast<int16_t>(U16(p));
+            return static_cast<int16_t>(WaveU16(p));
         default:  // 24 and 32 bits: the top two bytes
-            return static_cast<int16_t>(U16(p + bytes - 2));
+            return static_cast<int16_t>(WaveU16(p + bytes - 2));
     }
 }
 
