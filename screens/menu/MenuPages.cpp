@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
 #include "screens/UIManager.h"
+#include "screens/menu/JoinScreen.h"
+#include "screens/menu/PlaybackListScreen.h"
+#include "screens/menu/SettingsScreen.h"
 
 namespace {
 
@@ -20,13 +23,13 @@ const MenuPageEntry kPages[kMenuPageCount] = {
     {kPageHunter, "QR_Hunter.sss", nullptr},
     {kPageEquip, "QR_Equip.sss", nullptr},
     {kPageLocation, "QR_Location.sss", nullptr},
-    {kPageJoin, "QR_Join.sss", nullptr},
+    {kPageJoin, "QR_Join.sss", [](UIManager& ui) -> std::unique_ptr<BaseControl> { return std::make_unique<CJoinScreen>(&ui, 0); }},
     {kPageRules, nullptr, nullptr},
-    {kPageSettingsControls, "QR_SettingsControls.sss", nullptr},
-    {kPageSettingsVideo, "QR_SettingsVideo.sss", nullptr},
-    {kPageSettingsAudio, "QR_SettingsAudio.sss", nullptr},
+    {kPageSettingsControls, "QR_SettingsControls.sss", [](UIManager& ui) -> std::unique_ptr<BaseControl> { return std::make_unique<CSettingsScreen>(&ui, 0); }},
+    {kPageSettingsVideo, "QR_SettingsVideo.sss", [](UIManager& ui) -> std::unique_ptr<BaseControl> { return std::make_unique<CSettingsScreen>(&ui, 0); }},
+    {kPageSettingsAudio, "QR_SettingsAudio.sss", [](UIManager& ui) -> std::unique_ptr<BaseControl> { return std::make_unique<CSettingsScreen>(&ui, 0); }},
     {kPageTrophyRoom, nullptr, nullptr},
-    {kPagePlayback, "QR_Playback.sss", nullptr},
+    {kPagePlayback, "QR_Playback.sss", [](UIManager& ui) -> std::unique_ptr<BaseControl> { return std::make_unique<CPlaybackListScreen>(&ui, 0); }},
     {kPageUnused, nullptr, nullptr},
     {kPageHost, "QR_Host.sss", nullptr},
     {kPageHostLobby, "QR_HostChatInfo.sss", nullptr},
