@@ -70,7 +70,10 @@ void SetJoinAddress(CPlayerProfile& profile, const std::string& address) {
 
 // ---- the page
 
-CJoinScreen::~CJoinScreen() = default;
+// Leaving the page (its deletion) stops the search.
+CJoinScreen::~CJoinScreen() {
+    Command(kJoinCmdSearchStop, nullptr);
+}
 
 UIManager& CJoinScreen::Ui() const {
     return *static_cast<UIManager*>(GetOwner());
