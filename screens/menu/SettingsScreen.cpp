@@ -11,6 +11,7 @@
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "gui/CheckBox.h"
+#include "gui/ControlLine.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
@@ -105,6 +106,16 @@ int CSettingsScreen::Init() {
         BuildControlsRows();
     else
         BuildSettingsRows();
+    // A choice's entries were made before the choice found its place in its row:
+    // each entry takes the choice's rectangle now.
+    for (const Row& row : m_rows)
+        if (auto* choice = dynamic_cast<SingleList*>(row.control)) {
+            const UiRectF r = choice->GetRect();
+            for (int i = 0; i < choice->GetLineCount(); ++i) {
+                choice->GetLine(i)->SetRect(r.left, r.top, r.right, r.bottom);
+                choice->GetLine(i)->LayoutColumns();
+            }
+        }
     FillRows();
     return 1;
 }
@@ -132,6 +143,7 @@ std::unique_ptr<BaseControl> CSettingsScreen::MakeChoice(const std::vector<std::
         auto text = MakeSettingsCell<Text>(Ui(), look);
         text->SetText(entry.c_str());
         text->Properties().SetText(kPropHAlign, "C");
+        text->SetFontSize(std::max(8, text->GetFontSize() - 1));
         choice->InsertLine(std::move(text), -1, 0.0f);
     }
     return choice;
@@ -388,13 +400,13 @@ void CSettingsScreen::OnChildTextChanged(BaseControl* control) {
 
 void CSettingsScreen::OnChildMouseUp(BaseControl* control) {
     BaseControl::OnChildMouseUp(control);
-    // A click on a choice row shows its next entry.
+    // A click on a choice row shows its next entry. (Only the choice itself
+    // counts: its hidden entries lie over the rows below it.)
     for (const Row& row : m_rows) {
         auto* list = dynamic_cast<SingleList*>(row.control);
-        if (!list || (control != list && control->GetParent() != list &&
-                      !(control->GetParent() && control->GetParent()->GetParent() == list)))
+        if (!list || control != list)
             continue;
-        if (!list->IsInactive() && list->GetLineCount() > 0) {
+        if (!list->IsInactive() && list->IsShown() && list->GetLineCount() > 0) {
             BaseControl* focused = Ui().GetFocusedControl();
             list->SelectLine((list->GetSelectedLine() + 1) % list->GetLineCount());
             if (focused)
