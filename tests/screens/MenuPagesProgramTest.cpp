@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "engine/gfx/detail/Image.h"
 #include "profile/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
+#include "support/MasterServerFixture.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/serverlist/SlTestKit.h"
 
 #ifdef QR_GAME_EXECUTABLE
 
@@ -86,6 +89,31 @@ struct MenuRun {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no line with \"" << text << "\"\n" << game->Report();
     }
+    // The first log line from `at` on containing any of the texts; `wait` is how
+    // the test waits (the program's own bounded wait unless it pumps a fixture).
+    ::testing::AssertionResult SeesAny(const std::vector<std::string>& texts,
+                                       const std::function<bool(const std::function<bool()>&)>& wait = {}) {
+        bool found = false;
+        const std::function<bool()> done = [&] {
+            const std::vector<std::string> lines = game->LogLines();
+            for (size_t i = at; i < lines.size(); ++i)
+                for (const std::string& text : texts)
+                    if (lines[i].find(text) != std::string::npos) {
+                        at = i;
+                        found = true;
+                        return true;
+                    }
+            return game->HasEnded();
+        };
+        if (wait)
+            wait(done);
+        else
+            game->WaitUntil(done);
+        if (found)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no line with \"" << texts.front() << "\"\n"
+                                             << game->Report();
+    }
     bool LogHas(const std::string& text) const {
         for (const std::string& line : game->LogLines())
             if (line.find(text) != std::string::npos)
@@ -106,6 +134,139 @@ struct MenuRun {
 const uint8_t* PixelAt(const CImage& image, int x, int y) {
     return &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
                         static_cast<size_t>(x)) * 4];
+}
+
+// ---- the join page
+
+// The light letter pixels in a cell of the join page's list (82 x 22 pixels
+// from its top-left corner) on the dark list.
+int LetterPixels(const CImage& shot, int left, int top) {
+    int n = 0;
+    for (int x = left; x < left + 82; ++x)
+        for (int y = top; y < top + 22; ++y) {
+            const uint8_t* p = PixelAt(shot, x, y);
+            n += p[0] > 180 && p[1] > 160;
+        }
+    return n;
+}
+
+// The client lobby's page was asked for (its page, or the line that it is not
+// part of the program yet).
+const std::vector<std::string> kClientLobby = {"IDC_SCREEN_QR_CLIENTCHATINFO",
+                                               "QR_ClientChatInfo.sss"};
+
+TEST(MenuPagesProgram, ALanServerIsARowAndJoiningItAsksForItsPassword) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program server;
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.insert(options.end(),
+                   {"-Dedicated_Server:TRUE", "-Password:secret", "-Server_Name:Oak_Ridge"});
+    CGameProcess& s = server.Start(options);
+    size_t screen = 0;
+    ASSERT_TRUE(Shows(s, {">>> Multi-player match started - dedicated server."}, &screen,
+                      scenario::From::Screen));
+
+    // A player searching the local network (the search sent to the server's
+    // port on 127.0.0.1): the row, a double-click on it, the password box.
+    MenuRun lan;
+    MenuScript script;
+    script.Part(ClickAt(kClickMenuJoin));
+    script.Part({"move 402 181", "down MOUSE_LEFT", "up MOUSE_LEFT"});
+    script.Part({"move 410 280", "press F10", "press MOUSE_LEFT", "press MOUSE_LEFT"});
+    script.Part({"text secret", "press ENTER"});
+    CGameProcess::Options process;
+    process.environment = {{"QR_LAN_SEARCH_TARGET", scenario::Address(port)}};
+    lan.Start(script.text, {}, process);
+    ASSERT_TRUE(lan.MenuUp());
+    lan.Go(1);
+    ASSERT_TRUE(lan.Sees({"[ui] opened page \"IDC_SCREEN_QR_JOIN\""}));
+    lan.Go(2);
+    ASSERT_TRUE(lan.Sees({">>> Searching network at LAN...",
+                          ">>> Found server: \"Oak_Ridge\" at \"" + scenario::Address(port) + "\""}));
+    lan.Go(3);
+    ASSERT_TRUE(lan.Sees({"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                          "[ui] opened box \"IDC_SCREEN_QR_JOIN_PASSWORD\""}));
+    EXPECT_FALSE(lan.LogHas(">>> Connection established."));
+    lan.Go(4);
+    ASSERT_TRUE(lan.Sees({"[ui] closed box \"IDC_SCREEN_QR_JOIN_PASSWORD\"",
+                          ">>> Connection established."}));
+    ASSERT_TRUE(lan.SeesAny(kClientLobby));
+    // The row: the server's name in the first column of row 0, nothing in row 2.
+    const CImage shot = lan.Screenshot(1);
+    ASSERT_EQ(shot.width, 800);
+    EXPECT_GT(LetterPixels(shot, 338, 270), 20);
+    EXPECT_EQ(LetterPixels(shot, 338, 324), 0);
+    EXPECT_TRUE(scenario::QuitsNormally(*lan.game));
+
+    // A player typing the server's address: a row too; the wrong password ends
+    // the match with its box.
+    MenuRun typed;
+    MenuScript byAddress;
+    byAddress.Part(ClickAt(kClickMenuJoin));
+    byAddress.Part({"move 690 181", "down MOUSE_LEFT", "up MOUSE_LEFT"});
+    byAddress.Part({"text " + scenario::Address(port), "press ENTER"});
+    byAddress.Part({"move 410 280", "down MOUSE_LEFT", "up MOUSE_LEFT", "move 684 541",
+                    "down MOUSE_LEFT", "up MOUSE_LEFT"});
+    byAddress.Part({"text guess", "press ENTER"});
+    typed.Start(byAddress.text);
+    ASSERT_TRUE(typed.MenuUp());
+    typed.Go(1);
+    ASSERT_TRUE(typed.Sees({"[ui] opened page \"IDC_SCREEN_QR_JOIN\""}));
+    typed.Go(2);
+    ASSERT_TRUE(typed.Sees({"[ui] opened box \"IDC_SCREEN_QR_JOIN_TYPED_ADDRESS\""}));
+    typed.Go(3);
+    ASSERT_TRUE(typed.Sees({">>> Searching network at \"" + scenario::Address(port) + "\"...",
+                            ">>> Found server: \"Oak_Ridge\" at \"" + scenario::Address(port) + "\""}));
+    typed.Go(4);
+    ASSERT_TRUE(typed.Sees({"[ui] opened box \"IDC_SCREEN_QR_JOIN_PASSWORD\""}));
+    typed.Go(5);
+    ASSERT_TRUE(typed.Sees({"*** Match ended: Wrong password."}));
+    EXPECT_TRUE(scenario::QuitsNormally(*typed.game));
+    s.WriteLine("QUIT");
+    EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();
+}
+
+TEST(MenuPagesProgram, TheInternetListShowsTheServersOfTheMasterServer) {
+    CMasterServerFixture master(sl_test::FixtureNames());
+    ASSERT_TRUE(master.IsOpen());
+    const auto pumped = [&](const std::function<bool()>& done) { return master.PumpUntil(done); };
+    scenario::Program server;
+    server.base.WriteFile("hosts.txt", master.HostsText());
+    const int port = FreeUdpPort();
+    server.game = std::make_unique<CGameProcess>(
+        server.base.Path(),
+        std::vector<std::string>{"-Dedicated_Server:TRUE", "-Server_Name:Fixture_Camp",
+                                 "-NetworkPort:" + std::to_string(port), "-TerminalInput:1"});
+    ASSERT_TRUE(master.PumpUntil([&] {
+        for (const Reporter& r : master.Heartbeats().Reporters())
+            if (r.verified && !r.exited)
+                return true;
+        return server.game->HasEnded();
+    })) << server.game->Report();
+
+    // The join page opens in the internet mode a new profile keeps.
+    MenuRun player;
+    player.program.base.WriteFile("hosts.txt", master.HostsText());
+    MenuScript script;
+    script.Part(ClickAt(kClickMenuJoin));
+    script.Part({"move 10 10", "press F10"});
+    player.Start(script.text);
+    ASSERT_TRUE(player.SeesAny({"[ui] closed splash"}, pumped));
+    player.Go(1);
+    ASSERT_TRUE(player.SeesAny({">>> Searching games at Listwell..."}, pumped));
+    ASSERT_TRUE(player.SeesAny({">>> Found server: \"Fixture_Camp\" at \"127.0.0.1\""}, pumped));
+    player.Go(2);
+    ASSERT_TRUE(player.SeesAny({"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, pumped));
+    // The row of the list, under the title of the internet list.
+    const CImage shot = player.Screenshot(1);
+    ASSERT_EQ(shot.width, 800);
+    EXPECT_GT(LetterPixels(shot, 338, 270), 20);
+    EXPECT_EQ(LetterPixels(shot, 338, 297), 0);
+    player.game->WriteLine("/Quit");
+    EXPECT_TRUE(master.PumpUntil([&] { return player.game->HasEnded(); }));
+    server.game->WriteLine("QUIT");
+    EXPECT_TRUE(master.PumpUntil([&] { return server.game->HasEnded(); }));
 }
 
 // ---- settings
