@@ -26,6 +26,7 @@ constexpr int kJoinCmdSearchStop = 12;
 constexpr int kJoinCmdConnect = 13;
 constexpr int kJoinKeyEnter = 13;
 constexpr int kJoinKeyEscape = 27;
+constexpr int kJoinKeyEndOfText = 35;
 
 // The column headers, in cell order.
 constexpr int kJoinColumns[] = {IDC_TEXT_QR_JOIN_TITLE_SERVER,  IDC_TEXT_QR_JOIN_TITLE_MAP,
@@ -261,8 +262,9 @@ BaseControl* CJoinScreen::OpenBox(const char* script, int inputId, const char* t
     AddChild(std::move(box), 1);
     if (auto* input = dynamic_cast<TextInput*>(shown->FindControl(inputId, 1))) {
         Ui().SetFocus(input);
-        input->SetText(text);
         input->SetMaxLength(limit);
+        input->SetText(text);
+        input->OnKeyDown(kJoinKeyEndOfText);  // the caret after the remembered text
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
     return shown;

@@ -28,6 +28,7 @@ constexpr int kPlaybackCmdPlayback = 23;
 constexpr int kPlaybackKeyEnter = 13;
 constexpr int kPlaybackKeyEscape = 27;
 constexpr int kPlaybackKeyDelete = 46;
+constexpr int kPlaybackKeyEndOfText = 35;
 constexpr float kPlaybackBoxFade = 0.1f;
 constexpr int kPlaybackPathRoom = 260;
 // Lengths from this many seconds on are not counted (far beyond any hunt, and
@@ -241,6 +242,7 @@ void CPlaybackListScreen::OpenRenameBox() {
         const auto* nameCell = dynamic_cast<const TextControl*>(list->GetLineControl(row, 0));
         input->SetMaxLength(kNameLength);
         input->SetText(nameCell ? nameCell->GetText() : "");
+        input->OnKeyDown(kPlaybackKeyEndOfText);  // the caret after the name
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
 }

@@ -13,6 +13,7 @@
 #include "common/GameSettings.h"
 #include "engine/core/Disk.h"
 #include "engine/gfx/detail/Image.h"
+#include "match/RecordingFile.h"
 #include "profile/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "support/MasterServerFixture.h"
@@ -267,6 +268,81 @@ TEST(MenuPagesProgram, TheInternetListShowsTheServersOfTheMasterServer) {
     EXPECT_TRUE(master.PumpUntil([&] { return player.game->HasEnded(); }));
     server.game->WriteLine("QUIT");
     EXPECT_TRUE(master.PumpUntil([&] { return server.game->HasEnded(); }));
+}
+
+// ---- the recorded hunts page
+
+// The frames a recording's stream holds so far.
+int StreamFrames(const std::string& stream) {
+    const std::string tag = std::string("\x03") + "FRM";
+    int frames = 0;
+    for (size_t at = stream.find(tag); at != std::string::npos; at = stream.find(tag, at + 4))
+        ++frames;
+    return frames;
+}
+
+TEST(MenuPagesProgram, RecordedHuntsAreListedRenamedKeptAndWatched) {
+    MenuRun run;
+    // A hand-made recording beside the one recorded below, and a corrupt file.
+    std::vector<uint8_t> file;
+    AppendRecordingPreamble(file, "Quarrow", "1.0");
+    AppendRecordingBlocksEnd(file);
+    RecordingHeader header;
+    header.length = 59.9f;
+    header.levelName = "Kansas";
+    header.playerName = "Ann";
+    AppendRecordingSummary(file, header);
+    run.program.base.WriteFile("Game/Rec/Morning.rec", std::string(file.begin(), file.end()));
+    run.program.base.WriteFile("Game/Rec/Broken.rec", "no recording at all");
+
+    MenuScript script;
+    script.Part(ClickAt(kClickMenuPlayback));
+    // Row 0 ("creek": the rows in name order without regard to case) renamed to
+    // the other recording's name: refused.
+    script.Part({"move 402 541", "down MOUSE_LEFT", "up MOUSE_LEFT", "press BACKSPACE",
+                 "press BACKSPACE", "press BACKSPACE", "press BACKSPACE", "press BACKSPACE",
+                 "press BACKSPACE", "press BACKSPACE", "text Morning", "press ENTER"});
+    // The error box closes; Delete with the question's script gone.
+    script.Part({"press ENTER", "move 400 244", "down MOUSE_LEFT", "up MOUSE_LEFT", "press DELETE"});
+    // A double-click on row 0 plays it back.
+    script.Part({"move 400 244", "press MOUSE_LEFT", "press MOUSE_LEFT"});
+    run.Start(script.text);
+    CGameProcess& g = *run.game;
+    ASSERT_TRUE(run.MenuUp());
+    g.WriteLine("/MatchSingle\n/InitGame\n/EnterGame\n/RecStart creek");
+    ASSERT_TRUE(run.Sees({">>> Entered the game.", ">>> Recording game to \"Rec\\creek.rec\"..."}));
+    ASSERT_TRUE(g.WaitUntil([&] {
+        return StreamFrames(run.program.base.ReadFile("Game/Rec/creek.rec.temp_rec")) >= 20 ||
+               g.HasEnded();
+    })) << g.Report();
+    g.WriteLine("/RecStop\n/MatchFinish");
+    ASSERT_TRUE(run.Sees({">>> Game recording finished.", ">>> Match finished."}));
+    ASSERT_TRUE(run.SeesAny({"[ui] opened screen \"IDC_SCREEN_QR_MAIN\""}));
+    const std::string creek = run.program.base.ReadFile("Game/Rec/creek.rec");
+    const std::string morning = run.program.base.ReadFile("Game/Rec/Morning.rec");
+
+    run.Go(1);
+    ASSERT_TRUE(run.Sees({"[ui] opened page \"IDC_SCREEN_QR_PLAYBACK\""}));
+    run.Go(2);
+    ASSERT_TRUE(run.Sees({"[ui] opened box \"IDC_SCREEN_QR_MOVIES_RENAME\"",
+                          "[ui] opened message box \"IDC_SCREEN_QR_MSGBOX\""}));
+    EXPECT_EQ(run.program.base.ReadFile("Game/Rec/creek.rec"), creek);
+    EXPECT_EQ(run.program.base.ReadFile("Game/Rec/Morning.rec"), morning);
+
+    // Without the question's script nothing is deleted.
+    std::remove(run.program.base.HostPath("Game/Data/Interface/Screens/English/QR_DeletePlayback.sss").c_str());
+    run.Go(3);
+    ASSERT_TRUE(run.Sees({"Could not load playback deletion confirmation screen"}));
+    EXPECT_TRUE(run.program.base.Exists("Game/Rec/Morning.rec"));
+    EXPECT_TRUE(run.program.base.Exists("Game/Rec/creek.rec"));
+
+    // Watched to its end, the list comes back.
+    run.Go(4);
+    ASSERT_TRUE(run.Sees({"*** Started game playback from \"Rec\\creek.rec\".",
+                          "*** Match ended: End of playback.",
+                          "[ui] opened page \"IDC_SCREEN_QR_PLAYBACK\""}));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    EXPECT_TRUE(run.program.base.Exists("Game/Rec/Broken.rec"));
 }
 
 // ---- settings
