@@ -131,9 +131,12 @@ def deer_animations(male):
 
 def deer_model(gender, size, antlers):
     """A deer: bones, the helpers the animal code looks for, a body and a head
-    mesh with the skin texture, and the kill-zone meshes."""
+    mesh with the skin texture (the white belly and tail with the skin's alpha
+    map, which the game swaps for the chosen skin's, as it swaps the colour), and
+    the kill-zone meshes."""
     s = size
     tex = 'Data\\Animals\\Whitetail\\%s\\Tex\\Skin1.tex' % gender
+    alpha = 'Data\\Animals\\Whitetail\\%s\\Tex\\Skin1_a.tex' % gender
     L = ['bounds %s 0 %s %s %s %s' % (fmt(-4 * s), fmt(-9 * s), fmt(4 * s), fmt(17 * s), fmt(11 * s)),
          'lowest 0', 'property @footsteps Deer']
     for name, parent, p in DEER_BONES:
@@ -149,7 +152,7 @@ def deer_model(gender, size, antlers):
               'helper "@Antler R" %s %s %s 0 0 0 Head' % (fmt(0.8 * s), fmt(16 * s), fmt(8 * s))]
     L += ['morph %s' % m for m in DEER_MORPHS]
     L += box_mesh('Body', 'Hide', tex, (-3 * s, 6 * s, -8 * s), (3 * s, 13 * s, 8 * s),
-                  sample_shapes.deer_body(s))
+                  sample_shapes.deer_body(s, white=alpha))
     L += box_mesh('Head', 'HeadHide', tex, (-1.5 * s, 13 * s, 6 * s), (1.5 * s, 17 * s, 11 * s),
                   sample_shapes.deer_head(s))
     L += ['mesh Heart', '  material "@Prim_KillZone Heart" -',
@@ -350,6 +353,7 @@ def build():
     add(w + 'Male\\Tex\\Skin2_a.tex', alpha_map())
     add(w + 'Female\\Tex\\Skin1.tex', skin(160, 120, 80))
     add(w + 'Fawn\\Tex\\Skin1.tex', skin(170, 120, 75))
+    add(w + 'Fawn\\Tex\\Skin1_a.tex', alpha_map())
     add(w + 'Antlers\\Antler.tex', skin(200, 185, 150))
     add(w + 'Female\\Tex\\Skin1_a.tex', alpha_map())
     antler_pieces()
