@@ -19,7 +19,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sample_assets import box_mesh, fmt, model, q_axis, qfmt, surface_mesh  # noqa: E402
+from make_sample_assets import (box_mesh, fmt, model, noise_texture, q_axis, qfmt,  # noqa: E402
+                                spot_texture, surface_mesh)
 import sample_shapes  # noqa: E402
 from make_weather_samples import noise, tga_bytes, wav_bytes  # noqa: E402
 
@@ -361,6 +362,9 @@ def build():
     add(w + 'Tracks\\Scrape.lay', layer(w + 'Tracks\\Scrape.tex', 6))
     add(w + 'Tracks\\Scat1.j3d', dropping_model(1))
     add(w + 'Tracks\\Scat2.j3d', dropping_model(2))
+    add(w + 'Tracks\\Hoof.tex', spot_texture(16, (60, 45, 30), 0.6, 0.9, 190))
+    add(w + 'Tracks\\Scrape.tex', spot_texture(32, (95, 70, 45), 0.95, 0.8, 200))
+    add(w + 'Tracks\\Scat.tex', noise_texture(21, (60, 42, 28), 0.3, size=8))
     seed = 100
     for kind in ('Walk', 'Run'):
         for ground in GROUNDS:
@@ -397,6 +401,8 @@ def build():
     add('Data\\CommonFX\\Breath\\Breath.par',
         'particles 1\ntexture "Data\\CommonFX\\Breath\\Breath.tex"\nrate 1\nlife 1.5\nspeed 2\n'
         'size 0.6\nend\n')
+    add('Data\\CommonFX\\Blood\\Drops.tex', spot_texture(8, (130, 12, 12), alpha=230))
+    add('Data\\CommonFX\\Breath\\Breath.tex', spot_texture(16, (235, 238, 240), alpha=110))
 
 
 def main():
