@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -66,6 +67,8 @@ std::vector<int> AtTwiceTheRate(const std::vector<int>& s) {
 TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
     Program p;
     p.base.WriteFile("keys.txt", "1.0 press F10\n2.5 press F10\n3.0 line /Quit\n");
+    // The main menu's music would sound under the key's: this run has none.
+    std::filesystem::remove(p.base.Path() + "/Game/Media/Main.wav");
     const std::string raw = p.base.Path() + "/sound.raw";
     CGameProcess::Options options;
     options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
@@ -185,7 +188,7 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     EXPECT_EQ(screen.At(1200, 100), black) << "the bar right of the picture";
     EXPECT_NE(screen.At(175, 100), black) << "the console at the picture's left edge";
     EXPECT_NE(screen.At(1105, 300), black) << "the console at its right edge";
-    EXPECT_EQ(screen.At(640, 600), black) << "below the console, no world yet";
+    EXPECT_NE(screen.At(640, 600), black) << "below the console, the main menu's picture";
 
     // The console is still open: the next line goes straight in.
     ASSERT_TRUE(x.Type("/Quit"));
