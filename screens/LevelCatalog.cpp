@@ -83,3 +83,21 @@ const LevelCatalog::Entry* LevelCatalog::GetLevel(int group, int index) const {
                ? &g->levels[static_cast<size_t>(index)]
                : nullptr;
 }
+
+CLevelResource* FindLevelExactly(CDatabase& database, const std::string& location) {
+    if (location.empty())
+        return nullptr;
+    CLevelResource* byName = nullptr;
+    for (CProfile* p = database.GetFirst(); p != nullptr; p = database.GetNext()) {
+        auto* level = p->GetType() == kProfileLevels ? dynamic_cast<CLevelResource*>(p) : nullptr;
+        if (level == nullptr)
+            continue;
+        if (strcasecmp(level->GetFilePath().c_str(), location.c_str()) == 0) {
+            database.EndEnumeration();
+            return level;
+        }
+        if (byName == nullptr && strcasecmp(level->GetName(), location.c_str()) == 0)
+            byName = level;
+    }
+    return byName;
+}

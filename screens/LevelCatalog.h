@@ -55,3 +55,9 @@ private:
     std::vector<Group> m_groups;
     std::map<std::string, int> m_index;
 };
+
+// The level a profile's Location names: the level whose profile path is the
+// text, else the first level whose display name is the text (both without
+// regard to case). An exact name only: "Kansas" never picks "Kansas Custom".
+// Null for an empty text or when no level has it.
+CLevelResource* FindLevelExactly(CDatabase& database, const std::string& location);

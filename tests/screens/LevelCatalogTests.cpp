@@ -2,7 +2,10 @@
 // the custom maps that share their name.
 #include <gtest/gtest.h>
 
+#include "data/Database.h"
+#include "data/LevelResource.h"
 #include "screens/LevelCatalog.h"
+#include "support/DataTestKit.h"
 
 namespace {
 
@@ -51,6 +54,39 @@ TEST(LevelCatalog, LookupsOutsideTheCatalogAnswerNothing) {
     EXPECT_EQ(catalog.GetGroupName(-1), nullptr);
     EXPECT_EQ(catalog.GetLevel(0, 1), nullptr);
     EXPECT_EQ(catalog.GetLevelCount(7), 0);
+}
+
+// Levels of a database whose display names contain one another: the hunt's
+// level is found by its exact name or its profile path, never by a part.
+TEST(LevelCatalog, AProfilesLocationPicksTheLevelOfExactlyThatName) {
+    ProfileFixture f;
+    f.Write("Data\\World\\Levels\\A\\Profile.txt",
+            "General { Name = Kansas Custom; OfficialMap = FALSE; }");
+    f.Write("Data\\World\\Levels\\B\\Profile.txt", "General { Name = Kansas; OfficialMap = TRUE; }");
+    f.Write("Data\\World\\Levels\\C\\Profile.txt", "General { Name = Kansas; OfficialMap = FALSE; }");
+    CDatabase db(f.context);
+    ASSERT_EQ(db.LoadProfiles(kProfileLevels, {"Data\\World\\Levels"}, nullptr, nullptr), 3);
+
+    const CLevelResource* kansas = FindLevelExactly(db, "kansas");
+    ASSERT_NE(kansas, nullptr);
+    EXPECT_STREQ(kansas->GetName(), "Kansas");
+    const CLevelResource* custom = FindLevelExactly(db, "Kansas Custom");
+    ASSERT_NE(custom, nullptr);
+    EXPECT_STREQ(custom->GetName(), "Kansas Custom");
+    const CLevelResource* byPath = FindLevelExactly(db, custom->GetFilePath());
+    EXPECT_EQ(byPath, custom);
+    EXPECT_EQ(FindLevelExactly(db, "Kans"), nullptr);
+    EXPECT_EQ(FindLevelExactly(db, ""), nullptr);
+
+    // The catalog of the same database: two names, the official Kansas alone in
+    // its group.
+    LevelCatalog catalog(db);
+    ASSERT_EQ(catalog.GetGroupCount(), 2);
+    const int group = catalog.FindGroupByName("Kansas");
+    ASSERT_GE(group, 0);
+    ASSERT_EQ(catalog.GetLevelCount(group), 1);
+    EXPECT_EQ(catalog.GetLevel(group, 0)->level, kansas);
+    EXPECT_EQ(f.Errors(), std::vector<std::string>{});
 }
 
 }  // namespace
