@@ -10,7 +10,7 @@ void SetAgentContext(CAgentContext* context) {
     Program().agents = context;
 }
 
-float AgentGameTime() {
+double AgentGameTime() {
     CAgentContext* context = GetAgentContext();
-    return context ? context->GetGameTime() : 0.0f;
+    return context ? context->GetGameTime() : 0.0;
 }

@@ -49,13 +49,15 @@ public:
     virtual CLocalPeer* GetLocalPeer() = 0;
     // The run mode (RunMode of the match controller; 2 is the dedicated server).
     virtual int GetRunMode() = 0;
-    // Seconds of the current frame, and the game time taken once per frame.
+    // Seconds of the current frame, and the game time taken once per frame: seconds
+    // since the match started, in double precision so that stamps and their
+    // differences keep sub-millisecond steps however long a server runs.
     virtual float GetFrameTime() = 0;
-    virtual float GetGameTime() = 0;
+    virtual double GetGameTime() = 0;
     // The match agent, null while there is none; the match clock is its parameters'
     // elapsed seconds (0.0 without a match agent).
     virtual CAgent* GetMatchAgent() = 0;
-    virtual float GetMatchSeconds() = 0;
+    virtual double GetMatchSeconds() = 0;
     // The match's physics world and its level; null while there is none.
     virtual CFPSPhysics* GetPhysics() = 0;
     virtual CLevelServices* GetLevel() = 0;
@@ -69,4 +71,4 @@ void SetAgentContext(CAgentContext* context);
 
 // The game time of the published context, 0.0 without one (the time stamp of new
 // status records).
-float AgentGameTime();
+double AgentGameTime();

@@ -386,7 +386,7 @@ void CRemoteNetworkPeer::SmoothRemoteAgents() {
         if (!shown)
             continue;
         if (now - newest.Time < kSmoothingAge)
-            shown->Extrapolate(older, newest, static_cast<float>(now));
+            shown->Extrapolate(older, newest, now);
         else
             shown->Interpolate(older, newest, 0.0f);
         agent->SetStatus(*shown);
