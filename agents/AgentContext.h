@@ -23,6 +23,9 @@ public:
     virtual CLevel* GetLevelObject() = 0;
     // The view distance of the level (world units); the peers' relevance radius.
     virtual float GetFrustumDistance() = 0;
+    // Half the level's extent along x and along z (world units, around the origin):
+    // where its walls stand. False when the level knows none.
+    virtual bool GetWorldHalfSize(float* x, float* z) { return false; }
 
     // Moving spheres that bend the level's dynamic ground objects: the id of a new
     // one (-1 when the level keeps none), then moves and its removal by that id.
@@ -72,3 +75,14 @@ void SetAgentContext(CAgentContext* context);
 // The game time of the published context, 0.0 without one (the time stamp of new
 // status records).
 double AgentGameTime();
+
+// How far outside the level's walls a position from elsewhere may lie (world units,
+// 50 m: a body pushed against a wall, a copy a little behind), and the bound of
+// every coordinate while no level stands.
+constexpr float kWorldMargin = 500.0f;
+constexpr float kFarthestCoordinate = 1.0e6f;
+
+// Whether a position that came from a peer or a recording may move anything: every
+// coordinate finite, x and z inside the running level's walls plus kWorldMargin,
+// y and (without a level) x and z within kFarthestCoordinate.
+bool IsInsideWorld(const vec3& position);
