@@ -101,8 +101,16 @@ int CCreditsScreen::Init() {
 }
 
 void CCreditsScreen::DeleteChildren() {
-    setup_pages::UiOf(*this).Services().SetMusicStreamFile(kCreditsMenuMusic);
+    if (!m_musicRestored)
+        setup_pages::UiOf(*this).Services().SetMusicStreamFile(kCreditsMenuMusic);
+    m_musicRestored = true;
     BaseControl::DeleteChildren();
+}
+
+CCreditsScreen::~CCreditsScreen() {
+    // Only while the program's interface is up: at shutdown nothing is streamed.
+    if (!m_musicRestored && setup_pages::IsLiveUi(*this))
+        setup_pages::UiOf(*this).Services().SetMusicStreamFile(kCreditsMenuMusic);
 }
 
 bool CCreditsScreen::DrawLines(float alpha) {

@@ -21,6 +21,9 @@ public:
     static constexpr float kPauseSeconds = 5.0f;
 
     CCreditsScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    // The menu music comes back when the page goes (the menu closes a page and
+    // deletes it later, without its clean-up slot).
+    ~CCreditsScreen() override;
     int Init() override;
     void Render(float alpha, int drawChildren, int explicitPass) override;
     void DeleteChildren() override;
@@ -42,4 +45,5 @@ private:
     float m_fadeTop = 0.2f, m_fadeBottom = 0.1f;
     float m_scroll = 0.0f;
     float m_pause = 0.0f;
+    bool m_musicRestored = false;
 };

@@ -639,6 +639,12 @@ void CEquipScreen::Update(float seconds) {
     mark(IDC_TEXT_QR_EQUIP_NOTALLOWED_PREVIEW, entry ? entry->item : nullptr);
 }
 
+CEquipScreen::~CEquipScreen() {
+    if (m_mapTexture >= 0 && setup_pages::IsLiveUi(*this))
+        if (UiDrawInterface* draw = setup_pages::UiOf(*this).GetDraw())
+            draw->ReleaseTexture(m_mapTexture);
+}
+
 void CEquipScreen::DeleteChildren() {
     SaveLoadout();
     BaseControl::DeleteChildren();

@@ -41,6 +41,8 @@ public:
     };
 
     CEquipScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    // Lets the map texture go when the page is deleted without its clean-up.
+    ~CEquipScreen() override;
     int Init() override;
     void Render(float alpha, int drawChildren, int explicitPass) override;
     void DeleteChildren() override;

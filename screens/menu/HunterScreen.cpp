@@ -271,6 +271,11 @@ void CHunterScreen::SelectProfile(int index) {
     TakeBaseline();
 }
 
+CHunterScreen::~CHunterScreen() {
+    if (setup_pages::IsLiveUi(*this))
+        CommitTypedName();
+}
+
 void CHunterScreen::DeleteChildren() {
     CommitTypedName();
     BaseControl::DeleteChildren();

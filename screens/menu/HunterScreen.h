@@ -20,6 +20,8 @@ public:
     static constexpr int kMaxNameLength = 47;
 
     CHunterScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    // Commits the typed name when the page is deleted without its clean-up.
+    ~CHunterScreen() override;
     int Init() override;
     void Render(float alpha, int drawChildren, int explicitPass) override;
     void DeleteChildren() override;

@@ -14,6 +14,10 @@ UIManager& UiOf(const BaseControl& page) {
     return *static_cast<UIManager*>(page.GetOwner());
 }
 
+bool IsLiveUi(const BaseControl& page) {
+    return page.GetOwner() != nullptr && GetUIManager() == page.GetOwner();
+}
+
 CPlayerProfile* SelectedProfile(const BaseControl& page) {
     return UiOf(page).Services().GetSelectedProfile();
 }

@@ -17,6 +17,9 @@ namespace setup_pages {
 
 // The UI manager that owns the page (the program's one).
 UIManager& UiOf(const BaseControl& page);
+// Whether the page's UI manager is the program's live one (not being taken
+// down): what a page's destructor checks before it reaches the shell.
+bool IsLiveUi(const BaseControl& page);
 // The selected player profile, or null.
 CPlayerProfile* SelectedProfile(const BaseControl& page);
 // The match controller, or null.

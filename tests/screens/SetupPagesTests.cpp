@@ -59,19 +59,19 @@ protected:
         base.CopySampleTree();
         // A slug gun and a red dot of the shotgun scope class (icons borrowed),
         // and a call whose icons are missing.
-        base.WriteFile("Data/Weapons/QRWONE.txt", "BoltRifle2\nCrossbow\nSlug12\n");
-        base.WriteFile("Data/Weapons/Slug12/Profile.txt",
+        base.WriteFile("Game/Data/Weapons/QRWONE.txt", "BoltRifle2\nCrossbow\nSlug12\n");
+        base.WriteFile("Game/Data/Weapons/Slug12/Profile.txt",
                        SetupItemProfile("Slug12", "Weapon", "ShotgunScope", "Shotguns"));
-        base.WriteFile("Data/Items/QRWONE.txt",
+        base.WriteFile("Game/Data/Items/QRWONE.txt",
                        SetupSampleBytes("Data/Items/QRWONE.txt") + "Red_Dot\nBare_Call\n");
-        base.WriteFile("Data/Items/Red_Dot/Profile.txt",
+        base.WriteFile("Game/Data/Items/Red_Dot/Profile.txt",
                        SetupItemProfile("Red_Dot", "Scope", "ShotgunScope", "Scopes"));
-        base.WriteFile("Data/Items/Bare_Call/Profile.txt",
+        base.WriteFile("Game/Data/Items/Bare_Call/Profile.txt",
                        SetupItemProfile("Bare_Call", "Call", nullptr, "Calls"));
         for (const char* icon : {"icon.tex", "icon1.tex", "icon_glow.tex"}) {
-            base.WriteFile(std::string("Data/Weapons/Slug12/") + icon,
+            base.WriteFile(std::string("Game/Data/Weapons/Slug12/") + icon,
                            SetupSampleBytes(std::string("Data/Weapons/BoltRifle2/") + icon));
-            base.WriteFile(std::string("Data/Items/Red_Dot/") + icon,
+            base.WriteFile(std::string("Game/Data/Items/Red_Dot/") + icon,
                            SetupSampleBytes(std::string("Data/Items/Rifle_Scope_3_9/") + icon));
         }
         StartUi(800, 600);
@@ -343,7 +343,7 @@ TEST_F(SetupPagesTest, TheHunterPageSpendsPointsAndRenamesTheProfile) {
     name->SetText("bob");
     page->OnChildTextChanged(name);
     page->DeleteChildren();
-    EXPECT_EQ(Profile().playerName, "bob1");
+    EXPECT_EQ(Profile().playerName, "bob(1)");
 }
 
 // ---- the location page
