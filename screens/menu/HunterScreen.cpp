@@ -38,6 +38,8 @@ constexpr const char* kHunterSkillNames[HunterSkills::kSkillCount] = {
 // The row controls carry their skill in stepCounter; the spacers carry -1.
 constexpr int kHunterSpacerTag = -1;
 constexpr float kHunterSpacerWidth = 0.01f;
+// Half a hunter's height in model units (the hunters stand about 19 units tall).
+constexpr float kHunterViewMiddle = 9.5f;
 
 void HunterLog(const char* format, const char* argument = nullptr) {
     if (CLog* log = GetGameLog()) {
@@ -217,6 +219,9 @@ bool CHunterScreen::RefreshHunter() {
         return true;
     view->ClearAnimations();
     view->ClearEntries();
+    // The camera looks at the hunter's middle, not at his feet.
+    const vec3 centre(0.0f, -kHunterViewMiddle, 0.0f);
+    view->SetModelOffset(&centre);
     view->LoadObject("Data\\World\\RenderFX\\Demo_Level.rfx", 1, nullptr, 1.0f);
     view->LoadObject("Data\\Hunters\\Common\\Interface\\HunterLights.j3d", 0, nullptr, 1.0f);
     view->LoadObject("Data\\Interface\\3D\\Common\\Null.fog", 2, nullptr, 1.0f);
