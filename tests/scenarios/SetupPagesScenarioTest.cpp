@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,88 +25,109 @@ namespace {
 using scenario::Shows;
 
 // Where the controls lie at 1024 x 768 (the pages' scripts give their rectangles
-// as fractions of the screen; the pages lie right of the menu's buttons).
+// as fractions of the screen; the pages lie right of the menu's buttons). Each
+// part waits for the driver's word that its page is open; its events count from
+// that moment (the replay's clock stands while it waits).
+struct SetupPart {
+    const char* waitFor;
+    std::vector<std::pair<double, std::string>> events;
+};
+
 std::string SetupPagesScript() {
-    return R"(# The hunter page: a new name, two points on Tracking, one taken back, and
-# Stealth, never raised, cannot go below its baseline.
-wait hunter
-0.2 move 700 220
-0.3 press MOUSE_LEFT
-0.4 press END
-0.46 press BACKSPACE
-0.52 press BACKSPACE
-0.58 press BACKSPACE
-0.64 press BACKSPACE
-0.7 press BACKSPACE
-0.76 press BACKSPACE
-0.9 text Tess
-1.1 move 635 633
-1.2 press MOUSE_LEFT
-1.4 press MOUSE_LEFT
-1.6 move 635 648
-1.7 press MOUSE_LEFT
-1.9 move 635 673
-2.0 press MOUSE_LEFT
-2.2 press MOUSE_LEFT
-2.4 press F10
-2.6 move 200 358
-2.7 press MOUSE_LEFT
-# The location page: Kansas, Post-rut then Rut, the weather dragged right and
-# back to the middle.
-wait location
-0.3 move 535 250
-0.4 press MOUSE_LEFT
-0.6 move 877 565
-0.7 press MOUSE_LEFT
-0.9 move 696 565
-1.0 press MOUSE_LEFT
-1.2 move 800 646
-1.3 down MOUSE_LEFT
-1.5 move 696 646
-1.7 up MOUSE_LEFT
-1.9 press F10
-2.1 move 200 320
-2.2 press MOUSE_LEFT
-# The equipment page: the scope and the rifle of the default loadout are
-# double-clicked away, then the rifle double-clicked back from the catalogue and
-# the scope dragged from the preview onto the first scope slot.
-wait equipment
-0.3 move 919 288
-0.4 press MOUSE_LEFT
-0.5 press MOUSE_LEFT
-0.8 move 786 288
-0.9 press MOUSE_LEFT
-1.0 press MOUSE_LEFT
-1.3 move 448 461
-1.4 press MOUSE_LEFT
-1.7 move 553 341
-1.8 press MOUSE_LEFT
-1.9 press MOUSE_LEFT
-2.2 move 562 215
-2.3 press MOUSE_LEFT
-2.5 move 448 461
-2.6 press MOUSE_LEFT
-2.8 move 553 341
-2.9 down MOUSE_LEFT
-3.0 move 700 320
-3.1 move 919 288
-3.3 up MOUSE_LEFT
-3.6 press F10
-3.8 move 200 396
-3.9 press MOUSE_LEFT
-# The rules page: the time multiplier one step up.
-wait rules
-0.3 move 676 293
-0.4 press MOUSE_LEFT
-0.6 move 200 661
-0.7 press MOUSE_LEFT
-# The credits, two screenshots a second apart, then the hunt.
-wait credits
-6.0 press F10
-7.0 press F10
-7.3 move 215 207
-7.4 press MOUSE_LEFT
-)";
+    const std::vector<SetupPart> parts = {
+        // The hunter page: a new name, two points on Tracking, one taken back, and
+        // Stealth, never raised, cannot go below its baseline.
+        {"hunter",
+         {{0.2, "move 700 220"},
+          {0.3, "press MOUSE_LEFT"},
+          {0.4, "press END"},
+          {0.46, "press BACKSPACE"},
+          {0.52, "press BACKSPACE"},
+          {0.58, "press BACKSPACE"},
+          {0.64, "press BACKSPACE"},
+          {0.7, "press BACKSPACE"},
+          {0.76, "press BACKSPACE"},
+          {0.9, "text Tess"},
+          {1.1, "move 635 633"},
+          {1.2, "press MOUSE_LEFT"},
+          {1.4, "press MOUSE_LEFT"},
+          {1.6, "move 635 648"},
+          {1.7, "press MOUSE_LEFT"},
+          {1.9, "move 635 673"},
+          {2.0, "press MOUSE_LEFT"},
+          {2.2, "press MOUSE_LEFT"},
+          {2.4, "press F10"},
+          {2.6, "move 200 358"},
+          {2.7, "press MOUSE_LEFT"}}},
+        // The location page: Kansas, Post-rut then Rut, the weather dragged right and
+        // back to the middle.
+        {"location",
+         {{0.3, "move 535 250"},
+          {0.4, "press MOUSE_LEFT"},
+          {0.6, "move 877 565"},
+          {0.7, "press MOUSE_LEFT"},
+          {0.9, "move 696 565"},
+          {1.0, "press MOUSE_LEFT"},
+          {1.2, "move 800 646"},
+          {1.3, "down MOUSE_LEFT"},
+          {1.5, "move 696 646"},
+          {1.7, "up MOUSE_LEFT"},
+          {1.9, "press F10"},
+          {2.1, "move 200 320"},
+          {2.2, "press MOUSE_LEFT"}}},
+        // The equipment page: the scope and the rifle of the default loadout are
+        // double-clicked away, then the rifle double-clicked back from the catalogue
+        // (the weapons tab opens on its last entry, the crossbow: one back is the
+        // rifle) and the scope, the optics tab's last entry, dragged from the
+        // preview onto the first scope slot.
+        {"equipment",
+         {{0.3, "move 919 288"},
+          {0.4, "press MOUSE_LEFT"},
+          {0.5, "press MOUSE_LEFT"},
+          {0.8, "move 786 288"},
+          {0.9, "press MOUSE_LEFT"},
+          {1.0, "press MOUSE_LEFT"},
+          {1.3, "move 448 461"},
+          {1.4, "press MOUSE_LEFT"},
+          {1.7, "move 553 341"},
+          {1.8, "press MOUSE_LEFT"},
+          {1.9, "press MOUSE_LEFT"},
+          {2.2, "move 562 215"},
+          {2.3, "press MOUSE_LEFT"},
+          {2.8, "move 553 341"},
+          {2.9, "down MOUSE_LEFT"},
+          {3.0, "move 700 320"},
+          {3.1, "move 919 288"},
+          {3.3, "up MOUSE_LEFT"},
+          {3.6, "press F10"},
+          {3.8, "move 200 396"},
+          {3.9, "press MOUSE_LEFT"}}},
+        // The rules page: the time multiplier one step up.
+        {"rules",
+         {{0.3, "move 676 293"},
+          {0.4, "press MOUSE_LEFT"},
+          {0.6, "move 200 661"},
+          {0.7, "press MOUSE_LEFT"}}},
+        // The credits, two screenshots a second apart, then the hunt.
+        {"credits",
+         {{6.0, "press F10"},
+          {7.0, "press F10"},
+          {7.3, "move 215 207"},
+          {7.4, "press MOUSE_LEFT"}}},
+    };
+    std::string script;
+    double base = 0.0;
+    char time[32];
+    for (const SetupPart& part : parts) {
+        std::snprintf(time, sizeof time, "%g ", base);
+        script += std::string(time) + "wait " + part.waitFor + "\n";
+        for (const auto& [seconds, event] : part.events) {
+            std::snprintf(time, sizeof time, "%g ", base + seconds);
+            script += time + event + "\n";
+        }
+        base += part.events.back().first + 0.1;
+    }
+    return script;
 }
 
 struct SetupPicture {
