@@ -98,6 +98,8 @@ int CHunterEngine::CreateLevel(const std::string& location) {
         log->Normal("*** Level \"%s\" loaded: %d animals in %d groups.", level->GetName(),
                     static_cast<int>(level->GetAnimalCount()),
                     static_cast<int>(level->GetGroupCount()));
+    if (m_eventListener)
+        m_eventListener->OnGameStarted();
     return 1;
 }
 
@@ -174,6 +176,9 @@ void CHunterEngine::LeaveMatch(int reason, int flag) {
     // A playback that failed to open has no match agent to tell.
     if (CMatchAgent* match = GetMatchAgent())
         match->OnGameEnded(reason, flag);
+    // The results are out: the game's end reaches the listener.
+    if (m_eventListener)
+        m_eventListener->OnGameFinished();
     // Ending a game throws a running recording away.
     StopRecording(0);
     if (m_playingBack) {

@@ -37,6 +37,7 @@
 #include "common/SafeFile.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ServerListHooks.h"
+#include "screens/GameEventListener.h"
 #include "shell/ShellEventListener.h"
 #include "shell/ShellReportedMatch.h"
 #include "shell/ShellContext.h"
@@ -416,7 +417,10 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
         return 0;
     if (!dedicated && ShowTimedScreen("QR_Olvex.sss", 0.5f, 4.0f))
         ShowTimedScreen("QR_Fernwick.sss", 0.5f, 4.0f);
-    shell.eventListener.reset(new (std::nothrow) CShellEventListener());
+    if (dedicated)
+        shell.eventListener.reset(new (std::nothrow) CShellEventListener());
+    else
+        shell.eventListener.reset(new (std::nothrow) CGameEventListener());
     shell.reportedMatch.reset(new (std::nothrow) CShellReportedMatch());
     if (!shell.eventListener || !shell.reportedMatch)
         return 0;
