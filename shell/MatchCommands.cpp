@@ -158,6 +158,13 @@ int RunMatchSingle(CHunterEngine& match, char* argument) {
     if (!level)
         return 0;
     CommandReplyNormal("Starting single-player match at \"%s\"...", level->GetName());
+    // The rules the hunt starts with, for whoever follows a run in the debug log.
+    if (CLog* log = GetGameLog()) {
+        const uint32_t season = profile.huntRules.Value(kParamSeason);
+        log->Debug("*** Hunt rules: \"%s\" in the %s, weather %u, time x%u.", level->GetName(),
+                   season < 3 ? kSeasonNames[season] : "?", profile.huntRules.Value(kParamWeather),
+                   profile.huntRules.Value(kParamTimeMultiplier));
+    }
     ExecuteCommand(CmdSearchStop, nullptr);
     const CPlayerInitData player = PlayerOf(profile);
     if (!match.StartSinglePlayer(&player, profile.huntRules, Listener(), Loading())) {
