@@ -24,6 +24,7 @@
 #include "engine/core/Disk.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
+#include "gui/ScreenIds.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -158,6 +159,13 @@ int RunMatchSingle(CHunterEngine& match, char* argument) {
     if (!level)
         return 0;
     CommandReplyNormal("Starting single-player match at \"%s\"...", level->GetName());
+    // The rules the hunt starts with, for whoever follows a run in the debug log.
+    if (CLog* log = GetGameLog()) {
+        const uint32_t season = profile.huntRules.Value(kParamSeason);
+        log->Debug("*** Hunt rules: \"%s\" in the %s, weather %u, time x%u.", level->GetName(),
+                   season < 3 ? kSeasonNames[season] : "?", profile.huntRules.Value(kParamWeather),
+                   profile.huntRules.Value(kParamTimeMultiplier));
+    }
     ExecuteCommand(CmdSearchStop, nullptr);
     const CPlayerInitData player = PlayerOf(profile);
     if (!match.StartSinglePlayer(&player, profile.huntRules, Listener(), Loading())) {
@@ -414,6 +422,10 @@ int RunEnterGame(CHunterEngine& match, char*) {
         return 0;
     }
     SetGamePaused(0);
+    // Entered from the console: the start-point screen the interface offered
+    // for it goes.
+    if (UIManager* ui = GetUIManager())
+        ui->CloseScreenDialog(IDC_SCREEN_QR_INGAME_START_POINT);
     CommandReplyNormal(">>> Entered the game.");
     return 1;
 }
