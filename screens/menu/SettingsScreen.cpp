@@ -122,15 +122,15 @@ int CSettingsScreen::Init() {
 
 void CSettingsScreen::AddRow(List& first, List& second, const char* label,
                              std::unique_ptr<BaseControl> control, const BaseControl* controlLook,
-                             std::unique_ptr<BaseControl> secondControl) {
+                             std::unique_ptr<BaseControl> secondControl, float widen) {
     List& list = m_rowsInFirst < SettingsRowsRoom(first) ? first : second;
     if (&list == &first)
         ++m_rowsInFirst;
     const BaseControl* labelLook = FindControl(IDC_TEXT_QR_SETTINGS_LABEL, 1);
     auto text = MakeSettingsCell<Text>(Ui(), labelLook);
     text->SetText(label);
-    const int line = list.InsertLine(std::move(text), -1, SettingsWidth(labelLook, 0.15f));
-    const float width = SettingsWidth(controlLook, 0.1f);
+    const int line = list.InsertLine(std::move(text), -1, SettingsWidth(labelLook, 0.15f) - widen);
+    const float width = SettingsWidth(controlLook, 0.1f) + widen;
     list.InsertLine(std::move(control), line, width);
     if (secondControl)
         list.InsertLine(std::move(secondControl), line, width);
@@ -174,8 +174,9 @@ void CSettingsScreen::BuildSettingsRows() {
         auto choice = MakeChoice(entries);
         m_rows.push_back({choice.get(), SettingVideoHRes, 0, kRowVideoMode});
         const std::string label = Localize("[Video_Mode]");
+        // The mode's text is the longest: its choice takes some of the label's room.
         AddRow(*first, *second, label.c_str(), std::move(choice),
-               FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1));
+               FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1), nullptr, 0.05f);
     }
     CHunterEngine* match = Ui().Services().GetMatch();
     const bool matchRuns = match && match->GetRunMode() != RunModeNone;
