@@ -46,15 +46,17 @@ constexpr const char* kSettingsUnits[] = {"Foot", "Yard", "Meter"};
 // The game controls' names and their row kinds: keys, but 24, 25, 27, 28 check
 // boxes and 26 a slider.
 constexpr const char* kSettingsControlNames[kGameControlCount] = {
-    "Move Forward", "Move Backward", "Move Left",     "Move Right",     "Turn Left",
-    "Turn Right",   "Look Up",       "Look Down",     "Strafe",         "Crouch / Prone",
-    "Stand up",     "Walk / Run",    "Use Item",      "Do Action",      "Gesture",
-    "Reload Weapon", "Call Inventory", "Next Item",   "Prev Item",      "Zoom In",
-    "Zoom Out",     "Change Camera", "Send Message",  "Send Team Message", "Use Mouse",
-    "Invert Mouse", "Mouse Speed",   "Vehicle Free Look", "Hunt Intro"};
+    "Move Forward",   "Move Backward",  "Move Left",    "Move Right",
+    "Turn Left",      "Turn Right",     "Look Up",      "Look Down",
+    "Strafe",         "Crouch / Prone", "Stand up",     "Walk / Run",
+    "Use Item",       "Do Action",      "Gesture",      "Reload Weapon",
+    "Call Inventory", "Next Item",      "Prev Item",    "Zoom In",
+    "Zoom Out",       "Change Camera",  "Send Message", "Send Team Message",
+    "Use Mouse",      "Invert Mouse",   "Mouse Speed",  "Vehicle Free Look",
+    "Hunt Intro"};
 
-constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol, SettingInterfaceVol,
-                                 SettingDistanceUnit};
+constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol,
+                                 SettingInterfaceVol, SettingDistanceUnit};
 
 constexpr float kSettingsBoxFade = 0.1f;
 constexpr const char* kSettingsSoundTest = "Data\\Interface\\Sounds\\SoundTest.wav";
@@ -62,7 +64,8 @@ constexpr const char* kSettingsSoundTest = "Data\\Interface\\Sounds\\SoundTest.w
 int SettingsRowsRoom(const List& list) {
     const UiRectF r = list.GetRect();
     const float height = std::fabs(r.bottom - r.top);
-    return list.GetLineHeight() > 0.0f ? static_cast<int>(height / list.GetLineHeight() + 1e-4f) : 0;
+    return list.GetLineHeight() > 0.0f ? static_cast<int>(height / list.GetLineHeight() + 1e-4f)
+                                       : 0;
 }
 
 float SettingsWidth(const BaseControl* look, float fallback) {
@@ -99,7 +102,8 @@ int CSettingsScreen::Init() {
     if (!BaseControl::Init())
         return 0;
     m_controlsPage = GetId() == IDC_SCREEN_QR_SETTINGS_CONTROLS ? 1 : 0;
-    m_category = GetId() == IDC_SCREEN_QR_SETTINGS_AUDIO ? SettingsCategoryAudio : SettingsCategoryVideo;
+    m_category =
+        GetId() == IDC_SCREEN_QR_SETTINGS_AUDIO ? SettingsCategoryAudio : SettingsCategoryVideo;
     if (const int32_t* current = Current())
         std::copy(current, current + SettingsCount, m_working.begin());
     if (m_controlsPage)
@@ -202,12 +206,14 @@ void CSettingsScreen::BuildSettingsRows() {
         } else {
             look = FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1);
             if (kind == 'q')
-                for (const char* q : kSettingsQuality) entries.emplace_back(Localize("[Quality_desc_%s]", q));
+                for (const char* q : kSettingsQuality)
+                    entries.emplace_back(Localize("[Quality_desc_%s]", q));
             else if (kind == 'f')
                 for (const char* f : kSettingsFiltering)
                     entries.emplace_back(Localize("[TextFilteringSettings_Desc_%s]", f));
             else if (kind == 'u')
-                for (const char* u : kSettingsUnits) entries.emplace_back(Localize("[TextDistanceUnit_Desc_%s]", u));
+                for (const char* u : kSettingsUnits)
+                    entries.emplace_back(Localize("[TextDistanceUnit_Desc_%s]", u));
             else
                 entries = {"16", "32"};
             control = MakeChoice(entries);
@@ -430,7 +436,8 @@ void CSettingsScreen::ApplyPreset(int level) {
     std::array<int32_t, SettingsCount> values = m_working;
     FillSettingsFromPreset(level, values.data(), 1, m_category);
     if (m_category == SettingsCategoryVideo &&
-        !ValidateVideoMode(&values[SettingVideoHRes], &values[SettingVideoVRes], &values[SettingVideoBits])) {
+        !ValidateVideoMode(&values[SettingVideoHRes], &values[SettingVideoVRes],
+                           &values[SettingVideoBits])) {
         ShowSettingsError();
         return;
     }

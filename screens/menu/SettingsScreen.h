@@ -63,8 +63,8 @@ private:
     // it has room, then into the second; `widen` moves room from the label to the
     // control.
     void AddRow(List& first, List& second, const char* label, std::unique_ptr<BaseControl> control,
-                const BaseControl* controlLook, std::unique_ptr<BaseControl> secondControl = nullptr,
-                float widen = 0.0f);
+                const BaseControl* controlLook,
+                std::unique_ptr<BaseControl> secondControl = nullptr, float widen = 0.0f);
     std::unique_ptr<BaseControl> MakeChoice(const std::vector<std::string>& entries);
     // The rows shown from the working settings (or the profile's controls).
     void FillRows();
