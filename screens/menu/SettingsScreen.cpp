@@ -382,11 +382,17 @@ void CSettingsScreen::StoreControlRows() {
     if (!profile)
         return;
     for (const Row& row : m_rows) {
-        int32_t& word = profile->controls[static_cast<size_t>(row.index)].primary;
+        int value = -1;
         if (const auto* check = dynamic_cast<const CheckBox*>(row.control))
-            word = check->IsChecked();
+            value = check->IsChecked();
         else if (const auto* slider = dynamic_cast<const Slider*>(row.control))
-            word = slider->GetValue();
+            value = slider->GetValue();
+        else
+            continue;
+        // Only a changed value is written: the word keeps what it held else.
+        int32_t& word = profile->controls[static_cast<size_t>(row.index)].primary;
+        if ((word & 0xFFFF) != value)
+            word = value;
     }
 }
 
