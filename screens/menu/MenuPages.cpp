@@ -5,11 +5,16 @@
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
 #include "screens/UIManager.h"
+#include "screens/trophy/ChatInfoScreen.h"
 
 namespace {
 
 std::unique_ptr<BaseControl> MakeBlankPage(UIManager& ui) {
     return std::make_unique<BaseControl>(&ui, kBlankPageId);
+}
+
+std::unique_ptr<BaseControl> MakeLobbyPage(UIManager& ui) {
+    return std::make_unique<CChatInfoScreen>(&ui);
 }
 
 // The pages by index. A page class is added here: its header included above and
@@ -29,8 +34,8 @@ const MenuPageEntry kPages[kMenuPageCount] = {
     {kPagePlayback, "QR_Playback.sss", nullptr},
     {kPageUnused, nullptr, nullptr},
     {kPageHost, "QR_Host.sss", nullptr},
-    {kPageHostLobby, "QR_HostChatInfo.sss", nullptr},
-    {kPageClientLobby, "QR_ClientChatInfo.sss", nullptr},
+    {kPageHostLobby, "QR_HostChatInfo.sss", MakeLobbyPage},
+    {kPageClientLobby, "QR_ClientChatInfo.sss", MakeLobbyPage},
     {kPageCredits, "QR_Credits.sss", nullptr},
 };
 
