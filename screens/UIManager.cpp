@@ -106,6 +106,10 @@ std::unique_ptr<BaseControl> UIManager::MakeTopLevel(int kind, bool* built) {
         return nullptr;
     }
     *built = screen->BuildScreen(GetScreenScriptPath(ScriptOfKind(kind))) != 0;
+    if (!*built)
+        if (CLog* log = GetGameLog())
+            log->Error("Could not create the screen based on the script %s.",
+                       GetScreenScriptPath(ScriptOfKind(kind)));
     return screen;
 }
 
