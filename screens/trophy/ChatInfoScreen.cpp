@@ -220,6 +220,7 @@ void CChatInfoScreen::UpdateChat() {
 }
 
 void CChatInfoScreen::UpdateServerInfo() {
+    UpdateWaitingIndicator();
     CHunterEngine* match = Ui().Services().GetMatch();
     const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
     if (agent == nullptr)
@@ -247,6 +248,11 @@ void CChatInfoScreen::UpdateServerInfo() {
         for (const std::string& animal : level->GetPrey())
             animals += (animals.empty() ? "" : " ") + std::string(Localize("[%s_name]", animal.c_str()));
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PREY, animals);
+}
+
+// The indicator runs whether or not the match agent is there yet: a client
+// connecting has none and is the one that waits.
+void CChatInfoScreen::UpdateWaitingIndicator() {
     BaseControl* waiting = FindControl(IDC_TEXT_QR_CHATINFO_WAITING, 1);
     if (waiting == nullptr)
         return;

@@ -48,6 +48,7 @@ private:
     UIManager& Ui() const;
     void UpdateChat();
     void UpdateServerInfo();
+    void UpdateWaitingIndicator();
     void ReleaseResultModel();
 
     float m_scoreTimer = -1.0f;

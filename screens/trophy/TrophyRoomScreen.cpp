@@ -407,6 +407,10 @@ bool IsTrophyRoomAvailable() {
 }
 
 void LoadTrophyRoomScene(UIManager& ui) {
+    if (BaseControl* loading = ui.GetLoadingScreen())
+        if (auto* line = dynamic_cast<TextControl*>(loading->FindControl(IDC_TEXT_QR_LOADING_TEXT, 1)))
+            if (CLog* log = GetGameLog())
+                log->Debug("[ui] trophy room loading \"%s\"", line->GetText());
     ui.GetTrophyRoomScene().LoadRoom(RoomWorld());
 }
 
