@@ -111,9 +111,9 @@ void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
         CAgent* followed = FollowedAgent(match);
         world = followed && UpdateViewCamera(*followed, GetPlaybackViewMode(), match, engine);
     } else if (peer && mode != RunModeWildlife) {
-        const bool hunter = TakeView(engine, peer->GetLocalHunter());
-        const bool spectator = TakeView(engine, peer->GetLocalSpectator());
-        world = hunter || spectator;
+        // The hunter's eyes once he is in the game, the spectator's before.
+        world = TakeView(engine, peer->GetLocalHunter()) ||
+                TakeView(engine, peer->GetLocalSpectator());
     }
     if (world && (ui == nullptr || ui->IsWorldShown()))
         match.Draw();

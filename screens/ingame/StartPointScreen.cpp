@@ -83,10 +83,11 @@ void CStartPointScreen::LookOverLevel() {
     if (!(length > 0.0f))
         return;
     dir = dir * (1.0f / length);
-    float first = 0.0f, second = 0.0f;
-    VectorToAngles(dir, &first, &second);
-    body->SetPitch(-first);
-    body->SetHeading(second);
+    // The engine's angles and the body's both count the pitch positive upwards.
+    float pitch = 0.0f, yaw = 0.0f;
+    VectorToAngles(dir, &pitch, &yaw);
+    body->SetPitch(pitch);
+    body->SetHeading(yaw);
 }
 
 void CStartPointScreen::UpdateStartPoint() {
