@@ -31,6 +31,7 @@
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/CallVoteScreen.h"
+#include "screens/ingame/InGameMessageRules.h"
 #include "screens/ingame/InGameScreen.h"
 #include "screens/ingame/RecordingName.h"
 #include "screens/ingame/StartPointScreen.h"
@@ -294,26 +295,45 @@ void CInGameScreen::OnKeyDown(int key) {
     }
 }
 
+EscapeAction ChooseEscapeAction(const EscapeState& state) {
+    if (state.chatOpen)
+        return EscapeAction::kCloseChat;
+    if (state.introRunning)
+        return EscapeAction::kEndIntro;
+    if (state.exitOpen || state.tauntOpen || state.callVoteOpen)
+        return EscapeAction::kCloseDialogs;
+    if (state.recording)
+        return EscapeAction::kToggleRecording;
+    if (state.recordingDialogOpen)
+        return EscapeAction::kNothing;
+    return EscapeAction::kOpenExit;
+}
+
 void CInGameScreen::OnEscape() {
     CHunterEngine* match = Shell().GetMatch();
     CHunterAgent* hunter = InGameLocalHunter(match);
-    if (m_chatOpen) {
-        CloseChatInput(0);
-    } else if (hunter && hunter->Camera().GetIntroTimer() != 0.0f) {
-        hunter->Camera().EndHuntIntro();
-    } else if (m_exitDialog || m_tauntDialog || m_callVote) {
-        // Dialogs close first, even while recording: the recording question
-        // waits until they are gone.
-        StartClosing(m_exitDialog);
-        StartClosing(m_tauntDialog);
-        CloseCallVote();
-    } else if (match && match->IsRecording()) {
-        ToggleRecording();
-    } else if (m_recordingDialog) {
-        // The question stays until one of its buttons answers it.
-    } else {
-        Ui().SetReturnToPlaybackList(0);
-        OpenExitDialog();
+    EscapeState state;
+    state.chatOpen = m_chatOpen != 0;
+    state.introRunning = hunter && hunter->Camera().GetIntroTimer() != 0.0f;
+    state.exitOpen = m_exitDialog != nullptr;
+    state.tauntOpen = m_tauntDialog != nullptr;
+    state.callVoteOpen = m_callVote != nullptr;
+    state.recording = match && match->IsRecording();
+    state.recordingDialogOpen = m_recordingDialog != nullptr;
+    switch (ChooseEscapeAction(state)) {
+        case EscapeAction::kCloseChat: CloseChatInput(0); break;
+        case EscapeAction::kEndIntro: hunter->Camera().EndHuntIntro(); break;
+        case EscapeAction::kCloseDialogs:
+            StartClosing(m_exitDialog);
+            StartClosing(m_tauntDialog);
+            CloseCallVote();
+            break;
+        case EscapeAction::kToggleRecording: ToggleRecording(); break;
+        case EscapeAction::kNothing: break;
+        case EscapeAction::kOpenExit:
+            Ui().SetReturnToPlaybackList(0);
+            OpenExitDialog();
+            break;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
 #include "engine/core/EngineInterface.h"
+#include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
@@ -171,12 +172,30 @@ ObservationView CObservationCamera::Update(int manual, CHunterEngine& match, CEn
     } else {
         view.fov = 70.0f;
     }
+    Trace(view, floor - kGroundClearance, dt);
     if (engine) {
         engine->SetCameraPosition(view.position);
         engine->SetCameraOrientation(view.orientation);
         engine->SetCameraFOV(view.fov);
     }
     return view;
+}
+
+void CObservationCamera::Trace(const ObservationView& view, float ground, float dt) {
+    CLog* log = GetGameLog();
+    if (log == nullptr)
+        return;
+    if (!(m_tracedTarget == m_target)) {
+        m_tracedTarget = m_target;
+        log->Debug("[trace] Observation target %d.%d", m_target.id, m_target.index);
+    }
+    m_traceTime -= dt;
+    if (m_traceTime > 0.0f)
+        return;
+    m_traceTime = 1.0f;
+    log->Debug("[trace] Observation camera at %.2f %.2f %.2f, %.2f above the ground, pitch %.1f, distance %.1f",
+               view.position.x, view.position.y, view.position.z, view.position.y - ground, m_pitch,
+               m_distance);
 }
 
 void CObservationCamera::Reset(CHunterEngine& match) {

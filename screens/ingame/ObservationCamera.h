@@ -45,6 +45,7 @@ public:
 private:
     void PickTarget(CHunterEngine& match, bool preferred);
     void StepTarget(CHunterEngine& match, int direction);
+    void Trace(const ObservationView& view, float ground, float dt);
 
     int m_wander = 1;
     float m_retarget = -1.0f;
@@ -57,6 +58,9 @@ private:
     CObjectRef m_target;
     float m_noiseTime = 0.0f;
     vec3 m_freePoint{0.0f, 0.0f, 0.0f};
+    // The debug trace: the target when it changes, the camera once a second.
+    CObjectRef m_tracedTarget;
+    float m_traceTime = 0.0f;
 };
 
 // The playback viewer's camera for the playback view (0, 1, 3 or 4); sets the
