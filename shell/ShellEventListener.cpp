@@ -118,6 +118,9 @@ void CShellEventListener::OnVoteStarted(const char* callerName, const CVoteMessa
     if (CLog* log = Log())
         log->Normal("*** Player \"%s\" called a vote: %s", Text(callerName),
                     known ? CVoteMessage::kTypeNames[request.Type] : "");
+    // The in-game vote box shows the caller and the question.
+    if (UIManager* ui = GetUIManager())
+        ui->SetVoteTexts(Text(callerName), known ? CVoteMessage::kTypeNames[request.Type] : "");
 }
 
 void CShellEventListener::OnVoteEnded(int passed) {

@@ -28,6 +28,7 @@
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/CallVoteScreen.h"
@@ -220,17 +221,13 @@ void CInGameScreen::ToggleRecording() {
         return;
     }
     m_recordingDialog = dialog.get();
-    Disable();
-    BlockGameView();
-    dialog->Fade(kFadeIn, kDialogFadeSeconds);
-    AddChild(std::move(dialog), 0);
+    // The question goes in front of the other children (under them when drawn).
+    OpenDialog(std::move(dialog), 0);
     if (auto* input = dynamic_cast<TextInput*>(
             m_recordingDialog->FindControl(IDC_TEXTINPUT_QR_INGAME_RECORDING, 1))) {
         input->SetText(SuggestedRecordingName(match->GetRecordingFileName()).c_str());
         Ui().SetFocus(input);
     }
-    SetGameKeys(0);
-    PauseForDialog();
 }
 
 void CInGameScreen::DiscardRecording() {
