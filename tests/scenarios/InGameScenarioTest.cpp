@@ -36,6 +36,13 @@ InGamePicture ReadInGamePicture(const TempBase& base, const std::string& name) {
 bool IsMarkerRed(const uint8_t* p) {
     return p[0] > 170 && p[1] < 110 && p[2] < 110;
 }
+// The marker's thin ring crosses the row at about 9 pixels from its centre.
+bool RingNear(const InGamePicture& p, int x, int y, int direction) {
+    for (int d = 6; d <= 12; ++d)
+        if (IsMarkerRed(p.At(x + direction * d, y)))
+            return true;
+    return false;
+}
 bool IsMapGrass(const uint8_t* p) {
     return p[1] > p[0] + 20 && p[1] > p[2] + 10;
 }
@@ -142,8 +149,9 @@ TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     // The start point: the map in its frame, the marker where the click was.
     const InGamePicture map = ReadInGamePicture(hunt.base, "QRWONE-001.jpg");
     ASSERT_EQ(map.image.width, 640);  // the low settings' video mode, 640 x 480
-    EXPECT_TRUE(IsMarkerRed(map.At(422 + 8, 336))) << "the marker's ring right of the click";
-    EXPECT_TRUE(IsMarkerRed(map.At(422 - 8, 336))) << "and left of it";
+    EXPECT_TRUE(RingNear(map, 422, 336, 1)) << "the marker's ring right of the click";
+    EXPECT_TRUE(RingNear(map, 422, 336, -1)) << "and left of it";
+    EXPECT_FALSE(IsMarkerRed(map.At(422 - 30, 336))) << "no ring farther off";
     EXPECT_TRUE(IsMapGrass(map.At(190, 350))) << "the map's grass, lower left";
     EXPECT_TRUE(IsMapGrass(map.At(422, 300))) << "above the marker";
     EXPECT_TRUE(IsDialogFrame(map.At(130, 240))) << "the frame left of the map";
@@ -165,8 +173,9 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     ASSERT_NE(port, 0);
     scenario::Program host;
     scenario::Program client;
-    // Buttons at their script places on the host's 1024 x 768 picture: the exit
-    // dialog's vote button and the call-vote screen's send button.
+    // Buttons at their script places on the host's 640 x 480 picture (the low
+    // settings): the exit dialog's vote button and the call-vote screen's send
+    // button.
     host.base.WriteFile("host.txt",
                         "0 wait chat\n"
                         "0.1 press T\n"
@@ -176,13 +185,13 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "1.6 press F10\n"
                         "2.0 press F1\n"
                         "2.5 press ESCAPE\n"
-                        "3.0 move 370 515\n"
+                        "3.0 move 231 322\n"
                         "3.1 press MOUSE_LEFT\n"
                         "3.6 press F10\n"
-                        "4.0 move 404 659\n"
+                        "4.0 move 253 412\n"
                         "4.1 press MOUSE_LEFT\n");
     CGameProcess::Options process;
-    process.waitLimit = std::chrono::minutes(5);
+    process.waitLimit = std::chrono::minutes(2);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     std::vector<std::string> options = scenario::HostOptions(port);
     options.insert(options.end(), {"-InputScript:host.txt", "-Render", "-Cfg:Low"});
@@ -193,7 +202,10 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
 
     CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
     size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c, {">>> Connection established."}, &clientAt));
+    ASSERT_TRUE(Shows(c,
+                      {">>> Connection established.",
+                       "*** Getting tree density information from level \"Kansas\"..."},
+                      &clientAt));
     c.WriteLine("/EnterGame");
     ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
     ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
@@ -214,11 +226,12 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
 
     // The players list: its panel over the hunt, one row a player.
     const InGamePicture list = ReadInGamePicture(host.base, "QRWONE-001.jpg");
-    EXPECT_TRUE(IsDialogFrame(list.At(140, 100))) << "the list's panel";
-    const uint8_t* row0 = list.At(300, 0.31 * 768);
-    const uint8_t* row1 = list.At(300, 0.355 * 768);
-    EXPECT_GT(row0[1], row1[1]) << "the even row lighter than the odd";
-    EXPECT_FALSE(IsDialogFrame(list.At(512, 600))) << "the hunt below the list";
+    ASSERT_EQ(list.image.width, 640);
+    EXPECT_TRUE(IsDialogFrame(list.At(83, 192))) << "the list's panel";
+    const uint8_t* row0 = list.At(243, 150);
+    const uint8_t* row1 = list.At(243, 171);
+    EXPECT_GT(row0[1], row1[1] + 10) << "the even row lighter than the odd";
+    EXPECT_FALSE(IsDialogFrame(list.At(320, 384))) << "the hunt below the list";
 
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));
