@@ -317,6 +317,22 @@ def pointer():
     return 32, 32, px
 
 
+def start_marker():
+    """The start-point marker: a red ring with a dark rim and a dot, on clear."""
+    def px(x, y):
+        d = math.hypot(x + 0.5 - 16.0, y + 0.5 - 16.0)
+        if 9.0 <= d <= 13.0:
+            return (232, 44, 28, 255)
+        if 8.0 <= d < 9.0 or 13.0 < d <= 14.5:
+            return (24, 10, 6, 255)
+        if d <= 3.0:
+            return (250, 236, 200, 255)
+        if d <= 4.2:
+            return (24, 10, 6, 255)
+        return (0, 0, 0, 0)
+    return 32, 32, px
+
+
 def crosshair(x, y):
     d = abs(x - 15.5) + 0.0
     on = (abs(x - 15.5) < 1.0 and (y < 12 or y > 19)) or (abs(y - 15.5) < 1.0 and (x < 12 or x > 19))
@@ -929,6 +945,7 @@ def main():
     texture(root, screens + "button_wildlife.tex", hunt_face("WATCH", (66, 120, 110), (30, 70, 64)))
     texture(root, screens + "MainMenu.tex", landscape())
     texture(root, screens + "Splash.tex", landscape("QUARROW"))
+    texture(root, "Data/Interface/2D/InGame/StartMarker.tex", start_marker())
     write(root, "Data/Interface/2D/Crosshair/Crosshair.pcx", pcx_rgb(32, 32, crosshair))
     write(root, "Data/Interface/3D/Common/WindDir.j3d", WIND_ARROW)
     write(root, "Data/Interface/3D/Common/WindDir.lit", WIND_LIGHT)

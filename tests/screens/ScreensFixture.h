@@ -73,8 +73,13 @@ public:
         return true;
     }
 
+    void SetGameKeys(int on) override { gameKeys = on; }
+    void SetListenerEnabled(int on) override { listenerEnabled = on; }
+
     std::vector<std::pair<int, std::string>> commands;
     int commandAnswer = 1;
+    int gameKeys = 1;
+    int listenerEnabled = 1;
     CHunterEngine* match = nullptr;
     std::vector<CPlayerProfile> profiles;
     int selected = 0;
