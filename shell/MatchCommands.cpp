@@ -42,6 +42,7 @@
 #include "shell/ShellEventListener.h"
 #include "world/PlayableLevel.h"
 #include "screens/UIManager.h"
+#include "screens/menu/MainMenuScreen.h"
 
 namespace {
 
@@ -235,6 +236,10 @@ int RunSearchStart(CHunterEngine& match, char* argument) {
         return 0;
     }
     const bool lan = argument == nullptr || *argument == '\0';
+    // The menu shows the join page, where the servers found are listed.
+    if (UIManager* ui = GetUIManager())
+        if (CMainMenuScreen* menu = ui->GetMainMenu())
+            menu->GoToScreen(kPageJoin);
     if (!match.StartNetworkSearch(argument)) {
         if (lan)
             CommandReplyError(">>> Could not search the network at LAN!");

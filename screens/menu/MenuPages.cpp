@@ -9,8 +9,11 @@
 #include "screens/menu/EquipScreen.h"
 #include "screens/menu/HostScreen.h"
 #include "screens/menu/HunterScreen.h"
+#include "screens/menu/JoinScreen.h"
 #include "screens/menu/LocationScreen.h"
+#include "screens/menu/PlaybackListScreen.h"
 #include "screens/menu/RulesScreen.h"
+#include "screens/menu/SettingsScreen.h"
 
 namespace {
 
@@ -31,13 +34,13 @@ const MenuPageEntry kPages[kMenuPageCount] = {
     {kPageHunter, "QR_Hunter.sss", MakeSetupPage<CHunterScreen>},
     {kPageEquip, "QR_Equip.sss", MakeSetupPage<CEquipScreen>},
     {kPageLocation, "QR_Location.sss", MakeSetupPage<CLocationScreen>},
-    {kPageJoin, "QR_Join.sss", nullptr},
+    {kPageJoin, "QR_Join.sss", MakeSetupPage<CJoinScreen>},
     {kPageRules, nullptr, MakeSetupPage<CRulesScreen>},
-    {kPageSettingsControls, "QR_SettingsControls.sss", nullptr},
-    {kPageSettingsVideo, "QR_SettingsVideo.sss", nullptr},
-    {kPageSettingsAudio, "QR_SettingsAudio.sss", nullptr},
+    {kPageSettingsControls, "QR_SettingsControls.sss", MakeSetupPage<CSettingsScreen>},
+    {kPageSettingsVideo, "QR_SettingsVideo.sss", MakeSetupPage<CSettingsScreen>},
+    {kPageSettingsAudio, "QR_SettingsAudio.sss", MakeSetupPage<CSettingsScreen>},
     {kPageTrophyRoom, nullptr, nullptr},
-    {kPagePlayback, "QR_Playback.sss", nullptr},
+    {kPagePlayback, "QR_Playback.sss", MakeSetupPage<CPlaybackListScreen>},
     {kPageUnused, nullptr, nullptr},
     {kPageHost, "QR_Host.sss", MakeSetupPage<CHostScreen>},
     {kPageHostLobby, "QR_HostChatInfo.sss", nullptr},
