@@ -116,6 +116,7 @@ TEST_F(SettingsScreenTest, LeavingAfterATextureChangeAsksOnceAndApplyingGoesOn) 
     EXPECT_EQ(shell.applyCalls, 1);
     EXPECT_EQ(Value(SettingTextureDetail), 3);
     EXPECT_EQ(page->GetPendingContinuation(), -1);
+    // The continuation opens the credits page.
     ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageCredits; }));
     EXPECT_FALSE(menu->IsInactive());
 }
