@@ -2,8 +2,8 @@
 // small real match (fuzz/FuzzMatch.h: the cut-down sample level, the real level,
 // match, player, hunter, animal and vehicle agents), in the role of a host's
 // connection to a client (peer id 5) or of a client's connection to its host. One
-// frame of the match follows the messages, so the real agents handle the events
-// the messages left them.
+// frame of the match follows messages that posted events or made agents, so the
+// real agents handle what the messages left them.
 //
 // Input: one role byte (even: host's side, odd: client's side), then messages, each
 // a queue byte (taken modulo 3), a u16 length (little-endian) and that many bytes.
@@ -102,10 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [ref, agent] : controller.GetLocalPeer()->GetAgents())
             fuzz_match::Check(m.baseline.count(ref) || ref.id == kClientId);
     peer.reset();
-    // One frame: the real agents handle what the messages posted them.
-    controller.GetLocalPeer()->SetId(kDecidingPeerId);
-    controller.SetPhase(kExitReasonNone);
-    controller.Update(1.0f / 30.0f);
+    // One frame when the messages posted events or made agents: the real agents
+    // handle them (a frame of the whole match costs, so only then).
+    bool posted = false;
+    for (const auto& [ref, agent] : controller.GetLocalPeer()->GetAgents())
+        posted = posted || agent->GetEventCount() > 0 || !m.baseline.count(ref);
+    if (posted) {
+        controller.GetLocalPeer()->SetId(kDecidingPeerId);
+        controller.SetPhase(kExitReasonNone);
+        controller.Update(1.0f / 30.0f);
+    }
     Restore(m);
     return 0;
 }

@@ -72,10 +72,12 @@ int CHunterEngine::StartPlayback(const char* fileName, CMatchEventListener* list
         StopSession(16);
         return 0;
     }
+    // A file that cannot be opened for playback (none, not a recording, outside
+    // the recordings' folder) ends the start with 16.
     if (!IsInsideRecordingFolder(fileName) ||
         !peer->StartGamePlayback(fileName, &m_recordingHeader, 0)) {
         peer.reset();
-        StopSession(18);
+        StopSession(16);
         return 0;
     }
     CRemoteRecordingPeer* playing = peer.get();
@@ -86,10 +88,12 @@ int CHunterEngine::StartPlayback(const char* fileName, CMatchEventListener* list
     m_playingBack = 1;
     if (m_eventListener)
         m_eventListener->OnMatchStarted();
-    // The first step makes the agents of the first frame. A recording that holds
-    // no more than that has played already: it ends at the next Update with 17.
+    // The first step makes the agents of the first frame. The answer is whether the
+    // peer still plays back: a recording that holds nothing (its end marker alone)
+    // or no more than that frame has played already and does not count as one that
+    // plays; it ends at the next Update with 17 (a bad first frame with 18).
     playing->FlushIncomingData();
-    return m_exitReason != 18 ? 1 : 0;
+    return playing->IsPlayingBack() ? 1 : 0;
 }
 
 int CHunterEngine::ReadRecordingInfo(const char* fileName, RecordingHeader* header) {
