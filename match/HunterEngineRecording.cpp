@@ -88,12 +88,12 @@ int CHunterEngine::StartPlayback(const char* fileName, CMatchEventListener* list
     m_playingBack = 1;
     if (m_eventListener)
         m_eventListener->OnMatchStarted();
-    // The first step makes the agents of the first frame. The answer is whether the
-    // peer still plays back: a recording that holds nothing (its end marker alone)
-    // or no more than that frame has played already and does not count as one that
-    // plays; it ends at the next Update with 17 (a bad first frame with 18).
+    // The first step makes the agents of the first frame. A recording that holds
+    // nothing (its end marker alone) does not count as one that plays, nor does one
+    // whose first frame is bad; one frame is shown and ends the playback. Either way
+    // the match ends at the next Update (17 at the end, 18 on a bad frame).
     playing->FlushIncomingData();
-    return playing->IsPlayingBack() ? 1 : 0;
+    return playing->IsPlayingBack() || playing->GetFramesPlayed() > 0 ? 1 : 0;
 }
 
 int CHunterEngine::ReadRecordingInfo(const char* fileName, RecordingHeader* header) {

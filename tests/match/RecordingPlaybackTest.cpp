@@ -459,9 +459,8 @@ TEST_F(HandMadeRecording, EachPlaybackEndsWithItsReason) {
     EXPECT_EQ(listener.Count("ended 16"), 1);
 }
 
-// The start answers whether the recording plays: one with its end marker alone (or
-// a single frame) has played by the end of the start and is refused; one with more
-// frames plays.
+// The start answers whether the recording plays: one with its end marker alone
+// holds nothing to play and is refused; one with a frame or more plays.
 TEST_F(HandMadeRecording, ARecordingThatHoldsNothingIsRefusedAsOneThatDoesNotPlay) {
     const std::string bye(
         "\x03"
@@ -473,7 +472,7 @@ TEST_F(HandMadeRecording, ARecordingThatHoldsNothingIsRefusedAsOneThatDoesNotPla
         int started;
     } cases[] = {
         {"the end marker alone", bye, 0},
-        {"one frame", Frame(Making(1.0f, {})) + bye, 0},
+        {"one frame", Frame(Making(1.0f, {})) + bye, 1},
         {"two frames", Frame(Making(1.0f, {})) + Frame(At(1.5f)) + bye, 1},
     };
     for (const Case& c : cases) {
