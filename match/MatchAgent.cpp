@@ -293,6 +293,9 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             if (!IsLocal()) {
                 SetElapsedSeconds(0.0);
                 m_clockSyncPending = 0;
+                // A client's (or a playback's) game starts with its host's.
+                if (listener)
+                    listener->OnGameStarted();
             }
             break;
         case CMatchMessage::kSeed:
@@ -315,8 +318,11 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             break;
         case CMatchMessage::kResults:
             if (!IsLocal()) {
-                if (listener)
+                if (listener) {
                     listener->OnMatchResults(m);
+                    // The host's results end the game on this copy.
+                    listener->OnGameFinished();
+                }
                 // The results close the game: a recording of it is kept.
                 if (match)
                     match->StopRecording(1);

@@ -11,6 +11,7 @@
 
 #include "shell/HostAutoStart.h"
 #include "profile/PlayerProfile.h"
+#include "screens/ingame/ObservationCamera.h"
 #include "shell/StartupOptions.h"
 
 class CGameSettings;
@@ -21,7 +22,7 @@ class CLoadingListener;
 class CUserConsole;
 class CEngineConsoleText;
 class CDedicatedWindow;
-class CShellEventListener;
+class CMatchEventListener;
 class CShellReportedMatch;
 class CShellScreenServices;
 class UIManager;
@@ -41,8 +42,10 @@ struct ShellContext {
     std::unique_ptr<CUserConsole> console;
     std::unique_ptr<CEngineConsoleText> consoleText;
     std::unique_ptr<CDedicatedWindow> dedicatedWindow;
-    // The game-event listener every match start is given.
-    std::unique_ptr<CShellEventListener> eventListener;
+    // The game-event listener every match start is given: the interface's
+    // (screens/GameEventListener.h) in a player's copy, the headless one
+    // (shell/ShellEventListener.h) in a dedicated server.
+    std::unique_ptr<CMatchEventListener> eventListener;
     // The match the server-list reporting reads (the match controller's).
     std::unique_ptr<CShellReportedMatch> reportedMatch;
     // What the screens ask of the shell (made before the UI manager, which keeps
@@ -88,6 +91,13 @@ struct ShellContext {
     // height (the middle until the map screen picks one).
     float startPointU = 0.5f;
     float startPointV = 0.5f;
+    // The game-event listener's game keys (an in-game dialog turns them off) and
+    // its enabled flag (the chat input turns it off): the game reads no key while
+    // either is off.
+    int gameKeysOn = 1;
+    int listenerEnabled = 1;
+    // The wildlife observation camera the main loop drives.
+    CObservationCamera observationCamera;
 };
 
 ShellContext& Shell();
