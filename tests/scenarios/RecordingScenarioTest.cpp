@@ -61,13 +61,14 @@ TEST(RecordingScenario, AHuntIsRecordedAndPlayedBackToItsEnd) {
 }
 
 // The lines a recording adds to a run's log: its commands, their replies and the
-// saved file's figures (and the input script's event count).
+// saved file's figures (and the input script's event count); and the wall-clock
+// date and time a kill's report carries, which no two runs share.
 bool IsRecordingLine(const std::string& line) {
     for (const char* prefix :
          {"/RecStart", "/RecStop", "*** Started game recording", ">>> Recording game to",
           "*** Compressing file", "*** File compressed", "*** Game rec file", "    File size",
           "    Avg transfer", "    Compress factor", ">>> Game recording finished.",
-          "*** Replaying input script"})
+          "*** Replaying input script", "   Time      :", "   Duration  :"})
         if (line.rfind(prefix, 0) == 0)
             return true;
     return false;
@@ -76,8 +77,9 @@ bool IsRecordingLine(const std::string& line) {
 // Recording never changes the game: the aimed hunt of seed 115, recorded from the
 // moment the hunter enters until just before the game ends, still kills its buck
 // and takes its trophy, and its log (the debug lines of every animal and hunter
-// too) is line for line the log of the same hunt unrecorded, apart from the lines
-// of the recording itself.
+// too) is line for line the log of the same hunt unrecorded up to the match's end,
+// apart from the lines of the recording itself and the wall-clock time of the
+// results.
 TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
     scenario::Program plain, recorded;
     CGameProcess::Options process;
@@ -110,19 +112,27 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
     EXPECT_TRUE(scenario::QuitsNormally(*plain.game));
     EXPECT_TRUE(recorded.base.Exists("Game/Rec/aimed.rec"));
 
+    // The hunt's lines up to the match's end (what the program does after it, as the
+    // test types "/Quit", follows the test's own pace).
     auto without = [](const std::vector<std::string>& lines) {
         std::vector<std::string> kept;
-        for (const std::string& line : lines)
+        for (const std::string& line : lines) {
             if (!IsRecordingLine(line))
                 kept.push_back(line);
+            if (line == ">>> Match finished.")
+                break;
+        }
         return kept;
     };
     const std::vector<std::string> a = without(plain.game->LogLines());
     const std::vector<std::string> b = without(recorded.game->LogLines());
     EXPECT_GT(a.size(), 1000u) << "the debug lines of the hunt are there";
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-        ASSERT_EQ(a[i], b[i]) << "line " << i;
+    size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+    EXPECT_TRUE(same == a.size() && same == b.size())
+        << "the logs part at line " << same << ":\n  unrecorded: "
+        << (same < a.size() ? a[same] : "(end)") << "\n  recorded:   "
+        << (same < b.size() ? b[same] : "(end)");
 }
 
 }  // namespace
