@@ -447,9 +447,9 @@ def floor_planks(w=256, h=256):
 
 def pedestal_wood(w=64, h=64):
     def px(x, y):
-        col = mix((48, 28, 18), (70, 42, 24), grain(x * 2, y, 3))
-        if x < 3 or y < 3 or x > w - 4 or y > h - 4:
-            col = (176, 140, 70)
+        col = mix((40, 24, 16), (62, 36, 22), grain(x * 2, y, 3))
+        if x < 2 or y < 2 or x > w - 3 or y > h - 3:
+            col = (150, 118, 60)
         return tuple(clamp(c) for c in col) + (255,)
     return w, h, px
 
@@ -514,11 +514,11 @@ def point_sheet(title, abnormal):
 def trophy_stand_places():
     """(species, class, base position, base yaw, towards the room) of the nine stands."""
     out = []
-    for c, z in enumerate((12, 42, 72)):  # the left wall
+    for c, z in enumerate((6, 34, 62)):  # the left wall
         out.append((0, c, (-46.0, 4.0, float(z)), 270.0, (1.0, 0.0, 0.0)))
-    for c, x in enumerate((-30, 0, 30)):  # the back wall
+    for c, x in enumerate((-26, 0, 26)):  # the back wall
         out.append((1, c, (float(x), 4.0, 88.0), 0.0, (0.0, 0.0, -1.0)))
-    for c, z in enumerate((72, 42, 12)):  # the right wall
+    for c, z in enumerate((62, 34, 6)):  # the right wall
         out.append((2, c, (46.0, 4.0, float(z)), 90.0, (-1.0, 0.0, 0.0)))
     return out
 
@@ -526,17 +526,46 @@ def trophy_stand_places():
 def trophy_camera(base, inward):
     """Position and pitch/yaw of the camera that shows the stand at base."""
     centre = (base[0], base[1] + 9.0, base[2])
-    cam = (base[0] + inward[0] * 40.0, 17.0, base[2] + inward[2] * 40.0)
+    cam = (base[0] + inward[0] * 62.0, 25.0, base[2] + inward[2] * 62.0)
     d0 = [centre[i] - cam[i] for i in range(3)]
-    # The camera's right: up x direction; the aim goes 8 units to the right.
+    # The camera's right: up x direction; the aim goes 11 units to the right.
     right = (d0[2], 0.0, -d0[0])
     n = math.hypot(right[0], right[2])
-    aim = (centre[0] + right[0] / n * 8.0, centre[1], centre[2] + right[2] / n * 8.0)
+    aim = (centre[0] + right[0] / n * 11.0, centre[1], centre[2] + right[2] / n * 11.0)
     d = [aim[i] - cam[i] for i in range(3)]
     length = math.sqrt(sum(c * c for c in d))
     pitch = math.degrees(math.asin(d[1] / length))
     yaw = math.degrees(math.atan2(d[0], d[2])) % 360.0
     return cam, pitch, yaw
+
+
+def tiled_box(surface, mn, mx, tile=None):
+    """A box whose every face carries the texture: once per face (tile None) or
+    repeated every `tile` units, unlike the lowpoly box, whose top and bottom
+    faces read one row of it."""
+    x0, y0, z0 = mn
+    x1, y1, z1 = mx
+    faces = [  # corners in order, and the two axes the texture runs along
+        ([(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)], 0, 1),  # +z
+        ([(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)], 0, 1),  # -z
+        ([(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)], 2, 1),  # +x
+        ([(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)], 2, 1),  # -x
+        ([(x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0)], 0, 2),  # +y
+        ([(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)], 0, 2),  # -y
+    ]
+    for corners, a, b in faces:
+        lo_a = min(c[a] for c in corners)
+        lo_b = min(c[b] for c in corners)
+        span_a = max(c[a] for c in corners) - lo_a or 1.0
+        span_b = max(c[b] for c in corners) - lo_b or 1.0
+        idx = []
+        for c in corners:
+            if tile:
+                uv = ((c[a] - lo_a) / tile, 1.0 - (c[b] - lo_b) / tile)
+            else:
+                uv = ((c[a] - lo_a) / span_a, 1.0 - (c[b] - lo_b) / span_b)
+            idx.append(surface.vertex(c, uv))
+        surface.quad(idx[0], idx[1], idx[2], idx[3])
 
 
 def trophy_room_model():
@@ -552,34 +581,29 @@ def trophy_room_model():
     L = ["j3d 1", "bounds -64 -1 -32 64 43 104", "lowest -1"]
     for species, cls, base, yaw, inward in trophy_stand_places():
         tag, _ = TROPHY_SPECIES[species]
+        # Turned a further 55 degrees, so a trophy at its usual 200 shows its flank.
         L.append('helper "Base %s %s" %s %s %s 0 %s 0' % (tag, TROPHY_CLASSES[cls], f(base[0]), f(base[1]),
-                                                         f(base[2]), f(yaw)))
+                                                         f(base[2]), f((yaw + 55.0) % 360.0)))
         cam, pitch, cyaw = trophy_camera(base, inward)
         L.append('helper "Camera %s %s" %s %s %s %s %s 0' % (tag, TROPHY_CLASSES[cls], f(cam[0]), f(cam[1]),
                                                             f(cam[2]), f(pitch), f(cyaw)))
     floor = Surface()
-    floor.box((-62, -1, -30), (62, 0, 102))
+    tiled_box(floor, (-62, -1, -30), (62, 0, 102), 40.0)
     L += mesh("Floor", "TrophyRoom_Floor.tex", floor, (0, 0, 36, 95))
     walls = Surface()
-    for z0 in (-30, 2, 34, 66):  # four panel widths per wall, each its own box
-        walls.box((-64, 0, z0), (-62, 42, z0 + 36 if z0 < 66 else 102))
-        walls.box((62, 0, z0), (64, 42, z0 + 36 if z0 < 66 else 102))
-    for x0 in (-62, -31, 0, 31):
-        walls.box((x0, 0, 102), (x0 + 31, 42, 104))
-        walls.box((x0, 0, -32), (x0 + 31, 42, -30))
+    tiled_box(walls, (-64, 0, -32), (-62, 42, 104), 42.0)
+    tiled_box(walls, (62, 0, -32), (64, 42, 104), 42.0)
+    tiled_box(walls, (-62, 0, 102), (62, 42, 104), 42.0)
+    tiled_box(walls, (-62, 0, -32), (62, 42, -30), 42.0)
     L += mesh("Walls", "TrophyRoom_Wall.tex", walls, (0, 21, 36, 100))
     ceiling = Surface()
-    ceiling.box((-64, 42, -32), (64, 43, 104))
+    tiled_box(ceiling, (-64, 42, -32), (64, 43, 104), 16.0)
     L += mesh("Ceiling", "TrophyRoom_Ceiling.tex", ceiling, (0, 42, 36, 95))
     stands = Surface()
     for species, cls, base, yaw, inward in trophy_stand_places():
         x, y, z = base
-        if inward[0] != 0.0:  # the trophy's length runs along x
-            stands.box((x - 13, 0, z - 9), (x + 13, y, z + 9))
-            stands.box((x - 14, 0, z - 10), (x + 14, 0.8, z + 10))
-        else:
-            stands.box((x - 9, 0, z - 13), (x + 9, y, z + 13))
-            stands.box((x - 10, 0, z - 14), (x + 10, 0.8, z + 14))
+        tiled_box(stands, (x - 11, 0, z - 11), (x + 11, y, z + 11))
+        tiled_box(stands, (x - 12, 0, z - 12), (x + 12, 0.8, z + 12))
     L += mesh("Pedestals", "TrophyRoom_Pedestal.tex", stands, (0, 2, 50, 80))
     for species, (tag, name) in enumerate(TROPHY_SPECIES):
         sign = Surface()

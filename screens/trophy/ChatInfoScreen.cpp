@@ -243,11 +243,16 @@ void CChatInfoScreen::UpdateServerInfo() {
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PLAYERS,
                  FormatChecked("%d/%d", peer ? peer->GetPlayerCount() : 0,
                                static_cast<int>(p.Value(kParamMaxPlayers))));
-    std::string animals;
-    if (level)
-        for (const std::string& animal : level->GetPrey())
-            animals += (animals.empty() ? "" : " ") + std::string(Localize("[%s_name]", animal.c_str()));
-    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PREY, animals);
+    // The animals' names are looked up when the location changes, not every frame.
+    const std::string levelName = level ? level->GetName() : "";
+    if (levelName != m_animalsLevel) {
+        m_animalsLevel = levelName;
+        m_animals.clear();
+        if (level)
+            for (const std::string& animal : level->GetPrey())
+                m_animals += (m_animals.empty() ? "" : " ") + std::string(Localize("[%s_name]", animal.c_str()));
+        LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PREY, m_animals);
+    }
 }
 
 // The indicator runs whether or not the match agent is there yet: a client

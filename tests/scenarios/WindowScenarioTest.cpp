@@ -15,7 +15,6 @@
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/XServer.h"
 
-using scenario::Program;
 using scenario::ScreenImage;
 using scenario::Shows;
 using scenario::XServer;
@@ -64,7 +63,7 @@ std::vector<int> AtTwiceTheRate(const std::vector<int>& s) {
 // writes: the game's clock moves by steps, so the sound lies at the frames of
 // the times the key was pressed at, at its own volume, on both sides.
 TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
-    Program p;
+    scenario::Program p;
     p.base.WriteFile("keys.txt", "1.0 press F10\n2.5 press F10\n3.0 line /Quit\n");
     const std::string raw = p.base.Path() + "/sound.raw";
     CGameProcess::Options options;
@@ -163,7 +162,7 @@ protected:
     }
 
     XServer x{kScreenW, kScreenH};
-    Program p;
+    scenario::Program p;
 };
 
 TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {

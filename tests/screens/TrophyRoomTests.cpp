@@ -208,7 +208,7 @@ TEST_F(TrophyRoomTest, LeftAndRightWrapRoundTheStandsAndUpBrowsesAStand) {
     EXPECT_EQ(scene.Stand(3).selection, 0);
     EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_COUNTER), "1 of 2");
     EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_INFO_WEIGHT), "130 lb");
-    EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_INFO_DATE), "Mar 05, 2003  02:07 pm");
+    EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_INFO_DATE), "Mar 05, 2003 02:07 pm");
     // Escape goes back to the main menu.
     Key(screens_test::kVkEscape);
     Frame();
