@@ -36,11 +36,13 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
     CGameProcess& h = host.Start(hostOptions);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
-    ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Game started.", ">>> Entered the game."},
-                      &hostAt));
+    ASSERT_TRUE(
+        Shows(h, {">>> Multi-player match started.", ">>> Game started.", ">>> Entered the game."},
+              &hostAt));
     CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
     size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c, {">>> Connection established.", "*** Player \"Player(1)\" joined the match."},
+    ASSERT_TRUE(Shows(c,
+                      {">>> Connection established.", "*** Player \"Player(1)\" joined the match."},
                       &clientAt));
     c.WriteLine("/EnterGame");
     ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
@@ -51,8 +53,9 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
     ASSERT_TRUE(Shows(c, {"*** Results of the game (4):"}, &clientAt));
     // The host is back in the menu on its lobby, with a row per player (the page
     // fills its table as it starts, before it is traced as opened).
-    ASSERT_TRUE(Shows(h, {"[ui] lobby score table 2 rows", "[ui] opened page \"IDC_SCREEN_QR_HOSTCHATINFO\""},
-                      &hostAt));
+    ASSERT_TRUE(Shows(
+        h, {"[ui] lobby score table 2 rows", "[ui] opened page \"IDC_SCREEN_QR_HOSTCHATINFO\""},
+        &hostAt));
     h.WriteLine("lobby");
     ASSERT_TRUE(Shows(c, {"Player: the lodge is warm"}, &clientAt));
     // A line the client sends reaches the host.
@@ -65,7 +68,8 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
     CImage picture;
     ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &picture));
     auto at = [&](double fx, double fy) {
-        const int x = static_cast<int>(fx * picture.width), y = static_cast<int>(fy * picture.height);
+        const int x = static_cast<int>(fx * picture.width),
+                  y = static_cast<int>(fy * picture.height);
         return &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
     };
     auto rgb = [&](double fx, double fy) {
