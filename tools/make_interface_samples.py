@@ -317,6 +317,22 @@ def pointer():
     return 32, 32, px
 
 
+def start_marker():
+    """The start-point marker: a red ring with a dark rim and a dot, on clear."""
+    def px(x, y):
+        d = math.hypot(x + 0.5 - 16.0, y + 0.5 - 16.0)
+        if 9.0 <= d <= 13.0:
+            return (232, 44, 28, 255)
+        if 8.0 <= d < 9.0 or 13.0 < d <= 14.5:
+            return (24, 10, 6, 255)
+        if d <= 3.0:
+            return (250, 236, 200, 255)
+        if d <= 4.2:
+            return (24, 10, 6, 255)
+        return (0, 0, 0, 0)
+    return 32, 32, px
+
+
 def crosshair(x, y):
     d = abs(x - 15.5) + 0.0
     on = (abs(x - 15.5) < 1.0 and (y < 12 or y > 19)) or (abs(y - 15.5) < 1.0 and (x < 12 or x > 19))
@@ -462,6 +478,193 @@ def write(root, rel, data):
 def texture(root, rel, picture):
     w, h, px = picture
     write(root, rel, tga_rgba(w, h, px))
+
+
+# ---- the hunt set-up pages: item icons, the level's screenshot, the widgets
+
+
+SETUP_ITEMS = {
+    # folder: (wide icon, colour, strokes in a 64-high picture, bullet)
+    "Weapons/BoltRifle2": (True, (196, 150, 96), [(6, 30, 92, 30), (6, 33, 92, 33), (88, 34, 122, 44),
+                                                  (88, 31, 122, 38), (122, 38, 122, 46), (76, 35, 68, 44),
+                                                  (40, 22, 70, 22), (44, 22, 44, 28), (66, 22, 66, 28)], True),
+    "Weapons/Crossbow": (True, (170, 190, 120), [(20, 32, 116, 32), (28, 10, 22, 32), (22, 32, 28, 54),
+                                                 (28, 10, 40, 32), (28, 54, 40, 32), (96, 34, 108, 46),
+                                                 (116, 28, 116, 40)], True),
+    "Items/Rifle_Scope_3_9": (False, (120, 170, 210), [(8, 32, 56, 32), (8, 28, 8, 36), (56, 26, 56, 38),
+                                                       (24, 24, 24, 32), (40, 24, 40, 32)], False),
+    "Items/Binoculars_10_25": (False, (150, 190, 150), [(16, 14, 16, 46), (24, 14, 24, 46), (40, 14, 40, 46),
+                                                        (48, 14, 48, 46), (24, 24, 40, 24), (16, 46, 24, 46),
+                                                        (40, 46, 48, 46)], False),
+    "Items/Blind1": (False, (150, 176, 110), [(8, 54, 32, 10), (32, 10, 56, 54), (8, 54, 56, 54),
+                                              (26, 54, 32, 36), (32, 36, 38, 54)], False),
+    "Items/TreeStand1": (False, (200, 170, 120), [(20, 58, 26, 10), (34, 58, 40, 10), (22, 46, 36, 46),
+                                                  (24, 34, 38, 34), (25, 22, 39, 22), (40, 12, 54, 12),
+                                                  (54, 12, 54, 20)], False),
+    "Items/Tripod1": (False, (190, 180, 150), [(32, 18, 14, 58), (32, 18, 50, 58), (32, 18, 32, 58),
+                                               (18, 14, 46, 14), (22, 30, 42, 30)], False),
+    "Items/DeerFood": (False, (230, 200, 120), [(18, 16, 46, 16), (18, 16, 14, 54), (46, 16, 50, 54),
+                                                (14, 54, 50, 54), (24, 30, 40, 30), (24, 38, 40, 38)], False),
+    "Items/GPS": (False, (130, 210, 170), [(20, 12, 44, 12), (20, 12, 20, 56), (44, 12, 44, 56),
+                                           (20, 56, 44, 56), (24, 18, 40, 18), (24, 36, 40, 36), (40, 4, 40, 12)], False),
+    "Items/Grunt_Call": (False, (210, 170, 110), [(8, 34, 50, 30), (8, 40, 50, 36), (50, 28, 58, 24),
+                                                  (50, 38, 58, 42), (8, 34, 8, 40)], False),
+    "Items/Map": (False, (220, 210, 160), [(8, 14, 24, 10), (24, 10, 40, 14), (40, 14, 56, 10), (56, 10, 56, 50),
+                                           (56, 50, 40, 54), (40, 54, 24, 50), (24, 50, 8, 54), (8, 54, 8, 14),
+                                           (24, 10, 24, 50), (40, 14, 40, 54)], False),
+    "Items/Scent_Stomper": (False, (200, 150, 190), [(24, 20, 40, 20), (24, 20, 22, 56), (40, 20, 42, 56),
+                                                     (22, 56, 42, 56), (28, 10, 36, 10), (28, 10, 28, 20),
+                                                     (36, 10, 36, 20)], False),
+    "Vehicles/ATV": (False, (220, 140, 80), [(10, 36, 54, 36), (16, 28, 46, 28), (30, 20, 30, 28),
+                                             (22, 20, 38, 20), (14, 46, 22, 46), (42, 46, 50, 46),
+                                             (14, 42, 14, 50), (50, 42, 50, 50)], False),
+    "Vehicles/Mildred": (False, (190, 140, 100), [(12, 26, 44, 26), (12, 26, 10, 54), (20, 28, 20, 54),
+                                                  (38, 28, 38, 54), (44, 26, 46, 54), (44, 26, 54, 12),
+                                                  (54, 12, 58, 18), (10, 28, 4, 40)], False),
+}
+
+
+def setup_icon(wide, colour, lines, glow=False, tint=1.0):
+    w = 128 if wide else 64
+    body = tuple(clamp(c * tint) for c in colour)
+
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, lines)
+        if glow:
+            return (255, 214, 90, clamp(255 * (1.0 - smooth(0.0, 10.0, d)) * 0.8))
+        a = 1.0 - smooth(2.6, 4.0, d)
+        rim = 1.0 - smooth(3.6, 5.4, d)
+        if a <= 0.0 and rim <= 0.0:
+            return (0, 0, 0, 0)
+        col = mix((16, 12, 8), body, a)
+        return tuple(clamp(c) for c in col) + (clamp(255 * max(a, rim)),)
+    return w, 64, px
+
+
+def setup_bullet():
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, [(8, 4, 8, 24)])
+        tip = y < 9
+        a = 1.0 - smooth(2.4, 3.6, d)
+        col = (214, 170, 90) if not tip else (196, 120, 80)
+        return col + (clamp(255 * a),)
+    return 16, 28, px
+
+
+def prairie_shot():
+    """The Kansas screenshot: a creek bottom under a blue sky, golden grass, a line of
+    dark trees and the rail line's embankment."""
+    w, h = 320, 200
+
+    def px(x, y):
+        t = y / float(h)
+        col = mix((120, 170, 222), (206, 224, 236), smooth(0.0, 0.45, t))
+        hill = 96 + 8 * math.sin(x * 0.02 + 0.7) + 4 * math.sin(x * 0.071)
+        if y > hill:
+            col = mix((210, 176, 92), (150, 124, 60), smooth(hill, 200, y))
+        cell = int(x // 9)
+        tree_top = 82 + 10 * abs(math.sin(cell * 7.13)) + 4 * math.sin(x * 0.3)
+        if 40 < x < 250 and tree_top < y < 112:
+            col = (44, 70, 40) if (x + int(y)) % 7 else (36, 58, 34)
+        rail = 134 + x * 0.12
+        if rail - 3 < y < rail + 3:
+            col = (92, 80, 70)
+        if abs(y - (rail - 1)) < 0.7:
+            col = (60, 56, 54)
+        creek = 168 + 10 * math.sin(x * 0.03 + 1.1)
+        if abs(y - creek) < 5 - 2 * math.sin(x * 0.05):
+            col = (86, 128, 160)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def widget(kind):
+    if kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down"):
+        up = kind.endswith("Up")
+
+        def px(x, y):
+            cy = (y + 0.5) / 32.0
+            if not up:
+                cy = 1.0 - cy
+            half = (cy - 0.2) * 0.75
+            inside = 0.2 < cy < 0.85 and abs((x + 0.5) / 32.0 - 0.5) < half
+            plate = rounded_box(x, y, 32, 32, 5) < 0
+            if inside:
+                return (255, 255, 255, 255)
+            return (60, 64, 52, 220) if plate else (0, 0, 0, 0)
+        return 32, 32, px
+    if kind == "Check_Box":
+        def px(x, y):
+            d = rounded_box(x, y, 32, 32, 4)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -3 else (20, 22, 18, 230)
+        return 32, 32, px
+    if kind == "Check_Mark":
+        lines = [(7, 17, 13, 24), (13, 24, 25, 8)]
+
+        def px(x, y):
+            a = 1.0 - smooth(2.0, 3.2, strokes(x + 0.5, y + 0.5, lines))
+            return (255, 255, 255, clamp(255 * a))
+        return 32, 32, px
+    if kind in ("Slider_Track", "Scroll_Track"):
+        w, h = (128, 16) if kind == "Slider_Track" else (16, 128)
+
+        def px(x, y):
+            d = rounded_box(x, y, w, h, 6)
+            if d > 0:
+                return (0, 0, 0, 0)
+            t = x / float(w) if w > h else 0.5
+            col = mix((150, 190, 220), (70, 80, 96), t) if w > h else (40, 44, 36)
+            return tuple(clamp(c) for c in col) + (235,)
+        return w, h, px
+    if kind in ("Slider_Thumb", "Scroll_Mark"):
+        def px(x, y):
+            d = rounded_box(x, y, 16, 32, 5)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -2.5 else (200, 188, 150, 255)
+        return 16, 32, px
+    raise ValueError(kind)
+
+
+CREDITS_TEXT = """>QUARROW
+<
+A deer hunting game
+*
+>Design and programming
+<The Quarrow team
+*
+>Hunting areas
+<Kansas prairie and creek bottoms
+*
+>Animals
+<Whitetail deer, mallards,
+<ospreys and trout
+*
+>Pictures, sounds and music
+<Made by the game's own tools
+*
+>Thanks
+<Everyone who walked the fields with us
+*
+*Good hunting!
+"""
+
+
+def setup_page_samples(root):
+    for folder, (wide, colour, lines, bullet) in sorted(SETUP_ITEMS.items()):
+        base = "Data/" + folder + "/"
+        texture(root, base + "icon.tex", setup_icon(wide, colour, lines))
+        texture(root, base + "icon1.tex", setup_icon(wide, colour, lines, tint=1.08))
+        texture(root, base + "icon_glow.tex", setup_icon(wide, colour, lines, glow=True))
+        if bullet:
+            texture(root, base + "bullet.tex", setup_bullet())
+    texture(root, "Data/World/Levels/Kansas/Scrshot.tex", prairie_shot())
+    for kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down", "Check_Box", "Check_Mark",
+                 "Slider_Track", "Slider_Thumb", "Scroll_Track", "Scroll_Mark"):
+        texture(root, "Data/Interface/2D/Setup/%s.tex" % kind, widget(kind))
+    write(root, "Data/Credits.txt", CREDITS_TEXT)
 
 
 # ---- the trophy room (its model, its textures and the score sheets)
@@ -889,45 +1092,6 @@ def widget(kind):
     raise ValueError(kind)
 
 
-CREDITS_TEXT = """>QUARROW
-<
-A deer hunting game
-*
->Design and programming
-<The Quarrow team
-*
->Hunting areas
-<Kansas prairie and creek bottoms
-*
->Animals
-<Whitetail deer, mallards,
-<ospreys and trout
-*
->Pictures, sounds and music
-<Made by the game's own tools
-*
->Thanks
-<Everyone who walked the fields with us
-*
-*Good hunting!
-"""
-
-
-def setup_page_samples(root):
-    for folder, (wide, colour, lines, bullet) in sorted(SETUP_ITEMS.items()):
-        base = "Data/" + folder + "/"
-        texture(root, base + "icon.tex", setup_icon(wide, colour, lines))
-        texture(root, base + "icon1.tex", setup_icon(wide, colour, lines, tint=1.08))
-        texture(root, base + "icon_glow.tex", setup_icon(wide, colour, lines, glow=True))
-        if bullet:
-            texture(root, base + "bullet.tex", setup_bullet())
-    texture(root, "Data/World/Levels/Kansas/Scrshot.tex", prairie_shot())
-    for kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down", "Check_Box", "Check_Mark",
-                 "Slider_Track", "Slider_Thumb", "Scroll_Track", "Scroll_Mark"):
-        texture(root, "Data/Interface/2D/Setup/%s.tex" % kind, widget(kind))
-    write(root, "Data/Credits.txt", CREDITS_TEXT)
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.join(os.path.dirname(HERE), "Game"))
@@ -951,15 +1115,16 @@ def main():
     texture(root, screens + "button_wildlife.tex", hunt_face("WATCH", (66, 120, 110), (30, 70, 64)))
     texture(root, screens + "MainMenu.tex", landscape())
     texture(root, screens + "Splash.tex", landscape("QUARROW"))
+    texture(root, "Data/Interface/2D/InGame/StartMarker.tex", start_marker())
     write(root, "Data/Interface/2D/Crosshair/Crosshair.pcx", pcx_rgb(32, 32, crosshair))
     write(root, "Data/Interface/3D/Common/WindDir.j3d", WIND_ARROW)
     write(root, "Data/Interface/3D/Common/WindDir.lit", WIND_LIGHT)
     write(root, "Data/Interface/3D/Common/Null.fog", NULL_FOG)
     write(root, "Data/World/RenderFX/Demo_Level.rfx", RENDER_FX)
     write(root, "Data/Hunters/Common/Interface/HunterLights.j3d", HUNTER_LIGHTS)
-    write_trophy_room(root)
     setup_page_samples(root)
     join_and_settings_pictures(root)
+    write_trophy_room(root)
 
 
 if __name__ == "__main__":

@@ -22,13 +22,13 @@ std::unique_ptr<BaseControl> MakeBlankPage(UIManager& ui) {
     return std::make_unique<BaseControl>(&ui, kBlankPageId);
 }
 
-std::unique_ptr<BaseControl> MakeLobbyPage(UIManager& ui) {
-    return std::make_unique<CChatInfoScreen>(&ui);
-}
-
 template <class Page>
 std::unique_ptr<BaseControl> MakeSetupPage(UIManager& ui) {
     return std::make_unique<Page>(&ui, 0);
+}
+
+std::unique_ptr<BaseControl> MakeLobbyPage(UIManager& ui) {
+    return std::make_unique<CChatInfoScreen>(&ui);
 }
 
 // The pages by index. A page class is added here: its header included above and

@@ -73,8 +73,13 @@ public:
         return true;
     }
 
+    void SetGameKeys(int on) override { gameKeys = on; }
+    void SetListenerEnabled(int on) override { listenerEnabled = on; }
+
     std::vector<std::pair<int, std::string>> commands;
     int commandAnswer = 1;
+    int gameKeys = 1;
+    int listenerEnabled = 1;
     CHunterEngine* match = nullptr;
     std::vector<CPlayerProfile> profiles;
     int selected = 0;
@@ -83,12 +88,12 @@ public:
     int paused = 0;
     int hostRequests = 0;
     std::string connect;
-    std::vector<std::pair<std::string, std::string>> exports;  // player name, path
-    int exportAnswer = 1;
     int matchActive = 0;
     int applyAnswer = 1;  // what ApplySettings answers
     int applyCalls = 0;
     int gammaAnswer = 1;
+    std::vector<std::pair<std::string, std::string>> exports;  // player name, path
+    int exportAnswer = 1;
 };
 
 inline constexpr int kVkShift = 16, kVkEnter = 13, kVkEscape = 27;
