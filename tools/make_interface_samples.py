@@ -684,9 +684,9 @@ def floor_planks(w=256, h=256):
 
 def pedestal_wood(w=64, h=64):
     def px(x, y):
-        col = mix((48, 28, 18), (70, 42, 24), grain(x * 2, y, 3))
-        if x < 3 or y < 3 or x > w - 4 or y > h - 4:
-            col = (176, 140, 70)
+        col = mix((40, 24, 16), (62, 36, 22), grain(x * 2, y, 3))
+        if x < 2 or y < 2 or x > w - 3 or y > h - 3:
+            col = (150, 118, 60)
         return tuple(clamp(c) for c in col) + (255,)
     return w, h, px
 
@@ -751,11 +751,11 @@ def point_sheet(title, abnormal):
 def trophy_stand_places():
     """(species, class, base position, base yaw, towards the room) of the nine stands."""
     out = []
-    for c, z in enumerate((12, 42, 72)):  # the left wall
+    for c, z in enumerate((6, 34, 62)):  # the left wall
         out.append((0, c, (-46.0, 4.0, float(z)), 270.0, (1.0, 0.0, 0.0)))
-    for c, x in enumerate((-30, 0, 30)):  # the back wall
+    for c, x in enumerate((-26, 0, 26)):  # the back wall
         out.append((1, c, (float(x), 4.0, 88.0), 0.0, (0.0, 0.0, -1.0)))
-    for c, z in enumerate((72, 42, 12)):  # the right wall
+    for c, z in enumerate((62, 34, 6)):  # the right wall
         out.append((2, c, (46.0, 4.0, float(z)), 90.0, (-1.0, 0.0, 0.0)))
     return out
 
@@ -763,17 +763,46 @@ def trophy_stand_places():
 def trophy_camera(base, inward):
     """Position and pitch/yaw of the camera that shows the stand at base."""
     centre = (base[0], base[1] + 9.0, base[2])
-    cam = (base[0] + inward[0] * 40.0, 17.0, base[2] + inward[2] * 40.0)
+    cam = (base[0] + inward[0] * 62.0, 25.0, base[2] + inward[2] * 62.0)
     d0 = [centre[i] - cam[i] for i in range(3)]
-    # The camera's right: up x direction; the aim goes 8 units to the right.
+    # The camera's right: up x direction; the aim goes 11 units to the right.
     right = (d0[2], 0.0, -d0[0])
     n = math.hypot(right[0], right[2])
-    aim = (centre[0] + right[0] / n * 8.0, centre[1], centre[2] + right[2] / n * 8.0)
+    aim = (centre[0] + right[0] / n * 11.0, centre[1], centre[2] + right[2] / n * 11.0)
     d = [aim[i] - cam[i] for i in range(3)]
     length = math.sqrt(sum(c * c for c in d))
     pitch = math.degrees(math.asin(d[1] / length))
     yaw = math.degrees(math.atan2(d[0], d[2])) % 360.0
     return cam, pitch, yaw
+
+
+def tiled_box(surface, mn, mx, tile=None):
+    """A box whose every face carries the texture: once per face (tile None) or
+    repeated every `tile` units, unlike the lowpoly box, whose top and bottom
+    faces read one row of it."""
+    x0, y0, z0 = mn
+    x1, y1, z1 = mx
+    faces = [  # corners in order, and the two axes the texture runs along
+        ([(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)], 0, 1),  # +z
+        ([(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)], 0, 1),  # -z
+        ([(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)], 2, 1),  # +x
+        ([(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)], 2, 1),  # -x
+        ([(x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0)], 0, 2),  # +y
+        ([(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)], 0, 2),  # -y
+    ]
+    for corners, a, b in faces:
+        lo_a = min(c[a] for c in corners)
+        lo_b = min(c[b] for c in corners)
+        span_a = max(c[a] for c in corners) - lo_a or 1.0
+        span_b = max(c[b] for c in corners) - lo_b or 1.0
+        idx = []
+        for c in corners:
+            if tile:
+                uv = ((c[a] - lo_a) / tile, 1.0 - (c[b] - lo_b) / tile)
+            else:
+                uv = ((c[a] - lo_a) / span_a, 1.0 - (c[b] - lo_b) / span_b)
+            idx.append(surface.vertex(c, uv))
+        surface.quad(idx[0], idx[1], idx[2], idx[3])
 
 
 def trophy_room_model():
@@ -789,34 +818,29 @@ def trophy_room_model():
     L = ["j3d 1", "bounds -64 -1 -32 64 43 104", "lowest -1"]
     for species, cls, base, yaw, inward in trophy_stand_places():
         tag, _ = TROPHY_SPECIES[species]
+        # Turned a further 55 degrees, so a trophy at its usual 200 shows its flank.
         L.append('helper "Base %s %s" %s %s %s 0 %s 0' % (tag, TROPHY_CLASSES[cls], f(base[0]), f(base[1]),
-                                                         f(base[2]), f(yaw)))
+                                                         f(base[2]), f((yaw + 55.0) % 360.0)))
         cam, pitch, cyaw = trophy_camera(base, inward)
         L.append('helper "Camera %s %s" %s %s %s %s %s 0' % (tag, TROPHY_CLASSES[cls], f(cam[0]), f(cam[1]),
                                                             f(cam[2]), f(pitch), f(cyaw)))
     floor = Surface()
-    floor.box((-62, -1, -30), (62, 0, 102))
+    tiled_box(floor, (-62, -1, -30), (62, 0, 102), 40.0)
     L += mesh("Floor", "TrophyRoom_Floor.tex", floor, (0, 0, 36, 95))
     walls = Surface()
-    for z0 in (-30, 2, 34, 66):  # four panel widths per wall, each its own box
-        walls.box((-64, 0, z0), (-62, 42, z0 + 36 if z0 < 66 else 102))
-        walls.box((62, 0, z0), (64, 42, z0 + 36 if z0 < 66 else 102))
-    for x0 in (-62, -31, 0, 31):
-        walls.box((x0, 0, 102), (x0 + 31, 42, 104))
-        walls.box((x0, 0, -32), (x0 + 31, 42, -30))
+    tiled_box(walls, (-64, 0, -32), (-62, 42, 104), 42.0)
+    tiled_box(walls, (62, 0, -32), (64, 42, 104), 42.0)
+    tiled_box(walls, (-62, 0, 102), (62, 42, 104), 42.0)
+    tiled_box(walls, (-62, 0, -32), (62, 42, -30), 42.0)
     L += mesh("Walls", "TrophyRoom_Wall.tex", walls, (0, 21, 36, 100))
     ceiling = Surface()
-    ceiling.box((-64, 42, -32), (64, 43, 104))
+    tiled_box(ceiling, (-64, 42, -32), (64, 43, 104), 16.0)
     L += mesh("Ceiling", "TrophyRoom_Ceiling.tex", ceiling, (0, 42, 36, 95))
     stands = Surface()
     for species, cls, base, yaw, inward in trophy_stand_places():
         x, y, z = base
-        if inward[0] != 0.0:  # the trophy's length runs along x
-            stands.box((x - 13, 0, z - 9), (x + 13, y, z + 9))
-            stands.box((x - 14, 0, z - 10), (x + 14, 0.8, z + 10))
-        else:
-            stands.box((x - 9, 0, z - 13), (x + 9, y, z + 13))
-            stands.box((x - 10, 0, z - 14), (x + 10, 0.8, z + 14))
+        tiled_box(stands, (x - 11, 0, z - 11), (x + 11, y, z + 11))
+        tiled_box(stands, (x - 12, 0, z - 12), (x + 12, 0.8, z + 12))
     L += mesh("Pedestals", "TrophyRoom_Pedestal.tex", stands, (0, 2, 50, 80))
     for species, (tag, name) in enumerate(TROPHY_SPECIES):
         sign = Surface()
@@ -840,6 +864,104 @@ def ceiling_boards(w=64, h=64):
     return w, h, px
 
 
+# ---- the hunt set-up pages: item icons, the level's screenshot, the widgets
+
+
+SETUP_ITEMS = {
+    # folder: (wide icon, colour, strokes in a 64-high picture, bullet)
+    "Weapons/BoltRifle2": (True, (196, 150, 96), [(6, 30, 92, 30), (6, 33, 92, 33), (88, 34, 122, 44),
+                                                  (88, 31, 122, 38), (122, 38, 122, 46), (76, 35, 68, 44),
+                                                  (40, 22, 70, 22), (44, 22, 44, 28), (66, 22, 66, 28)], True),
+    "Weapons/Crossbow": (True, (170, 190, 120), [(20, 32, 116, 32), (28, 10, 22, 32), (22, 32, 28, 54),
+                                                 (28, 10, 40, 32), (28, 54, 40, 32), (96, 34, 108, 46),
+                                                 (116, 28, 116, 40)], True),
+    "Items/Rifle_Scope_3_9": (False, (120, 170, 210), [(8, 32, 56, 32), (8, 28, 8, 36), (56, 26, 56, 38),
+                                                       (24, 24, 24, 32), (40, 24, 40, 32)], False),
+    "Items/Binoculars_10_25": (False, (150, 190, 150), [(16, 14, 16, 46), (24, 14, 24, 46), (40, 14, 40, 46),
+                                                        (48, 14, 48, 46), (24, 24, 40, 24), (16, 46, 24, 46),
+                                                        (40, 46, 48, 46)], False),
+    "Items/Blind1": (False, (150, 176, 110), [(8, 54, 32, 10), (32, 10, 56, 54), (8, 54, 56, 54),
+                                              (26, 54, 32, 36), (32, 36, 38, 54)], False),
+    "Items/TreeStand1": (False, (200, 170, 120), [(20, 58, 26, 10), (34, 58, 40, 10), (22, 46, 36, 46),
+                                                  (24, 34, 38, 34), (25, 22, 39, 22), (40, 12, 54, 12),
+                                                  (54, 12, 54, 20)], False),
+    "Items/Tripod1": (False, (190, 180, 150), [(32, 18, 14, 58), (32, 18, 50, 58), (32, 18, 32, 58),
+                                               (18, 14, 46, 14), (22, 30, 42, 30)], False),
+    "Items/DeerFood": (False, (230, 200, 120), [(18, 16, 46, 16), (18, 16, 14, 54), (46, 16, 50, 54),
+                                                (14, 54, 50, 54), (24, 30, 40, 30), (24, 38, 40, 38)], False),
+    "Items/GPS": (False, (130, 210, 170), [(20, 12, 44, 12), (20, 12, 20, 56), (44, 12, 44, 56),
+                                           (20, 56, 44, 56), (24, 18, 40, 18), (24, 36, 40, 36), (40, 4, 40, 12)], False),
+    "Items/Grunt_Call": (False, (210, 170, 110), [(8, 34, 50, 30), (8, 40, 50, 36), (50, 28, 58, 24),
+                                                  (50, 38, 58, 42), (8, 34, 8, 40)], False),
+    "Items/Map": (False, (220, 210, 160), [(8, 14, 24, 10), (24, 10, 40, 14), (40, 14, 56, 10), (56, 10, 56, 50),
+                                           (56, 50, 40, 54), (40, 54, 24, 50), (24, 50, 8, 54), (8, 54, 8, 14),
+                                           (24, 10, 24, 50), (40, 14, 40, 54)], False),
+    "Items/Scent_Stomper": (False, (200, 150, 190), [(24, 20, 40, 20), (24, 20, 22, 56), (40, 20, 42, 56),
+                                                     (22, 56, 42, 56), (28, 10, 36, 10), (28, 10, 28, 20),
+                                                     (36, 10, 36, 20)], False),
+    "Vehicles/ATV": (False, (220, 140, 80), [(10, 36, 54, 36), (16, 28, 46, 28), (30, 20, 30, 28),
+                                             (22, 20, 38, 20), (14, 46, 22, 46), (42, 46, 50, 46),
+                                             (14, 42, 14, 50), (50, 42, 50, 50)], False),
+    "Vehicles/Mildred": (False, (190, 140, 100), [(12, 26, 44, 26), (12, 26, 10, 54), (20, 28, 20, 54),
+                                                  (38, 28, 38, 54), (44, 26, 46, 54), (44, 26, 54, 12),
+                                                  (54, 12, 58, 18), (10, 28, 4, 40)], False),
+}
+
+
+def setup_icon(wide, colour, lines, glow=False, tint=1.0):
+    w = 128 if wide else 64
+    body = tuple(clamp(c * tint) for c in colour)
+
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, lines)
+        if glow:
+            return (255, 214, 90, clamp(255 * (1.0 - smooth(0.0, 10.0, d)) * 0.8))
+        a = 1.0 - smooth(2.6, 4.0, d)
+        rim = 1.0 - smooth(3.6, 5.4, d)
+        if a <= 0.0 and rim <= 0.0:
+            return (0, 0, 0, 0)
+        col = mix((16, 12, 8), body, a)
+        return tuple(clamp(c) for c in col) + (clamp(255 * max(a, rim)),)
+    return w, 64, px
+
+
+def setup_bullet():
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, [(8, 4, 8, 24)])
+        tip = y < 9
+        a = 1.0 - smooth(2.4, 3.6, d)
+        col = (214, 170, 90) if not tip else (196, 120, 80)
+        return col + (clamp(255 * a),)
+    return 16, 28, px
+
+
+def prairie_shot():
+    """The Kansas screenshot: a creek bottom under a blue sky, golden grass, a line of
+    dark trees and the rail line's embankment."""
+    w, h = 320, 200
+
+    def px(x, y):
+        t = y / float(h)
+        col = mix((120, 170, 222), (206, 224, 236), smooth(0.0, 0.45, t))
+        hill = 96 + 8 * math.sin(x * 0.02 + 0.7) + 4 * math.sin(x * 0.071)
+        if y > hill:
+            col = mix((210, 176, 92), (150, 124, 60), smooth(hill, 200, y))
+        cell = int(x // 9)
+        tree_top = 82 + 10 * abs(math.sin(cell * 7.13)) + 4 * math.sin(x * 0.3)
+        if 40 < x < 250 and tree_top < y < 112:
+            col = (44, 70, 40) if (x + int(y)) % 7 else (36, 58, 34)
+        rail = 134 + x * 0.12
+        if rail - 3 < y < rail + 3:
+            col = (92, 80, 70)
+        if abs(y - (rail - 1)) < 0.7:
+            col = (60, 56, 54)
+        creek = 168 + 10 * math.sin(x * 0.03 + 1.1)
+        if abs(y - creek) < 5 - 2 * math.sin(x * 0.05):
+            col = (86, 128, 160)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
 def write_trophy_room(root):
     common = "Data/Interface/3D/Common/"
     write(root, common + "trophyroom.j3d", trophy_room_model())
@@ -854,6 +976,54 @@ def write_trophy_room(root):
     texture(root, screens + "pointsheet_WTDnon-typical.tex", point_sheet(("WHITETAIL", "NON-TYPICAL"), True))
     texture(root, screens + "pointsheet_MDBTDtypical.tex", point_sheet(("MULE DEER", "TYPICAL"), False))
     texture(root, screens + "pointsheet_MDBTDnon-typical.tex", point_sheet(("MULE DEER", "NON-TYPICAL"), True))
+def widget(kind):
+    if kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down"):
+        up = kind.endswith("Up")
+
+        def px(x, y):
+            cy = (y + 0.5) / 32.0
+            if not up:
+                cy = 1.0 - cy
+            half = (cy - 0.2) * 0.75
+            inside = 0.2 < cy < 0.85 and abs((x + 0.5) / 32.0 - 0.5) < half
+            plate = rounded_box(x, y, 32, 32, 5) < 0
+            if inside:
+                return (255, 255, 255, 255)
+            return (60, 64, 52, 220) if plate else (0, 0, 0, 0)
+        return 32, 32, px
+    if kind == "Check_Box":
+        def px(x, y):
+            d = rounded_box(x, y, 32, 32, 4)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -3 else (20, 22, 18, 230)
+        return 32, 32, px
+    if kind == "Check_Mark":
+        lines = [(7, 17, 13, 24), (13, 24, 25, 8)]
+
+        def px(x, y):
+            a = 1.0 - smooth(2.0, 3.2, strokes(x + 0.5, y + 0.5, lines))
+            return (255, 255, 255, clamp(255 * a))
+        return 32, 32, px
+    if kind in ("Slider_Track", "Scroll_Track"):
+        w, h = (128, 16) if kind == "Slider_Track" else (16, 128)
+
+        def px(x, y):
+            d = rounded_box(x, y, w, h, 6)
+            if d > 0:
+                return (0, 0, 0, 0)
+            t = x / float(w) if w > h else 0.5
+            col = mix((150, 190, 220), (70, 80, 96), t) if w > h else (40, 44, 36)
+            return tuple(clamp(c) for c in col) + (235,)
+        return w, h, px
+    if kind in ("Slider_Thumb", "Scroll_Mark"):
+        def px(x, y):
+            d = rounded_box(x, y, 16, 32, 5)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -2.5 else (200, 188, 150, 255)
+        return 16, 32, px
+    raise ValueError(kind)
 
 
 def main():

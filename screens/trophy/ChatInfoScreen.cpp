@@ -43,8 +43,8 @@ constexpr int kLobbyChatLength = 128;
 constexpr float kLobbyIndicatorPeriod = 0.3f;
 constexpr int kLobbyAnimalKind = 2;
 constexpr const char* kLobbyGameTypeNames[] = {"Best_Trophy", "Most_Points", "First_Trophy"};
-constexpr const char* kLobbyEndReasons[] = {"Time_limit_hit.", "Game_has_a_winner!", "Game_has_a_draw!",
-                                            "No_winner.", "Cancelled_by_user."};
+constexpr const char* kLobbyEndReasons[] = {"Time_limit_hit.", "Game_has_a_winner!",
+                                            "Game_has_a_draw!", "No_winner.", "Cancelled_by_user."};
 
 template <size_t N>
 const char* LobbyName(const char* const (&table)[N], long index) {
@@ -72,9 +72,11 @@ void DescribeResultTrophy(const TrophyRecord& trophy, std::string* caption, std:
     if (trophy.gender == 0) {
         const char* type = TrophyAntlerTypeName(trophy.antlerType);
         const std::string typeText = Localize("[antler_type_%s]", type ? type : "General");
-        *caption = FormatChecked("%dlb %s %s buck", weight, typeText.c_str(), trophy.speciesName.c_str());
-        *points = FormatChecked(trophy.recordFlag ? "%.03f points \"World Record\"" : "%.03f points",
-                                static_cast<double>(trophy.score));
+        *caption =
+            FormatChecked("%dlb %s %s buck", weight, typeText.c_str(), trophy.speciesName.c_str());
+        *points =
+            FormatChecked(trophy.recordFlag ? "%.03f points \"World Record\"" : "%.03f points",
+                          static_cast<double>(trophy.score));
     } else {
         *caption = FormatChecked("%d lb, %s doe!", weight, trophy.speciesName.c_str());
         points->clear();
@@ -89,8 +91,10 @@ const CMatchResultEntry* FindResult(const UIManager& ui, const CAgent& player) {
     if (auto* p = dynamic_cast<const CPlayerAgent*>(&player))
         hunter = const_cast<CPlayerAgent*>(p)->GetHunterAgent();
     for (const CMatchResultEntry& e : *results) {
-        const bool own = e.Hunter.id == player.GetRef().id && e.Hunter.index == player.GetRef().index;
-        const bool viaHunter = hunter.IsValid() && e.Hunter.id == hunter.id && e.Hunter.index == hunter.index;
+        const bool own =
+            e.Hunter.id == player.GetRef().id && e.Hunter.index == player.GetRef().index;
+        const bool viaHunter =
+            hunter.IsValid() && e.Hunter.id == hunter.id && e.Hunter.index == hunter.index;
         if (own || viaHunter)
             return &e;
     }
@@ -120,8 +124,9 @@ int CChatInfoScreen::Init() {
         waiting->stepCounter = 1;
         LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Waiting_for_server_1]"));
     }
-    const std::pair<int, int> links[] = {{IDC_LIST_QR_CHATINFO_SCORES, IDC_SCROLL_QR_CHATINFO_SCORES},
-                                         {IDC_LIST_QR_CHATINFO_CHAT, IDC_SCROLL_QR_CHATINFO_CHAT}};
+    const std::pair<int, int> links[] = {
+        {IDC_LIST_QR_CHATINFO_SCORES, IDC_SCROLL_QR_CHATINFO_SCORES},
+        {IDC_LIST_QR_CHATINFO_CHAT, IDC_SCROLL_QR_CHATINFO_CHAT}};
     for (const auto& [listId, scrollId] : links) {
         BaseControl* list = FindControl(listId, 1);
         BaseControl* scroll = FindControl(scrollId, 1);
@@ -229,25 +234,35 @@ void CChatInfoScreen::UpdateServerInfo() {
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_SERVER_NAME, p.Text(kParamServerName));
     CDatabase* database = match->GetDatabase();
     const std::string& location = p.Text(kParamLocation);
-    const auto* level = database ? dynamic_cast<CLevelResource*>(database->FindByName(location.c_str()))
-                                 : nullptr;
+    const auto* level =
+        database ? dynamic_cast<CLevelResource*>(database->FindByName(location.c_str())) : nullptr;
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_LOCATION,
-                 level ? std::string(level->GetName()) : std::string(Localize("[You_Dont_Have_This_Custom_Map]")));
+                 level ? std::string(level->GetName())
+                       : std::string(Localize("[You_Dont_Have_This_Custom_Map]")));
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_SEASON,
-                 LobbyKeyText("[Season_name_%s]", TrophySeasonName(static_cast<int>(p.Value(kParamSeason)))));
+                 LobbyKeyText("[Season_name_%s]",
+                              TrophySeasonName(static_cast<int>(p.Value(kParamSeason)))));
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_DIFFICULTY,
-                 LobbyKeyText("[gameplay_level_%s]", TrophyLevelName(static_cast<int>(p.Value(kParamDifficulty)))));
+                 LobbyKeyText("[gameplay_level_%s]",
+                              TrophyLevelName(static_cast<int>(p.Value(kParamDifficulty)))));
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_GAME_TYPE,
-                 LobbyKeyText("[multiplayer_type_%s]", LobbyName(kLobbyGameTypeNames, p.Value(kParamGameType))));
+                 LobbyKeyText("[multiplayer_type_%s]",
+                              LobbyName(kLobbyGameTypeNames, p.Value(kParamGameType))));
     const CLocalPeer* peer = match->GetLocalPeer();
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PLAYERS,
                  FormatChecked("%d/%d", peer ? peer->GetPlayerCount() : 0,
                                static_cast<int>(p.Value(kParamMaxPlayers))));
-    std::string animals;
-    if (level)
-        for (const std::string& animal : level->GetPrey())
-            animals += (animals.empty() ? "" : " ") + std::string(Localize("[%s_name]", animal.c_str()));
-    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PREY, animals);
+    // The animals' names are looked up when the location changes, not every frame.
+    const std::string levelName = level ? level->GetName() : "";
+    if (levelName != m_animalsLevel) {
+        m_animalsLevel = levelName;
+        m_animals.clear();
+        if (level)
+            for (const std::string& animal : level->GetPrey())
+                m_animals += (m_animals.empty() ? "" : " ") +
+                             std::string(Localize("[%s_name]", animal.c_str()));
+        LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PREY, m_animals);
+    }
 }
 
 // The indicator runs whether or not the match agent is there yet: a client
@@ -266,7 +281,8 @@ void CChatInfoScreen::UpdateWaitingIndicator() {
         step = step < 0 ? 4 : step + 1;
         if (step > 4)
             step = 1;
-        LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Waiting_for_server_%d]", step));
+        LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING,
+                     Localize("[Waiting_for_server_%d]", step));
     }
     m_indicatorPhase = phase;
 }
@@ -285,7 +301,8 @@ void CChatInfoScreen::OnCommand(BaseControl* control) {
 void CChatInfoScreen::OnChildKey(BaseControl* control, int key) {
     BaseControl::OnChildKey(control, key);
     auto* input = dynamic_cast<TextInput*>(control);
-    if (input == nullptr || control->GetId() != IDC_TEXTINPUT_QR_CHATINFO_CHAT || key != kLobbyKeyEnter)
+    if (input == nullptr || control->GetId() != IDC_TEXTINPUT_QR_CHATINFO_CHAT ||
+        key != kLobbyKeyEnter)
         return;
     const std::string text = input->GetText();
     if (text.empty())
@@ -333,7 +350,8 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
                                    static_cast<size_t>(trophy->modelIndex) < models->size()
                                ? (*models)[static_cast<size_t>(trophy->modelIndex)].file.c_str()
                                : nullptr;
-        const int object = file && view->LoadObject(file, -1, "@body", 1.0f) ? view->FindEntryByName(file) : -1;
+        const int object =
+            file && view->LoadObject(file, -1, "@body", 1.0f) ? view->FindEntryByName(file) : -1;
         if (object >= 0) {
             CWorldServices* world = GetEngineInterface();
             if (C3DObject* head = world ? world->GetObject(object) : nullptr) {
@@ -348,7 +366,8 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
         const int code = Ui().GetGameResultCode();
         if (const char* name = code != 4 ? LobbyName(kLobbyEndReasons, code) : nullptr) {
             reason->SetVisible(1, 1);
-            LobbySetText(*this, IDC_TEXT_QR_CHATINFO_END_REASON, Localize("[end_of_game_reason_%s]", name));
+            LobbySetText(*this, IDC_TEXT_QR_CHATINFO_END_REASON,
+                         Localize("[end_of_game_reason_%s]", name));
         }
     }
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_TROPHY_TITLE, caption);
@@ -392,20 +411,24 @@ void CChatInfoScreen::BuildScoreTable() {
             if (const CMatchResultEntry* r = FindResult(Ui(), *agent)) {
                 texts.push_back(FormatChecked("%d", r->Taken));
                 texts.push_back(LobbyScore(r->BestScore));
-                texts.push_back(r->IsOut ? std::string(Localize("[Illegal]")) : LobbyScore(r->TotalScore));
+                texts.push_back(r->IsOut ? std::string(Localize("[Illegal]"))
+                                         : LobbyScore(r->TotalScore));
                 texts.push_back(r->IsWinner ? std::string(Localize("[Winner]")) : std::string());
             } else if (auto* player = dynamic_cast<CPlayerAgent*>(agent)) {
                 const PlayerScore& s = player->GetScore();
                 texts.push_back(FormatChecked("%d", s.Taken));
                 texts.push_back(LobbyScore(s.BestScore));
-                texts.push_back(s.Out ? std::string(Localize("[Illegal]")) : LobbyScore(s.TotalScore));
+                texts.push_back(s.Out ? std::string(Localize("[Illegal]"))
+                                      : LobbyScore(s.TotalScore));
             }
             for (size_t c = 0; c < texts.size(); ++c) {
                 auto text = std::make_unique<Text>(&Ui(), 0);
                 text->CopyProperties(*cell);
                 text->SetVisible(1, 1);
-                text->Properties().SetInt(kPropHAlign, columns[c]->Properties().GetInt(kPropHAlign));
-                text->Properties().SetInt(kPropVAlign, columns[c]->Properties().GetInt(kPropVAlign));
+                text->Properties().SetInt(kPropHAlign,
+                                          columns[c]->Properties().GetInt(kPropHAlign));
+                text->Properties().SetInt(kPropVAlign,
+                                          columns[c]->Properties().GetInt(kPropVAlign));
                 text->SetText(texts[c].c_str());
                 text->Init();
                 list->InsertLine(std::move(text), rows, GetControlWidth(*columns[c]));

@@ -58,6 +58,8 @@ private:
     float m_noticeCountdown = 4.0f;
     int m_lastRows = -1;
     std::string m_caption;
+    std::string m_animalsLevel = "\n";  // the level m_animals was made for (none yet)
+    std::string m_animals;
 };
 
 // The kept result of a player agent (by its own or its hunter's reference), null

@@ -134,15 +134,30 @@ int FormatTrophyDateWith(const char* format, const TrophyRecord& t, char* buffer
             break;  // a "%" at the very end stands for nothing
         std::string text;
         switch (directive) {
-            case 'd': std::snprintf(piece, sizeof piece, "%02d", t.day); break;
-            case 'm': std::snprintf(piece, sizeof piece, "%d", t.month); break;
-            case 'Y': std::snprintf(piece, sizeof piece, "%04d", t.year); break;
-            case 'H': std::snprintf(piece, sizeof piece, "%02d", t.hour); break;
-            case 'h': std::snprintf(piece, sizeof piece, "%02d", t.hour > 12 ? t.hour - 12 : t.hour); break;
-            case 'M': std::snprintf(piece, sizeof piece, "%02d", t.minute); break;
-            case 's': std::snprintf(piece, sizeof piece, "%02d", t.second); break;
+            case 'd':
+                std::snprintf(piece, sizeof piece, "%02d", t.day);
+                break;
+            case 'm':
+                std::snprintf(piece, sizeof piece, "%d", t.month);
+                break;
+            case 'Y':
+                std::snprintf(piece, sizeof piece, "%04d", t.year);
+                break;
+            case 'H':
+                std::snprintf(piece, sizeof piece, "%02d", t.hour);
+                break;
+            case 'h':
+                std::snprintf(piece, sizeof piece, "%02d", t.hour > 12 ? t.hour - 12 : t.hour);
+                break;
+            case 'M':
+                std::snprintf(piece, sizeof piece, "%02d", t.minute);
+                break;
+            case 's':
+                std::snprintf(piece, sizeof piece, "%02d", t.second);
+                break;
             case 'b':
-                text = t.month >= 1 && t.month <= 12 ? Localize("[Abbreviated_Month_%d]", t.month) : "[";
+                text = t.month >= 1 && t.month <= 12 ? Localize("[Abbreviated_Month_%d]", t.month)
+                                                     : "[";
                 if (text.empty() || text[0] == '[') {
                     buffer[0] = '\0';
                     return 0;
@@ -206,17 +221,18 @@ int BuildMeasurementList(BaseControl& root) {
         return 0;
     }
     for (int row = 0; row < kInfoTableRows; ++row) {
-        std::string label = row == 0    ? Localize("[Length]")
-                            : row <= 5  ? Localize("[Length_%d]", row)
-                            : row <= 9  ? Localize("[Circumference_%d]", row - 5)
-                                        : Localize("[Total]");
+        std::string label = row == 0   ? Localize("[Length]")
+                            : row <= 5 ? Localize("[Length_%d]", row)
+                            : row <= 9 ? Localize("[Circumference_%d]", row - 5)
+                                       : Localize("[Total]");
         for (int column = 0; column < 4; ++column) {
             auto cell = std::make_unique<Text>(ui, 0);
             cell->Init();
             cell->CopyProperties(column == 0 ? *labelCell : *valueCell);
             cell->SetVisible(1, 1);
             cell->SetText(column == 0 ? label.c_str() : "");
-            list->InsertLine(std::move(cell), column == 0 ? -1 : row, column == 0 ? labelW : valueW);
+            list->InsertLine(std::move(cell), column == 0 ? -1 : row,
+                             column == 0 ? labelW : valueW);
         }
     }
     return 1;
@@ -226,24 +242,30 @@ namespace {
 
 void InfoFillAntler(BaseControl& root, const CAntler* antler, int antlerType) {
     auto* list = dynamic_cast<List*>(root.FindControl(IDC_LIST_QR_TROPHY_INFO, 1));
-    const bool shown = antler && (antlerType == kAntlerTypical || antlerType == kAntlerNonTypical) &&
+    const bool shown = antler &&
+                       (antlerType == kAntlerTypical || antlerType == kAntlerNonTypical) &&
                        antler->GetModelId() >= 0;
     const AntlerDescription* d = shown ? &antler->GetDescription() : nullptr;
     const std::string inches = d ? Localize("[inches]") : "";
     auto measure = [&](float v) { return InfoNumber(v) + " " + inches; };
-    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_TINES,
-                d ? FormatChecked(Localize("[antler_desc]"), d->typicalPoints, d->totalPoints) : "");
+    InfoSetText(
+        root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_TINES,
+        d ? FormatChecked(Localize("[antler_desc]"), d->typicalPoints, d->totalPoints) : "");
     InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_GREATEST, d ? measure(d->greatestSpread) : "");
-    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_TIP_TO_TIP, d ? measure(d->tipToTipSpread) : "");
-    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_WIDTH_INSIDE, d ? measure(d->insideSpread) : "");
+    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_TIP_TO_TIP,
+                d ? measure(d->tipToTipSpread) : "");
+    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_WIDTH_INSIDE,
+                d ? measure(d->insideSpread) : "");
     std::string score;
     if (d) {
         const char* mark = TrophyRecordMarkKey(*antler);
         score = InfoNumber(d->score) + (mark ? std::string(" ") + Localize("%s", mark) : "");
     }
     InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_FINAL_SCORE, score);
-    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_LEFT_ABNORMAL, d ? InfoNumber(d->abnormalTotals[0]) : "");
-    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_RIGHT_ABNORMAL, d ? InfoNumber(d->abnormalTotals[1]) : "");
+    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_LEFT_ABNORMAL,
+                d ? InfoNumber(d->abnormalTotals[0]) : "");
+    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_ANTLER_RIGHT_ABNORMAL,
+                d ? InfoNumber(d->abnormalTotals[1]) : "");
     if (list == nullptr)
         return;
     for (int row = 0; row < kInfoTableRows; ++row)
@@ -303,8 +325,9 @@ int ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand) 
                 InfoNamedText("[Season_name_%s]", TrophySeasonName(trophy->season)));
     char date[128];
     InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_DATE,
-                FormatTrophyDate(*trophy, date, sizeof date) ? std::string(date)
-                                                             : std::string(Localize("[Invalid_Date]")));
+                FormatTrophyDate(*trophy, date, sizeof date)
+                    ? std::string(date)
+                    : std::string(Localize("[Invalid_Date]")));
     InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_LOCATION,
                 trophy->customLocation
                     ? FormatChecked("%s (%04X)", trophy->locationName.c_str(),
@@ -313,8 +336,9 @@ int ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand) 
     const bool multi = IsMultiWeaponTrophy(*trophy) != 0;
     InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_WEAPON,
                 multi ? std::string(Localize("[Multi-Weapon]")) : InfoItemName(trophy->weaponName));
-    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_SCOPE,
-                multi || trophy->secondName.empty() ? std::string() : InfoItemName(trophy->secondName));
+    InfoSetText(
+        root, IDC_TEXT_QR_TROPHY_INFO_SCOPE,
+        multi || trophy->secondName.empty() ? std::string() : InfoItemName(trophy->secondName));
     InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_DIFFICULTY,
                 InfoNamedText("[gameplay_level_%s]", TrophyLevelName(trophy->gameplayLevel)));
     const char* quality = TrophyQualityName(trophy->quality);
@@ -327,11 +351,13 @@ int ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand) 
         if (const CGameSettings* settings = ui->Services().GetSettings())
             unit = settings->GetValues()[SettingDistanceUnit];
     const char* unitName = TrophyDistanceUnitName(unit);
-    InfoSetText(root, IDC_TEXT_QR_TROPHY_INFO_DISTANCE,
-                unitName ? FormatChecked("%d %s",
-                                         static_cast<int>(std::lround(ConvertDistance(trophy->distance, unit))),
-                                         Localize("[TextDistanceUnit_Nick_%s]", unitName))
-                         : FormatChecked("%d", static_cast<int>(std::lround(trophy->distance))));
+    InfoSetText(
+        root, IDC_TEXT_QR_TROPHY_INFO_DISTANCE,
+        unitName
+            ? FormatChecked("%d %s",
+                            static_cast<int>(std::lround(ConvertDistance(trophy->distance, unit))),
+                            Localize("[TextDistanceUnit_Nick_%s]", unitName))
+            : FormatChecked("%d", static_cast<int>(std::lround(trophy->distance))));
     InfoFillAntler(root, s.antler.get(), trophy->antlerType);
     return 1;
 }

@@ -18,11 +18,11 @@ class CTrophyRoomScene;
 struct TrophyRecord;
 
 // The names of the tables, null outside their range.
-const char* TrophyGenderName(int gender);          // "Male", "Female", "Fawn"
-const char* TrophySeasonName(int season);          // "Pre-Rut", "Rut", "Post-Rut"
-const char* TrophyLevelName(int level);            // "Easy", "Normal", "Expert"
-const char* TrophyQualityName(int quality);        // "Low", "Medium", "High", "Ultra"
-const char* TrophyDistanceUnitName(int unit);      // "Foot", "Yard", "Meter"
+const char* TrophyGenderName(int gender);      // "Male", "Female", "Fawn"
+const char* TrophySeasonName(int season);      // "Pre-Rut", "Rut", "Post-Rut"
+const char* TrophyLevelName(int level);        // "Easy", "Normal", "Expert"
+const char* TrophyQualityName(int quality);    // "Low", "Medium", "High", "Ultra"
+const char* TrophyDistanceUnitName(int unit);  // "Foot", "Yard", "Meter"
 // The score sheet picture of a stand 0..8, null for any other.
 const char* TrophyPointSheet(int stand);
 
@@ -37,8 +37,7 @@ const char* TrophyPointSheet(int stand);
 // missing.
 int FormatTrophyDate(const TrophyRecord& trophy, char* buffer, size_t size);
 // The same with a format given (the language's when format is null).
-int FormatTrophyDateWith(const char* format, const TrophyRecord& trophy, char* buffer,
-                         size_t size);
+int FormatTrophyDateWith(const char* format, const TrophyRecord& trophy, char* buffer, size_t size);
 
 // 1 when an entry of the trophy's hits names another weapon than its own.
 int IsMultiWeaponTrophy(const TrophyRecord& trophy);

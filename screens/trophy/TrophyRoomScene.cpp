@@ -223,7 +223,8 @@ void CTrophyRoomScene::Populate(std::vector<TrophyRecord>* trophies, CDatabase* 
                 continue;
             const int row = TrophyStandRow(animal->GetName());
             if (row < 3) {
-                for (int c = 0; c < 3; ++c) m_stands[static_cast<size_t>(row * 3 + c)].animal = animal;
+                for (int c = 0; c < 3; ++c)
+                    m_stands[static_cast<size_t>(row * 3 + c)].animal = animal;
                 if (present[row] && !animal->IsLoaded())
                     animal->LoadResources(progress);
             }

@@ -191,7 +191,8 @@ void CTrophyRoomScreen::DeleteSelectedTrophy() {
 }
 
 void CTrophyRoomScreen::AskDelete() {
-    if (m_deleteBox || m_scene == nullptr || m_scene->SelectedTrophy(m_scene->GetStandIndex()) == nullptr)
+    if (m_deleteBox || m_scene == nullptr ||
+        m_scene->SelectedTrophy(m_scene->GetStandIndex()) == nullptr)
         return;
     Disable();
     auto box = std::make_unique<BaseControl>(GetOwner(), 0);
@@ -199,8 +200,8 @@ void CTrophyRoomScreen::AskDelete() {
         // Without its question the trophy is kept: nothing is deleted unasked.
         Enable();
         RoomLogError("Could not load trophy deletion confirmation screen");
-        ShowMessageBox("QR_MessageBox.sss", Localize("[Error_deleting_trophy]"), Localize("[error_title]"),
-                       0, 0.0f);
+        ShowMessageBox("QR_MessageBox.sss", Localize("[Error_deleting_trophy]"),
+                       Localize("[error_title]"), 0, 0.0f);
         return;
     }
     m_deleteBox = box.get();
@@ -214,7 +215,8 @@ void CTrophyRoomScreen::AskDelete() {
 }
 
 void CTrophyRoomScreen::OpenExport() {
-    const TrophyRecord* trophy = m_scene ? m_scene->SelectedTrophy(m_scene->GetStandIndex()) : nullptr;
+    const TrophyRecord* trophy =
+        m_scene ? m_scene->SelectedTrophy(m_scene->GetStandIndex()) : nullptr;
     if (trophy == nullptr || FindControl(IDC_SCREEN_QR_TROPHY_EXPORT, 1))
         return;
     auto box = std::make_unique<BaseControl>(GetOwner(), 0);
@@ -230,31 +232,33 @@ void CTrophyRoomScreen::OpenExport() {
         return;
     input->SetMaxLength(kRoomExportNameLength);
     const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
-    const std::string name = FormatChecked(
-        "%s%s_%02d_%02d_%02d_%02d_%02d", kRoomClassPrefixes[m_scene->GetStandIndex()],
-        profile ? profile->playerName.c_str() : "", trophy->month, trophy->day, trophy->year % 100,
-        trophy->hour, trophy->minute);
+    const std::string name =
+        FormatChecked("%s%s_%02d_%02d_%02d_%02d_%02d", kRoomClassPrefixes[m_scene->GetStandIndex()],
+                      profile ? profile->playerName.c_str() : "", trophy->month, trophy->day,
+                      trophy->year % 100, trophy->hour, trophy->minute);
     input->SetText(name.c_str());
     GetOwner()->SetFocus(input);
 }
 
 void CTrophyRoomScreen::ConfirmExport() {
-    const TrophyRecord* trophy = m_scene ? m_scene->SelectedTrophy(m_scene->GetStandIndex()) : nullptr;
+    const TrophyRecord* trophy =
+        m_scene ? m_scene->SelectedTrophy(m_scene->GetStandIndex()) : nullptr;
     auto* input = dynamic_cast<TextInput*>(FindControl(IDC_TEXTINPUT_QR_TROPHY_EXPORT, 1));
     if (trophy == nullptr || input == nullptr)
         return;
     std::string name = input->GetText();
     if (!SanitizeNameString(name)) {
         // A name that leaves nothing usable is refused with its reason.
-        ShowMessageBox("QR_MessageBox.sss", Localize("[Error_export_name]"), Localize("[error_title]"), 0,
-                       0.0f);
+        ShowMessageBox("QR_MessageBox.sss", Localize("[Error_export_name]"),
+                       Localize("[error_title]"), 0, 0.0f);
         return;
     }
     const std::string path = "Trophies\\" + name + ".qrt";
     const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
-    if (!Ui().Services().ExportTrophy(profile ? profile->playerName : std::string(), *trophy, path.c_str())) {
-        ShowMessageBox("QR_MessageBox.sss", Localize("[Error_exporting_trophy]"), Localize("[error_title]"),
-                       0, 0.0f);
+    if (!Ui().Services().ExportTrophy(profile ? profile->playerName : std::string(), *trophy,
+                                      path.c_str())) {
+        ShowMessageBox("QR_MessageBox.sss", Localize("[Error_exporting_trophy]"),
+                       Localize("[error_title]"), 0, 0.0f);
         return;
     }
     if (CLog* log = GetGameLog())
@@ -408,7 +412,8 @@ bool IsTrophyRoomAvailable() {
 
 void LoadTrophyRoomScene(UIManager& ui) {
     if (BaseControl* loading = ui.GetLoadingScreen())
-        if (auto* line = dynamic_cast<TextControl*>(loading->FindControl(IDC_TEXT_QR_LOADING_TEXT, 1)))
+        if (auto* line =
+                dynamic_cast<TextControl*>(loading->FindControl(IDC_TEXT_QR_LOADING_TEXT, 1)))
             if (CLog* log = GetGameLog())
                 log->Debug("[ui] trophy room loading \"%s\"", line->GetText());
     ui.GetTrophyRoomScene().LoadRoom(RoomWorld());

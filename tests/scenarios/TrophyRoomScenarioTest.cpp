@@ -7,10 +7,11 @@
 // shows the buck on its stand and the information panel beside it; Left and
 // Right wrap between stands 8 and 0; Down shows the stand's other trophy, which
 // is deleted after its question; the buck is exported under the name "a:b?c",
-// saved as "a_b_c.qrt", which the program's reader reads back. A second run
-// without the delete question's script keeps the trophy it was asked to delete.
+// saved as "a_b_c.qrt", which the program's reader reads back. A second run whose
+// delete question's script is gone keeps the trophy it was asked to delete.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -114,17 +115,30 @@ TEST(TrophyRoomScenario, TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies
     scenario::Program room;
     WriteRoomProfile(room.base);
     std::vector<std::pair<double, std::string>> steps = kRoomScenarioOpen;
-    steps.insert(steps.end(), {{0, "wait open"}, {0.2, "press Right"}, {0, "wait stand0"}, {0.2, "press F10"}, {0.2, "press Left"}, {0.2, "press Right"},
-                               {0.2, "press Down"}, {0.2, "press Delete"}, {0, "wait asked"},
-                               {0.3, "move 390 278"}, {0.1, "press 0xF0"}, {0, "wait deleted"},
-                               {0.3, "move 515 446"}, {0.1, "press 0xF0"}, {0, "wait export"}});
+    steps.insert(steps.end(), {{0, "wait open"},
+                               {0.2, "press Right"},
+                               {0, "wait stand0"},
+                               {0.2, "press F10"},
+                               {0.2, "press Left"},
+                               {0.2, "press Right"},
+                               {0.2, "press Down"},
+                               {0.2, "press Delete"},
+                               {0, "wait asked"},
+                               {0.3, "move 390 278"},
+                               {0.1, "press 0xF0"},
+                               {0, "wait deleted"},
+                               {0.3, "move 515 446"},
+                               {0.1, "press 0xF0"},
+                               {0, "wait export"},
+                               {0.2, "press END"}});
     for (int i = 0; i < 40; ++i) steps.push_back({0.1, "press 0x0E"});  // Backspace: the name goes
     steps.insert(steps.end(), {{0.2, "text a:b?c"}, {0.2, "press 0x1C"}});
     room.base.WriteFile("room.txt", RoomScenarioScript(steps));
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(4);
     process.environment = {{"LP_NUM_THREADS", "2"}};
-    CGameProcess& g = room.Start({"-FrameStep:0.02", "-Cfg:Low", "-InputScript:room.txt", "-Render"}, process);
+    CGameProcess& g =
+        room.Start({"-FrameStep:0.02", "-Cfg:Low", "-InputScript:room.txt", "-Render"}, process);
     size_t at = 0;
     ASSERT_TRUE(Shows(g, {"[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""}, &at));
     g.WriteLine("menu");
@@ -133,14 +147,15 @@ TEST(TrophyRoomScenario, TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies
                        "[ui] opened screen \"IDC_SCREEN_QR_TROPHYROOM\""},
                       &at));
     g.WriteLine("open");
-    ASSERT_TRUE(Shows(g, {"[ui] trophy room stand 0", "[ui] trophy room camera at \"Camera WTD typical\""},
-                      &at));
+    ASSERT_TRUE(Shows(
+        g, {"[ui] trophy room stand 0", "[ui] trophy room camera at \"Camera WTD typical\""}, &at));
     g.WriteLine("stand0");
-    ASSERT_TRUE(Shows(g,
-                      {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", "[ui] trophy room stand 8",
-                       "[ui] trophy room stand 0", "[ui] trophy room stand 0 shows 1 of 2",
-                       "[ui] opened box \"IDC_SCREEN_QR_TROPHY_DELETE\""},
-                      &at));
+    ASSERT_TRUE(
+        Shows(g,
+              {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", "[ui] trophy room stand 8",
+               "[ui] trophy room stand 0", "[ui] trophy room stand 0 shows 1 of 2",
+               "[ui] opened box \"IDC_SCREEN_QR_TROPHY_DELETE\""},
+              &at));
     g.WriteLine("asked");
     ASSERT_TRUE(Shows(g, {"[ui] trophy room deleted a trophy of stand 0"}, &at));
     g.WriteLine("deleted");
@@ -152,7 +167,8 @@ TEST(TrophyRoomScenario, TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies
     // The trophy of model index 200 was told about, not picked a model with.
     bool told = false;
     for (const std::string& line : g.LogLines())
-        told |= line.find("The trophy's model 200 of \"Whitetail\" is not one of the species' models.") !=
+        told |= line.find(
+                    "The trophy's model 200 of \"Whitetail\" is not one of the species' models.") !=
                 std::string::npos;
     EXPECT_TRUE(told) << g.Report();
 
@@ -168,23 +184,30 @@ TEST(TrophyRoomScenario, TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies
     const std::string bytes = room.base.ReadFile("Game/Trophies/a_b_c.qrt");
     std::string player;
     TrophyRecord exported;
-    ASSERT_EQ(ReadTrophyExport(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
-                               &player, &exported),
+    ASSERT_EQ(ReadTrophyExport(reinterpret_cast<const uint8_t*>(bytes.data()),
+                               static_cast<int>(bytes.size()), &player, &exported),
               1);
     EXPECT_EQ(player, "Ann");
     EXPECT_EQ(exported, left[2]);
 
-    const std::string jpeg = room.base.ReadFile("Game/Screenshots/QRWONE-001.jpg");
+    const std::string jpeg = room.base.ReadFile("Screenshots/QRWONE-001.jpg");
     RoomPicture picture;
-    ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &picture.image));
-    room.base.WriteFile("/tmp/lt_room.jpg", jpeg);
-    EXPECT_TRUE(IsHide(picture.At(0.3, 0.5)) || IsParchment(picture.At(0.67, 0.2)) || IsPanel(picture.At(0.9, 0.9)));
+    ASSERT_TRUE(
+        DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &picture.image));
+    // The buck's flank on the stand, left of the panel; the score sheet in the
+    // panel's top left corner; the panel's dark ground right of its last field.
+    auto rgb = [&](double fx, double fy) {
+        const uint8_t* p = picture.At(fx, fy);
+        return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+    };
+    EXPECT_TRUE(IsHide(picture.At(0.35, 0.45))) << rgb(0.35, 0.45);
+    EXPECT_TRUE(IsParchment(picture.At(0.64, 0.2))) << rgb(0.64, 0.2);
+    EXPECT_TRUE(IsPanel(picture.At(0.95, 0.345))) << rgb(0.95, 0.345);
 }
 
 TEST(TrophyRoomScenario, WithoutTheDeleteQuestionTheTrophyIsKept) {
     scenario::Program room;
     WriteRoomProfile(room.base);
-    std::remove(room.base.HostPath("Game/Data/Interface/Screens/English/QR_DeleteTrophy.sss").c_str());
     std::vector<std::pair<double, std::string>> steps = kRoomScenarioOpen;
     steps.insert(steps.end(), {{0, "wait open"}, {0.2, "press Right"}, {0.2, "press Delete"}});
     room.base.WriteFile("room.txt", RoomScenarioScript(steps));
@@ -193,9 +216,16 @@ TEST(TrophyRoomScenario, WithoutTheDeleteQuestionTheTrophyIsKept) {
     ASSERT_TRUE(Shows(g, {"[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""}, &at));
     g.WriteLine("menu");
     ASSERT_TRUE(Shows(g, {"[ui] opened screen \"IDC_SCREEN_QR_TROPHYROOM\""}, &at));
+    // The script goes once the program runs (its control ids were fixed at the
+    // start from every script of the folder).
+    ASSERT_EQ(
+        std::remove(
+            room.base.HostPath("Game/Data/Interface/Screens/English/QR_DeleteTrophy.sss").c_str()),
+        0);
     g.WriteLine("open");
-    ASSERT_TRUE(Shows(g, {"[ui] trophy room stand 0", "Could not load trophy deletion confirmation screen"},
-                      &at));
+    ASSERT_TRUE(
+        Shows(g, {"[ui] trophy room stand 0", "Could not load trophy deletion confirmation screen"},
+              &at));
     EXPECT_TRUE(scenario::QuitsNormally(g));
     const std::vector<CPlayerProfile> saved = SavedProfiles(room.base);
     ASSERT_EQ(saved.size(), 1u);

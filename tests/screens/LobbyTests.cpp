@@ -36,7 +36,9 @@ protected:
         auto* text = dynamic_cast<TextControl*>(root.FindControl(id, 1));
         return text ? text->GetText() : "(none)";
     }
-    List& Chat(BaseControl& lobby) { return *static_cast<List*>(lobby.FindControl(IDC_LIST_QR_CHATINFO_CHAT, 1)); }
+    List& Chat(BaseControl& lobby) {
+        return *static_cast<List*>(lobby.FindControl(IDC_LIST_QR_CHATINFO_CHAT, 1));
+    }
 };
 
 }  // namespace
@@ -93,7 +95,8 @@ TEST_F(LobbyTest, TheChatHistoryIsPlacedAndEnterSendsTheLine) {
     Frame();
     Frame();
     ASSERT_EQ(Chat(*lobby).GetLineCount(), 1);
-    EXPECT_STREQ(dynamic_cast<TextControl*>(Chat(*lobby).GetLineControl(0, 0))->GetText(), "Cy: again");
+    EXPECT_STREQ(dynamic_cast<TextControl*>(Chat(*lobby).GetLineControl(0, 0))->GetText(),
+                 "Cy: again");
     // Enter on an empty line sends nothing; on a typed one it sends it as chat.
     auto* input = dynamic_cast<TextInput*>(lobby->FindControl(IDC_TEXTINPUT_QR_CHATINFO_CHAT, 1));
     ASSERT_NE(input, nullptr);
@@ -155,8 +158,10 @@ TEST_F(LobbyTest, TheEndReasonShowsForAFinishedHuntOnly) {
         int code;
         bool shown;
         const char* text;
-    } cases[] = {{1, true, "The hunt has a winner!"}, {0, true, "The time limit was reached."},
-                 {4, false, ""}, {-1, false, ""}};
+    } cases[] = {{1, true, "The hunt has a winner!"},
+                 {0, true, "The time limit was reached."},
+                 {4, false, ""},
+                 {-1, false, ""}};
     for (const auto& c : cases) {
         if (c.code >= 0)
             ui->SetGameResults(c.code, {});
@@ -171,7 +176,9 @@ TEST_F(LobbyTest, TheEndReasonShowsForAFinishedHuntOnly) {
             EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_END_REASON), c.text);
         }
         // Without a match the score table stays empty.
-        EXPECT_EQ(static_cast<List*>(lobby->FindControl(IDC_LIST_QR_CHATINFO_SCORES, 1))->GetLineCount(), 0);
+        EXPECT_EQ(
+            static_cast<List*>(lobby->FindControl(IDC_LIST_QR_CHATINFO_SCORES, 1))->GetLineCount(),
+            0);
         lobby->Close();
         Frame();
     }

@@ -70,11 +70,13 @@ TEST(TrophyRoomPlacement, EachTrophyHasTheStandOfItsSpeciesAndClass) {
         int antlerType;
         int column;
     } columns[] = {{0, 0}, {2, 0}, {1, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {-1, 3}, {1000, 3}};
-    for (const auto& c : columns) EXPECT_EQ(TrophyStandColumn(c.antlerType), c.column) << c.antlerType;
+    for (const auto& c : columns)
+        EXPECT_EQ(TrophyStandColumn(c.antlerType), c.column) << c.antlerType;
     const struct {
         const char* species;
         int row;
-    } rows[] = {{"Whitetail", 0}, {"whitetail", 0}, {"BLACKTAIL", 1}, {"MuleDeer", 2}, {"Elk", 3}, {"", 3}};
+    } rows[] = {{"Whitetail", 0}, {"whitetail", 0}, {"BLACKTAIL", 1},
+                {"MuleDeer", 2},  {"Elk", 3},       {"", 3}};
     for (const auto& r : rows) EXPECT_EQ(TrophyStandRow(r.species), r.row) << r.species;
     EXPECT_EQ(TrophyStandIndex(1, 2), 5);
     EXPECT_EQ(TrophyStandIndex(3, 0), kNoTrophyStand);
@@ -84,11 +86,10 @@ TEST(TrophyRoomPlacement, EachTrophyHasTheStandOfItsSpeciesAndClass) {
 }
 
 TEST(TrophyRoomPlacement, TheSceneFillsTheStandsAndRenumbersThemAfterADelete) {
-    std::vector<TrophyRecord> list = {RoomTrophy("Blacktail", 0, 0, 130.0f),
-                                      RoomTrophy("Whitetail", 0, 2, 90.0f),
-                                      RoomTrophy("Blacktail", 0, 0, 150.0f),
-                                      RoomTrophy("Whitetail", 0, 0, 120.0f),
-                                      RoomTrophy("Elk", 0, 0, 400.0f)};
+    std::vector<TrophyRecord> list = {
+        RoomTrophy("Blacktail", 0, 0, 130.0f), RoomTrophy("Whitetail", 0, 2, 90.0f),
+        RoomTrophy("Blacktail", 0, 0, 150.0f), RoomTrophy("Whitetail", 0, 0, 120.0f),
+        RoomTrophy("Elk", 0, 0, 400.0f)};
     CTrophyRoomScene scene;
     scene.Populate(&list, nullptr, nullptr);
     EXPECT_EQ(scene.GetStandIndex(), kNoTrophyStand);  // the last one listed has no stand
@@ -122,7 +123,7 @@ TEST(TrophyRoomDate, TheDateFollowsTheFormatAndStaysInsideItsBuffer) {
     } cases[] = {
         {"%d.%m.%Y %H:%M", "05.3.2003 14:07"},
         {"%h:%M:%s", "02:07:09"},
-        {"100%", "100"},      // a "%" at the end stands for nothing
+        {"100%", "100"},       // a "%" at the end stands for nothing
         {"50%% %q", "50% q"},  // "%%" is one percent sign, an unknown directive its letter
         {"%Y%", "2003"},
     };
@@ -147,7 +148,8 @@ TEST(TrophyRoomTexts, NamesArePickedOnlyInsideTheirTables) {
     EXPECT_EQ(TrophyQualityName(4), nullptr);
     EXPECT_EQ(TrophyDistanceUnitName(3), nullptr);
     EXPECT_EQ(TrophyPointSheet(9), nullptr);
-    EXPECT_STREQ(TrophyPointSheet(4), "Data\\Interface\\2D\\Screens\\pointsheet_MDBTDnon-typical.tex");
+    EXPECT_STREQ(TrophyPointSheet(4),
+                 "Data\\Interface\\2D\\Screens\\pointsheet_MDBTDnon-typical.tex");
     TrophyRecord t = RoomTrophy("Whitetail", 0, 0, 100.0f);
     EXPECT_EQ(IsMultiWeaponTrophy(t), 0);
     t.hits.push_back({});
@@ -174,7 +176,8 @@ TEST_F(TrophyRoomTest, TheRoomOpensAtTheLastListedTrophyAndTheCameraTravelsToIts
     ASSERT_TRUE(scene.FindRoomNode("Camera MD antlerless", &place, &frame));
     CWorldServices* world = GetEngineInterface();
     ASSERT_NE(world, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return LogCount("[ui] trophy room camera at \"Camera MD antlerless\"") == 1; }));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return LogCount("[ui] trophy room camera at \"Camera MD antlerless\"") == 1; }));
     for (int i = 0; i < 200; ++i) Frame();
     const vec3 at = world->GetCameraPosition();
     EXPECT_NEAR(at.x, place.x, 0.01f);
@@ -208,7 +211,7 @@ TEST_F(TrophyRoomTest, LeftAndRightWrapRoundTheStandsAndUpBrowsesAStand) {
     EXPECT_EQ(scene.Stand(3).selection, 0);
     EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_COUNTER), "1 of 2");
     EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_INFO_WEIGHT), "130 lb");
-    EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_INFO_DATE), "Mar 05, 2003  02:07 pm");
+    EXPECT_EQ(Shown(*room, IDC_TEXT_QR_TROPHY_INFO_DATE), "Mar 05, 2003 02:07 pm");
     // Escape goes back to the main menu.
     Key(screens_test::kVkEscape);
     Frame();
@@ -283,7 +286,8 @@ TEST_F(TrophyRoomTest, AnExportIsNamedAfterTheTrophyAndItsNameMadeSafe) {
     Frame();
     EXPECT_EQ(shell.exports.size(), 1u);
     ASSERT_TRUE(ui->HasOverlayScreens());
-    auto* text = dynamic_cast<TextControl*>(ui->GetOverlays().back()->FindControl(IDC_TEXT_QR_MESSAGE_TEXT, 1));
+    auto* text = dynamic_cast<TextControl*>(
+        ui->GetOverlays().back()->FindControl(IDC_TEXT_QR_MESSAGE_TEXT, 1));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->GetText(), "That name cannot be a file name: use letters and digits.");
     // Escape with the box open cancels the export instead of leaving the room.
