@@ -21,7 +21,7 @@ class CAntler;
 class CAgent;
 class UIManager;
 struct CMatchResultEntry;
-struct CObjectRef;
+class CObjectRef;
 struct TrophyRecord;
 
 class CChatInfoScreen : public BaseControl, public CResultsView {

@@ -18,6 +18,7 @@
 
 #include "agents/AgentFactory.h"
 #include "agents/AgentStatus.h"
+#include "match/AgentEvents.h"
 #include "common/Packing.h"
 #include "engine/net/Client.h"
 #include "engine/net/Server.h"
