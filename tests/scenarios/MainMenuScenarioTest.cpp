@@ -91,17 +91,20 @@ TEST(MainMenuScenario, TheMenuShowsItsButtonsAndQuittingFromItsBoxSavesTheProfil
     ASSERT_EQ(menu.image.width, kMenuW);
     ASSERT_EQ(menu.image.height, kMenuH);
     // The hunt button tops the menu's column on the left, the quit button ends
-    // it; the sky above the title, the sun on the right.
+    // it; the sky above the title; on the right, over the sun, the hunter page
+    // the menu opens first (its dark panel below its hunter's text).
     EXPECT_TRUE(IsHuntGreen(menu.At(75, 190)));
     EXPECT_TRUE(IsHuntGreen(menu.At(350, 230)));
     EXPECT_TRUE(IsQuitRed(menu.At(215, 700)));
     EXPECT_FALSE(IsQuitRed(menu.At(215, 660)));  // the credits button above it
     EXPECT_TRUE(IsNightSky(menu.At(700, 50)));
-    EXPECT_TRUE(IsSun(menu.At(730, 330)));
+    EXPECT_FALSE(IsSun(menu.At(730, 330)));
+    EXPECT_TRUE(IsBoxPanel(menu.At(820, 560)));
+    EXPECT_TRUE(IsNightSky(menu.At(700, 50)));
 
     const MenuPicture box = ReadPicture(p, "Screenshots/QRWONE-002.jpg");
-    // The quit box covers the sun's glow in the middle of the screen; the
-    // menu's buttons still show at its left and below it.
+    // The quit box lies in the middle of the screen, over the page; the menu's
+    // buttons still show at its left and below it.
     EXPECT_TRUE(IsBoxPanel(box.At(750, 250)));
     EXPECT_TRUE(IsBoxPanel(box.At(512, 400)));
     EXPECT_FALSE(IsSun(box.At(730, 330)));

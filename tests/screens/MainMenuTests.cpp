@@ -52,13 +52,12 @@ TEST_F(MainMenuTest, APageThatIsNotPartOfTheProgramIsRefusedPlainly) {
     ASSERT_TRUE(FramesUntil([&] { return menu->GetSubScreen() != nullptr; }));
     ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageHunter; }));
     EXPECT_EQ(menu->GetSubScreen()->GetId(), IDC_SCREEN_QR_HUNTER);
-    // The playback list is not part of the program yet: its button is refused
-    // with one plain line, and the menu stays as it is.
-    menu->OnCommand(menu->FindControl(IDC_BUTTON_QR_PLAYBACK, 1));
-    ASSERT_TRUE(FramesUntil([&] { return LogCount("QR_Playback.sss") > 0; }));
-    EXPECT_EQ(LogCount("Could not create the screen based on the script "
-                       "data\\interface\\screens\\English\\QR_Playback.sss."),
-              1);
+    // An index without a page (nothing asks for index 11) is refused with one
+    // plain line, and the menu stays as it is.
+    menu->GoToScreen(kPageUnused);
+    ASSERT_TRUE(FramesUntil(
+        [&] { return LogCount("Could not create the screen based on the script") > 0; }));
+    EXPECT_EQ(LogCount("Could not create the screen based on the script"), 1);
     EXPECT_EQ(menu->GetSubScreen(), nullptr);
     EXPECT_EQ(ui->GetActiveScreen(), menu);
     EXPECT_EQ(menu->GetJoinScreen(), nullptr);
