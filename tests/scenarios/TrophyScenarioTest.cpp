@@ -19,6 +19,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/MovableAgent.h"
+#include "common/Random.h"
 #include "engine/core/Disk.h"
 #include "engine/core/PathResolver.h"
 #include "match/RemoteNetworkPeer.h"
@@ -47,6 +48,8 @@ std::string ActionKeyScript() {
     return script;
 }
 
+constexpr int32_t kTrophyScenarioSeed = 1234;
+
 class TrophyScenario : public MatchFixture {
 protected:
     void PrepareBase() override { OneWhitetailGroup(m_base); }
@@ -55,6 +58,9 @@ protected:
         m_match->SetNetworkPeerFactory(&maker);
         makeInstead[kAgentHunter] = [] { return CreateAgent(kAgentHunter); };
         makeInstead[kAgentDeer] = [] { return CreateAgent(kAgentDeer); };
+        // A seed whose whitetail group has a buck (the fixture's fixed seeds make
+        // the same group every run).
+        GetGlobalRandom().SetSeed(kTrophyScenarioSeed);
     }
     // Frames of the host until done answers true or the client ended.
     bool Run(CGameProcess& client, const std::function<bool()>& done) {
@@ -74,7 +80,8 @@ protected:
             if (agent->GetType(-1) != kind)
                 continue;
             CHuntedAnimal* animal = AsHuntedAnimal(agent.get());
-            if (counted && (!animal || !animal->IsCounted()))
+            // A counted animal is a buck: the story's trophy is a male's.
+            if (counted && (!animal || !animal->IsCounted() || !animal->IsAntlered()))
                 continue;
             return dynamic_cast<CMovableAgent*>(agent.get());
         }
