@@ -31,6 +31,7 @@
 #include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
 #include "screens/MessageBox.h"
+#include "screens/ScreenHooks.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -88,6 +89,7 @@ constexpr const char* kGelUnknownPlayer = "UNKNOWN PLAYER";
 constexpr unsigned char kGelTrophyColour[3] = {58, 254, 81};
 constexpr unsigned char kGelIllegalColour[3] = {254, 58, 58};
 constexpr float kGelBoxDelay = 4.0f;
+constexpr float kGelErrorSeconds = 5.0f;
 constexpr int kGelMaxPenalty = 10;
 constexpr int kGelSaveProfiles = 5, kGelMatchFinish = 14;
 
@@ -190,6 +192,11 @@ const CLevelResource* LevelOfMatch(const CHunterEngine* match) {
 int MatchValue(const CHunterEngine* match, int parameter) {
     const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
     return agent ? static_cast<int>(agent->GetParameters().parameters.Value(parameter)) : 0;
+}
+
+// The active screen while it is the in-game screen, else null.
+BaseControl* InGameScreenOf(UIManager& ui) {
+    return ui.GetInGameScreen() ? ui.GetActiveScreen() : nullptr;
 }
 
 void LogNormal(const std::string& line) {
@@ -473,11 +480,13 @@ void CGameEventListener::OnServerMessage(const char* text) {
 }
 
 void CGameEventListener::OnChatInputRequested(const CObjectRef& player) {
-    // The chat entry belongs to the in-game screen, which opens it when it
-    // sees the request (its own key handling); here the request is only noted.
-    if (IsLocalAgent(player))
-        if (CLog* log = GetGameLog())
-            log->Debug("[ui] chat input requested");
+    UIManager* ui = GetUIManager();
+    if (ui == nullptr || !IsLocalAgent(player))
+        return;
+    if (auto* game = dynamic_cast<CInGameEventView*>(InGameScreenOf(*ui)))
+        game->OpenChatInput();
+    else if (CLog* log = GetGameLog())
+        log->Debug("[ui] chat input requested without the in-game screen");
 }
 
 void CGameEventListener::OnPeopleShooter(const char* playerName) {
@@ -567,6 +576,8 @@ void CGameEventListener::OnInGameError(int index) {
         return;
     if (auto* line = dynamic_cast<TextControl*>(panel->FindControl(IDC_TEXT_QR_INGAME_ERROR_TEXT, 1)))
         line->SetText(Localize("[ingame_error_%s]", text));
+    if (auto* game = dynamic_cast<CInGameEventView*>(InGameScreenOf(*ui)))
+        game->SetErrorMessageTime(kGelErrorSeconds);
 }
 
 void CGameEventListener::OnBlownCall(const CObjectRef& caller) {
