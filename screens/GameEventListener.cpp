@@ -173,7 +173,8 @@ void CloseScreenBox(int id) {
     if (box == nullptr)
         return;
     box->Close();
-    screen->Enable();
+    if (screen->GetDisableCount() > 0)
+        screen->Enable();
 }
 
 const CLevelResource* LevelOfMatch(const CHunterEngine* match) {

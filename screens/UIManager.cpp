@@ -353,7 +353,8 @@ int UIManager::CloseScreenDialog(int id) {
         return 0;
     TraceInterface("closed", "dialog", dialog->GetName().c_str());
     dialog->Close();
-    screen->Enable();
+    if (screen->GetDisableCount() > 0)
+        screen->Enable();
     return 1;
 }
 

@@ -226,6 +226,29 @@ TEST_F(GameEventListenerTest, AVoteIsLoggedAndKeptUntilItEnds) {
     EXPECT_EQ(ui->GetVoteCaller(), "");
 }
 
+TEST_F(GameEventListenerTest, TheHostsSendingNoticeCountsDownAndHoldsTheMenuBack) {
+    ui->RequestScreen(kScreenMainMenu);
+    ASSERT_EQ(Frame(), 1);
+    BaseControl* menu = ui->GetActiveScreen();
+    auto text = [&] {
+        auto* line = dynamic_cast<TextControl*>(menu->FindControl(IDC_TEXT_QR_MULTI_SENDING_INFO, 1));
+        return line ? std::string(line->GetText()) : std::string("(none)");
+    };
+    EXPECT_EQ(listener.OnSendingInfo(4.0f), 1);
+    ASSERT_NE(menu->FindControl(IDC_SCREEN_QR_MULTI_SENDING_INFO, 1), nullptr);
+    EXPECT_EQ(ui->IsSendingInfoOpen(), 1);
+    EXPECT_EQ(menu->GetDisableCount(), 1);
+    EXPECT_EQ(text(), "Sending information to the hunters... 4");
+    EXPECT_EQ(listener.OnSendingInfo(2.4f), 1);
+    EXPECT_EQ(text(), "Sending information to the hunters... 2");
+    EXPECT_EQ(listener.OnSendingInfo(0.0f), 1);
+    EXPECT_EQ(ui->IsSendingInfoOpen(), 0);
+    EXPECT_EQ(menu->GetDisableCount(), 0);
+    Frame();
+    EXPECT_EQ(menu->FindControl(IDC_SCREEN_QR_MULTI_SENDING_INFO, 1), nullptr);
+    EXPECT_EQ(LogCount("*** Sending information to clients... (2s)"), 1);
+}
+
 // A language file whose texts carry conversions that do not match what the
 // game fills in: nothing crashes, the texts are shown as they are.
 class HostileLanguageTest : public GameEventListenerTest {
