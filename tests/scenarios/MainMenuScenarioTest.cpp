@@ -32,8 +32,8 @@ struct MenuPicture {
 MenuPicture ReadPicture(scenario::Program& p, const char* name) {
     const std::string bytes = p.base.ReadFile(name);
     MenuPicture picture;
-    EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                           &picture.image))
+    EXPECT_TRUE(
+        DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &picture.image))
         << name;
     return picture;
 }
@@ -82,9 +82,8 @@ TEST(MainMenuScenario, TheMenuShowsItsButtonsAndQuittingFromItsBoxSavesTheProfil
     ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &at));
     const CGameProcess::Status status = g.WaitForExit();
     EXPECT_TRUE(status.ExitedWith(0)) << g.Report();
-    EXPECT_TRUE(Shows(g, {"[ui] closed screen \"IDC_SCREEN_QR_MAIN\"",
-                          ">>> All player profiles saved."},
-                      &at));
+    EXPECT_TRUE(Shows(
+        g, {"[ui] closed screen \"IDC_SCREEN_QR_MAIN\"", ">>> All player profiles saved."}, &at));
     EXPECT_TRUE(p.base.Exists("Game/Profiles/Player.pro"));
 
     const MenuPicture menu = ReadPicture(p, "Screenshots/QRWONE-001.jpg");
@@ -117,12 +116,12 @@ TEST(MainMenuScenario, TheHuntButtonStartsASingleHuntAndTheGameScreen) {
     g.WriteLine("menu");
     // The button runs MatchSingle and InitGame; the top level becomes the
     // in-game screen.
-    ASSERT_TRUE(Shows(g,
-                      {"[ui] started hunt from the menu", ">>> Single-player match started.",
-                       "*** Game started...", ">>> Game started.",
-                       "[ui] closed screen \"IDC_SCREEN_QR_MAIN\"",
-                       "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""},
-                      &at));
+    ASSERT_TRUE(Shows(
+        g,
+        {"[ui] started hunt from the menu", ">>> Single-player match started.",
+         "*** Game started...", ">>> Game started.", "[ui] closed screen \"IDC_SCREEN_QR_MAIN\"",
+         "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""},
+        &at));
     ASSERT_TRUE(scenario::QuitsNormally(g));
 }
 
