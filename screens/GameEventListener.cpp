@@ -45,10 +45,12 @@ constexpr const char* kGelGameResults[] = {"Time_limit_hit.", "Game_has_a_winner
 constexpr const char* kGelIllegalReasons[] = {"Not_Illegal", "Bag_Limit_Exceeded",
                                               "Protected_Specie_Killed", "Killed_Animal_on_Water"};
 constexpr const char* kGelBadAttitudes[] = {"Not_Bad_Attitude", "Shooting_Fawns"};
+constexpr const char kGelOutsideArea[] =
+    "This position is outside the hunting area. You must try another position to mount the "
+    "concealment.";
 constexpr const char* kGelInGameErrors[] = {
     "You must be near a concealment to retrieve it.",
-    "This position is outside the hunting area. You must try another position to mount the "
-    "concealment.",
+    kGelOutsideArea,
     "This position has a steep slope. You must try another position to mount the concealment.",
     "This position is underwater. You must try another position to mount the concealment.",
     "This position has obstacles. You must try another position to mount the concealment.",
