@@ -107,6 +107,14 @@ int CHunterEngine::WaitForClients() {
     if (!m_localPeer || m_localPeer->GetRemotePeers().empty())
         return 1;
     const float wait = static_cast<float>(kClientWaitSeconds);
+    // The game start and the level's name go out to the clients while the host
+    // keeps its network going; loading the level next holds the loop still.
+    if (CLog* log = GetGameLog()) {
+        const size_t clients = m_localPeer->GetRemotePeers().size();
+        log->Normal("*** Sending the game start to %zu connected client%s: waiting %.0f s for "
+                    "it to reach them before the level loads.",
+                    clients, clients == 1 ? "" : "s", kClientWaitSeconds);
+    }
     if (m_eventListener && !m_eventListener->OnSendingInfo(wait))
         return 0;
     const double start = GetTimeDouble();

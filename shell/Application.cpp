@@ -36,6 +36,7 @@
 #include "common/MachineSettings.h"
 #include "common/SafeFile.h"
 #include "shell/PlayerProfile.h"
+#include "shell/RunFolder.h"
 #include "shell/ServerListHooks.h"
 #include "screens/GameEventListener.h"
 #include "shell/ShellEventListener.h"
@@ -578,6 +579,13 @@ void RunExitSequence(bool error) {
 
 int QuarrowMain(const char* commandLine) {
     const std::string line = commandLine ? commandLine : "";
+    // Before anything is written: the run folder must hold Game/ and be free.
+    CRunFolder runFolder;
+    std::string problem;
+    if (!runFolder.Claim(PathResolver::GetBaseFolder(), &problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     StartProcess(line);
     Outcome outcome = Outcome::Failed;
     if (InitApplication(Shell().options.logDebugs ? 1 : 0, 1, Shell().options.preset))

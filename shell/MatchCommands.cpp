@@ -42,6 +42,7 @@
 #include "shell/ShellEventListener.h"
 #include "world/PlayableLevel.h"
 #include "screens/UIManager.h"
+#include "screens/menu/MainMenuScreen.h"
 
 namespace {
 
@@ -158,6 +159,13 @@ int RunMatchSingle(CHunterEngine& match, char* argument) {
     if (!level)
         return 0;
     CommandReplyNormal("Starting single-player match at \"%s\"...", level->GetName());
+    // The rules the hunt starts with, for whoever follows a run in the debug log.
+    if (CLog* log = GetGameLog()) {
+        const uint32_t season = profile.huntRules.Value(kParamSeason);
+        log->Debug("*** Hunt rules: \"%s\" in the %s, weather %u, time x%u.", level->GetName(),
+                   season < 3 ? kSeasonNames[season] : "?", profile.huntRules.Value(kParamWeather),
+                   profile.huntRules.Value(kParamTimeMultiplier));
+    }
     ExecuteCommand(CmdSearchStop, nullptr);
     const CPlayerInitData player = PlayerOf(profile);
     if (!match.StartSinglePlayer(&player, profile.huntRules, Listener(), Loading())) {
@@ -228,6 +236,10 @@ int RunSearchStart(CHunterEngine& match, char* argument) {
         return 0;
     }
     const bool lan = argument == nullptr || *argument == '\0';
+    // The menu shows the join page, where the servers found are listed.
+    if (UIManager* ui = GetUIManager())
+        if (CMainMenuScreen* menu = ui->GetMainMenu())
+            menu->GoToScreen(kPageJoin);
     if (!match.StartNetworkSearch(argument)) {
         if (lan)
             CommandReplyError(">>> Could not search the network at LAN!");
@@ -446,6 +458,7 @@ int RunWildlifeMode(CHunterEngine& match, char*) {
         return 0;
     }
     SetGamePaused(0);
+    Shell().observationCamera.Reset(match);
     LeaveMenuForPlay();
     CommandReplyNormal(">>> Wildlife observation mode started.");
     return 1;
