@@ -31,7 +31,7 @@
 #include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
 #include "screens/MessageBox.h"
-#include "screens/ScreenHooks.h"
+#include "screens/ingame/InGameScreen.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -197,11 +197,6 @@ int MatchValue(const CHunterEngine* match, int parameter) {
     return agent ? static_cast<int>(agent->GetParameters().parameters.Value(parameter)) : 0;
 }
 
-// The active screen while it is the in-game screen, else null.
-BaseControl* InGameScreenOf(UIManager& ui) {
-    return ui.GetInGameScreen() ? ui.GetActiveScreen() : nullptr;
-}
-
 void LogNormal(const std::string& line) {
     if (CLog* log = GetGameLog())
         log->Normal("%s", line.c_str());
@@ -250,7 +245,8 @@ const char* CGameEventListener::BonusName(int kind) {
 
 int16_t CGameEventListener::IsKeyDown(int input) {
     UIManager* ui = GetUIManager();
-    if (!m_enabled || ui == nullptr || ui->IsMenuMode() || ui->HasOverlayScreens())
+    if (!m_enabled || !m_gameKeys || ui == nullptr || ui->IsMenuMode() ||
+        ui->HasOverlayScreens())
         return 0;
     CInput* keys = GetGameInput();
     return keys ? static_cast<int16_t>(keys->KeyRead(input)) : 0;
@@ -281,6 +277,7 @@ bool CGameEventListener::IsHunterValid(const CHunterInitData& hunter) {
 // ---- the match
 
 void CGameEventListener::OnMatchStarted() {
+    m_enabled = m_gameKeys = 1;
     RunCommand(kGelSaveProfiles);
     if (UIManager* ui = GetUIManager())
         ui->SetConnecting(0);
@@ -289,6 +286,7 @@ void CGameEventListener::OnMatchStarted() {
 }
 
 void CGameEventListener::OnMatchEnded(int reason) {
+    m_enabled = m_gameKeys = 1;
     const char* text = GetExitReasonText(reason);
     if (CLog* log = GetGameLog()) {
         log->Debug("*** Match has ended. Reason: %s", Safe(text));
@@ -489,10 +487,8 @@ void CGameEventListener::OnChatInputRequested(const CObjectRef& player) {
     UIManager* ui = GetUIManager();
     if (ui == nullptr || !IsLocalAgent(player))
         return;
-    if (auto* game = dynamic_cast<CInGameEventView*>(InGameScreenOf(*ui)))
+    if (CInGameScreen* game = ui->GetInGameScreen())
         game->OpenChatInput();
-    else if (CLog* log = GetGameLog())
-        log->Debug("[ui] chat input requested without the in-game screen");
 }
 
 void CGameEventListener::OnPeopleShooter(const char* playerName) {
@@ -583,8 +579,8 @@ void CGameEventListener::OnInGameError(int index) {
     if (auto* line =
             dynamic_cast<TextControl*>(panel->FindControl(IDC_TEXT_QR_INGAME_ERROR_TEXT, 1)))
         line->SetText(Localize("[ingame_error_%s]", text));
-    if (auto* game = dynamic_cast<CInGameEventView*>(InGameScreenOf(*ui)))
-        game->SetErrorMessageTime(kGelErrorSeconds);
+    if (CInGameScreen* game = ui->GetInGameScreen())
+        game->ErrorMessageTime() = kGelErrorSeconds;
 }
 
 void CGameEventListener::OnBlownCall(const CObjectRef& caller) {

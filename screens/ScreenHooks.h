@@ -44,13 +44,3 @@ public:
     virtual ~CServerRowSink() = default;
     virtual void AddServerRow(const ServerRecord& record) = 0;
 };
-
-// What the game-event listener asks of the in-game screen: the chat entry a
-// player's key asked for, and how long the error panel's text stays up. The
-// in-game screen implements it; without it the requests are only logged.
-class CInGameEventView {
-public:
-    virtual ~CInGameEventView() = default;
-    virtual void OpenChatInput() = 0;
-    virtual void SetErrorMessageTime(float seconds) = 0;
-};

@@ -112,7 +112,7 @@ TEST_F(SettingsScreenTest, LeavingAfterATextureChangeAsksOnceAndApplyingGoesOn) 
     EXPECT_EQ(shell.applyCalls, 1);
     EXPECT_EQ(Value(SettingTextureDetail), 3);
     EXPECT_EQ(page->GetPendingContinuation(), -1);
-    ASSERT_TRUE(FramesUntil([&] { return LogCount("QR_Credits.sss.") > 0; }));
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageCredits; }));
     EXPECT_FALSE(menu->IsInactive());
 }
 
