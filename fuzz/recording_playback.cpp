@@ -1,5 +1,7 @@
 // Opens untrusted bytes as a recording and plays it to the end through the match
-// controller, with stand-in agents of every kind.
+// controller, with the real agents of every kind on a small real base (the
+// cut-down sample tree of fuzz/FuzzMatch.h), so a recording that makes the sample
+// level plays with its real level, hunters, animals and vehicles.
 //
 // Input: one mode byte, then the rest. Even mode: the rest is the whole recording
 // file. Odd mode: the rest is a frame stream, which the target packs into a sound
@@ -7,8 +9,6 @@
 // Whatever the bytes, nothing crashes; a playback that starts runs until it ends
 // (or for a bounded number of frames) and ends with exit reason 17 or 18; a file
 // that does not open leaves no match running; the frame stream never stays behind.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/Agent.h"
-#include "agents/AgentFactory.h"
-#include "agents/AgentStatus.h"
-#include "engine/core/Log.h"
-#include "engine/core/PathResolver.h"
-#include "engine/core/Zelvo.h"
-#include "engine/gfx/HeadlessFrontEnd.h"
-#include "match/HunterEngine.h"
-#include "match/MatchEventListener.h"
+#include "fuzz/FuzzMatch.h"
 #include "match/MatchRecords.h"
 #include "match/RecordingFile.h"
 
@@ -39,64 +31,19 @@ constexpr const char* kFile = "Rec\\fuzz.rec";
 constexpr int kMostFrames = 600;
 constexpr float kFrameTime = 0.25f;
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-class CQuietListener : public CMatchEventListener {
-public:
-    int16_t IsKeyDown(int) override { return 0; }
-};
-
-// Every kind stands in: it takes any creation data and keeps its kind's status.
-class CStandIn : public CAgent {
-public:
-    CStandIn(CLocalPeer* peer, int kind) : CAgent(peer), m_kind(kind) {}
-    int GetType(int depth) const override { return AgentKindAt(m_kind, depth); }
-    int Init(const CSerializable* data, int isLocal) override {
-        if (!CAgent::Init(data, isLocal))
-            return 0;
-        SetOwnStatus(CreateAgentStatus(m_kind));
-        return 1;
-    }
-
-private:
-    int m_kind;
-};
+using fuzz_match::Check;
 
 struct Match {
-    CZelvo* engine = nullptr;
-    std::unique_ptr<CHunterEngine> controller;
-    CQuietListener listener;
+    fuzz_match::Engine e;
     std::string recFolder;
 };
 
 Match& TheMatch() {
     static Match* match = [] {
         auto* m = new Match();
-        char folder[] = "/tmp/qr_fuzz_rec_XXXXXX";
-        Check(mkdtemp(folder) != nullptr);
-        m->recFolder = std::string(folder) + "/Game/Rec";
-        std::filesystem::create_directories(m->recFolder);
-        PathResolver::SetBaseFolder(folder);
-        tagFrontEndOptions quiet;
-        quiet.terminal = 0;
-        SetFrontEndOptions(quiet);
-        m->engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 1, nullptr);
-        Check(m->engine != nullptr);
-        m->engine->GetServices()->log->SetOutputMode(0);
-        m->controller = std::make_unique<CHunterEngine>();
-        NetworkSettings network;
-        InitNetworkSettings(&network);
-        network.port = 0;
-        Check(m->controller->Setup(m->engine, "Quarrow", "1.0", network) == 1);
-        m->controller->SetAgentMaker([](int kind) -> std::unique_ptr<CAgent> {
-            if (kind < 0 || kind >= kAgentKindCount)
-                return nullptr;
-            CHunterEngine* c = GetHunterEngine();
-            return std::make_unique<CStandIn>(c ? c->GetLocalPeer() : nullptr, kind);
-        });
+        m->recFolder = fuzz_match::PrepareBase("qr_fuzz_rec_") + "/Game/Rec";
+        fuzz_match::StartEngine(m->e);
+        m->e.controller->SetAgentMaker(&fuzz_match::MakeRealAgent);
         return m;
     }();
     return *match;
@@ -137,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         WriteFile(path, data + 1, size - 1);
     }
-    CHunterEngine& match = *m.controller;
+    CHunterEngine& match = *m.e.controller;
     RecordingHeader header;
     const int info = match.ReadRecordingInfo(kFile, &header);
     Check(info == 0 || info == 1);
-    const int started = match.StartPlayback(kFile, &m.listener, nullptr);
+    const int started = match.StartPlayback(kFile, &m.e.listener, nullptr);
     // A file whose summary does not read cannot play.
     Check(!started || info == 1);
     if (started) {

@@ -77,10 +77,12 @@ int CHunterEngine::StartPlayback(const char* fileName, CMatchEventListener* list
         StopSession(16);
         return 0;
     }
+    // A file that cannot be opened for playback (none, not a recording, outside
+    // the recordings' folder) ends the start with 16.
     if (!IsInsideRecordingFolder(fileName) ||
         !peer->StartGamePlayback(fileName, &m_recordingHeader, 0)) {
         peer.reset();
-        StopSession(18);
+        StopSession(16);
         return 0;
     }
     CRemoteRecordingPeer* playing = peer.get();
@@ -92,9 +94,11 @@ int CHunterEngine::StartPlayback(const char* fileName, CMatchEventListener* list
     if (m_eventListener)
         m_eventListener->OnMatchStarted();
     // The first step makes the agents of the first frame. A recording that holds
-    // no more than that has played already: it ends at the next Update with 17.
+    // nothing (its end marker alone) does not count as one that plays, nor does one
+    // whose first frame is bad; one frame is shown and ends the playback. Either way
+    // the match ends at the next Update (17 at the end, 18 on a bad frame).
     playing->FlushIncomingData();
-    return m_exitReason != 18 ? 1 : 0;
+    return playing->IsPlayingBack() || playing->GetFramesPlayed() > 0 ? 1 : 0;
 }
 
 int CHunterEngine::ReadRecordingInfo(const char* fileName, RecordingHeader* header) {

@@ -87,16 +87,14 @@ const std::string& CMatchAgent::GetText(int parameter) const {
     return GetParameters().parameters.Text(parameter);
 }
 
-// The clock is counted in double precision; the record keeps it as the float its
-// wire form has. A record value that differs from the rounded count was set from
-// outside (a new record, a game start) and is taken as it is.
+// The match clock is the record's float, counted as the wire carries it: it runs
+// within one hunting day (a game ends at 18:00), and the animals' and hunters'
+// timers follow its exact steps, so every recorded or scripted game plays the same.
 double CMatchAgent::GetElapsedSeconds() const {
-    const float kept = GetParameters().ElapsedSeconds;
-    return static_cast<float>(m_elapsed) == kept ? m_elapsed : static_cast<double>(kept);
+    return GetParameters().ElapsedSeconds;
 }
 
 void CMatchAgent::SetElapsedSeconds(double seconds) {
-    m_elapsed = seconds;
     GetParameters().ElapsedSeconds = static_cast<float>(seconds);
 }
 
@@ -229,7 +227,8 @@ void CMatchAgent::UpdateGame(float dt) {
 }
 
 void CMatchAgent::UpdateClock(float dt) {
-    double elapsed = GetElapsedSeconds() + dt;
+    CMatchResource& params = GetParameters();
+    params.ElapsedSeconds += dt;
     m_startCountdown = std::max(0.0f, m_startCountdown - dt);
     CLocalPeer* peer = GetPeer();
     if (IsLocal() && peer && peer->GetHunterCount() == peer->GetPlayerCount())
@@ -239,10 +238,11 @@ void CMatchAgent::UpdateClock(float dt) {
         if (m_clockSyncPending) {
             const double f = (Now() - m_clockSyncStart) / kClockSmoothSeconds;
             if (f >= 1.0) {
-                elapsed = m_clockTarget;
+                params.ElapsedSeconds = m_clockTarget;
                 m_clockSyncPending = 0;
             } else {
-                elapsed += (m_clockTarget - elapsed) * f;
+                params.ElapsedSeconds +=
+                    (m_clockTarget - params.ElapsedSeconds) * static_cast<float>(f);
             }
         }
     }
@@ -250,14 +250,13 @@ void CMatchAgent::UpdateClock(float dt) {
     const int mode = CurrentRunMode();
     const float limit = static_cast<float>(GetValue(kParamTimeLimit)) * 60.0f;
     if ((IsHostMode(mode) || mode == RunModeClient) && limit > 0.0f)
-        elapsed = std::min(elapsed, static_cast<double>(limit));
-    SetElapsedSeconds(elapsed);
+        params.ElapsedSeconds = std::min(params.ElapsedSeconds, limit);
     if (IsLocal()) {
         m_timeSyncTimer -= dt;
         if (m_timeSyncTimer <= 0.0f) {
             m_timeSyncTimer = kClockSyncSeconds;
             CMatchMessage clock = Message(CMatchMessage::kClock);
-            clock.Clock = static_cast<float>(elapsed);
+            clock.Clock = params.ElapsedSeconds;
             Post(std::move(clock));
         }
     }

@@ -57,7 +57,7 @@ public:
     const CMatchResource& GetParameters() const;
     uint32_t GetValue(int parameter) const;
     const std::string& GetText(int parameter) const;
-    // The match clock's seconds; SetElapsedSeconds keeps the record's float in step.
+    // The match clock's seconds (the record's float).
     double GetElapsedSeconds() const;
     void SetElapsedSeconds(double seconds);
 
@@ -136,9 +136,7 @@ private:
     int32_t m_showMotd = 1;
     CMatchWeather m_weather;
     float m_timeSyncTimer = 0.0f;
-    double m_clockTarget = 0.0;
-    // The match clock counted in double precision (GetElapsedSeconds).
-    double m_elapsed = 0.0;
+    float m_clockTarget = 0.0f;
     double m_clockSyncStart = 0.0;
     int32_t m_clockSyncPending = 0;
     int32_t m_voteRunning = 0;

@@ -57,6 +57,7 @@ int CRemoteRecordingPeer::StartGamePlayback(const char* fileName, RecordingHeade
     m_playTempName = temp;
     m_playingBack = 1;
     m_currentSlot = m_nextSlot = -1;
+    m_framesPlayed = 0;
     m_hasNext = m_clockRunning = false;
     m_playStartTime = m_playTime = 0.0;
     if (CLog* log = GetGameLog())
@@ -216,6 +217,7 @@ bool CRemoteRecordingPeer::ApplyFrame(CRecordingFrame& frame) {
         for (auto& event : group.events) agent->PostEvent(std::move(event));
     }
     for (const CObjectRef& ref : frame.removed) peer->RemoveAgent(ref);
+    ++m_framesPlayed;
     frame.newAgents.clear();
     frame.eventGroups.clear();
     frame.removed.clear();

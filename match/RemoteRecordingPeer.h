@@ -81,6 +81,8 @@ public:
     // match's exit reason, 17 when it reached the end, else 18.
     void FinishPlayback(int reachedEnd);
     int IsPlayingBack() const { return m_playingBack; }
+    // The frames this playback applied so far.
+    int GetFramesPlayed() const { return m_framesPlayed; }
     // Seconds played since the first frame; -1.0 while not playing back.
     float GetPlaybackTime() const;
 
@@ -146,6 +148,7 @@ private:
     int m_playTempFile = -1;
     CRecordingFrame m_slots[2];
     int m_currentSlot = -1;
+    int m_framesPlayed = 0;
     int m_nextSlot = -1;
     bool m_hasNext = false;
     bool m_clockRunning = false;

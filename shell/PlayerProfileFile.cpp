@@ -222,6 +222,24 @@ std::vector<std::string> FindFiles(CDisk& disk, const std::string& dir, const ch
     return paths;
 }
 
+// name, or "name (n)" with the first n from 2 that no profile of the list has
+// (names compared as the file names they give, without case).
+std::string UnusedProfileName(const std::vector<CPlayerProfile>& list, const std::string& name) {
+    auto taken = [&](const std::string& candidate) {
+        const std::string file = Lower(ProfileFileName(candidate));
+        return std::any_of(list.begin(), list.end(), [&](const CPlayerProfile& p) {
+            return Lower(ProfileFileName(p.playerName)) == file;
+        });
+    };
+    if (!taken(name))
+        return name;
+    for (int n = 2;; ++n) {
+        const std::string candidate = name + " (" + std::to_string(n) + ")";
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 }  // namespace
 
 uint32_t MakeProfileSeed(uint32_t length) {
@@ -255,6 +273,11 @@ int LoadPlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfi
         CPlayerProfile profile;
         if (!LoadOne(disk, path, &profile))
             continue;
+        // A profile rebuilt from defaults (its file was damaged) takes a name no
+        // profile of the list has: two damaged files never give two "Unnamed
+        // Player" profiles, whose saves would land on one file.
+        if (profile.filePath.empty())
+            profile.playerName = UnusedProfileName(list, profile.playerName);
         list.push_back(std::move(profile));
         ++count;
     }

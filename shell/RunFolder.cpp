@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kRunFolderDataRoot = "Game";
 
-bool IsFolder(const std::string& path) {
+bool IsRunFolderEntryAFolder(const std::string& path) {
     struct stat info{};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -23,7 +23,7 @@ bool IsFolder(const std::string& path) {
 
 std::string FindDataRoot(const std::string& folder) {
     // The exact name first, then any entry that matches it without regard to case.
-    if (IsFolder(folder + "/" + kRunFolderDataRoot))
+    if (IsRunFolderEntryAFolder(folder + "/" + kRunFolderDataRoot))
         return kRunFolderDataRoot;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
@@ -31,7 +31,7 @@ std::string FindDataRoot(const std::string& folder) {
     std::string found;
     while (const dirent* entry = readdir(dir)) {
         if (strcasecmp(entry->d_name, kRunFolderDataRoot) == 0 &&
-            IsFolder(folder + "/" + entry->d_name)) {
+            IsRunFolderEntryAFolder(folder + "/" + entry->d_name)) {
             found = entry->d_name;
             break;
         }

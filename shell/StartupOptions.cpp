@@ -125,7 +125,7 @@ std::string OptionKeyOf(const std::string& word) {
 }
 
 // Edits (insert, delete, replace) from one text to the other.
-size_t EditDistance(const std::string& a, const std::string& b) {
+size_t OptionEditDistance(const std::string& a, const std::string& b) {
     std::vector<size_t> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
@@ -146,7 +146,7 @@ std::string NearestOption(const std::string& word, const std::vector<std::string
     size_t best = SIZE_MAX;
     for (const std::string& option : known) {
         // "-Dedicated_Server:TRUE" is compared by its name like a value option.
-        const size_t distance = EditDistance(key, OptionKeyOf(option));
+        const size_t distance = OptionEditDistance(key, OptionKeyOf(option));
         if (distance < best) {
             best = distance;
             nearest = option;

@@ -4,8 +4,7 @@
   Data/Interface/2D/Common/   the eight textures the interface preloads (slot
                               backgrounds of two sizes, the antlered and antlerless
                               marks with their glows, the yes/no overlays), the
-                              four stance icons, the mouse pointer, and the parts
-                              of check boxes, sliders and scroll bars
+                              four stance icons and the mouse pointer
   Data/Interface/2D/Screens/  the main menu's backdrop, the splash picture and the
                               four faces of the hunt button, the server-list
                               service's mark of the join page
@@ -339,65 +338,7 @@ def crosshair(x, y):
     return (255, 255, 255) if on and d < 16 else (0, 0, 0)
 
 
-# ---- the join and settings pages: check box, slider and scroll bar parts, the
-# server-list service's mark
-
-
-def check_box_frame():
-    def px(x, y):
-        d = rounded_box(x, y, 32, 32, 5)
-        if d > 0:
-            return (0, 0, 0, 0)
-        if d > -2.5:
-            return (200, 186, 140, 255)
-        return (10, 12, 10, 235)
-    return 32, 32, px
-
-
-def check_box_mark():
-    lines = [(8, 17, 14, 24), (14, 24, 25, 8)]
-    return icon_sized(lines, (255, 232, 150), 3.0, 32)
-
-
-def icon_sized(lines, colour, width, size):
-    def px(x, y):
-        d = strokes(x + 0.5, y + 0.5, lines)
-        a = clamp(255 * (1.0 - smooth(width - 1.0, width + 0.6, d)))
-        return colour + (a,)
-    return size, size, px
-
-
-def slider_track():
-    def px(x, y):
-        if 6 <= y <= 9:
-            edge = y in (6, 9)
-            return (150, 138, 96, 255) if edge else (40, 44, 36, 255)
-        return (0, 0, 0, 0)
-    return 64, 16, px
-
-
-def slider_thumb():
-    def px(x, y):
-        d = rounded_box(x, y, 12, 16, 3)
-        if d > 0:
-            return (0, 0, 0, 0)
-        return (120, 104, 60, 255) if d > -1.5 else (236, 214, 150, 255)
-    return 12, 16, px
-
-
-def scroll_track():
-    def px(x, y):
-        return (150, 138, 96, 255) if x in (0, 15) else (26, 30, 24, 230)
-    return 16, 64, px
-
-
-def scroll_thumb():
-    def px(x, y):
-        d = rounded_box(x, y, 16, 32, 4)
-        if d > 0:
-            return (0, 0, 0, 0)
-        return (120, 104, 60, 255) if d > -1.5 else (200, 180, 120, 255)
-    return 16, 32, px
+# ---- the join page: the server-list service's mark
 
 
 def listwell_logo():
@@ -419,14 +360,7 @@ def listwell_logo():
     return w, h, px
 
 
-def join_and_settings_pictures(root):
-    common = "Data/Interface/2D/Common/"
-    texture(root, common + "CheckBox_Box.tex", check_box_frame())
-    texture(root, common + "CheckBox_Mark.tex", check_box_mark())
-    texture(root, common + "Slider_Track.tex", slider_track())
-    texture(root, common + "Slider_Thumb.tex", slider_thumb())
-    texture(root, common + "Scroll_Track.tex", scroll_track())
-    texture(root, common + "Scroll_Thumb.tex", scroll_thumb())
+def join_page_pictures(root):
     texture(root, "Data/Interface/2D/Screens/Listwell_Logo.tex", listwell_logo())
 
 
@@ -953,7 +887,7 @@ def main():
     write(root, "Data/World/RenderFX/Demo_Level.rfx", RENDER_FX)
     write(root, "Data/Hunters/Common/Interface/HunterLights.j3d", HUNTER_LIGHTS)
     setup_page_samples(root)
-    join_and_settings_pictures(root)
+    join_page_pictures(root)
     write_trophy_room(root)
 
 

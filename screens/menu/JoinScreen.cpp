@@ -26,11 +26,12 @@ constexpr int kJoinCmdSearchStop = 12;
 constexpr int kJoinCmdConnect = 13;
 constexpr int kJoinKeyEnter = 13;
 constexpr int kJoinKeyEscape = 27;
+constexpr int kJoinKeyEndOfText = 35;
 
 // The column headers, in cell order.
-constexpr int kJoinColumns[] = {IDC_TEXT_QR_JOIN_TITLE_SERVER,  IDC_TEXT_QR_JOIN_TITLE_MAP,
-                                IDC_TEXT_QR_JOIN_TITLE_TYPE,    IDC_TEXT_QR_JOIN_TITLE_PLAYERS,
-                                IDC_TEXT_QR_JOIN_TITLE_PING,    IDC_TEXT_QR_JOIN_TITLE_PASSWORD};
+constexpr int kJoinColumns[] = {IDC_TEXT_QR_JOIN_TITLE_SERVER, IDC_TEXT_QR_JOIN_TITLE_MAP,
+                                IDC_TEXT_QR_JOIN_TITLE_TYPE,   IDC_TEXT_QR_JOIN_TITLE_PLAYERS,
+                                IDC_TEXT_QR_JOIN_TITLE_PING,   IDC_TEXT_QR_JOIN_TITLE_PASSWORD};
 
 void LogJoinMissing(const char* format, const char* name) {
     if (CLog* log = GetGameLog())
@@ -189,12 +190,12 @@ void CJoinScreen::AddServerRow(const ServerRecord& record) {
     }
     const bool sameVersion =
         strcasecmp(record.version.c_str(), Ui().Services().GetVersionText()) == 0;
-    const BaseControl* look =
-        FindControl(sameVersion ? IDC_TEXT_QR_JOIN_LIST_BASE_OK : IDC_TEXT_QR_JOIN_LIST_BASE_ERROR, 1);
+    const BaseControl* look = FindControl(
+        sameVersion ? IDC_TEXT_QR_JOIN_LIST_BASE_OK : IDC_TEXT_QR_JOIN_LIST_BASE_ERROR, 1);
     if (!look) {
-        LogJoinMissing("Missing control %s on Join screen",
-                       sameVersion ? "IDC_TEXT_QR_JOIN_LIST_BASE_OK"
-                                   : "IDC_TEXT_QR_JOIN_LIST_BASE_ERROR");
+        LogJoinMissing(
+            "Missing control %s on Join screen",
+            sameVersion ? "IDC_TEXT_QR_JOIN_LIST_BASE_OK" : "IDC_TEXT_QR_JOIN_LIST_BASE_ERROR");
         return;
     }
     const int row = static_cast<int>(m_servers.size());
@@ -210,8 +211,10 @@ void CJoinScreen::AddServerRow(const ServerRecord& record) {
         std::unique_ptr<Text> cell = MakeJoinCell(Ui(), *look);
         cell->stepCounter = row;
         cell->SetText(texts[c].c_str());
-        cell->Properties().SetText(kPropHAlign, headers[c]->Properties().GetText(kPropHAlign).c_str());
-        cell->Properties().SetText(kPropVAlign, headers[c]->Properties().GetText(kPropVAlign).c_str());
+        cell->Properties().SetText(kPropHAlign,
+                                   headers[c]->Properties().GetText(kPropHAlign).c_str());
+        cell->Properties().SetText(kPropVAlign,
+                                   headers[c]->Properties().GetText(kPropVAlign).c_str());
         const UiRectF r = headers[c]->GetRect();
         list->InsertLine(std::move(cell), row, r.right - r.left);
     }
@@ -261,8 +264,9 @@ BaseControl* CJoinScreen::OpenBox(const char* script, int inputId, const char* t
     AddChild(std::move(box), 1);
     if (auto* input = dynamic_cast<TextInput*>(shown->FindControl(inputId, 1))) {
         Ui().SetFocus(input);
-        input->SetText(text);
         input->SetMaxLength(limit);
+        input->SetText(text);
+        input->OnKeyDown(kJoinKeyEndOfText);  // the caret after the remembered text
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
     return shown;
@@ -301,8 +305,8 @@ void CJoinScreen::OnCommand(BaseControl* control) {
             StartSearch();
             break;
         case IDC_BUTTON_QR_JOIN_TYPED_OK:
-            if (auto* input =
-                    dynamic_cast<TextControl*>(FindControl(IDC_TEXTINPUT_QR_JOIN_TYPED_ADDRESS, 1))) {
+            if (auto* input = dynamic_cast<TextControl*>(
+                    FindControl(IDC_TEXTINPUT_QR_JOIN_TYPED_ADDRESS, 1))) {
                 if (profile)
                     SetJoinAddress(*profile, input->GetText());
                 CloseBox(IDC_SCREEN_QR_JOIN_TYPED_ADDRESS);
@@ -315,7 +319,8 @@ void CJoinScreen::OnCommand(BaseControl* control) {
             CloseBox(IDC_SCREEN_QR_JOIN_TYPED_ADDRESS);
             break;
         case IDC_BUTTON_QR_JOIN_PASSWORD_OK: {
-            auto* input = dynamic_cast<TextControl*>(FindControl(IDC_TEXTINPUT_QR_JOIN_PASSWORD, 1));
+            auto* input =
+                dynamic_cast<TextControl*>(FindControl(IDC_TEXTINPUT_QR_JOIN_PASSWORD, 1));
             const std::string password = input ? input->GetText() : "";
             if (password.empty())
                 break;
@@ -340,8 +345,9 @@ void CJoinScreen::OnChildDoubleClick(BaseControl* control) {
 
 void CJoinScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    const int presses[2][2] = {{IDC_BUTTON_QR_JOIN_TYPED_OK, IDC_BUTTON_QR_JOIN_PASSWORD_OK},
-                               {IDC_BUTTON_QR_JOIN_TYPED_CANCEL, IDC_BUTTON_QR_JOIN_PASSWORD_CANCEL}};
+    const int presses[2][2] = {
+        {IDC_BUTTON_QR_JOIN_TYPED_OK, IDC_BUTTON_QR_JOIN_PASSWORD_OK},
+        {IDC_BUTTON_QR_JOIN_TYPED_CANCEL, IDC_BUTTON_QR_JOIN_PASSWORD_CANCEL}};
     if (key != kJoinKeyEnter && key != kJoinKeyEscape)
         return;
     for (int id : presses[key == kJoinKeyEnter ? 0 : 1])

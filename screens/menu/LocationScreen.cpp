@@ -38,35 +38,14 @@ int LocationSeasonOf(const CPlayerProfile& profile, bool hosted) {
 
 }  // namespace
 
-std::vector<CLocationScreen::LevelGroup> CLocationScreen::GroupLevels(CDatabase& database) {
-    std::vector<LevelGroup> groups;
-    std::map<std::string, size_t> index;
-    for (CProfile* p = database.GetFirst(); p != nullptr; p = database.GetNext()) {
-        auto* level = p->GetType() == kProfileLevels ? dynamic_cast<CLevelResource*>(p) : nullptr;
-        if (level == nullptr)
-            continue;
-        const std::string name = level->GetName();
-        auto found = index.find(name);
-        if (found == index.end()) {
-            index.emplace(name, groups.size());
-            groups.push_back({name, {level}, level->IsOfficialMap() ? 1 : 0});
-        } else {
-            groups[found->second].levels.push_back(level);
-        }
-    }
-    for (LevelGroup& group : groups)
-        if (group.official)
-            std::erase_if(group.levels, [](const CLevelResource* l) { return !l->IsOfficialMap(); });
-    return groups;
-}
-
-CLevelResource* CLocationScreen::LevelForSeason(const LevelGroup& group, int season) {
-    CLevelResource* chosen = nullptr;
-    for (CLevelResource* level : group.levels)
-        if (level->HasSeason(season))
-            chosen = level;
+const CLevelResource* CLocationScreen::LevelForSeason(const LevelCatalog::Group& group,
+                                                      int season) {
+    const CLevelResource* chosen = nullptr;
+    for (const LevelCatalog::Entry& entry : group.levels)
+        if (entry.level && entry.level->HasSeason(season))
+            chosen = entry.level;
     if (chosen == nullptr && !group.levels.empty())
-        chosen = group.levels.front();
+        chosen = group.levels.front().level;
     return chosen;
 }
 
@@ -92,14 +71,14 @@ int CLocationScreen::Init() {
     officialLine->SetVisible(0, 1);
     otherLine->SetVisible(0, 1);
     if (CDatabase* database = setup_pages::Database(*this))
-        m_groups = GroupLevels(*database);
+        m_catalog = LevelCatalog(*database);
     // Official areas first, then the others; each pass in the order of the names.
     std::map<std::string, int> byName;
-    for (size_t i = 0; i < m_groups.size(); ++i)
-        byName.emplace(m_groups[i].name, static_cast<int>(i));
+    for (int i = 0; i < m_catalog.GetGroupCount(); ++i)
+        byName.emplace(m_catalog.GetGroupName(i), i);
     for (int pass = 1; pass >= 0; --pass)
         for (const auto& [name, group] : byName) {
-            if (m_groups[static_cast<size_t>(group)].official != pass)
+            if (m_catalog.GetGroup(group)->official != pass)
                 continue;
             auto line = std::make_unique<Text>(GetOwner(), 0);
             line->Init();
@@ -114,16 +93,13 @@ int CLocationScreen::Init() {
     RefreshLocation();
     const CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
     if (profile && m_list->GetLineCount() > 0) {
-        const std::string& location = profile->huntRules.Text(kParamLocation);
-        for (size_t g = 0; g < m_groups.size(); ++g)
-            for (const CLevelResource* level : m_groups[g].levels)
-                if (strcasecmp(level->GetFilePath().c_str(), location.c_str()) == 0)
-                    for (int row = 0; row < m_list->GetLineCount(); ++row)
-                        if (m_list->GetLine(row)->stepCounter == static_cast<int>(g)) {
-                            m_list->SelectLine(row);
-                            RefreshLocation();
-                            return 1;
-                        }
+        const int group = m_catalog.FindGroupByProfileName(profile->huntRules.Text(kParamLocation));
+        for (int row = 0; group >= 0 && row < m_list->GetLineCount(); ++row)
+            if (m_list->GetLine(row)->stepCounter == group) {
+                m_list->SelectLine(row);
+                RefreshLocation();
+                return 1;
+            }
     }
     return 1;
 }
@@ -132,7 +108,7 @@ int CLocationScreen::GetSelectedGroup() const {
     const int row = m_list ? m_list->GetSelectedLine() : -1;
     const ControlLine* line = row >= 0 ? m_list->GetLine(row) : nullptr;
     const int group = line ? line->stepCounter : -1;
-    return group >= 0 && group < static_cast<int>(m_groups.size()) ? group : -1;
+    return group >= 0 && group < m_catalog.GetGroupCount() ? group : -1;
 }
 
 void CLocationScreen::WriteToBlocks(int parameter, uint32_t value) {
@@ -176,7 +152,7 @@ void CLocationScreen::ShowSelectedLevel() {
     if (group < 0 || profile == nullptr)
         return;
     const int season = LocationSeasonOf(*profile, true);
-    CLevelResource* level = LevelForSeason(m_groups[static_cast<size_t>(group)], season);
+    const CLevelResource* level = LevelForSeason(*m_catalog.GetGroup(group), season);
     if (level == nullptr)
         return;
     const std::string& path = level->GetFilePath();

@@ -7,41 +7,32 @@
 // single hunt, observation); while a match agent exists the location and season
 // are also posted to it.
 //
-// The levels of one display name form a group; for a season the group's level
-// that covers it is chosen (the last of several), else the group's first level.
+// The levels of one display name form a group (the level catalog); for a season
+// the group's level that covers it is chosen (the last of several), else the
+// group's first level.
 #include <string>
-#include <vector>
 
 #include "gui/BaseControl.h"
+#include "screens/LevelCatalog.h"
 
 class CLevelResource;
 class CDatabase;
 
 class CLocationScreen : public BaseControl {
 public:
-    // The levels of the database grouped by display name, groups in the order
-    // their names were first met; a group whose first level is official keeps
-    // only its official levels.
-    struct LevelGroup {
-        std::string name;
-        std::vector<CLevelResource*> levels;
-        int official = 0;
-    };
-
     CLocationScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
     int Init() override;
     void OnCommand(BaseControl* control) override;
     void OnChildTextChanged(BaseControl* control) override;
     void OnChildFocus(BaseControl* control) override;
 
-    static std::vector<LevelGroup> GroupLevels(CDatabase& database);
-    // The level of a group shown for a season.
-    static CLevelResource* LevelForSeason(const LevelGroup& group, int season);
+    // The level of a group shown for a season (null for a group without levels).
+    static const CLevelResource* LevelForSeason(const LevelCatalog::Group& group, int season);
     // The weather a slider ratio stores: ratio x 100 to the nearest integer,
     // halves towards zero.
     static int WeatherOfRatio(float ratio);
 
-    const std::vector<LevelGroup>& GetGroups() const { return m_groups; }
+    const LevelCatalog& GetCatalog() const { return m_catalog; }
     // The group shown, -1 when none.
     int GetSelectedGroup() const;
 
@@ -50,6 +41,6 @@ private:
     void ShowSelectedLevel();
     void WriteToBlocks(int parameter, uint32_t value);
 
-    std::vector<LevelGroup> m_groups;
+    LevelCatalog m_catalog;
     class List* m_list = nullptr;
 };

@@ -28,6 +28,7 @@ constexpr int kPlaybackCmdPlayback = 23;
 constexpr int kPlaybackKeyEnter = 13;
 constexpr int kPlaybackKeyEscape = 27;
 constexpr int kPlaybackKeyDelete = 46;
+constexpr int kPlaybackKeyEndOfText = 35;
 constexpr float kPlaybackBoxFade = 0.1f;
 constexpr int kPlaybackPathRoom = 260;
 // Lengths from this many seconds on are not counted (far beyond any hunt, and
@@ -160,8 +161,10 @@ int CPlaybackListScreen::FillRecordingList() {
             cell->SetVisible(1, 1);
             cell->stepCounter = row;
             cell->SetText(texts[c].c_str());
-            cell->Properties().SetText(kPropHAlign, headers[c]->Properties().GetText(kPropHAlign).c_str());
-            cell->Properties().SetText(kPropVAlign, headers[c]->Properties().GetText(kPropVAlign).c_str());
+            cell->Properties().SetText(kPropHAlign,
+                                       headers[c]->Properties().GetText(kPropHAlign).c_str());
+            cell->Properties().SetText(kPropVAlign,
+                                       headers[c]->Properties().GetText(kPropVAlign).c_str());
             if (aligns[c])
                 cell->Properties().SetText(kPropHAlign, aligns[c]);
             const UiRectF r = headers[c]->GetRect();
@@ -181,7 +184,8 @@ int CPlaybackListScreen::FillRecordingList() {
 void CPlaybackListScreen::PlaySelectedRecording() {
     const int row = SelectedRow();
     if (row >= 0)
-        Ui().Services().ExecuteCommand(kPlaybackCmdPlayback, m_paths[static_cast<size_t>(row)].c_str());
+        Ui().Services().ExecuteCommand(kPlaybackCmdPlayback,
+                                       m_paths[static_cast<size_t>(row)].c_str());
 }
 
 void CPlaybackListScreen::DeleteSelectedRecording() {
@@ -217,7 +221,9 @@ void CPlaybackListScreen::AskToDelete() {
     Disable();
     if (auto* question =
             dynamic_cast<TextControl*>(box->FindControl(IDC_TEXT_QR_DELETE_PLAYBACK_QUESTION, 1)))
-        question->SetText(FormatChecked("\"%s\"?", PlaybackFileName(m_paths[static_cast<size_t>(row)]).c_str()).c_str());
+        question->SetText(
+            FormatChecked("\"%s\"?", PlaybackFileName(m_paths[static_cast<size_t>(row)]).c_str())
+                .c_str());
     box->Fade(kFadeIn, kPlaybackBoxFade);
     m_deleteBox = box.get();
     AddChild(std::move(box), 1);
@@ -236,11 +242,13 @@ void CPlaybackListScreen::OpenRenameBox() {
         root->Disable();
     BaseControl* shown = box.get();
     AddChild(std::move(box), 1);
-    if (auto* input = dynamic_cast<TextInput*>(shown->FindControl(IDC_TEXTINPUT_QR_MOVIES_RENAME, 1))) {
+    if (auto* input =
+            dynamic_cast<TextInput*>(shown->FindControl(IDC_TEXTINPUT_QR_MOVIES_RENAME, 1))) {
         Ui().SetFocus(input);
         const auto* nameCell = dynamic_cast<const TextControl*>(list->GetLineControl(row, 0));
         input->SetMaxLength(kNameLength);
         input->SetText(nameCell ? nameCell->GetText() : "");
+        input->OnKeyDown(kPlaybackKeyEndOfText);  // the caret after the name
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
 }
@@ -255,7 +263,8 @@ void CPlaybackListScreen::CloseRenameBox() {
 }
 
 void CPlaybackListScreen::RenameSelected() {
-    const auto* input = dynamic_cast<const TextControl*>(FindControl(IDC_TEXTINPUT_QR_MOVIES_RENAME, 1));
+    const auto* input =
+        dynamic_cast<const TextControl*>(FindControl(IDC_TEXTINPUT_QR_MOVIES_RENAME, 1));
     const int row = SelectedRow();
     if (input && row >= 0) {
         std::string name = input->GetText();

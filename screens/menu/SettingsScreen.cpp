@@ -46,15 +46,17 @@ constexpr const char* kSettingsUnits[] = {"Foot", "Yard", "Meter"};
 // The game controls' names and their row kinds: keys, but 24, 25, 27, 28 check
 // boxes and 26 a slider.
 constexpr const char* kSettingsControlNames[kGameControlCount] = {
-    "Move Forward", "Move Backward", "Move Left",     "Move Right",     "Turn Left",
-    "Turn Right",   "Look Up",       "Look Down",     "Strafe",         "Crouch / Prone",
-    "Stand up",     "Walk / Run",    "Use Item",      "Do Action",      "Gesture",
-    "Reload Weapon", "Call Inventory", "Next Item",   "Prev Item",      "Zoom In",
-    "Zoom Out",     "Change Camera", "Send Message",  "Send Team Message", "Use Mouse",
-    "Invert Mouse", "Mouse Speed",   "Vehicle Free Look", "Hunt Intro"};
+    "Move Forward",   "Move Backward",  "Move Left",    "Move Right",
+    "Turn Left",      "Turn Right",     "Look Up",      "Look Down",
+    "Strafe",         "Crouch / Prone", "Stand up",     "Walk / Run",
+    "Use Item",       "Do Action",      "Gesture",      "Reload Weapon",
+    "Call Inventory", "Next Item",      "Prev Item",    "Zoom In",
+    "Zoom Out",       "Change Camera",  "Send Message", "Send Team Message",
+    "Use Mouse",      "Invert Mouse",   "Mouse Speed",  "Vehicle Free Look",
+    "Hunt Intro"};
 
-constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol, SettingInterfaceVol,
-                                 SettingDistanceUnit};
+constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol,
+                                 SettingInterfaceVol, SettingDistanceUnit};
 
 constexpr float kSettingsBoxFade = 0.1f;
 constexpr const char* kSettingsSoundTest = "Data\\Interface\\Sounds\\SoundTest.wav";
@@ -62,7 +64,8 @@ constexpr const char* kSettingsSoundTest = "Data\\Interface\\Sounds\\SoundTest.w
 int SettingsRowsRoom(const List& list) {
     const UiRectF r = list.GetRect();
     const float height = std::fabs(r.bottom - r.top);
-    return list.GetLineHeight() > 0.0f ? static_cast<int>(height / list.GetLineHeight() + 1e-4f) : 0;
+    return list.GetLineHeight() > 0.0f ? static_cast<int>(height / list.GetLineHeight() + 1e-4f)
+                                       : 0;
 }
 
 float SettingsWidth(const BaseControl* look, float fallback) {
@@ -99,7 +102,8 @@ int CSettingsScreen::Init() {
     if (!BaseControl::Init())
         return 0;
     m_controlsPage = GetId() == IDC_SCREEN_QR_SETTINGS_CONTROLS ? 1 : 0;
-    m_category = GetId() == IDC_SCREEN_QR_SETTINGS_AUDIO ? SettingsCategoryAudio : SettingsCategoryVideo;
+    m_category =
+        GetId() == IDC_SCREEN_QR_SETTINGS_AUDIO ? SettingsCategoryAudio : SettingsCategoryVideo;
     if (const int32_t* current = Current())
         std::copy(current, current + SettingsCount, m_working.begin());
     if (m_controlsPage)
@@ -122,15 +126,15 @@ int CSettingsScreen::Init() {
 
 void CSettingsScreen::AddRow(List& first, List& second, const char* label,
                              std::unique_ptr<BaseControl> control, const BaseControl* controlLook,
-                             std::unique_ptr<BaseControl> secondControl) {
+                             std::unique_ptr<BaseControl> secondControl, float widen) {
     List& list = m_rowsInFirst < SettingsRowsRoom(first) ? first : second;
     if (&list == &first)
         ++m_rowsInFirst;
     const BaseControl* labelLook = FindControl(IDC_TEXT_QR_SETTINGS_LABEL, 1);
     auto text = MakeSettingsCell<Text>(Ui(), labelLook);
     text->SetText(label);
-    const int line = list.InsertLine(std::move(text), -1, SettingsWidth(labelLook, 0.15f));
-    const float width = SettingsWidth(controlLook, 0.1f);
+    const int line = list.InsertLine(std::move(text), -1, SettingsWidth(labelLook, 0.15f) - widen);
+    const float width = SettingsWidth(controlLook, 0.1f) + widen;
     list.InsertLine(std::move(control), line, width);
     if (secondControl)
         list.InsertLine(std::move(secondControl), line, width);
@@ -174,8 +178,9 @@ void CSettingsScreen::BuildSettingsRows() {
         auto choice = MakeChoice(entries);
         m_rows.push_back({choice.get(), SettingVideoHRes, 0, kRowVideoMode});
         const std::string label = Localize("[Video_Mode]");
+        // The mode's text is the longest: its choice takes some of the label's room.
         AddRow(*first, *second, label.c_str(), std::move(choice),
-               FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1));
+               FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1), nullptr, 0.05f);
     }
     CHunterEngine* match = Ui().Services().GetMatch();
     const bool matchRuns = match && match->GetRunMode() != RunModeNone;
@@ -201,12 +206,14 @@ void CSettingsScreen::BuildSettingsRows() {
         } else {
             look = FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1);
             if (kind == 'q')
-                for (const char* q : kSettingsQuality) entries.emplace_back(Localize("[Quality_desc_%s]", q));
+                for (const char* q : kSettingsQuality)
+                    entries.emplace_back(Localize("[Quality_desc_%s]", q));
             else if (kind == 'f')
                 for (const char* f : kSettingsFiltering)
                     entries.emplace_back(Localize("[TextFilteringSettings_Desc_%s]", f));
             else if (kind == 'u')
-                for (const char* u : kSettingsUnits) entries.emplace_back(Localize("[TextDistanceUnit_Desc_%s]", u));
+                for (const char* u : kSettingsUnits)
+                    entries.emplace_back(Localize("[TextDistanceUnit_Desc_%s]", u));
             else
                 entries = {"16", "32"};
             control = MakeChoice(entries);
@@ -375,11 +382,17 @@ void CSettingsScreen::StoreControlRows() {
     if (!profile)
         return;
     for (const Row& row : m_rows) {
-        int32_t& word = profile->controls[static_cast<size_t>(row.index)].primary;
+        int value = -1;
         if (const auto* check = dynamic_cast<const CheckBox*>(row.control))
-            word = check->IsChecked();
+            value = check->IsChecked();
         else if (const auto* slider = dynamic_cast<const Slider*>(row.control))
-            word = slider->GetValue();
+            value = slider->GetValue();
+        else
+            continue;
+        // Only a changed value is written: the word keeps what it held else.
+        int32_t& word = profile->controls[static_cast<size_t>(row.index)].primary;
+        if ((word & 0xFFFF) != value)
+            word = value;
     }
 }
 
@@ -429,7 +442,8 @@ void CSettingsScreen::ApplyPreset(int level) {
     std::array<int32_t, SettingsCount> values = m_working;
     FillSettingsFromPreset(level, values.data(), 1, m_category);
     if (m_category == SettingsCategoryVideo &&
-        !ValidateVideoMode(&values[SettingVideoHRes], &values[SettingVideoVRes], &values[SettingVideoBits])) {
+        !ValidateVideoMode(&values[SettingVideoHRes], &values[SettingVideoVRes],
+                           &values[SettingVideoBits])) {
         ShowSettingsError();
         return;
     }

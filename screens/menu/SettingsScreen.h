@@ -59,10 +59,12 @@ private:
     UIManager& Ui() const;
     void BuildSettingsRows();
     void BuildControlsRows();
-    // Puts a label and a row control into the first list while it has room, then
-    // into the second.
+    // Puts a label and a row control (and a second one) into the first list while
+    // it has room, then into the second; `widen` moves room from the label to the
+    // control.
     void AddRow(List& first, List& second, const char* label, std::unique_ptr<BaseControl> control,
-                const BaseControl* controlLook, std::unique_ptr<BaseControl> second_control = nullptr);
+                const BaseControl* controlLook,
+                std::unique_ptr<BaseControl> secondControl = nullptr, float widen = 0.0f);
     std::unique_ptr<BaseControl> MakeChoice(const std::vector<std::string>& entries);
     // The rows shown from the working settings (or the profile's controls).
     void FillRows();

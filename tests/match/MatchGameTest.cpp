@@ -396,26 +396,20 @@ double LongUptimeNow() {
 
 }  // namespace
 
-// The game time counts from the match's start, whatever the process's uptime, and
-// the match clock goes on by every frame at three million seconds (a clock kept in
-// a float stands still there: a frame is below half its step).
-TEST_F(MatchGame, ClocksKeepTheirStepsAfterWeeksOfUptime) {
+// The game time counts from the match's start, whatever the process's uptime: a
+// server up for 35 days stamps its statuses as finely as a new one (a quarter of a
+// millisecond is still there, where seconds since the process started, as floats,
+// step by a quarter of a second).
+TEST_F(MatchGame, TheGameTimeCountsFromTheMatchsStartAfterWeeksOfUptime) {
     g_longUptimeNow = 3.0e6;
     SetTimeSource(&LongUptimeNow);
-    timeMultiplier = 0;  // the day never ends: a game that runs for weeks
     ASSERT_EQ(StartGame(), 1);
-    CMatchAgent* match = m_match->GetMatchAgent();
-    ASSERT_NE(match, nullptr);
-    for (const double elapsed : {1.0, 1.0e6, 3.0e6}) {
-        SCOPED_TRACE(elapsed);
-        match->SetElapsedSeconds(elapsed);
-        g_longUptimeNow += 0.0005;
-        m_match->Update(0.0005f);
-        EXPECT_NEAR(match->GetElapsedSeconds(), elapsed + 0.0005, 1e-6);
-        EXPECT_EQ(match->GetParameters().ElapsedSeconds, static_cast<float>(elapsed + 0.0005))
-            << "the record keeps the float of the wire";
+    for (int frame = 1; frame <= 3; ++frame) {
+        g_longUptimeNow += 0.00025;
+        m_match->Update(0.00025f);
+        EXPECT_NEAR(m_match->GetGameTime(), frame * 0.00025, 1e-9);
     }
-    EXPECT_NEAR(m_match->GetGameTime(), 3 * 0.0005, 1e-9);
     ASSERT_NE(GetAgentContext(), nullptr);
-    EXPECT_NEAR(GetAgentContext()->GetGameTime(), 3 * 0.0005, 1e-9);
+    EXPECT_NEAR(GetAgentContext()->GetGameTime(), 3 * 0.00025, 1e-9);
+    EXPECT_NEAR(AgentGameTime(), 3 * 0.00025, 1e-9);
 }

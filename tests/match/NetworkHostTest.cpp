@@ -610,68 +610,7 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
 
 namespace {
 
-// What a bare client makes of the host's messages: the kinds of the agents it was
-// told of, and each status received, in order.
-struct Mirror {
-    std::map<CObjectRef, int> kinds;
-    std::vector<std::pair<CObjectRef, vec3>> positions;  // from status messages
-    bool ok = true;
-
-    bool Record(CUnpacker& s, CSerializable& r) {
-        return s.Ok() && s.Step(r.Read(s.Cursor(), s.Room()));
-    }
-    void Status(CUnpacker& s, const CObjectRef& ref, int kind, bool keep) {
-        std::unique_ptr<CAgentStatus> status = CreateAgentStatus(kind);
-        ok = ok && status && Record(s, *status);
-        const auto* movable = dynamic_cast<const CMovableStatus*>(status.get());
-        if (ok && keep && movable)
-            positions.emplace_back(ref, movable->Position);
-    }
-    void Agents(const Bytes& m) {
-        CUnpacker s(m.data(), static_cast<int>(m.size()));
-        uint32_t n = 0;
-        s.U16(n);
-        for (uint32_t i = 0; i < n && ok; ++i) {
-            CObjectRef ref;
-            int32_t kind = 0, has = 0;
-            s.Ref(ref);
-            s.U8(kind);
-            if (kind == kRemovedAgentKind)
-                continue;
-            kinds[ref] = kind;
-            std::unique_ptr<CSerializable> data = CreateAgentResource(kind);
-            ok = ok && data && Record(s, *data) && s.U8(has);
-            if (has)
-                Status(s, ref, kind, false);
-        }
-        s.U16(n);
-        for (uint32_t i = 0; i < n && ok; ++i) {
-            CObjectRef ref;
-            int32_t kind = 0, count = 0;
-            s.Ref(ref);
-            s.U8(kind);
-            s.U8(count);
-            for (int e = 0; e < count && ok; ++e) {
-                std::unique_ptr<CAgentEvent> event = CreateAgentEvent(kind);
-                ok = event && Record(s, *event);
-            }
-        }
-        ok = ok && s.Ok() && s.Room() == 0;
-    }
-    void Statuses(const Bytes& m) {
-        CUnpacker s(m.data(), static_cast<int>(m.size()));
-        uint32_t n = 0;
-        s.U16(n);
-        for (uint32_t i = 0; i < n && ok && s.Ok(); ++i) {
-            CObjectRef ref;
-            s.Ref(ref);
-            auto it = kinds.find(ref);
-            if (it == kinds.end())
-                return;  // as a client does: the rest is skipped
-            Status(s, ref, it->second, true);
-        }
-    }
-};
+using network_play::Mirror;
 
 // A train the host runs reaches a joined client at the positions the host gave it,
 // frame after frame.

@@ -447,12 +447,42 @@ TEST_F(HandMadeRecording, EachPlaybackEndsWithItsReason) {
         EXPECT_EQ(Play(), c.ending) << c.what;
         EXPECT_FALSE(m_base.Exists("Game/Rec/hand.rec.temp_rec")) << c.what;
     }
-    // A file that does not open as a recording ends the start with 18.
+    // A file that cannot be opened for playback ends the start with 16: one that is
+    // not a recording, one that is not there, one outside the recordings' folder.
     m_base.WriteFile("Game/Rec/hand.rec", "not a recording");
-    EXPECT_EQ(Play(), "ended 18");
+    EXPECT_EQ(Play(), "ended 16");
+    listener.events.clear();
+    EXPECT_EQ(m_match->StartPlayback("Rec\\none.rec", &listener, nullptr), 0);
+    EXPECT_EQ(listener.Count("ended 16"), 1);
     listener.events.clear();
     EXPECT_EQ(m_match->StartPlayback("Rec\\..\\Profiles\\x.rec", &listener, nullptr), 0);
-    EXPECT_EQ(listener.Count("ended 18"), 1);
+    EXPECT_EQ(listener.Count("ended 16"), 1);
+}
+
+// The start answers whether the recording plays: one with its end marker alone
+// holds nothing to play and is refused; one with a frame or more plays.
+TEST_F(HandMadeRecording, ARecordingThatHoldsNothingIsRefusedAsOneThatDoesNotPlay) {
+    const std::string bye(
+        "\x03"
+        "BYE",
+        4);
+    struct Case {
+        const char* what;
+        std::string stream;
+        int started;
+    } cases[] = {
+        {"the end marker alone", bye, 0},
+        {"one frame", Frame(Making(1.0f, {})) + bye, 1},
+        {"two frames", Frame(Making(1.0f, {})) + Frame(At(1.5f)) + bye, 1},
+    };
+    for (const Case& c : cases) {
+        WriteRecording(c.stream);
+        listener.events.clear();
+        EXPECT_EQ(m_match->StartPlayback("Rec\\hand.rec", &listener, nullptr), c.started)
+            << c.what;
+        PlayToTheEnd(0.05, 400);
+        EXPECT_EQ(listener.Count("ended 17"), 1) << c.what;
+    }
 }
 
 }  // namespace

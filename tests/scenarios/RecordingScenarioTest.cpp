@@ -5,8 +5,14 @@
 // plays on (a new hunt starts) and quits normally.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "engine/core/Disk.h"
+#include "engine/core/PathResolver.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
 #include "tests/scenarios/Scenario.h"
 
 namespace {
@@ -52,6 +58,81 @@ TEST(RecordingScenario, AHuntIsRecordedAndPlayedBackToItsEnd) {
     ASSERT_TRUE(Shows(g, {">>> Single-player match started.", ">>> Match finished."}, &at));
     EXPECT_TRUE(scenario::QuitsNormally(g));
     EXPECT_TRUE(hunt.base.Exists("Game/Rec/creek.rec"));
+}
+
+// The lines a recording adds to a run's log: its commands, their replies and the
+// saved file's figures (and the input script's event count); and the wall-clock
+// date and time a kill's report carries, which no two runs share.
+bool IsRecordingLine(const std::string& line) {
+    for (const char* prefix :
+         {"/RecStart", "/RecStop", "*** Started game recording", ">>> Recording game to",
+          "*** Compressing file", "*** File compressed", "*** Game rec file", "    File size",
+          "    Avg transfer", "    Compress factor", ">>> Game recording finished.",
+          "*** Replaying input script", "   Time      :", "   Duration  :"})
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+// Recording never changes the game: the aimed hunt of seed 115, recorded from the
+// moment the hunter enters until just before the game ends, still kills its buck
+// and takes its trophy, and its log (the debug lines of every animal and hunter
+// too) is line for line the log of the same hunt unrecorded up to the match's end,
+// apart from the lines of the recording itself and the wall-clock time of the
+// results.
+TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
+    scenario::Program plain, recorded;
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(10);  // a sanitizer build on a busy machine
+    for (scenario::Program* p : {&plain, &recorded}) {
+        PathResolver::SetBaseFolder(p->base.Path().c_str());
+        CPlayerProfile ranger;
+        ranger.playerName = "Ranger";
+        ranger.SetSelected(true);
+        std::vector<CPlayerProfile> profiles = {ranger};
+        CDisk disk("Game");
+        ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+        p->base.WriteFile("hunt.txt",
+                          scenario::AimedHuntScript(
+                              p == &recorded ? std::vector<std::pair<double, std::string>>{
+                                                   {1.02, "line /RecStart aimed"},
+                                                   {121.5, "line /RecStop"}}
+                                             : std::vector<std::pair<double, std::string>>{}));
+        p->Start({"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt"}, process);
+    }
+    size_t at = 0;
+    ASSERT_TRUE(Shows(*recorded.game,
+                      {">>> Entered the game.", ">>> Recording game to \"Rec\\aimed.rec\"...",
+                       "*** Trophy of <-1>: Whitetail, 77.3, score 229.7",
+                       ">>> Game recording finished.", ">>> Game finished.", ">>> Match finished."},
+                      &at));
+    ASSERT_TRUE(Shows(*plain.game,
+                      {"*** Trophy of <-1>: Whitetail, 77.3, score 229.7", ">>> Match finished."}));
+    EXPECT_TRUE(scenario::QuitsNormally(*recorded.game));
+    EXPECT_TRUE(scenario::QuitsNormally(*plain.game));
+    EXPECT_TRUE(recorded.base.Exists("Game/Rec/aimed.rec"));
+
+    // The hunt's lines up to the match's end (what the program does after it, as the
+    // test types "/Quit", follows the test's own pace).
+    auto without = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines) {
+            if (!IsRecordingLine(line))
+                kept.push_back(line);
+            if (line == ">>> Match finished.")
+                break;
+        }
+        return kept;
+    };
+    const std::vector<std::string> a = without(plain.game->LogLines());
+    const std::vector<std::string> b = without(recorded.game->LogLines());
+    EXPECT_GT(a.size(), 1000u) << "the debug lines of the hunt are there";
+    size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+    EXPECT_TRUE(same == a.size() && same == b.size())
+        << "the logs part at line " << same << ":\n  unrecorded: "
+        << (same < a.size() ? a[same] : "(end)") << "\n  recorded:   "
+        << (same < b.size() ? b[same] : "(end)");
 }
 
 }  // namespace

@@ -116,6 +116,23 @@ inline std::vector<std::pair<double, std::string>> AimedHuntToTheShot() {
             {12.81, "move 338 303"}};
 }
 
+// The whole aimed hunt of seed 115 (SinglePlayerScenarioTest.cpp tells its story):
+// up to the shot, the shot, the run to the fallen buck with "Do Action" pressed as
+// the hunter arrives, then the game and the match finished; `extra` lines join it
+// in time order.
+inline std::string AimedHuntScript(std::vector<std::pair<double, std::string>> extra = {}) {
+    std::vector<std::pair<double, std::string>> lines = AimedHuntToTheShot();
+    lines.insert(lines.end(), {{13.51, "press Left_Ctrl"},
+                               {55.01, "press Space"},
+                               {56.01, "move 167 303"},
+                               {56.51, "press Left_Shift"},
+                               {56.61, "down W"}});
+    for (int i = 400; i < 480; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});
+    lines.insert(lines.end(), {{122, "line /FinishGame"}, {122.1, "line /MatchFinish"}});
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return TimedScript(lines);
+}
+
 // Types "/Quit" and expects a normal end.
 inline ::testing::AssertionResult QuitsNormally(CGameProcess& game,
                                                 const std::string& quit = "/Quit") {

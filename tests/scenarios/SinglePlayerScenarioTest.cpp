@@ -48,15 +48,7 @@ void SaveRanger(const char* folder = "Game") {
 // from a debug run of this seed: a change in what the animals draw from the
 // generators, or in the sample level, moves the buck and calls for new ones.
 std::string AimedHuntScript() {
-    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
-    lines.insert(lines.end(), {{13.51, "press Left_Ctrl"},
-                               {55.01, "press Space"},
-                               {56.01, "move 167 303"},
-                               {56.51, "press Left_Shift"},
-                               {56.61, "down W"}});
-    for (int i = 400; i < 480; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});
-    lines.insert(lines.end(), {{122, "line /FinishGame"}, {122.1, "line /MatchFinish"}});
-    return scenario::TimedScript(lines);
+    return scenario::AimedHuntScript();
 }
 
 TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {

@@ -51,7 +51,8 @@ protected:
         return text ? text->GetText() : "<none>";
     }
     std::string Title() const {
-        return dynamic_cast<TextControl*>(join->FindControl(IDC_TEXTBOX_QR_JOIN_LIST_TITLE, 1))->GetText();
+        return dynamic_cast<TextControl*>(join->FindControl(IDC_TEXTBOX_QR_JOIN_LIST_TITLE, 1))
+            ->GetText();
     }
     static ServerRecord Server(const std::string& name, const std::string& version, int password,
                                int ping = 12) {
@@ -129,7 +130,9 @@ TEST_F(JoinScreenTest, RowsReplaceTheSearchingLineAndShowEveryColumn) {
     EXPECT_EQ(Cell(1, 5), "Yes");
     // A server of another version gets the other row look.
     CUiColor ok, other, same;
-    join->FindControl(IDC_TEXT_QR_JOIN_LIST_BASE_ERROR, 1)->Properties().GetColor(kPropColor, &other);
+    join->FindControl(IDC_TEXT_QR_JOIN_LIST_BASE_ERROR, 1)
+        ->Properties()
+        .GetColor(kPropColor, &other);
     join->FindControl(IDC_TEXT_QR_JOIN_LIST_BASE_OK, 1)->Properties().GetColor(kPropColor, &ok);
     list->GetLineControl(1, 0)->Properties().GetColor(kPropColor, &same);
     EXPECT_EQ(same.r, other.r);
@@ -216,7 +219,8 @@ TEST_F(JoinScreenTest, TheAddressBoxRemembersTheAddressAndSearchesThere) {
     Frame();
     BaseControl* box = join->FindControl(IDC_SCREEN_QR_JOIN_TYPED_ADDRESS, 0);
     ASSERT_NE(box, nullptr);
-    auto* input = dynamic_cast<TextInput*>(box->FindControl(IDC_TEXTINPUT_QR_JOIN_TYPED_ADDRESS, 1));
+    auto* input =
+        dynamic_cast<TextInput*>(box->FindControl(IDC_TEXTINPUT_QR_JOIN_TYPED_ADDRESS, 1));
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->GetMaxLength(), 32);
     for (char ch : std::string("127.0.0.1:23460")) Post(kWmChar, static_cast<uint64_t>(ch));
@@ -226,15 +230,18 @@ TEST_F(JoinScreenTest, TheAddressBoxRemembersTheAddressAndSearchesThere) {
     EXPECT_EQ(join->FindControl(IDC_SCREEN_QR_JOIN_TYPED_ADDRESS, 0), nullptr);
     EXPECT_EQ(GetJoinAddress(shell.profiles[0]), "127.0.0.1:23460");
     EXPECT_EQ(GetJoinMode(shell.profiles[0]), CJoinScreen::kModeAddress);
-    EXPECT_EQ(shell.commands.back(), std::make_pair(kJoinTestSearchStart, std::string("127.0.0.1:23460")));
+    EXPECT_EQ(shell.commands.back(),
+              std::make_pair(kJoinTestSearchStart, std::string("127.0.0.1:23460")));
     EXPECT_EQ(Title(), "Games at 127.0.0.1:23460");
     // The box opens again with the address remembered.
     join->OnCommand(join->FindControl(IDC_BUTTON_QR_JOIN_MODE_ADDRESS, 1));
     Frame();
     box = join->FindControl(IDC_SCREEN_QR_JOIN_TYPED_ADDRESS, 0);
     ASSERT_NE(box, nullptr);
-    EXPECT_STREQ(dynamic_cast<TextControl*>(box->FindControl(IDC_TEXTINPUT_QR_JOIN_TYPED_ADDRESS, 1))->GetText(),
-                 "127.0.0.1:23460");
+    EXPECT_STREQ(
+        dynamic_cast<TextControl*>(box->FindControl(IDC_TEXTINPUT_QR_JOIN_TYPED_ADDRESS, 1))
+            ->GetText(),
+        "127.0.0.1:23460");
     Key(screens_test::kVkEscape);
     Frame();
     EXPECT_EQ(join->FindControl(IDC_SCREEN_QR_JOIN_TYPED_ADDRESS, 0), nullptr);

@@ -13,6 +13,7 @@
 #include "common/GameSettings.h"
 #include "engine/core/Disk.h"
 #include "engine/gfx/detail/Image.h"
+#include "match/RecordingFile.h"
 #include "profile/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "support/MasterServerFixture.h"
@@ -87,12 +88,14 @@ struct MenuRun {
         });
         if (found)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no line with \"" << text << "\"\n" << game->Report();
+        return ::testing::AssertionFailure() << "no line with \"" << text << "\"\n"
+                                             << game->Report();
     }
     // The first log line from `at` on containing any of the texts; `wait` is how
     // the test waits (the program's own bounded wait unless it pumps a fixture).
-    ::testing::AssertionResult SeesAny(const std::vector<std::string>& texts,
-                                       const std::function<bool(const std::function<bool()>&)>& wait = {}) {
+    ::testing::AssertionResult SeesAny(
+        const std::vector<std::string>& texts,
+        const std::function<bool(const std::function<bool()>&)>& wait = {}) {
         bool found = false;
         const std::function<bool()> done = [&] {
             const std::vector<std::string> lines = game->LogLines();
@@ -125,7 +128,8 @@ struct MenuRun {
         std::snprintf(name, sizeof name, "Screenshots/QRWONE-%03d.jpg", n);
         const std::string bytes = program.base.ReadFile(name);
         CImage image;
-        EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image))
+        EXPECT_TRUE(
+            DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image))
             << name;
         return image;
     }
@@ -133,7 +137,8 @@ struct MenuRun {
 
 const uint8_t* PixelAt(const CImage& image, int x, int y) {
     return &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
-                        static_cast<size_t>(x)) * 4];
+                        static_cast<size_t>(x)) *
+                       4];
 }
 
 // ---- the join page
@@ -182,15 +187,16 @@ TEST(MenuPagesProgram, ALanServerIsARowAndJoiningItAsksForItsPassword) {
     lan.Go(1);
     ASSERT_TRUE(lan.Sees({"[ui] opened page \"IDC_SCREEN_QR_JOIN\""}));
     lan.Go(2);
-    ASSERT_TRUE(lan.Sees({">>> Searching network at LAN...",
-                          ">>> Found server: \"Oak_Ridge\" at \"" + scenario::Address(port) + "\""}));
+    ASSERT_TRUE(
+        lan.Sees({">>> Searching network at LAN...",
+                  ">>> Found server: \"Oak_Ridge\" at \"" + scenario::Address(port) + "\""}));
     lan.Go(3);
     ASSERT_TRUE(lan.Sees({"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
                           "[ui] opened box \"IDC_SCREEN_QR_JOIN_PASSWORD\""}));
     EXPECT_FALSE(lan.LogHas(">>> Connection established."));
     lan.Go(4);
-    ASSERT_TRUE(lan.Sees({"[ui] closed box \"IDC_SCREEN_QR_JOIN_PASSWORD\"",
-                          ">>> Connection established."}));
+    ASSERT_TRUE(lan.Sees(
+        {"[ui] closed box \"IDC_SCREEN_QR_JOIN_PASSWORD\"", ">>> Connection established."}));
     ASSERT_TRUE(lan.SeesAny(kClientLobby));
     // The row: the server's name in the first column of row 0, nothing in row 2.
     const CImage shot = lan.Screenshot(1);
@@ -216,8 +222,9 @@ TEST(MenuPagesProgram, ALanServerIsARowAndJoiningItAsksForItsPassword) {
     typed.Go(2);
     ASSERT_TRUE(typed.Sees({"[ui] opened box \"IDC_SCREEN_QR_JOIN_TYPED_ADDRESS\""}));
     typed.Go(3);
-    ASSERT_TRUE(typed.Sees({">>> Searching network at \"" + scenario::Address(port) + "\"...",
-                            ">>> Found server: \"Oak_Ridge\" at \"" + scenario::Address(port) + "\""}));
+    ASSERT_TRUE(
+        typed.Sees({">>> Searching network at \"" + scenario::Address(port) + "\"...",
+                    ">>> Found server: \"Oak_Ridge\" at \"" + scenario::Address(port) + "\""}));
     typed.Go(4);
     ASSERT_TRUE(typed.Sees({"[ui] opened box \"IDC_SCREEN_QR_JOIN_PASSWORD\""}));
     typed.Go(5);
@@ -269,6 +276,84 @@ TEST(MenuPagesProgram, TheInternetListShowsTheServersOfTheMasterServer) {
     EXPECT_TRUE(master.PumpUntil([&] { return server.game->HasEnded(); }));
 }
 
+// ---- the recorded hunts page
+
+// The frames a recording's stream holds so far.
+int StreamFrames(const std::string& stream) {
+    const std::string tag = std::string("\x03") + "FRM";
+    int frames = 0;
+    for (size_t at = stream.find(tag); at != std::string::npos; at = stream.find(tag, at + 4))
+        ++frames;
+    return frames;
+}
+
+TEST(MenuPagesProgram, RecordedHuntsAreListedRenamedKeptAndWatched) {
+    MenuRun run;
+    // A hand-made recording beside the one recorded below, and a corrupt file.
+    std::vector<uint8_t> file;
+    AppendRecordingPreamble(file, "Quarrow", "1.0");
+    AppendRecordingBlocksEnd(file);
+    RecordingHeader header;
+    header.length = 59.9f;
+    header.levelName = "Kansas";
+    header.playerName = "Ann";
+    AppendRecordingSummary(file, header);
+    run.program.base.WriteFile("Game/Rec/Morning.rec", std::string(file.begin(), file.end()));
+    run.program.base.WriteFile("Game/Rec/Broken.rec", "no recording at all");
+
+    MenuScript script;
+    script.Part(ClickAt(kClickMenuPlayback));
+    // Row 0 ("creek": the rows in name order without regard to case) renamed to
+    // the other recording's name: refused.
+    script.Part({"move 402 541", "down MOUSE_LEFT", "up MOUSE_LEFT", "press BACKSPACE",
+                 "press BACKSPACE", "press BACKSPACE", "press BACKSPACE", "press BACKSPACE",
+                 "press BACKSPACE", "press BACKSPACE", "text Morning", "press ENTER"});
+    // The error box closes; Delete with the question's script gone.
+    script.Part(
+        {"press ENTER", "move 400 244", "down MOUSE_LEFT", "up MOUSE_LEFT", "press DELETE"});
+    // A double-click on row 0 plays it back.
+    script.Part({"move 400 244", "press MOUSE_LEFT", "press MOUSE_LEFT"});
+    run.Start(script.text);
+    CGameProcess& g = *run.game;
+    ASSERT_TRUE(run.MenuUp());
+    g.WriteLine("/MatchSingle\n/InitGame\n/EnterGame\n/RecStart creek");
+    ASSERT_TRUE(run.Sees({">>> Entered the game.", ">>> Recording game to \"Rec\\creek.rec\"..."}));
+    ASSERT_TRUE(g.WaitUntil([&] {
+        return StreamFrames(run.program.base.ReadFile("Game/Rec/creek.rec.temp_rec")) >= 20 ||
+               g.HasEnded();
+    })) << g.Report();
+    g.WriteLine("/RecStop\n/MatchFinish");
+    ASSERT_TRUE(run.Sees({">>> Game recording finished.", ">>> Match finished."}));
+    ASSERT_TRUE(run.SeesAny({"[ui] opened screen \"IDC_SCREEN_QR_MAIN\""}));
+    const std::string creek = run.program.base.ReadFile("Game/Rec/creek.rec");
+    const std::string morning = run.program.base.ReadFile("Game/Rec/Morning.rec");
+
+    run.Go(1);
+    ASSERT_TRUE(run.Sees({"[ui] opened page \"IDC_SCREEN_QR_PLAYBACK\""}));
+    run.Go(2);
+    ASSERT_TRUE(run.Sees({"[ui] opened box \"IDC_SCREEN_QR_MOVIES_RENAME\"",
+                          "[ui] opened message box \"IDC_SCREEN_QR_MSGBOX\""}));
+    EXPECT_EQ(run.program.base.ReadFile("Game/Rec/creek.rec"), creek);
+    EXPECT_EQ(run.program.base.ReadFile("Game/Rec/Morning.rec"), morning);
+
+    // Without the question's script nothing is deleted.
+    std::remove(
+        run.program.base.HostPath("Game/Data/Interface/Screens/English/QR_DeletePlayback.sss")
+            .c_str());
+    run.Go(3);
+    ASSERT_TRUE(run.Sees({"Could not load playback deletion confirmation screen"}));
+    EXPECT_TRUE(run.program.base.Exists("Game/Rec/Morning.rec"));
+    EXPECT_TRUE(run.program.base.Exists("Game/Rec/creek.rec"));
+
+    // Watched to its end, the list comes back.
+    run.Go(4);
+    ASSERT_TRUE(run.Sees({"*** Started game playback from \"Rec\\creek.rec\".",
+                          "*** Match ended: End of playback.",
+                          "[ui] opened page \"IDC_SCREEN_QR_PLAYBACK\""}));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    EXPECT_TRUE(run.program.base.Exists("Game/Rec/Broken.rec"));
+}
+
 // ---- settings
 
 TEST(MenuPagesProgram, SettingsAskToApplyTheVolumeActsAndTheFileKeepsTheValues) {
@@ -279,17 +364,17 @@ TEST(MenuPagesProgram, SettingsAskToApplyTheVolumeActsAndTheFileKeepsTheValues) 
     // goes one step up, then the sound tab asks the question; F10 shows it.
     script.Part({"move 544 181", "down MOUSE_LEFT", "up MOUSE_LEFT"});
     script.Part({"move 504 245", "down MOUSE_LEFT", "up MOUSE_LEFT", "move 688 181",
-                       "down MOUSE_LEFT", "up MOUSE_LEFT", "move 10 10", "press F10"});
+                 "down MOUSE_LEFT", "up MOUSE_LEFT", "move 10 10", "press F10"});
     // Apply and go on (the question's first button).
     script.Part({"move 244 357", "down MOUSE_LEFT", "up MOUSE_LEFT"});
     // The interface volume (row 5 of the sound page) dragged to its left end.
     // Then the controls tab.
-    script.Part({"move 470 345", "down MOUSE_LEFT", "move 469 345", "move 468 345",
-                 "up MOUSE_LEFT", "move 400 181", "down MOUSE_LEFT", "up MOUSE_LEFT"});
+    script.Part({"move 470 345", "down MOUSE_LEFT", "move 469 345", "move 468 345", "up MOUSE_LEFT",
+                 "move 400 181", "down MOUSE_LEFT", "up MOUSE_LEFT"});
     // The controls page: a double-click on Move Forward's first key, F1 (refused),
     // then S, the key of Move Backward.
-    script.Part({"move 468 217", "press MOUSE_LEFT", "press MOUSE_LEFT", "press F1",
-                       "press S", "move 10 10", "press F10"});
+    script.Part({"move 468 217", "press MOUSE_LEFT", "press MOUSE_LEFT", "press F1", "press S",
+                 "move 10 10", "press F10"});
     run.Start(script.text);
     ASSERT_TRUE(run.MenuUp());
     run.Go(1);

@@ -101,13 +101,12 @@ TEST(RecordingLength, ShowsMinutesOrHoursAndNeverAnOverflow) {
         float seconds;
         const char* shown;
     };
-    for (const Case& c : {Case{0.0f, "00:00"}, Case{59.9f, "00:59"}, Case{60.0f, "01:00"},
-                          Case{3599.5f, "59:59"}, Case{3600.0f, "01:00:00"}, Case{3725.0f, "01:02:05"},
-                          Case{360000.0f, "100:00:00"},
-                          Case{std::numeric_limits<float>::infinity(), "00:00"},
-                          Case{-std::numeric_limits<float>::infinity(), "00:00"},
-                          Case{std::nanf(""), "00:00"}, Case{-5.0f, "00:00"},
-                          Case{3.0e38f, "00:00"}})
+    for (const Case& c :
+         {Case{0.0f, "00:00"}, Case{59.9f, "00:59"}, Case{60.0f, "01:00"}, Case{3599.5f, "59:59"},
+          Case{3600.0f, "01:00:00"}, Case{3725.0f, "01:02:05"}, Case{360000.0f, "100:00:00"},
+          Case{std::numeric_limits<float>::infinity(), "00:00"},
+          Case{-std::numeric_limits<float>::infinity(), "00:00"}, Case{std::nanf(""), "00:00"},
+          Case{-5.0f, "00:00"}, Case{3.0e38f, "00:00"}})
         EXPECT_EQ(FormatRecordingLength(c.seconds), c.shown) << c.seconds;
 }
 
@@ -129,7 +128,8 @@ TEST_F(PlaybackListTest, ReadableRecordingsAreRowsAndACorruptFileIsLeftOut) {
     // Watching runs Playback with the row's file.
     list->SelectLine(1);
     page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_PLAY, 1));
-    EXPECT_EQ(shell.commands.back(), std::make_pair(kPlaybackTestCommand, std::string("Rec\\Morning.rec")));
+    EXPECT_EQ(shell.commands.back(),
+              std::make_pair(kPlaybackTestCommand, std::string("Rec\\Morning.rec")));
 }
 
 TEST_F(PlaybackListTest, RenamingOntoATakenNameIsRefusedAndKeepsBothFiles) {
@@ -166,8 +166,8 @@ TEST_F(PlaybackListTest, DeletingAsksFirstAndKeepsASelection) {
     Key(46);  // Delete
     Frame();
     ASSERT_NE(page->GetDeleteBox(), nullptr);
-    EXPECT_STREQ(dynamic_cast<TextControl*>(page->GetDeleteBox()->FindControl(
-                                                IDC_TEXT_QR_DELETE_PLAYBACK_QUESTION, 1))
+    EXPECT_STREQ(dynamic_cast<TextControl*>(
+                     page->GetDeleteBox()->FindControl(IDC_TEXT_QR_DELETE_PLAYBACK_QUESTION, 1))
                      ->GetText(),
                  "\"A.rec\"?");
     EXPECT_TRUE(base.Exists("Game/Rec/A.rec"));

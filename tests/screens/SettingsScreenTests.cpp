@@ -45,7 +45,9 @@ protected:
         ASSERT_NE(page, nullptr);
     }
     List* Choice(int setting) const { return dynamic_cast<List*>(page->FindRowControl(setting)); }
-    Slider* SliderOf(int setting) const { return dynamic_cast<Slider*>(page->FindRowControl(setting)); }
+    Slider* SliderOf(int setting) const {
+        return dynamic_cast<Slider*>(page->FindRowControl(setting));
+    }
     void Press(int id) {
         BaseControl* button = page->FindControl(id, 1);
         ASSERT_NE(button, nullptr) << id;
@@ -73,7 +75,8 @@ TEST_F(SettingsScreenTest, TheVideoPageBuildsItsRowsFromTheTablesAndTheDisplayMo
     ASSERT_NE(Choice(SettingTextureDetail), nullptr);
     EXPECT_EQ(Choice(SettingTextureDetail)->GetLineCount(), 4);
     EXPECT_EQ(Choice(SettingTextureDetail)->GetSelectedLine(), Value(SettingTextureDetail));
-    EXPECT_EQ(Choice(SettingTextureBits)->GetSelectedLine(), Value(SettingTextureBits) == 32 ? 1 : 0);
+    EXPECT_EQ(Choice(SettingTextureBits)->GetSelectedLine(),
+              Value(SettingTextureBits) == 32 ? 1 : 0);
     EXPECT_NE(dynamic_cast<CheckBox*>(page->FindRowControl(SettingFSAA)), nullptr);
     EXPECT_NE(SliderOf(SettingGamma), nullptr);
     EXPECT_NE(Choice(SettingDistanceUnit), nullptr);
@@ -103,7 +106,8 @@ TEST_F(SettingsScreenTest, LeavingAfterATextureChangeAsksOnceAndApplyingGoesOn) 
     Frame();
     int boxes = 0;
     for (int i = 0; i < page->GetChildCount(); ++i)
-        boxes += page->GetChild(i)->GetId() == IDC_SCREEN_QR_SETTINGS_APPLY && !page->GetChild(i)->IsClosed();
+        boxes += page->GetChild(i)->GetId() == IDC_SCREEN_QR_SETTINGS_APPLY &&
+                 !page->GetChild(i)->IsClosed();
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(page->GetPendingContinuation(), kPageCredits);
     // Apply and go on: applied once, kept, and the continuation runs once.
@@ -112,6 +116,7 @@ TEST_F(SettingsScreenTest, LeavingAfterATextureChangeAsksOnceAndApplyingGoesOn) 
     EXPECT_EQ(shell.applyCalls, 1);
     EXPECT_EQ(Value(SettingTextureDetail), 3);
     EXPECT_EQ(page->GetPendingContinuation(), -1);
+    // The continuation opens the credits page.
     ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageCredits; }));
     EXPECT_FALSE(menu->IsInactive());
 }
@@ -241,7 +246,8 @@ TEST_F(SettingsScreenTest, TheControlsPageShowsEveryControlOfTheProfile) {
     ASSERT_NE(forward, nullptr);
     Frame();
     EXPECT_STREQ(forward->GetText(), "W");
-    EXPECT_STREQ(dynamic_cast<CKeyBindControl*>(page->FindRowControl(kControlMoveLeft, 1))->GetText(), "-");
+    EXPECT_STREQ(
+        dynamic_cast<CKeyBindControl*>(page->FindRowControl(kControlMoveLeft, 1))->GetText(), "-");
     // A check box writes the profile's word at once; the defaults come back.
     auto* invert = dynamic_cast<CheckBox*>(page->FindRowControl(kControlInvertMouse));
     ASSERT_NE(invert, nullptr);
@@ -273,7 +279,9 @@ TEST_F(SettingsScreenTest, ANewKeyLeavesItsOldActionAndAFunctionKeyIsRefused) {
     EXPECT_EQ(controls[kControlMoveForward].primary, backwardKey);
     EXPECT_EQ(controls[kControlMoveBackward].primary, -1);
     Frame();
-    EXPECT_STREQ(dynamic_cast<CKeyBindControl*>(page->FindRowControl(kControlMoveBackward, 0))->GetText(), "-");
+    EXPECT_STREQ(
+        dynamic_cast<CKeyBindControl*>(page->FindRowControl(kControlMoveBackward, 0))->GetText(),
+        "-");
     // Escape ends a capture without a change, and the menu keeps its quit box shut.
     ui->SetFocus(forward);
     Key(screens_test::kVkEnter);

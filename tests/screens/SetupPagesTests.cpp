@@ -14,6 +14,7 @@
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "data/LevelResource.h"
+#include "screens/LevelCatalog.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/Slider.h"
@@ -74,6 +75,14 @@ protected:
             base.WriteFile(std::string("Game/Data/Items/Red_Dot/") + icon,
                            SetupSampleBytes(std::string("Data/Items/Rifle_Scope_3_9/") + icon));
         }
+        // A copy of Kansas for the Rut only, in the same group (the same name).
+        std::string rutOnly = SetupSampleBytes("Data/World/Levels/Kansas/Profile.txt");
+        const size_t seasons = rutOnly.find("Seasons = Pre-Rut, Rut, Post-Rut;");
+        ASSERT_NE(seasons, std::string::npos);
+        rutOnly.replace(seasons, 33, "Seasons = Rut;");
+        base.WriteFile("Game/Data/World/Levels/QRWONE.txt",
+                       SetupSampleBytes("Data/World/Levels/QRWONE.txt") + "KansasRut\n");
+        base.WriteFile("Game/Data/World/Levels/KansasRut/Profile.txt", rutOnly);
         StartUi(800, 600);
         match = std::make_unique<CHunterEngine>();
         NetworkSettings network;
@@ -364,18 +373,27 @@ TEST_F(SetupPagesTest, TheLocationPageWritesTheAreaSeasonAndWeatherIntoEveryBloc
     ASSERT_NE(page, nullptr);
     // A remembered location that does not exist leaves the list without selection.
     EXPECT_EQ(page->GetSelectedGroup(), -1);
-    ASSERT_EQ(page->GetGroups().size(), 1u);
+    ASSERT_EQ(page->GetCatalog().GetGroupCount(), 1);
     auto* list = dynamic_cast<List*>(page->FindControl(IDC_LIST_QR_LOCATION_LEVELS, 0));
     ASSERT_NE(list, nullptr);
     list->SelectLine(0);
     EXPECT_EQ(page->GetSelectedGroup(), 0);
-    for (const CParameterBlock* block : {static_cast<const CParameterBlock*>(&Profile().matchParameters),
-                                         static_cast<const CParameterBlock*>(&Profile().huntRules),
-                                         static_cast<const CParameterBlock*>(&Profile().observationRules)})
-        EXPECT_EQ(block->Text(kParamLocation), kSetupKansas);
+    // The profile's season is the Rut: the group's Rut-only copy is chosen; in
+    // the Pre-Rut Kansas itself. Every block gets the choice.
+    const char* const rutOnly = "Data\\World\\Levels\\KansasRut\\Profile.txt";
+    auto locations = [&] {
+        return Profile().matchParameters.Text(kParamLocation) + "|" +
+               Profile().huntRules.Text(kParamLocation) + "|" +
+               Profile().observationRules.Text(kParamLocation);
+    };
+    EXPECT_EQ(locations(), std::string(rutOnly) + "|" + rutOnly + "|" + rutOnly);
+    page->OnCommand(page->FindControl(IDC_TEXT_QR_LEVEL_SEASON_PRERUT, 1));
+    EXPECT_EQ(locations(), std::string(kSetupKansas) + "|" + kSetupKansas + "|" + kSetupKansas);
     EXPECT_EQ(page->FindControl(IDC_LIST_QR_LOCATION_IMAGE, 0)->Properties().GetText(kPropImageFile),
               "Data\\World\\Levels\\Kansas\\Scrshot.tex");
+    EXPECT_EQ(Profile().huntRules.Value(kParamSeason), 0u);
     page->OnCommand(page->FindControl(IDC_TEXT_QR_LEVEL_SEASON_RUT, 1));
+    EXPECT_EQ(Profile().huntRules.Text(kParamLocation), rutOnly);
     auto* slider = dynamic_cast<Slider*>(page->FindControl(IDC_SLIDER_QR_LOCATION_WEATHER, 1));
     ASSERT_NE(slider, nullptr);
     slider->SetRatio(0.5f);
@@ -386,17 +404,25 @@ TEST_F(SetupPagesTest, TheLocationPageWritesTheAreaSeasonAndWeatherIntoEveryBloc
     EXPECT_EQ(Profile().huntRules.Value(kParamWeather), 50u);
 }
 
-TEST_F(SetupPagesTest, AGroupKeepsItsOnlyLevelForASeasonItLacks) {
-    CLevelResource* kansas =
-        dynamic_cast<CLevelResource*>(match->GetDatabase()->FindByName(kSetupKansas));
+TEST_F(SetupPagesTest, TheLevelOfAGroupFollowsTheSeason) {
+    CDatabase& db = *match->GetDatabase();
+    auto* kansas = dynamic_cast<CLevelResource*>(db.FindByName(kSetupKansas));
+    auto* rutOnly = dynamic_cast<CLevelResource*>(
+        db.FindByName("Data\\World\\Levels\\KansasRut\\Profile.txt"));
     ASSERT_NE(kansas, nullptr);
-    CLocationScreen::LevelGroup group{"Kansas", {kansas}, 1};
-    for (int season = 0; season < 3; ++season)
-        EXPECT_EQ(CLocationScreen::LevelForSeason(group, season), kansas);
-    const auto groups = CLocationScreen::GroupLevels(*match->GetDatabase());
-    ASSERT_EQ(groups.size(), 1u);
-    EXPECT_EQ(groups[0].name, "Kansas");
-    EXPECT_EQ(groups[0].official, 1);
+    ASSERT_NE(rutOnly, nullptr);
+    const LevelCatalog catalog(db);
+    ASSERT_EQ(catalog.GetGroupCount(), 1);
+    const LevelCatalog::Group& both = *catalog.GetGroup(0);
+    ASSERT_EQ(both.levels.size(), 2u);
+    // Of two levels for the Rut the last is chosen; Pre-Rut has only Kansas.
+    EXPECT_EQ(CLocationScreen::LevelForSeason(both, 1), rutOnly);
+    EXPECT_EQ(CLocationScreen::LevelForSeason(both, 0), kansas);
+    EXPECT_EQ(CLocationScreen::LevelForSeason(both, 2), kansas);
+    // A group with a Rut-only level keeps it for the player's Pre-Rut.
+    const LevelCatalog::Group rut{"Kansas", {both.levels[1]}, 1};
+    EXPECT_EQ(CLocationScreen::LevelForSeason(rut, 0), rutOnly);
+    EXPECT_EQ(CLocationScreen::LevelForSeason(LevelCatalog::Group{}, 1), nullptr);
 }
 
 // ---- the rules page

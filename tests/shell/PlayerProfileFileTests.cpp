@@ -210,6 +210,26 @@ TEST_F(ProfileFolder, AProfileTooLargeForTheWorkBufferIsNotSaved) {
     EXPECT_TRUE(base.Exists("Profiles/Small.pro"));  // the others are still saved
 }
 
+// Profiles rebuilt from damaged files never share a name (nor one of a readable
+// profile), so the next save gives each a file of its own.
+TEST_F(ProfileFolder, ProfilesRebuiltFromDamagedFilesTakeNamesOfTheirOwn) {
+    base.WriteFile("Profiles/a.pro", Stored(Written(Named("Unnamed Player (2)"))));
+    for (const char* file : {"Profiles/b.pro", "Profiles/c.pro", "Profiles/d.pro"}) {
+        Bytes truncated = Written(Named("Cut"));
+        truncated.resize(1 + 8 + 4 + 4);
+        base.WriteFile(file, Stored(truncated));
+    }
+    std::vector<CPlayerProfile> list;
+    ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles\\", list), 4);
+    std::vector<std::string> names;
+    for (const CPlayerProfile& p : list) names.push_back(p.playerName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Unnamed Player (2)", "Unnamed Player",
+                                               "Unnamed Player (3)", "Unnamed Player (4)"}));
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", list), 1);
+    std::vector<CPlayerProfile> again;
+    ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles\\", again), 4);
+}
+
 TEST_F(ProfileFolder, LoadingKeepsWhatCanBeReadAndSaysWhy) {
     CPlayerProfile good = Named("Good");
     base.WriteFile("Profiles/good.pro", Stored(Written(good)));
