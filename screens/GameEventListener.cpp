@@ -31,6 +31,7 @@
 #include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
 #include "screens/MessageBox.h"
+#include "screens/ingame/InGameScreen.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -44,10 +45,12 @@ constexpr const char* kGelGameResults[] = {"Time_limit_hit.", "Game_has_a_winner
 constexpr const char* kGelIllegalReasons[] = {"Not_Illegal", "Bag_Limit_Exceeded",
                                               "Protected_Specie_Killed", "Killed_Animal_on_Water"};
 constexpr const char* kGelBadAttitudes[] = {"Not_Bad_Attitude", "Shooting_Fawns"};
+constexpr const char kGelOutsideArea[] =
+    "This position is outside the hunting area. You must try another position to mount the "
+    "concealment.";
 constexpr const char* kGelInGameErrors[] = {
     "You must be near a concealment to retrieve it.",
-    "This position is outside the hunting area. You must try another position to mount the "
-    "concealment.",
+    kGelOutsideArea,
     "This position has a steep slope. You must try another position to mount the concealment.",
     "This position is underwater. You must try another position to mount the concealment.",
     "This position has obstacles. You must try another position to mount the concealment.",
@@ -70,10 +73,10 @@ constexpr const char* kGelGenders[] = {"Male", "Female", "Fawn"};
 // Records carry all six antler types: 4 an animal without antlers, 5 a general one.
 constexpr const char* kGelAntlerTypes[] = {"Typical", "Non-Typical", "Spike",
                                            "Special", "NoAntler",    "General"};
-constexpr const char* kGelBonusKinds[] = {
-    "Scopeless Shot", "Dangerous Animal", "Clean Kill", "Single Shot Rifle",
-    "Compound Bow",   "Crossbow",         "Shotgun",    "Handgun",
-    "Recurve Bow",    "Long Bow",         "Muzzleloader"};
+constexpr const char* kGelBonusKinds[] = {"Scopeless Shot",    "Dangerous Animal", "Clean Kill",
+                                          "Single Shot Rifle", "Compound Bow",     "Crossbow",
+                                          "Shotgun",           "Handgun",          "Recurve Bow",
+                                          "Long Bow",          "Muzzleloader"};
 static_assert(sizeof kGelBonusKinds / sizeof kGelBonusKinds[0] == TrophyRecord::kBonusCount);
 
 template <size_t N>
@@ -88,6 +91,7 @@ constexpr const char* kGelUnknownPlayer = "UNKNOWN PLAYER";
 constexpr unsigned char kGelTrophyColour[3] = {58, 254, 81};
 constexpr unsigned char kGelIllegalColour[3] = {254, 58, 58};
 constexpr float kGelBoxDelay = 4.0f;
+constexpr float kGelErrorSeconds = 5.0f;
 constexpr int kGelMaxPenalty = 10;
 constexpr int kGelSaveProfiles = 5, kGelMatchFinish = 14;
 
@@ -124,8 +128,8 @@ bool IsLocalAgent(const CObjectRef& ref) {
     CLocalPeer* peer = GelPeer();
     if (peer == nullptr)
         return false;
-    for (const CAgent* own : {peer->GetLocalPlayer(), peer->GetLocalHunter(),
-                              peer->GetLocalSpectator()})
+    for (const CAgent* own :
+         {peer->GetLocalPlayer(), peer->GetLocalHunter(), peer->GetLocalSpectator()})
         if (own && own->GetRef() == ref)
             return true;
     return false;
@@ -171,7 +175,8 @@ void CloseScreenBox(int id) {
     if (box == nullptr)
         return;
     box->Close();
-    screen->Enable();
+    if (screen->GetDisableCount() > 0)
+        screen->Enable();
 }
 
 const CLevelResource* LevelOfMatch(const CHunterEngine* match) {
@@ -240,7 +245,8 @@ const char* CGameEventListener::BonusName(int kind) {
 
 int16_t CGameEventListener::IsKeyDown(int input) {
     UIManager* ui = GetUIManager();
-    if (!m_enabled || ui == nullptr || ui->IsMenuMode() || ui->HasOverlayScreens())
+    if (!m_enabled || !m_gameKeys || ui == nullptr || ui->IsMenuMode() ||
+        ui->HasOverlayScreens())
         return 0;
     CInput* keys = GetGameInput();
     return keys ? static_cast<int16_t>(keys->KeyRead(input)) : 0;
@@ -248,7 +254,8 @@ int16_t CGameEventListener::IsKeyDown(int input) {
 
 bool CGameEventListener::IsHunterLegal(const CHunterInitData& hunter) {
     int64_t spent = 0;
-    for (int i = 0; i < 7; ++i) spent += FloatToInt(hunter.Skills.skills[static_cast<size_t>(i)] * 100.0f);
+    for (int i = 0; i < 7; ++i)
+        spent += FloatToInt(hunter.Skills.skills[static_cast<size_t>(i)] * 100.0f);
     if (spent + hunter.Skills.points > 200)
         return false;
     CHunterEngine* match = GelMatch();
@@ -270,6 +277,7 @@ bool CGameEventListener::IsHunterValid(const CHunterInitData& hunter) {
 // ---- the match
 
 void CGameEventListener::OnMatchStarted() {
+    m_enabled = m_gameKeys = 1;
     RunCommand(kGelSaveProfiles);
     if (UIManager* ui = GetUIManager())
         ui->SetConnecting(0);
@@ -278,6 +286,7 @@ void CGameEventListener::OnMatchStarted() {
 }
 
 void CGameEventListener::OnMatchEnded(int reason) {
+    m_enabled = m_gameKeys = 1;
     const char* text = GetExitReasonText(reason);
     if (CLog* log = GetGameLog()) {
         log->Debug("*** Match has ended. Reason: %s", Safe(text));
@@ -319,7 +328,8 @@ int CGameEventListener::OnSendingInfo(float secondsLeft) {
             CloseScreenBox(IDC_SCREEN_QR_MULTI_SENDING_INFO);
             ui->SetSendingInfoOpen(0);
         }
-        if (auto* line = dynamic_cast<TextControl*>(screen->FindControl(IDC_TEXT_QR_MULTI_SENDING_INFO, 1)))
+        if (auto* line =
+                dynamic_cast<TextControl*>(screen->FindControl(IDC_TEXT_QR_MULTI_SENDING_INFO, 1)))
             line->SetText(LocalFormat("[Sending_info]", seconds).c_str());
     }
     if (CLog* log = GetGameLog())
@@ -383,7 +393,8 @@ int CGameEventListener::SumProgressionNotes(std::vector<int> notes) {
 }
 
 void CGameEventListener::ApplyGameEnd(CPlayerProfile& profile,
-                                      const std::vector<TrophyRecord>& trophies, int illegalReason) {
+                                      const std::vector<TrophyRecord>& trophies,
+                                      int illegalReason) {
     HunterEntry& hunter = profile.hunter;
     hunter.trophies.insert(hunter.trophies.end(), trophies.begin(), trophies.end());
     HunterSkills& skills = hunter.skills;
@@ -404,12 +415,12 @@ void CGameEventListener::ApplyGameEnd(CPlayerProfile& profile,
     std::vector<int> notes;
     for (const TrophyRecord& trophy : trophies) {
         const bool flag = trophy.hasAntlers == 0;
-        const auto known = std::find_if(hunter.pairs.begin(), hunter.pairs.end(),
-                                        [&](const NamedPair& p) {
-                                            return p.flag == flag &&
-                                                   strcasecmp(p.first.c_str(), trophy.speciesName.c_str()) == 0 &&
-                                                   strcasecmp(p.second.c_str(), trophy.secondName.c_str()) == 0;
-                                        });
+        const auto known =
+            std::find_if(hunter.pairs.begin(), hunter.pairs.end(), [&](const NamedPair& p) {
+                return p.flag == flag &&
+                       strcasecmp(p.first.c_str(), trophy.speciesName.c_str()) == 0 &&
+                       strcasecmp(p.second.c_str(), trophy.secondName.c_str()) == 0;
+            });
         if (known != hunter.pairs.end()) {
             notes.push_back(2);
         } else {
@@ -473,11 +484,11 @@ void CGameEventListener::OnServerMessage(const char* text) {
 }
 
 void CGameEventListener::OnChatInputRequested(const CObjectRef& player) {
-    // The chat entry belongs to the in-game screen, which opens it when it
-    // sees the request (its own key handling); here the request is only noted.
-    if (IsLocalAgent(player))
-        if (CLog* log = GetGameLog())
-            log->Debug("[ui] chat input requested");
+    UIManager* ui = GetUIManager();
+    if (ui == nullptr || !IsLocalAgent(player))
+        return;
+    if (CInGameScreen* game = ui->GetInGameScreen())
+        game->OpenChatInput();
 }
 
 void CGameEventListener::OnPeopleShooter(const char* playerName) {
@@ -565,8 +576,11 @@ void CGameEventListener::OnInGameError(int index) {
     BaseControl* panel = screen ? screen->FindControl(IDC_SCREEN_QR_INGAME_ERROR, 1) : nullptr;
     if (panel == nullptr)
         return;
-    if (auto* line = dynamic_cast<TextControl*>(panel->FindControl(IDC_TEXT_QR_INGAME_ERROR_TEXT, 1)))
+    if (auto* line =
+            dynamic_cast<TextControl*>(panel->FindControl(IDC_TEXT_QR_INGAME_ERROR_TEXT, 1)))
         line->SetText(Localize("[ingame_error_%s]", text));
+    if (CInGameScreen* game = ui->GetInGameScreen())
+        game->ErrorMessageTime() = kGelErrorSeconds;
 }
 
 void CGameEventListener::OnBlownCall(const CObjectRef& caller) {
@@ -598,25 +612,26 @@ void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessag
             break;
         }
         case CVoteMessage::kTimeLimit:
-            question = request.Value == 0
-                           ? LocalText("[Disable_time-limit?]")
-                           : LocalFormat("[Change_time-limit_to_d_minutes?]",
-                                         static_cast<int>(std::min<uint32_t>(request.Value, 1000000)));
+            question =
+                request.Value == 0
+                    ? LocalText("[Disable_time-limit?]")
+                    : LocalFormat("[Change_time-limit_to_d_minutes?]",
+                                  static_cast<int>(std::min<uint32_t>(request.Value, 1000000)));
             break;
         case CVoteMessage::kGameType:
-            question = LocalFormat("[Change_game-type_to__s_?]",
-                                   std::string(Localize("[multiplayer_type_%s]",
-                                                        GameTypeName(request.GameType))));
+            question = LocalFormat(
+                "[Change_game-type_to__s_?]",
+                std::string(Localize("[multiplayer_type_%s]", GameTypeName(request.GameType))));
             break;
         case CVoteMessage::kKick:
         case CVoteMessage::kBan: {
             CLocalPeer* peer = GelPeer();
             const CAgent* target = peer ? peer->FindAgent(request.Target) : nullptr;
             if (target && target->GetType(-1) == kAgentPlayer)
-                question = LocalFormat(request.Type == CVoteMessage::kKick
-                                           ? "[Kick_player__s__<d>?]"
-                                           : "[Ban_player__s__<d>?]",
-                                       Safe(target->GetName()), static_cast<int>(request.Target.id));
+                question =
+                    LocalFormat(request.Type == CVoteMessage::kKick ? "[Kick_player__s__<d>?]"
+                                                                    : "[Ban_player__s__<d>?]",
+                                Safe(target->GetName()), static_cast<int>(request.Target.id));
             break;
         }
         default:
@@ -660,7 +675,8 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
     lines.push_back(dashes);
     const CLevelResource* level = LevelOfMatch(match);
     lines.push_back(FormatChecked("   Location  : %s", level ? level->GetName() : "(unknown)"));
-    lines.push_back(FormatChecked("   Season    : %s", SeasonName(MatchValue(match, kParamSeason))));
+    lines.push_back(
+        FormatChecked("   Season    : %s", SeasonName(MatchValue(match, kParamSeason))));
     char when[32] = "";
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -671,9 +687,9 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
     const float elapsed = agent ? agent->GetElapsedSeconds() : 0.0f;
     lines.push_back(FormatChecked("   Duration  : %d minutes", FloatToInt(elapsed / 60.0f)));
     const bool single = match && match->GetRunMode() == RunModeSinglePlayer;
-    lines.push_back(FormatChecked("   Game type : %s",
-                                  single ? "Single player"
-                                         : GameTypeName(MatchValue(match, kParamGameType))));
+    lines.push_back(
+        FormatChecked("   Game type : %s",
+                      single ? "Single player" : GameTypeName(MatchValue(match, kParamGameType))));
     lines.push_back(
         FormatChecked("   Difficulty: %s", DifficultyName(MatchValue(match, kParamDifficulty))));
     lines.push_back(FormatChecked("   Result    : %s", GameResultName(results.ResultCode)));
@@ -696,7 +712,8 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
         lines.push_back(FormatChecked("         Score       : %.03f", e.TotalScore));
         lines.push_back(FormatChecked("         Best Trophy : %s %s %s", GenderName(t.gender),
                                       t.speciesName, t.recordFlag ? "WORLD RECORD!" : ""));
-        std::string points = FormatChecked("Total (%.03f) = Animal score (%.03f)", e.BestScore, t.score);
+        std::string points =
+            FormatChecked("Total (%.03f) = Animal score (%.03f)", e.BestScore, t.score);
         for (int k = 0; k < TrophyRecord::kBonusCount; ++k)
             if (t.bonus[static_cast<size_t>(k)] != 0)
                 points += FormatChecked(" + %s (%d)", BonusName(k),

@@ -41,9 +41,13 @@ public:
     static const char* BonusName(int kind);       // 0-10
 
     int16_t IsKeyDown(int input) override;
-    // While off, IsKeyDown answers 0 (an in-game dialog takes the keys).
+    // The listener's enabled flag (off while the chat input is open) and its game
+    // keys (off while an in-game dialog is open): while either is off IsKeyDown
+    // answers 0. A match's start and end turn both on.
     void SetKeysEnabled(int on) { m_enabled = on ? 1 : 0; }
     int AreKeysEnabled() const { return m_enabled; }
+    void SetGameKeys(int on) { m_gameKeys = on ? 1 : 0; }
+    int AreGameKeysOn() const { return m_gameKeys; }
 
     // ---- the match
     void OnMatchStarted() override;
@@ -106,6 +110,7 @@ private:
     void OnBadAttitude(const CObjectRef& hunter, int reason);
 
     int m_enabled = 1;
+    int m_gameKeys = 1;
     int m_illegalReason = 0;
     std::vector<TrophyRecord> m_trophies;
 };

@@ -79,7 +79,8 @@ std::vector<size_t> ScoreOrder(const std::vector<std::string>& names,
         size_t best = 0;
         for (size_t i = 1; i < left.size(); ++i) {
             const float s = scores[left[i]], b = scores[left[best]];
-            if (s > b || (s == b && strcasecmp(names[left[i]].c_str(), names[left[best]].c_str()) <= 0))
+            if (s > b ||
+                (s == b && strcasecmp(names[left[i]].c_str(), names[left[best]].c_str()) <= 0))
                 best = i;
         }
         order.push_back(left[best]);
@@ -122,8 +123,8 @@ int IsItemAllowedOnCurrentLevel(const CItemResource* item) {
     const CMatchAgent* agent = match->GetMatchAgent();
     const CLevelResource* level = match->GetWorld();
     if (level == nullptr && agent != nullptr && database != nullptr)
-        level = dynamic_cast<CLevelResource*>(database->FindByName(
-            agent->GetParameters().parameters.Text(kParamLocation).c_str()));
+        level = dynamic_cast<CLevelResource*>(
+            database->FindByName(agent->GetParameters().parameters.Text(kParamLocation).c_str()));
     if (level == nullptr && database != nullptr)
         if (const CPlayerProfile* profile = ui->Services().GetSelectedProfile())
             level = dynamic_cast<CLevelResource*>(

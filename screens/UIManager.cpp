@@ -5,6 +5,7 @@
 #include "common/GameSettings.h"
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
+#include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"
@@ -290,7 +291,22 @@ int UIManager::Update(int processEvents) {
     return 1;
 }
 
+// Two black bands along the top and the left edge, from just outside the screen:
+// the first pass of a frame the engine is drawing covers whatever the scene left
+// on the edge rows and columns.
+void UIManager::RenderBands() {
+    UiDrawInterface* draw = GetDraw();
+    CEngineInterface* engine = GetEngineInterface();
+    if (draw == nullptr || engine == nullptr || !engine->InScene())
+        return;
+    const CUiColor black(0, 0, 0, 255);
+    draw->Blit(-1, -2, -2, GetVideoWidth() + 2, 0, black);
+    draw->Blit(-1, -2, -2, 0, GetVideoHeight() + 2, black);
+}
+
 void UIManager::Render(int secondPass) {
+    if (!secondPass)
+        RenderBands();
     m_gamePhase = ComputeGamePhase(m_services ? m_services->GetMatch() : nullptr, m_menuMode != 0);
     if (BaseControl* screen = GetActiveScreen()) {
         screen->Render(1.0f, 1, 0);
@@ -343,7 +359,8 @@ int UIManager::CloseScreenDialog(int id) {
         return 0;
     TraceInterface("closed", "dialog", dialog->GetName().c_str());
     dialog->Close();
-    screen->Enable();
+    if (screen->GetDisableCount() > 0)
+        screen->Enable();
     return 1;
 }
 

@@ -24,7 +24,6 @@
 #include "engine/core/Disk.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
-#include "gui/ScreenIds.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -422,10 +421,6 @@ int RunEnterGame(CHunterEngine& match, char*) {
         return 0;
     }
     SetGamePaused(0);
-    // Entered from the console: the start-point screen the interface offered
-    // for it goes.
-    if (UIManager* ui = GetUIManager())
-        ui->CloseScreenDialog(IDC_SCREEN_QR_INGAME_START_POINT);
     CommandReplyNormal(">>> Entered the game.");
     return 1;
 }

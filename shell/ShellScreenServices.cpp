@@ -3,6 +3,7 @@
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
 #include "match/HunterEngine.h"
+#include "screens/GameEventListener.h"
 #include "shell/Application.h"
 #include "shell/GameCommands.h"
 #include "shell/GameLoadingListener.h"
@@ -134,10 +135,14 @@ bool CShellScreenServices::TakeConnectRequest(std::string* address) {
 
 void CShellScreenServices::SetGameKeys(int on) {
     Shell().gameKeysOn = on ? 1 : 0;
+    if (auto* listener = dynamic_cast<CGameEventListener*>(Shell().eventListener.get()))
+        listener->SetGameKeys(on);
 }
 
 void CShellScreenServices::SetListenerEnabled(int on) {
     Shell().listenerEnabled = on ? 1 : 0;
+    if (auto* listener = dynamic_cast<CGameEventListener*>(Shell().eventListener.get()))
+        listener->SetKeysEnabled(on);
 }
 
 CObservationCamera* CShellScreenServices::GetObservationCamera() {

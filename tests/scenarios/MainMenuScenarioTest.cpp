@@ -32,8 +32,8 @@ struct MenuPicture {
 MenuPicture ReadPicture(scenario::Program& p, const char* name) {
     const std::string bytes = p.base.ReadFile(name);
     MenuPicture picture;
-    EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                           &picture.image))
+    EXPECT_TRUE(
+        DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &picture.image))
         << name;
     return picture;
 }
@@ -48,14 +48,17 @@ bool IsQuitRed(const uint8_t* p) {  // the quit button's dark red
 bool IsNightSky(const uint8_t* p) {  // the dusk sky above the title: blue over red
     return p[2] > p[0] + 25 && p[0] < 90;
 }
-bool IsSun(const uint8_t* p) {  // the setting sun: bright yellow
-    return p[0] > 220 && p[1] > 190 && p[2] < 200;
+bool IsHorizonGlow(const uint8_t* p) {  // the orange band above the hills
+    return p[0] > 190 && p[1] > 100 && p[1] < 180 && p[2] < 110;
 }
 bool IsDimmedHuntGreen(const uint8_t* p) {  // the same plate with the menu held back
     return p[1] > p[0] + 8 && p[1] > p[2] + 20 && p[1] < 80;
 }
 bool IsBoxPanel(const uint8_t* p) {  // a box's dark olive panel
-    return p[0] < 60 && p[1] < 60 && p[2] < 50;
+    return p[0] >= 20 && p[0] < 60 && p[1] >= 20 && p[1] < 60 && p[2] < 50 && p[1] > p[2];
+}
+bool IsBoxRule(const uint8_t* p) {  // the pale gold rule under a box's title
+    return p[0] > 150 && p[1] > 140 && p[2] > 100 && p[2] < 150;
 }
 
 CGameProcess& StartMenu(scenario::Program& p, const std::string& script) {
@@ -82,34 +85,34 @@ TEST(MainMenuScenario, TheMenuShowsItsButtonsAndQuittingFromItsBoxSavesTheProfil
     ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &at));
     const CGameProcess::Status status = g.WaitForExit();
     EXPECT_TRUE(status.ExitedWith(0)) << g.Report();
-    EXPECT_TRUE(Shows(g, {"[ui] closed screen \"IDC_SCREEN_QR_MAIN\"",
-                          ">>> All player profiles saved."},
-                      &at));
+    EXPECT_TRUE(Shows(
+        g, {"[ui] closed screen \"IDC_SCREEN_QR_MAIN\"", ">>> All player profiles saved."}, &at));
     EXPECT_TRUE(p.base.Exists("Game/Profiles/Player.pro"));
 
     const MenuPicture menu = ReadPicture(p, "Screenshots/QRWONE-001.jpg");
     ASSERT_EQ(menu.image.width, kMenuW);
     ASSERT_EQ(menu.image.height, kMenuH);
     // The hunt button tops the menu's column on the left, the quit button ends
-    // it; the sky above the title; on the right, over the sun, the hunter page
-    // the menu opens first (its dark panel below its hunter's text).
+    // it; the sky above the title, the sunset's glow at the right edge beside the
+    // page the menu opened first.
     EXPECT_TRUE(IsHuntGreen(menu.At(75, 190)));
     EXPECT_TRUE(IsHuntGreen(menu.At(350, 230)));
     EXPECT_TRUE(IsQuitRed(menu.At(215, 700)));
     EXPECT_FALSE(IsQuitRed(menu.At(215, 660)));  // the credits button above it
     EXPECT_TRUE(IsNightSky(menu.At(700, 50)));
-    EXPECT_FALSE(IsSun(menu.At(730, 330)));
-    EXPECT_TRUE(IsBoxPanel(menu.At(820, 560)));
-    EXPECT_TRUE(IsNightSky(menu.At(700, 50)));
+    EXPECT_TRUE(IsHorizonGlow(menu.At(1000, 420)));
+    EXPECT_FALSE(IsBoxRule(menu.At(512, 297)));
 
     const MenuPicture box = ReadPicture(p, "Screenshots/QRWONE-002.jpg");
-    // The quit box lies in the middle of the screen, over the page; the menu's
-    // buttons still show at its left and below it.
+    // The quit box lies over the middle of the screen, the rule under its title
+    // across it; the menu's buttons still show at its left and below it, the
+    // glow at the right edge.
+    for (int x : {300, 512, 700}) EXPECT_TRUE(IsBoxRule(box.At(x, 297))) << x;
     EXPECT_TRUE(IsBoxPanel(box.At(750, 250)));
     EXPECT_TRUE(IsBoxPanel(box.At(512, 400)));
-    EXPECT_FALSE(IsSun(box.At(730, 330)));
     EXPECT_TRUE(IsHuntGreen(box.At(75, 190)));
     EXPECT_TRUE(IsQuitRed(box.At(215, 700)));
+    EXPECT_TRUE(IsHorizonGlow(box.At(1000, 420)));
 }
 
 TEST(MainMenuScenario, TheHuntButtonStartsASingleHuntAndTheGameScreen) {
@@ -120,12 +123,12 @@ TEST(MainMenuScenario, TheHuntButtonStartsASingleHuntAndTheGameScreen) {
     g.WriteLine("menu");
     // The button runs MatchSingle and InitGame; the top level becomes the
     // in-game screen.
-    ASSERT_TRUE(Shows(g,
-                      {"[ui] started hunt from the menu", ">>> Single-player match started.",
-                       "*** Game started...", ">>> Game started.",
-                       "[ui] closed screen \"IDC_SCREEN_QR_MAIN\"",
-                       "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""},
-                      &at));
+    ASSERT_TRUE(Shows(
+        g,
+        {"[ui] started hunt from the menu", ">>> Single-player match started.",
+         "*** Game started...", ">>> Game started.", "[ui] closed screen \"IDC_SCREEN_QR_MAIN\"",
+         "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""},
+        &at));
     ASSERT_TRUE(scenario::QuitsNormally(g));
 }
 
@@ -155,10 +158,10 @@ TEST(MainMenuScenario, AConnectionNobodyAnswersShowsItsBoxesAndEnterClosesTheLas
     // held back (dimmed) while the box takes the input.
     const MenuPicture box = ReadPicture(p, "Screenshots/QRWONE-001.jpg");
     ASSERT_EQ(box.image.width, kMenuW);
+    for (int x : {300, 512, 700}) EXPECT_TRUE(IsBoxRule(box.At(x, 297))) << x;
     EXPECT_TRUE(IsBoxPanel(box.At(750, 250)));
     EXPECT_TRUE(IsBoxPanel(box.At(512, 400)));
     EXPECT_TRUE(IsDimmedHuntGreen(box.At(75, 190)));
-    EXPECT_FALSE(IsSun(box.At(730, 330)));
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(GameEventListenerProgression, AtMostTwoNotesCountNewSpeciesFirst) {
         int sum;
     };
     const Case cases[] = {
-        {{5, 5, 5}, 10}, {{2, 5}, 7}, {{5}, 5}, {{2, 2, 2}, 4}, {{2}, 2}, {{}, 0}, {{2, 5, 2, 5}, 10},
+        {{5, 5, 5}, 10}, {{2, 5}, 7}, {{5}, 5},           {{2, 2, 2}, 4},
+        {{2}, 2},        {{}, 0},     {{2, 5, 2, 5}, 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CGameEventListener::SumProgressionNotes(c.notes), c.sum) << c.notes.size();
@@ -44,8 +45,8 @@ TEST(GameEventListenerProgression, AGameEndAddsTrophiesPointsAndResponsibility) 
     HunterSkills& skills = profile.hunter.skills;
     skills.points = 20;
     // Three species new to the hunter: 10 points, not 15.
-    CGameEventListener::ApplyGameEnd(
-        profile, {TrophyOf("Whitetail"), TrophyOf("Mule"), TrophyOf("Elk")}, 0);
+    CGameEventListener::ApplyGameEnd(profile,
+                                     {TrophyOf("Whitetail"), TrophyOf("Mule"), TrophyOf("Elk")}, 0);
     EXPECT_EQ(profile.hunter.trophies.size(), 3u);
     EXPECT_EQ(skills.points, 30);
     EXPECT_FLOAT_EQ(skills.skills[HunterSkills::kResponsibility], 0.01f);
@@ -224,6 +225,30 @@ TEST_F(GameEventListenerTest, AVoteIsLoggedAndKeptUntilItEnds) {
     EXPECT_EQ(LogCount(">>> Vote passed."), 1);
     EXPECT_EQ(LogCount("The vote passed."), 2);  // the old line and the chat line
     EXPECT_EQ(ui->GetVoteCaller(), "");
+}
+
+TEST_F(GameEventListenerTest, TheHostsSendingNoticeCountsDownAndHoldsTheMenuBack) {
+    ui->RequestScreen(kScreenMainMenu);
+    ASSERT_EQ(Frame(), 1);
+    BaseControl* menu = ui->GetActiveScreen();
+    auto text = [&] {
+        auto* line =
+            dynamic_cast<TextControl*>(menu->FindControl(IDC_TEXT_QR_MULTI_SENDING_INFO, 1));
+        return line ? std::string(line->GetText()) : std::string("(none)");
+    };
+    EXPECT_EQ(listener.OnSendingInfo(4.0f), 1);
+    ASSERT_NE(menu->FindControl(IDC_SCREEN_QR_MULTI_SENDING_INFO, 1), nullptr);
+    EXPECT_EQ(ui->IsSendingInfoOpen(), 1);
+    EXPECT_EQ(menu->GetDisableCount(), 1);
+    EXPECT_EQ(text(), "Sending information to the hunters... 4");
+    EXPECT_EQ(listener.OnSendingInfo(2.4f), 1);
+    EXPECT_EQ(text(), "Sending information to the hunters... 2");
+    EXPECT_EQ(listener.OnSendingInfo(0.0f), 1);
+    EXPECT_EQ(ui->IsSendingInfoOpen(), 0);
+    EXPECT_EQ(menu->GetDisableCount(), 0);
+    Frame();
+    EXPECT_EQ(menu->FindControl(IDC_SCREEN_QR_MULTI_SENDING_INFO, 1), nullptr);
+    EXPECT_EQ(LogCount("*** Sending information to clients... (2s)"), 1);
 }
 
 // A language file whose texts carry conversions that do not match what the

@@ -19,7 +19,8 @@ LevelCatalog::Entry LevelEntry(const char* name, const char* path, int official)
 
 TEST(LevelCatalog, AnOfficialLevelFirstKeepsItsGroupOfficial) {
     LevelCatalog catalog;
-    EXPECT_EQ(catalog.AddLevel(LevelEntry("Kansas", "Data\\World\\Levels\\Kansas\\Profile.txt", 1)), 1);
+    EXPECT_EQ(catalog.AddLevel(LevelEntry("Kansas", "Data\\World\\Levels\\Kansas\\Profile.txt", 1)),
+              1);
     EXPECT_EQ(catalog.AddLevel(LevelEntry("Kansas", "CustomLevels\\Kansas2\\Profile.txt", 0)), 0);
     EXPECT_EQ(catalog.AddLevel(LevelEntry("Oregon", "CustomLevels\\Oregon\\Profile.txt", 0)), 1);
     catalog.KeepOfficialOnly();
@@ -62,8 +63,10 @@ TEST(LevelCatalog, AProfilesLocationPicksTheLevelOfExactlyThatName) {
     ProfileFixture f;
     f.Write("Data\\World\\Levels\\A\\Profile.txt",
             "General { Name = Kansas Custom; OfficialMap = FALSE; }");
-    f.Write("Data\\World\\Levels\\B\\Profile.txt", "General { Name = Kansas; OfficialMap = TRUE; }");
-    f.Write("Data\\World\\Levels\\C\\Profile.txt", "General { Name = Kansas; OfficialMap = FALSE; }");
+    f.Write("Data\\World\\Levels\\B\\Profile.txt",
+            "General { Name = Kansas; OfficialMap = TRUE; }");
+    f.Write("Data\\World\\Levels\\C\\Profile.txt",
+            "General { Name = Kansas; OfficialMap = FALSE; }");
     CDatabase db(f.context);
     ASSERT_EQ(db.LoadProfiles(kProfileLevels, {"Data\\World\\Levels"}, nullptr, nullptr), 3);
 

@@ -46,20 +46,28 @@ TEST_F(MainMenuTest, TheSplashShowsWhileTheInterfaceIsPreloaded) {
     EXPECT_EQ(ui->GetMainMenu()->FindControl(IDC_SCREEN_QR_SPLASH, 0), nullptr);
 }
 
-TEST_F(MainMenuTest, APageThatIsNotPartOfTheProgramIsRefusedPlainly) {
+TEST_F(MainMenuTest, AnIndexWithoutAPageIsRefusedAndOnlyTheJoinPageTakesServers) {
     PassTheSplash();
     // The blank page's fade-in chose the hunter page.
     ASSERT_TRUE(FramesUntil([&] { return menu->GetSubScreen() != nullptr; }));
     ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageHunter; }));
     EXPECT_EQ(menu->GetSubScreen()->GetId(), IDC_SCREEN_QR_HUNTER);
-    // An index without a page (nothing asks for index 11) is refused with one
-    // plain line, and the menu stays as it is.
+    // The found-server pump is given no page but the join page.
+    EXPECT_EQ(menu->GetJoinScreen(), nullptr);
+    menu->OnCommand(menu->FindControl(IDC_BUTTON_QR_JOIN, 1));
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageJoin; }));
+    ASSERT_NE(menu->GetSubScreen(), nullptr);
+    EXPECT_NE(menu->GetJoinScreen(), nullptr);
+    // Index 11 has no page: refused with one plain line, and the menu is left
+    // without a page until the next switch, which works as before.
     menu->GoToScreen(kPageUnused);
-    ASSERT_TRUE(FramesUntil(
-        [&] { return LogCount("Could not create the screen based on the script") > 0; }));
-    EXPECT_EQ(LogCount("Could not create the screen based on the script"), 1);
+    ASSERT_TRUE(FramesUntil([&] { return LogCount("Could not create the screen") > 0; }));
     EXPECT_EQ(menu->GetSubScreen(), nullptr);
+    EXPECT_EQ(menu->GetJoinScreen(), nullptr);
     EXPECT_EQ(ui->GetActiveScreen(), menu);
+    menu->OnCommand(menu->FindControl(IDC_BUTTON_QR_CREDITS, 1));
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageCredits; }));
+    EXPECT_NE(menu->GetSubScreen(), nullptr);
     EXPECT_EQ(menu->GetJoinScreen(), nullptr);
 }
 

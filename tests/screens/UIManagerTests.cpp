@@ -190,11 +190,17 @@ TEST_F(UIManagerTest, ADialogOfTheScreenClosesOnceAndGivesTheInputBack) {
     screen->Disable();
     EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_MULTI_SENDING_INFO), 1);
     EXPECT_TRUE(shown->IsClosed());
-    EXPECT_TRUE(screen->IsEnabled());
+    EXPECT_EQ(screen->GetDisableCount(), 0);
     EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_MULTI_SENDING_INFO), 0);
     Frame();
     EXPECT_EQ(screen->FindControl(IDC_SCREEN_QR_MULTI_SENDING_INFO, 1), nullptr);
     EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_INGAME_START_POINT), 0);
+    // A dialog that left the screen enabled does not leave it more enabled.
+    auto second = std::make_unique<BaseControl>(ui.get(), 0);
+    ASSERT_TRUE(second->BuildScreen(GetScreenScriptPath("QR_MultiSendingInfo.sss")));
+    screen->AddChild(std::move(second), 1);
+    EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_MULTI_SENDING_INFO), 1);
+    EXPECT_EQ(screen->GetDisableCount(), 0);
 }
 
 }  // namespace
