@@ -55,7 +55,9 @@ int ModelView::LoadObject(const char* file, int index, const char* pointName, fl
     if (entry.resource < 0)
         return 0;
     entry.object = draw->AddSceneObject(m_scene, entry.resource, m_modelOffset, entry.orientation);
-    if (entry.object < 0) {
+    // The render effects (1) and the fog (2) are settings of the scene, not
+    // objects in it: their entries hold the loaded file alone.
+    if (entry.object < 0 && index != 1 && index != 2) {
         draw->ReleaseResource(entry.resource);
         return 0;
     }

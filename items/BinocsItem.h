@@ -45,6 +45,7 @@ public:
     float GetZoomFactor() const;
     // The last distance measured, whole metres; 0 when the ray hit nothing.
     int32_t GetRange() const { return m_range; }
+    int GetRangeFinderDistance() const override { return m_range; }
     float GetRangeTimer() const { return m_rangeTimer; }
 
 protected:

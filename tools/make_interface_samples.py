@@ -11,6 +11,10 @@
   Data/Interface/3D/Common/   the wind arrow model, its light and the empty fog
   Data/World/RenderFX/Demo_Level.rfx, Data/Hunters/Common/Interface/HunterLights.j3d
                               the render settings and lights of the 3D views
+  Data/Items/*/, Data/Weapons/*/
+                              the HUD's item pictures: each item's icon and its
+                              glow (long items 128 x 64), the weapons' bullet,
+                              the scope's and the binoculars' screen masks
 
 Textures (".tex") are uncompressed 32-bit TGA, top-left origin; the PCX is 24-bit
 RGB, version 5, run-length encoded (tools/make_console_images.py has the same
@@ -348,6 +352,119 @@ end
 """
 
 
+# ---- the HUD's item pictures: icons, glows, bullets and the optics' masks
+
+# Each item's icon as strokes (x1, y1, x2, y2) with a stroke width, on a 64 x 64
+# picture, or 128 x 64 for a long item (the HUD gives those a double slot).
+ITEM_ICONS = {
+    # folder: (width, strokes, stroke width, colour)
+    "Weapons/BoltRifle2": (128, [(8, 40, 40, 34), (40, 34, 118, 26), (40, 34, 44, 44),
+                                 (8, 40, 10, 48), (10, 48, 36, 42), (56, 28, 88, 24),
+                                 (62, 22, 84, 19), (74, 34, 78, 40)], 3.0, (214, 190, 150)),
+    "Weapons/Crossbow": (128, [(10, 36, 118, 32), (86, 10, 96, 33), (96, 33, 86, 56),
+                               (86, 10, 90, 56), (10, 36, 14, 46), (50, 35, 54, 44)],
+                         3.0, (200, 176, 132)),
+    "Items/Binoculars_10_25": (64, [(14, 22, 14, 46), (26, 22, 26, 46), (38, 22, 38, 46),
+                                    (50, 22, 50, 46), (14, 22, 26, 22), (38, 22, 50, 22),
+                                    (26, 30, 38, 30), (14, 46, 26, 46), (38, 46, 50, 46)],
+                               3.0, (200, 210, 220)),
+    "Items/Rifle_Scope_3_9": (128, [(20, 32, 108, 32), (20, 24, 20, 40), (108, 22, 108, 42),
+                                    (40, 26, 88, 26), (40, 38, 88, 38), (64, 20, 64, 26)],
+                              3.0, (190, 200, 210)),
+    "Items/Grunt_Call": (64, [(10, 32, 44, 26), (10, 38, 44, 34), (44, 26, 56, 20),
+                              (44, 34, 56, 40), (56, 20, 56, 40)], 2.6, (196, 160, 110)),
+    "Items/Scent_Stomper": (64, [(24, 20, 40, 20), (24, 20, 22, 54), (40, 20, 42, 54),
+                                 (22, 54, 42, 54), (28, 12, 36, 12), (28, 12, 28, 20),
+                                 (36, 12, 36, 20)], 2.6, (170, 210, 150)),
+    "Items/DeerFood": (64, [(16, 22, 48, 22), (16, 22, 12, 54), (48, 22, 52, 54),
+                            (12, 54, 52, 54), (24, 14, 40, 14), (24, 14, 16, 22),
+                            (40, 14, 48, 22)], 2.6, (220, 190, 120)),
+    "Items/Map": (64, [(10, 16, 24, 12), (24, 12, 40, 18), (40, 18, 54, 14), (54, 14, 54, 48),
+                       (54, 48, 40, 52), (40, 52, 24, 46), (24, 46, 10, 50), (10, 50, 10, 16),
+                       (24, 12, 24, 46), (40, 18, 40, 52)], 2.4, (226, 214, 170)),
+    "Items/GPS": (64, [(20, 12, 44, 12), (44, 12, 44, 54), (44, 54, 20, 54), (20, 54, 20, 12),
+                       (24, 18, 40, 18), (40, 18, 40, 36), (40, 36, 24, 36), (24, 36, 24, 18),
+                       (30, 6, 30, 12)], 2.4, (150, 200, 220)),
+    "Items/Blind1": (64, [(8, 54, 32, 12), (32, 12, 56, 54), (8, 54, 56, 54),
+                          (22, 40, 42, 40)], 3.0, (150, 170, 110)),
+    "Items/Tripod1": (64, [(18, 14, 46, 14), (32, 14, 16, 56), (32, 14, 48, 56),
+                           (32, 14, 32, 56)], 3.0, (180, 170, 150)),
+    "Items/TreeStand1": (64, [(22, 6, 22, 58), (42, 6, 42, 58), (22, 16, 42, 16),
+                              (22, 30, 42, 30), (22, 44, 42, 44), (42, 24, 56, 24)],
+                         3.0, (176, 150, 110)),
+    "Vehicles/ATV": (128, [(20, 46, 44, 46), (84, 46, 108, 46), (32, 34, 96, 34), (32, 34, 20, 46),
+                           (96, 34, 108, 46), (56, 34, 60, 20), (60, 20, 76, 20), (84, 28, 96, 20)],
+                     3.2, (200, 120, 70)),
+    "Vehicles/Mildred": (128, [(24, 30, 88, 28), (88, 28, 104, 14), (104, 14, 116, 20),
+                               (30, 30, 28, 58), (44, 30, 46, 58), (76, 30, 74, 58),
+                               (86, 30, 90, 58), (24, 30, 12, 44)], 3.0, (170, 120, 80)),
+}
+
+
+def item_icon(width, lines, stroke, colour, glow=False):
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, lines)
+        if glow:
+            return (255, 214, 90, clamp(255 * (1.0 - smooth(0.0, 12.0, d)) * 0.8))
+        a = clamp(255 * (1.0 - smooth(stroke - 1.0, stroke + 0.6, d)))
+        edge = smooth(stroke - 1.6, stroke - 0.4, d)
+        return tuple(clamp(c) for c in mix(colour, (30, 26, 20), edge)) + (a,)
+    return width, 64, px
+
+
+def bullet():
+    """A cartridge standing up, 16 x 64: brass case, copper point."""
+    def px(x, y):
+        cx = x + 0.5 - 8.0
+        if y < 18:
+            half = 4.6 * math.sqrt(max(0.0, (y + 0.5) / 18.0))
+            colour = (196, 116, 70)
+        elif y < 60:
+            half = 5.2
+            colour = (214, 178, 92)
+        else:
+            half = 6.0
+            colour = (170, 140, 70)
+        inside = abs(cx) <= half
+        if not inside:
+            return (0, 0, 0, 0)
+        shade = 0.75 + 0.25 * math.cos(cx / max(half, 0.1) * 1.2)
+        return tuple(clamp(c * shade) for c in colour) + (255,)
+    return 16, 64, px
+
+
+def optics_mask(holes, reticle):
+    """A 320 x 240 mask stretched over the screen: opaque outside the round
+    openings (each (cx, cy, r) on this picture), with a thin black reticle."""
+    w, h = 320, 240
+
+    def px(x, y):
+        fx, fy = x + 0.5, y + 0.5
+        edge = min(math.hypot(fx - cx, fy - cy) - r for cx, cy, r in holes)
+        a = smooth(-6.0, 1.0, edge)
+        if reticle and a < 1.0:
+            on = (abs(fy - 120) < 0.6 and abs(fx - 160) > 10) or \
+                 (abs(fx - 160) < 0.6 and abs(fy - 120) > 10) or \
+                 ((abs(fy - 120) < 1.6 and abs(fx - 160) > 60) or
+                  (abs(fx - 160) < 1.6 and abs(fy - 120) > 60))
+            if on:
+                a = 1.0
+        return (0, 0, 0, clamp(255 * a))
+    return w, h, px
+
+
+def write_hud_item_pictures(root):
+    for folder, (width, lines, stroke, colour) in sorted(ITEM_ICONS.items()):
+        base = "Data/%s/" % folder
+        texture(root, base + "icon.tex", item_icon(width, lines, stroke, colour))
+        texture(root, base + "icon_glow.tex", item_icon(width, lines, stroke, colour, glow=True))
+    for folder in ("Weapons/BoltRifle2", "Weapons/Crossbow"):
+        texture(root, "Data/%s/bullet.tex" % folder, bullet())
+    texture(root, "Data/Items/Rifle_Scope_3_9/Overlay.tex", optics_mask([(160, 120, 112)], True))
+    texture(root, "Data/Items/Binoculars_10_25/Overlay.tex",
+            optics_mask([(112, 120, 92), (208, 120, 92)], False))
+
+
 def write(root, rel, data):
     path = os.path.join(root, *rel.split("/"))
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -389,6 +506,7 @@ def main():
     write(root, "Data/Interface/3D/Common/Null.fog", NULL_FOG)
     write(root, "Data/World/RenderFX/Demo_Level.rfx", RENDER_FX)
     write(root, "Data/Hunters/Common/Interface/HunterLights.j3d", HUNTER_LIGHTS)
+    write_hud_item_pictures(root)
 
 
 if __name__ == "__main__":
