@@ -316,14 +316,18 @@ def crosshair(x, y):
 
 # ---- the 3D files
 
-WIND_ARROW = """j3d 1
-bounds -0.5 -0.2 -2 0.5 0.2 2
-lowest -0.2
-mesh "Arrow"
-  material "Arrow" -
-  sphere 0 0 0 2.1
-end
-"""
+def wind_arrow():
+    """The HUD's wind arrow, 24 units long along z, its head at -z (so, turned by
+    the wind's frame, it points where the wind blows): a six-sided shaft and a
+    cone, untextured, lit by the view's light."""
+    import lowpoly
+    surface = lowpoly.Surface()
+    surface.tube((0, 0, 12), (0, 0, -2), 1.6, 1.6)
+    surface.cone((0, 0, -2), (0, 0, -12), 5.0)
+    return "\n".join(["j3d 1", "bounds -5 -5 -12 5 5 12", "lowest -5", 'mesh "Arrow"',
+                      '  material "Arrow" -'] + surface.lines() +
+                     ["  sphere 0 0 0 12.5", "end", ""])
+
 
 HUNTER_LIGHTS = """j3d 1
 bounds -40 -40 -40 40 40 40
@@ -435,7 +439,7 @@ def bullet():
 
 def optics_mask(holes, reticle):
     """A 320 x 240 mask stretched over the screen: opaque outside the round
-    openings (each (cx, cy, r) on this picture), with a thin black reticle."""
+    openings (each (cx, cy, r) on this picture), with a black reticle."""
     w, h = 320, 240
 
     def px(x, y):
@@ -443,10 +447,9 @@ def optics_mask(holes, reticle):
         edge = min(math.hypot(fx - cx, fy - cy) - r for cx, cy, r in holes)
         a = smooth(-6.0, 1.0, edge)
         if reticle and a < 1.0:
-            on = (abs(fy - 120) < 0.6 and abs(fx - 160) > 10) or \
-                 (abs(fx - 160) < 0.6 and abs(fy - 120) > 10) or \
-                 ((abs(fy - 120) < 1.6 and abs(fx - 160) > 60) or
-                  (abs(fx - 160) < 1.6 and abs(fy - 120) > 60))
+            # A thin cross open at the middle, with heavy posts from the sides.
+            dx, dy = abs(fx - 160), abs(fy - 120)
+            on = (dy < 0.6 and 10 < dx) or (dx < 0.6 and 10 < dy < 60) or (dy < 1.6 and dx > 60)
             if on:
                 a = 1.0
         return (0, 0, 0, clamp(255 * a))
@@ -501,7 +504,7 @@ def main():
     texture(root, screens + "MainMenu.tex", landscape())
     texture(root, screens + "Splash.tex", landscape("QUARROW"))
     write(root, "Data/Interface/2D/Crosshair/Crosshair.pcx", pcx_rgb(32, 32, crosshair))
-    write(root, "Data/Interface/3D/Common/WindDir.j3d", WIND_ARROW)
+    write(root, "Data/Interface/3D/Common/WindDir.j3d", wind_arrow())
     write(root, "Data/Interface/3D/Common/WindDir.lit", WIND_LIGHT)
     write(root, "Data/Interface/3D/Common/Null.fog", NULL_FOG)
     write(root, "Data/World/RenderFX/Demo_Level.rfx", RENDER_FX)

@@ -73,7 +73,8 @@ int CCompassView::Draw(float fade) {
     CEngineInterface* engine = GetEngineInterface();
     if (!draw || !engine)
         return 1;
-    const float a = base->GetFadeAlpha() * fade;
+    // The strip fades with the HUD panel that holds its base.
+    const float a = base->GetFadeAlpha() * hud->GetFadeAlpha() * fade;
     const UiRect r = base->GetPixelRect();
     const int cx = (r.left + r.right) >> 1;
     const int cy = (r.top + r.bottom) >> 1;

@@ -157,13 +157,14 @@ void CHudDrawing::DrawItemBar(CHunterAgent& hunter, UiDrawInterface& draw) {
         return;
     }
     const UiRect r = anchor->GetPixelRect();
-    const int h = r.bottom - r.top, y = r.top;
+    int h = r.bottom - r.top, y = r.top;
     const int inset = draw.RelToPixelX(0.004f);
     const int gap = draw.RelToPixelX(0.005f);
     const int selected = inventory.GetCursor();
     const int count = inventory.GetHandCount();
-    std::vector<int> icons(static_cast<size_t>(count), -1), widths(static_cast<size_t>(count), h);
-    int glow = -1, total = 0;
+    // Slots in units of the slot height: 1 square, 2 for an icon wider than tall.
+    std::vector<int> icons(static_cast<size_t>(count), -1), units(static_cast<size_t>(count), 1);
+    int glow = -1, allUnits = 0;
     for (int i = 0; i < count; ++i) {
         const CHunterItem* item = inventory.GetHandItem(i);
         if (item && item->GetProfile()) {
@@ -172,10 +173,21 @@ void CHudDrawing::DrawItemBar(CHunterAgent& hunter, UiDrawInterface& draw) {
             if (i == selected && glow < 0)
                 glow = LoadHudTexture(draw, folder + "icon_glow.tex");
             if (icons[i] >= 0 && draw.GetTextureWidth(icons[i]) > draw.GetTextureHeight(icons[i]))
-                widths[i] = 2 * h;
+                units[i] = 2;
         }
-        total += widths[i] + (i > 0 ? gap : 0);
+        allUnits += units[i];
     }
+    // A bar wider than its anchor gets smaller slots, centred in the anchor's
+    // height, so that every item stays on the screen.
+    const int gaps = gap * (count - 1);
+    if (allUnits * h + gaps > r.right - r.left && allUnits > 0) {
+        const int fitted = std::max(1, (r.right - r.left - gaps) / allUnits);
+        y += (h - fitted) / 2;
+        h = fitted;
+    }
+    std::vector<int> widths(static_cast<size_t>(count));
+    int total = gaps;
+    for (int i = 0; i < count; ++i) total += widths[i] = units[i] * h;
     int x = draw.RelToPixelX(0.5f) - total / 2;
     const int square = LoadHudTexture(draw, kHudSquareSlot);
     const int wide = LoadHudTexture(draw, kHudWideSlot);

@@ -51,7 +51,9 @@ mat3 WindCameraYawFrame(const mat3& camera) {
 mat3 WindArrowOrientation(const mat3& yawFrame, const vec3& windDirection) {
     mat3 wind;
     CreateUVNFromVector(&wind, -windDirection);
-    return MatrixMul(yawFrame, wind);
+    // The wind's frame taken into the camera's yaw frame (its transpose undoes
+    // the yaw): the arrow shows the wind as the viewer faces it.
+    return MatrixMul(Mat3Transpose(yawFrame), wind);
 }
 
 int CWindDirectionView::AttachView(ModelView* view) {

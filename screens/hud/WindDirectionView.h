@@ -17,7 +17,9 @@ CUiColor WindLightColour(float strength);
 // N row, or, looking more than 89 degrees up or down, of its V row (plus 180
 // looking up), so the frame does not spin over the top.
 mat3 WindCameraYawFrame(const mat3& camera);
-// The arrow's frame: the wind's (negated) direction turned by the camera yaw.
+// The arrow's frame: the frame of the wind's negated direction, seen from the
+// camera's yaw frame. The arrow model's head lies at -z, so it points where the
+// wind blows: away from the viewer when the wind blows the way the camera looks.
 mat3 WindArrowOrientation(const mat3& yawFrame, const vec3& windDirection);
 
 class CWindDirectionView : public BaseControl {

@@ -179,19 +179,27 @@ void ExpectHudFrameNear(const mat3& a, const mat3& b, const char* what) {
     }
 }
 
-TEST(HudWind, TheArrowTurnsWithTheCameraYawOnly) {
-    const vec3 wind(0.6f, 0.0f, 0.8f);
+TEST(HudWind, TheArrowShowsTheWindAsTheViewerFacesIt) {
+    const vec3 north(0.0f, 0.0f, 1.0f), east(1.0f, 0.0f, 0.0f);
     mat3 windFrame;
-    CreateUVNFromVector(&windFrame, -wind);
+    CreateUVNFromVector(&windFrame, -north);
     // Looking along +z (yaw 0): the wind's frame alone.
-    ExpectHudFrameNear(WindArrowOrientation(WindCameraYawFrame(mat3()), wind), windFrame, "yaw 0");
-    // Turned by 90 degrees: the arrow turned by as much.
-    mat3 turned;
-    CreateUVNFromVector(&turned, vec3(1, 0, 0));
+    const mat3 ahead = WindArrowOrientation(WindCameraYawFrame(mat3()), north);
+    ExpectHudFrameNear(ahead, windFrame, "yaw 0");
+    // Looking the way the wind blows, whichever way that is, the arrow points
+    // away from the viewer just the same.
+    mat3 lookEast;
+    CreateUVNFromVector(&lookEast, east);
+    ExpectHudFrameNear(WindArrowOrientation(WindCameraYawFrame(lookEast), east), ahead,
+                       "looking downwind");
+    // Turning the camera by 90 degrees turns the arrow by 90 degrees about the up
+    // axis.
+    const mat3 turned = WindArrowOrientation(WindCameraYawFrame(lookEast), north);
+    EXPECT_NEAR(Vec3Dot(turned.n, ahead.n), 0.0f, 1e-4f);
+    EXPECT_NEAR(turned.n.y, ahead.n.y, 1e-4f);
+    // Pitched down 30 degrees, the yaw stays.
     mat3 yaw90;
     AnglesDegToUVN(0.0f, 90.0f, 0.0f, &yaw90);
-    ExpectHudFrameNear(WindCameraYawFrame(turned), yaw90, "turned 90");
-    // Pitched down 30 degrees, the yaw stays.
     mat3 pitched;
     AnglesDegToUVN(-30.0f, 90.0f, 0.0f, &pitched);
     ExpectHudFrameNear(WindCameraYawFrame(pitched), yaw90, "pitched");
@@ -265,12 +273,11 @@ TEST_F(HudScreenTest, TheWindArrowsEntryIsTurnedAndItsLightTinted) {
     mat3 camera;
     CreateUVNFromVector(&camera, vec3(1, 0, 0));  // turned 90 degrees
     w->ApplyWind(blowing, 0.5f, &camera);
-    mat3 yaw90;
-    AnglesDegToUVN(0.0f, 90.0f, 0.0f, &yaw90);
     mat3 windFrame;
     CreateUVNFromVector(&windFrame, -blowing);
-    ExpectHudFrameNear(engine->GetObject(arrow)->GetOrientation(), MatrixMul(yaw90, windFrame),
-                       "the arrow's entry");
+    ExpectHudFrameNear(engine->GetObject(arrow)->GetOrientation(),
+                       WindArrowOrientation(WindCameraYawFrame(camera), blowing), "the arrow's entry");
+    EXPECT_NEAR(Vec3Dot(engine->GetObject(arrow)->GetOrientation().n, windFrame.n), 0.0f, 1e-4f);
     if (light >= 0) {
         const float* colour = engine->GetObject(light)->GetColor();
         EXPECT_NEAR(colour[0], 128.0f / 256.0f, 1e-4f);  // the engine keeps colours / 256
