@@ -330,6 +330,17 @@ void UIManager::CloseImmediateOverlays() {
             box->Close();
 }
 
+int UIManager::CloseScreenDialog(int id) {
+    BaseControl* screen = GetActiveScreen();
+    BaseControl* dialog = screen ? screen->FindControl(id, 1) : nullptr;
+    if (dialog == nullptr || dialog == screen || dialog->IsClosed())
+        return 0;
+    TraceInterface("closed", "dialog", dialog->GetName().c_str());
+    dialog->Close();
+    screen->Enable();
+    return 1;
+}
+
 // ---- match state
 
 void UIManager::AddChatEntry(const std::string& sender, const std::string& text) {

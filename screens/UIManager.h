@@ -87,6 +87,10 @@ public:
     int RemoveOverlays(int id);
     // Closes every overlay shown with the immediate flag.
     void CloseImmediateOverlays();
+    // Closes the dialog with this id in the active screen's tree (the in-game
+    // start-point screen when the console enters the game) and gives the input
+    // back to the screen; 1 when one was open.
+    int CloseScreenDialog(int id);
     struct DelayedBox {
         std::string script, first, second;
         int immediate = 0;

@@ -4,17 +4,23 @@
   Data/Interface/2D/Common/   the eight textures the interface preloads (slot
                               backgrounds of two sizes, the antlered and antlerless
                               marks with their glows, the yes/no overlays), the
-                              four stance icons and the mouse pointer
+                              four stance icons, the mouse pointer, and the parts
+                              of check boxes, sliders and scroll bars
   Data/Interface/2D/Screens/  the main menu's backdrop, the splash picture and the
-                              four faces of the hunt button
+                              four faces of the hunt button, the server-list
+                              service's mark of the join page
   Data/Interface/2D/Crosshair/Crosshair.pcx
   Data/Interface/3D/Common/   the wind arrow model, its light and the empty fog
   Data/World/RenderFX/Demo_Level.rfx, Data/Hunters/Common/Interface/HunterLights.j3d
                               the render settings and lights of the 3D views
-  Data/Items/*/, Data/Weapons/*/
-                              the HUD's item pictures: each item's icon and its
-                              glow (long items 128 x 64), the weapons' bullet,
-                              the scope's and the binoculars' screen masks
+  the item folders            each item's icon ("icon.tex", "icon1.tex" for its first
+                              texture variant), its glow and a weapon's bullet
+  Data/Items/Rifle_Scope_3_9/Overlay.tex, Data/Items/Binoculars_10_25/Overlay.tex
+                              the optics' screen masks the HUD lays over the view
+  Data/World/Levels/Kansas/Scrshot.tex   the level's picture on the location page
+  Data/Interface/2D/Setup/    the spin arrows, check box, slider and scroll bar parts
+                              of the set-up pages
+  Data/Credits.txt            the credits page's text
 
 Textures (".tex") are uncompressed 32-bit TGA, top-left origin; the PCX is 24-bit
 RGB, version 5, run-length encoded (tools/make_console_images.py has the same
@@ -123,6 +129,7 @@ FONT = {
     "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
     "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
     "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
     "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
     "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
     "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
@@ -314,6 +321,97 @@ def crosshair(x, y):
     return (255, 255, 255) if on and d < 16 else (0, 0, 0)
 
 
+# ---- the join and settings pages: check box, slider and scroll bar parts, the
+# server-list service's mark
+
+
+def check_box_frame():
+    def px(x, y):
+        d = rounded_box(x, y, 32, 32, 5)
+        if d > 0:
+            return (0, 0, 0, 0)
+        if d > -2.5:
+            return (200, 186, 140, 255)
+        return (10, 12, 10, 235)
+    return 32, 32, px
+
+
+def check_box_mark():
+    lines = [(8, 17, 14, 24), (14, 24, 25, 8)]
+    return icon_sized(lines, (255, 232, 150), 3.0, 32)
+
+
+def icon_sized(lines, colour, width, size):
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, lines)
+        a = clamp(255 * (1.0 - smooth(width - 1.0, width + 0.6, d)))
+        return colour + (a,)
+    return size, size, px
+
+
+def slider_track():
+    def px(x, y):
+        if 6 <= y <= 9:
+            edge = y in (6, 9)
+            return (150, 138, 96, 255) if edge else (40, 44, 36, 255)
+        return (0, 0, 0, 0)
+    return 64, 16, px
+
+
+def slider_thumb():
+    def px(x, y):
+        d = rounded_box(x, y, 12, 16, 3)
+        if d > 0:
+            return (0, 0, 0, 0)
+        return (120, 104, 60, 255) if d > -1.5 else (236, 214, 150, 255)
+    return 12, 16, px
+
+
+def scroll_track():
+    def px(x, y):
+        return (150, 138, 96, 255) if x in (0, 15) else (26, 30, 24, 230)
+    return 16, 64, px
+
+
+def scroll_thumb():
+    def px(x, y):
+        d = rounded_box(x, y, 16, 32, 4)
+        if d > 0:
+            return (0, 0, 0, 0)
+        return (120, 104, 60, 255) if d > -1.5 else (200, 180, 120, 255)
+    return 16, 32, px
+
+
+def listwell_logo():
+    """The server-list service's mark: its name on a blue plate."""
+    w, h = 128, 40
+    mw, mh, inside = text_mask("LISTWELL", 2)
+
+    def px(x, y):
+        d = rounded_box(x, y, w, h, 8)
+        if d > 0:
+            return (0, 0, 0, 0)
+        base = mix((40, 84, 150), (18, 40, 86), y / float(h))
+        if d > -2.0:
+            base = (200, 214, 240)
+        tx, ty = x - (w - mw) // 2, y - (h - mh) // 2
+        if inside(tx, ty):
+            base = (250, 250, 250)
+        return tuple(clamp(c) for c in base) + (255,)
+    return w, h, px
+
+
+def join_and_settings_pictures(root):
+    common = "Data/Interface/2D/Common/"
+    texture(root, common + "CheckBox_Box.tex", check_box_frame())
+    texture(root, common + "CheckBox_Mark.tex", check_box_mark())
+    texture(root, common + "Slider_Track.tex", slider_track())
+    texture(root, common + "Slider_Thumb.tex", slider_thumb())
+    texture(root, common + "Scroll_Track.tex", scroll_track())
+    texture(root, common + "Scroll_Thumb.tex", scroll_thumb())
+    texture(root, "Data/Interface/2D/Screens/Listwell_Logo.tex", listwell_logo())
+
+
 # ---- the 3D files
 
 def wind_arrow():
@@ -356,85 +454,8 @@ end
 """
 
 
-# ---- the HUD's item pictures: icons, glows, bullets and the optics' masks
 
-# Each item's icon as strokes (x1, y1, x2, y2) with a stroke width, on a 64 x 64
-# picture, or 128 x 64 for a long item (the HUD gives those a double slot).
-ITEM_ICONS = {
-    # folder: (width, strokes, stroke width, colour)
-    "Weapons/BoltRifle2": (128, [(8, 40, 40, 34), (40, 34, 118, 26), (40, 34, 44, 44),
-                                 (8, 40, 10, 48), (10, 48, 36, 42), (56, 28, 88, 24),
-                                 (62, 22, 84, 19), (74, 34, 78, 40)], 3.0, (214, 190, 150)),
-    "Weapons/Crossbow": (128, [(10, 36, 118, 32), (86, 10, 96, 33), (96, 33, 86, 56),
-                               (86, 10, 90, 56), (10, 36, 14, 46), (50, 35, 54, 44)],
-                         3.0, (200, 176, 132)),
-    "Items/Binoculars_10_25": (64, [(14, 22, 14, 46), (26, 22, 26, 46), (38, 22, 38, 46),
-                                    (50, 22, 50, 46), (14, 22, 26, 22), (38, 22, 50, 22),
-                                    (26, 30, 38, 30), (14, 46, 26, 46), (38, 46, 50, 46)],
-                               3.0, (200, 210, 220)),
-    "Items/Rifle_Scope_3_9": (128, [(20, 32, 108, 32), (20, 24, 20, 40), (108, 22, 108, 42),
-                                    (40, 26, 88, 26), (40, 38, 88, 38), (64, 20, 64, 26)],
-                              3.0, (190, 200, 210)),
-    "Items/Grunt_Call": (64, [(10, 32, 44, 26), (10, 38, 44, 34), (44, 26, 56, 20),
-                              (44, 34, 56, 40), (56, 20, 56, 40)], 2.6, (196, 160, 110)),
-    "Items/Scent_Stomper": (64, [(24, 20, 40, 20), (24, 20, 22, 54), (40, 20, 42, 54),
-                                 (22, 54, 42, 54), (28, 12, 36, 12), (28, 12, 28, 20),
-                                 (36, 12, 36, 20)], 2.6, (170, 210, 150)),
-    "Items/DeerFood": (64, [(16, 22, 48, 22), (16, 22, 12, 54), (48, 22, 52, 54),
-                            (12, 54, 52, 54), (24, 14, 40, 14), (24, 14, 16, 22),
-                            (40, 14, 48, 22)], 2.6, (220, 190, 120)),
-    "Items/Map": (64, [(10, 16, 24, 12), (24, 12, 40, 18), (40, 18, 54, 14), (54, 14, 54, 48),
-                       (54, 48, 40, 52), (40, 52, 24, 46), (24, 46, 10, 50), (10, 50, 10, 16),
-                       (24, 12, 24, 46), (40, 18, 40, 52)], 2.4, (226, 214, 170)),
-    "Items/GPS": (64, [(20, 12, 44, 12), (44, 12, 44, 54), (44, 54, 20, 54), (20, 54, 20, 12),
-                       (24, 18, 40, 18), (40, 18, 40, 36), (40, 36, 24, 36), (24, 36, 24, 18),
-                       (30, 6, 30, 12)], 2.4, (150, 200, 220)),
-    "Items/Blind1": (64, [(8, 54, 32, 12), (32, 12, 56, 54), (8, 54, 56, 54),
-                          (22, 40, 42, 40)], 3.0, (150, 170, 110)),
-    "Items/Tripod1": (64, [(18, 14, 46, 14), (32, 14, 16, 56), (32, 14, 48, 56),
-                           (32, 14, 32, 56)], 3.0, (180, 170, 150)),
-    "Items/TreeStand1": (64, [(22, 6, 22, 58), (42, 6, 42, 58), (22, 16, 42, 16),
-                              (22, 30, 42, 30), (22, 44, 42, 44), (42, 24, 56, 24)],
-                         3.0, (176, 150, 110)),
-    "Vehicles/ATV": (128, [(20, 46, 44, 46), (84, 46, 108, 46), (32, 34, 96, 34), (32, 34, 20, 46),
-                           (96, 34, 108, 46), (56, 34, 60, 20), (60, 20, 76, 20), (84, 28, 96, 20)],
-                     3.2, (200, 120, 70)),
-    "Vehicles/Mildred": (128, [(24, 30, 88, 28), (88, 28, 104, 14), (104, 14, 116, 20),
-                               (30, 30, 28, 58), (44, 30, 46, 58), (76, 30, 74, 58),
-                               (86, 30, 90, 58), (24, 30, 12, 44)], 3.0, (170, 120, 80)),
-}
-
-
-def item_icon(width, lines, stroke, colour, glow=False):
-    def px(x, y):
-        d = strokes(x + 0.5, y + 0.5, lines)
-        if glow:
-            return (255, 214, 90, clamp(255 * (1.0 - smooth(0.0, 12.0, d)) * 0.8))
-        a = clamp(255 * (1.0 - smooth(stroke - 1.0, stroke + 0.6, d)))
-        edge = smooth(stroke - 1.6, stroke - 0.4, d)
-        return tuple(clamp(c) for c in mix(colour, (30, 26, 20), edge)) + (a,)
-    return width, 64, px
-
-
-def bullet():
-    """A cartridge standing up, 16 x 64: brass case, copper point."""
-    def px(x, y):
-        cx = x + 0.5 - 8.0
-        if y < 18:
-            half = 4.6 * math.sqrt(max(0.0, (y + 0.5) / 18.0))
-            colour = (196, 116, 70)
-        elif y < 60:
-            half = 5.2
-            colour = (214, 178, 92)
-        else:
-            half = 6.0
-            colour = (170, 140, 70)
-        inside = abs(cx) <= half
-        if not inside:
-            return (0, 0, 0, 0)
-        shade = 0.75 + 0.25 * math.cos(cx / max(half, 0.1) * 1.2)
-        return tuple(clamp(c * shade) for c in colour) + (255,)
-    return 16, 64, px
+# ---- the HUD's optics masks, laid over the whole view while optics are at the eye
 
 
 def optics_mask(holes, reticle):
@@ -456,14 +477,8 @@ def optics_mask(holes, reticle):
     return w, h, px
 
 
-def write_hud_item_pictures(root):
-    for folder, (width, lines, stroke, colour) in sorted(ITEM_ICONS.items()):
-        base = "Data/%s/" % folder
-        texture(root, base + "icon.tex", item_icon(width, lines, stroke, colour))
-        texture(root, base + "icon_glow.tex", item_icon(width, lines, stroke, colour, glow=True))
-    for folder in ("Weapons/BoltRifle2", "Weapons/Crossbow"):
-        texture(root, "Data/%s/bullet.tex" % folder, bullet())
-    texture(root, "Data/Items/Rifle_Scope_3_9/Overlay.tex", optics_mask([(160, 120, 112)], True))
+def write_hud_optics(root):
+    texture(root, "Data/Items/Rifle_Scope_3_9/Overlay.tex", optics_mask([(160, 120, 118)], True))
     texture(root, "Data/Items/Binoculars_10_25/Overlay.tex",
             optics_mask([(112, 120, 92), (208, 120, 92)], False))
 
@@ -478,6 +493,193 @@ def write(root, rel, data):
 def texture(root, rel, picture):
     w, h, px = picture
     write(root, rel, tga_rgba(w, h, px))
+
+
+# ---- the hunt set-up pages: item icons, the level's screenshot, the widgets
+
+
+SETUP_ITEMS = {
+    # folder: (wide icon, colour, strokes in a 64-high picture, bullet)
+    "Weapons/BoltRifle2": (True, (196, 150, 96), [(6, 30, 92, 30), (6, 33, 92, 33), (88, 34, 122, 44),
+                                                  (88, 31, 122, 38), (122, 38, 122, 46), (76, 35, 68, 44),
+                                                  (40, 22, 70, 22), (44, 22, 44, 28), (66, 22, 66, 28)], True),
+    "Weapons/Crossbow": (True, (170, 190, 120), [(20, 32, 116, 32), (28, 10, 22, 32), (22, 32, 28, 54),
+                                                 (28, 10, 40, 32), (28, 54, 40, 32), (96, 34, 108, 46),
+                                                 (116, 28, 116, 40)], True),
+    "Items/Rifle_Scope_3_9": (False, (120, 170, 210), [(8, 32, 56, 32), (8, 28, 8, 36), (56, 26, 56, 38),
+                                                       (24, 24, 24, 32), (40, 24, 40, 32)], False),
+    "Items/Binoculars_10_25": (False, (150, 190, 150), [(16, 14, 16, 46), (24, 14, 24, 46), (40, 14, 40, 46),
+                                                        (48, 14, 48, 46), (24, 24, 40, 24), (16, 46, 24, 46),
+                                                        (40, 46, 48, 46)], False),
+    "Items/Blind1": (False, (150, 176, 110), [(8, 54, 32, 10), (32, 10, 56, 54), (8, 54, 56, 54),
+                                              (26, 54, 32, 36), (32, 36, 38, 54)], False),
+    "Items/TreeStand1": (False, (200, 170, 120), [(20, 58, 26, 10), (34, 58, 40, 10), (22, 46, 36, 46),
+                                                  (24, 34, 38, 34), (25, 22, 39, 22), (40, 12, 54, 12),
+                                                  (54, 12, 54, 20)], False),
+    "Items/Tripod1": (False, (190, 180, 150), [(32, 18, 14, 58), (32, 18, 50, 58), (32, 18, 32, 58),
+                                               (18, 14, 46, 14), (22, 30, 42, 30)], False),
+    "Items/DeerFood": (False, (230, 200, 120), [(18, 16, 46, 16), (18, 16, 14, 54), (46, 16, 50, 54),
+                                                (14, 54, 50, 54), (24, 30, 40, 30), (24, 38, 40, 38)], False),
+    "Items/GPS": (False, (130, 210, 170), [(20, 12, 44, 12), (20, 12, 20, 56), (44, 12, 44, 56),
+                                           (20, 56, 44, 56), (24, 18, 40, 18), (24, 36, 40, 36), (40, 4, 40, 12)], False),
+    "Items/Grunt_Call": (False, (210, 170, 110), [(8, 34, 50, 30), (8, 40, 50, 36), (50, 28, 58, 24),
+                                                  (50, 38, 58, 42), (8, 34, 8, 40)], False),
+    "Items/Map": (False, (220, 210, 160), [(8, 14, 24, 10), (24, 10, 40, 14), (40, 14, 56, 10), (56, 10, 56, 50),
+                                           (56, 50, 40, 54), (40, 54, 24, 50), (24, 50, 8, 54), (8, 54, 8, 14),
+                                           (24, 10, 24, 50), (40, 14, 40, 54)], False),
+    "Items/Scent_Stomper": (False, (200, 150, 190), [(24, 20, 40, 20), (24, 20, 22, 56), (40, 20, 42, 56),
+                                                     (22, 56, 42, 56), (28, 10, 36, 10), (28, 10, 28, 20),
+                                                     (36, 10, 36, 20)], False),
+    "Vehicles/ATV": (False, (220, 140, 80), [(10, 36, 54, 36), (16, 28, 46, 28), (30, 20, 30, 28),
+                                             (22, 20, 38, 20), (14, 46, 22, 46), (42, 46, 50, 46),
+                                             (14, 42, 14, 50), (50, 42, 50, 50)], False),
+    "Vehicles/Mildred": (False, (190, 140, 100), [(12, 26, 44, 26), (12, 26, 10, 54), (20, 28, 20, 54),
+                                                  (38, 28, 38, 54), (44, 26, 46, 54), (44, 26, 54, 12),
+                                                  (54, 12, 58, 18), (10, 28, 4, 40)], False),
+}
+
+
+def setup_icon(wide, colour, lines, glow=False, tint=1.0):
+    w = 128 if wide else 64
+    body = tuple(clamp(c * tint) for c in colour)
+
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, lines)
+        if glow:
+            return (255, 214, 90, clamp(255 * (1.0 - smooth(0.0, 10.0, d)) * 0.8))
+        a = 1.0 - smooth(2.6, 4.0, d)
+        rim = 1.0 - smooth(3.6, 5.4, d)
+        if a <= 0.0 and rim <= 0.0:
+            return (0, 0, 0, 0)
+        col = mix((16, 12, 8), body, a)
+        return tuple(clamp(c) for c in col) + (clamp(255 * max(a, rim)),)
+    return w, 64, px
+
+
+def setup_bullet():
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, [(8, 4, 8, 24)])
+        tip = y < 9
+        a = 1.0 - smooth(2.4, 3.6, d)
+        col = (214, 170, 90) if not tip else (196, 120, 80)
+        return col + (clamp(255 * a),)
+    return 16, 28, px
+
+
+def prairie_shot():
+    """The Kansas screenshot: a creek bottom under a blue sky, golden grass, a line of
+    dark trees and the rail line's embankment."""
+    w, h = 320, 200
+
+    def px(x, y):
+        t = y / float(h)
+        col = mix((120, 170, 222), (206, 224, 236), smooth(0.0, 0.45, t))
+        hill = 96 + 8 * math.sin(x * 0.02 + 0.7) + 4 * math.sin(x * 0.071)
+        if y > hill:
+            col = mix((210, 176, 92), (150, 124, 60), smooth(hill, 200, y))
+        cell = int(x // 9)
+        tree_top = 82 + 10 * abs(math.sin(cell * 7.13)) + 4 * math.sin(x * 0.3)
+        if 40 < x < 250 and tree_top < y < 112:
+            col = (44, 70, 40) if (x + int(y)) % 7 else (36, 58, 34)
+        rail = 134 + x * 0.12
+        if rail - 3 < y < rail + 3:
+            col = (92, 80, 70)
+        if abs(y - (rail - 1)) < 0.7:
+            col = (60, 56, 54)
+        creek = 168 + 10 * math.sin(x * 0.03 + 1.1)
+        if abs(y - creek) < 5 - 2 * math.sin(x * 0.05):
+            col = (86, 128, 160)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def widget(kind):
+    if kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down"):
+        up = kind.endswith("Up")
+
+        def px(x, y):
+            cy = (y + 0.5) / 32.0
+            if not up:
+                cy = 1.0 - cy
+            half = (cy - 0.2) * 0.75
+            inside = 0.2 < cy < 0.85 and abs((x + 0.5) / 32.0 - 0.5) < half
+            plate = rounded_box(x, y, 32, 32, 5) < 0
+            if inside:
+                return (255, 255, 255, 255)
+            return (60, 64, 52, 220) if plate else (0, 0, 0, 0)
+        return 32, 32, px
+    if kind == "Check_Box":
+        def px(x, y):
+            d = rounded_box(x, y, 32, 32, 4)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -3 else (20, 22, 18, 230)
+        return 32, 32, px
+    if kind == "Check_Mark":
+        lines = [(7, 17, 13, 24), (13, 24, 25, 8)]
+
+        def px(x, y):
+            a = 1.0 - smooth(2.0, 3.2, strokes(x + 0.5, y + 0.5, lines))
+            return (255, 255, 255, clamp(255 * a))
+        return 32, 32, px
+    if kind in ("Slider_Track", "Scroll_Track"):
+        w, h = (128, 16) if kind == "Slider_Track" else (16, 128)
+
+        def px(x, y):
+            d = rounded_box(x, y, w, h, 6)
+            if d > 0:
+                return (0, 0, 0, 0)
+            t = x / float(w) if w > h else 0.5
+            col = mix((150, 190, 220), (70, 80, 96), t) if w > h else (40, 44, 36)
+            return tuple(clamp(c) for c in col) + (235,)
+        return w, h, px
+    if kind in ("Slider_Thumb", "Scroll_Mark"):
+        def px(x, y):
+            d = rounded_box(x, y, 16, 32, 5)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -2.5 else (200, 188, 150, 255)
+        return 16, 32, px
+    raise ValueError(kind)
+
+
+CREDITS_TEXT = """>QUARROW
+<
+A deer hunting game
+*
+>Design and programming
+<The Quarrow team
+*
+>Hunting areas
+<Kansas prairie and creek bottoms
+*
+>Animals
+<Whitetail deer, mallards,
+<ospreys and trout
+*
+>Pictures, sounds and music
+<Made by the game's own tools
+*
+>Thanks
+<Everyone who walked the fields with us
+*
+*Good hunting!
+"""
+
+
+def setup_page_samples(root):
+    for folder, (wide, colour, lines, bullet) in sorted(SETUP_ITEMS.items()):
+        base = "Data/" + folder + "/"
+        texture(root, base + "icon.tex", setup_icon(wide, colour, lines))
+        texture(root, base + "icon1.tex", setup_icon(wide, colour, lines, tint=1.08))
+        texture(root, base + "icon_glow.tex", setup_icon(wide, colour, lines, glow=True))
+        if bullet:
+            texture(root, base + "bullet.tex", setup_bullet())
+    texture(root, "Data/World/Levels/Kansas/Scrshot.tex", prairie_shot())
+    for kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down", "Check_Box", "Check_Mark",
+                 "Slider_Track", "Slider_Thumb", "Scroll_Track", "Scroll_Mark"):
+        texture(root, "Data/Interface/2D/Setup/%s.tex" % kind, widget(kind))
+    write(root, "Data/Credits.txt", CREDITS_TEXT)
 
 
 def main():
@@ -509,7 +711,9 @@ def main():
     write(root, "Data/Interface/3D/Common/Null.fog", NULL_FOG)
     write(root, "Data/World/RenderFX/Demo_Level.rfx", RENDER_FX)
     write(root, "Data/Hunters/Common/Interface/HunterLights.j3d", HUNTER_LIGHTS)
-    write_hud_item_pictures(root)
+    write_hud_optics(root)
+    setup_page_samples(root)
+    join_and_settings_pictures(root)
 
 
 if __name__ == "__main__":

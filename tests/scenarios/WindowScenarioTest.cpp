@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/GameSettings.h"
 #include "engine/gfx/detail/Image.h"
 #include "support/TempBase.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/XServer.h"
 
-using scenario::Program;
 using scenario::ScreenImage;
 using scenario::Shows;
 using scenario::XServer;
@@ -64,8 +64,18 @@ std::vector<int> AtTwiceTheRate(const std::vector<int>& s) {
 // writes: the game's clock moves by steps, so the sound lies at the frames of
 // the times the key was pressed at, at its own volume, on both sides.
 TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
-    Program p;
+    scenario::Program p;
     p.base.WriteFile("keys.txt", "1.0 press F10\n2.5 press F10\n3.0 line /Quit\n");
+    // The main menu's music would mix with the sound heard here: the settings
+    // file turns the music down.
+    int32_t values[SettingsCount];
+    for (int i = 0; i < SettingsCount; ++i) values[i] = GetSettingDefault(i);
+    values[SettingMusicVol] = 0;
+    uint8_t settings[256];
+    const int size = PackSettingsFile(values, settings, sizeof settings);
+    ASSERT_GT(size, 0);
+    p.base.WriteFile("Game/Profiles/Settings.cfg",
+                     std::string(reinterpret_cast<const char*>(settings), size));
     const std::string raw = p.base.Path() + "/sound.raw";
     CGameProcess::Options options;
     options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
@@ -114,8 +124,9 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
 
 // A person at a real display: the program opens its window filling the screen,
 // keys typed through the X server open the console and run a line, a click
-// lands on the picture's pixel under it, and the screen shows the picture,
-// scaled with its aspect kept between black bars.
+// lands on the picture's pixel under it and presses the main menu's Quit
+// button, and the screen shows the picture, scaled with its aspect kept
+// between black bars.
 class XServerScenario : public ::testing::Test {
 protected:
     static constexpr int kScreenW = 1280, kScreenH = 720;  // wider than the picture
@@ -125,7 +136,7 @@ protected:
         ASSERT_TRUE(x.Ready()) << x.Report();
         CGameProcess::Options options;
         options.environment = {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "dummy"}};
-        CGameProcess& game = p.Start({"-Cfg:Medium"}, options);
+        CGameProcess& game = p.Start({"-Cfg:Medium", "-LogDebugs"}, options);
         ASSERT_TRUE(scenario::WaitForLogPrefix(
             game, "*** Window: 800x600 full screen, \"x11\" video driver, \""))
             << game.Report();
@@ -163,7 +174,7 @@ protected:
     }
 
     XServer x{kScreenW, kScreenH};
-    Program p;
+    scenario::Program p;
 };
 
 TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
@@ -185,9 +196,13 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     EXPECT_EQ(screen.At(1200, 100), black) << "the bar right of the picture";
     EXPECT_NE(screen.At(175, 100), black) << "the console at the picture's left edge";
     EXPECT_NE(screen.At(1105, 300), black) << "the console at its right edge";
-    EXPECT_EQ(screen.At(640, 600), black) << "below the console, no world yet";
+    EXPECT_NE(screen.At(640, 600), black) << "below the console, the main menu";
 
-    // The console is still open: the next line goes straight in.
+    // With the console closed, a click on the menu's Quit button opens the quit box.
+    ASSERT_TRUE(x.Keys({"grave"}));
+    ClickPicture(75, 547);
+    ASSERT_TRUE(Shows(game, {"[ui] opened quit box \"IDC_SCREEN_QR_MAIN_QUIT\""}, &at)) << game.Report();
+    ASSERT_TRUE(x.Keys({"grave"}));
     ASSERT_TRUE(x.Type("/Quit"));
     ASSERT_TRUE(x.Keys({"Return"}));
     EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();

@@ -38,14 +38,14 @@ public:
         return commandAnswer;
     }
     CHunterEngine* GetMatch() override { return match; }
-    int IsMatchActive() override { return 0; }
+    int IsMatchActive() override { return matchActive; }
     const char* GetVersionText() override { return "1.0"; }
     std::vector<CPlayerProfile>& GetProfiles() override { return profiles; }
     int GetSelectedProfileIndex() override { return selected; }
     void SelectProfile(int index) override { selected = index; }
     CGameSettings* GetSettings() override { return &settings; }
-    int ApplySettings(CGameSettings&) override { return 1; }
-    int ApplyGamma(const CGameSettings&) override { return 1; }
+    int ApplySettings(CGameSettings&) override { return ++applyCalls, applyAnswer; }
+    int ApplyGamma(const CGameSettings&) override { return gammaAnswer; }
     int ApplyVolume(const CGameSettings&) override { return 1; }
     int ApplyMusicVolume(const CGameSettings&) override { return 1; }
     CLoadingListener* GetLoadingListener() override { return nullptr; }
@@ -80,6 +80,10 @@ public:
     int paused = 0;
     int hostRequests = 0;
     std::string connect;
+    int matchActive = 0;
+    int applyAnswer = 1;  // what ApplySettings answers
+    int applyCalls = 0;
+    int gammaAnswer = 1;
 };
 
 inline constexpr int kVkShift = 16, kVkEnter = 13, kVkEscape = 27;

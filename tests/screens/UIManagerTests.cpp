@@ -175,4 +175,22 @@ TEST_F(UIManagerTest, TheMatchFinishedBoxFollowsTheReason) {
     EXPECT_EQ(ui->GetLastMatchEndReason(), 19);
 }
 
+TEST_F(UIManagerTest, ADialogOfTheScreenClosesOnceAndGivesTheInputBack) {
+    ui->RequestScreen(kScreenMainMenu);
+    ASSERT_EQ(Frame(), 1);
+    BaseControl* screen = ui->GetActiveScreen();
+    auto dialog = std::make_unique<BaseControl>(ui.get(), 0);
+    ASSERT_TRUE(dialog->BuildScreen(GetScreenScriptPath("QR_MultiSendingInfo.sss")));
+    BaseControl* shown = dialog.get();
+    screen->AddChild(std::move(dialog), 1);
+    screen->Disable();
+    EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_MULTI_SENDING_INFO), 1);
+    EXPECT_TRUE(shown->IsClosed());
+    EXPECT_TRUE(screen->IsEnabled());
+    EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_MULTI_SENDING_INFO), 0);
+    Frame();
+    EXPECT_EQ(screen->FindControl(IDC_SCREEN_QR_MULTI_SENDING_INFO, 1), nullptr);
+    EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_INGAME_START_POINT), 0);
+}
+
 }  // namespace

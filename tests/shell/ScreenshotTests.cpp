@@ -49,7 +49,11 @@ TEST_F(ScreenshotTest, TheNextFreeNumberGetsARealJpeg) {
     CSndfx& sndfx = *m_engine->GetServices()->sndfx;
     sndfx.ClearEvents();
     ASSERT_EQ(TakeScreenshot(*m_engine->GetServices()->engine, &sndfx, &Log()), 1);
-    EXPECT_EQ(NewLines(), Lines{"@N@Screenshot \"Screenshots\\QRWONE-003.jpg\" saved."});
+    // The debug log may also say where the camera stood; the user sees one line.
+    Lines shown;
+    for (const std::string& line : NewLines())
+        if (line.rfind("@D@", 0) != 0) shown.push_back(line);
+    EXPECT_EQ(shown, Lines{"@N@Screenshot \"Screenshots\\QRWONE-003.jpg\" saved."});
     const std::string jpeg = m_base.ReadFile("Screenshots/QRWONE-003.jpg");
     ASSERT_GT(jpeg.size(), 100u);
     EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
