@@ -281,6 +281,8 @@ public:
     int IsGameStarted() const;
     // Non-zero while a recording peer records the game.
     int IsRecording() const;
+    // The file the running recording goes to; empty while none runs.
+    std::string GetRecordingFileName() const;
     int IsPlayingBack() const { return m_playingBack; }
     // The match's local peer; null when no match exists.
     CLocalPeer* GetLocalPeer() const { return m_localPeer.get(); }

@@ -26,6 +26,11 @@ void CHunterEngine::DropEndedRecording() {
         StopRecording(1);
 }
 
+std::string CHunterEngine::GetRecordingFileName() const {
+    const CRemoteRecordingPeer* peer = IsRecording() ? FindRecordingPeer() : nullptr;
+    return peer ? peer->GetRecordingFileName() : std::string();
+}
+
 int CHunterEngine::StartRecording(const char* fileName) {
     DropEndedRecording();
     // A client's game runs from the level its host sent (IsGameStarted), a

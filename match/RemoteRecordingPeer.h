@@ -62,6 +62,8 @@ public:
     // Ends the recording: save 1 writes the file, 0 discards it.
     void SaveGameRecording(int save);
     int IsRecording() const { return m_recording; }
+    // The file the running recording goes to ("Rec\\noname.tmp.rec"); empty when none.
+    const std::string& GetRecordingFileName() const { return m_recFileName; }
     // A trophy the local hunter took: counted, and its antler flag noted, while
     // recording.
     void OnLocalAgentEvent(CAgent* agent, const TrophyRecord& trophy);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CGameSettings;
+class CObservationCamera;
 class CHunterEngine;
 class CLoadingListener;
 class CPlayerProfile;
@@ -91,4 +92,13 @@ public:
     // The connect request given at start-up ("-Connect:"): answers it once (true
     // with the address), then false.
     virtual bool TakeConnectRequest(std::string* address) = 0;
+
+    // ---- the in-game screen
+    // The game-event listener's game keys (off while an in-game dialog is open)
+    // and its enabled flag (off while the chat input is open): while either is
+    // off the game reads no key.
+    virtual void SetGameKeys(int on) { (void)on; }
+    virtual void SetListenerEnabled(int on) { (void)on; }
+    // The wildlife observation camera the main loop drives, or null.
+    virtual CObservationCamera* GetObservationCamera() { return nullptr; }
 };

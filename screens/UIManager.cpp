@@ -22,6 +22,7 @@
 #include "screens/TopLevelScreens.h"
 #include "screens/ingame/InGameScreen.h"
 #include "screens/menu/MainMenuScreen.h"
+#include "screens/trophy/TrophyRoomScene.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void UIManager::Release() {
             handle = -1;
         }
     UIManagerBase::Release();
+    m_trophyScene.reset();  // after the trophy room screen, which releases the room in it
 }
 
 // ---- the top level
@@ -104,6 +106,10 @@ std::unique_ptr<BaseControl> UIManager::MakeTopLevel(int kind, bool* built) {
         return nullptr;
     }
     *built = screen->BuildScreen(GetScreenScriptPath(ScriptOfKind(kind))) != 0;
+    if (!*built)
+        if (CLog* log = GetGameLog())
+            log->Error("Could not create the screen based on the script %s.",
+                       GetScreenScriptPath(ScriptOfKind(kind)));
     return screen;
 }
 
@@ -402,4 +408,17 @@ void UIManager::PrintChatMessage(const char* text, const unsigned char* rgb) {
 void UIManager::SetScreenPosition(float u, float v) {
     m_screenU = std::clamp(u, 0.0f, 1.0f);
     m_screenV = std::clamp(v, 0.0f, 1.0f);
+}
+
+int UIManager::IsWaitingForServer() const {
+    if (m_connecting)
+        return 1;
+    const CHunterEngine* match = m_services ? m_services->GetMatch() : nullptr;
+    return match && match->GetRunMode() == RunModeClient && !match->IsGameStarted() ? 1 : 0;
+}
+
+CTrophyRoomScene& UIManager::GetTrophyRoomScene() {
+    if (!m_trophyScene)
+        m_trophyScene = std::make_unique<CTrophyRoomScene>();
+    return *m_trophyScene;
 }

@@ -27,10 +27,19 @@
 #include "gui/ScreenIds.h"
 #include "screens/GamePhase.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/ObservationCamera.h"
 
 namespace {
 
 constexpr int kKeyF12 = 0x58;
+
+// The observation camera's keys (scan codes), each an action applied every frame
+// while held: A D W S R F, Up, Down.
+struct ObservationKey {
+    int key, action;
+};
+constexpr ObservationKey kObservationKeys[] = {{0x1E, 6}, {0x20, 7}, {0x11, 8},  {0x1F, 9},
+                                               {0x13, 10}, {0x21, 11}, {0xC8, 10}, {0xD0, 11}};
 constexpr int kKeyLeftCtrl = 0x1D;
 constexpr int kKeyRightCtrl = 0x9D;
 
@@ -90,12 +99,21 @@ void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
     CLocalPeer* peer = match.GetLocalPeer();
     const int mode = match.GetRunMode();
     bool world = mode == RunModeWildlife;
-    if (mode == RunModePlayback) {
-        world = TakeView(engine, FollowedAgent(match));
+    if (mode == RunModeWildlife && match.IsGameStarted()) {
+        // The keys steer the camera unless the chat or a dialog has them.
+        CObservationCamera& camera = Shell().observationCamera;
+        if (CInput* input = GetGameInput(); input && Shell().gameKeysOn && Shell().listenerEnabled)
+            for (const ObservationKey& k : kObservationKeys)
+                if (input->KeyRead(k.key))
+                    camera.Action(k.action, match);
+        camera.Update(1, match, &engine);
+    } else if (mode == RunModePlayback) {
+        CAgent* followed = FollowedAgent(match);
+        world = followed && UpdateViewCamera(*followed, GetPlaybackViewMode(), match, engine);
     } else if (peer && mode != RunModeWildlife) {
-        const bool hunter = TakeView(engine, peer->GetLocalHunter());
-        const bool spectator = TakeView(engine, peer->GetLocalSpectator());
-        world = hunter || spectator;
+        // The hunter's eyes once he is in the game, the spectator's before.
+        world = TakeView(engine, peer->GetLocalHunter()) ||
+                TakeView(engine, peer->GetLocalSpectator());
     }
     if (world && (ui == nullptr || ui->IsWorldShown()))
         match.Draw();
@@ -195,7 +213,8 @@ int RunMainLoop() {
         }
         // The observation camera's slow mode and the playback speed belong to the
         // wildlife and playback matches.
-        const float dt = ScaleFrameTime(step.dt, match->GetRunMode(), false, GetPlaybackSpeed(),
+        const float dt = ScaleFrameTime(step.dt, match->GetRunMode(),
+                                        Shell().observationCamera.GetSlowMotion() != 0, GetPlaybackSpeed(),
                                         IsGamePaused() != 0);
         // A playback's view keys.
         if (match->GetRunMode() == RunModePlayback && match->IsGameStarted())

@@ -458,6 +458,7 @@ int RunWildlifeMode(CHunterEngine& match, char*) {
         return 0;
     }
     SetGamePaused(0);
+    Shell().observationCamera.Reset(match);
     LeaveMenuForPlay();
     CommandReplyNormal(">>> Wildlife observation mode started.");
     return 1;

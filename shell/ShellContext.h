@@ -11,6 +11,7 @@
 
 #include "shell/HostAutoStart.h"
 #include "profile/PlayerProfile.h"
+#include "screens/ingame/ObservationCamera.h"
 #include "shell/StartupOptions.h"
 
 class CGameSettings;
@@ -90,6 +91,13 @@ struct ShellContext {
     // height (the middle until the map screen picks one).
     float startPointU = 0.5f;
     float startPointV = 0.5f;
+    // The game-event listener's game keys (an in-game dialog turns them off) and
+    // its enabled flag (the chat input turns it off): the game reads no key while
+    // either is off.
+    int gameKeysOn = 1;
+    int listenerEnabled = 1;
+    // The wildlife observation camera the main loop drives.
+    CObservationCamera observationCamera;
 };
 
 ShellContext& Shell();

@@ -13,6 +13,9 @@
 #include "match/TrophyRecord.h"
 #include "shell/GameCommands.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ShellContext.h"
+#include "screens/UIManager.h"
+#include "screens/ingame/InGameScreen.h"
 
 namespace {
 
@@ -45,17 +48,22 @@ bool IsIllegal(int reason) {
 }  // namespace
 
 int16_t CShellEventListener::IsKeyDown(int input) {
+    // An in-game dialog or the chat input has the keys.
+    if (!Shell().gameKeysOn || !Shell().listenerEnabled)
+        return 0;
     CInput* keys = GetGameInput();
     return keys ? static_cast<int16_t>(keys->KeyRead(input)) : 0;
 }
 
 void CShellEventListener::OnMatchStarted() {
     m_trophies.clear();
+    Shell().gameKeysOn = Shell().listenerEnabled = 1;
     if (CLog* log = Log())
         log->Debug("*** Match started...");
 }
 
 void CShellEventListener::OnMatchEnded(int reason) {
+    Shell().gameKeysOn = Shell().listenerEnabled = 1;
     const char* text = GetExitReasonText(reason);
     if (CLog* log = Log())
         log->Normal("*** Match ended: %s", text ? text : "");
@@ -110,6 +118,9 @@ void CShellEventListener::OnVoteStarted(const char* callerName, const CVoteMessa
     if (CLog* log = Log())
         log->Normal("*** Player \"%s\" called a vote: %s", Text(callerName),
                     known ? CVoteMessage::kTypeNames[request.Type] : "");
+    // The in-game vote box shows the caller and the question.
+    if (UIManager* ui = GetUIManager())
+        ui->SetVoteTexts(Text(callerName), known ? CVoteMessage::kTypeNames[request.Type] : "");
 }
 
 void CShellEventListener::OnVoteEnded(int passed) {
@@ -161,4 +172,14 @@ void CShellEventListener::OnInGameError(int index) {
                                     : nullptr;
     if (CLog* log = Log(); log && text)
         log->Normal("*** %s", text);
+}
+
+void CShellEventListener::OnChatInputRequested(const CObjectRef& player) {
+    CHunterEngine* match = GetHunterEngine();
+    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    CAgent* local = peer ? peer->GetLocalPlayer() : nullptr;
+    UIManager* ui = GetUIManager();
+    CInGameScreen* game = ui ? ui->GetInGameScreen() : nullptr;
+    if (local && local->GetRef() == player && game)
+        game->OpenChatInput();
 }

@@ -32,6 +32,8 @@ public:
     void OnInfraction(const CObjectRef& hunter, int reason) override;
     void OnPeopleShooter(const char* playerName) override;
     void OnInGameError(int index) override;
+    // The local player's chat key opens the in-game screen's chat input.
+    void OnChatInputRequested(const CObjectRef& player) override;
 
     // The local hunter's trophies of the game under way.
     const std::vector<TrophyRecord>& GetGameTrophies() const { return m_trophies; }

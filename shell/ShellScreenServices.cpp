@@ -131,3 +131,15 @@ bool CShellScreenServices::TakeConnectRequest(std::string* address) {
         *address = shell.options.connectAddress;
     return true;
 }
+
+void CShellScreenServices::SetGameKeys(int on) {
+    Shell().gameKeysOn = on ? 1 : 0;
+}
+
+void CShellScreenServices::SetListenerEnabled(int on) {
+    Shell().listenerEnabled = on ? 1 : 0;
+}
+
+CObservationCamera* CShellScreenServices::GetObservationCamera() {
+    return &Shell().observationCamera;
+}

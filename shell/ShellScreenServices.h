@@ -32,4 +32,7 @@ public:
                      const char* path) override;
     void RequestHosting() override;
     bool TakeConnectRequest(std::string* address) override;
+    void SetGameKeys(int on) override;
+    void SetListenerEnabled(int on) override;
+    CObservationCamera* GetObservationCamera() override;
 };

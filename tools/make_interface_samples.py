@@ -34,6 +34,10 @@ import argparse
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from lowpoly import Surface  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -312,6 +316,22 @@ def pointer():
         edge = min(segment_distance(cx, cy, *outline[i], *outline[(i + 1) % len(outline)])
                    for i in range(len(outline)))
         return (20, 18, 14, 255) if edge < 1.6 else (250, 246, 232, 255)
+    return 32, 32, px
+
+
+def start_marker():
+    """The start-point marker: a red ring with a dark rim and a dot, on clear."""
+    def px(x, y):
+        d = math.hypot(x + 0.5 - 16.0, y + 0.5 - 16.0)
+        if 9.0 <= d <= 13.0:
+            return (232, 44, 28, 255)
+        if 8.0 <= d < 9.0 or 13.0 < d <= 14.5:
+            return (24, 10, 6, 255)
+        if d <= 3.0:
+            return (250, 236, 200, 255)
+        if d <= 4.2:
+            return (24, 10, 6, 255)
+        return (0, 0, 0, 0)
     return 32, 32, px
 
 
@@ -682,6 +702,261 @@ def setup_page_samples(root):
     write(root, "Data/Credits.txt", CREDITS_TEXT)
 
 
+# ---- the trophy room (its model, its textures and the score sheets)
+#
+# Units are tenths of a metre, like the deer. The room is a hall 12.4 m wide with
+# three walls of stands: the whitetail stands along the left wall, the blacktail
+# stands along the back wall, the mule deer stands along the right wall. Each
+# stand is a pedestal with a helper "Base <species> <class>" on its top whose N
+# axis points to the wall (a trophy turned 180 degrees in it faces the room),
+# and a helper "Camera <species> <class>" where the camera looks at it from,
+# aimed a little to the right of the stand so the trophy shows left of the
+# information panel.
+
+TROPHY_FONT = dict(FONT)
+TROPHY_FONT.update({
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00110", "01000", "10000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+})
+
+TROPHY_SPECIES = [("WTD", "WHITETAIL"), ("BTD", "BLACKTAIL"), ("MD", "MULE DEER")]
+TROPHY_CLASSES = ["typical", "non-typical", "antlerless"]
+TROPHY_ROOM_TEX = "Data\\Interface\\3D\\Common\\"
+
+
+def trophy_text_mask(text, scale):
+    cell = 6 * scale
+    width = len(text) * cell - scale
+    height = 7 * scale
+
+    def inside(x, y):
+        if x < 0 or y < 0 or x >= width or y >= height:
+            return False
+        index, cx = divmod(int(x), cell)
+        col = cx // scale
+        if col >= 5:
+            return False
+        return TROPHY_FONT[text[index]][int(y) // scale][col] == "1"
+
+    return width, height, inside
+
+
+def grain(x, y, seed):
+    """A fixed wood grain value 0..1 (sums of sines, no randomness)."""
+    return 0.5 + 0.25 * math.sin(y * 0.21 + math.sin(x * 0.11 + seed) * 2.3) + \
+        0.25 * math.sin(y * 0.05 + x * 0.013 + seed * 1.7)
+
+
+def wood_panels(w=256, h=128):
+    def px(x, y):
+        panel = x % 64
+        g = grain(x, y, x // 64)
+        col = mix((92, 54, 30), (128, 80, 44), g)
+        if panel < 3 or panel > 60 or y < 4 or y > h - 5:
+            col = (58, 34, 20)
+        elif 8 < panel < 56 and 10 < y < h - 11 and (panel in (9, 55) or y in (11, h - 12)):
+            col = (150, 104, 60)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def floor_planks(w=256, h=256):
+    def px(x, y):
+        plank = x // 32
+        offset = (plank * 97) % 256
+        g = grain(y + offset, x, plank)
+        col = mix((74, 46, 28), (106, 68, 38), g)
+        if x % 32 in (0, 31) or (y + offset) % 256 in (0, 1):
+            col = (40, 24, 14)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def pedestal_wood(w=64, h=64):
+    def px(x, y):
+        col = mix((48, 28, 18), (70, 42, 24), grain(x * 2, y, 3))
+        if x < 3 or y < 3 or x > w - 4 or y > h - 4:
+            col = (176, 140, 70)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def species_sign(name):
+    w, h = 256, 48
+    tw, th, inside = trophy_text_mask(name, 4)
+    ox, oy = (w - tw) // 2, (h - th) // 2
+
+    def px(x, y):
+        d = rounded_box(x, y, w, h, 8)
+        col = mix((40, 54, 34), (26, 36, 22), y / float(h))
+        if d > -3:
+            col = (196, 160, 84)
+        if inside(x - ox, y - oy):
+            col = (240, 220, 160)
+        elif inside(x - ox - 2, y - oy - 2):
+            col = mix(col, (0, 0, 0), 0.6)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+POINT_SHEET_TYPICAL = [(64, 240, 96, 150), (96, 150, 104, 60), (192, 240, 160, 150), (160, 150, 152, 60),
+                       (90, 180, 70, 140), (98, 130, 78, 90), (102, 96, 86, 56),
+                       (166, 180, 186, 140), (158, 130, 178, 90), (154, 96, 170, 56)]
+POINT_SHEET_EXTRA = [(80, 210, 52, 212), (176, 210, 206, 214), (100, 120, 118, 132), (156, 120, 138, 134)]
+
+
+def point_sheet(title, abnormal):
+    w, h = 256, 320
+    species, kind = title
+    tw, th, inside = trophy_text_mask(species, 2)
+    ow, oh, inside2 = trophy_text_mask(kind, 2)
+    ox, oy = (w - tw) // 2, 10
+    ox2 = (w - ow) // 2
+    lines = POINT_SHEET_TYPICAL + (POINT_SHEET_EXTRA if abnormal else [])
+    labels = [("A", 124, 50), ("F", 116, 110), ("G1", 60, 150), ("G2", 66, 100), ("G3", 76, 64),
+              ("H1", 96, 222), ("H2", 108, 186)]
+    masks = [(trophy_text_mask(text, 2), lx, ly) for text, lx, ly in labels]
+
+    def px(x, y):
+        col = mix((236, 226, 196), (214, 200, 164), y / float(h))
+        col = mix(col, (200, 186, 150), 0.3 * grain(x, y, 5))
+        if x < 4 or y < 4 or x > w - 5 or y > h - 5:
+            col = (110, 84, 46)
+        d = strokes(x + 0.5, y + 0.5, lines)
+        if d < 3.5:
+            col = mix((92, 70, 44), col, smooth(2.0, 3.5, d))
+        if abs(y - 47) <= 1 and 40 <= x <= 216 and y > 40:
+            col = (150, 40, 30)
+        if y >= 258 and y <= 306 and 16 <= x <= 240 and ((y - 258) % 12 == 0 or x in (16, 100, 170, 240)):
+            col = (120, 100, 70)
+        if inside(x - ox, y - oy) or inside2(x - ox2, y - 26):
+            col = (60, 40, 24)
+        for (mw, mh, minside), lx, ly in masks:
+            if minside(x - lx, y - ly):
+                col = (150, 40, 30)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def trophy_stand_places():
+    """(species, class, base position, base yaw, towards the room) of the nine stands."""
+    out = []
+    for c, z in enumerate((12, 42, 72)):  # the left wall
+        out.append((0, c, (-46.0, 4.0, float(z)), 270.0, (1.0, 0.0, 0.0)))
+    for c, x in enumerate((-30, 0, 30)):  # the back wall
+        out.append((1, c, (float(x), 4.0, 88.0), 0.0, (0.0, 0.0, -1.0)))
+    for c, z in enumerate((72, 42, 12)):  # the right wall
+        out.append((2, c, (46.0, 4.0, float(z)), 90.0, (-1.0, 0.0, 0.0)))
+    return out
+
+
+def trophy_camera(base, inward):
+    """Position and pitch/yaw of the camera that shows the stand at base."""
+    centre = (base[0], base[1] + 9.0, base[2])
+    cam = (base[0] + inward[0] * 40.0, 17.0, base[2] + inward[2] * 40.0)
+    d0 = [centre[i] - cam[i] for i in range(3)]
+    # The camera's right: up x direction; the aim goes 8 units to the right.
+    right = (d0[2], 0.0, -d0[0])
+    n = math.hypot(right[0], right[2])
+    aim = (centre[0] + right[0] / n * 8.0, centre[1], centre[2] + right[2] / n * 8.0)
+    d = [aim[i] - cam[i] for i in range(3)]
+    length = math.sqrt(sum(c * c for c in d))
+    pitch = math.degrees(math.asin(d[1] / length))
+    yaw = math.degrees(math.atan2(d[0], d[2])) % 360.0
+    return cam, pitch, yaw
+
+
+def trophy_room_model():
+    def f(v):
+        s = ("%.3f" % v).rstrip("0").rstrip(".")
+        return "0" if s in ("-0", "") else s
+
+    def mesh(name, texture, surface, sphere):
+        lines = ['mesh "%s"' % name, '  material "%s" "%s%s"' % (name, TROPHY_ROOM_TEX, texture),
+                 "  sphere %s" % " ".join(f(v) for v in sphere)]
+        return lines + surface.lines()
+
+    L = ["j3d 1", "bounds -64 -1 -32 64 43 104", "lowest -1"]
+    for species, cls, base, yaw, inward in trophy_stand_places():
+        tag, _ = TROPHY_SPECIES[species]
+        L.append('helper "Base %s %s" %s %s %s 0 %s 0' % (tag, TROPHY_CLASSES[cls], f(base[0]), f(base[1]),
+                                                         f(base[2]), f(yaw)))
+        cam, pitch, cyaw = trophy_camera(base, inward)
+        L.append('helper "Camera %s %s" %s %s %s %s %s 0' % (tag, TROPHY_CLASSES[cls], f(cam[0]), f(cam[1]),
+                                                            f(cam[2]), f(pitch), f(cyaw)))
+    floor = Surface()
+    floor.box((-62, -1, -30), (62, 0, 102))
+    L += mesh("Floor", "TrophyRoom_Floor.tex", floor, (0, 0, 36, 95))
+    walls = Surface()
+    for z0 in (-30, 2, 34, 66):  # four panel widths per wall, each its own box
+        walls.box((-64, 0, z0), (-62, 42, z0 + 36 if z0 < 66 else 102))
+        walls.box((62, 0, z0), (64, 42, z0 + 36 if z0 < 66 else 102))
+    for x0 in (-62, -31, 0, 31):
+        walls.box((x0, 0, 102), (x0 + 31, 42, 104))
+        walls.box((x0, 0, -32), (x0 + 31, 42, -30))
+    L += mesh("Walls", "TrophyRoom_Wall.tex", walls, (0, 21, 36, 100))
+    ceiling = Surface()
+    ceiling.box((-64, 42, -32), (64, 43, 104))
+    L += mesh("Ceiling", "TrophyRoom_Ceiling.tex", ceiling, (0, 42, 36, 95))
+    stands = Surface()
+    for species, cls, base, yaw, inward in trophy_stand_places():
+        x, y, z = base
+        if inward[0] != 0.0:  # the trophy's length runs along x
+            stands.box((x - 13, 0, z - 9), (x + 13, y, z + 9))
+            stands.box((x - 14, 0, z - 10), (x + 14, 0.8, z + 10))
+        else:
+            stands.box((x - 9, 0, z - 13), (x + 9, y, z + 13))
+            stands.box((x - 10, 0, z - 14), (x + 10, 0.8, z + 14))
+    L += mesh("Pedestals", "TrophyRoom_Pedestal.tex", stands, (0, 2, 50, 80))
+    for species, (tag, name) in enumerate(TROPHY_SPECIES):
+        sign = Surface()
+        if species == 0:
+            sign.panel([(-61.9, 36, 24), (-61.9, 36, 60), (-61.9, 28, 60), (-61.9, 28, 24)])
+        elif species == 1:
+            sign.panel([(-18, 36, 101.9), (18, 36, 101.9), (18, 28, 101.9), (-18, 28, 101.9)])
+        else:
+            sign.panel([(61.9, 36, 60), (61.9, 36, 24), (61.9, 28, 24), (61.9, 28, 60)])
+        L += mesh("Sign %s" % tag, "TrophyRoom_Sign%s.tex" % tag, sign, (0, 32, 42, 100))
+    L.append("end")
+    return "\n".join(L) + "\n"
+
+
+def ceiling_boards(w=64, h=64):
+    def px(x, y):
+        col = mix((150, 136, 110), (170, 156, 126), grain(x, y * 3, 9))
+        if y % 16 == 0:
+            col = (96, 84, 66)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def write_trophy_room(root):
+    common = "Data/Interface/3D/Common/"
+    write(root, common + "trophyroom.j3d", trophy_room_model())
+    texture(root, common + "TrophyRoom_Floor.tex", floor_planks())
+    texture(root, common + "TrophyRoom_Wall.tex", wood_panels())
+    texture(root, common + "TrophyRoom_Ceiling.tex", ceiling_boards())
+    texture(root, common + "TrophyRoom_Pedestal.tex", pedestal_wood())
+    for tag, name in TROPHY_SPECIES:
+        texture(root, common + "TrophyRoom_Sign%s.tex" % tag, species_sign(name))
+    screens = "Data/Interface/2D/Screens/"
+    texture(root, screens + "pointsheet_WTDtypical.tex", point_sheet(("WHITETAIL", "TYPICAL"), False))
+    texture(root, screens + "pointsheet_WTDnon-typical.tex", point_sheet(("WHITETAIL", "NON-TYPICAL"), True))
+    texture(root, screens + "pointsheet_MDBTDtypical.tex", point_sheet(("MULE DEER", "TYPICAL"), False))
+    texture(root, screens + "pointsheet_MDBTDnon-typical.tex", point_sheet(("MULE DEER", "NON-TYPICAL"), True))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.join(os.path.dirname(HERE), "Game"))
@@ -705,6 +980,7 @@ def main():
     texture(root, screens + "button_wildlife.tex", hunt_face("WATCH", (66, 120, 110), (30, 70, 64)))
     texture(root, screens + "MainMenu.tex", landscape())
     texture(root, screens + "Splash.tex", landscape("QUARROW"))
+    texture(root, "Data/Interface/2D/InGame/StartMarker.tex", start_marker())
     write(root, "Data/Interface/2D/Crosshair/Crosshair.pcx", pcx_rgb(32, 32, crosshair))
     write(root, "Data/Interface/3D/Common/WindDir.j3d", wind_arrow())
     write(root, "Data/Interface/3D/Common/WindDir.lit", WIND_LIGHT)
@@ -714,6 +990,7 @@ def main():
     write_hud_optics(root)
     setup_page_samples(root)
     join_and_settings_pictures(root)
+    write_trophy_room(root)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include "screens/menu/PlaybackListScreen.h"
 #include "screens/menu/RulesScreen.h"
 #include "screens/menu/SettingsScreen.h"
+#include "screens/trophy/ChatInfoScreen.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ std::unique_ptr<BaseControl> MakeBlankPage(UIManager& ui) {
 template <class Page>
 std::unique_ptr<BaseControl> MakeSetupPage(UIManager& ui) {
     return std::make_unique<Page>(&ui, 0);
+}
+
+std::unique_ptr<BaseControl> MakeLobbyPage(UIManager& ui) {
+    return std::make_unique<CChatInfoScreen>(&ui);
 }
 
 // The pages by index. A page class is added here: its header included above and
@@ -43,8 +48,8 @@ const MenuPageEntry kPages[kMenuPageCount] = {
     {kPagePlayback, "QR_Playback.sss", MakeSetupPage<CPlaybackListScreen>},
     {kPageUnused, nullptr, nullptr},
     {kPageHost, "QR_Host.sss", MakeSetupPage<CHostScreen>},
-    {kPageHostLobby, "QR_HostChatInfo.sss", nullptr},
-    {kPageClientLobby, "QR_ClientChatInfo.sss", nullptr},
+    {kPageHostLobby, "QR_HostChatInfo.sss", MakeLobbyPage},
+    {kPageClientLobby, "QR_ClientChatInfo.sss", MakeLobbyPage},
     {kPageCredits, "QR_Credits.sss", MakeSetupPage<CCreditsScreen>},
 };
 

@@ -66,13 +66,11 @@ TEST_F(MainMenuTest, APageThatIsNotPartOfTheProgramIsRefusedPlainly) {
 
 TEST_F(MainMenuTest, TheMenuButtonsFollowTheGamePhase) {
     PassTheSplash();
-    // Without a match (phase 0) every page button is on but the trophy room,
-    // which is not part of the program.
+    // Without a match (phase 0) every page button is on, the trophy room too.
     for (int id : {IDC_BUTTON_QR_HUNTER, IDC_BUTTON_QR_EQUIPMENT, IDC_BUTTON_QR_LOCATION,
                    IDC_BUTTON_QR_RULES, IDC_BUTTON_QR_JOIN, IDC_BUTTON_QR_HOST_GAME,
-                   IDC_BUTTON_QR_PLAYBACK})
+                   IDC_BUTTON_QR_PLAYBACK, IDC_BUTTON_QR_TROPHY_ROOM})
         EXPECT_TRUE(menu->FindControl(id, 1)->IsEnabled()) << id;
-    EXPECT_FALSE(menu->FindControl(IDC_BUTTON_QR_TROPHY_ROOM, 1)->IsEnabled());
     EXPECT_EQ(menu->FindControl(IDC_BUTTON_QR_HUNT, 1)->Properties().GetText(kPropImageFile),
               "Data\\Interface\\2D\\Screens\\icon_hunt.tex");
 }

@@ -60,7 +60,10 @@ public:
     void SetPlaybackView(int) override {}
     int GetPlaybackSpeed() override { return 0; }
     void SetPlaybackSpeed(int) override {}
-    int ExportTrophy(const std::string&, const TrophyRecord&, const char*) override { return 1; }
+    int ExportTrophy(const std::string& player, const TrophyRecord&, const char* path) override {
+        exports.emplace_back(player, path ? path : "");
+        return exportAnswer;
+    }
     void RequestHosting() override { ++hostRequests; }
     bool TakeConnectRequest(std::string* address) override {
         if (connect.empty())
@@ -70,8 +73,13 @@ public:
         return true;
     }
 
+    void SetGameKeys(int on) override { gameKeys = on; }
+    void SetListenerEnabled(int on) override { listenerEnabled = on; }
+
     std::vector<std::pair<int, std::string>> commands;
     int commandAnswer = 1;
+    int gameKeys = 1;
+    int listenerEnabled = 1;
     CHunterEngine* match = nullptr;
     std::vector<CPlayerProfile> profiles;
     int selected = 0;
@@ -84,6 +92,8 @@ public:
     int applyAnswer = 1;  // what ApplySettings answers
     int applyCalls = 0;
     int gammaAnswer = 1;
+    std::vector<std::pair<std::string, std::string>> exports;  // player name, path
+    int exportAnswer = 1;
 };
 
 inline constexpr int kVkShift = 16, kVkEnter = 13, kVkEscape = 27;

@@ -2,6 +2,8 @@
 // the input while a box is open, the loading bars, and the game phase table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "screens/GamePhase.h"
@@ -70,7 +72,9 @@ TEST_F(UIManagerTest, RequestingTheKindUpAlreadyChangesNothing) {
 }
 
 TEST_F(UIManagerTest, AScreenThatCannotBeBuiltFailsTheUpdate) {
-    // The trophy room is not part of the program: its switch fails and stays asked.
+    // Without its script the trophy room does not build: its switch fails and
+    // stays asked.
+    std::remove(base.HostPath("Game/Data/Interface/Screens/English/QR_TrophyRoom.sss").c_str());
     ui->RequestScreen(kScreenTrophyRoom);
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(ui->GetRequestedScreen(), kScreenTrophyRoom);

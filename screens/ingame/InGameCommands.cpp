@@ -1,0 +1,474 @@
+// The in-game screen's commands, keys and frame: the exit dialogs, the
+// recording-name question, the taunt menu, the vote box, the playback buttons,
+// the waiting countdown and the pause.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "agents/AgentKind.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterCamera.h"
+#include "agents/HunterInventory.h"
+#include "common/CheckedFormat.h"
+#include "common/Localization.h"
+#include "common/ProgramContext.h"
+#include "data/HunterResource.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "gui/Button.h"
+#include "gui/ControlLine.h"
+#include "gui/List.h"
+#include "gui/ScreenIds.h"
+#include "gui/TextControl.h"
+#include "gui/TextInput.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
+#include "match/MatchParameters.h"
+#include "screens/InterfaceTrace.h"
+#include "screens/ShellServices.h"
+#include "screens/UIManager.h"
+#include "screens/ingame/CallVoteScreen.h"
+#include "screens/ingame/InGameMessageRules.h"
+#include "screens/ingame/InGameScreen.h"
+#include "screens/ingame/RecordingName.h"
+#include "screens/ingame/StartPointScreen.h"
+
+namespace {
+
+enum InGameCommand : int {
+    kInGameCmdChat = 1,
+    kInGameCmdMatchFinish = 14,
+    kInGameCmdRecStart = 20,
+    kInGameCmdRecStop = 21,
+    kInGameCmdRecCancel = 22,
+    kInGameCmdYes = 25,
+    kInGameCmdNo = 26,
+};
+
+enum InGameKey : int {
+    kInGameKeyEnter = 13,
+    kInGameKeyPause = 0x13,
+    kInGameKeyEscape = 27,
+    kInGameKey0 = 0x30,
+    kInGameKey1 = 0x31,
+    kInGameKey9 = 0x39,
+    kInGameKeyN = 0x4E,
+    kInGameKeyY = 0x59,
+    kInGameKeyF2 = 0x71,
+    kInGameKeyF3 = 0x72,
+    kInGameKeyF5 = 0x74,
+    kInGameKeyF8 = 0x77,
+    kInGameKeyF9 = 0x78,
+};
+
+// The control that taunt lines get as their id.
+constexpr int kTauntLineId = 15;
+constexpr float kTauntDescriptionSeconds = 3.0f;
+constexpr float kErrorTextSeconds = 5.0f;
+
+CHunterAgent* InGameLocalHunter(CHunterEngine* match) {
+    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    return peer ? dynamic_cast<CHunterAgent*>(peer->GetLocalHunter()) : nullptr;
+}
+
+int IsVoteRunning(CHunterEngine* match) {
+    return match && match->GetCurrentVote(nullptr, nullptr, nullptr, nullptr) ? 1 : 0;
+}
+
+void SetInGameText(BaseControl& root, int id, const std::string& text) {
+    if (auto* control = dynamic_cast<TextControl*>(root.FindControl(id, 1)))
+        control->SetText(text.c_str());
+}
+
+void ShowInGameControl(BaseControl& root, int id, int shown) {
+    if (BaseControl* control = root.FindControl(id, 1))
+        control->SetVisible(shown, 1);
+}
+
+}  // namespace
+
+// ---- commands
+
+void CInGameScreen::PressInDialog(BaseControl* dialog, int controlId) {
+    if (dialog == nullptr)
+        return;
+    if (BaseControl* button = dialog->FindControl(controlId, 1))
+        OnCommand(button);
+}
+
+void CInGameScreen::OnCommand(BaseControl* control) {
+    BaseControl::OnCommand(control);
+    if (control == nullptr)
+        return;
+    CHunterEngine* match = Shell().GetMatch();
+    const int mode = match ? match->GetRunMode() : RunModeNone;
+    switch (control->GetId()) {
+        case IDC_BUTTON_QR_CONTROL_YES:
+            if (mode == RunModePlayback)
+                Ui().SetReturnToPlaybackList(1);
+            SetGameKeys(1);
+            Shell().ExecuteCommand(kInGameCmdMatchFinish, nullptr);
+            return;
+        case IDC_BUTTON_QR_CONTROL_NO:
+            StartClosing(m_exitDialog);
+            return;
+        case IDC_BUTTON_QR_CONTROL_LOBBY:
+            Ui().SetMenuMode(1);
+            Ui().SetRememberedMenuPage(mode == RunModeHost ? 13 : 14);
+            return;
+        case IDC_BUTTON_QR_CONTROL_SETTINGS:
+            Ui().SetMenuMode(1);
+            Ui().SetRememberedMenuPage(6);
+            return;
+        case IDC_BUTTON_QR_CONTROL_VOTE: {
+            StartClosing(m_exitDialog);
+            CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+            if (m_callVote == nullptr && agent && !agent->IsVoteRunning() &&
+                agent->GetParameters().parameters.Value(kParamAllowVoting))
+                OpenCallVote();
+            return;
+        }
+        case IDC_BUTTON_QR_CONTROL_VOTE_NO:
+            Shell().ExecuteCommand(kInGameCmdNo, nullptr);
+            StartClosing(m_exitDialog);
+            return;
+        case IDC_BUTTON_QR_CONTROL_VOTE_YES:
+            Shell().ExecuteCommand(kInGameCmdYes, nullptr);
+            StartClosing(m_exitDialog);
+            return;
+        case kTauntLineId: {
+            CHunterAgent* hunter = InGameLocalHunter(match);
+            BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1);
+            const int index = control->stepCounter;
+            if (hunter && desc && hunter->GetResource() && index >= 0 &&
+                index < static_cast<int>(hunter->GetResource()->GetTaunts().size())) {
+                const std::string& name = hunter->GetResource()->GetTaunts()[index].name;
+                SetInGameText(*this, IDC_TEXT_QR_INGAME_TAUNT_DESC,
+                              Localize("[Taunt_desc_%s]", name.c_str()));
+                m_tauntTime = kTauntDescriptionSeconds;
+                hunter->PlayTaunt(index, 0);
+            }
+            StartClosing(m_tauntDialog);
+            return;
+        }
+        case IDC_BUTTON_QR_INGAME_TAUNT_NONE:
+            StartClosing(m_tauntDialog);
+            return;
+        case IDC_BUTTON_QR_INGAME_VIDEO_DISCARD:
+            DiscardRecording();
+            return;
+        case IDC_BUTTON_QR_INGAME_VIDEO_RESUME:
+            StartClosing(m_recordingDialog);
+            return;
+        case IDC_BUTTON_QR_INGAME_VIDEO_SAVE:
+            SaveRecording();
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_LIST_RETURN:
+            Ui().SetReturnToPlaybackList(1);
+            Shell().ExecuteCommand(kInGameCmdMatchFinish, nullptr);
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_CAMERA_HUNTER:
+            Shell().SetPlaybackView(0);
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_CAMERA_BEHIND:
+            Shell().SetPlaybackView(1);
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_CAMERA_FAR:
+            Shell().SetPlaybackView(3);
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_CAMERA_ANIMAL:
+            Shell().SetPlaybackView(4);
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_SPEED_FAST:
+            Shell().SetPlaybackSpeed(2);
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_SPEED_PAUSE:
+            Shell().SetPlaybackSpeed(Shell().GetPlaybackSpeed() == 0 ? 3 : 0);
+            return;
+        case IDC_BUTTON_QR_PLAYBACK_SPEED_SLOW:
+            Shell().SetPlaybackSpeed(1);
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- the recording
+
+void CInGameScreen::ToggleRecording() {
+    if (m_exitDialog || m_tauntDialog || m_callVote)
+        return;
+    CHunterEngine* match = Shell().GetMatch();
+    if (match == nullptr)
+        return;
+    if (!match->IsRecording()) {
+        Shell().ExecuteCommand(kInGameCmdRecStart, kTemporaryRecordingName);
+        return;
+    }
+    if (m_recordingDialog) {
+        StartClosing(m_recordingDialog);
+        return;
+    }
+    auto dialog = std::make_unique<BaseControl>(GetOwner(), 0);
+    if (!dialog->BuildScreen(GetScreenScriptPath("QR_PlaybackName.sss"))) {
+        if (CLog* log = GetGameLog())
+            log->Error("Could not load recording name screen \"QR_PlaybackName.sss\".");
+        Shell().ExecuteCommand(kInGameCmdRecStop, nullptr);
+        return;
+    }
+    m_recordingDialog = dialog.get();
+    // The question goes in front of the other children (under them when drawn).
+    OpenDialog(std::move(dialog), 0);
+    if (auto* input = dynamic_cast<TextInput*>(
+            m_recordingDialog->FindControl(IDC_TEXTINPUT_QR_INGAME_RECORDING, 1))) {
+        input->SetText(SuggestedRecordingName(match->GetRecordingFileName()).c_str());
+        Ui().SetFocus(input);
+    }
+}
+
+void CInGameScreen::DiscardRecording() {
+    StartClosing(m_recordingDialog);
+    // The match deletes what it recorded when the recording is cancelled.
+    Shell().ExecuteCommand(kInGameCmdRecCancel, nullptr);
+}
+
+void CInGameScreen::SaveRecording() {
+    CHunterEngine* match = Shell().GetMatch();
+    if (match == nullptr || !match->IsRecording())
+        return;
+    const std::string recorded = match->GetRecordingFileName();
+    Shell().ExecuteCommand(kInGameCmdRecStop, nullptr);
+    std::string typed;
+    if (m_recordingDialog)
+        if (auto* input = dynamic_cast<TextControl*>(
+                m_recordingDialog->FindControl(IDC_TEXTINPUT_QR_INGAME_RECORDING, 1)))
+            typed = input->GetText();
+    StartClosing(m_recordingDialog);
+    RenameRecording(recorded, typed);
+}
+
+// ---- keys
+
+void CInGameScreen::OnKeyDown(int key) {
+    BaseControl::OnKeyDown(key);
+    CHunterEngine* match = Shell().GetMatch();
+    CHunterAgent* hunter = InGameLocalHunter(match);
+    if (key == kInGameKeyY && m_exitDialog) {
+        PressInDialog(m_exitDialog, IDC_BUTTON_QR_CONTROL_YES);
+    } else if (key == kInGameKeyN && m_exitDialog) {
+        PressInDialog(m_exitDialog, IDC_BUTTON_QR_CONTROL_NO);
+    } else if (key == kInGameKey0 && m_tauntDialog) {
+        PressInDialog(m_tauntDialog, IDC_BUTTON_QR_INGAME_TAUNT_NONE);
+    } else if (key >= kInGameKey1 && key <= kInGameKey9 && m_tauntDialog) {
+        auto* list = dynamic_cast<List*>(m_tauntDialog->FindControl(IDC_LIST_QR_INGAME_TAUNTS, 1));
+        BaseControl* line = list ? list->GetLineControl(key - kInGameKey1, 0) : nullptr;
+        if (line)
+            OnCommand(line);
+    } else if (key == kInGameKeyF2 && IsVoteRunning(match)) {
+        Shell().ExecuteCommand(kInGameCmdYes, nullptr);
+    } else if (key == kInGameKeyF3 && IsVoteRunning(match)) {
+        Shell().ExecuteCommand(kInGameCmdNo, nullptr);
+    } else if (key == kInGameKeyF5) {
+        if (hunter && hunter->Camera().GetIntroTimer() == 0.0f && match->GetLocalPeer())
+            ToggleRecording();
+    } else if (key == kInGameKeyF8) {
+        m_frameRateShown = !m_frameRateShown;
+    } else if (key == kInGameKeyF9) {
+        ToggleHud();
+    } else if (key == kInGameKeyEnter) {
+        if (m_chatOpen)
+            CloseChatInput(1);
+        else if (BaseControl* save = FindControl(IDC_BUTTON_QR_INGAME_VIDEO_SAVE, 1))
+            OnCommand(save);
+    } else if (key == kInGameKeyPause) {
+        if (!m_tauntDialog && !m_recordingDialog && !m_exitDialog)
+            Shell().SetGamePaused(!Shell().IsGamePaused());
+    } else if (key == kInGameKeyEscape) {
+        OnEscape();
+    }
+}
+
+EscapeAction ChooseEscapeAction(const EscapeState& state) {
+    if (state.chatOpen)
+        return EscapeAction::kCloseChat;
+    if (state.introRunning)
+        return EscapeAction::kEndIntro;
+    if (state.exitOpen || state.tauntOpen || state.callVoteOpen)
+        return EscapeAction::kCloseDialogs;
+    if (state.recording)
+        return EscapeAction::kToggleRecording;
+    if (state.recordingDialogOpen)
+        return EscapeAction::kNothing;
+    return EscapeAction::kOpenExit;
+}
+
+void CInGameScreen::OnEscape() {
+    CHunterEngine* match = Shell().GetMatch();
+    CHunterAgent* hunter = InGameLocalHunter(match);
+    EscapeState state;
+    state.chatOpen = m_chatOpen != 0;
+    state.introRunning = hunter && hunter->Camera().GetIntroTimer() != 0.0f;
+    state.exitOpen = m_exitDialog != nullptr;
+    state.tauntOpen = m_tauntDialog != nullptr;
+    state.callVoteOpen = m_callVote != nullptr;
+    state.recording = match && match->IsRecording();
+    state.recordingDialogOpen = m_recordingDialog != nullptr;
+    switch (ChooseEscapeAction(state)) {
+        case EscapeAction::kCloseChat: CloseChatInput(0); break;
+        case EscapeAction::kEndIntro: hunter->Camera().EndHuntIntro(); break;
+        case EscapeAction::kCloseDialogs:
+            StartClosing(m_exitDialog);
+            StartClosing(m_tauntDialog);
+            CloseCallVote();
+            break;
+        case EscapeAction::kToggleRecording: ToggleRecording(); break;
+        case EscapeAction::kNothing: break;
+        case EscapeAction::kOpenExit:
+            Ui().SetReturnToPlaybackList(0);
+            OpenExitDialog();
+            break;
+    }
+}
+
+void CInGameScreen::ToggleHud() {
+    m_hudShown = !m_hudShown;
+    for (int id : {IDC_SCREEN_QR_INGAME_HUD, IDC_MODELVIEW_QR_INGAME_WIND, IDC_IMAGE_QR_HUD_WIND_FRAME,
+                   IDC_TEXT_QR_INGAME_RECORDING, IDC_TEXT_QR_INGAME_TIME_CLOCK,
+                   IDC_TEXT_QR_INGAME_TIME_PERIOD, IDC_TEXT_QR_INGAME_FOLLOW_ANIMAL,
+                   IDC_TEXT_QR_INGAME_CONTROL_ANIMAL, IDC_TEXT_QR_DISPLAY_FRAME_RATE, IDC_TEXT_QR_INGAME_DIAL,
+                   IDC_TEXT_QR_INGAME_TIME_LEFT})
+        if (BaseControl* control = FindControl(id, 1))
+            control->SetVisible(m_hudShown, 0);
+    for (int id : {IDC_SCREEN_QR_INGAME_PLAYBACK, IDC_SCREEN_QR_INGAME_WILDLIFE})
+        if (BaseControl* control = FindControl(id, 1)) {
+            control->SetVisible(m_hudShown, 0);
+            if (m_hudShown)
+                BlockGameView();
+            else
+                UnblockGameView();
+        }
+}
+
+// ---- the frame
+
+void CInGameScreen::Update(float seconds) {
+    BaseControl::Update(seconds);
+    if (BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1))
+        desc->SetVisible(0, 1);
+    CHunterEngine* match = Shell().GetMatch();
+    const int mode = match ? match->GetRunMode() : RunModeNone;
+    CHunterAgent* hunter = InGameLocalHunter(match);
+    if ((mode == RunModeHost || mode == RunModeClient) && hunter && match->GetMatchAgent())
+        UpdateWaitingText();
+    UpdateStartPoint();
+    if (hunter)
+        UpdateHunterTexts();
+    if (mode == RunModeHost || mode == RunModeClient)
+        UpdateVoteBox();
+    m_chatWasOpen = m_chatOpen;
+    if (BaseControl* paused = FindControl(IDC_TEXT_QR_INGAME_PAUSED, 1))
+        paused->SetVisible(m_hudShown && Shell().IsGamePaused() && !m_pausedByScreen, 1);
+}
+
+// The start point closes when the hunter appears, however he entered the game
+// (its own Enter, or a console "/EnterGame").
+void CInGameScreen::UpdateStartPoint() {
+    CHunterEngine* match = Shell().GetMatch();
+    if (InGameLocalHunter(match) == nullptr)
+        return;
+    if (auto* start = dynamic_cast<CStartPointScreen*>(FindControl(IDC_SCREEN_QR_INGAME_START_POINT, 0)))
+        start->CloseOnEntry();
+}
+
+void CInGameScreen::UpdateWaitingText() {
+    CHunterEngine* match = Shell().GetMatch();
+    const float t = match->GetMatchAgent()->GetStartCountdown();
+    if (t == 0.0f) {
+        if (m_waitingShown) {
+            m_waitingShown = 0;
+            SetInGameText(*this, IDC_TEXT_QR_INGAME_ERROR_TEXT,
+                          Localize("[Awaiting_other_players_finished]"));
+            m_errorTime = kErrorTextSeconds;
+        }
+        return;
+    }
+    SetInGameText(*this, IDC_TEXT_QR_INGAME_ERROR_TEXT,
+                  FormatChecked(Localize("[Awaiting_other_players_to_start]"),
+                                static_cast<int>(std::floor(t))));
+    m_errorTime = kErrorTextSeconds;
+    m_waitingShown = 1;
+}
+
+void CInGameScreen::UpdateHunterTexts() {
+    CHunterEngine* match = Shell().GetMatch();
+    CHunterAgent* hunter = InGameLocalHunter(match);
+    SetInGameText(*this, IDC_TEXT_QR_INGAME_CONTROL_ANIMAL, "");
+    SetInGameText(*this, IDC_TEXT_QR_INGAME_FOLLOW_ANIMAL, "");
+    if (hunter->Inventory().IsGestureRequested()) {
+        hunter->Inventory().ClearGestureRequest();
+        if (hunter->CanPlayTaunt(0) && !m_tauntDialog && !m_recordingDialog && !m_exitDialog)
+            OpenTauntMenu();
+    }
+    if (BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1)) {
+        if (hunter->Camera().GetMode() == CHunterCamera::kFirstPerson && m_tauntTime > 0.0f) {
+            desc->SetVisible(1, 1);
+            desc->SetAlpha(std::min(m_tauntTime, 1.0f));
+        }
+    }
+    if (m_tauntTime >= 0.0f)
+        m_tauntTime -= match->GetFrameTime();
+}
+
+void CInGameScreen::OpenTauntMenu() {
+    CHunterEngine* match = Shell().GetMatch();
+    CHunterAgent* hunter = InGameLocalHunter(match);
+    auto dialog = std::make_unique<BaseControl>(GetOwner(), 0);
+    if (!dialog->BuildScreen(GetScreenScriptPath("QR_IngameGesture.sss"))) {
+        if (CLog* log = GetGameLog())
+            log->Error("Could not load taunt screen");
+        return;
+    }
+    m_tauntDialog = dialog.get();
+    OpenDialog(std::move(dialog), 1);
+    auto* list = dynamic_cast<List*>(m_tauntDialog->FindControl(IDC_LIST_QR_INGAME_TAUNTS, 1));
+    BaseControl* templ = m_tauntDialog->FindControl(IDC_BUTTON_QR_INGAME_TAUNT_LINE, 1);
+    if (list == nullptr || templ == nullptr || hunter == nullptr || !hunter->GetResource())
+        return;
+    templ->SetVisible(0, 1);
+    const auto& taunts = hunter->GetResource()->GetTaunts();
+    for (size_t i = 0; i < taunts.size(); ++i) {
+        auto line = std::make_unique<Button>(GetOwner(), kTauntLineId);
+        line->CopyProperties(*templ);
+        line->SetVisible(1, 1);
+        const std::string name = Localize("[Taunt_name_%s]", taunts[i].name.c_str());
+        line->SetTextF("%d - %s", static_cast<int>(i) + 1, name.c_str());
+        line->stepCounter = static_cast<int>(i);
+        line->Init();
+        list->InsertLine(std::move(line), -1, list->GetRect().right - list->GetRect().left);
+    }
+}
+
+void CInGameScreen::UpdateVoteBox() {
+    CHunterEngine* match = Shell().GetMatch();
+    int yes = 0, no = 0;
+    float left = 0.0f;
+    const int running = match && match->GetCurrentVote(nullptr, &yes, &no, &left) ? 1 : 0;
+    if (running) {
+        SetInGameText(*this, IDC_TEXT_QR_INGAME_VOTE_PROPOSER,
+                      FormatChecked(Localize("[__has_called_a_vote:]"), Ui().GetVoteCaller().c_str()));
+        SetInGameText(*this, IDC_TEXT_QR_INGAME_VOTE_ISSUE, Ui().GetVoteQuestion());
+        SetInGameText(*this, IDC_TEXT_QR_INGAME_VOTE_RESULT,
+                      FormatChecked(Localize("[Current_Result:___YES___NO]"), yes, no));
+        SetInGameText(*this, IDC_TEXT_QR_INGAME_VOTE_TIME,
+                      FormatChecked(Localize("[Time_Remaining:__s]"),
+                                    static_cast<int>(std::lround(left))));
+    }
+    for (int id : {IDC_TEXT_QR_INGAME_VOTE_PROPOSER, IDC_TEXT_QR_INGAME_VOTE_ISSUE,
+                   IDC_TEXT_QR_INGAME_VOTE_RESULT, IDC_TEXT_QR_INGAME_VOTE_TIME,
+                   IDC_TEXT_QR_INGAME_VOTE_TITLE, IDC_TEXT_QR_INGAME_VOTE_LABEL})
+        ShowInGameControl(*this, id, running);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The in-game screen's rules of fading, distance and Escape, apart so they can be
+// read (and tested) as tables.
+
+// A message line's opacity at an age in seconds: 1 up to 5 s, then down to 0 over
+// one second.
+float MessageLineOpacity(float age);
+// Whether a line of that age is dropped (6 s or more).
+bool IsMessageLineExpired(float age);
+// The opacity (0..255) of a name tag at a squared distance from the camera, or -1
+// when the player gets none: 10 units or nearer, or at the far clip distance or
+// beyond.
+int NameTagAlpha(float distanceSquared, float farDistance);
+
+// What Escape does on the in-game screen: the first that applies of closing the
+// chat input, ending the hunt intro, closing the open exit, taunt and call-vote
+// dialogs (those close even while a recording runs), asking for the running
+// recording's name (or closing that question), leaving the recording question
+// alone, and opening the exit dialog.
+enum class EscapeAction : int {
+    kCloseChat,
+    kEndIntro,
+    kCloseDialogs,
+    kToggleRecording,
+    kNothing,
+    kOpenExit,
+};
+struct EscapeState {
+    bool chatOpen = false, introRunning = false, exitOpen = false, tauntOpen = false,
+         callVoteOpen = false, recording = false, recordingDialogOpen = false;
+};
+EscapeAction ChooseEscapeAction(const EscapeState& state);

@@ -1,0 +1,30 @@
+#pragma once
+// CStartPointScreen: before the local hunter exists, the level's map with a
+// marker where the hunter is to start ("QR_InGameStartPoint.sss"). A click or a
+// drag on the map moves the marker; Enter or the enter button enters the game
+// (game command EnterGame). The chosen point is the UI manager's screen position
+// (u across, v down, 0..1 over the map picture).
+#include "gui/BaseControl.h"
+
+class CStartPointScreen : public BaseControl {
+public:
+    CStartPointScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+
+    int Init() override;
+    void OnMouseMove(int x, int y) override;
+    void OnChildMouseDown(BaseControl* control) override;
+    void OnCommand(BaseControl* control) override;
+    void OnKeyDown(int key) override;
+
+    // The UI manager's start point from the marker's centre over the map.
+    void UpdateStartPoint();
+    // Enters the game unless the chat input is or was just open; the screen stays
+    // when the game refuses the entry.
+    void EnterGame();
+    // Closes the screen once the hunter is in the game (however he got there).
+    void CloseOnEntry();
+
+private:
+    void MoveMarkerToCursor();
+    void LookOverLevel();
+};

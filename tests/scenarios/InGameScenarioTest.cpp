@@ -1,0 +1,276 @@
+// The in-game screen in the real program: the start point chosen on the level's
+// map, the exit dialog, recordings named through the in-game question; a host
+// and a client chatting, the players list and a vote called with the exit
+// dialog's button; the wildlife remote control and its camera.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/gfx/detail/Image.h"
+#include "support/GameProcess.h"
+#include "tests/scenarios/Scenario.h"
+
+namespace {
+
+using scenario::Shows;
+
+struct InGamePicture {
+    CImage image;
+    const uint8_t* At(int x, int y) const {
+        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    }
+};
+
+InGamePicture ReadInGamePicture(const TempBase& base, const std::string& name) {
+    InGamePicture p;
+    const std::string bytes = base.ReadFile("Screenshots/" + name);
+    EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image))
+        << name;
+    return p;
+}
+
+bool IsMarkerRed(const uint8_t* p) {
+    return p[0] > 170 && p[1] < 110 && p[2] < 110;
+}
+// The marker's thin ring crosses the row at about 9 pixels from its centre.
+bool RingNear(const InGamePicture& p, int x, int y, int direction) {
+    for (int d = 6; d <= 12; ++d)
+        if (IsMarkerRed(p.At(x + direction * d, y)))
+            return true;
+    return false;
+}
+bool IsMapGrass(const uint8_t* p) {
+    return p[1] > p[0] + 20 && p[1] > p[2] + 10;
+}
+bool IsDialogFrame(const uint8_t* p) {  // the panels' dark olive
+    return p[0] < 60 && p[1] < 60 && p[2] < 60;
+}
+
+// The first traced place of the local hunter after the log line at `from`.
+bool FirstHunterPlace(CGameProcess& game, size_t from, float* x, float* z) {
+    const std::vector<std::string> lines = game.LogLines();
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind("[trace] Hunter(", 0) == 0) {
+            const size_t at = lines[i].find(" at ");
+            if (at != std::string::npos && std::sscanf(lines[i].c_str() + at, " at %f, %f m", x, z) == 2)
+                return true;
+        }
+    return false;
+}
+
+// The name question's text emptied: the caret to the end, then n backspaces.
+std::string Backspaces(double at, int n) {
+    char end[48];
+    std::snprintf(end, sizeof end, "%g press END\n", at - 0.04);
+    std::string lines = end;
+    for (int i = 0; i < n; ++i) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%g press BACKSPACE\n", at + 0.04 * i);
+        lines += line;
+    }
+    return lines;
+}
+
+// A single-player hunt from the console with the screens of a person: the start
+// point in the map's lower-right quarter (the 3D view under it), the exit
+// dialog opened with Escape and closed with N, then three recordings named in
+// the question F5 and Escape open.
+TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
+    scenario::Program hunt;
+    std::string script =
+        "0 line /MatchSingle -Season:Rut\n"
+        "0.51 line /InitGame\n"
+        "0.6 line /Spectate\n"
+        "2.0 move 422 336\n"
+        "2.1 press MOUSE_LEFT\n"
+        "2.5 press F10\n"
+        "3.0 press ENTER\n"
+        // The hunt intro is over by 8 s.
+        "9.0 press ESCAPE\n"
+        "9.5 press F10\n"
+        "10.0 press N\n"
+        "11.0 press F5\n"
+        "12.0 press ESCAPE\n"
+        "12.5 press F10\n";
+    script += Backspaces(13.0, 6) + "13.5 text hunt1\n14.0 press ENTER\n";
+    script += "15.0 press F5\n16.0 press ESCAPE\n";
+    script += Backspaces(16.5, 6) + "17.0 text hunt1\n17.5 press ENTER\n";
+    script += "18.0 press F5\n19.0 press ESCAPE\n";
+    script += Backspaces(19.5, 6) + "20.0 text ..\\x\n20.5 press ENTER\n";
+    hunt.base.WriteFile("hunt.txt", script);
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(10);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g,
+                      {"[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
+                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", ">>> Entered the game.",
+                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\""},
+                      &at));
+    float x = 0.0f, z = 0.0f;
+    ASSERT_TRUE(g.WaitUntil([&] { return FirstHunterPlace(g, at, &x, &z) || g.HasEnded(); }));
+    ASSERT_TRUE(FirstHunterPlace(g, at, &x, &z)) << g.Report();
+    // Right of the middle is east (+x), below it south (-z).
+    EXPECT_GT(x, 0.0f);
+    EXPECT_LT(z, 0.0f);
+
+    ASSERT_TRUE(Shows(g,
+                      {"[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\"",
+                       "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
+                       "[ui] closed dialog \"IDD_QR_INGAME_EXIT_HUNT\"",
+                       "*** Started game recording to \"Rec\\noname.tmp.rec\".",
+                       "[ui] opened dialog \"IDC_SCREEN_QR_PLAYBACK_NAME\"",
+                       "Screenshot \"Screenshots\\QRWONE-003.jpg\" saved.",
+                       "*** Recording saved as \"Rec\\hunt1.rec\".",
+                       "*** Started game recording to \"Rec\\noname.tmp.rec\".",
+                       "*** Recording saved as \"Rec\\hunt1.rec\".",
+                       "*** Started game recording to \"Rec\\noname.tmp.rec\".",
+                       "*** Recording saved as \"Rec\\_x.rec\"."},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+
+    // The files: named ones whole, no temporary one left, nothing outside "Rec".
+    for (const char* name : {"Game/Rec/hunt1.rec", "Game/Rec/_x.rec"}) {
+        ASSERT_TRUE(hunt.base.Exists(name)) << name;
+        const std::string bytes = hunt.base.ReadFile(name);
+        ASSERT_GT(bytes.size(), 64u) << name;
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\x03\x00\x00\x00", 4)) << name;
+    }
+    for (const char* gone : {"Game/Rec/noname.tmp.rec", "Game/Rec/noname.tmp.rec.temp_rec",
+                             "Game/Rec/hunt1.rec.temp_rec", "Game/x.rec", "x.rec"})
+        EXPECT_FALSE(hunt.base.Exists(gone)) << gone;
+
+    // The start point: the map in its frame, the marker where the click was.
+    const InGamePicture map = ReadInGamePicture(hunt.base, "QRWONE-001.jpg");
+    ASSERT_EQ(map.image.width, 640);  // the low settings' video mode, 640 x 480
+    EXPECT_TRUE(RingNear(map, 422, 336, 1)) << "the marker's ring right of the click";
+    EXPECT_TRUE(RingNear(map, 422, 336, -1)) << "and left of it";
+    EXPECT_FALSE(IsMarkerRed(map.At(422 - 30, 336))) << "no ring farther off";
+    EXPECT_TRUE(IsMapGrass(map.At(190, 350))) << "the map's grass, lower left";
+    EXPECT_TRUE(IsMapGrass(map.At(422, 300))) << "above the marker";
+    EXPECT_TRUE(IsDialogFrame(map.At(130, 240))) << "the frame left of the map";
+    EXPECT_FALSE(IsDialogFrame(map.At(50, 240))) << "the 3D view beside the frame";
+
+    // The exit dialog over the hunt, its buttons along its bottom.
+    const InGamePicture exit = ReadInGamePicture(hunt.base, "QRWONE-002.jpg");
+    EXPECT_TRUE(IsDialogFrame(exit.At(140, 287))) << "the dialog's panel";
+    EXPECT_FALSE(IsDialogFrame(exit.At(320, 60))) << "the hunt above the dialog";
+    const uint8_t* button = exit.At(152, 312);
+    EXPECT_GT(button[1], exit.At(140, 287)[1] + 10) << "a button lighter than the panel";
+}
+
+// A host and a client: chat typed on the host reaches the client, F1 shows the
+// host the players list, and a vote called with the exit dialog's vote button
+// reaches the client.
+TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program host;
+    scenario::Program client;
+    // Buttons at their script places on the host's 640 x 480 picture (the low
+    // settings): the exit dialog's vote button and the call-vote screen's send
+    // button.
+    host.base.WriteFile("host.txt",
+                        "0 wait chat\n"
+                        "0.1 press T\n"
+                        "0.3 text morning, the bucks are by the creek\n"
+                        "0.6 press ENTER\n"
+                        "1.0 press F1\n"
+                        "1.6 press F10\n"
+                        "2.0 press F1\n"
+                        "2.5 press ESCAPE\n"
+                        "3.0 move 231 322\n"
+                        "3.1 press MOUSE_LEFT\n"
+                        "3.6 press F10\n"
+                        "4.0 move 253 412\n"
+                        "4.1 press MOUSE_LEFT\n");
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(2);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.insert(options.end(), {"-InputScript:host.txt", "-Render", "-Cfg:Low"});
+    CGameProcess& h = host.Start(options, process);
+    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    size_t hostAt = 0;
+    ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
+
+    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
+    size_t clientAt = 0;
+    ASSERT_TRUE(Shows(c,
+                      {">>> Connection established.",
+                       "*** Getting tree density information from level \"Kansas\"..."},
+                      &clientAt));
+    c.WriteLine("/EnterGame");
+    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+
+    h.WriteLine("chat");
+    ASSERT_TRUE(Shows(c, {"Player: morning, the bucks are by the creek"}, &clientAt));
+    ASSERT_TRUE(Shows(h,
+                      {"Player: morning, the bucks are by the creek",
+                       "[ui] opened players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
+                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       "[ui] closed players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
+                       "[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT_MULTI\"",
+                       "[ui] opened dialog \"IDD_QR_INGAME_CALLVOTE\"",
+                       "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
+                       "[ui] closed dialog \"IDD_QR_INGAME_CALLVOTE\""},
+                      &hostAt));
+    ASSERT_TRUE(Shows(c, {"*** Player \"Player\" called a vote: finish"}, &clientAt));
+
+    // The players list: its panel over the hunt, one row a player.
+    const InGamePicture list = ReadInGamePicture(host.base, "QRWONE-001.jpg");
+    ASSERT_EQ(list.image.width, 640);
+    EXPECT_TRUE(IsDialogFrame(list.At(83, 192))) << "the list's panel";
+    const uint8_t* row0 = list.At(243, 150);
+    const uint8_t* row1 = list.At(243, 171);
+    EXPECT_GT(row0[1], row1[1] + 10) << "the even row lighter than the odd";
+    EXPECT_FALSE(IsDialogFrame(list.At(320, 384))) << "the hunt below the list";
+
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
+// Wildlife observation: the remote control's next-animal key changes the
+// followed animal, and the wandering camera stays above the ground.
+TEST(InGameScenario, WildlifeRemoteFollowsTheNextAnimalAboveTheGround) {
+    scenario::Program watch;
+    watch.base.WriteFile("watch.txt",
+                         "0 line /WildlifeMode\n"
+                         "3.0 press RIGHT\n"
+                         "4.0 press RIGHT\n"
+                         "5.0 press LEFT\n"
+                         "5.5 line /Quit\n");
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(5);
+    CGameProcess& w = watch.Start({"-Seed:7", "-FrameStep:0.05", "-InputScript:watch.txt"}, process);
+    ASSERT_TRUE(w.WaitForExit().ExitedWith(0)) << w.Report();
+    std::vector<std::string> targets;
+    int cameras = 0;
+    for (const std::string& line : w.LogLines()) {
+        if (line.rfind("[trace] Observation target ", 0) == 0)
+            targets.push_back(line.substr(27));
+        float cx = 0, cy = 0, cz = 0, above = 0;
+        if (std::sscanf(line.c_str(), "[trace] Observation camera at %f %f %f, %f above", &cx, &cy,
+                        &cz, &above) == 4) {
+            ++cameras;
+            EXPECT_GE(above, 1.5f - 0.01f) << line;
+        }
+    }
+    EXPECT_GE(cameras, 4) << w.Report();
+    // The targets picked at the start, then one for each key: next, next, back
+    // (a key puts the camera's own next pick at least 6 s off).
+    ASSERT_GE(targets.size(), 4u) << w.Report();
+    const size_t n = targets.size();
+    EXPECT_NE(targets[n - 3], targets[n - 4]);
+    EXPECT_NE(targets[n - 2], targets[n - 3]);
+    EXPECT_EQ(targets[n - 1], targets[n - 3]);
+}
+
+}  // namespace

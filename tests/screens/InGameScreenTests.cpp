@@ -1,0 +1,299 @@
+// The in-game screen: its Escape order, the vote texts, the message lines' ageing
+// and colours, the name tags' distances, the players list's cells, the wildlife
+// description, the recording names, and the exit dialog opened and closed on the
+// real UI manager.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "agents/AgentInitData.h"
+#include "gui/List.h"
+#include "gui/ScreenIds.h"
+#include "gui/Text.h"
+#include "screens/ingame/CallVoteScreen.h"
+#include "screens/ingame/InGameMessageRules.h"
+#include "screens/ingame/InGameScreen.h"
+#include "screens/ingame/PlayersListScreen.h"
+#include "screens/ingame/RecordingName.h"
+#include "screens/ingame/WildLifeScreen.h"
+#include "tests/screens/ScreensFixture.h"
+
+using screens_test::kVkEscape;
+using screens_test::ScreensTest;
+
+namespace {
+
+TEST(InGameEscape, TheFirstThatAppliesInOrder) {
+    using A = EscapeAction;
+    struct Case {
+        bool chat, intro, exit, taunt, vote, recording, question;
+        A action;
+    } cases[] = {
+        {false, false, false, false, false, false, false, A::kOpenExit},
+        {true, true, true, true, true, true, true, A::kCloseChat},
+        {true, false, false, false, false, false, false, A::kCloseChat},
+        {false, true, true, false, false, true, false, A::kEndIntro},
+        {false, false, true, false, false, false, false, A::kCloseDialogs},
+        {false, false, false, true, false, false, false, A::kCloseDialogs},
+        {false, false, false, false, true, false, false, A::kCloseDialogs},
+        {false, false, true, true, true, false, false, A::kCloseDialogs},
+        // A recording runs: its question waits until the dialogs are closed.
+        {false, false, true, false, false, true, false, A::kCloseDialogs},
+        {false, false, false, true, false, true, false, A::kCloseDialogs},
+        {false, false, false, false, true, true, true, A::kCloseDialogs},
+        {false, false, false, false, false, true, false, A::kToggleRecording},
+        {false, false, false, false, false, true, true, A::kToggleRecording},
+        {false, false, false, false, false, false, true, A::kNothing},
+    };
+    for (const Case& c : cases) {
+        EscapeState state;
+        state.chatOpen = c.chat;
+        state.introRunning = c.intro;
+        state.exitOpen = c.exit;
+        state.tauntOpen = c.taunt;
+        state.callVoteOpen = c.vote;
+        state.recording = c.recording;
+        state.recordingDialogOpen = c.question;
+        EXPECT_EQ(ChooseEscapeAction(state), c.action)
+            << c.chat << c.intro << c.exit << c.taunt << c.vote << c.recording << c.question;
+    }
+    // Over every combination: the chat input always goes first, and an open exit,
+    // taunt or vote dialog is always closed before anything of the recording.
+    for (int bits = 0; bits < 128; ++bits) {
+        EscapeState s;
+        s.chatOpen = bits & 1;
+        s.introRunning = bits & 2;
+        s.exitOpen = bits & 4;
+        s.tauntOpen = bits & 8;
+        s.callVoteOpen = bits & 16;
+        s.recording = bits & 32;
+        s.recordingDialogOpen = bits & 64;
+        const A a = ChooseEscapeAction(s);
+        if (s.chatOpen) {
+            EXPECT_EQ(a, A::kCloseChat) << bits;
+        } else if (!s.introRunning && (s.exitOpen || s.tauntOpen || s.callVoteOpen)) {
+            EXPECT_EQ(a, A::kCloseDialogs) << bits;
+        }
+        if (a == A::kOpenExit) {
+            EXPECT_EQ(bits, 0);
+        }
+    }
+}
+
+TEST(CallVote, TheTextsOfTheVotes) {
+    struct Case {
+        int kind;
+        const char* level;
+        int season, limit;
+        const char* type;
+        int player;
+        const char* text;
+    } cases[] = {
+        {kVoteFinish, "", 3, 0, "", 0, "finish "},
+        {kVoteChangeMap, "Kansas", 1, 0, "", 0, "change_map Kansas, Rut"},
+        {kVoteChangeMap, "Kansas", 0, 0, "", 0, "change_map Kansas, Pre-Rut"},
+        {kVoteChangeMap, "Kansas", 3, 0, "", 0, "change_map Kansas"},
+        {kVoteTimeLimit, "", 3, 30, "", 0, "time_limit 30"},
+        {kVoteGameType, "", 3, 0, "Most_Points", 0, "game_type Most_Points"},
+        {kVoteKick, "", 3, 0, "", 7, "kick <7>"},
+        {kVoteBan, "", 3, 0, "", 12, "ban <12>"},
+        {6, "", 3, 0, "", 0, ""},
+        {-1, "", 3, 0, "", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComposeVoteText(c.kind, c.level, c.season, c.limit, c.type, c.player), c.text)
+            << c.kind;
+    // The time limit wraps at its ends.
+    EXPECT_EQ(WrapVoteTimeLimit(1500), 0);
+    EXPECT_EQ(WrapVoteTimeLimit(1001), 0);
+    EXPECT_EQ(WrapVoteTimeLimit(-5), 1000);
+    EXPECT_EQ(WrapVoteTimeLimit(1000), 1000);
+    EXPECT_EQ(WrapVoteTimeLimit(30), 30);
+}
+
+TEST(InGameRules, MessageLinesAgeAndNameTagsKeepTheirDistances) {
+    EXPECT_FLOAT_EQ(MessageLineOpacity(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(MessageLineOpacity(5.0f), 1.0f);
+    EXPECT_FLOAT_EQ(MessageLineOpacity(5.5f), 0.5f);
+    EXPECT_FLOAT_EQ(MessageLineOpacity(6.0f), 0.0f);
+    EXPECT_FALSE(IsMessageLineExpired(5.99f));
+    EXPECT_TRUE(IsMessageLineExpired(6.0f));
+
+    struct Case {
+        float distance, far;
+        int alpha;
+    } tags[] = {
+        {9.0f, 500.0f, -1},     // too near: no tag
+        {10.0f, 500.0f, -1},    // 10 units is still too near
+        {500.0f, 500.0f, -1},   // exactly at the far clip distance: none
+        {600.0f, 500.0f, -1},   // beyond it
+        {20.0f, 500.0f, 250},   // sqrt(1 - 20/500) of 255
+        {375.0f, 500.0f, 128},  // sqrt(0.25) of 255, rounded
+        {20.0f, 0.0f, -1},      // no far distance: nothing drawn
+    };
+    for (const Case& c : tags)
+        EXPECT_EQ(NameTagAlpha(c.distance * c.distance, c.far), c.alpha) << c.distance;
+}
+
+TEST(PlayersList, TheCellsOfARow) {
+    const PlayerScore start;  // {0, 0, -1, -1}
+    PlayerRowTexts row = FormatPlayerRow("Ann", 3, start, -1, "Illegal");
+    EXPECT_EQ(row.cells[0], "Ann <3>");
+    EXPECT_EQ(row.cells[1], "0");
+    EXPECT_EQ(row.cells[2], "0.000");
+    EXPECT_EQ(row.cells[3], "0.000");
+    EXPECT_EQ(row.cells[4], "---");
+
+    PlayerScore out;
+    out.Out = 1;
+    out.Taken = 2;
+    out.TotalScore = 310.5f;
+    out.BestScore = 155.25f;
+    row = FormatPlayerRow("Bob %s", -1, out, 42, "Illegal");
+    EXPECT_EQ(row.cells[0], "Bob %s");  // a name is only ever text
+    EXPECT_EQ(row.cells[1], "2");
+    EXPECT_EQ(row.cells[2], "155.250");
+    EXPECT_EQ(row.cells[3], "Illegal");
+    EXPECT_EQ(row.cells[4], "42");
+}
+
+TEST(RecordingNames, TypedNamesStayInsideTheRecordingFolder) {
+    struct Case {
+        const char* typed;
+        const char* name;
+    } cases[] = {
+        {"hunt1", "hunt1"},
+        {"..\\x", "_x"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"C:\\temp\\a", "C__temp_a"},
+        {"  .hidden. ", "hidden"},
+        {"", "noname"},
+        {"...", "noname"},
+        {"my buck-2", "my buck-2"},
+        {"a%n%s", "a_n_s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SanitizeRecordingName(c.typed), c.name) << c.typed;
+
+    EXPECT_EQ(SuggestedRecordingName("Rec\\noname.tmp.rec"), "noname");
+    EXPECT_EQ(SuggestedRecordingName("Rec\\NONAME.TMP.REC"), "noname");
+    EXPECT_EQ(SuggestedRecordingName("Rec\\morning.rec"), "morning");
+    EXPECT_EQ(SuggestedRecordingName("evening.rec"), "evening");
+    EXPECT_EQ(SuggestedRecordingName(""), "noname");
+}
+
+TEST(WildLife, TheDescriptionOfTheObservedAnimal) {
+    WildLifeDescription d = DescribeWildLifeAnimal("Whitetail", true, 1, 121.6f, 4, 0, 0);
+    EXPECT_EQ(d.line2, "");
+    EXPECT_NE(d.line1.find("Whitetail"), std::string::npos);
+    EXPECT_NE(d.line1.find(", 122 lb"), std::string::npos);
+    d = DescribeWildLifeAnimal("Whitetail", true, 0, 180.0f, 4, 0, 0);
+    EXPECT_EQ(d.line2, "") << "a buck without antlers";
+    d = DescribeWildLifeAnimal("Whitetail", true, 2, 40.0f, 0, 6, 6);
+    EXPECT_EQ(d.line2, "") << "a fawn";
+    d = DescribeWildLifeAnimal("Whitetail", true, 0, 180.0f, 0, 8, 10);
+    EXPECT_NE(d.line2.find("8-points (10 total)"), std::string::npos) << d.line2;
+    d = DescribeWildLifeAnimal("Duck", false, 0, 3.0f, 0, 8, 10);
+    EXPECT_EQ(d.line1, "Duck");
+    EXPECT_EQ(d.line2, "");
+}
+
+class InGameScreenTest : public ScreensTest {
+protected:
+    CInGameScreen& StartInGame() {
+        StartUi(800, 600);
+        ui->RequestScreen(kScreenInGame);
+        EXPECT_EQ(ui->Update(0), 1);
+        CInGameScreen* game = ui->GetInGameScreen();
+        EXPECT_NE(game, nullptr);
+        return *game;
+    }
+    List& Lines() {
+        auto* list = dynamic_cast<List*>(ui->GetActiveScreen()->FindControl(IDC_LIST_QR_INGAME_MESSAGES, 1));
+        EXPECT_NE(list, nullptr);
+        return *list;
+    }
+    Text& Line(int i) { return *dynamic_cast<Text*>(Lines().GetLineControl(i, 0)); }
+};
+
+TEST_F(InGameScreenTest, MessageLinesShowFadeAndGoInTheirColours) {
+    CInGameScreen& game = StartInGame();
+    // The list of the script holds 8 lines of the template's height.
+    ASSERT_EQ(Lines().GetLineCount(), 8);
+    const unsigned char red[3] = {250, 20, 10};
+    game.AddMessageLineAt("the first line", nullptr, 100.0f);
+    game.AddMessageLineAt("a red notice", red, 101.0f);
+    game.UpdateMessageLinesAt(105.0f);
+    EXPECT_STREQ(Line(0).GetText(), "the first line");
+    EXPECT_FLOAT_EQ(Line(0).GetAlpha(), 1.0f);
+    EXPECT_EQ(Line(0).GetTextColor().r, 58);
+    EXPECT_EQ(Line(0).GetTextColor().g, 210);
+    EXPECT_EQ(Line(0).GetTextColor().b, 254);
+    EXPECT_STREQ(Line(1).GetText(), "a red notice");
+    EXPECT_EQ(Line(1).GetTextColor().r, 250);
+    EXPECT_EQ(Line(1).GetTextColor().g, 20);
+    EXPECT_FLOAT_EQ(Line(2).GetAlpha(), 0.0f);
+
+    game.UpdateMessageLinesAt(105.5f);
+    EXPECT_FLOAT_EQ(Line(0).GetAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(Line(1).GetAlpha(), 1.0f);
+    // Gone at 6 s: the younger line moves to the top.
+    game.UpdateMessageLinesAt(106.0f);
+    EXPECT_STREQ(Line(0).GetText(), "a red notice");
+    EXPECT_FLOAT_EQ(Line(0).GetAlpha(), 1.0f);  // 5 s old: still at full strength
+    EXPECT_STREQ(Line(1).GetText(), "");
+    EXPECT_FLOAT_EQ(Line(1).GetAlpha(), 0.0f);
+    game.UpdateMessageLinesAt(107.0f);
+    EXPECT_TRUE(game.GetMessageLines().empty());
+
+    // A text that wraps to more lines than the list has keeps its last ones.
+    std::string longText;
+    for (int i = 0; i < 80; ++i) longText += "word" + std::to_string(i) + " ";
+    game.AddMessageLineAt(longText.c_str(), nullptr, 200.0f);
+    ASSERT_EQ(game.GetMessageLines().size(), 8u);
+    EXPECT_NE(game.GetMessageLines().back().text.find("word79"), std::string::npos);
+    EXPECT_EQ(game.GetMessageLines().front().text.find("word0 "), std::string::npos);
+    // A text with conversions is shown as it is.
+    game.AddMessageLineAt("%s%n%d", nullptr, 201.0f);
+    game.UpdateMessageLinesAt(201.0f);
+    EXPECT_STREQ(Line(7).GetText(), "%s%n%d");
+}
+
+TEST_F(InGameScreenTest, TheExitDialogOpensPausesAndClosesWithN) {
+    CInGameScreen& game = StartInGame();
+    const int blocked = game.GetBlockCount();
+    Key(kVkEscape);
+    Frame();
+    ASSERT_NE(game.GetExitDialog(), nullptr);
+    EXPECT_EQ(game.GetBlockCount(), blocked + 1);
+    EXPECT_EQ(shell.gameKeys, 0);
+    EXPECT_EQ(shell.paused, 1);
+    EXPECT_EQ(LogCount("[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\""), 1);
+    // Escape again only closes it; a second exit dialog never opens meanwhile.
+    Key('N');
+    ASSERT_TRUE(FramesUntil([&] { return game.GetExitDialog() == nullptr; }, 50));
+    EXPECT_EQ(game.GetBlockCount(), blocked);
+    EXPECT_EQ(shell.gameKeys, 1);
+    EXPECT_EQ(shell.paused, 0);
+    EXPECT_EQ(LogCount("[ui] closed dialog \"IDD_QR_INGAME_EXIT_HUNT\""), 1);
+
+    // Y leaves the match.
+    Key(kVkEscape);
+    Frame();
+    ASSERT_NE(game.GetExitDialog(), nullptr);
+    Key('Y');
+    Frame();
+    ASSERT_FALSE(shell.commands.empty());
+    EXPECT_EQ(shell.commands.back().first, 14);
+}
+
+TEST_F(InGameScreenTest, ChatInputNeedsAMultiplayerMatch) {
+    CInGameScreen& game = StartInGame();
+    // Without a match (as in a single-player hunt) the chat never opens.
+    game.OpenChatInput();
+    EXPECT_EQ(game.IsChatInputOpen(), 0);
+    EXPECT_EQ(shell.listenerEnabled, 1);
+    game.CloseChatInput(1);
+    EXPECT_TRUE(shell.commands.empty());
+}
+
+}  // namespace
