@@ -216,7 +216,6 @@ protected:
     void SetUp() override {
         StartUi();
         base.CopySampleTree("Data/Weapons/BoltRifle2");
-        base.CopySampleTree("Data/World/RenderFX");
         screen = std::make_unique<BaseControl>(ui.get(), 0);
     }
     void TearDown() override {
