@@ -400,6 +400,15 @@ float CHunterAgent::GetBlindRideValue() const {
     return blind ? blind->GetSeatValue() : 0.0f;
 }
 
+int CHunterAgent::GetRangeFinderDistance() const {
+    for (const auto& item : m_inventory->GetItems()) {
+        const int range = item ? item->GetRangeFinderDistance() : -1;
+        if (range >= 0 && item->GetAimAmount() > 0.0f)
+            return range;
+    }
+    return -1;
+}
+
 // Hunters, their holders and the animals near the hunter push it away: each by 2 /
 // distance per unit of their horizontal offset, while the two radii overlap.
 void CHunterAgent::UpdatePushVector() {

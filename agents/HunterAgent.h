@@ -278,6 +278,9 @@ public:
     void PlayCallSound(int itemIndex, const vec3& position, float radius);
     // The value of the first vehicle's (blind's) seat query, 0 without one.
     float GetVehicleRideValue() const;
+    // The range finder's reading of the optics at the eye (the first item raised
+    // to the eye that has one), whole metres; -1 while none is at the eye.
+    int GetRangeFinderDistance() const;
     float GetBlindRideValue() const;
 
 private:

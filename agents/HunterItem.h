@@ -61,6 +61,9 @@ public:
     virtual int GetNextZoomLevel() const { return -1; }
     virtual int GetPreviousZoomLevel() const { return -1; }
     virtual void SetZoomLevel(int level) {}
+    // The range finder's last reading in whole metres (0 when it hit nothing), -1
+    // for an item without a range finder.
+    virtual int GetRangeFinderDistance() const { return -1; }
     // Whether the item may stay aimed while the hunter lies prone (bows: no).
     virtual int CanAimProne() const { return 1; }
     // Puts the owner into the view the item needs (optics, holders).

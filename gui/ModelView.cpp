@@ -55,7 +55,9 @@ int ModelView::LoadObject(const char* file, int index, const char* pointName, fl
     if (entry.resource < 0)
         return 0;
     entry.object = draw->AddSceneObject(m_scene, entry.resource, m_modelOffset, entry.orientation);
-    if (entry.object < 0) {
+    // The render effects (1) and the fog (2) are settings of the scene, not
+    // objects in it: their entries hold the loaded file alone.
+    if (entry.object < 0 && index != 1 && index != 2) {
         draw->ReleaseResource(entry.resource);
         return 0;
     }
@@ -207,7 +209,13 @@ void ModelView::Render(float alpha, int drawChildren, int explicitPass) {
         if (e.object >= 0)
             draw->SetObjectAlpha(m_scene, e.object, opacity);
     }
-    draw->RenderScene(m_scene, m_left, m_top, m_right, m_bottom, m_fov);
+    // A view faded out draws no scene; one that is shown draws where it is laid
+    // out (a panel that slides takes it along).
+    if (opacity > 0.0f) {
+        const UiRect r = GetPixelRect();
+        draw->RenderScene(m_scene, draw->PixelToRelX(r.left), draw->PixelToRelY(r.top),
+                          draw->PixelToRelX(r.right), draw->PixelToRelY(r.bottom), m_fov);
+    }
     BaseControl::Render(opacity, drawChildren, explicitPass);
 }
 

@@ -89,6 +89,12 @@ void CBinocsItem::Update() {
         StepRangefinder();
 }
 
+int CBinocsItem::GetRangeFinderDistance() const {
+    const CItemResource* profile = GetProfile();
+    const float every = profile ? profile->GetFloat(CItemResource::kRangeUpdateFrequency) : 0.0f;
+    return every > 0.0f ? m_range : -1;
+}
+
 void CBinocsItem::StepRangefinder() {
     const CItemResource* profile = GetProfile();
     const float every = profile ? profile->GetFloat(CItemResource::kRangeUpdateFrequency) : 0.0f;

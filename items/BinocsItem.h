@@ -45,6 +45,9 @@ public:
     float GetZoomFactor() const;
     // The last distance measured, whole metres; 0 when the ray hit nothing.
     int32_t GetRange() const { return m_range; }
+    // The last distance measured; -1 for a profile without a range finder (no
+    // RangeUpdateFrequency), which measures nothing.
+    int GetRangeFinderDistance() const override;
     float GetRangeTimer() const { return m_rangeTimer; }
 
 protected:

@@ -14,6 +14,8 @@
                               the render settings and lights of the 3D views
   the item folders            each item's icon ("icon.tex", "icon1.tex" for its first
                               texture variant), its glow and a weapon's bullet
+  Data/Items/Rifle_Scope_3_9/Overlay.tex, Data/Items/Binoculars_10_25/Overlay.tex
+                              the optics' screen masks the HUD lays over the view
   Data/World/Levels/Kansas/Scrshot.tex   the level's picture on the location page
   Data/Interface/2D/Setup/    the spin arrows, check box, slider and scroll bar parts
                               of the set-up pages
@@ -366,14 +368,18 @@ def join_page_pictures(root):
 
 # ---- the 3D files
 
-WIND_ARROW = """j3d 1
-bounds -0.5 -0.2 -2 0.5 0.2 2
-lowest -0.2
-mesh "Arrow"
-  material "Arrow" -
-  sphere 0 0 0 2.1
-end
-"""
+def wind_arrow():
+    """The HUD's wind arrow, 24 units long along z, its head at -z (so, turned by
+    the wind's frame, it points where the wind blows): a six-sided shaft and a
+    cone, untextured, lit by the view's light."""
+    import lowpoly
+    surface = lowpoly.Surface()
+    surface.tube((0, 0, 12), (0, 0, -2), 1.6, 1.6)
+    surface.cone((0, 0, -2), (0, 0, -12), 5.0)
+    return "\n".join(["j3d 1", "bounds -5 -5 -12 5 5 12", "lowest -5", 'mesh "Arrow"',
+                      '  material "Arrow" -'] + surface.lines() +
+                     ["  sphere 0 0 0 12.5", "end", ""])
+
 
 HUNTER_LIGHTS = """j3d 1
 bounds -40 -40 -40 40 40 40
@@ -400,6 +406,35 @@ RENDER_FX = """renderfx 1
 ambient 0.45 0.45 0.5
 end
 """
+
+
+
+# ---- the HUD's optics masks, laid over the whole view while optics are at the eye
+
+
+def optics_mask(holes, reticle):
+    """A 320 x 240 mask stretched over the screen: opaque outside the round
+    openings (each (cx, cy, r) on this picture), with a black reticle."""
+    w, h = 320, 240
+
+    def px(x, y):
+        fx, fy = x + 0.5, y + 0.5
+        edge = min(math.hypot(fx - cx, fy - cy) - r for cx, cy, r in holes)
+        a = smooth(-6.0, 1.0, edge)
+        if reticle and a < 1.0:
+            # A thin cross open at the middle, with heavy posts from the sides.
+            dx, dy = abs(fx - 160), abs(fy - 120)
+            on = (dy < 0.6 and 10 < dx) or (dx < 0.6 and 10 < dy < 60) or (dy < 1.6 and dx > 60)
+            if on:
+                a = 1.0
+        return (0, 0, 0, clamp(255 * a))
+    return w, h, px
+
+
+def write_hud_optics(root):
+    texture(root, "Data/Items/Rifle_Scope_3_9/Overlay.tex", optics_mask([(160, 120, 118)], True))
+    texture(root, "Data/Items/Binoculars_10_25/Overlay.tex",
+            optics_mask([(112, 120, 92), (208, 120, 92)], False))
 
 
 def write(root, rel, data):
@@ -1051,11 +1086,12 @@ def main():
     texture(root, screens + "Splash.tex", landscape("QUARROW"))
     texture(root, "Data/Interface/2D/InGame/StartMarker.tex", start_marker())
     write(root, "Data/Interface/2D/Crosshair/Crosshair.pcx", pcx_rgb(32, 32, crosshair))
-    write(root, "Data/Interface/3D/Common/WindDir.j3d", WIND_ARROW)
+    write(root, "Data/Interface/3D/Common/WindDir.j3d", wind_arrow())
     write(root, "Data/Interface/3D/Common/WindDir.lit", WIND_LIGHT)
     write(root, "Data/Interface/3D/Common/Null.fog", NULL_FOG)
     write(root, "Data/World/RenderFX/Demo_Level.rfx", RENDER_FX)
     write(root, "Data/Hunters/Common/Interface/HunterLights.j3d", HUNTER_LIGHTS)
+    write_hud_optics(root)
     setup_page_samples(root)
     join_page_pictures(root)
     write_trophy_room(root)

@@ -107,7 +107,8 @@ protected:
         UseFakeClock(100.0);
         SetEngineServices(m_engine->GetServices());
         m_engine->GetServices()->log->SetOutputMode(31);  // the debug lines too
-        for (const char* part : {"Data/Interface", "Data/Languages", "Media/Main.wav"})
+        for (const char* part :
+             {"Data/Interface", "Data/Languages", "Data/World/RenderFX", "Media/Main.wav"})
             base.CopySampleTree(part);
         LoadLanguage(GetLanguageName());
         auto draw = std::make_unique<UiDraw2D>(grfx, engine);
