@@ -104,9 +104,11 @@ int CHunterScreen::Init() {
         view->LoadObject("Data\\Interface\\3D\\Common\\Null.fog", 2, nullptr, 1.0f);
     }
     BuildSkillRows();
-    const bool shown = RefreshHunter();
+    // A page whose script lacks the name input says so and shows what it can:
+    // a missing control never ends the program.
+    RefreshHunter();
     TakeBaseline();
-    return shown ? 1 : 0;
+    return 1;
 }
 
 void CHunterScreen::TakeBaseline() {
