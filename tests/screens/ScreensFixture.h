@@ -56,10 +56,10 @@ public:
     void StopMusicStream() override { music.clear(); }
     int IsGamePaused() override { return paused; }
     int SetGamePaused(int on) override { return paused = on, 1; }
-    int GetPlaybackView() override { return 0; }
-    void SetPlaybackView(int) override {}
-    int GetPlaybackSpeed() override { return 0; }
-    void SetPlaybackSpeed(int) override {}
+    int GetPlaybackView() override { return playbackView; }
+    void SetPlaybackView(int view) override { playbackView = view; }
+    int GetPlaybackSpeed() override { return playbackSpeed; }
+    void SetPlaybackSpeed(int speed) override { playbackSpeed = speed; }
     int ExportTrophy(const std::string&, const TrophyRecord&, const char*) override { return 1; }
     void RequestHosting() override { ++hostRequests; }
     bool TakeConnectRequest(std::string* address) override {
@@ -77,6 +77,8 @@ public:
     int commandAnswer = 1;
     int gameKeys = 1;
     int listenerEnabled = 1;
+    int playbackView = 0;
+    int playbackSpeed = 0;
     CHunterEngine* match = nullptr;
     std::vector<CPlayerProfile> profiles;
     int selected = 0;
