@@ -120,9 +120,20 @@ case "${1:-}" in
         # The game runs in a folder of its own outside the tracked tree: a fresh copy
         # of the sample data under Game/, beside what the game wrote there before
         # (log, settings, profiles, screenshots, recordings, trophies, caches).
+        # A game running there holds an advisory lock on build/run/Game/ (the lock
+        # every program takes on its folder's Game/): its data is never copied over.
         RUN_DIR="$ROOT/build/run"
         mkdir -p "$RUN_DIR/Game"
+        exec 9<"$RUN_DIR/Game"
+        if ! flock -n 9; then
+            echo "A game is already running in $RUN_DIR: its data is left as it is." >&2
+            echo "Quit it first, or run another one from a folder of its own with its own copy of Game/ (README.md)." >&2
+            exit 1
+        fi
         cp -a "$ROOT/Game/." "$RUN_DIR/Game/"
+        # The game takes the lock itself.
+        flock -u 9
+        exec 9<&-
         cd "$RUN_DIR"
         exec "$ROOT/build/release/quarrow" "$@"
         ;;

@@ -61,7 +61,10 @@ int CAgent::HasStatusChanged(CPeerView* peer, const CAgentStatus* previous) {
         return 0;  // nothing to send
     if (!previous || !m_status->Equals(*previous))
         return 1;
-    return GetGlobalRandom().NextBit();
+    // An unchanged status goes now and then anyway, drawn from the peer's own
+    // generator: sending must not move the match's.
+    CRandom* own = peer ? peer->GetPeerRandom() : nullptr;
+    return (own ? *own : GetGlobalRandom()).NextBit();
 }
 
 int CAgent::IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const {

@@ -23,6 +23,9 @@ public:
     virtual CLevel* GetLevelObject() = 0;
     // The view distance of the level (world units); the peers' relevance radius.
     virtual float GetFrustumDistance() = 0;
+    // Half the level's extent along x and along z (world units, around the origin):
+    // where its walls stand. False when the level knows none.
+    virtual bool GetWorldHalfSize(float* x, float* z) { return false; }
 
     // Moving spheres that bend the level's dynamic ground objects: the id of a new
     // one (-1 when the level keeps none), then moves and its removal by that id.
@@ -49,13 +52,15 @@ public:
     virtual CLocalPeer* GetLocalPeer() = 0;
     // The run mode (RunMode of the match controller; 2 is the dedicated server).
     virtual int GetRunMode() = 0;
-    // Seconds of the current frame, and the game time taken once per frame.
+    // Seconds of the current frame, and the game time taken once per frame: seconds
+    // since the match started, in double precision so that stamps and their
+    // differences keep sub-millisecond steps however long a server runs.
     virtual float GetFrameTime() = 0;
-    virtual float GetGameTime() = 0;
+    virtual double GetGameTime() = 0;
     // The match agent, null while there is none; the match clock is its parameters'
     // elapsed seconds (0.0 without a match agent).
     virtual CAgent* GetMatchAgent() = 0;
-    virtual float GetMatchSeconds() = 0;
+    virtual double GetMatchSeconds() = 0;
     // The match's physics world and its level; null while there is none.
     virtual CFPSPhysics* GetPhysics() = 0;
     virtual CLevelServices* GetLevel() = 0;
@@ -69,4 +74,15 @@ void SetAgentContext(CAgentContext* context);
 
 // The game time of the published context, 0.0 without one (the time stamp of new
 // status records).
-float AgentGameTime();
+double AgentGameTime();
+
+// How far outside the level's walls a position from elsewhere may lie (world units,
+// 50 m: a body pushed against a wall, a copy a little behind), and the bound of
+// every coordinate while no level stands.
+constexpr float kWorldMargin = 500.0f;
+constexpr float kFarthestCoordinate = 1.0e6f;
+
+// Whether a position that came from a peer or a recording may move anything: every
+// coordinate finite, x and z inside the running level's walls plus kWorldMargin,
+// y and (without a level) x and z within kFarthestCoordinate.
+bool IsInsideWorld(const vec3& position);

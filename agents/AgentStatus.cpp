@@ -7,8 +7,11 @@
 #include "common/Packing.h"
 #include "common/Rounding.h"
 
-float PredictOnLine(float a, float timeA, float b, float timeB, float time) {
-    return InterpolateOnLine(a, timeA, b, timeB, time);
+float PredictOnLine(float a, double timeA, float b, double timeB, double time) {
+    if (timeB == timeA)
+        return b;
+    const double along = (time - timeB) / (timeB - timeA);
+    return static_cast<float>(static_cast<double>(b) + along * (static_cast<double>(b) - a));
 }
 
 float HoldIn(float v, float lo, float hi) {
@@ -56,13 +59,13 @@ void CMovableStatus::BlendMovable(const CMovableStatus& a, const CMovableStatus&
 }
 
 void CMovableStatus::PredictHeading(const CMovableStatus& a, const CMovableStatus& b,
-                                    float time) {
+                                    double time) {
     float bh = b.Heading;
     AngleDifference(bh, a.Heading, true);  // b brought within 180 degrees of a
-    const float dt = b.Time - a.Time;
+    const double dt = b.Time - a.Time;
     float h = bh;
-    if (dt != 0.0f)
-        h += (time - b.Time) / dt * (bh - a.Heading);
+    if (dt != 0.0)
+        h += static_cast<float>((time - b.Time) / dt) * (bh - a.Heading);
     if (std::isfinite(h))
         Heading = WrapAngle360(h);
 }
@@ -74,7 +77,7 @@ void CMovableStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, f
         BlendMovable(*ma, *mb, BlendFactor(t));
 }
 
-void CMovableStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {
+void CMovableStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {
     const auto* ma = SameStatusClass<CMovableStatus>(*this, a);
     const auto* mb = SameStatusClass<CMovableStatus>(*this, b);
     if (ma && mb)
@@ -130,7 +133,7 @@ void CHunterStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, fl
     CurrentItem = step.CurrentItem;
 }
 
-void CHunterStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {
+void CHunterStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {
     const auto* ha = SameStatusClass<CHunterStatus>(*this, a);
     const auto* hb = SameStatusClass<CHunterStatus>(*this, b);
     if (!ha || !hb)
@@ -177,7 +180,7 @@ void CMatchStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, flo
     RainbowAmount = ma->RainbowAmount + (mb->RainbowAmount - ma->RainbowAmount) * t;
 }
 
-void CMatchStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {
+void CMatchStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {
     const auto* ma = SameStatusClass<CMatchStatus>(*this, a);
     const auto* mb = SameStatusClass<CMatchStatus>(*this, b);
     if (!ma || !mb)

@@ -32,7 +32,7 @@ public:
     // Time = the game time now (AgentGameTime).
     CAgentStatus();
 
-    float Time = 0.0f;
+    double Time = 0.0;
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
     int GetSize() const override { return 12; }
@@ -45,7 +45,7 @@ public:
     // number is taken as 1: everything comes from b.
     virtual void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) {}
     // This record's values become those predicted for game time `time` from a and b.
-    virtual void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {}
+    virtual void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {}
 
     // A copy of this record as its own class; null when memory is short.
     std::unique_ptr<CAgentStatus> CloneStatus() const;
@@ -76,7 +76,7 @@ public:
     // between the two (t clamped to 0..1).
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
     // Only the heading is predicted, along the turn from a to b, wrapped into [0, 360).
-    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) override;
+    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
 
     template <class Self, class Stream>
     static bool Fields(Self& self, Stream& s) {
@@ -90,7 +90,7 @@ public:
 protected:
     bool MovableEquals(const CMovableStatus& o) const;
     void BlendMovable(const CMovableStatus& a, const CMovableStatus& b, float t);
-    void PredictHeading(const CMovableStatus& a, const CMovableStatus& b, float time);
+    void PredictHeading(const CMovableStatus& a, const CMovableStatus& b, double time);
 };
 
 class CHunterStatus : public CMovableStatus {
@@ -117,7 +117,7 @@ public:
     // shorter way; Flags and CurrentItem step.
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
     // The movable prediction; Pitch along its line, held in -90..90.
-    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) override;
+    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
 
     // The flags word as sent: the low 16 bits of Flags with the presence bits of the
     // view offsets that are not 0.0.
@@ -144,7 +144,7 @@ public:
     // State steps; the two values blend linearly (t not clamped).
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
     // The countdown along its line held in 0..30, the rainbow held in 0..1.
-    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) override;
+    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
 
     // The state byte as sent: State's low byte with the presence bits.
     uint32_t WireState() const;
@@ -180,8 +180,9 @@ const T* SameStatusClass(const CAgentStatus& self, const CAgentStatus& other) {
 }
 
 // The value of the line through (a, timeA) and (b, timeB) at `time`; b when the two
-// times are equal.
-float PredictOnLine(float a, float timeA, float b, float timeB, float time);
+// times are equal. The times are game times in double precision: the fraction of
+// the step is taken before anything is rounded to a float.
+float PredictOnLine(float a, double timeA, float b, double timeB, double time);
 // v held in lo..hi; a value that is not a number gives lo.
 float HoldIn(float v, float lo, float hi);
 // A blend factor that is not a number is taken as 1.

@@ -45,7 +45,8 @@ void CAnimalStatus::BlendAnimal(const CAnimalStatus& a, const CAnimalStatus& b, 
     Fraction = a.Fraction + (b.Fraction - a.Fraction) * t;
 }
 
-void CAnimalStatus::PredictAnimal(const CAnimalStatus& a, const CAnimalStatus& b, float time) {
+void CAnimalStatus::PredictAnimal(const CAnimalStatus& a, const CAnimalStatus& b,
+                                  double time) {
     PredictHeading(a, b, time);
     Fraction = HoldIn(PredictOnLine(a.Fraction, a.Time, b.Fraction, b.Time, time), 0.0f, 1.0f);
 }
@@ -57,7 +58,7 @@ void CAnimalStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, fl
         BlendAnimal(*sa, *sb, BlendFactor(t));
 }
 
-void CAnimalStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {
+void CAnimalStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {
     const auto* sa = SameStatusClass<CAnimalStatus>(*this, a);
     const auto* sb = SameStatusClass<CAnimalStatus>(*this, b);
     if (sa && sb)
@@ -96,7 +97,7 @@ void CDeerStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, floa
     DeerIndex = (t < 0.5f ? da : db)->DeerIndex;
 }
 
-void CDeerStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {
+void CDeerStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {
     const auto* da = SameStatusClass<CDeerStatus>(*this, a);
     const auto* db = SameStatusClass<CDeerStatus>(*this, b);
     if (da && db)
@@ -132,7 +133,7 @@ void CBirdStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, floa
     BirdFraction = ba->BirdFraction + (bb->BirdFraction - ba->BirdFraction) * t;
 }
 
-void CBirdStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {
+void CBirdStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {
     const auto* ba = SameStatusClass<CBirdStatus>(*this, a);
     const auto* bb = SameStatusClass<CBirdStatus>(*this, b);
     if (!ba || !bb)
@@ -170,7 +171,7 @@ void CDuckStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, floa
     DuckFraction = db->DuckFraction < 0.0f ? -m : m;
 }
 
-void CDuckStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) {
+void CDuckStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) {
     const auto* da = SameStatusClass<CDuckStatus>(*this, a);
     const auto* db = SameStatusClass<CDuckStatus>(*this, b);
     if (!da || !db)

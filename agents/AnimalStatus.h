@@ -39,7 +39,7 @@ public:
     // clamped).
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
     // The movable prediction; Fraction along its line, held in 0..1.
-    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) override;
+    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
 
     // The flags word Write sends: Flags with the bits of Code, Fraction and Mode.
     virtual uint32_t WireFlags() const;
@@ -50,7 +50,7 @@ public:
 protected:
     bool AnimalEquals(const CAnimalStatus& o) const;
     void BlendAnimal(const CAnimalStatus& a, const CAnimalStatus& b, float t);
-    void PredictAnimal(const CAnimalStatus& a, const CAnimalStatus& b, float time);
+    void PredictAnimal(const CAnimalStatus& a, const CAnimalStatus& b, double time);
 };
 
 class CDeerStatus : public CAnimalStatus {
@@ -67,7 +67,7 @@ public:
     int Read(const uint8_t* buffer, int room) override;
     int Equals(const CAgentStatus& other) const override;
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
-    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) override;
+    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
     // As the animal's, without 0x2000 when DeerIndex is outside 0..4: every reader
     // refuses such an index, so it never goes on the wire.
     uint32_t WireFlags() const override;
@@ -89,7 +89,7 @@ public:
     int Equals(const CAgentStatus& other) const override;
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
     // The animal prediction; BirdFraction along its line, held in 0..1.
-    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) override;
+    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
 
     template <class Self, class Stream>
     static bool Fields(Self& self, Stream& s);
@@ -115,7 +115,7 @@ public:
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
     // The animal prediction (BirdFraction keeps the copy's value); the magnitude of
     // DuckFraction along its line, held in 0..1, with the sign this record had.
-    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, float time) override;
+    void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
 
     template <class Self, class Stream>
     static bool Fields(Self& self, Stream& s);

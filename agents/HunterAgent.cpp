@@ -93,7 +93,7 @@ float CHunterAgent::FrameTime() const {
 
 float CHunterAgent::MatchClock() const {
     CAgentContext* context = GetAgentContext();
-    return context ? FiniteOr(context->GetMatchSeconds(), 0.0f) : 0.0f;
+    return context ? FiniteOr(static_cast<float>(context->GetMatchSeconds()), 0.0f) : 0.0f;
 }
 
 int CHunterAgent::RunMode() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agents/AgentStatus.h"
 #include "agents/BottleAgent.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
@@ -11,6 +12,13 @@
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterTaunts.h"
+#include "agents/MovableAgent.h"
+#include "agents/WorldScreen.h"
+#include "animals/AnimalHunter.h"
+#include "common/ProgramContext.h"
+#include "data/ItemResource.h"
+#include "engine/core/Log.h"
+#include "items/Ballistics.h"
 #include "items/ItemType.h"
 #include "match/AgentEvents.h"
 
@@ -101,14 +109,28 @@ CHunterItem* CHunterMessages::ItemAt(int32_t index) const {
     return m_hunter.Inventory().GetItem(index);
 }
 
+bool CHunterMessages::ScreensRecords() const {
+    return !m_hunter.IsLocal() && IsAuthority();
+}
+
+void CHunterMessages::LogRefusal(const std::string& what) {
+    if (!m_refusalsLogged.insert(what).second)
+        return;
+    if (CLog* log = GetGameLog()) {
+        const char* player = m_hunter.GetPlayerName();
+        log->Normal("*** Refused %s from \"%s\".", what.c_str(), player ? player : "");
+    }
+}
+
 void CHunterMessages::Handle(const EventStatusRecord& r) {
     using E = EventStatusRecord;
     // A peer's record may carry infinite floats (only what is not a number is refused
-    // on reading); such a record places nothing anywhere.
-    if (!IsFiniteVector(r.Vector1) || !IsFiniteVector(r.Vector2) ||
-        !IsFiniteVector(r.Orientation.u) || !IsFiniteVector(r.Orientation.v) ||
-        !IsFiniteVector(r.Orientation.n) || !std::isfinite(r.HitValue))
+    // on reading) or places far outside the level; such a record places nothing.
+    if (!IsEventInsideWorld(r)) {
+        if (ScreensRecords())
+            LogRefusal("a record placing something outside the level");
         return;
+    }
     switch (r.Kind) {
         case E::kUseItem:
         case E::kFire:
@@ -187,6 +209,14 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
     }
     if (item->GetType(1) != kItemWeapon)
         return;
+    // A fire record is a shot when a round was loaded before it (an empty weapon
+    // only clicks): the hits it may bring are checked against it.
+    if (r.Kind == EventStatusRecord::kFire && item->GetBulletCount() > 0) {
+        const CItemResource* profile = item->GetProfile();
+        const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
+        m_shots.push_back({item->GetId(), m_hunter.MatchClock(), pellets});
+        while (m_shots.size() > kMostShotsKept) m_shots.pop_front();
+    }
     item->SetBulletCount(r.Count);
     if (r.Kind == EventStatusRecord::kFire)
         item->StartUseProgram();
@@ -263,9 +293,15 @@ void CHunterMessages::KillRecord(const EventStatusRecord& r) {
 // shooter's own copy on a client could never wound them.
 void CHunterMessages::Hit(const EventStatusRecord& r) {
     CHunterHost* host = m_hunter.Host();
-    CHuntedAnimal* animal = AsHuntedAnimal(host ? host->FindAgent(r.Target) : nullptr);
+    CAgent* target = host ? host->FindAgent(r.Target) : nullptr;
+    CHuntedAnimal* animal = AsHuntedAnimal(target);
     if (!animal || !IsAuthority())
         return;
+    if (ScreensRecords() && target->IsLocal())
+        if (const char* why = HitRefusal(r, *target)) {
+            LogRefusal(why);
+            return;
+        }
     animal->ApplyHit(m_hunter.GetRef(), r.ItemIndex, r.HitValue, r.HitKind, r.Vector1, r.Vector2,
                      static_cast<float>(r.HitPart), r.HitGrade);
     if (m_hunter.GetInfraction() == CHunterAgent::kNotIllegal && !animal->IsProtected() &&
@@ -301,4 +337,71 @@ void CHunterMessages::BottleHit(const EventStatusRecord& r) {
         agent && agent->GetType(-1) == kAgentBottle ? dynamic_cast<CBottleAgent*>(agent) : nullptr;
     if (bottle)
         bottle->Shatter();
+}
+
+namespace {
+
+// Where an agent is: its body's position, else its movable status's.
+bool HunterMessagesPlace(CAgent& agent, vec3* at) {
+    if (auto* movable = dynamic_cast<CMovableAgent*>(&agent); movable && movable->GetBody()) {
+        *at = movable->GetBody()->GetPosition();
+        return true;
+    }
+    const CAgentStatus* status = agent.GetStatus();
+    const CMovableStatus* movable = status ? status->AsMovable() : nullptr;
+    if (!movable)
+        return false;
+    *at = movable->Position;
+    return true;
+}
+
+}  // namespace
+
+const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent& animal) {
+    CHunterItem* item = ItemAt(r.ItemIndex);
+    CAnimalWeapon* weapon = m_hunter.GetAnimalWeapon(r.ItemIndex);
+    const CItemResource* profile = item ? item->GetProfile() : nullptr;
+    if (!item || item->GetType(1) != kItemWeapon || !weapon || weapon->DoesNotWound() || !profile)
+        return "a hit with an item that is not a weapon";
+    CFPSBody* body = m_hunter.GetBody();
+    if (!body)
+        return "a hit from a hunter out of the hunt";
+    // Each shot brings as many hits as it has pellets, whatever becomes of them.
+    const float now = m_hunter.MatchClock();
+    auto shot = std::find_if(m_shots.begin(), m_shots.end(), [&](const Shot& s) {
+        return s.item == r.ItemIndex && s.hitsLeft > 0 && now - s.time >= 0.0f &&
+               now - s.time <= kShotWindow;
+    });
+    if (shot == m_shots.end())
+        return "a hit without a shot";
+    --shot->hitsLeft;
+    vec3 target;
+    if (!HunterMessagesPlace(const_cast<CAgent&>(animal), &target))
+        return "a hit on an animal without a place";
+    const vec3 from = body->GetPosition();
+    const vec3 apart = target - from;
+    const float metres = Vec3Length(apart) / ballistics::kUnitsPerMetre;
+    const float range = profile->GetWeaponFloat(CItemResource::kMaxRange);
+    if (!std::isfinite(metres) || !std::isfinite(range) || metres > range + kRangeSlack)
+        return "a hit from beyond the weapon's range";
+    if (!(r.HitValue >= 0.0f) || r.HitValue > range + kRangeSlack ||
+        r.HitValue < metres - kDistanceSlack - 0.25f * metres)
+        return "a hit value beyond the weapon";
+    const vec3 across(apart.x, 0.0f, apart.z);
+    const float acrossLength = Vec3Length(across);
+    if (acrossLength / ballistics::kUnitsPerMetre > kLineFreeDistance) {
+        const CAgentStatus* status = m_hunter.GetStatus();
+        const auto* own = dynamic_cast<const CHunterStatus*>(status);
+        const float yawOffset = own ? own->ViewYawOffset : 0.0f;
+        mat3 frame;
+        AnglesDegToUVN(0.0f, -body->GetHeading() + yawOffset, 0.0f, &frame);
+        const vec3 facing(frame.n.x, 0.0f, frame.n.z);
+        const float facingLength = Vec3Length(facing);
+        const float cosine = facingLength > 0.0f
+                                 ? Vec3Dot(facing, across) / (facingLength * acrossLength)
+                                 : -1.0f;
+        if (!(cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f)))
+            return "a hit off the line of the shot";
+    }
+    return nullptr;
 }

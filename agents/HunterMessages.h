@@ -8,8 +8,17 @@
 // Indexes in records come from peers and recordings: an item index is used only when
 // it names an item (never -1), a hand index only when it is -1 or names a hand item.
 // Hits are applied where the match is decided, whichever copy of the shooter that is.
+//
+// Where the match is decided, what another peer's copy of a hunter reports is
+// screened (HitRefusal says what a hit must show); a record that places something
+// outside the level, or a hit that fails, is dropped and its reason logged once for
+// this hunter (so once per client):
+//   "*** Refused <what> from \"<player>\"."
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
@@ -43,6 +52,29 @@ public:
     void HandleAll();
     void Handle(const EventStatusRecord& record);
 
+    // Why the deciding side refuses a hit of another peer's hunter; null when it is
+    // plausible. The host checks, with its own copies of the two agents:
+    // - the item the hit names is one of this hunter's weapons and wounds;
+    // - the hunter has a body (it is in the hunt);
+    // - this copy handled a fire record of that item, with a round loaded before
+    //   it, within kShotWindow seconds of the match clock before the hit, and that
+    //   shot has not yet brought as many hits as it has pellets (ShotsPerFire);
+    // - the animal lies within the weapon's MaxRange (plus kRangeSlack) of the
+    //   hunter's position;
+    // - the hit's distance, from which the animal draws the shot's energy, is
+    //   neither beyond MaxRange (plus kRangeSlack) nor shorter than the measured
+    //   distance by more than kDistanceSlack plus a quarter of it;
+    // - beyond kLineFreeDistance the animal lies within kLineDegrees, across the
+    //   ground, of the way the hunter's copy faces (heading and view yaw).
+    const char* HitRefusal(const EventStatusRecord& record, const CAgent& animal);
+
+    static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
+    static constexpr float kRangeSlack = 15.0f;  // metres
+    static constexpr float kDistanceSlack = 15.0f;
+    static constexpr float kLineFreeDistance = 10.0f;
+    static constexpr float kLineDegrees = 45.0f;
+    static constexpr size_t kMostShotsKept = 16;
+
 private:
     // Takes a hand index of a record: the item in hand follows it, its use ramp
     // becomes full and the others end their aim. The item then in hand, or null.
@@ -63,6 +95,20 @@ private:
     void ConcealmentRecord(const EventStatusRecord& record);
     bool IsAuthority() const;
     bool CountsTrophies() const;
+    // Whether this copy's records come from another peer while this side decides.
+    bool ScreensRecords() const;
+    // Logs a refusal once for this hunter.
+    void LogRefusal(const std::string& what);
+
+    // A shot this copy handled: the item, the match clock and the hits it may still
+    // bring (one a pellet).
+    struct Shot {
+        int32_t item = -1;
+        float time = 0.0f;
+        int hitsLeft = 1;
+    };
 
     CHunterAgent& m_hunter;
+    std::deque<Shot> m_shots;
+    std::set<std::string> m_refusalsLogged;
 };

@@ -242,7 +242,8 @@ int CMovableAgent::HasStatusChanged(CPeerView* peer, const CAgentStatus* previou
                 if (d == d)
                     f = std::clamp(d, 0.0f, 1.0f);
             }
-            return GetGlobalRandom().NextFloat() < 0.1f - 0.09f * f ? 1 : 0;
+            CRandom* own = peer->GetPeerRandom();
+            return (own ? *own : GetGlobalRandom()).NextFloat() < 0.1f - 0.09f * f ? 1 : 0;
         }
     }
     return CAgent::HasStatusChanged(peer, previous);

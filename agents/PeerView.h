@@ -6,6 +6,8 @@
 
 #include "engine/core/Math.h"
 
+class CRandom;
+
 class CPeerView {
 public:
     virtual ~CPeerView() = default;
@@ -15,4 +17,9 @@ public:
     virtual int IsSphereRelevant(const vec3& centre, float radius) = 0;
     // The distance from the position to that player's viewer (0.0 without one).
     virtual float GetViewerDistance(const vec3& position) = 0;
+    // The generator of this peer's own draws (whether an unchanged status is sent
+    // anyway): what a peer sends, or whether a recording runs, never moves the
+    // match's generators, so a game plays the same with and without them. Null
+    // means the agent draws from the program's generator.
+    virtual CRandom* GetPeerRandom() { return nullptr; }
 };

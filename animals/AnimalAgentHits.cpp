@@ -301,7 +301,7 @@ CKillRecord CAnimalAgent::MakeKillRecord() const {
     record.distance = m_killDistance;
     record.cleanShot = m_cleanShot;
     record.killZone = ZoneOrOut(m_killZone);
-    record.time = m_frame.context ? m_frame.context->GetGameTime() : 0.0f;
+    record.time = m_frame.context ? static_cast<float>(m_frame.context->GetGameTime()) : 0.0f;
     return record;
 }
 

@@ -24,7 +24,7 @@ CAnimalFrame TakeAnimalFrame() {
     f.context = GetAgentContext();
     if (!f.context)
         return f;
-    f.now = f.context->GetMatchSeconds();
+    f.now = static_cast<float>(f.context->GetMatchSeconds());
     f.dt = f.context->GetFrameTime();
     if (!std::isfinite(f.dt) || f.dt < 0.0f)
         f.dt = 0.0f;

@@ -47,9 +47,9 @@ public:
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return 0; }
     float GetFrameTime() override { return 1.0f / 30.0f; }
-    float GetGameTime() override { return clock; }
+    double GetGameTime() override { return clock; }
     CAgent* GetMatchAgent() override { return &m_matchAgent; }
-    float GetMatchSeconds() override { return clock; }
+    double GetMatchSeconds() override { return clock; }
     CFPSPhysics* GetPhysics() override { return &physics; }
     CLevelServices* GetLevel() override { return level ? CPlayableLevel::Of(*level) : nullptr; }
     CWorldServices* GetWorldServices() override { return m_services->engine; }

@@ -29,9 +29,9 @@ public:
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return 0; }
     float GetFrameTime() override { return 1.0f / 30.0f; }
-    float GetGameTime() override { return 0.0f; }
+    double GetGameTime() override { return 0.0f; }
     CAgent* GetMatchAgent() override { return nullptr; }
-    float GetMatchSeconds() override { return 0.0f; }
+    double GetMatchSeconds() override { return 0.0f; }
     CFPSPhysics* GetPhysics() override { return nullptr; }
     CLevelServices* GetLevel() override { return nullptr; }
     CWorldServices* GetWorldServices() override { return world; }

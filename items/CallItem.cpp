@@ -10,6 +10,7 @@
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
 #include "match/AgentEvents.h"
+#include "match/MatchEventListener.h"
 
 void CCallItem::Use() {
     CItem::Use();
@@ -67,6 +68,10 @@ void CCallItem::PlayBlownCall(int clean) {
     if (!clean) {
         ++m_failed;
         PlayOneOf(profile->GetSounds(), place);
+        CItemOwner* owner = GetOwner();
+        CAgent* caller = owner ? owner->GetOwnerAgent() : nullptr;
+        if (CMatchEventListener* listener = caller ? GetMatchEventListener() : nullptr)
+            listener->OnBlownCall(caller->GetRef());
         return;
     }
     ++m_calls;

@@ -22,7 +22,7 @@ float ItemFrameTime() {
 
 float ItemMatchClock() {
     CAgentContext* context = GetAgentContext();
-    return context ? context->GetMatchSeconds() : 0.0f;
+    return context ? static_cast<float>(context->GetMatchSeconds()) : 0.0f;
 }
 
 CWorldServices* ItemWorld() {

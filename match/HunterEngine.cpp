@@ -119,6 +119,7 @@ void CHunterEngine::Reset() {
     m_matchClock = 0.0;
     m_previousMatchClock = 0.0;
     m_engineTime = 0.0;
+    m_matchStartTime = 0.0;
     m_recording = 0;
     m_playingBack = 0;
     m_searchRunning = 0;
@@ -198,7 +199,7 @@ void CHunterEngine::Update(float dt) {
     m_previousMatchClock = m_matchClock;
     m_matchClock += dt;
     m_frameTime = dt;
-    m_engineTime = GetTimeDouble();
+    m_engineTime = GetTimeDouble() - m_matchStartTime;
     if (dt != 0.0f && m_localPeer)
         m_localPeer->UpdateNetwork();
     DropEndedRecording();

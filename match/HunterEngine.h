@@ -295,7 +295,8 @@ public:
     // The profile database made by Init; null before it and after Release.
     CDatabase* GetDatabase() const { return m_database.get(); }
     float GetFrameTime() const { return m_frameTime; }
-    // The engine time taken this frame (seconds since the process started).
+    // The game time taken this frame: engine seconds since the running match
+    // started (its starter's call), in double precision.
     double GetGameTime() const { return m_engineTime; }
     double GetMatchClock() const { return m_matchClock; }
     int GetExitReason() const { return m_exitReason; }
@@ -374,6 +375,7 @@ private:
     double m_matchClock = 0.0;
     double m_previousMatchClock = 0.0;
     double m_engineTime = 0.0;
+    double m_matchStartTime = 0.0;
     int m_recording = 0;
     int m_playingBack = 0;
     RecordingHeader m_recordingHeader;

@@ -98,6 +98,8 @@ int CHunterEngine::CreateLevel(const std::string& location) {
         log->Normal("*** Level \"%s\" loaded: %d animals in %d groups.", level->GetName(),
                     static_cast<int>(level->GetAnimalCount()),
                     static_cast<int>(level->GetGroupCount()));
+    if (m_eventListener)
+        m_eventListener->OnGameStarted();
     return 1;
 }
 
@@ -105,6 +107,14 @@ int CHunterEngine::WaitForClients() {
     if (!m_localPeer || m_localPeer->GetRemotePeers().empty())
         return 1;
     const float wait = static_cast<float>(kClientWaitSeconds);
+    // The game start and the level's name go out to the clients while the host
+    // keeps its network going; loading the level next holds the loop still.
+    if (CLog* log = GetGameLog()) {
+        const size_t clients = m_localPeer->GetRemotePeers().size();
+        log->Normal("*** Sending the game start to %zu connected client%s: waiting %.0f s for "
+                    "it to reach them before the level loads.",
+                    clients, clients == 1 ? "" : "s", kClientWaitSeconds);
+    }
     if (m_eventListener && !m_eventListener->OnSendingInfo(wait))
         return 0;
     const double start = GetTimeDouble();
@@ -174,6 +184,9 @@ void CHunterEngine::LeaveMatch(int reason, int flag) {
     // A playback that failed to open has no match agent to tell.
     if (CMatchAgent* match = GetMatchAgent())
         match->OnGameEnded(reason, flag);
+    // The results are out: the game's end reaches the listener.
+    if (m_eventListener)
+        m_eventListener->OnGameFinished();
     // Ending a game throws a running recording away.
     StopRecording(0);
     if (m_playingBack) {

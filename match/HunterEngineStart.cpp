@@ -11,6 +11,7 @@
 #include "common/Random.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"
@@ -52,6 +53,10 @@ bool CHunterEngine::PrepareStart(CMatchEventListener* listener, CLoadingListener
     }
     m_eventListener = listener;
     m_loadingListener = loading;
+    // The game time counts from here: a long-running server's match keeps its
+    // stamps as fine as a new one's.
+    m_matchStartTime = GetTimeDouble();
+    m_engineTime = 0.0;
     return true;
 }
 

@@ -87,8 +87,17 @@ const std::string& CMatchAgent::GetText(int parameter) const {
     return GetParameters().parameters.Text(parameter);
 }
 
-float CMatchAgent::GetElapsedSeconds() const {
-    return GetParameters().ElapsedSeconds;
+// The clock is counted in double precision; the record keeps it as the float its
+// wire form has. A record value that differs from the rounded count was set from
+// outside (a new record, a game start) and is taken as it is.
+double CMatchAgent::GetElapsedSeconds() const {
+    const float kept = GetParameters().ElapsedSeconds;
+    return static_cast<float>(m_elapsed) == kept ? m_elapsed : static_cast<double>(kept);
+}
+
+void CMatchAgent::SetElapsedSeconds(double seconds) {
+    m_elapsed = seconds;
+    GetParameters().ElapsedSeconds = static_cast<float>(seconds);
 }
 
 const CGlobalsResource* CMatchAgent::Globals() const {
@@ -220,8 +229,7 @@ void CMatchAgent::UpdateGame(float dt) {
 }
 
 void CMatchAgent::UpdateClock(float dt) {
-    CMatchResource& params = GetParameters();
-    params.ElapsedSeconds += dt;
+    double elapsed = GetElapsedSeconds() + dt;
     m_startCountdown = std::max(0.0f, m_startCountdown - dt);
     CLocalPeer* peer = GetPeer();
     if (IsLocal() && peer && peer->GetHunterCount() == peer->GetPlayerCount())
@@ -231,11 +239,10 @@ void CMatchAgent::UpdateClock(float dt) {
         if (m_clockSyncPending) {
             const double f = (Now() - m_clockSyncStart) / kClockSmoothSeconds;
             if (f >= 1.0) {
-                params.ElapsedSeconds = m_clockTarget;
+                elapsed = m_clockTarget;
                 m_clockSyncPending = 0;
             } else {
-                params.ElapsedSeconds +=
-                    (m_clockTarget - params.ElapsedSeconds) * static_cast<float>(f);
+                elapsed += (m_clockTarget - elapsed) * f;
             }
         }
     }
@@ -243,13 +250,14 @@ void CMatchAgent::UpdateClock(float dt) {
     const int mode = CurrentRunMode();
     const float limit = static_cast<float>(GetValue(kParamTimeLimit)) * 60.0f;
     if ((IsHostMode(mode) || mode == RunModeClient) && limit > 0.0f)
-        params.ElapsedSeconds = std::min(params.ElapsedSeconds, limit);
+        elapsed = std::min(elapsed, static_cast<double>(limit));
+    SetElapsedSeconds(elapsed);
     if (IsLocal()) {
         m_timeSyncTimer -= dt;
         if (m_timeSyncTimer <= 0.0f) {
             m_timeSyncTimer = kClockSyncSeconds;
             CMatchMessage clock = Message(CMatchMessage::kClock);
-            clock.Clock = params.ElapsedSeconds;
+            clock.Clock = static_cast<float>(elapsed);
             Post(std::move(clock));
         }
     }
@@ -283,8 +291,11 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             break;
         case CMatchMessage::kGameStart:
             if (!IsLocal()) {
-                GetParameters().ElapsedSeconds = 0.0f;
+                SetElapsedSeconds(0.0);
                 m_clockSyncPending = 0;
+                // A client's (or a playback's) game starts with its host's.
+                if (listener)
+                    listener->OnGameStarted();
             }
             break;
         case CMatchMessage::kSeed:
@@ -307,8 +318,11 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             break;
         case CMatchMessage::kResults:
             if (!IsLocal()) {
-                if (listener)
+                if (listener) {
                     listener->OnMatchResults(m);
+                    // The host's results end the game on this copy.
+                    listener->OnGameFinished();
+                }
                 // The results close the game: a recording of it is kept.
                 if (match)
                     match->StopRecording(1);
@@ -434,7 +448,7 @@ int CMatchAgent::PostSettingText(int index, const char* text) {
 }
 
 void CMatchAgent::PostMessageType1() {
-    GetParameters().ElapsedSeconds = 0.0f;
+    SetElapsedSeconds(0.0);
     m_startCountdown = kStartCountdown;
     m_timeSyncTimer = 0.0f;
     Post(Message(CMatchMessage::kGameStart));

@@ -57,7 +57,9 @@ public:
     const CMatchResource& GetParameters() const;
     uint32_t GetValue(int parameter) const;
     const std::string& GetText(int parameter) const;
-    float GetElapsedSeconds() const;
+    // The match clock's seconds; SetElapsedSeconds keeps the record's float in step.
+    double GetElapsedSeconds() const;
+    void SetElapsedSeconds(double seconds);
 
     // The wind, recomputed when the clock moved: weather amount (C), heading (A),
     // direction, strength (B).
@@ -134,7 +136,9 @@ private:
     int32_t m_showMotd = 1;
     CMatchWeather m_weather;
     float m_timeSyncTimer = 0.0f;
-    float m_clockTarget = 0.0f;
+    double m_clockTarget = 0.0;
+    // The match clock counted in double precision (GetElapsedSeconds).
+    double m_elapsed = 0.0;
     double m_clockSyncStart = 0.0;
     int32_t m_clockSyncPending = 0;
     int32_t m_voteRunning = 0;

@@ -24,18 +24,17 @@ float CMatchContext::GetFrameTime() {
     return m_match.GetFrameTime();
 }
 
-// The agents stamp their status records in single precision.
-float CMatchContext::GetGameTime() {
-    return static_cast<float>(m_match.GetGameTime());
+double CMatchContext::GetGameTime() {
+    return m_match.GetGameTime();
 }
 
 CAgent* CMatchContext::GetMatchAgent() {
     return m_match.GetMatchAgent();
 }
 
-float CMatchContext::GetMatchSeconds() {
+double CMatchContext::GetMatchSeconds() {
     CMatchAgent* agent = m_match.GetMatchAgent();
-    return agent ? agent->GetElapsedSeconds() : 0.0f;
+    return agent ? agent->GetElapsedSeconds() : 0.0;
 }
 
 CFPSPhysics* CMatchContext::GetPhysics() {

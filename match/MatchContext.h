@@ -16,9 +16,9 @@ public:
     CLocalPeer* GetLocalPeer() override;
     int GetRunMode() override;
     float GetFrameTime() override;
-    float GetGameTime() override;
+    double GetGameTime() override;
     CAgent* GetMatchAgent() override;
-    float GetMatchSeconds() override;
+    double GetMatchSeconds() override;
     CFPSPhysics* GetPhysics() override;
     CLevelServices* GetLevel() override;
     CWorldServices* GetWorldServices() override;

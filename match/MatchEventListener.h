@@ -37,6 +37,13 @@ public:
     virtual void OnPlayerConnecting(const char* name) {}
     // The host's message of the day, shown once per match on hosts and clients.
     virtual void OnMessageOfTheDay(const char* text) {}
+    // A game (a level) of the match started: on the host or single player when
+    // its level is up, on a client when the host's start reaches it, in a
+    // playback when it opens.
+    virtual void OnGameStarted() {}
+    // A game ended: on the host or single player after its results, on a client
+    // when the host's results reach it.
+    virtual void OnGameFinished() {}
 
     // ---- players
     virtual void OnPlayerJoined(const char* name) {}
@@ -64,6 +71,10 @@ public:
     // The local hunter met an in-game error: 5 the end of the hunting area, 6 water
     // too deep to enter.
     virtual void OnInGameError(int index) {}
+    // A hunter's call was blown wrong (every copy hears it).
+    virtual void OnBlownCall(const CObjectRef& caller) {}
+    // A player is knocked out for the seconds.
+    virtual void OnKnockedOut(const char* name, float seconds) {}
 
     // ---- votes and results
     virtual void OnVoteStarted(const char* callerName, const CVoteMessage& request) {}

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "agents/PeerView.h"
+#include "common/Random.h"
 
 class CAgent;
 class CObjectRef;
@@ -62,7 +63,9 @@ private:
 // answering 0 makes the local peer remove this peer with every agent it owned.
 class CRemotePeer : public CPeer, public CPeerView {
 public:
-    explicit CRemotePeer(int32_t id) : CPeer(id) {}
+    // The peer's own generator starts from a fixed seed: its draws repeat from run
+    // to run and never touch the match's.
+    explicit CRemotePeer(int32_t id) : CPeer(id), m_peerRandom(kPeerRandomSeed) {}
 
     int GetType(int level) const override {
         return level < 0 || level == 1 ? kPeerRemote : CPeer::GetType(level);
@@ -93,6 +96,7 @@ public:
     int32_t GetPeerId() const override { return GetId(); }
     int IsSphereRelevant(const vec3& centre, float radius) override { return 1; }
     float GetViewerDistance(const vec3& position) override { return 0.0f; }
+    CRandom* GetPeerRandom() override { return &m_peerRandom; }
 
 protected:
     // The relevance rule of the peers that follow one viewer (the remote player's
@@ -104,4 +108,8 @@ protected:
     static float DistanceFromViewer(CAgent* viewer, const vec3& position);
     // Where a viewer is: the position of its movable status. False when it has none.
     static bool ViewerPosition(CAgent* viewer, vec3* position);
+
+private:
+    static constexpr int32_t kPeerRandomSeed = 0x5EED9EE5 & 0x7FFFFFFF;
+    CRandom m_peerRandom;
 };

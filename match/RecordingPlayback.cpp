@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "agents/Agent.h"
+#include "agents/AgentStatus.h"
+#include "agents/WorldScreen.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Disk.h"
@@ -175,7 +177,21 @@ int CRemoteRecordingPeer::ReadFrame(int slot) {
     auto* body = static_cast<uint8_t*>(m_blocks.AllocMemBlock(static_cast<int>(length)));
     if (!body || !disk->Read(f, body, static_cast<int>(length)))
         return 0;
-    return frame.Read(body, static_cast<int>(length)) == static_cast<int>(length) ? 1 : 0;
+    if (frame.Read(body, static_cast<int>(length)) != static_cast<int>(length))
+        return 0;
+    // A place outside the level, or a vector that is not finite, is a bad value:
+    // the frame does not play.
+    for (const RecordedAgent& entry : frame.newAgents)
+        if (!entry.data || !IsCreationInsideWorld(*entry.data))
+            return 0;
+    for (const auto& [ref, entry] : frame.statuses)
+        if (!entry.status || !IsStatusInsideWorld(*entry.status))
+            return 0;
+    for (const RecordedEvents& group : frame.eventGroups)
+        for (const auto& event : group.events)
+            if (!event || !IsEventInsideWorld(*event))
+                return 0;
+    return 1;
 }
 
 // New agents made as copies (not local) of what was recorded; events posted to

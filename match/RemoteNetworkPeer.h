@@ -141,6 +141,8 @@ private:
     void SmoothRemoteAgents();
     // Logs "*** BadPacket #n"; a client's match ends with exit reason 9. Answers 0.
     int BadPacket(int number);
+    // Logs "*** Refused <what> from peer #<id>." once for this connection.
+    void LogRefusal(const char* what);
     void ForgetRemoteAgent(const CObjectRef& ref);
 
     // ---- outgoing
@@ -169,6 +171,7 @@ private:
     int32_t m_started = 0;
     int32_t m_maySend = 0;
     std::set<CObjectRef> m_remoteAgents;
+    std::set<std::string> m_refusalsLogged;
     std::set<CObjectRef> m_unrefreshed;
     std::map<CObjectRef, History> m_history;
     CPeerOutbox m_outbox;

@@ -65,12 +65,15 @@ bool FindFreeName(const CHunterEngine& match, std::string* name) {
     return true;
 }
 
+// The exit reason of a join from a kicked address.
+constexpr int kRefusedAsKicked = 7;
+
 Refusal Check(CHunterEngine& match, const std::string& address, const JoinRecord* join,
               std::string* name) {
     if (Listed(match.GetBannedList(), address))
         return {8, "*** RefuseExit #1"};
     if (Listed(match.GetKickedList(), address))
-        return {7, "*** RefuseExit #2"};
+        return {kRefusedAsKicked, "*** RefuseExit #2"};
     if (!join)
         return {3, "*** RefuseExit #3"};
     const CLocalPeer* peer = match.GetLocalPeer();
@@ -116,6 +119,15 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
             log->Debug("%s", refusal.line);
             log->Debug("*** Connection from %s refused, reason %d.",
                        m_hasAddress ? m_address.c_str() : "an unknown address", refusal.reason);
+            // Every refused join is told on the host, with the address and the
+            // reason the client is given.
+            const char* text = GetExitReasonText(refusal.reason);
+            log->Normal("*** Refused a join from %s: %s%s",
+                        m_hasAddress ? m_address.c_str() : "an unknown address",
+                        text ? text : "refused.",
+                        refusal.reason == kRefusedAsKicked
+                            ? " (the whole address is barred until /UnkickAll)"
+                            : "");
         }
         m_refuseTimer = kRefusalSeconds;
         return 1;

@@ -7,6 +7,7 @@
 #include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
+#include "agents/WorldScreen.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
@@ -51,6 +52,13 @@ int CRemoteNetworkPeer::BadPacket(int number) {
         if (CHunterEngine* match = GetHunterEngine())
             match->SetPhase(9);
     return 0;
+}
+
+void CRemoteNetworkPeer::LogRefusal(const char* what) {
+    if (!m_refusalsLogged.insert(what).second)
+        return;
+    if (CLog* log = GetGameLog())
+        log->Normal("*** Refused %s from peer #%d.", what, static_cast<int>(GetId()));
 }
 
 void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
@@ -220,6 +228,11 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryNoRecord);
     if (!ReadRecord(s, *record))
         return BadPacket(bad::kEntryRecordUnreadable);
+    // A place outside the level is a bad value like any other.
+    if (!IsCreationInsideWorld(*record)) {
+        LogRefusal("an agent placed outside the level");
+        return BadPacket(bad::kEntryRecordUnreadable);
+    }
     // A client makes its player, hunter and spectator; a level, a match or an
     // animal of a client's would stand beside the host's own.
     if (m_serverRole && !IsClientAgentKind(kind))
@@ -262,6 +275,10 @@ int CRemoteNetworkPeer::ReadEntryStatus(CUnpacker& s, CAgent& agent) {
         return BadPacket(bad::kEntryNoStatus);
     if (!ReadRecord(s, *status))
         return BadPacket(bad::kEntryStatusUnreadable);
+    if (!IsStatusInsideWorld(*status)) {
+        LogRefusal("a status outside the level");
+        return BadPacket(bad::kEntryStatusUnreadable);
+    }
     agent.SetStatus(*status);
     return 1;
 }
@@ -302,9 +319,17 @@ int CRemoteNetworkPeer::ReadEventGroup(CUnpacker& s) {
             return BadPacket(bad::kEventNoRecord);
         if (!ReadRecord(s, *event))
             return BadPacket(bad::kEventUnreadable);
-        // A client speaks only for its own agents: its events carry its id.
-        if (m_serverRole)
+        // A client speaks only for its own agents: its events carry its id. Kill
+        // records are the host's own: it makes them from its own kill decisions, so
+        // one from a client is never taken (nor passed on to the other clients).
+        if (m_serverRole) {
             event->SenderId = GetId();
+            const auto* hunterRecord = dynamic_cast<const EventStatusRecord*>(event.get());
+            if (hunterRecord && hunterRecord->Kind == EventStatusRecord::kKillReported) {
+                LogRefusal("a kill record");
+                continue;
+            }
+        }
         if (agent)
             agent->PostEvent(std::move(event));
     }
@@ -349,6 +374,10 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
         return BadPacket(bad::kStatusNoRecord);
     if (!ReadRecord(s, *status))
         return BadPacket(bad::kStatusUnreadable);
+    if (!IsStatusInsideWorld(*status)) {
+        LogRefusal("a status outside the level");
+        return BadPacket(bad::kStatusUnreadable);
+    }
     // What this side decides is never overwritten from outside.
     if (agent->IsLocal())
         return 1;
@@ -386,7 +415,7 @@ void CRemoteNetworkPeer::SmoothRemoteAgents() {
         if (!shown)
             continue;
         if (now - newest.Time < kSmoothingAge)
-            shown->Extrapolate(older, newest, static_cast<float>(now));
+            shown->Extrapolate(older, newest, now);
         else
             shown->Interpolate(older, newest, 0.0f);
         agent->SetStatus(*shown);

@@ -22,8 +22,8 @@ public:
     virtual int ApplyCheck(int continuation) = 0;
 };
 
-// The settings page of a tree (control 1284, else 1286, searched through the
-// whole tree) when it is one, else null.
+// The settings page of a tree (control 1284, else 1286: the root itself, or
+// searched through the whole tree) when it is one, else null.
 CSettingsApplyCheck* FindSettingsCheck(BaseControl* root);
 // 1 when there is no settings page in the tree or it lets the caller go on.
 int RunSettingsCheck(BaseControl* root, int continuation);

@@ -68,22 +68,25 @@ void WrapText(UIManager& ui, int maxWidth, int fontSize, const char* text,
         lines.push_back(line);
 }
 
-namespace {
-
-float ScoreOf(const CPlayerAgent& player, int gameType) {
-    return gameType == 1 ? player.GetScore().TotalScore : player.GetScore().BestScore;
+std::vector<size_t> ScoreOrder(const std::vector<std::string>& names,
+                               const std::vector<float>& scores) {
+    std::vector<size_t> left;
+    for (size_t i = 0; i < names.size() && i < scores.size(); ++i) left.push_back(i);
+    std::vector<size_t> order;
+    // The best of the players left, walked in collection order: a greater score
+    // wins, an equal one with a name not after the best's too.
+    while (!left.empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < left.size(); ++i) {
+            const float s = scores[left[i]], b = scores[left[best]];
+            if (s > b || (s == b && strcasecmp(names[left[i]].c_str(), names[left[best]].c_str()) <= 0))
+                best = i;
+        }
+        order.push_back(left[best]);
+        left.erase(left.begin() + static_cast<long>(best));
+    }
+    return order;
 }
-
-// Whether a comes before b: a greater score, or an equal one and a name not after
-// b's (so of equal names the later-collected comes first).
-bool Before(const CPlayerAgent& a, const CPlayerAgent& b, int gameType) {
-    const float sa = ScoreOf(a, gameType), sb = ScoreOf(b, gameType);
-    if (sa != sb)
-        return sa > sb;
-    return strcasecmp(a.GetName(), b.GetName()) <= 0;
-}
-
-}  // namespace
 
 bool SortPlayersByScore(const CHunterEngine* match, std::vector<CAgent*>& players) {
     const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
@@ -93,20 +96,20 @@ bool SortPlayersByScore(const CHunterEngine* match, std::vector<CAgent*>& player
     const int gameType = static_cast<int>(agent->GetParameters().parameters.Value(kParamGameType));
     if (gameType < 0 || gameType > 2)
         return false;
-    std::vector<CPlayerAgent*> left;
+    std::vector<CPlayerAgent*> found;
+    std::vector<std::string> names;
+    std::vector<float> scores;
     for (const auto& [ref, a] : peer->GetAgents())
-        if (a && a->GetType(-1) == kAgentPlayer)
-            left.push_back(static_cast<CPlayerAgent*>(a.get()));
-    if (left.empty())
+        if (a && a->GetType(-1) == kAgentPlayer) {
+            auto* player = static_cast<CPlayerAgent*>(a.get());
+            found.push_back(player);
+            names.emplace_back(player->GetName());
+            scores.push_back(gameType == 1 ? player->GetScore().TotalScore
+                                           : player->GetScore().BestScore);
+        }
+    if (found.empty())
         return false;
-    while (!left.empty()) {
-        size_t best = 0;
-        for (size_t i = 1; i < left.size(); ++i)
-            if (Before(*left[i], *left[best], gameType))
-                best = i;
-        players.push_back(left[best]);
-        left.erase(left.begin() + static_cast<long>(best));
-    }
+    for (size_t i : ScoreOrder(names, scores)) players.push_back(found[i]);
     return true;
 }
 

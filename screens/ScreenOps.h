@@ -30,6 +30,12 @@ void WrapText(UIManager& ui, int maxWidth, int fontSize, const char* text,
 // regard to case. False (nothing added) without a match, a local peer, a match
 // agent, players, or for another game type.
 bool SortPlayersByScore(const CHunterEngine* match, std::vector<CAgent*>& players);
+// The display order of players by score and name, as SortPlayersByScore orders
+// them: the positions of the players (names[i], scores[i]) best first; of equal
+// scores the name first without regard to case, and of names equal that way
+// the later one first.
+std::vector<size_t> ScoreOrder(const std::vector<std::string>& names,
+                               const std::vector<float>& scores);
 
 // Whether the item may go on the current level: the level of the world, else the
 // level of the match parameters, else the selected profile's last level. A null

@@ -22,6 +22,7 @@
 #include "screens/TopLevelScreens.h"
 #include "screens/ingame/InGameScreen.h"
 #include "screens/menu/MainMenuScreen.h"
+#include "screens/trophy/TrophyRoomScene.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void UIManager::Release() {
             handle = -1;
         }
     UIManagerBase::Release();
+    m_trophyScene.reset();  // after the trophy room screen, which releases the room in it
 }
 
 // ---- the top level
@@ -104,6 +106,10 @@ std::unique_ptr<BaseControl> UIManager::MakeTopLevel(int kind, bool* built) {
         return nullptr;
     }
     *built = screen->BuildScreen(GetScreenScriptPath(ScriptOfKind(kind))) != 0;
+    if (!*built)
+        if (CLog* log = GetGameLog())
+            log->Error("Could not create the screen based on the script %s.",
+                       GetScreenScriptPath(ScriptOfKind(kind)));
     return screen;
 }
 
@@ -330,6 +336,17 @@ void UIManager::CloseImmediateOverlays() {
             box->Close();
 }
 
+int UIManager::CloseScreenDialog(int id) {
+    BaseControl* screen = GetActiveScreen();
+    BaseControl* dialog = screen ? screen->FindControl(id, 1) : nullptr;
+    if (dialog == nullptr || dialog == screen || dialog->IsClosed())
+        return 0;
+    TraceInterface("closed", "dialog", dialog->GetName().c_str());
+    dialog->Close();
+    screen->Enable();
+    return 1;
+}
+
 // ---- match state
 
 void UIManager::AddChatEntry(const std::string& sender, const std::string& text) {
@@ -391,4 +408,17 @@ void UIManager::PrintChatMessage(const char* text, const unsigned char* rgb) {
 void UIManager::SetScreenPosition(float u, float v) {
     m_screenU = std::clamp(u, 0.0f, 1.0f);
     m_screenV = std::clamp(v, 0.0f, 1.0f);
+}
+
+int UIManager::IsWaitingForServer() const {
+    if (m_connecting)
+        return 1;
+    const CHunterEngine* match = m_services ? m_services->GetMatch() : nullptr;
+    return match && match->GetRunMode() == RunModeClient && !match->IsGameStarted() ? 1 : 0;
+}
+
+CTrophyRoomScene& UIManager::GetTrophyRoomScene() {
+    if (!m_trophyScene)
+        m_trophyScene = std::make_unique<CTrophyRoomScene>();
+    return *m_trophyScene;
 }

@@ -25,6 +25,7 @@ class CShellServices;
 class CInGameScreen;
 class CMainMenuScreen;
 class CMessageBoxScreen;
+class CTrophyRoomScene;
 
 // The top-level screen kinds.
 enum ScreenKind : int {
@@ -87,6 +88,10 @@ public:
     int RemoveOverlays(int id);
     // Closes every overlay shown with the immediate flag.
     void CloseImmediateOverlays();
+    // Closes the dialog with this id in the active screen's tree (the in-game
+    // start-point screen when the console enters the game) and gives the input
+    // back to the screen; 1 when one was open.
+    int CloseScreenDialog(int id);
     struct DelayedBox {
         std::string script, first, second;
         int immediate = 0;
@@ -153,6 +158,15 @@ public:
     // Set while the "sending information" notice of a host is open.
     int IsSendingInfoOpen() const { return m_sendingInfoOpen; }
     void SetSendingInfoOpen(int on) { m_sendingInfoOpen = on; }
+    // Whether the lobby waits for the server: while connecting, and on a client
+    // whose host has not started the hunt yet. The lobby's indicator steps with
+    // the manager's running clock (GetClock).
+    int IsWaitingForServer() const;
+    // The lobby's online notice shows in the first lobby of a run only.
+    int GetShowOnlineNotice() const { return m_showOnlineNotice; }
+    void ClearShowOnlineNotice() { m_showOnlineNotice = 0; }
+    // The trophy room's scene, kept for the run (made at the first use).
+    CTrophyRoomScene& GetTrophyRoomScene();
 
 private:
     // Builds the screen of kind 1-3 (the makers of the kinds); null when the kind
@@ -195,6 +209,8 @@ private:
     int m_connecting = 0;
     int m_sendingInfoOpen = 0;
     float m_lastFrameTime = 0.0f;
+    std::unique_ptr<CTrophyRoomScene> m_trophyScene;
+    int m_showOnlineNotice = 1;
 };
 
 // The program's UI manager; null in a dedicated server and before start-up made it.

@@ -36,7 +36,9 @@
 #include "common/MachineSettings.h"
 #include "common/SafeFile.h"
 #include "shell/PlayerProfile.h"
+#include "shell/RunFolder.h"
 #include "shell/ServerListHooks.h"
+#include "screens/GameEventListener.h"
 #include "shell/ShellEventListener.h"
 #include "shell/ShellReportedMatch.h"
 #include "shell/ShellContext.h"
@@ -416,7 +418,10 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
         return 0;
     if (!dedicated && ShowTimedScreen("QR_Olvex.sss", 0.5f, 4.0f))
         ShowTimedScreen("QR_Fernwick.sss", 0.5f, 4.0f);
-    shell.eventListener.reset(new (std::nothrow) CShellEventListener());
+    if (dedicated)
+        shell.eventListener.reset(new (std::nothrow) CShellEventListener());
+    else
+        shell.eventListener.reset(new (std::nothrow) CGameEventListener());
     shell.reportedMatch.reset(new (std::nothrow) CShellReportedMatch());
     if (!shell.eventListener || !shell.reportedMatch)
         return 0;
@@ -574,6 +579,13 @@ void RunExitSequence(bool error) {
 
 int QuarrowMain(const char* commandLine) {
     const std::string line = commandLine ? commandLine : "";
+    // Before anything is written: the run folder must hold Game/ and be free.
+    CRunFolder runFolder;
+    std::string problem;
+    if (!runFolder.Claim(PathResolver::GetBaseFolder(), &problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     StartProcess(line);
     Outcome outcome = Outcome::Failed;
     if (InitApplication(Shell().options.logDebugs ? 1 : 0, 1, Shell().options.preset))

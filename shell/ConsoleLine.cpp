@@ -1,5 +1,8 @@
 #include "shell/ConsoleLine.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "common/ProgramContext.h"
 #include "shell/GameCommands.h"
@@ -29,4 +32,25 @@ void ExecuteConsoleLine(char* line) {
         return;
     }
     ExecuteCommand(number, argument);
+}
+
+bool TypedLinesAreShown(FILE* echo) {
+    if (echo == nullptr || !isatty(fileno(echo)))
+        return false;
+    termios mode{};
+    return tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
+}
+
+void LogTypedLine(CLog& log, const char* line) {
+    FILE* echo = log.GetEcho();
+    if (!TypedLinesAreShown(echo)) {
+        log.Normal("%s", line);
+        return;
+    }
+    // Held across the three calls so no other thread's line loses its echo.
+    log.Lock();
+    log.SetEcho(nullptr);
+    log.Normal("%s", line);
+    log.SetEcho(echo);
+    log.Unlock();
 }

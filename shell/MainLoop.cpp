@@ -128,14 +128,15 @@ void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
         console->Draw();
 }
 
-// Lines typed on the terminal go the console's way: logged as typed, then run.
+// Lines typed on the terminal go the console's way: logged as typed (shown once
+// on a terminal that echoes them), then run.
 void RunTerminalLines(CInput& input) {
     char line[1024];
     while (input.TakeTerminalLine(line, sizeof line)) {
         if (line[0] == '\0')
             continue;
         if (CLog* log = GetGameLog())
-            log->Normal("%s", line);
+            LogTypedLine(*log, line);
         ExecuteConsoleLine(line);
     }
 }

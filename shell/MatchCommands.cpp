@@ -24,6 +24,7 @@
 #include "engine/core/Disk.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
+#include "gui/ScreenIds.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -41,6 +42,7 @@
 #include "shell/ShellEventListener.h"
 #include "world/PlayableLevel.h"
 #include "screens/UIManager.h"
+#include "screens/menu/MainMenuScreen.h"
 
 namespace {
 
@@ -157,6 +159,13 @@ int RunMatchSingle(CHunterEngine& match, char* argument) {
     if (!level)
         return 0;
     CommandReplyNormal("Starting single-player match at \"%s\"...", level->GetName());
+    // The rules the hunt starts with, for whoever follows a run in the debug log.
+    if (CLog* log = GetGameLog()) {
+        const uint32_t season = profile.huntRules.Value(kParamSeason);
+        log->Debug("*** Hunt rules: \"%s\" in the %s, weather %u, time x%u.", level->GetName(),
+                   season < 3 ? kSeasonNames[season] : "?", profile.huntRules.Value(kParamWeather),
+                   profile.huntRules.Value(kParamTimeMultiplier));
+    }
     ExecuteCommand(CmdSearchStop, nullptr);
     const CPlayerInitData player = PlayerOf(profile);
     if (!match.StartSinglePlayer(&player, profile.huntRules, Listener(), Loading())) {
@@ -227,6 +236,10 @@ int RunSearchStart(CHunterEngine& match, char* argument) {
         return 0;
     }
     const bool lan = argument == nullptr || *argument == '\0';
+    // The menu shows the join page, where the servers found are listed.
+    if (UIManager* ui = GetUIManager())
+        if (CMainMenuScreen* menu = ui->GetMainMenu())
+            menu->GoToScreen(kPageJoin);
     if (!match.StartNetworkSearch(argument)) {
         if (lan)
             CommandReplyError(">>> Could not search the network at LAN!");
@@ -409,6 +422,10 @@ int RunEnterGame(CHunterEngine& match, char*) {
         return 0;
     }
     SetGamePaused(0);
+    // Entered from the console: the start-point screen the interface offered
+    // for it goes.
+    if (UIManager* ui = GetUIManager())
+        ui->CloseScreenDialog(IDC_SCREEN_QR_INGAME_START_POINT);
     CommandReplyNormal(">>> Entered the game.");
     return 1;
 }

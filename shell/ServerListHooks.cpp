@@ -10,7 +10,12 @@
 #include "serverlist/GsGlue.h"
 #include "serverlist/GsSearch.h"
 #include "serverlist/ReportedMatch.h"
+#include "profile/PlayerProfile.h"
+#include "screens/UIManager.h"
+#include "screens/menu/JoinScreen.h"
+#include "screens/menu/MainMenuScreen.h"
 #include "shell/Application.h"
+#include "shell/PlayerProfile.h"
 
 namespace {
 
@@ -23,6 +28,19 @@ void DeleteGlue() {
         g_glue->GsReportingShutdown();
     g_glue.reset();
     g_glueMatch = nullptr;
+}
+
+// The join page while the main menu shows it and its mode takes servers of this
+// source (the internet list, or the match controller's own search); else null.
+CServerRowSink* JoinPageFor(bool internet) {
+    UIManager* ui = GetUIManager();
+    CMainMenuScreen* menu = ui ? ui->GetMainMenu() : nullptr;
+    CServerRowSink* page = menu ? menu->GetJoinScreen() : nullptr;
+    const CPlayerProfile* profile = GetSelectedProfile();
+    if (!page || !profile)
+        return nullptr;
+    const bool internetMode = GetJoinMode(*profile) == CJoinScreen::kModeInternet;
+    return internetMode == internet ? page : nullptr;
 }
 
 }  // namespace
@@ -68,15 +86,31 @@ void PollFoundServers() {
             if (CLog* log = GetGameLog())
                 log->Normal(">>> Found server: \"%s\" at \"%s\", ping = %dms (Listwell result)",
                             record.hostName.c_str(), record.address.c_str(), record.ping);
+            if (CServerRowSink* page = JoinPageFor(true))
+                page->AddServerRow(record);
         }
     }
     // One server a frame from the match controller's own LAN or address search.
     CHunterEngine* controller = GetHunterEngine();
     ServerInfoRecord found;
-    if (controller && controller->ReadFoundServer(&found))
+    if (controller && controller->ReadFoundServer(&found)) {
         if (CLog* log = GetGameLog())
             log->Normal(">>> Found server: \"%s\" at \"%s\"", found.serverName.c_str(),
                         found.address.c_str());
+        if (CServerRowSink* page = JoinPageFor(false)) {
+            ServerRecord row;
+            row.address = found.address;
+            row.ping = found.ping;
+            row.hostName = found.serverName;
+            row.version = found.version;
+            row.mapName = found.levelName;
+            row.gameType = found.gameTypeName;
+            row.players = found.playerCount;
+            row.maxPlayers = found.maxPlayers;
+            row.password = found.hasPassword;
+            page->AddServerRow(row);
+        }
+    }
 }
 
 void ShowServerListError(int code) {

@@ -22,7 +22,7 @@ class CLoadingListener;
 class CUserConsole;
 class CEngineConsoleText;
 class CDedicatedWindow;
-class CShellEventListener;
+class CMatchEventListener;
 class CShellReportedMatch;
 class CShellScreenServices;
 class UIManager;
@@ -42,8 +42,10 @@ struct ShellContext {
     std::unique_ptr<CUserConsole> console;
     std::unique_ptr<CEngineConsoleText> consoleText;
     std::unique_ptr<CDedicatedWindow> dedicatedWindow;
-    // The game-event listener every match start is given.
-    std::unique_ptr<CShellEventListener> eventListener;
+    // The game-event listener every match start is given: the interface's
+    // (screens/GameEventListener.h) in a player's copy, the headless one
+    // (shell/ShellEventListener.h) in a dedicated server.
+    std::unique_ptr<CMatchEventListener> eventListener;
     // The match the server-list reporting reads (the match controller's).
     std::unique_ptr<CShellReportedMatch> reportedMatch;
     // What the screens ask of the shell (made before the UI manager, which keeps

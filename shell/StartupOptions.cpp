@@ -2,11 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "match/MatchParameters.h"
 #include "shell/FrameClock.h"
 
 namespace {
@@ -83,6 +85,92 @@ double ReadFrameStep(const std::string& value, std::vector<std::string>& warning
     return 0.0;
 }
 
+// The options the program knows: its own (a value option ends with ':') and the
+// match parameters, which a hosted match reads from the same command line.
+std::vector<std::string> KnownStartupOptions() {
+    std::vector<std::string> known = {
+        "-Language:",  "-LogDebugs",    "-Dedicated_Server:TRUE", "-Connect:",
+        "-Host",       "-Name:",        "-Cfg:",                  "-InputScript:",
+        "-Render",     "-TerminalInput:", "-Headless",            "-Windowed",
+        "-NetworkPort:", "-Seed:",      "-FrameStep:"};
+    for (const MatchParameterInfo& parameter : kMatchParameters) {
+        std::string option = std::string("-") + parameter.name + ":";
+        for (char& c : option)
+            if (c == ' ')
+                c = '_';
+        known.push_back(option);
+    }
+    return known;
+}
+
+bool IsKnownOptionWord(const std::string& word, const std::vector<std::string>& known) {
+    for (const std::string& option : known) {
+        const bool valueOption = option.back() == ':';
+        if (valueOption ? strncasecmp(word.c_str(), option.c_str(), option.size()) == 0
+                        : strcasecmp(word.c_str(), option.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+// What a word is compared by: its name up to and including its ':' (the value
+// does not count), or the whole word.
+std::string OptionKeyOf(const std::string& word) {
+    const size_t colon = word.find(':');
+    std::string key = colon == std::string::npos ? word : word.substr(0, colon + 1);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+// Edits (insert, delete, replace) from one text to the other.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string NearestOption(const std::string& word, const std::vector<std::string>& known) {
+    const std::string key = OptionKeyOf(word);
+    std::string nearest;
+    size_t best = SIZE_MAX;
+    for (const std::string& option : known) {
+        // "-Dedicated_Server:TRUE" is compared by its name like a value option.
+        const size_t distance = EditDistance(key, OptionKeyOf(option));
+        if (distance < best) {
+            best = distance;
+            nearest = option;
+        }
+    }
+    return nearest;
+}
+
+// One warning per word that begins with '-' and is no known option.
+void WarnUnknownOptions(const char* line, std::vector<std::string>& warnings) {
+    const std::vector<std::string> known = KnownStartupOptions();
+    const char* p = line;
+    while (*p) {
+        while (*p && IsBlank(*p)) ++p;
+        const char* start = p;
+        while (*p && !IsBlank(*p)) ++p;
+        const std::string word(start, p);
+        if (word.size() < 2 || word[0] != '-' || IsKnownOptionWord(word, known))
+            continue;
+        warnings.push_back(word + " is not an option; the nearest known option is " +
+                           NearestOption(word, known) + " (the run goes on without it).");
+    }
+}
+
 }  // namespace
 
 bool FindStartupOption(const char* commandLine, const char* option, std::string* value) {
@@ -139,6 +227,7 @@ StartupOptions ParseStartupOptions(const char* commandLine) {
         options.seeded = ReadSeed(value, &options.seed, options.warnings);
     if (FindStartupOption(line, "-FrameStep:", &value))
         options.frameStep = ReadFrameStep(value, options.warnings);
+    WarnUnknownOptions(line, options.warnings);
     return options;
 }
 

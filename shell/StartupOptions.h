@@ -32,7 +32,10 @@
 //                           and the input script's times no longer depend on the
 //                           machine's speed (and the run waits for nothing)
 // A value that falls back to a default (an unknown "-Cfg:", "-Language:",
-// "-NetworkPort:", "-Seed:" or "-FrameStep:") is kept as a warning text for the log.
+// "-NetworkPort:", "-Seed:" or "-FrameStep:") is kept as a warning text for the log,
+// and so is every word beginning with '-' that is neither one of these options nor
+// a match parameter's ("-Server_Name:", "-Password:", ...), with the known option
+// nearest to it ("-Sead:5 is not an option; the nearest known option is -Seed: ...").
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -19,7 +19,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sample_assets import box_mesh, fmt, model, q_axis, qfmt, surface_mesh  # noqa: E402
+from make_sample_assets import (box_mesh, fmt, model, noise_texture, q_axis, qfmt,  # noqa: E402
+                                spot_texture, surface_mesh)
 import sample_shapes  # noqa: E402
 from make_weather_samples import noise, tga_bytes, wav_bytes  # noqa: E402
 
@@ -131,9 +132,12 @@ def deer_animations(male):
 
 def deer_model(gender, size, antlers):
     """A deer: bones, the helpers the animal code looks for, a body and a head
-    mesh with the skin texture, and the kill-zone meshes."""
+    mesh with the skin texture (the white belly and tail with the skin's alpha
+    map, which the game swaps for the chosen skin's, as it swaps the colour), and
+    the kill-zone meshes."""
     s = size
     tex = 'Data\\Animals\\Whitetail\\%s\\Tex\\Skin1.tex' % gender
+    alpha = 'Data\\Animals\\Whitetail\\%s\\Tex\\Skin1_a.tex' % gender
     L = ['bounds %s 0 %s %s %s %s' % (fmt(-4 * s), fmt(-9 * s), fmt(4 * s), fmt(17 * s), fmt(11 * s)),
          'lowest 0', 'property @footsteps Deer']
     for name, parent, p in DEER_BONES:
@@ -149,7 +153,7 @@ def deer_model(gender, size, antlers):
               'helper "@Antler R" %s %s %s 0 0 0 Head' % (fmt(0.8 * s), fmt(16 * s), fmt(8 * s))]
     L += ['morph %s' % m for m in DEER_MORPHS]
     L += box_mesh('Body', 'Hide', tex, (-3 * s, 6 * s, -8 * s), (3 * s, 13 * s, 8 * s),
-                  sample_shapes.deer_body(s))
+                  sample_shapes.deer_body(s, white=alpha))
     L += box_mesh('Head', 'HeadHide', tex, (-1.5 * s, 13 * s, 6 * s), (1.5 * s, 17 * s, 11 * s),
                   sample_shapes.deer_head(s))
     L += ['mesh Heart', '  material "@Prim_KillZone Heart" -',
@@ -350,6 +354,7 @@ def build():
     add(w + 'Male\\Tex\\Skin2_a.tex', alpha_map())
     add(w + 'Female\\Tex\\Skin1.tex', skin(160, 120, 80))
     add(w + 'Fawn\\Tex\\Skin1.tex', skin(170, 120, 75))
+    add(w + 'Fawn\\Tex\\Skin1_a.tex', alpha_map())
     add(w + 'Antlers\\Antler.tex', skin(200, 185, 150))
     add(w + 'Female\\Tex\\Skin1_a.tex', alpha_map())
     antler_pieces()
@@ -357,6 +362,9 @@ def build():
     add(w + 'Tracks\\Scrape.lay', layer(w + 'Tracks\\Scrape.tex', 6))
     add(w + 'Tracks\\Scat1.j3d', dropping_model(1))
     add(w + 'Tracks\\Scat2.j3d', dropping_model(2))
+    add(w + 'Tracks\\Hoof.tex', spot_texture(16, (60, 45, 30), 0.6, 0.9, 190))
+    add(w + 'Tracks\\Scrape.tex', spot_texture(32, (95, 70, 45), 0.95, 0.8, 200))
+    add(w + 'Tracks\\Scat.tex', noise_texture(21, (60, 42, 28), 0.3, size=8))
     seed = 100
     for kind in ('Walk', 'Run'):
         for ground in GROUNDS:
@@ -393,6 +401,8 @@ def build():
     add('Data\\CommonFX\\Breath\\Breath.par',
         'particles 1\ntexture "Data\\CommonFX\\Breath\\Breath.tex"\nrate 1\nlife 1.5\nspeed 2\n'
         'size 0.6\nend\n')
+    add('Data\\CommonFX\\Blood\\Drops.tex', spot_texture(8, (130, 12, 12), alpha=230))
+    add('Data\\CommonFX\\Breath\\Breath.tex', spot_texture(16, (235, 238, 240), alpha=110))
 
 
 def main():

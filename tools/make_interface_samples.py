@@ -4,13 +4,21 @@
   Data/Interface/2D/Common/   the eight textures the interface preloads (slot
                               backgrounds of two sizes, the antlered and antlerless
                               marks with their glows, the yes/no overlays), the
-                              four stance icons and the mouse pointer
+                              four stance icons, the mouse pointer, and the parts
+                              of check boxes, sliders and scroll bars
   Data/Interface/2D/Screens/  the main menu's backdrop, the splash picture and the
-                              four faces of the hunt button
+                              four faces of the hunt button, the server-list
+                              service's mark of the join page
   Data/Interface/2D/Crosshair/Crosshair.pcx
   Data/Interface/3D/Common/   the wind arrow model, its light and the empty fog
   Data/World/RenderFX/Demo_Level.rfx, Data/Hunters/Common/Interface/HunterLights.j3d
                               the render settings and lights of the 3D views
+  the item folders            each item's icon ("icon.tex", "icon1.tex" for its first
+                              texture variant), its glow and a weapon's bullet
+  Data/World/Levels/Kansas/Scrshot.tex   the level's picture on the location page
+  Data/Interface/2D/Setup/    the spin arrows, check box, slider and scroll bar parts
+                              of the set-up pages
+  Data/Credits.txt            the credits page's text
 
 Textures (".tex") are uncompressed 32-bit TGA, top-left origin; the PCX is 24-bit
 RGB, version 5, run-length encoded (tools/make_console_images.py has the same
@@ -24,6 +32,10 @@ import argparse
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from lowpoly import Surface  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -119,6 +131,7 @@ FONT = {
     "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
     "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
     "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
     "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
     "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
     "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
@@ -326,6 +339,97 @@ def crosshair(x, y):
     return (255, 255, 255) if on and d < 16 else (0, 0, 0)
 
 
+# ---- the join and settings pages: check box, slider and scroll bar parts, the
+# server-list service's mark
+
+
+def check_box_frame():
+    def px(x, y):
+        d = rounded_box(x, y, 32, 32, 5)
+        if d > 0:
+            return (0, 0, 0, 0)
+        if d > -2.5:
+            return (200, 186, 140, 255)
+        return (10, 12, 10, 235)
+    return 32, 32, px
+
+
+def check_box_mark():
+    lines = [(8, 17, 14, 24), (14, 24, 25, 8)]
+    return icon_sized(lines, (255, 232, 150), 3.0, 32)
+
+
+def icon_sized(lines, colour, width, size):
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, lines)
+        a = clamp(255 * (1.0 - smooth(width - 1.0, width + 0.6, d)))
+        return colour + (a,)
+    return size, size, px
+
+
+def slider_track():
+    def px(x, y):
+        if 6 <= y <= 9:
+            edge = y in (6, 9)
+            return (150, 138, 96, 255) if edge else (40, 44, 36, 255)
+        return (0, 0, 0, 0)
+    return 64, 16, px
+
+
+def slider_thumb():
+    def px(x, y):
+        d = rounded_box(x, y, 12, 16, 3)
+        if d > 0:
+            return (0, 0, 0, 0)
+        return (120, 104, 60, 255) if d > -1.5 else (236, 214, 150, 255)
+    return 12, 16, px
+
+
+def scroll_track():
+    def px(x, y):
+        return (150, 138, 96, 255) if x in (0, 15) else (26, 30, 24, 230)
+    return 16, 64, px
+
+
+def scroll_thumb():
+    def px(x, y):
+        d = rounded_box(x, y, 16, 32, 4)
+        if d > 0:
+            return (0, 0, 0, 0)
+        return (120, 104, 60, 255) if d > -1.5 else (200, 180, 120, 255)
+    return 16, 32, px
+
+
+def listwell_logo():
+    """The server-list service's mark: its name on a blue plate."""
+    w, h = 128, 40
+    mw, mh, inside = text_mask("LISTWELL", 2)
+
+    def px(x, y):
+        d = rounded_box(x, y, w, h, 8)
+        if d > 0:
+            return (0, 0, 0, 0)
+        base = mix((40, 84, 150), (18, 40, 86), y / float(h))
+        if d > -2.0:
+            base = (200, 214, 240)
+        tx, ty = x - (w - mw) // 2, y - (h - mh) // 2
+        if inside(tx, ty):
+            base = (250, 250, 250)
+        return tuple(clamp(c) for c in base) + (255,)
+    return w, h, px
+
+
+def join_and_settings_pictures(root):
+    common = "Data/Interface/2D/Common/"
+    texture(root, common + "CheckBox_Box.tex", check_box_frame())
+    texture(root, common + "CheckBox_Mark.tex", check_box_mark())
+    texture(root, common + "Slider_Track.tex", slider_track())
+    texture(root, common + "Slider_Thumb.tex", slider_thumb())
+    texture(root, common + "Scroll_Track.tex", scroll_track())
+    texture(root, common + "Scroll_Thumb.tex", scroll_thumb())
+    texture(root, "Data/Interface/2D/Screens/Listwell_Logo.tex", listwell_logo())
+
+
 # ---- the 3D files
 
 WIND_ARROW = """j3d 1
@@ -376,6 +480,448 @@ def texture(root, rel, picture):
     write(root, rel, tga_rgba(w, h, px))
 
 
+# ---- the hunt set-up pages: item icons, the level's screenshot, the widgets
+
+
+SETUP_ITEMS = {
+    # folder: (wide icon, colour, strokes in a 64-high picture, bullet)
+    "Weapons/BoltRifle2": (True, (196, 150, 96), [(6, 30, 92, 30), (6, 33, 92, 33), (88, 34, 122, 44),
+                                                  (88, 31, 122, 38), (122, 38, 122, 46), (76, 35, 68, 44),
+                                                  (40, 22, 70, 22), (44, 22, 44, 28), (66, 22, 66, 28)], True),
+    "Weapons/Crossbow": (True, (170, 190, 120), [(20, 32, 116, 32), (28, 10, 22, 32), (22, 32, 28, 54),
+                                                 (28, 10, 40, 32), (28, 54, 40, 32), (96, 34, 108, 46),
+                                                 (116, 28, 116, 40)], True),
+    "Items/Rifle_Scope_3_9": (False, (120, 170, 210), [(8, 32, 56, 32), (8, 28, 8, 36), (56, 26, 56, 38),
+                                                       (24, 24, 24, 32), (40, 24, 40, 32)], False),
+    "Items/Binoculars_10_25": (False, (150, 190, 150), [(16, 14, 16, 46), (24, 14, 24, 46), (40, 14, 40, 46),
+                                                        (48, 14, 48, 46), (24, 24, 40, 24), (16, 46, 24, 46),
+                                                        (40, 46, 48, 46)], False),
+    "Items/Blind1": (False, (150, 176, 110), [(8, 54, 32, 10), (32, 10, 56, 54), (8, 54, 56, 54),
+                                              (26, 54, 32, 36), (32, 36, 38, 54)], False),
+    "Items/TreeStand1": (False, (200, 170, 120), [(20, 58, 26, 10), (34, 58, 40, 10), (22, 46, 36, 46),
+                                                  (24, 34, 38, 34), (25, 22, 39, 22), (40, 12, 54, 12),
+                                                  (54, 12, 54, 20)], False),
+    "Items/Tripod1": (False, (190, 180, 150), [(32, 18, 14, 58), (32, 18, 50, 58), (32, 18, 32, 58),
+                                               (18, 14, 46, 14), (22, 30, 42, 30)], False),
+    "Items/DeerFood": (False, (230, 200, 120), [(18, 16, 46, 16), (18, 16, 14, 54), (46, 16, 50, 54),
+                                                (14, 54, 50, 54), (24, 30, 40, 30), (24, 38, 40, 38)], False),
+    "Items/GPS": (False, (130, 210, 170), [(20, 12, 44, 12), (20, 12, 20, 56), (44, 12, 44, 56),
+                                           (20, 56, 44, 56), (24, 18, 40, 18), (24, 36, 40, 36), (40, 4, 40, 12)], False),
+    "Items/Grunt_Call": (False, (210, 170, 110), [(8, 34, 50, 30), (8, 40, 50, 36), (50, 28, 58, 24),
+                                                  (50, 38, 58, 42), (8, 34, 8, 40)], False),
+    "Items/Map": (False, (220, 210, 160), [(8, 14, 24, 10), (24, 10, 40, 14), (40, 14, 56, 10), (56, 10, 56, 50),
+                                           (56, 50, 40, 54), (40, 54, 24, 50), (24, 50, 8, 54), (8, 54, 8, 14),
+                                           (24, 10, 24, 50), (40, 14, 40, 54)], False),
+    "Items/Scent_Stomper": (False, (200, 150, 190), [(24, 20, 40, 20), (24, 20, 22, 56), (40, 20, 42, 56),
+                                                     (22, 56, 42, 56), (28, 10, 36, 10), (28, 10, 28, 20),
+                                                     (36, 10, 36, 20)], False),
+    "Vehicles/ATV": (False, (220, 140, 80), [(10, 36, 54, 36), (16, 28, 46, 28), (30, 20, 30, 28),
+                                             (22, 20, 38, 20), (14, 46, 22, 46), (42, 46, 50, 46),
+                                             (14, 42, 14, 50), (50, 42, 50, 50)], False),
+    "Vehicles/Mildred": (False, (190, 140, 100), [(12, 26, 44, 26), (12, 26, 10, 54), (20, 28, 20, 54),
+                                                  (38, 28, 38, 54), (44, 26, 46, 54), (44, 26, 54, 12),
+                                                  (54, 12, 58, 18), (10, 28, 4, 40)], False),
+}
+
+
+def setup_icon(wide, colour, lines, glow=False, tint=1.0):
+    w = 128 if wide else 64
+    body = tuple(clamp(c * tint) for c in colour)
+
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, lines)
+        if glow:
+            return (255, 214, 90, clamp(255 * (1.0 - smooth(0.0, 10.0, d)) * 0.8))
+        a = 1.0 - smooth(2.6, 4.0, d)
+        rim = 1.0 - smooth(3.6, 5.4, d)
+        if a <= 0.0 and rim <= 0.0:
+            return (0, 0, 0, 0)
+        col = mix((16, 12, 8), body, a)
+        return tuple(clamp(c) for c in col) + (clamp(255 * max(a, rim)),)
+    return w, 64, px
+
+
+def setup_bullet():
+    def px(x, y):
+        d = strokes(x + 0.5, y + 0.5, [(8, 4, 8, 24)])
+        tip = y < 9
+        a = 1.0 - smooth(2.4, 3.6, d)
+        col = (214, 170, 90) if not tip else (196, 120, 80)
+        return col + (clamp(255 * a),)
+    return 16, 28, px
+
+
+def prairie_shot():
+    """The Kansas screenshot: a creek bottom under a blue sky, golden grass, a line of
+    dark trees and the rail line's embankment."""
+    w, h = 320, 200
+
+    def px(x, y):
+        t = y / float(h)
+        col = mix((120, 170, 222), (206, 224, 236), smooth(0.0, 0.45, t))
+        hill = 96 + 8 * math.sin(x * 0.02 + 0.7) + 4 * math.sin(x * 0.071)
+        if y > hill:
+            col = mix((210, 176, 92), (150, 124, 60), smooth(hill, 200, y))
+        cell = int(x // 9)
+        tree_top = 82 + 10 * abs(math.sin(cell * 7.13)) + 4 * math.sin(x * 0.3)
+        if 40 < x < 250 and tree_top < y < 112:
+            col = (44, 70, 40) if (x + int(y)) % 7 else (36, 58, 34)
+        rail = 134 + x * 0.12
+        if rail - 3 < y < rail + 3:
+            col = (92, 80, 70)
+        if abs(y - (rail - 1)) < 0.7:
+            col = (60, 56, 54)
+        creek = 168 + 10 * math.sin(x * 0.03 + 1.1)
+        if abs(y - creek) < 5 - 2 * math.sin(x * 0.05):
+            col = (86, 128, 160)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def widget(kind):
+    if kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down"):
+        up = kind.endswith("Up")
+
+        def px(x, y):
+            cy = (y + 0.5) / 32.0
+            if not up:
+                cy = 1.0 - cy
+            half = (cy - 0.2) * 0.75
+            inside = 0.2 < cy < 0.85 and abs((x + 0.5) / 32.0 - 0.5) < half
+            plate = rounded_box(x, y, 32, 32, 5) < 0
+            if inside:
+                return (255, 255, 255, 255)
+            return (60, 64, 52, 220) if plate else (0, 0, 0, 0)
+        return 32, 32, px
+    if kind == "Check_Box":
+        def px(x, y):
+            d = rounded_box(x, y, 32, 32, 4)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -3 else (20, 22, 18, 230)
+        return 32, 32, px
+    if kind == "Check_Mark":
+        lines = [(7, 17, 13, 24), (13, 24, 25, 8)]
+
+        def px(x, y):
+            a = 1.0 - smooth(2.0, 3.2, strokes(x + 0.5, y + 0.5, lines))
+            return (255, 255, 255, clamp(255 * a))
+        return 32, 32, px
+    if kind in ("Slider_Track", "Scroll_Track"):
+        w, h = (128, 16) if kind == "Slider_Track" else (16, 128)
+
+        def px(x, y):
+            d = rounded_box(x, y, w, h, 6)
+            if d > 0:
+                return (0, 0, 0, 0)
+            t = x / float(w) if w > h else 0.5
+            col = mix((150, 190, 220), (70, 80, 96), t) if w > h else (40, 44, 36)
+            return tuple(clamp(c) for c in col) + (235,)
+        return w, h, px
+    if kind in ("Slider_Thumb", "Scroll_Mark"):
+        def px(x, y):
+            d = rounded_box(x, y, 16, 32, 5)
+            if d > 0:
+                return (0, 0, 0, 0)
+            return (255, 255, 255, 255) if d > -2.5 else (200, 188, 150, 255)
+        return 16, 32, px
+    raise ValueError(kind)
+
+
+CREDITS_TEXT = """>QUARROW
+<
+A deer hunting game
+*
+>Design and programming
+<The Quarrow team
+*
+>Hunting areas
+<Kansas prairie and creek bottoms
+*
+>Animals
+<Whitetail deer, mallards,
+<ospreys and trout
+*
+>Pictures, sounds and music
+<Made by the game's own tools
+*
+>Thanks
+<Everyone who walked the fields with us
+*
+*Good hunting!
+"""
+
+
+def setup_page_samples(root):
+    for folder, (wide, colour, lines, bullet) in sorted(SETUP_ITEMS.items()):
+        base = "Data/" + folder + "/"
+        texture(root, base + "icon.tex", setup_icon(wide, colour, lines))
+        texture(root, base + "icon1.tex", setup_icon(wide, colour, lines, tint=1.08))
+        texture(root, base + "icon_glow.tex", setup_icon(wide, colour, lines, glow=True))
+        if bullet:
+            texture(root, base + "bullet.tex", setup_bullet())
+    texture(root, "Data/World/Levels/Kansas/Scrshot.tex", prairie_shot())
+    for kind in ("Spin_Up", "Spin_Down", "Scroll_Up", "Scroll_Down", "Check_Box", "Check_Mark",
+                 "Slider_Track", "Slider_Thumb", "Scroll_Track", "Scroll_Mark"):
+        texture(root, "Data/Interface/2D/Setup/%s.tex" % kind, widget(kind))
+    write(root, "Data/Credits.txt", CREDITS_TEXT)
+
+
+# ---- the trophy room (its model, its textures and the score sheets)
+#
+# Units are tenths of a metre, like the deer. The room is a hall 12.4 m wide with
+# three walls of stands: the whitetail stands along the left wall, the blacktail
+# stands along the back wall, the mule deer stands along the right wall. Each
+# stand is a pedestal with a helper "Base <species> <class>" on its top whose N
+# axis points to the wall (a trophy turned 180 degrees in it faces the room),
+# and a helper "Camera <species> <class>" where the camera looks at it from,
+# aimed a little to the right of the stand so the trophy shows left of the
+# information panel.
+
+TROPHY_FONT = dict(FONT)
+TROPHY_FONT.update({
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00110", "01000", "10000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+})
+
+TROPHY_SPECIES = [("WTD", "WHITETAIL"), ("BTD", "BLACKTAIL"), ("MD", "MULE DEER")]
+TROPHY_CLASSES = ["typical", "non-typical", "antlerless"]
+TROPHY_ROOM_TEX = "Data\\Interface\\3D\\Common\\"
+
+
+def trophy_text_mask(text, scale):
+    cell = 6 * scale
+    width = len(text) * cell - scale
+    height = 7 * scale
+
+    def inside(x, y):
+        if x < 0 or y < 0 or x >= width or y >= height:
+            return False
+        index, cx = divmod(int(x), cell)
+        col = cx // scale
+        if col >= 5:
+            return False
+        return TROPHY_FONT[text[index]][int(y) // scale][col] == "1"
+
+    return width, height, inside
+
+
+def grain(x, y, seed):
+    """A fixed wood grain value 0..1 (sums of sines, no randomness)."""
+    return 0.5 + 0.25 * math.sin(y * 0.21 + math.sin(x * 0.11 + seed) * 2.3) + \
+        0.25 * math.sin(y * 0.05 + x * 0.013 + seed * 1.7)
+
+
+def wood_panels(w=256, h=128):
+    def px(x, y):
+        panel = x % 64
+        g = grain(x, y, x // 64)
+        col = mix((92, 54, 30), (128, 80, 44), g)
+        if panel < 3 or panel > 60 or y < 4 or y > h - 5:
+            col = (58, 34, 20)
+        elif 8 < panel < 56 and 10 < y < h - 11 and (panel in (9, 55) or y in (11, h - 12)):
+            col = (150, 104, 60)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def floor_planks(w=256, h=256):
+    def px(x, y):
+        plank = x // 32
+        offset = (plank * 97) % 256
+        g = grain(y + offset, x, plank)
+        col = mix((74, 46, 28), (106, 68, 38), g)
+        if x % 32 in (0, 31) or (y + offset) % 256 in (0, 1):
+            col = (40, 24, 14)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def pedestal_wood(w=64, h=64):
+    def px(x, y):
+        col = mix((48, 28, 18), (70, 42, 24), grain(x * 2, y, 3))
+        if x < 3 or y < 3 or x > w - 4 or y > h - 4:
+            col = (176, 140, 70)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def species_sign(name):
+    w, h = 256, 48
+    tw, th, inside = trophy_text_mask(name, 4)
+    ox, oy = (w - tw) // 2, (h - th) // 2
+
+    def px(x, y):
+        d = rounded_box(x, y, w, h, 8)
+        col = mix((40, 54, 34), (26, 36, 22), y / float(h))
+        if d > -3:
+            col = (196, 160, 84)
+        if inside(x - ox, y - oy):
+            col = (240, 220, 160)
+        elif inside(x - ox - 2, y - oy - 2):
+            col = mix(col, (0, 0, 0), 0.6)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+POINT_SHEET_TYPICAL = [(64, 240, 96, 150), (96, 150, 104, 60), (192, 240, 160, 150), (160, 150, 152, 60),
+                       (90, 180, 70, 140), (98, 130, 78, 90), (102, 96, 86, 56),
+                       (166, 180, 186, 140), (158, 130, 178, 90), (154, 96, 170, 56)]
+POINT_SHEET_EXTRA = [(80, 210, 52, 212), (176, 210, 206, 214), (100, 120, 118, 132), (156, 120, 138, 134)]
+
+
+def point_sheet(title, abnormal):
+    w, h = 256, 320
+    species, kind = title
+    tw, th, inside = trophy_text_mask(species, 2)
+    ow, oh, inside2 = trophy_text_mask(kind, 2)
+    ox, oy = (w - tw) // 2, 10
+    ox2 = (w - ow) // 2
+    lines = POINT_SHEET_TYPICAL + (POINT_SHEET_EXTRA if abnormal else [])
+    labels = [("A", 124, 50), ("F", 116, 110), ("G1", 60, 150), ("G2", 66, 100), ("G3", 76, 64),
+              ("H1", 96, 222), ("H2", 108, 186)]
+    masks = [(trophy_text_mask(text, 2), lx, ly) for text, lx, ly in labels]
+
+    def px(x, y):
+        col = mix((236, 226, 196), (214, 200, 164), y / float(h))
+        col = mix(col, (200, 186, 150), 0.3 * grain(x, y, 5))
+        if x < 4 or y < 4 or x > w - 5 or y > h - 5:
+            col = (110, 84, 46)
+        d = strokes(x + 0.5, y + 0.5, lines)
+        if d < 3.5:
+            col = mix((92, 70, 44), col, smooth(2.0, 3.5, d))
+        if abs(y - 47) <= 1 and 40 <= x <= 216 and y > 40:
+            col = (150, 40, 30)
+        if y >= 258 and y <= 306 and 16 <= x <= 240 and ((y - 258) % 12 == 0 or x in (16, 100, 170, 240)):
+            col = (120, 100, 70)
+        if inside(x - ox, y - oy) or inside2(x - ox2, y - 26):
+            col = (60, 40, 24)
+        for (mw, mh, minside), lx, ly in masks:
+            if minside(x - lx, y - ly):
+                col = (150, 40, 30)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def trophy_stand_places():
+    """(species, class, base position, base yaw, towards the room) of the nine stands."""
+    out = []
+    for c, z in enumerate((12, 42, 72)):  # the left wall
+        out.append((0, c, (-46.0, 4.0, float(z)), 270.0, (1.0, 0.0, 0.0)))
+    for c, x in enumerate((-30, 0, 30)):  # the back wall
+        out.append((1, c, (float(x), 4.0, 88.0), 0.0, (0.0, 0.0, -1.0)))
+    for c, z in enumerate((72, 42, 12)):  # the right wall
+        out.append((2, c, (46.0, 4.0, float(z)), 90.0, (-1.0, 0.0, 0.0)))
+    return out
+
+
+def trophy_camera(base, inward):
+    """Position and pitch/yaw of the camera that shows the stand at base."""
+    centre = (base[0], base[1] + 9.0, base[2])
+    cam = (base[0] + inward[0] * 40.0, 17.0, base[2] + inward[2] * 40.0)
+    d0 = [centre[i] - cam[i] for i in range(3)]
+    # The camera's right: up x direction; the aim goes 8 units to the right.
+    right = (d0[2], 0.0, -d0[0])
+    n = math.hypot(right[0], right[2])
+    aim = (centre[0] + right[0] / n * 8.0, centre[1], centre[2] + right[2] / n * 8.0)
+    d = [aim[i] - cam[i] for i in range(3)]
+    length = math.sqrt(sum(c * c for c in d))
+    pitch = math.degrees(math.asin(d[1] / length))
+    yaw = math.degrees(math.atan2(d[0], d[2])) % 360.0
+    return cam, pitch, yaw
+
+
+def trophy_room_model():
+    def f(v):
+        s = ("%.3f" % v).rstrip("0").rstrip(".")
+        return "0" if s in ("-0", "") else s
+
+    def mesh(name, texture, surface, sphere):
+        lines = ['mesh "%s"' % name, '  material "%s" "%s%s"' % (name, TROPHY_ROOM_TEX, texture),
+                 "  sphere %s" % " ".join(f(v) for v in sphere)]
+        return lines + surface.lines()
+
+    L = ["j3d 1", "bounds -64 -1 -32 64 43 104", "lowest -1"]
+    for species, cls, base, yaw, inward in trophy_stand_places():
+        tag, _ = TROPHY_SPECIES[species]
+        L.append('helper "Base %s %s" %s %s %s 0 %s 0' % (tag, TROPHY_CLASSES[cls], f(base[0]), f(base[1]),
+                                                         f(base[2]), f(yaw)))
+        cam, pitch, cyaw = trophy_camera(base, inward)
+        L.append('helper "Camera %s %s" %s %s %s %s %s 0' % (tag, TROPHY_CLASSES[cls], f(cam[0]), f(cam[1]),
+                                                            f(cam[2]), f(pitch), f(cyaw)))
+    floor = Surface()
+    floor.box((-62, -1, -30), (62, 0, 102))
+    L += mesh("Floor", "TrophyRoom_Floor.tex", floor, (0, 0, 36, 95))
+    walls = Surface()
+    for z0 in (-30, 2, 34, 66):  # four panel widths per wall, each its own box
+        walls.box((-64, 0, z0), (-62, 42, z0 + 36 if z0 < 66 else 102))
+        walls.box((62, 0, z0), (64, 42, z0 + 36 if z0 < 66 else 102))
+    for x0 in (-62, -31, 0, 31):
+        walls.box((x0, 0, 102), (x0 + 31, 42, 104))
+        walls.box((x0, 0, -32), (x0 + 31, 42, -30))
+    L += mesh("Walls", "TrophyRoom_Wall.tex", walls, (0, 21, 36, 100))
+    ceiling = Surface()
+    ceiling.box((-64, 42, -32), (64, 43, 104))
+    L += mesh("Ceiling", "TrophyRoom_Ceiling.tex", ceiling, (0, 42, 36, 95))
+    stands = Surface()
+    for species, cls, base, yaw, inward in trophy_stand_places():
+        x, y, z = base
+        if inward[0] != 0.0:  # the trophy's length runs along x
+            stands.box((x - 13, 0, z - 9), (x + 13, y, z + 9))
+            stands.box((x - 14, 0, z - 10), (x + 14, 0.8, z + 10))
+        else:
+            stands.box((x - 9, 0, z - 13), (x + 9, y, z + 13))
+            stands.box((x - 10, 0, z - 14), (x + 10, 0.8, z + 14))
+    L += mesh("Pedestals", "TrophyRoom_Pedestal.tex", stands, (0, 2, 50, 80))
+    for species, (tag, name) in enumerate(TROPHY_SPECIES):
+        sign = Surface()
+        if species == 0:
+            sign.panel([(-61.9, 36, 24), (-61.9, 36, 60), (-61.9, 28, 60), (-61.9, 28, 24)])
+        elif species == 1:
+            sign.panel([(-18, 36, 101.9), (18, 36, 101.9), (18, 28, 101.9), (-18, 28, 101.9)])
+        else:
+            sign.panel([(61.9, 36, 60), (61.9, 36, 24), (61.9, 28, 24), (61.9, 28, 60)])
+        L += mesh("Sign %s" % tag, "TrophyRoom_Sign%s.tex" % tag, sign, (0, 32, 42, 100))
+    L.append("end")
+    return "\n".join(L) + "\n"
+
+
+def ceiling_boards(w=64, h=64):
+    def px(x, y):
+        col = mix((150, 136, 110), (170, 156, 126), grain(x, y * 3, 9))
+        if y % 16 == 0:
+            col = (96, 84, 66)
+        return tuple(clamp(c) for c in col) + (255,)
+    return w, h, px
+
+
+def write_trophy_room(root):
+    common = "Data/Interface/3D/Common/"
+    write(root, common + "trophyroom.j3d", trophy_room_model())
+    texture(root, common + "TrophyRoom_Floor.tex", floor_planks())
+    texture(root, common + "TrophyRoom_Wall.tex", wood_panels())
+    texture(root, common + "TrophyRoom_Ceiling.tex", ceiling_boards())
+    texture(root, common + "TrophyRoom_Pedestal.tex", pedestal_wood())
+    for tag, name in TROPHY_SPECIES:
+        texture(root, common + "TrophyRoom_Sign%s.tex" % tag, species_sign(name))
+    screens = "Data/Interface/2D/Screens/"
+    texture(root, screens + "pointsheet_WTDtypical.tex", point_sheet(("WHITETAIL", "TYPICAL"), False))
+    texture(root, screens + "pointsheet_WTDnon-typical.tex", point_sheet(("WHITETAIL", "NON-TYPICAL"), True))
+    texture(root, screens + "pointsheet_MDBTDtypical.tex", point_sheet(("MULE DEER", "TYPICAL"), False))
+    texture(root, screens + "pointsheet_MDBTDnon-typical.tex", point_sheet(("MULE DEER", "NON-TYPICAL"), True))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.join(os.path.dirname(HERE), "Game"))
@@ -406,6 +952,9 @@ def main():
     write(root, "Data/Interface/3D/Common/Null.fog", NULL_FOG)
     write(root, "Data/World/RenderFX/Demo_Level.rfx", RENDER_FX)
     write(root, "Data/Hunters/Common/Interface/HunterLights.j3d", HUNTER_LIGHTS)
+    setup_page_samples(root)
+    join_and_settings_pictures(root)
+    write_trophy_room(root)
 
 
 if __name__ == "__main__":

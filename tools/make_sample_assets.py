@@ -568,6 +568,18 @@ def noise_texture(seed, base, spread, size=64, blades=False):
     return tga(size, size, texel)
 
 
+def spot_texture(size, rgb, rx=1.0, ry=1.0, alpha=220):
+    """A spot of colour on nothing, for a mark on the ground or a particle: an
+    ellipse (radii as fractions of half the size) whose edge fades out."""
+    def texel(x, y):
+        u = ((x + 0.5) / size * 2 - 1) / rx
+        v = ((y + 0.5) / size * 2 - 1) / ry
+        d = math.sqrt(u * u + v * v)
+        a = 0 if d >= 1 else alpha if d < 0.7 else int(alpha * (1 - d) / 0.3)
+        return tuple(rgb) + (a,)
+    return tga(size, size, texel)
+
+
 def sample_textures():
     t = 'Data\\World\\Textures\\'
     return {t + 'Grass.tex': noise_texture(1, (92, 128, 60), 0.35, blades=True),
@@ -643,6 +655,13 @@ def build():
         'layer 1\ntexture "Data\\Hunters\\Common\\Footsteps\\RightFoot.tex"\nsize 3\nend\n')
     add('Data\\CommonFX\\Blood\\BloodPudle.lay',
         'layer 1\ntexture "Data\\CommonFX\\Blood\\Pudle.tex"\nsize 12\nend\n')
+    # The textures these marks, effects and models name.
+    add('Data\\CommonFX\\WaterSplash\\Splash.tex', spot_texture(16, (200, 220, 235), alpha=150))
+    add('Data\\CommonFX\\WaterSplash\\Drop.tex', spot_texture(8, (210, 230, 245), alpha=180))
+    add('Data\\Hunters\\Common\\Footsteps\\LeftFoot.tex', spot_texture(16, (70, 55, 40), 0.45, 0.95, 170))
+    add('Data\\Hunters\\Common\\Footsteps\\RightFoot.tex', spot_texture(16, (70, 55, 40), 0.45, 0.95, 170))
+    add('Data\\CommonFX\\Blood\\Pudle.tex', spot_texture(32, (110, 10, 10), 0.9, 0.75, 230))
+    add('Data\\World\\Objects\\Bottle\\Shards.tex', noise_texture(19, (90, 150, 100), 0.3, size=16))
 
 
 def run(doc, build_files, files):

@@ -8,11 +8,17 @@ DARK = (0.25, 0.22, 0.2)
 WHITE = (1.7, 1.65, 1.6)
 
 
-def deer_body(s, fawn=False):
+# The white of a belly drawn with a white texture of its own (the skin's alpha
+# map): the texture gives the colour, so the tint only shades it.
+WHITE_ON_WHITE = (0.95, 0.93, 0.9)
+
+
+def deer_body(s, fawn=False, white=None):
     """A whitetail: barrel, white belly and tail, slim legs with dark hooves, the
-    neck; the head is its own mesh (deer_head)."""
+    neck; the head is its own mesh (deer_head). white: the texture of the belly
+    and tail (None: the body's own, lightened)."""
     sf = Surface()
-    belly = sf.material('Belly', WHITE)
+    belly = sf.material('Belly', WHITE_ON_WHITE if white else WHITE, texture=white)
     hoof = sf.material('Hoof', DARK)
     P = lambda *c: tuple(v * s for v in c)  # noqa: E731
     sf.ellipsoid(P(0, 10.2, 0.3), P(2.3, 2.6, 6.8), bone='Spine', sides=10, rings=6)

@@ -88,6 +88,14 @@ float CPlayableLevel::GetFrustumDistance() {
                               m_context.viewDistancePercent);
 }
 
+bool CPlayableLevel::GetWorldHalfSize(float* x, float* z) {
+    if (!(m_limitX > 0.0f) || !(m_limitZ > 0.0f))
+        return false;
+    *x = m_limitX;
+    *z = m_limitZ;
+    return true;
+}
+
 int CPlayableLevel::GetBottleModel(int type, int which) {
     if (type < 0 || type >= int(m_bottleTypes.size()))
         return -1;

@@ -103,6 +103,7 @@ public:
     // a bender is not kept (-1); the broken models carry their glass look themselves.
     CLevel* GetLevelObject() override { return m_level; }
     float GetFrustumDistance() override;
+    bool GetWorldHalfSize(float* x, float* z) override;
     int AddDynamicObjectBender(const vec3& centre, float radius) override;
     void MoveDynamicObjectBender(int id, const vec3& centre, float radius) override;
     void RemoveDynamicObjectBender(int id) override;

@@ -214,9 +214,9 @@ void CTrainAgent::LayOutParts() {
 // One horn a crossing, as the train sets off.
 void CTrainAgent::BlowHorn() {
     CAgentContext* context = GetAgentContext();
-    if (m_hornTime != 0.0f || !context)
+    if (m_hornTime != 0.0 || !context)
         return;
-    m_hornTime = std::max(context->GetGameTime(), 1.0e-3f);
+    m_hornTime = std::max(context->GetGameTime(), 1.0e-3);
     if (CSndfx* sound = Sound())
         sound->Playback(sound->GetSoundId(kHornSound), nullptr, m_parts.front());
 }

@@ -48,7 +48,7 @@ public:
     const std::vector<int>& GetParts() const { return m_parts; }
     int GetCargoCount() const { return m_parts.empty() ? 0 : int(m_parts.size()) - 1; }
     // The game time at which the horn blew (0 before).
-    float GetHornTime() const { return m_hornTime; }
+    double GetHornTime() const { return m_hornTime; }
 
 private:
     // Chooses the engine placement and, on the authoritative copy, writes its place
@@ -70,7 +70,7 @@ private:
 
     std::vector<int> m_parts;
     std::vector<float> m_lengths;
-    float m_hornTime = 0.0f;
+    double m_hornTime = 0.0;
     CRandom m_random;
     CWorldServices* m_world = nullptr;
     int m_engine = -1;  // the engine placement used

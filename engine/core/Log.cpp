@@ -69,6 +69,11 @@ void CLog::SetEcho(FILE* stream) {
     m_echo = stream;
 }
 
+FILE* CLog::GetEcho() const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_echo;
+}
+
 bool CLog::HasFile() const {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_file != nullptr;

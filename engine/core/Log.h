@@ -84,6 +84,7 @@ public:
     // Also echo every written line (without tag) to a stream, e.g. stdout for a
     // headless run; null stops echoing.
     void SetEcho(FILE* stream);
+    FILE* GetEcho() const;
     // True when the log file could be opened.
     bool HasFile() const;
     // Why the log file given to the constructor could not be opened (it is not a

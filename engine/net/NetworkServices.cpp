@@ -1,5 +1,7 @@
 #include "engine/net/NetworkServices.h"
 
+#include <cstdlib>
+
 #include "engine/core/Zelvo.h"
 
 CNetworkServices::CNetworkServices(CZelvo& engine) : m_zelvo(engine) {
@@ -20,6 +22,10 @@ CClient* CNetworkServices::GetNetworkClient() {
 }
 
 int CNetworkServices::StartServerSearch(const tagServerSearchRequest& request) {
+    // QR_LAN_SEARCH_TARGET ("ip:port") sends the LAN search there instead of the
+    // broadcast: tests find a server on 127.0.0.1 on a port of its own.
+    if (const char* target = std::getenv("QR_LAN_SEARCH_TARGET"); target && *target)
+        m_search->SetLanTarget(target);
     return m_search->Start(request);
 }
 

@@ -24,7 +24,8 @@ public:
     virtual CClient* GetNetworkClient();
     // Starts a search for servers (stopping a running one): request.title is the
     // game title, request.address the server to ask ("host:port"), empty to ask
-    // the LAN. Non-zero when the search started.
+    // the LAN (the broadcast, or the environment's QR_LAN_SEARCH_TARGET "ip:port").
+    // Non-zero when the search started.
     virtual int StartServerSearch(const tagServerSearchRequest& request);
     // Stops the search; its pending replies are forgotten.
     virtual void StopServerSearch();

@@ -1,6 +1,5 @@
 // The main menu's starts: the hunt button (the checks, then the start that fits
 // the phase), the single, wildlife and hosted hunts, and the quit path.
-#include <strings.h>
 
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
+#include "screens/LevelCatalog.h"
 #include "screens/MessageBox.h"
 #include "screens/ScreenHooks.h"
 #include "screens/ScreenOps.h"
@@ -35,34 +35,13 @@ bool IsWeaponType(int type) {
     return type == 0 || type == 4 || type == 5;
 }
 
-// The level a profile's Location names: the level whose profile path is the
-// text, else the level whose name is the text (both without regard to case).
-// An exact name only: "Kansas" never picks "Kansas Custom".
-CLevelResource* FindExactLevel(CDatabase& database, const std::string& location) {
-    if (location.empty())
-        return nullptr;
-    CLevelResource* byName = nullptr;
-    for (CProfile* p = database.GetFirst(); p != nullptr; p = database.GetNext()) {
-        auto* level = p->GetType() == kProfileLevels ? dynamic_cast<CLevelResource*>(p) : nullptr;
-        if (level == nullptr)
-            continue;
-        if (strcasecmp(level->GetFilePath().c_str(), location.c_str()) == 0) {
-            database.EndEnumeration();
-            return level;
-        }
-        if (byName == nullptr && strcasecmp(level->GetName(), location.c_str()) == 0)
-            byName = level;
-    }
-    return byName;
-}
-
 // The level of a block's Location; when none is found, the first level of the
 // database, which becomes the Location.
 CLevelResource* LevelOfBlock(CHunterEngine* match, CParameterBlock& block) {
     CDatabase* database = match ? match->GetDatabase() : nullptr;
     if (database == nullptr)
         return nullptr;
-    if (CLevelResource* level = FindExactLevel(*database, block.Text(kParamLocation)))
+    if (CLevelResource* level = FindLevelExactly(*database, block.Text(kParamLocation)))
         return level;
     auto* first = dynamic_cast<CLevelResource*>(database->GetFirstOfKind(kProfileLevels));
     if (first != nullptr)
@@ -193,7 +172,7 @@ void CMainMenuScreen::StartHostedHunt() {
         profile->matchParameters.SetText(kParamLocation, profile->huntRules.Text(kParamLocation));
     CDatabase* database = match->GetDatabase();
     const bool level =
-        database && FindExactLevel(*database, profile->matchParameters.Text(kParamLocation));
+        database && FindLevelExactly(*database, profile->matchParameters.Text(kParamLocation));
     if (level && Command(kCmdInitGame) && Command(kCmdSpectate))
         return;
     GoToScreen(kPageLocation);

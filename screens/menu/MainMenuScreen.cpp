@@ -375,7 +375,8 @@ void CMainMenuScreen::OnKeyDown(int key) {
         FadeOutQuitBox();
     else if (phase >= 4 && phase <= 8)
         Ui().SetMenuMode(0);
-    else if (IsEnabledAndOpen() && m_state == kIdle)
+    // A box of a page (the menu disabled behind it) takes its own Escape.
+    else if (IsEnabledAndOpen() && GetDisableCount() == 0 && m_state == kIdle)
         if (BaseControl* quit = FindControl(IDC_BUTTON_QR_QUIT, 1))
             OnCommand(quit);
 }

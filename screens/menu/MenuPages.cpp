@@ -5,6 +5,16 @@
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
 #include "screens/UIManager.h"
+#include "screens/menu/CreditsScreen.h"
+#include "screens/menu/EquipScreen.h"
+#include "screens/menu/HostScreen.h"
+#include "screens/menu/HunterScreen.h"
+#include "screens/menu/JoinScreen.h"
+#include "screens/menu/LocationScreen.h"
+#include "screens/menu/PlaybackListScreen.h"
+#include "screens/menu/RulesScreen.h"
+#include "screens/menu/SettingsScreen.h"
+#include "screens/trophy/ChatInfoScreen.h"
 
 namespace {
 
@@ -12,26 +22,35 @@ std::unique_ptr<BaseControl> MakeBlankPage(UIManager& ui) {
     return std::make_unique<BaseControl>(&ui, kBlankPageId);
 }
 
+template <class Page>
+std::unique_ptr<BaseControl> MakeSetupPage(UIManager& ui) {
+    return std::make_unique<Page>(&ui, 0);
+}
+
+std::unique_ptr<BaseControl> MakeLobbyPage(UIManager& ui) {
+    return std::make_unique<CChatInfoScreen>(&ui);
+}
+
 // The pages by index. A page class is added here: its header included above and
 // its maker (std::make_unique of the class with the UI manager and id 0) in its
 // line.
 const MenuPageEntry kPages[kMenuPageCount] = {
     {kPageBlank, nullptr, MakeBlankPage},
-    {kPageHunter, "QR_Hunter.sss", nullptr},
-    {kPageEquip, "QR_Equip.sss", nullptr},
-    {kPageLocation, "QR_Location.sss", nullptr},
-    {kPageJoin, "QR_Join.sss", nullptr},
-    {kPageRules, nullptr, nullptr},
-    {kPageSettingsControls, "QR_SettingsControls.sss", nullptr},
-    {kPageSettingsVideo, "QR_SettingsVideo.sss", nullptr},
-    {kPageSettingsAudio, "QR_SettingsAudio.sss", nullptr},
+    {kPageHunter, "QR_Hunter.sss", MakeSetupPage<CHunterScreen>},
+    {kPageEquip, "QR_Equip.sss", MakeSetupPage<CEquipScreen>},
+    {kPageLocation, "QR_Location.sss", MakeSetupPage<CLocationScreen>},
+    {kPageJoin, "QR_Join.sss", MakeSetupPage<CJoinScreen>},
+    {kPageRules, nullptr, MakeSetupPage<CRulesScreen>},
+    {kPageSettingsControls, "QR_SettingsControls.sss", MakeSetupPage<CSettingsScreen>},
+    {kPageSettingsVideo, "QR_SettingsVideo.sss", MakeSetupPage<CSettingsScreen>},
+    {kPageSettingsAudio, "QR_SettingsAudio.sss", MakeSetupPage<CSettingsScreen>},
     {kPageTrophyRoom, nullptr, nullptr},
-    {kPagePlayback, "QR_Playback.sss", nullptr},
+    {kPagePlayback, "QR_Playback.sss", MakeSetupPage<CPlaybackListScreen>},
     {kPageUnused, nullptr, nullptr},
-    {kPageHost, "QR_Host.sss", nullptr},
-    {kPageHostLobby, "QR_HostChatInfo.sss", nullptr},
-    {kPageClientLobby, "QR_ClientChatInfo.sss", nullptr},
-    {kPageCredits, "QR_Credits.sss", nullptr},
+    {kPageHost, "QR_Host.sss", MakeSetupPage<CHostScreen>},
+    {kPageHostLobby, "QR_HostChatInfo.sss", MakeLobbyPage},
+    {kPageClientLobby, "QR_ClientChatInfo.sss", MakeLobbyPage},
+    {kPageCredits, "QR_Credits.sss", MakeSetupPage<CCreditsScreen>},
 };
 
 std::unique_ptr<BaseControl> MakePlainPage(UIManager& ui) {

@@ -19,6 +19,7 @@
 #include "engine/core/Zelvo.h"
 #include "engine/world/SceneObject.h"
 #include "support/LogLines.h"
+#include "support/FixedSeeds.h"
 
 // The level as the agents see it, over a created engine level.
 class CFakeLevel : public CLevelServices {
@@ -76,6 +77,7 @@ public:
         EXPECT_NE(level.level, nullptr);
         m_services.log = &kansas.log;
         SetEngineServices(&m_services);
+        fixed_seeds::SeedGeneratorsFixedly();
         SetAgentContext(this);
     }
     ~CTestContext() override {
@@ -86,9 +88,9 @@ public:
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return runMode; }
     float GetFrameTime() override { return frameTime; }
-    float GetGameTime() override { return gameTime; }
+    double GetGameTime() override { return gameTime; }
     CAgent* GetMatchAgent() override { return hasMatchAgent ? &m_matchAgent : nullptr; }
-    float GetMatchSeconds() override { return matchSeconds; }
+    double GetMatchSeconds() override { return matchSeconds; }
     CFPSPhysics* GetPhysics() override { return hasPhysics ? &kansas.physics : nullptr; }
     CLevelServices* GetLevel() override { return hasLevel ? &level : nullptr; }
     CWorldServices* GetWorldServices() override { return &kansas.world; }

@@ -4,6 +4,7 @@
 
 #include "common/Packing.h"
 #include "engine/world/WorldServices.h"
+#include "support/FixedSeeds.h"
 
 using hunter_test::g_engine;
 using hunter_test::g_now;
@@ -29,6 +30,7 @@ void HunterFixture::SetUp() {
     ASSERT_EQ(database->LoadAll("QRWONE", nullptr), 1);
     match = std::make_unique<hunter_test::Match>(services, database.get());
     match->keys = std::make_unique<hunter_test::KeyListener>(services->input);
+    fixed_seeds::SeedGeneratorsFixedly();
     SetAgentContext(match.get());
 
     std::unique_ptr<CAgent> level = CreateAgent(kAgentLevel);

@@ -117,9 +117,9 @@ public:
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return runMode; }
     float GetFrameTime() override { return frameTime; }
-    float GetGameTime() override { return gameTime; }
+    double GetGameTime() override { return gameTime; }
     CAgent* GetMatchAgent() override { return &m_matchAgent; }
-    float GetMatchSeconds() override { return matchSeconds; }
+    double GetMatchSeconds() override { return matchSeconds; }
     CFPSPhysics* GetPhysics() override { return &physics; }
     CLevelServices* GetLevel() override { return level ? CPlayableLevel::Of(*level) : nullptr; }
     CWorldServices* GetWorldServices() override { return m_services->engine; }

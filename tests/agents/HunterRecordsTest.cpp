@@ -115,6 +115,7 @@ TEST_F(HunterRecords, ItemIndexesFromRecordsAreUsedOnlyWhenTheyNameAnItem) {
 // A client's shot: the shooter's own copy on the client posts the hit; the side that
 // decides the match (the host, where the animals live) applies it.
 TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
+    match->realItems = 1;  // the deciding side checks the hit against a real weapon
     CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
     CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
     CTestAnimal* deer = AddAnimal(kFlatX + 60.0f, 160.0f);
@@ -128,11 +129,18 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     EXPECT_TRUE(deer->hits.empty()) << "no side but the deciding one applies a hit";
     EXPECT_EQ(client->GetInfraction(), 0);
 
+    // The deciding side takes a client's hit only after a shot of that weapon with a
+    // round loaded: the client loads and fires, then reports the hit.
+    client->ClearEvents();
+    client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 5);
+    client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
+    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
+                        vec3(0.0f, 0.0f, 1.0f), 3, 2);
     match->authority = 1;
     Relay(*client, *host);
     client->ClearEvents();
     host->HandleMessages();
-    ASSERT_EQ(deer->hits.size(), 1u);
+    ASSERT_EQ(deer->hits.size(), 1u) << ::testing::PrintToString(log_lines::Tagged(*services->log));
     const CTestAnimal::Hit& hit = deer->hits[0];
     EXPECT_EQ(hit.shooter, host->GetRef());
     EXPECT_EQ(hit.weapon, 0);
@@ -149,6 +157,103 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     Relay(*host, *client);
     client->HandleMessages();
     EXPECT_EQ(client->GetInfraction(), CHunterAgent::kKilledAnimalOnWater);
+}
+
+// Where the match is decided, another peer's hit counts only when it is plausible
+// (CHunterMessages::HitRefusal); each refusal is logged once for the hunter. The
+// hunter stands facing +z; the deer stands 100 m ahead unless a case moves it.
+TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce) {
+    match->realItems = 1;
+    struct Case {
+        const char* what;
+        bool reload, fire;
+        vec3 deer;  // from the hunter
+        int item;
+        float distance;
+        const char* line;  // empty: the hit counts
+    } cases[] = {
+        {"honest", true, true, vec3(0, 0, 1000), 0, 100.0f, ""},
+        {"no shot", true, false, vec3(0, 0, 1000), 0, 100.0f, "a hit without a shot"},
+        {"an empty weapon", false, true, vec3(0, 0, 1000), 0, 100.0f, "a hit without a shot"},
+        {"not a weapon", true, true, vec3(0, 0, 1000), 3, 100.0f,
+         "a hit with an item that is not a weapon"},
+        {"too far", true, true, vec3(0, 0, 30000), 0, 3000.0f,
+         "a hit from beyond the weapon's range"},
+        {"closer than it is", true, true, vec3(0, 0, 1000), 0, 5.0f,
+         "a hit value beyond the weapon"},
+        {"a negative distance", true, true, vec3(0, 0, 1000), 0, -1.0f,
+         "a hit value beyond the weapon"},
+        {"behind the hunter", true, true, vec3(0, 0, -1000), 0, 100.0f,
+         "a hit off the line of the shot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        mirrors.clear();
+        match->localHunter = nullptr;
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
+        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
+        ASSERT_NE(host, nullptr);
+        CTestAnimal* deer = AddAnimal(kFlatX + c.deer.x, 100.0f + c.deer.z);
+        ASSERT_NE(deer, nullptr);
+        match->authority = 0;
+        for (int round = 0; round < 2; ++round) {
+            if (c.reload)
+                client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 5);
+            if (c.fire)
+                client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.reload ? 5 : 0);
+            client->PostEvent10(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1), 3, 0);
+        }
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        host->HandleMessages();
+        host->ClearEvents();
+        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("*** Refused ", 0) == 0;
+        });
+        if (!*c.line) {
+            EXPECT_EQ(deer->hits.size(), 2u);
+            EXPECT_EQ(refusals, 0) << ::testing::PrintToString(lines);
+            continue;
+        }
+        EXPECT_TRUE(deer->hits.empty());
+        EXPECT_EQ(refusals, 1) << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+    }
+}
+
+// A record that would place something outside the level moves nothing on any copy;
+// where the match is decided its refusal is logged once.
+TEST_F(HunterRecords, ARecordPlacingSomethingOutsideTheLevelIsRefused) {
+    match->realItems = 1;
+    CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
+    CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
+    ASSERT_NE(host, nullptr);
+    const vec3 before = host->GetBody()->GetPosition();
+    match->authority = 0;
+    for (const vec3& far : {vec3(3e38f, 0.0f, 0.0f), vec3(0.0f, 0.0f, -1e7f),
+                            vec3(0.0f, 5e6f, 0.0f)}) {
+        client->Messages().PostPosition(EventStatusRecord::kLeaveVehicle, far);
+        client->Messages().PostPosition(EventStatusRecord::kLeaveConcealment, far);
+    }
+    match->authority = 1;
+    Relay(*client, *host);
+    client->ClearEvents();
+    host->HandleMessages();
+    EXPECT_EQ(host->GetBody()->GetPosition(), before);
+    const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "*** Refused a record placing something outside the level from "
+                         "\"Hunter One\"."),
+              1)
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(HunterRecords, ShotsCountAgainstTheBagAndProtectedAnimalsPutTheHunterOut) {

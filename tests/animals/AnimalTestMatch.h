@@ -70,6 +70,11 @@ public:
         if (m_database->LoadAll("QRWONE", nullptr) != 1)
             return Fail(error, "profiles did not load");
         m_globals = static_cast<CGlobalsResource*>(m_database->GetFirstOfKind(kProfileGlobals));
+        // The generators at fixed seeds (as support/FixedSeeds.h sets them; the
+        // animals' benchmark includes this header without the test helpers).
+        GetGlobalRandom().SetSeed(20261211);
+        GetSecondRandom().SetSeed(4409);
+        GetFixedRandom().SetSeed(CRandom::kDefaultSeed);
         SetAgentContext(this);
         std::unique_ptr<CAgent> level = CreateAgent(kAgentLevel);
         LevelAgentRecord record;
@@ -233,9 +238,9 @@ public:
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return runMode; }
     float GetFrameTime() override { return frameTime; }
-    float GetGameTime() override { return gameTime; }
+    double GetGameTime() override { return gameTime; }
     CAgent* GetMatchAgent() override { return &m_matchAgent; }
-    float GetMatchSeconds() override { return matchSeconds; }
+    double GetMatchSeconds() override { return matchSeconds; }
     CFPSPhysics* GetPhysics() override { return &m_physics; }
     CLevelServices* GetLevel() override {
         return m_levelAgent ? m_levelAgent->GetPlayableLevel() : nullptr;

@@ -35,6 +35,7 @@
 #include "support/TempBase.h"
 #include "world/LevelContext.h"
 #include "world/PlayableLevel.h"
+#include "support/FixedSeeds.h"
 
 // The agents' context of the item tests: a clock the test moves, the engine's
 // world and, when a test made one, a level.
@@ -48,9 +49,9 @@ public:
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return 0; }
     float GetFrameTime() override { return frameTime; }
-    float GetGameTime() override { return clock; }
+    double GetGameTime() override { return clock; }
     CAgent* GetMatchAgent() override { return nullptr; }
-    float GetMatchSeconds() override { return clock; }
+    double GetMatchSeconds() override { return clock; }
     CFPSPhysics* GetPhysics() override { return nullptr; }
     CLevelServices* GetLevel() override { return level; }
     CWorldServices* GetWorldServices() override { return world; }
@@ -199,6 +200,7 @@ protected:
         for (const char* name : {"BoltRifle2", "Crossbow", "TestGun", "TestShotgun"})
             ASSERT_EQ(Profile(name)->LoadResources(nullptr), 1) << name;
         context.world = services->engine;
+        fixed_seeds::SeedGeneratorsFixedly();
         SetAgentContext(&context);
         hunter = std::make_unique<CTestHunter>(World(), *hunterProfile);
     }

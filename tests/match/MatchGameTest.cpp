@@ -4,9 +4,11 @@
 // the kill report.
 #include <functional>
 
+#include "agents/AgentContext.h"
 #include "agents/MovableAgent.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
+#include "engine/core/Time.h"
 #include "match/KillRecord.h"
 #include "support/MatchFixture.h"
 #include "world/LevelAgent.h"
@@ -383,3 +385,37 @@ TEST_F(MatchGame, LeavingAGameWithoutAMatchAgentDoesNoHarm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine clock of a program that has run for 35 days.
+double g_longUptimeNow = 3.0e6;
+double LongUptimeNow() {
+    return g_longUptimeNow;
+}
+
+}  // namespace
+
+// The game time counts from the match's start, whatever the process's uptime, and
+// the match clock goes on by every frame at three million seconds (a clock kept in
+// a float stands still there: a frame is below half its step).
+TEST_F(MatchGame, ClocksKeepTheirStepsAfterWeeksOfUptime) {
+    g_longUptimeNow = 3.0e6;
+    SetTimeSource(&LongUptimeNow);
+    timeMultiplier = 0;  // the day never ends: a game that runs for weeks
+    ASSERT_EQ(StartGame(), 1);
+    CMatchAgent* match = m_match->GetMatchAgent();
+    ASSERT_NE(match, nullptr);
+    for (const double elapsed : {1.0, 1.0e6, 3.0e6}) {
+        SCOPED_TRACE(elapsed);
+        match->SetElapsedSeconds(elapsed);
+        g_longUptimeNow += 0.0005;
+        m_match->Update(0.0005f);
+        EXPECT_NEAR(match->GetElapsedSeconds(), elapsed + 0.0005, 1e-6);
+        EXPECT_EQ(match->GetParameters().ElapsedSeconds, static_cast<float>(elapsed + 0.0005))
+            << "the record keeps the float of the wire";
+    }
+    EXPECT_NEAR(m_match->GetGameTime(), 3 * 0.0005, 1e-9);
+    ASSERT_NE(GetAgentContext(), nullptr);
+    EXPECT_NEAR(GetAgentContext()->GetGameTime(), 3 * 0.0005, 1e-9);
+}

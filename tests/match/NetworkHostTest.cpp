@@ -2,6 +2,7 @@
 // refusals (each readable by the refused client), the receive checks of what a
 // client sends, each by its number, and what a joined client's agents become on
 // the host (statuses kept and smoothed, relevance around its hunter, its events).
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "agents/AgentFactory.h"
 #include "agents/AgentStatus.h"
+#include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
 #include "common/Packing.h"
@@ -455,9 +457,12 @@ TEST_F(NetworkHost, AClientsHunterIsMirroredSmoothedAndFollowedForRelevance) {
 // An animal the host's hunters may wound: it writes down the hits it takes.
 class CWoundable : public CAgent, public CHuntedAnimal {
 public:
-    explicit CWoundable(CLocalPeer* peer) : CAgent(peer) {
+    CWoundable(CLocalPeer* peer, const vec3& at) : CAgent(peer) {
         CAnimalInitData data;
         Init(&data, 1);
+        auto status = std::make_unique<CMovableStatus>();
+        status->Position = at;
+        SetOwnStatus(std::move(status));
     }
     int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
     int ApplyHit(const CObjectRef& shooter, int weapon, float distance, int zone, const vec3&,
@@ -475,39 +480,130 @@ public:
     std::vector<CObjectRef> hits;
 };
 
-// A hit the client's hunter reports reaches the animal on the host, which decides.
-TEST_F(NetworkHost, AClientsHitWoundsTheAnimalOnTheHost) {
+// The bytes of a hunter's record.
+Bytes HunterRecordBytes(const EventStatusRecord& record) {
+    Bytes bytes(512);
+    bytes.resize(static_cast<size_t>(record.Write(bytes.data(), 512)));
+    return bytes;
+}
+
+// The host decides hits and kills. A client's hunter with a rifle stands at (0, 150)
+// facing +z; a deer stands 100 m ahead, another 3 km ahead. What the client sends
+// that is not plausible reaches neither the animals nor the hunter's trophies, and
+// the host's log names each refusal once however often it comes; a plausible hit
+// (a round loaded, fired, the deer ahead at its distance) wounds the deer.
+TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts) {
     makeInstead[kAgentHunter] = [] { return CreateAgent(kAgentHunter); };
     ASSERT_EQ(Host(true), 1);
     ASSERT_EQ(m_match->CreateLevelAgent(), 1);
-    ASSERT_EQ(Peer().CreateLocalAgent(std::make_unique<CWoundable>(&Peer())), 1);
-    CWoundable* animal = nullptr;
+    ASSERT_EQ(Peer().CreateLocalAgent(std::make_unique<CWoundable>(&Peer(), vec3(0, 20, 1150))), 1);
+    ASSERT_EQ(Peer().CreateLocalAgent(std::make_unique<CWoundable>(&Peer(), vec3(0, 20, 30150))),
+              1);
+    std::vector<CWoundable*> deer;
     for (const auto& [ref, agent] : Peer().GetAgents())
         if (auto* a = dynamic_cast<CWoundable*>(agent.get()))
-            animal = a;
-    ASSERT_NE(animal, nullptr);
+            deer.push_back(a);
+    ASSERT_EQ(deer.size(), 2u);
+    std::sort(deer.begin(), deer.end(), [](CWoundable* a, CWoundable* b) {
+        return a->GetStatus()->AsMovable()->Position.z < b->GetStatus()->AsMovable()->Position.z;
+    });
     CRawClient client;
     const int c = Join(client, "Bob");
     ASSERT_GE(c, 0);
-    EventStatusRecord hit;
-    hit.SenderId = c;
-    hit.Kind = EventStatusRecord::kHit;
-    hit.Target = animal->GetRef();
-    hit.ItemIndex = 0;
-    hit.HitValue = 2.0f;
-    hit.HitPart = 1;
-    hit.HitGrade = 2;
-    Bytes hitBytes(256);
-    hitBytes.resize(static_cast<size_t>(hit.Write(hitBytes.data(), 256)));
+    CHunterInitData rifleman;
+    rifleman.Player = CObjectRef(c, 0);
+    rifleman.Model = "Sarah";
+    rifleman.Items.push_back({"BoltRifle2", 0});
+    rifleman.Skills.Init();
+    Bytes hunterBytes(4096);
+    hunterBytes.resize(static_cast<size_t>(rifleman.Write(hunterBytes.data(), 4096)));
     client.queues.Send(kQueueAgents, Cat({U16(2), Ref(c, 0), U8(kAgentPlayer), PlayerData("Bob"),
-                                          U8(0), Ref(c, 1), U8(kAgentHunter), HunterData(c, 0),
-                                          U8(1), HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(1),
-                                          Ref(c, 1), U8(kAgentHunter), U8(1), hitBytes}));
-    ASSERT_TRUE(Run([&] { return !animal->hits.empty() || Connection(c) == nullptr; }, client));
-    ASSERT_NE(Connection(c), nullptr)
-        << ::testing::PrintToString(LinesAt('D')) << ::testing::PrintToString(Errors());
-    EXPECT_EQ(animal->hits, std::vector<CObjectRef>{CObjectRef(c, 1)});
-    EXPECT_TRUE(dynamic_cast<CHunterAgent*>(Peer().FindAgent({c, 1})) != nullptr);
+                                          U8(0), Ref(c, 1), U8(kAgentHunter), hunterBytes, U8(1),
+                                          HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(0)}));
+    CHunterAgent* hunter = nullptr;
+    ASSERT_TRUE(Run([&] { return (hunter = dynamic_cast<CHunterAgent*>(Peer().FindAgent({c, 1}))); },
+                    client))
+        << ::testing::PrintToString(LinesAt('D'));
+    ASSERT_TRUE(Run([&] { return hunter->GetBody() != nullptr; }, client));
+    // The hunter's events, as one group of the client's.
+    auto send = [&](std::vector<EventStatusRecord> records) {
+        Bytes group = Cat({U16(1), Ref(c, 1), U8(kAgentHunter), U8(records.size())});
+        for (EventStatusRecord& r : records) {
+            r.SenderId = c;
+            group = Cat({group, HunterRecordBytes(r)});
+        }
+        client.queues.Send(kQueueAgents, Cat({U16(0), group}));
+    };
+    auto record = [&](int kind) {
+        EventStatusRecord r;
+        r.Kind = kind;
+        return r;
+    };
+    auto shot = [&](int kind) {
+        EventStatusRecord r = record(kind);
+        r.HandIndex = 0;
+        r.Count = 5;
+        return r;
+    };
+    auto hit = [&](CWoundable* target, float metres) {
+        EventStatusRecord r = record(EventStatusRecord::kHit);
+        r.Target = target->GetRef();
+        r.ItemIndex = 0;
+        r.HitValue = metres;
+        r.HitKind = 0;
+        r.Vector2 = vec3(0, 0, 1);
+        return r;
+    };
+    auto logged = [&](const std::string& what) {
+        const std::vector<std::string> lines = LinesAt('N');
+        return std::count(lines.begin(), lines.end(), "*** Refused " + what);
+    };
+    struct Case {
+        const char* what;
+        std::vector<EventStatusRecord> records;
+        std::string line;
+    };
+    EventStatusRecord kill = record(EventStatusRecord::kKillReported);
+    kill.Trophy.speciesName = "Whitetail";
+    kill.Trophy.score = 400.0f;
+    EventStatusRecord blind = record(EventStatusRecord::kCreateBlind);
+    blind.Vector1 = vec3(3e38f, 0.0f, 0.0f);
+    const Case cases[] = {
+        {"a forged kill record", {kill}, "a kill record from peer #" + std::to_string(c) + "."},
+        {"a hit with no shot", {hit(deer[0], 100.0f)}, "a hit without a shot from \"Bob\"."},
+        {"a hit from too far",
+         {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[1], 3000.0f)},
+         "a hit from beyond the weapon's range from \"Bob\"."},
+        {"a hit value beyond the weapon",
+         {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[0], 1.0f)},
+         "a hit value beyond the weapon from \"Bob\"."},
+        {"a blind at 3e38", {blind},
+         "a record placing something outside the level from \"Bob\"."},
+    };
+    const vec3 place = hunter->GetBody()->GetPosition();
+    for (int round = 0; round < 2; ++round)
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            send(k.records);
+            ASSERT_TRUE(Run([&] { return logged(k.line) > 0; }, client))
+                << ::testing::PrintToString(LinesAt('N')) << ::testing::PrintToString(LinesAt('D'));
+        }
+    // Nothing reached the animals, the hunter's trophies or its place, and the
+    // client is still there.
+    for (const Case& k : cases) EXPECT_EQ(logged(k.line), 1) << k.what;
+    EXPECT_TRUE(deer[0]->hits.empty());
+    EXPECT_TRUE(deer[1]->hits.empty());
+    EXPECT_TRUE(hunter->GetTrophyList().empty());
+    EXPECT_EQ(hunter->GetBody()->GetPosition().x, place.x);
+    EXPECT_EQ(hunter->GetBody()->GetPosition().z, place.z);
+    ASSERT_NE(Connection(c), nullptr);
+
+    // An honest shot: loaded, fired, the deer ahead at its distance.
+    send({shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[0], 100.0f)});
+    ASSERT_TRUE(Run([&] { return !deer[0]->hits.empty(); }, client))
+        << ::testing::PrintToString(LinesAt('N'));
+    EXPECT_EQ(deer[0]->hits, std::vector<CObjectRef>{CObjectRef(c, 1)});
+    EXPECT_TRUE(deer[1]->hits.empty());
 }
 
 }  // namespace

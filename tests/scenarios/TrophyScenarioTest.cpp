@@ -5,11 +5,14 @@
 // of the hunter's rifle to it, as it applies the hit message of a shot.
 // The client's hunter takes the trophy with its action key (its input script
 // presses it again and again), the host finishes the game, the client hears the
-// results and saves the trophy into its profile on "/Quit".
+// results, writes the results report into its log, raises its hunter (skill
+// points, responsibility) and saves the trophy into its profile on "/Quit".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "agents/AgentFactory.h"
 #include "agents/AgentStatus.h"
@@ -121,6 +124,30 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     m_match->LeaveMatch(0, 1);
     ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "*** Results of the game"); }))
         << client.Report();
+    // The results report: its title between two dash lines, the padded labels,
+    // the winner and the trophy the results carry.
+    const std::string dashes(73, '-');
+    ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "            Distance : "); }))
+        << client.Report();
+    const std::vector<std::string> log = client.LogLines();
+    const auto title = std::find(log.begin(), log.end(), "  G A M E   R E S U L T S");
+    ASSERT_NE(title, log.end()) << client.Report();
+    ASSERT_TRUE(title != log.begin() && title + 1 != log.end());
+    EXPECT_EQ(*(title - 1), dashes);
+    EXPECT_EQ(*(title + 1), dashes);
+    const std::vector<std::string> labels = {
+        "   Location  : Kansas", "   Season    : ", "   Time      : ", "   Duration  : ",
+        "   Game type : ",       "   Difficulty: ", "   Result    : ", "   Players   : 1",
+        "      1. \"Player\" is a Winner!", "         Trophy(ies) : 1",
+        "         Best Trophy : Male Whitetail", "            Points   : Total (",
+        "            Weapon   : ", "            Scope    : ", "            Distance : "};
+    auto line = title;
+    for (const std::string& label : labels) {
+        line = std::find_if(line, log.end(),
+                            [&](const std::string& l) { return l.rfind(label, 0) == 0; });
+        ASSERT_NE(line, log.end()) << "missing \"" << label << "\"\n" << client.Report();
+    }
+    EXPECT_NE(std::find(line, log.end(), dashes), log.end());
     client.WriteLine("/Quit");
     ASSERT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();
 
@@ -130,6 +157,14 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles", saved), 1);
     ASSERT_EQ(saved[0].hunter.trophies.size(), 1u);
     EXPECT_EQ(saved[0].hunter.trophies[0].speciesName, "Whitetail");
+    // The game's end raised the hunter: a species new to him is worth 5 skill
+    // points, a legal game without penalty one hundredth of responsibility.
+    const HunterSkills& skills = saved[0].hunter.skills;
+    EXPECT_EQ(skills.points, 55);
+    EXPECT_EQ(skills.spare, 0);  // the penalty count
+    EXPECT_FLOAT_EQ(skills.skills[HunterSkills::kResponsibility], 0.01f);
+    ASSERT_EQ(saved[0].hunter.pairs.size(), 1u);
+    EXPECT_EQ(saved[0].hunter.pairs[0].first, "Whitetail");
 }
 
 }  // namespace

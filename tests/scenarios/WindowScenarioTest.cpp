@@ -16,7 +16,6 @@
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/XServer.h"
 
-using scenario::Program;
 using scenario::ScreenImage;
 using scenario::Shows;
 using scenario::XServer;
@@ -65,7 +64,7 @@ std::vector<int> AtTwiceTheRate(const std::vector<int>& s) {
 // writes: the game's clock moves by steps, so the sound lies at the frames of
 // the times the key was pressed at, at its own volume, on both sides.
 TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
-    Program p;
+    scenario::Program p;
     p.base.WriteFile("keys.txt", "1.0 press F10\n2.5 press F10\n3.0 line /Quit\n");
     // The main menu's music would mix with the sound heard here: the settings
     // file turns the music down.
@@ -175,7 +174,7 @@ protected:
     }
 
     XServer x{kScreenW, kScreenH};
-    Program p;
+    scenario::Program p;
 };
 
 TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {

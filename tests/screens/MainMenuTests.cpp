@@ -48,29 +48,29 @@ TEST_F(MainMenuTest, TheSplashShowsWhileTheInterfaceIsPreloaded) {
 
 TEST_F(MainMenuTest, APageThatIsNotPartOfTheProgramIsRefusedPlainly) {
     PassTheSplash();
-    // The blank page's fade-in chose the hunter page, which is not there yet.
-    ASSERT_TRUE(FramesUntil([&] { return LogCount("QR_Hunter.sss") > 0; }));
+    // The blank page's fade-in chose the hunter page.
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetSubScreen() != nullptr; }));
+    ASSERT_TRUE(FramesUntil([&] { return menu->GetCurrentIndex() == kPageHunter; }));
+    EXPECT_EQ(menu->GetSubScreen()->GetId(), IDC_SCREEN_QR_HUNTER);
+    // The playback list is not part of the program yet: its button is refused
+    // with one plain line, and the menu stays as it is.
+    menu->OnCommand(menu->FindControl(IDC_BUTTON_QR_PLAYBACK, 1));
+    ASSERT_TRUE(FramesUntil([&] { return LogCount("QR_Playback.sss") > 0; }));
     EXPECT_EQ(LogCount("Could not create the screen based on the script "
-                       "data\\interface\\screens\\English\\QR_Hunter.sss."),
+                       "data\\interface\\screens\\English\\QR_Playback.sss."),
               1);
     EXPECT_EQ(menu->GetSubScreen(), nullptr);
     EXPECT_EQ(ui->GetActiveScreen(), menu);
-    // Its button asks again, with the same answer, and nothing breaks.
-    menu->OnCommand(menu->FindControl(IDC_BUTTON_QR_CREDITS, 1));
-    Frame();
-    EXPECT_EQ(LogCount("QR_Credits.sss."), 1);
     EXPECT_EQ(menu->GetJoinScreen(), nullptr);
 }
 
 TEST_F(MainMenuTest, TheMenuButtonsFollowTheGamePhase) {
     PassTheSplash();
-    // Without a match (phase 0) every page button is on but the trophy room,
-    // which is not part of the program.
+    // Without a match (phase 0) every page button is on, the trophy room too.
     for (int id : {IDC_BUTTON_QR_HUNTER, IDC_BUTTON_QR_EQUIPMENT, IDC_BUTTON_QR_LOCATION,
                    IDC_BUTTON_QR_RULES, IDC_BUTTON_QR_JOIN, IDC_BUTTON_QR_HOST_GAME,
-                   IDC_BUTTON_QR_PLAYBACK})
+                   IDC_BUTTON_QR_PLAYBACK, IDC_BUTTON_QR_TROPHY_ROOM})
         EXPECT_TRUE(menu->FindControl(id, 1)->IsEnabled()) << id;
-    EXPECT_FALSE(menu->FindControl(IDC_BUTTON_QR_TROPHY_ROOM, 1)->IsEnabled());
     EXPECT_EQ(menu->FindControl(IDC_BUTTON_QR_HUNT, 1)->Properties().GetText(kPropImageFile),
               "Data\\Interface\\2D\\Screens\\icon_hunt.tex");
 }

@@ -1,5 +1,6 @@
-// The shared screen operations: distances in the player's unit, text wrapped to
-// a width, the video mode the display offers, the wave at the interface volume.
+// The shared screen operations: distances in the player's unit, the players'
+// display order, text wrapped to a width, the video mode the display offers,
+// the wave at the interface volume.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,22 @@ TEST(ScreenOps, ConvertDistanceShowsMetresInTheUnit) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ConvertDistance(c.metres, c.unit), c.expected, 1e-4) << c.unit;
+}
+
+TEST(ScreenOps, PlayersAreOrderedByScoreThenByNameWithoutCase) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<float> scores;
+        std::vector<size_t> order;
+    } cases[] = {
+        {{"Cy", "ann", "Bob"}, {5.0f, 5.0f, 5.0f}, {1, 2, 0}},  // equal points: name order
+        {{"Ann", "Bob", "Cy"}, {1.0f, 3.0f, 2.0f}, {1, 2, 0}},  // best first
+        {{"ann", "ANN"}, {4.0f, 4.0f}, {1, 0}},  // names equal without case: the later first
+        {{"Zed", "amy"}, {-1.0f, -1.0f}, {1, 0}},  // no trophy yet: still listed
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScoreOrder(c.names, c.scores), c.order) << c.names.size();
 }
 
 TEST(ScreenOps, ValidateVideoModeKeepsAnOfferedModeOrTakesTheLastBelow) {

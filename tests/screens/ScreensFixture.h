@@ -38,14 +38,14 @@ public:
         return commandAnswer;
     }
     CHunterEngine* GetMatch() override { return match; }
-    int IsMatchActive() override { return 0; }
+    int IsMatchActive() override { return matchActive; }
     const char* GetVersionText() override { return "1.0"; }
     std::vector<CPlayerProfile>& GetProfiles() override { return profiles; }
     int GetSelectedProfileIndex() override { return selected; }
     void SelectProfile(int index) override { selected = index; }
     CGameSettings* GetSettings() override { return &settings; }
-    int ApplySettings(CGameSettings&) override { return 1; }
-    int ApplyGamma(const CGameSettings&) override { return 1; }
+    int ApplySettings(CGameSettings&) override { return ++applyCalls, applyAnswer; }
+    int ApplyGamma(const CGameSettings&) override { return gammaAnswer; }
     int ApplyVolume(const CGameSettings&) override { return 1; }
     int ApplyMusicVolume(const CGameSettings&) override { return 1; }
     CLoadingListener* GetLoadingListener() override { return nullptr; }
@@ -60,7 +60,10 @@ public:
     void SetPlaybackView(int view) override { playbackView = view; }
     int GetPlaybackSpeed() override { return playbackSpeed; }
     void SetPlaybackSpeed(int speed) override { playbackSpeed = speed; }
-    int ExportTrophy(const std::string&, const TrophyRecord&, const char*) override { return 1; }
+    int ExportTrophy(const std::string& player, const TrophyRecord&, const char* path) override {
+        exports.emplace_back(player, path ? path : "");
+        return exportAnswer;
+    }
     void RequestHosting() override { ++hostRequests; }
     bool TakeConnectRequest(std::string* address) override {
         if (connect.empty())
@@ -87,6 +90,12 @@ public:
     int paused = 0;
     int hostRequests = 0;
     std::string connect;
+    int matchActive = 0;
+    int applyAnswer = 1;  // what ApplySettings answers
+    int applyCalls = 0;
+    int gammaAnswer = 1;
+    std::vector<std::pair<std::string, std::string>> exports;  // player name, path
+    int exportAnswer = 1;
 };
 
 inline constexpr int kVkShift = 16, kVkEnter = 13, kVkEscape = 27;

@@ -2,6 +2,8 @@
 // the input while a box is open, the loading bars, and the game phase table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "screens/GamePhase.h"
@@ -70,7 +72,9 @@ TEST_F(UIManagerTest, RequestingTheKindUpAlreadyChangesNothing) {
 }
 
 TEST_F(UIManagerTest, AScreenThatCannotBeBuiltFailsTheUpdate) {
-    // The trophy room is not part of the program: its switch fails and stays asked.
+    // Without its script the trophy room does not build: its switch fails and
+    // stays asked.
+    std::remove(base.HostPath("Game/Data/Interface/Screens/English/QR_TrophyRoom.sss").c_str());
     ui->RequestScreen(kScreenTrophyRoom);
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(ui->GetRequestedScreen(), kScreenTrophyRoom);
@@ -173,6 +177,24 @@ TEST_F(UIManagerTest, TheMatchFinishedBoxFollowsTheReason) {
     for (int reason : {0, 17, 19}) ui->OnMatchFinished(reason);
     EXPECT_TRUE(ui->GetDelayedBoxes().empty());
     EXPECT_EQ(ui->GetLastMatchEndReason(), 19);
+}
+
+TEST_F(UIManagerTest, ADialogOfTheScreenClosesOnceAndGivesTheInputBack) {
+    ui->RequestScreen(kScreenMainMenu);
+    ASSERT_EQ(Frame(), 1);
+    BaseControl* screen = ui->GetActiveScreen();
+    auto dialog = std::make_unique<BaseControl>(ui.get(), 0);
+    ASSERT_TRUE(dialog->BuildScreen(GetScreenScriptPath("QR_MultiSendingInfo.sss")));
+    BaseControl* shown = dialog.get();
+    screen->AddChild(std::move(dialog), 1);
+    screen->Disable();
+    EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_MULTI_SENDING_INFO), 1);
+    EXPECT_TRUE(shown->IsClosed());
+    EXPECT_TRUE(screen->IsEnabled());
+    EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_MULTI_SENDING_INFO), 0);
+    Frame();
+    EXPECT_EQ(screen->FindControl(IDC_SCREEN_QR_MULTI_SENDING_INFO, 1), nullptr);
+    EXPECT_EQ(ui->CloseScreenDialog(IDC_SCREEN_QR_INGAME_START_POINT), 0);
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ protected:
 TEST_F(MatchCommands, TheRoadOfOneHunt) {
     EXPECT_EQ(Type("/MatchSingle"),
               (Lines{"@N@Starting single-player match at \"Kansas\"...",
+                     "@D@*** Hunt rules: \"Kansas\" in the Rut, weather 50, time x10.",
                      "@N@*** Player \"Alice\" joined the match.", "@D@*** Match started...",
                      "@N@>>> Single-player match started."}));
     EXPECT_EQ(GetSelectedProfile()->huntRules.Text(kParamLocation), kKansas);

@@ -16,6 +16,18 @@
 
 namespace {
 
+// Waits for a line of the program's output that begins with `head` and ends with
+// `tail` (the part between them is an address the system chose).
+bool WaitForOutLineLike(CGameProcess& game, const std::string& head, const std::string& tail) {
+    return game.WaitUntil([&] {
+        for (const std::string& line : game.OutLines())
+            if (line.size() >= head.size() + tail.size() && line.rfind(head, 0) == 0 &&
+                line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        return false;
+    });
+}
+
 class NetworkGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +73,11 @@ TEST_F(NetworkGameTest, AClientJoinsADedicatedServerEntersChatsAndLeaves) {
     ASSERT_TRUE(s.WaitForOutLine("*** Player \"Player\" joined the match.")) << s.Report();
     const auto joined = s.WaitForOutLine("Connected players: 1 / 8");
     ASSERT_TRUE(joined) << s.Report();
-    // The server starts its game once a player is there; the client gets its level.
+    // The server starts its game once a player is there, saying how long it lets
+    // the start reach the client before its level loads; the client gets its level.
+    ASSERT_TRUE(s.WaitForOutLine("*** Sending the game start to 1 connected client: waiting 4 s "
+                                 "for it to reach them before the level loads."))
+        << s.Report();
     ASSERT_TRUE(s.WaitForOutLine(">>> Game started.")) << s.Report();
     ASSERT_TRUE(c.WaitForLogLine("*** Getting tree density information from level \"Kansas\"..."))
         << c.Report();
@@ -88,11 +104,53 @@ TEST_F(NetworkGameTest, AClientJoinsADedicatedServerEntersChatsAndLeaves) {
         EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
 }
 
+// A player's copy hosting: with a client joined, /InitGame waits a written time
+// for the game start to reach the client, and says so before it waits; alone it
+// does not wait.
+TEST_F(NetworkGameTest, AHostWithAClientSaysWhatItWaitsForAtTheGameStart) {
+    CGameProcess host(m_hostBase.Path(), {"-Host", "-NetworkPort:" + m_port,
+                                          "-Publish_in_Listwell:false", "-TerminalInput:1"});
+    ASSERT_TRUE(host.WaitForLogLine(">>> Multi-player match started.")) << host.Report();
+    std::unique_ptr<CGameProcess> client = StartClient({"-Connect:" + Address()});
+    // The client's profile bears the host player's name: it plays as "Player(1)".
+    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Player(1)\" joined the match.")) << host.Report();
+
+    host.WriteLine("/InitGame");
+    const auto waiting = host.WaitForLogLine(
+        "*** Sending the game start to 1 connected client: waiting 4 s for it to reach them "
+        "before the level loads.");
+    ASSERT_TRUE(waiting) << host.Report();
+    const auto started = host.WaitForLogLine(">>> Game started.", *waiting);
+    ASSERT_TRUE(started) << host.Report();
+    ASSERT_TRUE(client->WaitForLogLine("*** Getting tree density information from level \"Kansas\"..."))
+        << client->Report();
+
+    // The client gone, the next game starts without a wait.
+    client->WriteLine("/Quit");
+    EXPECT_TRUE(client->WaitForExit().ExitedWith(0)) << client->Report();
+    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Player(1)\" left the match.", *started))
+        << host.Report();
+    host.WriteLine("/FinishGame");
+    const auto finished = host.WaitForLogLine(">>> Game finished.", *started);
+    ASSERT_TRUE(finished) << host.Report();
+    host.WriteLine("/InitGame");
+    ASSERT_TRUE(host.WaitForLogLine(">>> Game started.", *finished)) << host.Report();
+    host.WriteLine("/Quit");
+    EXPECT_TRUE(host.WaitForExit().ExitedWith(0)) << host.Report();
+    size_t waits = 0;
+    for (const std::string& line : host.LogLines())
+        waits += line.rfind("*** Sending the game start to ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(waits, 1u) << host.Report();
+}
+
 TEST_F(NetworkGameTest, AClientWithTheWrongPasswordIsTold) {
     std::unique_ptr<CGameProcess> server = StartServer({"-Password:secret"});
     std::unique_ptr<CGameProcess> client = StartClient();
     client->WriteLine("/Connect " + Address() + ", wrong");
     ASSERT_TRUE(client->WaitForLogLine("*** Match ended: Wrong password.")) << client->Report();
+    // The server says whom it refused and why.
+    EXPECT_TRUE(WaitForOutLineLike(*server, "*** Refused a join from 127.0.0.1", ": Wrong password."))
+        << server->Report();
     // The server stays up for the next client, whose password differs only in case.
     client->WriteLine("/Connect " + Address() + ", SECRET");
     ASSERT_TRUE(client->WaitForLogLine("*** Player \"Player\" joined the match."))
@@ -122,6 +180,10 @@ TEST_F(NetworkGameTest, TheServerListsAndKicksAJoinedPlayer) {
 
     c.WriteLine("/Connect " + Address());
     ASSERT_TRUE(c.WaitForLogLine("*** Match ended: Kicked from server.")) << c.Report();
+    EXPECT_TRUE(WaitForOutLineLike(s, "*** Refused a join from 127.0.0.1",
+                                   ": Kicked from server. (the whole address is barred until "
+                                   "/UnkickAll)"))
+        << s.Report();
     c.WriteLine("/Quit");
     EXPECT_TRUE(c.WaitForExit().ExitedWith(0)) << c.Report();
     s.WriteLine("QUIT");

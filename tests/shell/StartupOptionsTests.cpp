@@ -113,7 +113,8 @@ TEST(StartupOptions, SeedAndFrameStepOfARepeatableRun) {
         {"-FrameStep:inf", false, 0, 0.0, 1},
         {"-FrameStep:0.02s", false, 0, 0.0, 1},
         {"-FrameStep:", false, 0, 0.0, 1},
-        {"-Seeds:7 -FrameSteps:0.02", false, 0, 0.0, 0},
+        // Misspelt names are no options: each is warned about (below).
+        {"-Seeds:7 -FrameSteps:0.02", false, 0, 0.0, 2},
     };
     for (const Case& c : cases) {
         const StartupOptions o = ParseStartupOptions(c.line);
@@ -127,6 +128,54 @@ TEST(StartupOptions, SeedAndFrameStepOfARepeatableRun) {
                   "Unknown seed \"x1\" in option \"-Seed:\": the clock seeds the random numbers.",
                   "Unknown frame step \"1\" in option \"-FrameStep:\": the frames follow the "
                   "clock."}));
+}
+
+// A word beginning with '-' that is no option of the program nor of a match is
+// warned about by name with the known option nearest to it, and the rest of the
+// line still counts.
+TEST(StartupOptions, UnknownOptionsAreWarnedWithTheNearestKnownOne) {
+    struct Case {
+        const char* line;
+        const char* warning;  // the one warning, or null for none
+    };
+    const Case cases[] = {
+        {"-Sead:5", "-Sead:5 is not an option; the nearest known option is -Seed: (the run "
+                    "goes on without it)."},
+        {"-rendr", "-rendr is not an option; the nearest known option is -Render (the run goes "
+                   "on without it)."},
+        {"-Host:1", "-Host:1 is not an option; the nearest known option is -Host (the run goes "
+                    "on without it)."},
+        {"-Server_Nam:Camp", "-Server_Nam:Camp is not an option; the nearest known option is "
+                             "-Server_Name: (the run goes on without it)."},
+        {"-Dedicated_Sever:TRUE", "-Dedicated_Sever:TRUE is not an option; the nearest known "
+                                  "option is -Dedicated_Server:TRUE (the run goes on without it)."},
+        // Every option of the program and every match parameter is known, in any case.
+        {"-Render -Headless -Windowed -LOGDEBUGS -host -Name:A -Connect:h:1 -Cfg:Low "
+         "-InputScript:s.txt -TerminalInput:0 -NetworkPort:2000 -Seed:1 -FrameStep:0.02 "
+         "-Language:English",
+         nullptr},
+        {"-Dedicated_Server:TRUE -Server_Name:Camp -Max_Players:6 -Password:x "
+         "-Publish_in_Listwell:false -Time_Limit:30 -Season:Rut -Dedicated_Server:false",
+         nullptr},
+        // Words that are not options (a value's blank-separated rest) are left alone.
+        {"Camp 5 -", nullptr},
+    };
+    for (const Case& c : cases) {
+        const StartupOptions o = ParseStartupOptions(c.line);
+        if (c.warning == nullptr)
+            EXPECT_TRUE(o.warnings.empty()) << c.line << ": " << o.warnings.front();
+        else
+            EXPECT_EQ(o.warnings, std::vector<std::string>{c.warning}) << c.line;
+    }
+    // The known options still take effect beside an unknown one.
+    const StartupOptions o = ParseStartupOptions("-Sead:5 -Seed:7 -Hots -Host");
+    EXPECT_TRUE(o.seeded);
+    EXPECT_EQ(o.seed, 7);
+    EXPECT_TRUE(o.host);
+    ASSERT_EQ(o.warnings.size(), 2u);
+    EXPECT_EQ(o.warnings[1],
+              "-Hots is not an option; the nearest known option is -Host (the run goes on "
+              "without it).");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "support/GameProcess.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
+#include "support/FixedSeeds.h"
 
 // Writes down what the match tells it.
 class CRecordingMatchListener : public CMatchEventListener {
@@ -155,6 +156,7 @@ protected:
         ASSERT_NE(m_engine, nullptr);
         Log().SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                             CLog::kOutDebug);
+        fixed_seeds::SeedGeneratorsFixedly();
         m_match = std::make_unique<CHunterEngine>();
         NetworkSettings network;
         InitNetworkSettings(&network);

@@ -24,6 +24,7 @@
 #include "world/HitMarksBehavior.h"
 #include "world/PlayableLevel.h"
 #include "world/WindmillObject.h"
+#include "support/FixedSeeds.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ protected:
         if (HasFatalFailure())
             return;
         match = std::make_unique<WorldMatch>(engine, database.get(), globals);
+        fixed_seeds::SeedGeneratorsFixedly();
         SetAgentContext(match.get());
         SetEngineServices(services);
         ASSERT_EQ(LoadLevelData(*database, kProfile, nullptr, &Log()), 0);

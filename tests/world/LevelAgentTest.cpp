@@ -30,6 +30,7 @@
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 #include "world/TreeDensitySystem.h"
+#include "support/FixedSeeds.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ protected:
         if (HasFatalFailure())
             return;
         match = std::make_unique<WorldMatch>(engine, database.get(), globals);
+        fixed_seeds::SeedGeneratorsFixedly();
         SetAgentContext(match.get());
         SetEngineServices(services);  // the game's log for the agents' lines
         log_lines::Clear(Log());

@@ -29,6 +29,7 @@
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
 #include "world/TrainAgent.h"
+#include "support/FixedSeeds.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
         if (HasFatalFailure())
             return;
         match = std::make_unique<WorldMatch>(engine, database.get(), globals);
+        fixed_seeds::SeedGeneratorsFixedly();
         SetAgentContext(match.get());
         SetEngineServices(services);
         ASSERT_EQ(LoadLevelData(*database, kProfile, nullptr, &Log()), 0);

@@ -35,9 +35,9 @@ public:
     CLocalPeer* GetLocalPeer() override { return nullptr; }
     int GetRunMode() override { return runMode; }
     float GetFrameTime() override { return frameTime; }
-    float GetGameTime() override { return gameTime; }
+    double GetGameTime() override { return gameTime; }
     CAgent* GetMatchAgent() override { return hasMatch ? &m_matchAgent : nullptr; }
-    float GetMatchSeconds() override { return matchSeconds; }
+    double GetMatchSeconds() override { return matchSeconds; }
     CFPSPhysics* GetPhysics() override { return level ? &physics : nullptr; }
     CLevelServices* GetLevel() override { return Playable(); }
     CWorldServices* GetWorldServices() override { return m_services->engine; }

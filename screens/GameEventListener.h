@@ -1,0 +1,115 @@
+#pragma once
+// CGameEventListener: the interface's side of the match in a player's copy. The
+// match controller and the agents call it when something happens in a match;
+// it turns each event into log lines, chat lines on the in-game message area,
+// interface sounds, message boxes, state the UI manager keeps (chat history,
+// vote texts, results, the connecting flag) and, at the end of a game, the
+// progression of the selected player's hunter. It also answers two questions:
+// a key read that the interface blocks while a box or the menu is up, and
+// whether a hunter is legal to play.
+//
+// The lines the program wrote before it had an interface (the headless
+// listener's "*** Match ended: ...", "*** Trophy of <id>: ...", "*** Results of
+// the game (n):" ...) are kept beside the interface's own, so input scripts and
+// tools that wait for them go on working.
+//
+// Names and texts from peers are only ever arguments: a language text is used
+// as a format through FormatChecked, and no lookup key is made of peer text.
+#include <string>
+#include <vector>
+
+#include "match/MatchEventListener.h"
+#include "match/TrophyRecord.h"
+
+class CAgent;
+class CPlayerProfile;
+struct CMatchResultEntry;
+
+class CGameEventListener : public CMatchEventListener {
+public:
+    // ---- the tables of the events' codes, each guarded: an index outside its
+    // table (from a peer or a record) answers "Unknown".
+    static const char* GameResultName(int result);
+    static const char* IllegalReasonName(int reason);
+    static const char* BadAttitudeName(int reason);
+    static const char* InGameErrorText(int code);
+    static const char* SeasonName(int season);
+    static const char* GameTypeName(int type);
+    static const char* DifficultyName(int difficulty);
+    static const char* GenderName(int gender);
+    static const char* AntlerTypeName(int type);  // 0-5
+    static const char* BonusName(int kind);       // 0-10
+
+    int16_t IsKeyDown(int input) override;
+    // While off, IsKeyDown answers 0 (an in-game dialog takes the keys).
+    void SetKeysEnabled(int on) { m_enabled = on ? 1 : 0; }
+    int AreKeysEnabled() const { return m_enabled; }
+
+    // ---- the match
+    void OnMatchStarted() override;
+    void OnMatchEnded(int reason) override;
+    int OnSendingInfo(float secondsLeft) override;
+    void OnConnecting(const char* address) override;
+    void OnConnectionEstablished() override;
+    void OnPlayerConnecting(const char* name) override;
+    void OnMessageOfTheDay(const char* text) override;
+    void OnGameStarted() override;
+    void OnGameFinished() override;
+
+    // ---- players
+    void OnPlayerJoined(const char* name) override;
+    void OnPlayerLeft(const char* name) override;
+    void OnPlayerEnteredGame(const char* name) override;
+    void OnChatLine(const char* playerName, const char* text) override;
+    void OnServerMessage(const char* text) override;
+    void OnChatInputRequested(const CObjectRef& player) override;
+
+    // ---- hunters
+    bool IsHunterValid(const CHunterInitData& hunter) override;
+    void OnTrophy(const CObjectRef& shooter, const TrophyRecord& trophy) override;
+    void OnInfraction(const CObjectRef& hunter, int reason) override;
+    void OnPeopleShooter(const char* playerName) override;
+    void OnInGameError(int index) override;
+    void OnBlownCall(const CObjectRef& caller) override;
+    void OnKnockedOut(const char* name, float seconds) override;
+
+    // ---- votes and results
+    void OnVoteStarted(const char* callerName, const CVoteMessage& request) override;
+    void OnVoteConfirmed() override;
+    void OnVoteEnded(int passed) override;
+    void OnMatchResults(const CMatchMessage& results) override;
+
+    // The local hunter's trophies of the game under way, and why it became
+    // illegal (0 legal).
+    const std::vector<TrophyRecord>& GetGameTrophies() const { return m_trophies; }
+    int GetIllegalReason() const { return m_illegalReason; }
+
+    // The progression of a game's end on a profile's hunter: the trophies join
+    // the profile's list; a legal hunter with trophies gains responsibility (or
+    // works off a penalty) and skill points (5 a species new to the hunter, 2 a
+    // known one, at most two counted: 10, 7, 5, 4 or 2); an illegal one gets a
+    // penalty (up to 10).
+    static void ApplyGameEnd(CPlayerProfile& profile, const std::vector<TrophyRecord>& trophies,
+                             int illegalReason);
+    // The points ApplyGameEnd adds for the notes (5 or 2 each).
+    static int SumProgressionNotes(std::vector<int> notes);
+    // Whether the hunter may play: the first seven skills (x 100, rounded) plus
+    // the free points at most 200, and every item a valid item profile (items are
+    // not checked without a database).
+    static bool IsHunterLegal(const CHunterInitData& hunter);
+
+    // The results report's lines, as they are written to the log.
+    static std::vector<std::string> ResultsReport(const CMatchMessage& results);
+
+private:
+    void OnIllegalKill(const CObjectRef& hunter, int reason);
+    void OnBadAttitude(const CObjectRef& hunter, int reason);
+
+    int m_enabled = 1;
+    int m_illegalReason = 0;
+    std::vector<TrophyRecord> m_trophies;
+};
+
+// The listener of a player's copy while the shell has one, else null (a
+// dedicated server has the headless listener).
+CGameEventListener* GetGameEventListener();

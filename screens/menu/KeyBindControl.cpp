@@ -1,0 +1,172 @@
+#include "screens/menu/KeyBindControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/ProgramContext.h"
+#include "engine/core/IndexedText.h"
+#include "engine/gfx/Input.h"
+#include "profile/PlayerProfile.h"
+#include "screens/ShellServices.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+constexpr int kBindKeyEnter = 13;
+constexpr int kBindKeyEscape = 27;
+constexpr int kBindKeyDelete = 46;
+constexpr int kBindScanEscape = 1;
+
+std::vector<CKeyBindControl*>& KeyBindCells() {
+    static std::vector<CKeyBindControl*> cells;
+    return cells;
+}
+
+}  // namespace
+
+bool IsBindableKey(int code) {
+    if (code < 0)
+        return false;
+    if (code >= 59 && code <= 68)  // F1-F10
+        return false;
+    return code != 87 && code != 88 && code != 25 && code != 41;
+}
+
+const std::vector<CKeyBindControl*>& CKeyBindControl::All() {
+    return KeyBindCells();
+}
+
+CKeyBindControl::CKeyBindControl(UIManagerBase* owner, int id) : Text(owner, id) {
+    KeyBindCells().push_back(this);
+}
+
+CKeyBindControl::~CKeyBindControl() {
+    if (m_capturing)
+        SetCapturing(0);
+    auto& cells = KeyBindCells();
+    cells.erase(std::remove(cells.begin(), cells.end(), this), cells.end());
+}
+
+UIManager& CKeyBindControl::Ui() const {
+    return *static_cast<UIManager*>(GetOwner());
+}
+
+void CKeyBindControl::Bind(int action, int slot) {
+    m_action = action;
+    m_slot = slot;
+    RefreshText();
+}
+
+int CKeyBindControl::GetBinding() const {
+    if (m_action < 0 || m_action >= kGameControlCount || m_slot < 0 || m_slot > 1 || !GetOwner())
+        return -1;
+    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    if (!profile)
+        return -1;
+    const ControlBinding& b = profile->controls[static_cast<size_t>(m_action)];
+    return m_slot == 0 ? b.primary : b.secondary;
+}
+
+void CKeyBindControl::SetBinding(int code) {
+    if (m_action < 0 || m_action >= kGameControlCount || m_slot < 0 || m_slot > 1 || !GetOwner())
+        return;
+    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    if (!profile)
+        return;
+    ControlBinding& b = profile->controls[static_cast<size_t>(m_action)];
+    (m_slot == 0 ? b.primary : b.secondary) = code;
+}
+
+void CKeyBindControl::SetCapturing(int on) {
+    on = on ? 1 : 0;
+    if (on == m_capturing)
+        return;
+    m_capturing = on;
+    UIManager& ui = Ui();
+    BaseControl* root = ui.GetActiveScreen();
+    if (on) {
+        PlayUISound(1);
+        if (root)
+            root->Disable();
+    } else if (root) {
+        root->Enable();
+    }
+    ui.SetKeyCapture(on);
+    ui.SetReverseTabLock(on);
+    RefreshText();
+}
+
+int CKeyBindControl::TakeKey(int code) {
+    if (!IsBindableKey(code) || code == kBindScanEscape)
+        return 0;
+    for (CKeyBindControl* other : KeyBindCells())
+        if (other != this && other->GetBinding() == code)
+            other->SetBinding(-1);
+    PlayUISound(1);
+    SetBinding(code);
+    SetCapturing(0);
+    return 1;
+}
+
+void CKeyBindControl::RefreshText() {
+    std::string text;
+    const int code = GetBinding();
+    if (m_capturing) {
+        text = "??";
+    } else if (code < 0) {
+        text = "-";
+    } else {
+        const CInput* input = GetGameInput();
+        const char* name = input ? input->GetKeyString(code) : nullptr;
+        text = name ? name : std::to_string(code);
+        // The language may give the key a name of its own.
+        const std::string key = "[Key_Desc_" + text + "]";
+        const CIndexedText* texts = Program().languageTexts.get();
+        if (const char* own = texts ? texts->GetText(key.c_str()) : nullptr)
+            text = own;
+    }
+    if (text != GetText())
+        SetText(text.c_str());
+}
+
+void CKeyBindControl::Render(float alpha, int drawChildren, int explicitPass) {
+    if (m_capturing && !m_focused)
+        SetCapturing(0);
+    if (m_capturing) {
+        alpha *= std::fabs(std::cos(4.0f * Ui().GetClock())) * 0.5f + 0.5f;
+        if (CInput* input = GetGameInput()) {
+            const int code = input->CaptureKey();
+            if (code >= 0)
+                TakeKey(code);
+        }
+    }
+    RefreshText();
+    Text::Render(alpha, drawChildren, explicitPass);
+}
+
+void CKeyBindControl::OnChildDoubleClick(BaseControl* control) {
+    if (control == this && !m_capturing)
+        SetCapturing(1);
+    Text::OnChildDoubleClick(control);
+}
+
+void CKeyBindControl::OnKeyDown(int key) {
+    Text::OnKeyDown(key);
+    if (!m_focused)
+        return;
+    if (m_capturing) {
+        if (key == kBindKeyEscape)
+            SetCapturing(0);
+        return;
+    }
+    if (IsInactive() || !IsEnabledAndOpen())
+        return;
+    if (key == kBindKeyEnter) {
+        SetCapturing(1);
+    } else if (key == kBindKeyDelete) {
+        PlayUISound(1);
+        SetBinding(-1);
+        RefreshText();
+    }
+}

@@ -1,0 +1,53 @@
+#include "screens/menu/SetupPageHelpers.h"
+
+#include <cmath>
+
+#include "common/ProgramContext.h"
+#include "engine/core/IndexedText.h"
+#include "match/HunterEngine.h"
+#include "screens/ShellServices.h"
+#include "screens/UIManager.h"
+
+namespace setup_pages {
+
+UIManager& UiOf(const BaseControl& page) {
+    return *static_cast<UIManager*>(page.GetOwner());
+}
+
+bool IsLiveUi(const BaseControl& page) {
+    return page.GetOwner() != nullptr && GetUIManager() == page.GetOwner();
+}
+
+CPlayerProfile* SelectedProfile(const BaseControl& page) {
+    return UiOf(page).Services().GetSelectedProfile();
+}
+
+CHunterEngine* Match(const BaseControl& page) {
+    return UiOf(page).Services().GetMatch();
+}
+
+CDatabase* Database(const BaseControl& page) {
+    CHunterEngine* match = Match(page);
+    return match ? match->GetDatabase() : nullptr;
+}
+
+CMatchAgent* MatchAgent(const BaseControl& page) {
+    CHunterEngine* match = Match(page);
+    return match ? match->GetMatchAgent() : nullptr;
+}
+
+void SetControlText(BaseControl* control, const std::string& text) {
+    if (control)
+        control->Properties().SetText(kPropText, text.c_str());
+}
+
+const char* LanguageText(const char* key) {
+    const CIndexedText* texts = Program().languageTexts.get();
+    return texts ? texts->GetText(key) : nullptr;
+}
+
+int NearestInt(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+}  // namespace setup_pages

@@ -1,0 +1,46 @@
+#pragma once
+// What the hunt set-up pages (hunter, equipment, location, rules, host, credits)
+// share: their way to the selected profile, the match controller, its database
+// and its match agent through the UI manager's seam, and small control helpers.
+#include <string>
+
+#include "gui/BaseControl.h"
+#include "gui/ScriptProperty.h"
+
+class CDatabase;
+class CHunterEngine;
+class CMatchAgent;
+class CPlayerProfile;
+class UIManager;
+
+namespace setup_pages {
+
+// The UI manager that owns the page (the program's one).
+UIManager& UiOf(const BaseControl& page);
+// Whether the page's UI manager is the program's live one (not being taken
+// down): what a page's destructor checks before it reaches the shell.
+bool IsLiveUi(const BaseControl& page);
+// The selected player profile, or null.
+CPlayerProfile* SelectedProfile(const BaseControl& page);
+// The match controller, or null.
+CHunterEngine* Match(const BaseControl& page);
+// The profile database of the match controller, or null.
+CDatabase* Database(const BaseControl& page);
+// The match agent while a match exists (a hosted game being set up), or null.
+CMatchAgent* MatchAgent(const BaseControl& page);
+
+// The control's "Text" (nothing without the control).
+void SetControlText(BaseControl* control, const std::string& text);
+// The first control of the page with the id (searched through the whole page).
+inline BaseControl* Find(const BaseControl& page, int id) {
+    return page.FindControl(id, 1);
+}
+
+// The language text of a key looked up directly (no blank replacement, no
+// missing-text line), or null.
+const char* LanguageText(const char* key);
+
+// Round to the nearest integer, halves to even (the processor's default).
+int NearestInt(float value);
+
+}  // namespace setup_pages

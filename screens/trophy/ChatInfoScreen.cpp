@@ -1,0 +1,421 @@
+#include "screens/trophy/ChatInfoScreen.h"
+
+#include <cmath>
+#include <vector>
+
+#include "animals/Antler.h"
+#include "animals/TrophyAntler.h"
+#include "common/CheckedFormat.h"
+#include "common/Localization.h"
+#include "common/ProgramContext.h"
+#include "data/AnimalResource.h"
+#include "data/Database.h"
+#include "data/LevelResource.h"
+#include "data/Profile.h"
+#include "data/ProfileText.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/core/Log.h"
+#include "engine/world/WorldServices.h"
+#include "gui/List.h"
+#include "gui/ModelView.h"
+#include "gui/ScreenIds.h"
+#include "gui/ScriptProperty.h"
+#include "gui/Scroll.h"
+#include "gui/Text.h"
+#include "gui/TextInput.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
+#include "match/MatchMessage.h"
+#include "match/MatchParameters.h"
+#include "match/PlayerAgent.h"
+#include "match/TrophyRecord.h"
+#include "screens/ScreenOps.h"
+#include "screens/ShellServices.h"
+#include "screens/UIManager.h"
+#include "screens/trophy/TrophyInfoPanel.h"
+
+namespace {
+
+constexpr int kLobbyCommandChat = 1, kLobbyCommandMatchFinish = 14, kLobbyCommandFinishGame = 16;
+constexpr int kLobbyKeyEnter = 13;
+constexpr int kLobbyChatLength = 128;
+constexpr float kLobbyIndicatorPeriod = 0.3f;
+constexpr int kLobbyAnimalKind = 2;
+constexpr const char* kLobbyGameTypeNames[] = {"Best_Trophy", "Most_Points", "First_Trophy"};
+constexpr const char* kLobbyEndReasons[] = {"Time_limit_hit.", "Game_has_a_winner!", "Game_has_a_draw!",
+                                            "No_winner.", "Cancelled_by_user."};
+
+template <size_t N>
+const char* LobbyName(const char* const (&table)[N], long index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? table[index] : nullptr;
+}
+
+void LobbySetText(BaseControl& root, int id, const std::string& text) {
+    if (auto* control = dynamic_cast<TextControl*>(root.FindControl(id, 1)))
+        control->SetText(text.c_str());
+}
+
+std::string LobbyKeyText(const char* format, const char* name) {
+    return name ? std::string(Localize(format, name)) : std::string(Localize("[Unknown]"));
+}
+
+// "%.03f" of a value; a value below 0 (nothing yet) reads 0.
+std::string LobbyScore(float value) {
+    return FormatChecked("%.03f", static_cast<double>(value < 0.0f ? 0.0f : value));
+}
+
+}  // namespace
+
+void DescribeResultTrophy(const TrophyRecord& trophy, std::string* caption, std::string* points) {
+    const int weight = static_cast<int>(std::lround(trophy.weight));
+    if (trophy.gender == 0) {
+        const char* type = TrophyAntlerTypeName(trophy.antlerType);
+        const std::string typeText = Localize("[antler_type_%s]", type ? type : "General");
+        *caption = FormatChecked("%dlb %s %s buck", weight, typeText.c_str(), trophy.speciesName.c_str());
+        *points = FormatChecked(trophy.recordFlag ? "%.03f points \"World Record\"" : "%.03f points",
+                                static_cast<double>(trophy.score));
+    } else {
+        *caption = FormatChecked("%d lb, %s doe!", weight, trophy.speciesName.c_str());
+        points->clear();
+    }
+}
+
+const CMatchResultEntry* FindResult(const UIManager& ui, const CAgent& player) {
+    const std::vector<CMatchResultEntry>* results = ui.GetGameResults();
+    if (results == nullptr)
+        return nullptr;
+    CObjectRef hunter;
+    if (auto* p = dynamic_cast<const CPlayerAgent*>(&player))
+        hunter = const_cast<CPlayerAgent*>(p)->GetHunterAgent();
+    for (const CMatchResultEntry& e : *results) {
+        const bool own = e.Hunter.id == player.GetRef().id && e.Hunter.index == player.GetRef().index;
+        const bool viaHunter = hunter.IsValid() && e.Hunter.id == hunter.id && e.Hunter.index == hunter.index;
+        if (own || viaHunter)
+            return &e;
+    }
+    return nullptr;
+}
+
+CChatInfoScreen::CChatInfoScreen(UIManager* ui) : BaseControl(ui, 0) {}
+
+CChatInfoScreen::~CChatInfoScreen() {
+    CChatInfoScreen::DeleteChildren();
+}
+
+UIManager& CChatInfoScreen::Ui() const {
+    return *static_cast<UIManager*>(GetOwner());
+}
+
+int CChatInfoScreen::Init() {
+    if (!BaseControl::Init())
+        return 0;
+    if (BaseControl* parent = GetParent())
+        if (BaseControl* finished = parent->FindControl(IDC_SCREEN_QR_MSGBOX, 1)) {
+            if (BaseControl* screen = Ui().GetActiveScreen())
+                screen->Enable();
+            finished->Close();
+        }
+    if (BaseControl* waiting = FindControl(IDC_TEXT_QR_CHATINFO_WAITING, 1)) {
+        waiting->stepCounter = 1;
+        LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Waiting_for_server_1]"));
+    }
+    const std::pair<int, int> links[] = {{IDC_LIST_QR_CHATINFO_SCORES, IDC_SCROLL_QR_CHATINFO_SCORES},
+                                         {IDC_LIST_QR_CHATINFO_CHAT, IDC_SCROLL_QR_CHATINFO_CHAT}};
+    for (const auto& [listId, scrollId] : links) {
+        BaseControl* list = FindControl(listId, 1);
+        BaseControl* scroll = FindControl(scrollId, 1);
+        if (list && scroll) {
+            list->SetLinkedControl(scroll);
+            scroll->SetLinkedControl(list);
+        }
+    }
+    if (auto* input = dynamic_cast<TextInput*>(FindControl(IDC_TEXTINPUT_QR_CHATINFO_CHAT, 1))) {
+        input->SetMaxLength(kLobbyChatLength);
+        input->SetText("");
+        GetOwner()->SetFocus(input);
+    }
+    RefreshScores();
+    UpdateServerInfo();
+    ShowResultTrophy(nullptr);
+    if (Ui().GetShowOnlineNotice()) {
+        Ui().ClearShowOnlineNotice();
+        auto notice = std::make_unique<BaseControl>(GetOwner(), 0);
+        if (notice->Init() && notice->BuildScreen(GetScreenScriptPath("QR_ESRB-OnlineNotice.sss")))
+            AddChild(std::move(notice), 0);
+    }
+    return 1;
+}
+
+void CChatInfoScreen::ReleaseResultModel() {
+    if (m_antler) {
+        m_antler->ReleaseObjects();
+        m_antler.reset();
+    }
+}
+
+void CChatInfoScreen::DeleteChildren() {
+    ReleaseResultModel();
+    BaseControl::DeleteChildren();
+}
+
+void CChatInfoScreen::RefreshResults() {
+    RefreshScores();
+    ShowResultTrophy(nullptr);
+}
+
+void CChatInfoScreen::Update(float seconds) {
+    BaseControl::Update(seconds);
+    m_scoreTimer -= seconds;
+    if (m_scoreTimer < 0.0f) {
+        m_scoreTimer = 1.0f;
+        BuildScoreTable();
+    }
+    UpdateChat();
+    UpdateServerInfo();
+    if (m_noticeCountdown >= 0.0f)
+        m_noticeCountdown -= seconds;
+    if (BaseControl* notice = FindControl(IDC_SCREEN_QR_ESRB_ONLINE_NOTICE, 1)) {
+        if (m_noticeCountdown < 0.0f)
+            notice->Close();
+        else if (m_noticeCountdown < 1.0f)
+            notice->SetAlpha(m_noticeCountdown);
+    }
+}
+
+void CChatInfoScreen::UpdateChat() {
+    auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CHATINFO_CHAT, 1));
+    const BaseControl* line = FindControl(IDC_TEXT_QR_CHATINFO_CHAT_LINE, 1);
+    if (list == nullptr || line == nullptr)
+        return;
+    const auto& history = Ui().GetChatEntries();
+    const int n = static_cast<int>(history.size());
+    if (n < m_chatShown) {
+        m_chatShown = 0;
+        list->CloseChildren();
+    }
+    const int fontSize = line->Properties().GetInt(kPropFontSize);
+    while (m_chatShown < n) {
+        const auto& [sender, text] = history[static_cast<size_t>(m_chatShown)];
+        std::vector<std::string> pieces;
+        const std::string whole = sender + ": " + text;
+        WrapText(Ui(), list->GetPixelWidth(), fontSize, whole.c_str(), pieces);
+        if (pieces.empty())
+            pieces.push_back(whole);
+        for (const std::string& piece : pieces) {
+            auto cell = std::make_unique<Text>(&Ui(), 0);
+            cell->CopyProperties(*line);
+            cell->SetVisible(1, 1);
+            cell->Properties().SetText(kPropHAlign, "l");
+            cell->SetText(piece.c_str());
+            cell->Init();
+            list->InsertLine(std::move(cell), -1, 0.0f);
+            BaseControl* focused = GetOwner()->GetFocusedControl();
+            list->SelectLine(list->GetLineCount() - 1);
+            if (focused)
+                GetOwner()->SetFocus(focused);
+        }
+        ++m_chatShown;
+    }
+}
+
+void CChatInfoScreen::UpdateServerInfo() {
+    UpdateWaitingIndicator();
+    CHunterEngine* match = Ui().Services().GetMatch();
+    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    if (agent == nullptr)
+        return;
+    const CMatchParameterBlock& p = agent->GetParameters().parameters;
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_SERVER_NAME, p.Text(kParamServerName));
+    CDatabase* database = match->GetDatabase();
+    const std::string& location = p.Text(kParamLocation);
+    const auto* level = database ? dynamic_cast<CLevelResource*>(database->FindByName(location.c_str()))
+                                 : nullptr;
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_LOCATION,
+                 level ? std::string(level->GetName()) : std::string(Localize("[You_Dont_Have_This_Custom_Map]")));
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_SEASON,
+                 LobbyKeyText("[Season_name_%s]", TrophySeasonName(static_cast<int>(p.Value(kParamSeason)))));
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_DIFFICULTY,
+                 LobbyKeyText("[gameplay_level_%s]", TrophyLevelName(static_cast<int>(p.Value(kParamDifficulty)))));
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_GAME_TYPE,
+                 LobbyKeyText("[multiplayer_type_%s]", LobbyName(kLobbyGameTypeNames, p.Value(kParamGameType))));
+    const CLocalPeer* peer = match->GetLocalPeer();
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PLAYERS,
+                 FormatChecked("%d/%d", peer ? peer->GetPlayerCount() : 0,
+                               static_cast<int>(p.Value(kParamMaxPlayers))));
+    std::string animals;
+    if (level)
+        for (const std::string& animal : level->GetPrey())
+            animals += (animals.empty() ? "" : " ") + std::string(Localize("[%s_name]", animal.c_str()));
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PREY, animals);
+}
+
+// The indicator runs whether or not the match agent is there yet: a client
+// connecting has none and is the one that waits.
+void CChatInfoScreen::UpdateWaitingIndicator() {
+    BaseControl* waiting = FindControl(IDC_TEXT_QR_CHATINFO_WAITING, 1);
+    if (waiting == nullptr)
+        return;
+    if (!Ui().IsWaitingForServer()) {
+        LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Server_Ready]"));
+        return;
+    }
+    const float phase = std::fmod(Ui().GetClock(), kLobbyIndicatorPeriod);
+    if (phase < m_indicatorPhase) {
+        int& step = waiting->stepCounter;
+        step = step < 0 ? 4 : step + 1;
+        if (step > 4)
+            step = 1;
+        LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Waiting_for_server_%d]", step));
+    }
+    m_indicatorPhase = phase;
+}
+
+void CChatInfoScreen::OnCommand(BaseControl* control) {
+    const int id = control ? control->GetId() : 0;
+    if (id == IDC_BUTTON_QR_HOST_LOBBY_FINISH) {
+        Ui().Services().ExecuteCommand(kLobbyCommandFinishGame, nullptr);
+        Ui().Services().ExecuteCommand(kLobbyCommandMatchFinish, nullptr);
+    } else if (id == IDC_BUTTON_QR_JOIN_LOBBY_LEAVE) {
+        Ui().Services().ExecuteCommand(kLobbyCommandMatchFinish, nullptr);
+    }
+    BaseControl::OnCommand(control);
+}
+
+void CChatInfoScreen::OnChildKey(BaseControl* control, int key) {
+    BaseControl::OnChildKey(control, key);
+    auto* input = dynamic_cast<TextInput*>(control);
+    if (input == nullptr || control->GetId() != IDC_TEXTINPUT_QR_CHATINFO_CHAT || key != kLobbyKeyEnter)
+        return;
+    const std::string text = input->GetText();
+    if (text.empty())
+        return;
+    Ui().Services().ExecuteCommand(kLobbyCommandChat, text.c_str());
+    input->SetText("");
+    GetOwner()->SetFocus(input);
+}
+
+// ---- the results view
+
+void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
+    auto* view = dynamic_cast<ModelView*>(FindControl(IDC_MODELVIEW_QR_CHATINFO_TROPHY, 1));
+    if (view == nullptr)
+        return;
+    if (trophy == nullptr)
+        if (const std::vector<CMatchResultEntry>* results = Ui().GetGameResults())
+            for (const CMatchResultEntry& e : *results)
+                if (e.IsWinner) {
+                    trophy = &e.Trophy;
+                    break;
+                }
+    view->ClearEntries();
+    ReleaseResultModel();
+    std::string caption, points;
+    CHunterEngine* match = Ui().Services().GetMatch();
+    CDatabase* database = match ? match->GetDatabase() : nullptr;
+    if (trophy) {
+        view->LoadObject("Data\\World\\RenderFX\\Demo_Level.rfx", 1, nullptr, 1.0f);
+        view->LoadObject("Data\\Hunters\\Common\\Interface\\HunterLights.j3d", 0, nullptr, 1.0f);
+        view->LoadObject("Data\\Interface\\3D\\Common\\Null.fog", 2, nullptr, 1.0f);
+        CAnimalResource* species = nullptr;
+        for (CProfile* p = database ? database->GetFirst() : nullptr; p; p = database->GetNext())
+            if (p->GetType() == kLobbyAnimalKind &&
+                profile_text::EqualsNoCase(p->GetName(), trophy->speciesName.c_str())) {
+                species = dynamic_cast<CAnimalResource*>(p);
+                database->EndEnumeration();
+                break;
+            }
+        const auto* models = species && trophy->gender >= 0 && trophy->gender < 3
+                                 ? &species->General().Models[trophy->gender]
+                                 : nullptr;
+        // The model index comes from a peer: it picks a model only inside the list.
+        const char* file = models && trophy->modelIndex >= 0 &&
+                                   static_cast<size_t>(trophy->modelIndex) < models->size()
+                               ? (*models)[static_cast<size_t>(trophy->modelIndex)].file.c_str()
+                               : nullptr;
+        const int object = file && view->LoadObject(file, -1, "@body", 1.0f) ? view->FindEntryByName(file) : -1;
+        if (object >= 0) {
+            CWorldServices* world = GetEngineInterface();
+            if (C3DObject* head = world ? world->GetObject(object) : nullptr) {
+                m_antler = std::make_unique<CAntler>(world);
+                BuildTrophyAntler(*m_antler, *species, *trophy, head);
+            }
+            DescribeResultTrophy(*trophy, &caption, &points);
+        }
+    }
+    if (BaseControl* reason = FindControl(IDC_TEXT_QR_CHATINFO_END_REASON, 1)) {
+        reason->SetVisible(0, 1);
+        const int code = Ui().GetGameResultCode();
+        if (const char* name = code != 4 ? LobbyName(kLobbyEndReasons, code) : nullptr) {
+            reason->SetVisible(1, 1);
+            LobbySetText(*this, IDC_TEXT_QR_CHATINFO_END_REASON, Localize("[end_of_game_reason_%s]", name));
+        }
+    }
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_TROPHY_TITLE, caption);
+    LobbySetText(*this, IDC_TEXT_QR_CHATINFO_TROPHY_POINTS, points);
+    m_caption = caption;
+    if (!caption.empty())
+        if (CLog* log = GetGameLog())
+            log->Debug("[ui] lobby results \"%s\"", caption.c_str());
+}
+
+void CChatInfoScreen::RefreshScores() {
+    if (auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CHATINFO_SCORES, 0)))
+        list->CloseChildren();
+    if (FindControl(IDC_TEXT_QR_CHATINFO_LINE_BASE, 1))
+        BuildScoreTable();
+}
+
+void CChatInfoScreen::BuildScoreTable() {
+    auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CHATINFO_SCORES, 0));
+    if (list == nullptr)
+        return;
+    list->CloseChildren();
+    const BaseControl* cell = FindControl(IDC_TEXT_QR_CHATINFO_LINE_BASE, 1);
+    const BaseControl* columns[5] = {FindControl(IDC_TEXT_QR_CHATINFO_TABLE_NAME, 1),
+                                     FindControl(IDC_TEXT_QR_CHATINFO_TABLE_TROPHIES, 1),
+                                     FindControl(IDC_TEXT_QR_CHATINFO_TABLE_BEST, 1),
+                                     FindControl(IDC_TEXT_QR_CHATINFO_TABLE_POINTS, 1),
+                                     FindControl(IDC_TEXT_QR_CHATINFO_TABLE_WINNER, 1)};
+    if (cell == nullptr)
+        return;
+    for (const BaseControl* c : columns)
+        if (c == nullptr)
+            return;
+    std::vector<CAgent*> players;
+    CHunterEngine* match = Ui().Services().GetMatch();
+    int rows = 0;
+    if (match && match->GetLocalPeer() && SortPlayersByScore(match, players)) {
+        for (CAgent* agent : players) {
+            std::vector<std::string> texts;
+            texts.push_back(agent->GetName() ? agent->GetName() : "");
+            if (const CMatchResultEntry* r = FindResult(Ui(), *agent)) {
+                texts.push_back(FormatChecked("%d", r->Taken));
+                texts.push_back(LobbyScore(r->BestScore));
+                texts.push_back(r->IsOut ? std::string(Localize("[Illegal]")) : LobbyScore(r->TotalScore));
+                texts.push_back(r->IsWinner ? std::string(Localize("[Winner]")) : std::string());
+            } else if (auto* player = dynamic_cast<CPlayerAgent*>(agent)) {
+                const PlayerScore& s = player->GetScore();
+                texts.push_back(FormatChecked("%d", s.Taken));
+                texts.push_back(LobbyScore(s.BestScore));
+                texts.push_back(s.Out ? std::string(Localize("[Illegal]")) : LobbyScore(s.TotalScore));
+            }
+            for (size_t c = 0; c < texts.size(); ++c) {
+                auto text = std::make_unique<Text>(&Ui(), 0);
+                text->CopyProperties(*cell);
+                text->SetVisible(1, 1);
+                text->Properties().SetInt(kPropHAlign, columns[c]->Properties().GetInt(kPropHAlign));
+                text->Properties().SetInt(kPropVAlign, columns[c]->Properties().GetInt(kPropVAlign));
+                text->SetText(texts[c].c_str());
+                text->Init();
+                list->InsertLine(std::move(text), rows, GetControlWidth(*columns[c]));
+            }
+            ++rows;
+        }
+    }
+    if (rows != m_lastRows) {
+        m_lastRows = rows;
+        if (CLog* log = GetGameLog())
+            log->Debug("[ui] lobby score table %d rows", rows);
+    }
+}

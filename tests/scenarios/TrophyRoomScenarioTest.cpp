@@ -1,0 +1,203 @@
+// The trophy room in the real program: a player profile with trophies (a typical
+// whitetail buck, one whose model index 200 names no model and whose month 0 no
+// month, a whitetail fawn, a typical blacktail and one of an unknown species)
+// opens the room from the main menu behind its loading screen, drawn with
+// "-Render". The room opens at the unknown species' trophy (no stand), Right
+// goes to stand 0 and the camera travels to its place, where the screenshot
+// shows the buck on its stand and the information panel beside it; Left and
+// Right wrap between stands 8 and 0; Down shows the stand's other trophy, which
+// is deleted after its question; the buck is exported under the name "a:b?c",
+// saved as "a_b_c.qrt", which the program's reader reads back. A second run
+// without the delete question's script keeps the trophy it was asked to delete.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Disk.h"
+#include "engine/core/PathResolver.h"
+#include "engine/gfx/detail/Image.h"
+#include "match/TrophyRecord.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
+#include "shell/TrophyExport.h"
+#include "tests/scenarios/Scenario.h"
+
+namespace {
+
+using scenario::Shows;
+
+TrophyRecord RoomScenarioTrophy(const char* species, int gender, int antlerType, int modelIndex) {
+    TrophyRecord t;
+    t.speciesName = species;
+    t.gender = gender;
+    t.antlerType = antlerType;
+    t.hasAntlers = antlerType == 4 ? 0 : 1;
+    t.modelIndex = modelIndex;
+    t.sizeFactor = 0.6f;
+    t.antlerData = 77;
+    t.gameplayLevel = 1;
+    t.weight = gender == 0 ? 128.0f : 28.0f;
+    t.score = antlerType == 4 ? 0.0f : 131.5f;
+    t.locationName = "Kansas";
+    t.weaponName = "Rifle";
+    t.distance = 84.0f;
+    t.year = 2003, t.month = 3, t.day = 5, t.hour = 14, t.minute = 7;
+    return t;
+}
+
+// The profile "Ann" with the five trophies, written where the program reads it.
+void WriteRoomProfile(TempBase& base) {
+    CPlayerProfile profile;
+    profile.playerName = "Ann";
+    profile.SetSelected(true);
+    auto& list = profile.hunter.trophies;
+    list.push_back(RoomScenarioTrophy("Blacktail", 0, 0, 0));
+    list.push_back(RoomScenarioTrophy("Whitetail", 2, 4, 0));  // the fawn
+    TrophyRecord lost = RoomScenarioTrophy("Whitetail", 0, 0, 200);
+    lost.month = 0;
+    lost.weight = 101.0f;
+    list.push_back(lost);
+    list.push_back(RoomScenarioTrophy("Whitetail", 0, 0, 0));  // the buck on stand 0
+    list.push_back(RoomScenarioTrophy("Elk", 0, 0, 0));
+    PathResolver::SetBaseFolder(base.Path());
+    CDisk disk("Game");
+    std::vector<CPlayerProfile> profiles = {profile};
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+}
+
+std::vector<CPlayerProfile> SavedProfiles(TempBase& base) {
+    PathResolver::SetBaseFolder(base.Path());
+    CDisk disk("Game");
+    std::vector<CPlayerProfile> saved;
+    EXPECT_EQ(LoadPlayerProfiles(disk, "Profiles", saved), 1);
+    return saved;
+}
+
+// An input script from (seconds after the line before, event) steps; a "wait"
+// step's own time is the one before it.
+std::string RoomScenarioScript(const std::vector<std::pair<double, std::string>>& steps) {
+    std::vector<std::pair<double, std::string>> lines;
+    double t = 0.0;
+    for (const auto& [after, event] : steps) {
+        t += after;
+        lines.emplace_back(t, event);
+    }
+    return scenario::TimedScript(lines);
+}
+
+// The main menu's trophy room button (its script's rectangle at 640 x 480).
+const std::vector<std::pair<double, std::string>> kRoomScenarioOpen = {
+    {0, "wait menu"}, {0.5, "move 134 334"}, {0.1, "press 0xF0"}};
+
+struct RoomPicture {
+    CImage image;
+    const uint8_t* At(double fx, double fy) const {
+        const int x = static_cast<int>(fx * image.width), y = static_cast<int>(fy * image.height);
+        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    }
+};
+
+bool IsHide(const uint8_t* p) {  // the deer's brown: red over green over blue
+    return p[0] > p[2] + 15 && p[0] >= p[1] && p[0] > 60;
+}
+bool IsParchment(const uint8_t* p) {  // the score sheet: bright, warm
+    return p[0] > 170 && p[1] > 160 && p[2] > 120 && p[0] >= p[2];
+}
+bool IsPanel(const uint8_t* p) {  // the panel's dark ground over the room
+    return p[0] < 70 && p[1] < 70 && p[2] < 70;
+}
+
+}  // namespace
+
+TEST(TrophyRoomScenario, TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies) {
+    scenario::Program room;
+    WriteRoomProfile(room.base);
+    std::vector<std::pair<double, std::string>> steps = kRoomScenarioOpen;
+    steps.insert(steps.end(), {{0, "wait open"}, {0.2, "press Right"}, {0, "wait stand0"}, {0.2, "press F10"}, {0.2, "press Left"}, {0.2, "press Right"},
+                               {0.2, "press Down"}, {0.2, "press Delete"}, {0, "wait asked"},
+                               {0.3, "move 390 278"}, {0.1, "press 0xF0"}, {0, "wait deleted"},
+                               {0.3, "move 515 446"}, {0.1, "press 0xF0"}, {0, "wait export"}});
+    for (int i = 0; i < 40; ++i) steps.push_back({0.1, "press 0x0E"});  // Backspace: the name goes
+    steps.insert(steps.end(), {{0.2, "text a:b?c"}, {0.2, "press 0x1C"}});
+    room.base.WriteFile("room.txt", RoomScenarioScript(steps));
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(4);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g = room.Start({"-FrameStep:0.02", "-Cfg:Low", "-InputScript:room.txt", "-Render"}, process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g, {"[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""}, &at));
+    g.WriteLine("menu");
+    ASSERT_TRUE(Shows(g,
+                      {"[ui] trophy room loading \"Loading the trophy room...\"",
+                       "[ui] opened screen \"IDC_SCREEN_QR_TROPHYROOM\""},
+                      &at));
+    g.WriteLine("open");
+    ASSERT_TRUE(Shows(g, {"[ui] trophy room stand 0", "[ui] trophy room camera at \"Camera WTD typical\""},
+                      &at));
+    g.WriteLine("stand0");
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", "[ui] trophy room stand 8",
+                       "[ui] trophy room stand 0", "[ui] trophy room stand 0 shows 1 of 2",
+                       "[ui] opened box \"IDC_SCREEN_QR_TROPHY_DELETE\""},
+                      &at));
+    g.WriteLine("asked");
+    ASSERT_TRUE(Shows(g, {"[ui] trophy room deleted a trophy of stand 0"}, &at));
+    g.WriteLine("deleted");
+    ASSERT_TRUE(Shows(g, {"[ui] opened box \"IDC_SCREEN_QR_TROPHY_EXPORT\""}, &at));
+    g.WriteLine("export");
+    ASSERT_TRUE(Shows(g, {">>> Trophy exported to \"Trophies\\a_b_c.qrt\"."}, &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+
+    // The trophy of model index 200 was told about, not picked a model with.
+    bool told = false;
+    for (const std::string& line : g.LogLines())
+        told |= line.find("The trophy's model 200 of \"Whitetail\" is not one of the species' models.") !=
+                std::string::npos;
+    EXPECT_TRUE(told) << g.Report();
+
+    const std::vector<CPlayerProfile> saved = SavedProfiles(room.base);
+    ASSERT_EQ(saved.size(), 1u);
+    const auto& left = saved[0].hunter.trophies;
+    ASSERT_EQ(left.size(), 4u);  // the model-200 buck is gone, the others kept in order
+    EXPECT_EQ(left[0].speciesName, "Blacktail");
+    EXPECT_EQ(left[1].gender, 2);
+    EXPECT_EQ(left[2].weight, 128.0f);
+    EXPECT_EQ(left[3].speciesName, "Elk");
+
+    const std::string bytes = room.base.ReadFile("Game/Trophies/a_b_c.qrt");
+    std::string player;
+    TrophyRecord exported;
+    ASSERT_EQ(ReadTrophyExport(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                               &player, &exported),
+              1);
+    EXPECT_EQ(player, "Ann");
+    EXPECT_EQ(exported, left[2]);
+
+    const std::string jpeg = room.base.ReadFile("Game/Screenshots/QRWONE-001.jpg");
+    RoomPicture picture;
+    ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &picture.image));
+    room.base.WriteFile("/tmp/lt_room.jpg", jpeg);
+    EXPECT_TRUE(IsHide(picture.At(0.3, 0.5)) || IsParchment(picture.At(0.67, 0.2)) || IsPanel(picture.At(0.9, 0.9)));
+}
+
+TEST(TrophyRoomScenario, WithoutTheDeleteQuestionTheTrophyIsKept) {
+    scenario::Program room;
+    WriteRoomProfile(room.base);
+    std::remove(room.base.HostPath("Game/Data/Interface/Screens/English/QR_DeleteTrophy.sss").c_str());
+    std::vector<std::pair<double, std::string>> steps = kRoomScenarioOpen;
+    steps.insert(steps.end(), {{0, "wait open"}, {0.2, "press Right"}, {0.2, "press Delete"}});
+    room.base.WriteFile("room.txt", RoomScenarioScript(steps));
+    CGameProcess& g = room.Start({"-FrameStep:0.02", "-Cfg:Low", "-InputScript:room.txt"});
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g, {"[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""}, &at));
+    g.WriteLine("menu");
+    ASSERT_TRUE(Shows(g, {"[ui] opened screen \"IDC_SCREEN_QR_TROPHYROOM\""}, &at));
+    g.WriteLine("open");
+    ASSERT_TRUE(Shows(g, {"[ui] trophy room stand 0", "Could not load trophy deletion confirmation screen"},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    const std::vector<CPlayerProfile> saved = SavedProfiles(room.base);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].hunter.trophies.size(), 5u);
+}

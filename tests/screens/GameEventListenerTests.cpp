@@ -1,0 +1,271 @@
+// The interface's game-event listener: the hunter's progression at a game's
+// end, the legal-hunter check, the guarded tables, the results report, and
+// texts from a language file or a peer that carry conversions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "agents/HunterInitData.h"
+#include "gui/ScreenIds.h"
+#include "gui/TextControl.h"
+#include "match/AgentEvents.h"
+#include "match/MatchMessage.h"
+#include "profile/PlayerProfile.h"
+#include "screens/GameEventListener.h"
+#include "tests/screens/ScreensFixture.h"
+
+using screens_test::ScreensTest;
+
+namespace {
+
+TrophyRecord TrophyOf(const char* species, bool antlers = true) {
+    TrophyRecord t;
+    t.speciesName = species;
+    t.hasAntlers = antlers ? 1 : 0;
+    t.gender = antlers ? 0 : 1;
+    return t;
+}
+
+TEST(GameEventListenerProgression, AtMostTwoNotesCountNewSpeciesFirst) {
+    struct Case {
+        std::vector<int> notes;
+        int sum;
+    };
+    const Case cases[] = {
+        {{5, 5, 5}, 10}, {{2, 5}, 7}, {{5}, 5}, {{2, 2, 2}, 4}, {{2}, 2}, {{}, 0}, {{2, 5, 2, 5}, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CGameEventListener::SumProgressionNotes(c.notes), c.sum) << c.notes.size();
+}
+
+TEST(GameEventListenerProgression, AGameEndAddsTrophiesPointsAndResponsibility) {
+    CPlayerProfile profile;
+    HunterSkills& skills = profile.hunter.skills;
+    skills.points = 20;
+    // Three species new to the hunter: 10 points, not 15.
+    CGameEventListener::ApplyGameEnd(
+        profile, {TrophyOf("Whitetail"), TrophyOf("Mule"), TrophyOf("Elk")}, 0);
+    EXPECT_EQ(profile.hunter.trophies.size(), 3u);
+    EXPECT_EQ(skills.points, 30);
+    EXPECT_FLOAT_EQ(skills.skills[HunterSkills::kResponsibility], 0.01f);
+    EXPECT_EQ(profile.hunter.pairs.size(), 3u);
+    // One known (the name compared without regard to case) and one new: 7.
+    CGameEventListener::ApplyGameEnd(profile, {TrophyOf("WHITETAIL"), TrophyOf("Moose")}, 0);
+    EXPECT_EQ(skills.points, 37);
+    // A doe of a species taken as a buck is new (the antlerless flag differs).
+    CGameEventListener::ApplyGameEnd(profile, {TrophyOf("Whitetail", false)}, 0);
+    EXPECT_EQ(skills.points, 42);
+    CGameEventListener::ApplyGameEnd(profile, {TrophyOf("Whitetail", false)}, 0);
+    EXPECT_EQ(skills.points, 44);
+    EXPECT_EQ(profile.hunter.trophies.size(), 7u);
+}
+
+TEST(GameEventListenerProgression, AnIllegalHunterGetsAPenaltyWorkedOffLater) {
+    CPlayerProfile profile;
+    HunterSkills& skills = profile.hunter.skills;
+    const int points = skills.points;
+    // The illegal kill emptied the game's trophies: nothing is added.
+    CGameEventListener::ApplyGameEnd(profile, {}, 1);
+    EXPECT_EQ(skills.spare, 1);
+    EXPECT_TRUE(profile.hunter.trophies.empty());
+    EXPECT_EQ(skills.points, points);
+    for (int i = 0; i < 20; ++i) CGameEventListener::ApplyGameEnd(profile, {}, 3);
+    EXPECT_EQ(skills.spare, 10);
+    // A legal game with a trophy works one penalty off instead of raising
+    // responsibility; the points still come.
+    CGameEventListener::ApplyGameEnd(profile, {TrophyOf("Whitetail")}, 0);
+    EXPECT_EQ(skills.spare, 9);
+    EXPECT_FLOAT_EQ(skills.skills[HunterSkills::kResponsibility], 0.0f);
+    EXPECT_EQ(skills.points, points + 5);
+    // A legal game without trophies changes nothing.
+    CGameEventListener::ApplyGameEnd(profile, {}, 0);
+    EXPECT_EQ(skills.spare, 9);
+}
+
+TEST(GameEventListenerHunters, LegalUpToTwoHundredSkillAndPointsTogether) {
+    CHunterInitData hunter;
+    for (int i = 0; i < 7; ++i) hunter.Skills.skills[static_cast<size_t>(i)] = 0.2f;  // 140
+    hunter.Skills.skills[HunterSkills::kResponsibility] = 1.0f;  // left out of the sum
+    hunter.Skills.points = 60;
+    EXPECT_TRUE(CGameEventListener::IsHunterLegal(hunter));
+    hunter.Skills.points = 61;
+    EXPECT_FALSE(CGameEventListener::IsHunterLegal(hunter));
+    // Skills rounded to whole hundredths: 0.2049 x 7 counts 140 + 60 = 200.
+    for (int i = 0; i < 7; ++i) hunter.Skills.skills[static_cast<size_t>(i)] = 0.2049f;
+    hunter.Skills.points = 60;
+    EXPECT_TRUE(CGameEventListener::IsHunterLegal(hunter));
+}
+
+TEST(GameEventListenerTables, EveryIndexFromAPeerOrARecordIsGuarded) {
+    EXPECT_STREQ(CGameEventListener::AntlerTypeName(0), "Typical");
+    EXPECT_STREQ(CGameEventListener::AntlerTypeName(4), "NoAntler");
+    EXPECT_STREQ(CGameEventListener::AntlerTypeName(5), "General");
+    for (int bad : {-1, 6, 1 << 30}) {
+        EXPECT_STREQ(CGameEventListener::AntlerTypeName(bad), "Unknown");
+        EXPECT_STREQ(CGameEventListener::GameResultName(bad), "Unknown");
+        EXPECT_STREQ(CGameEventListener::GenderName(bad), "Unknown");
+        EXPECT_STREQ(CGameEventListener::SeasonName(bad), "Unknown");
+        EXPECT_STREQ(CGameEventListener::IllegalReasonName(bad), "Unknown");
+        EXPECT_STREQ(CGameEventListener::InGameErrorText(bad + 100), "Unknown");
+        EXPECT_STREQ(CGameEventListener::BonusName(bad + 100), "Unknown");
+    }
+    EXPECT_STREQ(CGameEventListener::InGameErrorText(15), "No Fear Animals");
+    EXPECT_STREQ(CGameEventListener::BonusName(10), "Muzzleloader");
+    EXPECT_STREQ(CGameEventListener::GameResultName(4), "Cancelled_by_user.");
+}
+
+TEST(GameEventListenerResults, TheReportListsEveryPlayerAndTheWinnersTrophy) {
+    CMatchMessage results;
+    results.Type = CMatchMessage::kResults;
+    results.ResultCode = 1;
+    CMatchResultEntry loser;
+    loser.Name = "Guest %s%n";  // a peer's name is only an argument
+    CMatchResultEntry winner;
+    winner.Name = "Ranger";
+    winner.IsWinner = 1;
+    winner.Taken = 2;
+    winner.TotalScore = 310.5f;
+    winner.BestScore = 240.25f;
+    winner.Trophy = TrophyOf("Whitetail");
+    winner.Trophy.score = 229.75f;
+    winner.Trophy.recordFlag = 1;
+    winner.Trophy.bonus[2] = 5;   // Clean Kill
+    winner.Trophy.bonus[10] = 3;  // Muzzleloader
+    winner.Trophy.weaponName = "Rifle 30-06";
+    winner.Trophy.distance = 87.456f;
+    CMatchResultEntry empty;
+    empty.Name = "Lucky";
+    empty.IsWinner = 1;
+    results.Results = {loser, winner, empty};
+
+    const std::vector<std::string> lines = CGameEventListener::ResultsReport(results);
+    const std::string dashes(73, '-');
+    ASSERT_GE(lines.size(), 20u);
+    EXPECT_EQ(lines[0], dashes);
+    EXPECT_EQ(lines[1], "  G A M E   R E S U L T S");
+    EXPECT_EQ(lines[2], dashes);
+    // No match runs here: the level is unknown and the parameters read as 0.
+    EXPECT_EQ(lines[3], "   Location  : (unknown)");
+    EXPECT_EQ(lines[4], "   Season    : Pre-Rut");
+    EXPECT_EQ(lines[5].rfind("   Time      : ", 0), 0u);
+    EXPECT_EQ(lines[6], "   Duration  : 0 minutes");
+    EXPECT_EQ(lines[7], "   Game type : Best_Trophy");
+    EXPECT_EQ(lines[8], "   Difficulty: Easy");
+    EXPECT_EQ(lines[9], "   Result    : Game_has_a_winner!");
+    EXPECT_EQ(lines[10], "   Players   : 3");
+    const std::vector<std::string> players(lines.begin() + 11, lines.end());
+    const std::vector<std::string> wanted = {
+        "      1. \"Guest %s%n\"",
+        "      2. \"Ranger\" is a Winner!",
+        "         Trophy(ies) : 2",
+        "         Score       : 310.500",
+        "         Best Trophy : Male Whitetail WORLD RECORD!",
+        "            Points   : Total (240.250) = Animal score (229.750) + Clean Kill (5) + "
+        "Muzzleloader (3)",
+        "            Weapon   : Rifle 30-06",
+        "            Scope    : (none)",
+        "            Distance : 87.46 meters",
+        "      3. \"Lucky\" is a Winner! <- ERROR, NO TROPHY INFORMATION",
+        dashes,
+    };
+    EXPECT_EQ(players, wanted);
+}
+
+class GameEventListenerTest : public ScreensTest {
+protected:
+    void SetUp() override { StartUi(); }
+    CGameEventListener listener;
+};
+
+TEST_F(GameEventListenerTest, PeerTextIsOnlyAnArgumentAndChatGoesToTheHistory) {
+    listener.OnChatLine("Guest%n", "%s%d%n hello");
+    EXPECT_EQ(LogCount("Guest%n: %s%d%n hello"), 1);
+    ASSERT_EQ(ui->GetChatEntries().size(), 1u);
+    EXPECT_EQ(ui->GetChatEntries()[0].second, "%s%d%n hello");
+    listener.OnServerMessage("restart soon");
+    EXPECT_EQ(LogCount("Server: restart soon"), 1);
+    // The end of the match empties the history and saves the profiles.
+    listener.OnMatchEnded(0);
+    EXPECT_TRUE(ui->GetChatEntries().empty());
+    EXPECT_EQ(LogCount("*** Match ended: Finished by user."), 1);
+    ASSERT_FALSE(shell.commands.empty());
+    EXPECT_EQ(shell.commands.back().first, 5);
+}
+
+TEST_F(GameEventListenerTest, ConnectingShowsItsBoxUntilTheMatchStarts) {
+    listener.OnConnecting("127.0.0.1:1");
+    EXPECT_EQ(ui->IsConnecting(), 1);
+    ASSERT_TRUE(ui->HasOverlayScreens());
+    EXPECT_EQ(ui->GetOverlays().back()->GetId(), IDC_SCREEN_QR_MESSAGE_CONNECTING);
+    Frame();
+    EXPECT_TRUE(ui->HasOverlayScreens());
+    // Keys read for the game are held back while a box is open.
+    EXPECT_EQ(listener.IsKeyDown(0x11), 0);
+    listener.OnMatchStarted();
+    EXPECT_EQ(ui->IsConnecting(), 0);
+    Frame();
+    EXPECT_FALSE(ui->HasOverlayScreens());
+}
+
+TEST_F(GameEventListenerTest, AVoteIsLoggedAndKeptUntilItEnds) {
+    CVoteMessage vote;
+    vote.Type = CVoteMessage::kTimeLimit;
+    vote.Value = 30;
+    listener.OnVoteStarted("Hostess", vote);
+    EXPECT_EQ(LogCount(">>> Hostess has called a vote:"), 1);
+    EXPECT_EQ(LogCount("    Change the time limit to 30 minutes?"), 1);
+    EXPECT_EQ(ui->GetVoteQuestion(), "Change the time limit to 30 minutes?");
+    // A kick of an agent that is not a player (none here) leaves the question empty.
+    vote.Type = CVoteMessage::kKick;
+    listener.OnVoteStarted("Hostess", vote);
+    EXPECT_EQ(ui->GetVoteQuestion(), "");
+    listener.OnVoteEnded(1);
+    EXPECT_EQ(LogCount(">>> Vote passed."), 1);
+    EXPECT_EQ(LogCount("The vote passed."), 2);  // the old line and the chat line
+    EXPECT_EQ(ui->GetVoteCaller(), "");
+}
+
+// A language file whose texts carry conversions that do not match what the
+// game fills in: nothing crashes, the texts are shown as they are.
+class HostileLanguageTest : public GameEventListenerTest {
+protected:
+    void SetUp() override {
+        StartUi();
+        const char* hostile =
+            "[Congratulations_s_!] %s%d%n\n"
+            "[You_just_bagged_a_d_lb_s_s_s!] %n%n%n\n"
+            "[The_antlers_score_f_points.] %s%d%n\n"
+            "[Sending_info] %s%d%n\n"
+            "[match_finished_reason_msg_box_End_of_day.] %s%d%n\n"
+            "[Change_time-limit_to_d_minutes?] %s%d%n\n";
+        base.WriteFile("Game/Data/Languages/English/Screens.txt", hostile);
+        ReleaseLanguage();
+        LoadLanguage(GetLanguageName());
+    }
+};
+
+TEST_F(HostileLanguageTest, TextsWithWrongConversionsAreShownLiterally) {
+    TrophyRecord buck = TrophyOf("Whitetail");
+    buck.weight = 180.0f;
+    buck.score = 150.0f;
+    listener.OnTrophy(CObjectRef(), buck);
+    EXPECT_EQ(LogCount("%s%d%n"), 2);  // the congratulation and the score line
+    EXPECT_EQ(LogCount("%n%n%n"), 1);
+    CVoteMessage vote;
+    vote.Type = CVoteMessage::kTimeLimit;
+    vote.Value = 30;
+    listener.OnVoteStarted("Hostess", vote);
+    EXPECT_EQ(ui->GetVoteQuestion(), "%s%d%n");
+    // The match-finished box shows the text as it is.
+    ui->OnMatchFinished(1);
+    for (int i = 0; i < 40 && !ui->HasOverlayScreens(); ++i) Frame(0.02);
+    ASSERT_TRUE(ui->HasOverlayScreens());
+    auto* text = dynamic_cast<TextControl*>(
+        ui->GetOverlays().back()->FindControl(IDC_TEXT_QR_MESSAGE_TEXT, 1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->GetText()), "%s%d%n");
+    Frame();
+}
+
+}  // namespace
