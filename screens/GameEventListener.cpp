@@ -34,6 +34,7 @@
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/InGameScreen.h"
 
 namespace {
 
@@ -473,11 +474,14 @@ void CGameEventListener::OnServerMessage(const char* text) {
 }
 
 void CGameEventListener::OnChatInputRequested(const CObjectRef& player) {
-    // The chat entry belongs to the in-game screen, which opens it when it
-    // sees the request (its own key handling); here the request is only noted.
-    if (IsLocalAgent(player))
-        if (CLog* log = GetGameLog())
-            log->Debug("[ui] chat input requested");
+    // The local player's chat key opens the in-game screen's chat input.
+    if (!IsLocalAgent(player))
+        return;
+    if (CLog* log = GetGameLog())
+        log->Debug("[ui] chat input requested");
+    UIManager* ui = GetUIManager();
+    if (CInGameScreen* game = ui ? ui->GetInGameScreen() : nullptr)
+        game->OpenChatInput();
 }
 
 void CGameEventListener::OnPeopleShooter(const char* playerName) {

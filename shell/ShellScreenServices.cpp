@@ -1,5 +1,7 @@
 #include "shell/ShellScreenServices.h"
 
+#include "screens/GameEventListener.h"
+
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
 #include "match/HunterEngine.h"
@@ -132,12 +134,25 @@ bool CShellScreenServices::TakeConnectRequest(std::string* address) {
     return true;
 }
 
+namespace {
+
+// The interface's listener answers no key while a dialog or the chat has them.
+void ApplyGameKeysToListener() {
+    ShellContext& shell = Shell();
+    if (auto* listener = dynamic_cast<CGameEventListener*>(shell.eventListener.get()))
+        listener->SetKeysEnabled(shell.gameKeysOn && shell.listenerEnabled);
+}
+
+}  // namespace
+
 void CShellScreenServices::SetGameKeys(int on) {
     Shell().gameKeysOn = on ? 1 : 0;
+    ApplyGameKeysToListener();
 }
 
 void CShellScreenServices::SetListenerEnabled(int on) {
     Shell().listenerEnabled = on ? 1 : 0;
+    ApplyGameKeysToListener();
 }
 
 CObservationCamera* CShellScreenServices::GetObservationCamera() {
