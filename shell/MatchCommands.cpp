@@ -42,6 +42,7 @@
 #include "shell/ShellEventListener.h"
 #include "world/PlayableLevel.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/InGameScreen.h"
 #include "screens/menu/MainMenuScreen.h"
 
 namespace {
@@ -425,7 +426,8 @@ int RunEnterGame(CHunterEngine& match, char*) {
     // Entered from the console: the start-point screen the interface offered
     // for it goes.
     if (UIManager* ui = GetUIManager())
-        ui->CloseScreenDialog(IDC_SCREEN_QR_INGAME_START_POINT);
+        if (CInGameScreen* game = ui->GetInGameScreen())
+            game->CloseStartPointOnEntry();
     CommandReplyNormal(">>> Entered the game.");
     return 1;
 }
