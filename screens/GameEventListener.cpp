@@ -35,6 +35,7 @@
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/InGameScreen.h"
 
 namespace {
 
@@ -484,10 +485,13 @@ void CGameEventListener::OnServerMessage(const char* text) {
 }
 
 void CGameEventListener::OnChatInputRequested(const CObjectRef& player) {
-    UIManager* ui = GetUIManager();
-    if (ui == nullptr || !IsLocalAgent(player))
+    // The local player's chat key opens the in-game screen's chat input.
+    if (!IsLocalAgent(player))
         return;
-    if (CInGameScreen* game = ui->GetInGameScreen())
+    if (CLog* log = GetGameLog())
+        log->Debug("[ui] chat input requested");
+    UIManager* ui = GetUIManager();
+    if (CInGameScreen* game = ui ? ui->GetInGameScreen() : nullptr)
         game->OpenChatInput();
 }
 

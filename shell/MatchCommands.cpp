@@ -41,6 +41,7 @@
 #include "shell/ShellEventListener.h"
 #include "world/PlayableLevel.h"
 #include "screens/UIManager.h"
+#include "screens/ingame/InGameScreen.h"
 #include "screens/menu/MainMenuScreen.h"
 
 namespace {
@@ -421,6 +422,11 @@ int RunEnterGame(CHunterEngine& match, char*) {
         return 0;
     }
     SetGamePaused(0);
+    // Entered from the console: the start-point screen the interface offered
+    // for it goes.
+    if (UIManager* ui = GetUIManager())
+        if (CInGameScreen* game = ui->GetInGameScreen())
+            game->CloseStartPointOnEntry();
     CommandReplyNormal(">>> Entered the game.");
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "shell/ShellScreenServices.h"
 
+#include "screens/GameEventListener.h"
+
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
 #include "match/HunterEngine.h"

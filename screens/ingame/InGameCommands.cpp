@@ -364,7 +364,7 @@ void CInGameScreen::Update(float seconds) {
     CHunterAgent* hunter = InGameLocalHunter(match);
     if ((mode == RunModeHost || mode == RunModeClient) && hunter && match->GetMatchAgent())
         UpdateWaitingText();
-    UpdateStartPoint();
+    CloseStartPointOnEntry();
     if (hunter)
         UpdateHunterTexts();
     if (mode == RunModeHost || mode == RunModeClient)
@@ -376,7 +376,7 @@ void CInGameScreen::Update(float seconds) {
 
 // The start point closes when the hunter appears, however he entered the game
 // (its own Enter, or a console "/EnterGame").
-void CInGameScreen::UpdateStartPoint() {
+void CInGameScreen::CloseStartPointOnEntry() {
     CHunterEngine* match = Shell().GetMatch();
     if (InGameLocalHunter(match) == nullptr)
         return;

@@ -56,6 +56,11 @@ CInGameScreen::CInGameScreen(UIManagerBase* owner, int id) : BaseControl(owner, 
 
 CInGameScreen::~CInGameScreen() {
     ResumeIfPausedByScreen();
+    // Keys taken by an open dialog or the chat go back to the game with the screen.
+    if (GetOwner() && (m_exitDialog || m_recordingDialog || m_tauntDialog || m_callVote || m_chatOpen)) {
+        Shell().SetGameKeys(1);
+        Shell().SetListenerEnabled(1);
+    }
 }
 
 UIManager& CInGameScreen::Ui() const {

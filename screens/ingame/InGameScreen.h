@@ -66,6 +66,9 @@ public:
     void ToggleRecording();
     // Fades the call-vote screen out (the rest is OnChildFadeEnd's).
     void CloseCallVote();
+    // Closes the start point once the local hunter is in the game, however he
+    // entered it (the screen's Enter, or the console's EnterGame); each frame.
+    void CloseStartPointOnEntry();
 
     // ---- message lines, chat input and name tags (InGameMessages.cpp)
     // Adds a chat or notice line, word-wrapped to the list's width, in the colour
@@ -112,7 +115,6 @@ private:
     void OpenTauntMenu();
     void OpenCallVote();
     void OnEscape();
-    void UpdateStartPoint();
     void ToggleHud();
     void UpdateWaitingText();
     void UpdateHunterTexts();

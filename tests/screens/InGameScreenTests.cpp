@@ -286,6 +286,26 @@ TEST_F(InGameScreenTest, TheExitDialogOpensPausesAndClosesWithN) {
     EXPECT_EQ(shell.commands.back().first, 14);
 }
 
+TEST_F(InGameScreenTest, PlaybackButtonsSetTheSpeedAndTheView) {
+    CInGameScreen& game = StartInGame();
+    struct Case {
+        int id, speed, view;
+    } cases[] = {
+        {IDC_BUTTON_QR_PLAYBACK_SPEED_FAST, 2, 0},    {IDC_BUTTON_QR_PLAYBACK_SPEED_SLOW, 1, 0},
+        {IDC_BUTTON_QR_PLAYBACK_SPEED_PAUSE, 0, 0},   // from slow back to normal
+        {IDC_BUTTON_QR_PLAYBACK_SPEED_PAUSE, 3, 0},   // from normal to stopped
+        {IDC_BUTTON_QR_PLAYBACK_SPEED_PAUSE, 0, 0},   // and on again
+        {IDC_BUTTON_QR_PLAYBACK_CAMERA_ANIMAL, 0, 4}, {IDC_BUTTON_QR_PLAYBACK_CAMERA_FAR, 0, 3},
+        {IDC_BUTTON_QR_PLAYBACK_CAMERA_BEHIND, 0, 1}, {IDC_BUTTON_QR_PLAYBACK_CAMERA_HUNTER, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BaseControl button(ui.get(), c.id);
+        game.OnCommand(&button);
+        EXPECT_EQ(shell.playbackSpeed, c.speed) << c.id;
+        EXPECT_EQ(shell.playbackView, c.view) << c.id;
+    }
+}
+
 TEST_F(InGameScreenTest, ChatInputNeedsAMultiplayerMatch) {
     CInGameScreen& game = StartInGame();
     // Without a match (as in a single-player hunt) the chat never opens.

@@ -56,10 +56,10 @@ public:
     void StopMusicStream() override { music.clear(); }
     int IsGamePaused() override { return paused; }
     int SetGamePaused(int on) override { return paused = on, 1; }
-    int GetPlaybackView() override { return 0; }
-    void SetPlaybackView(int) override {}
-    int GetPlaybackSpeed() override { return 0; }
-    void SetPlaybackSpeed(int) override {}
+    int GetPlaybackView() override { return playbackView; }
+    void SetPlaybackView(int view) override { playbackView = view; }
+    int GetPlaybackSpeed() override { return playbackSpeed; }
+    void SetPlaybackSpeed(int speed) override { playbackSpeed = speed; }
     int ExportTrophy(const std::string& player, const TrophyRecord&, const char* path) override {
         exports.emplace_back(player, path ? path : "");
         return exportAnswer;
@@ -80,6 +80,8 @@ public:
     int commandAnswer = 1;
     int gameKeys = 1;
     int listenerEnabled = 1;
+    int playbackView = 0;
+    int playbackSpeed = 0;
     CHunterEngine* match = nullptr;
     std::vector<CPlayerProfile> profiles;
     int selected = 0;
