@@ -79,6 +79,11 @@ bool AppendRecordingPreamble(std::vector<uint8_t>& out, const std::string& title
 }
 
 bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int length) {
+    return AppendRecordingBlock(out, piece, length, GetScrambler());
+}
+
+bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int length,
+                          CScrambler& scrambler) {
     if (!piece || length <= 0 || length > kRecordingPieceBytes)
         return false;
     std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
@@ -93,7 +98,7 @@ bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int l
         compressed ? static_cast<uint32_t>(packedLength) : static_cast<uint32_t>(length);
     if (!compressed)
         std::memcpy(packed.get(), piece, n);
-    GetScrambler().Scramble(RecordingBlockSeed(compressed, n), packed.get(), n);
+    scrambler.Scramble(RecordingBlockSeed(compressed, n), packed.get(), n);
     AppendU32(out, compressed ? static_cast<uint32_t>(-static_cast<int32_t>(n)) : n);
     out.insert(out.end(), packed.get(), packed.get() + n);
     return true;
