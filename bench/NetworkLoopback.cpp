@@ -54,7 +54,8 @@ LoopbackWire& LoopbackWireLog() {
 using EnetSocketSendFn = int (*)(ENetSocket, const ENetAddress*, const ENetBuffer*, size_t);
 
 EnetSocketSendFn LibraryEnetSocketSend() {
-    static const auto real = reinterpret_cast<EnetSocketSendFn>(dlsym(RTLD_NEXT, "enet_socket_send"));
+    static const auto real =
+        reinterpret_cast<EnetSocketSendFn>(dlsym(RTLD_NEXT, "enet_socket_send"));
     return real;
 }
 

@@ -20,9 +20,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agents/Agent.h"
@@ -250,8 +250,8 @@ void BM_SaveMinuteAtPace(benchmark::State& state) {
         }
         const auto begun = Clock::now();
         peer.SaveGameRecording(1);
-        stall = std::max(
-            stall, std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        stall = std::max(stall,
+                         std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
     }
     state.counters["longest_frame_ms"] = longest;
     state.counters["save_stall_ms"] = stall;

@@ -60,6 +60,14 @@ bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int l
 // brings its own).
 bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int length,
                           CScrambler& scrambler);
+// The same block from a piece whose compressed form (zlib, level 9, the whole
+// piece as one stream; null when compressing failed) was made already: kept when
+// it is shorter than the piece, else the piece is stored.
+bool AppendRecordingBlockCompressed(std::vector<uint8_t>& out, const uint8_t* piece, int length,
+                                    const uint8_t* packed, size_t packedLength,
+                                    CScrambler& scrambler);
+// The zlib level of the blocks.
+constexpr int kRecordingCompressionLevel = 9;
 // The int32 0 that ends the blocks.
 void AppendRecordingBlocksEnd(std::vector<uint8_t>& out);
 // The scrambled summary and its length; false when the header does not write.

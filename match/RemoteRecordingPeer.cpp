@@ -248,15 +248,16 @@ bool CRemoteRecordingPeer::CompressStream(CDisk& disk, std::vector<uint8_t>& fil
         return false;
     const size_t blocksStart = file.size();
     int64_t read = 0;
+    bool packed = false;
     if (ended && m_packer.IsActive()) {
         m_packer.Append(kRecordingEndMarker, kRecordingMarkerBytes);
         uint64_t streamBytes = 0;
-        if (!m_packer.Finish(file, &streamBytes))
-            return false;
+        packed = m_packer.Finish(file, &streamBytes);
         read = static_cast<int64_t>(streamBytes);
-    } else if (!CompressStreamFile(disk, ended, file, &read)) {
-        return false;
     }
+    // Packed whole from the disk when the worker could not do it.
+    if (!packed && !CompressStreamFile(disk, ended, file, &read))
+        return false;
     Log("*** File compressed");
     *factor =
         read > 0 ? static_cast<double>(file.size() - blocksStart) / static_cast<double>(read) : 0.0;
@@ -266,6 +267,7 @@ bool CRemoteRecordingPeer::CompressStream(CDisk& disk, std::vector<uint8_t>& fil
 bool CRemoteRecordingPeer::CompressStreamFile(CDisk& disk, bool ended, std::vector<uint8_t>& file,
                                               int64_t* read) {
     m_packer.Abandon();
+    *read = 0;
     const int stream = ended ? disk.Open(m_recTempName.c_str(), CDisk::kRead) : -1;
     std::vector<uint8_t> piece(kRecordingPieceBytes);
     const int size = stream >= 0 ? disk.GetSize(stream) : -1;

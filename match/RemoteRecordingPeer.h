@@ -6,9 +6,9 @@
 //
 // Recording: the peer hears what a network peer would (new agents with their
 // creation data, changed statuses, events, removals) and writes it as frames, at
-// most 15 a second of engine time, into the frame stream "<file>.temp_rec". Every
-// full piece of the stream is compressed into its block as it fills, on a worker
-// thread (match/RecordingPacker.h), so saving compresses only the last piece
+// most 15 a second of engine time, into the frame stream "<file>.temp_rec". The
+// stream is compressed into its blocks as it is written, on a worker thread
+// (match/RecordingPacker.h), so saving waits only for the end of the last piece
 // (should the worker be unavailable or a write have failed, saving reads the
 // stream back and compresses it whole, into the same bytes). Saving adds the summary and writes the recording
 // file whole, through a temporary file that replaces the old one only once it is
