@@ -10,9 +10,9 @@
 // stream is compressed into its blocks as it is written, on a worker thread
 // (match/RecordingPacker.h), so saving waits only for the end of the last piece
 // (should the worker be unavailable or a write have failed, saving reads the
-// stream back and compresses it whole, into the same bytes). Saving adds the summary and writes the recording
-// file whole, through a temporary file that replaces the old one only once it is
-// complete: a failed or discarded save leaves whatever was there before. The
+// stream back and compresses it whole, into the same bytes). Saving adds the
+// summary and writes the recording file whole, through a temporary file that
+// replaces the old one only once it is complete: a failed or discarded save leaves whatever was there before. The
 // stream is deleted when the recording is saved or discarded.
 //
 // Playback: the blocks are unpacked into the frame stream, then read a frame at a
