@@ -1,8 +1,10 @@
 // A dedicated server's match on the sample level at full size: the real match
 // controller hosting on 127.0.0.1, 16 clients joined over real sockets in this
-// process, each with its player and a hunter that walks a scripted circle (a
-// status a frame, as a client's copy sends), and about 200 animals of the level's
-// own groups (the sample globals' group counts multiplied). One benchmark
+// process, each with its player and a real hunter (the sample profile's hunter
+// and loadout: rifle, scope, GPS, calls and the rest, the rifle in hand) that
+// walks a scripted circle (a status a frame, as a client's copy sends), and about
+// 200 animals of the level's own groups (the sample globals' group counts
+// multiplied). One benchmark
 // iteration is one simulation step of the server, Update at the dedicated
 // server's 30 frames a second; the clients' rounds run between steps, outside the
 // measured time.
@@ -14,6 +16,11 @@
 // transport hands them over; the datagram headers are not counted), the animals
 // and hunters in the match, and the resident memory of the whole process (the
 // clients' ends included) after the run.
+//
+// BM_DedicatedServerScaling/<clients>/<group factor> takes the client count and
+// the factor the animal groups are multiplied by from its arguments; its
+// registered table is 1/4/8/16 clients with factors 1/2/4/8 (about 50, 100, 200
+// and 400 animals). Each configuration builds its own server.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -52,15 +59,19 @@
 #include "match/PacketBuffer.h"
 #include "match/PeerMessages.h"
 #include "match/RemoteNetworkPeer.h"
+#include "profile/PlayerProfile.h"
+#include "shell/HunterStart.h"
 #include "world/LevelAgent.h"
 
 namespace {
 
-constexpr int kHunters = 16;
+constexpr int kDefaultHunters = 16;
 constexpr float kFrame = 1.0f / 30.0f;
 // The sample globals make about 40 animals on the sample level; this many times
 // the groups make about 200.
-constexpr int kGroupFactor = 4;
+constexpr int kDefaultGroupFactor = 4;
+// The item a real hunter walks with: the first of the sample loadout, the rifle.
+constexpr int kItemInHand = 0;
 constexpr const char* kKansas = "Data\\World\\Levels\\Kansas\\Profile.txt";
 
 using Bytes = std::vector<uint8_t>;
@@ -101,7 +112,7 @@ void PutHunterStatus(Bytes& b, const vec3& at, float heading) {
     for (int i = 0; i < 3; ++i) PutFloat(b, 0.0f);  // velocity
     PutFloat(b, 0.0f);                              // pitch
     Put16(b, 0);                                    // flags
-    Put8(b, 255);                                   // no item in hand
+    Put8(b, kItemInHand);                           // the rifle in hand
 }
 
 Bytes JoinData(const std::string& name) {
@@ -190,10 +201,12 @@ private:
                     std::sin(static_cast<float>(m_number)) * ring + 30.0f * std::sin(angle));
     }
     void Enter() {
+        // The hunter of the sample profile, with its loadout.
+        CPlayerProfile profile;
+        profile.SetDefaults();
         CHunterInitData hunter;
+        FillHunterInitData(profile, hunter);
         hunter.Player = CObjectRef(m_id, 0);
-        hunter.Model = "Sarah";
-        hunter.Skills.Init();
         Bytes data(4096);
         data.resize(static_cast<size_t>(hunter.Write(data.data(), static_cast<int>(data.size()))));
         Bytes m;
@@ -231,7 +244,7 @@ private:
 };
 
 // The sample tree in a temporary folder, with the prey groups multiplied.
-std::string CopySampleTree() {
+std::string CopySampleTree(int groupFactor) {
     namespace fs = std::filesystem;
     std::string root = __FILE__;  // <root>/bench/DedicatedServer.cpp
     root = root.substr(0, root.find_last_of('/'));
@@ -251,7 +264,7 @@ std::string CopySampleTree() {
     static const std::regex groups(R"((Groups: )(\d+))");
     std::smatch m;
     while (std::regex_search(rest, m, groups)) {
-        out += m.prefix().str() + m[1].str() + std::to_string(std::stoi(m[2].str()) * kGroupFactor);
+        out += m.prefix().str() + m[1].str() + std::to_string(std::stoi(m[2].str()) * groupFactor);
         rest = m.suffix().str();
     }
     std::ofstream(globals) << out << rest;
@@ -281,8 +294,8 @@ int FreeUdpPort() {
 }
 
 struct DedicatedServer {
-    DedicatedServer() {
-        folder = CopySampleTree();
+    DedicatedServer(int clientCount, int groupFactor) : wanted(clientCount) {
+        folder = CopySampleTree(groupFactor);
         PathResolver::SetBaseFolder(folder);
         tagFrontEndOptions quiet;
         quiet.terminal = 0;
@@ -291,9 +304,9 @@ struct DedicatedServer {
         if (!engine || !Start())
             return;
         const std::string address = "127.0.0.1:" + std::to_string(match->GetNetworkPort());
-        for (int i = 0; i < kHunters; ++i)
+        for (int i = 0; i < wanted; ++i)
             clients.push_back(std::make_unique<CBenchClient>(i, address));
-        for (int i = 0; i < 3000 && Entered() < kHunters; ++i) Frame();
+        for (int i = 0; i < 3000 && Entered() < wanted; ++i) Frame();
         // The hunters' copies on the server come with their first messages.
         for (int i = 0; i < 30; ++i) Frame();
         for (const auto& [ref, agent] : match->GetLocalPeer()->GetAgents())
@@ -323,7 +336,7 @@ struct DedicatedServer {
         ProfileParameterBlock parameters;
         parameters.SetText(kParamLocation, kKansas);
         parameters.SetValue(kParamDedicatedServer, 1);
-        parameters.SetValue(kParamMaxPlayers, kHunters);
+        parameters.SetValue(kParamMaxPlayers, std::max(wanted, 1));
         parameters.SetValue(kParamPublishInListwell, 0);
         if (!match->StartHosted(nullptr, parameters, &listener, nullptr) ||
             !match->CreateLevelAgent()) {
@@ -369,6 +382,7 @@ struct DedicatedServer {
         return n;
     }
 
+    int wanted = 0;
     std::string folder;
     CZelvo* engine = nullptr;
     std::unique_ptr<CHunterEngine> match;
@@ -388,24 +402,28 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[at];
 }
 
-// The server, filled and warmed up once for every run of the benchmark: a
+// The server of a configuration, filled and warmed up once for every run of it: a
 // simulated minute for the animals to spread out, see and flee
 // (QR_BENCH_WARMUP_FRAMES changes the 1800 frames, for a profiler's shorter run).
-DedicatedServer& Server() {
-    static DedicatedServer server;
-    static const bool warm = [] {
+// Another configuration replaces it.
+DedicatedServer& Server(int clients, int groupFactor) {
+    static std::unique_ptr<DedicatedServer> server;
+    static int builtClients = -1, builtFactor = -1;
+    if (!server || builtClients != clients || builtFactor != groupFactor) {
+        server.reset();
+        server = std::make_unique<DedicatedServer>(clients, groupFactor);
+        builtClients = clients;
+        builtFactor = groupFactor;
         const char* frames = std::getenv("QR_BENCH_WARMUP_FRAMES");
         const int warmup = frames ? std::atoi(frames) : 60 * 30;
-        for (int i = 0; server.hunters == kHunters && i < warmup; ++i) server.Frame();
-        return true;
-    }();
-    (void)warm;
-    return server;
+        for (int i = 0; server->hunters == clients && i < warmup; ++i) server->Frame();
+    }
+    return *server;
 }
 
-void BM_DedicatedServerStep16Hunters200Animals(benchmark::State& state) {
-    DedicatedServer& server = Server();
-    if (server.hunters != kHunters || server.animals < 150) {
+void MeasureSteps(benchmark::State& state, int clients, int groupFactor, int fewestAnimals) {
+    DedicatedServer& server = Server(clients, groupFactor);
+    if (server.hunters != clients || server.animals < fewestAnimals) {
         state.SkipWithError("the match did not fill");
         return;
     }
@@ -424,14 +442,32 @@ void BM_DedicatedServerStep16Hunters200Animals(benchmark::State& state) {
     state.counters["median_cpu_us"] = Percentile(cpu, 0.5) * 1e6;
     state.counters["p99_cpu_us"] = Percentile(cpu, 0.99) * 1e6;
     state.counters["bytes_per_s_per_client"] =
-        simulated > 0.0 ? double(server.Received() - receivedBefore) / simulated / kHunters : 0.0;
+        simulated > 0.0 && clients > 0
+            ? double(server.Received() - receivedBefore) / simulated / clients
+            : 0.0;
     state.counters["animals"] = server.animals;
     state.counters["hunters"] = server.hunters;
     state.counters["resident_MB"] = ResidentBytes() / (1024.0 * 1024.0);
+}
+
+void BM_DedicatedServerStep16Hunters200Animals(benchmark::State& state) {
+    MeasureSteps(state, kDefaultHunters, kDefaultGroupFactor, 150);
 }
 BENCHMARK(BM_DedicatedServerStep16Hunters200Animals)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
     ->MinTime(3.0);
+
+void BM_DedicatedServerScaling(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    const int factor = static_cast<int>(state.range(1));
+    MeasureSteps(state, clients, factor, 1);
+}
+BENCHMARK(BM_DedicatedServerScaling)
+    ->ArgNames({"clients", "group_factor"})
+    ->ArgsProduct({{1, 4, 8, 16}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 }  // namespace

@@ -3,11 +3,22 @@
 // connection (reliable, reliable, unreliable), the engine carries them, and the
 // host takes them out of its queues.
 //
-// Beside it, the raw baseline of this machine: the same batches of messages as
-// plain UDP datagrams (one message a datagram) between two sockets on
-// 127.0.0.1. The transport benchmark measures that baseline again after its own
-// run and reports its rate as a share of it ("of_raw").
+// Beside it, two raw baselines of this machine:
+// - BM_RawUdpLoopback: the same batches of messages as plain UDP datagrams, one
+//   message a datagram, between two sockets on 127.0.0.1 (what an application
+//   without a transport would send);
+// - in the transport benchmark's own run: the very datagrams the transport put
+//   on the wire (same count, same sizes, same direction, batch by batch),
+//   recorded while it ran and sent again as plain UDP afterwards. The
+//   transport's rate as a share of that replay is "of_raw": like with like, the
+//   transport's own cost (queues, acknowledgements, bookkeeping) and nothing else.
+//
+// The recording wraps the transport library's one send call (it is a shared
+// library, so the program's definition below is the one its own calls reach);
+// the wrapper appends a length to a vector and calls the library's send.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <enet/enet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +33,51 @@
 #include "engine/net/Client.h"
 #include "engine/net/Server.h"
 #include "match/PacketBuffer.h"
+
+namespace {
+
+// The datagrams the transport sent while recording: length and direction (true:
+// to the server), and where each batch begins.
+struct LoopbackWire {
+    bool recording = false;
+    enet_uint16 serverPort = 0;
+    std::vector<std::pair<bool, uint32_t>> datagrams;
+    std::vector<size_t> batchStarts;
+    int sendFailures = 0;
+};
+
+LoopbackWire& LoopbackWireLog() {
+    static LoopbackWire wire;
+    return wire;
+}
+
+using EnetSocketSendFn = int (*)(ENetSocket, const ENetAddress*, const ENetBuffer*, size_t);
+
+EnetSocketSendFn LibraryEnetSocketSend() {
+    static const auto real =
+        reinterpret_cast<EnetSocketSendFn>(dlsym(RTLD_NEXT, "enet_socket_send"));
+    return real;
+}
+
+}  // namespace
+
+// Every datagram the transport sends passes here.
+extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
+                                const ENetBuffer* buffers, size_t bufferCount) {
+    const EnetSocketSendFn real = LibraryEnetSocketSend();
+    if (!real)
+        return -1;
+    const int sent = real(socket, address, buffers, bufferCount);
+    LoopbackWire& wire = LoopbackWireLog();
+    if (wire.recording) {
+        if (sent > 0)
+            wire.datagrams.emplace_back(address && address->port == wire.serverPort,
+                                        static_cast<uint32_t>(sent));
+        else if (sent < 0)
+            ++wire.sendFailures;
+    }
+    return sent;
+}
 
 namespace {
 
@@ -81,6 +137,41 @@ double RawRate(int perBatch, int size, int batches) {
     for (int b = 0; b < batches; ++b) delivered += raw.Batch(perBatch, message, in);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return took.count() > 0.0 ? double(delivered) / took.count() : 0.0;
+}
+
+// Seconds to send the recorded datagrams again as plain UDP between two sockets
+// on 127.0.0.1, batch by batch: a batch's datagrams to the server are sent and
+// received, then its datagrams to the client. 0 when a datagram went missing.
+double ReplaySeconds(const LoopbackWire& wire) {
+    RawPair toServer, toClient;
+    if (!toServer.Open() || !toClient.Open())
+        return 0.0;
+    std::vector<uint8_t> out(65536, 0x42), in(65536);
+    const auto sendAndTake = [&](RawPair& pair, size_t from, size_t to, bool direction) {
+        int64_t count = 0;
+        for (size_t i = from; i < to; ++i) {
+            if (wire.datagrams[i].first != direction)
+                continue;
+            if (send(pair.sender, out.data(), wire.datagrams[i].second, 0) < 0)
+                return false;
+            ++count;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        int64_t got = 0;
+        while (got < count && std::chrono::steady_clock::now() < deadline)
+            if (recv(pair.receiver, in.data(), in.size(), MSG_DONTWAIT) >= 0)
+                ++got;
+        return got == count;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t b = 0; b < wire.batchStarts.size(); ++b) {
+        const size_t from = wire.batchStarts[b];
+        const size_t to =
+            b + 1 < wire.batchStarts.size() ? wire.batchStarts[b + 1] : wire.datagrams.size();
+        if (!sendAndTake(toServer, from, to, true) || !sendAndTake(toClient, from, to, false))
+            return 0.0;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The raw baseline on its own: three queues' worth of messages a batch.
@@ -155,8 +246,13 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
     }
     std::vector<uint8_t> message(static_cast<size_t>(size), 0x42);
     int64_t delivered = 0;
+    LoopbackWire& wire = LoopbackWireLog();
+    wire = LoopbackWire{};
+    wire.serverPort = static_cast<enet_uint16>(pair.server.GetPort());
+    wire.recording = true;
     const auto begun = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        wire.batchStarts.push_back(wire.datagrams.size());
         for (int i = 0; i < 3; ++i)
             for (int m = 0; m < perQueue; ++m) pair.clientQ[i]->PushOutgoing(message.data(), size);
         pair.client.UpdateOutgoingNetworkData();
@@ -172,16 +268,33 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
             q->FreeIncoming();
         }
     }
-    state.SetItemsProcessed(delivered);
-    // The raw baseline of the same batches, measured now, in this run.
     const double seconds =
         state.iterations() > 0
             ? std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count()
             : 0.0;
+    wire.recording = false;
+    state.SetItemsProcessed(delivered);
+    if (wire.sendFailures > 0) {
+        state.SkipWithError("the transport's sends failed while recording");
+        return;
+    }
+    // The same datagrams sent raw, now, in this run.
+    const double rawSeconds = ReplaySeconds(wire);
+    const double batches = static_cast<double>(wire.batchStarts.size());
     const double rate = seconds > 0.0 ? double(delivered) / seconds : 0.0;
-    const double raw = RawRate(3 * perQueue, size, perQueue == 1 ? 20000 : 500);
+    state.counters["datagrams_per_batch"] =
+        batches > 0.0 ? static_cast<double>(wire.datagrams.size()) / batches : 0.0;
+    uint64_t bytes = 0;
+    for (const auto& d : wire.datagrams) bytes += d.second;
+    state.counters["bytes_per_batch"] = batches > 0.0 ? static_cast<double>(bytes) / batches : 0.0;
+    // The messages carried per second if the wire's datagrams cost only what raw
+    // UDP costs.
+    const double raw = rawSeconds > 0.0 ? double(delivered) / rawSeconds : 0.0;
     state.counters["raw_per_second"] = raw;
     state.counters["of_raw"] = raw > 0.0 ? rate / raw : 0.0;
+    // The old comparison: one raw datagram a message.
+    const double perMessage = RawRate(3 * perQueue, size, perQueue == 1 ? 20000 : 500);
+    state.counters["of_raw_per_message"] = perMessage > 0.0 ? rate / perMessage : 0.0;
 }
 
 BENCHMARK(BM_LoopbackThreeQueues)->Args({1, 32})->Args({100, 32})->Args({100, 512})->UseRealTime();

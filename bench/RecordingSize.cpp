@@ -7,14 +7,22 @@
 // offered to the recording peer and its frames written to the frame stream), with
 // the stream's and the saved file's sizes per minute as counters.
 // BM_SaveMinute: the time to save that minute (compression into blocks, summary,
-// the file written whole).
+// the file written whole), recorded as fast as the machine goes: the worker that
+// compresses full blocks while the recording runs has had almost no time.
+// BM_SaveMinuteAtPace: the same minute recorded at the engine's pace (a frame
+// every 1/60 s of wall time, the main loop idle in between, as in the program),
+// then saved: "longest_frame_ms" is the longest frame of the recording (the
+// worker shares the machine), "save_stall_ms" the frame that saves.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agents/Agent.h"
@@ -216,5 +224,39 @@ void BM_SaveMinute(benchmark::State& state) {
     state.counters["file_KB"] = fileBytes / 1024.0;
 }
 BENCHMARK(BM_SaveMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveMinuteAtPace(benchmark::State& state) {
+    Bench& b = TheBench();
+    if (!b.match) {
+        state.SkipWithError("no match");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double longest = 0.0, stall = 0.0;
+    for (auto _ : state) {
+        CRemoteRecordingPeer peer(kRecordingPeerId, *b.match);
+        if (!StartMinute(b, peer)) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        auto due = Clock::now();
+        for (int i = 0; i < kFramesPerMinute; ++i) {
+            due += std::chrono::microseconds(1000000 / kEngineRate);
+            const auto begun = Clock::now();
+            RecordFrame(b, peer);
+            longest = std::max(
+                longest, std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+            std::this_thread::sleep_until(due);
+        }
+        const auto begun = Clock::now();
+        peer.SaveGameRecording(1);
+        stall = std::max(stall,
+                         std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+    }
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["save_stall_ms"] = stall;
+    state.counters["file_KB"] = static_cast<double>(SizeOf(b.recFolder + "/bench.rec")) / 1024.0;
+}
+BENCHMARK(BM_SaveMinuteAtPace)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

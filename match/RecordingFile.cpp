@@ -79,6 +79,11 @@ bool AppendRecordingPreamble(std::vector<uint8_t>& out, const std::string& title
 }
 
 bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int length) {
+    return AppendRecordingBlock(out, piece, length, GetScrambler());
+}
+
+bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int length,
+                          CScrambler& scrambler) {
     if (!piece || length <= 0 || length > kRecordingPieceBytes)
         return false;
     std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
@@ -87,15 +92,36 @@ bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int l
     // Compressed only into less room than the piece: a piece that does not shrink
     // is stored as it is.
     uLongf packedLength = static_cast<uLongf>(length - 1);
-    const bool compressed = length > 1 && compress2(packed.get(), &packedLength, piece,
-                                                    static_cast<uLong>(length), 9) == Z_OK;
+    const bool compressed =
+        length > 1 && compress2(packed.get(), &packedLength, piece, static_cast<uLong>(length),
+                                kRecordingCompressionLevel) == Z_OK;
     const uint32_t n =
         compressed ? static_cast<uint32_t>(packedLength) : static_cast<uint32_t>(length);
     if (!compressed)
         std::memcpy(packed.get(), piece, n);
-    GetScrambler().Scramble(RecordingBlockSeed(compressed, n), packed.get(), n);
+    scrambler.Scramble(RecordingBlockSeed(compressed, n), packed.get(), n);
     AppendU32(out, compressed ? static_cast<uint32_t>(-static_cast<int32_t>(n)) : n);
     out.insert(out.end(), packed.get(), packed.get() + n);
+    return true;
+}
+
+bool AppendRecordingBlockCompressed(std::vector<uint8_t>& out, const uint8_t* piece, int length,
+                                    const uint8_t* packed, size_t packedLength,
+                                    CScrambler& scrambler) {
+    if (!piece || length <= 0 || length > kRecordingPieceBytes)
+        return false;
+    // The rule of the block made in one go: compressed only into less room than
+    // the piece.
+    const bool compressed = length > 1 && packed && packedLength <= static_cast<size_t>(length - 1);
+    const uint32_t n =
+        compressed ? static_cast<uint32_t>(packedLength) : static_cast<uint32_t>(length);
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[n]);
+    if (!bytes)
+        return false;
+    std::memcpy(bytes.get(), compressed ? packed : piece, n);
+    scrambler.Scramble(RecordingBlockSeed(compressed, n), bytes.get(), n);
+    AppendU32(out, compressed ? static_cast<uint32_t>(-static_cast<int32_t>(n)) : n);
+    out.insert(out.end(), bytes.get(), bytes.get() + n);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "match/MatchRecords.h"
 
 class CDisk;
+class CScrambler;
 
 constexpr uint32_t kRecordingVersion = 3;
 constexpr int kRecordingPieceBytes = 131072;
@@ -55,6 +56,18 @@ bool AppendRecordingPreamble(std::vector<uint8_t>& out, const std::string& title
 // when that makes it shorter, else stored. False (nothing appended) for a bad
 // length or when memory is short.
 bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int length);
+// The same, scrambled with the given scrambler (another thread than the main one
+// brings its own).
+bool AppendRecordingBlock(std::vector<uint8_t>& out, const uint8_t* piece, int length,
+                          CScrambler& scrambler);
+// The same block from a piece whose compressed form (zlib, level 9, the whole
+// piece as one stream; null when compressing failed) was made already: kept when
+// it is shorter than the piece, else the piece is stored.
+bool AppendRecordingBlockCompressed(std::vector<uint8_t>& out, const uint8_t* piece, int length,
+                                    const uint8_t* packed, size_t packedLength,
+                                    CScrambler& scrambler);
+// The zlib level of the blocks.
+constexpr int kRecordingCompressionLevel = 9;
 // The int32 0 that ends the blocks.
 void AppendRecordingBlocksEnd(std::vector<uint8_t>& out);
 // The scrambled summary and its length; false when the header does not write.

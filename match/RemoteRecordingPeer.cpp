@@ -89,6 +89,8 @@ int CRemoteRecordingPeer::StartGameRecording(const char* fileName) {
         m_blocks.Finish();
         return 0;
     }
+    // Without a worker the stream is compressed whole when it is saved.
+    m_packer.Start();
     m_recFileName = fileName;
     m_recTempName = temp;
     m_recTempFile = stream;
@@ -185,7 +187,13 @@ bool CRemoteRecordingPeer::WriteFrame(CDisk& disk) {
             continue;
         std::memcpy(block, kRecordingFrameMarker, kRecordingMarkerBytes);
         PackU32(static_cast<uint32_t>(n), block + 4, 4);
-        return disk.Write(m_recTempFile, block, n + 8) != 0;
+        if (disk.Write(m_recTempFile, block, n + 8) == 0) {
+            // What reached the stream is no longer known: saving reads it back.
+            m_packer.Abandon();
+            return false;
+        }
+        m_packer.Append(block, static_cast<size_t>(n) + 8);
+        return true;
     }
     return false;
 }
@@ -226,6 +234,7 @@ void CRemoteRecordingPeer::ForgetRecording() {
     m_lastSentStatus.clear();
     m_knownAgents.clear();
     m_blocks.Finish();
+    m_packer.Abandon();
 }
 
 // The stream (ended with "BYE") compressed into blocks behind the preamble;
@@ -235,28 +244,44 @@ bool CRemoteRecordingPeer::CompressStream(CDisk& disk, std::vector<uint8_t>& fil
     disk.Close(m_recTempFile);
     m_recTempFile = -1;
     Log("*** Compressing file");
-    const int stream = ended ? disk.Open(m_recTempName.c_str(), CDisk::kRead) : -1;
-    std::vector<uint8_t> piece(kRecordingPieceBytes);
-    bool ok =
-        stream >= 0 && AppendRecordingPreamble(file, m_match.GetGameTitle(), m_match.GetVersion());
+    if (!AppendRecordingPreamble(file, m_match.GetGameTitle(), m_match.GetVersion()))
+        return false;
     const size_t blocksStart = file.size();
     int64_t read = 0;
-    const int size = ok ? disk.GetSize(stream) : -1;
-    ok = ok && size >= 0;
-    while (ok && read < size) {
-        const int n = static_cast<int>(std::min<int64_t>(kRecordingPieceBytes, size - read));
-        ok = disk.Read(stream, piece.data(), n) && AppendRecordingBlock(file, piece.data(), n);
-        read += n;
+    bool packed = false;
+    if (ended && m_packer.IsActive()) {
+        m_packer.Append(kRecordingEndMarker, kRecordingMarkerBytes);
+        uint64_t streamBytes = 0;
+        packed = m_packer.Finish(file, &streamBytes);
+        read = static_cast<int64_t>(streamBytes);
     }
-    if (stream >= 0)
-        disk.Close(stream);
-    if (!ok)
+    // Packed whole from the disk when the worker could not do it.
+    if (!packed && !CompressStreamFile(disk, ended, file, &read))
         return false;
-    AppendRecordingBlocksEnd(file);
     Log("*** File compressed");
     *factor =
         read > 0 ? static_cast<double>(file.size() - blocksStart) / static_cast<double>(read) : 0.0;
     return true;
+}
+
+bool CRemoteRecordingPeer::CompressStreamFile(CDisk& disk, bool ended, std::vector<uint8_t>& file,
+                                              int64_t* read) {
+    m_packer.Abandon();
+    *read = 0;
+    const int stream = ended ? disk.Open(m_recTempName.c_str(), CDisk::kRead) : -1;
+    std::vector<uint8_t> piece(kRecordingPieceBytes);
+    const int size = stream >= 0 ? disk.GetSize(stream) : -1;
+    bool ok = size >= 0;
+    while (ok && *read < size) {
+        const int n = static_cast<int>(std::min<int64_t>(kRecordingPieceBytes, size - *read));
+        ok = disk.Read(stream, piece.data(), n) && AppendRecordingBlock(file, piece.data(), n);
+        *read += n;
+    }
+    if (stream >= 0)
+        disk.Close(stream);
+    if (ok)
+        AppendRecordingBlocksEnd(file);
+    return ok;
 }
 
 bool CRemoteRecordingPeer::WriteRecordingFile(CDisk& disk) {

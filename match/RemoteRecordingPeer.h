@@ -6,10 +6,13 @@
 //
 // Recording: the peer hears what a network peer would (new agents with their
 // creation data, changed statuses, events, removals) and writes it as frames, at
-// most 15 a second of engine time, into the frame stream "<file>.temp_rec". Saving
-// compresses the stream into blocks, adds the summary and writes the recording
-// file whole, through a temporary file that replaces the old one only once it is
-// complete: a failed or discarded save leaves whatever was there before. The
+// most 15 a second of engine time, into the frame stream "<file>.temp_rec". The
+// stream is compressed into its blocks as it is written, on a worker thread
+// (match/RecordingPacker.h), so saving waits only for the end of the last piece
+// (should the worker be unavailable or a write have failed, saving reads the
+// stream back and compresses it whole, into the same bytes). Saving adds the
+// summary and writes the recording file whole, through a temporary file that
+// replaces the old one only once it is complete: a failed or discarded save leaves whatever was there before. The
 // stream is deleted when the recording is saved or discarded.
 //
 // Playback: the blocks are unpacked into the frame stream, then read a frame at a
@@ -30,6 +33,7 @@
 #include "match/MatchRecords.h"
 #include "match/Peer.h"
 #include "match/RecordingFrame.h"
+#include "match/RecordingPacker.h"
 
 class CAgent;
 class CDisk;
@@ -109,6 +113,8 @@ private:
     bool WriteFrame(CDisk& disk);
     bool WriteRecordingFile(CDisk& disk);
     bool CompressStream(CDisk& disk, std::vector<uint8_t>& file, double* factor);
+    // The stream read back from the disk and compressed whole.
+    bool CompressStreamFile(CDisk& disk, bool ended, std::vector<uint8_t>& file, int64_t* read);
     void FillSummary(RecordingHeader* header) const;
     void ForgetRecording();
 
@@ -130,6 +136,7 @@ private:
     std::string m_recFileName;
     std::string m_recTempName;
     int m_recTempFile = -1;
+    CRecordingPacker m_packer;
     std::map<CObjectRef, std::unique_ptr<CAgentStatus>> m_lastSentStatus;
     std::set<CObjectRef> m_knownAgents;
     CRecordingFrame m_pending;

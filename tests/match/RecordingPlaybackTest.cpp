@@ -296,6 +296,59 @@ TEST_F(RecordingPlayback, FramesFollowTheEngineClock) {
     EXPECT_LE(frames, 15);
 }
 
+// A recording long enough for several blocks (packed while it runs) is saved
+// into the bytes that packing its whole stream at the end gives: the blocks
+// unpacked from the file, cut into pieces and packed again, with the file's
+// preamble and summary around them, are the file.
+TEST_F(RecordingPlayback, ALongRecordingSavesTheBytesOfPackingItWhole) {
+    ASSERT_EQ(StartSingle(), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    ASSERT_EQ(EnterHunter(), 1);
+    CAgent* hunter = Peer().GetLocalHunter();
+    ASSERT_NE(hunter, nullptr);
+    ASSERT_EQ(m_match->StartRecording(kFile), 1);
+    // Every frame the hunter walks and posts a burst of events.
+    const size_t wanted = 2 * kRecordingPieceBytes + kRecordingPieceBytes / 2;
+    for (int i = 0; i < 20000 && m_base.ReadFile("Game/Rec/hunt.rec.temp_rec").size() < wanted;
+         ++i) {
+        for (int e = 0; e < 40; ++e) {
+            auto reload = std::make_unique<EventStatusRecord>();
+            reload->Kind = EventStatusRecord::kReload;
+            hunter->PostEvent(std::move(reload));
+        }
+        Frame(1.0 / 15.0);
+    }
+    ASSERT_GE(m_base.ReadFile("Game/Rec/hunt.rec.temp_rec").size(), wanted);
+    m_match->StopRecording(1);
+    ASSERT_TRUE(m_base.Exists("Game/Rec/hunt.rec"));
+
+    CDisk disk("Game");
+    const int file = disk.Open(kFile, CDisk::kRead);
+    ASSERT_GE(file, 0);
+    RecordingHeader header;
+    int blocksEnd = 0;
+    ASSERT_TRUE(ReadRecordingPreamble(disk, file, "Quarrow", "1.0"));
+    const int blocksStart = disk.Tell(file);
+    ASSERT_TRUE(ReadRecordingSummary(disk, file, &header, &blocksEnd));
+    const int stream = disk.Open("Rec\\whole", CDisk::kWrite);
+    ASSERT_TRUE(UnpackRecordingBlocks(disk, file, blocksEnd, stream));
+    disk.Close(stream);
+    disk.Close(file);
+    const std::string saved = m_base.ReadFile("Game/Rec/hunt.rec");
+    const std::string whole = m_base.ReadFile("Game/Rec/whole");
+    ASSERT_GT(whole.size(), 2u * kRecordingPieceBytes);
+
+    std::vector<uint8_t> expected(saved.begin(), saved.begin() + blocksStart);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(whole.data());
+    for (size_t at = 0; at < whole.size(); at += kRecordingPieceBytes) {
+        const size_t n = std::min<size_t>(kRecordingPieceBytes, whole.size() - at);
+        ASSERT_TRUE(AppendRecordingBlock(expected, bytes + at, static_cast<int>(n)));
+    }
+    AppendRecordingBlocksEnd(expected);
+    expected.insert(expected.end(), saved.begin() + blocksEnd, saved.end());
+    EXPECT_EQ(std::string(expected.begin(), expected.end()), saved);
+}
+
 TEST_F(RecordingPlayback, StoppingKeepsOrDiscards) {
     ASSERT_EQ(StartSingle(), 1);
     EXPECT_EQ(m_match->StartRecording(kFile), 0);  // no game yet
