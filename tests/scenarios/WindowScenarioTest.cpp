@@ -4,6 +4,7 @@
 // written at the time and the volume it was played with.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,9 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
                      std::string(reinterpret_cast<const char*>(settings), size));
     const std::string raw = p.base.Path() + "/sound.raw";
     CGameProcess::Options options;
+    // The window's program draws the menu's 3D hunter in software every frame,
+    // which a sanitized build does slowly.
+    options.waitLimit = std::chrono::minutes(4);
     options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
                            {"SDL_AUDIODRIVER", "disk"},      {"SDL_DISKAUDIOFILE", raw},
                            {"SDL_DISKAUDIODELAY", "0"}};
