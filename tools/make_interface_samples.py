@@ -37,53 +37,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lowpoly import Surface  # noqa: E402
+from make_console_images import pcx_rgb, tga_rgba  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # ---- writers
-
-
-def tga_rgba(width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a), y = 0 the top row."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
-    body = bytearray()
-    for y in range(height):
-        for x in range(width):
-            r, g, b, a = pixel(x, y)
-            body += bytes((b, g, r, a))
-    return header + bytes(body)
-
-
-def rle_line(data):
-    out = bytearray()
-    i = 0
-    while i < len(data):
-        value = data[i]
-        run = 1
-        while i + run < len(data) and data[i + run] == value and run < 63:
-            run += 1
-        if run > 1 or value >= 0xC0:
-            out += bytes((0xC0 | run, value))
-        else:
-            out.append(value)
-        i += run
-    return out
-
-
-def pcx_rgb(width, height, pixel):
-    bytes_per_line = width + (width & 1)
-    header = bytearray(128)
-    struct.pack_into("<BBBBHHHHHH", header, 0, 0x0A, 5, 1, 8, 0, 0, width - 1, height - 1, 72, 72)
-    header[65] = 3
-    struct.pack_into("<HH", header, 66, bytes_per_line, 1)
-    body = bytearray()
-    for y in range(height):
-        row = [pixel(x, y) for x in range(width)]
-        for plane in range(3):
-            line = bytearray(c[plane] for c in row)
-            line += bytes(bytes_per_line - width)
-            body += rle_line(line)
-    return bytes(header) + bytes(body)
 
 
 # ---- drawing helpers
