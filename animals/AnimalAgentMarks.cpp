@@ -6,10 +6,9 @@
 #include <string>
 
 #include "agents/AnimalEvent.h"
+#include "agents/AnimalHunter.h"
 #include "agents/FPSBody.h"
 #include "animals/AnimalAgent.h"
-#include "animals/AnimalHunter.h"
-#include "world/BloodPuddleBehavior.h"
 #include "common/Random.h"
 #include "common/SoundHelpers.h"
 #include "data/AnimalResource.h"
@@ -19,6 +18,7 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "model/3DAnim.h"
+#include "world/BloodPuddleBehavior.h"
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
 
