@@ -41,10 +41,6 @@ CAnimalAgent::~CAnimalAgent() {
     CAnimalAgent::Done();
 }
 
-int CAnimalAgent::GetType(int depth) const {
-    return AgentKindAt(kAgentAnimal, depth);
-}
-
 const char* CAnimalAgent::GetName() const {
     return m_resource ? m_resource->GetName() : CMovableAgent::GetName();
 }
@@ -331,14 +327,7 @@ void CAnimalAgent::InitBonesAndZones() {
             else if (material && strcasestr(material, "@Sec_KillZone"))
                 m_secondaryZoneMeshes.push_back(mesh);
         }
-    for (int h = 0; h < object->GetHelperCount(); ++h) {
-        C3DHelper helper;
-        if (!object->GetHelperByIndex(h, &helper))
-            continue;
-        if (m_breathHelper < 0 && strcasestr(helper.name, "breath"))
-            m_breathHelper = h;
-    }
-    m_assHelper = object->FindHelper("@ass");
+    m_marks.FindHelpers(*object);
 }
 
 int CAnimalAgent::FindBone(int area) const {
@@ -354,14 +343,9 @@ int CAnimalAgent::BuildAntler(CAntler& antler, uint32_t seed, int gameplayLevel)
 void CAnimalAgent::Done() {
     CAgentContext* context = GetAgentContext();
     CWorldServices* world = context ? context->GetWorldServices() : nullptr;
-    if (world) {
-        for (int id : m_droppingObjects) world->ReleaseObject(id);
-        for (const TimedEffect& e : m_effects) world->ReleaseObject(e.id);
-        if (m_objectId >= 0)
-            world->ReleaseObject(m_objectId);
-    }
-    m_droppingObjects.clear();
-    m_effects.clear();
+    m_marks.Release(world);
+    if (world && m_objectId >= 0)
+        world->ReleaseObject(m_objectId);
     m_objectId = -1;
     m_antler.reset();
     std::fill(std::begin(m_boneAnims), std::end(m_boneAnims), nullptr);
@@ -647,10 +631,7 @@ void CAnimalAgent::HandleMessages() {
             m_wounded = m_lifeStatus != kDead ? 1 : m_wounded;
             ShowHitMark(mark);
         } else if (event->SubKind == kEventDropping) {
-            if (m_droppingsLeft <= 0 && event->Index > 0) {
-                m_droppingsLeft = std::min<int32_t>(event->Index, 64);
-                m_droppingTimer = 0.0f;
-            }
+            m_marks.StartDroppings(event->Index);
         }
     }
 }

@@ -37,6 +37,7 @@
 #include "agents/MovableAgent.h"
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
+#include "animals/AnimalMarks.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
@@ -160,7 +161,7 @@ public:
     ~CAnimalAgent() override;
 
     // ---- CAgent and CMovableAgent operations
-    int GetType(int depth) const override;
+    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
     const char* GetName() const override;
     int Init(const CSerializable* initData, int isLocal) override;
     void Done() override;
@@ -175,9 +176,25 @@ public:
     void ApplyStatus() override;
     virtual void UpdateAnimSpeed();
 
-    // ---- the animal's operations, in order (the species override them by name)
+    // ---- the frame's steps, in the order Update calls them (the species change
+    // a step by overriding it, never the order)
+    // First of the frame, after the frame's facts are taken.
+    virtual void SpeciesFrameStart() {}
+    // The decisions of the frame (with the AI only): on the authority the senses
+    // and the reaction, then the drive and Think.
+    virtual void Decide(bool ai);
+    // After the movement: morph targets, animations, head, the object on the
+    // ground, the water (with the AI only).
+    virtual void UpdatePose(bool ai);
+    // The marks and effects of the frame (blood, footsteps, droppings, splashes)
+    // and the carcass's upkeep.
+    virtual void UpdateMarks();
+    // Last of the frame, after the frame counter moved on: the species' sounds and
+    // the movement trace.
+    virtual void SpeciesFrameEnd();
+
+    // ---- the animal's operations (the species override them by name)
     virtual void UpdateAnimEvents();
-    virtual void SpeciesFrameHook() {}
     virtual void UpdateSenses();
     virtual void SenseVision();
     virtual void OnSeen(CMovableAgent& agent, float distance);
@@ -215,7 +232,6 @@ public:
     virtual int FindBone(int area) const;
     virtual void SpeciesBoneHook() {}
     virtual int UpdateGroundOrientation();
-    virtual void CreateBloodDrops();
     virtual void SpeciesSoundHook() {}
     virtual float GroundTypeWeight(int category);
     virtual int CheckAnimations();
@@ -223,19 +239,9 @@ public:
     virtual void ChooseDeathAnimation();
     virtual void Die();
     virtual std::unique_ptr<CAnimalStatus> CreateStatus();
-    virtual void CreateBloodPuddle();
-    // Footstep sound and footprint at a foot; 0 when the sound could not be named.
-    virtual int UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
-    virtual void CreateGroundDust();
-    virtual void UpdateBreathFX();
-    // The animation events of this frame: footsteps, dust, breath. 0 when a
-    // footstep failed.
-    virtual int UpdateAnimationEvents();
     virtual int ShowHitMark(const HitMark& mark);
-    virtual void PlayCustomSound();
     virtual void AlertGroup();
     virtual void OnGroupAlert(CAnimalAgent& alerting);
-    virtual void UpdateDroppings();
     // Whether a hit past the slow-death threshold leaves the animal dying for a
     // while (the animal and the deer) or kills it at once (birds, ducks, fish).
     virtual int TakesSlowDeath() const { return 1; }
@@ -355,27 +361,39 @@ public:
     float GetRunAmount() const { return m_runAmount; }
     float GetSwimDepth() const { return m_waterDepth; }
     int32_t IsInWater() const { return m_inWater; }
-    int32_t GetFootprintSide() const { return m_footprintSide; }
+    int32_t GetFootprintSide() const { return m_marks.GetFootprintSide(); }
     int32_t GetFrameCounter() const { return m_frameCounter; }
     int32_t GetQuality() const { return m_quality; }
     float GetSpeedFactor() const { return m_speedFactor; }
     float GetEdgeTurnTimer() const { return m_edgeTurnTimer; }
     float GetPathParameter() const { return m_pathParameter; }
     // The match clock when the next dropping is due (0 before the first).
-    float GetNextDroppingTime() const { return m_nextDropping; }
-    int32_t GetDroppingsLeft() const { return m_droppingsLeft; }
+    float GetNextDroppingTime() const { return m_marks.GetNextDroppingTime(); }
+    int32_t GetDroppingsLeft() const { return m_marks.GetDroppingsLeft(); }
     const CAnimalFrame& Frame() const { return m_frame; }
     // Sets the AI state with its timers as a perception would (tests, species).
     void Frighten(const vec3& from);
+
+    // ---- what the parts read of the animal
+    // "*** " error line.
+    void LogError(const char* format, ...) const;
+    // The local hunter among the agents sensed (null when none), whose skills
+    // make marks easier to find and sounds louder.
+    CAnimalHunter* LocalHunter() const { return m_localHunter; }
+    CLevelAgent* LevelAgent() const { return m_levelAgent; }
+    // The body of this frame (taken with the frame's facts) and its place,
+    // speed and heading; zero without a body.
+    CFPSBody* Body() const { return m_body; }
+    vec3 BodyPosition() const;
+    float BodySpeed() const;
+    float BodyHeading() const;
+    // Swimming: no marks on the ground, slow gaits, no attractions.
+    int32_t IsSwimming() const { return m_behaviorFlags[0]; }
 
 protected:
     // Logs a line of the senses (debug, only with the LogAnimalSenses tweak); the
     // text starts after "*** %s_%s(%d) ".
     void LogSense(const char* format, ...) const;
-    // "*** " error line.
-    void LogError(const char* format, ...) const;
-    CAnimalHunter* LocalHunter() const { return m_localHunter; }
-    CLevelAgent* LevelAgent() const { return m_levelAgent; }
     CAnimalAgent* GroupLeader() const { return m_groupLeader; }
     // The animation-event channels of this frame (species and tests set them).
     void SetChannel(int channel, float value) {
@@ -391,15 +409,9 @@ protected:
         m_frame = TakeAnimalFrame();
         m_body = GetBody();
     }
-    CFPSBody* Body() const { return m_body; }
-    vec3 BodyPosition() const;
-    float BodySpeed() const;
-    float BodyHeading() const;
     // Every agent of the match (the level host's list).
     void CollectAgents(std::vector<CAgent*>* out) const;
     CAgent* FindAgent(const CObjectRef& ref) const;
-
-    int32_t m_speciesFlag = 0;  // a species asks for SpeciesFrameHook with it
 
     // The steps and state below are the animal's own; the species (deer, bird,
     // duck, fish) build their frames, flight and fights on them.
@@ -411,8 +423,14 @@ protected:
     void InitBonesAndZones();
     void AddFootstepEvents();
     // Update steps.
-    void UpdateWater();
+    // Whether the animal stands or swims in water (birds hold themselves over it).
+    virtual void UpdateWater();
     void AfterDeathUpkeep();
+    // The animation events of the frame, with an error line when a footstep failed.
+    void PlayAnimationEvents();
+    // A dead animal's death blend grows on the authority by `perSecond` (the
+    // species that reach their dead pose over time rather than at once).
+    void GrowDeathBlend(float perSecond);
     // A debug line with where the animal stands and its antler, the first time and
     // whenever it has moved on 2 m from the place last written; on the authority
     // and on every copy alike, so two peers' logs can be set side by side.
@@ -475,11 +493,6 @@ protected:
     void PostKilledEvent();
     void LogHit(int zone, float distance, float damage, float penetration) const;
     float DeathThreshold(const float table[3][3], int zone) const;
-    // Marks.
-    int FootprintLayer() const;
-    int LayerHandle(const char* path) const;
-    void PlaceDropping();
-    void ReleaseOldEffects();
 
     // Profile, model and animation.
     CAnimalResource* m_resource = nullptr;
@@ -492,8 +505,6 @@ protected:
     float m_invModelScale = 1.0f;
     float m_animSpeedFactor = 1.0f;
     float m_swimOffset = 0.0f;  // the "@water" helper's height over the base
-    int32_t m_breathHelper = -1;
-    int32_t m_assHelper = -1;
     int32_t m_bones[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<int32_t> m_headBones, m_tailBones, m_spineBones;
     std::vector<int32_t> m_primaryZoneMeshes;
@@ -618,24 +629,8 @@ protected:
     float m_waterDepth = 0.0f;
     float m_swimHold = 0.0f;
 
-    // Marks.
-    float m_bloodTimer = 0.0f;
-    int32_t m_puddleMade = 0;
-    int32_t m_footprintSide = 1;
-    int32_t m_breathToggle = 0;
-    float m_nextDropping = 0.0f;
-    int32_t m_droppingsLeft = 0;
-    float m_droppingTimer = 0.0f;
-    std::vector<int32_t> m_droppingObjects;
-    // Short-lived effect objects (dust) and when they go.
-    struct TimedEffect {
-        int32_t id = -1;
-        float until = 0.0f;
-    };
-    std::vector<TimedEffect> m_effects;
-    int32_t m_breathEmitter = -1;  // the linked breath particles, -1 until made
-    float m_breathUntil = 0.0f;
-    float m_customSoundWas = 0.0f;
+    // The parts.
+    CAnimalMarks m_marks{*this};
 
     // What the peer told of the other agents.
     std::vector<CMovableAgent*> m_targets;

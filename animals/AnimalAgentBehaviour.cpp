@@ -69,7 +69,7 @@ void CAnimalAgent::Think() {
     if (!m_resource->Behavior(m_frame.season).AlertTailUp)
         m_tailRaise *= slow;
     if (m_animEvents[kEmitCustomSound] != 0.0f)
-        PlayCustomSound();
+        m_marks.PlayCustomSound();
     if (IsLocal() && m_lifeStatus == kDying)
         RunSlowDeath();
     UpdateSpeedControls();
@@ -208,7 +208,7 @@ void CAnimalAgent::StartScrape() {
         vec3 at = BodyPosition() + forward * (object->GetBoundingRadius() * m_modelScale * 0.5f);
         at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0) + 0.01f;
         m_levelAgent->AddGroundMark(at, forward, m_modelScale * 8.0f, 0.0f,
-                                    LayerHandle(tracks.ScrapeMarks.front().c_str()));
+                                    m_marks.LayerHandle(tracks.ScrapeMarks.front().c_str()));
     }
     if (IsLocal()) {
         const int attracted = AttractSameKind();

@@ -96,6 +96,20 @@ CAnimalHitReport CAnimalAgent::ResolveHitPoint(CAnimalHunter& shooter, int weapo
     return report;
 }
 
+// Shows a stored hit as a decal of the weapon's animal hit marks.
+int CAnimalAgent::ShowHitMark(const HitMark& mark) {
+    C3DObject* object = GetObject();
+    if (!object || m_frame.runMode == 2)
+        return 0;
+    vec3 base;
+    mat3 frame;
+    BoneFrame(mark.bone, &base, &frame);
+    const vec3 point = base + Mat3Apply(frame, mark.localPoint);
+    const vec3 direction = Mat3Apply(frame, mark.localDirection);
+    const int texture = m_marks.LayerHandle("Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga");
+    return object->AddDecal(point, 1.5f, direction, texture, 1.0f, 0) >= 0 ? 1 : 0;
+}
+
 // The bone of a skeleton area nearest to a world point; -1 without bones.
 int CAnimalAgent::BoneNearest(const vec3& point) const {
     C3DObject* object = GetObject();
@@ -282,7 +296,7 @@ void CAnimalAgent::Die() {
     if (!IsLocal())
         return;
     ChooseDeathAnimation();
-    CreateBloodPuddle();
+    m_marks.CreateBloodPuddle();
     ReleaseFollowers();
     const CKillRecord record = MakeKillRecord();
     if (CHunterEngine* engine = GetHunterEngine())

@@ -20,50 +20,76 @@ const vec3 kUp(0.0f, 1.0f, 0.0f);
 
 }  // namespace
 
+// The one frame of every species, in its order; the species change the steps
+// (the virtual ones) and never the order. Without the AI (the DontRunAI tweak)
+// the animal only moves on, and a copy (not IsLocal) takes its decisions from
+// the authority's status instead of its own senses.
 void CAnimalAgent::Update() {
     RefreshFrame();
     if (!m_resource || !Body())
         return;
-    m_quality = std::clamp(m_quality, 0, 3);
+    SpeciesFrameStart();
     m_driveSpeed = 0.0f;
     m_driveFactor = 1.0f;
     std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
     const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
-    if (ai) {
+    if (ai)
         UpdateAnimEvents();
-        if (m_speciesFlag && IsLocal())
-            SpeciesFrameHook();
-    }
     if (!IsLocal())
         ApplyStatus();
-    if (ai) {
-        if (IsLocal()) {
-            UpdateSenses();
-            UpdateReaction();
-        }
-        ApplyMoveSpeedAnimation();
-        Think();
-    }
+    Decide(ai);
     UpdateAnimSpeed();
     UpdateMovement();
-    if (ai) {
-        UpdateMorphTargets();
-        UpdateAnimation();
-        UpdateHeadNoise();
-        UpdateGroundOrientation();
-        SpeciesBoneHook();
-        UpdateWater();
+    UpdatePose(ai);
+    UpdateMarks();
+    ++m_frameCounter;
+    SpeciesFrameEnd();
+}
+
+void CAnimalAgent::Decide(bool ai) {
+    if (!ai)
+        return;
+    if (IsLocal()) {
+        UpdateSenses();
+        UpdateReaction();
     }
-    CreateBloodDrops();
-    if (!UpdateAnimationEvents())
-        LogError("*** Error while creating animal footsteps!");
-    UpdateDroppings();
+    ApplyMoveSpeedAnimation();
+    Think();
+}
+
+void CAnimalAgent::UpdatePose(bool ai) {
+    if (!ai)
+        return;
+    UpdateMorphTargets();
+    UpdateAnimation();
+    UpdateHeadNoise();
+    UpdateGroundOrientation();
+    SpeciesBoneHook();
+    UpdateWater();
+}
+
+void CAnimalAgent::UpdateMarks() {
+    m_marks.CreateBloodDrops();
+    PlayAnimationEvents();
+    m_marks.UpdateDroppings();
     if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && m_deathBlend < 1.0f)
         SplashInWater(0, 1, nullptr);
     AfterDeathUpkeep();
-    ++m_frameCounter;
+}
+
+void CAnimalAgent::SpeciesFrameEnd() {
     SpeciesSoundHook();
     TraceMovement();
+}
+
+void CAnimalAgent::PlayAnimationEvents() {
+    if (!m_marks.UpdateAnimationEvents())
+        LogError("*** Error while creating animal footsteps!");
+}
+
+void CAnimalAgent::GrowDeathBlend(float perSecond) {
+    if (IsLocal() && m_lifeStatus == kDead && m_deathBlend < 1.0f)
+        m_deathBlend = std::min(1.0f, m_deathBlend + perSecond * m_frame.dt);
 }
 
 void CAnimalAgent::UpdateAnimSpeed() {

@@ -28,12 +28,6 @@ CDuckAgent::CDuckAgent(CLocalPeer* peer) : CBirdAgent(peer) {}
 
 CDuckAgent::~CDuckAgent() = default;
 
-int CDuckAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 4)
-        return kAgentDuck;
-    return CAnimalAgent::GetType(depth);
-}
-
 std::unique_ptr<CAnimalStatus> CDuckAgent::CreateStatus() {
     return std::make_unique<CDuckStatus>();
 }
@@ -113,44 +107,35 @@ void CDuckAgent::ApplyStatus() {
 
 // ---- the frame
 
-void CDuckAgent::Update() {
-    RefreshFrame();
-    if (!m_resource || !GetBody())
-        return;
-    if (IsLocal() && GetLifeStatus() == kDead && m_deathBlend < 1.0f)
-        m_deathBlend = std::min(1.0f, m_deathBlend + 2.0f * m_frame.dt);
-    m_driveSpeed = 0.0f;
-    m_driveFactor = 1.0f;
-    std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
-    const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
-    if (ai)
-        UpdateAnimEvents();
-    if (!IsLocal())
-        ApplyStatus();
+// A dead duck reaches its dead pose in half a second.
+void CDuckAgent::SpeciesFrameStart() {
+    GrowDeathBlend(2.0f);
+}
+
+// The bird's decisions, and the lean into the turn they made.
+void CDuckAgent::Decide(bool ai) {
     const float previousHeading = BodyHeading();
-    if (ai) {
-        if (IsLocal()) {
-            UpdateSenses();
-            UpdateReaction();
-        }
-        ApplyMoveSpeedAnimation();
-        Think();
-    }
+    CBirdAgent::Decide(ai);
     UpdateLean(previousHeading);
-    UpdateAnimSpeed();
-    UpdateMovement();
+}
+
+// Posed every frame, with or without the AI; no morph targets.
+void CDuckAgent::UpdatePose(bool) {
     UpdateAnimation();
     UpdateGroundOrientation();
     UpdateHeadNoise();
+}
+
+// A puddle under the dead duck, the ripples of a swimming one, its animation
+// events while alive.
+void CDuckAgent::UpdateMarks() {
     if (m_deathBlend >= 1.0f)
-        CreateBloodPuddle();
+        m_marks.CreateBloodPuddle();
     if (!m_headDive && m_air == 0.0f)
         SplashInWater(0, 1, nullptr);
-    if (GetLifeStatus() != kDead && !UpdateAnimationEvents())
-        LogError("*** Error while creating animal footsteps!");
-    if (m_landed)
-        AfterDeathUpkeep();
-    ++m_frameCounter;
+    if (GetLifeStatus() != kDead)
+        PlayAnimationEvents();
+    LandedUpkeep();
 }
 
 // The flying duck banks into its turns; on the water it sits level.
@@ -285,7 +270,7 @@ void CDuckAgent::Think() {
         m_headDive = 1;
     }
     if (m_deathBlend == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f && !m_headDive)
-        PlayCustomSound();
+        m_marks.PlayCustomSound();
     if (m_deathBlend == 0.0f)
         m_driveFactor = m_headDive ? 0.0f : 1.0f;
     else if (m_deathBlend >= 1.0f)

@@ -25,12 +25,6 @@ CFishAgent::~CFishAgent() {
     CFishAgent::Done();
 }
 
-int CFishAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 3)
-        return kAgentFish;
-    return CAnimalAgent::GetType(depth);
-}
-
 int CFishAgent::Init(const CSerializable* initData, int isLocal) {
     if (!CAnimalAgent::Init(initData, isLocal))
         return 0;
@@ -86,36 +80,25 @@ int CFishAgent::CheckAnimations() {
 
 // ---- the frame
 
-void CFishAgent::Update() {
-    RefreshFrame();
-    if (!m_resource || !GetBody())
-        return;
-    if (IsLocal() && GetLifeStatus() == kDead && m_deathBlend < 1.0f)
-        m_deathBlend = std::min(1.0f, m_deathBlend + 0.3f * m_frame.dt);
-    m_driveSpeed = 0.0f;
-    m_driveFactor = 1.0f;
-    std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
-    const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
-    if (ai)
-        UpdateAnimEvents();
-    if (!IsLocal())
-        ApplyStatus();
-    if (ai) {
-        if (IsLocal())
-            UpdateReaction();
-        ApplyMoveSpeedAnimation();
-        Think();
-    }
-    UpdateAnimSpeed();
-    UpdateMovement();
+// A dying fish rises to the surface over a few seconds.
+void CFishAgent::SpeciesFrameStart() {
+    GrowDeathBlend(0.3f);
+}
+
+// Posed every frame, with or without the AI: its animations and its object.
+void CFishAgent::UpdatePose(bool) {
     UpdateAnimation();
     UpdateGroundOrientation();
+}
+
+// One splash when the dead fish reaches the surface; droppings as the profile has
+// them.
+void CFishAgent::UpdateMarks() {
     if (m_deathBlend >= 1.0f && !m_splashed) {
         SplashInWater(1, 1, nullptr);
         m_splashed = 1;
     }
-    UpdateDroppings();
-    ++m_frameCounter;
+    m_marks.UpdateDroppings();
 }
 
 void CFishAgent::ApplyMoveSpeedAnimation() {
