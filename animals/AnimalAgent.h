@@ -38,6 +38,7 @@
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
 #include "animals/AnimalMarks.h"
+#include "animals/AnimalWounds.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
@@ -61,9 +62,18 @@ struct CAnimalHitReport;
 
 class CAnimalAgent : public CMovableAgent, public CHotspotSense, public CHuntedAnimal {
 public:
-    enum LifeStatus : int32_t { kAlive = 0, kDying = 1, kDead = 2 };
+    enum LifeStatus : int32_t {
+        kAlive = CAnimalWounds::kAlive,
+        kDying = CAnimalWounds::kDying,
+        kDead = CAnimalWounds::kDead
+    };
     enum AiState : int32_t { kUnaware = 0, kAlert = 1, kFleeing = 2, kAttacking = 3 };
-    enum KillZone : int32_t { kZonePrimary = 0, kZoneSecondary = 1, kZoneOutside = 2, kZoneNone = 3 };
+    enum KillZone : int32_t {
+        kZonePrimary = CAnimalWounds::kZonePrimary,
+        kZoneSecondary = CAnimalWounds::kZoneSecondary,
+        kZoneOutside = CAnimalWounds::kZoneOutside,
+        kZoneNone = CAnimalWounds::kZoneNone
+    };
     // Animation-file table indexes used by name.
     enum Animation : int32_t {
         kAnimWalk = 0,
@@ -139,7 +149,7 @@ public:
     static constexpr int32_t kEventHit = 1;
     static constexpr int32_t kEventDropping = 3;
     // The first hit's reaction code until one arrives.
-    static constexpr int32_t kNoHitReaction = 4;
+    static constexpr int32_t kNoHitReaction = CAnimalWounds::kNoHitReaction;
     static constexpr float kGaitStepSeconds = 0.75f;
     // Sound types of the globals' SoundRadius table.
     static constexpr int kSoundSlowFootstep = 0;
@@ -149,13 +159,9 @@ public:
     static constexpr int kSoundHunterStart = 10;
 
     // A stored hit shown on the animal (and carried into the trophy).
-    struct HitMark {
-        std::string weaponName;
-        int32_t zone = kZoneOutside;
-        vec3 localPoint;
-        vec3 localDirection;
-        int32_t bone = -1;
-    };
+    using HitMark = CAnimalHitMark;
+
+    static_assert(int(kNoAnimation) == CAnimalWounds::kNoDeathAnimation);
 
     explicit CAnimalAgent(CLocalPeer* peer);
     ~CAnimalAgent() override;
@@ -271,7 +277,7 @@ public:
                  const vec3& hitPoint, const vec3& direction, float hitValue,
                  int hitReaction) override;
     int FillKillRecord(TrophyRecord* record, const CObjectRef& shooter) override;
-    CObjectRef GetKiller() const override { return m_killer; }
+    CObjectRef GetKiller() const override { return m_wounds.GetKiller(); }
     // The profile's IllegalKill and IsTrophy flags; antlered with antlers grown.
     int IsProtected() const override;
     int IsCounted() const override;
@@ -326,17 +332,17 @@ public:
     const CAnimalGaits& GetGaits() const { return m_gaits; }
     int GetMoveMode() const { return m_moveMode; }
     int GetTargetMoveMode() const { return m_targetMoveMode; }
-    int32_t GetLifeStatus() const override { return m_lifeStatus; }
+    int32_t GetLifeStatus() const override { return m_wounds.GetLifeStatus(); }
     int32_t GetAiState() const { return m_aiState; }
     float GetAttention() const { return m_attention; }
-    float GetDeathBlend() const { return m_deathBlend; }
-    float GetTotalDamage() const { return m_totalDamage; }
-    int32_t GetKillZone() const { return m_killZone; }
-    int32_t GetCleanShot() const { return m_cleanShot; }
-    int32_t GetDeathAnimation() const { return m_deathAnimation; }
-    int32_t GetHitReaction() const { return m_hitReaction; }
-    int32_t IsWounded() const { return m_wounded; }
-    float GetSlowDeathDuration() const { return m_slowDeathDuration; }
+    float GetDeathBlend() const { return m_wounds.GetDeathBlend(); }
+    float GetTotalDamage() const { return m_wounds.GetTotalDamage(); }
+    int32_t GetKillZone() const { return m_wounds.GetKillZone(); }
+    int32_t GetCleanShot() const { return m_wounds.GetCleanShot(); }
+    int32_t GetDeathAnimation() const { return m_wounds.GetDeathAnimation(); }
+    int32_t GetHitReaction() const { return m_wounds.GetHitReaction(); }
+    int32_t IsWounded() const { return m_wounds.IsWounded(); }
+    float GetSlowDeathDuration() const { return m_wounds.GetSlowDeathDuration(); }
     float GetFleeingTime() const { return m_fleeingTime; }
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
@@ -346,7 +352,7 @@ public:
     const vec3& GetAttractionPosition() const { return m_attractionPosition; }
     int32_t GetAttractionSource() const { return m_attractionSource; }
     const CHeardSoundQueue& GetHeardSounds() const { return m_heard; }
-    const std::vector<HitMark>& GetHitMarks() const { return m_hitMarks; }
+    const std::vector<HitMark>& GetHitMarks() const { return m_wounds.GetHitMarks(); }
     const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_targets; }
     const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
@@ -482,7 +488,6 @@ protected:
     void UpdateDeathAnimation();
     void RunSlowDeath();
     // Hits.
-    void RecordKiller(const CObjectRef& shooter, int weaponIndex, float distance, int zone);
     void FleeFromHit(CAgent& shooter, int hitReaction);
     void SetModeDead();
     int BoneNearest(const vec3& point) const;
@@ -492,7 +497,6 @@ protected:
     void FillTrophyDate(TrophyRecord* record) const;
     void PostKilledEvent();
     void LogHit(int zone, float distance, float damage, float penetration) const;
-    float DeathThreshold(const float table[3][3], int zone) const;
 
     // Profile, model and animation.
     CAnimalResource* m_resource = nullptr;
@@ -543,26 +547,6 @@ protected:
     int32_t m_jumping = 0;
     vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_groundNormalTaken = 0;
-
-    // Wounds and death.
-    int32_t m_lifeStatus = kAlive;
-    float m_totalDamage = 0.0f;
-    float m_slowDeathDuration = 0.0f;
-    float m_slowDeathElapsed = 0.0f;
-    float m_deathTime = -1.0f;
-    int32_t m_afterDeathFlag = 1;
-    CObjectRef m_killer;
-    int32_t m_killerWeapon = -1;
-    float m_killDistance = 0.0f;
-    int32_t m_cleanShot = 1;
-    int32_t m_killZone = kZoneNone;
-    int32_t m_lastHitFrame = -1;
-    std::vector<HitMark> m_hitMarks;
-    int32_t m_hitMarksChanged = 0;
-    int32_t m_deathAnimation = kNoAnimation;
-    float m_deathBlend = 0.0f;
-    int32_t m_wounded = 0;
-    int32_t m_hitReaction = kNoHitReaction;
 
     // Senses.
     CNoiseChannel m_noise[kChannelCount];
@@ -631,6 +615,7 @@ protected:
 
     // The parts.
     CAnimalMarks m_marks{*this};
+    CAnimalWounds m_wounds;
 
     // What the peer told of the other agents.
     std::vector<CMovableAgent*> m_targets;

@@ -72,7 +72,7 @@ void CAnimalAgent::UpdateMarks() {
     m_marks.CreateBloodDrops();
     PlayAnimationEvents();
     m_marks.UpdateDroppings();
-    if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && m_deathBlend < 1.0f)
+    if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && GetDeathBlend() < 1.0f)
         SplashInWater(0, 1, nullptr);
     AfterDeathUpkeep();
 }
@@ -88,8 +88,9 @@ void CAnimalAgent::PlayAnimationEvents() {
 }
 
 void CAnimalAgent::GrowDeathBlend(float perSecond) {
-    if (IsLocal() && m_lifeStatus == kDead && m_deathBlend < 1.0f)
-        m_deathBlend = std::min(1.0f, m_deathBlend + perSecond * m_frame.dt);
+    const float blend = GetDeathBlend();
+    if (IsLocal() && m_wounds.IsDead() && blend < 1.0f)
+        m_wounds.SetDeathBlend(std::min(1.0f, blend + perSecond * m_frame.dt));
 }
 
 void CAnimalAgent::UpdateAnimSpeed() {
@@ -112,7 +113,7 @@ void CAnimalAgent::UpdateMovement() {
             p.Friction = physics.Friction;
     }
     float drive = m_driveSpeed * m_driveFactor;
-    if (!std::isfinite(drive) || drive < 0.0f || m_lifeStatus == kDead)
+    if (!std::isfinite(drive) || drive < 0.0f || m_wounds.IsDead())
         drive = 0.0f;
     if (m_frame.Tweak(CGlobalsResource::kFrozenAnimals) && IsLocal())
         drive = 0.0f;
@@ -174,7 +175,7 @@ void CAnimalAgent::UpdateWater() {
     m_waterDepth = 0.0f;
     CFPSBody* body = Body();
     CTerrain* terrain = m_frame.level ? m_frame.level->GetTerrain() : nullptr;
-    if (body && terrain && m_lifeStatus != kDead) {
+    if (body && terrain && !m_wounds.IsDead()) {
         const vec3 p = body->GetPosition();
         const float surface = terrain->GetWaterSurface(p.x, p.z);
         const float ground = terrain->GetHeightAt(p.x, p.z);
@@ -192,7 +193,7 @@ void CAnimalAgent::UpdateWater() {
     }
     m_waterValue = m_waterDepth;
     m_behaviorFlags[0] = m_swimming;
-    if (wasSwimming && !m_swimming && body && m_lifeStatus != kDead && m_frame.level) {
+    if (wasSwimming && !m_swimming && body && !m_wounds.IsDead() && m_frame.level) {
         const vec3 p = body->GetPosition();
         const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0);
         body->SetPosition(vec3(p.x, ground + body->GetHeightOffset(), p.z));
@@ -203,13 +204,8 @@ void CAnimalAgent::UpdateWater() {
 
 // Four seconds after death the body stops taking steps (the carcass lies still).
 void CAnimalAgent::AfterDeathUpkeep() {
-    if (m_lifeStatus != kDead || !m_afterDeathFlag)
+    if (!m_wounds.CarcassDueToFreeze(m_frame.now))
         return;
-    if (m_deathTime < 0.0f)
-        m_deathTime = m_frame.now;
-    if (m_frame.now - m_deathTime < 4.0f)
-        return;
-    m_afterDeathFlag = 0;
     if (auto* mover = dynamic_cast<CFPSSimpleMover*>(Body())) {
         mover->ResetVelocity();
         mover->Params().Frozen = 1;

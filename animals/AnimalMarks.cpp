@@ -1,6 +1,8 @@
 // The marks an animal leaves and the small effects around it: blood drops while
 // it is wounded, a blood puddle where it dies, footprints and footstep sounds,
 // dust, breath, droppings and custom sounds.
+#include "animals/AnimalMarks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,8 +12,6 @@
 #include "agents/FPSBody.h"
 #include "animals/AnimalAgent.h"
 #include "animals/AnimalHunter.h"
-#include "animals/AnimalMarks.h"
-#include "world/BloodPuddleBehavior.h"
 #include "common/Random.h"
 #include "common/SoundHelpers.h"
 #include "data/AnimalResource.h"
@@ -21,6 +21,7 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "model/3DAnim.h"
+#include "world/BloodPuddleBehavior.h"
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
 
@@ -89,12 +90,13 @@ void CAnimalMarks::CreateBloodDrops() {
     C3DObject* object = m_animal.GetObject();
     if (!object || !m_animal.LevelAgent() || !facts.level)
         return;
-    vec3 at = object->GetPosition() + object->GetOrientation().u * (random.NextSignedFloat() * 2.0f);
+    vec3 at =
+        object->GetPosition() + object->GetOrientation().u * (random.NextSignedFloat() * 2.0f);
     at.y = facts.level->GetTerrainHeight(at.x, at.z, 0);
     const float heading = random.NextFloat() * 360.0f;
     const float size = random.NextFloat() * 1.0f + 2.0f;
     m_animal.LevelAgent()->AddGroundMark(at, YawToDirection(heading), size, heading,
-                                LayerHandle(kBloodDrops));
+                                         LayerHandle(kBloodDrops));
 }
 
 void CAnimalMarks::CreateBloodPuddle() {
@@ -123,11 +125,13 @@ int CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int ground
     if (!object || !facts.level)
         return 0;
     C3DHelper helper;
-    vec3 foot = footHelper >= 0 && object->GetHelperByIndex(footHelper, &helper) ? helper.position
-                                                                                  : object->GetPosition();
+    vec3 foot = footHelper >= 0 && object->GetHelperByIndex(footHelper, &helper)
+                    ? helper.position
+                    : object->GetPosition();
     foot.y = facts.level->GetTerrainHeight(foot.x, foot.z, 0);
     CRandom& random = GetGlobalRandom();
-    if (random.NextFloat() <= TrackChance(m_animal.LocalHunter(), 0.25f, 0.5f) && m_animal.LevelAgent()) {
+    if (random.NextFloat() <= TrackChance(m_animal.LocalHunter(), 0.25f, 0.5f) &&
+        m_animal.LevelAgent()) {
         const int layer = FootprintLayer();
         if (layer >= 0) {
             const float size = m_animal.GetModelScale();
@@ -135,8 +139,8 @@ int CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int ground
             vec3 at = foot + side * (size * 1.5f * float(m_footprintSide));
             at.y = facts.level->GetTerrainHeight(at.x, at.z, 0);
             m_footprintSide = -m_footprintSide;
-            m_animal.LevelAgent()->AddGroundMark(at, BodyHeadingToDirection(m_animal.BodyHeading()), size, 180.0f,
-                                        layer);
+            m_animal.LevelAgent()->AddGroundMark(at, BodyHeadingToDirection(m_animal.BodyHeading()),
+                                                 size, 180.0f, layer);
         }
     }
     const std::string& folder = m_animal.GetResource()->Tracks().FootstepSoundsFolder;
@@ -149,11 +153,12 @@ int CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int ground
     }
     name += char('1' + random.NextMod(std::min(variants, 9)));
     name += ".wav";
-    const float* skills = m_animal.LocalHunter() ? m_animal.LocalHunter()->GetSkillFactors() : nullptr;
+    const float* skills =
+        m_animal.LocalHunter() ? m_animal.LocalHunter()->GetSkillFactors() : nullptr;
     const float presence =
         skills && std::isfinite(skills[3]) ? std::clamp(skills[3], 0.0f, 1.0f) : 0.0f;
-    const float volume =
-        (std::sqrt(m_animal.GetRunAmount()) + 1.0f) * (m_animal.LocalHunter() ? 1.0f + 0.2f * presence : 1.2f);
+    const float volume = (std::sqrt(m_animal.GetRunAmount()) + 1.0f) *
+                         (m_animal.LocalHunter() ? 1.0f + 0.2f * presence : 1.2f);
     PlaySound3D(name.c_str(), foot, std::min(volume, 1.0f), random.NextFloat() * 0.2f + 0.9f);
     return 1;
 }
@@ -260,8 +265,8 @@ void CAnimalMarks::UpdateDroppings() {
     const AnimalTracks& tracks = m_animal.GetResource()->Tracks();
     if (tracks.DroppingFiles.empty())
         return;
-    if (m_animal.IsLocal() && m_animal.GetLifeStatus() == CAnimalAgent::kAlive && m_droppingsLeft <= 0 &&
-        facts.now >= m_nextDropping) {
+    if (m_animal.IsLocal() && m_animal.GetLifeStatus() == CAnimalAgent::kAlive &&
+        m_droppingsLeft <= 0 && facts.now >= m_nextDropping) {
         if (m_nextDropping != 0.0f) {
             const int lo = std::max(tracks.MinDropPerLoad, 1);
             const int hi = std::max(tracks.MaxDropPerLoad, lo);
@@ -278,7 +283,8 @@ void CAnimalMarks::UpdateDroppings() {
             GetGlobalRandom().NextFloat() * float(tracks.MaxDropMinutes - tracks.MinDropMinutes);
         m_nextDropping = facts.now + std::max(minutes, 0.0f) * 60.0f + 0.001f;
     }
-    if (m_droppingsLeft <= 0 || m_animal.GetLifeStatus() == CAnimalAgent::kDead || m_animal.GetMoveMode() > 1)
+    if (m_droppingsLeft <= 0 || m_animal.GetLifeStatus() == CAnimalAgent::kDead ||
+        m_animal.GetMoveMode() > 1)
         return;
     m_droppingTimer -= facts.dt;
     if (m_droppingTimer >= 0.0f)
@@ -303,7 +309,8 @@ void CAnimalMarks::PlaceDropping() {
         return;
     C3DHelper helper;
     if (m_assHelper < 0 || !object->GetHelperByIndex(m_assHelper, &helper)) {
-        m_animal.LogError("*** Animal \"%s\" missing helper to create droppings!", m_animal.GetName());
+        m_animal.LogError("*** Animal \"%s\" missing helper to create droppings!",
+                          m_animal.GetName());
         return;
     }
     const auto& files = m_animal.GetResource()->Tracks().DroppingFiles;
@@ -315,7 +322,8 @@ void CAnimalMarks::PlaceDropping() {
     const int id =
         world->FindResource(file.c_str()) >= 0 ? world->CreateObject(file.c_str(), at, frame) : -1;
     if (id < 0) {
-        m_animal.LogError("*** Animal \"%s\" could not create dropping \"%s\"!", m_animal.GetName(), file.c_str());
+        m_animal.LogError("*** Animal \"%s\" could not create dropping \"%s\"!", m_animal.GetName(),
+                          file.c_str());
         return;
     }
     m_droppingObjects.push_back(id);

@@ -239,7 +239,8 @@ void CBirdAgent::TurnStep(float rate) {
     CFPSBody* body = GetBody();
     const float heading = LerpAngle(m_turnStart, m_turnEnd, m_turnProgress);
     if (m_turnProgress < 1.0f)
-        m_turnProgress = std::min(1.0f, m_turnProgress + m_frame.dt * rate * (1.0f - m_deathBlend));
+        m_turnProgress =
+            std::min(1.0f, m_turnProgress + m_frame.dt * rate * (1.0f - GetDeathBlend()));
     if (body)
         body->SetHeading(heading);
 }
@@ -294,7 +295,7 @@ float CBirdAgent::SearchFlightHeading(float heading) {
 // ---- body language
 
 void CBirdAgent::Think() {
-    const float k = 1.0f - m_deathBlend;
+    const float k = 1.0f - GetDeathBlend();
     for (float& v : m_animEvents) v *= k * k;
     const AnimalSkeleton& s = m_resource->Skeleton();
     auto map = [](float v, float lo, float hi) {
@@ -304,11 +305,11 @@ void CBirdAgent::Think() {
     m_headPitchTarget = map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch);
     m_headYaw = BirdMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
     m_headPitch = BirdMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
-    if (m_deathBlend == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
+    if (GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
         m_marks.PlayCustomSound();
-    if (m_deathBlend == 0.0f)
+    if (GetDeathBlend() == 0.0f)
         m_driveFactor = 1.0f;
-    else if (m_deathBlend >= 1.0f)
+    else if (GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
         m_driveFactor = k * k;
@@ -410,10 +411,10 @@ int CBirdAgent::UpdateGroundOrientation() {
     CFPSBody* body = GetBody();
     if (!object || !body)
         return 0;
-    m_bend = m_fishing ? 15.0f * (1.0f - m_deathBlend) * std::sin(kBirdTwoPi * m_dive) : 0.0f;
+    m_bend = m_fishing ? 15.0f * (1.0f - GetDeathBlend()) * std::sin(kBirdTwoPi * m_dive) : 0.0f;
     mat3 frame;
     AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
-    if (m_deathBlend != 0.0f) {
+    if (GetDeathBlend() != 0.0f) {
         vec3 target(0.0f, 1.0f, 0.0f);
         vec3 met;
         if (!m_landed && LandedOn(&met)) {

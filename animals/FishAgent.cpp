@@ -94,7 +94,7 @@ void CFishAgent::UpdatePose(bool) {
 // One splash when the dead fish reaches the surface; droppings as the profile has
 // them.
 void CFishAgent::UpdateMarks() {
-    if (m_deathBlend >= 1.0f && !m_splashed) {
+    if (GetDeathBlend() >= 1.0f && !m_splashed) {
         SplashInWater(1, 1, nullptr);
         m_splashed = 1;
     }
@@ -144,9 +144,9 @@ float CFishAgent::GetTargetHeight(float x, float z) {
         model ? (model->GetBoundsMax().y - model->GetBoundsMin().y) * m_modelScale : 0.0f;
     const float top = std::max(surface - height, bottom);
     const float swimming = std::min(bottom + Behavior().HeightFromGround * 10.0f, top);
-    if (m_deathBlend == 0.0f)
+    if (GetDeathBlend() == 0.0f)
         return swimming;
-    return swimming + (surface - swimming) * std::pow(m_deathBlend, 0.75f);
+    return swimming + (surface - swimming) * std::pow(GetDeathBlend(), 0.75f);
 }
 
 // ---- steering
@@ -164,7 +164,8 @@ void CFishAgent::UpdateReaction() {
     m_phaseValue = wander;
     m_baseHeading = LerpAngle(m_turnStart, m_turnEnd, m_turnProgress);
     if (m_turnProgress < 1.0f)
-        m_turnProgress = std::min(1.0f, m_turnProgress + m_frame.dt * 2.0f * (1.0f - m_deathBlend));
+        m_turnProgress =
+            std::min(1.0f, m_turnProgress + m_frame.dt * 2.0f * (1.0f - GetDeathBlend()));
     body->SetHeading(m_baseHeading + wander);
 }
 
@@ -197,12 +198,12 @@ int CFishAgent::ChooseMoveDirection(const vec3*) {
 }
 
 void CFishAgent::Think() {
-    if (m_deathBlend == 0.0f)
+    if (GetDeathBlend() == 0.0f)
         m_driveFactor = 1.0f;
-    else if (m_deathBlend >= 1.0f)
+    else if (GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
-        m_driveFactor = (1.0f - m_deathBlend) * (1.0f - m_deathBlend);
+        m_driveFactor = (1.0f - GetDeathBlend()) * (1.0f - GetDeathBlend());
 }
 
 // ---- animations and orientation
@@ -216,7 +217,7 @@ void CFishAgent::UpdateAnimation() {
         swim->mode = kAnimLoop;
         const float ratio = m_invSwimSpeed * BodySpeed();
         swim->speed = m_invModelScale * fps.FPS[kAnimSwim] * std::max(ratio, 0.3f);
-        swim->weight = dead ? 1.0f - m_deathBlend : 1.0f;
+        swim->weight = dead ? 1.0f - GetDeathBlend() : 1.0f;
     }
     if (AnimState* die = AnimationState(kAnimDieWater); die && dead) {
         if (die->mode == kAnimStopped && die->weight == 0.0f) {
@@ -224,7 +225,7 @@ void CFishAgent::UpdateAnimation() {
             die->repeats = 0;
             die->speed = m_invModelScale * fps.FPS[kAnimDieWater];
         }
-        die->weight = std::max(die->weight, m_deathBlend);
+        die->weight = std::max(die->weight, GetDeathBlend());
     }
     SpeciesAnimationHook();
     UpdateVisibility();
@@ -253,5 +254,5 @@ void CFishAgent::Die() {
     if (GetLifeStatus() == kDead)
         return;
     CAnimalAgent::Die();
-    m_deathBlend = 0.0f;  // rises to the surface as the blend grows
+    m_wounds.SetDeathBlend(0.0f);  // rises to the surface as the blend grows
 }

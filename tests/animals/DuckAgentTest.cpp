@@ -163,8 +163,9 @@ TEST_F(DuckTest, ShotInFlightItFalls) {
 TEST_F(DuckTest, ItsClassAnswersAtDepthFour) {
     const struct {
         int depth, kind;
-    } cases[] = {{-1, kAgentDuck},  {0, kAgentBase}, {1, kAgentMovable},
-                 {2, kAgentAnimal}, {3, kAgentBird}, {4, kAgentDuck}, {5, 0}};
+    } cases[] = {
+        {-1, kAgentDuck}, {0, kAgentBase}, {1, kAgentMovable}, {2, kAgentAnimal}, {3, kAgentBird},
+        {4, kAgentDuck},  {5, 0}};
     for (const auto& c : cases) EXPECT_EQ(duck->GetType(c.depth), c.kind) << c.depth;
 }
 
