@@ -271,7 +271,13 @@ void CChatInfoScreen::UpdateWaitingIndicator() {
     BaseControl* waiting = FindControl(IDC_TEXT_QR_CHATINFO_WAITING, 1);
     if (waiting == nullptr)
         return;
-    if (!Ui().IsWaitingForServer()) {
+    const int waitingNow = Ui().IsWaitingForServer() ? 1 : 0;
+    if (waitingNow != m_tracedWaiting) {
+        m_tracedWaiting = waitingNow;
+        if (CLog* log = GetGameLog())
+            log->Debug(waitingNow ? "[ui] lobby waiting for the server" : "[ui] lobby server ready");
+    }
+    if (!waitingNow) {
         LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Server_Ready]"));
         return;
     }
