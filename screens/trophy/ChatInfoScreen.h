@@ -55,6 +55,8 @@ private:
     float m_scoreTimer = -1.0f;
     int m_chatShown = 0;
     std::unique_ptr<CAntler> m_antler;
+    int m_skinColour = -1;  // the shown trophy's skin textures (engine handles), -1 none
+    int m_skinAlpha = -1;
     float m_indicatorPhase = 0.0f;
     float m_noticeCountdown = 4.0f;
     int m_lastRows = -1;
