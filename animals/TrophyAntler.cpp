@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "agents/TrophyRecord.h"
 #include "animals/AnimalSkin.h"
 #include "common/ProgramContext.h"
 #include "data/AnimalResource.h"
@@ -10,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
-#include "match/TrophyRecord.h"
 
 namespace {
 constexpr int kTrophyMale = 0;  // AnimalGender: only males carry antlers

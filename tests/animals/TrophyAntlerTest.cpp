@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "agents/TrophyRecord.h"
 #include "animals/TrophyAntler.h"
-#include "match/TrophyRecord.h"
 #include "support/RecordBytes.h"
 #include "tests/animals/AntlerFixture.h"
 
