@@ -382,12 +382,14 @@ struct CGameProcess::LogReader {
     ino_t inode = 0;
     uintmax_t offset = 0;
     std::string head;     // the file's first bytes, to see it was not written anew
+    std::string tail;     // and the last ones read
     std::string partial;  // a last line without its end yet
     std::vector<std::string> lines;
 
     void Reset() {
         offset = 0;
         head.clear();
+        tail.clear();
         partial.clear();
         lines.clear();
     }
@@ -412,19 +414,28 @@ struct CGameProcess::LogReader {
             Reset();
             return;
         }
-        if (!head.empty()) {
-            std::string now(head.size(), '\0');
+        // The bytes read first and last must still be there, else the log was
+        // written anew (by a program started again in the same folder).
+        auto still = [&](uintmax_t at, const std::string& bytes) {
+            if (bytes.empty())
+                return true;
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(at));
+            std::string now(bytes.size(), '\0');
             in.read(now.data(), static_cast<std::streamsize>(now.size()));
-            if (now != head) {
-                Reset();
-                in.clear();
-            }
-        }
+            return in.gcount() == static_cast<std::streamsize>(now.size()) && now == bytes;
+        };
+        if (!still(0, head) || !still(offset - tail.size(), tail))
+            Reset();
+        in.clear();
         in.seekg(static_cast<std::streamoff>(offset));
         std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         offset += added.size();
         if (head.size() < kHeadBytes)
             head += added.substr(0, kHeadBytes - head.size());
+        tail += added;
+        if (tail.size() > kHeadBytes)
+            tail.erase(0, tail.size() - kHeadBytes);
         partial += added;
         size_t start = 0;
         for (size_t end; (end = partial.find('\n', start)) != std::string::npos; start = end + 1) {
