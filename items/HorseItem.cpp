@@ -268,7 +268,7 @@ void CHorseItem::UpdateRiderPose(int thirdPerson) {
     C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
     if (!set || !p)
         return;
-    for (auto& [name, state] : set->GetAnimations()) state.weight = 0.0f;
+    for (AnimState* state : set->GetStates()) state->weight = 0.0f;
     for (int g = 0; g < 4; ++g) {
         AnimState* mine =
             set->FindAnimationByName(p->GetAnimationPath(kRiderView, kRiderGaits[g]).c_str());
