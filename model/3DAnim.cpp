@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/3DModel.h"
+#include "common/Rounding.h"
 #include "engine/core/Log.h"
 #include "engine/world/Resources.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
 #include "engine/world/WorldServices.h"
-#include "common/Rounding.h"
+#include "model/3DModel.h"
 
 namespace {
 

@@ -126,8 +126,8 @@ TEST_F(MapAndGPSInMatch, TheGPSShowsItsHunterWhereHeIsAndTheAnimalsOnlyWithSuper
     Frames(1);
     EXPECT_EQ(AnimalMarkers(*gps->GetScreen(CItemOwner::kFirstPerson)), 0);
     // The globals' "ShowSuperGPS" tweak shows them too, without the cheat.
-    auto* globals = static_cast<CGlobalsResource*>(
-        m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
+    auto* globals =
+        static_cast<CGlobalsResource*>(m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
     ASSERT_NE(globals, nullptr);
     globals->SetTweak(CGlobalsResource::kShowSuperGPS, 1);
     Frames(1);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/ModelSetFixture.h"
-#include "model/3DAnim.h"
-#include "model/3DModel.h"
 #include "engine/core/Math.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
+#include "model/3DAnim.h"
+#include "model/3DModel.h"
+#include "tests/model/ModelSetFixture.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ TEST_F(AnimTest, InitListsTheAnimationsInSetOrderWithDefaults) {
 
 TEST_F(AnimTest, AnAnimationFoundByNameOnceIsReachedByItsPlaceUntilTheTableChanges) {
     const unsigned version = anim.GetTableVersion();
-    const char* names[] = {"Data\\walk.skl", "Data\\run.skl", "Data\\head.skl",
-                           "Data\\blink.mtg"};
+    const char* names[] = {"Data\\walk.skl", "Data\\run.skl", "Data\\head.skl", "Data\\blink.mtg"};
     std::vector<int> slots;
     for (const char* name : names) {
         const int slot = anim.FindAnimation(name);
