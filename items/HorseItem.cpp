@@ -47,8 +47,24 @@ AnimState* CHorseItem::Find(const char* file) const {
     const CItemResource* p = GetProfile();
     if (!anim || !p)
         return nullptr;
+    if (!file)
+        return nullptr;
+    if (anim != m_foundIn || anim->GetTableVersion() != m_foundVersion) {
+        m_found.clear();
+        m_foundIn = anim;
+        m_foundVersion = anim->GetTableVersion();
+    }
+    for (const FoundAnimation& found : m_found)
+        if (found.file == file)
+            return anim->GetAnimation(found.slot);
     const std::string path = p->GetString(CItemResource::kAnimFolder) + "\\" + file;
-    return anim->FindAnimationByName(path.c_str());
+    const int slot = anim->FindAnimation(path.c_str());
+    // The horse asks for a handful of files; a list that grew past that starts over.
+    constexpr size_t kMostFound = 32;
+    if (m_found.size() >= kMostFound)
+        m_found.clear();
+    m_found.push_back({file, slot});
+    return anim->GetAnimation(slot);
 }
 
 AnimState* CHorseItem::GetGait(int gait) const {
