@@ -49,6 +49,15 @@ bool IsMapGrass(const uint8_t* p) {
 bool IsDialogFrame(const uint8_t* p) {  // the panels' dark olive
     return p[0] < 60 && p[1] < 60 && p[2] < 60;
 }
+// A light line one pixel wide within a pixel of (x, y), looked for along (dx, dy).
+bool LightEdgeAcross(const InGamePicture& p, int x, int y, int dx, int dy) {
+    for (int d = -1; d <= 1; ++d) {
+        const uint8_t* q = p.At(x + d * dx, y + d * dy);
+        if (q[0] > 120 && q[1] > 120 && q[2] > 100)
+            return true;
+    }
+    return false;
+}
 
 // The first traced place of the local hunter after the log line at `from`.
 bool FirstHunterPlace(CGameProcess& game, size_t from, float* x, float* z) {
@@ -65,11 +74,11 @@ bool FirstHunterPlace(CGameProcess& game, size_t from, float* x, float* z) {
 // The name question's text emptied: the caret to the end, then n backspaces.
 std::string Backspaces(double at, int n) {
     char end[48];
-    std::snprintf(end, sizeof end, "%g press END\n", at - 0.04);
+    std::snprintf(end, sizeof end, "%g press END\n", at - 0.1);
     std::string lines = end;
     for (int i = 0; i < n; ++i) {
         char line[48];
-        std::snprintf(line, sizeof line, "%g press BACKSPACE\n", at + 0.04 * i);
+        std::snprintf(line, sizeof line, "%g press BACKSPACE\n", at + 0.1 * i);
         lines += line;
     }
     return lines;
@@ -79,10 +88,8 @@ std::string Backspaces(double at, int n) {
 // point in the map's lower-right quarter (the 3D view under it), the exit
 // dialog opened with Escape and closed with N, then three recordings named in
 // the question F5 and Escape open.
-// Off for now: every step below happens in the real program, but after the
-// third recording is named the program no longer takes the console's "/Quit"
-// (it keeps drawing frames), so the test waits out its limit. The fault is open.
-TEST(InGameScenario, DISABLED_StartPointExitDialogAndNamedRecordings) {
+// The start point closes as the hunter enters, before the console's answer.
+TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     scenario::Program hunt;
     std::string script =
         "0 line /MatchSingle -Season:Rut\n"
@@ -99,22 +106,23 @@ TEST(InGameScenario, DISABLED_StartPointExitDialogAndNamedRecordings) {
         "11.0 press F5\n"
         "12.0 press ESCAPE\n"
         "12.5 press F10\n";
-    script += Backspaces(13.0, 6) + "13.5 text hunt1\n14.0 press ENTER\n";
+    script += Backspaces(13.0, 6) + "13.7 text hunt1\n14.0 press ENTER\n";
     script += "15.0 press F5\n16.0 press ESCAPE\n";
-    script += Backspaces(16.5, 6) + "17.0 text hunt1\n17.5 press ENTER\n";
+    script += Backspaces(16.5, 6) + "17.2 text hunt1\n17.5 press ENTER\n";
     script += "18.0 press F5\n19.0 press ESCAPE\n";
-    script += Backspaces(19.5, 6) + "20.0 text ..\\x\n20.5 press ENTER\n";
+    script += Backspaces(19.5, 6) + "20.2 text ..\\x\n20.5 press ENTER\n";
     hunt.base.WriteFile("hunt.txt", script);
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     CGameProcess& g = hunt.Start(
-        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
+        {"-Seed:115", "-FrameStep:0.05", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
     size_t at = 0;
     ASSERT_TRUE(Shows(g,
                       {"[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
-                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", ">>> Entered the game.",
-                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\""},
+                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
+                       ">>> Entered the game."},
                       &at));
     float x = 0.0f, z = 0.0f;
     ASSERT_TRUE(g.WaitUntil([&] { return FirstHunterPlace(g, at, &x, &z) || g.HasEnded(); }));
@@ -163,7 +171,11 @@ TEST(InGameScenario, DISABLED_StartPointExitDialogAndNamedRecordings) {
     // The exit dialog over the hunt, its buttons along its bottom.
     const InGamePicture exit = ReadInGamePicture(hunt.base, "QRWONE-002.jpg");
     EXPECT_TRUE(IsDialogFrame(exit.At(140, 287))) << "the dialog's panel";
-    EXPECT_FALSE(IsDialogFrame(exit.At(320, 60))) << "the hunt above the dialog";
+    // Its thin light edge, top and left; the hunt's dawn can be as dark as the
+    // panel, so the edge tells where the dialog ends.
+    EXPECT_TRUE(LightEdgeAcross(exit, 320, 143, 0, 1)) << "the dialog's top edge";
+    EXPECT_TRUE(LightEdgeAcross(exit, 127, 240, 1, 0)) << "the dialog's left edge";
+    EXPECT_FALSE(LightEdgeAcross(exit, 320, 120, 0, 1)) << "no edge above the dialog";
     const uint8_t* button = exit.At(152, 312);
     EXPECT_GT(button[1], exit.At(140, 287)[1] + 10) << "a button lighter than the panel";
 }
