@@ -252,6 +252,93 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     EXPECT_TRUE(scenario::QuitsNormally(h));
 }
 
+// A spectator's start point closes when the console's EnterGame brings the
+// hunter in, and the in-game screen stays (no start point again).
+TEST(InGameScenario, TheConsolesEnterGameClosesTheStartPoint) {
+    scenario::Program hunt;
+    hunt.base.WriteFile("enter.txt",
+                        "0 line /MatchSingle\n"
+                        "0.5 line /InitGame\n"
+                        "0.6 line /Spectate\n"
+                        "1.5 line /EnterGame\n"
+                        "2.5 line /Help\n");
+    CGameProcess& g = hunt.Start({"-Seed:7", "-FrameStep:0.05", "-InputScript:enter.txt"});
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g,
+                      {">>> Entered as spectator.",
+                       "[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"", "/EnterGame",
+                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
+                       ">>> Entered the game.", "/Help"},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    int opened = 0, screens = 0;
+    for (const std::string& line : g.LogLines()) {
+        opened += line == "[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"";
+        screens += line == "[ui] opened screen \"IDC_SCREEN_QR_INGAME\"";
+    }
+    // Before the spectator came there was no view: the menu stayed up.
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(screens, 1);
+}
+
+// The playback bar's speed buttons: a hunt recorded for a few seconds is played
+// back, and Slow, Pause (back to normal), Pause (stopped) and Fast are clicked on
+// the bar at the low settings' 640 x 480. Each click sets the speed, and the
+// playback's own clock moves at it: a fifth of the frames' time while slow, not
+// at all while stopped.
+TEST(InGameScenario, PlaybackSpeedButtonsChangeThePlaybackSpeed) {
+    scenario::Program play;
+    play.base.WriteFile("play.txt",
+                        "0 line /MatchSingle\n"
+                        "0.5 line /InitGame\n"
+                        "1.0 line /EnterGame\n"
+                        "1.1 line /RecStart speed\n"
+                        "5.0 line /RecStop\n"
+                        "5.1 line /MatchFinish\n"
+                        "5.6 line /Playback speed\n"
+                        "6.5 move 352 450\n"   // Slow
+                        "6.6 press MOUSE_LEFT\n"
+                        "7.5 move 419 450\n"   // Pause: from slow back to normal
+                        "7.6 press MOUSE_LEFT\n"
+                        "8.1 press MOUSE_LEFT\n"  // Pause: stopped
+                        "9.0 move 486 450\n"   // Fast
+                        "9.1 press MOUSE_LEFT\n");
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(5);
+    CGameProcess& g = play.Start({"-Seed:7", "-FrameStep:0.05", "-Cfg:Low", "-InputScript:play.txt"},
+                                 process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g,
+                      {">>> Game recording finished.",
+                       "*** Started game playback from \"Rec\\speed.rec\"."},
+                      &at));
+    ASSERT_TRUE(g.WaitUntil([&] {
+        int speeds = 0;
+        for (const std::string& line : g.LogLines())
+            speeds += line.rfind("[trace] Playback speed ", 0) == 0;
+        return speeds >= 4 || g.HasEnded();
+    }));
+    std::vector<std::pair<int, float>> changes;
+    for (const std::string& line : g.LogLines()) {
+        int speed = -1;
+        float time = 0.0f;
+        if (std::sscanf(line.c_str(), "[trace] Playback speed %d at %f s", &speed, &time) == 2)
+            changes.emplace_back(speed, time);
+    }
+    ASSERT_EQ(changes.size(), 4u) << g.Report();
+    EXPECT_EQ(changes[0].first, 1);  // slow
+    EXPECT_EQ(changes[1].first, 0);  // normal
+    EXPECT_EQ(changes[2].first, 3);  // stopped
+    EXPECT_EQ(changes[3].first, 2);  // fast
+    // One second of frames while slow is a fifth of a second of the recording
+    // (a frame either side); half a second at normal speed is half a second.
+    EXPECT_NEAR(changes[1].second - changes[0].second, 0.2f, 0.06f);
+    EXPECT_NEAR(changes[2].second - changes[1].second, 0.5f, 0.06f);
+    // Stopped, the playback stood still.
+    EXPECT_FLOAT_EQ(changes[3].second, changes[2].second);
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+}
+
 // Wildlife observation: the remote control's next-animal key changes the
 // followed animal, and the wandering camera stays above the ground.
 TEST(InGameScenario, WildlifeRemoteFollowsTheNextAnimalAboveTheGround) {

@@ -15,9 +15,11 @@
 #include "screens/ingame/InGameScreen.h"
 #include "screens/ingame/PlayersListScreen.h"
 #include "screens/ingame/RecordingName.h"
+#include "screens/ingame/StartPointScreen.h"
 #include "screens/ingame/WildLifeScreen.h"
 #include "tests/screens/ScreensFixture.h"
 
+using screens_test::kVkEnter;
 using screens_test::kVkEscape;
 using screens_test::ScreensTest;
 
@@ -284,6 +286,32 @@ TEST_F(InGameScreenTest, TheExitDialogOpensPausesAndClosesWithN) {
     Frame();
     ASSERT_FALSE(shell.commands.empty());
     EXPECT_EQ(shell.commands.back().first, 14);
+}
+
+// Enter on the start point asks the game to enter; a refusal leaves the screen
+// open (and the view blocked) for another try, an entry closes it.
+TEST_F(InGameScreenTest, ARefusedEntryLeavesTheStartPointOpen) {
+    CInGameScreen& game = StartInGame();
+    auto* start = dynamic_cast<CStartPointScreen*>(
+        game.FindControl(IDC_SCREEN_QR_INGAME_START_POINT, 0));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return start->IsEnabledAndOpen() != 0; }, 50));
+    const int blocked = game.GetBlockCount();
+    shell.commandAnswer = 0;
+    Key(kVkEnter);
+    Frame();
+    ASSERT_FALSE(shell.commands.empty());
+    EXPECT_EQ(shell.commands.back().first, 18);  // EnterGame
+    EXPECT_FALSE(start->IsClosed());
+    EXPECT_EQ(game.GetBlockCount(), blocked);
+    EXPECT_EQ(LogCount("[ui] closed start point"), 0);
+
+    shell.commandAnswer = 1;
+    Key(kVkEnter);
+    Frame();
+    EXPECT_EQ(shell.commands.size(), 2u);
+    EXPECT_EQ(LogCount("[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\""), 1);
+    EXPECT_EQ(game.GetBlockCount(), blocked - 1);
 }
 
 TEST_F(InGameScreenTest, PlaybackButtonsSetTheSpeedAndTheView) {
