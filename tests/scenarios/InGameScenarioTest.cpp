@@ -209,7 +209,7 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     process.waitLimit = std::chrono::minutes(2);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     std::vector<std::string> options = scenario::HostOptions(port);
-    options.insert(options.end(), {"-InputScript:host.txt", "-Render", "-Cfg:Low"});
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
