@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "agents/TrophyRecord.h"
 #include "data/AnimalResource.h"
 #include "data/ProfileText.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
-#include "match/TrophyRecord.h"
 
 namespace {
 constexpr int kTrophyMale = 0;  // AnimalGender: only males carry antlers

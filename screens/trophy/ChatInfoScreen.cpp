@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "agents/TrophyRecord.h"
 #include "animals/Antler.h"
 #include "animals/TrophyAntler.h"
 #include "common/CheckedFormat.h"
@@ -29,7 +30,6 @@
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
-#include "match/TrophyRecord.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"

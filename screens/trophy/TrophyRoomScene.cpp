@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agents/TrophyRecord.h"
 #include "animals/Antler.h"
 #include "animals/TrophyAntler.h"
 #include "common/ProgramContext.h"
@@ -14,7 +15,6 @@
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
-#include "match/TrophyRecord.h"
 
 namespace {
 

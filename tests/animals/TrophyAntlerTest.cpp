@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "agents/TrophyRecord.h"
 #include "animals/TrophyAntler.h"
-#include "match/TrophyRecord.h"
 #include "support/RecordBytes.h"
 #include "tests/animals/AntlerFixture.h"
 

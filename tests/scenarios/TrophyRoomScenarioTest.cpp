@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "agents/TrophyRecord.h"
 #include "engine/core/Disk.h"
 #include "engine/core/PathResolver.h"
 #include "engine/gfx/detail/Image.h"
-#include "match/TrophyRecord.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "shell/TrophyExport.h"

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "agents/AgentFactory.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
+#include "agents/HunterView.h"
 #include "agents/MovableAgent.h"
 #include "common/Random.h"
 #include "engine/core/Disk.h"
 #include "engine/core/PathResolver.h"
-#include "match/HunterView.h"
+#include "match/AgentFactory.h"
 #include "match/RemoteNetworkPeer.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
