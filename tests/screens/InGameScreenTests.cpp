@@ -10,6 +10,10 @@
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/Text.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchParameters.h"
+#include "match/PlayerAgent.h"
 #include "screens/ingame/CallVoteScreen.h"
 #include "screens/ingame/InGameMessageRules.h"
 #include "screens/ingame/InGameScreen.h"
@@ -17,6 +21,8 @@
 #include "screens/ingame/RecordingName.h"
 #include "screens/ingame/StartPointScreen.h"
 #include "screens/ingame/WildLifeScreen.h"
+#include "support/GameProcess.h"
+#include "support/MatchFixture.h"
 #include "tests/screens/ScreensFixture.h"
 
 using screens_test::kVkEnter;
@@ -342,6 +348,80 @@ TEST_F(InGameScreenTest, ChatInputNeedsAMultiplayerMatch) {
     EXPECT_EQ(shell.listenerEnabled, 1);
     game.CloseChatInput(1);
     EXPECT_TRUE(shell.commands.empty());
+}
+
+// The call-vote screen over a hosted hunt with one other player, Bob: a kick
+// names Bob by his id while he is there, and sends nothing once he has left.
+class CallVoteScreenTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        base.CopySampleTree();
+        StartUi(640, 480);
+        match = std::make_unique<CHunterEngine>();
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = FreeUdpPort();
+        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
+        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
+        shell.match = match.get();
+        CPlayerInitData ann;
+        ann.Name = "Ann";
+        ProfileParameterBlock parameters;
+        parameters.SetText(kParamLocation, "Data\\World\\Levels\\Kansas\\Profile.txt");
+        parameters.SetValue(kParamPublishInListwell, 0);
+        ASSERT_EQ(match->StartHosted(&ann, parameters, &listener, nullptr), 1);
+    }
+    void TearDown() override {
+        SetUIManager(nullptr);
+        ui.reset();
+        shell.match = nullptr;
+        if (match)
+            match->Release();
+        match.reset();
+        ScreensTest::TearDown();
+    }
+    CObjectRef AddBob(int32_t id) {
+        auto bob = std::make_unique<CPlayerAgent>(match->GetLocalPeer());
+        CPlayerInitData data;
+        data.Name = "Bob";
+        EXPECT_EQ(bob->Init(&data, 0), 1);
+        bob->SetRef(CObjectRef(id, 0));
+        EXPECT_EQ(match->GetLocalPeer()->AddAgent(std::move(bob)), 1);
+        return CObjectRef(id, 0);
+    }
+    std::unique_ptr<CCallVoteScreen> OpenVote() {
+        auto vote = std::make_unique<CCallVoteScreen>(ui.get(), 0);
+        EXPECT_NE(vote->BuildScreen(GetScreenScriptPath("QR_IngameCallvote.sss")), 0);
+        EXPECT_EQ(vote->Init(), 1);
+        return vote;
+    }
+    int CallVotes() {
+        int n = 0;
+        for (const auto& command : shell.commands) n += command.first == 24;
+        return n;
+    }
+
+    std::unique_ptr<CHunterEngine> match;
+    CRecordingMatchListener listener;
+};
+
+TEST_F(CallVoteScreenTest, AKickOfAPlayerWhoLeftSendsNothing) {
+    const CObjectRef bob = AddBob(7);
+    std::unique_ptr<CCallVoteScreen> vote = OpenVote();
+    ASSERT_EQ(vote->GetPlayerRefs().size(), 1u);  // Bob; Ann herself is not offered
+    EXPECT_EQ(vote->GetPlayerRefs()[0], bob);
+    vote->SelectVoteKind(kVoteKick);
+    vote->SendVote();
+    ASSERT_EQ(CallVotes(), 1);
+    EXPECT_EQ(shell.commands.back().second, "kick <7>");
+
+    // Listed, then gone before the vote is sent: nothing goes out.
+    vote = OpenVote();
+    ASSERT_EQ(vote->GetPlayerRefs().size(), 1u);
+    match->GetLocalPeer()->RemoveAgent(bob, 1);
+    vote->SelectVoteKind(kVoteBan);
+    vote->SendVote();
+    EXPECT_EQ(CallVotes(), 1);
 }
 
 }  // namespace
