@@ -25,24 +25,10 @@
 #include "model/3DAnim.h"
 #include "world/LevelAgent.h"
 
-namespace {
-
-// A kill zone from a peer or a profile: PRI, SEC or OUT; anything else counts as
-// OUT, the zone that does the least.
-int32_t ZoneInRange(int32_t zone) {
-    return zone >= 0 && zone <= CAnimalAgent::kZoneOutside ? zone : CAnimalAgent::kZoneOutside;
-}
-
-}  // namespace
-
 CAnimalAgent::CAnimalAgent(CLocalPeer* peer) : CMovableAgent(peer) {}
 
 CAnimalAgent::~CAnimalAgent() {
     CAnimalAgent::Done();
-}
-
-int CAnimalAgent::GetType(int depth) const {
-    return AgentKindAt(kAgentAnimal, depth);
 }
 
 const char* CAnimalAgent::GetName() const {
@@ -331,14 +317,7 @@ void CAnimalAgent::InitBonesAndZones() {
             else if (material && strcasestr(material, "@Sec_KillZone"))
                 m_secondaryZoneMeshes.push_back(mesh);
         }
-    for (int h = 0; h < object->GetHelperCount(); ++h) {
-        C3DHelper helper;
-        if (!object->GetHelperByIndex(h, &helper))
-            continue;
-        if (m_breathHelper < 0 && strcasestr(helper.name, "breath"))
-            m_breathHelper = h;
-    }
-    m_assHelper = object->FindHelper("@ass");
+    m_marks.FindHelpers(*object);
 }
 
 int CAnimalAgent::FindBone(int area) const {
@@ -354,14 +333,9 @@ int CAnimalAgent::BuildAntler(CAntler& antler, uint32_t seed, int gameplayLevel)
 void CAnimalAgent::Done() {
     CAgentContext* context = GetAgentContext();
     CWorldServices* world = context ? context->GetWorldServices() : nullptr;
-    if (world) {
-        for (int id : m_droppingObjects) world->ReleaseObject(id);
-        for (const TimedEffect& e : m_effects) world->ReleaseObject(e.id);
-        if (m_objectId >= 0)
-            world->ReleaseObject(m_objectId);
-    }
-    m_droppingObjects.clear();
-    m_effects.clear();
+    m_marks.Release(world);
+    if (world && m_objectId >= 0)
+        world->ReleaseObject(m_objectId);
     m_objectId = -1;
     m_antler.reset();
     std::fill(std::begin(m_boneAnims), std::end(m_boneAnims), nullptr);
@@ -416,7 +390,7 @@ float CAnimalAgent::BodyHeading() const {
 // ---- gait, group
 
 void CAnimalAgent::SetMode(int mode) {
-    if (m_lifeStatus == kDead)
+    if (m_wounds.IsDead())
         return;
     mode = m_gaits.Clamp(mode);
     if (mode != m_targetMoveMode)
@@ -565,20 +539,20 @@ void CAnimalAgent::FillStatus() {
         return;
     status->Code = m_moveMode;
     status->Vector = m_alerted ? m_alertPosition : vec3();
-    status->Fraction = m_deathBlend;
-    status->Mode = m_hitReaction;
+    status->Fraction = GetDeathBlend();
+    status->Mode = m_wounds.GetHitReaction();
     uint32_t flags = status->Flags & ~0x3Fu;
-    if (m_deathAnimation == kAnimDiePri)
+    if (GetDeathAnimation() == kAnimDiePri)
         flags |= kStatusDiePri;
-    else if (m_deathAnimation == kAnimDieSec)
+    else if (GetDeathAnimation() == kAnimDieSec)
         flags |= kStatusDieSec;
-    else if (m_deathAnimation == kAnimDieOut)
+    else if (GetDeathAnimation() == kAnimDieOut)
         flags |= kStatusDieOut;
     if (m_alerted)
         flags |= kStatusAlerted;
     if (m_smellRequest)
         flags |= kStatusSmelling;
-    if (m_hitMarksChanged)
+    if (m_wounds.HitMarksChanged())
         flags |= kStatusHitMarks;
     status->Flags = flags;
 }
@@ -602,18 +576,15 @@ void CAnimalAgent::ApplyStatus() {
     } else {
         m_smellRequest = 0;
     }
-    if (std::isfinite(status->Fraction))
-        m_deathBlend = std::clamp(status->Fraction, 0.0f, 1.0f);
-    m_hitReaction = status->Mode;
+    m_wounds.TakeStatus(status->Fraction, status->Mode, (status->Flags & kStatusHitMarks) ? 1 : 0);
     m_alerted = (status->Flags & kStatusAlerted) ? 1 : 0;
-    m_hitMarksChanged = (status->Flags & kStatusHitMarks) ? 1 : 0;
-    if (m_lifeStatus == kDead)
+    if (m_wounds.IsDead())
         return;
     if (status->Flags & (kStatusDiePri | kStatusDieSec)) {
-        m_deathAnimation = (status->Flags & kStatusDiePri) ? kAnimDiePri : kAnimDieSec;
+        m_wounds.SetDeathAnimation((status->Flags & kStatusDiePri) ? kAnimDiePri : kAnimDieSec);
         Die();
     } else if (status->Flags & kStatusDieOut) {
-        m_deathAnimation = kAnimDieOut;
+        m_wounds.SetDeathAnimation(kAnimDieOut);
         Die();
     }
 }
@@ -628,29 +599,20 @@ void CAnimalAgent::HandleMessages() {
         if (!event)
             continue;
         if (event->SubKind == kEventKilled) {
-            if (FindAgent(event->Ref)) {
-                m_killer = event->Ref;
-                m_killerWeapon = event->Byte1 == 255 ? -1 : event->Byte1;
-                m_killDistance = event->Value;
-                m_cleanShot = event->Byte2 ? 1 : 0;
-                m_killZone = ZoneInRange(event->Byte3);
-            }
+            if (FindAgent(event->Ref))
+                m_wounds.TakeKill(event->Ref, event->Byte1 == 255 ? -1 : event->Byte1, event->Value,
+                                  event->Byte2 ? 1 : 0, event->Byte3);
         } else if (event->SubKind == kEventHit) {
             HitMark mark;
             mark.weaponName = event->Text;
-            mark.zone = ZoneInRange(event->Index);
+            mark.zone = CAnimalWounds::ZoneOrOut(event->Index);
             mark.localPoint = event->Vector1;
             mark.localDirection = event->Vector2;
             mark.bone = event->Byte1 == 255 ? -1 : event->Byte1;
-            m_hitMarks.push_back(mark);
-            m_hitMarksChanged = 1;
-            m_wounded = m_lifeStatus != kDead ? 1 : m_wounded;
+            m_wounds.TakeHit(mark);
             ShowHitMark(mark);
         } else if (event->SubKind == kEventDropping) {
-            if (m_droppingsLeft <= 0 && event->Index > 0) {
-                m_droppingsLeft = std::min<int32_t>(event->Index, 64);
-                m_droppingTimer = 0.0f;
-            }
+            m_marks.StartDroppings(event->Index);
         }
     }
 }

@@ -37,6 +37,8 @@
 #include "agents/MovableAgent.h"
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
+#include "animals/AnimalMarks.h"
+#include "animals/AnimalWounds.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
@@ -60,9 +62,18 @@ struct CAnimalHitReport;
 
 class CAnimalAgent : public CMovableAgent, public CHotspotSense, public CHuntedAnimal {
 public:
-    enum LifeStatus : int32_t { kAlive = 0, kDying = 1, kDead = 2 };
+    enum LifeStatus : int32_t {
+        kAlive = CAnimalWounds::kAlive,
+        kDying = CAnimalWounds::kDying,
+        kDead = CAnimalWounds::kDead
+    };
     enum AiState : int32_t { kUnaware = 0, kAlert = 1, kFleeing = 2, kAttacking = 3 };
-    enum KillZone : int32_t { kZonePrimary = 0, kZoneSecondary = 1, kZoneOutside = 2, kZoneNone = 3 };
+    enum KillZone : int32_t {
+        kZonePrimary = CAnimalWounds::kZonePrimary,
+        kZoneSecondary = CAnimalWounds::kZoneSecondary,
+        kZoneOutside = CAnimalWounds::kZoneOutside,
+        kZoneNone = CAnimalWounds::kZoneNone
+    };
     // Animation-file table indexes used by name.
     enum Animation : int32_t {
         kAnimWalk = 0,
@@ -138,7 +149,7 @@ public:
     static constexpr int32_t kEventHit = 1;
     static constexpr int32_t kEventDropping = 3;
     // The first hit's reaction code until one arrives.
-    static constexpr int32_t kNoHitReaction = 4;
+    static constexpr int32_t kNoHitReaction = CAnimalWounds::kNoHitReaction;
     static constexpr float kGaitStepSeconds = 0.75f;
     // Sound types of the globals' SoundRadius table.
     static constexpr int kSoundSlowFootstep = 0;
@@ -148,19 +159,15 @@ public:
     static constexpr int kSoundHunterStart = 10;
 
     // A stored hit shown on the animal (and carried into the trophy).
-    struct HitMark {
-        std::string weaponName;
-        int32_t zone = kZoneOutside;
-        vec3 localPoint;
-        vec3 localDirection;
-        int32_t bone = -1;
-    };
+    using HitMark = CAnimalHitMark;
+
+    static_assert(int(kNoAnimation) == CAnimalWounds::kNoDeathAnimation);
 
     explicit CAnimalAgent(CLocalPeer* peer);
     ~CAnimalAgent() override;
 
     // ---- CAgent and CMovableAgent operations
-    int GetType(int depth) const override;
+    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
     const char* GetName() const override;
     int Init(const CSerializable* initData, int isLocal) override;
     void Done() override;
@@ -175,9 +182,25 @@ public:
     void ApplyStatus() override;
     virtual void UpdateAnimSpeed();
 
-    // ---- the animal's operations, in order (the species override them by name)
+    // ---- the frame's steps, in the order Update calls them (the species change
+    // a step by overriding it, never the order)
+    // First of the frame, after the frame's facts are taken.
+    virtual void SpeciesFrameStart() {}
+    // The decisions of the frame (with the AI only): on the authority the senses
+    // and the reaction, then the drive and Think.
+    virtual void Decide(bool ai);
+    // After the movement: morph targets, animations, head, the object on the
+    // ground, the water (with the AI only).
+    virtual void UpdatePose(bool ai);
+    // The marks and effects of the frame (blood, footsteps, droppings, splashes)
+    // and the carcass's upkeep.
+    virtual void UpdateMarks();
+    // Last of the frame, after the frame counter moved on: the species' sounds and
+    // the movement trace.
+    virtual void SpeciesFrameEnd();
+
+    // ---- the animal's operations (the species override them by name)
     virtual void UpdateAnimEvents();
-    virtual void SpeciesFrameHook() {}
     virtual void UpdateSenses();
     virtual void SenseVision();
     virtual void OnSeen(CMovableAgent& agent, float distance);
@@ -215,7 +238,6 @@ public:
     virtual int FindBone(int area) const;
     virtual void SpeciesBoneHook() {}
     virtual int UpdateGroundOrientation();
-    virtual void CreateBloodDrops();
     virtual void SpeciesSoundHook() {}
     virtual float GroundTypeWeight(int category);
     virtual int CheckAnimations();
@@ -223,19 +245,9 @@ public:
     virtual void ChooseDeathAnimation();
     virtual void Die();
     virtual std::unique_ptr<CAnimalStatus> CreateStatus();
-    virtual void CreateBloodPuddle();
-    // Footstep sound and footprint at a foot; 0 when the sound could not be named.
-    virtual int UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
-    virtual void CreateGroundDust();
-    virtual void UpdateBreathFX();
-    // The animation events of this frame: footsteps, dust, breath. 0 when a
-    // footstep failed.
-    virtual int UpdateAnimationEvents();
     virtual int ShowHitMark(const HitMark& mark);
-    virtual void PlayCustomSound();
     virtual void AlertGroup();
     virtual void OnGroupAlert(CAnimalAgent& alerting);
-    virtual void UpdateDroppings();
     // Whether a hit past the slow-death threshold leaves the animal dying for a
     // while (the animal and the deer) or kills it at once (birds, ducks, fish).
     virtual int TakesSlowDeath() const { return 1; }
@@ -265,7 +277,7 @@ public:
                  const vec3& hitPoint, const vec3& direction, float hitValue,
                  int hitReaction) override;
     int FillKillRecord(TrophyRecord* record, const CObjectRef& shooter) override;
-    CObjectRef GetKiller() const override { return m_killer; }
+    CObjectRef GetKiller() const override { return m_wounds.GetKiller(); }
     // The profile's IllegalKill and IsTrophy flags; antlered with antlers grown.
     int IsProtected() const override;
     int IsCounted() const override;
@@ -320,17 +332,17 @@ public:
     const CAnimalGaits& GetGaits() const { return m_gaits; }
     int GetMoveMode() const { return m_moveMode; }
     int GetTargetMoveMode() const { return m_targetMoveMode; }
-    int32_t GetLifeStatus() const override { return m_lifeStatus; }
+    int32_t GetLifeStatus() const override { return m_wounds.GetLifeStatus(); }
     int32_t GetAiState() const { return m_aiState; }
     float GetAttention() const { return m_attention; }
-    float GetDeathBlend() const { return m_deathBlend; }
-    float GetTotalDamage() const { return m_totalDamage; }
-    int32_t GetKillZone() const { return m_killZone; }
-    int32_t GetCleanShot() const { return m_cleanShot; }
-    int32_t GetDeathAnimation() const { return m_deathAnimation; }
-    int32_t GetHitReaction() const { return m_hitReaction; }
-    int32_t IsWounded() const { return m_wounded; }
-    float GetSlowDeathDuration() const { return m_slowDeathDuration; }
+    float GetDeathBlend() const { return m_wounds.GetDeathBlend(); }
+    float GetTotalDamage() const { return m_wounds.GetTotalDamage(); }
+    int32_t GetKillZone() const { return m_wounds.GetKillZone(); }
+    int32_t GetCleanShot() const { return m_wounds.GetCleanShot(); }
+    int32_t GetDeathAnimation() const { return m_wounds.GetDeathAnimation(); }
+    int32_t GetHitReaction() const { return m_wounds.GetHitReaction(); }
+    int32_t IsWounded() const { return m_wounds.IsWounded(); }
+    float GetSlowDeathDuration() const { return m_wounds.GetSlowDeathDuration(); }
     float GetFleeingTime() const { return m_fleeingTime; }
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
@@ -340,7 +352,7 @@ public:
     const vec3& GetAttractionPosition() const { return m_attractionPosition; }
     int32_t GetAttractionSource() const { return m_attractionSource; }
     const CHeardSoundQueue& GetHeardSounds() const { return m_heard; }
-    const std::vector<HitMark>& GetHitMarks() const { return m_hitMarks; }
+    const std::vector<HitMark>& GetHitMarks() const { return m_wounds.GetHitMarks(); }
     const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_targets; }
     const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
@@ -355,27 +367,39 @@ public:
     float GetRunAmount() const { return m_runAmount; }
     float GetSwimDepth() const { return m_waterDepth; }
     int32_t IsInWater() const { return m_inWater; }
-    int32_t GetFootprintSide() const { return m_footprintSide; }
+    int32_t GetFootprintSide() const { return m_marks.GetFootprintSide(); }
     int32_t GetFrameCounter() const { return m_frameCounter; }
     int32_t GetQuality() const { return m_quality; }
     float GetSpeedFactor() const { return m_speedFactor; }
     float GetEdgeTurnTimer() const { return m_edgeTurnTimer; }
     float GetPathParameter() const { return m_pathParameter; }
     // The match clock when the next dropping is due (0 before the first).
-    float GetNextDroppingTime() const { return m_nextDropping; }
-    int32_t GetDroppingsLeft() const { return m_droppingsLeft; }
+    float GetNextDroppingTime() const { return m_marks.GetNextDroppingTime(); }
+    int32_t GetDroppingsLeft() const { return m_marks.GetDroppingsLeft(); }
     const CAnimalFrame& Frame() const { return m_frame; }
     // Sets the AI state with its timers as a perception would (tests, species).
     void Frighten(const vec3& from);
+
+    // ---- what the parts read of the animal
+    // "*** " error line.
+    void LogError(const char* format, ...) const;
+    // The local hunter among the agents sensed (null when none), whose skills
+    // make marks easier to find and sounds louder.
+    CAnimalHunter* LocalHunter() const { return m_localHunter; }
+    CLevelAgent* LevelAgent() const { return m_levelAgent; }
+    // The body of this frame (taken with the frame's facts) and its place,
+    // speed and heading; zero without a body.
+    CFPSBody* Body() const { return m_body; }
+    vec3 BodyPosition() const;
+    float BodySpeed() const;
+    float BodyHeading() const;
+    // Swimming: no marks on the ground, slow gaits, no attractions.
+    int32_t IsSwimming() const { return m_behaviorFlags[0]; }
 
 protected:
     // Logs a line of the senses (debug, only with the LogAnimalSenses tweak); the
     // text starts after "*** %s_%s(%d) ".
     void LogSense(const char* format, ...) const;
-    // "*** " error line.
-    void LogError(const char* format, ...) const;
-    CAnimalHunter* LocalHunter() const { return m_localHunter; }
-    CLevelAgent* LevelAgent() const { return m_levelAgent; }
     CAnimalAgent* GroupLeader() const { return m_groupLeader; }
     // The animation-event channels of this frame (species and tests set them).
     void SetChannel(int channel, float value) {
@@ -391,15 +415,9 @@ protected:
         m_frame = TakeAnimalFrame();
         m_body = GetBody();
     }
-    CFPSBody* Body() const { return m_body; }
-    vec3 BodyPosition() const;
-    float BodySpeed() const;
-    float BodyHeading() const;
     // Every agent of the match (the level host's list).
     void CollectAgents(std::vector<CAgent*>* out) const;
     CAgent* FindAgent(const CObjectRef& ref) const;
-
-    int32_t m_speciesFlag = 0;  // a species asks for SpeciesFrameHook with it
 
     // The steps and state below are the animal's own; the species (deer, bird,
     // duck, fish) build their frames, flight and fights on them.
@@ -411,8 +429,14 @@ protected:
     void InitBonesAndZones();
     void AddFootstepEvents();
     // Update steps.
-    void UpdateWater();
+    // Whether the animal stands or swims in water (birds hold themselves over it).
+    virtual void UpdateWater();
     void AfterDeathUpkeep();
+    // The animation events of the frame, with an error line when a footstep failed.
+    void PlayAnimationEvents();
+    // A dead animal's death blend grows on the authority by `perSecond` (the
+    // species that reach their dead pose over time rather than at once).
+    void GrowDeathBlend(float perSecond);
     // A debug line with where the animal stands and its antler, the first time and
     // whenever it has moved on 2 m from the place last written; on the authority
     // and on every copy alike, so two peers' logs can be set side by side.
@@ -464,7 +488,6 @@ protected:
     void UpdateDeathAnimation();
     void RunSlowDeath();
     // Hits.
-    void RecordKiller(const CObjectRef& shooter, int weaponIndex, float distance, int zone);
     void FleeFromHit(CAgent& shooter, int hitReaction);
     void SetModeDead();
     int BoneNearest(const vec3& point) const;
@@ -474,12 +497,6 @@ protected:
     void FillTrophyDate(TrophyRecord* record) const;
     void PostKilledEvent();
     void LogHit(int zone, float distance, float damage, float penetration) const;
-    float DeathThreshold(const float table[3][3], int zone) const;
-    // Marks.
-    int FootprintLayer() const;
-    int LayerHandle(const char* path) const;
-    void PlaceDropping();
-    void ReleaseOldEffects();
 
     // Profile, model and animation.
     CAnimalResource* m_resource = nullptr;
@@ -492,8 +509,6 @@ protected:
     float m_invModelScale = 1.0f;
     float m_animSpeedFactor = 1.0f;
     float m_swimOffset = 0.0f;  // the "@water" helper's height over the base
-    int32_t m_breathHelper = -1;
-    int32_t m_assHelper = -1;
     int32_t m_bones[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::vector<int32_t> m_headBones, m_tailBones, m_spineBones;
     std::vector<int32_t> m_primaryZoneMeshes;
@@ -532,26 +547,6 @@ protected:
     int32_t m_jumping = 0;
     vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_groundNormalTaken = 0;
-
-    // Wounds and death.
-    int32_t m_lifeStatus = kAlive;
-    float m_totalDamage = 0.0f;
-    float m_slowDeathDuration = 0.0f;
-    float m_slowDeathElapsed = 0.0f;
-    float m_deathTime = -1.0f;
-    int32_t m_afterDeathFlag = 1;
-    CObjectRef m_killer;
-    int32_t m_killerWeapon = -1;
-    float m_killDistance = 0.0f;
-    int32_t m_cleanShot = 1;
-    int32_t m_killZone = kZoneNone;
-    int32_t m_lastHitFrame = -1;
-    std::vector<HitMark> m_hitMarks;
-    int32_t m_hitMarksChanged = 0;
-    int32_t m_deathAnimation = kNoAnimation;
-    float m_deathBlend = 0.0f;
-    int32_t m_wounded = 0;
-    int32_t m_hitReaction = kNoHitReaction;
 
     // Senses.
     CNoiseChannel m_noise[kChannelCount];
@@ -618,24 +613,9 @@ protected:
     float m_waterDepth = 0.0f;
     float m_swimHold = 0.0f;
 
-    // Marks.
-    float m_bloodTimer = 0.0f;
-    int32_t m_puddleMade = 0;
-    int32_t m_footprintSide = 1;
-    int32_t m_breathToggle = 0;
-    float m_nextDropping = 0.0f;
-    int32_t m_droppingsLeft = 0;
-    float m_droppingTimer = 0.0f;
-    std::vector<int32_t> m_droppingObjects;
-    // Short-lived effect objects (dust) and when they go.
-    struct TimedEffect {
-        int32_t id = -1;
-        float until = 0.0f;
-    };
-    std::vector<TimedEffect> m_effects;
-    int32_t m_breathEmitter = -1;  // the linked breath particles, -1 until made
-    float m_breathUntil = 0.0f;
-    float m_customSoundWas = 0.0f;
+    // The parts.
+    CAnimalMarks m_marks{*this};
+    CAnimalWounds m_wounds;
 
     // What the peer told of the other agents.
     std::vector<CMovableAgent*> m_targets;

@@ -55,7 +55,7 @@ void CAnimalAgent::Think() {
     } else {
         m_alertLevel = MoveTowards(m_alertLevel, m_alerted ? 1.0f : 0.0f, m_frame.dt);
     }
-    m_behaviorFlags[2] = m_wounded && m_lifeStatus == kAlive ? 1 : 0;
+    m_behaviorFlags[2] = IsWounded() && m_wounds.GetLifeStatus() == kAlive ? 1 : 0;
     ApplyChannelOverrides();
     SuppressChannels();
     SpeciesThinkHook();
@@ -69,8 +69,8 @@ void CAnimalAgent::Think() {
     if (!m_resource->Behavior(m_frame.season).AlertTailUp)
         m_tailRaise *= slow;
     if (m_animEvents[kEmitCustomSound] != 0.0f)
-        PlayCustomSound();
-    if (IsLocal() && m_lifeStatus == kDying)
+        m_marks.PlayCustomSound();
+    if (IsLocal() && m_wounds.GetLifeStatus() == kDying)
         RunSlowDeath();
     UpdateSpeedControls();
     if (m_speedFactor > 0.5f)
@@ -84,7 +84,7 @@ void CAnimalAgent::ApplyChannelOverrides() {
         m_animEvents[kSmell] = 1.0f;
     if (m_alertLevel != 0.0f)
         m_animEvents[kEarRight] = m_animEvents[kEarLeft] = 1.0f;
-    const float k = (1.0f - m_deathBlend) * (1.0f - m_deathBlend);
+    const float k = (1.0f - GetDeathBlend()) * (1.0f - GetDeathBlend());
     for (float& v : m_animEvents) v *= k;
 }
 
@@ -92,7 +92,7 @@ void CAnimalAgent::SuppressChannels() {
     auto off = [this](std::initializer_list<int> channels) {
         for (int c : channels) m_animEvents[c] = 0.0f;
     };
-    if (m_deathBlend != 0.0f) {
+    if (GetDeathBlend() != 0.0f) {
         off({kEarRight, kEarLeft, kTailRoll, kScrape, kScratchEar, kRuminate, kSmell, kLick, kEat,
              kDrink, kLay, kEmitCustomSound});
         m_smellTimer = 0.0f;
@@ -116,7 +116,7 @@ void CAnimalAgent::SuppressChannels() {
 // than scraping and laying hold the head, as does a species (a fight).
 void CAnimalAgent::UpdateHeadAndSpine() {
     const bool held = m_special != kNoAnimation && m_special != kAnimScrape && m_special != kAnimLay;
-    if (m_deathBlend >= 1.0f || m_swimming || held || SpeciesHoldsHead())
+    if (GetDeathBlend() >= 1.0f || m_swimming || held || SpeciesHoldsHead())
         return;
     const AnimalSkeleton& s = m_resource->Skeleton();
     const float dt = m_frame.dt;
@@ -161,7 +161,7 @@ void CAnimalAgent::UpdateEarsAndTail() {
     m_tailSwish = ApproachValue(m_tailSwish, m_tailSwishTarget, std::min(6.0f * dt, 1.0f));
     const bool up = (m_alertLevel != 0.0f && m_resource->Behavior(m_frame.season).AlertTailUp) ||
                     m_scrapePending;
-    m_tailRaise = ApproachValue(m_tailRaise, up && m_deathBlend == 0.0f ? 120.0f : 0.0f,
+    m_tailRaise = ApproachValue(m_tailRaise, up && GetDeathBlend() == 0.0f ? 120.0f : 0.0f,
                                 std::min(4.0f * dt, 1.0f));
 }
 
@@ -208,7 +208,7 @@ void CAnimalAgent::StartScrape() {
         vec3 at = BodyPosition() + forward * (object->GetBoundingRadius() * m_modelScale * 0.5f);
         at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0) + 0.01f;
         m_levelAgent->AddGroundMark(at, forward, m_modelScale * 8.0f, 0.0f,
-                                    LayerHandle(tracks.ScrapeMarks.front().c_str()));
+                                    m_marks.LayerHandle(tracks.ScrapeMarks.front().c_str()));
     }
     if (IsLocal()) {
         const int attracted = AttractSameKind();
@@ -257,10 +257,10 @@ void CAnimalAgent::UpdateSmell() {
 // The factor on the gait's speed: 1 alive, fading while dying, 0 dead; slower
 // the deeper the water, down to 0.75 where the animal swims.
 void CAnimalAgent::UpdateSpeedControls() {
-    if (m_lifeStatus == kDead)
+    if (m_wounds.IsDead())
         m_driveFactor = 0.0f;
-    else if (m_lifeStatus == kDying)
-        m_driveFactor = 1.0f - m_deathBlend;
+    else if (m_wounds.GetLifeStatus() == kDying)
+        m_driveFactor = 1.0f - GetDeathBlend();
     else
         m_driveFactor = 1.0f;
     if (m_waterDepth > 0.0f && m_swimOffset > 0.0f) {
@@ -288,7 +288,7 @@ void CAnimalAgent::UpdateAnimation() {
 
 void CAnimalAgent::UpdateGaitAnimations() {
     const float speed = BodySpeed(), dt = m_frame.dt;
-    const bool dead = m_lifeStatus == kDead;
+    const bool dead = m_wounds.IsDead();
     const bool special = m_special != kNoAnimation;
     for (int i = 0; i < m_gaits.Count(); ++i) {
         const CAnimalGait& gait = m_gaits.At(i);
@@ -360,7 +360,8 @@ void CAnimalAgent::UpdateSpecialAnimation() {
         return;
     m_specialElapsed += dt;
     AnimState* state = m_boneAnims[m_special];
-    bool over = !state || BodySpeed() > m_gaits.GetStandingSpeed() || m_lifeStatus != kAlive;
+    bool over =
+        !state || BodySpeed() > m_gaits.GetStandingSpeed() || m_wounds.GetLifeStatus() != kAlive;
     if (m_special == kAnimLay) {
         AnimState* still = m_boneAnims[kAnimLayStill];
         if (state && state->mode == kAnimStopped && still && still->mode == kAnimStopped)
@@ -380,15 +381,15 @@ void CAnimalAgent::UpdateSpecialAnimation() {
 }
 
 void CAnimalAgent::UpdateDeathAnimation() {
-    AnimState* state = m_deathAnimation >= 0 && m_deathAnimation < kAnimCount
-                           ? m_boneAnims[m_deathAnimation]
+    AnimState* state = GetDeathAnimation() >= 0 && GetDeathAnimation() < kAnimCount
+                           ? m_boneAnims[GetDeathAnimation()]
                            : nullptr;
-    if (!state || m_lifeStatus != kDead)
+    if (!state || !m_wounds.IsDead())
         return;
     if (state->weight == 0.0f && state->mode == kAnimStopped && state->position == 0.0f) {
         state->mode = kAnimPlay;
         state->repeats = 0;
-        state->speed = m_invModelScale * m_resource->Animation().FPS[m_deathAnimation];
+        state->speed = m_invModelScale * m_resource->Animation().FPS[GetDeathAnimation()];
     }
     state->weight = MoveTowards(state->weight, 1.0f, 4.0f * m_frame.dt);
 }
@@ -405,15 +406,15 @@ void CAnimalAgent::UpdateMorphTargets() {
         s->weight = 1.0f;
         s->speed = seconds > 0.0f ? float(std::max(s->frameCount - 1, 1)) / seconds : 30.0f;
     };
-    const float blink = (30.0f - 15.0f * m_deathBlend) / 30.0f;
-    if (m_animEvents[kBlink] > 0.0f && m_deathBlend <= 0.9f) {
+    const float blink = (30.0f - 15.0f * GetDeathBlend()) / 30.0f;
+    if (m_animEvents[kBlink] > 0.0f && GetDeathBlend() <= 0.9f) {
         const bool sync = m_resource->Animation().SyncEyesBlink != 0;
         if (sync || m_animEvents[kBlinkSync] < 0.7f)
             play(kMorphBlinkLeft, blink);
         if (sync || m_animEvents[kBlinkSync] > -0.7f)
             play(kMorphBlinkRight, blink);
     }
-    if (m_deathBlend > 0.9f)
+    if (GetDeathBlend() > 0.9f)
         for (int m : {kMorphDieLeft, kMorphDieRight, kMorphDieCloseLips})
             if (AnimState* s = m_morphs[m]) {
                 s->mode = kAnimStopped;
@@ -427,7 +428,7 @@ void CAnimalAgent::UpdateMorphTargets() {
     if (m_animEvents[kLick] > 0.0f)
         play(m_animEvents[kLickDir] > 0.0f ? kMorphLickLeft : kMorphLickRight, 1.0f);
     for (AnimState* s : m_morphs)
-        if (s && s->mode == kAnimStopped && m_deathBlend <= 0.9f)
+        if (s && s->mode == kAnimStopped && GetDeathBlend() <= 0.9f)
             s->weight = 0.0f;
 }
 

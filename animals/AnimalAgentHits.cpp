@@ -31,7 +31,7 @@ namespace {
 const char* const kLifeStatusNames[3] = {"Alive", "Dying", "Dead"};
 
 int32_t ZoneOrOut(int zone) {
-    return zone >= 0 && zone <= CAnimalAgent::kZoneOutside ? zone : CAnimalAgent::kZoneOutside;
+    return CAnimalWounds::ZoneOrOut(zone);
 }
 
 }  // namespace
@@ -96,6 +96,20 @@ CAnimalHitReport CAnimalAgent::ResolveHitPoint(CAnimalHunter& shooter, int weapo
     return report;
 }
 
+// Shows a stored hit as a decal of the weapon's animal hit marks.
+int CAnimalAgent::ShowHitMark(const HitMark& mark) {
+    C3DObject* object = GetObject();
+    if (!object || m_frame.runMode == 2)
+        return 0;
+    vec3 base;
+    mat3 frame;
+    BoneFrame(mark.bone, &base, &frame);
+    const vec3 point = base + Mat3Apply(frame, mark.localPoint);
+    const vec3 direction = Mat3Apply(frame, mark.localDirection);
+    const int texture = m_marks.LayerHandle("Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga");
+    return object->AddDecal(point, 1.5f, direction, texture, 1.0f, 0) >= 0 ? 1 : 0;
+}
+
 // The bone of a skeleton area nearest to a world point; -1 without bones.
 int CAnimalAgent::BoneNearest(const vec3& point) const {
     C3DObject* object = GetObject();
@@ -132,10 +146,6 @@ void CAnimalAgent::BoneFrame(int bone, vec3* base, mat3* frame) const {
     }
 }
 
-float CAnimalAgent::DeathThreshold(const float table[3][3], int zone) const {
-    return table[std::clamp<int32_t>(m_gender, 0, 2)][ZoneOrOut(zone)];
-}
-
 int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float distance, int zone,
                            const vec3& hitPoint, const vec3& direction, int hitValue,
                            int hitReaction) {
@@ -150,43 +160,39 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
     zone = ZoneOrOut(zone);
     if (!std::isfinite(distance) || distance < 0.0f)
         distance = 0.0f;
-    if (m_lifeStatus != kDead) {
+    if (!m_wounds.IsDead()) {
         float damage = weapon->GetEnergyAtDistance(distance);
         const float penetration = weapon->GetPenetrationAtDistance(distance);
         if (!std::isfinite(damage) || damage < 0.0f)
             damage = 0.0f;
-        m_totalDamage += damage;
-        // Settled before the hit may kill, so that the kill's line and record know
-        // whether every hit came in one frame.
-        if (m_lastHitFrame >= 0 && m_lastHitFrame != m_frameCounter)
-            m_cleanShot = 0;
-        m_lastHitFrame = m_frameCounter;
+        // The clean shot is settled before the hit may kill, so that the kill's line
+        // and record know whether every hit came in one frame.
+        m_wounds.AddDamage(damage, m_frameCounter);
         bool killed = false;
         const AnimalKillZones& zones = m_resource->KillZones();
-        if (DeathThreshold(zones.FastDeath, zone) < m_totalDamage && m_lifeStatus < kDead) {
-            RecordKiller(shooter, weaponIndex, distance, zone);
+        if (m_wounds.PastThreshold(zones.FastDeath, m_gender, zone) &&
+            m_wounds.GetLifeStatus() < kDead) {
+            m_wounds.RecordKiller(shooter, weaponIndex, distance, zone);
             killed = true;
             Die();
         }
-        if (DeathThreshold(zones.SlowDeath, zone) < m_totalDamage && m_lifeStatus == kAlive) {
-            RecordKiller(shooter, weaponIndex, distance, zone);
+        if (m_wounds.PastThreshold(zones.SlowDeath, m_gender, zone) &&
+            m_wounds.GetLifeStatus() == kAlive) {
+            m_wounds.RecordKiller(shooter, weaponIndex, distance, zone);
             killed = true;
-            if (TakesSlowDeath()) {
-                m_lifeStatus = kDying;
-                m_slowDeathDuration =
-                    zones.SlowDeathMinSecs +
-                    GetGlobalRandom().NextFloat() * (zones.SlowDeathMaxSecs - zones.SlowDeathMinSecs);
-                m_slowDeathElapsed = 0.0f;
-            } else {
+            if (TakesSlowDeath())
+                m_wounds.StartSlowDeath(zones.SlowDeathMinSecs +
+                                        GetGlobalRandom().NextFloat() *
+                                            (zones.SlowDeathMaxSecs - zones.SlowDeathMinSecs));
+            else
                 Die();
-            }
         }
         LogHit(zone, distance, damage, penetration);
         if (killed)
             PostKilledEvent();
-        if (damage > 0.0f && m_lifeStatus != kDead)
-            m_wounded = 1;
-        if (m_lifeStatus != kDead)
+        if (damage > 0.0f && !m_wounds.IsDead())
+            m_wounds.SetWounded(1);
+        if (!m_wounds.IsDead())
             FleeFromHit(*shooterAgent, hitReaction);
     }
     auto event = std::make_unique<CAnimalEvent>();
@@ -199,8 +205,7 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
     event->Vector2 = IsFiniteVector(direction) ? direction : vec3();
     HitMark mark{event->Text, zone, event->Vector1, event->Vector2,
                  event->Byte1 == 255 ? -1 : event->Byte1};
-    m_hitMarks.push_back(mark);
-    m_hitMarksChanged = 1;
+    m_wounds.AddHitMark(mark);
     ShowHitMark(mark);
     PostEvent(std::move(event));
     return 1;
@@ -208,8 +213,7 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
 
 // A hit that does not kill: the animal flees from the shooter at once.
 void CAnimalAgent::FleeFromHit(CAgent& shooter, int hitReaction) {
-    if (m_hitReaction == kNoHitReaction)
-        m_hitReaction = hitReaction;
+    m_wounds.TakeHitReaction(hitReaction);
     m_attention = 1.0f;
     if (auto* movable = dynamic_cast<CMovableAgent*>(&shooter); movable && movable->GetBody())
         m_fleeFrom = movable->GetBody()->GetPosition();
@@ -221,23 +225,16 @@ void CAnimalAgent::FleeFromHit(CAgent& shooter, int hitReaction) {
     UpdateMoveSpeed(1);
 }
 
-void CAnimalAgent::RecordKiller(const CObjectRef& shooter, int weaponIndex, float distance,
-                                int zone) {
-    m_killer = shooter;
-    m_killerWeapon = weaponIndex;
-    m_killDistance = distance;
-    m_killZone = zone;
-}
-
 void CAnimalAgent::PostKilledEvent() {
     auto event = std::make_unique<CAnimalEvent>();
     event->SenderId = GetRef().id;
     event->SubKind = kEventKilled;
-    event->Ref = m_killer;
-    event->Byte1 = m_killerWeapon >= 0 && m_killerWeapon < 255 ? m_killerWeapon : 255;
-    event->Value = m_killDistance;
-    event->Byte2 = m_cleanShot;
-    event->Byte3 = m_killZone;
+    event->Ref = m_wounds.GetKiller();
+    const int32_t weapon = m_wounds.GetKillerWeapon();
+    event->Byte1 = weapon >= 0 && weapon < 255 ? weapon : 255;
+    event->Value = m_wounds.GetKillDistance();
+    event->Byte2 = m_wounds.GetCleanShot();
+    event->Byte3 = m_wounds.GetKillZone();
     PostEvent(std::move(event));
 }
 
@@ -245,44 +242,38 @@ void CAnimalAgent::LogHit(int zone, float distance, float damage, float penetrat
     CLog* log = GetGameLog();
     if (!log || !m_frame.Tweak(CGlobalsResource::kLogWeaponShotInfo))
         return;
-    const char* status = kLifeStatusNames[std::clamp<int32_t>(m_lifeStatus, 0, 2)];
+    const char* status = kLifeStatusNames[std::clamp<int32_t>(m_wounds.GetLifeStatus(), 0, 2)];
     if (zone == kZoneOutside)
-        log->Debug("*** ANIMAL HIT: Zone = %s, Dist = %dm, This damage = %.02f, Total damage = "
-                   "%.02f, Status = %s",
-                   kKillZoneNames[zone], FloatToInt(distance), double(damage),
-                   double(m_totalDamage), status);
+        log->Debug(
+            "*** ANIMAL HIT: Zone = %s, Dist = %dm, This damage = %.02f, Total damage = "
+            "%.02f, Status = %s",
+            kKillZoneNames[zone], FloatToInt(distance), double(damage),
+            double(m_wounds.GetTotalDamage()), status);
     else
-        log->Debug("*** ANIMAL HIT: Zone = %s, Dist = %dm, This damage = %.02f, Total damage = "
-                   "%.02f, Penetration = %dcm, Status = %s",
-                   kKillZoneNames[zone], FloatToInt(distance), double(damage),
-                   double(m_totalDamage), FloatToInt(penetration), status);
+        log->Debug(
+            "*** ANIMAL HIT: Zone = %s, Dist = %dm, This damage = %.02f, Total damage = "
+            "%.02f, Penetration = %dcm, Status = %s",
+            kKillZoneNames[zone], FloatToInt(distance), double(damage),
+            double(m_wounds.GetTotalDamage()), FloatToInt(penetration), status);
 }
 
 void CAnimalAgent::RunSlowDeath() {
-    m_deathBlend = m_slowDeathDuration > 0.0f ? m_slowDeathElapsed / m_slowDeathDuration : 1.0f;
-    m_deathBlend = std::isfinite(m_deathBlend) ? std::clamp(m_deathBlend, 0.0f, 1.0f) : 1.0f;
-    m_slowDeathElapsed += m_frame.dt;
-    if (m_slowDeathElapsed > m_slowDeathDuration) {
-        m_slowDeathElapsed = m_slowDeathDuration;
+    if (m_wounds.StepSlowDeath(m_frame.dt))
         Die();
-    }
 }
 
 void CAnimalAgent::Die() {
-    if (m_lifeStatus == kDead)
+    if (m_wounds.IsDead())
         return;  // an animal dies once
-    m_lifeStatus = kDead;
-    m_deathBlend = 1.0f;
-    m_deathTime = m_frame.now;
+    m_wounds.MarkDead(m_frame.now);
     m_aiState = kUnaware;
     m_attractionTimer = -1.0f;
-    m_wounded = 0;
     m_heard.Clear();
     SetModeDead();
     if (!IsLocal())
         return;
     ChooseDeathAnimation();
-    CreateBloodPuddle();
+    m_marks.CreateBloodPuddle();
     ReleaseFollowers();
     const CKillRecord record = MakeKillRecord();
     if (CHunterEngine* engine = GetHunterEngine())
@@ -294,13 +285,14 @@ void CAnimalAgent::Die() {
 CKillRecord CAnimalAgent::MakeKillRecord() const {
     CKillRecord record;
     record.gender = m_gender;
-    record.shooter = m_killer;
-    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_killer));
-    const CAnimalWeapon* weapon = hunter ? hunter->GetAnimalWeapon(m_killerWeapon) : nullptr;
+    record.shooter = m_wounds.GetKiller();
+    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_wounds.GetKiller()));
+    const CAnimalWeapon* weapon =
+        hunter ? hunter->GetAnimalWeapon(m_wounds.GetKillerWeapon()) : nullptr;
     record.weaponItemId = weapon ? weapon->GetItemId() : -1;
-    record.distance = m_killDistance;
-    record.cleanShot = m_cleanShot;
-    record.killZone = ZoneOrOut(m_killZone);
+    record.distance = m_wounds.GetKillDistance();
+    record.cleanShot = m_wounds.GetCleanShot();
+    record.killZone = ZoneOrOut(m_wounds.GetKillZone());
     record.time = m_frame.context ? static_cast<float>(m_frame.context->GetGameTime()) : 0.0f;
     return record;
 }
@@ -313,25 +305,16 @@ void CAnimalAgent::SetModeDead() {
 }
 
 void CAnimalAgent::ChooseDeathAnimation() {
-    const int zone = ZoneOrOut(m_killZone);
-    if (m_resource->HasAnimation(m_gender, kAnimDiePri + zone)) {
-        m_deathAnimation = kAnimDiePri + zone;
-        return;
-    }
-    for (int a : {kAnimDiePri, kAnimDieSec, kAnimDieOut})
-        if (m_resource->HasAnimation(m_gender, a)) {
-            m_deathAnimation = a;
-            return;
-        }
+    m_wounds.ChooseDeathAnimation(*m_resource, m_gender, kAnimDiePri);
 }
 
 int CAnimalAgent::FillKillRecord(TrophyRecord* record) {
     RefreshFrame();
-    if (!record || !m_resource || !m_killer.IsValid() || m_killerWeapon < 0)
+    if (!record || !m_resource || !m_wounds.GetKiller().IsValid() || m_wounds.GetKillerWeapon() < 0)
         return 0;
-    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_killer));
+    auto* hunter = dynamic_cast<CAnimalHunter*>(FindAgent(m_wounds.GetKiller()));
     if (!hunter) {
-        m_killerWeapon = -1;
+        m_wounds.ForgetKillerWeapon();
         return 0;
     }
     CDatabase* database = m_frame.host ? m_frame.host->GetDatabase() : nullptr;
@@ -341,20 +324,20 @@ int CAnimalAgent::FillKillRecord(TrophyRecord* record) {
     if (!profile)
         return 0;
     FillTrophyAnimal(record);
-    const CAnimalWeapon* weapon = hunter->GetAnimalWeapon(m_killerWeapon);
+    const CAnimalWeapon* weapon = hunter->GetAnimalWeapon(m_wounds.GetKillerWeapon());
     record->bonus.fill(0);
     if (weapon && (!weapon->GetScopeName() || !*weapon->GetScopeName()))
         record->bonus[0] = uint32_t(profile->GetTrophyBonusScore(0));
     if (m_resource->General().Dangerous)
         record->bonus[1] = uint32_t(profile->GetTrophyBonusScore(1));
-    if (m_cleanShot)
+    if (m_wounds.GetCleanShot())
         record->bonus[2] = uint32_t(profile->GetTrophyBonusScore(2));
     const int type = weapon ? weapon->GetTrophyBonusType() : kTrophyBonusCount;
     if (type >= 0 && type < kTrophyBonusCount)
         record->bonus[size_t(type)] = uint32_t(profile->GetTrophyBonusScore(type));
     record->weaponName = weapon && weapon->GetWeaponName() ? weapon->GetWeaponName() : "";
     record->secondName = weapon && weapon->GetScopeName() ? weapon->GetScopeName() : "";
-    record->distance = m_killDistance;
+    record->distance = m_wounds.GetKillDistance();
     FillTrophyDate(record);
     return 1;
 }
@@ -390,7 +373,7 @@ void CAnimalAgent::FillTrophyAnimal(TrophyRecord* record) const {
     record->quality = std::clamp(m_quality, 0, 3);
     record->locationText = level;
     record->hits.clear();
-    for (const HitMark& mark : m_hitMarks)
+    for (const HitMark& mark : m_wounds.GetHitMarks())
         record->hits.push_back({mark.weaponName, mark.zone, mark.localPoint, mark.localDirection,
                                 uint32_t(mark.bone < 0 ? 0 : mark.bone)});
 }
@@ -423,7 +406,7 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
 }
 
 int CAnimalAgent::FillKillRecord(TrophyRecord* record, const CObjectRef& shooter) {
-    if (shooter != m_killer)
+    if (shooter != m_wounds.GetKiller())
         return 0;
     return FillKillRecord(record);
 }

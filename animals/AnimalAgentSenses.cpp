@@ -223,7 +223,7 @@ float CAnimalAgent::UpdateNoiseChannel(int channel, float time) {
 }
 
 void CAnimalAgent::UpdateSenses() {
-    if (m_lifeStatus == kDead)
+    if (m_wounds.IsDead())
         return;
     const float dt = m_frame.dt, now = m_frame.now;
     if (m_attention == 0.0f) {
@@ -252,7 +252,7 @@ void CAnimalAgent::UpdateSenses() {
             if (now - m_lastSmell > m_smellPeriod) {
                 m_lastSmell = now;
                 SenseSmell();
-                if (!m_wounded)
+                if (!IsWounded())
                     SenseSmellAttract();
             }
         } else {
@@ -262,7 +262,7 @@ void CAnimalAgent::UpdateSenses() {
     if (!m_frame.Tweak(CGlobalsResource::kDisableAnimalHearing)) {
         if (m_blackout[kHearing] == 0.0f || fleeing) {
             SenseHearing();
-            if (!m_wounded)
+            if (!IsWounded())
                 SenseCallAttract();
         } else {
             countDown(m_blackout[kHearing]);
@@ -277,7 +277,7 @@ void CAnimalAgent::HandleHeardSounds() {
     std::vector<CHeardSound> due;
     m_heard.TakeDue(m_frame.now, &due);
     for (const CHeardSound& entry : due) {
-        if (m_lifeStatus == kDead)
+        if (m_wounds.IsDead())
             return;
         if (entry.kind == CHeardSound::kFear) {
             LogSense("hear delay = FEAR");
@@ -528,8 +528,8 @@ void CAnimalAgent::SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, flo
 
 int CAnimalAgent::SenseHotspotAttract(const vec3& position) {
     RefreshFrame();
-    if (m_lifeStatus == kDead || !m_frame.globals || m_attractionTimer > 0.0f ||
-        m_aiState != kUnaware || m_wounded || Rejected(-1) || !IsFiniteVector(position))
+    if (m_wounds.IsDead() || !m_frame.globals || m_attractionTimer > 0.0f ||
+        m_aiState != kUnaware || IsWounded() || Rejected(-1) || !IsFiniteVector(position))
         return 0;
     const vec3 here = BodyPosition();
     const float area = GetScentDistance() * 10.0f;
@@ -572,7 +572,7 @@ void CAnimalAgent::MarkStimulus(const vec3& position) {
 // (and not a loud sound), FLEEING otherwise; then the group hears of it.
 void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistance, int sense,
                           bool loud) {
-    if (m_lifeStatus == kDead || !IsFiniteVector(position))
+    if (m_wounds.IsDead() || !IsFiniteVector(position))
         return;
     const SeasonBehavior& b = Behavior();
     MarkStimulus(position);
@@ -630,7 +630,7 @@ void CAnimalAgent::OnHeard(const CSoundEvent& sound, float distance) {
 // The common step of the attractions (scents, calls, hotspots).
 void CAnimalAgent::Attract(const vec3& position, float duration, int32_t source, int sense,
                            bool smell) {
-    if (m_lifeStatus == kDead || !IsFiniteVector(position))
+    if (m_wounds.IsDead() || !IsFiniteVector(position))
         return;
     if (m_targetMoveMode < 2 && m_attractionTimer < 0.0f && !m_behaviorFlags[0])
         SetMode(0);
@@ -663,7 +663,7 @@ void CAnimalAgent::AlertGroup() {
 }
 
 void CAnimalAgent::OnGroupAlert(CAnimalAgent& alerting) {
-    if (m_lifeStatus == kDead || m_aiState != kUnaware)
+    if (m_wounds.IsDead() || m_aiState != kUnaware)
         return;
     m_stimulusPosition = alerting.BodyPosition();
     if (m_keepFirstStimulus == 0.0f)

@@ -52,7 +52,7 @@ void CAnimalAgent::StepGait() {
 }
 
 void CAnimalAgent::UpdateReaction() {
-    if (m_lifeStatus == kDead || !m_resource)
+    if (m_wounds.IsDead() || !m_resource)
         return;
     StepGait();
     const SeasonBehavior& b = Behavior();
@@ -84,7 +84,7 @@ void CAnimalAgent::ChooseMoveSpeed() {
     float sum = 0.0f;
     for (int k = 0; k < kVelocityTypeCount; ++k) {
         weights[k] = std::isfinite(amounts[k]) ? std::max(amounts[k], 0.0f) : 0.0f;
-        if (m_wounded && k == 3)
+        if (IsWounded() && k == 3)
             weights[k] = 0.0f;  // no stotting with a wound
         sum += weights[k];
     }
@@ -117,7 +117,7 @@ bool CAnimalAgent::FarFromHome() const {
 }
 
 void CAnimalAgent::UpdateMoveSpeed(int force) {
-    if (!m_resource || m_lifeStatus == kDead)
+    if (!m_resource || m_wounds.IsDead())
         return;
     if (!(m_frame.now >= m_moveSpeedTimer) && !force)
         return;
@@ -154,7 +154,7 @@ void CAnimalAgent::UpdateMoveSpeed(int force) {
 }
 
 int CAnimalAgent::ChooseMoveDirection(const vec3* direction) {
-    if (!m_resource || m_lifeStatus == kDead || m_edgeTurnTimer > 0.0f)
+    if (!m_resource || m_wounds.IsDead() || m_edgeTurnTimer > 0.0f)
         return 1;
     const int state = std::clamp<int32_t>(m_aiState, 0, kAnimalAwarenessCount - 1);
     const SeasonBehavior& b = Behavior();
@@ -390,7 +390,7 @@ void CAnimalAgent::FollowPath() {
 // A follower near its leader leans toward where the leader will be.
 void CAnimalAgent::FollowLeader(vec3* wanted) const {
     CAnimalAgent* leader = m_groupLeader;
-    if (!leader || leader == this || !leader->GetBody() || leader->m_lifeStatus == kDead)
+    if (!leader || leader == this || !leader->GetBody() || leader->m_wounds.IsDead())
         return;
     const vec3 here = BodyPosition();
     const float distance = HorizontalDistance(here, leader->BodyPosition());

@@ -20,50 +20,77 @@ const vec3 kUp(0.0f, 1.0f, 0.0f);
 
 }  // namespace
 
+// The one frame of every species, in its order; the species change the steps
+// (the virtual ones) and never the order. Without the AI (the DontRunAI tweak)
+// the animal only moves on, and a copy (not IsLocal) takes its decisions from
+// the authority's status instead of its own senses.
 void CAnimalAgent::Update() {
     RefreshFrame();
     if (!m_resource || !Body())
         return;
-    m_quality = std::clamp(m_quality, 0, 3);
+    SpeciesFrameStart();
     m_driveSpeed = 0.0f;
     m_driveFactor = 1.0f;
     std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
     const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
-    if (ai) {
+    if (ai)
         UpdateAnimEvents();
-        if (m_speciesFlag && IsLocal())
-            SpeciesFrameHook();
-    }
     if (!IsLocal())
         ApplyStatus();
-    if (ai) {
-        if (IsLocal()) {
-            UpdateSenses();
-            UpdateReaction();
-        }
-        ApplyMoveSpeedAnimation();
-        Think();
-    }
+    Decide(ai);
     UpdateAnimSpeed();
     UpdateMovement();
-    if (ai) {
-        UpdateMorphTargets();
-        UpdateAnimation();
-        UpdateHeadNoise();
-        UpdateGroundOrientation();
-        SpeciesBoneHook();
-        UpdateWater();
+    UpdatePose(ai);
+    UpdateMarks();
+    ++m_frameCounter;
+    SpeciesFrameEnd();
+}
+
+void CAnimalAgent::Decide(bool ai) {
+    if (!ai)
+        return;
+    if (IsLocal()) {
+        UpdateSenses();
+        UpdateReaction();
     }
-    CreateBloodDrops();
-    if (!UpdateAnimationEvents())
-        LogError("*** Error while creating animal footsteps!");
-    UpdateDroppings();
-    if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && m_deathBlend < 1.0f)
+    ApplyMoveSpeedAnimation();
+    Think();
+}
+
+void CAnimalAgent::UpdatePose(bool ai) {
+    if (!ai)
+        return;
+    UpdateMorphTargets();
+    UpdateAnimation();
+    UpdateHeadNoise();
+    UpdateGroundOrientation();
+    SpeciesBoneHook();
+    UpdateWater();
+}
+
+void CAnimalAgent::UpdateMarks() {
+    m_marks.CreateBloodDrops();
+    PlayAnimationEvents();
+    m_marks.UpdateDroppings();
+    if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && GetDeathBlend() < 1.0f)
         SplashInWater(0, 1, nullptr);
     AfterDeathUpkeep();
-    ++m_frameCounter;
+}
+
+void CAnimalAgent::SpeciesFrameEnd() {
     SpeciesSoundHook();
     TraceMovement();
+}
+
+void CAnimalAgent::PlayAnimationEvents() {
+    if (!m_marks.UpdateAnimationEvents())
+        LogError("*** Error while creating animal footsteps!");
+}
+
+void CAnimalAgent::GrowDeathBlend(float perSecond) {
+    const float blend = GetDeathBlend();
+    if (IsLocal() && m_wounds.IsDead() && blend < 1.0f)
+        m_wounds.SetDeathBlend(std::min(1.0f, blend + perSecond * m_frame.dt));
 }
 
 void CAnimalAgent::UpdateAnimSpeed() {
@@ -86,7 +113,7 @@ void CAnimalAgent::UpdateMovement() {
             p.Friction = physics.Friction;
     }
     float drive = m_driveSpeed * m_driveFactor;
-    if (!std::isfinite(drive) || drive < 0.0f || m_lifeStatus == kDead)
+    if (!std::isfinite(drive) || drive < 0.0f || m_wounds.IsDead())
         drive = 0.0f;
     if (m_frame.Tweak(CGlobalsResource::kFrozenAnimals) && IsLocal())
         drive = 0.0f;
@@ -148,7 +175,7 @@ void CAnimalAgent::UpdateWater() {
     m_waterDepth = 0.0f;
     CFPSBody* body = Body();
     CTerrain* terrain = m_frame.level ? m_frame.level->GetTerrain() : nullptr;
-    if (body && terrain && m_lifeStatus != kDead) {
+    if (body && terrain && !m_wounds.IsDead()) {
         const vec3 p = body->GetPosition();
         const float surface = terrain->GetWaterSurface(p.x, p.z);
         const float ground = terrain->GetHeightAt(p.x, p.z);
@@ -166,7 +193,7 @@ void CAnimalAgent::UpdateWater() {
     }
     m_waterValue = m_waterDepth;
     m_behaviorFlags[0] = m_swimming;
-    if (wasSwimming && !m_swimming && body && m_lifeStatus != kDead && m_frame.level) {
+    if (wasSwimming && !m_swimming && body && !m_wounds.IsDead() && m_frame.level) {
         const vec3 p = body->GetPosition();
         const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0);
         body->SetPosition(vec3(p.x, ground + body->GetHeightOffset(), p.z));
@@ -177,13 +204,8 @@ void CAnimalAgent::UpdateWater() {
 
 // Four seconds after death the body stops taking steps (the carcass lies still).
 void CAnimalAgent::AfterDeathUpkeep() {
-    if (m_lifeStatus != kDead || !m_afterDeathFlag)
+    if (!m_wounds.CarcassDueToFreeze(m_frame.now))
         return;
-    if (m_deathTime < 0.0f)
-        m_deathTime = m_frame.now;
-    if (m_frame.now - m_deathTime < 4.0f)
-        return;
-    m_afterDeathFlag = 0;
     if (auto* mover = dynamic_cast<CFPSSimpleMover*>(Body())) {
         mover->ResetVelocity();
         mover->Params().Frozen = 1;

@@ -39,12 +39,6 @@ CBirdAgent::CBirdAgent(CLocalPeer* peer) : CAnimalAgent(peer) {}
 
 CBirdAgent::~CBirdAgent() = default;
 
-int CBirdAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 3)
-        return kAgentBird;
-    return CAnimalAgent::GetType(depth);
-}
-
 std::unique_ptr<CAnimalStatus> CBirdAgent::CreateStatus() {
     return std::make_unique<CBirdStatus>();
 }
@@ -133,41 +127,23 @@ void CBirdAgent::ApplyStatus() {
 
 // ---- the frame
 
-void CBirdAgent::Update() {
+void CBirdAgent::SpeciesFrameStart() {
     m_previousDive = m_dive;
-    RefreshFrame();
-    if (!m_resource || !GetBody())
-        return;
-    m_driveSpeed = 0.0f;
-    m_driveFactor = 1.0f;
-    std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
-    const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
-    if (ai)
-        UpdateAnimEvents();
-    if (!IsLocal())
-        ApplyStatus();
-    if (ai) {
-        if (IsLocal()) {
-            UpdateSenses();
-            UpdateReaction();
-        }
-        ApplyMoveSpeedAnimation();
-        Think();
-    }
-    UpdateAnimSpeed();
-    UpdateMovement();
-    if (ai) {
-        UpdateMorphTargets();
-        UpdateAnimation();
-        UpdateHeadNoise();
-        UpdateGroundOrientation();
-    }
-    if (!UpdateAnimationEvents())
-        LogError("*** Error while creating animal footsteps!");
+}
+
+// No blood, droppings or splashes from a bird; the carcass's upkeep once it lies.
+void CBirdAgent::UpdateMarks() {
+    PlayAnimationEvents();
+    LandedUpkeep();
+}
+
+void CBirdAgent::LandedUpkeep() {
     if (m_landed)
         AfterDeathUpkeep();
-    ++m_frameCounter;
-    // Past the lowest point of the dive the bird has caught its fish.
+}
+
+// Past the lowest point of the dive the bird has caught its fish.
+void CBirdAgent::SpeciesFrameEnd() {
     if (GetLifeStatus() != kDead && m_previousDive < 0.5f && m_dive >= 0.5f) {
         AttachFish();
         SetChannel(kDive, 1.0f);
@@ -263,7 +239,8 @@ void CBirdAgent::TurnStep(float rate) {
     CFPSBody* body = GetBody();
     const float heading = LerpAngle(m_turnStart, m_turnEnd, m_turnProgress);
     if (m_turnProgress < 1.0f)
-        m_turnProgress = std::min(1.0f, m_turnProgress + m_frame.dt * rate * (1.0f - m_deathBlend));
+        m_turnProgress =
+            std::min(1.0f, m_turnProgress + m_frame.dt * rate * (1.0f - GetDeathBlend()));
     if (body)
         body->SetHeading(heading);
 }
@@ -318,7 +295,7 @@ float CBirdAgent::SearchFlightHeading(float heading) {
 // ---- body language
 
 void CBirdAgent::Think() {
-    const float k = 1.0f - m_deathBlend;
+    const float k = 1.0f - GetDeathBlend();
     for (float& v : m_animEvents) v *= k * k;
     const AnimalSkeleton& s = m_resource->Skeleton();
     auto map = [](float v, float lo, float hi) {
@@ -328,11 +305,11 @@ void CBirdAgent::Think() {
     m_headPitchTarget = map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch);
     m_headYaw = BirdMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
     m_headPitch = BirdMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
-    if (m_deathBlend == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
-        PlayCustomSound();
-    if (m_deathBlend == 0.0f)
+    if (GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
+        m_marks.PlayCustomSound();
+    if (GetDeathBlend() == 0.0f)
         m_driveFactor = 1.0f;
-    else if (m_deathBlend >= 1.0f)
+    else if (GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
         m_driveFactor = k * k;
@@ -434,10 +411,10 @@ int CBirdAgent::UpdateGroundOrientation() {
     CFPSBody* body = GetBody();
     if (!object || !body)
         return 0;
-    m_bend = m_fishing ? 15.0f * (1.0f - m_deathBlend) * std::sin(kBirdTwoPi * m_dive) : 0.0f;
+    m_bend = m_fishing ? 15.0f * (1.0f - GetDeathBlend()) * std::sin(kBirdTwoPi * m_dive) : 0.0f;
     mat3 frame;
     AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
-    if (m_deathBlend != 0.0f) {
+    if (GetDeathBlend() != 0.0f) {
         vec3 target(0.0f, 1.0f, 0.0f);
         vec3 met;
         if (!m_landed && LandedOn(&met)) {

@@ -36,9 +36,15 @@ public:
     explicit CBirdAgent(CLocalPeer* peer);
     ~CBirdAgent() override;
 
-    int GetType(int depth) const override;
+    int GetType(int depth) const override { return AgentKindAt(kAgentBird, depth); }
     int Init(const CSerializable* initData, int isLocal) override;
-    void Update() override;
+    // The frame's steps: the dive's previous value kept, no water of its own (it
+    // flies over it), no marks but its animation events, the fish caught at the
+    // end of the frame.
+    void SpeciesFrameStart() override;
+    void UpdateWater() override {}
+    void UpdateMarks() override;
+    void SpeciesFrameEnd() override;
     void FillStatus() override;
     void ApplyStatus() override;
     // Free flight while alive (no ground to follow, no gravity), then the
@@ -103,6 +109,8 @@ protected:
     // Whether the body lies on the ground or on the water, the normal it met there.
     bool LandedOn(vec3* normal);
     void StartAnimationAtRandomFrame(int animation);
+    // The carcass's upkeep once the dead bird lies on the ground or the water.
+    void LandedUpkeep();
 
     float m_turnStart = 0.0f;
     float m_turnEnd = 0.0f;

@@ -40,12 +40,6 @@ CDeerAgent::~CDeerAgent() {
     CDeerAgent::Done();
 }
 
-int CDeerAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 3)
-        return kAgentDeer;
-    return CAnimalAgent::GetType(depth);
-}
-
 int CDeerAgent::Init(const CSerializable* initData, int isLocal) {
     if (!CAnimalAgent::Init(initData, isLocal))
         return 0;

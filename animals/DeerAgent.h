@@ -47,7 +47,7 @@ public:
     explicit CDeerAgent(CLocalPeer* peer);
     ~CDeerAgent() override;
 
-    int GetType(int depth) const override;
+    int GetType(int depth) const override { return AgentKindAt(kAgentDeer, depth); }
     int Init(const CSerializable* initData, int isLocal) override;
     void Done() override;
     void FillStatus() override;

@@ -28,12 +28,6 @@ CDuckAgent::CDuckAgent(CLocalPeer* peer) : CBirdAgent(peer) {}
 
 CDuckAgent::~CDuckAgent() = default;
 
-int CDuckAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 4)
-        return kAgentDuck;
-    return CAnimalAgent::GetType(depth);
-}
-
 std::unique_ptr<CAnimalStatus> CDuckAgent::CreateStatus() {
     return std::make_unique<CDuckStatus>();
 }
@@ -113,44 +107,35 @@ void CDuckAgent::ApplyStatus() {
 
 // ---- the frame
 
-void CDuckAgent::Update() {
-    RefreshFrame();
-    if (!m_resource || !GetBody())
-        return;
-    if (IsLocal() && GetLifeStatus() == kDead && m_deathBlend < 1.0f)
-        m_deathBlend = std::min(1.0f, m_deathBlend + 2.0f * m_frame.dt);
-    m_driveSpeed = 0.0f;
-    m_driveFactor = 1.0f;
-    std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
-    const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
-    if (ai)
-        UpdateAnimEvents();
-    if (!IsLocal())
-        ApplyStatus();
+// A dead duck reaches its dead pose in half a second.
+void CDuckAgent::SpeciesFrameStart() {
+    GrowDeathBlend(2.0f);
+}
+
+// The bird's decisions, and the lean into the turn they made.
+void CDuckAgent::Decide(bool ai) {
     const float previousHeading = BodyHeading();
-    if (ai) {
-        if (IsLocal()) {
-            UpdateSenses();
-            UpdateReaction();
-        }
-        ApplyMoveSpeedAnimation();
-        Think();
-    }
+    CBirdAgent::Decide(ai);
     UpdateLean(previousHeading);
-    UpdateAnimSpeed();
-    UpdateMovement();
+}
+
+// Posed every frame, with or without the AI; no morph targets.
+void CDuckAgent::UpdatePose(bool) {
     UpdateAnimation();
     UpdateGroundOrientation();
     UpdateHeadNoise();
-    if (m_deathBlend >= 1.0f)
-        CreateBloodPuddle();
+}
+
+// A puddle under the dead duck, the ripples of a swimming one, its animation
+// events while alive.
+void CDuckAgent::UpdateMarks() {
+    if (GetDeathBlend() >= 1.0f)
+        m_marks.CreateBloodPuddle();
     if (!m_headDive && m_air == 0.0f)
         SplashInWater(0, 1, nullptr);
-    if (GetLifeStatus() != kDead && !UpdateAnimationEvents())
-        LogError("*** Error while creating animal footsteps!");
-    if (m_landed)
-        AfterDeathUpkeep();
-    ++m_frameCounter;
+    if (GetLifeStatus() != kDead)
+        PlayAnimationEvents();
+    LandedUpkeep();
 }
 
 // The flying duck banks into its turns; on the water it sits level.
@@ -164,7 +149,7 @@ void CDuckAgent::UpdateLean(float previousHeading) {
     const float change = std::fmod(previousHeading - BodyHeading() + 540.0f, 360.0f) - 180.0f;
     const float turn = dt > 0.0f && std::isfinite(change) ? change / dt : 0.0f;
     const float target = std::clamp(turn * -1.5f, -30.0f, 30.0f);
-    m_lean = (1.0f - m_deathBlend) * ApproachValue(m_lean, target, 2.0f * dt) * AirAmount();
+    m_lean = (1.0f - GetDeathBlend()) * ApproachValue(m_lean, target, 2.0f * dt) * AirAmount();
 }
 
 void CDuckAgent::ApplyMoveSpeedAnimation() {
@@ -263,7 +248,7 @@ float CDuckAgent::BestWaterHeading(float from) {
 // ---- body language
 
 void CDuckAgent::Think() {
-    const float k = 1.0f - m_deathBlend;
+    const float k = 1.0f - GetDeathBlend();
     for (float& v : m_animEvents) v *= k * k;
     AnimState* dive = AnimationState(kAnimDive);
     const float d = dive ? 1.0f - dive->weight : 1.0f;
@@ -276,7 +261,7 @@ void CDuckAgent::Think() {
         map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch) * d * d;
     m_headYaw = DuckMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
     m_headPitch = DuckMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
-    if (m_animEvents[kDive] != 0.0f && m_air == 0.0f && m_deathBlend == 0.0f && dive &&
+    if (m_animEvents[kDive] != 0.0f && m_air == 0.0f && GetDeathBlend() == 0.0f && dive &&
         dive->mode == kAnimStopped) {
         dive->position = 0.0f;
         dive->mode = kAnimPlay;
@@ -284,11 +269,11 @@ void CDuckAgent::Think() {
         dive->speed = m_invModelScale * m_resource->Animation().FPS[kAnimDive];
         m_headDive = 1;
     }
-    if (m_deathBlend == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f && !m_headDive)
-        PlayCustomSound();
-    if (m_deathBlend == 0.0f)
+    if (GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f && !m_headDive)
+        m_marks.PlayCustomSound();
+    if (GetDeathBlend() == 0.0f)
         m_driveFactor = m_headDive ? 0.0f : 1.0f;
-    else if (m_deathBlend >= 1.0f)
+    else if (GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
         m_driveFactor = k;
@@ -338,5 +323,5 @@ void CDuckAgent::Die() {
         return;
     CBirdAgent::Die();
     m_takeOff = m_landing = m_headDive = 0;
-    m_deathBlend = 0.0f;  // reaches the dead pose over half a second
+    m_wounds.SetDeathBlend(0.0f);  // reaches the dead pose over half a second
 }

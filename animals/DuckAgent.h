@@ -9,8 +9,7 @@
 // The air value (0 on the water, 1 in full flight, negative while landing)
 // travels in its status (DuckFraction; bit 0x4000 for 0 and 0x8000 for 1).
 //
-// Its class at depth 3 is not the bird's: GetType(3) answers 0, as the animal
-// answers it; code that treats ducks as birds tests kind 10 at depth 4.
+// Its class line is the kinds table's: a bird at depth 3, a duck at depth 4.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -33,9 +32,14 @@ public:
     explicit CDuckAgent(CLocalPeer* peer);
     ~CDuckAgent() override;
 
-    int GetType(int depth) const override;
+    int GetType(int depth) const override { return AgentKindAt(kAgentDuck, depth); }
     int Init(const CSerializable* initData, int isLocal) override;
-    void Update() override;
+    // The frame's steps (none of the bird's dive: a duck does not fish).
+    void SpeciesFrameStart() override;
+    void Decide(bool ai) override;
+    void UpdatePose(bool ai) override;
+    void UpdateMarks() override;
+    void SpeciesFrameEnd() override {}
     void FillStatus() override;
     void ApplyStatus() override;
     void UpdateMovement() override;

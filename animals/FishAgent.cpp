@@ -25,12 +25,6 @@ CFishAgent::~CFishAgent() {
     CFishAgent::Done();
 }
 
-int CFishAgent::GetType(int depth) const {
-    if (depth < 0 || depth == 3)
-        return kAgentFish;
-    return CAnimalAgent::GetType(depth);
-}
-
 int CFishAgent::Init(const CSerializable* initData, int isLocal) {
     if (!CAnimalAgent::Init(initData, isLocal))
         return 0;
@@ -86,36 +80,25 @@ int CFishAgent::CheckAnimations() {
 
 // ---- the frame
 
-void CFishAgent::Update() {
-    RefreshFrame();
-    if (!m_resource || !GetBody())
-        return;
-    if (IsLocal() && GetLifeStatus() == kDead && m_deathBlend < 1.0f)
-        m_deathBlend = std::min(1.0f, m_deathBlend + 0.3f * m_frame.dt);
-    m_driveSpeed = 0.0f;
-    m_driveFactor = 1.0f;
-    std::fill(std::begin(m_animEvents), std::end(m_animEvents), 0.0f);
-    const bool ai = !m_frame.Tweak(CGlobalsResource::kDontRunAI);
-    if (ai)
-        UpdateAnimEvents();
-    if (!IsLocal())
-        ApplyStatus();
-    if (ai) {
-        if (IsLocal())
-            UpdateReaction();
-        ApplyMoveSpeedAnimation();
-        Think();
-    }
-    UpdateAnimSpeed();
-    UpdateMovement();
+// A dying fish rises to the surface over a few seconds.
+void CFishAgent::SpeciesFrameStart() {
+    GrowDeathBlend(0.3f);
+}
+
+// Posed every frame, with or without the AI: its animations and its object.
+void CFishAgent::UpdatePose(bool) {
     UpdateAnimation();
     UpdateGroundOrientation();
-    if (m_deathBlend >= 1.0f && !m_splashed) {
+}
+
+// One splash when the dead fish reaches the surface; droppings as the profile has
+// them.
+void CFishAgent::UpdateMarks() {
+    if (GetDeathBlend() >= 1.0f && !m_splashed) {
         SplashInWater(1, 1, nullptr);
         m_splashed = 1;
     }
-    UpdateDroppings();
-    ++m_frameCounter;
+    m_marks.UpdateDroppings();
 }
 
 void CFishAgent::ApplyMoveSpeedAnimation() {
@@ -161,9 +144,9 @@ float CFishAgent::GetTargetHeight(float x, float z) {
         model ? (model->GetBoundsMax().y - model->GetBoundsMin().y) * m_modelScale : 0.0f;
     const float top = std::max(surface - height, bottom);
     const float swimming = std::min(bottom + Behavior().HeightFromGround * 10.0f, top);
-    if (m_deathBlend == 0.0f)
+    if (GetDeathBlend() == 0.0f)
         return swimming;
-    return swimming + (surface - swimming) * std::pow(m_deathBlend, 0.75f);
+    return swimming + (surface - swimming) * std::pow(GetDeathBlend(), 0.75f);
 }
 
 // ---- steering
@@ -181,7 +164,8 @@ void CFishAgent::UpdateReaction() {
     m_phaseValue = wander;
     m_baseHeading = LerpAngle(m_turnStart, m_turnEnd, m_turnProgress);
     if (m_turnProgress < 1.0f)
-        m_turnProgress = std::min(1.0f, m_turnProgress + m_frame.dt * 2.0f * (1.0f - m_deathBlend));
+        m_turnProgress =
+            std::min(1.0f, m_turnProgress + m_frame.dt * 2.0f * (1.0f - GetDeathBlend()));
     body->SetHeading(m_baseHeading + wander);
 }
 
@@ -214,12 +198,12 @@ int CFishAgent::ChooseMoveDirection(const vec3*) {
 }
 
 void CFishAgent::Think() {
-    if (m_deathBlend == 0.0f)
+    if (GetDeathBlend() == 0.0f)
         m_driveFactor = 1.0f;
-    else if (m_deathBlend >= 1.0f)
+    else if (GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
-        m_driveFactor = (1.0f - m_deathBlend) * (1.0f - m_deathBlend);
+        m_driveFactor = (1.0f - GetDeathBlend()) * (1.0f - GetDeathBlend());
 }
 
 // ---- animations and orientation
@@ -233,7 +217,7 @@ void CFishAgent::UpdateAnimation() {
         swim->mode = kAnimLoop;
         const float ratio = m_invSwimSpeed * BodySpeed();
         swim->speed = m_invModelScale * fps.FPS[kAnimSwim] * std::max(ratio, 0.3f);
-        swim->weight = dead ? 1.0f - m_deathBlend : 1.0f;
+        swim->weight = dead ? 1.0f - GetDeathBlend() : 1.0f;
     }
     if (AnimState* die = AnimationState(kAnimDieWater); die && dead) {
         if (die->mode == kAnimStopped && die->weight == 0.0f) {
@@ -241,7 +225,7 @@ void CFishAgent::UpdateAnimation() {
             die->repeats = 0;
             die->speed = m_invModelScale * fps.FPS[kAnimDieWater];
         }
-        die->weight = std::max(die->weight, m_deathBlend);
+        die->weight = std::max(die->weight, GetDeathBlend());
     }
     SpeciesAnimationHook();
     UpdateVisibility();
@@ -270,5 +254,5 @@ void CFishAgent::Die() {
     if (GetLifeStatus() == kDead)
         return;
     CAnimalAgent::Die();
-    m_deathBlend = 0.0f;  // rises to the surface as the blend grows
+    m_wounds.SetDeathBlend(0.0f);  // rises to the surface as the blend grows
 }

@@ -24,11 +24,17 @@ public:
     explicit CFishAgent(CLocalPeer* peer);
     ~CFishAgent() override;
 
-    int GetType(int depth) const override;
+    int GetType(int depth) const override { return AgentKindAt(kAgentFish, depth); }
     int Init(const CSerializable* initData, int isLocal) override;
     // Releases the noise generator, then the animal's Done.
     void Done() override;
-    void Update() override;
+    // The frame's steps: no senses (a fish only keeps to its course), posed with
+    // or without the AI, its own marks, no trace.
+    void SpeciesFrameStart() override;
+    void UpdateSenses() override {}
+    void UpdatePose(bool ai) override;
+    void UpdateMarks() override;
+    void SpeciesFrameEnd() override {}
     // Free movement (no ground to follow, no gravity), then the animal's step.
     void UpdateMovement() override;
     void ApplyMoveSpeedAnimation() override;

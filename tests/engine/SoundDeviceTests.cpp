@@ -227,8 +227,16 @@ TEST_F(DiskSound, EachSoundIsWrittenAtItsTimeWithItsLevelAndSide) {
     Frames(30);
     const std::string log = base.ReadFile("Game/game.log");
     const std::vector<int16_t> out = Written();
-    ASSERT_GE(out.size(), 2u * 26460) << log;
-    auto frame = [&](int f) { return std::make_pair(int(out[2 * f]), int(out[2 * f + 1])); };
+    // SDL writes silence while the device it has just opened is still paused,
+    // whole device buffers of it, as many as its thread runs before the device
+    // starts: the engine's frames follow that lead-in.
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0) ++first;
+    const int lead = static_cast<int>(first / 2) - 4410;
+    ASSERT_GE(lead, 0) << log;
+    EXPECT_EQ(lead % CAudioDevice::kDeviceFrames, 0);
+    ASSERT_GE(out.size(), 2u * (26461 + lead)) << log;
+    auto frame = [&](int f) { return std::make_pair(int(out[2 * (f + lead)]), int(out[2 * (f + lead) + 1])); };
     EXPECT_EQ(frame(0), std::make_pair(0, 0));
     EXPECT_EQ(frame(4409), std::make_pair(0, 0));
     EXPECT_EQ(frame(4410), std::make_pair(5012, 5012));   // 10000 at -6 dB

@@ -1,15 +1,17 @@
 // The marks an animal leaves and the small effects around it: blood drops while
 // it is wounded, a blood puddle where it dies, footprints and footstep sounds,
-// dust, breath, droppings, custom sounds and the marks of the hits it took.
+// dust, breath, droppings and custom sounds.
+#include "animals/AnimalMarks.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "agents/AnimalEvent.h"
 #include "agents/FPSBody.h"
 #include "animals/AnimalAgent.h"
 #include "animals/AnimalHunter.h"
-#include "world/BloodPuddleBehavior.h"
 #include "common/Random.h"
 #include "common/SoundHelpers.h"
 #include "data/AnimalResource.h"
@@ -19,6 +21,7 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "model/3DAnim.h"
+#include "world/BloodPuddleBehavior.h"
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
 
@@ -32,8 +35,29 @@ constexpr size_t kMaxDroppings = 16;
 
 }  // namespace
 
-int CAnimalAgent::LayerHandle(const char* path) const {
-    CWorldServices* world = m_frame.context ? m_frame.context->GetWorldServices() : nullptr;
+void CAnimalMarks::FindHelpers(C3DObject& object) {
+    for (int h = 0; h < object.GetHelperCount(); ++h) {
+        C3DHelper helper;
+        if (!object.GetHelperByIndex(h, &helper))
+            continue;
+        if (m_breathHelper < 0 && strcasestr(helper.name, "breath"))
+            m_breathHelper = h;
+    }
+    m_assHelper = object.FindHelper("@ass");
+}
+
+void CAnimalMarks::Release(CWorldServices* world) {
+    if (world) {
+        for (int id : m_droppingObjects) world->ReleaseObject(id);
+        for (const TimedEffect& e : m_effects) world->ReleaseObject(e.id);
+    }
+    m_droppingObjects.clear();
+    m_effects.clear();
+}
+
+int CAnimalMarks::LayerHandle(const char* path) const {
+    const CAnimalFrame& facts = m_animal.Frame();
+    CWorldServices* world = facts.context ? facts.context->GetWorldServices() : nullptr;
     return world && path ? world->FindResource(path) : -1;
 }
 
@@ -50,99 +74,106 @@ static float TrackChance(const CAnimalHunter* hunter, float withHunter, float sh
 
 // One drop a second at most, while the wounded animal moves; on the ground under
 // its body, a little to the side.
-void CAnimalAgent::CreateBloodDrops() {
-    if (!m_wounded || m_lifeStatus == kDead)
+void CAnimalMarks::CreateBloodDrops() {
+    const CAnimalFrame& facts = m_animal.Frame();
+    if (!m_animal.IsWounded() || m_animal.GetLifeStatus() == CAnimalAgent::kDead)
         return;
-    m_bloodTimer -= m_frame.dt;
+    m_bloodTimer -= facts.dt;
     if (m_bloodTimer > 0.0f)
         return;
     m_bloodTimer = 1.0f;
-    if (m_moveMode <= 0 || m_behaviorFlags[0])
+    if (m_animal.GetMoveMode() <= 0 || m_animal.IsSwimming())
         return;
     CRandom& random = GetGlobalRandom();
-    if (!(random.NextFloat() <= TrackChance(m_localHunter, 0.6f, 0.4f)))
+    if (!(random.NextFloat() <= TrackChance(m_animal.LocalHunter(), 0.6f, 0.4f)))
         return;
-    C3DObject* object = GetObject();
-    if (!object || !m_levelAgent || !m_frame.level)
+    C3DObject* object = m_animal.GetObject();
+    if (!object || !m_animal.LevelAgent() || !facts.level)
         return;
-    vec3 at = object->GetPosition() + object->GetOrientation().u * (random.NextSignedFloat() * 2.0f);
-    at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
+    vec3 at =
+        object->GetPosition() + object->GetOrientation().u * (random.NextSignedFloat() * 2.0f);
+    at.y = facts.level->GetTerrainHeight(at.x, at.z, 0);
     const float heading = random.NextFloat() * 360.0f;
     const float size = random.NextFloat() * 1.0f + 2.0f;
-    m_levelAgent->AddGroundMark(at, YawToDirection(heading), size, heading,
-                                LayerHandle(kBloodDrops));
+    m_animal.LevelAgent()->AddGroundMark(at, YawToDirection(heading), size, heading,
+                                         LayerHandle(kBloodDrops));
 }
 
-void CAnimalAgent::CreateBloodPuddle() {
+void CAnimalMarks::CreateBloodPuddle() {
     if (m_puddleMade)
         return;
     m_puddleMade = 1;
-    C3DObject* object = GetObject();
-    if (m_behaviorFlags[0] || !object || LayerHandle(kBloodPuddle) < 0)
+    C3DObject* object = m_animal.GetObject();
+    if (m_animal.IsSwimming() || !object || LayerHandle(kBloodPuddle) < 0)
         return;
     const int handle = object->CreateLayerChild(kBloodPuddle);
     if (C3DObject* puddle = handle >= 0 ? object->GetLinkedObject(handle) : nullptr)
         puddle->SetBehavior(new CBloodPuddleBehavior(puddle->GetLayerSize()));
 }
 
-int CAnimalAgent::FootprintLayer() const {
-    const auto& marks = m_resource->Tracks().FootstepMarks;
+int CAnimalMarks::FootprintLayer() const {
+    const auto& marks = m_animal.GetResource()->Tracks().FootstepMarks;
     return marks.empty() ? -1 : LayerHandle(marks.front().c_str());
 }
 
-int CAnimalAgent::UpdateFootsteps(const char* baseName, int variants, int groundType,
+int CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int groundType,
                                   int footHelper) {
-    if (m_frame.runMode == 2)
+    const CAnimalFrame& facts = m_animal.Frame();
+    if (facts.runMode == 2)
         return 1;
-    C3DObject* object = GetObject();
-    if (!object || !m_frame.level)
+    C3DObject* object = m_animal.GetObject();
+    if (!object || !facts.level)
         return 0;
     C3DHelper helper;
-    vec3 foot = footHelper >= 0 && object->GetHelperByIndex(footHelper, &helper) ? helper.position
-                                                                                  : object->GetPosition();
-    foot.y = m_frame.level->GetTerrainHeight(foot.x, foot.z, 0);
+    vec3 foot = footHelper >= 0 && object->GetHelperByIndex(footHelper, &helper)
+                    ? helper.position
+                    : object->GetPosition();
+    foot.y = facts.level->GetTerrainHeight(foot.x, foot.z, 0);
     CRandom& random = GetGlobalRandom();
-    if (random.NextFloat() <= TrackChance(m_localHunter, 0.25f, 0.5f) && m_levelAgent) {
+    if (random.NextFloat() <= TrackChance(m_animal.LocalHunter(), 0.25f, 0.5f) &&
+        m_animal.LevelAgent()) {
         const int layer = FootprintLayer();
         if (layer >= 0) {
-            const float size = m_modelScale;
+            const float size = m_animal.GetModelScale();
             const vec3 side = object->GetOrientation().u;
             vec3 at = foot + side * (size * 1.5f * float(m_footprintSide));
-            at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
+            at.y = facts.level->GetTerrainHeight(at.x, at.z, 0);
             m_footprintSide = -m_footprintSide;
-            m_levelAgent->AddGroundMark(at, BodyHeadingToDirection(BodyHeading()), size, 180.0f,
-                                        layer);
+            m_animal.LevelAgent()->AddGroundMark(at, BodyHeadingToDirection(m_animal.BodyHeading()),
+                                                 size, 180.0f, layer);
         }
     }
-    const std::string& folder = m_resource->Tracks().FootstepSoundsFolder;
+    const std::string& folder = m_animal.GetResource()->Tracks().FootstepSoundsFolder;
     if (folder.empty() || variants < 1)
         return 1;  // no sound to play: nothing named, or no variant to pick
     std::string name = folder + baseName;
     if (groundType) {
-        const int type = m_frame.level->GetGroundType(foot);
+        const int type = facts.level->GetGroundType(foot);
         name += type >= 0 && type < 7 ? CLevelResource::kGroundTypeNames[type] : "GRASS";
     }
     name += char('1' + random.NextMod(std::min(variants, 9)));
     name += ".wav";
-    const float* skills = m_localHunter ? m_localHunter->GetSkillFactors() : nullptr;
+    const float* skills =
+        m_animal.LocalHunter() ? m_animal.LocalHunter()->GetSkillFactors() : nullptr;
     const float presence =
         skills && std::isfinite(skills[3]) ? std::clamp(skills[3], 0.0f, 1.0f) : 0.0f;
-    const float volume =
-        (std::sqrt(m_runAmount) + 1.0f) * (m_localHunter ? 1.0f + 0.2f * presence : 1.2f);
+    const float volume = (std::sqrt(m_animal.GetRunAmount()) + 1.0f) *
+                         (m_animal.LocalHunter() ? 1.0f + 0.2f * presence : 1.2f);
     PlaySound3D(name.c_str(), foot, std::min(volume, 1.0f), random.NextFloat() * 0.2f + 0.9f);
     return 1;
 }
 
 // Dust where the animal touches the ground, when the level preloads a dust
 // effect for the ground type there.
-void CAnimalAgent::CreateGroundDust() {
-    CFPSBody* body = Body();
-    CWorldServices* world = m_frame.context ? m_frame.context->GetWorldServices() : nullptr;
-    if (!body || !body->IsOnGround() || !world || !m_frame.level)
+void CAnimalMarks::CreateGroundDust() {
+    const CAnimalFrame& facts = m_animal.Frame();
+    CFPSBody* body = m_animal.Body();
+    CWorldServices* world = facts.context ? facts.context->GetWorldServices() : nullptr;
+    if (!body || !body->IsOnGround() || !world || !facts.level)
         return;
-    vec3 at = BodyPosition();
+    vec3 at = m_animal.BodyPosition();
     at.y -= body->GetHeightOffset();
-    const int type = m_frame.level->GetGroundType(at);
+    const int type = facts.level->GetGroundType(at);
     if (type < 0 || type >= 7)
         return;
     const std::string file =
@@ -153,15 +184,16 @@ void CAnimalAgent::CreateGroundDust() {
     AnglesDegToUVN(-90.0f, 0.0f, 0.0f, &frame);
     const int id = world->CreateObject(file.c_str(), at, frame);
     if (id >= 0)
-        m_effects.push_back({id, m_frame.now + 2.0f});
+        m_effects.push_back({id, facts.now + 2.0f});
 }
 
 // A breath cloud at the breath helper, every second call, when the match shows
 // breath and the effect is loaded.
-void CAnimalAgent::UpdateBreathFX() {
+void CAnimalMarks::UpdateBreathFX() {
+    const CAnimalFrame& facts = m_animal.Frame();
     m_breathToggle ^= 1;
-    C3DObject* object = GetObject();
-    auto* match = dynamic_cast<CAnimalMatch*>(m_frame.context);
+    C3DObject* object = m_animal.GetObject();
+    auto* match = dynamic_cast<CAnimalMatch*>(facts.context);
     if (!m_breathToggle || !object || m_breathHelper < 0 || !match || !match->IsBreathVisible() ||
         !(object->GetVisibility() > 0.0f) || LayerHandle(kBreath) < 0)
         return;
@@ -170,20 +202,21 @@ void CAnimalAgent::UpdateBreathFX() {
     if (C3DObject* emitter =
             m_breathEmitter >= 0 ? object->GetLinkedObject(m_breathEmitter) : nullptr)
         emitter->SetEmission(1.0f);
-    m_breathUntil = m_frame.now + 0.5f;
+    m_breathUntil = facts.now + 0.5f;
 }
 
-int CAnimalAgent::UpdateAnimationEvents() {
-    C3DObject* object = GetObject();
-    if (object && m_breathEmitter >= 0 && m_frame.now > m_breathUntil)
+int CAnimalMarks::UpdateAnimationEvents() {
+    const CAnimalFrame& facts = m_animal.Frame();
+    C3DObject* object = m_animal.GetObject();
+    if (object && m_breathEmitter >= 0 && facts.now > m_breathUntil)
         if (C3DObject* emitter = object->GetLinkedObject(m_breathEmitter))
             emitter->SetEmission(0.0f);
     ReleaseOldEffects();
-    if (!m_anim || m_lifeStatus == kDead)
+    if (!m_animal.GetAnim() || m_animal.GetLifeStatus() == CAnimalAgent::kDead)
         return 1;
-    const int variants = m_resource->Tracks().FootstepSoundsVariations;
+    const int variants = m_animal.GetResource()->Tracks().FootstepSoundsVariations;
     int ok = 1;
-    for (const AnimEvent* event : m_anim->GetFiredEvents()) {
+    for (const AnimEvent* event : m_animal.GetAnim()->GetFiredEvents()) {
         if (!event->owner || !(event->owner->weight > 0.1f))
             continue;
         const int v = event->value;
@@ -201,69 +234,59 @@ int CAnimalAgent::UpdateAnimationEvents() {
     return ok;
 }
 
-void CAnimalAgent::ReleaseOldEffects() {
-    CWorldServices* world = m_frame.context ? m_frame.context->GetWorldServices() : nullptr;
+void CAnimalMarks::ReleaseOldEffects() {
+    const CAnimalFrame& facts = m_animal.Frame();
+    CWorldServices* world = facts.context ? facts.context->GetWorldServices() : nullptr;
     for (size_t i = m_effects.size(); i-- > 0;)
-        if (m_frame.now > m_effects[i].until) {
+        if (facts.now > m_effects[i].until) {
             if (world)
                 world->ReleaseObject(m_effects[i].id);
             m_effects.erase(m_effects.begin() + std::ptrdiff_t(i));
         }
 }
 
-// Shows a stored hit as a decal of the weapon's animal hit marks.
-int CAnimalAgent::ShowHitMark(const HitMark& mark) {
-    C3DObject* object = GetObject();
-    if (!object || m_frame.runMode == 2)
-        return 0;
-    vec3 base;
-    mat3 frame;
-    BoneFrame(mark.bone, &base, &frame);
-    const vec3 point = base + Mat3Apply(frame, mark.localPoint);
-    const vec3 direction = Mat3Apply(frame, mark.localDirection);
-    const int texture = LayerHandle("Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga");
-    return object->AddDecal(point, 1.5f, direction, texture, 1.0f, 0) >= 0 ? 1 : 0;
-}
-
-void CAnimalAgent::PlayCustomSound() {
+void CAnimalMarks::PlayCustomSound() {
+    const CAnimalFrame& facts = m_animal.Frame();
     const bool rising = m_customSoundWas == 0.0f;
     m_customSoundWas = 1.0f;
-    const auto& sounds = m_resource->General().CustomSoundFiles[m_gender];
-    if (!rising || sounds.empty() || m_frame.runMode == 2)
+    const auto& sounds = m_animal.GetResource()->General().CustomSoundFiles[m_animal.GetGender()];
+    if (!rising || sounds.empty() || facts.runMode == 2)
         return;
     const std::string& file = sounds[size_t(GetGlobalRandom().NextMod(int32_t(sounds.size())))];
-    PlaySound3D(file.c_str(), BodyPosition(), 1.0f, 1.0f);
+    PlaySound3D(file.c_str(), m_animal.BodyPosition(), 1.0f, 1.0f);
 }
 
 // Droppings: now and then (minutes apart) a few, one every one to three seconds
 // while the animal stands or walks.
-void CAnimalAgent::UpdateDroppings() {
-    if (m_animEvents[kEmitCustomSound] == 0.0f)
+void CAnimalMarks::UpdateDroppings() {
+    const CAnimalFrame& facts = m_animal.Frame();
+    if (m_animal.GetChannel(CAnimalAgent::kEmitCustomSound) == 0.0f)
         m_customSoundWas = 0.0f;
-    const AnimalTracks& tracks = m_resource->Tracks();
+    const AnimalTracks& tracks = m_animal.GetResource()->Tracks();
     if (tracks.DroppingFiles.empty())
         return;
-    if (IsLocal() && m_lifeStatus == kAlive && m_droppingsLeft <= 0 &&
-        m_frame.now >= m_nextDropping) {
+    if (m_animal.IsLocal() && m_animal.GetLifeStatus() == CAnimalAgent::kAlive &&
+        m_droppingsLeft <= 0 && facts.now >= m_nextDropping) {
         if (m_nextDropping != 0.0f) {
             const int lo = std::max(tracks.MinDropPerLoad, 1);
             const int hi = std::max(tracks.MaxDropPerLoad, lo);
             m_droppingsLeft = std::min(lo + GetGlobalRandom().NextMod(hi - lo + 1), 64);
             m_droppingTimer = 0.0f;
             auto event = std::make_unique<CAnimalEvent>();
-            event->SenderId = GetRef().id;
-            event->SubKind = kEventDropping;
+            event->SenderId = m_animal.GetRef().id;
+            event->SubKind = CAnimalAgent::kEventDropping;
             event->Index = m_droppingsLeft;
-            PostEvent(std::move(event));
+            m_animal.PostEvent(std::move(event));
         }
         const float minutes =
             float(tracks.MinDropMinutes) +
             GetGlobalRandom().NextFloat() * float(tracks.MaxDropMinutes - tracks.MinDropMinutes);
-        m_nextDropping = m_frame.now + std::max(minutes, 0.0f) * 60.0f + 0.001f;
+        m_nextDropping = facts.now + std::max(minutes, 0.0f) * 60.0f + 0.001f;
     }
-    if (m_droppingsLeft <= 0 || m_lifeStatus == kDead || m_moveMode > 1)
+    if (m_droppingsLeft <= 0 || m_animal.GetLifeStatus() == CAnimalAgent::kDead ||
+        m_animal.GetMoveMode() > 1)
         return;
-    m_droppingTimer -= m_frame.dt;
+    m_droppingTimer -= facts.dt;
     if (m_droppingTimer >= 0.0f)
         return;
     m_droppingTimer = GetGlobalRandom().NextFloat() * 2.0f + 1.0f;
@@ -271,26 +294,36 @@ void CAnimalAgent::UpdateDroppings() {
     PlaceDropping();
 }
 
-void CAnimalAgent::PlaceDropping() {
-    C3DObject* object = GetObject();
-    CWorldServices* world = m_frame.context ? m_frame.context->GetWorldServices() : nullptr;
-    if (!object || !world || !m_frame.level || m_frame.runMode == 2)
+void CAnimalMarks::StartDroppings(int32_t count) {
+    if (m_droppingsLeft <= 0 && count > 0) {
+        m_droppingsLeft = std::min<int32_t>(count, 64);
+        m_droppingTimer = 0.0f;
+    }
+}
+
+void CAnimalMarks::PlaceDropping() {
+    const CAnimalFrame& facts = m_animal.Frame();
+    C3DObject* object = m_animal.GetObject();
+    CWorldServices* world = facts.context ? facts.context->GetWorldServices() : nullptr;
+    if (!object || !world || !facts.level || facts.runMode == 2)
         return;
     C3DHelper helper;
     if (m_assHelper < 0 || !object->GetHelperByIndex(m_assHelper, &helper)) {
-        LogError("*** Animal \"%s\" missing helper to create droppings!", GetName());
+        m_animal.LogError("*** Animal \"%s\" missing helper to create droppings!",
+                          m_animal.GetName());
         return;
     }
-    const auto& files = m_resource->Tracks().DroppingFiles;
+    const auto& files = m_animal.GetResource()->Tracks().DroppingFiles;
     const std::string& file = files[size_t(GetGlobalRandom().NextMod(int32_t(files.size())))];
     vec3 at = helper.position;
-    at.y = m_frame.level->GetTerrainHeight(at.x, at.z, 0);
+    at.y = facts.level->GetTerrainHeight(at.x, at.z, 0);
     mat3 frame;
     AnglesDegToUVN(0.0f, GetGlobalRandom().NextFloat() * 360.0f, 0.0f, &frame);
     const int id =
         world->FindResource(file.c_str()) >= 0 ? world->CreateObject(file.c_str(), at, frame) : -1;
     if (id < 0) {
-        LogError("*** Animal \"%s\" could not create dropping \"%s\"!", GetName(), file.c_str());
+        m_animal.LogError("*** Animal \"%s\" could not create dropping \"%s\"!", m_animal.GetName(),
+                          file.c_str());
         return;
     }
     m_droppingObjects.push_back(id);
