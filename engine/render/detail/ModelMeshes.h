@@ -1,9 +1,10 @@
 #pragma once
 // The GL copies of model surfaces: per model resource one vertex array with the
-// vertices of every mesh (position, texture coordinates, bone + 1) and the
-// triangles sorted into one draw per mesh and material, plus a buffer of
-// instance poses wired to the same vertex array for instanced drawing. Built on
-// first use; handles are never reused, so a handle names one model for good.
+// corners of every face of every mesh (position, texture coordinates, bone + 1,
+// the face's normal) and the triangles sorted into one draw per mesh and
+// material, plus a buffer of instance poses wired to the same vertex array for
+// instanced drawing. Built on first use; handles are never reused, so a handle
+// names one model for good.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@ struct CInstance;
 
 struct CGpuDraw {
     int mesh = 0;        // the model's mesh
+    int material = -1;   // the mesh's material, -1 for faces without one
     GLuint texture = 0;  // the material's texture (the white one for none)
     vec3 tint{1, 1, 1};
     GLsizei first = 0;  // first index
