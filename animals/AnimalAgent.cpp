@@ -264,6 +264,22 @@ int CAnimalAgent::CheckAnimations() {
     }
 }
 
+bool CAnimalAgent::RequireAnimation(int animation, const char* name) {
+    if (AnimationState(animation))
+        return true;
+    LogError("*** Animal \"%s\" doesn't have %s animation, which is required!!!", GetName(), name);
+    return false;
+}
+
+bool CAnimalAgent::RequireVelocity(int velocityType, const char* name) {
+    const float velocity = m_resource->Physics().Velocity[velocityType];
+    if (velocity != 0.0f && std::isfinite(velocity))
+        return true;
+    LogError("*** Animal \"%s\" doesn't have defined a valid %s velocity, which is required!!!",
+             GetName(), name);
+    return false;
+}
+
 // The footstep frames of the profile become frame events of each loaded
 // animation: footsteps carry the animation's index, dust -1, breath -2.
 void CAnimalAgent::AddFootstepEvents() {

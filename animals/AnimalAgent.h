@@ -430,6 +430,23 @@ protected:
     int InitAnimations();
     void InitBonesAndZones();
     void AddFootstepEvents();
+    // Steps the species share.
+    // The object turned to the frame (bent by the lean and bend) and set on the
+    // body's place at its height.
+    void PlaceObject(C3DObject& object, CFPSBody& body, mat3 frame);
+    // Free movement (no ground to follow, no gravity), or the body given back to
+    // gravity.
+    void SetFreeMovement(bool free);
+    // The animations applied: the species' hook, the visibility, then the
+    // controller's step.
+    void ApplyAnimations();
+    // When a calm animal next changes its heading: now plus a random time within
+    // the profile's range (one draw).
+    float NextCalmDirectionTime();
+    // The animation or the velocity a species cannot do without; false, with an
+    // error line, when the profile lacks it.
+    bool RequireAnimation(int animation, const char* name);
+    bool RequireVelocity(int velocityType, const char* name);
     // Update steps.
     // Whether the animal stands or swims in water (birds hold themselves over it).
     virtual void UpdateWater();

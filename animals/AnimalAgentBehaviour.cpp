@@ -278,6 +278,10 @@ void CAnimalAgent::UpdateAnimation() {
     UpdateGallopJump();
     UpdateSpecialAnimation();
     UpdateDeathAnimation();
+    ApplyAnimations();
+}
+
+void CAnimalAgent::ApplyAnimations() {
     SpeciesAnimationHook();
     // The animations always run (their frames fire the footsteps); their poses go
     // onto the bones only while the camera may see the animal.

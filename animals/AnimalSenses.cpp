@@ -309,6 +309,15 @@ bool CAnimalSenses::OpenToAttraction() {
     return true;
 }
 
+bool CAnimalSenses::DrawnBy(CAnimalAttractant* item, vec3* position) {
+    if (!item || Rejected(item->GetAttractantId()) || !item->AttractsAnimal(m_animal, position))
+        return false;
+    float chance = 0.5f;
+    if (m_attractionTimer >= 0.0f && item->GetAttractantId() != m_attractionSource)
+        chance *= 0.5f;
+    return GetGlobalRandom().NextFloat() < chance;
+}
+
 void CAnimalSenses::SenseSmellAttract() {
     if (!OpenToAttraction())
         return;
@@ -323,13 +332,7 @@ void CAnimalSenses::SenseSmellAttract() {
         for (int i = 0; hunter && i < hunter->GetAttractantCount(); ++i) {
             CAnimalAttractant* item = hunter->GetAttractant(i);
             vec3 position;
-            if (!item || Rejected(item->GetAttractantId()) ||
-                !item->AttractsAnimal(m_animal, &position))
-                continue;
-            float chance = 0.5f;
-            if (m_attractionTimer >= 0.0f && item->GetAttractantId() != m_attractionSource)
-                chance *= 0.5f;
-            if (!(GetGlobalRandom().NextFloat() < chance))
+            if (!DrawnBy(item, &position))
                 continue;
             const float d = Vec3Distance(position, here);
             const float windFactor = WindFactor(FlatDirection(here, position));
@@ -376,13 +379,7 @@ void CAnimalSenses::SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, fl
             continue;
         CAnimalAttractant* item = hunter.GetItemAttractant(call.Sound);
         vec3 position;
-        if (!item || Rejected(item->GetAttractantId()) ||
-            !item->AttractsAnimal(m_animal, &position))
-            continue;
-        float chance = 0.5f;
-        if (m_attractionTimer >= 0.0f && item->GetAttractantId() != m_attractionSource)
-            chance *= 0.5f;
-        if (!(GetGlobalRandom().NextFloat() < chance))
+        if (!DrawnBy(item, &position))
             continue;
         const Hearing h = HearingOf(call, here, hearFactor, speed);
         if (!h.heard)

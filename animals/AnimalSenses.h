@@ -19,6 +19,7 @@
 
 class CAgent;
 class CAnimalAgent;
+class CAnimalAttractant;
 class CAnimalHunter;
 class CMovableAgent;
 
@@ -102,6 +103,10 @@ private:
     // Only an unaware animal is drawn by an attractant; any other stops the one
     // drawing it (and rejects it for good when fleeing).
     bool OpenToAttraction();
+    // Whether an attractant draws the animal: not refused, it attracts the animal
+    // (at *position), and a draw of one in two wins (one in four against another
+    // attraction running).
+    bool DrawnBy(CAnimalAttractant* item, vec3* position);
     void LogFactor(const char* format, ...) const;
 
     CAnimalAgent& m_animal;
