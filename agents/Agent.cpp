@@ -1,9 +1,9 @@
 #include "agents/Agent.h"
 
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/PeerView.h"
 #include "common/Random.h"
-#include "match/AgentEvents.h"
 
 CAgent::CAgent(CLocalPeer* peer) : m_peer(peer) {}
 

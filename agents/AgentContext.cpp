@@ -6,6 +6,36 @@
 #include "agents/FPSBody.h"
 #include "common/ProgramContext.h"
 
+namespace {
+
+const char* const kExitReasonTexts[kExitReasonCount] = {
+    "Finished by user.",
+    "End of day.",
+    "Disconnected by server.",
+    "Wrong game version.",
+    "Wrong password.",
+    "Server is full.",
+    "Invalid player name.",
+    "Kicked from server.",
+    "Banned from server.",
+    "Disconnected by a bad packet.",
+    "Could not connect to the server.",
+    "Attempt to connect timed-out.",
+    "Map not found, missing files.",
+    "Map not working, must view log files.",
+    "A dedicated server can't have a local player.",
+    "Missing local player to start match.",
+    "Internal error, must view log files.",
+    "End of playback.",
+    "Playback error.",
+};
+
+}  // namespace
+
+const char* GetExitReasonText(int reason) {
+    return reason >= 0 && reason < kExitReasonCount ? kExitReasonTexts[reason] : nullptr;
+}
+
 CAgentContext* GetAgentContext() {
     return Program().agents;
 }

@@ -6,8 +6,49 @@
 // (creating a body, finding the level) fails cleanly.
 #include "engine/core/Math.h"
 
+// How this program takes part in the running match: the match controller's run
+// mode, which every agent may ask through its context.
+enum RunMode : int {
+    RunModeSinglePlayer = 0,
+    RunModeHost = 1,       // host with a local player
+    RunModeDedicated = 2,  // host without a local player
+    RunModeClient = 3,
+    RunModePlayback = 4,
+    RunModeWildlife = 5,
+    RunModeNone = 6,  // no match
+};
+
+// Why a match ended (0-18; GetExitReasonText gives each its text), and
+// kExitReasonNone while none is set yet.
+enum ExitReason : int {
+    kExitFinishedByUser = 0,
+    kExitEndOfDay = 1,
+    kExitDisconnectedByServer = 2,
+    kExitWrongVersion = 3,
+    kExitWrongPassword = 4,
+    kExitServerFull = 5,
+    kExitInvalidPlayerName = 6,
+    kExitKicked = 7,
+    kExitBanned = 8,
+    kExitBadPacket = 9,
+    kExitCouldNotConnect = 10,
+    kExitConnectTimedOut = 11,
+    kExitMapNotFound = 12,
+    kExitMapNotWorking = 13,
+    kExitDedicatedWithLocalPlayer = 14,
+    kExitNoLocalPlayer = 15,
+    kExitInternalError = 16,
+    kExitEndOfPlayback = 17,
+    kExitPlaybackError = 18,
+    kExitReasonCount = 19,
+    kExitReasonNone = kExitReasonCount,
+};
+// The text of an exit reason 0-18; null outside.
+const char* GetExitReasonText(int reason);
+
 class CAgent;
 class CFPSPhysics;
+class CHunterHost;
 class CLevel;
 class CLocalPeer;
 class CWorldServices;
@@ -50,7 +91,7 @@ public:
 
     // The match's local peer, handed to every agent the factory makes; may be null.
     virtual CLocalPeer* GetLocalPeer() = 0;
-    // The run mode (RunMode of the match controller; 2 is the dedicated server).
+    // The run mode (RunMode above; RunModeNone without a match).
     virtual int GetRunMode() = 0;
     // Seconds of the current frame, and the game time taken once per frame: seconds
     // since the match started, in double precision so that stamps and their
@@ -66,6 +107,9 @@ public:
     virtual CLevelServices* GetLevel() = 0;
     // The engine's world (objects, camera and view tests); null without an engine.
     virtual CWorldServices* GetWorldServices() = 0;
+    // What the hunter needs of the match beyond this context (agents/HunterHost.h),
+    // when the context is not a hunter host itself; null: none.
+    virtual CHunterHost* GetMatchHunterHost() { return nullptr; }
 };
 
 // The published context (kept in the program context); null while no match runs.
@@ -75,6 +119,9 @@ void SetAgentContext(CAgentContext* context);
 // The game time of the published context, 0.0 without one (the time stamp of new
 // status records).
 double AgentGameTime();
+
+// World units a metre.
+constexpr float kWorldUnitsPerMetre = 10.0f;
 
 // How far outside the level's walls a position from elsewhere may lie (world units,
 // 50 m: a body pushed against a wall, a copy a little behind), and the bound of

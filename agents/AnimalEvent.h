@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "agents/AgentEvents.h"
 #include "engine/core/Math.h"
-#include "match/AgentEvents.h"
 
 class CAnimalEvent : public CAgentEvent {
 public:

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "agents/Agent.h"
-#include "match/AgentEvents.h"
+#include "agents/AgentEvents.h"
 
 // The bottle's event: nothing beyond the event base (int32 SenderId, 4 bytes).
 class CBottleEvent : public CAgentEvent {

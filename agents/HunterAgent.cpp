@@ -5,6 +5,7 @@
 #include <string>
 
 #include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterAnimator.h"
@@ -18,6 +19,7 @@
 #include "agents/HunterMotion.h"
 #include "agents/HunterStamina.h"
 #include "agents/HunterTaunts.h"
+#include "agents/ItemStateRecord.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
@@ -27,10 +29,6 @@
 #include "engine/core/Util.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
-#include "items/ItemStateRecord.h"
-#include "items/ItemType.h"
-#include "match/AgentEvents.h"
-#include "match/HunterEngine.h"
 #include "model/3DAnim.h"
 
 namespace {

@@ -27,11 +27,11 @@
 #include <memory>
 #include <vector>
 
+#include "agents/AnimalHunter.h"
 #include "agents/HunterControls.h"
+#include "agents/HunterView.h"
 #include "agents/MovableAgent.h"
-#include "animals/AnimalHunter.h"
-#include "match/HunterView.h"
-#include "match/TrophyRecord.h"
+#include "agents/TrophyRecord.h"
 
 class C3DAnim;
 class C3DObject;

@@ -3,7 +3,6 @@
 #include "agents/HunterAgent.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
-#include "items/ItemType.h"
 
 namespace {
 

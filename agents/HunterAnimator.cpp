@@ -20,7 +20,6 @@
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
-#include "items/ItemType.h"
 #include "model/3DAnim.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
-#include "items/ItemType.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "agents/HunterAgent.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterMotion.h"
+#include "agents/LevelGround.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "common/SoundHelpers.h"
@@ -16,9 +17,6 @@
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
-#include "match/HunterEngine.h"
-#include "world/LevelAgent.h"
-#include "world/PlayableLevel.h"
 
 namespace {
 
@@ -65,15 +63,14 @@ void CHunterFootsteps::FileName(char* out, int size, const char* baseName, int g
 
 int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
     CHunterHost* host = m_hunter.Host();
-    CLevelAgent* levelAgent = host ? host->GetLevelAgent() : nullptr;
-    CPlayableLevel* level = levelAgent ? levelAgent->GetPlayableLevel() : nullptr;
+    CLevelGround* ground = host ? host->GetLevelGround() : nullptr;
     CWorldServices* world = FootstepsWorld();
     CSceneQuery* query = world ? world->GetSceneQuery() : nullptr;
-    if (!level || !query || !IsFiniteVector(feet))
+    if (!ground || !ground->HasPlayableLevel() || !query || !IsFiniteVector(feet))
         return kNoGround;
     query->Reset();
     query->SetMode(1);
-    query->SetScene(level->GetLevel() ? level->GetLevel()->GetSceneId() : -1);
+    query->SetScene(ground->GetGroundSceneId());
     query->IgnoreObject(m_hunter.GetFirstPersonObject());
     query->IgnoreObject(m_hunter.GetThirdPersonObject());
     if (!query->TestSegment(feet + vec3(0.0f, kProbeAbove, 0.0f),
@@ -85,9 +82,9 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
         const CModel* model = object ? object->GetModel() : nullptr;
         if (const char* text = model ? model->GetProperty("@footsteps") : nullptr)
             return GroundFromProperty(text);
-        return level->GetGroundType(feet);
+        return ground->GetGroundTypeAt(feet);
     }
-    const int type = level->GetGroundType(feet);
+    const int type = ground->GetGroundTypeAt(feet);
     return type == kNoGround ? 0 : type;
 }
 
@@ -119,9 +116,9 @@ int CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useGr
 // hunter leaves for it to see (without an own hunter, marks are left as if at best).
 void CHunterFootsteps::LeaveMark(const vec3& feet) {
     CHunterHost* host = m_hunter.Host();
-    CLevelAgent* levelAgent = host ? host->GetLevelAgent() : nullptr;
+    CLevelGround* ground = host ? host->GetLevelGround() : nullptr;
     CFPSBody* body = m_hunter.GetBody();
-    if (!levelAgent || !body)
+    if (!ground || !body)
         return;
     const auto* own = dynamic_cast<const CHunterAgent*>(host->GetLocalHunter());
     const float tracking = own ? own->Skill(0) : 1.0f;
@@ -132,7 +129,7 @@ void CHunterFootsteps::LeaveMark(const vec3& feet) {
     const vec3 position = feet + frame.u * (kMarkOffset * static_cast<float>(m_side));
     const int layer = Layer(m_side);
     m_side = -m_side;
-    levelAgent->AddGroundMark(position, frame.n, kMarkSize, kMarkAngle, layer);
+    ground->AddGroundMark(position, frame.n, kMarkSize, kMarkAngle, layer);
 }
 
 int CHunterFootsteps::Layer(int side) {

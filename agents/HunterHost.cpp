@@ -1,13 +1,10 @@
 #include "agents/HunterHost.h"
 
 #include "agents/AgentContext.h"
-#include "agents/HunterMatchHost.h"
-#include "match/HunterEngine.h"
 
 CHunterHost* GetHunterHost() {
-    if (auto* host = dynamic_cast<CHunterHost*>(GetAgentContext()))
+    CAgentContext* context = GetAgentContext();
+    if (auto* host = dynamic_cast<CHunterHost*>(context))
         return host;
-    // Holds nothing: it reads the running match each time it is asked.
-    static CHunterMatchHost match;
-    return GetHunterEngine() ? &match : nullptr;
+    return context ? context->GetMatchHunterHost() : nullptr;
 }

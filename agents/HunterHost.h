@@ -1,7 +1,7 @@
 #pragma once
 // What the hunter needs of the running match beyond the agents' context
 // (agents/AgentContext.h). The running game answers it from the match controller
-// (agents/HunterMatchHost.h); tests and benchmarks publish an agent context that
+// (match/HunterMatchHost.h); tests and benchmarks publish an agent context that
 // implements it as well. The hunter finds either through GetHunterHost.
 //
 // Every call has a harmless answer here, so a host states only what its match has;
@@ -18,7 +18,7 @@ class CAgent;
 class CDatabase;
 class CHunterAgent;
 class CHunterInitData;
-class CLevelAgent;
+class CLevelGround;
 struct TrophyRecord;
 
 class CHunterHost {
@@ -54,8 +54,8 @@ public:
     virtual void GetAgents(std::vector<CAgent*>* out) {}
     // Removes an agent from the local peer (a taken trophy's animal).
     virtual void RemoveAgent(const CObjectRef& ref) {}
-    // The level agent of the match: ground types, water and ground marks.
-    virtual CLevelAgent* GetLevelAgent() { return nullptr; }
+    // The ground of the match's level (the level agent's): ground types and marks.
+    virtual CLevelGround* GetLevelGround() { return nullptr; }
 
     // ---- the match controller
     // Kicks the player of a hunter that shot people; non-zero when kicked.
@@ -85,6 +85,6 @@ public:
 };
 
 // The hunter's host: the published agent context when it is one (tests and
-// benchmarks), else the running match controller's (CHunterMatchHost), null while
-// there is no controller.
+// benchmarks), else the one that context hands out (the running match
+// controller's CHunterMatchHost), null while no match runs.
 CHunterHost* GetHunterHost();

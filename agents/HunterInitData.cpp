@@ -3,8 +3,8 @@
 #include <bit>
 #include <type_traits>
 
+#include "agents/HunterItem.h"
 #include "common/Packing.h"
-#include "items/ItemType.h"
 
 namespace {
 

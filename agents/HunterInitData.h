@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "agents/AgentInitData.h"
-#include "items/ItemStateRecord.h"
-#include "match/HunterSkills.h"
+#include "agents/HunterSkills.h"
+#include "agents/ItemStateRecord.h"
 
 // One of the hunter's items by name, with a byte the hunter keeps beside it.
 struct CHunterItemName {

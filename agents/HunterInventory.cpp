@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "agents/AgentEvents.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
@@ -16,8 +17,6 @@
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
-#include "items/ItemType.h"
-#include "match/AgentEvents.h"
 
 namespace {
 

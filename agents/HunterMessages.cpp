@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
+#include "agents/AnimalHunter.h"
 #include "agents/BottleAgent.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
@@ -14,13 +17,9 @@
 #include "agents/HunterTaunts.h"
 #include "agents/MovableAgent.h"
 #include "agents/WorldScreen.h"
-#include "animals/AnimalHunter.h"
 #include "common/ProgramContext.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
-#include "items/Ballistics.h"
-#include "items/ItemType.h"
-#include "match/AgentEvents.h"
 
 std::unique_ptr<EventStatusRecord> CHunterMessages::NewRecord(int kind) const {
     auto record = std::make_unique<EventStatusRecord>();
@@ -380,7 +379,7 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
         return "a hit on an animal without a place";
     const vec3 from = body->GetPosition();
     const vec3 apart = target - from;
-    const float metres = Vec3Length(apart) / ballistics::kUnitsPerMetre;
+    const float metres = Vec3Length(apart) / kWorldUnitsPerMetre;
     const float range = profile->GetWeaponFloat(CItemResource::kMaxRange);
     if (!std::isfinite(metres) || !std::isfinite(range) || metres > range + kRangeSlack)
         return "a hit from beyond the weapon's range";
@@ -389,7 +388,7 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
         return "a hit value beyond the weapon";
     const vec3 across(apart.x, 0.0f, apart.z);
     const float acrossLength = Vec3Length(across);
-    if (acrossLength / ballistics::kUnitsPerMetre > kLineFreeDistance) {
+    if (acrossLength / kWorldUnitsPerMetre > kLineFreeDistance) {
         const CAgentStatus* status = m_hunter.GetStatus();
         const auto* own = dynamic_cast<const CHunterStatus*>(status);
         const float yawOffset = own ? own->ViewYawOffset : 0.0f;

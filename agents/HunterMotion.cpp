@@ -17,7 +17,6 @@
 #include "data/HunterResource.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/world/Level.h"
-#include "match/HunterEngine.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "agents/AgentContext.h"
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterMotion.h"
 #include "common/SoundHelpers.h"
-#include "match/HunterEngine.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "agents/HunterMotion.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
-#include "items/ItemType.h"
 #include "model/3DAnim.h"
 
 int CHunterTaunts::TauntCount() const {

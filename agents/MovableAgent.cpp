@@ -17,7 +17,6 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "engine/world/WorldServices.h"
-#include "match/HunterEngine.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
 #include "agents/HunterInitData.h"
-#include "items/ItemStateRecord.h"
-#include "match/AgentEvents.h"
+#include "agents/ItemStateRecord.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
 #include "agents/AnimalEvent.h"
+#include "agents/AnimalHunter.h"
 #include "agents/AnimalStatus.h"
 #include "agents/FPSBody.h"
 #include "agents/FPSSimpleMover.h"
-#include "animals/AnimalHunter.h"
+#include "animals/AnimalSkin.h"
 #include "animals/Antler.h"
 #include "common/ProgramContext.h"
 #include "data/AnimalResource.h"
@@ -174,29 +175,8 @@ int CAnimalAgent::InitSkin() {
     C3DObject* object = GetObject();
     if (!skin || !object)
         return 1;
-    static const char* const kColour[3] = {"1.tex", "2.tex", "3.tex"};
-    static const char* const kAlpha[3] = {"1_a.tex", "2_a.tex", "3_a.tex"};
-    auto endsWith = [](const char* text, const char* end) {
-        const size_t n = std::strlen(text), m = std::strlen(end);
-        return n >= m && strcasecmp(text + n - m, end) == 0;
-    };
-    int colour = 0, alpha = 0;
-    for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
-        for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
-            const char* texture = object->GetMaterialTexture(mesh, m);
-            if (!texture)
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                if (endsWith(texture, kAlpha[k])) {
-                    alpha += object->ReplaceMaterialTexture(mesh, m, skin->alpha);
-                    break;
-                }
-                if (endsWith(texture, kColour[k])) {
-                    colour += object->ReplaceMaterialTexture(mesh, m, skin->texture);
-                    break;
-                }
-            }
-        }
+    const AnimalSkinCount applied = ApplyAnimalSkin(*object, skin->texture, skin->alpha);
+    const int colour = applied.colour, alpha = applied.alpha;
     const int model = GetAnimalData()->Value2;
     for (const char* pattern : {colour ? nullptr : "*1.tex", alpha ? nullptr : "*1_a.tex"})
         if (pattern)

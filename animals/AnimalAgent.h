@@ -34,7 +34,9 @@
 #include <vector>
 
 #include "agents/HuntedAnimal.h"
+#include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
+#include "agents/TrophyRecord.h"
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
 #include "animals/AnimalMarks.h"
@@ -43,8 +45,6 @@
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
-#include "match/KillRecord.h"
-#include "match/TrophyRecord.h"
 #include "world/LevelAgentHost.h"
 #include "world/TreeEvasionSystem.h"
 

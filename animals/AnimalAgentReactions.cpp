@@ -7,9 +7,9 @@
 
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
+#include "agents/AnimalHunter.h"
 #include "agents/FPSBody.h"
 #include "animals/AnimalAgent.h"
-#include "animals/AnimalHunter.h"
 #include "animals/Antler.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "agents/AnimalEvent.h"
+#include "agents/AnimalHunter.h"
 #include "agents/FPSBody.h"
 #include "animals/AnimalAgent.h"
-#include "animals/AnimalHunter.h"
 #include "common/Random.h"
 #include "common/SoundHelpers.h"
 #include "data/AnimalResource.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdarg>
 
+#include "agents/AnimalHunter.h"
 #include "agents/FPSBody.h"
 #include "animals/AnimalAgent.h"
-#include "animals/AnimalHunter.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "agents/AgentContext.h"
-#include "agents/AgentFactory.h"
 #include "agents/FPSPhysics.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
@@ -29,6 +28,7 @@
 #include "engine/core/PathResolver.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "match/AgentFactory.h"
 #include "match/MatchResource.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
@@ -86,7 +86,7 @@ public:
         auto it = agents.find(ref);
         return it == agents.end() ? nullptr : it->second.get();
     }
-    CLevelAgent* GetLevelAgent() override { return levelAgent.get(); }
+    CLevelGround* GetLevelGround() override { return levelAgent.get(); }
 
     float clock = 0.0f;
     CFPSPhysics physics;

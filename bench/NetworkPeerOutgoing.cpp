@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/AnimalEvent.h"
-#include "match/AgentEvents.h"
 #include "match/PacketBuffer.h"
 #include "match/PeerMessages.h"
 #include "match/RemoteNetworkPeer.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "match/AgentEvents.h"
+#include "agents/AgentEvents.h"
+#include "agents/TrophyRecord.h"
 #include "match/MatchResource.h"
-#include "match/TrophyRecord.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/AnimalEvent.h"
@@ -36,7 +37,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
-#include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"

@@ -13,7 +13,7 @@
 #include "agents/AnimalStatus.h"
 #include "agents/BottleAgent.h"
 #include "agents/HunterInitData.h"
-#include "items/ItemStateRecord.h"
+#include "agents/ItemStateRecord.h"
 
 namespace agent_records {
 

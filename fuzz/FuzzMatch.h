@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "agents/Agent.h"
-#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/HunterInitData.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathResolver.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "AgentRecordsFuzz.h"
-#include "match/AgentEvents.h"
-#include "match/HunterSkills.h"
+#include "agents/AgentEvents.h"
+#include "agents/HunterSkills.h"
+#include "agents/TrophyRecord.h"
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "match/MatchRecords.h"
 #include "match/MatchResource.h"
-#include "match/TrophyRecord.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "agents/AgentContext.h"
 #include "engine/core/Math.h"
 
 namespace ballistics {
@@ -19,7 +20,7 @@ using Points = std::vector<std::pair<float, float>>;
 // an infinite value.
 inline constexpr float kMinCurveDistance = 1.0f;
 // World units a metre.
-inline constexpr float kUnitsPerMetre = 10.0f;
+inline constexpr float kUnitsPerMetre = kWorldUnitsPerMetre;
 
 // The value of an energy or penetration curve at a distance, divided among the
 // pellets (shotsPerFire 0 counts as 1): 0 for an empty curve; in front of the first

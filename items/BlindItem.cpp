@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "agents/AgentEvents.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterAgent.h"
+#include "agents/ItemStateRecord.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
-#include "items/ItemStateRecord.h"
-#include "match/AgentEvents.h"
 #include "model/3DAnim.h"
 #include "world/PlayableLevel.h"
 #include "world/TreeDensitySystem.h"

@@ -1,5 +1,6 @@
 #include "items/CallItem.h"
 
+#include "agents/AgentEvents.h"
 #include "animals/AnimalAgent.h"
 #include "common/ProgramContext.h"
 #include "common/SoundHelpers.h"
@@ -9,7 +10,6 @@
 #include "items/Attraction.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
-#include "match/AgentEvents.h"
 #include "match/MatchEventListener.h"
 
 void CCallItem::Use() {

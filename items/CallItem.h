@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "animals/AnimalHunter.h"
+#include "agents/AnimalHunter.h"
 #include "items/ItemKind.h"
 
 class CCallItem : public CItemKind<CItem, kItemCall, 1>, public CAnimalAttractant {

@@ -1,12 +1,12 @@
 #include "items/ElectronicCallItem.h"
 
+#include "agents/AgentEvents.h"
 #include "agents/FPSBody.h"
+#include "agents/ItemStateRecord.h"
 #include "data/ItemResource.h"
 #include "engine/world/WorldServices.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
-#include "items/ItemStateRecord.h"
-#include "match/AgentEvents.h"
 #include "world/PlayableLevel.h"
 
 namespace {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agents/AgentEvents.h"
 #include "agents/FPSBody.h"
+#include "agents/ItemStateRecord.h"
 #include "agents/MovableAgent.h"
 #include "common/Geometry.h"
 #include "data/ItemResource.h"
@@ -12,8 +14,6 @@
 #include "items/Attraction.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
-#include "items/ItemStateRecord.h"
-#include "match/AgentEvents.h"
 #include "world/PlayableLevel.h"
 
 CFoodItem::~CFoodItem() {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "agents/AgentContext.h"
+#include "agents/AnimalHunter.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterHost.h"
-#include "animals/AnimalHunter.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "common/Rounding.h"
@@ -202,15 +202,15 @@ void CHorseItem::PlayFootstep(const char* name, int variations, int withGround, 
     const std::string file = folder + name + (withGround ? kGroundNames[ground] : "") +
                              std::to_string(variation % 10) + ".wav";
     const std::vector<std::string>& marks = p->GetFootstepMarks();
-    CLevelAgent* levelAgent = host->GetLevelAgent();
+    CLevelGround* levelGround = host->GetLevelGround();
     const float chance = 0.5f * local->Skill(0) + 0.25f;
-    if (ItemRandom().NextFloat() < chance && !marks.empty() && levelAgent) {
+    if (ItemRandom().NextFloat() < chance && !marks.empty() && levelGround) {
         const std::string& mark =
             marks[static_cast<size_t>(ItemRandom().NextMod(static_cast<int32_t>(marks.size())))];
         C3DObject* object = GetWorldObject();
         const mat3 frame = object ? object->GetOrientation() : mat3();
-        levelAgent->AddGroundMark(m_position + frame.u * (m_footSide * 1.5f), frame.n, kMarkSize,
-                                  kMarkAngle, levelAgent->GetMarkLayer(mark.c_str()));
+        levelGround->AddGroundMark(m_position + frame.u * (m_footSide * 1.5f), frame.n, kMarkSize,
+                                   kMarkAngle, levelGround->GetMarkLayer(mark.c_str()));
         m_footSide = -m_footSide;
     }
     PlaySound3D(file.c_str(), m_position, 0.75f * m_load + 0.25f,

@@ -6,6 +6,7 @@
 #include "agents/AgentContext.h"
 #include "agents/FPSPhysics.h"
 #include "agents/HunterAgent.h"
+#include "agents/ItemStateRecord.h"
 #include "common/ProgramContext.h"
 #include "common/SoundHelpers.h"
 #include "data/ItemResource.h"
@@ -15,7 +16,6 @@
 #include "engine/world/WorldServices.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
-#include "items/ItemStateRecord.h"
 #include "model/3DAnim.h"
 #include "world/PlayableLevel.h"
 

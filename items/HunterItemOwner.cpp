@@ -1,5 +1,6 @@
 #include "items/HunterItemOwner.h"
 
+#include "agents/AgentEvents.h"
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
@@ -7,7 +8,6 @@
 #include "agents/HunterInventory.h"
 #include "agents/HunterMotion.h"
 #include "data/GlobalsResource.h"
-#include "match/AgentEvents.h"
 
 namespace {
 

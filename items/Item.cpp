@@ -5,6 +5,7 @@
 #include <string>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
@@ -12,7 +13,6 @@
 #include "items/ISLRunTime.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
-#include "match/AgentEvents.h"
 #include "model/3DAnim.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // CItemKind: the type number and the class depth of an item class, answered by
 // GetType the one way every item class answers it: its own type for a negative
 // depth and for its own depth, its base's answer for any other depth.
+#include "agents/HunterItem.h"
 #include "items/Item.h"
-#include "items/ItemType.h"
 
 template <class Base, int Type, int Depth>
 class CItemKind : public Base {

@@ -7,7 +7,7 @@
 // the season's Effectiveness.
 //
 // The base of the food (CFoodItem), which draws animals to the places it was put.
-#include "animals/AnimalHunter.h"
+#include "agents/AnimalHunter.h"
 #include "items/ItemKind.h"
 
 class CScentItem : public CItemKind<CItem, kItemScent, 1>, public CAnimalAttractant {

@@ -4,11 +4,12 @@
 
 #include "agents/Agent.h"
 #include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentKind.h"
+#include "agents/AnimalHunter.h"
 #include "agents/BottleAgent.h"
 #include "agents/HunterAgent.h"
 #include "animals/AnimalAgent.h"
-#include "animals/AnimalHunter.h"
 #include "engine/core/Log.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
@@ -18,7 +19,6 @@
 #include "items/ItemServices.h"
 #include "items/ShotTarget.h"
 #include "items/WeaponItem.h"
-#include "match/AgentEvents.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "agents/AgentEvents.h"
 #include "agents/HunterAgent.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,6 @@
 #include "engine/world/WorldServices.h"
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
-#include "match/AgentEvents.h"
 #include "world/PlayableLevel.h"
 
 namespace {

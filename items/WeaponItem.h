@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "animals/AnimalHunter.h"
+#include "agents/AnimalHunter.h"
+#include "agents/HunterItem.h"
 #include "common/Random.h"
 #include "items/Item.h"
-#include "items/ItemType.h"
 
 class CSceneQuery;
 struct CShotImpact;

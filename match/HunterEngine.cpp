@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <new>
 
-#include "agents/AgentFactory.h"
 #include "agents/FPSPhysics.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
@@ -16,45 +15,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/Grfx.h"
+#include "match/AgentFactory.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"
-#include "engine/gfx/Grfx.h"
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
 #include "world/WeatherEffects.h"
-
-namespace {
-
-const char* const kExitReasonTexts[kExitReasonCount] = {
-    "Finished by user.",
-    "End of day.",
-    "Disconnected by server.",
-    "Wrong game version.",
-    "Wrong password.",
-    "Server is full.",
-    "Invalid player name.",
-    "Kicked from server.",
-    "Banned from server.",
-    "Disconnected by a bad packet.",
-    "Could not connect to the server.",
-    "Attempt to connect timed-out.",
-    "Map not found, missing files.",
-    "Map not working, must view log files.",
-    "A dedicated server can't have a local player.",
-    "Missing local player to start match.",
-    "Internal error, must view log files.",
-    "End of playback.",
-    "Playback error.",
-};
-
-}  // namespace
-
-const char* GetExitReasonText(int reason) {
-    return reason >= 0 && reason < kExitReasonCount ? kExitReasonTexts[reason] : nullptr;
-}
 
 CHunterEngine* GetHunterEngine() {
     return Program().match;

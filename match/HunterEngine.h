@@ -29,9 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
 #include "common/ControlBinding.h"
 #include "common/GameSettings.h"
-#include "match/AgentEvents.h"
 #include "match/MatchRecords.h"
 #include "match/MusicStream.h"
 #include "match/SettingsApplier.h"
@@ -63,22 +64,6 @@ class ObservationRulesBlock;
 class ProfileParameterBlock;
 struct CKillRecord;
 struct CServices;
-
-enum RunMode : int {
-    RunModeSinglePlayer = 0,
-    RunModeHost = 1,       // host with a local player
-    RunModeDedicated = 2,  // host without a local player
-    RunModeClient = 3,
-    RunModePlayback = 4,
-    RunModeWildlife = 5,
-    RunModeNone = 6,  // no match
-};
-
-// The exit reason that means "none set yet" (reasons 0-18 end a match).
-constexpr int kExitReasonNone = 19;
-constexpr int kExitReasonCount = 19;
-// The texts of the exit reasons 0-18; null outside.
-const char* GetExitReasonText(int reason);
 
 // The start-up network settings record handed to Setup.
 struct NetworkSettings {

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "agents/Agent.h"
+#include "agents/HunterView.h"
+#include "agents/KillRecord.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
-#include "match/HunterView.h"
-#include "match/KillRecord.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "agents/AgentStatus.h"
+#include "agents/HunterView.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/Database.h"
@@ -11,7 +12,6 @@
 #include "data/LevelResource.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
-#include "match/HunterView.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchMessage.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "agents/Agent.h"
-#include "match/AgentEvents.h"
+#include "agents/AgentEvents.h"
 #include "match/MatchResource.h"
 #include "match/MatchWeather.h"
 

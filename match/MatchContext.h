@@ -4,13 +4,14 @@
 // controller. The controller publishes its context in Setup and withdraws it in
 // Release; without a match every answer is "none".
 #include "agents/AgentContext.h"
+#include "match/HunterMatchHost.h"
 #include "world/LevelAgentHost.h"
 
 class CHunterEngine;
 
 class CMatchContext : public CAgentContext, public CLevelAgentHost {
 public:
-    explicit CMatchContext(CHunterEngine& match) : m_match(match) {}
+    explicit CMatchContext(CHunterEngine& match) : m_match(match), m_hunterHost(match) {}
 
     // CAgentContext
     CLocalPeer* GetLocalPeer() override;
@@ -22,6 +23,7 @@ public:
     CFPSPhysics* GetPhysics() override;
     CLevelServices* GetLevel() override;
     CWorldServices* GetWorldServices() override;
+    CHunterHost* GetMatchHunterHost() override { return &m_hunterHost; }
 
     // CLevelAgentHost
     CDatabase* GetDatabase() override;
@@ -38,4 +40,5 @@ public:
 
 private:
     CHunterEngine& m_match;
+    CHunterMatchHost m_hunterHost;
 };

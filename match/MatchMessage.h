@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "match/AgentEvents.h"
-#include "match/TrophyRecord.h"
+#include "agents/AgentEvents.h"
+#include "agents/TrophyRecord.h"
 
 // One hunter's line of the results.
 struct CMatchResultEntry {

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "common/Packing.h"
-#include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
 #include "match/Peer.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
-#include "match/AgentEvents.h"
 #include "match/PeerMessages.h"
 #include "match/StatusSnapshot.h"
 

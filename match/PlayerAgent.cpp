@@ -3,15 +3,15 @@
 #include <bit>
 #include <cmath>
 
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/HunterInitData.h"
+#include "agents/HunterView.h"
 #include "common/NameUtils.h"
 #include "common/ProgramContext.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
-#include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
-#include "match/HunterView.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchEventListener.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <type_traits>
 
-#include "agents/AgentFactory.h"
 #include "agents/AgentKind.h"
 #include "common/Packing.h"
+#include "match/AgentFactory.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "common/Serializable.h"
-#include "match/AgentEvents.h"
 #include "match/PeerMessages.h"
 
 struct RecordedAgent {

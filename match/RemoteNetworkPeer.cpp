@@ -8,12 +8,12 @@
 #include <new>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "common/ProgramContext.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
-#include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"

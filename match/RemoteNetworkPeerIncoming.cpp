@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "agents/Agent.h"
-#include "agents/AgentFactory.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/WorldScreen.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
-#include "match/AgentEvents.h"
+#include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"

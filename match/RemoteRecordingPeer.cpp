@@ -9,6 +9,7 @@
 
 #include "agents/Agent.h"
 #include "agents/AgentInitData.h"
+#include "agents/TrophyRecord.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
 #include "common/SafeFile.h"
@@ -18,7 +19,6 @@
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/RecordingFile.h"
-#include "match/TrophyRecord.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "agents/HunterSkills.h"
+#include "agents/TrophyRecord.h"
 #include "common/ControlBinding.h"
-#include "match/HunterSkills.h"
 #include "match/MatchParameters.h"
 #include "match/MatchRecords.h"
-#include "match/TrophyRecord.h"
 
 struct EquipmentEntry {
     static constexpr int kMinWireBytes = 2;

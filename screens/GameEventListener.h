@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "agents/TrophyRecord.h"
 #include "match/MatchEventListener.h"
-#include "match/TrophyRecord.h"
 
 class CAgent;
 class CPlayerProfile;

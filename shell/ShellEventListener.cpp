@@ -3,19 +3,19 @@
 #include <string>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
+#include "agents/TrophyRecord.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Input.h"
-#include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchMessage.h"
-#include "match/TrophyRecord.h"
+#include "screens/UIManager.h"
+#include "screens/ingame/InGameScreen.h"
 #include "shell/GameCommands.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ShellContext.h"
-#include "screens/UIManager.h"
-#include "screens/ingame/InGameScreen.h"
 
 namespace {
 

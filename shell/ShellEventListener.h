@@ -7,8 +7,8 @@
 // profile when the game's results come, unless the hunter became illegal.
 #include <vector>
 
+#include "agents/TrophyRecord.h"
 #include "match/MatchEventListener.h"
-#include "match/TrophyRecord.h"
 
 class CShellEventListener : public CMatchEventListener {
 public:

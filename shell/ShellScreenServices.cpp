@@ -5,7 +5,6 @@
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
 #include "match/HunterEngine.h"
-#include "screens/GameEventListener.h"
 #include "shell/Application.h"
 #include "shell/GameCommands.h"
 #include "shell/GameLoadingListener.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "match/TrophyRecord.h"
+#include "agents/TrophyRecord.h"
 
 class CDisk;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "agents/Agent.h"
+#include "agents/AgentEvents.h"
 #include "data/LevelResource.h"
 #include "data/ProfileText.h"
-#include "match/AgentEvents.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"

@@ -5,13 +5,12 @@
 #include <new>
 
 #include "agents/AgentContext.h"
-#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
 #include "agents/MovableAgent.h"
-#include "common/ProgramContext.h"
 #include "common/GameSettings.h"
+#include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
@@ -21,6 +20,7 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "engine/world/WorldServices.h"
+#include "match/AgentFactory.h"
 #include "match/MatchResource.h"
 #include "world/AnimalGroups.h"
 #include "world/LevelAgentHost.h"
@@ -85,6 +85,16 @@ const char* CLevelAgent::GetErrorText() const {
 
 CPlayableLevel* CLevelAgent::GetPlayableLevel() const {
     return m_level ? CPlayableLevel::Of(*m_level) : nullptr;
+}
+
+int CLevelAgent::GetGroundSceneId() const {
+    CPlayableLevel* level = GetPlayableLevel();
+    return level && level->GetLevel() ? level->GetLevel()->GetSceneId() : -1;
+}
+
+int CLevelAgent::GetGroundTypeAt(const vec3& position) const {
+    CPlayableLevel* level = GetPlayableLevel();
+    return level ? level->GetGroundType(position) : CPlayableLevel::kGroundNone;
 }
 
 int CLevelAgent::Fail(int32_t code, const char* line) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "agents/Agent.h"
+#include "agents/LevelGround.h"
 #include "world/GroundMarkLayers.h"
 #include "world/GroundMarks.h"
 
@@ -29,7 +30,7 @@ class CLevelResource;
 class CPlayableLevel;
 class CRandom;
 
-class CLevelAgent : public CAgent {
+class CLevelAgent : public CAgent, public CLevelGround {
 public:
     // The error codes and their texts.
     enum ErrorCode : int32_t {
@@ -76,10 +77,10 @@ public:
     // nothing on a dedicated server or for a negative layer. The layer is a ".lay"
     // file's resource handle (GetMarkLayer).
     void AddGroundMark(const vec3& position, const vec3& direction, float size, float angle,
-                       int layer);
+                       int layer) override;
     // The layer of a ground mark's ".lay" file (for AddGroundMark), loaded the first
     // time; -1 when it cannot be loaded or before Init.
-    int GetMarkLayer(const char* layerFile);
+    int GetMarkLayer(const char* layerFile) override;
     // The looks of the ground marks and what they drew this frame; null before Init.
     CGroundMarkLayers* GetMarkLayers() const { return m_markLayers.get(); }
 
@@ -89,6 +90,10 @@ public:
     int32_t GetAnimalCount() const { return m_animalCount; }
     CLevelResource* GetLevel() const { return m_level; }
     CPlayableLevel* GetPlayableLevel() const;
+    // CLevelGround: the playable level's ground.
+    bool HasPlayableLevel() const override { return GetPlayableLevel() != nullptr; }
+    int GetGroundSceneId() const override;
+    int GetGroundTypeAt(const vec3& position) const override;
     CGroundMarks* GetGroundMarks() const { return m_groundMarks.get(); }
     int32_t GetDetailApplied() const { return m_detailApplied; }
     void SetAgentMaker(AgentMaker maker) { m_maker = std::move(maker); }

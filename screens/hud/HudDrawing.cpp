@@ -23,7 +23,6 @@
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"
-#include "items/ItemType.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "profile/PlayerProfile.h"

@@ -12,8 +12,8 @@
 #include <array>
 #include <string>
 
+#include "agents/HunterSkills.h"
 #include "gui/BaseControl.h"
-#include "match/HunterSkills.h"
 
 class CHunterScreen : public BaseControl {
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "agents/TrophyRecord.h"
 #include "animals/Antler.h"
 #include "animals/TrophyAntler.h"
 #include "common/CheckedFormat.h"
@@ -29,7 +30,6 @@
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
-#include "match/TrophyRecord.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -157,6 +157,12 @@ void CChatInfoScreen::ReleaseResultModel() {
         m_antler->ReleaseObjects();
         m_antler.reset();
     }
+    CWorldServices* world = GetEngineInterface();
+    for (int* skin : {&m_skinColour, &m_skinAlpha}) {
+        if (*skin >= 0 && world)
+            world->ReleaseResource(*skin);
+        *skin = -1;
+    }
 }
 
 void CChatInfoScreen::DeleteChildren() {
@@ -271,7 +277,13 @@ void CChatInfoScreen::UpdateWaitingIndicator() {
     BaseControl* waiting = FindControl(IDC_TEXT_QR_CHATINFO_WAITING, 1);
     if (waiting == nullptr)
         return;
-    if (!Ui().IsWaitingForServer()) {
+    const int waitingNow = Ui().IsWaitingForServer() ? 1 : 0;
+    if (waitingNow != m_tracedWaiting) {
+        m_tracedWaiting = waitingNow;
+        if (CLog* log = GetGameLog())
+            log->Debug(waitingNow ? "[ui] lobby waiting for the server" : "[ui] lobby server ready");
+    }
+    if (!waitingNow) {
         LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Server_Ready]"));
         return;
     }
@@ -355,8 +367,13 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
         if (object >= 0) {
             CWorldServices* world = GetEngineInterface();
             if (C3DObject* head = world ? world->GetObject(object) : nullptr) {
+                // The skin's textures are the screen's own, released with the model.
+                if (const AnimalSkin* skin = TrophySkin(*species, *trophy)) {
+                    m_skinColour = world->LoadResource(skin->texturePath.c_str());
+                    m_skinAlpha = world->LoadResource(skin->alphaPath.c_str());
+                }
                 m_antler = std::make_unique<CAntler>(world);
-                BuildTrophyAntler(*m_antler, *species, *trophy, head);
+                DressTrophy(m_antler.get(), *species, *trophy, head, m_skinColour, m_skinAlpha);
             }
             DescribeResultTrophy(*trophy, &caption, &points);
         }

@@ -9,8 +9,9 @@
 // which fades out during its fourth second.
 //
 // With "-LogDebugs" it writes "[ui] lobby score table N rows" when the table's
-// row count changes and "[ui] lobby results \"<caption>\"" when it shows a
-// trophy.
+// row count changes, "[ui] lobby results \"<caption>\"" when it shows a
+// trophy, and "[ui] lobby waiting for the server" or "[ui] lobby server ready"
+// when its indicator changes between the two.
 #include <memory>
 #include <string>
 
@@ -54,9 +55,12 @@ private:
     float m_scoreTimer = -1.0f;
     int m_chatShown = 0;
     std::unique_ptr<CAntler> m_antler;
+    int m_skinColour = -1;  // the shown trophy's skin textures (engine handles), -1 none
+    int m_skinAlpha = -1;
     float m_indicatorPhase = 0.0f;
     float m_noticeCountdown = 4.0f;
     int m_lastRows = -1;
+    int m_tracedWaiting = -1;  // the waiting state last written to the debug log
     std::string m_caption;
     std::string m_animalsLevel = "\n";  // the level m_animals was made for (none yet)
     std::string m_animals;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "agents/TrophyRecord.h"
 #include "animals/Antler.h"
 #include "common/CheckedFormat.h"
 #include "common/GameSettings.h"
@@ -19,7 +20,6 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
-#include "match/TrophyRecord.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"

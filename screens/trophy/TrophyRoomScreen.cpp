@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "agents/TrophyRecord.h"
 #include "common/CheckedFormat.h"
 #include "common/Localization.h"
 #include "common/NameUtils.h"
@@ -16,7 +17,6 @@
 #include "gui/ScriptProperty.h"
 #include "gui/TextInput.h"
 #include "match/HunterEngine.h"
-#include "match/TrophyRecord.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"

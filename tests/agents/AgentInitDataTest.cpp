@@ -8,7 +8,7 @@
 #include "agents/AnimalEvent.h"
 #include "agents/BottleAgent.h"
 #include "agents/HunterInitData.h"
-#include "items/ItemType.h"
+#include "agents/HunterItem.h"
 #include "support/RecordBytes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "agents/Agent.h"
-#include "agents/AgentFactory.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/AnimalEvent.h"
@@ -13,7 +13,7 @@
 #include "agents/BottleAgent.h"
 #include "agents/HunterInitData.h"
 #include "agents/MovableAgent.h"
-#include "match/AgentEvents.h"
+#include "match/AgentFactory.h"
 #include "match/MatchMessage.h"
 #include "match/MatchResource.h"
 

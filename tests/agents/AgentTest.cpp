@@ -1,10 +1,10 @@
 // The agent base: creation data, status publishing and the queued events.
 #include <gtest/gtest.h>
 
-#include "tests/agents/AgentTestKit.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "common/Random.h"
-#include "match/AgentEvents.h"
+#include "tests/agents/AgentTestKit.h"
 
 TEST(Agent, InitCopiesTheCreationDataAndDoneForgetsIt) {
     CAgent agent(nullptr);

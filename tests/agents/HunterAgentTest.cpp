@@ -11,9 +11,9 @@
 #include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMotion.h"
+#include "agents/ItemStateRecord.h"
 #include "data/HunterResource.h"
 #include "engine/world/SceneObject.h"
-#include "items/ItemStateRecord.h"
 #include "model/3DAnim.h"
 #include "tests/agents/HunterFixture.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "agents/AgentContext.h"
-#include "agents/AgentFactory.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/FPSPhysics.h"
 #include "agents/HunterAgent.h"
@@ -37,7 +37,7 @@
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
 #include "items/ItemFactory.h"
-#include "match/AgentEvents.h"
+#include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchResource.h"
@@ -166,7 +166,7 @@ public:
     }
     CAgent* GetLocalHunter() override { return localHunter; }
     void RemoveAgent(const CObjectRef& ref) override { removed.push_back(ref); }
-    CLevelAgent* GetLevelAgent() override { return levelAgent.get(); }
+    CLevelGround* GetLevelGround() override { return levelAgent.get(); }
     int KickPlayer(const CObjectRef& player) override {
         kicked.push_back(player);
         return 1;

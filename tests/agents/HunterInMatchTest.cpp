@@ -10,8 +10,8 @@
 #include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
 #include "agents/HunterHost.h"
-#include "agents/HunterMatchHost.h"
-#include "match/KillRecord.h"
+#include "agents/KillRecord.h"
+#include "match/HunterMatchHost.h"
 #include "support/MatchFixture.h"
 #include "tests/agents/HunterFixture.h"
 

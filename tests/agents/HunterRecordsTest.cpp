@@ -13,7 +13,7 @@
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterTaunts.h"
-#include "items/ItemStateRecord.h"
+#include "agents/ItemStateRecord.h"
 #include "model/3DAnim.h"
 #include "tests/agents/HunterFixture.h"
 

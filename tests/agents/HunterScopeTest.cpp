@@ -6,11 +6,11 @@
 
 #include <limits>
 
+#include "agents/AgentEvents.h"
 #include "agents/HunterMessages.h"
 #include "engine/world/SceneObject.h"
 #include "items/ScopeItem.h"
 #include "items/WeaponItem.h"
-#include "match/AgentEvents.h"
 #include "tests/agents/HolderFixture.h"
 
 namespace {

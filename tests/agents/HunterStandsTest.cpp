@@ -8,13 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "agents/AgentEvents.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterMotion.h"
 #include "engine/world/SceneObject.h"
 #include "items/BlindItem.h"
 #include "items/ChairItem.h"
 #include "items/TreeStandItem.h"
-#include "match/AgentEvents.h"
 #include "tests/agents/HolderFixture.h"
 #include "world/PlayableLevel.h"
 

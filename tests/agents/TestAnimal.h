@@ -11,7 +11,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/MovableAgent.h"
-#include "match/TrophyRecord.h"
+#include "agents/TrophyRecord.h"
 
 class CTestAnimal : public CMovableAgent, public CHuntedAnimal {
 public:

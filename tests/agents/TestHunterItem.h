@@ -13,7 +13,6 @@
 #include "agents/AgentContext.h"
 #include "agents/HunterItem.h"
 #include "data/ItemResource.h"
-#include "items/ItemType.h"
 
 class CTestHunterItem : public CHunterItem {
 public:

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "agents/AgentFactory.h"
 #include "agents/AgentKind.h"
 #include "common/Random.h"
 #include "data/GlobalsResource.h"
+#include "match/AgentFactory.h"
 #include "support/TempBase.h"
 #include "tests/animals/AnimalTestMatch.h"
 

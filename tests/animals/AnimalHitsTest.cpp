@@ -7,13 +7,13 @@
 #include <string>
 
 #include "agents/AnimalEvent.h"
-#include "animals/AnimalHunter.h"
+#include "agents/AnimalHunter.h"
 #include "animals/Antler.h"
-#include "world/BloodPuddleBehavior.h"
 #include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "tests/animals/AnimalFixture.h"
+#include "world/BloodPuddleBehavior.h"
 #include "world/GroundMarks.h"
 #include "world/LevelAgent.h"
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AnimalStatus.h"
 #include "animals/Antler.h"
 #include "data/AnimalResource.h"
 #include "engine/world/SceneObject.h"
+#include "match/AgentFactory.h"
 #include "support/RecordBytes.h"
 #include "tests/animals/AnimalFixture.h"
 

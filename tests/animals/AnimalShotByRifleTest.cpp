@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "agents/AgentEvents.h"
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "engine/world/SceneObject.h"
@@ -12,7 +13,6 @@
 #include "items/ItemOwner.h"
 #include "items/ShotImpact.h"
 #include "items/WeaponItem.h"
-#include "match/AgentEvents.h"
 #include "tests/animals/AnimalFixture.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "agents/AgentContext.h"
-#include "agents/AgentFactory.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentKind.h"
+#include "agents/AnimalHunter.h"
 #include "agents/FPSPhysics.h"
 #include "animals/AnimalAgent.h"
-#include "animals/AnimalHunter.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/Database.h"
@@ -33,7 +33,7 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Sndfx.h"
-#include "match/AgentEvents.h"
+#include "match/AgentFactory.h"
 #include "match/MatchResource.h"
 #include "tests/animals/TestHunter.h"
 #include "world/LevelAgent.h"

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "agents/AgentFactory.h"
 #include "agents/AnimalStatus.h"
+#include "agents/TrophyRecord.h"
 #include "animals/Antler.h"
 #include "animals/DeerAgent.h"
 #include "animals/TrophyAntler.h"
@@ -19,7 +19,7 @@
 #include "data/GlobalsResource.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
-#include "match/TrophyRecord.h"
+#include "match/AgentFactory.h"
 #include "support/RecordBytes.h"
 #include "tests/animals/AnimalFixture.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "agents/HuntedAnimal.h"
+#include "agents/TrophyRecord.h"
 #include "animals/DuckAgent.h"
-#include "match/TrophyRecord.h"
 #include "tests/animals/AnimalFixture.h"
 
 namespace {

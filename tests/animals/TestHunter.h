@@ -10,11 +10,11 @@
 
 #include "agents/AgentContext.h"
 #include "agents/AgentStatus.h"
+#include "agents/AnimalHunter.h"
 #include "agents/FPSBody.h"
 #include "agents/FPSPhysics.h"
 #include "agents/MovableAgent.h"
 #include "animals/AnimalAgent.h"
-#include "animals/AnimalHunter.h"
 
 class CTestWeapon : public CAnimalWeapon {
 public:

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "match/HunterSkills.h"
+#include "agents/HunterSkills.h"
 #include "common/Geometry.h"
 #include "common/NameUtils.h"
 #include "common/Rounding.h"

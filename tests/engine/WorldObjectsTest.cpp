@@ -5,13 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "tests/engine/WorldFixture.h"
 #include "engine/core/Util.h"
-#include "engine/world/detail/Animation.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
 #include "engine/world/detail/Animation.h"
+#include "tests/engine/WorldFixture.h"
 
 namespace {
 

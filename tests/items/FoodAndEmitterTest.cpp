@@ -8,10 +8,10 @@
 #include <limits>
 #include <string>
 
+#include "agents/AgentEvents.h"
+#include "agents/ItemStateRecord.h"
 #include "items/ElectronicCallItem.h"
 #include "items/FoodItem.h"
-#include "items/ItemStateRecord.h"
-#include "match/AgentEvents.h"
 #include "support/RecordBytes.h"
 #include "tests/items/ItemFixture.h"
 

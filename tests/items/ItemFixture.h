@@ -16,6 +16,7 @@
 
 #include "agents/Agent.h"
 #include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
@@ -29,13 +30,12 @@
 #include "engine/world/SceneObject.h"
 #include "items/ItemFactory.h"
 #include "items/ItemOwner.h"
-#include "match/AgentEvents.h"
 #include "model/3DAnim.h"
+#include "support/FixedSeeds.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
 #include "world/LevelContext.h"
 #include "world/PlayableLevel.h"
-#include "support/FixedSeeds.h"
 
 // The agents' context of the item tests: a clock the test moves, the engine's
 // world and, when a test made one, a level.

@@ -4,8 +4,8 @@
 #include <limits>
 #include <typeinfo>
 
-#include "items/ItemStateRecord.h"
-#include "items/ItemType.h"
+#include "agents/HunterItem.h"
+#include "agents/ItemStateRecord.h"
 #include "support/RecordBytes.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "match/AgentEvents.h"
-#include "match/HunterSkills.h"
-#include "match/TrophyRecord.h"
+#include "agents/AgentEvents.h"
+#include "agents/HunterSkills.h"
+#include "agents/TrophyRecord.h"
 #include "common/Random.h"
 #include "support/RecordBytes.h"
 

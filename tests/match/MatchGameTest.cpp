@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "agents/AgentContext.h"
+#include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "engine/core/Time.h"
-#include "match/KillRecord.h"
 #include "support/MatchFixture.h"
 #include "world/LevelAgent.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <tuple>
 
-#include "agents/AgentFactory.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
 #include "common/Packing.h"
+#include "match/AgentFactory.h"
 #include "tests/match/NetworkFixture.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentKind.h"
 #include "agents/AgentStatus.h"
 #include "common/Packing.h"
-#include "match/AgentEvents.h"
 #include "match/PeerMessages.h"
 
 namespace {

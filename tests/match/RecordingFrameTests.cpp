@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "agents/AgentEvents.h"
 #include "agents/AgentKind.h"
 #include "agents/AgentStatus.h"
-#include "match/AgentEvents.h"
 #include "match/MatchResource.h"
 #include "match/RecordingFrame.h"
 #include "support/RecordBytes.h"

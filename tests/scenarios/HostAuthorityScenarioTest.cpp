@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentEvents.h"
 #include "agents/AgentKind.h"
 #include "agents/HunterInitData.h"
-#include "match/AgentEvents.h"
 #include "support/NetworkPlay.h"
 #include "tests/scenarios/Scenario.h"
 

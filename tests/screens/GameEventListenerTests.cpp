@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentEvents.h"
 #include "agents/HunterInitData.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
-#include "match/AgentEvents.h"
 #include "match/MatchMessage.h"
 #include "profile/PlayerProfile.h"
 #include "screens/GameEventListener.h"

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "agents/TrophyRecord.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
 #include "match/MatchMessage.h"
-#include "match/TrophyRecord.h"
 #include "screens/menu/MenuPages.h"
 #include "screens/trophy/ChatInfoScreen.h"
 #include "tests/screens/ScreensFixture.h"

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "agents/TrophyRecord.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/world/WorldServices.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
-#include "match/TrophyRecord.h"
 #include "screens/trophy/TrophyInfoPanel.h"
 #include "screens/trophy/TrophyRoomScene.h"
 #include "screens/trophy/TrophyRoomScreen.h"

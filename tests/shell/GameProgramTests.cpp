@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "agents/Agent.h"
-#include "agents/AgentFactory.h"
 #include "agents/AgentKind.h"
+#include "match/AgentFactory.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "agents/TrophyRecord.h"
 #include "common/GameSettings.h"
 #include "common/Scrambler.h"
-#include "match/TrophyRecord.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "support/GameProcess.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "agents/AgentFactory.h"
 #include "agents/AgentStatus.h"
 #include "engine/core/PathResolver.h"
+#include "match/AgentFactory.h"
 #include "match/RemoteNetworkPeer.h"
 #include "support/DatagramRelay.h"
 #include "support/GameProcess.h"

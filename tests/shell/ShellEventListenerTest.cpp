@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentEvents.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
-#include "match/AgentEvents.h"
 #include "match/MatchMessage.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ShellEventListener.h"

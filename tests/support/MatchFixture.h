@@ -12,28 +12,28 @@
 #include <vector>
 
 #include "agents/Agent.h"
-#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSPhysics.h"
 #include "agents/HunterInitData.h"
+#include "agents/HunterView.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
-#include "match/HunterView.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
+#include "support/FixedSeeds.h"
 #include "support/GameProcess.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
-#include "support/FixedSeeds.h"
 
 // Writes down what the match tells it.
 class CRecordingMatchListener : public CMatchEventListener {

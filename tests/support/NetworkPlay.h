@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "agents/AgentFactory.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
-#include "match/AgentEvents.h"
 #include "common/Packing.h"
 #include "engine/net/Client.h"
 #include "engine/net/Server.h"
+#include "match/AgentFactory.h"
 #include "match/MatchRecords.h"
 #include "match/PacketBuffer.h"
 #include "match/PeerMessages.h"

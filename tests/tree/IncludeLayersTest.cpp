@@ -29,6 +29,33 @@ TEST(IncludeLayers, TheTreeKeepsItsLayers) {
     EXPECT_TRUE(violations.empty()) << Join(violations);
 }
 
+// The agents are a layer below the rest of the simulation: under the tree's own
+// table an agent source that reaches the match, the world, the animals or the
+// items is reported, while those folders may use the agents and one another.
+TEST(IncludeLayers, TheAgentsLayerReachesNoOtherSimulationFolder) {
+    Table table;
+    std::string error;
+    ASSERT_TRUE(ReadTable(std::string(QR_SOURCE_DIR) + "/cmake/Layers.txt", &table, &error))
+        << error;
+    TempBase base;
+    base.WriteFile("agents/Bad.cpp",
+                   "#include \"agents/Agent.h\"\n"
+                   "#include \"data/Database.h\"\n"
+                   "#include \"match/HunterEngine.h\"\n"
+                   "#include \"world/LevelAgent.h\"\n"
+                   "#include \"animals/AnimalAgent.h\"\n"
+                   "#include \"items/Item.h\"\n");
+    base.WriteFile("match/Good.cpp",
+                   "#include \"agents/Agent.h\"\n#include \"world/LevelAgent.h\"\n");
+    base.WriteFile("animals/Good.cpp", "#include \"agents/Agent.h\"\n#include \"items/Item.h\"\n");
+    const std::vector<std::string> violations = FindViolations(base.HostPath(""), table);
+    const std::string all = Join(violations);
+    ASSERT_EQ(violations.size(), 4u) << all;
+    for (int line = 3; line <= 6; ++line)
+        EXPECT_NE(all.find("agents/Bad.cpp:" + std::to_string(line) + ":"), std::string::npos)
+            << all;
+}
+
 // A small tree with one include of each kind shows what the check reports.
 TEST(IncludeLayers, ReportsAnIncludeItsLayerMayNotReach) {
     TempBase base;

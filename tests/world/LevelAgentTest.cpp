@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "agents/AgentContext.h"
-#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/BottleAgent.h"
@@ -22,7 +21,9 @@
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
+#include "match/AgentFactory.h"
 #include "match/MatchResource.h"
+#include "support/FixedSeeds.h"
 #include "tests/world/KansasFixture.h"
 #include "tests/world/WorldMatch.h"
 #include "world/LevelAgent.h"
@@ -30,7 +31,6 @@
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 #include "world/TreeDensitySystem.h"
-#include "support/FixedSeeds.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "agents/AgentFactory.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
@@ -20,7 +19,9 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "engine/world/WorldServices.h"
+#include "match/AgentFactory.h"
 #include "match/MatchResource.h"
+#include "support/FixedSeeds.h"
 #include "support/LogLines.h"
 #include "tests/world/KansasFixture.h"
 #include "tests/world/WorldMatch.h"
@@ -29,7 +30,6 @@
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
 #include "world/TrainAgent.h"
-#include "support/FixedSeeds.h"
 
 namespace {
 

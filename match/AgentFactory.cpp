@@ -1,9 +1,10 @@
-#include "agents/AgentFactory.h"
+#include "match/AgentFactory.h"
 
 #include <new>
 
 #include "agents/Agent.h"
 #include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/AnimalEvent.h"
@@ -17,7 +18,6 @@
 #include "animals/DeerAgent.h"
 #include "animals/DuckAgent.h"
 #include "animals/FishAgent.h"
-#include "match/AgentEvents.h"
 #include "match/MatchAgent.h"
 #include "match/MatchMessage.h"
 #include "match/MatchResource.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "match/TrophyRecord.h"
+#include "agents/TrophyRecord.h"
 #include "common/Serializable.h"
+#include "engine/core/Math.h"
 
 class CRandom;
 

@@ -1,4 +1,4 @@
-#include "match/HunterSkills.h"
+#include "agents/HunterSkills.h"
 
 #include <cmath>
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
-#include "match/KillRecord.h"
 
 class CAnimalAgent;
 

@@ -1,8 +1,9 @@
 #pragma once
 // CHunterMatchHost: the hunter's host (agents/HunterHost.h) answered from the match
 // controller (CHunterEngine), its local peer, its match and level agents and its
-// game-event listener. GetHunterHost hands it out when the published agent context
-// is not a hunter host itself (the running game; tests publish hosts of their own).
+// game-event listener. The match context (match/MatchContext.h) holds one and
+// GetHunterHost hands it out when the published agent context is not a hunter host
+// itself (the running game; tests publish hosts of their own).
 // It keeps nothing of its own: every answer is read from the controller at the
 // time it is asked, and is "none" while no match runs.
 //
@@ -15,6 +16,8 @@ class CMatchEventListener;
 
 class CHunterMatchHost : public CHunterHost {
 public:
+    explicit CHunterMatchHost(CHunterEngine& match) : m_match(match) {}
+
     CDatabase* GetDatabase() override;
     int16_t GetControlValue(int control) override;
     int16_t GetInputValue(int input) override;
@@ -29,7 +32,7 @@ public:
     CAgent* GetLocalHunter() override;
     void GetAgents(std::vector<CAgent*>* out) override;
     void RemoveAgent(const CObjectRef& ref) override;
-    CLevelAgent* GetLevelAgent() override;
+    CLevelGround* GetLevelGround() override;
 
     int KickPlayer(const CObjectRef& player) override;
     void OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy) override;
@@ -44,7 +47,9 @@ public:
                                                   int skin) override;
 
 private:
-    static CHunterEngine* Match();
-    static CLocalPeer* Peer();
-    static CMatchEventListener* Listener();
+    CHunterEngine* Match() { return &m_match; }
+    CLocalPeer* Peer();
+    CMatchEventListener* Listener();
+
+    CHunterEngine& m_match;
 };

@@ -1,4 +1,4 @@
-#include "match/TrophyRecord.h"
+#include "agents/TrophyRecord.h"
 
 #include "common/Packing.h"
 

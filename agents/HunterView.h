@@ -8,7 +8,7 @@
 // (CHunterInitData).
 #include <vector>
 
-#include "match/TrophyRecord.h"
+#include "agents/TrophyRecord.h"
 
 class CObjectRef;
 

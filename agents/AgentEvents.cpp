@@ -1,4 +1,4 @@
-#include "match/AgentEvents.h"
+#include "agents/AgentEvents.h"
 
 #include "common/Packing.h"
 #include "common/Random.h"

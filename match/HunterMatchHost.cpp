@@ -1,4 +1,4 @@
-#include "agents/HunterMatchHost.h"
+#include "match/HunterMatchHost.h"
 
 #include "agents/Agent.h"
 #include "items/ItemFactory.h"
@@ -7,10 +7,7 @@
 #include "match/MatchAgent.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"
-
-CHunterEngine* CHunterMatchHost::Match() {
-    return GetHunterEngine();
-}
+#include "world/LevelAgent.h"
 
 CLocalPeer* CHunterMatchHost::Peer() {
     CHunterEngine* match = Match();
@@ -84,7 +81,7 @@ void CHunterMatchHost::RemoveAgent(const CObjectRef& ref) {
         peer->RemoveAgent(ref);
 }
 
-CLevelAgent* CHunterMatchHost::GetLevelAgent() {
+CLevelGround* CHunterMatchHost::GetLevelGround() {
     CHunterEngine* match = Match();
     return match ? match->GetLevelAgent() : nullptr;
 }

@@ -1,9 +1,9 @@
-#include "items/ItemStateRecord.h"
+#include "agents/ItemStateRecord.h"
 
 #include <new>
 
+#include "agents/HunterItem.h"
 #include "common/Packing.h"
-#include "items/ItemType.h"
 
 namespace {
 
