@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/WakeSources.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/ServerSearch.h"
 #include "engine/net/detail/NetLink.h"
@@ -248,6 +249,7 @@ int CServer::Start(const char* title, int port, int localOnly) {
     }
     s.host->maximumPacketSize = netlink::kMaxPacketSize;
     s.host->intercept = InterceptDatagram;
+    WakeSources::AddDescriptor(s.host->socket);  // a datagram wakes an idle loop
     {
         std::lock_guard<std::mutex> lock(g_registryMutex);
         g_registry[s.host] = &s;
@@ -273,6 +275,7 @@ void CServer::Stop() {
             g_registry.erase(s.host);
         }
         netlink::ForgetSocket(s.host->socket);
+        WakeSources::RemoveDescriptor(s.host->socket);
         enet_host_destroy(s.host);
         s.host = nullptr;
     }
