@@ -67,7 +67,10 @@ CAgent* FollowedAgent(const CHunterEngine& match) {
 }
 
 // The top-level screen the match wants: the main menu without a game, the
-// in-game screen while a game runs outside the menu, the menu over it.
+// in-game screen while a game runs outside the menu and the player has a view in
+// it (a hunter or a spectator; a playback's and the wildlife's their own), the
+// menu over it. A started game without a view yet keeps the menu, so the two
+// screens are not rebuilt in turn every frame until the player enters.
 void ChooseScreen(UIManager& ui, const CHunterEngine& match) {
     const BaseControl* screen = ui.GetActiveScreen();
     const bool inGame = screen && screen->GetId() == IDC_SCREEN_QR_INGAME;
@@ -78,14 +81,15 @@ void ChooseScreen(UIManager& ui, const CHunterEngine& match) {
     }
     if (screen == nullptr)
         return;
-    if (inGame && ui.IsMenuMode())
-        ui.RequestScreen(kScreenMainMenu);
-    else if (!inGame && !ui.IsMenuMode())
-        ui.RequestScreen(IsInGamePhase(ui.GetGamePhase()) ? kScreenInGame : kScreenMainMenu);
     const int mode = match.GetRunMode();
     const CLocalPeer* peer = match.GetLocalPeer();
-    if (inGame && mode != RunModePlayback && mode != RunModeWildlife &&
-        !(peer && (peer->GetLocalHunter() || peer->GetLocalSpectator())))
+    const bool view = mode == RunModePlayback || mode == RunModeWildlife ||
+                      (peer && (peer->GetLocalHunter() || peer->GetLocalSpectator()));
+    if (inGame && (ui.IsMenuMode() || !view))
+        ui.RequestScreen(kScreenMainMenu);
+    else if (!inGame && !ui.IsMenuMode() && view)
+        ui.RequestScreen(IsInGamePhase(ui.GetGamePhase()) ? kScreenInGame : kScreenMainMenu);
+    else if (!inGame && !ui.IsMenuMode() && screen->GetId() != IDC_SCREEN_QR_MAIN)
         ui.RequestScreen(kScreenMainMenu);
 }
 
