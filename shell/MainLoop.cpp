@@ -196,14 +196,14 @@ void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool de
     UpdateServerListReporting();
 }
 
-// The longest sleep of an idle program. A player's copy with no window wakes four
-// times a second, and the interface's frame after a sleep counts up to
+// The longest sleep of an idle program. A player's copy with no window wakes twice
+// a second, and the interface's frame after a sleep counts up to
 // kIdleUiFrameSeconds, so its timers keep to the clock. A dedicated server has
 // nothing that runs by itself while no match runs but the automatic start's
 // countdown (kept by the clock, see AddIdleTimeToHostCountdown) and the server
 // list's reporting (seconds apart).
-constexpr uint32_t kPlayerIdleWaitMs = 250;
-constexpr float kIdleUiFrameSeconds = 0.3f;
+constexpr uint32_t kPlayerIdleWaitMs = 500;
+constexpr float kIdleUiFrameSeconds = 0.55f;
 constexpr uint32_t kDedicatedIdleWaitMs = 1000;
 
 // How long the program may sleep before its next frame, waiting for input (a
