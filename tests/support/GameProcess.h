@@ -157,6 +157,7 @@ public:
 
 private:
     struct Streams;
+    struct LogReader;
     void Start(std::vector<std::string> arguments);
     void Reap(int options);
     void StopReader();
@@ -167,6 +168,8 @@ private:
     int m_input = -1;
     Status m_status;
     std::shared_ptr<Streams> m_streams;
+    // The log as read so far: each look reads only what was added since.
+    std::shared_ptr<LogReader> m_log;
     std::thread m_reader;
 };
 
