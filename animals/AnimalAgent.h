@@ -37,6 +37,7 @@
 #include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
 #include "agents/TrophyRecord.h"
+#include "animals/AnimalBodyLanguage.h"
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
 #include "animals/AnimalMarks.h"
@@ -163,6 +164,7 @@ public:
     using HitMark = CAnimalHitMark;
 
     static_assert(int(kNoAnimation) == CAnimalWounds::kNoDeathAnimation);
+    static_assert(kNoAnimation == 29);  // the body language's "no special animation"
 
     explicit CAnimalAgent(CLocalPeer* peer);
     ~CAnimalAgent() override;
@@ -224,12 +226,10 @@ public:
     virtual void SpeciesThinkHook() {}
     virtual int SpeciesHoldsHead() { return 0; }
     virtual void SpeciesMovementHook() {}
-    virtual void UpdateMorphTargets();
     virtual void UpdateAnimation();
     // After the animal set its animations' weights and before they are applied to
     // the object: a species blends its own over them (the deer's fight).
     virtual void SpeciesAnimationHook() {}
-    virtual void UpdateHeadNoise();
     // The head's three angles (pitch, yaw, roll, degrees) just before they turn the
     // head bones; a species may bend them (the deer in a locked fight).
     virtual void FilterHeadAngles(float* pitch, float* yaw, float* roll) {}
@@ -355,7 +355,7 @@ public:
     const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_senses.GetTargets(); }
     const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
-    int GetSpecialAnimation() const { return m_special; }
+    int GetSpecialAnimation() const { return m_bodyLanguage.GetSpecialAnimation(); }
     float GetVisionBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kVision); }
     float GetSmellBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kSmelling); }
     float GetHearingBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kHearing); }
@@ -400,17 +400,25 @@ public:
     float BodyHeading() const;
     // Swimming: no marks on the ground, slow gaits, no attractions.
     int32_t IsSwimming() const { return m_behaviorFlags[0]; }
-
-protected:
-    CAnimalAgent* GroupLeader() const { return m_groupLeader; }
     // The animation-event channels of this frame (species and tests set them).
     void SetChannel(int channel, float value) {
         if (channel >= 0 && channel < kChannelCount)
             m_animEvents[channel] = value;
     }
-    const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
+    // The states of the animation table's animations and of the morph targets
+    // (null when the model has none).
     AnimState* AnimationState(int animation) const;
+    AnimState* MorphState(int morph) const {
+        return morph >= 0 && morph < kMorphCount ? m_morphs[morph] : nullptr;
+    }
     const struct SeasonBehavior& Behavior() const;
+    float GetInvModelScale() const { return m_invModelScale; }
+    // The world's handle of a loaded resource, -1 when it is not loaded.
+    int LayerHandle(const char* path) const { return m_marks.LayerHandle(path); }
+
+protected:
+    CAnimalAgent* GroupLeader() const { return m_groupLeader; }
+    const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
     // The frame's facts and the body, taken once at the start of Update and of
     // each operation called from outside it.
     void RefreshFrame() {
@@ -477,16 +485,8 @@ protected:
     // Behaviour.
     void ApplyChannelOverrides();
     void SuppressChannels();
-    void UpdateHeadAndSpine();
-    void UpdateEarsAndTail();
-    void StartSpecialAnimations();
-    void StartScrape();
-    void StartSpecial(int animation, int count);
-    void UpdateSmell();
     void UpdateSpeedControls();
     void UpdateGaitAnimations();
-    void UpdateGallopJump();
-    void UpdateSpecialAnimation();
     void UpdateDeathAnimation();
     void RunSlowDeath();
     // Hits.
@@ -512,7 +512,6 @@ protected:
     float m_animSpeedFactor = 1.0f;
     float m_swimOffset = 0.0f;  // the "@water" helper's height over the base
     int32_t m_bones[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::vector<int32_t> m_headBones, m_tailBones, m_spineBones;
     std::vector<int32_t> m_primaryZoneMeshes;
     std::vector<int32_t> m_secondaryZoneMeshes;
     CAnimalGaits m_gaits;
@@ -526,35 +525,13 @@ protected:
     CAnimalFrame m_frame;
     CFPSBody* m_body = nullptr;
 
-    // Body language.
-    float m_headYaw = 0.0f, m_headPitch = 0.0f;
-    float m_headYawTarget = 0.0f, m_headPitchTarget = 0.0f;
-    int32_t m_smellRequest = 0;
-    float m_smellTimer = 0.0f;
-    float m_earRight = 0.0f, m_earLeft = 0.0f;
-    float m_tailRaise = 0.0f, m_tailSwish = 0.0f, m_tailSwishTarget = 0.0f;
-    float m_neckBend = 0.0f, m_spineBend = 0.0f;
-    float m_lean = 0.0f, m_bend = 0.0f;
-    float m_exertion = 0.0f;
-    int32_t m_alerted = 0;
-    vec3 m_alertPosition;
-    float m_alertLevel = 0.0f;
-    float m_lookAtAlert = 0.0f;
-    float m_lookAtSmell = 0.0f;
-    int32_t m_special = kNoAnimation;
-    float m_specialElapsed = 0.0f;
-    int32_t m_scrapeCount = 0, m_eatCount = 0, m_drinkCount = 0;
-    float m_layDuration = 0.0f;
-    int32_t m_scrapePending = 0;
-    int32_t m_jumping = 0;
+    // The ground orientation.
     vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_groundNormalTaken = 0;
 
     // Senses.
     CNoiseChannel m_noise[kChannelCount];
     int32_t m_noiseCounter = 0;
-    int32_t m_smellAnimation = 0;
-    float m_smellAnimationCount = 0.0f;
     int32_t m_aiState = kUnaware;
     float m_fleeingTime = 0.0f;
     float m_alertTime = 0.0f;
@@ -601,6 +578,7 @@ protected:
     CAnimalMarks m_marks{*this};
     CAnimalWounds m_wounds;
     CAnimalSenses m_senses{*this};
+    CAnimalBodyLanguage m_bodyLanguage{*this};
 
     // What the peer told of the other agents (the movable ones are the senses').
     std::vector<CAnimalAgent*> m_mates;
