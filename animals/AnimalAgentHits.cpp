@@ -23,7 +23,6 @@
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
-#include "match/HunterEngine.h"
 #include "world/LevelAgent.h"
 
 namespace {
@@ -276,8 +275,8 @@ void CAnimalAgent::Die() {
     m_marks.CreateBloodPuddle();
     ReleaseFollowers();
     const CKillRecord record = MakeKillRecord();
-    if (CHunterEngine* engine = GetHunterEngine())
-        engine->ReportAnimalKilled(this, record);  // logs the kill and tells the shooter
+    if (CAgentContext* context = GetAgentContext())
+        context->OnAnimalKilled(*this, record);  // logs the kill and tells the shooter
     if (auto* match = dynamic_cast<CAnimalMatch*>(GetAgentContext()))
         match->ReportAnimalKilled(*this, record);
 }

@@ -6,13 +6,16 @@
 // around the hunter, the level's objects, three deer walking on their skeletons
 // and the hunter's arms and rifle; the picture is read back as the game reads it.
 // Counters: the median and 99th percentile of the frame times (milliseconds),
-// and the draw calls, triangles and instances of a frame.
+// the median processor time of a frame over all the program's threads (the
+// driver's included; the figure to compare on a busy machine), and the draw
+// calls, triangles and instances of a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +117,14 @@ void SampleView::Animate(int frame) {
     }
 }
 
+// The processor time of every thread of the program (the driver's too), in
+// milliseconds: what a frame costs whatever else the machine runs.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 SampleView& Sample() {
     static SampleView s;
     return s;
@@ -125,21 +136,25 @@ void BM_SceneRenderStartView(benchmark::State& state) {
         state.SkipWithError(s.error.empty() ? "no renderer" : s.error.c_str());
         return;
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int frame = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMs();
         s.Animate(frame++);
         s.cover->UpdateDynamicObjects();
         std::shared_ptr<CPixelImage> image = s.renderer->RenderImage(*s.world, 0, kWidth, kHeight, 60.0f);
         benchmark::DoNotOptimize(image->rgba.data());
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                          .count());
+        cpu.push_back(ProcessCpuMs() - cpuStart);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     const CRenderStats& stats = s.renderer->GetLastStats();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["instances"] = stats.instances;

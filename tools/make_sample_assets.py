@@ -325,7 +325,11 @@ def surface_mesh(name, material, texture, sphere, surface, detail=None):
     return L + surface_lines(texture, surface)
 
 
-TREE_DETAIL = 3000.0  # beyond it a tree's crown is drawn with fewer triangles
+# Camera distances (at a 60 degree view; the renderer scales them by the zoom)
+# from which a crown or a bush is drawn with fewer triangles, then fewer again.
+TREE_MID = 300.0
+TREE_DETAIL = 3000.0
+BUSH_MID = 200.0
 
 
 def tree_model(height, crown, pine):
@@ -337,8 +341,10 @@ def tree_model(height, crown, pine):
                   'lowest 0'] +
                  box_mesh('Trunk', 'Bark', r'Data\World\Trees\Bark.tex', (-3, 0, -3), (3, height * 0.6, 3),
                           sample_shapes.tree_trunk(height * 0.75, 2.6 if pine else 3.2)) +
-                 surface_mesh('Crown', 'Leaves', leaves, sphere, shape(height, crown), (0, TREE_DETAIL)) +
-                 surface_mesh('CrownFar', 'Leaves', leaves, sphere, shape(height, crown, near=False),
+                 surface_mesh('Crown', 'Leaves', leaves, sphere, shape(height, crown), (0, TREE_MID)) +
+                 surface_mesh('CrownMid', 'Leaves', leaves, sphere, shape(height, crown, 'mid'),
+                              (TREE_MID, TREE_DETAIL)) +
+                 surface_mesh('CrownFar', 'Leaves', leaves, sphere, shape(height, crown, 'far'),
                               (TREE_DETAIL, -1)))
 
 
@@ -523,7 +529,9 @@ def bottle_broken_model():
 def bush_model():
     return model(['bounds -6 0 -6 6 8 6', 'lowest 0'] +
                  surface_mesh('Leaves', 'Leaves', r'Data\World\Vegetation\Bush.tex', (0, 4, 0, 7),
-                              sample_shapes.bush()))
+                              sample_shapes.bush(), (0, BUSH_MID)) +
+                 surface_mesh('LeavesFar', 'Leaves', r'Data\World\Vegetation\Bush.tex', (0, 4, 0, 7),
+                              sample_shapes.bush('mid'), (BUSH_MID, -1)))
 
 
 def grass_model(name, lean):

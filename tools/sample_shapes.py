@@ -198,33 +198,36 @@ def tree_trunk(height, radius):
     return sf
 
 
-def pine_crown(height, crown, near=True):
-    """Stacked cones (three near, one far)."""
+def pine_crown(height, crown, detail='near'):
+    """Stacked cones: three of eight sides near, of six at middle distance, one far."""
     sf = Surface()
-    sides = 8 if near else 5
-    tiers = ((0.22, 1.0, 0.6), (0.45, 0.75, 0.82), (0.65, 0.5, 1.0)) if near else ((0.22, 1.0, 1.0),)
+    sides = {'near': 8, 'mid': 6, 'far': 5}[detail]
+    tiers = ((0.22, 1.0, 1.0),) if detail == 'far' else ((0.22, 1.0, 0.6), (0.45, 0.75, 0.82), (0.65, 0.5, 1.0))
     for base, r, top in tiers:
         sf.cone((0, height * base, 0), (0, height * top, 0), crown * r, sides=sides)
     return sf
 
 
-def oak_crown(height, crown, near=True):
-    """A round crown of overlapping blobs (one far)."""
+def oak_crown(height, crown, detail='near'):
+    """A round crown of overlapping blobs, coarser at middle distance (one blob far)."""
     sf = Surface()
-    if not near:
+    if detail == 'far':
         sf.ellipsoid((0, height * 0.68, 0), (crown * 0.95, height * 0.3, crown * 0.95), sides=6, rings=4)
         return sf
+    sides, rings = (8, 5) if detail == 'near' else (6, 4)
     for x, y, z, r in ((0, 0.72, 0, 0.75), (0.4, 0.62, 0.2, 0.55), (-0.4, 0.64, -0.2, 0.55),
                        (0.1, 0.6, -0.45, 0.5), (-0.15, 0.6, 0.45, 0.5)):
         sf.ellipsoid((x * crown, y * height, z * crown), (crown * r, height * r * 0.42, crown * r),
-                     sides=8, rings=5)
+                     sides=sides, rings=rings)
     return sf
 
 
-def bush():
+def bush(detail='near'):
+    """Three blobs; coarser ones from middle distance on."""
     sf = Surface()
+    sides, rings = (6, 4) if detail == 'near' else (5, 3)
     for x, z, r in ((0, 0, 4.2), (2.2, 1.4, 3.0), (-2.0, -1.2, 3.2)):
-        sf.ellipsoid((x, r * 0.8, z), (r, r * 0.85, r), sides=6, rings=4)
+        sf.ellipsoid((x, r * 0.8, z), (r, r * 0.85, r), sides=sides, rings=rings)
     return sf
 
 

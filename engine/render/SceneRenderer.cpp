@@ -78,7 +78,9 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
         const char* name;
     };
     const Stage stages[] = {{&mesh, kMeshVertexShader, kMeshFragmentShader, "mesh"},
+                            {&terrain, kTerrainVertexShader, kTerrainFragmentShader, "terrain"},
                             {&sky, kSkyVertexShader, kSkyFragmentShader, "sky"},
+                            {&sun, kSunVertexShader, kSunFragmentShader, "sun"},
                             {&sprite, kSpriteVertexShader, kSpriteFragmentShader, "sprite"}};
     for (const Stage& s : stages) {
         std::string why;
@@ -88,24 +90,7 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
         }
     }
     emptyArray = CGlVertexArray(GlNewVertexArray());
-    if (TerrainProgram(1))
-        return true;
-    *error = "the terrain program does not build";
-    return false;
-}
-
-const CGlProgram* CSceneRenderer::Impl::TerrainProgram(int layers) {
-    layers = std::clamp(layers, 1, 8);
-    auto it = terrainPrograms.find(layers);
-    if (it != terrainPrograms.end())
-        return it->second.get();
-    const std::string fragment = "#version 330 core\n#define QR_LAYERS " +
-                                 std::to_string(layers) + "\n" + kTerrainFragmentShader;
-    auto program = std::make_unique<CGlProgram>();
-    std::string why;
-    if (!program->Build(kTerrainVertexShader, fragment.c_str(), &why))
-        program.reset();
-    return terrainPrograms.emplace(layers, std::move(program)).first->second.get();
+    return true;
 }
 
 bool CSceneRenderer::Impl::EnsureTarget(int width, int height) {
@@ -155,8 +140,13 @@ CFrameView MakeView(CWorldServices& world, const CScene& scene, const CLevel* le
     v.frame = camera.GetOrientation();
     v.fov = std::isfinite(fov) ? std::clamp(fov, 1.0f, 179.0f) : camera.GetFOV();
     const float aspect = float(width) / float(height);
+    v.detailScale = std::tan(v.fov * 0.5f * 0.017453292f) / std::tan(30.0f * 0.017453292f);
     v.viewProjection = Mat4Mul(Mat4Perspective(v.fov, aspect, camera.GetNear(), camera.GetFar()),
                                Mat4View(v.eye, v.frame));
+    // Drawn upside down, so the framebuffer's rows (bottom first) read back as
+    // the picture's rows (top first).
+    for (int column = 0; column < 4; ++column)
+        v.viewProjection.at(1, column) = -v.viewProjection.at(1, column);
     v.frustum = std::make_unique<CFrustum>(v.eye, v.frame, v.fov, aspect, camera.GetNear(),
                                            camera.GetFar());
     v.air = AtmosphereOf(level);
@@ -180,8 +170,15 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world,
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    // A level's picture is opaque: its alpha is set to one and kept so (the sky
+    // covers every pixel nothing else does). A model view's alpha says what was
+    // drawn.
+    const bool opaque = level != nullptr;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, opaque ? 1.0f : 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (opaque)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     sprites.Clear();
@@ -198,7 +195,7 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world,
         DrawSky(view);
     }
     DrawBlended(world, level, view);
-    return ReadBack(width, height, level != nullptr);
+    return ReadBack(width, height);
 }
 
 std::shared_ptr<CPixelImage> CSceneRenderer::Impl::FreeImage(int width, int height) {
@@ -221,17 +218,11 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::FreeImage(int width, int heig
     return image;
 }
 
-std::shared_ptr<CPixelImage> CSceneRenderer::Impl::ReadBack(int width, int height, bool opaque) {
+std::shared_ptr<CPixelImage> CSceneRenderer::Impl::ReadBack(int width, int height) {
     std::shared_ptr<CPixelImage> image = FreeImage(width, height);
-    const size_t pitch = size_t(width) * 4;
-    rows.resize(pitch * size_t(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    uint8_t* out = image->rgba.data();
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out + size_t(y) * pitch, rows.data() + size_t(height - 1 - y) * pitch, pitch);
-    if (opaque)
-        for (size_t i = 3; i < image->rgba.size(); i += 4) out[i] = 255;
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return image;
 }
 

@@ -10,14 +10,16 @@
 // lies on top and the screenshot holds both. The world scene's picture is opaque;
 // a model view's is clear where nothing was drawn.
 //
-// What a scene holds is drawn in this order: the sky (a level's scene only), the
-// terrain with its layers, the level's trees (instanced per template, culled to
-// the view, near and far detail of their models), the models of the scene's
-// objects (skinned on their bones' current pose, levels of detail by the meshes'
-// detail ranges), the ground cover of the live instance renderers (world scene),
-// then what is blended: objects not fully opaque, ground layers, decals,
-// particles and water. Light, sky colour and fog follow the level's lights and
-// the sky values of the frame (render/detail/Atmosphere.h).
+// What a scene holds is drawn near to far, so the depth test spares the
+// shading of what lies behind: the models of the scene's objects (skinned on
+// their bones' current pose), the level's trees (instanced per template, culled
+// to the view, nearest first), the ground cover of the live instance renderers
+// (world scene), the terrain (chunks at the detail the view needs), and the sky
+// (a level's scene only) where nothing else was drawn; then what is blended:
+// objects not fully opaque, ground layers, decals, particles and water. Models
+// and instances show the meshes whose detail range holds their distance times
+// the zoom against a 60 degree view. Light, sky colour and fog follow the
+// level's lights and the sky values of the frame (render/detail/Atmosphere.h).
 //
 // Pictures are deterministic for a given driver and thread count: nothing here
 // depends on the wall clock (particles follow the engine clock).

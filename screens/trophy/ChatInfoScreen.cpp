@@ -98,6 +98,15 @@ const CMatchResultEntry* FindResult(const UIManager& ui, const CAgent& player) {
         if (own || viaHunter)
             return &e;
     }
+    // After the hunt the hunter a result was stored under is gone and the player
+    // holds none: the result is the one of the player's name (a match keeps its
+    // players' names apart).
+    const char* name = player.GetName();
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    for (const CMatchResultEntry& e : *results)
+        if (e.Name == name)
+            return &e;
     return nullptr;
 }
 
@@ -421,6 +430,7 @@ void CChatInfoScreen::BuildScoreTable() {
     std::vector<CAgent*> players;
     CHunterEngine* match = Ui().Services().GetMatch();
     int rows = 0;
+    std::string shown;  // the table's texts, a line a row, for the debug log
     if (match && match->GetLocalPeer() && SortPlayersByScore(match, players)) {
         for (CAgent* agent : players) {
             std::vector<std::string> texts;
@@ -450,6 +460,9 @@ void CChatInfoScreen::BuildScoreTable() {
                 text->Init();
                 list->InsertLine(std::move(text), rows, GetControlWidth(*columns[c]));
             }
+            shown += "[ui] lobby score row:";
+            for (const std::string& t : texts) shown += " | " + t;
+            shown += "\n";
             ++rows;
         }
     }
@@ -457,5 +470,11 @@ void CChatInfoScreen::BuildScoreTable() {
         m_lastRows = rows;
         if (CLog* log = GetGameLog())
             log->Debug("[ui] lobby score table %d rows", rows);
+    }
+    if (shown != m_lastTable) {
+        m_lastTable = shown;
+        if (CLog* log = GetGameLog())
+            for (size_t at = 0, end; (end = shown.find('\n', at)) != std::string::npos; at = end + 1)
+                log->Debug("%s", shown.substr(at, end - at).c_str());
     }
 }

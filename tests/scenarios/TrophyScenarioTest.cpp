@@ -173,9 +173,18 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     // Back in its lobby, the winner's client shows the trophy in the results view,
     // dressed in the skin of the buck it was (told by the saved record below).
     const bool winner = player != log.end() && player->find("is a Winner!") != std::string::npos;
+    // Its score table finds the stored result although the hunter it was stored
+    // under is gone: one trophy and the winner's mark.
     if (winner) {
         ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "[ui] lobby results \""); }))
             << client.Report();
+        ASSERT_TRUE(Run(client, [&] {
+            for (const std::string& l : client.LogLines())
+                if (l.rfind("[ui] lobby score row: | Player | 1 | ", 0) == 0 &&
+                    l.ends_with(" | Winner"))
+                    return true;
+            return false;
+        })) << client.Report();
     }
     client.WriteLine("/Quit");
     ASSERT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();

@@ -12,27 +12,43 @@ struct GpuVertex {
     float position[3];
     float uv[2];
     float bone;  // bone index + 1, 0 for none
+    float normal[3];  // the face's
 };
 
-// The vertices and triangles of every mesh, one draw per mesh and material.
+// A face's unit normal in model space (straight up for a face without area).
+vec3 FaceNormal(const vec3& a, const vec3& b, const vec3& c) {
+    const vec3 n = Vec3Cross(b - a, c - a);
+    const float length = Vec3Length(n);
+    return length > 1e-12f ? n * (1.0f / length) : vec3(0.0f, 1.0f, 0.0f);
+}
+
+// The vertices and triangles of every mesh, one draw per mesh and material. Each
+// face gets corners of its own carrying its normal, so a face is lit evenly.
 void Gather(const CModel& model, CDisk& disk, CLog& log, CTextureCache& textures, CGpuModel& gpu,
             std::vector<GpuVertex>& vertices, std::vector<uint32_t>& indices) {
     const auto& meshes = model.Meshes();
     for (size_t m = 0; m < meshes.size(); ++m) {
         const CModelMesh& mesh = meshes[m];
-        const uint32_t base = static_cast<uint32_t>(vertices.size());
-        for (const CModelVertex& v : mesh.vertices)
-            vertices.push_back({{v.position.x, v.position.y, v.position.z},
-                                {v.u, v.v},
-                                static_cast<float>(v.bone + 1)});
         const size_t materials = std::max<size_t>(1, mesh.materials.size());
         for (size_t k = 0; k < materials; ++k) {
             CGpuDraw draw;
             draw.mesh = static_cast<int>(m);
             draw.first = static_cast<GLsizei>(indices.size());
-            for (const CModelFace& f : mesh.faces)
-                if (f.material == k)
-                    for (uint16_t i : f.index) indices.push_back(base + i);
+            for (const CModelFace& f : mesh.faces) {
+                if (f.material != k || f.index[0] >= mesh.vertices.size() ||
+                    f.index[1] >= mesh.vertices.size() || f.index[2] >= mesh.vertices.size())
+                    continue;
+                const CModelVertex* c[3] = {&mesh.vertices[f.index[0]], &mesh.vertices[f.index[1]],
+                                            &mesh.vertices[f.index[2]]};
+                const vec3 n = FaceNormal(c[0]->position, c[1]->position, c[2]->position);
+                for (const CModelVertex* v : c) {
+                    indices.push_back(static_cast<uint32_t>(vertices.size()));
+                    vertices.push_back({{v->position.x, v->position.y, v->position.z},
+                                        {v->u, v->v},
+                                        static_cast<float>(v->bone + 1),
+                                        {n.x, n.y, n.z}});
+                }
+            }
             draw.count = static_cast<GLsizei>(indices.size()) - draw.first;
             if (draw.count == 0)
                 continue;
@@ -95,6 +111,9 @@ CGpuModel& CModelMeshes::Get(const CModel& model, int handle, CDisk& disk, CLog&
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(GpuVertex, bone)));
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
         gpu->indices = CGlBuffer(GlNewBuffer());
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indices.Get());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),

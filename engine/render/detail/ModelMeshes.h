@@ -1,9 +1,10 @@
 #pragma once
 // The GL copies of model surfaces: per model resource one vertex array with the
-// vertices of every mesh (position, texture coordinates, bone + 1) and the
-// triangles sorted into one draw per mesh and material, plus a buffer of
-// instance poses wired to the same vertex array for instanced drawing. Built on
-// first use; handles are never reused, so a handle names one model for good.
+// corners of every face of every mesh (position, texture coordinates, bone + 1,
+// the face's normal) and the triangles sorted into one draw per mesh and
+// material, plus a buffer of instance poses wired to the same vertex array for
+// instanced drawing. Built on first use; handles are never reused, so a handle
+// names one model for good.
 #include <memory>
 #include <unordered_map>
 #include <vector>

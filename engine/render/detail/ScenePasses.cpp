@@ -18,6 +18,10 @@
 namespace {
 
 constexpr int kMaxBones = 64;         // the mesh program's bone palette
+// The sky's grid over the view, and the half size of the square the sun's disc
+// is drawn on (its light is below a level's step beyond 0.124 radians).
+constexpr int kSkyColumns = 16, kSkyRows = 12;
+constexpr float kSunSpread = 0.15f;
 
 }  // namespace
 
@@ -59,6 +63,7 @@ void CSceneRenderer::Impl::DrawSky(const CFrameView& v) {
     CGlProgram::Set(sky.Uniform("uV"), v.frame.v);
     CGlProgram::Set(sky.Uniform("uN"), v.frame.n);
     CGlProgram::Set(sky.Uniform("uTan"), tx, tx * float(v.height) / float(v.width));
+    glUniform2i(sky.Uniform("uCells"), kSkyColumns, kSkyRows);
     CGlProgram::Set(sky.Uniform("uZenith"), v.air.zenith);
     CGlProgram::Set(sky.Uniform("uHorizon"), v.air.horizon);
     CGlProgram::Set(sky.Uniform("uSunDir"), v.air.sunDirection);
@@ -66,11 +71,25 @@ void CSceneRenderer::Impl::DrawSky(const CFrameView& v) {
     // At the far plane: only where nothing was drawn.
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyArray.Get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    stats.drawCalls += 1;
+    stats.triangles += kSkyColumns * kSkyRows * 2;
+    // The sun's disc over it (clipped away when the sun is behind the eye).
+    {
+        sun.Use();
+        CGlProgram::Set(sun.Uniform("uViewProj"), v.viewProjection);
+        CGlProgram::Set(sun.Uniform("uSunDir"), v.air.sunDirection);
+        CGlProgram::Set(sun.Uniform("uSunColour"), v.air.sunColour);
+        CGlProgram::Set(sun.Uniform("uSpread"), kSunSpread);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_BLEND);
+        stats.drawCalls += 1;
+        stats.triangles += 2;
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    ++stats.drawCalls;
-    ++stats.triangles;
 }
 
 void CSceneRenderer::Impl::DrawTerrain(CWorldServices& world, const CLevel& level,
@@ -78,16 +97,13 @@ void CSceneRenderer::Impl::DrawTerrain(CWorldServices& world, const CLevel& leve
     auto it = terrains.find(level.GetHandle());
     if (it == terrains.end())
         it = terrains
-                 .emplace(level.GetHandle(),
-                          std::make_unique<CTerrainMesh>(*level.GetTerrain(), world.Disk(),
-                                                         world.Log(), textures))
+                 .emplace(level.GetHandle(), std::make_unique<CTerrainMesh>(
+                                                 *level.GetTerrain(), world.Disk(), world.Log()))
                  .first;
-    const CGlProgram* program = TerrainProgram(it->second->LayerCount());
-    if (!program)
-        return;
-    SetCommonUniforms(*program, v);
-    it->second->BindMaterials(*program);
-    it->second->Draw(*v.frustum, v.eye, &stats.drawCalls, &stats.triangles);
+    SetCommonUniforms(terrain, v);
+    it->second->BindMaterials(terrain);
+    const float focal = 0.5f * float(v.width) / std::tan(v.fov * 0.5f * 0.017453292f);
+    it->second->Draw(*v.frustum, v.eye, focal, &stats.drawCalls, &stats.triangles);
 }
 
 void CSceneRenderer::Impl::DrawTrees(CWorldServices& world, const CLevel& level,
@@ -139,17 +155,22 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
     }
     const float radius = model->GetBoundingRadius();
     for (const auto& [nearD, farD] : ranges) {
-        scratch.clear();
+        // The instances in view at this detail, nearest first: what is near
+        // hides what is drawn after it, whose pixels the depth test then spares.
+        order.clear();
         for (int i = 0; i < count; ++i) {
             const CInstance& c = list[i];
-            const float d = Vec3Distance(c.position, v.eye);
+            const float d = Vec3Distance(c.position, v.eye) * v.detailScale;
             if (d < nearD || (farD >= 0.0f && d >= farD) || !(c.opacity > 0.0f) ||
                 !v.frustum->SphereVisible(c.position, radius * std::fabs(c.scale)))
                 continue;
-            scratch.push_back(c);
+            order.push_back({d, i});
         }
-        if (scratch.empty())
+        if (order.empty())
             continue;
+        std::sort(order.begin(), order.end());
+        scratch.clear();
+        for (const auto& [d, i] : order) scratch.push_back(list[i]);
         CModelMeshes::LoadInstances(gpu, scratch.data(), int(scratch.size()));
         for (const CGpuDraw& d : gpu.draws) {
             const CModelMesh& m = meshes[size_t(d.mesh)];
@@ -200,7 +221,7 @@ void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
     }
     CGlProgram::Set(mesh.Uniform("uBoneCount"), bones);
     const float* colour = o.GetColor();
-    const float distance = Vec3Distance(o.GetWorldPosition(), v.eye);
+    const float distance = Vec3Distance(o.GetWorldPosition(), v.eye) * v.detailScale;
     glBindVertexArray(gpu.vertexArray.Get());
     for (const CGpuDraw& d : gpu.draws) {
         if (!InDetail(model->Meshes()[size_t(d.mesh)], distance))

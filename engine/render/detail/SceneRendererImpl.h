@@ -33,6 +33,10 @@ struct CFrameView {
     vec3 eye;
     mat3 frame;
     float fov = 60.0f;
+    // What a distance counts as when a level of detail is chosen: the distance
+    // times the zoom against a 60 degree view (a scope's narrow view shows far
+    // things as near ones, so they keep their detail).
+    float detailScale = 1.0f;
     CMat4 viewProjection;
     std::unique_ptr<CFrustum> frustum;
     CAtmosphere air;
@@ -42,9 +46,8 @@ struct CFrameView {
 struct CSceneRenderer::Impl {
     std::unique_ptr<CRenderContext> context;
     CGrfx* grfx = nullptr;
-    CGlProgram mesh, sky, sprite;
-    std::unordered_map<int, std::unique_ptr<CGlProgram>> terrainPrograms;  // by layer count
-    CGlVertexArray emptyArray;  // the sky's triangle has no vertices
+    CGlProgram mesh, terrain, sky, sun, sprite;
+    CGlVertexArray emptyArray;  // the sky's and the sun's corners come from their ids
     CGlFramebuffer target;
     CGlRenderbuffer colour, depth;
     int targetWidth = 0, targetHeight = 0;
@@ -58,25 +61,21 @@ struct CSceneRenderer::Impl {
     std::unordered_map<int, std::vector<TreeSet>> trees;  // by level handle
     CSpriteBatch sprites;
     std::vector<CInstance> scratch;
+    std::vector<std::pair<float, int>> order;  // distance, index
     std::vector<C3DObject*> objects;
     std::vector<std::pair<float, C3DObject*>> blended;
     CRenderStats stats;
-    // Pictures handed out, reused once nobody else holds them, and the rows as
-    // GL reads them (bottom first).
+    // Pictures handed out, reused once nobody else holds them.
     static constexpr size_t kImagePool = 4;
     std::vector<std::shared_ptr<CPixelImage>> images;
-    std::vector<uint8_t> rows;
 
     bool Build(std::string* error);
-    // The terrain program for a count of layers (1..8), built on first use; null
-    // when it does not build.
-    const CGlProgram* TerrainProgram(int layers);
     bool EnsureTarget(int width, int height);
     // Draws a scene into the target and reads it back; null when it cannot.
     std::shared_ptr<CPixelImage> Render(CWorldServices& world, int sceneId, int width, int height,
                                         float fov);
     std::shared_ptr<CPixelImage> FreeImage(int width, int height);
-    std::shared_ptr<CPixelImage> ReadBack(int width, int height, bool opaque);
+    std::shared_ptr<CPixelImage> ReadBack(int width, int height);
     void SetCommonUniforms(const CGlProgram& program, const CFrameView& view) const;
 
     // The passes (render/detail/ScenePasses.cpp).

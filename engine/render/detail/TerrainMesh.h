@@ -1,18 +1,26 @@
 #pragma once
 // The ground of a level as GL meshes: chunks of 16 x 16 cells, each with its
-// vertices (corner heights of the terrain, smooth normals) and three levels of
-// detail (every corner, every second, every fourth) chosen by distance, with a
-// skirt hanging from the chunk's edges so chunks of different detail leave no
-// gap. The cells' triangles split as the terrain's queries split them. The
-// layers' blend bytes go into two textures (layers 1-4, 5-7); layer 0 is the
-// ground under them all.
+// vertices (corner heights of the terrain, smooth normals) and five levels of
+// detail (every corner, every second, ..., every sixteenth), with a skirt
+// hanging from the chunk's edges so chunks of different detail leave no gap. A
+// chunk is drawn at the coarsest level whose surface strays from the full one by
+// at most a pixel on screen (each level's largest height error is measured when
+// the chunk is built), so far and flat ground costs few triangles and the
+// picture stays as it was. The cells' triangles split as the terrain's queries split them.
+//
+// The ground's colour is one texture over the whole terrain, made once when the
+// level is first drawn: layer 0 is the ground under them all, and each further
+// layer in use is mixed over it by its blend bytes (bilinear between the cells'
+// values), each layer's texture repeating every 80 world units. The texture has
+// as many texels per unit as the finest layer (at most 4096 a side), so close up
+// the ground shows the layers' own texels, and is mipmapped; a pixel of the
+// ground then samples one texture instead of every layer and its blend.
 #include <memory>
 #include <vector>
 
 #include "engine/render/detail/GlProgram.h"
 
 class CTerrain;
-class CTextureCache;
 class CDisk;
 class CLog;
 class CFrustum;
@@ -20,17 +28,21 @@ class CFrustum;
 class CTerrainMesh {
 public:
     static constexpr int kChunkCells = 16;
-    static constexpr int kLevels = 3;
+    static constexpr int kLevels = 5;
 
-    // Builds the meshes and textures of a terrain.
-    CTerrainMesh(const CTerrain& terrain, CDisk& disk, CLog& log, CTextureCache& textures);
-    // Binds the layer and blend textures and sets the terrain program's
-    // uniforms (the program in use).
+    // Builds the meshes and the ground's texture of a terrain (a layer texture
+    // that cannot be read counts as white, with a warning).
+    CTerrainMesh(const CTerrain& terrain, CDisk& disk, CLog& log);
+    // Binds the ground's texture and sets the terrain program's uniforms (the
+    // program in use).
     void BindMaterials(const CGlProgram& program) const;
-    // The layers the ground needs: one past the highest layer in use.
-    int LayerCount() const { return m_layerCount; }
-    // Draws the chunks inside the view; adds the draws and triangles made.
-    void Draw(const CFrustum& view, const vec3& eye, int* draws, int* triangles) const;
+    // The ground texture's size in texels.
+    int GroundWidth() const { return m_groundWidth; }
+    int GroundHeight() const { return m_groundHeight; }
+    // Draws the chunks inside the view, whose projection makes a unit at
+    // distance one `focal` pixels long; adds the draws and triangles made.
+    void Draw(const CFrustum& view, const vec3& eye, float focal, int* draws,
+              int* triangles) const;
 
 private:
     struct Chunk {
@@ -39,16 +51,16 @@ private:
         CGlBuffer indices;
         GLsizei first[kLevels] = {};
         GLsizei count[kLevels] = {};
+        float error[kLevels] = {};  // largest height error of each level
         vec3 centre;
         float radius = 0.0f;
     };
     void BuildChunk(const CTerrain& terrain, int cx, int cz);
-    void BuildBlend(const CTerrain& terrain);
+    void BuildGround(const CTerrain& terrain, CDisk& disk, CLog& log);
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;
-    GLuint m_layers[8] = {};
-    CGlTexture m_blendA, m_blendB;
+    CGlTexture m_ground;
+    int m_groundWidth = 1, m_groundHeight = 1;
     float m_originX = 0, m_originZ = 0, m_sizeX = 1, m_sizeZ = 1;
     float m_cell = 1;
-    int m_layerCount = 1;
 };
