@@ -1,24 +1,28 @@
 #pragma once
 // CAnimalAgent (kind 3): the simulated animal, and the base of the deer, bird,
 // duck and fish. A movable agent with a physics body, a 3D object and its
-// animation controller, a skin, antlers for the bucks of antlered species, and:
-//   senses and reactions (AnimalAgentSenses.cpp): sight, smell with the wind,
-//     hearing with the sound's travel time, scents, calls and hotspots;
-//   steering (AnimalAgentSteering.cpp): the AI-state timers, the gait and the
-//     direction choice, paths round the trees, the world edge;
-//   body language (AnimalAgentBehaviour.cpp): Think, animations, morph targets;
-//   wounds and death (AnimalAgentHits.cpp): kill zones, hits, the slow death,
-//     Die and the kill record;
-//   marks (AnimalAgentMarks.cpp): blood, footprints, footsteps, dust, breath,
-//     droppings;
-//   the agent's life (AnimalAgent.cpp, AnimalAgentUpdate.cpp): Init, Update,
-//     status, events, the ground orientation and the water.
+// animation controller, a skin, antlers for the bucks of antlered species, and
+// parts with their own state that it owns and wires:
+//   senses (CAnimalSenses): sight, smell with the wind, hearing with the sound's
+//     travel time, scents, calls and hotspots; what they meet goes to the
+//     reactions (AnimalAgentReactions.cpp): fright, attraction, the group told;
+//   body language (CAnimalBodyLanguage): head, ears, tail, alert, sniffs, the
+//     special animations, morph targets and the bones that show them;
+//   wounds (CAnimalWounds): life status, damage, the slow death, hit marks and
+//     the kill's facts; the hits and Die are AnimalAgentHits.cpp;
+//   marks (CAnimalMarks): blood, footprints, footsteps, dust, breath, droppings.
+// Its own: steering (AnimalAgentSteering.cpp: the awareness timers, the gait
+// and the direction choice, paths round the trees, the world edge); the
+// channels, Think and the animations (AnimalAgentBehaviour.cpp); the agent's
+// life (AnimalAgent.cpp, AnimalAgentUpdate.cpp: Init, the one frame of every
+// species, status, events, the ground orientation and the water).
 //
 // The hunter sees it as a CHuntedAnimal: the hits its messages carry, the kill it
 // may take as a trophy, the profile's protected and counted flags.
 //
-// The species override the virtual operations below by name. An animal runs its
-// senses and steering only on the authority (IsLocal); copies follow the status.
+// The species change the frame's steps and the virtual operations below by
+// overriding them, never the frame itself. An animal runs its senses and
+// steering only on the authority (IsLocal); copies follow the status.
 // The peer calls SenseTargetAdd/SenseTargetRemove for every pair of agents; the
 // animal keeps the movable agents that are not animals as the agents it senses,
 // and remembers its group mates, its level agent and the local hunter from them.
