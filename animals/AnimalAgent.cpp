@@ -68,13 +68,6 @@ void CAnimalAgent::LogSense(const char* format, ...) const {
     va_end(args);
 }
 
-void CAnimalAgent::LogSenseFactor(const char* format, ...) const {
-    va_list args;
-    va_start(args, format);
-    LogSenseLine(false, format, args);
-    va_end(args);
-}
-
 void CAnimalAgent::LogSenseLine(bool named, const char* format, va_list args) const {
     CLog* log = GetGameLog();
     if (!log || !m_frame.Tweak(CGlobalsResource::kLogAnimalSenses))
@@ -251,6 +244,22 @@ int CAnimalAgent::CheckAnimations() {
     }
 }
 
+bool CAnimalAgent::RequireAnimation(int animation, const char* name) {
+    if (AnimationState(animation))
+        return true;
+    LogError("*** Animal \"%s\" doesn't have %s animation, which is required!!!", GetName(), name);
+    return false;
+}
+
+bool CAnimalAgent::RequireVelocity(int velocityType, const char* name) {
+    const float velocity = m_resource->Physics().Velocity[velocityType];
+    if (velocity != 0.0f && std::isfinite(velocity))
+        return true;
+    LogError("*** Animal \"%s\" doesn't have defined a valid %s velocity, which is required!!!",
+             GetName(), name);
+    return false;
+}
+
 // The footstep frames of the profile become frame events of each loaded
 // animation: footsteps carry the animation's index, dust -1, breath -2.
 void CAnimalAgent::AddFootstepEvents() {
@@ -286,9 +295,11 @@ void CAnimalAgent::InitBonesAndZones() {
         out->clear();
         for (const std::string& name : names) out->push_back(skeleton ? skeleton->FindBone(name.c_str()) : -1);
     };
-    bonesOf(bones.HeadMoveBones, &m_headBones);
-    bonesOf(bones.TailMoveBones, &m_tailBones);
-    bonesOf(bones.SpineMoveBones, &m_spineBones);
+    std::vector<int32_t> head, tail, spine;
+    bonesOf(bones.HeadMoveBones, &head);
+    bonesOf(bones.TailMoveBones, &tail);
+    bonesOf(bones.SpineMoveBones, &spine);
+    m_bodyLanguage.SetBones(std::move(head), std::move(tail), std::move(spine));
     for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
         for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
             const char* material = object->GetMaterialName(mesh, m);
@@ -321,14 +332,12 @@ void CAnimalAgent::Done() {
     std::fill(std::begin(m_boneAnims), std::end(m_boneAnims), nullptr);
     std::fill(std::begin(m_morphs), std::end(m_morphs), nullptr);
     m_anim.reset();
-    m_targets.clear();
-    m_heardUpTo.clear();
+    m_senses.Clear();
     m_mates.clear();
     m_groupLeader = nullptr;
     m_levelAgent = nullptr;
     m_localHunter = nullptr;
     m_localHunterAgent = nullptr;
-    m_heard.Clear();
     m_body = nullptr;
     CMovableAgent::Done();
 }
@@ -424,11 +433,7 @@ void CAnimalAgent::SenseTargetAdd(CAgent* agent) {
     auto* movable = dynamic_cast<CMovableAgent*>(agent);
     if (!movable || agent->GetType(1) != kAgentMovable || agent->IsSpectator())
         return;
-    if (std::find(m_targets.begin(), m_targets.end(), movable) == m_targets.end()) {
-        m_targets.push_back(movable);
-        m_heardUpTo.emplace_back();
-        m_heardUpTo.back().hunter = dynamic_cast<CAnimalHunter*>(agent);
-    }
+    m_senses.AddTarget(movable, dynamic_cast<CAnimalHunter*>(agent));
     if (auto* hunter = dynamic_cast<CAnimalHunter*>(agent); hunter && agent->IsLocal()) {
         m_localHunter = hunter;
         m_localHunterAgent = agent;
@@ -438,11 +443,7 @@ void CAnimalAgent::SenseTargetAdd(CAgent* agent) {
 void CAnimalAgent::SenseTargetRemove(CAgent* agent) {
     if (!agent)
         return;
-    for (size_t i = m_targets.size(); i-- > 0;)
-        if (m_targets[i] == agent) {
-            m_targets.erase(m_targets.begin() + std::ptrdiff_t(i));
-            m_heardUpTo.erase(m_heardUpTo.begin() + std::ptrdiff_t(i));
-        }
+    m_senses.RemoveTarget(agent);
     m_mates.erase(std::remove(m_mates.begin(), m_mates.end(), agent), m_mates.end());
     if (m_groupLeader == agent)
         m_groupLeader = nullptr;
@@ -518,7 +519,7 @@ void CAnimalAgent::FillStatus() {
     if (!status)
         return;
     status->Code = m_moveMode;
-    status->Vector = m_alerted ? m_alertPosition : vec3();
+    status->Vector = m_bodyLanguage.IsAlerted() ? m_bodyLanguage.GetAlertPosition() : vec3();
     status->Fraction = GetDeathBlend();
     status->Mode = m_wounds.GetHitReaction();
     uint32_t flags = status->Flags & ~0x3Fu;
@@ -528,9 +529,9 @@ void CAnimalAgent::FillStatus() {
         flags |= kStatusDieSec;
     else if (GetDeathAnimation() == kAnimDieOut)
         flags |= kStatusDieOut;
-    if (m_alerted)
+    if (m_bodyLanguage.IsAlerted())
         flags |= kStatusAlerted;
-    if (m_smellRequest)
+    if (m_bodyLanguage.IsSmelling())
         flags |= kStatusSmelling;
     if (m_wounds.HitMarksChanged())
         flags |= kStatusHitMarks;
@@ -544,20 +545,13 @@ void CAnimalAgent::ApplyStatus() {
         return;
     m_moveMode = m_gaits.Clamp(status->Code);
     if (IsFiniteVector(status->Vector)) {
-        m_alertPosition = status->Vector;
-        if (m_alertLevel == 0.0f)
-            m_stimulusPosition = status->Vector;
+        m_bodyLanguage.SetAlertPosition(status->Vector);
+        if (m_bodyLanguage.GetAlertLevel() == 0.0f)
+            m_senses.SetStimulusPosition(status->Vector);
     }
-    if (status->Flags & kStatusSmelling) {
-        if (!m_smellRequest) {
-            m_smellRequest = 1;
-            m_smellTimer = m_animEvents[kSmellTime] * 4.0f + 2.0f;
-        }
-    } else {
-        m_smellRequest = 0;
-    }
+    m_bodyLanguage.TakeSmelling((status->Flags & kStatusSmelling) != 0);
     m_wounds.TakeStatus(status->Fraction, status->Mode, (status->Flags & kStatusHitMarks) ? 1 : 0);
-    m_alerted = (status->Flags & kStatusAlerted) ? 1 : 0;
+    m_bodyLanguage.SetAlerted((status->Flags & kStatusAlerted) ? 1 : 0);
     if (m_wounds.IsDead())
         return;
     if (status->Flags & (kStatusDiePri | kStatusDieSec)) {

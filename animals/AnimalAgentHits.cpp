@@ -213,7 +213,7 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
 // A hit that does not kill: the animal flees from the shooter at once.
 void CAnimalAgent::FleeFromHit(CAgent& shooter, int hitReaction) {
     m_wounds.TakeHitReaction(hitReaction);
-    m_attention = 1.0f;
+    m_senses.SetAttention(1.0f);
     if (auto* movable = dynamic_cast<CMovableAgent*>(&shooter); movable && movable->GetBody())
         m_fleeFrom = movable->GetBody()->GetPosition();
     const SeasonBehavior& b = Behavior();
@@ -266,8 +266,8 @@ void CAnimalAgent::Die() {
         return;  // an animal dies once
     m_wounds.MarkDead(m_frame.now);
     m_aiState = kUnaware;
-    m_attractionTimer = -1.0f;
-    m_heard.Clear();
+    m_senses.StopAttraction();
+    m_senses.ClearHeard();
     SetModeDead();
     if (!IsLocal())
         return;
