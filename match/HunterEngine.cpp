@@ -107,7 +107,7 @@ int CHunterEngine::Setup(CZelvo* engine, const char* title, const char* version,
     m_version = version ? version : "";
     SetEngineHandle(engine);
     SetEngineServices(engine->GetServices());
-    Program().match = this;  // for the shell (shell/ShellContext.h, GetHunterEngine)
+    Program().match = this;  // the shell reaches its controller here (shell/ShellContext.h)
     SetAgentContext(m_context.get());
     return 1;
 }
