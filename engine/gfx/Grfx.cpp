@@ -177,7 +177,59 @@ void CGrfx::Submit(const tagDrawCommand& command) {
         m_pending.push_back(command);
 }
 
+void CGrfx::PresentUnshown() {
+    // The books of repeated frames are kept as a drawing present keeps them;
+    // only the pixels wait.
+    const bool waiting = m_presentedSource == PresentedSource::kUnshown;
+    const bool repeated = !m_pending.empty() && m_frame->Covers(m_pending.front()) &&
+                          m_lastFrameKnown && m_pending == m_lastFrame;
+    if (repeated)
+        ++m_repeatedFrames;
+    if (m_pending.empty() || repeated) {
+        m_pending.clear();
+        if (!waiting)
+            m_presentedSource = PresentedSource::kFramebuffer;  // it holds the frame
+        return;  // (or the frame waiting is this one)
+    }
+    if (m_frame->Covers(m_pending.front())) {
+        // Painted over: whatever waited before it is never drawn.
+        m_lastFrame.swap(m_pending);
+        m_pending.clear();
+        m_lastFrameKnown = true;
+        m_unshown.clear();
+        m_unshownIsLastFrame = true;
+    } else {
+        // Drawn over what was there (or waits to be).
+        if (!waiting)
+            m_unshown.clear();
+        else if (m_unshownIsLastFrame)
+            m_unshown = m_lastFrame;
+        m_unshown.insert(m_unshown.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+        m_lastFrameKnown = false;
+        m_unshownIsLastFrame = false;
+    }
+    m_presentedSource = PresentedSource::kUnshown;
+}
+
+void CGrfx::DrawUnshown() const {
+    if (m_presentedSource != PresentedSource::kUnshown)
+        return;
+    const std::vector<tagDrawCommand>& calls = m_unshownIsLastFrame ? m_lastFrame : m_unshown;
+    for (const tagDrawCommand& command : calls) m_frame->Draw(command, m_textures);
+    if (!calls.empty())
+        ++m_drawings;
+    m_unshown.clear();
+    m_unshownIsLastFrame = false;
+    m_presentedSource = PresentedSource::kFramebuffer;
+}
+
 void CGrfx::Flush() const {
+    DrawUnshown();
+    DrawPending();
+}
+
+void CGrfx::DrawPending() const {
     if (m_pending.empty())
         return;
     const bool overwritesAll = m_frame->Covers(m_pending.front());
@@ -193,6 +245,7 @@ void CGrfx::Flush() const {
     }
     KeepPresentedSource(overwritesAll);
     for (const tagDrawCommand& command : m_pending) m_frame->Draw(command, m_textures);
+    ++m_drawings;
     // A frame drawn from a full fill depends on nothing before it, so the same
     // calls again would give the same pixels.
     m_lastFrameKnown = overwritesAll;
@@ -218,6 +271,7 @@ void CGrfx::KeepPresentedSource(bool overwritesAll) const {
 }
 
 void CGrfx::MakePresented() const {
+    DrawUnshown();
     switch (m_presentedSource) {
         case PresentedSource::kMade:
             return;
@@ -231,18 +285,27 @@ void CGrfx::MakePresented() const {
             m_presented.assign(m_frame->Pixels().size(), 0);
             for (size_t i = 3; i < m_presented.size(); i += 4) m_presented[i] = 255;
             break;
+        case PresentedSource::kUnshown:
+            break;  // drawn above
     }
     m_presentedSource = PresentedSource::kMade;
 }
 
 void CGrfx::Present() {
-    Flush();
+    CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd();
     std::copy(m_gammaRamp, m_gammaRamp + 256, m_presentedRamp);
-    m_presentedSource = PresentedSource::kFramebuffer;
     ++m_presentCount;
+    if (!window && !m_presentedRead && m_unshown.size() + m_pending.size() <= kMaxUnshownCalls) {
+        // Nobody looks: the frame is drawn when its pixels are read, and never
+        // when a later frame paints over it first.
+        PresentUnshown();
+        return;
+    }
+    Flush();
+    m_presentedSource = PresentedSource::kFramebuffer;
     if (m_presentedRead)
         MakePresented();
-    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
+    if (window)
         window->Present(*this);
 }
 

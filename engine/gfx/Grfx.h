@@ -23,7 +23,11 @@
 // by filling the whole framebuffer (FillScreen, or FillRect over all of it) and
 // then makes exactly the calls of the last frame drawn that way is not drawn
 // again: the framebuffer already holds it. So a headless game whose picture does
-// not change spends nothing on pixels.
+// not change spends nothing on pixels. Without a window, and until something
+// reads the presented image, a present draws nothing either: the frame waits
+// for a read (a screenshot, a pixel read back), and one that the next frame
+// paints over (it starts with a full fill) before any read is never drawn. A
+// headless game thus draws only the frames that are looked at.
 //
 // The presented image (the framebuffer through the gamma ramp, as a display
 // would show it) is made only when something reads it (GetPresentedImage);
@@ -205,6 +209,8 @@ public:
     bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
     // Frames not drawn again because they repeated the last one (see above).
     int GetRepeatedFrameCount() const { return m_repeatedFrames; }
+    // How many times kept calls were carried out into the framebuffer.
+    int GetDrawingCount() const { return m_drawings; }
 
     // --- draw-call recorder ----------------------------------------------------------
     // While on, every drawing call is appended to a list (at most kMaxRecorded; the
@@ -219,7 +225,10 @@ private:
     using Texture = CGrfxTexture;
     // Where the presented image comes from until it is made: nothing (made), the
     // framebuffer, the pixels kept when drawing went on, or black (a new mode).
-    enum class PresentedSource { kMade, kFramebuffer, kSaved, kBlack };
+    // Or the calls of a frame presented headless, not drawn yet (kUnshown).
+    enum class PresentedSource { kMade, kFramebuffer, kSaved, kBlack, kUnshown };
+    // A headless present draws now once this many calls wait.
+    static constexpr size_t kMaxUnshownCalls = 1 << 16;
 
     bool HasMode() const { return m_width > 0 && m_height > 0; }
     void Resize(int width, int height, int bits);
@@ -229,9 +238,15 @@ private:
     void Record(const tagDrawCall& call);
     // Keeps a drawing call for the next Flush (nothing without a mode).
     void Submit(const tagDrawCommand& command);
-    // Carries out the kept calls, unless they repeat the frame the framebuffer
-    // already holds.
+    // Carries out the kept calls (a presented frame not drawn yet first), unless
+    // they repeat the frame the framebuffer already holds.
     void Flush() const;
+    void DrawPending() const;
+    // A present nobody looks at: the frame's calls wait, set aside (in
+    // m_lastFrame when they paint every pixel, else in m_unshown on top of
+    // what waited before), for DrawUnshown when the pixels are read.
+    void PresentUnshown();
+    void DrawUnshown() const;
     // Before the framebuffer changes: keeps the pixels an unmade presented image
     // is to be made from (taking them over when the next frame overwrites all).
     void KeepPresentedSource(bool overwritesAll) const;
@@ -260,6 +275,10 @@ private:
     mutable std::vector<tagDrawCommand> m_lastFrame;  // what the framebuffer holds
     mutable bool m_lastFrameKnown = false;            // it began with a full fill
     mutable int m_repeatedFrames = 0;
+    mutable int m_drawings = 0;
+    // The presented frame not drawn yet (kUnshown): m_lastFrame, or these calls.
+    mutable std::vector<tagDrawCommand> m_unshown;
+    mutable bool m_unshownIsLastFrame = false;
 
     int m_presentCount = 0;
     uint8_t m_presentedRamp[256] = {};  // the ramp of the last present

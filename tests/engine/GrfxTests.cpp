@@ -314,6 +314,46 @@ TEST_F(Grfx, RepeatedFramesAreNotDrawnAgain) {
     EXPECT_EQ(Pixel(15, 15), (Rgba{1, 2, 3, 4}));
 }
 
+// Headless, until the presented image is read, a present draws nothing: a frame
+// is drawn when its pixels are read, and not at all when the next frame paints
+// over it first; a frame drawn over the last one waits with it. Once the
+// presented image is read, every present draws.
+TEST_F(Grfx, HeadlessFramesAreDrawnOnlyWhenTheirPixelsAreRead) {
+    Start(8, 8);
+    const int tex = grfx->CreateTexture("dot", SolidImage(1, 1, {{{200, 10, 10, 255}}}, 0));
+    for (int i = 1; i <= 3; ++i) {
+        grfx->FillScreen(0, 1, 0, 0, 10 * i);
+        grfx->Blit2D(tex, i, 0, 1, 1, 255, 0, 255, 255, 255, 0, nullptr, 0, 0, 0, 0, 0);
+        grfx->ShowVirtualScreen();
+    }
+    EXPECT_EQ(grfx->GetPresentCount(), 3);
+    EXPECT_EQ(grfx->GetDrawingCount(), 0);
+    EXPECT_EQ(Pixel(0, 0), (Rgba{0, 0, 30, 255}));  // the last frame, drawn once
+    EXPECT_EQ(Pixel(1, 0), (Rgba{0, 0, 30, 255}));
+    EXPECT_EQ(Pixel(3, 0), (Rgba{200, 10, 10, 255}));
+    EXPECT_EQ(grfx->GetDrawingCount(), 1);
+
+    // A full frame, then one adding to it: both drawn when read, in order.
+    grfx->FillScreen(0, 1, 0, 0, 50);
+    grfx->ShowVirtualScreen();
+    grfx->Blit2D(-1, 0, 0, 1, 1, 100, 0, 255, 255, 255, 0, nullptr, 1, 0, 0, 0, 0);
+    grfx->ShowVirtualScreen();
+    grfx->Blit2D(-1, 0, 0, 1, 1, 100, 0, 255, 255, 255, 0, nullptr, 1, 0, 0, 0, 0);
+    grfx->ShowVirtualScreen();
+    EXPECT_EQ(grfx->GetDrawingCount(), 1);
+    EXPECT_EQ(Pixel(0, 0), (Rgba{200, 200, 250, 255}));
+    EXPECT_EQ(Pixel(5, 5), (Rgba{0, 0, 50, 255}));
+
+    // The presented image read: from then on every present draws.
+    grfx->FillScreen(0, 1, 0, 90, 0);
+    grfx->ShowVirtualScreen();
+    EXPECT_EQ(grfx->GetPresentedImage().size(), 8u * 8u * 4u);
+    const int drawn = grfx->GetDrawingCount();
+    grfx->FillScreen(0, 1, 0, 0, 90);
+    grfx->ShowVirtualScreen();
+    EXPECT_EQ(grfx->GetDrawingCount(), drawn + 1);
+}
+
 // The calls kept for later still draw a texture released before they were drawn.
 TEST_F(Grfx, ReleasingATextureDrawsTheCallsThatUseIt) {
     Start(8, 8);
