@@ -52,6 +52,7 @@ class CHunterHost;
 class CLevel;
 class CLocalPeer;
 class CWorldServices;
+struct CKillRecord;
 class C3DObject;
 
 // The level of the running match as the agents use it. Geometry (terrain heights,
@@ -110,6 +111,9 @@ public:
     // What the hunter needs of the match beyond this context (agents/HunterHost.h),
     // when the context is not a hunter host itself; null: none.
     virtual CHunterHost* GetMatchHunterHost() { return nullptr; }
+    // An animal died from a shot (the record says how): the match controller logs
+    // the kill and tells the shooter. Nothing without a match.
+    virtual void OnAnimalKilled(CAgent& animal, const CKillRecord& record) {}
 };
 
 // The published context (kept in the program context); null while no match runs.

@@ -83,7 +83,7 @@ public:
 // What the animals ask of the running match beyond the agents' context and the
 // level's host, when the published context answers it: the weather's breath
 // switch, and a listener for kills besides the match controller (the controller
-// hears of every kill through CHunterEngine::ReportAnimalKilled).
+// hears of every kill through the agent context's OnAnimalKilled).
 class CAnimalMatch {
 public:
     virtual ~CAnimalMatch() = default;

@@ -59,15 +59,6 @@ bool CutTriangle(const CQRTriangle& tri, float height, vec3* a, vec3* b) {
     return true;
 }
 
-// False when the triangle's extent over x and z stays `reach` or more away from p.
-bool WithinReach(const CQRTriangle& tri, const vec3& p, float reach) {
-    const float minX = std::min({tri.v[0].x, tri.v[1].x, tri.v[2].x}) - reach;
-    const float maxX = std::max({tri.v[0].x, tri.v[1].x, tri.v[2].x}) + reach;
-    const float minZ = std::min({tri.v[0].z, tri.v[1].z, tri.v[2].z}) - reach;
-    const float maxZ = std::max({tri.v[0].z, tri.v[1].z, tri.v[2].z}) + reach;
-    return p.x > minX && p.x < maxX && p.z > minZ && p.z < maxZ;
-}
-
 }  // namespace
 
 CFPSWalker::~CFPSWalker() {
@@ -105,6 +96,7 @@ int CFPSWalker::Step(float dt) {
         MoveSubStep(steps[i]);
     ReleaseCQR(m_query);
     m_query = nullptr;
+    PrepareProbes();
     m_speed = Vec3Length(m_velocity);
     return 1;
 }
@@ -164,6 +156,7 @@ void CFPSWalker::UpdateJumpAndFall(float dt) {
 void CFPSWalker::QueryWorld(float dt) {
     ReleaseCQR(m_query);
     m_query = nullptr;
+    PrepareProbes();
     if (m_params.NoCollision || !GetWorld())
         return;
     const float travel = std::max({m_speed * dt, m_fallSpeed * dt, m_jumpSpeed * dt});
@@ -172,6 +165,27 @@ void CFPSWalker::QueryWorld(float dt) {
     m_query = GetWorld()->RayQuery(m_position - extent, m_position + extent,
                                    m_params.QueryFilter[0], m_params.QueryFilter[1],
                                    m_params.QueryFilter[2]);
+    PrepareProbes();
+}
+
+void CFPSWalker::PrepareProbes() {
+    m_groundRay.Reset(m_query, vec3(0.0f, -1.0f, 0.0f));
+    m_walls.clear();
+    if (!m_query)
+        return;
+    for (int s = 0; s < m_query->GetSetCount(); ++s) {
+        for (const CQRTriangle& tri : m_query->GetSet(s).triangles) {
+            const vec3& n = tri.normal;
+            if (!(n.y > -kHorizontalLimit) || !(n.y < kHorizontalLimit))
+                continue;
+            m_walls.push_back({&tri, std::min({tri.v[0].x, tri.v[1].x, tri.v[2].x}),
+                               std::max({tri.v[0].x, tri.v[1].x, tri.v[2].x}),
+                               std::min({tri.v[0].y, tri.v[1].y, tri.v[2].y}),
+                               std::max({tri.v[0].y, tri.v[1].y, tri.v[2].y}),
+                               std::min({tri.v[0].z, tri.v[1].z, tri.v[2].z}),
+                               std::max({tri.v[0].z, tri.v[1].z, tri.v[2].z})});
+        }
+    }
 }
 
 void CFPSWalker::MoveSubStep(float dt) {
@@ -238,7 +252,13 @@ bool CFPSWalker::Sweep(const vec3& start, const vec3& velocity, float T, float* 
         if (halvings >= maxHalvings)
             break;
         step *= 0.5f;
+        const float previous = t;
         t -= step;
+        // Once a halving no longer moves t, none after it does (the steps only
+        // get smaller): every probe left would be this one again, blocked, so
+        // the sweep ends as it would after the last of them.
+        if (t == previous)
+            break;
     }
     *freeTime = 0.0f;
     *end = start;
@@ -260,8 +280,7 @@ void CFPSWalker::ProbeGround(vec3* candidate, Contact* contact, int* onGround) {
     const float eye = m_params.HeightOffset, stepHeight = m_params.StepHeight;
     vec3 point, normal;
     float distance = 0.0f;
-    if (!m_query || !RaytraceCQR(m_query, *candidate, vec3(0.0f, -1.0f, 0.0f), eye + stepHeight,
-                                 &point, &normal, &distance))
+    if (!m_query || !m_groundRay.Trace(*candidate, eye + stepHeight, &point, &normal, &distance))
         return;
     if (distance >= eye) {
         if (m_params.StepOnly)
@@ -299,23 +318,32 @@ void CFPSWalker::ProbeWalls(const vec3& candidate, const vec3& velocity, Contact
                              candidate.y - m_params.HeightOffset + m_params.StepHeight};
     const vec3 flat = Horizontal(candidate);
     bool touched = false;
-    for (int s = 0; s < m_query->GetSetCount(); ++s) {
-        for (const CQRTriangle& tri : m_query->GetSet(s).triangles) {
-            const vec3& n = tri.normal;
-            if (Vec3Dot(n, velocity) > kFacingLimit || !(n.y > -kHorizontalLimit) ||
-                !(n.y < kHorizontalLimit) || !WithinReach(tri, flat, m_params.Radius))
+    // The steep triangles of the step, in the query's order (PrepareProbes).
+    const float reach = m_params.Radius;
+    for (const WallTriangle& wall : m_walls) {
+        const CQRTriangle& tri = *wall.triangle;
+        const vec3& n = tri.normal;
+        if (Vec3Dot(n, velocity) > kFacingLimit)
+            continue;
+        // WithinReach, from the extents worked out once.
+        if (!(flat.x > wall.minX - reach && flat.x < wall.maxX + reach &&
+              flat.z > wall.minZ - reach && flat.z < wall.maxZ + reach))
+            continue;
+        for (float height : planes) {
+            // A plane above or below every corner does not cut the triangle.
+            if (height < wall.minY || height > wall.maxY)
                 continue;
-            for (float height : planes) {
-                vec3 a, b;
-                if (!CutTriangle(tri, height, &a, &b))
-                    continue;
-                const vec3 closest = GetClosestPointOnLine(Horizontal(a), Horizontal(b), flat);
-                const float distance = Vec3Distance(closest, flat);
-                if (distance < m_params.Radius) {
+            vec3 a, b;
+            if (!CutTriangle(tri, height, &a, &b))
+                continue;
+            const vec3 closest = GetClosestPointOnLine(Horizontal(a), Horizontal(b), flat);
+            const float distance = Vec3Distance(closest, flat);
+            if (distance < m_params.Radius) {
+                // The normal is worked out only for a contact that is kept.
+                if (!contact->hit || distance < contact->distance - kContactTie)
                     KeepNearest(contact, HorizontalNormal(n, -velocity),
                                 vec3(closest.x, height, closest.z), distance);
-                    touched = true;
-                }
+                touched = true;
             }
         }
     }

@@ -9,8 +9,10 @@
 // Slope angles: MaxSlope is given in degrees; the walker compares and scales slopes in
 // radians only (the limit is converted once).
 #include <cstdint>
+#include <vector>
 
 #include "agents/FPSBody.h"
+#include "engine/world/Queries.h"
 
 class CCollisionQueryResult;
 
@@ -103,6 +105,16 @@ private:
     int32_t m_ceilingHit = 0;
     vec3 m_pushVector;
     CCollisionQueryResult* m_query = nullptr;
+    // What the probes of a step ask of m_query again and again, worked out once
+    // a step: the ground ray's per-triangle parts, and the triangles steep enough
+    // to be walls with their extents (the same numbers each probe would find).
+    struct WallTriangle {
+        const CQRTriangle* triangle;
+        float minX, maxX, minY, maxY, minZ, maxZ;
+    };
+    void PrepareProbes();
+    CPreparedRayCQR m_groundRay;
+    std::vector<WallTriangle> m_walls;
     int32_t m_wallContact = 0;
     int32_t m_waterContact = 0;
     float m_waterStep = 0.0f;

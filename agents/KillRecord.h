@@ -1,7 +1,7 @@
 #pragma once
 // CKillRecord: how an animal died from a shot, as the animal agent fills it and
-// hands it to the match controller (CHunterEngine::ReportAnimalKilled), which logs
-// it and tells the shooter.
+// hands it to the match controller (the agent context's OnAnimalKilled), which
+// logs it and tells the shooter.
 #include <cstdint>
 
 #include "common/Serializable.h"

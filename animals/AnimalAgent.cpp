@@ -13,6 +13,7 @@
 #include "agents/AnimalStatus.h"
 #include "agents/FPSBody.h"
 #include "agents/FPSSimpleMover.h"
+#include "animals/AnimalSkin.h"
 #include "animals/Antler.h"
 #include "common/ProgramContext.h"
 #include "data/AnimalResource.h"
@@ -64,13 +65,6 @@ void CAnimalAgent::LogSense(const char* format, ...) const {
     va_list args;
     va_start(args, format);
     LogSenseLine(true, format, args);
-    va_end(args);
-}
-
-void CAnimalAgent::LogSenseFactor(const char* format, ...) const {
-    va_list args;
-    va_start(args, format);
-    LogSenseLine(false, format, args);
     va_end(args);
 }
 
@@ -181,29 +175,8 @@ int CAnimalAgent::InitSkin() {
     C3DObject* object = GetObject();
     if (!skin || !object)
         return 1;
-    static const char* const kColour[3] = {"1.tex", "2.tex", "3.tex"};
-    static const char* const kAlpha[3] = {"1_a.tex", "2_a.tex", "3_a.tex"};
-    auto endsWith = [](const char* text, const char* end) {
-        const size_t n = std::strlen(text), m = std::strlen(end);
-        return n >= m && strcasecmp(text + n - m, end) == 0;
-    };
-    int colour = 0, alpha = 0;
-    for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
-        for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
-            const char* texture = object->GetMaterialTexture(mesh, m);
-            if (!texture)
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                if (endsWith(texture, kAlpha[k])) {
-                    alpha += object->ReplaceMaterialTexture(mesh, m, skin->alpha);
-                    break;
-                }
-                if (endsWith(texture, kColour[k])) {
-                    colour += object->ReplaceMaterialTexture(mesh, m, skin->texture);
-                    break;
-                }
-            }
-        }
+    const AnimalSkinCount applied = ApplyAnimalSkin(*object, skin->texture, skin->alpha);
+    const int colour = applied.colour, alpha = applied.alpha;
     const int model = GetAnimalData()->Value2;
     for (const char* pattern : {colour ? nullptr : "*1.tex", alpha ? nullptr : "*1_a.tex"})
         if (pattern)
@@ -269,6 +242,22 @@ int CAnimalAgent::CheckAnimations() {
     default:
         return 0;
     }
+}
+
+bool CAnimalAgent::RequireAnimation(int animation, const char* name) {
+    if (AnimationState(animation))
+        return true;
+    LogError("*** Animal \"%s\" doesn't have %s animation, which is required!!!", GetName(), name);
+    return false;
+}
+
+bool CAnimalAgent::RequireVelocity(int velocityType, const char* name) {
+    const float velocity = m_resource->Physics().Velocity[velocityType];
+    if (velocity != 0.0f && std::isfinite(velocity))
+        return true;
+    LogError("*** Animal \"%s\" doesn't have defined a valid %s velocity, which is required!!!",
+             GetName(), name);
+    return false;
 }
 
 // The footstep frames of the profile become frame events of each loaded
@@ -341,14 +330,12 @@ void CAnimalAgent::Done() {
     std::fill(std::begin(m_boneAnims), std::end(m_boneAnims), nullptr);
     std::fill(std::begin(m_morphs), std::end(m_morphs), nullptr);
     m_anim.reset();
-    m_targets.clear();
-    m_heardUpTo.clear();
+    m_senses.Clear();
     m_mates.clear();
     m_groupLeader = nullptr;
     m_levelAgent = nullptr;
     m_localHunter = nullptr;
     m_localHunterAgent = nullptr;
-    m_heard.Clear();
     m_body = nullptr;
     CMovableAgent::Done();
 }
@@ -444,11 +431,7 @@ void CAnimalAgent::SenseTargetAdd(CAgent* agent) {
     auto* movable = dynamic_cast<CMovableAgent*>(agent);
     if (!movable || agent->GetType(1) != kAgentMovable || agent->IsSpectator())
         return;
-    if (std::find(m_targets.begin(), m_targets.end(), movable) == m_targets.end()) {
-        m_targets.push_back(movable);
-        m_heardUpTo.emplace_back();
-        m_heardUpTo.back().hunter = dynamic_cast<CAnimalHunter*>(agent);
-    }
+    m_senses.AddTarget(movable, dynamic_cast<CAnimalHunter*>(agent));
     if (auto* hunter = dynamic_cast<CAnimalHunter*>(agent); hunter && agent->IsLocal()) {
         m_localHunter = hunter;
         m_localHunterAgent = agent;
@@ -458,11 +441,7 @@ void CAnimalAgent::SenseTargetAdd(CAgent* agent) {
 void CAnimalAgent::SenseTargetRemove(CAgent* agent) {
     if (!agent)
         return;
-    for (size_t i = m_targets.size(); i-- > 0;)
-        if (m_targets[i] == agent) {
-            m_targets.erase(m_targets.begin() + std::ptrdiff_t(i));
-            m_heardUpTo.erase(m_heardUpTo.begin() + std::ptrdiff_t(i));
-        }
+    m_senses.RemoveTarget(agent);
     m_mates.erase(std::remove(m_mates.begin(), m_mates.end(), agent), m_mates.end());
     if (m_groupLeader == agent)
         m_groupLeader = nullptr;
@@ -566,7 +545,7 @@ void CAnimalAgent::ApplyStatus() {
     if (IsFiniteVector(status->Vector)) {
         m_alertPosition = status->Vector;
         if (m_alertLevel == 0.0f)
-            m_stimulusPosition = status->Vector;
+            m_senses.SetStimulusPosition(status->Vector);
     }
     if (status->Flags & kStatusSmelling) {
         if (!m_smellRequest) {

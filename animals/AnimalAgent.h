@@ -40,6 +40,7 @@
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
 #include "animals/AnimalMarks.h"
+#include "animals/AnimalSenses.h"
 #include "animals/AnimalWounds.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
@@ -201,16 +202,14 @@ public:
 
     // ---- the animal's operations (the species override them by name)
     virtual void UpdateAnimEvents();
-    virtual void UpdateSenses();
-    virtual void SenseVision();
+    // The senses' frame (CAnimalSenses::Update); a species without senses makes
+    // it a no-op.
+    virtual void UpdateSenses() { m_senses.Update(); }
+    // The reactions to what the senses met.
     virtual void OnSeen(CMovableAgent& agent, float distance);
-    virtual void SenseSmell();
     virtual void OnSmelled(CMovableAgent& agent, float distance);
-    virtual void SenseSmellAttract();
     virtual void OnSmellAttract(CAnimalAttractant& item, const vec3& position);
-    virtual void SenseHearing();
     virtual void OnHeard(const CSoundEvent& sound, float distance);
-    virtual void SenseCallAttract();
     virtual void OnCallAttract(int32_t itemId, float duration, const CSoundEvent& sound);
     virtual void UpdateReaction();
     // The path following of each frame (the steering's movement update).
@@ -334,7 +333,7 @@ public:
     int GetTargetMoveMode() const { return m_targetMoveMode; }
     int32_t GetLifeStatus() const override { return m_wounds.GetLifeStatus(); }
     int32_t GetAiState() const { return m_aiState; }
-    float GetAttention() const { return m_attention; }
+    float GetAttention() const { return m_senses.GetAttention(); }
     float GetDeathBlend() const { return m_wounds.GetDeathBlend(); }
     float GetTotalDamage() const { return m_wounds.GetTotalDamage(); }
     int32_t GetKillZone() const { return m_wounds.GetKillZone(); }
@@ -346,24 +345,24 @@ public:
     float GetFleeingTime() const { return m_fleeingTime; }
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
-    const vec3& GetStimulusPosition() const { return m_stimulusPosition; }
+    const vec3& GetStimulusPosition() const { return m_senses.GetStimulusPosition(); }
     const vec3& GetMoveDirection() const { return m_moveDirection; }
-    float GetAttractionTimer() const { return m_attractionTimer; }
-    const vec3& GetAttractionPosition() const { return m_attractionPosition; }
-    int32_t GetAttractionSource() const { return m_attractionSource; }
-    const CHeardSoundQueue& GetHeardSounds() const { return m_heard; }
+    float GetAttractionTimer() const { return m_senses.GetAttractionTimer(); }
+    const vec3& GetAttractionPosition() const { return m_senses.GetAttractionPosition(); }
+    int32_t GetAttractionSource() const { return m_senses.GetAttractionSource(); }
+    const CHeardSoundQueue& GetHeardSounds() const { return m_senses.GetHeardSounds(); }
     const std::vector<HitMark>& GetHitMarks() const { return m_wounds.GetHitMarks(); }
-    const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_targets; }
+    const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_senses.GetTargets(); }
     const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
     int GetSpecialAnimation() const { return m_special; }
-    float GetVisionBlackout() const { return m_blackout[0]; }
-    float GetSmellBlackout() const { return m_blackout[1]; }
-    float GetHearingBlackout() const { return m_blackout[2]; }
-    float GetSightFactor() const;
-    float GetSmellDistance() const;
-    float GetHearFactor() const;
-    float GetScentDistance() const;
+    float GetVisionBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kVision); }
+    float GetSmellBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kSmelling); }
+    float GetHearingBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kHearing); }
+    float GetSightFactor() const { return m_senses.GetSightFactor(); }
+    float GetSmellDistance() const { return m_senses.GetSmellDistance(); }
+    float GetHearFactor() const { return m_senses.GetHearFactor(); }
+    float GetScentDistance() const { return m_senses.GetScentDistance(); }
     float GetRunAmount() const { return m_runAmount; }
     float GetSwimDepth() const { return m_waterDepth; }
     int32_t IsInWater() const { return m_inWater; }
@@ -383,6 +382,12 @@ public:
     // ---- what the parts read of the animal
     // "*** " error line.
     void LogError(const char* format, ...) const;
+    // Logs a line of the senses (debug, only with the LogAnimalSenses tweak); the
+    // text starts after "*** %s_%s(%d) ".
+    void LogSense(const char* format, ...) const;
+    // A senses line (with the tweak only), after the animal's name when named.
+    void LogSenseLine(bool named, const char* format, va_list args) const;
+    bool IsDead() const { return m_wounds.IsDead(); }
     // The local hunter among the agents sensed (null when none), whose skills
     // make marks easier to find and sounds louder.
     CAnimalHunter* LocalHunter() const { return m_localHunter; }
@@ -397,9 +402,6 @@ public:
     int32_t IsSwimming() const { return m_behaviorFlags[0]; }
 
 protected:
-    // Logs a line of the senses (debug, only with the LogAnimalSenses tweak); the
-    // text starts after "*** %s_%s(%d) ".
-    void LogSense(const char* format, ...) const;
     CAnimalAgent* GroupLeader() const { return m_groupLeader; }
     // The animation-event channels of this frame (species and tests set them).
     void SetChannel(int channel, float value) {
@@ -428,6 +430,23 @@ protected:
     int InitAnimations();
     void InitBonesAndZones();
     void AddFootstepEvents();
+    // Steps the species share.
+    // The object turned to the frame (bent by the lean and bend) and set on the
+    // body's place at its height.
+    void PlaceObject(C3DObject& object, CFPSBody& body, mat3 frame);
+    // Free movement (no ground to follow, no gravity), or the body given back to
+    // gravity.
+    void SetFreeMovement(bool free);
+    // The animations applied: the species' hook, the visibility, then the
+    // controller's step.
+    void ApplyAnimations();
+    // When a calm animal next changes its heading: now plus a random time within
+    // the profile's range (one draw).
+    float NextCalmDirectionTime();
+    // The animation or the velocity a species cannot do without; false, with an
+    // error line, when the profile lacks it.
+    bool RequireAnimation(int animation, const char* name);
+    bool RequireVelocity(int velocityType, const char* name);
     // Update steps.
     // Whether the animal stands or swims in water (birds hold themselves over it).
     virtual void UpdateWater();
@@ -441,26 +460,9 @@ protected:
     // whenever it has moved on 2 m from the place last written; on the authority
     // and on every copy alike, so two peers' logs can be set side by side.
     void TraceMovement();
-    // Senses.
-    void ComputeSenseFactors();
-    float Lerp(const float pair[2]) const;
-    float WindFactor(const vec3& toTarget) const;
-    int LineOfSight(const CMovableAgent& agent, const vec3& from, const vec3& to) const;
+    // Reactions.
     void Fright(const vec3& position, float distance, float fleeDistance, int sense, bool loud);
     void Attract(const vec3& position, float duration, int32_t source, int sense, bool smell);
-    void MarkStimulus(const vec3& position);
-    void HandleHeardSounds();
-    void SenseCallsOf(CMovableAgent& agent, CAnimalHunter& hunter, float hearFactor,
-                      float* heardUpTo);
-    void LogSenseHeader(float value) const;
-    void LogSenseFactor(const char* format, ...) const;
-    // A senses line (with the tweak only), after the animal's name when named.
-    void LogSenseLine(bool named, const char* format, va_list args) const;
-    bool Rejected(int32_t id) const { return m_rejected.count(id) != 0; }
-    void RejectAttractionOnFright();
-    // Only an unaware animal is drawn by an attractant; any other stops the one
-    // drawing it (and rejects it for good when fleeing).
-    bool OpenToAttraction();
     // Steering.
     float LookAhead() const;
     void FollowLeader(vec3* wanted) const;
@@ -553,29 +555,11 @@ protected:
     int32_t m_noiseCounter = 0;
     int32_t m_smellAnimation = 0;
     float m_smellAnimationCount = 0.0f;
-    int32_t m_stimulus = 0;
-    vec3 m_firstStimulusPosition;
-    vec3 m_stimulusPosition;
-    float m_keepFirstStimulus = 0.0f;
-    float m_attractionTimer = -1.0f;
-    vec3 m_attractionPosition;
-    int32_t m_attractionSource = -1;
-    float m_attention = 0.0f;
-    float m_sightFactor[2] = {};
-    float m_smellDistance[2] = {};
-    float m_scentDistance[2] = {};
-    float m_hearFactor[2] = {};
-    float m_lastVision = 0.0f, m_visionPeriod = 1.0f;
-    float m_lastSmell = 0.0f, m_smellPeriod = 1.0f;
     int32_t m_aiState = kUnaware;
-    float m_lastStimulusTime = 0.0f;
-    float m_blackout[3] = {};  // vision, smell, hearing
     float m_fleeingTime = 0.0f;
     float m_alertTime = 0.0f;
     vec3 m_fleeFrom;
     vec3 m_wanderDirection;
-    CHeardSoundQueue m_heard;
-    std::set<int32_t> m_rejected;
     float m_animalValue = -1.0f;
 
     // Steering.
@@ -616,28 +600,9 @@ protected:
     // The parts.
     CAnimalMarks m_marks{*this};
     CAnimalWounds m_wounds;
+    CAnimalSenses m_senses{*this};
 
-    // What the peer told of the other agents.
-    std::vector<CMovableAgent*> m_targets;
-    // For each sensed agent: the time of the latest sound and call taken from it
-    // (a sound is heard once, however long its maker keeps it in its list), and
-    // the agent as a hunter whose calls and attractants reach the animal (null
-    // for others), cast once when it became a target rather than every frame.
-    struct HeardUpTo {
-        float sounds = -3.4e38f;
-        float calls = -3.4e38f;
-        CAnimalHunter* hunter = nullptr;
-    };
-    std::vector<HeardUpTo> m_heardUpTo;
-    // The agents within sight of the last look (kept to spare an allocation).
-    struct Sighting {
-        CMovableAgent* agent = nullptr;
-        vec3 position;
-        float distance = 0.0f;
-        float radius = 0.0f;
-        float margin = 0.0f;
-    };
-    std::vector<Sighting> m_seen;
+    // What the peer told of the other agents (the movable ones are the senses').
     std::vector<CAnimalAgent*> m_mates;
     CAnimalAgent* m_groupLeader = nullptr;
     CLevelAgent* m_levelAgent = nullptr;

@@ -50,8 +50,8 @@ void CAnimalAgent::Think() {
     if (IsLocal()) {
         m_alerted = m_aiState == kAlert || m_aiState == kFleeing ? 1 : 0;
         if (m_alerted)
-            m_alertPosition = m_stimulusPosition;
-        m_alertLevel = m_alerted ? std::max(m_attention, 0.01f) : 0.0f;
+            m_alertPosition = m_senses.GetStimulusPosition();
+        m_alertLevel = m_alerted ? std::max(m_senses.GetAttention(), 0.01f) : 0.0f;
     } else {
         m_alertLevel = MoveTowards(m_alertLevel, m_alerted ? 1.0f : 0.0f, m_frame.dt);
     }
@@ -278,6 +278,10 @@ void CAnimalAgent::UpdateAnimation() {
     UpdateGallopJump();
     UpdateSpecialAnimation();
     UpdateDeathAnimation();
+    ApplyAnimations();
+}
+
+void CAnimalAgent::ApplyAnimations() {
     SpeciesAnimationHook();
     // The animations always run (their frames fire the footsteps); their poses go
     // onto the bones only while the camera may see the animal.

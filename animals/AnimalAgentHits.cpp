@@ -23,7 +23,6 @@
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
-#include "match/HunterEngine.h"
 #include "world/LevelAgent.h"
 
 namespace {
@@ -214,7 +213,7 @@ int CAnimalAgent::ApplyHit(const CObjectRef& shooter, int weaponIndex, float dis
 // A hit that does not kill: the animal flees from the shooter at once.
 void CAnimalAgent::FleeFromHit(CAgent& shooter, int hitReaction) {
     m_wounds.TakeHitReaction(hitReaction);
-    m_attention = 1.0f;
+    m_senses.SetAttention(1.0f);
     if (auto* movable = dynamic_cast<CMovableAgent*>(&shooter); movable && movable->GetBody())
         m_fleeFrom = movable->GetBody()->GetPosition();
     const SeasonBehavior& b = Behavior();
@@ -267,8 +266,8 @@ void CAnimalAgent::Die() {
         return;  // an animal dies once
     m_wounds.MarkDead(m_frame.now);
     m_aiState = kUnaware;
-    m_attractionTimer = -1.0f;
-    m_heard.Clear();
+    m_senses.StopAttraction();
+    m_senses.ClearHeard();
     SetModeDead();
     if (!IsLocal())
         return;
@@ -276,8 +275,8 @@ void CAnimalAgent::Die() {
     m_marks.CreateBloodPuddle();
     ReleaseFollowers();
     const CKillRecord record = MakeKillRecord();
-    if (CHunterEngine* engine = GetHunterEngine())
-        engine->ReportAnimalKilled(this, record);  // logs the kill and tells the shooter
+    if (CAgentContext* context = GetAgentContext())
+        context->OnAnimalKilled(*this, record);  // logs the kill and tells the shooter
     if (auto* match = dynamic_cast<CAnimalMatch*>(GetAgentContext()))
         match->ReportAnimalKilled(*this, record);
 }

@@ -61,7 +61,6 @@ void CAnimalAgent::UpdateReaction() {
         if (m_fleeingTime < 0.0f) {
             m_fleeingTime = 0.0f;
             m_aiState = kAlert;
-            m_lastStimulusTime = m_frame.now;
             m_alertTime = SteeringUniform(b.MinAlertTime, b.MaxAlertTime);
         }
     } else if (m_aiState == kAlert) {
@@ -69,7 +68,6 @@ void CAnimalAgent::UpdateReaction() {
         if (m_alertTime < 0.0f) {
             m_alertTime = 0.0f;
             m_aiState = kUnaware;
-            m_lastStimulusTime = m_frame.now;
         }
     }
     FollowPath();
@@ -129,7 +127,7 @@ void CAnimalAgent::UpdateMoveSpeed(int force) {
         case kUnaware:
             ChooseMoveSpeed();
             if (m_targetMoveMode == 0) {
-                if (FarFromHome() || m_attractionTimer >= 0.0f)
+                if (FarFromHome() || m_senses.GetAttractionTimer() >= 0.0f)
                     SetMode(1);
             } else if (!m_behaviorFlags[1] && b.AvoidWater != kAvoidAlways &&
                        b.AvoidWater != kAvoidNotEscaping && m_waterValue >= 0.5f &&
@@ -177,15 +175,15 @@ int CAnimalAgent::ChooseMoveDirection(const vec3* direction) {
             TurnToward(movable->GetBody()->GetPosition(), 120.0f);
         else
             m_target.Reset();
-    } else if (m_attractionTimer < 0.0f) {
+    } else if (m_senses.GetAttractionTimer() < 0.0f) {
         const float yaw =
             DirectionToYaw(m_moveDirection) + GetGlobalRandom().NextSignedFloat() * 15.0f;
         SearchDirection(YawToDirection(yaw), 180.0f, true);
-    } else if (Vec3DistanceSquared(BodyPosition(), m_attractionPosition) <= 100.0f) {
+    } else if (Vec3DistanceSquared(BodyPosition(), m_senses.GetAttractionPosition()) <= 100.0f) {
         if (!m_behaviorFlags[0])
             SetMode(0);
     } else {
-        TurnToward(m_attractionPosition, 120.0f);
+        TurnToward(m_senses.GetAttractionPosition(), 120.0f);
     }
     m_pathFlag = 0;
     BuildPath(m_moveDirection);

@@ -8,6 +8,7 @@
 #include "agents/FPSSimpleMover.h"
 #include "animals/AnimalAgent.h"
 #include "animals/GroundNormal.h"
+#include "common/Random.h"
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
@@ -151,19 +152,37 @@ int CAnimalAgent::UpdateGroundOrientation() {
             up = UnitOr(up * amount + kUp * (1.0f - amount), kUp);
         CreateUVNFromDirUp(&frame, frame.n, up);
     }
+    PlaceObject(*object, *body, frame);
+    return 1;
+}
+
+void CAnimalAgent::PlaceObject(C3DObject& object, CFPSBody& body, mat3 frame) {
     if (m_lean != 0.0f || m_bend != 0.0f) {
         mat3 local;
         AnglesDegToUVN(m_bend, 0.0f, m_lean, &local);
         frame = MatrixMul(frame, local);
     }
-    object->SetOrientation(frame);
-    const float adjust = physics.HeightAdjust[m_gender];
-    const float raise = (adjust != 0.0f ? adjust : -object->GetLowestPoint()) * m_modelScale;
-    vec3 base = body->GetPosition();
-    base.y += raise - body->GetHeightOffset();
+    object.SetOrientation(frame);
+    const float adjust = m_resource->Physics().HeightAdjust[m_gender];
+    const float raise = (adjust != 0.0f ? adjust : -object.GetLowestPoint()) * m_modelScale;
+    vec3 base = body.GetPosition();
+    base.y += raise - body.GetHeightOffset();
     if (IsFiniteVector(base))
-        object->SetPosition(base);
-    return 1;
+        object.SetPosition(base);
+}
+
+void CAnimalAgent::SetFreeMovement(bool free) {
+    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
+        mover->Params().Fly = free ? 1 : 0;
+        mover->Params().UseGravity = free ? 0 : 1;
+    }
+}
+
+float CAnimalAgent::NextCalmDirectionTime() {
+    const SeasonBehavior& b = Behavior();
+    return m_frame.now + b.ChangeMoveDirMinTime[kUnaware] +
+           GetGlobalRandom().NextFloat() *
+               (b.ChangeMoveDirMaxTime[kUnaware] - b.ChangeMoveDirMinTime[kUnaware]);
 }
 
 // Whether the animal stands in water and swims, held at the surface while it

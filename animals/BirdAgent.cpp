@@ -60,7 +60,7 @@ void CBirdAgent::StartFlight() {
     m_turnProgress = 0.0f;
     const vec3 p = body->GetPosition();
     body->SetPosition(vec3(p.x, GetTargetHeight(p.x, p.z) + body->GetHeightOffset(), p.z));
-    SetFreeFlight(true);
+    SetFreeMovement(true);
     StartAnimationAtRandomFrame(kAnimFly);
     StartAnimationAtRandomFrame(kAnimGlide);
     m_moveMode = m_targetMoveMode = m_gaits.LastIndex();
@@ -75,19 +75,9 @@ void CBirdAgent::StartAnimationAtRandomFrame(int animation) {
 // list becomes standing and flying.
 int CBirdAgent::CheckAnimations() {
     SetTurnRamp(0.0f);
-    if (!AnimationState(kAnimFly)) {
-        LogError("*** Animal \"%s\" doesn't have %s animation, which is required!!!", GetName(),
-                 "FLY");
+    if (!RequireAnimation(kAnimFly, "FLY") || !RequireVelocity(CAnimalGaits::kFly, "FLY"))
         return 0;
-    }
-    const float velocity = m_resource->Physics().Velocity[CAnimalGaits::kFly];
-    if (velocity == 0.0f || !std::isfinite(velocity)) {
-        LogError(
-            "*** Animal \"%s\" doesn't have defined a valid FLY velocity, which is required!!!",
-            GetName());
-        return 0;
-    }
-    m_flySpeed = velocity * CAnimalGaits::kKmhToUnits;
+    m_flySpeed = m_resource->Physics().Velocity[CAnimalGaits::kFly] * CAnimalGaits::kKmhToUnits;
     m_invFlySpeed = 1.0f / m_flySpeed;
     const AnimalAnimationInfo& fps = m_resource->Animation();
     m_gaits.SetGaits({{0, kAnimStill, fps.FPS[kAnimStill], 0.0f, 0.0f, 0.0f},
@@ -156,13 +146,6 @@ void CBirdAgent::ApplyMoveSpeedAnimation() {
     m_driveSpeed = GetLifeStatus() == kDead ? 0.0f : m_flySpeed;
 }
 
-void CBirdAgent::SetFreeFlight(bool flying) {
-    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
-        mover->Params().Fly = flying ? 1 : 0;
-        mover->Params().UseGravity = flying ? 0 : 1;
-    }
-}
-
 // A living bird flies at its speed along its heading.
 void CBirdAgent::SpeciesMovementHook() {
     CFPSBody* body = GetBody();
@@ -173,7 +156,7 @@ void CBirdAgent::SpeciesMovementHook() {
 }
 
 void CBirdAgent::UpdateMovement() {
-    SetFreeFlight(GetLifeStatus() != kDead);
+    SetFreeMovement(GetLifeStatus() != kDead);
     CAnimalAgent::UpdateMovement();
     HoldAtHeight(m_flySpeed);
 }
@@ -268,10 +251,7 @@ int CBirdAgent::TryStartDive() {
 int CBirdAgent::ChooseMoveDirection(const vec3*) {
     if (m_fishing)
         return 1;  // a dive is flown straight to its end, whatever startles the bird
-    const SeasonBehavior& b = Behavior();
-    m_directionTimer =
-        m_frame.now + b.ChangeMoveDirMinTime[kUnaware] +
-        Random01() * (b.ChangeMoveDirMaxTime[kUnaware] - b.ChangeMoveDirMinTime[kUnaware]);
+    m_directionTimer = NextCalmDirectionTime();
     m_turnStart = BodyHeading();
     m_turnEnd = SearchFlightHeading(m_turnStart);
     m_turnProgress = 0.0f;
@@ -294,17 +274,24 @@ float CBirdAgent::SearchFlightHeading(float heading) {
 
 // ---- body language
 
-void CBirdAgent::Think() {
+void CBirdAgent::FollowHeadNoise(float hold) {
     const float k = 1.0f - GetDeathBlend();
     for (float& v : m_animEvents) v *= k * k;
     const AnimalSkeleton& s = m_resource->Skeleton();
     auto map = [](float v, float lo, float hi) {
         return lo + (std::clamp(v, -1.0f, 1.0f) + 1.0f) * 0.5f * (hi - lo);
     };
-    m_headYawTarget = map(m_animEvents[kHeadNoiseYaw], s.HeadMoveMinYaw, s.HeadMoveMaxYaw);
-    m_headPitchTarget = map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch);
+    m_headYawTarget =
+        map(m_animEvents[kHeadNoiseYaw], s.HeadMoveMinYaw, s.HeadMoveMaxYaw) * hold * hold;
+    m_headPitchTarget =
+        map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch) * hold * hold;
     m_headYaw = BirdMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
     m_headPitch = BirdMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
+}
+
+void CBirdAgent::Think() {
+    FollowHeadNoise(1.0f);
+    const float k = 1.0f - GetDeathBlend();
     if (GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
         m_marks.PlayCustomSound();
     if (GetDeathBlend() == 0.0f)
@@ -378,13 +365,6 @@ void CBirdAgent::UpdateFallAnimations() {
     }
 }
 
-void CBirdAgent::ApplyAnimations() {
-    SpeciesAnimationHook();
-    UpdateVisibility();
-    const int pose = m_frame.runMode != 2 && (IsVisible() || WasVisible()) ? 1 : 0;
-    m_anim->Update(GetObject(), m_frame.dt, pose, pose, 0);
-}
-
 // ---- orientation, landing, death
 
 bool CBirdAgent::LandedOn(vec3* normal) {
@@ -428,18 +408,7 @@ int CBirdAgent::UpdateGroundOrientation() {
         m_flightNormal = TurnGroundNormal(m_flightNormal, target, m_frame.dt);
         CreateUVNFromDirUp(&frame, frame.n, m_flightNormal);
     }
-    if (m_lean != 0.0f || m_bend != 0.0f) {
-        mat3 local;
-        AnglesDegToUVN(m_bend, 0.0f, m_lean, &local);
-        frame = MatrixMul(frame, local);
-    }
-    object->SetOrientation(frame);
-    const float adjust = m_resource->Physics().HeightAdjust[m_gender];
-    const float raise = (adjust != 0.0f ? adjust : -object->GetLowestPoint()) * m_modelScale;
-    vec3 base = body->GetPosition();
-    base.y += raise - body->GetHeightOffset();
-    if (IsFiniteVector(base))
-        object->SetPosition(base);
+    PlaceObject(*object, *body, frame);
     return 1;
 }
 
@@ -459,5 +428,5 @@ void CBirdAgent::Die() {
     CAnimalAgent::Die();
     m_fishing = 0;
     m_dive = 0.0f;
-    SetFreeFlight(false);
+    SetFreeMovement(false);
 }

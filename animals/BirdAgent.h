@@ -97,18 +97,17 @@ protected:
     float SearchFlightHeading(float from);
     // The flight's start: a first turn, the body at its height, the wings.
     void StartFlight();
-    // Sets the body's free flight, or gives it to gravity.
-    void SetFreeFlight(bool flying);
     // Heading from the turn; the turn's progress grows by `rate` a second.
     void TurnStep(float rate);
-    // The animations' frame, weights and the C3DAnim step shared by the family.
-    void ApplyAnimations();
     // The falls of a dead bird: die, fall, and lying on the ground.
     void UpdateFallAnimations();
     void HoldAtHeight(float vertical);
     // Whether the body lies on the ground or on the water, the normal it met there.
     bool LandedOn(vec3* normal);
     void StartAnimationAtRandomFrame(int animation);
+    // The noise channels fade as the bird dies; the head turns toward the head
+    // noise, its targets scaled by `hold` squared (1: the whole noise).
+    void FollowHeadNoise(float hold);
     // The carcass's upkeep once the dead bird lies on the ground or the water.
     void LandedUpkeep();
 

@@ -181,7 +181,7 @@ void CDeerAgent::StartFight(const FightRecord& record) {
     m_resteerTimer = 0.0f;
     m_approachTarget = vec3();
     m_inFight = 1;
-    m_attention = 0.0f;
+    m_senses.SetAttention(0.0f);
     m_driver = record.first == this ? 1 : 0;
     SetMode(2);
     const SeasonBehavior& b = Behavior();
@@ -452,5 +452,5 @@ void CDeerAgent::HandOverDoes(CDeerAgent& winner, CDeerAgent& loser) {
 
 void CDeerAgent::Flee(const vec3& from) {
     Frighten(from);
-    m_attention = 1.0f;
+    m_senses.SetAttention(1.0f);
 }

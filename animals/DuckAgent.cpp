@@ -43,22 +43,11 @@ int CDuckAgent::Init(const CSerializable* initData, int isLocal) {
 // standing, swimming and flying.
 int CDuckAgent::CheckAnimations() {
     SetTurnRamp(0.0f);
-    for (const auto& [animation, name] : {std::pair{kAnimFly, "FLY"}, std::pair{kAnimSwim, "SWIM"}})
-        if (!AnimationState(animation)) {
-            LogError("*** Animal \"%s\" doesn't have %s animation, which is required!!!", GetName(),
-                     name);
-            return 0;
-        }
+    if (!RequireAnimation(kAnimFly, "FLY") || !RequireAnimation(kAnimSwim, "SWIM") ||
+        !RequireVelocity(CAnimalGaits::kFly, "FLY") ||
+        !RequireVelocity(CAnimalGaits::kSwim, "SWIM"))
+        return 0;
     const float* velocity = m_resource->Physics().Velocity;
-    for (const auto& [type, name] :
-         {std::pair{CAnimalGaits::kFly, "FLY"}, std::pair{CAnimalGaits::kSwim, "SWIM"}})
-        if (velocity[type] == 0.0f || !std::isfinite(velocity[type])) {
-            LogError(
-                "*** Animal \"%s\" doesn't have defined a valid %s velocity, which is "
-                "required!!!",
-                GetName(), name);
-            return 0;
-        }
     m_flySpeed = velocity[CAnimalGaits::kFly] * CAnimalGaits::kKmhToUnits;
     m_invFlySpeed = 1.0f / m_flySpeed;
     m_swimSpeed = velocity[CAnimalGaits::kSwim] * CAnimalGaits::kKmhToUnits;
@@ -158,7 +147,7 @@ void CDuckAgent::ApplyMoveSpeedAnimation() {
 }
 
 void CDuckAgent::UpdateMovement() {
-    SetFreeFlight(GetLifeStatus() != kDead);
+    SetFreeMovement(GetLifeStatus() != kDead);
     CAnimalAgent::UpdateMovement();
     HoldAtHeight(m_air == 0.0f ? m_swimSpeed : m_flySpeed);
 }
@@ -215,10 +204,7 @@ int CDuckAgent::TryLand() {
 }
 
 int CDuckAgent::ChooseMoveDirection(const vec3*) {
-    const SeasonBehavior& b = Behavior();
-    m_directionTimer = m_frame.now + b.ChangeMoveDirMinTime[kUnaware] +
-                       GetGlobalRandom().NextFloat() *
-                           (b.ChangeMoveDirMaxTime[kUnaware] - b.ChangeMoveDirMinTime[kUnaware]);
+    m_directionTimer = NextCalmDirectionTime();
     m_turnStart = BodyHeading();
     m_turnEnd = m_air == 0.0f ? BestWaterHeading(m_turnStart) : SearchFlightHeading(m_turnStart);
     m_turnProgress = 0.0f;
@@ -248,19 +234,10 @@ float CDuckAgent::BestWaterHeading(float from) {
 // ---- body language
 
 void CDuckAgent::Think() {
-    const float k = 1.0f - GetDeathBlend();
-    for (float& v : m_animEvents) v *= k * k;
+    // The head under water stays still: the head noise fades as the dive shows.
     AnimState* dive = AnimationState(kAnimDive);
-    const float d = dive ? 1.0f - dive->weight : 1.0f;
-    const AnimalSkeleton& s = m_resource->Skeleton();
-    auto map = [](float v, float lo, float hi) {
-        return lo + (std::clamp(v, -1.0f, 1.0f) + 1.0f) * 0.5f * (hi - lo);
-    };
-    m_headYawTarget = map(m_animEvents[kHeadNoiseYaw], s.HeadMoveMinYaw, s.HeadMoveMaxYaw) * d * d;
-    m_headPitchTarget =
-        map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch) * d * d;
-    m_headYaw = DuckMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
-    m_headPitch = DuckMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
+    FollowHeadNoise(dive ? 1.0f - dive->weight : 1.0f);
+    const float k = 1.0f - GetDeathBlend();
     if (m_animEvents[kDive] != 0.0f && m_air == 0.0f && GetDeathBlend() == 0.0f && dive &&
         dive->mode == kAnimStopped) {
         dive->position = 0.0f;

@@ -55,20 +55,9 @@ void CFishAgent::Done() {
 
 int CFishAgent::CheckAnimations() {
     SetTurnRamp(0.0f);
-    if (!AnimationState(kAnimSwim)) {
-        LogError("*** Animal \"%s\" doesn't have %s animation, which is required!!!", GetName(),
-                 "SWIM");
+    if (!RequireAnimation(kAnimSwim, "SWIM") || !RequireVelocity(CAnimalGaits::kSwim, "SWIM"))
         return 0;
-    }
-    const float velocity = m_resource->Physics().Velocity[CAnimalGaits::kSwim];
-    if (velocity == 0.0f || !std::isfinite(velocity)) {
-        LogError(
-            "*** Animal \"%s\" doesn't have defined a valid SWIM velocity, which is "
-            "required!!!",
-            GetName());
-        return 0;
-    }
-    m_swimSpeed = velocity * CAnimalGaits::kKmhToUnits;
+    m_swimSpeed = m_resource->Physics().Velocity[CAnimalGaits::kSwim] * CAnimalGaits::kKmhToUnits;
     m_invSwimSpeed = 1.0f / m_swimSpeed;
     const AnimalAnimationInfo& fps = m_resource->Animation();
     m_gaits.SetGaits(
@@ -106,10 +95,7 @@ void CFishAgent::ApplyMoveSpeedAnimation() {
 }
 
 void CFishAgent::UpdateMovement() {
-    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
-        mover->Params().Fly = 1;
-        mover->Params().UseGravity = 0;
-    }
+    SetFreeMovement(true);
     CAnimalAgent::UpdateMovement();
 }
 
@@ -170,10 +156,7 @@ void CFishAgent::UpdateReaction() {
 }
 
 int CFishAgent::ChooseMoveDirection(const vec3*) {
-    const SeasonBehavior& b = Behavior();
-    m_directionTimer = m_frame.now + b.ChangeMoveDirMinTime[kUnaware] +
-                       GetGlobalRandom().NextFloat() *
-                           (b.ChangeMoveDirMaxTime[kUnaware] - b.ChangeMoveDirMinTime[kUnaware]);
+    m_directionTimer = NextCalmDirectionTime();
     m_turnStart = m_baseHeading;
     const float s = GetGlobalRandom().NextSignedFloat();
     CTreeDensitySystem* density = m_frame.level ? m_frame.level->GetTreeDensitySystem() : nullptr;
@@ -227,10 +210,7 @@ void CFishAgent::UpdateAnimation() {
         }
         die->weight = std::max(die->weight, GetDeathBlend());
     }
-    SpeciesAnimationHook();
-    UpdateVisibility();
-    const int pose = m_frame.runMode != 2 && (IsVisible() || WasVisible()) ? 1 : 0;
-    m_anim->Update(GetObject(), m_frame.dt, pose, pose, 0);
+    ApplyAnimations();
 }
 
 int CFishAgent::UpdateGroundOrientation() {
@@ -240,13 +220,7 @@ int CFishAgent::UpdateGroundOrientation() {
         return 0;
     mat3 frame;
     AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
-    object->SetOrientation(frame);
-    const float adjust = m_resource->Physics().HeightAdjust[m_gender];
-    const float raise = (adjust != 0.0f ? adjust : -object->GetLowestPoint()) * m_modelScale;
-    vec3 base = body->GetPosition();
-    base.y += raise - body->GetHeightOffset();
-    if (IsFiniteVector(base))
-        object->SetPosition(base);
+    PlaceObject(*object, *body, frame);
     return 1;
 }
 

@@ -1,10 +1,14 @@
 #include "animals/TrophyAntler.h"
 
+#include <climits>
 #include <cmath>
 
 #include "agents/TrophyRecord.h"
+#include "animals/AnimalSkin.h"
+#include "common/ProgramContext.h"
 #include "data/AnimalResource.h"
 #include "data/ProfileText.h"
+#include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 
@@ -45,6 +49,29 @@ int BuildTrophyAntler(CAntler& antler, CAnimalResource& species, const TrophyRec
     if (!IsCheckableTrophy(species, trophy) || !trophy.hasAntlers || trophy.gender != kTrophyMale)
         return 0;
     return antler.Create(&species.GetAntlerPieces(), head, trophy.antlerData, trophy.gameplayLevel);
+}
+
+const AnimalSkin* TrophySkin(const CAnimalResource& species, const TrophyRecord& trophy) {
+    // The index comes from a file or a peer: one past the int range names no skin.
+    if (trophy.skinIndex > static_cast<uint32_t>(INT_MAX))
+        return nullptr;
+    return species.GetSkin(static_cast<int>(trophy.skinIndex));
+}
+
+int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& trophy,
+                C3DObject* model, int colour, int alpha) {
+    if (model == nullptr)
+        return 0;
+    const int built = antler ? BuildTrophyAntler(*antler, species, trophy, model) : 0;
+    if (colour < 0 && alpha < 0)
+        return built;
+    const AnimalSkinCount applied = ApplyAnimalSkin(*model, colour, alpha);
+    const AnimalSkin* skin = TrophySkin(species, trophy);
+    if (CLog* log = GetGameLog())
+        log->Debug("[trophy] \"%s\" dressed with skin %u (\"%s\"): %d colour, %d alpha materials",
+                   trophy.speciesName.c_str(), trophy.skinIndex,
+                   skin ? skin->texturePath.c_str() : "", applied.colour, applied.alpha);
+    return built;
 }
 
 TrophyAntlerCheck CheckTrophyAntler(CWorldServices& world, CAnimalResource& species,

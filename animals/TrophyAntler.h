@@ -13,6 +13,7 @@
 class CAnimalResource;
 class CWorldServices;
 class C3DObject;
+struct AnimalSkin;
 struct TrophyRecord;
 
 enum TrophyAntlerCheck : int {
@@ -43,6 +44,19 @@ bool IsCheckableTrophy(const CAnimalResource& species, const TrophyRecord& troph
 // 0 refused or failed.
 int BuildTrophyAntler(CAntler& antler, CAnimalResource& species, const TrophyRecord& trophy,
                       C3DObject* head);
+
+// The skin the record names: its skin index among the species' skins (the index
+// the animal was made with), null when the species has no skin of that index.
+const AnimalSkin* TrophySkin(const CAnimalResource& species, const TrophyRecord& trophy);
+
+// Dresses a trophy's model as the animal was dressed: the record's antler built on
+// it (a male with antlers, when antler is given) and the colour and alpha textures
+// of its skin (engine handles; -1 leaves the model's own) on the model's skin
+// materials (animals/AnimalSkin.h). With "-LogDebugs" it writes
+// "[trophy] \"<species>\" dressed with skin <index> (\"<colour file>\"): <n> colour,
+// <m> alpha materials" when a skin was given. 1 when the antler was built, else 0.
+int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& trophy,
+                C3DObject* model, int colour, int alpha);
 
 // Rebuilds the trophy's antler on a head of its own in the world's active scene
 // (released again) and compares type and score. *rebuiltScore, when given, gets

@@ -1,8 +1,10 @@
 // Saving and loading a folder of player profiles, as the exit sequence and the
 // start do: the time per profile must not grow with the number of profiles in the
-// folder (all of one name, so every save looks for a free "(n)" name).
+// folder (all of one name, so every save looks for a free "(n)" name). Take the
+// CPU column: the wall time is mostly the disk's flushes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +18,12 @@
 #include "shell/PlayerProfileFile.h"
 
 namespace fs = std::filesystem;
+
+static double UserSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec);
+}
 
 static void BM_SaveProfiles(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "qr-bench-XXXXXX").string();
@@ -34,6 +42,8 @@ static void BM_SaveProfiles(benchmark::State& state) {
         SetEngineServices(&services);
         const auto count = static_cast<size_t>(state.range(0));
         std::vector<CPlayerProfile> list(count);
+        const uint64_t readsBefore = PathResolver::FolderReadCount();
+        const double userBefore = UserSeconds();
         for (auto _ : state) {
             if (!SavePlayerProfiles(disk, "Profiles", list)) {
                 state.SkipWithError("the profiles were not saved");
@@ -43,6 +53,16 @@ static void BM_SaveProfiles(benchmark::State& state) {
             benchmark::DoNotOptimize(LoadPlayerProfiles(disk, "Profiles", loaded));
         }
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+        // Folder listings read per profile saved and loaded: a save that lists
+        // the folder again for every file grows with the folder.
+        state.counters["folder_reads_per_profile"] =
+            static_cast<double>(PathResolver::FolderReadCount() - readsBefore) /
+            static_cast<double>(state.iterations() * static_cast<int64_t>(count));
+        // The program's own CPU (user time) per profile, apart from the file
+        // system's work in the kernel (which grows with the files of a folder).
+        state.counters["user_us_per_profile"] =
+            (UserSeconds() - userBefore) * 1e6 /
+            static_cast<double>(state.iterations() * static_cast<int64_t>(count));
         SetEngineServices(nullptr);
     }
     PathResolver::SetBaseFolder(previous);

@@ -45,6 +45,19 @@ int WriteFileReplacing(CDisk& disk, const char* path, const void* data, size_t s
     const std::string target = disk.HostPath(path, true);
     if (target.empty())
         return fail(why);
+    return WriteHostFileReplacing(target, data, size, error);
+}
+
+int WriteHostFileReplacing(const std::string& target, const void* data, size_t size,
+                           std::string* error) {
+    std::string why = "the path is refused";
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return 0;
+    };
+    if (target.empty() || (!data && size > 0))
+        return fail(why);
     if (std::string reason = NotRegularReason(target); !reason.empty())
         return fail(reason);
     const std::string temp = TemporaryPathOf(target);

@@ -17,3 +17,6 @@ std::string TemporaryPathOf(const std::string& path);
 // A temporary path that is no regular file (a FIFO, a folder) is refused.
 int WriteFileReplacing(CDisk& disk, const char* path, const void* data, size_t size,
                        std::string* error = nullptr);
+// The same with a host path the caller has resolved (its folder must exist).
+int WriteHostFileReplacing(const std::string& hostPath, const void* data, size_t size,
+                           std::string* error = nullptr);

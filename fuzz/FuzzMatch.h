@@ -29,6 +29,7 @@
 #include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"
 #include "match/MatchResource.h"
@@ -114,7 +115,7 @@ inline void StartEngine(Engine& e) {
 inline std::unique_ptr<CAgent> MakeRealAgent(int kind) {
     if (kind < 0 || kind >= kAgentKindCount)
         return nullptr;
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     if (kind == kAgentLevel && match && match->GetLevelAgent())
         return nullptr;
     return CreateAgent(kind);

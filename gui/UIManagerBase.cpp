@@ -189,7 +189,7 @@ void UIManagerBase::AdvanceClock() {
         m_prevTime = m_now;
         m_now = GetTime();
     }
-    m_frameTime = std::min(m_now - m_prevTime, 0.1f);
+    m_frameTime = std::min(m_now - m_prevTime, m_longestFrame);
 }
 
 void UIManagerBase::RefreshVideoMode() {

@@ -57,6 +57,10 @@ public:
     int IsCtrlDown() const { return m_ctrl; }
     float GetClock() const { return m_now; }
     float GetFrameTime() const { return m_frameTime; }
+    // The most a frame's time counts (0.1 s unless set): a program that slept
+    // while idle lets the frame after the sleep count all of it, so the
+    // interface's timers keep to the clock.
+    void SetLongestFrameTime(float seconds) { m_longestFrame = seconds; }
     int GetVideoWidth() const { return m_videoWidth; }
     int GetVideoHeight() const { return m_videoHeight; }
 
@@ -137,6 +141,7 @@ protected:
     int m_leftDown = 0, m_rightDown = 0;
     int m_shift = 0, m_ctrl = 0;
     float m_now = 0.0f, m_prevTime = 0.0f, m_frameTime = 0.0f;
+    float m_longestFrame = 0.1f;
     bool m_clockStarted = false;
     int m_reverseTabLock = 0;
     std::unique_ptr<ScreenScriptReader> m_reader;

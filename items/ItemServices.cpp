@@ -7,6 +7,7 @@
 #include "engine/core/EngineInterface.h"
 #include "match/HunterEngine.h"
 #include "match/MatchAgent.h"
+#include "match/MatchContext.h"
 #include "match/MatchResource.h"
 #include "world/LevelAgentHost.h"
 #include "world/PlayableLevel.h"
@@ -67,7 +68,7 @@ uint32_t ItemMatchSeed() {
 }
 
 int ItemCheatEnabled(int n) {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     return match ? match->IsCheatEnabled(n) : 0;
 }
 

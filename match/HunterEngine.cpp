@@ -26,13 +26,6 @@
 #include "world/PlayableLevel.h"
 #include "world/WeatherEffects.h"
 
-CHunterEngine* GetHunterEngine() {
-    return Program().match;
-}
-void SetHunterEngine(CHunterEngine* engine) {
-    Program().match = engine;
-}
-
 void InitNetworkSettings(NetworkSettings* settings) {
     if (settings == nullptr)
         return;
@@ -114,7 +107,7 @@ int CHunterEngine::Setup(CZelvo* engine, const char* title, const char* version,
     m_version = version ? version : "";
     SetEngineHandle(engine);
     SetEngineServices(engine->GetServices());
-    SetHunterEngine(this);
+    Program().match = this;  // for the shell (shell/ShellContext.h, GetHunterEngine)
     SetAgentContext(m_context.get());
     return 1;
 }

@@ -379,6 +379,3 @@ private:
     CMusicStream m_music;
 };
 
-// The program's match controller; null before start-up makes it and after shutdown.
-CHunterEngine* GetHunterEngine();
-void SetHunterEngine(CHunterEngine* engine);

@@ -7,6 +7,7 @@
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
+#include "match/MatchContext.h"
 #include "match/StatusSnapshot.h"
 
 namespace {
@@ -22,12 +23,12 @@ bool Contains(const std::vector<int32_t>& ids, int32_t id) {
 
 // The match controller's reaction to players coming and going and to a lost host.
 void RefreshServerInfo() {
-    if (CHunterEngine* match = GetHunterEngine())
+    if (CHunterEngine* match = GetContextMatch())
         match->UpdateServerInfo();
 }
 
 void EndMatchWith(int reason) {
-    if (CHunterEngine* match = GetHunterEngine())
+    if (CHunterEngine* match = GetContextMatch())
         match->SetPhase(reason);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchMessage.h"
 #include "match/MatchResults.h"
@@ -22,7 +23,7 @@
 namespace {
 
 int CurrentRunMode() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     return match ? match->GetRunMode() : RunModeNone;
 }
 
@@ -31,7 +32,7 @@ bool IsHostMode(int mode) {
 }
 
 double Now() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     return match ? match->GetGameTime() : 0.0;
 }
 
@@ -99,7 +100,7 @@ void CMatchAgent::SetElapsedSeconds(double seconds) {
 }
 
 const CGlobalsResource* CMatchAgent::Globals() const {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
     return database
                ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
@@ -198,7 +199,7 @@ void CMatchAgent::Update() {
         ShowMessageOfTheDay();
     if (!IsLocal())
         ApplyStatus();
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     const bool gameRuns =
         match && (match->IsGameStarted() || (GetPeer() && GetPeer()->GetLevelAgent()));
     if (gameRuns)
@@ -210,7 +211,7 @@ void CMatchAgent::Update() {
 
 void CMatchAgent::UpdateGame(float dt) {
     const CGlobalsResource* globals = Globals();
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CLevelResource* world = match ? match->GetWorld() : nullptr;
     const CWindValues wind = Wind();
     if (CPlayableLevel* level = world ? CPlayableLevel::Of(*world) : nullptr)
@@ -269,7 +270,7 @@ void CMatchAgent::CheckEndOfGame() {
     if (IsHostMode(mode) && limit != 0.0f && GetElapsedSeconds() >= limit)
         ended = true;
     if (ended)
-        if (CHunterEngine* match = GetHunterEngine())
+        if (CHunterEngine* match = GetContextMatch())
             match->SignalEndOfDay();
 }
 
@@ -282,7 +283,7 @@ void CMatchAgent::HandleMessages() {
 }
 
 void CMatchAgent::HandleMessage(const CMatchMessage& m) {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CMatchEventListener* listener = GetMatchEventListener();
     switch (m.Type) {
         case CMatchMessage::kParameter:
@@ -346,7 +347,7 @@ void CMatchAgent::HandleParameter(const CMatchMessage& m) {
     else
         block.SetValue(m.SubKind, m.Value);
     if (IsLocal() && IsHostMode(CurrentRunMode()))
-        if (CHunterEngine* match = GetHunterEngine())
+        if (CHunterEngine* match = GetContextMatch())
             match->UpdateServerInfo();
 }
 
@@ -424,7 +425,7 @@ void CMatchAgent::PostMessageType9(const char* text) {
 }
 
 int CMatchAgent::PostSettingValue(int index, uint32_t value) {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     if (!IsLocal() || (match && match->IsGameStarted()) || index < 0 ||
         index >= kMatchParameterCount || CMatchMessage::IsTextParameter(index))
         return 0;
@@ -436,7 +437,7 @@ int CMatchAgent::PostSettingValue(int index, uint32_t value) {
 }
 
 int CMatchAgent::PostSettingText(int index, const char* text) {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     if (!IsLocal() || (match && match->IsGameStarted()) || !CMatchMessage::IsTextParameter(index))
         return 0;
     CMatchMessage m = Message(CMatchMessage::kParameter);
@@ -477,7 +478,7 @@ int CMatchAgent::HasVoted(const CObjectRef& ref) const {
 
 int CMatchAgent::StartVote(const CObjectRef& caller, const CVoteMessage& request) {
     CLocalPeer* peer = GetPeer();
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     if (!IsLocal() || !IsHostMode(CurrentRunMode()) || m_voteRunning || !peer)
         return 0;
     if (request.Type < 0 || request.Type >= CVoteMessage::kTypeCount)
@@ -537,7 +538,7 @@ int CMatchAgent::EndVote(int passed) {
     m.VotePassed = passed ? 1 : 0;
     Post(std::move(m));
     if (passed)
-        if (CHunterEngine* match = GetHunterEngine())
+        if (CHunterEngine* match = GetContextMatch())
             match->SetPendingRequest(m_vote);
     return 1;
 }
@@ -579,7 +580,7 @@ void CMatchAgent::PostResults(int reason, int flag) {
 }
 
 void CMatchAgent::PickRandomLevel() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
     if (!IsHostMode(CurrentRunMode()) || !database || GetValue(kParamRandomMaps) == 0)
         return;
@@ -602,7 +603,7 @@ void CMatchAgent::PickRandomLevel() {
 }
 
 int CMatchAgent::LoadLevel(const char* name) {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
     if (!database || !name)
         return 1;

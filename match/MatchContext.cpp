@@ -12,6 +12,15 @@
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 
+CHunterEngine* GetContextMatch() {
+    auto* context = dynamic_cast<CMatchContext*>(GetAgentContext());
+    return context ? &context->GetMatch() : nullptr;
+}
+
+void CMatchContext::OnAnimalKilled(CAgent& animal, const CKillRecord& record) {
+    m_match.ReportAnimalKilled(&animal, record);
+}
+
 CLocalPeer* CMatchContext::GetLocalPeer() {
     return m_match.GetLocalPeer();
 }

@@ -9,6 +9,11 @@
 
 class CHunterEngine;
 
+// The match controller whose context is published (GetAgentContext): how the
+// simulation and the screens reach the running controller; null while the
+// published context is none or not a controller's (a test's own).
+CHunterEngine* GetContextMatch();
+
 class CMatchContext : public CAgentContext, public CLevelAgentHost {
 public:
     explicit CMatchContext(CHunterEngine& match) : m_match(match), m_hunterHost(match) {}
@@ -24,6 +29,7 @@ public:
     CLevelServices* GetLevel() override;
     CWorldServices* GetWorldServices() override;
     CHunterHost* GetMatchHunterHost() override { return &m_hunterHost; }
+    void OnAnimalKilled(CAgent& animal, const CKillRecord& record) override;
 
     // CLevelAgentHost
     CDatabase* GetDatabase() override;
@@ -37,6 +43,9 @@ public:
     void RemoveLocalAgent(const CAgent& agent) override;
     void GetAgents(std::vector<CAgent*>* out) override;
     float GetDaySeconds() override;
+
+    // The controller this context answers for.
+    CHunterEngine& GetMatch() const { return m_match; }
 
 private:
     CHunterEngine& m_match;

@@ -1,8 +1,9 @@
 #include "match/MatchEventListener.h"
 
 #include "match/HunterEngine.h"
+#include "match/MatchContext.h"
 
 CMatchEventListener* GetMatchEventListener() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     return match ? match->GetEventListener() : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentStatus.h"
 #include "match/HunterEngine.h"
+#include "match/MatchContext.h"
 
 bool CRemotePeer::ViewerPosition(CAgent* viewer, vec3* position) {
     const CAgentStatus* own = viewer ? viewer->GetStatus() : nullptr;
@@ -15,7 +16,7 @@ bool CRemotePeer::ViewerPosition(CAgent* viewer, vec3* position) {
 }
 
 int CRemotePeer::IsSphereInView(CAgent* viewer, const vec3& centre, float radius) {
-    const CHunterEngine* match = GetHunterEngine();
+    const CHunterEngine* match = GetContextMatch();
     CAgentContext* context = GetAgentContext();
     CLevelServices* level = context ? context->GetLevel() : nullptr;
     vec3 position;

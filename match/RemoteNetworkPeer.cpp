@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "match/PacketBuffer.h"
 #include "match/PeerMessages.h"
@@ -24,7 +25,7 @@
 namespace {
 
 CEngineInterface* Engine() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     return match ? match->Engine() : nullptr;
 }
 
@@ -52,7 +53,7 @@ CPacketBuffer* CRemoteNetworkPeer::GetQueue(int index) const {
 // ---- queues
 
 int CRemoteNetworkPeer::CreateQueues() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CEngineInterface* engine = Engine();
     if (!match || !engine)
         return 0;
@@ -95,7 +96,7 @@ int CRemoteNetworkPeer::InitClient(const CPlayerInitData& player) {
     if (!m_playerInitData)
         return 0;
     m_connecting = 1;
-    const CHunterEngine* match = GetHunterEngine();
+    const CHunterEngine* match = GetContextMatch();
     m_connectStartTime = match ? match->GetMatchClock() : 0.0;
     return 1;
 }
@@ -126,7 +127,7 @@ void CRemoteNetworkPeer::Close() {
         return;
     m_closed = true;
     DestroyQueues();
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     if (!m_serverRole && match)
         match->SetPhase(2);
     m_outbox.Clear();
@@ -144,7 +145,7 @@ void CRemoteNetworkPeer::Close() {
 // ---- the connection
 
 int CRemoteNetworkPeer::CheckConnection() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CEngineInterface* engine = Engine();
     if (!match || !engine)
         return 0;
@@ -179,7 +180,7 @@ int CRemoteNetworkPeer::CheckConnection() {
 // The round trip of queue 0 is the connection's ping; nothing is built for a
 // connection slower than kMaxSendLatency or one whose sending window is full.
 void CRemoteNetworkPeer::ReadLatency() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CEngineInterface* engine = Engine();
     const double seconds = m_queues[kQueueConnection]->GetLatency();
     const double ms = std::round(seconds * 1000.0);
@@ -196,7 +197,7 @@ void CRemoteNetworkPeer::ReadLatency() {
 // ---- relevance
 
 CAgent* CRemoteNetworkPeer::FindViewer() {
-    const CHunterEngine* match = GetHunterEngine();
+    const CHunterEngine* match = GetContextMatch();
     CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     if (!peer)
         return nullptr;

@@ -15,6 +15,7 @@
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"
 #include "match/PacketBuffer.h"
@@ -106,7 +107,7 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
         m_join = *join;
     m_hasAddress = address != nullptr;
     m_address = address ? address : "";
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     if (!match || !InitScratch() || !CreateQueues())
         return 0;
     std::string name;

@@ -14,6 +14,7 @@
 #include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "match/PacketBuffer.h"
 #include "match/PeerMessages.h"
@@ -29,12 +30,12 @@ void IncomingLogDebug(const char* line) {
 }
 
 CLocalPeer* LocalPeer() {
-    const CHunterEngine* match = GetHunterEngine();
+    const CHunterEngine* match = GetContextMatch();
     return match ? match->GetLocalPeer() : nullptr;
 }
 
 std::unique_ptr<CAgent> MakeAgent(int kind) {
-    const CHunterEngine* match = GetHunterEngine();
+    const CHunterEngine* match = GetContextMatch();
     return match ? match->MakeAgent(kind) : CreateAgent(kind);
 }
 
@@ -49,7 +50,7 @@ int CRemoteNetworkPeer::BadPacket(int number) {
     if (CLog* log = GetGameLog())
         log->Debug("*** BadPacket #%d", number);
     if (!m_serverRole)
-        if (CHunterEngine* match = GetHunterEngine())
+        if (CHunterEngine* match = GetContextMatch())
             match->SetPhase(9);
     return 0;
 }
@@ -148,7 +149,7 @@ int CRemoteNetworkPeer::HandleMessage(int queue, const uint8_t* bytes, int lengt
 // ---- queue 0
 
 int CRemoteNetworkPeer::HandleConnectionMessage(const uint8_t* bytes, int length) {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CLocalPeer* peer = LocalPeer();
     ConnectionMessage message;
     if (const int failed = message.Read(bytes, length, m_joined != 0))
@@ -249,7 +250,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
             return BadPacket(bad::kEntryInitFailed);
         IncomingLogDebug("*** Not existing level / BadPacket #22");
         if (!m_serverRole)
-            if (CHunterEngine* match = GetHunterEngine())
+            if (CHunterEngine* match = GetContextMatch())
                 match->SetPhase(12);
         return 0;
     }
@@ -398,7 +399,7 @@ void CRemoteNetworkPeer::KeepStatus(CAgent& agent, const CAgentStatus& status) {
 
 // Agents without a status this frame are shown as predicted from their last two.
 void CRemoteNetworkPeer::SmoothRemoteAgents() {
-    const CHunterEngine* match = GetHunterEngine();
+    const CHunterEngine* match = GetContextMatch();
     CLocalPeer* peer = LocalPeer();
     if (!match || !peer)
         return;

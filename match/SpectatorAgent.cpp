@@ -10,12 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/world/Level.h"
 #include "match/HunterEngine.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 
 namespace {
 
 int SpectatorWithoutCollision() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
     const auto* globals =
         database ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
@@ -58,7 +59,7 @@ void CSpectatorAgent::FillBodyParameters(CFPSBody* body) {
 }
 
 void CSpectatorAgent::Update() {
-    CHunterEngine* match = GetHunterEngine();
+    CHunterEngine* match = GetContextMatch();
     if (CFPSBody* body = GetBody()) {
         body->ClearInputs();
         const bool fast = match && match->GetControlValue(kControlWalkRun) != 0;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/WakeSources.h"
+
 namespace Sockets {
 
 namespace {
@@ -88,7 +90,11 @@ int StartupCount() {
 }
 
 Handle OpenUdp() {
-    return Open(SOCK_DGRAM);
+    // A datagram wakes an idle main loop (a TCP socket that is not connected
+    // would read as hung up at once, so those are not waited on).
+    const Handle s = Open(SOCK_DGRAM);
+    WakeSources::AddDescriptor(s);
+    return s;
 }
 
 Handle OpenTcp() {
@@ -96,8 +102,10 @@ Handle OpenTcp() {
 }
 
 void Close(Handle socket) {
-    if (socket >= 0)
+    if (socket >= 0) {
+        WakeSources::RemoveDescriptor(socket);
         ::close(socket);
+    }
 }
 
 bool Bind(Handle socket, uint32_t ip, int port) {

@@ -27,6 +27,7 @@
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
+#include "match/MatchContext.h"
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
@@ -110,7 +111,7 @@ std::string LocalFormat(const char* key, const Args&... args) {
 }
 
 CHunterEngine* GelMatch() {
-    return GetHunterEngine();
+    return GetContextMatch();
 }
 
 CLocalPeer* GelPeer() {

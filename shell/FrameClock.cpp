@@ -19,8 +19,10 @@ FrameStep CFrameClock::Next(bool dedicated) {
         return step;  // dt 0, never idle
     }
     double dt = now - m_previous;
-    if (dt > kMaxFrameSeconds)
+    if (dt > kMaxFrameSeconds) {
+        step.late = dt - kMaxFrameSeconds;
         dt = kMaxFrameSeconds;
+    }
     const double minimum = dedicated ? kDedicatedMinFrameSeconds : kPlayerMinFrameSeconds;
     if (dt < minimum) {
         step.idle = true;
@@ -56,6 +58,10 @@ float ScaleFrameTime(float dt, int runMode, bool observationSlowMode, int playba
 
 void SetFrameSleepFunction(FrameSleepFn fn) {
     g_sleep = fn;
+}
+
+bool FramesFollowTheRealClock() {
+    return g_sleep == nullptr && GetClockStep() == 0.0;
 }
 
 void FrameSleep(uint32_t milliseconds) {

@@ -19,6 +19,7 @@ struct FrameStep {
     bool idle = false;  // too early: sleep until the frame is due and ask again
     float dt = 0.0f;    // the frame time when not idle
     double wait = 0.0;  // when idle: seconds until the frame is due
+    double late = 0.0;  // seconds of the frame beyond kMaxFrameSeconds (left out of dt)
 };
 
 // The sleep of an idle step in whole milliseconds: its wait rounded up (a frame
@@ -58,3 +59,7 @@ float ScaleFrameTime(float dt, int runMode, bool observationSlowMode, int playba
 using FrameSleepFn = void (*)(uint32_t milliseconds);
 void SetFrameSleepFunction(FrameSleepFn fn);
 void FrameSleep(uint32_t milliseconds);
+// True when the frame loops sleep on the real clock: no test sleep function and
+// no stepped clock ("-FrameStep:"). Only then may an idle program sleep until
+// something arrives; a stepped run keeps its frames exactly as they are.
+bool FramesFollowTheRealClock();

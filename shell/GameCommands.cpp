@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
-#include "common/ProgramContext.h"
 #include "screens/UIManager.h"
 #include "shell/CommandReplies.h"
 #include "shell/MatchCommands.h"
 #include "shell/ProfileCommands.h"
+#include "shell/ShellContext.h"
 
 namespace {
 

@@ -34,6 +34,12 @@ int RunHostAutoStart() {
                              [] { return ExecuteCommand(CmdInitGame, nullptr); });
 }
 
+void AddIdleTimeToHostCountdown(float seconds) {
+    const CHunterEngine* match = GetHunterEngine();
+    if (match != nullptr && match->IsGameStarted() == 0 && seconds > 0.0f)
+        Shell().hostCountdown -= seconds;
+}
+
 float GetHostCountdown() {
     return Shell().hostCountdown;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
+#include "engine/net/Server.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "shell/Application.h"
@@ -66,7 +67,10 @@ CAgent* FollowedAgent(const CHunterEngine& match) {
 }
 
 // The top-level screen the match wants: the main menu without a game, the
-// in-game screen while a game runs outside the menu, the menu over it.
+// in-game screen while a game runs outside the menu and the player has a view in
+// it (a hunter or a spectator; a playback's and the wildlife's their own), the
+// menu over it. A started game without a view yet keeps the menu, so the two
+// screens are not rebuilt in turn every frame until the player enters.
 void ChooseScreen(UIManager& ui, const CHunterEngine& match) {
     const BaseControl* screen = ui.GetActiveScreen();
     const bool inGame = screen && screen->GetId() == IDC_SCREEN_QR_INGAME;
@@ -77,14 +81,15 @@ void ChooseScreen(UIManager& ui, const CHunterEngine& match) {
     }
     if (screen == nullptr)
         return;
-    if (inGame && ui.IsMenuMode())
-        ui.RequestScreen(kScreenMainMenu);
-    else if (!inGame && !ui.IsMenuMode())
-        ui.RequestScreen(IsInGamePhase(ui.GetGamePhase()) ? kScreenInGame : kScreenMainMenu);
     const int mode = match.GetRunMode();
     const CLocalPeer* peer = match.GetLocalPeer();
-    if (inGame && mode != RunModePlayback && mode != RunModeWildlife &&
-        !(peer && (peer->GetLocalHunter() || peer->GetLocalSpectator())))
+    const bool view = mode == RunModePlayback || mode == RunModeWildlife ||
+                      (peer && (peer->GetLocalHunter() || peer->GetLocalSpectator()));
+    if (inGame && (ui.IsMenuMode() || !view))
+        ui.RequestScreen(kScreenMainMenu);
+    else if (!inGame && !ui.IsMenuMode() && view)
+        ui.RequestScreen(IsInGamePhase(ui.GetGamePhase()) ? kScreenInGame : kScreenMainMenu);
+    else if (!inGame && !ui.IsMenuMode() && screen->GetId() != IDC_SCREEN_QR_MAIN)
         ui.RequestScreen(kScreenMainMenu);
 }
 
@@ -191,6 +196,43 @@ void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool de
     UpdateServerListReporting();
 }
 
+// The longest sleep of an idle program. A player's copy with no window wakes four
+// times a second, and the interface's frame after a sleep counts up to
+// kIdleUiFrameSeconds, so its timers keep to the clock. A dedicated server has
+// nothing that runs by itself while no match runs but the automatic start's
+// countdown (kept by the clock, see AddIdleTimeToHostCountdown) and the server
+// list's reporting (seconds apart).
+constexpr uint32_t kPlayerIdleWaitMs = 250;
+constexpr float kIdleUiFrameSeconds = 0.3f;
+constexpr uint32_t kDedicatedIdleWaitMs = 1000;
+
+// How long the program may sleep before its next frame, waiting for input (a
+// typed line, a datagram, the input script's next event, a close signal): 0
+// while anything needs frames. Idle is a dedicated server with no game running
+// and nobody connected, or a player's copy with no match, its interface loaded
+// and no window open (what a window shows moves). A stepped clock or a test's
+// sleep keeps every frame as it is.
+uint32_t IdleWaitMilliseconds(CZelvo& zelvo, CEngineInterface& engine, CHunterEngine& match,
+                              bool dedicated) {
+    if (!FramesFollowTheRealClock() || zelvo.GetWindowFrontEnd() || IsHostRequested() ||
+        Shell().connectPending)
+        return 0;
+    if (dedicated) {
+        if (match.IsGameStarted())
+            return 0;
+        if (const CLocalPeer* peer = match.GetLocalPeer(); peer && peer->GetPlayerCount() != 0)
+            return 0;
+        if (const CServer* server = engine.GetNetworkServer(); server && server->GetConnectionCount() != 0)
+            return 0;
+        return kDedicatedIdleWaitMs;
+    }
+    if (match.GetRunMode() != RunModeNone)
+        return 0;
+    if (const UIManager* ui = GetUIManager(); ui && !ui->IsPreloaded())
+        return 0;
+    return kPlayerIdleWaitMs;
+}
+
 }  // namespace
 
 int RunMainLoop() {
@@ -202,6 +244,7 @@ int RunMainLoop() {
         return 0;
     CFrameClock clock;
     CScreenshotKey screenshotKey;
+    bool sleptIdle = false;
     for (;;) {
         const bool dedicated = IsDedicatedServer(*match);
 
@@ -211,6 +254,13 @@ int RunMainLoop() {
             FrameSleep(FrameWaitMilliseconds(step));
             step = clock.Next(dedicated);
         }
+        // A frame after an idle sleep counts at most kMaxFrameSeconds; the
+        // automatic start's countdown still runs by the clock.
+        if (sleptIdle && step.late > 0.0)
+            AddIdleTimeToHostCountdown(static_cast<float>(step.late));
+        if (UIManager* ui = GetUIManager())
+            ui->SetLongestFrameTime(sleptIdle ? kIdleUiFrameSeconds : static_cast<float>(kMaxFrameSeconds));
+        sleptIdle = false;
         // The observation camera's slow mode and the playback speed belong to the
         // wildlife and playback matches.
         const float dt = ScaleFrameTime(step.dt, match->GetRunMode(),
@@ -230,5 +280,11 @@ int RunMainLoop() {
 
         if (IsQuitRequested())
             return zelvo->EndLoop() == 0 ? 1 : 0;
+
+        // Nothing needs the next frame yet: sleep until something comes.
+        if (const uint32_t idle = IdleWaitMilliseconds(*zelvo, *engine, *match, dedicated)) {
+            input->WaitForInput(idle);
+            sleptIdle = true;
+        }
     }
 }

@@ -1,6 +1,9 @@
 #include "shell/PlaybackControls.h"
 
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/Input.h"
+#include "match/HunterEngine.h"
 #include "shell/FrameClock.h"
 #include "shell/GamePause.h"
 #include "shell/ShellContext.h"
@@ -29,8 +32,15 @@ int GetPlaybackSpeed() {
 }
 
 void SetPlaybackSpeed(int speed) {
-    if (speed >= PlaybackSpeedNormal && speed <= PlaybackSpeedStopped)
-        Shell().playbackSpeed = speed;
+    if (speed < PlaybackSpeedNormal || speed > PlaybackSpeedStopped)
+        return;
+    Shell().playbackSpeed = speed;
+    // With debug lines on: the new speed and where the playback stands.
+    if (CLog* log = GetGameLog()) {
+        const CHunterEngine* match = GetHunterEngine();
+        log->Debug("[trace] Playback speed %d at %.2f s", speed,
+                   match ? match->GetPlaybackTime() : -1.0f);
+    }
 }
 
 void ResetPlaybackControls() {

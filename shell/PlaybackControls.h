@@ -9,7 +9,8 @@ class CInput;
 int GetPlaybackViewMode();
 // Values outside 0-4 are ignored.
 void SetPlaybackViewMode(int mode);
-// A PlaybackSpeed; values outside 0-3 are ignored.
+// A PlaybackSpeed; values outside 0-3 are ignored. Setting one traces it with the
+// playback's time (a debug line).
 int GetPlaybackSpeed();
 void SetPlaybackSpeed(int speed);
 // Both back to 0, and the interface's overlay mode off.

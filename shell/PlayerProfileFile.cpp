@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
@@ -240,6 +243,107 @@ std::string UnusedProfileName(const std::vector<CPlayerProfile>& list, const std
     }
 }
 
+// The files of the folder a save writes into, as the save knows them: listed
+// once, then kept up to date with the save's own writes and deletes. The "(n)"
+// search asks this and not the disk, and each file is written to the host path
+// the folder's listing gives it (an existing file alike but for case is
+// replaced), so saving many profiles neither lists the folder again for every
+// file nor tries every "(n)" from 1 for every profile.
+class ProfileSaveFolder {
+public:
+    ProfileSaveFolder(CDisk& disk, const std::string& dir) : m_disk(disk), m_dir(dir) {
+        for (const std::string& path : FindFiles(disk, dir, "*", false))
+            m_byLower[Lower(path)].insert(path);
+    }
+
+    // The first of "<name>.pro", "<name>(1).pro", "<name>(2).pro"... that no
+    // file of the folder has, or that is `own` (the profile's own file).
+    std::string FreePath(const std::string& name, const std::string& own) {
+        const std::string stem = m_dir + name;
+        const std::string key = Lower(stem);
+        // Every candidate below `first` is known to be taken.
+        int& first = m_firstFree[key];
+        const int ownIndex = CandidateIndex(Lower(own), key);
+        if (ownIndex >= 0 && ownIndex < first)
+            return Candidate(stem, ownIndex);
+        int n = first;
+        while (Taken(Candidate(stem, n)) && !SameFileName(Candidate(stem, n), own)) ++n;
+        first = n;
+        return Candidate(stem, n);
+    }
+
+    // Writes the file (path: a game path of the folder); false when it failed.
+    bool Write(const std::string& path, const void* data, size_t size) {
+        std::string host;
+        if (m_hostDir.empty()) {
+            // The first write resolves the whole path, making the folder when
+            // it is missing; the others are put beside it.
+            host = m_disk.HostPath(path.c_str(), true);
+            const size_t slash = host.find_last_of('/');
+            if (slash == std::string::npos)
+                return false;
+            m_hostDir = host.substr(0, slash + 1);
+        }
+        const std::string actual = ActualPath(path);
+        if (!m_hostDir.empty())
+            host = m_hostDir + BaseName(actual);
+        if (!WriteHostFileReplacing(host, data, size))
+            return false;
+        m_byLower[Lower(actual)].insert(actual);
+        return true;
+    }
+
+    // The save deleted this file.
+    void Removed(const std::string& path) {
+        const auto it = m_byLower.find(Lower(path));
+        if (it == m_byLower.end())
+            return;
+        it->second.erase(ActualPath(path));
+        if (it->second.empty())
+            m_byLower.erase(it);
+        m_firstFree.clear();  // a name below a kept start may be free again
+    }
+
+private:
+    static std::string Candidate(const std::string& stem, int n) {
+        return n == 0 ? stem + ".pro" : stem + "(" + std::to_string(n) + ").pro";
+    }
+
+    // n when `lowerPath` is candidate n of `key` (both lower case), else -1.
+    static int CandidateIndex(const std::string& lowerPath, const std::string& key) {
+        if (lowerPath.size() <= key.size() || lowerPath.compare(0, key.size(), key) != 0)
+            return -1;
+        const std::string rest = lowerPath.substr(key.size());
+        if (rest == ".pro")
+            return 0;
+        if (rest.size() < 7 || rest.size() > 16 || rest[0] != '(' ||
+            rest.compare(rest.size() - 5, 5, ").pro") != 0)
+            return -1;
+        const std::string digits = rest.substr(1, rest.size() - 6);
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        const long n = std::strtol(digits.c_str(), nullptr, 10);
+        return n > 0 && n <= INT_MAX && std::to_string(n) == digits ? static_cast<int>(n) : -1;
+    }
+
+    bool Taken(const std::string& path) const { return m_byLower.count(Lower(path)) != 0; }
+
+    // The file a path names as the folder's listing resolves it: that very
+    // name when it is there, else the first in byte order of the names alike but
+    // for case, else the path as written.
+    std::string ActualPath(const std::string& path) const {
+        const auto it = m_byLower.find(Lower(path));
+        if (it == m_byLower.end() || it->second.count(path))
+            return path;
+        return *it->second.begin();
+    }
+
+    CDisk& m_disk;
+    std::string m_dir, m_hostDir;
+    std::map<std::string, std::set<std::string>> m_byLower;  // lower path -> the paths
+    std::map<std::string, int> m_firstFree;                  // lower stem -> first candidate
+};
+
 }  // namespace
 
 uint32_t MakeProfileSeed(uint32_t length) {
@@ -294,10 +398,7 @@ int SavePlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfi
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kProfileWorkBufferSize]);
     if (!buffer)
         return 0;
-    // The names taken in the folder, read once: the "(n)" search below asks this
-    // set, not the disk, so saving many profiles costs no more per profile.
-    std::set<std::string> taken;
-    for (const std::string& path : FindFiles(disk, dir, "*", false)) taken.insert(Lower(path));
+    ProfileSaveFolder saved(disk, dir);
     int result = 1;
     for (CPlayerProfile& profile : list) {
         const int length = profile.Write(buffer.get(), kProfileWorkBufferSize);
@@ -307,21 +408,17 @@ int SavePlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfi
         }
         // A path taken by another file gets "(n)"; the profile's own file is
         // not "taken": it is replaced.
-        const std::string name = ProfileFileName(profile.playerName);
-        std::string path = dir + name + ".pro";
-        for (int n = 1; taken.count(Lower(path)) && !SameFileName(path, profile.filePath); ++n)
-            path = dir + name + "(" + std::to_string(n) + ").pro";
+        const std::string path = saved.FreePath(ProfileFileName(profile.playerName), profile.filePath);
 
         GetScrambler().Scramble(MakeProfileSeed(static_cast<uint32_t>(length)), buffer.get(),
                                 static_cast<size_t>(length));
-        if (!WriteFileReplacing(disk, path.c_str(), buffer.get(), static_cast<size_t>(length))) {
+        if (!saved.Write(path, buffer.get(), static_cast<size_t>(length))) {
             result = 0;
             continue;
         }
-        taken.insert(Lower(path));
         if (!profile.filePath.empty() && !SameFileName(profile.filePath, path) &&
             disk.Delete(profile.filePath.c_str()))
-            taken.erase(Lower(profile.filePath));
+            saved.Removed(profile.filePath);
         profile.filePath = path;
     }
     return result;

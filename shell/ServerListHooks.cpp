@@ -3,19 +3,20 @@
 #include <memory>
 #include <new>
 
-#include "common/ProgramContext.h"
 #include "common/Localization.h"
+#include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
-#include "serverlist/GsGlue.h"
-#include "serverlist/GsSearch.h"
-#include "serverlist/ReportedMatch.h"
 #include "profile/PlayerProfile.h"
 #include "screens/UIManager.h"
 #include "screens/menu/JoinScreen.h"
 #include "screens/menu/MainMenuScreen.h"
+#include "serverlist/GsGlue.h"
+#include "serverlist/GsSearch.h"
+#include "serverlist/ReportedMatch.h"
 #include "shell/Application.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ShellContext.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "shell/ShellContext.h"
 
 #include "common/GameSettings.h"
+#include "common/ProgramContext.h"
 #include "match/HunterEngine.h"
 #include "match/RemoteNetworkPeer.h"
+#include "screens/UIManager.h"
 #include "shell/ConsoleText.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/GameLoadingListener.h"
@@ -10,7 +12,6 @@
 #include "shell/ShellReportedMatch.h"
 #include "shell/ShellScreenServices.h"
 #include "shell/UserConsole.h"
-#include "screens/UIManager.h"
 
 ShellContext::ShellContext() = default;
 ShellContext::~ShellContext() = default;
@@ -18,4 +19,12 @@ ShellContext::~ShellContext() = default;
 ShellContext& Shell() {
     static ShellContext context;
     return context;
+}
+
+CHunterEngine* GetHunterEngine() {
+    return Program().match;
+}
+
+void SetHunterEngine(CHunterEngine* engine) {
+    Program().match = engine;
 }

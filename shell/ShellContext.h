@@ -101,3 +101,11 @@ struct ShellContext {
 };
 
 ShellContext& Shell();
+
+// The program's match controller, as its Setup published it in the program context
+// (its Release withdraws it); null before start-up makes it and after shutdown.
+// Below the shell the running controller is reached through the agent context
+// (match/MatchContext.h, GetContextMatch).
+CHunterEngine* GetHunterEngine();
+// Publishes a controller by hand (one that was not set up).
+void SetHunterEngine(CHunterEngine* engine);

@@ -5,6 +5,7 @@
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/PlayerAgent.h"
+#include "shell/ShellContext.h"
 
 bool CShellReportedMatch::IsPublished() const {
     const CHunterEngine* match = GetHunterEngine();

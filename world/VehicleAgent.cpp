@@ -13,7 +13,6 @@
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
-#include "match/HunterEngine.h"
 #include "world/LevelAgentHost.h"
 #include "world/PlayableLevel.h"
 

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Util.h"
+#include "engine/core/WakeSources.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Input.h"
 
@@ -33,6 +34,7 @@ struct sigaction g_oldActions[kCloseSignalCount];
 
 extern "C" void OnCloseSignal(int) {
     g_closeSignal = 1;
+    WakeSources::Post();  // an idle main loop sees it at once
 }
 
 bool IsMouseButton(int code) {
@@ -238,6 +240,7 @@ CHeadlessFrontEnd::CHeadlessFrontEnd(CZelvo& engine, CInput& input,
     // the process inherited (a server started in the background inherits SIGINT
     // ignored), so a stopped game still saves what it keeps.
     {
+        WakeSources::Prepare();
         struct sigaction sa;
         std::memset(&sa, 0, sizeof(sa));
         sa.sa_handler = OnCloseSignal;
@@ -423,6 +426,25 @@ void CHeadlessFrontEnd::Poll() {
         }
         PostScriptEvent(m_events[m_next++]);
     }
+}
+
+double CHeadlessFrontEnd::SecondsToNextEvent() const {
+    constexpr double kNever = 1.0e9;
+    if (!m_releaseNext.empty())
+        return 0.0;
+    if (m_next >= m_events.size())
+        return kNever;
+    if (!m_started)
+        return 0.0;
+    const tagScriptEvent& e = m_events[m_next];
+    const double due = m_start + e.time - GetTimeDouble();
+    if (due > 0.0)
+        return due;
+    // Due, but held: a wait needs its line and a line room in the queue, and
+    // both come with a terminal line (or the frames that take the lines).
+    if (e.kind == tagScriptEvent::kWait)
+        return kNever;
+    return e.kind == tagScriptEvent::kLine && m_lines.size() >= kMaxPending ? kNever : 0.0;
 }
 
 bool CHeadlessFrontEnd::TakeWaitedLine(const std::string& text) {

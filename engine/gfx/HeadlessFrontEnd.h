@@ -108,6 +108,13 @@ public:
     int TakeLine(char* buffer, int size);
     // True while standard input is read.
     bool TerminalEnabled() const { return m_terminalFd >= 0; }
+    // The descriptor read for typed lines, -1 when none is.
+    int TerminalDescriptor() const { return m_terminalFd; }
+    // Seconds until Poll has something to post: 0 when something is due now
+    // (a press to release, a script event), the wait until the next script
+    // event, else a very long time (1e9: only a typed line or a close brings
+    // anything). A script held by a "wait" or a full line queue waits for lines.
+    double SecondsToNextEvent() const;
 
 private:
     void ReadTerminal();

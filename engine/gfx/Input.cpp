@@ -3,12 +3,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/WindowFrontEnd.h"
 #include "engine/core/Time.h"
+#include "engine/core/WakeSources.h"
 #include "engine/core/Zelvo.h"
 
 namespace {
@@ -330,4 +332,14 @@ void CInput::Update() {
 
 int CInput::TakeTerminalLine(char* buffer, int size) {
     return m_frontEnd->TakeLine(buffer, size);
+}
+
+int CInput::WaitForInput(uint32_t timeoutMs) {
+    const double due = m_frontEnd->SecondsToNextEvent();
+    if (due <= 0.0)
+        return 1;
+    // Rounded up: a script event is never posted before its time.
+    const double dueMs = std::ceil(due * 1000.0);
+    const uint32_t wait = dueMs < static_cast<double>(timeoutMs) ? static_cast<uint32_t>(dueMs) : timeoutMs;
+    return WakeSources::Wait(wait, m_frontEnd->TerminalDescriptor()) ? 1 : 0;
 }

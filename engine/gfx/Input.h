@@ -97,6 +97,13 @@ public:
     // A line typed on the terminal (or given by the input script), for whoever
     // asks: copies it (at most size - 1 bytes) and answers 1; 0 when none waits.
     int TakeTerminalLine(char* buffer, int size);
+    // Sleeps until input may have come: a typed line (or the terminal's end),
+    // the input script's next event, a datagram on one of the program's sockets
+    // or a close signal (engine/core/WakeSources.h), at most timeoutMs. Answers 1
+    // when something came (or was due at once), 0 when the time ran out. The
+    // window's events are not waited for: a program with a window keeps its
+    // frames.
+    int WaitForInput(uint32_t timeoutMs);
     // The front-end feeding this input (scripts for tests and demos).
     CHeadlessFrontEnd& GetFrontEnd() { return *m_frontEnd; }
 

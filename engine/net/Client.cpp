@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WakeSources.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/detail/NetLink.h"
 
@@ -122,8 +123,10 @@ int CClient::Connect(const char* address, const void* joinData, int length) {
         return 0;
     }
     c.host->maximumPacketSize = netlink::kMaxPacketSize;
+    WakeSources::AddDescriptor(c.host->socket);  // a datagram wakes an idle loop
     c.peer = enet_host_connect(c.host, &target, netlink::kChannelCount, netlink::kConnectMagic);
     if (!c.peer) {
+        WakeSources::RemoveDescriptor(c.host->socket);
         enet_host_destroy(c.host);
         c.host = nullptr;
         return 0;
@@ -142,6 +145,7 @@ void CClient::Disconnect() {
     if (c.host) {
         if (c.peer)
             enet_peer_disconnect_now(c.peer, netlink::kReasonClientLeft);
+        WakeSources::RemoveDescriptor(c.host->socket);
         enet_host_destroy(c.host);
     }
     c.host = nullptr;

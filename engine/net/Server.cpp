@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WakeSources.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/ServerSearch.h"
 #include "engine/core/Time.h"
@@ -247,6 +248,7 @@ int CServer::Start(const char* title, int port, int localOnly) {
     }
     s.host->maximumPacketSize = netlink::kMaxPacketSize;
     s.host->intercept = InterceptDatagram;
+    WakeSources::AddDescriptor(s.host->socket);  // a datagram wakes an idle loop
     {
         std::lock_guard<std::mutex> lock(g_registryMutex);
         g_registry[s.host] = &s;
@@ -271,6 +273,7 @@ void CServer::Stop() {
             std::lock_guard<std::mutex> lock(g_registryMutex);
             g_registry.erase(s.host);
         }
+        WakeSources::RemoveDescriptor(s.host->socket);
         enet_host_destroy(s.host);
         s.host = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/WakeSources.h"
 #include "engine/core/Time.h"
 #include "engine/net/detail/NetLink.h"
 
@@ -132,6 +133,7 @@ int CServerSearch::Start(const tagServerSearchRequest& request) {
         return 0;
     }
     s.query = BuildQuery(title.c_str());
+    WakeSources::AddDescriptor(s.socket);  // an answer wakes an idle loop
     s.running = true;
     s.SendQuery();
     return 1;
@@ -139,8 +141,10 @@ int CServerSearch::Start(const tagServerSearchRequest& request) {
 
 void CServerSearch::Stop() {
     Impl& s = *m_impl;
-    if (s.socket != ENET_SOCKET_NULL)
+    if (s.socket != ENET_SOCKET_NULL) {
+        WakeSources::RemoveDescriptor(s.socket);
         enet_socket_destroy(s.socket);
+    }
     s.socket = ENET_SOCKET_NULL;
     s.running = false;
     s.seen.clear();

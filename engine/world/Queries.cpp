@@ -60,6 +60,76 @@ void ReleaseCQR(CCollisionQueryResult* cqr) {
     delete cqr;
 }
 
+void CPreparedRayCQR::Reset(const CCollisionQueryResult* cqr, const vec3& dir) {
+    m_cqr = cqr;
+    m_dir = dir;
+    m_prepared = false;
+    m_edges.clear();
+}
+
+// The first half of RayTriangle for every triangle: its edges, the direction
+// crossed with the second edge and the inverse of the determinant; triangles
+// parallel to the direction (which no ray of it hits) are left out.
+void CPreparedRayCQR::Prepare() {
+    m_prepared = true;
+    m_unit = Vec3Normalize(m_dir);
+    if (!m_cqr || !Vec3Finite(m_dir) || m_unit == vec3())
+        return;
+    for (int s = 0; s < m_cqr->GetSetCount(); ++s) {
+        for (const CQRTriangle& t : m_cqr->GetSet(s).triangles) {
+            Edges e;
+            e.a = t.v[0];
+            e.e1 = t.v[1] - t.v[0];
+            e.e2 = t.v[2] - t.v[0];
+            e.p = Vec3Cross(m_unit, e.e2);
+            const float det = Vec3Dot(e.e1, e.p);
+            if (std::fabs(det) < 1e-12f)
+                continue;
+            e.inv = 1.0f / det;
+            e.triangle = &t;
+            m_edges.push_back(e);
+        }
+    }
+}
+
+int CPreparedRayCQR::Trace(const vec3& start, float maxDistance, vec3* hitPoint, vec3* hitNormal,
+                           float* distance) {
+    if (!m_prepared)
+        Prepare();
+    if (!m_cqr || !Vec3Finite(start) || !Vec3Finite(m_dir) || !(maxDistance >= 0.0f) ||
+        m_unit == vec3())
+        return 0;
+    float best = std::numeric_limits<float>::infinity();
+    const CQRTriangle* hit = nullptr;
+    for (const Edges& e : m_edges) {
+        // The second half of RayTriangle, step for step.
+        const vec3 s = start - e.a;
+        const float u = Vec3Dot(s, e.p) * e.inv;
+        if (u < -1e-6f || u > 1.0f + 1e-6f)
+            continue;
+        const vec3 q = Vec3Cross(s, e.e1);
+        const float v = Vec3Dot(m_unit, q) * e.inv;
+        if (v < -1e-6f || u + v > 1.0f + 1e-6f)
+            continue;
+        const float tt = Vec3Dot(e.e2, q) * e.inv;
+        if (tt < 0.0f || tt > maxDistance)
+            continue;
+        if (tt < best) {
+            best = tt;
+            hit = e.triangle;
+        }
+    }
+    if (!hit)
+        return 0;
+    if (hitPoint)
+        *hitPoint = start + m_unit * best;
+    if (hitNormal)
+        *hitNormal = hit->normal;
+    if (distance)
+        *distance = best;
+    return 1;
+}
+
 namespace {
 
 // Shared by the sphere and circle traces: |start + dir t - centre| = radius.
@@ -105,18 +175,6 @@ int SphereRaytrace(const vec3& start, const vec3& dir, const vec3& centre, float
 int CircleRaytrace(const vec3& start, const vec3& dir, const vec3& centre, float radius, float* t) {
     return TraceRound(vec3(start.x, 0, start.z), vec3(dir.x, 0, dir.z), vec3(centre.x, 0, centre.z),
                       radius, t);
-}
-
-vec3 GetClosestPointOnLine(const vec3& a, const vec3& b, const vec3& p) {
-    const vec3 ab = b - a;
-    const float len2 = Vec3Dot(ab, ab);
-    if (!(len2 > 0.0f))
-        return a;
-    float t = Vec3Dot(p - a, ab) / len2;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    if (std::isnan(t))
-        t = 0.0f;
-    return a + ab * t;
 }
 
 float DistanceToSegment(const vec3& a, const vec3& b, const vec3& p) {

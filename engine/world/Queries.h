@@ -2,6 +2,7 @@
 // Geometric queries of the world: the collision query of a box (its triangles with
 // normals, walked as triangle sets and tested by ray), sphere and circle traces,
 // the closest point of a segment, and the scene segment/ray query object.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +64,35 @@ int RaytraceCQR(const CCollisionQueryResult* cqr, const vec3& start, const vec3&
 // Frees a collision query result (null is allowed).
 void ReleaseCQR(CCollisionQueryResult* cqr);
 
+// Many rays of one direction against one query result (a walker's ground probes
+// through a step): each Trace answers exactly what RaytraceCQR answers for the
+// same ray, with the parts of every triangle's test that depend only on the
+// triangle and the direction worked out once, when the first ray is traced.
+// The query result must outlive it unchanged.
+class CPreparedRayCQR {
+public:
+    CPreparedRayCQR() = default;
+    CPreparedRayCQR(const CCollisionQueryResult* cqr, const vec3& dir) { Reset(cqr, dir); }
+    // Another query result or direction (null: every trace misses).
+    void Reset(const CCollisionQueryResult* cqr, const vec3& dir);
+    int Trace(const vec3& start, float maxDistance, vec3* hitPoint, vec3* hitNormal,
+              float* distance);
+
+private:
+    struct Edges {
+        vec3 a, e1, e2, p;
+        float inv;
+        const CQRTriangle* triangle;
+    };
+    void Prepare();
+
+    const CCollisionQueryResult* m_cqr = nullptr;
+    vec3 m_dir;
+    vec3 m_unit;
+    bool m_prepared = false;
+    std::vector<Edges> m_edges;  // the triangles a ray can hit, in the result's order
+};
+
 // A ray from start along dir against a sphere. Non-zero on a hit with *t the
 // parameter of the entry point (start + dir x t; the distance when dir is a unit
 // vector). *t <= 0 only when start lies inside the sphere or on it; a sphere
@@ -71,7 +101,18 @@ int SphereRaytrace(const vec3& start, const vec3& dir, const vec3& centre, float
 // The same on the ground plane: x and z only, the circle of radius about centre.
 int CircleRaytrace(const vec3& start, const vec3& dir, const vec3& centre, float radius, float* t);
 // The point of the segment a-b nearest to p.
-vec3 GetClosestPointOnLine(const vec3& a, const vec3& b, const vec3& p);
+inline vec3 GetClosestPointOnLine(const vec3& a, const vec3& b, const vec3& p) {
+    // Inline: the walker asks it for every wall triangle its probes cut.
+    const vec3 ab = b - a;
+    const float len2 = Vec3Dot(ab, ab);
+    if (!(len2 > 0.0f))
+        return a;
+    float t = Vec3Dot(p - a, ab) / len2;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    if (std::isnan(t))
+        t = 0.0f;
+    return a + ab * t;
+}
 // Distance from p to the segment a-b.
 float DistanceToSegment(const vec3& a, const vec3& b, const vec3& p);
 

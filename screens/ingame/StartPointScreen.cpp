@@ -55,20 +55,26 @@ int CStartPointScreen::Init() {
                 log->Warning("Could not load the level map %s.", path.c_str());
     }
     UpdateStartPoint();
-    LookOverLevel();
+    m_lookedOver = LookOverLevel() ? 1 : 0;
     TraceInterface("opened", "start point", GetName().c_str());
     return 1;
 }
 
+void CStartPointScreen::Update(float seconds) {
+    BaseControl::Update(seconds);
+    if (!m_lookedOver && !IsClosed())
+        m_lookedOver = LookOverLevel() ? 1 : 0;
+}
+
 // The spectator's camera looks over the level from a high corner, picked at random.
-void CStartPointScreen::LookOverLevel() {
+bool CStartPointScreen::LookOverLevel() {
     CHunterEngine* match = StartPointUi(*this).Services().GetMatch();
     CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     auto* spectator = peer ? dynamic_cast<CMovableAgent*>(peer->GetLocalSpectator()) : nullptr;
     CFPSBody* body = spectator ? spectator->GetBody() : nullptr;
     CPlayableLevel* level = match && match->GetWorld() ? CPlayableLevel::Of(*match->GetWorld()) : nullptr;
     if (body == nullptr || level == nullptr)
-        return;
+        return false;
     CRandom& random = GetGlobalRandom();
     const float sx = random.NextSignedFloat() > 0.0f ? 1.0f : -1.0f;
     const float sz = random.NextSignedFloat() > 0.0f ? 1.0f : -1.0f;
@@ -81,13 +87,14 @@ void CStartPointScreen::LookOverLevel() {
     vec3 dir(q.x - p.x, q.y - p.y, q.z - p.z);
     const float length = Vec3Length(dir);
     if (!(length > 0.0f))
-        return;
+        return true;
     dir = dir * (1.0f / length);
     // The engine's angles and the body's both count the pitch positive upwards.
     float pitch = 0.0f, yaw = 0.0f;
     VectorToAngles(dir, &pitch, &yaw);
     body->SetPitch(pitch);
     body->SetHeading(yaw);
+    return true;
 }
 
 void CStartPointScreen::UpdateStartPoint() {

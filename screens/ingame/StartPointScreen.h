@@ -15,6 +15,9 @@ public:
     void OnChildMouseDown(BaseControl* control) override;
     void OnCommand(BaseControl* control) override;
     void OnKeyDown(int key) override;
+    // Looks over the level once the spectator is there (he may come a frame after
+    // the screen, when the game was entered as a spectator from the console).
+    void Update(float seconds) override;
 
     // The UI manager's start point from the marker's centre over the map.
     void UpdateStartPoint();
@@ -26,5 +29,9 @@ public:
 
 private:
     void MoveMarkerToCursor();
-    void LookOverLevel();
+    // Places the spectator's camera high over a corner of the level; false while
+    // there is no spectator or no level yet.
+    bool LookOverLevel();
+
+    int m_lookedOver = 0;
 };

@@ -129,6 +129,7 @@ int CMainMenuScreen::Init() {
         return 0;
     if (BaseControl* hunt = FindControl(IDC_BUTTON_QR_HUNT, 0))
         Ui().SetFocus(hunt);
+    m_lastPhase = Phase();
     if (!OpenScreen(kPageBlank))
         return 0;
     Ui().Services().SetMusicStreamFile(kMenuMusic);
@@ -422,6 +423,20 @@ void CMainMenuScreen::KeepLobbyInStep() {
     const int phase = Phase();
     const bool hosting = IsPhase(phase, {3, 6, 10});
     const bool joined = IsPhase(phase, {1, 2, 5, 9});
+    // A client that joins while this menu shows (a "-Connect:" start, the console's
+    // Connect) is taken to its lobby once, from whatever page is open, as a join
+    // from the join page is; a blank page or a running switch lets it wait.
+    if (joined && !IsPhase(m_lastPhase, {1, 2, 5, 9}))
+        m_lobbyOnJoin = true;
+    else if (!joined)
+        m_lobbyOnJoin = false;
+    m_lastPhase = phase;
+    if (m_lobbyOnJoin && m_state == kIdle && m_currentIndex != kPageBlank) {
+        m_lobbyOnJoin = false;
+        if (m_currentIndex != kPageClientLobby)
+            GoToScreen(kPageClientLobby);
+        return;
+    }
     if (m_currentIndex == kPageHost && hosting)
         GoToScreen(kPageHostLobby);
     else if (m_currentIndex == kPageHostLobby && !hosting)

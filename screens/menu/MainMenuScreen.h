@@ -69,4 +69,6 @@ private:
     int m_targetIndex = 1;
     int m_currentIndex = 1;
     int m_preloadPending = 0;
+    int m_lastPhase = -1;        // the game phase of the last frame (at Init: the phase then)
+    bool m_lobbyOnJoin = false;  // a client joined while the menu shows: open its lobby
 };

@@ -98,6 +98,15 @@ const CMatchResultEntry* FindResult(const UIManager& ui, const CAgent& player) {
         if (own || viaHunter)
             return &e;
     }
+    // After the hunt the hunter a result was stored under is gone and the player
+    // holds none: the result is the one of the player's name (a match keeps its
+    // players' names apart).
+    const char* name = player.GetName();
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    for (const CMatchResultEntry& e : *results)
+        if (e.Name == name)
+            return &e;
     return nullptr;
 }
 
@@ -156,6 +165,12 @@ void CChatInfoScreen::ReleaseResultModel() {
     if (m_antler) {
         m_antler->ReleaseObjects();
         m_antler.reset();
+    }
+    CWorldServices* world = GetEngineInterface();
+    for (int* skin : {&m_skinColour, &m_skinAlpha}) {
+        if (*skin >= 0 && world)
+            world->ReleaseResource(*skin);
+        *skin = -1;
     }
 }
 
@@ -271,7 +286,13 @@ void CChatInfoScreen::UpdateWaitingIndicator() {
     BaseControl* waiting = FindControl(IDC_TEXT_QR_CHATINFO_WAITING, 1);
     if (waiting == nullptr)
         return;
-    if (!Ui().IsWaitingForServer()) {
+    const int waitingNow = Ui().IsWaitingForServer() ? 1 : 0;
+    if (waitingNow != m_tracedWaiting) {
+        m_tracedWaiting = waitingNow;
+        if (CLog* log = GetGameLog())
+            log->Debug(waitingNow ? "[ui] lobby waiting for the server" : "[ui] lobby server ready");
+    }
+    if (!waitingNow) {
         LobbySetText(*this, IDC_TEXT_QR_CHATINFO_WAITING, Localize("[Server_Ready]"));
         return;
     }
@@ -355,8 +376,13 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
         if (object >= 0) {
             CWorldServices* world = GetEngineInterface();
             if (C3DObject* head = world ? world->GetObject(object) : nullptr) {
+                // The skin's textures are the screen's own, released with the model.
+                if (const AnimalSkin* skin = TrophySkin(*species, *trophy)) {
+                    m_skinColour = world->LoadResource(skin->texturePath.c_str());
+                    m_skinAlpha = world->LoadResource(skin->alphaPath.c_str());
+                }
                 m_antler = std::make_unique<CAntler>(world);
-                BuildTrophyAntler(*m_antler, *species, *trophy, head);
+                DressTrophy(m_antler.get(), *species, *trophy, head, m_skinColour, m_skinAlpha);
             }
             DescribeResultTrophy(*trophy, &caption, &points);
         }
@@ -404,6 +430,7 @@ void CChatInfoScreen::BuildScoreTable() {
     std::vector<CAgent*> players;
     CHunterEngine* match = Ui().Services().GetMatch();
     int rows = 0;
+    std::string shown;  // the table's texts, a line a row, for the debug log
     if (match && match->GetLocalPeer() && SortPlayersByScore(match, players)) {
         for (CAgent* agent : players) {
             std::vector<std::string> texts;
@@ -433,6 +460,9 @@ void CChatInfoScreen::BuildScoreTable() {
                 text->Init();
                 list->InsertLine(std::move(text), rows, GetControlWidth(*columns[c]));
             }
+            shown += "[ui] lobby score row:";
+            for (const std::string& t : texts) shown += " | " + t;
+            shown += "\n";
             ++rows;
         }
     }
@@ -440,5 +470,11 @@ void CChatInfoScreen::BuildScoreTable() {
         m_lastRows = rows;
         if (CLog* log = GetGameLog())
             log->Debug("[ui] lobby score table %d rows", rows);
+    }
+    if (shown != m_lastTable) {
+        m_lastTable = shown;
+        if (CLog* log = GetGameLog())
+            for (size_t at = 0, end; (end = shown.find('\n', at)) != std::string::npos; at = end + 1)
+                log->Debug("%s", shown.substr(at, end - at).c_str());
     }
 }

@@ -9,8 +9,10 @@
 // which fades out during its fourth second.
 //
 // With "-LogDebugs" it writes "[ui] lobby score table N rows" when the table's
-// row count changes and "[ui] lobby results \"<caption>\"" when it shows a
-// trophy.
+// row count changes, "[ui] lobby score row: | <name> | <trophies> | <best> |
+// <points> | <winner>" for each row when the table's texts change, "[ui] lobby
+// results \"<caption>\"" when it shows a trophy, and "[ui] lobby waiting for the
+// server" or "[ui] lobby server ready" when its indicator changes between the two.
 #include <memory>
 #include <string>
 
@@ -54,16 +56,20 @@ private:
     float m_scoreTimer = -1.0f;
     int m_chatShown = 0;
     std::unique_ptr<CAntler> m_antler;
+    int m_skinColour = -1;  // the shown trophy's skin textures (engine handles), -1 none
+    int m_skinAlpha = -1;
     float m_indicatorPhase = 0.0f;
     float m_noticeCountdown = 4.0f;
     int m_lastRows = -1;
+    std::string m_lastTable;  // the table's texts last written to the debug log
+    int m_tracedWaiting = -1;  // the waiting state last written to the debug log
     std::string m_caption;
     std::string m_animalsLevel = "\n";  // the level m_animals was made for (none yet)
     std::string m_animals;
 };
 
-// The kept result of a player agent (by its own or its hunter's reference), null
-// when none is kept.
+// The kept result of a player agent (by its own or its hunter's reference, and
+// after the hunt, when its hunter is gone, by its name), null when none is kept.
 const CMatchResultEntry* FindResult(const UIManager& ui, const CAgent& player);
 // The results view's caption and points line of a trophy: "%dlb %s %s buck" and
 // "%.03f points" (with "\"World Record\"" for a record) for a male, "%d lb, %s

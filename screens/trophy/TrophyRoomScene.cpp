@@ -272,10 +272,13 @@ void CTrophyRoomScene::BuildStand(int index, int force) {
     stand.placedObject = id;
     stand.builtSelection = stand.selection;
     object->SetScale(TrophyRoomModelScale(*stand.animal, *trophy));
-    if (trophy->hasAntlers && trophy->gender == 0) {
+    // The trophy wears the skin the animal wore (the species' textures, loaded with
+    // its resources), and a buck its antler.
+    const AnimalSkin* skin = TrophySkin(*stand.animal, *trophy);
+    if (trophy->hasAntlers && trophy->gender == 0)
         stand.antler = std::make_unique<CAntler>(m_world);
-        BuildTrophyAntler(*stand.antler, *stand.animal, *trophy, object);
-    }
+    DressTrophy(stand.antler.get(), *stand.animal, *trophy, object, skin ? skin->texture : -1,
+                skin ? skin->alpha : -1);
     PoseStand(stand);
 }
 

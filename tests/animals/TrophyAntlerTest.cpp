@@ -1,10 +1,12 @@
 // A trophy's antler checked again from its record: the record that travelled
 // through its bytes rebuilds the antler with the same score; a changed score or
-// type is found out, and a record that cannot name an antler is refused.
+// type is found out, and a record that cannot name an antler is refused. A trophy
+// is dressed in the skin its record names, on its hide and its alpha map.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "agents/TrophyRecord.h"
 #include "animals/TrophyAntler.h"
@@ -101,4 +103,73 @@ TEST_F(AntlerTest, ATrophyThatCannotNameAnAntlerIsRefused) {
     unknownType.antlerType = 9;
     CAntler unused(&world);
     EXPECT_EQ(BuildTrophyAntler(unused, *whitetail, unknownType, NewHead()), 0);
+}
+
+// The textures of a model's materials, "<material's texture>" by mesh and
+// material, joined with blanks.
+std::string TrophyMaterialTextures(const C3DObject& model) {
+    std::string all;
+    for (int mesh = 0; mesh < model.GetMeshCount(); ++mesh)
+        for (int m = 0; m < model.GetMaterialCount(mesh); ++m) {
+            const char* texture = model.GetMaterialTexture(mesh, m);
+            all += std::string(texture ? texture : "-") + " ";
+        }
+    return all;
+}
+
+TEST_F(AntlerTest, ATrophyIsDressedInTheSkinItsRecordNames) {
+    CAntler carried(&world);
+    ASSERT_EQ(carried.Create(&whitetail->GetAntlerPieces(), NewHead(), 8, 1), 1);
+    const TrophyRecord buck = RecordOf(carried, 0.5f);
+    // The sample Whitetail's skins: the buck's two, then the doe's.
+    ASSERT_EQ(whitetail->GetSkinCount(), 3);
+    const struct {
+        uint32_t skinIndex;
+        const char* hide;   // the file the hide's materials end with, null: unchanged
+        const char* alpha;  // the same for the alpha map's
+    } cases[] = {
+        {0, "Male\\Tex\\Skin1.tex", "Male\\Tex\\Skin1_a.tex"},
+        {1, "Male\\Tex\\Skin2.tex", "Male\\Tex\\Skin2_a.tex"},
+        {3, nullptr, nullptr},           // past the species' skins
+        {0xFFFFFFFFu, nullptr, nullptr},  // past the int range: no skin, not skin -1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skinIndex);
+        TrophyRecord trophy = buck;
+        trophy.skinIndex = c.skinIndex;
+        const AnimalSkin* skin = TrophySkin(*whitetail, trophy);
+        ASSERT_EQ(skin != nullptr, c.hide != nullptr);
+        const int colour = skin ? world.LoadResource(skin->texturePath.c_str()) : -1;
+        const int alpha = skin ? world.LoadResource(skin->alphaPath.c_str()) : -1;
+        C3DObject* model = NewHead();
+        const std::string before = TrophyMaterialTextures(*model);
+        CAntler antler(&world);
+        EXPECT_EQ(DressTrophy(&antler, *whitetail, trophy, model, colour, alpha), 1);
+        EXPECT_EQ(antler.GetDescription().score, buck.score);
+        const std::string after = TrophyMaterialTextures(*model);
+        if (c.hide == nullptr) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // Hide, belly, hoof, head, nose and muzzle of the sample buck: five take
+        // the colour, the belly the alpha map.
+        int hides = 0, alphas = 0;
+        for (int mesh = 0; mesh < model->GetMeshCount(); ++mesh)
+            for (int m = 0; m < model->GetMaterialCount(mesh); ++m) {
+                const std::string texture = model->GetMaterialTexture(mesh, m);
+                hides += texture.ends_with(c.hide) ? 1 : 0;
+                alphas += texture.ends_with(c.alpha) ? 1 : 0;
+            }
+        EXPECT_EQ(hides, 5) << after;
+        EXPECT_EQ(alphas, 1) << after;
+    }
+    // Without textures the model keeps its own skin.
+    TrophyRecord trophy = buck;
+    trophy.skinIndex = 1;
+    C3DObject* plain = NewHead();
+    const std::string own = TrophyMaterialTextures(*plain);
+    CAntler antler(&world);
+    EXPECT_EQ(DressTrophy(&antler, *whitetail, trophy, plain, -1, -1), 1);
+    EXPECT_EQ(TrophyMaterialTextures(*plain), own);
+    EXPECT_NE(own.find("Skin1.tex"), std::string::npos) << own;
 }

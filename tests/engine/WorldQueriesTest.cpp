@@ -217,3 +217,69 @@ TEST(WorldRoundTraces, SphereAndCircleTraces) {
     EXPECT_FLOAT_EQ(DistanceToSegment(vec3(0, 0, 0), vec3(10, 0, 0), vec3(14, 3, 0)), 5.0f);
     EXPECT_EQ(CheckTwoSpheresIntersect(vec3(0, 0, 0), 1.0f, vec3(2, 0, 0), 1.0f), 1);
 }
+
+namespace {
+
+// A random soup of triangles (a few flat, a few standing, some tiny, some lying
+// along the ray) in two sets.
+CCollisionQueryResult PreparedRaySoup() {
+    CCollisionQueryResult cqr;
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 20.0f - 10.0f;
+    };
+    for (int set = 0; set < 2; ++set) {
+        CQRTriangleSet& s = cqr.AddSet(kHitTerrain, -1, -1, -1);
+        for (int i = 0; i < 300; ++i) {
+            CQRTriangle t;
+            t.v[0] = vec3(next(), next() * 0.3f, next());
+            t.v[1] = t.v[0] + vec3(next() * 0.4f, next() * (i % 3 == 0 ? 0.5f : 0.05f), next() * 0.4f);
+            t.v[2] = t.v[0] + vec3(next() * 0.4f, next() * 0.05f, next() * 0.4f);
+            if (i % 17 == 0)
+                t.v[2] = vec3(t.v[0].x, t.v[0].y + 1.0f, t.v[0].z);  // along a vertical ray
+            t.normal = Vec3Normalize(Vec3Cross(t.v[1] - t.v[0], t.v[2] - t.v[0]));
+            s.triangles.push_back(t);
+        }
+    }
+    return cqr;
+}
+
+}  // namespace
+
+// The walker's ground probes trace many rays of one direction through a step:
+// the prepared trace answers bit for bit what RaytraceCQR answers.
+TEST(WorldPreparedRay, AnswersExactlyWhatTheRaytraceAnswers) {
+    const CCollisionQueryResult cqr = PreparedRaySoup();
+    const vec3 directions[] = {vec3(0.0f, -1.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f),
+                               vec3(0.3f, -2.0f, 0.1f)};
+    int hits = 0;
+    for (const vec3& dir : directions) {
+        CPreparedRayCQR prepared(&cqr, dir);
+        for (int i = 0; i < 4000; ++i) {
+            const vec3 start(static_cast<float>(i % 80) * 0.25f - 10.0f, 3.0f - (i % 7) * 1.0f,
+                             static_cast<float>(i / 80) * 0.4f - 10.0f);
+            const float reach = 2.0f + static_cast<float>(i % 5);
+            vec3 p1, n1, p2, n2;
+            float d1 = -1.0f, d2 = -1.0f;
+            const int a = RaytraceCQR(&cqr, start, dir, reach, &p1, &n1, &d1);
+            const int b = prepared.Trace(start, reach, &p2, &n2, &d2);
+            ASSERT_EQ(a, b) << i;
+            if (!a)
+                continue;
+            ++hits;
+            EXPECT_EQ(std::memcmp(&d1, &d2, sizeof d1), 0) << i;
+            EXPECT_EQ(std::memcmp(&p1, &p2, sizeof p1), 0) << i;
+            EXPECT_EQ(std::memcmp(&n1, &n2, sizeof n1), 0) << i;
+        }
+    }
+    EXPECT_GT(hits, 1000);
+    // No result, a bad start or a negative reach: no hit, as RaytraceCQR.
+    CPreparedRayCQR none(nullptr, vec3(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(none.Trace(vec3(), 5.0f, nullptr, nullptr, nullptr), 0);
+    CPreparedRayCQR down(&cqr, vec3(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(down.Trace(vec3(NAN, 0.0f, 0.0f), 5.0f, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(down.Trace(vec3(), -1.0f, nullptr, nullptr, nullptr), 0);
+    CPreparedRayCQR still(&cqr, vec3());
+    EXPECT_EQ(still.Trace(vec3(), 5.0f, nullptr, nullptr, nullptr), 0);
+}

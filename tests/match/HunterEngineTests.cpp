@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "common/GameSettings.h"
+#include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/LoadingListener.h"
 #include "data/Profile.h"
 #include "engine/core/EngineInterface.h"
-#include "engine/gfx/Grfx.h"
 #include "engine/core/Log.h"
-#include "engine/gfx/Sndfx.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/gfx/Sndfx.h"
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
-#include "common/ProgramContext.h"
 #include "shell/GameCommands.h"
-#include "common/GameSettings.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ShellContext.h"
 #include "support/TempBase.h"
 
 namespace {

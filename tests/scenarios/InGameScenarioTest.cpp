@@ -49,6 +49,15 @@ bool IsMapGrass(const uint8_t* p) {
 bool IsDialogFrame(const uint8_t* p) {  // the panels' dark olive
     return p[0] < 60 && p[1] < 60 && p[2] < 60;
 }
+// A light line one pixel wide within a pixel of (x, y), looked for along (dx, dy).
+bool LightEdgeAcross(const InGamePicture& p, int x, int y, int dx, int dy) {
+    for (int d = -1; d <= 1; ++d) {
+        const uint8_t* q = p.At(x + d * dx, y + d * dy);
+        if (q[0] > 120 && q[1] > 120 && q[2] > 100)
+            return true;
+    }
+    return false;
+}
 
 // The first traced place of the local hunter after the log line at `from`.
 bool FirstHunterPlace(CGameProcess& game, size_t from, float* x, float* z) {
@@ -65,11 +74,11 @@ bool FirstHunterPlace(CGameProcess& game, size_t from, float* x, float* z) {
 // The name question's text emptied: the caret to the end, then n backspaces.
 std::string Backspaces(double at, int n) {
     char end[48];
-    std::snprintf(end, sizeof end, "%g press END\n", at - 0.04);
+    std::snprintf(end, sizeof end, "%g press END\n", at - 0.1);
     std::string lines = end;
     for (int i = 0; i < n; ++i) {
         char line[48];
-        std::snprintf(line, sizeof line, "%g press BACKSPACE\n", at + 0.04 * i);
+        std::snprintf(line, sizeof line, "%g press BACKSPACE\n", at + 0.1 * i);
         lines += line;
     }
     return lines;
@@ -79,10 +88,8 @@ std::string Backspaces(double at, int n) {
 // point in the map's lower-right quarter (the 3D view under it), the exit
 // dialog opened with Escape and closed with N, then three recordings named in
 // the question F5 and Escape open.
-// Off for now: every step below happens in the real program, but after the
-// third recording is named the program no longer takes the console's "/Quit"
-// (it keeps drawing frames), so the test waits out its limit. The fault is open.
-TEST(InGameScenario, DISABLED_StartPointExitDialogAndNamedRecordings) {
+// The start point closes as the hunter enters, before the console's answer.
+TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     scenario::Program hunt;
     std::string script =
         "0 line /MatchSingle -Season:Rut\n"
@@ -99,22 +106,23 @@ TEST(InGameScenario, DISABLED_StartPointExitDialogAndNamedRecordings) {
         "11.0 press F5\n"
         "12.0 press ESCAPE\n"
         "12.5 press F10\n";
-    script += Backspaces(13.0, 6) + "13.5 text hunt1\n14.0 press ENTER\n";
+    script += Backspaces(13.0, 6) + "13.7 text hunt1\n14.0 press ENTER\n";
     script += "15.0 press F5\n16.0 press ESCAPE\n";
-    script += Backspaces(16.5, 6) + "17.0 text hunt1\n17.5 press ENTER\n";
+    script += Backspaces(16.5, 6) + "17.2 text hunt1\n17.5 press ENTER\n";
     script += "18.0 press F5\n19.0 press ESCAPE\n";
-    script += Backspaces(19.5, 6) + "20.0 text ..\\x\n20.5 press ENTER\n";
+    script += Backspaces(19.5, 6) + "20.2 text ..\\x\n20.5 press ENTER\n";
     hunt.base.WriteFile("hunt.txt", script);
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     CGameProcess& g = hunt.Start(
-        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
+        {"-Seed:115", "-FrameStep:0.05", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
     size_t at = 0;
     ASSERT_TRUE(Shows(g,
                       {"[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
-                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", ">>> Entered the game.",
-                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\""},
+                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
+                       ">>> Entered the game."},
                       &at));
     float x = 0.0f, z = 0.0f;
     ASSERT_TRUE(g.WaitUntil([&] { return FirstHunterPlace(g, at, &x, &z) || g.HasEnded(); }));
@@ -163,7 +171,11 @@ TEST(InGameScenario, DISABLED_StartPointExitDialogAndNamedRecordings) {
     // The exit dialog over the hunt, its buttons along its bottom.
     const InGamePicture exit = ReadInGamePicture(hunt.base, "QRWONE-002.jpg");
     EXPECT_TRUE(IsDialogFrame(exit.At(140, 287))) << "the dialog's panel";
-    EXPECT_FALSE(IsDialogFrame(exit.At(320, 60))) << "the hunt above the dialog";
+    // Its thin light edge, top and left; the hunt's dawn can be as dark as the
+    // panel, so the edge tells where the dialog ends.
+    EXPECT_TRUE(LightEdgeAcross(exit, 320, 143, 0, 1)) << "the dialog's top edge";
+    EXPECT_TRUE(LightEdgeAcross(exit, 127, 240, 1, 0)) << "the dialog's left edge";
+    EXPECT_FALSE(LightEdgeAcross(exit, 320, 120, 0, 1)) << "no edge above the dialog";
     const uint8_t* button = exit.At(152, 312);
     EXPECT_GT(button[1], exit.At(140, 287)[1] + 10) << "a button lighter than the panel";
 }
@@ -197,7 +209,7 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     process.waitLimit = std::chrono::minutes(2);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     std::vector<std::string> options = scenario::HostOptions(port);
-    options.insert(options.end(), {"-InputScript:host.txt", "-Render", "-Cfg:Low"});
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
@@ -238,6 +250,93 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
 
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
+// A spectator's start point closes when the console's EnterGame brings the
+// hunter in, and the in-game screen stays (no start point again).
+TEST(InGameScenario, TheConsolesEnterGameClosesTheStartPoint) {
+    scenario::Program hunt;
+    hunt.base.WriteFile("enter.txt",
+                        "0 line /MatchSingle\n"
+                        "0.5 line /InitGame\n"
+                        "0.6 line /Spectate\n"
+                        "1.5 line /EnterGame\n"
+                        "2.5 line /Help\n");
+    CGameProcess& g = hunt.Start({"-Seed:7", "-FrameStep:0.05", "-InputScript:enter.txt"});
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g,
+                      {">>> Entered as spectator.",
+                       "[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"", "/EnterGame",
+                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
+                       ">>> Entered the game.", "/Help"},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    int opened = 0, screens = 0;
+    for (const std::string& line : g.LogLines()) {
+        opened += line == "[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"";
+        screens += line == "[ui] opened screen \"IDC_SCREEN_QR_INGAME\"";
+    }
+    // Before the spectator came there was no view: the menu stayed up.
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(screens, 1);
+}
+
+// The playback bar's speed buttons: a hunt recorded for a few seconds is played
+// back, and Slow, Pause (back to normal), Pause (stopped) and Fast are clicked on
+// the bar at the low settings' 640 x 480. Each click sets the speed, and the
+// playback's own clock moves at it: a fifth of the frames' time while slow, not
+// at all while stopped.
+TEST(InGameScenario, PlaybackSpeedButtonsChangeThePlaybackSpeed) {
+    scenario::Program play;
+    play.base.WriteFile("play.txt",
+                        "0 line /MatchSingle\n"
+                        "0.5 line /InitGame\n"
+                        "1.0 line /EnterGame\n"
+                        "1.1 line /RecStart speed\n"
+                        "5.0 line /RecStop\n"
+                        "5.1 line /MatchFinish\n"
+                        "5.6 line /Playback speed\n"
+                        "6.5 move 352 450\n"   // Slow
+                        "6.6 press MOUSE_LEFT\n"
+                        "7.5 move 419 450\n"   // Pause: from slow back to normal
+                        "7.6 press MOUSE_LEFT\n"
+                        "8.1 press MOUSE_LEFT\n"  // Pause: stopped
+                        "9.0 move 486 450\n"   // Fast
+                        "9.1 press MOUSE_LEFT\n");
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(5);
+    CGameProcess& g = play.Start({"-Seed:7", "-FrameStep:0.05", "-Cfg:Low", "-InputScript:play.txt"},
+                                 process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g,
+                      {">>> Game recording finished.",
+                       "*** Started game playback from \"Rec\\speed.rec\"."},
+                      &at));
+    ASSERT_TRUE(g.WaitUntil([&] {
+        int speeds = 0;
+        for (const std::string& line : g.LogLines())
+            speeds += line.rfind("[trace] Playback speed ", 0) == 0;
+        return speeds >= 4 || g.HasEnded();
+    }));
+    std::vector<std::pair<int, float>> changes;
+    for (const std::string& line : g.LogLines()) {
+        int speed = -1;
+        float time = 0.0f;
+        if (std::sscanf(line.c_str(), "[trace] Playback speed %d at %f s", &speed, &time) == 2)
+            changes.emplace_back(speed, time);
+    }
+    ASSERT_EQ(changes.size(), 4u) << g.Report();
+    EXPECT_EQ(changes[0].first, 1);  // slow
+    EXPECT_EQ(changes[1].first, 0);  // normal
+    EXPECT_EQ(changes[2].first, 3);  // stopped
+    EXPECT_EQ(changes[3].first, 2);  // fast
+    // One second of frames while slow is a fifth of a second of the recording
+    // (a frame either side); half a second at normal speed is half a second.
+    EXPECT_NEAR(changes[1].second - changes[0].second, 0.2f, 0.06f);
+    EXPECT_NEAR(changes[2].second - changes[1].second, 0.5f, 0.06f);
+    // Stopped, the playback stood still.
+    EXPECT_FLOAT_EQ(changes[3].second, changes[2].second);
+    EXPECT_TRUE(scenario::QuitsNormally(g));
 }
 
 // Wildlife observation: the remote control's next-animal key changes the

@@ -8,7 +8,9 @@
 // Right wrap between stands 8 and 0; Down shows the stand's other trophy, which
 // is deleted after its question; the buck is exported under the name "a:b?c",
 // saved as "a_b_c.qrt", which the program's reader reads back. A second run whose
-// delete question's script is gone keeps the trophy it was asked to delete.
+// delete question's script is gone keeps the trophy it was asked to delete. A
+// third shows two bucks of one stand in the skins their records name: the darker
+// second skin of the sample Whitetail, then the first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,12 +49,21 @@ TrophyRecord RoomScenarioTrophy(const char* species, int gender, int antlerType,
     return t;
 }
 
-// The profile "Ann" with the five trophies, written where the program reads it.
-void WriteRoomProfile(TempBase& base) {
+// The profile "Ann" with these trophies, written where the program reads it.
+void WriteRoomProfileWith(TempBase& base, const std::vector<TrophyRecord>& trophies) {
     CPlayerProfile profile;
     profile.playerName = "Ann";
     profile.SetSelected(true);
-    auto& list = profile.hunter.trophies;
+    profile.hunter.trophies = trophies;
+    PathResolver::SetBaseFolder(base.Path());
+    CDisk disk("Game");
+    std::vector<CPlayerProfile> profiles = {profile};
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+}
+
+// The profile "Ann" with the five trophies.
+void WriteRoomProfile(TempBase& base) {
+    std::vector<TrophyRecord> list;
     list.push_back(RoomScenarioTrophy("Blacktail", 0, 0, 0));
     list.push_back(RoomScenarioTrophy("Whitetail", 2, 4, 0));  // the fawn
     TrophyRecord lost = RoomScenarioTrophy("Whitetail", 0, 0, 200);
@@ -61,10 +72,7 @@ void WriteRoomProfile(TempBase& base) {
     list.push_back(lost);
     list.push_back(RoomScenarioTrophy("Whitetail", 0, 0, 0));  // the buck on stand 0
     list.push_back(RoomScenarioTrophy("Elk", 0, 0, 0));
-    PathResolver::SetBaseFolder(base.Path());
-    CDisk disk("Game");
-    std::vector<CPlayerProfile> profiles = {profile};
-    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+    WriteRoomProfileWith(base, list);
 }
 
 std::vector<CPlayerProfile> SavedProfiles(TempBase& base) {
@@ -107,6 +115,23 @@ bool IsParchment(const uint8_t* p) {  // the score sheet: bright, warm
 }
 bool IsPanel(const uint8_t* p) {  // the panel's dark ground over the room
     return p[0] < 70 && p[1] < 70 && p[2] < 70;
+}
+
+// The mean red of the 9 x 9 pixels around a place of the picture.
+double MeanRed(const RoomPicture& picture, double fx, double fy) {
+    const int cx = static_cast<int>(fx * picture.image.width),
+              cy = static_cast<int>(fy * picture.image.height);
+    double sum = 0.0;
+    for (int y = cy - 4; y <= cy + 4; ++y)
+        for (int x = cx - 4; x <= cx + 4; ++x)
+            sum += picture.image.rgba[(size_t(y) * size_t(picture.image.width) + size_t(x)) * 4];
+    return sum / 81.0;
+}
+
+bool LoadRoomShot(TempBase& base, const std::string& file, RoomPicture* picture) {
+    const std::string jpeg = base.ReadFile(file);
+    return DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(),
+                      &picture->image);
 }
 
 }  // namespace
@@ -230,4 +255,58 @@ TEST(TrophyRoomScenario, WithoutTheDeleteQuestionTheTrophyIsKept) {
     const std::vector<CPlayerProfile> saved = SavedProfiles(room.base);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].hunter.trophies.size(), 5u);
+}
+
+TEST(TrophyRoomScenario, EachTrophyWearsTheSkinItsRecordNames) {
+    scenario::Program room;
+    TrophyRecord first = RoomScenarioTrophy("Whitetail", 0, 0, 0);
+    TrophyRecord second = first;
+    second.skinIndex = 1;  // listed last: the stand shows it first
+    WriteRoomProfileWith(room.base, {first, second});
+    std::vector<std::pair<double, std::string>> steps = kRoomScenarioOpen;
+    steps.insert(steps.end(), {{0, "wait arrived"},
+                               {0.5, "press F10"},
+                               {0.2, "press Down"},
+                               {0.5, "press F10"}});
+    room.base.WriteFile("room.txt", RoomScenarioScript(steps));
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(4);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g =
+        room.Start({"-FrameStep:0.02", "-Cfg:Low", "-InputScript:room.txt", "-Render"}, process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g, {"[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""}, &at));
+    g.WriteLine("menu");
+    ASSERT_TRUE(Shows(g,
+                      {"[trophy] \"Whitetail\" dressed with skin 1 "
+                       "(\"Data\\Animals\\Whitetail\\Male\\Tex\\Skin2.tex\"): 5 colour, 1 alpha "
+                       "materials",
+                       "[ui] opened screen \"IDC_SCREEN_QR_TROPHYROOM\"",
+                       "[ui] trophy room camera at \"Camera WTD typical\""},
+                      &at));
+    g.WriteLine("arrived");
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       "[ui] trophy room stand 0 shows 1 of 2",
+                       "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    // The first buck was dressed in its own skin when Down showed it.
+    bool dressedFirst = false;
+    for (const std::string& line : g.LogLines())
+        dressedFirst |= line.find("[trophy] \"Whitetail\" dressed with skin 0 (\"Data\\Animals\\"
+                                  "Whitetail\\Male\\Tex\\Skin1.tex\")") != std::string::npos;
+    EXPECT_TRUE(dressedFirst) << g.Report();
+
+    // The buck's flank where the room's stand 0 puts it: the second skin's hide
+    // (120 90 60) is a fifth darker than the first's (150 110 70) in the same
+    // light and pose.
+    RoomPicture darker, lighter;
+    ASSERT_TRUE(LoadRoomShot(room.base, "Screenshots/QRWONE-001.jpg", &darker));
+    ASSERT_TRUE(LoadRoomShot(room.base, "Screenshots/QRWONE-002.jpg", &lighter));
+    EXPECT_TRUE(IsHide(darker.At(0.35, 0.45)));
+    EXPECT_TRUE(IsHide(lighter.At(0.35, 0.45)));
+    const double dark = MeanRed(darker, 0.35, 0.45), light = MeanRed(lighter, 0.35, 0.45);
+    EXPECT_GT(light, dark * 1.1) << dark << " / " << light;
+    EXPECT_LT(light, dark * 1.45) << dark << " / " << light;
 }

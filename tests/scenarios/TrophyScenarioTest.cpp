@@ -5,7 +5,8 @@
 // of the hunter's rifle to it, as it applies the hit message of a shot.
 // The client's hunter takes the trophy with its action key (its input script
 // presses it again and again), the host finishes the game, the client hears the
-// results, writes the results report into its log, raises its hunter (skill
+// results, writes the results report into its log, shows the trophy in its
+// lobby's results view in the skin the buck wore, raises its hunter (skill
 // points, responsibility) and saves the trophy into its profile on "/Quit".
 #include <gtest/gtest.h>
 
@@ -169,6 +170,22 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
         ASSERT_NE(line, log.end()) << "missing \"" << label << "\"\n" << client.Report();
     }
     EXPECT_NE(std::find(line, log.end(), dashes), log.end());
+    // Back in its lobby, the winner's client shows the trophy in the results view,
+    // dressed in the skin of the buck it was (told by the saved record below).
+    const bool winner = player != log.end() && player->find("is a Winner!") != std::string::npos;
+    // Its score table finds the stored result although the hunter it was stored
+    // under is gone: one trophy and the winner's mark.
+    if (winner) {
+        ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "[ui] lobby results \""); }))
+            << client.Report();
+        ASSERT_TRUE(Run(client, [&] {
+            for (const std::string& l : client.LogLines())
+                if (l.rfind("[ui] lobby score row: | Player | 1 | ", 0) == 0 &&
+                    l.ends_with(" | Winner"))
+                    return true;
+            return false;
+        })) << client.Report();
+    }
     client.WriteLine("/Quit");
     ASSERT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();
 
@@ -178,6 +195,20 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles", saved), 1);
     ASSERT_EQ(saved[0].hunter.trophies.size(), 1u);
     EXPECT_EQ(saved[0].hunter.trophies[0].speciesName, "Whitetail");
+    if (winner) {
+        // The sample buck's skins are "Skin1" and "Skin2", by skin index 0 and 1.
+        const uint32_t skin = saved[0].hunter.trophies[0].skinIndex;
+        ASSERT_LT(skin, 2u);
+        const std::string dressed = "[trophy] \"Whitetail\" dressed with skin " +
+                                    std::to_string(skin) +
+                                    " (\"Data\\Animals\\Whitetail\\Male\\Tex\\Skin" +
+                                    std::to_string(skin + 1) + ".tex\"): 5 colour, 1 alpha materials";
+        const std::vector<std::string> all = client.LogLines();
+        const auto line = std::find(all.begin(), all.end(), dressed);
+        ASSERT_NE(line, all.end()) << dressed << "\n" << client.Report();
+        ASSERT_NE(line + 1, all.end());
+        EXPECT_EQ((line + 1)->rfind("[ui] lobby results \"", 0), 0u) << *(line + 1);
+    }
     // The game's end raised the hunter: a species new to him is worth 5 skill
     // points, a legal game without penalty one hundredth of responsibility.
     const HunterSkills& skills = saved[0].hunter.skills;

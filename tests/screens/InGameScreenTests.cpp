@@ -10,14 +10,22 @@
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/Text.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchParameters.h"
+#include "match/PlayerAgent.h"
 #include "screens/ingame/CallVoteScreen.h"
 #include "screens/ingame/InGameMessageRules.h"
 #include "screens/ingame/InGameScreen.h"
 #include "screens/ingame/PlayersListScreen.h"
 #include "screens/ingame/RecordingName.h"
+#include "screens/ingame/StartPointScreen.h"
 #include "screens/ingame/WildLifeScreen.h"
+#include "support/GameProcess.h"
+#include "support/MatchFixture.h"
 #include "tests/screens/ScreensFixture.h"
 
+using screens_test::kVkEnter;
 using screens_test::kVkEscape;
 using screens_test::ScreensTest;
 
@@ -286,6 +294,32 @@ TEST_F(InGameScreenTest, TheExitDialogOpensPausesAndClosesWithN) {
     EXPECT_EQ(shell.commands.back().first, 14);
 }
 
+// Enter on the start point asks the game to enter; a refusal leaves the screen
+// open (and the view blocked) for another try, an entry closes it.
+TEST_F(InGameScreenTest, ARefusedEntryLeavesTheStartPointOpen) {
+    CInGameScreen& game = StartInGame();
+    auto* start = dynamic_cast<CStartPointScreen*>(
+        game.FindControl(IDC_SCREEN_QR_INGAME_START_POINT, 0));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return start->IsEnabledAndOpen() != 0; }, 50));
+    const int blocked = game.GetBlockCount();
+    shell.commandAnswer = 0;
+    Key(kVkEnter);
+    Frame();
+    ASSERT_FALSE(shell.commands.empty());
+    EXPECT_EQ(shell.commands.back().first, 18);  // EnterGame
+    EXPECT_FALSE(start->IsClosed());
+    EXPECT_EQ(game.GetBlockCount(), blocked);
+    EXPECT_EQ(LogCount("[ui] closed start point"), 0);
+
+    shell.commandAnswer = 1;
+    Key(kVkEnter);
+    Frame();
+    EXPECT_EQ(shell.commands.size(), 2u);
+    EXPECT_EQ(LogCount("[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\""), 1);
+    EXPECT_EQ(game.GetBlockCount(), blocked - 1);
+}
+
 TEST_F(InGameScreenTest, PlaybackButtonsSetTheSpeedAndTheView) {
     CInGameScreen& game = StartInGame();
     struct Case {
@@ -314,6 +348,80 @@ TEST_F(InGameScreenTest, ChatInputNeedsAMultiplayerMatch) {
     EXPECT_EQ(shell.listenerEnabled, 1);
     game.CloseChatInput(1);
     EXPECT_TRUE(shell.commands.empty());
+}
+
+// The call-vote screen over a hosted hunt with one other player, Bob: a kick
+// names Bob by his id while he is there, and sends nothing once he has left.
+class CallVoteScreenTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        base.CopySampleTree();
+        StartUi(640, 480);
+        match = std::make_unique<CHunterEngine>();
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = FreeUdpPort();
+        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
+        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
+        shell.match = match.get();
+        CPlayerInitData ann;
+        ann.Name = "Ann";
+        ProfileParameterBlock parameters;
+        parameters.SetText(kParamLocation, "Data\\World\\Levels\\Kansas\\Profile.txt");
+        parameters.SetValue(kParamPublishInListwell, 0);
+        ASSERT_EQ(match->StartHosted(&ann, parameters, &listener, nullptr), 1);
+    }
+    void TearDown() override {
+        SetUIManager(nullptr);
+        ui.reset();
+        shell.match = nullptr;
+        if (match)
+            match->Release();
+        match.reset();
+        ScreensTest::TearDown();
+    }
+    CObjectRef AddBob(int32_t id) {
+        auto bob = std::make_unique<CPlayerAgent>(match->GetLocalPeer());
+        CPlayerInitData data;
+        data.Name = "Bob";
+        EXPECT_EQ(bob->Init(&data, 0), 1);
+        bob->SetRef(CObjectRef(id, 0));
+        EXPECT_EQ(match->GetLocalPeer()->AddAgent(std::move(bob)), 1);
+        return CObjectRef(id, 0);
+    }
+    std::unique_ptr<CCallVoteScreen> OpenVote() {
+        auto vote = std::make_unique<CCallVoteScreen>(ui.get(), 0);
+        EXPECT_NE(vote->BuildScreen(GetScreenScriptPath("QR_IngameCallvote.sss")), 0);
+        EXPECT_EQ(vote->Init(), 1);
+        return vote;
+    }
+    int CallVotes() {
+        int n = 0;
+        for (const auto& command : shell.commands) n += command.first == 24;
+        return n;
+    }
+
+    std::unique_ptr<CHunterEngine> match;
+    CRecordingMatchListener listener;
+};
+
+TEST_F(CallVoteScreenTest, AKickOfAPlayerWhoLeftSendsNothing) {
+    const CObjectRef bob = AddBob(7);
+    std::unique_ptr<CCallVoteScreen> vote = OpenVote();
+    ASSERT_EQ(vote->GetPlayerRefs().size(), 1u);  // Bob; Ann herself is not offered
+    EXPECT_EQ(vote->GetPlayerRefs()[0], bob);
+    vote->SelectVoteKind(kVoteKick);
+    vote->SendVote();
+    ASSERT_EQ(CallVotes(), 1);
+    EXPECT_EQ(shell.commands.back().second, "kick <7>");
+
+    // Listed, then gone before the vote is sent: nothing goes out.
+    vote = OpenVote();
+    ASSERT_EQ(vote->GetPlayerRefs().size(), 1u);
+    match->GetLocalPeer()->RemoveAgent(bob, 1);
+    vote->SelectVoteKind(kVoteBan);
+    vote->SendVote();
+    EXPECT_EQ(CallVotes(), 1);
 }
 
 }  // namespace

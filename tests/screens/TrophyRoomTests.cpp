@@ -1,5 +1,6 @@
 // The trophy room on the real UI manager: the stands the trophies go to, the
 // camera travelling to a stand's place, browsing and wrapping round the stands,
+// turning the shown trophy by dragging over the room,
 // the confirmed delete (and the trophy kept when its question cannot be asked),
 // the export box and its name, and the information panel's texts and date.
 #include <gtest/gtest.h>
@@ -217,6 +218,37 @@ TEST_F(TrophyRoomTest, LeftAndRightWrapRoundTheStandsAndUpBrowsesAStand) {
     Frame();
     Frame();
     EXPECT_EQ(ui->GetScreenKind(), kScreenMainMenu);
+}
+
+TEST_F(TrophyRoomTest, DraggingOverTheRoomTurnsTheShownTrophyADegreeAPixel) {
+    CTrophyRoomScreen* room = Open();
+    ASSERT_NE(room, nullptr);
+    CTrophyRoomScene& scene = *room->Scene();
+    ASSERT_EQ(scene.GetStandIndex(), 8);
+    ASSERT_EQ(scene.Stand(8).yaw, kTrophyStandYaw);
+    const struct {
+        const char* what;
+        uint32_t message;
+        int x, y;
+        float yaw;  // the stand's yaw afterwards
+    } steps[] = {
+        {"moved without a button", kWmMouseMove, 140, 200, 200.0f},
+        {"left button down", kWmLButtonDown, 140, 200, 200.0f},
+        {"dragged right", kWmMouseMove, 170, 200, 230.0f},
+        {"dragged left", kWmMouseMove, 20, 210, 80.0f},
+        {"up and down only", kWmMouseMove, 20, 300, 80.0f},
+        {"beside the room, over the panel", kWmMouseMove, 500, 300, 80.0f},
+        {"left button up", kWmLButtonUp, 500, 300, 80.0f},
+        {"moved back without a button", kWmMouseMove, 100, 300, 80.0f},
+        {"right button down", kWmRButtonDown, 100, 300, 80.0f},
+        {"dragged with the right button, past 0", kWmMouseMove, 10, 300, 350.0f},
+    };
+    for (const auto& s : steps) {
+        Post(s.message, 0, MakeMouseLParam(s.x, s.y));
+        Frame();
+        EXPECT_FLOAT_EQ(scene.Stand(8).yaw, s.yaw) << s.what;
+    }
+    EXPECT_EQ(scene.Stand(0).yaw, kTrophyStandYaw);  // only the shown stand turns
 }
 
 TEST_F(TrophyRoomTest, ADeleteIsAskedFirstAndKeptOrDoneAsAnswered) {

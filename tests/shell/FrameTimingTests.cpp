@@ -44,14 +44,15 @@ TEST(FrameClock, IdleThresholdsAndTheCap) {
         double elapsed;
         bool idle;
         float dt;
+        double late = 0.0;  // what the cap left out
     };
     const Case cases[] = {
         {false, 0.0060, true, 0.0f},      // below 1/150 s
         {false, 0.0070, false, 0.0070f},  // above 1/150 s
         {true, 0.0070, true, 0.0f},       // a server waits for 1/30 s
         {true, 0.0330, true, 0.0f},      {true, 0.0340, false, 0.0340f},
-        {false, 0.0999, false, 0.0999f}, {false, 0.5, false, 0.1f},  // a stall counts as 0.1 s
-        {true, 7.0, false, 0.1f},
+        {false, 0.0999, false, 0.0999f}, {false, 0.5, false, 0.1f, 0.4},  // a stall counts as 0.1 s
+        {true, 7.0, false, 0.1f, 6.9},
     };
     FakeClock fake;
     for (const Case& c : cases) {
@@ -62,7 +63,21 @@ TEST(FrameClock, IdleThresholdsAndTheCap) {
         const FrameStep step = clock.Next(c.dedicated);
         EXPECT_EQ(step.idle, c.idle) << c.elapsed;
         EXPECT_NEAR(step.dt, c.dt, 1e-6) << c.elapsed;
+        EXPECT_NEAR(step.late, c.late, 1e-9) << c.elapsed;
     }
+}
+
+// An idle program may sleep until something comes only on the real clock: a
+// stepped clock or a test's sleep keeps every frame.
+TEST(FrameClock, OnlyTheRealClockLetsAnIdleProgramSleep) {
+    EXPECT_TRUE(FramesFollowTheRealClock());
+    SetClockStep(0.01);
+    EXPECT_FALSE(FramesFollowTheRealClock());
+    SetClockStep(0.0);
+    SetFrameSleepFunction([](uint32_t) {});
+    EXPECT_FALSE(FramesFollowTheRealClock());
+    SetFrameSleepFunction(nullptr);
+    EXPECT_TRUE(FramesFollowTheRealClock());
 }
 
 TEST(FrameClock, AnIdleStepWaitsUntilTheFrameIsDue) {

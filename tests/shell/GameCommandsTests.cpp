@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "support/ShellFixture.h"
 #include "engine/core/Disk.h"
 #include "shell/GameCommands.h"
 #include "shell/MatchCommands.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
+#include "shell/ShellContext.h"
+#include "support/ShellFixture.h"
 
 namespace {
 

@@ -124,6 +124,29 @@ TEST_F(ProfileFolder, DuplicateNamesGetANumberAndResavingKeepsNames) {
     EXPECT_EQ(LoadPlayerProfiles("Profiles", loaded), 3);
 }
 
+// A number freed during a save is the first one free for the profiles after it:
+// each takes the first "(n)" no file has, or its own file when that comes first.
+TEST_F(ProfileFolder, ANumberFreedInASaveIsTakenByTheNextProfileOfThatName) {
+    std::vector<CPlayerProfile> list = {Named("Hunter"), Named("Hunter"), Named("Hunter"),
+                                        Named("Hunter"), Named("HUNTER")};
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_EQ(list[4].filePath, "Profiles\\HUNTER(4).pro");
+    list[1].playerName = "Other";
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    const char* const wanted[] = {"Profiles\\Hunter.pro", "Profiles\\Other.pro",
+                                  "Profiles\\Hunter(1).pro", "Profiles\\Hunter(2).pro",
+                                  "Profiles\\HUNTER(3).pro"};
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].filePath, wanted[i]) << i;
+    EXPECT_FALSE(base.Exists("Profiles/HUNTER(4).pro"));
+    // A file alike but for case is replaced, not doubled.
+    EXPECT_FALSE(base.Exists("Profiles/Hunter(3).pro"));
+    std::vector<CPlayerProfile> loaded;
+    EXPECT_EQ(LoadPlayerProfiles("Profiles", loaded), 5);
+    list.push_back(Named("hunter"));
+    ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);
+    EXPECT_EQ(list[5].filePath, "Profiles\\hunter(4).pro");
+}
+
 TEST_F(ProfileFolder, RenamedProfileReplacesItsOldFile) {
     std::vector<CPlayerProfile> list = {Named("Bob")};
     ASSERT_EQ(SavePlayerProfiles("Profiles", list), 1);

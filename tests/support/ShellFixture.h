@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/Localization.h"
+#include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
-#include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
-#include "common/Localization.h"
 #include "shell/PlayerProfile.h"
+#include "shell/ShellContext.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,32 @@ struct TexelSource {
         for (int k = 0; k < 4; ++k)
             sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
                         ay * ((1 - ax) * p01[k] + ax * p11[k]);
+    }
+
+    // Sample(u, v, true, ...) of a repeating texture, given fx = u x width - 0.5
+    // and fy = v x height - 0.5: the same colour, with the wrap of the texel
+    // indices done by a mask when the size is a power of two.
+    void SampleRepeatedSmooth(double fx, double fy, double sample[4]) const {
+        const int64_t ix = Floor64(fx), iy = Floor64(fy);
+        const double ax = fx - static_cast<double>(ix), ay = fy - static_cast<double>(iy);
+        const int64_t x0 = WrapIndex(ix, width), y0 = WrapIndex(iy, height);
+        const int64_t x1 = x0 + 1 == width ? 0 : x0 + 1;
+        const int64_t y1 = y0 + 1 == height ? 0 : y0 + 1;
+        const uint8_t* p00 = Texel(x0, y0);
+        const uint8_t* p10 = Texel(x1, y0);
+        const uint8_t* p01 = Texel(x0, y1);
+        const uint8_t* p11 = Texel(x1, y1);
+        for (int k = 0; k < 4; ++k)
+            sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
+                        ay * ((1 - ax) * p01[k] + ax * p11[k]);
+    }
+
+    // Wrap(i, n), by a mask for a power of two (two's complement: the same
+    // non-negative remainder).
+    static int64_t WrapIndex(int64_t i, int64_t n) {
+        if (n > 0 && (n & (n - 1)) == 0)
+            return i & (n - 1);
+        return Wrap(i, n);
     }
 };
 
@@ -226,9 +253,12 @@ void CFramebuffer::ApplyRamp(const std::vector<uint8_t>& pixels, const uint8_t r
 void CFramebuffer::BlendPixel(int64_t x, int64_t y, int r, int g, int b, int a, bool additive) {
     if (a <= 0)
         return;
-    uint8_t* p =
-        m_pixels.data() +
-        (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
+    BlendInto(m_pixels.data() +
+                  (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4,
+              r, g, b, a, additive);
+}
+
+void CFramebuffer::BlendInto(uint8_t* p, int r, int g, int b, int a, bool additive) {
     const int src[3] = {r, g, b};
     if (additive) {
         for (int i = 0; i < 3; ++i)
@@ -366,28 +396,50 @@ void CFramebuffer::Blit(const tagDrawCommand& command, const CTextureTable& text
 void CFramebuffer::BlitTexels(const CGrfxTexture& tex, const BlitJob& job) {
     const TexelSource source{tex.rgba.data(), tex.info.width, tex.info.height, job.repeat};
     const double* c = job.corners;
+    // The texture coordinates across the box are blended from its four corners:
+    // first along the row (the same for every row, so worked out once per
+    // column), then between the top and bottom blends by the row. Each value is
+    // the very sum the blend gives pixel by pixel.
+    const size_t columns = static_cast<size_t>(job.x1 - job.x0);
+    std::vector<double> along(columns * 4);
+    for (size_t i = 0; i < columns; ++i) {
+        double s = (static_cast<double>(job.x0 + static_cast<int64_t>(i) - job.x) + 0.5) /
+                   static_cast<double>(job.w);
+        if (job.flip & 1)
+            s = 1.0 - s;
+        along[i * 4 + 0] = (1 - s) * c[6] + s * c[4];  // u, top
+        along[i * 4 + 1] = (1 - s) * c[0] + s * c[2];  // u, bottom
+        along[i * 4 + 2] = (1 - s) * c[7] + s * c[5];  // v, top
+        along[i * 4 + 3] = (1 - s) * c[1] + s * c[3];  // v, bottom
+    }
+    const double width = static_cast<double>(source.width);
+    const double height = static_cast<double>(source.height);
     for (int64_t py = job.y0; py < job.y1; ++py) {
         double t = (static_cast<double>(py - job.y) + 0.5) / static_cast<double>(job.h);
         if (job.flip & 2)
             t = 1.0 - t;
-        for (int64_t px = job.x0; px < job.x1; ++px) {
-            double s = (static_cast<double>(px - job.x) + 0.5) / static_cast<double>(job.w);
-            if (job.flip & 1)
-                s = 1.0 - s;
-            // Texture coordinates across the box, blended from its four corners.
-            const double u =
-                (1 - t) * ((1 - s) * c[6] + s * c[4]) + t * ((1 - s) * c[0] + s * c[2]);
-            const double v =
-                (1 - t) * ((1 - s) * c[7] + s * c[5]) + t * ((1 - s) * c[1] + s * c[3]);
+        const double* a4 = along.data();
+        uint8_t* row =
+            m_pixels.data() + (static_cast<size_t>(py) * static_cast<size_t>(m_width) +
+                               static_cast<size_t>(job.x0)) * 4;
+        for (size_t i = 0; i < columns; ++i, a4 += 4, row += 4) {
+            const double u = (1 - t) * a4[0] + t * a4[1];
+            const double v = (1 - t) * a4[2] + t * a4[3];
             double sample[4];
-            source.Sample(u, v, job.smooth, sample);
+            if (job.smooth && job.repeat)
+                source.SampleRepeatedSmooth(u * width - 0.5, v * height - 0.5, sample);
+            else
+                source.Sample(u, v, job.smooth, sample);
+            // The alpha first: a texel that adds nothing costs nothing more.
+            const int a = RoundNonNegative(sample[3] * job.alpha / 255.0);
+            if (a <= 0)
+                continue;
             int out[3];
             for (int k = 0; k < 3; ++k) {
                 out[k] =
                     std::min(255, RoundNonNegative(sample[k] * job.tint[k] / 255.0) + job.add[k]);
             }
-            const int a = RoundNonNegative(sample[3] * job.alpha / 255.0);
-            BlendPixel(px, py, out[0], out[1], out[2], a, job.additive);
+            BlendInto(row, out[0], out[1], out[2], a, job.additive);
         }
     }
 }

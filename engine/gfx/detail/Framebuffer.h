@@ -75,6 +75,8 @@ private:
     void Outline(const tagDrawCall& call);
     void Blit(const tagDrawCommand& command, const CTextureTable& textures);
     void BlitTexels(const CGrfxTexture& tex, const BlitJob& job);
+    // BlendPixel on the pixel at p, for a caller that walks the rows itself.
+    static void BlendInto(uint8_t* p, int r, int g, int b, int a, bool additive);
     void Text(const tagDrawCall& call, const CTextureTable& textures);
     void Pixels(const tagDrawCommand& command);
     void Glyph(const CGrfxTexture& tex, const tagGlyphBox& glyph, const tagDrawCall& call);

@@ -53,6 +53,7 @@ void Gather(const CModel& model, CDisk& disk, CLog& log, CTextureCache& textures
             if (draw.count == 0)
                 continue;
             if (k < mesh.materials.size()) {
+                draw.material = static_cast<int>(k);
                 draw.texture = textures.Get(disk, log, mesh.materials[k].texture);
                 draw.tint = mesh.materials[k].tint;
             } else {

@@ -19,6 +19,7 @@ struct CInstance;
 
 struct CGpuDraw {
     int mesh = 0;        // the model's mesh
+    int material = -1;   // the mesh's material, -1 for faces without one
     GLuint texture = 0;  // the material's texture (the white one for none)
     vec3 tint{1, 1, 1};
     GLsizei first = 0;  // first index

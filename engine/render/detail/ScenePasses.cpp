@@ -190,6 +190,18 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
     CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
 }
 
+// The texture of one draw of an object: the model's own, or the texture file the
+// object's material was given instead (an animal's or a hunter's skin). A
+// replacing texture without a file (one made in memory) keeps the model's.
+GLuint CSceneRenderer::Impl::DrawTexture(CWorldServices& world, const C3DObject& o,
+                                         const CGpuDraw& d) {
+    if (d.material < 0 || o.GetMaterialTextureHandle(d.mesh, d.material) < 0)
+        return d.texture;
+    const char* file = o.GetMaterialTexture(d.mesh, d.material);
+    const GLuint replaced = file ? textures.Find(world.Disk(), world.Log(), file) : 0;
+    return replaced ? replaced : d.texture;
+}
+
 void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
                                      const CFrameView& v, float opacity) {
     const CModel* model = o.GetModel();
@@ -214,7 +226,7 @@ void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
     for (const CGpuDraw& d : gpu.draws) {
         if (!InDetail(model->Meshes()[size_t(d.mesh)], distance))
             continue;
-        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glBindTexture(GL_TEXTURE_2D, DrawTexture(world, o, d));
         CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x * colour[0], d.tint.y * colour[1],
                         d.tint.z * colour[2], opacity * std::clamp(colour[3], 0.0f, 1.0f));
         glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,

@@ -90,6 +90,7 @@ struct CSceneRenderer::Impl {
     const CModel* ModelOf(CWorldServices& world, int handle) const;
     void DrawModel(CWorldServices& world, const C3DObject& object, const CFrameView& view,
                    float opacity);
+    GLuint DrawTexture(CWorldServices& world, const C3DObject& object, const CGpuDraw& draw);
     void DrawInstanced(CWorldServices& world, int modelHandle, const CInstance* list, int count,
                        const CFrameView& view);
     void AddEffects(CWorldServices& world, const C3DObject& object, const CFrameView& view);

@@ -38,11 +38,18 @@ CGlTexture CTextureCache::FromPixels(int width, int height, const void* rgba, bo
 GLuint CTextureCache::Get(CDisk& disk, CLog& log, const std::string& file) {
     if (file.empty())
         return m_white.Get();
+    const GLuint name = Find(disk, log, file);
+    return name ? name : m_white.Get();
+}
+
+GLuint CTextureCache::Find(CDisk& disk, CLog& log, const std::string& file) {
+    if (file.empty())
+        return 0;
     std::string key = file;
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto it = m_textures.find(key);
     if (it != m_textures.end())
-        return it->second.Get() ? it->second.Get() : m_white.Get();
+        return it->second.Get();
     std::vector<uint8_t> bytes;
     CImage image;
     std::string error;
@@ -51,8 +58,8 @@ GLuint CTextureCache::Get(CDisk& disk, CLog& log, const std::string& file) {
         DecodeImage(bytes.data(), bytes.size(), &image, &error))
         texture = FromPixels(image.width, image.height, image.rgba.data(), true);
     else
-        log.Warning("Renderer: texture \"%s\" could not be read; drawn white.", file.c_str());
+        log.Warning("Renderer: texture \"%s\" could not be read.", file.c_str());
     const GLuint name = texture.Get();
     m_textures.emplace(key, std::move(texture));
-    return name ? name : m_white.Get();
+    return name;
 }

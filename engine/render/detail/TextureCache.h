@@ -16,6 +16,9 @@ public:
     CTextureCache();
     // The texture of a file; the white texture for a bad one (logged once).
     GLuint Get(CDisk& disk, CLog& log, const std::string& file);
+    // The same, but 0 for a file that cannot be read (a texture made in memory has
+    // a name and no file): the caller keeps what it drew before.
+    GLuint Find(CDisk& disk, CLog& log, const std::string& file);
     GLuint White() const { return m_white.Get(); }
     // A texture from RGBA pixels (width x height), clamped at its edges.
     static CGlTexture FromPixels(int width, int height, const void* rgba, bool repeat);
