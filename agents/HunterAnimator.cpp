@@ -84,6 +84,13 @@ void Follow(AnimState* s, const AnimState* common, float weight) {
     s->weight = weight * common->weight;
 }
 
+// The item animation at its place in a view's list of places (null: the item has
+// no profile, or the controller no such animation).
+template <class Slots>
+AnimState* At(C3DAnim* anim, const Slots& slots, int animation) {
+    return anim ? anim->GetAnimation(slots[static_cast<size_t>(animation)]) : nullptr;
+}
+
 const AnimState* Heavier(const AnimState* a, const AnimState* b) {
     if (!a)
         return b;
@@ -92,27 +99,67 @@ const AnimState* Heavier(const AnimState* a, const AnimState* b) {
     return b->weight > a->weight ? b : a;
 }
 
-AnimState* ItemAnim(C3DAnim* anim, const CHunterItem& item, int view, int animation) {
-    const CItemResource* profile = item.GetProfile();
-    if (!anim || !profile)
-        return nullptr;
-    return anim->FindAnimationByName(profile->GetAnimationPath(view, animation).c_str());
-}
-
-void Rest(C3DAnim* anim, const CHunterItem& item, int firstView) {
-    for (int view = firstView; view < firstView + 2; ++view)
-        for (int a = 0; a < CItemResource::kAnimationCount; ++a)
-            Hold(ItemAnim(anim, item, view, a), 0.0f, 0.0f);
-}
-
 }  // namespace
+
+static_assert(CItemResource::kAnimationCount == 11, "CHunterAnimator::kItemAnimations");
+
+// Items come and go (and their profiles with them) far less often than frames: the
+// few profiles in hand are looked for in a short list, and the list starts over
+// when it has grown past what hands ever hold.
+CHunterAnimator::Slots CHunterAnimator::FindItemSlots(C3DAnim& anim, const CItemResource& profile,
+                                                      int view) {
+    const unsigned version = anim.GetTableVersion();
+    for (const ItemSlotsEntry& entry : m_itemSlots)
+        if (entry.profile == &profile && entry.view == view && entry.anim == &anim &&
+            entry.version == version)
+            return entry.slots;
+    constexpr size_t kMostEntries = 64;
+    if (m_itemSlots.size() >= kMostEntries)
+        m_itemSlots.clear();
+    ItemSlotsEntry entry;
+    entry.anim = &anim;
+    entry.version = version;
+    entry.profile = &profile;
+    entry.view = view;
+    for (int a = 0; a < kItemAnimations; ++a)
+        entry.slots[static_cast<size_t>(a)] =
+            anim.FindAnimation(profile.GetAnimationPath(view, a).c_str());
+    m_itemSlots.push_back(entry);
+    return entry.slots;
+}
+
+CHunterAnimator::Slots CHunterAnimator::ItemSlots(C3DAnim* anim, const CHunterItem& item,
+                                                  int view) {
+    const CItemResource* profile = item.GetProfile();
+    if (anim && profile)
+        return FindItemSlots(*anim, *profile, view);
+    Slots none;
+    none.fill(-1);
+    return none;
+}
+
+void CHunterAnimator::Rest(C3DAnim* anim, const CHunterItem& item, int firstView) {
+    for (int view = firstView; view < firstView + 2; ++view) {
+        const Slots slots = ItemSlots(anim, item, view);
+        for (int a = 0; a < CItemResource::kAnimationCount; ++a)
+            Hold(At(anim, slots, a), 0.0f, 0.0f);
+    }
+}
 
 const char* const CHunterAnimator::kPoseBones[kPoseBoneCount] = {
     "Spine1", "Spine2", "Spine3", "Neck", "Head", "R UpperArm", "L UpperArm"};
 
-AnimState* CHunterAnimator::Common(int animation) const {
+AnimState* CHunterAnimator::Common(int animation) {
     C3DAnim* anim = m_hunter.GetThirdPersonAnim();
-    return anim ? anim->FindAnimationByName(CHunterResource::kAnimationFiles[animation]) : nullptr;
+    if (!anim || animation < 0 || animation >= kCommonCount)
+        return nullptr;
+    if (anim != m_commonAnim || anim->GetTableVersion() != m_commonVersion) {
+        for (int i = 0; i < kCommonCount; ++i)
+            m_commonSlots[i] = anim->FindAnimation(CHunterResource::kAnimationFiles[i]);
+        m_commonAnim = anim;
+        m_commonVersion = anim->GetTableVersion();
+    }
+    return anim->GetAnimation(m_commonSlots[animation]);
 }
 
 float CHunterAnimator::Direction() const {
@@ -162,22 +209,24 @@ void CHunterAnimator::StepHandItems(C3DAnim* anim, bool firstPerson) {
 
 void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
     C3DAnim* anim = m_hunter.GetFirstPersonAnim();
+    const Slots fp = ItemSlots(anim, item, kFP);
+    const Slots fpp = ItemSlots(anim, item, kFPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
     const float moveSpeed = m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction();
-    Loop(ItemAnim(anim, item, kFP, kMove), u, moveSpeed);
-    Follow(ItemAnim(anim, item, kFP, kWalkItem), Common(kWalk), u);
-    Follow(ItemAnim(anim, item, kFP, kRunItem), Common(kRun), u);
-    Follow(ItemAnim(anim, item, kFP, kStopItem), Common(kStop), u);
-    if (AnimState* s = ItemAnim(anim, item, kFP, kStopItem); s && Common(kStop))
+    Loop(At(anim, fp, kMove), u, moveSpeed);
+    Follow(At(anim, fp, kWalkItem), Common(kWalk), u);
+    Follow(At(anim, fp, kRunItem), Common(kRun), u);
+    Follow(At(anim, fp, kStopItem), Common(kStop), u);
+    if (AnimState* s = At(anim, fp, kStopItem); s && Common(kStop))
         s->mode = Common(kStop)->mode;
-    Hold(ItemAnim(anim, item, kFP, kAim), a, a);
-    if (AnimState* hold = ItemAnim(anim, item, kFP, kHold)) {
+    Hold(At(anim, fp, kAim), a, a);
+    if (AnimState* hold = At(anim, fp, kHold)) {
         hold->mode = kAnimStopped;
         hold->position = AnimatorClamp01(1.0f - u) * AnimatorLastFrame(*hold);
     }
-    Loop(ItemAnim(anim, item, kFPP, kMove), u * w, moveSpeed);
-    Hold(ItemAnim(anim, item, kFPP, kAim), a * w, a);
-    Hold(ItemAnim(anim, item, kFPP, kHold), (u != 0.0f ? 1.0f : 0.0f) * w, 1.0f - u);
+    Loop(At(anim, fpp, kMove), u * w, moveSpeed);
+    Hold(At(anim, fpp, kAim), a * w, a);
+    Hold(At(anim, fpp, kHold), (u != 0.0f ? 1.0f : 0.0f) * w, 1.0f - u);
 }
 
 int CHunterAnimator::UpdateThirdPerson(float dt) {
@@ -249,18 +298,20 @@ void CHunterAnimator::StepItemsThirdPerson() {
 
 void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
     C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    const Slots tp = ItemSlots(anim, item, kTP);
+    const Slots tpp = ItemSlots(anim, item, kTPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
-    Loop(ItemAnim(anim, item, kTP, kMove), u,
+    Loop(At(anim, tp, kMove), u,
          m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction());
-    Follow(ItemAnim(anim, item, kTP, kWalkItem), Common(kWalk), u);
-    Follow(ItemAnim(anim, item, kTP, kRunItem), Heavier(Common(kRun), Common(kCrouch)), u);
-    Follow(ItemAnim(anim, item, kTP, kStopItem), Heavier(Common(kStop), Common(kCrouchStop)), u);
-    Loop(ItemAnim(anim, item, kTPP, kMove), u * w,
+    Follow(At(anim, tp, kWalkItem), Common(kWalk), u);
+    Follow(At(anim, tp, kRunItem), Heavier(Common(kRun), Common(kCrouch)), u);
+    Follow(At(anim, tp, kStopItem), Heavier(Common(kStop), Common(kCrouchStop)), u);
+    Loop(At(anim, tpp, kMove), u * w,
          FollowSpeed(CHunterAgent::kProne, m_hunter.Motion().IsRunning(), kCrawl));
-    Hold(ItemAnim(anim, item, kTP, kAim), a, a);
-    Hold(ItemAnim(anim, item, kTPP, kAim), a * w, a);
-    Hold(ItemAnim(anim, item, kTP, kHold), u, u);
-    Hold(ItemAnim(anim, item, kTPP, kHold), u * w, u);
+    Hold(At(anim, tp, kAim), a, a);
+    Hold(At(anim, tpp, kAim), a * w, a);
+    Hold(At(anim, tp, kHold), u, u);
+    Hold(At(anim, tpp, kHold), u * w, u);
 }
 
 void CHunterAnimator::StepLean(float dt) {

@@ -9,11 +9,14 @@
 // Playback speeds: each common animation runs at its FPS of the profile, scaled by
 // how fast the hunter moves against the stance's speed (0 for a speed of 0); a
 // negative speed plays it backwards while the hunter walks backwards.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class C3DAnim;
 class CHunterAgent;
 class CHunterItem;
+class CItemResource;
 struct AnimState;
 
 class CHunterAnimator {
@@ -53,7 +56,16 @@ public:
     void ResetTurn();
 
 private:
-    AnimState* Common(int animation) const;
+    // The animations are found by name once and by their place in the controller
+    // every frame after that (a controller's new table finds them again).
+    AnimState* Common(int animation);
+    // The places of an item's animations of a view (the item profile's list, one of
+    // the four views: first person, first person prone, third person, third person
+    // prone) in the controller of that view; null without a controller or profile.
+    static constexpr int kItemAnimations = 11;
+    using Slots = std::array<int, kItemAnimations>;
+    Slots ItemSlots(C3DAnim* anim, const CHunterItem& item, int view);
+    void Rest(C3DAnim* anim, const CHunterItem& item, int firstView);
     float Direction() const;
     // Speed of an animation that follows the body: body speed / the speed of a stance
     // walking (0) or running (1) x the animation's FPS (0 when that speed is 0).
@@ -75,7 +87,21 @@ private:
     void StepLean(float dt);
     void PlayFootsteps();
 
+    // The places of an item profile's animations of one view in one controller.
+    struct ItemSlotsEntry {
+        const C3DAnim* anim = nullptr;
+        unsigned version = 0;
+        const CItemResource* profile = nullptr;
+        int view = 0;
+        Slots slots{};
+    };
+    Slots FindItemSlots(C3DAnim& anim, const CItemResource& profile, int view);
+
     CHunterAgent& m_hunter;
+    std::vector<ItemSlotsEntry> m_itemSlots;
+    const C3DAnim* m_commonAnim = nullptr;
+    unsigned m_commonVersion = 0;
+    int m_commonSlots[kCommonCount] = {};
     float m_modelYaw = 0.0f;
     float m_modelPitch = 0.0f;
     float m_lean = 0.0f;

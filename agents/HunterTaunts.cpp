@@ -14,15 +14,24 @@ int CHunterTaunts::TauntCount() const {
     return resource ? static_cast<int>(resource->GetTaunts().size()) : 0;
 }
 
-AnimState* CHunterTaunts::Animation(int i, int h) const {
+AnimState* CHunterTaunts::Animation(int i, int h) {
     const CHunterResource* resource = m_hunter.GetResource();
     C3DAnim* anim = m_hunter.GetThirdPersonAnim();
     if (!resource || !anim || i < 0 || i >= TauntCount() || h < 0 || h >= kNoHand)
         return nullptr;
-    const CHunterResource::Taunt& taunt = resource->GetTaunts()[static_cast<size_t>(i)];
-    if (taunt.handles[h] < 0)
-        return nullptr;
-    return anim->FindAnimationByName(taunt.files[h].c_str());
+    const auto& taunts = resource->GetTaunts();
+    if (anim != m_slotsAnim || anim->GetTableVersion() != m_slotsVersion ||
+        m_slots.size() != taunts.size() * kNoHand) {
+        m_slots.assign(taunts.size() * kNoHand, -1);
+        for (size_t t = 0; t < taunts.size(); ++t)
+            for (int hand = 0; hand < kNoHand; ++hand)
+                if (taunts[t].handles[hand] >= 0)
+                    m_slots[t * kNoHand + static_cast<size_t>(hand)] =
+                        anim->FindAnimation(taunts[t].files[hand].c_str());
+        m_slotsAnim = anim;
+        m_slotsVersion = anim->GetTableVersion();
+    }
+    return anim->GetAnimation(m_slots[static_cast<size_t>(i) * kNoHand + static_cast<size_t>(h)]);
 }
 
 int CHunterTaunts::CanPlayTaunt(int index) const {

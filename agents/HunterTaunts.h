@@ -10,7 +10,9 @@
 // the record (PlayTaunt(index, 1)). A taunt whose animation the model does not have
 // ends at once, so it never blocks the controls.
 #include <cstdint>
+#include <vector>
 
+class C3DAnim;
 class CHunterAgent;
 struct AnimState;
 
@@ -39,11 +41,15 @@ public:
 
 private:
     int TauntCount() const;
-    // The animation of taunt i for hand h in the third-person controller, or null.
-    AnimState* Animation(int i, int h) const;
+    // The animation of taunt i for hand h in the third-person controller, or null
+    // (found by name once, by its place in the controller every frame after that).
+    AnimState* Animation(int i, int h);
     void End();
 
     CHunterAgent& m_hunter;
+    const C3DAnim* m_slotsAnim = nullptr;
+    unsigned m_slotsVersion = 0;
+    std::vector<int> m_slots;  // kNoHand places a taunt, -1 where there is none
     int32_t m_running = -1;
     int32_t m_hand = kNoHand;
     int32_t m_savedItem = -1;

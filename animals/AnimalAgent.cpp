@@ -295,9 +295,11 @@ void CAnimalAgent::InitBonesAndZones() {
         out->clear();
         for (const std::string& name : names) out->push_back(skeleton ? skeleton->FindBone(name.c_str()) : -1);
     };
-    bonesOf(bones.HeadMoveBones, &m_headBones);
-    bonesOf(bones.TailMoveBones, &m_tailBones);
-    bonesOf(bones.SpineMoveBones, &m_spineBones);
+    std::vector<int32_t> head, tail, spine;
+    bonesOf(bones.HeadMoveBones, &head);
+    bonesOf(bones.TailMoveBones, &tail);
+    bonesOf(bones.SpineMoveBones, &spine);
+    m_bodyLanguage.SetBones(std::move(head), std::move(tail), std::move(spine));
     for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
         for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
             const char* material = object->GetMaterialName(mesh, m);
@@ -517,7 +519,7 @@ void CAnimalAgent::FillStatus() {
     if (!status)
         return;
     status->Code = m_moveMode;
-    status->Vector = m_alerted ? m_alertPosition : vec3();
+    status->Vector = m_bodyLanguage.IsAlerted() ? m_bodyLanguage.GetAlertPosition() : vec3();
     status->Fraction = GetDeathBlend();
     status->Mode = m_wounds.GetHitReaction();
     uint32_t flags = status->Flags & ~0x3Fu;
@@ -527,9 +529,9 @@ void CAnimalAgent::FillStatus() {
         flags |= kStatusDieSec;
     else if (GetDeathAnimation() == kAnimDieOut)
         flags |= kStatusDieOut;
-    if (m_alerted)
+    if (m_bodyLanguage.IsAlerted())
         flags |= kStatusAlerted;
-    if (m_smellRequest)
+    if (m_bodyLanguage.IsSmelling())
         flags |= kStatusSmelling;
     if (m_wounds.HitMarksChanged())
         flags |= kStatusHitMarks;
@@ -543,20 +545,13 @@ void CAnimalAgent::ApplyStatus() {
         return;
     m_moveMode = m_gaits.Clamp(status->Code);
     if (IsFiniteVector(status->Vector)) {
-        m_alertPosition = status->Vector;
-        if (m_alertLevel == 0.0f)
+        m_bodyLanguage.SetAlertPosition(status->Vector);
+        if (m_bodyLanguage.GetAlertLevel() == 0.0f)
             m_senses.SetStimulusPosition(status->Vector);
     }
-    if (status->Flags & kStatusSmelling) {
-        if (!m_smellRequest) {
-            m_smellRequest = 1;
-            m_smellTimer = m_animEvents[kSmellTime] * 4.0f + 2.0f;
-        }
-    } else {
-        m_smellRequest = 0;
-    }
+    m_bodyLanguage.TakeSmelling((status->Flags & kStatusSmelling) != 0);
     m_wounds.TakeStatus(status->Fraction, status->Mode, (status->Flags & kStatusHitMarks) ? 1 : 0);
-    m_alerted = (status->Flags & kStatusAlerted) ? 1 : 0;
+    m_bodyLanguage.SetAlerted((status->Flags & kStatusAlerted) ? 1 : 0);
     if (m_wounds.IsDead())
         return;
     if (status->Flags & (kStatusDiePri | kStatusDieSec)) {

@@ -1,24 +1,28 @@
 #pragma once
 // CAnimalAgent (kind 3): the simulated animal, and the base of the deer, bird,
 // duck and fish. A movable agent with a physics body, a 3D object and its
-// animation controller, a skin, antlers for the bucks of antlered species, and:
-//   senses and reactions (AnimalAgentSenses.cpp): sight, smell with the wind,
-//     hearing with the sound's travel time, scents, calls and hotspots;
-//   steering (AnimalAgentSteering.cpp): the AI-state timers, the gait and the
-//     direction choice, paths round the trees, the world edge;
-//   body language (AnimalAgentBehaviour.cpp): Think, animations, morph targets;
-//   wounds and death (AnimalAgentHits.cpp): kill zones, hits, the slow death,
-//     Die and the kill record;
-//   marks (AnimalAgentMarks.cpp): blood, footprints, footsteps, dust, breath,
-//     droppings;
-//   the agent's life (AnimalAgent.cpp, AnimalAgentUpdate.cpp): Init, Update,
-//     status, events, the ground orientation and the water.
+// animation controller, a skin, antlers for the bucks of antlered species, and
+// parts with their own state that it owns and wires:
+//   senses (CAnimalSenses): sight, smell with the wind, hearing with the sound's
+//     travel time, scents, calls and hotspots; what they meet goes to the
+//     reactions (AnimalAgentReactions.cpp): fright, attraction, the group told;
+//   body language (CAnimalBodyLanguage): head, ears, tail, alert, sniffs, the
+//     special animations, morph targets and the bones that show them;
+//   wounds (CAnimalWounds): life status, damage, the slow death, hit marks and
+//     the kill's facts; the hits and Die are AnimalAgentHits.cpp;
+//   marks (CAnimalMarks): blood, footprints, footsteps, dust, breath, droppings.
+// Its own: steering (AnimalAgentSteering.cpp: the awareness timers, the gait
+// and the direction choice, paths round the trees, the world edge); the
+// channels, Think and the animations (AnimalAgentBehaviour.cpp); the agent's
+// life (AnimalAgent.cpp, AnimalAgentUpdate.cpp: Init, the one frame of every
+// species, status, events, the ground orientation and the water).
 //
 // The hunter sees it as a CHuntedAnimal: the hits its messages carry, the kill it
 // may take as a trophy, the profile's protected and counted flags.
 //
-// The species override the virtual operations below by name. An animal runs its
-// senses and steering only on the authority (IsLocal); copies follow the status.
+// The species change the frame's steps and the virtual operations below by
+// overriding them, never the frame itself. An animal runs its senses and
+// steering only on the authority (IsLocal); copies follow the status.
 // The peer calls SenseTargetAdd/SenseTargetRemove for every pair of agents; the
 // animal keeps the movable agents that are not animals as the agents it senses,
 // and remembers its group mates, its level agent and the local hunter from them.
@@ -37,6 +41,7 @@
 #include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
 #include "agents/TrophyRecord.h"
+#include "animals/AnimalBodyLanguage.h"
 #include "animals/AnimalFrame.h"
 #include "animals/AnimalGaits.h"
 #include "animals/AnimalMarks.h"
@@ -163,6 +168,7 @@ public:
     using HitMark = CAnimalHitMark;
 
     static_assert(int(kNoAnimation) == CAnimalWounds::kNoDeathAnimation);
+    static_assert(kNoAnimation == 29);  // the body language's "no special animation"
 
     explicit CAnimalAgent(CLocalPeer* peer);
     ~CAnimalAgent() override;
@@ -224,12 +230,10 @@ public:
     virtual void SpeciesThinkHook() {}
     virtual int SpeciesHoldsHead() { return 0; }
     virtual void SpeciesMovementHook() {}
-    virtual void UpdateMorphTargets();
     virtual void UpdateAnimation();
     // After the animal set its animations' weights and before they are applied to
     // the object: a species blends its own over them (the deer's fight).
     virtual void SpeciesAnimationHook() {}
-    virtual void UpdateHeadNoise();
     // The head's three angles (pitch, yaw, roll, degrees) just before they turn the
     // head bones; a species may bend them (the deer in a locked fight).
     virtual void FilterHeadAngles(float* pitch, float* yaw, float* roll) {}
@@ -355,7 +359,7 @@ public:
     const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_senses.GetTargets(); }
     const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
-    int GetSpecialAnimation() const { return m_special; }
+    int GetSpecialAnimation() const { return m_bodyLanguage.GetSpecialAnimation(); }
     float GetVisionBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kVision); }
     float GetSmellBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kSmelling); }
     float GetHearingBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kHearing); }
@@ -400,17 +404,25 @@ public:
     float BodyHeading() const;
     // Swimming: no marks on the ground, slow gaits, no attractions.
     int32_t IsSwimming() const { return m_behaviorFlags[0]; }
-
-protected:
-    CAnimalAgent* GroupLeader() const { return m_groupLeader; }
     // The animation-event channels of this frame (species and tests set them).
     void SetChannel(int channel, float value) {
         if (channel >= 0 && channel < kChannelCount)
             m_animEvents[channel] = value;
     }
-    const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
+    // The states of the animation table's animations and of the morph targets
+    // (null when the model has none).
     AnimState* AnimationState(int animation) const;
+    AnimState* MorphState(int morph) const {
+        return morph >= 0 && morph < kMorphCount ? m_morphs[morph] : nullptr;
+    }
     const struct SeasonBehavior& Behavior() const;
+    float GetInvModelScale() const { return m_invModelScale; }
+    // The world's handle of a loaded resource, -1 when it is not loaded.
+    int LayerHandle(const char* path) const { return m_marks.LayerHandle(path); }
+
+protected:
+    CAnimalAgent* GroupLeader() const { return m_groupLeader; }
+    const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
     // The frame's facts and the body, taken once at the start of Update and of
     // each operation called from outside it.
     void RefreshFrame() {
@@ -477,16 +489,8 @@ protected:
     // Behaviour.
     void ApplyChannelOverrides();
     void SuppressChannels();
-    void UpdateHeadAndSpine();
-    void UpdateEarsAndTail();
-    void StartSpecialAnimations();
-    void StartScrape();
-    void StartSpecial(int animation, int count);
-    void UpdateSmell();
     void UpdateSpeedControls();
     void UpdateGaitAnimations();
-    void UpdateGallopJump();
-    void UpdateSpecialAnimation();
     void UpdateDeathAnimation();
     void RunSlowDeath();
     // Hits.
@@ -512,7 +516,6 @@ protected:
     float m_animSpeedFactor = 1.0f;
     float m_swimOffset = 0.0f;  // the "@water" helper's height over the base
     int32_t m_bones[14] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::vector<int32_t> m_headBones, m_tailBones, m_spineBones;
     std::vector<int32_t> m_primaryZoneMeshes;
     std::vector<int32_t> m_secondaryZoneMeshes;
     CAnimalGaits m_gaits;
@@ -526,35 +529,13 @@ protected:
     CAnimalFrame m_frame;
     CFPSBody* m_body = nullptr;
 
-    // Body language.
-    float m_headYaw = 0.0f, m_headPitch = 0.0f;
-    float m_headYawTarget = 0.0f, m_headPitchTarget = 0.0f;
-    int32_t m_smellRequest = 0;
-    float m_smellTimer = 0.0f;
-    float m_earRight = 0.0f, m_earLeft = 0.0f;
-    float m_tailRaise = 0.0f, m_tailSwish = 0.0f, m_tailSwishTarget = 0.0f;
-    float m_neckBend = 0.0f, m_spineBend = 0.0f;
-    float m_lean = 0.0f, m_bend = 0.0f;
-    float m_exertion = 0.0f;
-    int32_t m_alerted = 0;
-    vec3 m_alertPosition;
-    float m_alertLevel = 0.0f;
-    float m_lookAtAlert = 0.0f;
-    float m_lookAtSmell = 0.0f;
-    int32_t m_special = kNoAnimation;
-    float m_specialElapsed = 0.0f;
-    int32_t m_scrapeCount = 0, m_eatCount = 0, m_drinkCount = 0;
-    float m_layDuration = 0.0f;
-    int32_t m_scrapePending = 0;
-    int32_t m_jumping = 0;
+    // The ground orientation.
     vec3 m_groundNormal{0.0f, 1.0f, 0.0f};
     int32_t m_groundNormalTaken = 0;
 
     // Senses.
     CNoiseChannel m_noise[kChannelCount];
     int32_t m_noiseCounter = 0;
-    int32_t m_smellAnimation = 0;
-    float m_smellAnimationCount = 0.0f;
     int32_t m_aiState = kUnaware;
     float m_fleeingTime = 0.0f;
     float m_alertTime = 0.0f;
@@ -601,6 +582,7 @@ protected:
     CAnimalMarks m_marks{*this};
     CAnimalWounds m_wounds;
     CAnimalSenses m_senses{*this};
+    CAnimalBodyLanguage m_bodyLanguage{*this};
 
     // What the peer told of the other agents (the movable ones are the senses').
     std::vector<CAnimalAgent*> m_mates;

@@ -153,10 +153,8 @@ void CAnimalAgent::OnSeen(CMovableAgent& agent, float distance) {
 }
 
 void CAnimalAgent::OnSmelled(CMovableAgent& agent, float distance) {
-    if (!m_smellAnimation) {
-        m_smellAnimation = 1;
-        m_smellAnimationCount = 2.0f + 4.0f * GetAnimalValue();
-    }
+    if (!m_bodyLanguage.IsSniffing())
+        m_bodyLanguage.StartSniffs(2.0f + 4.0f * GetAnimalValue());
     Fright(agent.GetBody() ? agent.GetBody()->GetPosition() : BodyPosition(), distance,
            Behavior().SmellFleeDistance, kSmelling, false);
 }
@@ -174,10 +172,8 @@ void CAnimalAgent::Attract(const vec3& position, float duration, int32_t source,
         return;
     if (m_targetMoveMode < 2 && m_senses.GetAttractionTimer() < 0.0f && !m_behaviorFlags[0])
         SetMode(0);
-    if (smell && !m_smellAnimation) {
-        m_smellAnimation = 1;
-        m_smellAnimationCount = 2.0f + 4.0f * GetAnimalValue();
-    }
+    if (smell && !m_bodyLanguage.IsSniffing())
+        m_bodyLanguage.StartSniffs(2.0f + 4.0f * GetAnimalValue());
     m_senses.MarkStimulus(position);
     m_senses.StartAttraction(position, duration, source);
     m_senses.SetBlackout(sense, Behavior().MinSenseBlackoutTime);

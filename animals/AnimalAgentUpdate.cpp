@@ -61,9 +61,9 @@ void CAnimalAgent::Decide(bool ai) {
 void CAnimalAgent::UpdatePose(bool ai) {
     if (!ai)
         return;
-    UpdateMorphTargets();
+    m_bodyLanguage.UpdateMorphTargets();
     UpdateAnimation();
-    UpdateHeadNoise();
+    m_bodyLanguage.ShowOnBones();
     UpdateGroundOrientation();
     SpeciesBoneHook();
     UpdateWater();
@@ -157,9 +157,10 @@ int CAnimalAgent::UpdateGroundOrientation() {
 }
 
 void CAnimalAgent::PlaceObject(C3DObject& object, CFPSBody& body, mat3 frame) {
-    if (m_lean != 0.0f || m_bend != 0.0f) {
+    const float lean = m_bodyLanguage.GetLean(), bend = m_bodyLanguage.GetBend();
+    if (lean != 0.0f || bend != 0.0f) {
         mat3 local;
-        AnglesDegToUVN(m_bend, 0.0f, m_lean, &local);
+        AnglesDegToUVN(bend, 0.0f, lean, &local);
         frame = MatrixMul(frame, local);
     }
     object.SetOrientation(frame);

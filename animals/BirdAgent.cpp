@@ -281,12 +281,10 @@ void CBirdAgent::FollowHeadNoise(float hold) {
     auto map = [](float v, float lo, float hi) {
         return lo + (std::clamp(v, -1.0f, 1.0f) + 1.0f) * 0.5f * (hi - lo);
     };
-    m_headYawTarget =
-        map(m_animEvents[kHeadNoiseYaw], s.HeadMoveMinYaw, s.HeadMoveMaxYaw) * hold * hold;
-    m_headPitchTarget =
-        map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch) * hold * hold;
-    m_headYaw = BirdMoveTowards(m_headYaw, m_headYawTarget, 120.0f * m_frame.dt);
-    m_headPitch = BirdMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * m_frame.dt);
+    m_bodyLanguage.TurnHeadToward(
+        map(m_animEvents[kHeadNoiseYaw], s.HeadMoveMinYaw, s.HeadMoveMaxYaw) * hold * hold,
+        map(m_animEvents[kHeadNoisePitch], s.HeadMoveMinPitch, s.HeadMoveMaxPitch) * hold * hold,
+        120.0f * m_frame.dt);
 }
 
 void CBirdAgent::Think() {
@@ -391,7 +389,8 @@ int CBirdAgent::UpdateGroundOrientation() {
     CFPSBody* body = GetBody();
     if (!object || !body)
         return 0;
-    m_bend = m_fishing ? 15.0f * (1.0f - GetDeathBlend()) * std::sin(kBirdTwoPi * m_dive) : 0.0f;
+    m_bodyLanguage.SetBend(
+        m_fishing ? 15.0f * (1.0f - GetDeathBlend()) * std::sin(kBirdTwoPi * m_dive) : 0.0f);
     mat3 frame;
     AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
     if (GetDeathBlend() != 0.0f) {

@@ -112,7 +112,7 @@ void CDuckAgent::Decide(bool ai) {
 void CDuckAgent::UpdatePose(bool) {
     UpdateAnimation();
     UpdateGroundOrientation();
-    UpdateHeadNoise();
+    m_bodyLanguage.ShowOnBones();
 }
 
 // A puddle under the dead duck, the ripples of a swimming one, its animation
@@ -130,7 +130,7 @@ void CDuckAgent::UpdateMarks() {
 // The flying duck banks into its turns; on the water it sits level.
 void CDuckAgent::UpdateLean(float previousHeading) {
     if (m_air == 0.0f) {
-        m_lean = 0.0f;
+        m_bodyLanguage.SetLean(0.0f);
         return;
     }
     const float dt = m_frame.dt;
@@ -138,7 +138,9 @@ void CDuckAgent::UpdateLean(float previousHeading) {
     const float change = std::fmod(previousHeading - BodyHeading() + 540.0f, 360.0f) - 180.0f;
     const float turn = dt > 0.0f && std::isfinite(change) ? change / dt : 0.0f;
     const float target = std::clamp(turn * -1.5f, -30.0f, 30.0f);
-    m_lean = (1.0f - GetDeathBlend()) * ApproachValue(m_lean, target, 2.0f * dt) * AirAmount();
+    m_bodyLanguage.SetLean((1.0f - GetDeathBlend()) *
+                           ApproachValue(m_bodyLanguage.GetLean(), target, 2.0f * dt) *
+                           AirAmount());
 }
 
 void CDuckAgent::ApplyMoveSpeedAnimation() {

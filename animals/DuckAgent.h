@@ -71,7 +71,7 @@ public:
     int IsLanding() const { return m_landing; }
     int IsHeadDiving() const { return m_headDive; }
     float GetFlightTimer() const { return m_flightTimer; }
-    float GetLean() const { return m_lean; }
+    float GetLean() const { return m_bodyLanguage.GetLean(); }
 
 private:
     float AirAmount() const { return std::fabs(m_air); }

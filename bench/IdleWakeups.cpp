@@ -8,6 +8,8 @@
 //
 //   taskset -c 1 build/release/bench/bench_IdleWakeups
 //   QR_IDLE_SECONDS=10 build/release/bench/bench_IdleWakeups --benchmark_filter=Dedicated
+// QR_IDLE_EXECUTABLE names another build of the game to watch (an older one, for
+// a before-and-after in one run).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <signal.h>
@@ -28,6 +30,13 @@
 #include "support/TempBase.h"
 
 namespace {
+
+CGameProcess::Options IdleProcessOptions() {
+    CGameProcess::Options options;
+    if (const char* other = std::getenv("QR_IDLE_EXECUTABLE"))
+        options.executable = other;
+    return options;
+}
 
 double IdleSeconds() {
     const char* text = std::getenv("QR_IDLE_SECONDS");
@@ -132,7 +141,7 @@ void BM_IdleDedicatedServer(benchmark::State& state) {
         const std::vector<std::string> options = {
             "-Dedicated_Server:TRUE", "-NetworkPort:" + std::to_string(FreeUdpPort()),
             "-Publish_in_Listwell:false", "-TerminalInput:1"};
-        CGameProcess game(base.Path(), options);
+        CGameProcess game(base.Path(), options, IdleProcessOptions());
         if (!game.WaitForOutLine(">>> Multi-player match started - dedicated server.")) {
             state.SkipWithError(("the server did not start\n" + game.Report()).c_str());
             return;
@@ -146,7 +155,7 @@ void BM_IdlePlayerConsole(benchmark::State& state) {
     for (auto _ : state) {
         TempBase base;
         base.CopySampleTree();
-        CGameProcess game(base.Path(), {"-Headless", "-TerminalInput:1"});
+        CGameProcess game(base.Path(), {"-Headless", "-TerminalInput:1"}, IdleProcessOptions());
         if (!game.WaitForLogLine("A default player profile named \"Player\" was created.")) {
             state.SkipWithError(("the program did not start\n" + game.Report()).c_str());
             return;

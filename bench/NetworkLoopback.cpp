@@ -12,12 +12,13 @@
 //   recorded while it ran and sent again as plain UDP afterwards. The
 //   transport's rate as a share of that replay is "of_raw": like with like, the
 //   transport's own cost (queues, acknowledgements, bookkeeping) and nothing else.
+//   The transport sends a pass's datagrams with one sendmmsg and reads with
+//   recvmmsg; "of_raw_batched" compares it with a replay that does the same, and
+//   "socket_calls_per_batch" counts the transport's kernel calls.
 //
-// The recording wraps the transport library's one send call (it is a shared
-// library, so the program's definition below is the one its own calls reach);
-// the wrapper appends a length to a vector and calls the library's send.
+// The recording is the engine's wire observer (engine/net/detail/SocketBatch.h),
+// called for every datagram the transport puts on the wire.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -32,6 +33,7 @@
 
 #include "engine/net/Client.h"
 #include "engine/net/Server.h"
+#include "engine/net/detail/SocketBatch.h"
 #include "match/PacketBuffer.h"
 
 namespace {
@@ -43,7 +45,6 @@ struct LoopbackWire {
     enet_uint16 serverPort = 0;
     std::vector<std::pair<bool, uint32_t>> datagrams;
     std::vector<size_t> batchStarts;
-    int sendFailures = 0;
 };
 
 LoopbackWire& LoopbackWireLog() {
@@ -51,35 +52,13 @@ LoopbackWire& LoopbackWireLog() {
     return wire;
 }
 
-using EnetSocketSendFn = int (*)(ENetSocket, const ENetAddress*, const ENetBuffer*, size_t);
-
-EnetSocketSendFn LibraryEnetSocketSend() {
-    static const auto real =
-        reinterpret_cast<EnetSocketSendFn>(dlsym(RTLD_NEXT, "enet_socket_send"));
-    return real;
-}
-
-}  // namespace
-
 // Every datagram the transport sends passes here.
-extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
-                                const ENetBuffer* buffers, size_t bufferCount) {
-    const EnetSocketSendFn real = LibraryEnetSocketSend();
-    if (!real)
-        return -1;
-    const int sent = real(socket, address, buffers, bufferCount);
+void RecordDatagram(ENetSocket, const ENetAddress* address, size_t length) {
     LoopbackWire& wire = LoopbackWireLog();
-    if (wire.recording) {
-        if (sent > 0)
-            wire.datagrams.emplace_back(address && address->port == wire.serverPort,
-                                        static_cast<uint32_t>(sent));
-        else if (sent < 0)
-            ++wire.sendFailures;
-    }
-    return sent;
+    if (wire.recording)
+        wire.datagrams.emplace_back(address && address->port == wire.serverPort,
+                                    static_cast<uint32_t>(length));
 }
-
-namespace {
 
 // Two UDP sockets on 127.0.0.1, the sender connected to the receiver.
 struct RawPair {
@@ -141,26 +120,62 @@ double RawRate(int perBatch, int size, int batches) {
 
 // Seconds to send the recorded datagrams again as plain UDP between two sockets
 // on 127.0.0.1, batch by batch: a batch's datagrams to the server are sent and
-// received, then its datagrams to the client. 0 when a datagram went missing.
-double ReplaySeconds(const LoopbackWire& wire) {
+// received, then its datagrams to the client. Plain: one send and one receive
+// call a datagram; batched: a batch's datagrams of one direction go with one
+// sendmmsg and are read with recvmmsg, as the transport does. 0 when a datagram
+// went missing.
+double ReplaySeconds(const LoopbackWire& wire, bool batched) {
     RawPair toServer, toClient;
     if (!toServer.Open() || !toClient.Open())
         return 0.0;
     std::vector<uint8_t> out(65536, 0x42), in(65536);
+    constexpr int kSlots = 64;
+    std::vector<std::vector<uint8_t>> slots(kSlots, std::vector<uint8_t>(4096));
+    std::vector<iovec> outVectors, inVectors(kSlots);
+    std::vector<mmsghdr> outMessages, inMessages(kSlots);
+    for (int i = 0; i < kSlots; ++i) {
+        inVectors[i] = {slots[static_cast<size_t>(i)].data(), slots[static_cast<size_t>(i)].size()};
+        inMessages[i].msg_hdr.msg_iov = &inVectors[i];
+        inMessages[i].msg_hdr.msg_iovlen = 1;
+    }
     const auto sendAndTake = [&](RawPair& pair, size_t from, size_t to, bool direction) {
         int64_t count = 0;
+        outVectors.clear();
         for (size_t i = from; i < to; ++i) {
             if (wire.datagrams[i].first != direction)
                 continue;
-            if (send(pair.sender, out.data(), wire.datagrams[i].second, 0) < 0)
-                return false;
             ++count;
+            if (batched)
+                outVectors.push_back({out.data(), wire.datagrams[i].second});
+            else if (send(pair.sender, out.data(), wire.datagrams[i].second, 0) < 0)
+                return false;
+        }
+        if (batched && !outVectors.empty()) {
+            outMessages.assign(outVectors.size(), mmsghdr{});
+            for (size_t i = 0; i < outVectors.size(); ++i) {
+                outMessages[i].msg_hdr.msg_iov = &outVectors[i];
+                outMessages[i].msg_hdr.msg_iovlen = 1;
+            }
+            for (size_t done = 0; done < outMessages.size();) {
+                const int sent = sendmmsg(pair.sender, outMessages.data() + done,
+                                          static_cast<unsigned>(outMessages.size() - done), 0);
+                if (sent < 0)
+                    return false;
+                done += static_cast<size_t>(sent);
+            }
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         int64_t got = 0;
-        while (got < count && std::chrono::steady_clock::now() < deadline)
-            if (recv(pair.receiver, in.data(), in.size(), MSG_DONTWAIT) >= 0)
-                ++got;
+        while (got < count && std::chrono::steady_clock::now() < deadline) {
+            if (!batched) {
+                if (recv(pair.receiver, in.data(), in.size(), MSG_DONTWAIT) >= 0)
+                    ++got;
+                continue;
+            }
+            const int n = recvmmsg(pair.receiver, inMessages.data(), kSlots, MSG_DONTWAIT, nullptr);
+            if (n > 0)
+                got += n;
+        }
         return got == count;
     };
     const auto start = std::chrono::steady_clock::now();
@@ -249,7 +264,9 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
     LoopbackWire& wire = LoopbackWireLog();
     wire = LoopbackWire{};
     wire.serverPort = static_cast<enet_uint16>(pair.server.GetPort());
+    netlink::SetWireObserver(RecordDatagram);
     wire.recording = true;
+    const netlink::SocketCallCounts callsBefore = netlink::GetSocketCallCounts();
     const auto begun = std::chrono::steady_clock::now();
     for (auto _ : state) {
         wire.batchStarts.push_back(wire.datagrams.size());
@@ -272,15 +289,20 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
         state.iterations() > 0
             ? std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count()
             : 0.0;
+    const netlink::SocketCallCounts calls = netlink::GetSocketCallCounts();
     wire.recording = false;
+    netlink::SetWireObserver(nullptr);
     state.SetItemsProcessed(delivered);
-    if (wire.sendFailures > 0) {
-        state.SkipWithError("the transport's sends failed while recording");
-        return;
-    }
     // The same datagrams sent raw, now, in this run.
-    const double rawSeconds = ReplaySeconds(wire);
+    const double rawSeconds = ReplaySeconds(wire, false);
+    const double batchedSeconds = ReplaySeconds(wire, true);
     const double batches = static_cast<double>(wire.batchStarts.size());
+    // The transport's kernel calls (sends and receives, both ends) a batch.
+    state.counters["socket_calls_per_batch"] =
+        batches > 0.0 ? static_cast<double>(calls.sendCalls - callsBefore.sendCalls +
+                                            calls.receiveCalls - callsBefore.receiveCalls) /
+                            batches
+                      : 0.0;
     const double rate = seconds > 0.0 ? double(delivered) / seconds : 0.0;
     state.counters["datagrams_per_batch"] =
         batches > 0.0 ? static_cast<double>(wire.datagrams.size()) / batches : 0.0;
@@ -292,6 +314,9 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
     const double raw = rawSeconds > 0.0 ? double(delivered) / rawSeconds : 0.0;
     state.counters["raw_per_second"] = raw;
     state.counters["of_raw"] = raw > 0.0 ? rate / raw : 0.0;
+    // The same against raw UDP that also sends and reads a batch at a time.
+    const double rawBatched = batchedSeconds > 0.0 ? double(delivered) / batchedSeconds : 0.0;
+    state.counters["of_raw_batched"] = rawBatched > 0.0 ? rate / rawBatched : 0.0;
     // The old comparison: one raw datagram a message.
     const double perMessage = RawRate(3 * perQueue, size, perQueue == 1 ? 20000 : 500);
     state.counters["of_raw_per_message"] = perMessage > 0.0 ? rate / perMessage : 0.0;

@@ -21,7 +21,7 @@ bool Accepts(char kind, char conversion) {
 
 // Skips flags, width and precision after a '%'; false on '*' or a length
 // modifier (or the text's end).
-bool SkipSpec(const char*& p) {
+bool SkipConversion(const char*& p) {
     while (*p && std::strchr("-+ #0", *p)) ++p;
     while (*p >= '0' && *p <= '9') ++p;
     if (*p == '.') {
@@ -44,7 +44,7 @@ bool FormatMatches(const char* format, const char* kinds) {
         ++p;
         if (*p == '%')
             continue;
-        if (!SkipSpec(p))
+        if (!SkipConversion(p))
             return false;
         if (used >= given || !Accepts(kinds[used], *p))
             return false;

@@ -40,6 +40,10 @@ void LogGameError(const char* text) {
     if (CLog* log = GetGameLog())
         log->Error("%s", text);
 }
+void LogGameDebug(const char* text) {
+    if (CLog* log = GetGameLog())
+        log->Debug("%s", text);
+}
 CDisk* GetGameDisk() {
     CServices* s = Program().services;
     return s ? s->disk : nullptr;

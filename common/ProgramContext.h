@@ -72,6 +72,8 @@ CLog* GetGameLog();
 // Writes text as one error line to the game log, when there is one (the text is
 // data, never a format).
 void LogGameError(const char* text);
+// The same as one debug line.
+void LogGameDebug(const char* text);
 CDisk* GetGameDisk();
 CGrfx* GetGameGrfx();
 CSndfx* GetGameSndfx();

@@ -553,8 +553,8 @@ const char* CAnimalResource::ReadSenses(const char* s) {
 
 namespace {
 
-AnimalGroupSpec& FindOrAddGroup(SeasonGrouping& grouping, const std::string& name) {
-    for (AnimalGroupSpec& group : grouping.groups)
+AnimalGroupDescriptor& FindOrAddGroup(SeasonGrouping& grouping, const std::string& name) {
+    for (AnimalGroupDescriptor& group : grouping.groups)
         if (EqualsNoCase(group.name.c_str(), name.c_str()))
             return group;
     grouping.groups.emplace_back();
@@ -579,7 +579,7 @@ const char* CAnimalResource::ReadGrouping(const char* s, int season) {
             return FailStatement(s,
                                  " <- MINIMAL ANIMALS GREATER THAN MAXIMUM (MINIMUM <= MAXIMUM)");
         ForSeasons(season, [&](int sn) {
-            AnimalGroupSpec& group = FindOrAddGroup(m_grouping[sn], index);
+            AnimalGroupDescriptor& group = FindOrAddGroup(m_grouping[sn], index);
             group.minCount[gender] = FloatToInt(range[0]);
             group.maxCount[gender] = FloatToInt(range[1]);
         });

@@ -71,7 +71,7 @@ struct AnimalSenses {
     float Hearing = 0.0f;
 };
 
-struct AnimalGroupSpec {
+struct AnimalGroupDescriptor {
     std::string name;
     float chance = 0.0f;  // as written
     int32_t minCount[kAnimalGenderCount] = {};
@@ -79,7 +79,7 @@ struct AnimalGroupSpec {
 };
 
 struct SeasonGrouping {
-    std::vector<AnimalGroupSpec> groups;
+    std::vector<AnimalGroupDescriptor> groups;
     float Radius[kAnimalGenderCount] = {};
     float MinWaterHeightAllowed = 0.0f;
     float MinWaterHeightDesired = 0.0f;

@@ -24,6 +24,8 @@ namespace {
 
 // The "Super GPS" cheat of the match controller.
 constexpr int kSuperGPSCheat = 0;
+// The run mode of a dedicated server (ItemRunMode): nobody looks at its screens.
+constexpr int kGPSDedicatedRunMode = 2;
 
 }  // namespace
 
@@ -141,6 +143,10 @@ void CGPSBehavior::AddNewMarkers(const std::vector<CAgent*>& agents) {
 }
 
 int CGPSBehavior::Update(float) {
+    // The markers only draw: a dedicated server, which draws nothing, makes none
+    // (and spends nothing on them every frame for every hunter's GPS).
+    if (ItemRunMode() == kGPSDedicatedRunMode)
+        return 1;
     CItemOwner* hunter = m_owner ? m_owner->GetOwner() : nullptr;
     if (m_horizontal < 0 || m_vertical < 0 || !hunter || !ItemPlayableLevel())
         return 0;

@@ -15,6 +15,7 @@
 // the animals while the "Super GPS" cheat is on (or the level's globals switch the
 // "ShowSuperGPS" tweak on). A hunter in a set-up blind shows
 // where the blind stands. A marker is the GPS profile's Model2 when it names one.
+// A dedicated server draws nothing and shows no markers.
 #include <vector>
 
 #include "common/Serializable.h"

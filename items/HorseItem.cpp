@@ -47,8 +47,24 @@ AnimState* CHorseItem::Find(const char* file) const {
     const CItemResource* p = GetProfile();
     if (!anim || !p)
         return nullptr;
+    if (!file)
+        return nullptr;
+    if (anim != m_foundIn || anim->GetTableVersion() != m_foundVersion) {
+        m_found.clear();
+        m_foundIn = anim;
+        m_foundVersion = anim->GetTableVersion();
+    }
+    for (const FoundAnimation& found : m_found)
+        if (found.file == file)
+            return anim->GetAnimation(found.slot);
     const std::string path = p->GetString(CItemResource::kAnimFolder) + "\\" + file;
-    return anim->FindAnimationByName(path.c_str());
+    const int slot = anim->FindAnimation(path.c_str());
+    // The horse asks for a handful of files; a list that grew past that starts over.
+    constexpr size_t kMostFound = 32;
+    if (m_found.size() >= kMostFound)
+        m_found.clear();
+    m_found.push_back({file, slot});
+    return anim->GetAnimation(slot);
 }
 
 AnimState* CHorseItem::GetGait(int gait) const {
@@ -268,7 +284,7 @@ void CHorseItem::UpdateRiderPose(int thirdPerson) {
     C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
     if (!set || !p)
         return;
-    for (auto& [name, state] : set->GetAnimations()) state.weight = 0.0f;
+    for (AnimState* state : set->GetStates()) state->weight = 0.0f;
     for (int g = 0; g < 4; ++g) {
         AnimState* mine =
             set->FindAnimationByName(p->GetAnimationPath(kRiderView, kRiderGaits[g]).c_str());

@@ -18,6 +18,7 @@
 // A horse whose top speed is 0 goes nowhere and stands (no weight is ever worked
 // out of a division by 0); weights are held within 0..1 however fast the body
 // goes; a profile without footstep variations plays variation 1.
+#include <string>
 #include <vector>
 
 #include "animals/NoiseChannel.h"
@@ -83,7 +84,8 @@ public:
                             float* run);
 
 private:
-    // "<AnimFolder>\<file>" in the horse's animations.
+    // "<AnimFolder>\<file>" in the horse's animations: found by name once, by its
+    // place in the controller every frame after that.
     AnimState* Find(const char* file) const;
     void SetUpChannels();
     void RegisterGaitEvents();
@@ -114,4 +116,12 @@ private:
     int m_footsteps = 0;
     int m_dusts = 0;
     int m_breaths = 0;
+    // The places Find found, for the controller's table of that version.
+    struct FoundAnimation {
+        std::string file;
+        int slot = -1;
+    };
+    mutable std::vector<FoundAnimation> m_found;
+    mutable const C3DAnim* m_foundIn = nullptr;
+    mutable unsigned m_foundVersion = 0;
 };

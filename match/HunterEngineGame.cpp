@@ -21,18 +21,13 @@
 
 namespace {
 
-void LogError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
 constexpr int kWaitStepMilliseconds = 200;
 
 }  // namespace
 
 int CHunterEngine::FailGame(int reason, const char* line) {
     if (line)
-        LogError(line);
+        LogGameError(line);
     StopSession(reason);
     return 0;
 }
@@ -44,7 +39,7 @@ int CHunterEngine::CreateLevelAgent() {
     CMatchAgent* match = GetMatchAgent();
     if (!match) {
         StopSession(16);
-        LogError("*** Not match agent!!!");
+        LogGameError("*** Not match agent!!!");
         return 0;
     }
     const std::string location = match->GetText(kParamLocation);
@@ -74,7 +69,7 @@ int CHunterEngine::CreateLevel(const std::string& location) {
             log->Error("*** LEVEL INIT ERROR: %s", failed ? failed->GetErrorText() : "");
         agent.reset();
         StopSession(code == CLevelAgent::kLevelNotFound ? 12 : 13);
-        LogError("*** Error while calling \"CLevelAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CLevelAgent::Init\"!!!");
         return 0;
     }
     if (!m_localPeer->CreateLocalAgent(std::move(agent)))

@@ -20,19 +20,10 @@
 #include "match/NetworkPeerFactory.h"
 #include "world/PlayableLevel.h"
 
-namespace {
-
-void StartLogError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
-}  // namespace
-
 bool CHunterEngine::PreparePhysics() {
     m_physics.reset(new (std::nothrow) CFPSPhysics());
     if (!m_physics) {
-        StartLogError("*** Not enough memory to create \"CFPSPhysics\"!!!");
+        LogGameError("*** Not enough memory to create \"CFPSPhysics\"!!!");
         return false;
     }
     CFPSWorldParameters parameters;
@@ -80,7 +71,7 @@ int CHunterEngine::StartServerObject(int port, int localOnly) {
 bool CHunterEngine::CreateLocalPeer(int32_t id, int authority, int networked) {
     m_localPeer.reset(new (std::nothrow) CLocalPeer(id, authority, networked));
     if (!m_localPeer)
-        StartLogError("*** Not enough memory to create \"CLocalPeer\"!!!");
+        LogGameError("*** Not enough memory to create \"CLocalPeer\"!!!");
     return m_localPeer != nullptr;
 }
 
@@ -88,16 +79,16 @@ bool CHunterEngine::CreateMatchAgent(CMatchResource& record) {
     record.seed = static_cast<uint32_t>(GetGlobalRandom().Next31());
     std::unique_ptr<CAgent> agent = MakeAgent(kAgentMatch);
     if (!agent) {
-        StartLogError("*** Not enough memory to create \"CMatchAgent\"!!!");
+        LogGameError("*** Not enough memory to create \"CMatchAgent\"!!!");
         return false;
     }
     if (!agent->Init(&record, 1)) {
         agent.reset();
-        StartLogError("*** Error while calling \"CMatchAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CMatchAgent::Init\"!!!");
         return false;
     }
     if (!m_localPeer->CreateLocalAgent(std::move(agent))) {
-        StartLogError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
+        LogGameError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
         return false;
     }
     return true;
@@ -106,16 +97,16 @@ bool CHunterEngine::CreateMatchAgent(CMatchResource& record) {
 bool CHunterEngine::CreatePlayerAgent(const CPlayerInitData& player) {
     std::unique_ptr<CAgent> agent = MakeAgent(kAgentPlayer);
     if (!agent) {
-        StartLogError("*** Not enough memory to create \"CPlayerAgent\"!!!");
+        LogGameError("*** Not enough memory to create \"CPlayerAgent\"!!!");
         return false;
     }
     if (!agent->Init(&player, 1)) {
         agent.reset();
-        StartLogError("*** Error while calling \"CPlayerAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CPlayerAgent::Init\"!!!");
         return false;
     }
     if (!m_localPeer->CreateLocalAgent(std::move(agent))) {
-        StartLogError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
+        LogGameError("*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
         return false;
     }
     return true;
@@ -163,7 +154,7 @@ int CHunterEngine::StartHosted(const CPlayerInitData* player,
         return FailStart(16);
     m_runMode = dedicated ? RunModeDedicated : RunModeHost;
     if (!UpdateServerInfo()) {
-        StartLogError("*** Error while calling \"CHunterEngine::UpdateServerInfo\"!!!");
+        LogGameError("*** Error while calling \"CHunterEngine::UpdateServerInfo\"!!!");
         // A host that cannot publish itself does not run on.
         StopSession(16);
         return 0;
@@ -201,7 +192,7 @@ int CHunterEngine::JoinServer(const CPlayerInitData* player, const CJoinSettings
                 : std::snprintf(address, sizeof address, "%s:%d", connection.address.c_str(),
                                 m_networkPort);
     if (written < 0 || written >= kAddressBytes) {
-        StartLogError("*** The server address is too long!!!");
+        LogGameError("*** The server address is too long!!!");
         return FailStart(10);
     }
     if (m_eventListener)
@@ -216,7 +207,7 @@ int CHunterEngine::JoinServer(const CPlayerInitData* player, const CJoinSettings
     std::unique_ptr<CRemotePeer> host =
         m_peerFactory ? m_peerFactory->CreateClientPeer(*player) : nullptr;
     if (!host) {
-        StartLogError("*** Error while calling \"CRemoteNetworkPeer::InitClient\"!!!");
+        LogGameError("*** Error while calling \"CRemoteNetworkPeer::InitClient\"!!!");
         return FailStart(16);
     }
     if (!m_localPeer->AddRemotePeer(std::move(host)))

@@ -12,11 +12,6 @@
 
 namespace {
 
-void LogDebug(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Debug("%s", line);
-}
-
 bool Contains(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -262,12 +257,12 @@ void CLocalPeer::RemovePendingPeers() {
 void CLocalPeer::UpdateNetwork() {
     SetPing(-1);
     if (!FlushIncoming()) {
-        LogDebug("*** \"CLocalPeer::FlushIncoming\" error...");
+        LogGameDebug("*** \"CLocalPeer::FlushIncoming\" error...");
         return;
     }
     UpdateAgents();
     if (!FlushOutgoing())
-        LogDebug("*** \"CLocalPeer::FlushOutgoing\" error...");
+        LogGameDebug("*** \"CLocalPeer::FlushOutgoing\" error...");
 }
 
 void CLocalPeer::UpdateAgents() {
@@ -316,13 +311,13 @@ int CLocalPeer::FlushIncoming() {
         CClient* client = engine ? engine->GetNetworkClient() : nullptr;
         if (client && client->IsConnected() && !client->UpdateIncomingNetworkData()) {
             EndMatchWith(2);
-            LogDebug("*** \"CClient::UpdateIncomingNetworkData\" error...");
+            LogGameDebug("*** \"CClient::UpdateIncomingNetworkData\" error...");
             return 0;
         }
     } else {
         CServer* server = engine ? engine->GetNetworkServer() : nullptr;
         if (server && !server->UpdateIncomingNetworkData())
-            LogDebug("*** \"CServer::UpdateIncomingNetworkData\" error...");
+            LogGameDebug("*** \"CServer::UpdateIncomingNetworkData\" error...");
         DropEngineConnections();
     }
     std::vector<int32_t> ids, failed;
@@ -357,12 +352,12 @@ int CLocalPeer::FlushOutgoing() {
     if (!m_authority) {
         CClient* client = engine ? engine->GetNetworkClient() : nullptr;
         if (client && client->IsConnected() && !client->UpdateOutgoingNetworkData()) {
-            LogDebug("*** \"CClient::UpdateOutgoingNetworkData\" error...");
+            LogGameDebug("*** \"CClient::UpdateOutgoingNetworkData\" error...");
             return 0;
         }
     } else if (CServer* server = engine ? engine->GetNetworkServer() : nullptr;
                server && !server->UpdateOutgoingNetworkData()) {
-        LogDebug("*** \"CServer::UpdateOutgoingNetworkData\" error...");
+        LogGameDebug("*** \"CServer::UpdateOutgoingNetworkData\" error...");
         return 0;
     }
     return 1;

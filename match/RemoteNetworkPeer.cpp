@@ -29,11 +29,6 @@ CEngineInterface* Engine() {
     return match ? match->Engine() : nullptr;
 }
 
-void PeerLogDebug(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Debug("%s", line);
-}
-
 }  // namespace
 
 CRemoteNetworkPeer::CRemoteNetworkPeer(int32_t id) : CRemotePeer(id) {}
@@ -275,7 +270,7 @@ int CRemoteNetworkPeer::AnnounceRemovedAgent(const CObjectRef& ref) {
 int CRemoteNetworkPeer::FlushOutgoingData() {
     // A copy that could not be made leaves the other side out of step for good.
     if (m_gatherFailed) {
-        PeerLogDebug("*** FlushOutgoingData: an update could not be kept");
+        LogGameDebug("*** FlushOutgoingData: an update could not be kept");
         return 0;
     }
     if (!m_joined || !m_started || !m_maySend)

@@ -24,11 +24,6 @@ namespace bad = bad_packet;
 
 namespace {
 
-void IncomingLogDebug(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Debug("%s", line);
-}
-
 CLocalPeer* LocalPeer() {
     const CHunterEngine* match = GetContextMatch();
     return match ? match->GetLocalPeer() : nullptr;
@@ -70,7 +65,7 @@ void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
 
 int CRemoteNetworkPeer::FlushIncomingData() {
     if (!CheckConnection()) {
-        IncomingLogDebug("*** FlushIncomingData error #5");
+        LogGameDebug("*** FlushIncomingData error #5");
         return 0;
     }
     if (!m_started)
@@ -84,7 +79,7 @@ int CRemoteNetworkPeer::FlushIncomingData() {
     SmoothRemoteAgents();
     for (auto& queue : m_queues) {
         if (queue->GetError()) {
-            IncomingLogDebug("*** FlushIncomingData error #1");
+            LogGameDebug("*** FlushIncomingData error #1");
             return 0;
         }
     }
@@ -108,7 +103,7 @@ int CRemoteNetworkPeer::ReadMessages() {
     for (int i = 0; i < connection.Count() || i < agents.Count() || i < statuses.Count(); ++i) {
         if (!m_serverRole && i < connection.Count() &&
             !handle(connection, i, &CRemoteNetworkPeer::HandleConnectionMessage)) {
-            IncomingLogDebug("*** FlushIncomingData error #4");
+            LogGameDebug("*** FlushIncomingData error #4");
             return 0;
         }
         if (!m_joined) {
@@ -120,12 +115,12 @@ int CRemoteNetworkPeer::ReadMessages() {
             return -1;
         }
         if (i < agents.Count() && !handle(agents, i, &CRemoteNetworkPeer::HandleAgentMessage)) {
-            IncomingLogDebug("*** FlushIncomingData error #3");
+            LogGameDebug("*** FlushIncomingData error #3");
             return 0;
         }
         if (i < statuses.Count() &&
             !handle(statuses, i, &CRemoteNetworkPeer::HandleStatusMessage)) {
-            IncomingLogDebug("*** FlushIncomingData error #2");
+            LogGameDebug("*** FlushIncomingData error #2");
             return 0;
         }
     }
@@ -248,7 +243,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         agent.reset();
         if (kind != kAgentLevel)
             return BadPacket(bad::kEntryInitFailed);
-        IncomingLogDebug("*** Not existing level / BadPacket #22");
+        LogGameDebug("*** Not existing level / BadPacket #22");
         if (!m_serverRole)
             if (CHunterEngine* match = GetContextMatch())
                 match->SetPhase(12);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/3DModel.h"
+#include "common/Rounding.h"
 #include "engine/core/Log.h"
 #include "engine/world/Resources.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
 #include "engine/world/WorldServices.h"
-#include "common/Rounding.h"
+#include "model/3DModel.h"
 
 namespace {
 
@@ -36,6 +36,9 @@ int FrameA(float position, int last) {
 C3DAnim::C3DAnim(C3DModel& model) : m_model(model) {}
 
 int C3DAnim::Init() {
+    ++m_version;
+    m_slots.clear();
+    m_slotsStale = false;
     m_table.clear();
     m_order.clear();
     m_fired.clear();
@@ -60,7 +63,17 @@ int C3DAnim::Init() {
         s.resource = r;
         m_table[r->GetName()] = std::move(s);
     }
+    Reindex();
     return 1;
+}
+
+void C3DAnim::Reindex() {
+    m_slots.clear();
+    for (auto& [name, state] : m_table) {
+        state.slot = static_cast<int>(m_slots.size());
+        m_slots.push_back(&state);
+    }
+    m_slotsStale = false;
 }
 
 AnimState* C3DAnim::FindAnimationByName(const char* name) {
@@ -68,6 +81,15 @@ AnimState* C3DAnim::FindAnimationByName(const char* name) {
         return nullptr;
     auto it = m_table.find(name);
     return it == m_table.end() ? nullptr : &it->second;
+}
+
+int C3DAnim::FindAnimation(const char* name) {
+    if (!name)
+        return -1;
+    if (m_slotsStale)
+        Reindex();
+    auto it = m_table.find(name);
+    return it == m_table.end() ? -1 : it->second.slot;
 }
 
 void C3DAnim::Wrap(AnimState& s) const {

@@ -48,6 +48,7 @@ struct AnimState {
     float speed = 30.0f;  // frames per second, negative backwards
     int frameCount = 0;
     int handle = -1;  // the animation's resource handle in the set
+    int slot = -1;    // its place in the controller's table (C3DAnim::GetAnimation)
     int kind = 0;     // 21 bones, 22 morph target
     CResource* resource = nullptr;
     std::vector<AnimEvent> events;
@@ -64,6 +65,23 @@ public:
     int Init();
     // The state of an animation by its resource name (exact), or null.
     AnimState* FindAnimationByName(const char* name);
+    // The place of an animation by its resource name (exact), or -1; and the state
+    // at a place (null for -1 or a place outside the table). A place stays valid
+    // until the next Init, which changes GetTableVersion: users that run every
+    // frame find their animations by name once and by place after that.
+    int FindAnimation(const char* name);
+    AnimState* GetAnimation(int slot) {
+        if (m_slotsStale)
+            Reindex();
+        return slot >= 0 && slot < static_cast<int>(m_slots.size()) ? m_slots[slot] : nullptr;
+    }
+    unsigned GetTableVersion() const { return m_version; }
+    // Every state, by place (for changing them all; the table stays as it is).
+    const std::vector<AnimState*>& GetStates() {
+        if (m_slotsStale)
+            Reindex();
+        return m_slots;
+    }
     // Advances and applies every animation for one frame; 1, or 0 when the object
     // is not a model object, the model lacks a binding or the engine refuses a
     // frame (nothing after that point is advanced).
@@ -74,7 +92,13 @@ public:
     const std::vector<AnimEvent*>& GetFiredEvents() const { return m_fired; }
 
     int GetAnimationCount() const { return static_cast<int>(m_table.size()); }
-    std::map<std::string, AnimState>& GetAnimations() { return m_table; }
+    // The table itself: its user may add or remove states, so the places found
+    // before no longer hold (the version changes).
+    std::map<std::string, AnimState>& GetAnimations() {
+        ++m_version;
+        m_slotsStale = true;
+        return m_table;
+    }
     C3DModel& GetModel() { return m_model; }
     // The two frames an Update blends for a state and the fraction between them:
     // A = (position - 0.4999) rounded, B the frame after it (0 after the last in
@@ -87,9 +111,14 @@ private:
     void Advance(AnimState& s, float dt);
     void Wrap(AnimState& s) const;
     void FireEvents(AnimState& s, float previous);
+    // Numbers the table's states in name order.
+    void Reindex();
 
     C3DModel& m_model;
     std::map<std::string, AnimState> m_table;
+    std::vector<AnimState*> m_slots;  // the table's states by place
+    unsigned m_version = 0;
+    bool m_slotsStale = false;
     std::vector<AnimState*> m_order;
     bool m_built = false;
     std::vector<AnimEvent*> m_fired;

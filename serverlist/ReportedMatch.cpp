@@ -2,18 +2,6 @@
 
 #include <utility>
 
-namespace {
-CReportedMatch* g_reportedMatch = nullptr;
-}
-
-CReportedMatch* GetReportedMatch() {
-    return g_reportedMatch;
-}
-
-void SetReportedMatch(CReportedMatch* match) {
-    g_reportedMatch = match;
-}
-
 CHostParametersMatch::CHostParametersMatch(const ProfileParameterBlock& hostParameters,
                                            std::string version, CDatabase* database)
     : m_version(std::move(version)), m_database(database) {

@@ -5,8 +5,8 @@
 // scores, ...) from a CReportedMatch and never reaches into the match controller
 // itself. The match controller provides the real source: once it hosts matches
 // it implements this interface over its run mode, its match agent's parameters
-// record (CMatchResource) and its local peer's player agents, and installs it
-// with SetReportedMatch; the shell then reports that match. Until then the shell
+// record (CMatchResource) and its local peer's player agents; the shell keeps it
+// (shell/ShellReportedMatch.h) and reports that match. Until then the shell
 // reports what it has (CHostParametersMatch below, for a dedicated server that
 // runs its window without a match), and tests use stand-ins of their own.
 #include <memory>
@@ -51,11 +51,6 @@ public:
     // peer's map order; false when there is no such agent.
     virtual bool GetPlayer(int n, ReportedPlayer* player) const = 0;
 };
-
-// The source the shell reports from; null until the match controller installs
-// one. Not owned.
-CReportedMatch* GetReportedMatch();
-void SetReportedMatch(CReportedMatch* match);
 
 // A hosted match known only by its host parameters: no game running, no
 // players, no elapsed time. The shell's stand-in for a dedicated server whose

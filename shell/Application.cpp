@@ -425,7 +425,6 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     shell.reportedMatch.reset(new (std::nothrow) CShellReportedMatch());
     if (!shell.eventListener || !shell.reportedMatch)
         return 0;
-    SetReportedMatch(shell.reportedMatch.get());
     LoadLanguage(GetLanguageName());
     if (!shell.match->Init(kProductTag, nullptr)) {
         ReportStartupError(log, "Error while loading initial game data!");
@@ -436,8 +435,6 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
 
 void ShutdownApplication() {
     ShellContext& shell = Shell();
-    if (GetReportedMatch() == shell.reportedMatch.get())
-        SetReportedMatch(nullptr);
     shell.settings.reset();
     shell.match.reset();
     shell.eventListener.reset();

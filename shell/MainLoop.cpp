@@ -95,7 +95,7 @@ void ChooseScreen(UIManager& ui, const CHunterEngine& match) {
 
 // The world seen from the local hunter or spectator (the observation camera's
 // in wildlife mode, the followed hunter's in a playback) when the interface
-// shows it, else black; then the interface (the cursor drawn again on top) and
+// shows it (black without a renderer), else black; then the interface (the cursor drawn again on top) and
 // the console.
 void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
     UIManager* ui = GetUIManager();
@@ -120,9 +120,14 @@ void DrawFrame(CEngineInterface& engine, CHunterEngine& match, CGrfx* grfx) {
         world = TakeView(engine, peer->GetLocalHunter()) ||
                 TakeView(engine, peer->GetLocalSpectator());
     }
-    if (world && (ui == nullptr || ui->IsWorldShown()))
+    if (world && (ui == nullptr || ui->IsWorldShown())) {
+        // Without a renderer nothing paints the world: the interface goes over
+        // black, not over what the last frame left (its translucent panels would
+        // darken a little more every frame).
+        if (grfx && engine.GetSceneDrawer() == nullptr)
+            grfx->FillScreen(0, 1, 0, 0, 0);
         match.Draw();
-    else if (grfx)
+    } else if (grfx)
         grfx->FillScreen(0, 1, 0, 0, 0);
     if (ui) {
         ui->Render(0);
@@ -196,14 +201,14 @@ void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool de
     UpdateServerListReporting();
 }
 
-// The longest sleep of an idle program. A player's copy with no window wakes four
-// times a second, and the interface's frame after a sleep counts up to
+// The longest sleep of an idle program. A player's copy with no window wakes twice
+// a second, and the interface's frame after a sleep counts up to
 // kIdleUiFrameSeconds, so its timers keep to the clock. A dedicated server has
 // nothing that runs by itself while no match runs but the automatic start's
 // countdown (kept by the clock, see AddIdleTimeToHostCountdown) and the server
 // list's reporting (seconds apart).
-constexpr uint32_t kPlayerIdleWaitMs = 250;
-constexpr float kIdleUiFrameSeconds = 0.3f;
+constexpr uint32_t kPlayerIdleWaitMs = 500;
+constexpr float kIdleUiFrameSeconds = 0.55f;
 constexpr uint32_t kDedicatedIdleWaitMs = 1000;
 
 // How long the program may sleep before its next frame, waiting for input (a

@@ -13,22 +13,19 @@
 #include "screens/menu/MainMenuScreen.h"
 #include "serverlist/GsGlue.h"
 #include "serverlist/GsSearch.h"
-#include "serverlist/ReportedMatch.h"
 #include "shell/Application.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ShellContext.h"
+#include "shell/ShellReportedMatch.h"
 
 namespace {
 
-std::unique_ptr<GsSearch> g_search;
-std::unique_ptr<GsGlue> g_glue;
-const CReportedMatch* g_glueMatch = nullptr;
-
 void DeleteGlue() {
-    if (g_glue)
-        g_glue->GsReportingShutdown();
-    g_glue.reset();
-    g_glueMatch = nullptr;
+    ShellContext& shell = Shell();
+    if (shell.serverGlue)
+        shell.serverGlue->GsReportingShutdown();
+    shell.serverGlue.reset();
+    shell.serverGlueMatch = nullptr;
 }
 
 // The join page while the main menu shows it and its mode takes servers of this
@@ -47,43 +44,47 @@ CServerRowSink* JoinPageFor(bool internet) {
 }  // namespace
 
 void UpdateServerListReporting() {
-    CReportedMatch* match = GetReportedMatch();
-    if (match == nullptr || !match->IsPublished() || match != g_glueMatch)
+    std::unique_ptr<GsGlue>& glue = Shell().serverGlue;
+    CReportedMatch* match = Shell().reportedMatch.get();
+    if (match == nullptr || !match->IsPublished() || match != Shell().serverGlueMatch)
         DeleteGlue();
-    if (match != nullptr && match->IsPublished() && !g_glue) {
-        g_glue.reset(new (std::nothrow) GsGlue(ShowServerListError, *match));
-        g_glueMatch = match;
-        if (g_glue)
-            g_glue->GsReportingInit();
+    if (match != nullptr && match->IsPublished() && !glue) {
+        glue.reset(new (std::nothrow) GsGlue(ShowServerListError, *match));
+        Shell().serverGlueMatch = match;
+        if (glue)
+            glue->GsReportingInit();
     }
-    if (g_glue && g_glue->IsActive())
-        g_glue->GsReportingThink();
+    if (glue && glue->IsActive())
+        glue->GsReportingThink();
 }
 
 void ShutdownServerList() {
-    g_search.reset();
+    Shell().serverSearch.reset();
     DeleteGlue();
 }
 
 int StartInternetSearch() {
-    g_search.reset(new (std::nothrow) GsSearch());
-    if (g_search && g_search->IsCreated() && g_search->GsSearchRefresh() == 0)
+    std::unique_ptr<GsSearch>& search = Shell().serverSearch;
+    search.reset(new (std::nothrow) GsSearch());
+    if (search && search->IsCreated() && search->GsSearchRefresh() == 0)
         return 1;
-    g_search.reset();
+    search.reset();
     return 0;
 }
 
 int StopInternetSearch() {
-    const int existed = g_search ? 1 : 0;
-    g_search.reset();
+    std::unique_ptr<GsSearch>& search = Shell().serverSearch;
+    const int existed = search ? 1 : 0;
+    search.reset();
     return existed;
 }
 
 void PollFoundServers() {
-    if (g_search) {
-        g_search->GsSearchThink();
+    std::unique_ptr<GsSearch>& search = Shell().serverSearch;
+    if (search) {
+        search->GsSearchThink();
         ServerRecord record;
-        while (g_search && g_search->TakeFoundServer(&record)) {
+        while (search && search->TakeFoundServer(&record)) {
             if (CLog* log = GetGameLog())
                 log->Normal(">>> Found server: \"%s\" at \"%s\", ping = %dms (Listwell result)",
                             record.hostName.c_str(), record.address.c_str(), record.ping);

@@ -5,8 +5,9 @@
 // at exit. (PollFoundServers and ShowServerListError are declared with the
 // program's frame, shell/Application.h.)
 //
-// The match reported is the one start-up installs through SetReportedMatch
-// (serverlist/ReportedMatch.h): the match controller's (shell/ShellReportedMatch.h).
+// The match reported is the one start-up keeps in Shell().reportedMatch: the match
+// controller's (shell/ShellReportedMatch.h); the glue and the internet search are
+// kept there too.
 
 // Main loop, after the dedicated window: creates the glue and starts reporting
 // once while the match is published, shuts it down and deletes it otherwise, and

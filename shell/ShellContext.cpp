@@ -5,6 +5,8 @@
 #include "match/HunterEngine.h"
 #include "match/RemoteNetworkPeer.h"
 #include "screens/UIManager.h"
+#include "serverlist/GsGlue.h"
+#include "serverlist/GsSearch.h"
 #include "shell/ConsoleText.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/GameLoadingListener.h"

@@ -25,6 +25,9 @@ class CDedicatedWindow;
 class CMatchEventListener;
 class CShellReportedMatch;
 class CShellScreenServices;
+class CReportedMatch;
+class GsGlue;
+class GsSearch;
 class UIManager;
 
 struct ShellContext {
@@ -48,6 +51,12 @@ struct ShellContext {
     std::unique_ptr<CMatchEventListener> eventListener;
     // The match the server-list reporting reads (the match controller's).
     std::unique_ptr<CShellReportedMatch> reportedMatch;
+    // The server-list reporting glue while the reported match is published, the
+    // match it reports, and the internet search of the SearchStart command
+    // (shell/ServerListHooks.h).
+    std::unique_ptr<GsGlue> serverGlue;
+    const CReportedMatch* serverGlueMatch = nullptr;
+    std::unique_ptr<GsSearch> serverSearch;
     // What the screens ask of the shell (made before the UI manager, which keeps
     // a pointer) and the UI manager of a player's copy (published in Program().ui).
     std::unique_ptr<CShellScreenServices> screenServices;

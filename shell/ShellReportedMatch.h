@@ -3,8 +3,8 @@
 // (serverlist/ReportedMatch.h), answered from the match controller: published
 // while a host or dedicated server's match agent asks for "Publish in Listwell",
 // its parameters record, the local peer's player agents with their scores and
-// pings, and the skills of their hunters. Start-up installs it with
-// SetReportedMatch; the exit sequence withdraws it.
+// pings, and the skills of their hunters. Start-up keeps it in
+// Shell().reportedMatch; the exit sequence deletes it.
 #include "serverlist/ReportedMatch.h"
 
 class CShellReportedMatch : public CReportedMatch {

@@ -18,7 +18,7 @@ namespace {
 
 enum Shape { kTone, kNoise, kSilence, kChord };
 
-struct SoundSpec {
+struct SoundDescriptor {
     const char* path;  // below the game folder, "/" separators
     int rate;
     int bits;
@@ -29,7 +29,7 @@ struct SoundSpec {
     bool loop;  // no fade: the end meets the start
 };
 
-constexpr SoundSpec kSounds[] = {
+constexpr SoundDescriptor kSounds[] = {
     {"Data/Interface/Sounds/ButtonPress.wav", 22050, 16, 60, kTone, 1200, 900, false},
     {"Data/Interface/Sounds/Keypress.wav", 22050, 16, 30, kTone, 2000, 2000, false},
     {"Data/Interface/Sounds/Slide.wav", 22050, 16, 40, kTone, 700, 900, false},
@@ -75,7 +75,7 @@ uint32_t PhaseStep(int64_t freq, int rate) {
     return static_cast<uint32_t>((freq << 32) / rate);
 }
 
-std::vector<uint8_t> Synthesize(const SoundSpec& s) {
+std::vector<uint8_t> Synthesize(const SoundDescriptor& s) {
     const int64_t n = static_cast<int64_t>(s.rate) * s.millis / 1000;
     std::vector<uint8_t> bytes;
     uint32_t phaseA = 0, phaseB = 0, phaseC = 0;
@@ -123,7 +123,7 @@ std::vector<uint8_t> Synthesize(const SoundSpec& s) {
 int main(int argc, char** argv) {
     const std::filesystem::path game = argc > 1 ? argv[1] : "Game";
     int failures = 0;
-    for (const SoundSpec& s : kSounds) {
+    for (const SoundDescriptor& s : kSounds) {
         const std::filesystem::path path = game / s.path;
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);

@@ -112,11 +112,11 @@ bool CAnimalGroups::CollectPrey(std::vector<Prey>* prey) {
     return true;
 }
 
-const AnimalGroupSpec& CAnimalGroups::PickDefinition(const SeasonGrouping& grouping) {
+const AnimalGroupDescriptor& CAnimalGroups::PickDefinition(const SeasonGrouping& grouping) {
     float total = 0.0f;
-    for (const AnimalGroupSpec& g : grouping.groups) total += std::max(g.chance, 0.0f);
+    for (const AnimalGroupDescriptor& g : grouping.groups) total += std::max(g.chance, 0.0f);
     float r = m_random.NextFloat() * total;
-    for (const AnimalGroupSpec& g : grouping.groups) {
+    for (const AnimalGroupDescriptor& g : grouping.groups) {
         r -= std::max(g.chance, 0.0f);
         if (r < 0.0f)
             return g;
@@ -188,7 +188,7 @@ bool CAnimalGroups::CreateGroup(CAnimalResource& animal) {
                          animal.GetName(), kProfileSeasonNames[m_season]);
         return false;
     }
-    const AnimalGroupSpec& definition = PickDefinition(grouping);
+    const AnimalGroupDescriptor& definition = PickDefinition(grouping);
     if (!ModelProbabilitiesAddUp(animal))
         return false;
     const bool water = grouping.CreateOnWater != 0;

@@ -21,7 +21,7 @@ class CLog;
 class CObjectRef;
 class CPlayableLevel;
 class CRandom;
-struct AnimalGroupSpec;
+struct AnimalGroupDescriptor;
 struct SeasonGrouping;
 
 class CAnimalGroups {
@@ -45,7 +45,7 @@ private:
     };
     bool CollectPrey(std::vector<Prey>* prey);
     bool CreateGroup(CAnimalResource& animal);
-    const AnimalGroupSpec& PickDefinition(const SeasonGrouping& grouping);
+    const AnimalGroupDescriptor& PickDefinition(const SeasonGrouping& grouping);
     bool ModelProbabilitiesAddUp(const CAnimalResource& animal);
     // A place on water (water animals) or on dry ground that is not steep.
     bool Suits(const vec3& place, bool water) const;

@@ -177,64 +177,15 @@ void CGrfx::Submit(const tagDrawCommand& command) {
         m_pending.push_back(command);
 }
 
-void CGrfx::PresentUnshown() {
-    // The books of repeated frames are kept as a drawing present keeps them;
-    // only the pixels wait.
-    const bool waiting = m_presentedSource == PresentedSource::kUnshown;
-    const bool repeated = !m_pending.empty() && m_frame->Covers(m_pending.front()) &&
-                          m_lastFrameKnown && m_pending == m_lastFrame;
-    if (repeated)
-        ++m_repeatedFrames;
-    if (m_pending.empty() || repeated) {
-        m_pending.clear();
-        if (!waiting)
-            m_presentedSource = PresentedSource::kFramebuffer;  // it holds the frame
-        return;  // (or the frame waiting is this one)
-    }
-    if (m_frame->Covers(m_pending.front())) {
-        // Painted over: whatever waited before it is never drawn.
-        m_lastFrame.swap(m_pending);
-        m_pending.clear();
-        m_lastFrameKnown = true;
-        m_unshown.clear();
-        m_unshownIsLastFrame = true;
-    } else {
-        // Drawn over what was there (or waits to be).
-        if (!waiting)
-            m_unshown.clear();
-        else if (m_unshownIsLastFrame)
-            m_unshown = m_lastFrame;
-        m_unshown.insert(m_unshown.end(), m_pending.begin(), m_pending.end());
-        m_pending.clear();
-        m_lastFrameKnown = false;
-        m_unshownIsLastFrame = false;
-    }
-    m_presentedSource = PresentedSource::kUnshown;
-}
-
-void CGrfx::DrawUnshown() const {
-    if (m_presentedSource != PresentedSource::kUnshown)
+// Carries out calls (taken from the front of the kept ones), unless they repeat
+// the frame the framebuffer holds. afterPresent: they were made after the last
+// present, so the presented image must be kept apart from the framebuffer first.
+void CGrfx::DrawCalls(std::vector<tagDrawCommand>& calls, bool afterPresent) const {
+    if (calls.empty())
         return;
-    const std::vector<tagDrawCommand>& calls = m_unshownIsLastFrame ? m_lastFrame : m_unshown;
-    for (const tagDrawCommand& command : calls) m_frame->Draw(command, m_textures);
-    if (!calls.empty())
-        ++m_drawings;
-    m_unshown.clear();
-    m_unshownIsLastFrame = false;
-    m_presentedSource = PresentedSource::kFramebuffer;
-}
-
-void CGrfx::Flush() const {
-    DrawUnshown();
-    DrawPending();
-}
-
-void CGrfx::DrawPending() const {
-    if (m_pending.empty())
-        return;
-    const bool overwritesAll = m_frame->Covers(m_pending.front());
-    if (overwritesAll && m_lastFrameKnown && m_pending == m_lastFrame) {
-        m_pending.clear();
+    const bool overwritesAll = m_frame->Covers(calls.front());
+    if (overwritesAll && m_lastFrameKnown && calls == m_lastFrame) {
+        calls.clear();
         ++m_repeatedFrames;
         // The picture stands still: the spare buffer of changing frames can go.
         if (m_presentedSource != PresentedSource::kSaved && !m_presentedPixels.empty()) {
@@ -243,15 +194,38 @@ void CGrfx::DrawPending() const {
         }
         return;
     }
-    KeepPresentedSource(overwritesAll);
-    for (const tagDrawCommand& command : m_pending) m_frame->Draw(command, m_textures);
-    ++m_drawings;
+    if (afterPresent)
+        KeepPresentedSource(overwritesAll);
+    for (const tagDrawCommand& command : calls) m_frame->Draw(command);
+    m_drawnCalls += static_cast<int64_t>(calls.size());
     // A frame drawn from a full fill depends on nothing before it, so the same
     // calls again would give the same pixels.
     m_lastFrameKnown = overwritesAll;
     if (overwritesAll)
-        m_lastFrame.swap(m_pending);
-    m_pending.clear();
+        m_lastFrame.swap(calls);
+    calls.clear();
+}
+
+void CGrfx::DrawPresentedCalls() const {
+    if (m_presentedCalls == 0)
+        return;
+    const size_t count = m_presentedCalls;
+    m_presentedCalls = 0;
+    m_presentedFrames = 0;
+    if (count == m_pending.size()) {
+        DrawCalls(m_pending, false);
+        return;
+    }
+    const auto end = m_pending.begin() + static_cast<std::ptrdiff_t>(count);
+    std::vector<tagDrawCommand> presented(std::make_move_iterator(m_pending.begin()),
+                                          std::make_move_iterator(end));
+    m_pending.erase(m_pending.begin(), end);
+    DrawCalls(presented, false);
+}
+
+void CGrfx::Flush() const {
+    DrawPresentedCalls();
+    DrawCalls(m_pending, true);
 }
 
 void CGrfx::KeepPresentedSource(bool overwritesAll) const {
@@ -271,11 +245,11 @@ void CGrfx::KeepPresentedSource(bool overwritesAll) const {
 }
 
 void CGrfx::MakePresented() const {
-    DrawUnshown();
     switch (m_presentedSource) {
         case PresentedSource::kMade:
             return;
         case PresentedSource::kFramebuffer:
+            DrawPresentedCalls();
             CFramebuffer::ApplyRamp(m_frame->Pixels(), m_presentedRamp, &m_presented);
             break;
         case PresentedSource::kSaved:
@@ -285,27 +259,70 @@ void CGrfx::MakePresented() const {
             m_presented.assign(m_frame->Pixels().size(), 0);
             for (size_t i = 3; i < m_presented.size(); i += 4) m_presented[i] = 255;
             break;
-        case PresentedSource::kUnshown:
-            break;  // drawn above
     }
     m_presentedSource = PresentedSource::kMade;
 }
 
-void CGrfx::Present() {
-    CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd();
-    std::copy(m_gammaRamp, m_gammaRamp + 256, m_presentedRamp);
-    ++m_presentCount;
-    if (!window && !m_presentedRead && m_unshown.size() + m_pending.size() <= kMaxUnshownCalls) {
-        // Nobody looks: the frame is drawn when its pixels are read, and never
-        // when a later frame paints over it first.
-        PresentUnshown();
-        return;
+// Whether the frame of these calls (the first of them) sets every pixel.
+bool CGrfx::CoversAll(size_t first) const {
+    return first < m_pending.size() && m_frame->Covers(m_pending[first]);
+}
+
+bool CGrfx::KeepPresentedFrame() {
+    // The calls of the frame being presented: those after the presented calls kept.
+    const size_t first = m_presentedCalls;
+    const auto begin = m_pending.begin() + static_cast<std::ptrdiff_t>(first);
+    if (first == m_pending.size())
+        return true;  // nothing drawn since the last present
+    const bool covers = CoversAll(first);
+    if (first == 0) {
+        // The framebuffer holds the frame before: a repeat of it is dropped now,
+        // as drawing it would be.
+        if (covers && m_lastFrameKnown && m_pending == m_lastFrame) {
+            m_pending.clear();
+            ++m_repeatedFrames;
+            return true;
+        }
+    } else if (covers) {
+        // The frame paints every pixel: the frames presented before it and never
+        // drawn are not needed any more, and a repeat of the one frame kept is
+        // dropped instead.
+        if (m_presentedFrames == 1 && CoversAll(0) &&
+            std::equal(m_pending.begin(), begin, begin, m_pending.end())) {
+            m_pending.erase(begin, m_pending.end());
+            ++m_repeatedFrames;
+            return true;
+        }
+        m_pending.erase(m_pending.begin(), begin);
+        m_presentedFrames = 0;
     }
-    Flush();
+    // Kept while they stay few: a frame that adds to the ones before keeps them.
+    size_t pictures = 0;
+    for (const tagDrawCommand& command : m_pending)
+        pictures += command.call.kind == tagDrawCall::kPixels ? 1 : 0;
+    if (m_pending.size() > kMaxKeptCalls || pictures > kMaxKeptPictures)
+        return false;
+    m_presentedCalls = m_pending.size();
+    ++m_presentedFrames;
+    return true;
+}
+
+void CGrfx::Present() {
+    // The image presented before is replaced: nothing of it need be kept.
+    m_presentedSource = PresentedSource::kMade;
+    // Until something reads the presented image (a window does at every present),
+    // the frame's calls are kept rather than drawn: a later frame that paints
+    // every pixel makes them needless, and a run nobody looks at draws nothing.
+    // Reading the framebuffer or the presented image draws them first.
+    const bool lazy = !m_presentedRead && m_zelvo.GetWindowFrontEnd() == nullptr;
+    if (!lazy || !KeepPresentedFrame())
+        Flush();
+    std::copy(m_gammaRamp, m_gammaRamp + 256, m_presentedRamp);
     m_presentedSource = PresentedSource::kFramebuffer;
+    ++m_presentCount;
     if (m_presentedRead)
         MakePresented();
-    if (window)
+    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
         window->Present(*this);
 }
 
@@ -411,6 +428,11 @@ void CGrfx::DrawRectangle(int x1, int y1, int x2, int y2, int r, int g, int b, i
     Submit(command);
 }
 
+std::shared_ptr<const CGrfx::Texture> CGrfx::FindShared(int texture) const {
+    auto it = m_textures.find(texture);
+    return it == m_textures.end() ? nullptr : it->second;
+}
+
 const CGrfx::Texture* CGrfx::FindTexture(int texture) const {
     auto it = m_textures.find(texture);
     return it == m_textures.end() ? nullptr : it->second.get();
@@ -437,6 +459,12 @@ void CGrfx::Blit2D(int texture, int x, int y, int w, int h, int alpha, int smoot
     command.hasUV = uv != nullptr;
     if (uv)
         std::copy(uv, uv + 8, command.uv);
+    // An unknown texture draws the missing one.
+    if (texture != -1) {
+        command.texture = FindShared(texture);
+        if (!command.texture)
+            command.texture = FindShared(0);
+    }
     Submit(command);
 }
 
@@ -473,7 +501,8 @@ void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, in
     call.scale = scale;
     call.widthScale = widthScale;
     call.text = text ? text : "";
-    const Texture* tex = FindTexture(font);
+    command.texture = FindShared(font);
+    const Texture* tex = command.texture.get();
     if (tex && tex->font && GoodTextScale(scale) && GoodTextScale(widthScale)) {
         int64_t w = 0, h = 0;
         LayoutText(*tex->font, call.text.data(), call.text.size(),
@@ -544,11 +573,43 @@ int CGrfx::CreateTexture(const char* name, const CImage& image) {
         tex->info.glyphHeight = font->glyphHeight;
         tex->font = std::move(font);
     }
+    return AddTexture(std::move(tex));
+}
+
+int CGrfx::AddTexture(std::shared_ptr<const Texture> texture) {
     if (m_nextTexture == INT32_MAX)
         return -1;
     const int index = m_nextTexture++;
-    m_textures[index] = std::move(tex);
+    m_textures[index] = std::move(texture);
     return index;
+}
+
+std::shared_ptr<const CGrfx::Texture> CGrfx::FindLoaded(const std::string& path,
+                                                      const std::vector<uint8_t>& bytes) {
+    for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
+        if (it->path != path || it->bytes != bytes)
+            continue;
+        // The most recently used goes to the front.
+        std::rotate(m_loaded.begin(), it, it + 1);
+        return m_loaded.front().texture;
+    }
+    return nullptr;
+}
+
+void CGrfx::RememberLoaded(const std::string& path, std::vector<uint8_t> bytes, int texture) {
+    std::shared_ptr<const Texture> shared = FindShared(texture);
+    if (!shared)
+        return;
+    const size_t cost = bytes.size() + shared->rgba.size();
+    if (cost > kLoadedBudget / 4)
+        return;
+    m_loaded.insert(m_loaded.begin(), {path, std::move(bytes), std::move(shared)});
+    m_loadedBytes += cost;
+    while (m_loadedBytes > kLoadedBudget) {
+        const LoadedFile& last = m_loaded.back();
+        m_loadedBytes -= last.bytes.size() + last.texture->rgba.size();
+        m_loaded.pop_back();
+    }
 }
 
 int CGrfx::LoadTexture(const char* path) {
@@ -575,6 +636,10 @@ int CGrfx::LoadTexture(const char* path) {
             log->Error("Could not read texture \"%s\".", path);
         return -1;
     }
+    // A file loaded again with the same bytes (the interface loads some pictures
+    // each frame it draws them) shares the texture decoded before.
+    if (std::shared_ptr<const Texture> loaded = FindLoaded(path, bytes))
+        return AddTexture(std::move(loaded));
     CImage image;
     std::string why;
     if (!DecodeImage(bytes.data(), bytes.size(), &image, &why)) {
@@ -582,14 +647,16 @@ int CGrfx::LoadTexture(const char* path) {
             log->Error("Could not load texture \"%s\": %s.", path, why.c_str());
         return -1;
     }
-    return CreateTexture(path, image);
+    const int texture = CreateTexture(path, image);
+    if (texture > 0)
+        RememberLoaded(path, std::move(bytes), texture);
+    return texture;
 }
 
 int CGrfx::ReleaseTexture(int texture) {
     if (texture == 0)
         return 0;
-    // Calls kept for later may still draw it.
-    Flush();
+    // Calls kept for later hold the texture they draw.
     return m_textures.erase(texture) ? 1 : 0;
 }
 

@@ -18,16 +18,16 @@
 // Files load through the engine's disk (rooted at the data root "Game").
 //
 // Drawing is carried out when the pixels are needed: when the framebuffer is
-// shown, read back or saved, and before a texture is released or the mode
-// changes. Whoever reads sees exactly what the calls drew. A frame that starts
-// by filling the whole framebuffer (FillScreen, or FillRect over all of it) and
-// then makes exactly the calls of the last frame drawn that way is not drawn
-// again: the framebuffer already holds it. So a headless game whose picture does
-// not change spends nothing on pixels. Without a window, and until something
-// reads the presented image, a present draws nothing either: the frame waits
-// for a read (a screenshot, a pixel read back), and one that the next frame
-// paints over (it starts with a full fill) before any read is never drawn. A
-// headless game thus draws only the frames that are looked at.
+// read back or saved, when it is shown and something looks at what is shown (a
+// window, or a reader of the presented image), and before the mode changes. A
+// call kept for later holds the texture it draws, so releasing a texture draws
+// nothing. Whoever reads sees exactly what the calls drew. A frame that starts
+// by filling the whole framebuffer (FillScreen, FillRect over all of it, or a
+// picture over all of it) and then makes exactly the calls of the last frame is
+// not drawn again: the framebuffer already holds it. While nothing looks at the
+// presents, a frame that fills the whole framebuffer also makes the undrawn
+// frames before it needless: so a headless game nobody reads spends nothing on
+// pixels, however its picture changes.
 //
 // The presented image (the framebuffer through the gamma ramp, as a display
 // would show it) is made only when something reads it (GetPresentedImage);
@@ -178,7 +178,8 @@ public:
     // --- textures --------------------------------------------------------------------
     // Loads an image file (engine/gfx/detail/Image.h) below the data root; a font file becomes
     // a font texture. Answers the new texture index (1 or more), or -1 after a log
-    // line when the file is missing or not an image.
+    // line when the file is missing or not an image. The file is read at every
+    // load; the same bytes read lately are not decoded again.
     int LoadTexture(const char* path);
     // A texture from an image in memory (name for the books only). -1 on failure.
     // (Engine-internal: CImage is engine/gfx/detail/Image.h.)
@@ -209,8 +210,8 @@ public:
     bool ReadPixel(int x, int y, uint8_t rgba[4]) const;
     // Frames not drawn again because they repeated the last one (see above).
     int GetRepeatedFrameCount() const { return m_repeatedFrames; }
-    // How many times kept calls were carried out into the framebuffer.
-    int GetDrawingCount() const { return m_drawings; }
+    // Drawing calls carried out on the framebuffer so far (the work done).
+    int64_t GetDrawnCallCount() const { return m_drawnCalls; }
 
     // --- draw-call recorder ----------------------------------------------------------
     // While on, every drawing call is appended to a list (at most kMaxRecorded; the
@@ -225,28 +226,35 @@ private:
     using Texture = CGrfxTexture;
     // Where the presented image comes from until it is made: nothing (made), the
     // framebuffer, the pixels kept when drawing went on, or black (a new mode).
-    // Or the calls of a frame presented headless, not drawn yet (kUnshown).
-    enum class PresentedSource { kMade, kFramebuffer, kSaved, kBlack, kUnshown };
-    // A headless present draws now once this many calls wait.
-    static constexpr size_t kMaxUnshownCalls = 1 << 16;
+    enum class PresentedSource { kMade, kFramebuffer, kSaved, kBlack };
 
     bool HasMode() const { return m_width > 0 && m_height > 0; }
     void Resize(int width, int height, int bits);
     void BuildGammaRamp();
     void Present();
     const Texture* FindTexture(int texture) const;
+    std::shared_ptr<const Texture> FindShared(int texture) const;
+    // A new index for a texture.
+    int AddTexture(std::shared_ptr<const Texture> texture);
+    // The texture decoded from a file of this path and these bytes, when it is
+    // still remembered; and remembering one.
+    std::shared_ptr<const Texture> FindLoaded(const std::string& path,
+                                              const std::vector<uint8_t>& bytes);
+    void RememberLoaded(const std::string& path, std::vector<uint8_t> bytes, int texture);
     void Record(const tagDrawCall& call);
     // Keeps a drawing call for the next Flush (nothing without a mode).
     void Submit(const tagDrawCommand& command);
-    // Carries out the kept calls (a presented frame not drawn yet first), unless
-    // they repeat the frame the framebuffer already holds.
+    // Carries out the kept calls, unless they repeat the frame the framebuffer
+    // already holds: first those of the frames presented, then the rest.
     void Flush() const;
-    void DrawPending() const;
-    // A present nobody looks at: the frame's calls wait, set aside (in
-    // m_lastFrame when they paint every pixel, else in m_unshown on top of
-    // what waited before), for DrawUnshown when the pixels are read.
-    void PresentUnshown();
-    void DrawUnshown() const;
+    void DrawCalls(std::vector<tagDrawCommand>& calls, bool afterPresent) const;
+    // Carries out the calls of the presented frames kept undrawn.
+    void DrawPresentedCalls() const;
+    bool CoversAll(size_t first) const;
+    // At a present nobody reads: keeps the frame's calls undrawn (dropping the
+    // frames it paints over, or itself when it repeats the frame before). False
+    // when too much is kept: then it is drawn.
+    bool KeepPresentedFrame();
     // Before the framebuffer changes: keeps the pixels an unmade presented image
     // is to be made from (taking them over when the next frame overwrites all).
     void KeepPresentedSource(bool overwritesAll) const;
@@ -264,21 +272,36 @@ private:
     int m_vsyncOff = 0, m_vsync = 0, m_fsaa = 0;
     float m_gamma = 0.5f;
     uint8_t m_gammaRamp[256] = {};
-    std::unordered_map<int, std::unique_ptr<Texture>> m_textures;
+    std::unordered_map<int, std::shared_ptr<const Texture>> m_textures;
     int m_nextTexture = 1;
+    // The textures decoded from files lately, with the files' bytes, newest
+    // first, at most kLoadedBudget bytes of files and pixels together. Textures
+    // are never changed once made, so one decoding serves every load of the
+    // same bytes.
+    struct LoadedFile {
+        std::string path;
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<const Texture> texture;
+    };
+    static constexpr size_t kLoadedBudget = 32 * 1024 * 1024;
+    std::vector<LoadedFile> m_loaded;
+    size_t m_loadedBytes = 0;
     bool m_recording = false;
     std::vector<tagDrawCall> m_calls;
 
     // The pixels are made when they are read, so the reading calls are const.
     std::unique_ptr<CFramebuffer> m_frame;
     mutable std::vector<tagDrawCommand> m_pending;    // calls since the last Flush
+    // The first m_presentedCalls of them belong to m_presentedFrames frames
+    // presented but not drawn; the presented image is the framebuffer after them.
+    mutable size_t m_presentedCalls = 0;
+    mutable int m_presentedFrames = 0;
+    static constexpr size_t kMaxKeptCalls = 65536;
+    static constexpr size_t kMaxKeptPictures = 2;
     mutable std::vector<tagDrawCommand> m_lastFrame;  // what the framebuffer holds
     mutable bool m_lastFrameKnown = false;            // it began with a full fill
     mutable int m_repeatedFrames = 0;
-    mutable int m_drawings = 0;
-    // The presented frame not drawn yet (kUnshown): m_lastFrame, or these calls.
-    mutable std::vector<tagDrawCommand> m_unshown;
-    mutable bool m_unshownIsLastFrame = false;
+    mutable int64_t m_drawnCalls = 0;
 
     int m_presentCount = 0;
     uint8_t m_presentedRamp[256] = {};  // the ramp of the last present

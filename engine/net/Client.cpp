@@ -6,6 +6,7 @@
 #include "engine/core/WakeSources.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/detail/NetLink.h"
+#include "engine/net/detail/SocketBatch.h"
 
 struct CClient::Impl {
     enum class State { Idle, Connecting, Connected, Lost };
@@ -46,6 +47,19 @@ struct CClient::Impl {
     bool Pump() {
         if (!host)
             return false;
+        // Read in batches; what the pass answers leaves together at its end.
+        netlink::BeginReceivePass(host->socket);
+        netlink::BeginSendPass(host->socket);
+        const bool ok = PumpEvents();
+        netlink::EndReceivePass();
+        if (!netlink::EndSendPass() && ok) {
+            Lose("socket failure");
+            return false;
+        }
+        return ok;
+    }
+
+    bool PumpEvents() {
         ENetEvent event;
         for (int n = 0; n < netlink::kMaxEventsPerUpdate; ++n) {
             const int r = enet_host_service(host, &event, 0);
@@ -145,6 +159,7 @@ void CClient::Disconnect() {
     if (c.host) {
         if (c.peer)
             enet_peer_disconnect_now(c.peer, netlink::kReasonClientLeft);
+        netlink::ForgetSocket(c.host->socket);
         WakeSources::RemoveDescriptor(c.host->socket);
         enet_host_destroy(c.host);
     }
@@ -183,7 +198,9 @@ int CClient::UpdateOutgoingNetworkData() {
     if (c.state != Impl::State::Connected || !c.peer)
         return 0;
     c.queues->Send(c.peer, c.scratch, c.log);
+    netlink::BeginSendPass(c.host->socket);
     enet_host_flush(c.host);
+    netlink::EndSendPass();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/net/detail/NetLink.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +22,13 @@ void ENET_CALLBACK OnPacketFreed(ENetPacket* packet) {
     ledger->bytes -= packet->dataLength;
     if (--ledger->refs == 0)
         delete ledger;
+}
+
+// The switch the platform's name resolution reads too (platform/HostResolver.h):
+// set, no name goes to the system's resolver.
+bool NamesStayLocal() {
+    const char* value = std::getenv("QR_HOSTS_ONLY");
+    return value && *value && std::strcmp(value, "0") != 0;
 }
 
 }  // namespace
@@ -64,7 +72,7 @@ bool ParseAddress(const char* text, int defaultPort, ENetAddress* out) {
         return false;
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, host.c_str()) != 0 &&
-        enet_address_set_host(&address, host.c_str()) != 0)
+        (NamesStayLocal() || enet_address_set_host(&address, host.c_str()) != 0))
         return false;
     address.port = static_cast<enet_uint16>(port);
     *out = address;

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/WakeSources.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/ServerSearch.h"
-#include "engine/core/Time.h"
 #include "engine/net/detail/NetLink.h"
+#include "engine/net/detail/SocketBatch.h"
 
 namespace {
 
@@ -273,6 +274,7 @@ void CServer::Stop() {
             std::lock_guard<std::mutex> lock(g_registryMutex);
             g_registry.erase(s.host);
         }
+        netlink::ForgetSocket(s.host->socket);
         WakeSources::RemoveDescriptor(s.host->socket);
         enet_host_destroy(s.host);
         s.host = nullptr;
@@ -378,6 +380,10 @@ int CServer::UpdateIncomingNetworkData() {
     s.CheckDeadlines();
     int result = 1;
     ENetEvent event;
+    // The pass reads the socket in batches and sends what it answers (the
+    // acknowledgements, search replies) together at its end.
+    netlink::BeginReceivePass(s.host->socket);
+    netlink::BeginSendPass(s.host->socket);
     for (int n = 0; n < netlink::kMaxEventsPerUpdate; ++n) {
         const int r = enet_host_service(s.host, &event, 0);
         if (r < 0) {
@@ -403,6 +409,12 @@ int CServer::UpdateIncomingNetworkData() {
                 break;
         }
     }
+    netlink::EndReceivePass();
+    if (!netlink::EndSendPass()) {
+        if (s.log)
+            s.log->Debug("*** Network: the server socket failed");
+        result = 0;
+    }
     for (auto& [id, c] : s.connections)
         if (c->state == Impl::State::Accepted)
             c->queues.SetLatency(netlink::PeerLatency(c->peer));
@@ -422,7 +434,10 @@ int CServer::UpdateOutgoingNetworkData() {
             continue;
         c->queues.Send(c->peer, s.scratch, s.log);
     }
+    // Every connection's datagrams of the frame leave in one batch.
+    netlink::BeginSendPass(s.host->socket);
     enet_host_flush(s.host);
+    netlink::EndSendPass();
     return 1;
 }
 

@@ -404,6 +404,7 @@ void C3DObject::SetBehavior(CObjectBehaviorBase* behavior) {
         return;
     std::unique_ptr<CObjectBehaviorBase> old = std::move(m_behavior);
     m_behavior.reset(behavior);
+    m_world.NoteBehavior(m_id, behavior != nullptr);
     if (behavior)
         behavior->m_owner = this;
     if (old) {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Disk.h"
-#include "engine/world/Level.h"
 #include "engine/core/Log.h"
+#include "engine/core/Zelvo.h"
+#include "engine/world/Level.h"
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
-#include "engine/core/Zelvo.h"
 
 namespace {
 constexpr size_t kDrawBookSize = 256;
@@ -183,6 +183,7 @@ void CWorldServices::DestroyObject(C3DObject* o) {
     if (o->m_behavior) {
         std::unique_ptr<CObjectBehaviorBase> b = std::move(o->m_behavior);
         b->m_owner = nullptr;
+        NoteBehavior(id, false);
         RetireBehavior(std::move(b));
     }
     // The behaviour's end may have released objects; look the object up again.
@@ -192,6 +193,7 @@ void CWorldServices::DestroyObject(C3DObject* o) {
     const int resource = it->second->GetResourceHandle();
     std::unique_ptr<C3DObject> dying = std::move(it->second);
     m_objects.erase(it);
+    m_behaving.erase(id);
     dying.reset();
     Resources().Release(resource);
 }
@@ -381,13 +383,17 @@ int CWorldServices::IsSphereInView(const vec3& c, float r) {
 
 // ---- per frame
 
+void CWorldServices::NoteBehavior(int id, bool carries) {
+    if (carries)
+        m_behaving.insert(id);
+    else
+        m_behaving.erase(id);
+}
+
 void CWorldServices::UpdateScene(float frameSeconds) {
-    std::vector<int> ids;
-    ids.reserve(m_objects.size());
-    for (const auto& [id, obj] : m_objects)
-        if (obj->GetBehavior())
-            ids.push_back(id);
-    std::sort(ids.begin(), ids.end());
+    // The objects that carry a behaviour as the step starts, in id order (a
+    // behaviour a step gives an object runs from the next step on).
+    const std::vector<int> ids(m_behaving.begin(), m_behaving.end());
     ++m_stepDepth;
     for (int id : ids) {
         C3DObject* o = GetObject(id);

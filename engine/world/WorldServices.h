@@ -4,6 +4,7 @@
 // CEngineInterface derives from it, so the game reaches all of this through the
 // engine interface object.
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -141,6 +142,8 @@ private:
     void BookDraw(int sceneId, float l, float t, float r, float b, float fov);
     // Destroys a behaviour now, or after the running scene step.
     void RetireBehavior(std::unique_ptr<CObjectBehaviorBase> behavior);
+    // Keeps the list of the objects that carry a behaviour (the scene step's).
+    void NoteBehavior(int id, bool carries);
 
     CDisk* m_disk = nullptr;
     CLog* m_log = nullptr;
@@ -148,6 +151,9 @@ private:
     std::unique_ptr<CLog> m_ownLog;
     std::unique_ptr<CResourceManager> m_resources;
     std::unordered_map<int, std::unique_ptr<C3DObject>> m_objects;
+    // The ids of the objects that carry a behaviour, in order: the scene step walks
+    // these, not every object of the world.
+    std::set<int> m_behaving;
     int m_nextObject = 1;
     std::unordered_map<int, std::unique_ptr<CLevel>> m_levels;
     int m_nextLevel = 1;

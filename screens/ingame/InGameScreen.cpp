@@ -28,11 +28,6 @@ namespace {
 
 constexpr float kInGameCoverFadeSeconds = 0.2f;
 
-void LogInGameError(const char* line) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", line);
-}
-
 // A sub-screen of the in-game screen: built from its script and Inited; null
 // (after the log line) when either fails.
 template <class T>
@@ -40,7 +35,7 @@ std::unique_ptr<BaseControl> BuildInGamePart(UIManagerBase* owner, const char* s
                                              const char* failLine) {
     auto part = std::make_unique<T>(owner, 0);
     if (!part->BuildScreen(GetScreenScriptPath(script)) || !part->Init()) {
-        LogInGameError(failLine);
+        LogGameError(failLine);
         return nullptr;
     }
     return part;
@@ -258,7 +253,7 @@ void CInGameScreen::OpenExitDialog() {
     }
     auto dialog = std::make_unique<BaseControl>(GetOwner(), 0);
     if (!dialog->BuildScreen(GetScreenScriptPath(script))) {
-        LogInGameError("Could not load quit confirmation screen");
+        LogGameError("Could not load quit confirmation screen");
         Shell().ExecuteCommand(14, nullptr);
         return;
     }
@@ -269,7 +264,7 @@ void CInGameScreen::OpenExitDialog() {
 void CInGameScreen::OpenCallVote() {
     auto vote = std::make_unique<CCallVoteScreen>(GetOwner(), 0);
     if (!vote->BuildScreen(GetScreenScriptPath("QR_IngameCallvote.sss")) || !vote->Init()) {
-        LogInGameError("Could not parse/load call vote screen \"QR_IngameCallvote.sss\".");
+        LogGameError("Could not parse/load call vote screen \"QR_IngameCallvote.sss\".");
         return;
     }
     m_callVote = vote.get();

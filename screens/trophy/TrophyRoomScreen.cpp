@@ -50,11 +50,6 @@ CWorldServices* RoomWorld() {
     return GetEngineInterface();
 }
 
-void RoomLogError(const char* text) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", text);
-}
-
 }  // namespace
 
 CTrophyRoomScreen::CTrophyRoomScreen(UIManager* ui) : BaseControl(ui, 0) {}
@@ -199,7 +194,7 @@ void CTrophyRoomScreen::AskDelete() {
     if (!box->BuildScreen(GetScreenScriptPath("QR_DeleteTrophy.sss")) || !box->Init()) {
         // Without its question the trophy is kept: nothing is deleted unasked.
         Enable();
-        RoomLogError("Could not load trophy deletion confirmation screen");
+        LogGameError("Could not load trophy deletion confirmation screen");
         ShowMessageBox("QR_MessageBox.sss", Localize("[Error_deleting_trophy]"),
                        Localize("[error_title]"), 0, 0.0f);
         return;

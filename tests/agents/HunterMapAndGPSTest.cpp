@@ -21,6 +21,7 @@
 #include "items/MapItem.h"
 #include "shell/HunterStart.h"
 #include "support/MatchFixture.h"
+#include "tests/agents/HunterFixture.h"
 #include "world/LevelAgent.h"
 #include "world/PlayableLevel.h"
 
@@ -125,8 +126,8 @@ TEST_F(MapAndGPSInMatch, TheGPSShowsItsHunterWhereHeIsAndTheAnimalsOnlyWithSuper
     Frames(1);
     EXPECT_EQ(AnimalMarkers(*gps->GetScreen(CItemOwner::kFirstPerson)), 0);
     // The globals' "ShowSuperGPS" tweak shows them too, without the cheat.
-    auto* globals = static_cast<CGlobalsResource*>(
-        m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
+    auto* globals =
+        static_cast<CGlobalsResource*>(m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals));
     ASSERT_NE(globals, nullptr);
     globals->SetTweak(CGlobalsResource::kShowSuperGPS, 1);
     Frames(1);
@@ -137,3 +138,36 @@ TEST_F(MapAndGPSInMatch, TheGPSShowsItsHunterWhereHeIsAndTheAnimalsOnlyWithSuper
     EXPECT_EQ(AnimalMarkers(*gps->GetScreen(CItemOwner::kThirdPerson)), 0);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
+
+// The GPS of a hunter in a match of each run mode: its screens show the markers
+// wherever somebody may look at them, and a dedicated server, which draws
+// nothing, keeps none (no marker models in its world either).
+namespace {
+
+class GPSScreensByRunMode : public HunterFixture, public testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(GPSScreensByRunMode, OnlyADedicatedServerShowsNoMarkers) {
+    match->runMode = GetParam();
+    match->realItems = true;
+    const bool dedicated = GetParam() == RunModeDedicated;
+    // A copy of another peer's hunter, as every hunter on a server is.
+    CHunterAgent* hunter = AddHunter(kFlatX, kFlatZ, 0.0f, 0, {"GPS"});
+    ASSERT_NE(hunter, nullptr) << testing::PrintToString(Errors());
+    auto* gps = dynamic_cast<CGPSItem*>(hunter->Inventory().GetItem(0));
+    ASSERT_NE(gps, nullptr);
+    const int objects = services->engine->GetObjectCount();
+    Step(3);
+    for (int view : {CItemOwner::kFirstPerson, CItemOwner::kThirdPerson}) {
+        const CGPSBehavior* screen = gps->GetScreen(view);
+        ASSERT_NE(screen, nullptr) << view;
+        EXPECT_EQ(screen->GetMarkers().size(), dedicated ? 0u : 1u) << view;
+    }
+    EXPECT_EQ(services->engine->GetObjectCount(), dedicated ? objects : objects + 2)
+        << "a marker model on each screen";
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(RunModes, GPSScreensByRunMode,
+                         testing::Values(RunModeHost, RunModeClient, RunModeDedicated));

@@ -137,6 +137,7 @@ TEST(FramebufferBlit, EveryPixelIsWhatThePlainBlendGives) {
         tagDrawCommand command;
         command.call.kind = tagDrawCall::kBlit;
         command.call.texture = 5;
+        command.texture = textures[5];
         command.call.x = b.x;
         command.call.y = b.y;
         command.call.w = b.w;
@@ -152,7 +153,7 @@ TEST(FramebufferBlit, EveryPixelIsWhatThePlainBlendGives) {
         std::copy(add, add + 3, command.add);
         command.hasUV = b.hasUV;
         std::copy(b.uv, b.uv + 8, command.uv);
-        fb.Draw(command, textures);
+        fb.Draw(command);
 
         const int tint[3] = {230, 140, 60};
         ReferenceBlit(b, texels, kWidth, kHeight, expected, tint, add);

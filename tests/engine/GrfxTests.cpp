@@ -314,44 +314,39 @@ TEST_F(Grfx, RepeatedFramesAreNotDrawnAgain) {
     EXPECT_EQ(Pixel(15, 15), (Rgba{1, 2, 3, 4}));
 }
 
-// Headless, until the presented image is read, a present draws nothing: a frame
-// is drawn when its pixels are read, and not at all when the next frame paints
-// over it first; a frame drawn over the last one waits with it. Once the
-// presented image is read, every present draws.
-TEST_F(Grfx, HeadlessFramesAreDrawnOnlyWhenTheirPixelsAreRead) {
-    Start(8, 8);
+// Headless, with nothing reading what is presented, frames are kept undrawn: a
+// frame that fills the whole framebuffer makes the ones before it needless, so
+// reading the pixels draws only what they still need; a frame that adds to the
+// one before keeps it. The presented image is that of the last present.
+TEST_F(Grfx, FramesNobodyReadsAreDrawnOnlyWhenThePixelsAreRead) {
+    Start(16, 16);
     const int tex = grfx->CreateTexture("dot", SolidImage(1, 1, {{{200, 10, 10, 255}}}, 0));
-    for (int i = 1; i <= 3; ++i) {
-        grfx->FillScreen(0, 1, 0, 0, 10 * i);
-        grfx->Blit2D(tex, i, 0, 1, 1, 255, 0, 255, 255, 255, 0, nullptr, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 50; ++i) {
+        grfx->FillScreen(0, 1, 0, 0, i);
+        grfx->Blit2D(tex, i % 16, 3, 1, 1, 255, 0, 255, 255, 255, 0, nullptr, 0, 0, 0, 0, 0);
         grfx->ShowVirtualScreen();
     }
-    EXPECT_EQ(grfx->GetPresentCount(), 3);
-    EXPECT_EQ(grfx->GetDrawingCount(), 0);
-    EXPECT_EQ(Pixel(0, 0), (Rgba{0, 0, 30, 255}));  // the last frame, drawn once
-    EXPECT_EQ(Pixel(1, 0), (Rgba{0, 0, 30, 255}));
-    EXPECT_EQ(Pixel(3, 0), (Rgba{200, 10, 10, 255}));
-    EXPECT_EQ(grfx->GetDrawingCount(), 1);
+    EXPECT_EQ(grfx->GetDrawnCallCount(), 0);
+    EXPECT_EQ(Pixel(49 % 16, 3), (Rgba{200, 10, 10, 255}));
+    EXPECT_EQ(Pixel(0, 3), (Rgba{0, 0, 49, 255}));
+    EXPECT_EQ(grfx->GetDrawnCallCount(), 2);
 
-    // A full frame, then one adding to it: both drawn when read, in order.
-    grfx->FillScreen(0, 1, 0, 0, 50);
-    grfx->ShowVirtualScreen();
-    grfx->Blit2D(-1, 0, 0, 1, 1, 100, 0, 255, 255, 255, 0, nullptr, 1, 0, 0, 0, 0);
-    grfx->ShowVirtualScreen();
-    grfx->Blit2D(-1, 0, 0, 1, 1, 100, 0, 255, 255, 255, 0, nullptr, 1, 0, 0, 0, 0);
-    grfx->ShowVirtualScreen();
-    EXPECT_EQ(grfx->GetDrawingCount(), 1);
-    EXPECT_EQ(Pixel(0, 0), (Rgba{200, 200, 250, 255}));
-    EXPECT_EQ(Pixel(5, 5), (Rgba{0, 0, 50, 255}));
+    // Frames that add to the picture are drawn in turn when it is read.
+    for (int i = 0; i < 3; ++i) {
+        grfx->Blit2D(-1, 0, 0, 1, 1, 50, 0, 255, 255, 255, 0, nullptr, 1, 0, 0, 0, 0);
+        grfx->ShowVirtualScreen();
+    }
+    EXPECT_EQ(grfx->GetDrawnCallCount(), 2);
+    EXPECT_EQ(Pixel(0, 0), (Rgba{150, 150, 199, 255}));  // 50 added three times
+    EXPECT_EQ(grfx->GetDrawnCallCount(), 5);
 
-    // The presented image read: from then on every present draws.
-    grfx->FillScreen(0, 1, 0, 90, 0);
+    // The presented image is the last frame presented, not the one begun after it.
+    grfx->FillScreen(0, 1, 0, 80, 0);
     grfx->ShowVirtualScreen();
-    EXPECT_EQ(grfx->GetPresentedImage().size(), 8u * 8u * 4u);
-    const int drawn = grfx->GetDrawingCount();
-    grfx->FillScreen(0, 1, 0, 0, 90);
-    grfx->ShowVirtualScreen();
-    EXPECT_EQ(grfx->GetDrawingCount(), drawn + 1);
+    grfx->FillScreen(0, 1, 0, 0, 80);
+    const std::vector<uint8_t>& shown = grfx->GetPresentedImage();
+    EXPECT_EQ(Rgba(shown.begin(), shown.begin() + 4), (Rgba{0, 80, 0, 255}));
+    EXPECT_EQ(Pixel(0, 0), (Rgba{0, 0, 80, 255}));
 }
 
 // The calls kept for later still draw a texture released before they were drawn.

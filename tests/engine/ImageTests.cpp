@@ -2,6 +2,8 @@
 // PNG / TGA / ".tex" loading through the graphics service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "engine/gfx/detail/Image.h"
@@ -204,4 +206,38 @@ TEST_F(Textures, LoadByContentWithTexNamesAndRefuseBrokenFiles) {
     EXPECT_EQ(grfx->ReleaseTexture(icon), 0);
     const int again = grfx->LoadTexture("Data/Interface/2D/Common/Icon.tex");
     EXPECT_GT(again, map);
+}
+
+// A file loaded again gets a new index each time and draws what the file holds
+// now: the same bytes as before share the picture decoded then, changed bytes
+// are decoded anew, and a file gone is an error again.
+TEST_F(Textures, LoadingAFileAgainDrawsWhatItHoldsNow) {
+    Start(4, 4);
+    const uint8_t red[4] = {200, 0, 0, 255};
+    const uint8_t blue[4] = {0, 0, 200, 255};
+    const Bytes redPng = EncodePng(1, 1, red);
+    const Bytes bluePng = EncodePng(1, 1, blue);
+    base.WriteFile("Game/Data/Dot.tex", std::string(redPng.begin(), redPng.end()));
+    auto drawn = [&](int texture) {
+        grfx->FillScreen(0, 1, 0, 0, 0);
+        grfx->Blit2D(texture, 0, 0, 4, 4, 255, 0, 255, 255, 255, 0, nullptr, 0, 0, 0, 0, 0);
+        return Pixel(1, 1);
+    };
+    std::vector<int> loaded;
+    for (int i = 0; i < 3; ++i) {
+        const int texture = grfx->LoadTexture("Data/Dot.tex");
+        ASSERT_GE(texture, 1);
+        EXPECT_TRUE(std::find(loaded.begin(), loaded.end(), texture) == loaded.end());
+        loaded.push_back(texture);
+        EXPECT_EQ(drawn(texture), (std::vector<int>{200, 0, 0, 255}));
+        EXPECT_EQ(grfx->ReleaseTexture(texture), 1);
+    }
+    base.WriteFile("Game/Data/Dot.tex", std::string(bluePng.begin(), bluePng.end()));
+    const int changed = grfx->LoadTexture("Data/Dot.tex");
+    ASSERT_GE(changed, 1);
+    EXPECT_EQ(drawn(changed), (std::vector<int>{0, 0, 200, 255}));
+    std::filesystem::remove(base.Path() + "/Game/Data/Dot.tex");
+    EXPECT_EQ(grfx->LoadTexture("Data/Dot.tex"), -1);
+    // The texture loaded before is still there, and still draws.
+    EXPECT_EQ(drawn(changed), (std::vector<int>{0, 0, 200, 255}));
 }

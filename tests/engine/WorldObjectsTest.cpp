@@ -250,6 +250,47 @@ TEST_F(WorldObjectTest, BehavioursRunOncePerSceneStep) {
     EXPECT_EQ(world.GetObjectCount(), before);  // one released, one made
 }
 
+namespace {
+
+// Writes its number into a shared list when it runs.
+class OrderBehavior : public CObjectBehaviorBase {
+public:
+    OrderBehavior(std::vector<int>* ran, int number) : m_ran(ran), m_number(number) {}
+    int Update(float) override {
+        m_ran->push_back(m_number);
+        return 1;
+    }
+    std::vector<int>* m_ran;
+    int m_number;
+};
+
+}  // namespace
+
+TEST_F(WorldObjectTest, TheSceneStepRunsTheObjectsThatCarryABehaviourInIdOrder) {
+    std::vector<int> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(world.CreateObject("Data\\Leaf.j3d", vec3(), mat3()));
+    std::vector<int> ran;
+    // Given out of order, and only to some of the objects.
+    for (int i : {9, 2, 5, 11, 0})
+        world.GetObject(ids[static_cast<size_t>(i)])->SetBehavior(new OrderBehavior(&ran, i));
+    world.UpdateScene(0.016f);
+    EXPECT_EQ(ran, (std::vector<int>{0, 2, 5, 9, 11}));
+    // A behaviour taken away, an object released, one given later: the next steps
+    // follow.
+    ran.clear();
+    world.GetObject(ids[5])->SetBehavior(nullptr);
+    world.ReleaseObject(ids[9]);
+    world.GetObject(ids[7])->SetBehavior(new OrderBehavior(&ran, 7));
+    world.UpdateScene(0.016f);
+    EXPECT_EQ(ran, (std::vector<int>{0, 2, 7, 11}));
+    ran.clear();
+    world.ReleaseObject(ids[0]);
+    world.GetObject(ids[2])->SetBehavior(new OrderBehavior(&ran, 20));  // replaced
+    world.UpdateScene(0.016f);
+    EXPECT_EQ(ran, (std::vector<int>{20, 7, 11}));
+}
+
 TEST_F(WorldObjectTest, SkeletonBlendsFramesByFractionAndWeight) {
     C3DObject* o = world.GetObject(world.CreateObject("Data\\Rig.j3d", vec3(), mat3()));
     ASSERT_NE(o, nullptr);

@@ -10,24 +10,11 @@
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "engine/core/Time.h"
+#include "support/AddressPeer.h"
 #include "support/MatchFixture.h"
 #include "world/LevelAgent.h"
 
 namespace {
-
-// A remote peer that holds a player of its own and answers with an address.
-class CAddressPeer : public CRemotePeer {
-public:
-    CAddressPeer(int32_t id, std::string address)
-        : CRemotePeer(id), m_address(std::move(address)) {}
-    void CollectAgentUpdates(CAgent*) override {}
-    int FlushIncomingData() override { return 1; }
-    int FlushOutgoingData() override { return 1; }
-    const char* GetAddress() const override { return m_address.c_str(); }
-
-private:
-    std::string m_address;
-};
 
 class MatchGame : public MatchFixture {
 protected:

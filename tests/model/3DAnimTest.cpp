@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/ModelSetFixture.h"
-#include "model/3DAnim.h"
-#include "model/3DModel.h"
 #include "engine/core/Math.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
+#include "model/3DAnim.h"
+#include "model/3DModel.h"
+#include "tests/model/ModelSetFixture.h"
 
 namespace {
 
@@ -60,6 +60,42 @@ TEST_F(AnimTest, InitListsTheAnimationsInSetOrderWithDefaults) {
         EXPECT_EQ(states[i]->weight, 0.0f);
     }
     EXPECT_EQ(anim.FindAnimationByName("data\\walk.skl"), nullptr) << "names match exactly";
+}
+
+TEST_F(AnimTest, AnAnimationFoundByNameOnceIsReachedByItsPlaceUntilTheTableChanges) {
+    const unsigned version = anim.GetTableVersion();
+    const char* names[] = {"Data\\walk.skl", "Data\\run.skl", "Data\\head.skl", "Data\\blink.mtg"};
+    std::vector<int> slots;
+    for (const char* name : names) {
+        const int slot = anim.FindAnimation(name);
+        ASSERT_GE(slot, 0) << name;
+        EXPECT_EQ(anim.GetAnimation(slot), anim.FindAnimationByName(name)) << name;
+        slots.push_back(slot);
+    }
+    EXPECT_EQ(anim.GetStates().size(), 4u);
+    EXPECT_EQ(anim.FindAnimation("data\\walk.skl"), -1) << "names match exactly";
+    EXPECT_EQ(anim.FindAnimation(nullptr), -1);
+    for (int outside : {-1, 4, 1000}) EXPECT_EQ(anim.GetAnimation(outside), nullptr) << outside;
+    EXPECT_EQ(anim.GetTableVersion(), version) << "finding and reaching change nothing";
+    // Changing every state through the list of places keeps the table (and the places).
+    for (AnimState* state : anim.GetStates()) state->weight = 0.5f;
+    EXPECT_EQ(walk->weight, 0.5f);
+    EXPECT_EQ(anim.GetTableVersion(), version);
+    // A new table (Init) and a table its user may have changed both tell the finders.
+    ASSERT_EQ(anim.Init(), 1);
+    EXPECT_NE(anim.GetTableVersion(), version);
+    EXPECT_EQ(anim.GetAnimation(slots[0]), anim.FindAnimationByName(names[0]));
+    const unsigned afterInit = anim.GetTableVersion();
+    anim.GetAnimations().erase(names[0]);
+    EXPECT_NE(anim.GetTableVersion(), afterInit);
+    EXPECT_EQ(anim.FindAnimation(names[0]), -1);
+    EXPECT_EQ(anim.GetStates().size(), 3u);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(anim.GetAnimation(anim.FindAnimation(names[i])),
+                  anim.FindAnimationByName(names[i]))
+            << names[i];
+    anim.GetAnimations().clear();
+    EXPECT_EQ(anim.GetAnimation(0), nullptr) << "an emptied table reaches nothing";
 }
 
 // One playing animation (walk, 10 frames) advanced once; nothing is applied.

@@ -296,6 +296,34 @@ TEST_F(Program, AHostedMatchInATestFolderNeverAsksTheSystemResolver) {
             EXPECT_NE(std::find(asked.begin(), asked.end(), master), asked.end());
     }
 }
+
+// A player's copy told to join a server by its name, in a test folder: the name
+// fails at once and never reaches the system's resolver; with the switch off the
+// stand-in sees it (and refuses it).
+TEST_F(Program, JoiningAServerByNameInATestFolderNeverAsksTheSystemResolver) {
+    const std::string server = "camp.quarrow-test.example:23457";
+    for (const bool hostsOnly : {true, false}) {
+        SCOPED_TRACE(hostsOnly ? "hosts file only" : "switch off");
+        TempBase& folder = Folder();
+        CGameProcess::Options options;
+        options.environment = {{"LD_PRELOAD", QR_RESOLVER_SPY},
+                               {"QR_RESOLVER_SPY", folder.HostPath("asked.txt")}};
+        if (!hostsOnly)
+            options.environment.push_back({"QR_HOSTS_ONLY", "0"});
+        CGameProcess player(folder.Path(), {"-Connect:" + server, "-LogDebugs", "-TerminalInput:1"},
+                            options);
+        ASSERT_TRUE(player.WaitForLogLine("*** Network: bad server address \"" + server + "\""))
+            << player.Report();
+        player.WriteLine("/Quit");
+        EXPECT_TRUE(player.WaitForExit().ExitedWith(0)) << player.Report();
+        const std::vector<std::string> asked =
+            folder.Exists("asked.txt") ? SplitLines(folder.ReadFile("asked.txt")) : std::vector<std::string>{};
+        if (hostsOnly)
+            EXPECT_TRUE(asked.empty()) << asked.front();
+        else
+            EXPECT_NE(std::find(asked.begin(), asked.end(), "camp.quarrow-test.example"), asked.end());
+    }
+}
 #endif
 
 }  // namespace

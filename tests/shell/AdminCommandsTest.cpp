@@ -17,6 +17,7 @@
 #include "shell/PlayerProfile.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellEventListener.h"
+#include "support/AddressPeer.h"
 #include "support/MatchFixture.h"
 
 namespace {
@@ -35,20 +36,6 @@ void ClockSleep(uint32_t ms) {
     if (g_clock >= g_loopEnd)
         SetQuitFlag(1);
 }
-
-// A remote peer that holds a player of its own and answers with an address.
-class CAddressPeer : public CRemotePeer {
-public:
-    CAddressPeer(int32_t id, std::string address)
-        : CRemotePeer(id), m_address(std::move(address)) {}
-    void CollectAgentUpdates(CAgent*) override {}
-    int FlushIncomingData() override { return 1; }
-    int FlushOutgoingData() override { return 1; }
-    const char* GetAddress() const override { return m_address.c_str(); }
-
-private:
-    std::string m_address;
-};
 
 class AdminCommands : public MatchFixture {
 protected:

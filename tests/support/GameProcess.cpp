@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,7 +137,8 @@ CGameProcess::CGameProcess(std::string baseFolder, std::vector<std::string> argu
                            Options options)
     : m_baseFolder(std::move(baseFolder)),
       m_options(std::move(options)),
-      m_streams(std::make_shared<Streams>()) {
+      m_streams(std::make_shared<Streams>()),
+      m_log(std::make_shared<LogReader>()) {
     if (m_options.executable.empty())
         m_options.executable = QR_GAME_EXECUTABLE;
     Start(std::move(arguments));
@@ -370,12 +372,99 @@ std::string CGameProcess::LogPath() const {
     return FindIgnoringCase(FindIgnoringCase(m_baseFolder, "Game"), "game.log").string();
 }
 
+// The log's lines as read so far. A program writes its log only by adding to
+// it, so each look reads what was added since the one before; a log written
+// anew (another file, a shorter one, or other first bytes) is read again whole.
+struct CGameProcess::LogReader {
+    std::mutex lock;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uintmax_t offset = 0;
+    std::string head;     // the file's first bytes, to see it was not written anew
+    std::string tail;     // and the last ones read
+    std::string partial;  // a last line without its end yet
+    std::vector<std::string> lines;
+
+    void Reset() {
+        offset = 0;
+        head.clear();
+        tail.clear();
+        partial.clear();
+        lines.clear();
+    }
+
+    // Reads what was added to the file at path since the last look.
+    void Update(const std::string& logPath) {
+        static constexpr size_t kHeadBytes = 256;
+        struct stat info {};
+        if (stat(logPath.c_str(), &info) != 0) {
+            Reset();
+            return;
+        }
+        if (logPath != path || info.st_dev != device || info.st_ino != inode ||
+            static_cast<uintmax_t>(info.st_size) < offset) {
+            Reset();
+            path = logPath;
+            device = info.st_dev;
+            inode = info.st_ino;
+        }
+        std::ifstream in(logPath, std::ios::binary);
+        if (!in) {
+            Reset();
+            return;
+        }
+        // The bytes read first and last must still be there, else the log was
+        // written anew (by a program started again in the same folder).
+        auto still = [&](uintmax_t at, const std::string& bytes) {
+            if (bytes.empty())
+                return true;
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(at));
+            std::string now(bytes.size(), '\0');
+            in.read(now.data(), static_cast<std::streamsize>(now.size()));
+            return in.gcount() == static_cast<std::streamsize>(now.size()) && now == bytes;
+        };
+        if (!still(0, head) || !still(offset - tail.size(), tail))
+            Reset();
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        offset += added.size();
+        if (head.size() < kHeadBytes)
+            head += added.substr(0, kHeadBytes - head.size());
+        tail += added;
+        if (tail.size() > kHeadBytes)
+            tail.erase(0, tail.size() - kHeadBytes);
+        partial += added;
+        size_t start = 0;
+        for (size_t end; (end = partial.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = partial.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(std::move(line));
+        }
+        partial.erase(0, start);
+    }
+
+    // The last line without its end, as SplitLines gives it.
+    std::optional<std::string> Unfinished() const {
+        if (partial.empty())
+            return std::nullopt;
+        std::string line = partial;
+        if (line.back() == '\r')
+            line.pop_back();
+        return line;
+    }
+};
+
 std::vector<std::string> CGameProcess::LogLines() const {
-    std::ifstream in(LogPath(), std::ios::binary);
-    if (!in)
-        return {};
-    return SplitLines(
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    std::lock_guard<std::mutex> guard(m_log->lock);
+    m_log->Update(LogPath());
+    std::vector<std::string> lines = m_log->lines;
+    if (std::optional<std::string> last = m_log->Unfinished())
+        lines.push_back(std::move(*last));
+    return lines;
 }
 
 bool CGameProcess::WaitUntil(const std::function<bool()>& done) {
@@ -398,7 +487,11 @@ std::optional<size_t> CGameProcess::WaitForLogLine(const std::string& line, size
     WaitUntil([&] {
         // The log read after the end was seen is the whole log.
         const bool finished = HasEnded() || (m_pid <= 0);
-        found = FindLine(LogLines(), line, from);
+        std::lock_guard<std::mutex> guard(m_log->lock);
+        m_log->Update(LogPath());
+        found = FindLine(m_log->lines, line, from);
+        if (!found && m_log->Unfinished() == line && from <= m_log->lines.size())
+            found = m_log->lines.size();
         return found || finished;
     });
     return found;

@@ -32,10 +32,27 @@
 #include <utility>
 #include <vector>
 
+// Whether this build runs under AddressSanitizer, whose programs run several
+// times slower (a loaded machine with two cores has been seen to need over a
+// minute for a sanitized player's copy to leave its splash screen).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 class CGameProcess {
 public:
-    // Longest wait for anything the program is expected to write or do.
-    static constexpr std::chrono::milliseconds kWaitLimit{60000};
+    // Longest wait for anything the program is expected to write or do. Only a
+    // hung program meets it, so the sanitized build's longer limit costs a
+    // passing test nothing.
+    static constexpr std::chrono::milliseconds kWaitLimit{kSanitizedBuild ? 180000 : 60000};
 
     enum class Input {
         Pipe,  // a pipe the test writes to, open until CloseInput or the end
@@ -140,6 +157,7 @@ public:
 
 private:
     struct Streams;
+    struct LogReader;
     void Start(std::vector<std::string> arguments);
     void Reap(int options);
     void StopReader();
@@ -150,6 +168,8 @@ private:
     int m_input = -1;
     Status m_status;
     std::shared_ptr<Streams> m_streams;
+    // The log as read so far: each look reads only what was added since.
+    std::shared_ptr<LogReader> m_log;
     std::thread m_reader;
 };
 

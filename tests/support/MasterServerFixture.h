@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameProcess.h"
 #include "support/HeartbeatMaster.h"
 #include "support/ListMaster.h"
 
@@ -42,7 +43,7 @@ public:
     // Pumps, calling `also` each round (a game's frame), until done() holds or
     // timeoutMs of real time passed; answers done().
     bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& also = {},
-                   int timeoutMs = 60000);
+                   int timeoutMs = static_cast<int>(CGameProcess::kWaitLimit.count()));
 
 private:
     MasterFixtureNames m_names;

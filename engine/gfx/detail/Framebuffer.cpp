@@ -171,7 +171,7 @@ bool CFramebuffer::Covers(const tagDrawCommand& command) const {
            c.y + c.h >= m_height;
 }
 
-void CFramebuffer::Draw(const tagDrawCommand& command, const CTextureTable& textures) {
+void CFramebuffer::Draw(const tagDrawCommand& command) {
     if (m_pixels.empty())
         return;
     switch (command.call.kind) {
@@ -190,11 +190,11 @@ void CFramebuffer::Draw(const tagDrawCommand& command, const CTextureTable& text
             Outline(command.call);
             break;
         case tagDrawCall::kBlit:
-            Blit(command, textures);
+            Blit(command);
             break;
         case tagDrawCall::kText:
         case tagDrawCall::kTextFS:
-            Text(command.call, textures);
+            Text(command);
             break;
         case tagDrawCall::kPixels:
             Pixels(command);
@@ -346,7 +346,7 @@ void CFramebuffer::Outline(const tagDrawCall& call) {
         column(right, top + 1, bottom - 1);
 }
 
-void CFramebuffer::Blit(const tagDrawCommand& command, const CTextureTable& textures) {
+void CFramebuffer::Blit(const tagDrawCommand& command) {
     const tagDrawCall& call = command.call;
     if (call.w < 1 || call.h < 1 || call.a == 0)
         return;
@@ -378,7 +378,7 @@ void CFramebuffer::Blit(const tagDrawCommand& command, const CTextureTable& text
     job.alpha = call.a;
     job.additive = command.blendMode == 1;
 
-    if (call.texture == -1) {
+    if (!command.texture) {
         const int fr = std::min(255, job.tint[0] + job.add[0]);
         const int fg = std::min(255, job.tint[1] + job.add[1]);
         const int fb = std::min(255, job.tint[2] + job.add[2]);
@@ -387,10 +387,7 @@ void CFramebuffer::Blit(const tagDrawCommand& command, const CTextureTable& text
                 BlendPixel(px, py, fr, fg, fb, job.alpha, job.additive);
         return;
     }
-    auto it = textures.find(call.texture);
-    if (it == textures.end())
-        it = textures.find(0);
-    BlitTexels(*it->second, job);
+    BlitTexels(*command.texture, job);
 }
 
 void CFramebuffer::BlitTexels(const CGrfxTexture& tex, const BlitJob& job) {
@@ -444,12 +441,12 @@ void CFramebuffer::BlitTexels(const CGrfxTexture& tex, const BlitJob& job) {
     }
 }
 
-void CFramebuffer::Text(const tagDrawCall& call, const CTextureTable& textures) {
-    auto it = textures.find(call.texture);
-    if (it == textures.end() || !it->second->font || call.a == 0 || !GoodTextScale(call.scale) ||
+void CFramebuffer::Text(const tagDrawCommand& command) {
+    const tagDrawCall& call = command.call;
+    if (!command.texture || !command.texture->font || call.a == 0 || !GoodTextScale(call.scale) ||
         !GoodTextScale(call.widthScale))
         return;
-    const CGrfxTexture& tex = *it->second;
+    const CGrfxTexture& tex = *command.texture;
     int64_t w = 0, h = 0;
     LayoutText(*tex.font, call.text.data(), call.text.size(),
                static_cast<double>(call.scale) * call.widthScale, call.scale,

@@ -29,7 +29,9 @@ struct CGrfxTexture {
     std::vector<uint8_t> rgba;    // width x height x 4
     std::unique_ptr<CFont> font;  // font textures only
 };
-using CTextureTable = std::unordered_map<int, std::unique_ptr<CGrfxTexture>>;
+// Shared: a drawing call kept for later holds the texture it draws, so a
+// texture released before the call is drawn still draws.
+using CTextureTable = std::unordered_map<int, std::shared_ptr<const CGrfxTexture>>;
 
 // One drawing call as the framebuffer carries it out: the call as recorded
 // (colours clamped) and the arguments the record leaves out.
@@ -43,6 +45,10 @@ struct tagDrawCommand {
     bool hasUV = false;      // Blit2D: uv holds the corners' texture coordinates
     float uv[8] = {};
     std::shared_ptr<const CPixelImage> image;  // DrawPixels: the picture (compared by identity)
+    // Blit2D: the texture drawn (the missing texture for an unknown index), null
+    // for a colour fill; text: the font, null for an unknown one. Compared by
+    // identity: an index is never reused.
+    std::shared_ptr<const CGrfxTexture> texture;
     bool operator==(const tagDrawCommand&) const = default;
 };
 
@@ -57,9 +63,8 @@ public:
 
     // True when the command sets every pixel, whatever was there before.
     bool Covers(const tagDrawCommand& command) const;
-    // Carries out one command. Blits of an unknown texture draw the missing
-    // texture (index 0); text in an unknown font draws nothing.
-    void Draw(const tagDrawCommand& command, const CTextureTable& textures);
+    // Carries out one command with the texture it holds.
+    void Draw(const tagDrawCommand& command);
 
     // pixels through a gamma ramp into out (same size), alpha 255.
     static void ApplyRamp(const std::vector<uint8_t>& pixels, const uint8_t ramp[256],
@@ -73,11 +78,11 @@ private:
     void FillRect(const tagDrawCall& call);
     void Line(const tagDrawCall& call);
     void Outline(const tagDrawCall& call);
-    void Blit(const tagDrawCommand& command, const CTextureTable& textures);
+    void Blit(const tagDrawCommand& command);
     void BlitTexels(const CGrfxTexture& tex, const BlitJob& job);
     // BlendPixel on the pixel at p, for a caller that walks the rows itself.
     static void BlendInto(uint8_t* p, int r, int g, int b, int a, bool additive);
-    void Text(const tagDrawCall& call, const CTextureTable& textures);
+    void Text(const tagDrawCommand& command);
     void Pixels(const tagDrawCommand& command);
     void Glyph(const CGrfxTexture& tex, const tagGlyphBox& glyph, const tagDrawCall& call);
 

@@ -65,7 +65,10 @@ enum DisconnectReason : enet_uint32 {
 bool AcquireTransport();
 void ReleaseTransport();
 
-// "host:port" or "host" (defaultPort) into an address; names are resolved.
+// "host:port" or "host" (defaultPort) into an address; names are resolved by
+// the system, unless the environment variable QR_HOSTS_ONLY is set (to anything
+// but "" or "0", as the test support sets it): then only a dotted address is
+// taken and a name fails without asking anything off the machine.
 // False for an empty or malformed text or a port outside 1..65535.
 bool ParseAddress(const char* text, int defaultPort, ENetAddress* out);
 // The address's IP as text ("127.0.0.1").

@@ -22,7 +22,7 @@
 // of layer, particles, light and fog files are refused.
 
 // A key an effect file of a known kind may give.
-struct EffectKeySpec {
+struct EffectKeyDescriptor {
     const char* key;
     int numbers;  // count of numbers; 0 = one text token
     bool required;
@@ -47,9 +47,9 @@ const char* KindWord(int kind) {
     }
 }
 
-const std::vector<EffectKeySpec>* SpecsOf(int kind) {
-    static const std::vector<EffectKeySpec> layer = {{"texture", 0, true}, {"size", 1, true}};
-    static const std::vector<EffectKeySpec> particles = {{"texture", 0, true},
+const std::vector<EffectKeyDescriptor>* KeyDescriptorsOf(int kind) {
+    static const std::vector<EffectKeyDescriptor> layer = {{"texture", 0, true}, {"size", 1, true}};
+    static const std::vector<EffectKeyDescriptor> particles = {{"texture", 0, true},
                                                          {"rate", 1, true},
                                                          {"life", 1, true},
                                                          {"speed", 1, false},
@@ -58,9 +58,9 @@ const std::vector<EffectKeySpec>* SpecsOf(int kind) {
                                                          {"direction", 3, false},
                                                          {"spread", 1, false},
                                                          {"gravity", 1, false}};
-    static const std::vector<EffectKeySpec> light = {
+    static const std::vector<EffectKeyDescriptor> light = {
         {"direction", 3, true}, {"colour", 3, true}, {"intensity", 1, true}};
-    static const std::vector<EffectKeySpec> fog = {
+    static const std::vector<EffectKeyDescriptor> fog = {
         {"colour", 3, true}, {"start", 1, false}, {"end", 1, true}};
     switch (kind) {
         case kResourceLayer:
@@ -78,14 +78,14 @@ const std::vector<EffectKeySpec>* SpecsOf(int kind) {
 
 // What is wrong with the value of one "KEY VALUE..." statement of a file whose
 // keys are given by specs (null: any key); empty when nothing is.
-std::string ValueProblem(const std::vector<EffectKeySpec>* specs,
+std::string ValueProblem(const std::vector<EffectKeyDescriptor>* specs,
                          const CFormatReader::Statement& st) {
     const std::string& key = st.tokens[0];
     if (st.tokens.size() < 2)
         return "key \"" + key + "\" without a value";
     if (!specs)
         return std::string();
-    const EffectKeySpec* spec = nullptr;
+    const EffectKeyDescriptor* spec = nullptr;
     for (const auto& s : *specs)
         if (EqualNoCase(key, s.key))
             spec = &s;
@@ -107,7 +107,7 @@ std::string ValueProblem(const std::vector<EffectKeySpec>* specs,
 }
 
 // The first required key of specs the effect lacks; null when it has them all.
-const char* MissingKey(const std::vector<EffectKeySpec>* specs, const CEffectResource& fx) {
+const char* MissingKey(const std::vector<EffectKeyDescriptor>* specs, const CEffectResource& fx) {
     if (specs)
         for (const auto& s : *specs)
             if (s.required && !fx.Has(s.key))
@@ -157,9 +157,9 @@ std::unique_ptr<CEffectResource> CEffectResource::Parse(int kind, const char* da
         return nullptr;
     }
     auto fx = std::make_unique<CEffectResource>(kind);
-    if (!fx->ReadValues(sts, SpecsOf(kind), error))
+    if (!fx->ReadValues(sts, KeyDescriptorsOf(kind), error))
         return nullptr;
-    if (const char* key = MissingKey(SpecsOf(kind), *fx)) {
+    if (const char* key = MissingKey(KeyDescriptorsOf(kind), *fx)) {
         *error = std::string("missing \"") + key + "\"";
         return nullptr;
     }
@@ -171,7 +171,7 @@ std::unique_ptr<CEffectResource> CEffectResource::Parse(int kind, const char* da
 }
 
 bool CEffectResource::ReadValues(const std::vector<CFormatReader::Statement>& sts,
-                                 const std::vector<EffectKeySpec>* specs, std::string* error) {
+                                 const std::vector<EffectKeyDescriptor>* specs, std::string* error) {
     bool ended = false;
     for (size_t i = 1; i < sts.size(); ++i) {
         const auto& st = sts[i];
@@ -181,9 +181,10 @@ bool CEffectResource::ReadValues(const std::vector<CFormatReader::Statement>& st
         if (ended)
             return fail("statement after \"end\"");
         // A bare "end" closes the file; "end" with a value is the fog's own key.
-        const bool endKey = st.tokens.size() == 2 && specs != nullptr &&
-                            std::any_of(specs->begin(), specs->end(),
-                                        [](const EffectKeySpec& k) { return k.key == std::string("end"); });
+        const bool endKey =
+            st.tokens.size() == 2 && specs != nullptr &&
+            std::any_of(specs->begin(), specs->end(),
+                        [](const EffectKeyDescriptor& k) { return k.key == std::string("end"); });
         if (st.tokens[0] == "end" && !endKey) {
             if (st.tokens.size() != 1)
                 return fail("bad end");

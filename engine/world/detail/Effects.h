@@ -11,7 +11,7 @@
 #include "engine/world/Resources.h"
 #include "engine/world/detail/FormatReader.h"
 
-struct EffectKeySpec;
+struct EffectKeyDescriptor;
 
 class CEffectResource : public CResource {
 public:
@@ -41,6 +41,6 @@ private:
     // Takes the "KEY VALUE..." statements after the first up to "end"; specs are
     // the keys of the kind (null: any key). False with the reason in *error.
     bool ReadValues(const std::vector<CFormatReader::Statement>& statements,
-                    const std::vector<EffectKeySpec>* specs, std::string* error);
+                    const std::vector<EffectKeyDescriptor>* specs, std::string* error);
     std::vector<Value> m_values;
 };

@@ -1,0 +1,364 @@
+#include "engine/net/detail/SocketBatch.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace {
+
+// One datagram held by a send pass: its bytes in the pass's block, its address.
+struct HeldDatagram {
+    size_t offset = 0;
+    size_t length = 0;
+    bool hasAddress = false;
+    sockaddr_in address{};
+};
+
+// A datagram read by a receive pass and not handed out when the pass ended.
+struct ReadDatagram {
+    std::vector<uint8_t> bytes;
+    sockaddr_in from{};
+    bool truncated = false;
+};
+
+struct BatchState {
+    // The send pass: its socket, the datagrams' bytes one after another, and the
+    // kernel's view of them (rebuilt each pass, the room kept).
+    ENetSocket sendSocket = ENET_SOCKET_NULL;
+    std::vector<uint8_t> block;
+    std::vector<HeldDatagram> held;
+    std::vector<mmsghdr> sendMessages;
+    std::vector<iovec> sendVectors;
+    // The receive pass: its socket, whether it may still ask the kernel, and the
+    // datagrams of its last read, handed out from `next` on.
+    ENetSocket receiveSocket = ENET_SOCKET_NULL;
+    bool mayRead = false;
+    std::vector<std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU>> slots;
+    std::array<mmsghdr, netlink::kReceiveSlots> readMessages{};
+    std::array<iovec, netlink::kReceiveSlots> readVectors{};
+    std::array<sockaddr_in, netlink::kReceiveSlots> readFrom{};
+    int next = 0;
+    int count = 0;
+    // Per socket, what a pass read and did not hand out.
+    std::map<ENetSocket, std::deque<ReadDatagram>> unread;
+    netlink::SocketCallCounts counts;
+};
+
+BatchState& Batch() {
+    thread_local BatchState state;
+    return state;
+}
+
+std::atomic<netlink::WireObserver> g_wireObserver{nullptr};
+
+sockaddr_in ToSockaddr(const ENetAddress& address) {
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_port = htons(address.port);
+    sin.sin_addr.s_addr = address.host;
+    return sin;
+}
+
+ENetAddress FromSockaddr(const sockaddr_in& sin) {
+    ENetAddress address{};
+    address.host = static_cast<enet_uint32>(sin.sin_addr.s_addr);
+    address.port = ntohs(sin.sin_port);
+    return address;
+}
+
+void Observe(ENetSocket socket, const sockaddr_in* to, size_t length) {
+    const netlink::WireObserver observer = g_wireObserver.load(std::memory_order_relaxed);
+    if (!observer)
+        return;
+    if (to) {
+        const ENetAddress address = FromSockaddr(*to);
+        observer(socket, &address, length);
+    } else {
+        observer(socket, nullptr, length);
+    }
+}
+
+// The library's send, one datagram: what it answers, so does this.
+int SendOne(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers,
+            size_t bufferCount) {
+    msghdr message{};
+    sockaddr_in sin{};
+    if (address) {
+        sin = ToSockaddr(*address);
+        message.msg_name = &sin;
+        message.msg_namelen = sizeof sin;
+    }
+    // The transport's buffers are laid out as the system's (data, length).
+    message.msg_iov = reinterpret_cast<iovec*>(const_cast<ENetBuffer*>(buffers));
+    message.msg_iovlen = bufferCount;
+    ++Batch().counts.sendCalls;
+    const ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (sent == -1)
+        return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+    ++Batch().counts.datagramsSent;
+    Observe(socket, address ? &sin : nullptr, static_cast<size_t>(sent));
+    return static_cast<int>(sent);
+}
+
+// Copies a datagram into the library's buffers; -2 when it does not fit or was
+// truncated (the library skips it, as it skips a datagram the kernel truncated).
+int HandOut(const uint8_t* bytes, size_t length, bool truncated, const sockaddr_in& from,
+            ENetAddress* address, ENetBuffer* buffers, size_t bufferCount) {
+    if (truncated)
+        return -2;
+    size_t room = 0;
+    for (size_t i = 0; i < bufferCount; ++i) room += buffers[i].dataLength;
+    if (length > room)
+        return -2;
+    size_t at = 0;
+    for (size_t i = 0; i < bufferCount && at < length; ++i) {
+        const size_t n = std::min(buffers[i].dataLength, length - at);
+        std::memcpy(buffers[i].data, bytes + at, n);
+        at += n;
+    }
+    if (address)
+        *address = FromSockaddr(from);
+    return static_cast<int>(length);
+}
+
+// The library's receive, one datagram.
+int ReceiveOne(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, size_t bufferCount) {
+    msghdr message{};
+    sockaddr_in sin{};
+    if (address) {
+        message.msg_name = &sin;
+        message.msg_namelen = sizeof sin;
+    }
+    message.msg_iov = reinterpret_cast<iovec*>(buffers);
+    message.msg_iovlen = bufferCount;
+    ++Batch().counts.receiveCalls;
+    const ssize_t length = recvmsg(socket, &message, MSG_NOSIGNAL);
+    if (length == -1)
+        return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+    if (message.msg_flags & MSG_TRUNC)
+        return -2;
+    ++Batch().counts.datagramsReceived;
+    if (address)
+        *address = FromSockaddr(sin);
+    return static_cast<int>(length);
+}
+
+// One recvmmsg into the pass's slots. The datagrams read (0 when none waited), or
+// -1 when the socket failed.
+int ReadBatch(BatchState& state, ENetSocket socket) {
+    state.next = state.count = 0;
+    if (state.slots.empty()) {
+        state.slots.resize(netlink::kReceiveSlots);
+        for (int i = 0; i < netlink::kReceiveSlots; ++i) {
+            state.readVectors[i].iov_base = state.slots[static_cast<size_t>(i)].data();
+            state.readVectors[i].iov_len = state.slots[static_cast<size_t>(i)].size();
+        }
+    }
+    for (int i = 0; i < netlink::kReceiveSlots; ++i) {
+        msghdr& h = state.readMessages[i].msg_hdr;
+        h = msghdr{};
+        h.msg_iov = &state.readVectors[i];
+        h.msg_iovlen = 1;
+        h.msg_name = &state.readFrom[i];
+        h.msg_namelen = sizeof(sockaddr_in);
+    }
+    ++state.counts.receiveCalls;
+    int got;
+    do {
+        got = recvmmsg(socket, state.readMessages.data(), netlink::kReceiveSlots, MSG_DONTWAIT,
+                       nullptr);
+    } while (got == -1 && errno == EINTR);
+    if (got == -1) {
+        state.mayRead = false;
+        return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+    }
+    // Fewer than asked for: the socket was empty after them.
+    if (got < netlink::kReceiveSlots)
+        state.mayRead = false;
+    state.count = got;
+    state.counts.datagramsReceived += got;
+    return got;
+}
+
+// What the last read holds and the pass did not hand out is kept for the socket.
+void KeepUnread(BatchState& state) {
+    if (state.receiveSocket == ENET_SOCKET_NULL || state.next >= state.count) {
+        state.next = state.count = 0;
+        return;
+    }
+    std::deque<ReadDatagram>& unread = state.unread[state.receiveSocket];
+    for (int i = state.next; i < state.count; ++i) {
+        ReadDatagram d;
+        const uint8_t* bytes = state.slots[static_cast<size_t>(i)].data();
+        const size_t length =
+            std::min<size_t>(state.readMessages[i].msg_len, state.slots[0].size());
+        d.bytes.assign(bytes, bytes + length);
+        d.from = state.readFrom[i];
+        d.truncated = (state.readMessages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+        unread.push_back(std::move(d));
+    }
+    state.next = state.count = 0;
+}
+
+}  // namespace
+
+namespace netlink {
+
+void BeginSendPass(ENetSocket socket) {
+    BatchState& state = Batch();
+    if (state.sendSocket != ENET_SOCKET_NULL)
+        EndSendPass();
+    state.sendSocket = socket;
+    state.block.clear();
+    state.held.clear();
+}
+
+bool EndSendPass() {
+    BatchState& state = Batch();
+    const ENetSocket socket = state.sendSocket;
+    state.sendSocket = ENET_SOCKET_NULL;
+    if (socket == ENET_SOCKET_NULL || state.held.empty())
+        return true;
+    std::vector<mmsghdr>& messages = state.sendMessages;
+    std::vector<iovec>& vectors = state.sendVectors;
+    messages.assign(state.held.size(), mmsghdr{});
+    vectors.resize(state.held.size());
+    for (size_t i = 0; i < state.held.size(); ++i) {
+        HeldDatagram& d = state.held[i];
+        vectors[i].iov_base = state.block.data() + d.offset;
+        vectors[i].iov_len = d.length;
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        if (d.hasAddress) {
+            messages[i].msg_hdr.msg_name = &d.address;
+            messages[i].msg_hdr.msg_namelen = sizeof d.address;
+        }
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (done < messages.size()) {
+        ++state.counts.sendCalls;
+        const int sent = sendmmsg(socket, messages.data() + done,
+                                  static_cast<unsigned>(messages.size() - done), MSG_NOSIGNAL);
+        if (sent == -1) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EWOULDBLOCK || errno == EAGAIN)
+                break;   // the buffer is full: the rest is lost, as UDP loses it
+            ok = false;  // this datagram is refused; the ones after it still go
+            ++done;
+            continue;
+        }
+        for (size_t i = done; i < done + static_cast<size_t>(sent); ++i)
+            Observe(socket, state.held[i].hasAddress ? &state.held[i].address : nullptr,
+                    messages[i].msg_len);
+        state.counts.datagramsSent += sent;
+        done += static_cast<size_t>(sent);
+    }
+    state.held.clear();
+    state.block.clear();
+    return ok;
+}
+
+void BeginReceivePass(ENetSocket socket) {
+    BatchState& state = Batch();
+    if (state.receiveSocket != ENET_SOCKET_NULL)
+        EndReceivePass();
+    state.receiveSocket = socket;
+    state.mayRead = true;
+    state.next = state.count = 0;
+}
+
+void EndReceivePass() {
+    BatchState& state = Batch();
+    KeepUnread(state);
+    state.receiveSocket = ENET_SOCKET_NULL;
+    state.mayRead = false;
+}
+
+void ForgetSocket(ENetSocket socket) {
+    BatchState& state = Batch();
+    if (state.receiveSocket == socket) {
+        state.next = state.count = 0;
+        EndReceivePass();
+    }
+    state.unread.erase(socket);
+    if (state.sendSocket == socket) {
+        state.sendSocket = ENET_SOCKET_NULL;
+        state.held.clear();
+        state.block.clear();
+    }
+}
+
+void SetWireObserver(WireObserver observer) {
+    g_wireObserver.store(observer, std::memory_order_relaxed);
+}
+
+SocketCallCounts GetSocketCallCounts() {
+    return Batch().counts;
+}
+
+}  // namespace netlink
+
+// ---- the transport library's two socket calls, as this program makes them
+
+extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
+                                const ENetBuffer* buffers, size_t bufferCount) {
+    BatchState& state = Batch();
+    if (socket == ENET_SOCKET_NULL || socket != state.sendSocket)
+        return SendOne(socket, address, buffers, bufferCount);
+    HeldDatagram d;
+    d.offset = state.block.size();
+    for (size_t i = 0; i < bufferCount; ++i) {
+        const auto* bytes = static_cast<const uint8_t*>(buffers[i].data);
+        state.block.insert(state.block.end(), bytes, bytes + buffers[i].dataLength);
+    }
+    d.length = state.block.size() - d.offset;
+    if (address) {
+        d.hasAddress = true;
+        d.address = ToSockaddr(*address);
+    }
+    state.held.push_back(d);
+    return static_cast<int>(d.length);
+}
+
+extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers,
+                                   size_t bufferCount) {
+    BatchState& state = Batch();
+    // What an earlier pass read goes first, in order.
+    if (!state.unread.empty()) {
+        auto unread = state.unread.find(socket);
+        if (unread != state.unread.end()) {
+            const ReadDatagram d = std::move(unread->second.front());
+            unread->second.pop_front();
+            if (unread->second.empty())
+                state.unread.erase(unread);
+            return HandOut(d.bytes.data(), d.bytes.size(), d.truncated, d.from, address, buffers,
+                           bufferCount);
+        }
+    }
+    if (socket == ENET_SOCKET_NULL || socket != state.receiveSocket)
+        return ReceiveOne(socket, address, buffers, bufferCount);
+    if (state.next >= state.count) {
+        if (!state.mayRead)
+            return 0;
+        const int got = ReadBatch(state, socket);
+        if (got <= 0)
+            return got;
+    }
+    const int i = state.next++;
+    const size_t length = std::min<size_t>(state.readMessages[i].msg_len, state.slots[0].size());
+    return HandOut(state.slots[static_cast<size_t>(i)].data(), length,
+                   (state.readMessages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0, state.readFrom[i],
+                   address, buffers, bufferCount);
+}

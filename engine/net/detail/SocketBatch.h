@@ -1,0 +1,60 @@
+#pragma once
+// Internal to the engine's network objects: the transport's datagrams, sent and
+// received a batch at a time.
+//
+// The transport library sends every datagram with one call of its
+// enet_socket_send and reads every datagram with one enet_socket_receive; this
+// program defines both functions (SocketBatch.cpp) and the library's own calls
+// reach them. Outside a batch they do what the library's do: one sendmsg, one
+// recvmsg. Inside a batch, opened by the server or the client around one update
+// on the thread that runs it:
+// - a send pass holds the datagrams for its socket (the call answers their length
+//   as sent) and EndSendPass hands them to the kernel with sendmmsg, in order;
+// - a receive pass reads its socket with recvmmsg, up to kReceiveSlots datagrams a
+//   call, and hands them out one by one; once a read found the socket empty (fewer
+//   datagrams than asked for), the pass reads no more and answers "nothing
+//   waiting" (what arrives meanwhile is read by the next pass).
+// Datagrams read and not handed out when a pass ends are kept for the socket's
+// next pass, in order; ForgetSocket drops them before the socket is closed.
+//
+// Where the library's own calls do not reach these functions (a library linked
+// another way), every datagram goes its usual way and the passes hold nothing.
+#include <enet/enet.h>
+
+#include <cstddef>
+
+namespace netlink {
+
+constexpr int kReceiveSlots = 64;
+
+// Opens a send pass on socket (one per thread; a pass already open on another
+// socket is ended first).
+void BeginSendPass(ENetSocket socket);
+// Sends what the pass held and closes it. False when the kernel refused a datagram
+// for a reason other than a full socket buffer (a full buffer drops the rest, as
+// a datagram the library sends into a full buffer is dropped).
+bool EndSendPass();
+
+void BeginReceivePass(ENetSocket socket);
+void EndReceivePass();
+
+// Drops what was read for socket and not handed out (before it is closed).
+void ForgetSocket(ENetSocket socket);
+
+// Benchmarks and tests: called for every datagram put on the wire by the
+// transport (after the kernel took it), with its destination and length. Null
+// removes it.
+using WireObserver = void (*)(ENetSocket socket, const ENetAddress* to, size_t length);
+void SetWireObserver(WireObserver observer);
+
+// Counts since the thread started: kernel calls made to send and to receive, and
+// datagrams sent and received (tests and benchmarks).
+struct SocketCallCounts {
+    long long sendCalls = 0;
+    long long receiveCalls = 0;
+    long long datagramsSent = 0;
+    long long datagramsReceived = 0;
+};
+SocketCallCounts GetSocketCallCounts();
+
+}  // namespace netlink
