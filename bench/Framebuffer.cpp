@@ -66,7 +66,8 @@ void BM_ClearAndPresentIdleFrame(benchmark::State& state) {
 BENCHMARK(BM_ClearAndPresentIdleFrame);
 
 // A console-like frame: a smooth blit over the top half of the screen with
-// texture coordinates that drift every frame, so every frame is drawn.
+// texture coordinates that drift every frame, read back (as a window shows it),
+// so every frame is drawn.
 void BM_DriftingSmoothBlit(benchmark::State& state) {
     Screen s;
     if (!s.grfx) {
@@ -81,6 +82,7 @@ void BM_DriftingSmoothBlit(benchmark::State& state) {
         s.grfx->FillScreen(0, 1, 0, 0, 0);
         s.grfx->Blit2D(tex, 0, 0, 1024, 384, 200, 1, 255, 255, 255, 0, uv, 0, 20, 20, 20, 1);
         s.grfx->ShowVirtualScreen();
+        benchmark::DoNotOptimize(s.grfx->GetFramebuffer().data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 1024 * 384);
 }
