@@ -27,6 +27,25 @@ CQRTriangleSet& CCollisionQueryResult::AddSet(int type, int objectId, int mesh, 
     return s;
 }
 
+namespace {
+
+// A ray trace's answer: 1 with the nearest triangle's point, normal and distance
+// where asked, or 0 when it met none.
+int AnswerHit(const CQRTriangle* hit, const vec3& point, float best, vec3* hitPoint,
+              vec3* hitNormal, float* distance) {
+    if (!hit)
+        return 0;
+    if (hitPoint)
+        *hitPoint = point;
+    if (hitNormal)
+        *hitNormal = hit->normal;
+    if (distance)
+        *distance = best;
+    return 1;
+}
+
+}  // namespace
+
 int RaytraceCQR(const CCollisionQueryResult* cqr, const vec3& start, const vec3& dir,
                 float maxDistance, vec3* hitPoint, vec3* hitNormal, float* distance) {
     if (!cqr || !Vec3Finite(start) || !Vec3Finite(dir) || !(maxDistance >= 0.0f))
@@ -45,15 +64,7 @@ int RaytraceCQR(const CCollisionQueryResult* cqr, const vec3& start, const vec3&
             }
         }
     }
-    if (!hit)
-        return 0;
-    if (hitPoint)
-        *hitPoint = start + unit * best;
-    if (hitNormal)
-        *hitNormal = hit->normal;
-    if (distance)
-        *distance = best;
-    return 1;
+    return AnswerHit(hit, start + unit * best, best, hitPoint, hitNormal, distance);
 }
 
 void ReleaseCQR(CCollisionQueryResult* cqr) {
@@ -119,15 +130,7 @@ int CPreparedRayCQR::Trace(const vec3& start, float maxDistance, vec3* hitPoint,
             hit = e.triangle;
         }
     }
-    if (!hit)
-        return 0;
-    if (hitPoint)
-        *hitPoint = start + m_unit * best;
-    if (hitNormal)
-        *hitNormal = hit->normal;
-    if (distance)
-        *distance = best;
-    return 1;
+    return AnswerHit(hit, start + m_unit * best, best, hitPoint, hitNormal, distance);
 }
 
 namespace {

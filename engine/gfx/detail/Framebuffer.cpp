@@ -78,6 +78,18 @@ struct TexelSource {
         return Texel(Clamp64(tx, 0, width - 1), Clamp64(ty, 0, height - 1));
     }
 
+    // The bilinear mean of texels (x0|x1, y0|y1) at fractions ax, ay.
+    void Blend(int64_t x0, int64_t x1, int64_t y0, int64_t y1, double ax, double ay,
+               double sample[4]) const {
+        const uint8_t* p00 = Texel(x0, y0);
+        const uint8_t* p10 = Texel(x1, y0);
+        const uint8_t* p01 = Texel(x0, y1);
+        const uint8_t* p11 = Texel(x1, y1);
+        for (int k = 0; k < 4; ++k)
+            sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
+                        ay * ((1 - ax) * p01[k] + ax * p11[k]);
+    }
+
     // The colour at texture coordinates (u, v): the nearest texel, or the bilinear
     // mean of the four around it when smooth.
     void Sample(double u, double v, bool smooth, double sample[4]) const {
@@ -94,13 +106,7 @@ struct TexelSource {
         int64_t x0, x1, y0, y1;
         Pair(ix, width, &x0, &x1);
         Pair(iy, height, &y0, &y1);
-        const uint8_t* p00 = Texel(x0, y0);
-        const uint8_t* p10 = Texel(x1, y0);
-        const uint8_t* p01 = Texel(x0, y1);
-        const uint8_t* p11 = Texel(x1, y1);
-        for (int k = 0; k < 4; ++k)
-            sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
-                        ay * ((1 - ax) * p01[k] + ax * p11[k]);
+        Blend(x0, x1, y0, y1, ax, ay, sample);
     }
 
     // Sample(u, v, true, ...) of a repeating texture, given fx = u x width - 0.5
@@ -112,13 +118,7 @@ struct TexelSource {
         const int64_t x0 = WrapIndex(ix, width), y0 = WrapIndex(iy, height);
         const int64_t x1 = x0 + 1 == width ? 0 : x0 + 1;
         const int64_t y1 = y0 + 1 == height ? 0 : y0 + 1;
-        const uint8_t* p00 = Texel(x0, y0);
-        const uint8_t* p10 = Texel(x1, y0);
-        const uint8_t* p01 = Texel(x0, y1);
-        const uint8_t* p11 = Texel(x1, y1);
-        for (int k = 0; k < 4; ++k)
-            sample[k] = (1 - ay) * ((1 - ax) * p00[k] + ax * p10[k]) +
-                        ay * ((1 - ax) * p01[k] + ax * p11[k]);
+        Blend(x0, x1, y0, y1, ax, ay, sample);
     }
 
     // Wrap(i, n), by a mask for a power of two (two's complement: the same
