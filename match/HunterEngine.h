@@ -1,30 +1,30 @@
 #pragma once
 // CHunterEngine: the one match controller. It runs at most one match at a time in
-// one of the run modes below, owns the match's local peer (which owns the agents),
-// its physics world and the profile database, and is where every subsystem
-// reaches the running match.
-//
-// A match starts through one of the starters (single-player, hosted or dedicated,
-// joined, wildlife observation), which report a failure to the game-event listener
-// with an exit reason; a running match ends from inside through SetPhase(reason):
-// the first reason set sticks and the next Update stops the match with it.
-// Inside a match, games follow one another: CreateLevelAgent starts one (the
-// level and its animals), LeaveMatch ends it (the scene agents go; the match and
-// player agents stay).
+// one of the run modes (agents/AgentContext.h), and is where every subsystem
+// reaches the running match. It owns the match's state (match/MatchState.h: the
+// local peer, which owns the agents, the physics world, the profile database, the
+// listeners and the clocks) and the parts that work on it, each with its own
+// state:
+//   CMatchStarter      starting a match (single-player, hosted or dedicated,
+//                      joined, wildlife, playback) and stopping it;
+//   CMatchGameFlow     the games inside a match, the local hunter or spectator
+//                      and its controls, cheats, trophies and kills;
+//   CMatchRecorder     recordings and playbacks;
+//   CMatchHosting      the hosted match on the network: its published
+//                      information, the clients it takes in, kicks and bans;
+//   CMatchRequests     the requests votes and administrators post, votes, chat;
+//   CMatchServerSearch the search for servers to join.
+// The controller itself keeps the life (Setup, Init, Release), the frame (Update,
+// Draw) and the calls the program makes, which forward to the parts.
 //
 // Clocks: the frame time is the frame's seconds; the match clock (the sum of the
 // frame times since the controller was reset) and the game time (the engine
 // clock, taken once a frame) are doubles counted from a start point taken when
-// the process starts, so weeks of running never cost them their precision.
+// the match starts, so weeks of running never cost them their precision.
 //
-// The implementation is split by theme: HunterEngine.cpp (life, frame, controls,
-// settings and music), HunterEngineStart.cpp (the starters and the stop),
-// HunterEngineGame.cpp (games, hunters, spectators), HunterEngineServer.cpp
-// (publishing, accepting, searching), HunterEngineRequests.cpp (requests,
-// votes, chat, cheats, kills) and HunterEngineRecording.cpp (recordings and
-// playbacks).
+// The game settings and the music are the shell's (shell/SettingsAndMusic.h);
+// the match reads the applied settings through the seam the shell hands in.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,15 +32,19 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
 #include "common/ControlBinding.h"
-#include "common/GameSettings.h"
+#include "match/MatchGameFlow.h"
+#include "match/MatchHosting.h"
+#include "match/MatchRecorder.h"
 #include "match/MatchRecords.h"
-#include "match/MusicStream.h"
-#include "match/SettingsApplier.h"
+#include "match/MatchRequests.h"
+#include "match/MatchServerSearch.h"
+#include "match/MatchStarter.h"
+#include "match/MatchState.h"
 
 class CAgent;
+class CAppliedSettings;
 class CDatabase;
 class CEngineInterface;
-class CEngineResourceLoader;
 class CFPSPhysics;
 class CHunterInitData;
 class CLevelAgent;
@@ -50,14 +54,10 @@ class CLocalPeer;
 class CMatchAgent;
 class CMatchContext;
 class CMatchEventListener;
-class CMatchResource;
 class CNetworkPeerFactory;
 class CPlayerInitData;
-class CRemotePeer;
-class CRemoteRecordingPeer;
 struct CWeatherFrame;
 class CSpectatorInitData;
-class CSndfx;
 class CZelvo;
 class HuntRulesBlock;
 class ObservationRulesBlock;
@@ -73,33 +73,16 @@ struct NetworkSettings {
 // Fills the defaults: port 23456 and 10.0 (start-up then sets the port to 23457).
 void InitNetworkSettings(NetworkSettings* settings);
 
-// Where and how a client joins: the server's address (with or without ":port")
-// and the match's password.
-struct CJoinSettings {
-    std::string address;
-    std::string password;
-};
-
-// The value of game control `control` from a table of 29 bindings: fixed controls
-// answer the low 16 bits of the binding's first word; every other control the sum
-// of its two inputs read through the listener (an input code below 0 counts 0),
-// kept within the 16-bit range. 0 without bindings, without a listener or for a
-// control outside 0-28.
-int16_t ReadControlValue(const ControlBinding* bindings, CMatchEventListener* listener,
-                         int control);
-
 class CHunterEngine {
 public:
-    // Makes the agents the controller creates (match, player, level, hunter,
-    // spectator); the agent factory's CreateAgent unless a test gives its own.
-    using AgentMaker = std::function<std::unique_ptr<CAgent>(int kind)>;
+    using AgentMaker = CMatchState::AgentMaker;
     // The pending request's type when none waits.
-    static constexpr int32_t kNoRequest = CVoteMessage::kTypeCount;
-    static constexpr double kClientWaitSeconds = 4.0;
-    static constexpr int kWorkBufferBytes = 16384;
-    static constexpr int kJoinBufferBytes = 2048;
-    static constexpr int kAddressBytes = 260;
-    static constexpr int kConnectionDataBytes = 512;
+    static constexpr int32_t kNoRequest = CMatchRequests::kNoRequest;
+    static constexpr double kClientWaitSeconds = CMatchGameFlow::kClientWaitSeconds;
+    static constexpr int kWorkBufferBytes = CMatchHosting::kWorkBufferBytes;
+    static constexpr int kJoinBufferBytes = CMatchStarter::kJoinBufferBytes;
+    static constexpr int kAddressBytes = CMatchStarter::kAddressBytes;
+    static constexpr int kConnectionDataBytes = CMatchHosting::kConnectionDataBytes;
 
     CHunterEngine();
     virtual ~CHunterEngine();
@@ -108,8 +91,7 @@ public:
 
     // Back to no match: no local peer, database, physics or world, no listeners,
     // run mode none, no game, clocks 0, not recording or playing back, no search,
-    // exit reason none, no request, no cheats, music idle. The applied settings,
-    // the applied-once flag and the work buffer stay.
+    // exit reason none, no request, no cheats. The work buffer stays.
     void Reset();
     // Release first; keeps the network settings, the engine, the title and the
     // version; publishes the engine handle, its services block, this controller
@@ -117,265 +99,163 @@ public:
     // engine).
     int Setup(CZelvo* engine, const char* title, const char* version,
               const NetworkSettings& settings);
-    // Ends any match, releases the keep-alive sound, deletes the database, frees
-    // the work buffer, Reset, stops the music at once and clears the controller's
-    // globals (when they are this one's).
+    // Ends any match, deletes the database, frees the work buffer, Reset, and
+    // clears the controller's globals (when they are this one's).
     void Release();
     // Creates the profile database and loads the five profile kinds in order with
     // `productTag` as filter name; progress (may be null) follows the loading.
     // 1 when all five kinds loaded, else 0.
     int Init(const char* productTag, CLoadingListener* progress);
 
-    // ---- match starters: 1 when the match started; otherwise the listener heard
-    // OnMatchEnded with the reason (15 no player, 14 a dedicated server with a
-    // player, 10 no connection, 16 anything else) and the run mode is none.
+    // ---- match starters (CMatchStarter)
     int StartSinglePlayer(const CPlayerInitData* player, const HuntRulesBlock& rules,
-                          CMatchEventListener* listener, CLoadingListener* loading);
-    // player null for a dedicated server (the parameters' "Dedicated Server").
+                          CMatchEventListener* listener, CLoadingListener* loading) {
+        return m_starter.StartSinglePlayer(player, rules, listener, loading);
+    }
     int StartHosted(const CPlayerInitData* player, const ProfileParameterBlock& parameters,
-                    CMatchEventListener* listener, CLoadingListener* loading);
+                    CMatchEventListener* listener, CLoadingListener* loading) {
+        return m_starter.StartHosted(player, parameters, listener, loading);
+    }
     int JoinServer(const CPlayerInitData* player, const CJoinSettings& connection,
-                   CMatchEventListener* listener, CLoadingListener* loading);
+                   CMatchEventListener* listener, CLoadingListener* loading) {
+        return m_starter.JoinServer(player, connection, listener, loading);
+    }
     int StartObservation(const ObservationRulesBlock& rules, CMatchEventListener* listener,
-                         CLoadingListener* loading);
-    // Ends the match with that exit reason (reported once to the listener of a
-    // match that ran).
-    void StopSession(int reason);
-    // The first reason set since the match started sticks; 19 re-arms.
-    void SetPhase(int reason);
+                         CLoadingListener* loading) {
+        return m_starter.StartObservation(rules, listener, loading);
+    }
+    int StartPlayback(const char* fileName, CMatchEventListener* listener,
+                      CLoadingListener* loading) {
+        return m_starter.StartPlayback(fileName, listener, loading);
+    }
+    void StopSession(int reason) { m_starter.StopSession(reason); }
+    void SetPhase(int reason) { m_starter.SetPhase(reason); }
 
     // Per frame. Nothing while no match runs (run mode none).
     void Update(float dt);
     void Draw();
 
-    // ---- games inside a match
-    // Starts a game on the match's Location: the match agent's clock, the level
-    // agent with its animals and bottles. 0 (the match stopped with the reason)
-    // on failure, 0 at once while a game runs.
-    int CreateLevelAgent();
-    // A host with clients waits 4 s for them (network passes every 200 ms);
-    // 0 when the listener cancels.
-    int WaitForClients();
-    // The local player's hunter (replacing an earlier one) or spectator. 0 when it
-    // cannot be made (the match stopped with 16), or in a dedicated, playback or
-    // wildlife match (hunters only).
-    int CreateHunterAgent(const ControlBinding* bindings, const CHunterInitData& hunter);
-    int CreateSpectatorAgent(const ControlBinding* bindings, const CSpectatorInitData& data);
-    // Ends the running game (nothing without one): cheats and kicks forgotten, the
-    // match agent posts the results, a recording is discarded, a playback ends, the
-    // scene agents go.
-    void LeaveMatch(int reason, int flag);
+    // ---- games inside a match (CMatchGameFlow)
+    int CreateLevelAgent() { return m_game.CreateLevelAgent(); }
+    int WaitForClients() { return m_game.WaitForClients(); }
+    int CreateHunterAgent(const ControlBinding* bindings, const CHunterInitData& hunter) {
+        return m_game.CreateHunterAgent(bindings, hunter);
+    }
+    int CreateSpectatorAgent(const ControlBinding* bindings, const CSpectatorInitData& data) {
+        return m_game.CreateSpectatorAgent(bindings, data);
+    }
+    void LeaveMatch(int reason, int flag) { m_game.LeaveMatch(reason, flag); }
+    int EnableCheat(int n) { return m_game.EnableCheat(n); }
+    void ClearCheats() { m_game.ClearCheats(); }
+    int IsCheatEnabled(int n) const { return m_game.IsCheatEnabled(n); }
+    int IsCheatUsed() const { return m_game.IsCheatUsed(); }
+    void OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy) {
+        m_game.OnLocalAgentEvent(hunter, trophy);
+    }
+    void ReportAnimalKilled(CAgent* animal, const CKillRecord& record) {
+        m_game.ReportAnimalKilled(animal, record);
+    }
+    void SignalEndOfDay() { m_game.SignalEndOfDay(); }
+    int16_t GetControlValue(int control) const { return m_game.GetControlValue(control); }
+    int16_t GetInputValue(int input) const { return m_game.GetInputValue(input); }
 
-    // ---- recordings and playbacks (the recording peer, id 9999999)
-    // Starts recording the running game into a file below "Rec\". 0 while a
-    // recording runs, without a game, or when the file cannot be started.
-    int StartRecording(const char* fileName);
-    // Ends the recording: save 1 writes the file, 0 discards it. Nothing while none
-    // runs.
-    void StopRecording(int save);
-    // Plays back a recording below "Rec\" as a match of its own (run mode playback).
-    // 1 when it plays (a recording of one frame has played when this answers);
-    // otherwise the listener heard why (18 for a file that cannot be played, 16
-    // when memory is short) or the playback's first step failed (the next Update
-    // ends it with 18).
-    int StartPlayback(const char* fileName, CMatchEventListener* listener,
-                      CLoadingListener* loading);
-    // The summary of a recording below "Rec\" (its version and texts checked); 1 on
-    // success.
-    int ReadRecordingInfo(const char* fileName, RecordingHeader* header);
-    // Seconds played back since the first frame; -1.0 while not playing back.
-    float GetPlaybackTime() const;
+    // ---- recordings and playbacks (CMatchRecorder)
+    int StartRecording(const char* fileName) { return m_recorder.StartRecording(fileName); }
+    void StopRecording(int save) { m_recorder.StopRecording(save); }
+    int ReadRecordingInfo(const char* fileName, RecordingHeader* header) {
+        return m_recorder.ReadRecordingInfo(fileName, header);
+    }
+    float GetPlaybackTime() const { return m_recorder.GetPlaybackTime(); }
+    int IsRecording() const { return m_recorder.IsRecording(); }
+    std::string GetRecordingFileName() const { return m_recorder.GetRecordingFileName(); }
+    int IsPlayingBack() const { return m_recorder.IsPlayingBack(); }
+    const RecordingHeader& GetRecordingHeader() const { return m_recorder.GetRecordingHeader(); }
 
-    // ---- the hosted match on the network
-    // Publishes the match's server information (name, version, level, game type,
-    // players, password flag). 0 without a match agent or when it cannot be
-    // published.
-    int UpdateServerInfo();
-    // Takes the connections waiting at the server object (at most Max Players a
-    // frame): each becomes a remote peer that admits or refuses its client.
-    void AcceptConnections();
-    // Searches the LAN (null or empty address) or one address for servers.
-    int StartNetworkSearch(const char* address);
-    // 1 when a search was running.
-    int StopNetworkSearch();
-    // The next server found: 1 with entry filled (its address, ping -1).
-    int ReadFoundServer(ServerInfoRecord* entry);
-    int IsSearchRunning() const { return m_searchRunning; }
-    const ServerInfoRecord& GetServerInfo() const { return m_serverInfo; }
+    // ---- the hosted match on the network (CMatchHosting, CMatchServerSearch)
+    int UpdateServerInfo() { return m_hosting.UpdateServerInfo(); }
+    void AcceptConnections() { m_hosting.AcceptConnections(); }
+    int KickPlayer(const CObjectRef& player) { return m_hosting.KickPlayer(player); }
+    int BanPlayer(const CObjectRef& player) { return m_hosting.BanPlayer(player); }
+    const ServerInfoRecord& GetServerInfo() const { return m_hosting.GetServerInfo(); }
+    std::vector<std::string>& GetBannedList() { return m_hosting.GetBannedList(); }
+    std::vector<std::string>& GetKickedList() { return m_hosting.GetKickedList(); }
+    int StartNetworkSearch(const char* address) { return m_search.Start(address); }
+    int StopNetworkSearch() { return m_search.Stop(); }
+    int ReadFoundServer(ServerInfoRecord* entry) { return m_search.ReadFoundServer(entry); }
+    int IsSearchRunning() const { return m_search.IsRunning(); }
     // The remote peers of network play (made by the peer protocol); null: none.
-    void SetNetworkPeerFactory(CNetworkPeerFactory* factory) { m_peerFactory = factory; }
+    void SetNetworkPeerFactory(CNetworkPeerFactory* factory) { m_state.peerFactory = factory; }
 
-    // ---- requests, votes, chat, cheats and kills
-    // Copies a request to be carried out in the next Update (a passed vote).
-    void SetPendingRequest(const CVoteMessage& request);
-    const CVoteMessage& GetPendingRequest() const { return m_pendingRequest; }
-    void DispatchPendingRequest();
-    int ChangeMap(const char* mapName, int season);
-    int SetTimeLimit(int minutes);
-    int ChangeGameType(int gameType);
-    int KickPlayer(const CObjectRef& player);
-    int BanPlayer(const CObjectRef& player);
-    int CallVote(const CVoteMessage& request);
-    int CastVote(int yes);
-    int GetCurrentVote(int* needed, int* yes, int* no, float* secondsLeft);
-    // Sends a chat line of the local player (the match agent's server message on a
-    // dedicated server). The text is data, never a format. 0 when no agent of the
-    // match can carry it.
-    int SendChat(const char* text);
-    // Cheats 0 ("Super GPS") and 1 ("No Fear Animals"): single-player games only.
-    int EnableCheat(int n);
-    void ClearCheats();
-    int IsCheatEnabled(int n) const;
-    int IsCheatUsed() const { return m_cheatUsed; }
-    // The local hunter took a trophy.
-    void OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy);
-    // An animal died from a shot: the shooter hears of it; the kill may be logged.
-    void ReportAnimalKilled(CAgent* animal, const CKillRecord& record);
-    // The match agent's day (or time limit) ran out.
-    void SignalEndOfDay() { m_endOfDay = 1; }
+    // ---- requests, votes and chat (CMatchRequests)
+    void SetPendingRequest(const CVoteMessage& request) { m_requests.SetPendingRequest(request); }
+    const CVoteMessage& GetPendingRequest() const { return m_requests.GetPendingRequest(); }
+    void DispatchPendingRequest() { m_requests.DispatchPendingRequest(); }
+    int ChangeMap(const char* mapName, int season) { return m_requests.ChangeMap(mapName, season); }
+    int SetTimeLimit(int minutes) { return m_requests.SetTimeLimit(minutes); }
+    int ChangeGameType(int gameType) { return m_requests.ChangeGameType(gameType); }
+    int CallVote(const CVoteMessage& request) { return m_requests.CallVote(request); }
+    int CastVote(int yes) { return m_requests.CastVote(yes); }
+    int GetCurrentVote(int* needed, int* yes, int* no, float* secondsLeft) {
+        return m_requests.GetCurrentVote(needed, yes, no, secondsLeft);
+    }
+    int SendChat(const char* text) { return m_requests.SendChat(text); }
 
-    // ---- settings and music
-    // Applies the game settings to the engine (sound output, video mode, mixer
-    // volume, gamma), comparing with the copy applied last; listener (may be null)
-    // follows the steps. 1 on success, 0 when a step failed.
-    int ApplySettings(CGameSettings& settings, CGameSettings* listener);
-    // The settings screens' single-value handlers; each answers 1.
-    int ApplyGammaSetting(const CGameSettings& settings);
-    int ApplyVolumeSetting(const CGameSettings& settings);
-    int ApplyStoredSetting(const CGameSettings& settings);
-    int IsSettingsApplied() const { return m_settings.IsApplied(); }
-    const int32_t* GetAppliedSettings() const { return m_settings.GetApplied(); }
-    // Streamed music: once per frame; the next file to cross-fade to (answers
-    // whether the file exists); stop with a fade-out or at once.
-    void PlayMusicStream(float dt);
-    int SetMusicStreamFile(const char* file);
-    void StopMusicStream(int fade);
-    const std::string& GetMusicFile() const { return m_music.GetFile(); }
-    int IsMusicPlaying() const;
-
-    // Control readers (the movable agents read them every frame): 0 without
-    // control bindings or without an event listener.
-    int16_t GetControlValue(int control) const;
-    int16_t GetInputValue(int input) const;
+    // ---- the applied game settings, which the shell applies (null: none applied)
+    void SetAppliedSettings(const CAppliedSettings* settings) { m_appliedSettings = settings; }
+    const CAppliedSettings* GetAppliedSettings() const { return m_appliedSettings; }
 
     // ---- what the program reads of the match
-    int GetRunMode() const { return m_runMode; }
+    int GetRunMode() const { return m_state.runMode; }
     // Non-zero while a level runs in the match: on a deciding side between
     // CreateLevelAgent and LeaveMatch, on a client while the host's level agent is
     // here.
-    int IsGameStarted() const;
-    // Non-zero while a recording peer records the game.
-    int IsRecording() const;
-    // The file the running recording goes to; empty while none runs.
-    std::string GetRecordingFileName() const;
-    int IsPlayingBack() const { return m_playingBack; }
+    int IsGameStarted() const { return m_state.IsGameStarted(); }
     // The match's local peer; null when no match exists.
-    CLocalPeer* GetLocalPeer() const { return m_localPeer.get(); }
+    CLocalPeer* GetLocalPeer() const { return m_state.localPeer.get(); }
     // The local peer's match and level agents; null without them.
-    CMatchAgent* GetMatchAgent() const;
-    CLevelAgent* GetLevelAgent() const;
+    CMatchAgent* GetMatchAgent() const { return m_state.MatchAgent(); }
+    CLevelAgent* GetLevelAgent() const { return m_state.LevelAgent(); }
     // The level of the running game; null while none stands.
-    CLevelResource* GetWorld() const { return m_world; }
-    CFPSPhysics* GetPhysics() const { return m_physics.get(); }
+    CLevelResource* GetWorld() const { return m_state.world; }
+    CFPSPhysics* GetPhysics() const { return m_state.physics.get(); }
     // The profile database made by Init; null before it and after Release.
-    CDatabase* GetDatabase() const { return m_database.get(); }
-    float GetFrameTime() const { return m_frameTime; }
+    CDatabase* GetDatabase() const { return m_state.database.get(); }
+    float GetFrameTime() const { return m_state.frameTime; }
     // The game time taken this frame: engine seconds since the running match
     // started (its starter's call), in double precision.
-    double GetGameTime() const { return m_engineTime; }
-    double GetMatchClock() const { return m_matchClock; }
-    int GetExitReason() const { return m_exitReason; }
-    int GetNetworkPort() const { return m_networkPort; }
-    float GetGravitySetting() const { return m_gravity; }
-    const std::string& GetGameTitle() const { return m_gameTitle; }
-    const std::string& GetVersion() const { return m_version; }
-    const std::string& GetProductTag() const { return m_productTag; }
-    CMatchEventListener* GetEventListener() const { return m_eventListener; }
-    CLoadingListener* GetLoadingListener() const { return m_loadingListener; }
-    std::vector<std::string>& GetBannedList() { return m_bannedList; }
-    std::vector<std::string>& GetKickedList() { return m_kickedList; }
-    const RecordingHeader& GetRecordingHeader() const { return m_recordingHeader; }
-    CServices* Services() const;
+    double GetGameTime() const { return m_state.engineTime; }
+    double GetMatchClock() const { return m_state.matchClock; }
+    int GetExitReason() const { return m_starter.GetExitReason(); }
+    int GetNetworkPort() const { return m_state.networkPort; }
+    float GetGravitySetting() const { return m_state.gravity; }
+    const std::string& GetGameTitle() const { return m_state.gameTitle; }
+    const std::string& GetVersion() const { return m_state.version; }
+    const std::string& GetProductTag() const { return m_state.productTag; }
+    CMatchEventListener* GetEventListener() const { return m_state.eventListener; }
+    CLoadingListener* GetLoadingListener() const { return m_state.loadingListener; }
+    CServices* Services() const { return m_state.Services(); }
     // The engine interface object; null without an engine.
-    CEngineInterface* Engine() const;
+    CEngineInterface* Engine() const { return m_state.Engine(); }
 
     // ---- what the agent context needs
     // The level of a game stands: it is the match's world from now on.
-    void OnLevelReady(CLevelResource& level);
-    void SetAgentMaker(AgentMaker maker) { m_agentMaker = std::move(maker); }
+    void OnLevelReady(CLevelResource& level) { m_game.OnLevelReady(level); }
+    void SetAgentMaker(AgentMaker maker) { m_state.agentMaker = std::move(maker); }
     std::unique_ptr<CAgent> MakeAgent(int kind) const;
     // The match agent's weather, wind, day and clock as the level's weather reads
     // them this frame (world/WeatherEffects.h).
     CWeatherFrame WeatherFrame() const;
 
 private:
-    CSndfx* Sound() const;
-    // The start every starter shares: the last match stopped, a new physics world.
-    bool PrepareStart(CMatchEventListener* listener, CLoadingListener* loading);
-    bool PreparePhysics();
-    // Fails a start: the listener hears the reason; answers 0.
-    int FailStart(int reason);
-    // The match agent from its parameters record, registered with the peer.
-    bool CreateMatchAgent(CMatchResource& record);
-    bool CreatePlayerAgent(const CPlayerInitData& player);
-    bool CreateLocalPeer(int32_t id, int authority, int networked);
-    int StartServerObject(int port, int localOnly);
-    int FailGame(int reason, const char* line);
-    int CreateLevel(const std::string& location);
-    int CreateMovableLocal(int kind, const CSerializable& data, const char* name);
-    void RunGameChecks();
-    void AcceptOne(int id, int length, const char* address);
-    // The registered recording (or playback) peer; null without one.
-    CRemoteRecordingPeer* FindRecordingPeer() const;
-    // A recording that ended on its own (a frame it could not write) is removed.
-    void DropEndedRecording();
-    bool ReadyWorkBuffer();
-
-    // Kept across Reset.
-    CSettingsApplier m_settings;
-    int32_t m_networkPort = 0;
-    float m_gravity = 0.0f;
-    CZelvo* m_engine = nullptr;
-    std::string m_gameTitle;
-    std::string m_version;
-    std::string m_productTag;
-    std::unique_ptr<uint8_t[]> m_workBuffer;
+    // The match every part works on, and the parts; each part is handed what it
+    // needs here (the game flow the starter, which is made after it).
+    CMatchState m_state;
     std::unique_ptr<CMatchContext> m_context;
-    AgentMaker m_agentMaker;
-    CNetworkPeerFactory* m_peerFactory = nullptr;
-
-    // Reset.
-    std::unique_ptr<CLocalPeer> m_localPeer;
-    std::unique_ptr<CDatabase> m_database;
-    std::unique_ptr<CEngineResourceLoader> m_resourceLoader;
-    std::unique_ptr<CFPSPhysics> m_physics;
-    CLevelResource* m_world = nullptr;
-    CMatchEventListener* m_eventListener = nullptr;
-    CLoadingListener* m_loadingListener = nullptr;
-    const ControlBinding* m_controlBindings = nullptr;
-    std::vector<ControlBinding> m_controlCopy;
-    int m_runMode = RunModeNone;
-    int m_gameStarted = 0;
-    float m_frameTime = 0.0f;
-    double m_matchClock = 0.0;
-    double m_previousMatchClock = 0.0;
-    double m_engineTime = 0.0;
-    double m_matchStartTime = 0.0;
-    int m_recording = 0;
-    int m_playingBack = 0;
-    RecordingHeader m_recordingHeader;
-    int m_searchRunning = 0;
-    uint8_t m_connectionData[kConnectionDataBytes] = {};
-    std::vector<std::string> m_bannedList;
-    std::vector<std::string> m_kickedList;
-    int m_exitReason = kExitReasonNone;
-    int m_endOfDay = 0;
-    int m_localEvent = 0;
-    CVoteMessage m_pendingRequest;
-    ServerInfoRecord m_serverInfo;
-    int m_cheatUsed = 0;
-    int m_cheats[2] = {};
-
-    CMusicStream m_music;
+    const CAppliedSettings* m_appliedSettings = nullptr;
+    CMatchRecorder m_recorder{m_state, *this};
+    CMatchServerSearch m_search{m_state};
+    CMatchHosting m_hosting{m_state};
+    CMatchGameFlow m_game{m_state, m_recorder, m_hosting, m_starter};
+    CMatchRequests m_requests{m_state, m_game, m_hosting};
+    CMatchStarter m_starter{m_state, m_game, m_recorder, m_hosting, m_requests};
 };
-

@@ -6,6 +6,7 @@
 #include "data/GlobalsResource.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Zelvo.h"
+#include "match/AppliedSettings.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -86,7 +87,8 @@ CLevelContext CMatchContext::GetLevelContext() {
     context.matchRunning = agent ? 1 : 0;
     context.runMode = m_match.GetRunMode();
     // The level reads the applied settings; before any were applied, its defaults.
-    context.settings = m_match.IsSettingsApplied() ? m_match.GetAppliedSettings() : nullptr;
+    const CAppliedSettings* applied = m_match.GetAppliedSettings();
+    context.settings = applied && applied->IsApplied() ? applied->GetApplied() : nullptr;
     if (agent) {
         context.treeDensityPercent = static_cast<int>(agent->GetValue(kParamTreeDensity));
         context.viewDistancePercent = static_cast<int>(agent->GetValue(kParamViewDistance));
@@ -105,7 +107,9 @@ int CMatchContext::GetGameplayLevel() {
 }
 
 int CMatchContext::GetSetting(int index) {
-    return index >= 0 && index < SettingsCount ? m_match.GetAppliedSettings()[index] : 0;
+    // Before any settings were handed in, every setting reads 0.
+    const CAppliedSettings* applied = m_match.GetAppliedSettings();
+    return applied && index >= 0 && index < SettingsCount ? applied->GetApplied()[index] : 0;
 }
 
 void CMatchContext::OnLevelReady(CLevelResource& level) {

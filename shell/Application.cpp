@@ -38,6 +38,7 @@
 #include "shell/PlayerProfile.h"
 #include "shell/RunFolder.h"
 #include "shell/ServerListHooks.h"
+#include "shell/SettingsAndMusic.h"
 #include "screens/GameEventListener.h"
 #include "shell/ShellEventListener.h"
 #include "shell/ShellReportedMatch.h"
@@ -358,10 +359,13 @@ bool CreateMatchController(CZelvo* engine, bool dedicated) {
     shell.networkPeers.reset(new (std::nothrow) CNetworkPeerMaker());
     if (!shell.match || !shell.networkPeers)
         return false;
+    shell.settingsAndMusic =
+        std::make_unique<CSettingsAndMusic>(engine->GetServices(), shell.match.get());
+    shell.match->SetAppliedSettings(&shell.settingsAndMusic->Applier());
     shell.match->SetNetworkPeerFactory(shell.networkPeers.get());
     if (!dedicated) {
         shell.savedMixerVolume = TakeOverMixerVolume(*shell.settings, shell.settingsLoaded ? 1 : 0);
-        shell.match->ApplySettings(*shell.settings, nullptr);
+        shell.settingsAndMusic->ApplySettings(*shell.settings, nullptr);
     }
     NetworkSettings network;
     InitNetworkSettings(&network);
@@ -437,6 +441,8 @@ void ShutdownApplication() {
     ShellContext& shell = Shell();
     shell.settings.reset();
     shell.match.reset();
+    // The music stops at once with the controller.
+    shell.settingsAndMusic.reset();
     shell.eventListener.reset();
     shell.reportedMatch.reset();
     shell.loadingListener.reset();

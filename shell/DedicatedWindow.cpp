@@ -24,6 +24,7 @@
 #include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
 #include "common/LogText.h"
+#include "shell/SettingsAndMusic.h"
 #include "shell/ShellContext.h"
 
 namespace {
@@ -215,7 +216,8 @@ int OpenDedicatedServerWindow() {
     CHunterEngine* match = GetHunterEngine();
     if (match == nullptr || match->GetRunMode() != RunModeDedicated)
         return 0;
-    match->StopMusicStream(0);
+    if (CSettingsAndMusic* media = Shell().settingsAndMusic.get())
+        media->StopMusicStream(0);
     CDatabase* database = match->GetDatabase();
     if (database) {
         for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext())

@@ -22,6 +22,7 @@
 #include "shell/PlaybackControls.h"
 #include "shell/Screenshots.h"
 #include "shell/ServerListHooks.h"
+#include "shell/SettingsAndMusic.h"
 #include "shell/ShellContext.h"
 #include "shell/UserConsole.h"
 #include "gui/BaseControl.h"
@@ -160,7 +161,8 @@ void PresentFrame(CEngineInterface& engine, CHunterEngine& match, CInput& input,
     }
     if (screenshotKey.Pressed(input.KeyRead(kScreenshotKey)))
         TakeScreenshot(engine, GetGameSndfx(), GetGameLog());
-    match.PlayMusicStream(dt);
+    if (CSettingsAndMusic* media = Shell().settingsAndMusic.get())
+        media->PlayMusicStream(dt);
 }
 
 // Ctrl+F12 quits a player's copy, whether or not the game reads keys just now.

@@ -10,6 +10,7 @@
 #include "shell/ConsoleText.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/GameLoadingListener.h"
+#include "shell/SettingsAndMusic.h"
 #include "shell/ShellEventListener.h"
 #include "shell/ShellReportedMatch.h"
 #include "shell/ShellScreenServices.h"

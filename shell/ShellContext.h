@@ -17,6 +17,7 @@
 class CGameSettings;
 class CHunterEngine;
 class CNetworkPeerFactory;
+class CSettingsAndMusic;
 class CGameLoadingListener;
 class CLoadingListener;
 class CUserConsole;
@@ -40,6 +41,9 @@ struct ShellContext {
     // The network peers the match controller makes for hosting and joining
     // (declared before it: it outlives the controller, which keeps a pointer).
     std::unique_ptr<CNetworkPeerFactory> networkPeers;
+    // The game settings' application and the music (declared before the
+    // controller: it outlives it, and the controller reads its applied settings).
+    std::unique_ptr<CSettingsAndMusic> settingsAndMusic;
     std::unique_ptr<CHunterEngine> match;
     std::unique_ptr<CGameLoadingListener> loadingListener;
     std::unique_ptr<CUserConsole> console;

@@ -11,6 +11,7 @@
 #include "shell/GamePause.h"
 #include "shell/PlaybackControls.h"
 #include "shell/PlayerProfile.h"
+#include "shell/SettingsAndMusic.h"
 #include "shell/ShellContext.h"
 #include "shell/TrophyExport.h"
 
@@ -58,23 +59,23 @@ CGameSettings* CShellScreenServices::GetSettings() {
 }
 
 int CShellScreenServices::ApplySettings(CGameSettings& settings) {
-    CHunterEngine* match = GetHunterEngine();
-    return match ? match->ApplySettings(settings, nullptr) : 0;
+    CSettingsAndMusic* media = Shell().settingsAndMusic.get();
+    return media ? media->ApplySettings(settings, nullptr) : 0;
 }
 
 int CShellScreenServices::ApplyGamma(const CGameSettings& settings) {
-    CHunterEngine* match = GetHunterEngine();
-    return match ? match->ApplyGammaSetting(settings) : 0;
+    CSettingsAndMusic* media = Shell().settingsAndMusic.get();
+    return media ? media->ApplyGammaSetting(settings) : 0;
 }
 
 int CShellScreenServices::ApplyVolume(const CGameSettings& settings) {
-    CHunterEngine* match = GetHunterEngine();
-    return match ? match->ApplyVolumeSetting(settings) : 0;
+    CSettingsAndMusic* media = Shell().settingsAndMusic.get();
+    return media ? media->ApplyVolumeSetting(settings) : 0;
 }
 
 int CShellScreenServices::ApplyMusicVolume(const CGameSettings& settings) {
-    CHunterEngine* match = GetHunterEngine();
-    return match ? match->ApplyStoredSetting(settings) : 0;
+    CSettingsAndMusic* media = Shell().settingsAndMusic.get();
+    return media ? media->ApplyStoredSetting(settings) : 0;
 }
 
 CLoadingListener* CShellScreenServices::GetLoadingListener() {
@@ -82,13 +83,13 @@ CLoadingListener* CShellScreenServices::GetLoadingListener() {
 }
 
 int CShellScreenServices::SetMusicStreamFile(const char* file) {
-    CHunterEngine* match = GetHunterEngine();
-    return match ? match->SetMusicStreamFile(file) : 0;
+    CSettingsAndMusic* media = Shell().settingsAndMusic.get();
+    return media ? media->SetMusicStreamFile(file) : 0;
 }
 
 void CShellScreenServices::StopMusicStream() {
-    if (CHunterEngine* match = GetHunterEngine())
-        match->StopMusicStream(1);
+    if (CSettingsAndMusic* media = Shell().settingsAndMusic.get())
+        media->StopMusicStream(1);
 }
 
 int CShellScreenServices::IsGamePaused() {

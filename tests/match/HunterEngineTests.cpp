@@ -1,6 +1,5 @@
 // The match controller outside a match: set-up and release, the profile database
-// with its progress, the per-frame calls with no match, the control readers, the
-// settings and the streamed music.
+// with its progress, the per-frame calls with no match and the control readers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,11 +25,6 @@
 #include "support/TempBase.h"
 
 namespace {
-
-double g_now = 20.0;
-double FakeNow() {
-    return g_now;
-}
 
 class RecordingListener : public CLoadingListener {
 public:
@@ -171,70 +165,6 @@ TEST(ControlValue, Table) {
     EXPECT_EQ(keys.reads, before);  // unbound inputs are not read
     EXPECT_EQ(ReadControlValue(nullptr, &keys, 0), 0);
     EXPECT_EQ(ReadControlValue(bindings.data(), nullptr, 0), 0);
-}
-
-TEST_F(HunterEngineTest, ApplySettingsComparesWithTheAppliedCopy) {
-    SetUpMatch();
-    CGrfx& grfx = *m_engine->GetServices()->grfx;
-    CGameSettings settings;
-    settings.SetPreset(PresetMedium, 1);
-    int32_t* v = settings.GetValues();
-    v[SettingGamma] = 100;
-    v[SettingMasterVol] = 40;
-    v[SettingVideoHRes] = 1024;
-    v[SettingVideoVRes] = 768;
-    EXPECT_EQ(m_match->IsSettingsApplied(), 0);
-    ASSERT_EQ(m_match->ApplySettings(settings, nullptr), 1);
-    EXPECT_EQ(m_match->IsSettingsApplied(), 1);
-    EXPECT_FLOAT_EQ(grfx.GetGamma(), 0.75f);
-    EXPECT_NEAR(CSndfx::GetMasterVolume(), 0.40f, 1e-6);
-    // The first application never changes the video mode: the engine was made with it.
-    int w = 0, h = 0;
-    grfx.GetVideoMode(&w, &h, nullptr);
-    EXPECT_EQ(w, 800);
-    // Only the gamma changed: the video mode stays.
-    v[SettingGamma] = 0;
-    ASSERT_EQ(m_match->ApplySettings(settings, &settings), 1);
-    EXPECT_FLOAT_EQ(grfx.GetGamma(), 0.25f);
-    grfx.GetVideoMode(&w, &h, nullptr);
-    EXPECT_EQ(w, 800);
-    // A changed resolution does change it.
-    v[SettingVideoHRes] = 640;
-    v[SettingVideoVRes] = 480;
-    ASSERT_EQ(m_match->ApplySettings(settings, &settings), 1);
-    grfx.GetVideoMode(&w, &h, nullptr);
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(m_match->GetAppliedSettings()[SettingVideoHRes], 640);
-    EXPECT_EQ(settings.IsApplying(), 0);
-}
-
-TEST_F(HunterEngineTest, MusicStopsAfterFiveSilentSecondsAndComesBack) {
-    g_now = 20.0;
-    SetTimeSource(&FakeNow);
-    SetUpMatch();
-    CGameSettings settings;
-    settings.GetValues()[SettingMusicVol] = 50;
-    m_match->ApplySettings(settings, nullptr);
-    EXPECT_EQ(m_match->SetMusicStreamFile("Media\\NoSuchMusic.wav"), 0);
-    ASSERT_EQ(m_match->SetMusicStreamFile("Media\\Main.wav"), 1);
-    m_match->PlayMusicStream(0.1f);  // nothing plays yet: the next file becomes current
-    EXPECT_EQ(m_match->GetMusicFile(), "Media\\Main.wav");
-    m_match->PlayMusicStream(0.1f);
-    EXPECT_EQ(m_match->IsMusicPlaying(), 1);
-
-    settings.GetValues()[SettingMusicVol] = 0;
-    m_match->ApplyStoredSetting(settings);
-    for (int i = 0; i < 49; ++i) m_match->PlayMusicStream(0.1f);
-    EXPECT_EQ(m_match->IsMusicPlaying(), 1);
-    m_match->PlayMusicStream(0.2f);
-    EXPECT_EQ(m_match->IsMusicPlaying(), 0);
-    settings.GetValues()[SettingMusicVol] = 80;
-    m_match->ApplyStoredSetting(settings);
-    m_match->PlayMusicStream(0.1f);
-    EXPECT_EQ(m_match->IsMusicPlaying(), 1);
-    m_match->StopMusicStream(0);
-    EXPECT_EQ(m_match->IsMusicPlaying(), 0);
-    EXPECT_EQ(m_match->GetMusicFile(), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // its trains on their way and takes them off the local peer when they are gone.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "common/GameSettings.h"
@@ -11,6 +12,7 @@
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"
+#include "shell/SettingsAndMusic.h"
 #include "support/MatchFixture.h"
 #include "world/DynamicObjects.h"
 #include "world/PlayableLevel.h"
@@ -36,6 +38,17 @@ protected:
         return n;
     }
     CWorldServices& World() { return *m_engine->GetServices()->engine; }
+    // The shell's settings, handed to the controller as the program's start-up
+    // does; it outlives the controller (the fixture's tear-down ends that first).
+    CSettingsAndMusic& Settings() {
+        if (!m_settings) {
+            m_settings = std::make_unique<CSettingsAndMusic>(m_engine->GetServices(), m_match.get());
+            m_match->SetAppliedSettings(&m_settings->Applier());
+        }
+        return *m_settings;
+    }
+
+    std::unique_ptr<CSettingsAndMusic> m_settings;
 };
 
 TEST_F(WorldInMatch, TheFrameGrowsTheGroundCoverAndRunsTheWeather) {
@@ -63,7 +76,7 @@ TEST_F(WorldInMatch, TheFrameGrowsTheGroundCoverAndRunsTheWeather) {
 TEST_F(WorldInMatch, ChangedSettingsRemakeTheSkyAndTheGroundCover) {
     CGameSettings settings;
     settings.SetPreset(PresetHigh, 1);
-    ASSERT_EQ(m_match->ApplySettings(settings, nullptr), 1);
+    ASSERT_EQ(Settings().ApplySettings(settings, nullptr), 1);
     ASSERT_EQ(StartGame(), 1);
     CPlayableLevel* level = Level();
     auto clouds = [&] {
@@ -75,7 +88,7 @@ TEST_F(WorldInMatch, ChangedSettingsRemakeTheSkyAndTheGroundCover) {
     EXPECT_EQ(clouds(), 6);
     settings.GetValues()[SettingSkyQuality] = 1;
     settings.GetValues()[SettingGroundObjects] = 1;
-    ASSERT_EQ(m_match->ApplySettings(settings, nullptr), 1);
+    ASSERT_EQ(Settings().ApplySettings(settings, nullptr), 1);
     EXPECT_EQ(clouds(), 3);
     EXPECT_EQ(level->GetDynamicObjects()->GetDensityFactor(), 0.5f);
 }

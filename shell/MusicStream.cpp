@@ -1,4 +1,4 @@
-#include "match/MusicStream.h"
+#include "shell/MusicStream.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,14 +2,16 @@
 // CSettingsApplier: puts the game settings into effect on the engine (sound
 // output, video mode, system mixer volume, gamma) and keeps the copy of the
 // values it applied last, so that only what changed is applied again. The
-// settings screens' single-value handlers change one value at a time.
+// settings screens' single-value handlers change one value at a time. The match
+// reads the applied copy through CAppliedSettings.
 #include <cstdint>
 
 #include "common/GameSettings.h"
+#include "match/AppliedSettings.h"
 
 struct CServices;
 
-class CSettingsApplier {
+class CSettingsApplier : public CAppliedSettings {
 public:
     // Applies `settings` through the engine services (may be null: only the mixer
     // and the applied copy change); listener (may be null) follows the steps.
@@ -22,8 +24,8 @@ public:
     int ApplyVolume(const CGameSettings& settings);
     int ApplyStored(const CGameSettings& settings);
 
-    int IsApplied() const { return m_applied; }
-    const int32_t* GetApplied() const { return m_values; }
+    int IsApplied() const override { return m_applied; }
+    const int32_t* GetApplied() const override { return m_values; }
 
 private:
     bool ApplySoundOutput(CServices* services, const int32_t* v, CGameSettings* listener);

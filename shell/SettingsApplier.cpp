@@ -1,4 +1,4 @@
-#include "match/SettingsApplier.h"
+#include "shell/SettingsApplier.h"
 
 #include <algorithm>
 #include <initializer_list>

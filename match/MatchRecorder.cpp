@@ -1,0 +1,105 @@
+#include "match/MatchRecorder.h"
+
+#include <new>
+
+#include "common/ProgramContext.h"
+#include "engine/core/Log.h"
+#include "match/LocalPeer.h"
+#include "match/MatchState.h"
+#include "match/RecordingFile.h"
+#include "match/RemoteRecordingPeer.h"
+
+void CMatchRecorder::Reset() {
+    m_recording = 0;
+    m_playingBack = 0;
+}
+
+CRemoteRecordingPeer* CMatchRecorder::FindRecordingPeer() const {
+    CLocalPeer* local = m_state.localPeer.get();
+    CRemotePeer* peer = local ? local->FindRemotePeer(kRecordingPeerId) : nullptr;
+    return peer && peer->GetType(2) == kPeerRecording ? static_cast<CRemoteRecordingPeer*>(peer)
+                                                      : nullptr;
+}
+
+int CMatchRecorder::IsRecording() const {
+    const CRemoteRecordingPeer* peer = m_recording ? FindRecordingPeer() : nullptr;
+    return peer && peer->IsRecording() ? 1 : 0;
+}
+
+void CMatchRecorder::DropEndedRecording() {
+    if (m_recording && !IsRecording())
+        StopRecording(1);
+}
+
+std::string CMatchRecorder::GetRecordingFileName() const {
+    const CRemoteRecordingPeer* peer = IsRecording() ? FindRecordingPeer() : nullptr;
+    return peer ? peer->GetRecordingFileName() : std::string();
+}
+
+int CMatchRecorder::StartRecording(const char* fileName) {
+    DropEndedRecording();
+    // A client's game runs from the level its host sent, a player's own from the
+    // level agent the game flow made: either may be recorded.
+    if (m_recording || !m_state.IsGameStarted() || !m_state.localPeer || FindRecordingPeer() ||
+        !IsInsideRecordingFolder(fileName))
+        return 0;
+    std::unique_ptr<CRemoteRecordingPeer> peer(
+        new (std::nothrow) CRemoteRecordingPeer(kRecordingPeerId, m_controller));
+    if (!peer || !peer->StartGameRecording(fileName))
+        return 0;
+    // Registering announces every agent of the match to the recording.
+    if (!m_state.localPeer->AddRemotePeer(std::move(peer)))
+        return 0;
+    m_recording = 1;
+    return 1;
+}
+
+void CMatchRecorder::StopRecording(int save) {
+    if (!m_recording)
+        return;
+    m_recording = 0;
+    CRemoteRecordingPeer* peer = FindRecordingPeer();
+    if (!peer)
+        return;
+    peer->SaveGameRecording(save ? 1 : 0);
+    m_state.localPeer->RemoveRemotePeer(kRecordingPeerId);
+}
+
+void CMatchRecorder::OnTrophy(CAgent* hunter, const TrophyRecord& trophy) {
+    if (CRemoteRecordingPeer* recording = FindRecordingPeer())
+        recording->OnLocalAgentEvent(hunter, trophy);
+}
+
+std::unique_ptr<CRemoteRecordingPeer> CMatchRecorder::OpenPlayback(const char* fileName) {
+    std::unique_ptr<CRemoteRecordingPeer> peer(
+        new (std::nothrow) CRemoteRecordingPeer(kRecordingPeerId, m_controller));
+    if (!peer) {
+        if (CLog* log = GetGameLog())
+            log->Error("*** Not enough memory to create \"CRemoteRecordingPeer\"!!!");
+        return nullptr;
+    }
+    if (!IsInsideRecordingFolder(fileName) ||
+        !peer->StartGamePlayback(fileName, &m_recordingHeader, 0))
+        return nullptr;
+    return peer;
+}
+
+void CMatchRecorder::EndPlayback() {
+    if (!m_playingBack)
+        return;
+    m_playingBack = 0;
+    if (m_state.localPeer)
+        m_state.localPeer->RemoveRemotePeer(kRecordingPeerId);
+}
+
+int CMatchRecorder::ReadRecordingInfo(const char* fileName, RecordingHeader* header) {
+    if (!IsInsideRecordingFolder(fileName))
+        return 0;
+    CRemoteRecordingPeer peer(kRecordingPeerId, m_controller);
+    return peer.StartGamePlayback(fileName, header, 1);
+}
+
+float CMatchRecorder::GetPlaybackTime() const {
+    const CRemoteRecordingPeer* peer = m_playingBack ? FindRecordingPeer() : nullptr;
+    return peer ? peer->GetPlaybackTime() : -1.0f;
+}
