@@ -10,23 +10,19 @@
 #include "world/LevelAgent.h"
 
 CLocalPeer* CHunterMatchHost::Peer() {
-    CHunterEngine* match = Match();
-    return match ? match->GetLocalPeer() : nullptr;
+    return m_match.GetLocalPeer();
 }
 
 CDatabase* CHunterMatchHost::GetDatabase() {
-    CHunterEngine* match = Match();
-    return match ? match->GetDatabase() : nullptr;
+    return m_match.GetDatabase();
 }
 
 int16_t CHunterMatchHost::GetControlValue(int control) {
-    CHunterEngine* match = Match();
-    return match ? match->GetControlValue(control) : 0;
+    return m_match.GetControlValue(control);
 }
 
 int16_t CHunterMatchHost::GetInputValue(int input) {
-    CHunterEngine* match = Match();
-    return match ? match->GetInputValue(input) : 0;
+    return m_match.GetInputValue(input);
 }
 
 int CHunterMatchHost::IsAuthority() {
@@ -45,19 +41,16 @@ int32_t CHunterMatchHost::GetPing() {
 }
 
 float CHunterMatchHost::GetMatchCountdown() {
-    CHunterEngine* match = Match();
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    CMatchAgent* agent = m_match.GetMatchAgent();
     return agent ? agent->GetStartCountdown() : 0.0f;
 }
 
 int CHunterMatchHost::IsCheatUsed() {
-    CHunterEngine* match = Match();
-    return match ? match->IsCheatUsed() : 0;
+    return m_match.IsCheatUsed();
 }
 
 int CHunterMatchHost::IsAutoKickOn() {
-    CHunterEngine* match = Match();
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    CMatchAgent* agent = m_match.GetMatchAgent();
     return agent && agent->GetValue(kParamAutoKickPeopleShooters) ? 1 : 0;
 }
 
@@ -82,23 +75,19 @@ void CHunterMatchHost::RemoveAgent(const CObjectRef& ref) {
 }
 
 CLevelGround* CHunterMatchHost::GetLevelGround() {
-    CHunterEngine* match = Match();
-    return match ? match->GetLevelAgent() : nullptr;
+    return m_match.GetLevelAgent();
 }
 
 int CHunterMatchHost::KickPlayer(const CObjectRef& player) {
-    CHunterEngine* match = Match();
-    return match ? match->KickPlayer(player) : 0;
+    return m_match.KickPlayer(player);
 }
 
 void CHunterMatchHost::OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy) {
-    if (CHunterEngine* match = Match())
-        match->OnLocalAgentEvent(hunter, trophy);
+    m_match.OnLocalAgentEvent(hunter, trophy);
 }
 
 CMatchEventListener* CHunterMatchHost::Listener() {
-    CHunterEngine* match = Match();
-    return match ? match->GetEventListener() : nullptr;
+    return m_match.GetEventListener();
 }
 
 int CHunterMatchHost::IsHunterValid(const CHunterInitData& data) {

@@ -47,7 +47,6 @@ public:
                                                   int skin) override;
 
 private:
-    CHunterEngine* Match() { return &m_match; }
     CLocalPeer* Peer();
     CMatchEventListener* Listener();
 

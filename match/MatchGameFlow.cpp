@@ -156,9 +156,10 @@ int CMatchGameFlow::WaitForClients() {
     // keeps its network going; loading the level next holds the loop still.
     if (CLog* log = GetGameLog()) {
         const size_t clients = peer->GetRemotePeers().size();
-        log->Normal("*** Sending the game start to %zu connected client%s: waiting %.0f s for "
-                    "it to reach them before the level loads.",
-                    clients, clients == 1 ? "" : "s", kClientWaitSeconds);
+        log->Normal(
+            "*** Sending the game start to %zu connected client%s: waiting %.0f s for "
+            "it to reach them before the level loads.",
+            clients, clients == 1 ? "" : "s", kClientWaitSeconds);
     }
     if (listener && !listener->OnSendingInfo(wait))
         return 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/ControlBinding.h"
 #include "agents/TrophyRecord.h"
+#include "common/ControlBinding.h"
 
 class CAgent;
 class CHunterInitData;

@@ -19,9 +19,8 @@ constexpr int kHostPeerAddressBytes = 64;
 // the reference names no remote peer (the deciding peer is never one).
 int RemovePlayerOnto(CLocalPeer* localPeer, const CObjectRef& player,
                      std::vector<std::string>& list) {
-    CRemotePeer* peer = localPeer && player.id != kDecidingPeerId
-                            ? localPeer->FindRemotePeer(player.id)
-                            : nullptr;
+    CRemotePeer* peer =
+        localPeer && player.id != kDecidingPeerId ? localPeer->FindRemotePeer(player.id) : nullptr;
     if (!peer)
         return 0;
     const char* address = peer->GetAddress();
@@ -57,8 +56,7 @@ int CMatchHosting::UpdateServerInfo() {
     info.hasPassword = agent->GetText(kParamPassword).empty() ? 0 : 1;
     if (!ReadyWorkBuffer())
         return 0;
-    const int length =
-        info.Write(m_state.gameTitle.c_str(), m_workBuffer.get(), kWorkBufferBytes);
+    const int length = info.Write(m_state.gameTitle.c_str(), m_workBuffer.get(), kWorkBufferBytes);
     if (length < 0)
         return 0;
     ScrambleServerInfoBytes(m_workBuffer.get(), static_cast<size_t>(length));

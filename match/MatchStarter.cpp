@@ -172,8 +172,7 @@ int CMatchStarter::StartHosted(const CPlayerInitData* player,
     return 1;
 }
 
-int CMatchStarter::ConnectToServer(const CPlayerInitData& player,
-                                   const CJoinSettings& connection) {
+int CMatchStarter::ConnectToServer(const CPlayerInitData& player, const CJoinSettings& connection) {
     JoinRecord join;
     join.gameTitle = m_state.gameTitle;
     join.version = m_state.version;

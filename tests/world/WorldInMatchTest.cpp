@@ -42,7 +42,8 @@ protected:
     // does; it outlives the controller (the fixture's tear-down ends that first).
     CSettingsAndMusic& Settings() {
         if (!m_settings) {
-            m_settings = std::make_unique<CSettingsAndMusic>(m_engine->GetServices(), m_match.get());
+            m_settings =
+                std::make_unique<CSettingsAndMusic>(m_engine->GetServices(), m_match.get());
             m_match->SetAppliedSettings(&m_settings->Applier());
         }
         return *m_settings;
