@@ -17,7 +17,9 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
+#include "match/AppliedSettings.h"
 #include "match/HunterEngine.h"
+#include "match/MatchContext.h"
 #include "match/MatchEventListener.h"
 #include "shell/GameCommands.h"
 #include "shell/PlayerProfile.h"
@@ -44,6 +46,15 @@ public:
         return input == 0x11 ? 1 : input == 0xF4 ? 30000 : input == 0xF5 ? -7 : 0;
     }
     int reads = 0;
+};
+
+// Applied settings as the shell hands them in.
+class StandInAppliedSettings : public CAppliedSettings {
+public:
+    int IsApplied() const override { return applied; }
+    const int32_t* GetApplied() const override { return values; }
+    int applied = 0;
+    int32_t values[SettingsCount] = {};
 };
 
 class HunterEngineTest : public ::testing::Test {
@@ -165,6 +176,30 @@ TEST(ControlValue, Table) {
     EXPECT_EQ(keys.reads, before);  // unbound inputs are not read
     EXPECT_EQ(ReadControlValue(nullptr, &keys, 0), 0);
     EXPECT_EQ(ReadControlValue(bindings.data(), nullptr, 0), 0);
+}
+
+// The level reads the settings the shell handed in: none before it did, none in
+// its context until they were applied in full, any word by index (0 outside).
+TEST_F(HunterEngineTest, TheLevelReadsTheAppliedSettingsHandedIn) {
+    SetUpMatch();
+    auto* context = dynamic_cast<CMatchContext*>(GetAgentContext());
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetLevelContext().settings, nullptr);
+    EXPECT_EQ(context->GetSetting(SettingMusicVol), 0);
+
+    StandInAppliedSettings applied;
+    applied.values[SettingMusicVol] = 65;
+    m_match->SetAppliedSettings(&applied);
+    EXPECT_EQ(context->GetLevelContext().settings, nullptr);
+    EXPECT_EQ(context->GetSetting(SettingMusicVol), 65);
+    applied.applied = 1;
+    EXPECT_EQ(context->GetLevelContext().settings, applied.values);
+    for (int index : {-1, static_cast<int>(SettingsCount)})
+        EXPECT_EQ(context->GetSetting(index), 0) << index;
+
+    m_match->SetAppliedSettings(nullptr);
+    EXPECT_EQ(context->GetLevelContext().settings, nullptr);
+    EXPECT_EQ(context->GetSetting(SettingMusicVol), 0);
 }
 
 }  // namespace
