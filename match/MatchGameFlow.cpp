@@ -37,7 +37,7 @@ const char* PickKillName(const char* const* names, int count, int index) {
     return names[std::clamp(index, 0, count - 1)];
 }
 
-const CGlobalsResource* GlobalsOf(const CMatchState& state) {
+const CGlobalsResource* GameFlowGlobals(const CMatchState& state) {
     return state.database ? static_cast<const CGlobalsResource*>(
                                 state.database->GetFirstOfKind(kProfileGlobals))
                           : nullptr;
@@ -127,7 +127,7 @@ int CMatchGameFlow::CreateLevel(const std::string& location) {
     // The agents the level makes come from the same maker as the controller's.
     if (level && m_state.agentMaker)
         level->SetAgentMaker(m_state.agentMaker);
-    const CGlobalsResource* globals = GlobalsOf(m_state);
+    const CGlobalsResource* globals = GameFlowGlobals(m_state);
     const bool animals = !(globals && globals->GetTweak(CGlobalsResource::kDontCreateAnimals));
     if (level && ((animals && !level->CreateAnimalGroups()) || !level->CreateBottles())) {
         if (CLog* log = GetGameLog())
@@ -323,7 +323,7 @@ void CMatchGameFlow::ReportAnimalKilled(CAgent* animal, const CKillRecord& recor
     auto* hunter = dynamic_cast<CHunterView*>(shooter);
     if (hunter && animal)
         hunter->ReportShot(animal->GetRef());
-    const CGlobalsResource* globals = GlobalsOf(m_state);
+    const CGlobalsResource* globals = GameFlowGlobals(m_state);
     CLog* log = GetGameLog();
     if (!log || !globals || !globals->GetTweak(CGlobalsResource::kLogWeaponShotInfo))
         return;

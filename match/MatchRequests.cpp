@@ -12,7 +12,7 @@
 
 namespace {
 
-CPlayerAgent* LocalPlayerAgent(const CMatchState& state) {
+CPlayerAgent* RequestingPlayer(const CMatchState& state) {
     return state.localPeer ? dynamic_cast<CPlayerAgent*>(state.localPeer->GetLocalPlayer())
                            : nullptr;
 }
@@ -85,7 +85,7 @@ int CMatchRequests::ChangeGameType(int gameType) {
 
 int CMatchRequests::CallVote(const CVoteMessage& request) {
     CMatchAgent* agent = m_state.MatchAgent();
-    CPlayerAgent* player = LocalPlayerAgent(m_state);
+    CPlayerAgent* player = RequestingPlayer(m_state);
     if (!agent || agent->GetValue(kParamAllowVoting) == 0 || agent->IsVoteRunning() || !player)
         return 0;
     return player->SendVoteRequest(request);
@@ -93,7 +93,7 @@ int CMatchRequests::CallVote(const CVoteMessage& request) {
 
 int CMatchRequests::CastVote(int yes) {
     CMatchAgent* agent = m_state.MatchAgent();
-    CPlayerAgent* player = LocalPlayerAgent(m_state);
+    CPlayerAgent* player = RequestingPlayer(m_state);
     if (!agent || !agent->IsVoteRunning() || !player || agent->HasVoted(player->GetRef()))
         return 0;
     return player->SendVote(yes);
@@ -112,6 +112,6 @@ int CMatchRequests::SendChat(const char* text) {
         agent->PostMessageType9(text ? text : "");
         return 1;
     }
-    CPlayerAgent* player = LocalPlayerAgent(m_state);
+    CPlayerAgent* player = RequestingPlayer(m_state);
     return player ? player->SendChat(text ? text : "") : 0;
 }
