@@ -38,8 +38,15 @@ protected:
         return n;
     }
     CWorldServices& World() { return *m_engine->GetServices()->engine; }
+    // The controller goes first, the settings next (their music stops on the
+    // engine's sound), the engine last.
+    void TearDown() override {
+        m_match.reset();
+        m_settings.reset();
+        MatchFixture::TearDown();
+    }
     // The shell's settings, handed to the controller as the program's start-up
-    // does; it outlives the controller (the fixture's tear-down ends that first).
+    // does; they outlive the controller.
     CSettingsAndMusic& Settings() {
         if (!m_settings) {
             m_settings =
