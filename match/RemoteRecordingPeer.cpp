@@ -300,6 +300,9 @@ bool CRemoteRecordingPeer::WriteRecordingFile(CDisk& disk) {
             log->Error("*** Could not save recording file - compress error!");
         return false;
     }
+    // The stream goes before the recording is reported saved: whoever reads the
+    // report finds the recording alone.
+    disk.Delete(m_recTempName.c_str());
     if (!log)
         return true;
     const double kilobytes = static_cast<double>(file.size()) / 1024.0;

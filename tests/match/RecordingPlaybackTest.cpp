@@ -3,8 +3,11 @@
 // playback makes the same agents from the same creation data, hands over the
 // events in order, blends the statuses between frames and ends with reason 17.
 // Recordings written by hand end a playback with 18 where they are wrong.
+#include <stdio.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -349,6 +352,64 @@ TEST_F(RecordingPlayback, ALongRecordingSavesTheBytesOfPackingItWhole) {
     EXPECT_EQ(std::string(expected.begin(), expected.end()), saved);
 }
 
+// The log stream a test reads as the program writes it: each line is handed to
+// the check at once, while the program is still inside the call that logged it.
+class LogLineWatch {
+public:
+    explicit LogLineWatch(std::function<void(const std::string&)> check)
+        : m_check(std::move(check)) {
+        cookie_io_functions_t calls = {};
+        calls.write = &LogLineWatch::Write;
+        m_stream = fopencookie(this, "w", calls);
+        if (m_stream)
+            std::setvbuf(m_stream, nullptr, _IONBF, 0);
+    }
+    ~LogLineWatch() {
+        if (m_stream)
+            std::fclose(m_stream);
+    }
+    FILE* Stream() const { return m_stream; }
+
+private:
+    static ssize_t Write(void* cookie, const char* bytes, size_t size) {
+        auto* watch = static_cast<LogLineWatch*>(cookie);
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] != '\n') {
+                watch->m_line += bytes[i];
+                continue;
+            }
+            watch->m_check(watch->m_line);
+            watch->m_line.clear();
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    std::function<void(const std::string&)> m_check;
+    std::string m_line;
+    FILE* m_stream = nullptr;
+};
+
+// When the log says the recording was saved, its temporary stream is gone: a
+// reader of the log (a player, a test) finds the recording alone.
+TEST_F(RecordingPlayback, TheSavedRecordingIsReportedOnceItsStreamIsGone) {
+    ASSERT_EQ(StartSingle(), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    ASSERT_EQ(m_match->StartRecording(kFile), 1);
+    Frame(0.1);
+    std::vector<std::string> seen;
+    LogLineWatch watch([&](const std::string& line) {
+        if (line.find("*** Game rec file") == std::string::npos)
+            return;
+        seen.push_back(std::string(m_base.Exists("Game/Rec/hunt.rec") ? "file" : "no file") +
+                       (m_base.Exists("Game/Rec/hunt.rec.temp_rec") ? ", stream" : ""));
+    });
+    ASSERT_NE(watch.Stream(), nullptr);
+    Log().SetEcho(watch.Stream());
+    m_match->StopRecording(1);
+    Log().SetEcho(nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{"file"});
+}
+
 TEST_F(RecordingPlayback, StoppingKeepsOrDiscards) {
     ASSERT_EQ(StartSingle(), 1);
     EXPECT_EQ(m_match->StartRecording(kFile), 0);  // no game yet
@@ -531,8 +592,7 @@ TEST_F(HandMadeRecording, ARecordingThatHoldsNothingIsRefusedAsOneThatDoesNotPla
     for (const Case& c : cases) {
         WriteRecording(c.stream);
         listener.events.clear();
-        EXPECT_EQ(m_match->StartPlayback("Rec\\hand.rec", &listener, nullptr), c.started)
-            << c.what;
+        EXPECT_EQ(m_match->StartPlayback("Rec\\hand.rec", &listener, nullptr), c.started) << c.what;
         PlayToTheEnd(0.05, 400);
         EXPECT_EQ(listener.Count("ended 17"), 1) << c.what;
     }
