@@ -83,7 +83,7 @@ public:
     float GetTurnProgress() const { return m_turnProgress; }
     float GetTurnStart() const { return m_turnStart; }
     float GetTurnEnd() const { return m_turnEnd; }
-    float GetDirectionTimer() const { return m_directionTimer; }
+    float GetDirectionTimer() const { return m_steering.GetDirectionTimer(); }
     int HasLanded() const { return m_landed; }
     float GetFlySpeed() const { return m_flySpeed; }
     const vec3& GetLandedNormal() const { return m_landedNormal; }

@@ -185,9 +185,9 @@ void CDeerAgent::StartFight(const FightRecord& record) {
     m_driver = record.first == this ? 1 : 0;
     SetMode(2);
     const SeasonBehavior& b = Behavior();
-    m_moveSpeedTimer =
+    m_steering.SetMoveSpeedTimer(
         m_frame.now + b.ChangeMoveSpeedUnawareMinTime +
-        FightRandom01() * (b.ChangeMoveSpeedUnawareMaxTime - b.ChangeMoveSpeedUnawareMinTime);
+        FightRandom01() * (b.ChangeMoveSpeedUnawareMaxTime - b.ChangeMoveSpeedUnawareMinTime));
 }
 
 void CDeerAgent::UpdateFight() {

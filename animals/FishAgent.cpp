@@ -44,7 +44,8 @@ int CFishAgent::Init(const CSerializable* initData, int isLocal) {
                  GetName());
         return 0;
     }
-    m_moveMode = m_targetMoveMode = m_gaits.LastIndex();
+    m_steering.SetMoveMode(m_gaits.LastIndex());
+    m_steering.SetTargetMoveMode(m_gaits.LastIndex());
     return 1;
 }
 
@@ -141,7 +142,8 @@ void CFishAgent::UpdateReaction() {
     CFPSBody* body = GetBody();
     if (!body)
         return;
-    if (GetLifeStatus() != kDead && m_turnProgress == 1.0f && m_frame.now > m_directionTimer)
+    if (GetLifeStatus() != kDead && m_turnProgress == 1.0f &&
+        m_frame.now > m_steering.GetDirectionTimer())
         ChooseMoveDirection(nullptr);
     // The course wanders smoothly about the heading of the turn.
     const float wander = m_noise && GetLifeStatus() != kDead
@@ -156,7 +158,7 @@ void CFishAgent::UpdateReaction() {
 }
 
 int CFishAgent::ChooseMoveDirection(const vec3*) {
-    m_directionTimer = NextCalmDirectionTime();
+    m_steering.SetDirectionTimer(NextCalmDirectionTime());
     m_turnStart = m_baseHeading;
     const float s = GetGlobalRandom().NextSignedFloat();
     CTreeDensitySystem* density = m_frame.level ? m_frame.level->GetTreeDensitySystem() : nullptr;
