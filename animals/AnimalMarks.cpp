@@ -256,12 +256,15 @@ void CAnimalMarks::PlayCustomSound() {
     PlaySound3D(file.c_str(), m_animal.BodyPosition(), 1.0f, 1.0f);
 }
 
+void CAnimalMarks::RearmCustomSound() {
+    if (m_animal.GetChannel(CAnimalAgent::kEmitCustomSound) == 0.0f)
+        m_customSoundWas = 0.0f;
+}
+
 // Droppings: now and then (minutes apart) a few, one every one to three seconds
 // while the animal stands or walks.
 void CAnimalMarks::UpdateDroppings() {
     const CAnimalFrame& facts = m_animal.Frame();
-    if (m_animal.GetChannel(CAnimalAgent::kEmitCustomSound) == 0.0f)
-        m_customSoundWas = 0.0f;
     const AnimalTracks& tracks = m_animal.GetResource()->Tracks();
     if (tracks.DroppingFiles.empty())
         return;
