@@ -32,13 +32,13 @@ public:
     void CreateBloodDrops();
     // The puddle under the dead animal, once.
     void CreateBloodPuddle();
-    // Footstep sound and footprint at a foot; 0 when the sound could not be named.
-    int UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
+    // Footstep sound and footprint at a foot; false when the sound could not be named.
+    bool UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
     void CreateGroundDust();
     void UpdateBreathFX();
-    // The animation events of this frame: footsteps, dust, breath. 0 when a
-    // footstep failed.
-    int UpdateAnimationEvents();
+    // The animation events of this frame: footsteps, dust, breath. False when
+    // a footstep failed.
+    bool UpdateAnimationEvents();
     // The custom sound of the animal's profile as the channel rises: once, until
     // RearmCustomSound finds the channel down again.
     void PlayCustomSound();

@@ -238,15 +238,15 @@ bool CBirdAgent::WaterAhead(float heading, float length) {
                                         waterOnly, 0) == 1.0f;
 }
 
-int CBirdAgent::TryStartDive() {
+bool CBirdAgent::TryStartDive() {
     const float heading = BodyHeading();
     if (!WaterAhead(heading, kDiveLength))
-        return 0;
+        return false;
     m_fishing = 1;
     m_dive = 0.0f;
     m_turnStart = m_turnEnd = heading;
     m_turnProgress = 1.0f;
-    return 1;
+    return true;
 }
 
 int CBirdAgent::ChooseMoveDirection(const vec3*) {

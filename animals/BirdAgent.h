@@ -69,9 +69,9 @@ public:
     // toward its fishing height along a dive.
     virtual float GetTargetHeight(float x, float z);
 
-    // Starts the dive when the 1000 units ahead are water all the way; 1 when it
-    // started.
-    int TryStartDive();
+    // Starts the dive when the 1000 units ahead are water all the way; true when
+    // it started.
+    bool TryStartDive();
     // Hangs the trout on the bird ("@fish" helper); once per bird.
     void AttachFish();
 

@@ -197,12 +197,12 @@ void CDuckAgent::OnDisturbed() {
         m_takeOff = 1;
 }
 
-int CDuckAgent::TryLand() {
+bool CDuckAgent::TryLand() {
     if (!WaterAhead(BodyHeading(), kLandingLength))
-        return 0;
+        return false;
     m_landing = 1;
     m_takeOff = 0;
-    return 1;
+    return true;
 }
 
 int CDuckAgent::ChooseMoveDirection(const vec3*) {

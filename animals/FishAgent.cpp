@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <memory>
 
 #include "agents/AgentInitData.h"
 #include "agents/FPSBody.h"
@@ -38,12 +38,7 @@ int CFishAgent::Init(const CSerializable* initData, int isLocal) {
         vec3(p.x, ground + Behavior().HeightFromGround * 10.0f + body->GetHeightOffset(), p.z));
     if (AnimState* swim = AnimationState(kAnimSwim))
         swim->position = GetGlobalRandom().NextFloat() * float(std::max(swim->frameCount - 1, 0));
-    m_noise.reset(new (std::nothrow) CPerlinGradientNoise2(GetAnimalData()->Value5));
-    if (!m_noise) {
-        LogError("*** Not enough memory to create \"CPerlinGradientNoise2\" of animal \"%s\"!!!",
-                 GetName());
-        return 0;
-    }
+    m_noise = std::make_unique<CPerlinGradientNoise2>(GetAnimalData()->Value5);
     m_steering.SetMoveMode(m_gaits.LastIndex());
     m_steering.SetTargetMoveMode(m_gaits.LastIndex());
     return 1;
