@@ -119,7 +119,7 @@ bool CTreeDensitySystem::ReadCache() {
         "*** Reading tree density file with incompatible density map!",
     };
     if (r != kAccepted) {
-        m_log.Error("%s", kLines[r]);
+        m_log.Error("%s", kLines[static_cast<int>(r)]);
         return false;
     }
     std::copy(words.begin(), words.end(), m_map.get());
