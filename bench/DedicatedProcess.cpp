@@ -10,6 +10,9 @@
 // the animals it sees.
 //
 //   taskset -c 7 build/bench/bench/bench_DedicatedProcess
+// QR_PROCESS_SERVER_CORE=N keeps the server's threads on core N and the clients
+// on the other cores the bench may use (as the in-process bench has its core to
+// itself; without it the clients' work shares the server's caches and cores).
 // QR_PROCESS_CLIENTS changes the 16 clients (at most 16, the match's limit);
 // QR_PROCESS_EXECUTABLE names another build of the game for the server (an older
 // one, for a before-and-after); the clients are always this build's.
@@ -18,6 +21,7 @@
 // core), animals_groups_factor, clients.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cstdint>
@@ -68,6 +72,31 @@ uint64_t ServerRunNanoseconds(pid_t pid) {
     return total;
 }
 
+// Puts every thread of the process on the cores of `cores`.
+void PinProcess(pid_t pid, const cpu_set_t& cores) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.')
+            sched_setaffinity(static_cast<pid_t>(std::atoi(entry->d_name)), sizeof cores, &cores);
+    closedir(dir);
+}
+
+// The server's core from QR_PROCESS_SERVER_CORE (-1: none), and the cores the
+// clients get: the bench's own, less that one.
+int ServerCore(cpu_set_t* clientCores) {
+    sched_getaffinity(0, sizeof *clientCores, clientCores);
+    const char* text = std::getenv("QR_PROCESS_SERVER_CORE");
+    const int core = text && *text ? std::atoi(text) : -1;
+    if (core < 0 || core >= CPU_SETSIZE || !CPU_ISSET(core, clientCores) ||
+        CPU_COUNT(clientCores) < 2)
+        return -1;
+    CPU_CLR(core, clientCores);
+    return core;
+}
+
 // The sample globals' prey groups, each count multiplied.
 void MultiplyPreyGroups(TempBase& base, int factor) {
     const std::string path = "Game/Data/Globals/Profile.txt";
@@ -87,11 +116,14 @@ struct ProcessClient {
     std::unique_ptr<CGameProcess> game;
 };
 
-bool EnterClient(ProcessClient& client, const std::string& address, std::string* why) {
+bool EnterClient(ProcessClient& client, const std::string& address, const cpu_set_t* cores,
+                 std::string* why) {
     client.base.CopySampleTree();
     client.game = std::make_unique<CGameProcess>(
-        client.base.Path(), std::vector<std::string>{"-Connect:" + address, "-TerminalInput:1"});
+        client.base.Path(), std::vector<std::string>{"-Connect:" + address, "-TerminalInput:1", "-LogDebugs"});
     CGameProcess& c = *client.game;
+    if (cores)
+        PinProcess(c.Pid(), *cores);
     if (!c.WaitForLogLine("*** Getting tree density information from level \"Kansas\"...")) {
         *why = "a client got no level\n" + c.Report();
         return false;
@@ -121,12 +153,21 @@ void BM_DedicatedProcess16Clients(benchmark::State& state) {
             state.SkipWithError(("the server did not start\n" + server.Report()).c_str());
             return;
         }
+        cpu_set_t clientCores;
+        const int serverCore = ServerCore(&clientCores);
+        if (serverCore >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(serverCore, &one);
+            PinProcess(server.Pid(), one);
+        }
         const int count = ProcessClients();
         std::vector<std::unique_ptr<ProcessClient>> clients;
         for (int i = 0; i < count; ++i) {
             clients.push_back(std::make_unique<ProcessClient>());
             std::string why;
-            if (!EnterClient(*clients.back(), "127.0.0.1:" + port, &why)) {
+            if (!EnterClient(*clients.back(), "127.0.0.1:" + port,
+                             serverCore >= 0 ? &clientCores : nullptr, &why)) {
                 state.SkipWithError(why.c_str());
                 return;
             }
