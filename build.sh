@@ -75,11 +75,12 @@ run_tests() {
 fuzz_smoke() {
     shopt -s nullglob
     local bins=(build/asan/fuzz/fuzz_*)
-    local slots=$((JOBS > 1 ? JOBS / 2 : 1))
-    # Each target runs FUZZ_SECONDS; by default the whole smoke takes about four
-    # minutes of wall time whatever the number of targets and cores (at least 5 s
-    # and at most 20 s a target).
-    local secs=${FUZZ_SECONDS:-$((${#bins[@]} ? 240 * slots / ${#bins[@]} : 20))}
+    # Nothing else runs by then: every core fuzzes, one target each.
+    local slots=$JOBS
+    # Each target runs FUZZ_SECONDS; by default the whole smoke takes about two
+    # and a half minutes of wall time whatever the number of targets and cores
+    # (at least 5 s and at most 20 s a target).
+    local secs=${FUZZ_SECONDS:-$((${#bins[@]} ? 150 * slots / ${#bins[@]} : 20))}
     [ -n "${FUZZ_SECONDS:-}" ] || secs=$((secs < 5 ? 5 : secs > 20 ? 20 : secs))
     local pids=() names=()
     for bin in "${bins[@]}"; do
@@ -90,7 +91,6 @@ fuzz_smoke() {
             "fuzz-out/$name" "fuzz/corpus/$name" \
             >"fuzz-out/$name.log" 2>&1 &
         pids+=($!); names+=("$name")
-        # Keep at most half the cores busy with fuzzers.
         while (( $(jobs -rp | wc -l) >= slots )); do sleep 1; done
     done
     local failed=0

@@ -335,7 +335,7 @@ void CHunterAgent::PopState4() {
     m_camera->PopState4();
 }
 
-int CHunterAgent::CanPlayTaunt(int index) const {
+bool CHunterAgent::CanPlayTaunt(int index) const {
     return m_taunts->CanPlayTaunt(index);
 }
 

@@ -259,7 +259,7 @@ public:
     void PushState4();
     void PopState4();
     // The taunts (see CHunterTaunts).
-    int CanPlayTaunt(int index) const;
+    bool CanPlayTaunt(int index) const;
     void PlayTaunt(int index, int now);
     // The hit message from this hunter's shot to the deciding side.
     void PostEvent10(const CObjectRef& animal, int itemIndex, float distance, int zone,

@@ -229,14 +229,14 @@ void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
     Hold(At(anim, fpp, kHold), (u != 0.0f ? 1.0f : 0.0f) * w, 1.0f - u);
 }
 
-int CHunterAnimator::UpdateThirdPerson(float dt) {
+bool CHunterAnimator::UpdateThirdPerson(float dt) {
     C3DAnim* anim = m_hunter.GetThirdPersonAnim();
     C3DObject* model = m_hunter.GetThirdPersonObject();
     if (!anim || !model)
-        return 0;
+        return false;
     for (int i = 0; i < kCommonCount; ++i)
         if (!Common(i))
-            return 0;
+            return false;
     StepCommon(dt);
     StepItemsThirdPerson();
     m_hunter.Taunts().UpdateTaunt();
@@ -247,9 +247,9 @@ int CHunterAnimator::UpdateThirdPerson(float dt) {
     // The pose is drawn only where the hunter can be seen; what others hear (the
     // footsteps) never waits for that.
     if (m_hunter.IsVisible() && !UpdatePose(hands))
-        return 0;
+        return false;
     PlayFootsteps();
-    return 1;
+    return true;
 }
 
 void CHunterAnimator::StepCommon(float dt) {

@@ -42,9 +42,9 @@ public:
     explicit CHunterAnimator(CHunterAgent& hunter) : m_hunter(hunter) {}
 
     void UpdateFirstPerson(float dt);
-    // The model's animations, the pose and the footsteps; 0 when a common animation
+    // The model's animations, the pose and the footsteps; false when a common animation
     // is missing or a posed bone is (the footsteps of the frame are then left out).
-    int UpdateThirdPerson(float dt);
+    bool UpdateThirdPerson(float dt);
 
     float GetModelYaw() const { return m_modelYaw; }
     float GetModelPitch() const { return m_modelPitch; }

@@ -306,14 +306,14 @@ float CHunterCamera::SceneRay(const vec3& from, const vec3& to) const {
     return query->TestSegment(from, to) ? query->GetHitDistance() : -1.0f;
 }
 
-int CHunterCamera::PlaceFirstPersonObject() {
+bool CHunterCamera::PlaceFirstPersonObject() {
     C3DObject* hands = m_hunter.GetFirstPersonObject();
     CFPSBody* body = m_hunter.GetBody();
     if (!hands || !m_hunter.GetFirstPersonAnim() || !body)
-        return 0;
+        return false;
     hands->SetVisibility(m_mode == kFirstPerson ? OpticsFactor() : 0.0f);
     if (m_hunter.IsInDrivableHolder())
-        return 1;
+        return true;
     const float dt = m_hunter.FrameTime();
     const float moveAmount = m_hunter.Motion().GetMoveAmount();
     const int stance = m_hunter.Motion().GetStance();
@@ -341,7 +341,7 @@ int CHunterCamera::PlaceFirstPersonObject() {
         ViewFrame(m_lean.x * moveAmount, m_lean.y * moveAmount, m_lean.z * moveAmount);
     hands->SetPosition(position);
     hands->SetOrientation(MatrixMul(m_hunter.GetViewFrame(), lean));
-    return 1;
+    return true;
 }
 
 int CHunterCamera::PlaceThirdPersonObject() {

@@ -85,8 +85,8 @@ public:
     float GetBobPhase() const { return m_phase; }
     float GetLandingDip() const { return m_dip; }
 
-    // The hands object at the eye, swaying; 0 without the object or its controller.
-    int PlaceFirstPersonObject();
+    // The hands object at the eye, swaying; false without the object or its controller.
+    bool PlaceFirstPersonObject();
     // The body model upright (or aligned to the ground lying down) at the feet.
     int PlaceThirdPersonObject();
 

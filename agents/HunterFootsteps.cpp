@@ -88,19 +88,19 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
     return type == kNoGround ? 0 : type;
 }
 
-int CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useGround, int sound,
-                                   float loudness) {
+bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useGround, int sound,
+                                    float loudness) {
     CFPSBody* body = m_hunter.GetBody();
     if (m_hunter.GetHolder() || !body)
-        return 1;
+        return true;
     const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
     const float stealth = m_hunter.Skill(1) * m_hunter.SkillTuning(6);
     m_hunter.PlaySoundAt(sound, feet, FiniteOr(loudness, 0.0f) * (1.0f - stealth));
     if (m_hunter.RunMode() == RunModeDedicated)
-        return 1;
+        return true;
     const int ground = GroundTypeAt(feet);
     if (ground == kNoGround)
-        return 1;
+        return true;
     const float moveAmount = m_hunter.Motion().GetMoveAmount();
     if (m_hunter.Motion().GetStance() != CHunterAgent::kProne && moveAmount > 0.001f)
         LeaveMark(feet);
@@ -109,7 +109,7 @@ int CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useGr
     char file[260];
     FileName(file, sizeof(file), baseName, useGround ? ground : -1, digit);
     const float pitch = 0.9f + random.NextFloat() * 0.2f;
-    return PlaySound3D(file, feet, moveAmount * 0.5f + 0.5f, pitch) >= 0 ? 1 : 0;
+    return PlaySound3D(file, feet, moveAmount * 0.5f + 0.5f, pitch) >= 0;
 }
 
 // The player's own hunter tracks: the better its tracking, the more marks every

@@ -37,8 +37,8 @@ public:
     // One step: baseName the gait, variants the number of sound variants, useGround
     // whether the ground's name is part of the file name, sound the animals' sound
     // type (0 slow, 1 fast footstep), loudness its radius. Answers whether the sound
-    // started (1 when none was to play).
-    int PlayFootstep(const char* baseName, int variants, int useGround, int sound, float loudness);
+    // started (true when none was to play).
+    bool PlayFootstep(const char* baseName, int variants, int useGround, int sound, float loudness);
     // The ground type under a point of the feet (0..6), or kNoGround.
     int GroundTypeAt(const vec3& feet) const;
     // The index of the first ground name a "@footsteps" text contains (no regard to

@@ -34,10 +34,10 @@ AnimState* CHunterTaunts::Animation(int i, int h) {
     return anim->GetAnimation(m_slots[static_cast<size_t>(i) * kNoHand + static_cast<size_t>(h)]);
 }
 
-int CHunterTaunts::CanPlayTaunt(int index) const {
+bool CHunterTaunts::CanPlayTaunt(int index) const {
     if (index < 0 || index >= TauntCount() || m_running >= 0)
-        return 0;
-    return m_hunter.Motion().GetStanceBlend() <= 0.5f ? 1 : 0;
+        return false;
+    return m_hunter.Motion().GetStanceBlend() <= 0.5f;
 }
 
 void CHunterTaunts::PlayTaunt(int index, int now) {

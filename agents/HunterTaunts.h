@@ -24,9 +24,9 @@ public:
 
     explicit CHunterTaunts(CHunterAgent& hunter) : m_hunter(hunter) {}
 
-    // 1 when index names a taunt of the profile (0 .. count - 1), no taunt runs and
-    // the hunter stands or crouches (stance blend at most 0.5); else 0.
-    int CanPlayTaunt(int index) const;
+    // Whether index names a taunt of the profile (0 .. count - 1), no taunt runs and
+    // the hunter stands or crouches (stance blend at most 0.5).
+    bool CanPlayTaunt(int index) const;
     void PlayTaunt(int index, int now);
     // Every copy, each frame, before the third-person model is animated.
     int UpdateTaunt();

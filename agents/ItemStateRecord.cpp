@@ -1,6 +1,6 @@
 #include "agents/ItemStateRecord.h"
 
-#include <new>
+#include <memory>
 
 #include "agents/HunterItem.h"
 #include "common/Packing.h"
@@ -22,7 +22,7 @@ bool FlagWord(Stream& s, Word& word) {
 
 template <class T>
 std::unique_ptr<ItemStateRecord> Make() {
-    return std::unique_ptr<ItemStateRecord>(new (std::nothrow) T());
+    return std::make_unique<T>();
 }
 
 }  // namespace

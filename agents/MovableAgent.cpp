@@ -90,24 +90,24 @@ int CMovableAgent::Init(const CSerializable* initData, int isLocal) {
     return 1;
 }
 
-int CMovableAgent::CreateBody(int bodyKind, int registerBender) {
+bool CMovableAgent::CreateBody(int bodyKind, int registerBender) {
     CAgentContext* context = GetAgentContext();
     CLevelServices* level = context ? context->GetLevel() : nullptr;
     if (!level) {
         LogGameError("*** Level resource not found!!!");
-        return 0;
+        return false;
     }
     CFPSPhysics* physics = context->GetPhysics();
     if (!physics) {
         LogGameError("*** Physics world not found!!!");
-        return 0;
+        return false;
     }
     RemoveBody();
     RemoveBender();
     std::unique_ptr<CFPSBody> body = CreateFPSBody(bodyKind, physics);
     if (!body) {
         LogGameError("*** Not enough memory to create \"CFPSBody\"!!!");
-        return 0;
+        return false;
     }
     FillBodyParameters(body.get());
     const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
@@ -115,14 +115,14 @@ int CMovableAgent::CreateBody(int bodyKind, int registerBender) {
     const int id = physics->AddNewBody(std::move(body));
     if (id < 0) {
         LogGameError("*** Error while calling \"CFPSPhysics::AddNewBody\"!!!");
-        return 0;
+        return false;
     }
     m_physics = physics;
     m_bodyId = id;
     m_body = nullptr;
     if (registerBender)
         m_benderId = level->AddDynamicObjectBender(feet, radius);
-    return 1;
+    return true;
 }
 
 void CMovableAgent::FillBodyParameters(CFPSBody* body) {

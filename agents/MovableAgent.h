@@ -68,8 +68,8 @@ public:
 
     // Makes the body of a kind (0 walker, 1 simple mover) in the match's physics world
     // and, with registerBender, the bending sphere (a body and sphere made before go
-    // first). 1 on success; 0 after logging why.
-    int CreateBody(int bodyKind, int registerBender);
+    // first). True on success; false after logging why.
+    bool CreateBody(int bodyKind, int registerBender);
     // The body; null before CreateBody or once it was removed.
     CFPSBody* GetBody() const;
     // Appends a sound at a position to EmittedSounds, stamped with the match clock.

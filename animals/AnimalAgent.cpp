@@ -379,11 +379,7 @@ float CAnimalAgent::BodyHeading() const {
 // ---- gait, group
 
 void CAnimalAgent::SetMode(int mode) {
-    if (m_wounds.IsDead())
-        return;
-    mode = m_gaits.Clamp(mode);
-    if (mode != m_targetMoveMode)
-        m_targetMoveMode = mode;
+    m_steering.SetMode(mode);
 }
 
 void CAnimalAgent::SetGroupReference(const CObjectRef& ref) {
@@ -396,8 +392,7 @@ CObjectRef CAnimalAgent::GetGroupReference() const {
 }
 
 void CAnimalAgent::SetHomePoint(const vec3& point) {
-    m_homeFlag = IsFiniteVector(point) ? 1 : 0;
-    m_homePoint = m_homeFlag ? point : vec3();
+    m_steering.SetHomePoint(point);
 }
 
 const SeasonBehavior& CAnimalAgent::Behavior() const {
@@ -518,7 +513,7 @@ void CAnimalAgent::FillStatus() {
     auto* status = dynamic_cast<CAnimalStatus*>(GetStatus());
     if (!status)
         return;
-    status->Code = m_moveMode;
+    status->Code = m_steering.GetMoveMode();
     status->Vector = m_bodyLanguage.IsAlerted() ? m_bodyLanguage.GetAlertPosition() : vec3();
     status->Fraction = GetDeathBlend();
     status->Mode = m_wounds.GetHitReaction();
@@ -543,7 +538,7 @@ void CAnimalAgent::ApplyStatus() {
     auto* status = dynamic_cast<CAnimalStatus*>(GetStatus());
     if (!status)
         return;
-    m_moveMode = m_gaits.Clamp(status->Code);
+    m_steering.SetMoveMode(m_gaits.Clamp(status->Code));
     if (IsFiniteVector(status->Vector)) {
         m_bodyLanguage.SetAlertPosition(status->Vector);
         if (m_bodyLanguage.GetAlertLevel() == 0.0f)

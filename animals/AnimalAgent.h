@@ -10,10 +10,13 @@
 //     special animations, morph targets and the bones that show them;
 //   wounds (CAnimalWounds): life status, damage, the slow death, hit marks and
 //     the kill's facts; the hits and Die are AnimalAgentHits.cpp;
-//   marks (CAnimalMarks): blood, footprints, footsteps, dust, breath, droppings.
-// Its own: steering (AnimalAgentSteering.cpp: the awareness timers, the gait
-// and the direction choice, paths round the trees, the world edge); the
-// channels, Think and the animations (AnimalAgentBehaviour.cpp); the agent's
+//   marks (CAnimalMarks): blood, footprints, footsteps, dust, breath, droppings;
+//   steering (CAnimalSteering): the gait and the gait asked for, the speed and
+//     direction choices with their clocks, the home point, the path round the
+//     trees and its following, the group's leader, the world edge; the animal's
+//     virtual steering operations default to it (AnimalAgentSteering.cpp, with
+//     the awareness timers of UpdateReaction).
+// Its own: the channels, Think and the animations (AnimalAgentBehaviour.cpp); the agent's
 // life (AnimalAgent.cpp, AnimalAgentUpdate.cpp: Init, the one frame of every
 // species, status, events, the ground orientation and the water).
 //
@@ -46,12 +49,12 @@
 #include "animals/AnimalGaits.h"
 #include "animals/AnimalMarks.h"
 #include "animals/AnimalSenses.h"
+#include "animals/AnimalSteering.h"
 #include "animals/AnimalWounds.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
 #include "engine/core/Math.h"
 #include "world/LevelAgentHost.h"
-#include "world/TreeEvasionSystem.h"
 
 class C3DAnim;
 class C3DObject;
@@ -333,8 +336,8 @@ public:
     CAntler* GetAntler() const { return m_antler.get(); }
     float GetModelScale() const { return m_modelScale; }
     const CAnimalGaits& GetGaits() const { return m_gaits; }
-    int GetMoveMode() const { return m_moveMode; }
-    int GetTargetMoveMode() const { return m_targetMoveMode; }
+    int GetMoveMode() const { return m_steering.GetMoveMode(); }
+    int GetTargetMoveMode() const { return m_steering.GetTargetMoveMode(); }
     int32_t GetLifeStatus() const override { return m_wounds.GetLifeStatus(); }
     int32_t GetAiState() const { return m_aiState; }
     float GetAttention() const { return m_senses.GetAttention(); }
@@ -350,7 +353,7 @@ public:
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
     const vec3& GetStimulusPosition() const { return m_senses.GetStimulusPosition(); }
-    const vec3& GetMoveDirection() const { return m_moveDirection; }
+    const vec3& GetMoveDirection() const { return m_steering.GetMoveDirection(); }
     float GetAttractionTimer() const { return m_senses.GetAttractionTimer(); }
     const vec3& GetAttractionPosition() const { return m_senses.GetAttractionPosition(); }
     int32_t GetAttractionSource() const { return m_senses.GetAttractionSource(); }
@@ -374,8 +377,8 @@ public:
     int32_t GetFrameCounter() const { return m_frameCounter; }
     int32_t GetQuality() const { return m_quality; }
     float GetSpeedFactor() const { return m_speedFactor; }
-    float GetEdgeTurnTimer() const { return m_edgeTurnTimer; }
-    float GetPathParameter() const { return m_pathParameter; }
+    float GetEdgeTurnTimer() const { return m_steering.GetEdgeTurnTimer(); }
+    float GetPathParameter() const { return m_steering.GetPathParameter(); }
     // The match clock when the next dropping is due (0 before the first).
     float GetNextDroppingTime() const { return m_marks.GetNextDroppingTime(); }
     int32_t GetDroppingsLeft() const { return m_marks.GetDroppingsLeft(); }
@@ -404,6 +407,16 @@ public:
     float BodyHeading() const;
     // Swimming: no marks on the ground, slow gaits, no attractions.
     int32_t IsSwimming() const { return m_behaviorFlags[0]; }
+    // A species that never stops for the water.
+    int32_t HasNoWaterStops() const { return m_behaviorFlags[1]; }
+    // A wounded animal walks on.
+    int32_t KeepsMoving() const { return m_behaviorFlags[2]; }
+    // The seconds spent on water in a day period (0..3).
+    float GetTimeOnWater(int period) const { return m_timeOnWater[period]; }
+    // The group's leader (null when it has none) and an agent of the match by its
+    // reference (null when it is gone).
+    CAnimalAgent* GroupLeader() const { return m_groupLeader; }
+    CAgent* FindAgent(const CObjectRef& ref) const;
     // The animation-event channels of this frame (species and tests set them).
     void SetChannel(int channel, float value) {
         if (channel >= 0 && channel < kChannelCount)
@@ -421,7 +434,6 @@ public:
     int LayerHandle(const char* path) const { return m_marks.LayerHandle(path); }
 
 protected:
-    CAnimalAgent* GroupLeader() const { return m_groupLeader; }
     const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
     // The frame's facts and the body, taken once at the start of Update and of
     // each operation called from outside it.
@@ -431,7 +443,6 @@ protected:
     }
     // Every agent of the match (the level host's list).
     void CollectAgents(std::vector<CAgent*>* out) const;
-    CAgent* FindAgent(const CObjectRef& ref) const;
 
     // The steps and state below are the animal's own; the species (deer, bird,
     // duck, fish) build their frames, flight and fights on them.
@@ -475,17 +486,6 @@ protected:
     // Reactions.
     void Fright(const vec3& position, float distance, float fleeDistance, int sense, bool loud);
     void Attract(const vec3& position, float duration, int32_t source, int sense, bool smell);
-    // Steering.
-    float LookAhead() const;
-    void FollowLeader(vec3* wanted) const;
-    void StepGait();
-    void TurnFromThreat();
-    void TurnToward(const vec3& position, float spread);
-    void SearchDirection(const vec3& direction, float spread, bool homeTest);
-    float RateDirection(const vec3& direction);
-    bool FarFromHome() const;
-    float EdgePush(vec3* direction) const;
-    void TurnHeading(const vec3& direction);
     // Behaviour.
     void ApplyChannelOverrides();
     void SuppressChannels();
@@ -543,23 +543,9 @@ protected:
     vec3 m_wanderDirection;
     float m_animalValue = -1.0f;
 
-    // Steering.
-    int32_t m_moveMode = 0;
-    int32_t m_targetMoveMode = 0;
-    float m_gaitStepTimer = 0.0f;
-    float m_moveSpeedTimer = 0.0f;
-    int32_t m_homeFlag = 0;
-    vec3 m_homePoint;
+    // Group and movement facts the steering reads.
     CObjectRef m_groupRef;
     int32_t m_leadsGroup = 0;
-    vec3 m_moveDirection{0.0f, 0.0f, 1.0f};
-    float m_directionTimer = 0.0f;
-    int32_t m_pathFlag = 0;
-    vec3 m_pathStart;
-    std::vector<CPathPoint> m_path;
-    float m_pathParameter = 0.0f;
-    float m_edgeTurnTimer = 0.0f;
-    CObjectRef m_target;
     float m_runAmount = 0.0f;
     float m_timeOnWater[4] = {};
     float m_waterValue = 0.0f;
@@ -583,6 +569,7 @@ protected:
     CAnimalWounds m_wounds;
     CAnimalSenses m_senses{*this};
     CAnimalBodyLanguage m_bodyLanguage{*this};
+    CAnimalSteering m_steering{*this};
 
     // What the peer told of the other agents (the movable ones are the senses').
     std::vector<CAnimalAgent*> m_mates;

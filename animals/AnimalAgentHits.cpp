@@ -298,7 +298,7 @@ CKillRecord CAnimalAgent::MakeKillRecord() const {
 
 // A dead animal asks for no gait any more.
 void CAnimalAgent::SetModeDead() {
-    m_targetMoveMode = 0;
+    m_steering.SetTargetMoveMode(0);
     m_driveSpeed = 0.0f;
     m_driveFactor = 0.0f;
 }

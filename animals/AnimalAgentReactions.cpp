@@ -72,7 +72,7 @@ int CAnimalAgent::InitBehavior() {
     m_senses.ComputeFactors(GetAnimalValue());
     m_senses.StartClocks();
     m_wanderDirection = YawToDirection(GetGlobalRandom().NextFloat() * 360.0f);
-    m_moveDirection = m_wanderDirection;
+    m_steering.SetMoveDirection(m_wanderDirection);
     ChooseMoveDirection(nullptr);
     return 1;
 }
@@ -131,7 +131,7 @@ void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistan
         // out: while it flees every sense runs, and every footstep or glimpse of
         // every hunter would choose (and lay round the trees) a new way each frame.
         // The way it chooses next flees from the latest threat.
-        const bool keepWay = m_aiState == kFleeing && m_frame.now < m_directionTimer;
+        const bool keepWay = m_aiState == kFleeing && m_frame.now < m_steering.GetDirectionTimer();
         m_aiState = kFleeing;
         m_fleeingTime = Uniform(b.MinFleeingTime, b.MaxFleeingTime);
         if (!keepWay)
@@ -170,7 +170,8 @@ void CAnimalAgent::Attract(const vec3& position, float duration, int32_t source,
                            bool smell) {
     if (m_wounds.IsDead() || !IsFiniteVector(position))
         return;
-    if (m_targetMoveMode < 2 && m_senses.GetAttractionTimer() < 0.0f && !m_behaviorFlags[0])
+    if (m_steering.GetTargetMoveMode() < 2 && m_senses.GetAttractionTimer() < 0.0f &&
+        !m_behaviorFlags[0])
         SetMode(0);
     if (smell && !m_bodyLanguage.IsSniffing())
         m_bodyLanguage.StartSniffs(2.0f + 4.0f * GetAnimalValue());

@@ -43,6 +43,7 @@ void CAnimalAgent::Update() {
     UpdateMovement();
     UpdatePose(ai);
     UpdateMarks();
+    m_marks.RearmCustomSound();
     ++m_frameCounter;
     SpeciesFrameEnd();
 }
@@ -139,7 +140,8 @@ int CAnimalAgent::UpdateGroundOrientation() {
     const AnimalPhysics& physics = m_resource->Physics();
     if (body->IsOnGround() && physics.AlignToGround) {
         // A ground normal without a direction keeps the animal as it stands.
-        const vec3 target = UnitOr(body->GetGroundInfo(), m_groundNormalTaken ? m_groundNormal : kUp);
+        const vec3 target =
+            UnitOr(body->GetGroundInfo(), m_groundNormalTaken ? m_groundNormal : kUp);
         if (!m_groundNormalTaken) {
             m_groundNormal = target;
             m_groundNormalTaken = 1;

@@ -25,13 +25,14 @@ struct CAnimalGait {
 
 class CAnimalGaits {
 public:
-    enum Result {
+    enum class Result {
         kBuilt,
         kAnimationMissing,  // a counted gait whose animation did not load
         kNoGait,            // no velocity type counts
         kNoStopFirst,       // the first gait is not STOP
         kStopNotDeclared,   // the profile does not declare the STOP animation
     };
+    using enum Result;
     // The animation of each velocity type (index of the animation-file table).
     static constexpr int32_t kGaitAnimation[8] = {8, 0, 1, 5, 2, 3, 6, 22};
     static constexpr float kKmhToUnits = 2.777778f;

@@ -116,14 +116,14 @@ int CAnimalMarks::FootprintLayer() const {
     return marks.empty() ? -1 : LayerHandle(marks.front().c_str());
 }
 
-int CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int groundType,
-                                  int footHelper) {
+bool CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int groundType,
+                                   int footHelper) {
     const CAnimalFrame& facts = m_animal.Frame();
     if (facts.runMode == 2)
-        return 1;
+        return true;
     C3DObject* object = m_animal.GetObject();
     if (!object || !facts.level)
-        return 0;
+        return false;
     C3DHelper helper;
     vec3 foot = footHelper >= 0 && object->GetHelperByIndex(footHelper, &helper)
                     ? helper.position
@@ -145,7 +145,7 @@ int CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int ground
     }
     const std::string& folder = m_animal.GetResource()->Tracks().FootstepSoundsFolder;
     if (folder.empty() || variants < 1)
-        return 1;  // no sound to play: nothing named, or no variant to pick
+        return true;  // no sound to play: nothing named, or no variant to pick
     std::string name = folder + baseName;
     if (groundType) {
         const int type = facts.level->GetGroundType(foot);
@@ -160,7 +160,7 @@ int CAnimalMarks::UpdateFootsteps(const char* baseName, int variants, int ground
     const float volume = (std::sqrt(m_animal.GetRunAmount()) + 1.0f) *
                          (m_animal.LocalHunter() ? 1.0f + 0.2f * presence : 1.2f);
     PlaySound3D(name.c_str(), foot, std::min(volume, 1.0f), random.NextFloat() * 0.2f + 0.9f);
-    return 1;
+    return true;
 }
 
 // Dust where the animal touches the ground, when the level preloads a dust
@@ -205,7 +205,7 @@ void CAnimalMarks::UpdateBreathFX() {
     m_breathUntil = facts.now + 0.5f;
 }
 
-int CAnimalMarks::UpdateAnimationEvents() {
+bool CAnimalMarks::UpdateAnimationEvents() {
     const CAnimalFrame& facts = m_animal.Frame();
     C3DObject* object = m_animal.GetObject();
     if (object && m_breathEmitter >= 0 && facts.now > m_breathUntil)
@@ -213,9 +213,9 @@ int CAnimalMarks::UpdateAnimationEvents() {
             emitter->SetEmission(0.0f);
     ReleaseOldEffects();
     if (!m_animal.GetAnim() || m_animal.GetLifeStatus() == CAnimalAgent::kDead)
-        return 1;
+        return true;
     const int variants = m_animal.GetResource()->Tracks().FootstepSoundsVariations;
-    int ok = 1;
+    bool ok = true;
     for (const AnimEvent* event : m_animal.GetAnim()->GetFiredEvents()) {
         if (!event->owner || !(event->owner->weight > 0.1f))
             continue;
@@ -256,12 +256,15 @@ void CAnimalMarks::PlayCustomSound() {
     PlaySound3D(file.c_str(), m_animal.BodyPosition(), 1.0f, 1.0f);
 }
 
+void CAnimalMarks::RearmCustomSound() {
+    if (m_animal.GetChannel(CAnimalAgent::kEmitCustomSound) == 0.0f)
+        m_customSoundWas = 0.0f;
+}
+
 // Droppings: now and then (minutes apart) a few, one every one to three seconds
 // while the animal stands or walks.
 void CAnimalMarks::UpdateDroppings() {
     const CAnimalFrame& facts = m_animal.Frame();
-    if (m_animal.GetChannel(CAnimalAgent::kEmitCustomSound) == 0.0f)
-        m_customSoundWas = 0.0f;
     const AnimalTracks& tracks = m_animal.GetResource()->Tracks();
     if (tracks.DroppingFiles.empty())
         return;

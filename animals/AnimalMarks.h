@@ -8,7 +8,8 @@
 // body, the local hunter's tracking and presence skills, the level agent that
 // keeps the ground marks) and changes nothing of it but for the dropping events it
 // posts on the authority. The animal calls it from its frame (CreateBloodDrops,
-// UpdateAnimationEvents, UpdateDroppings) and from its death (CreateBloodPuddle).
+// UpdateAnimationEvents, UpdateDroppings, RearmCustomSound) and from its death
+// (CreateBloodPuddle).
 #include <cstdint>
 #include <vector>
 
@@ -31,15 +32,19 @@ public:
     void CreateBloodDrops();
     // The puddle under the dead animal, once.
     void CreateBloodPuddle();
-    // Footstep sound and footprint at a foot; 0 when the sound could not be named.
-    int UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
+    // Footstep sound and footprint at a foot; false when the sound could not be named.
+    bool UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
     void CreateGroundDust();
     void UpdateBreathFX();
-    // The animation events of this frame: footsteps, dust, breath. 0 when a
-    // footstep failed.
-    int UpdateAnimationEvents();
-    // The custom sound of the animal's profile as the channel rises.
+    // The animation events of this frame: footsteps, dust, breath. False when
+    // a footstep failed.
+    bool UpdateAnimationEvents();
+    // The custom sound of the animal's profile as the channel rises: once, until
+    // RearmCustomSound finds the channel down again.
     void PlayCustomSound();
+    // A frame whose EMIT_CUSTOM_SOUND channel is 0 lets the next rise play again
+    // (every species' frame, after its marks).
+    void RearmCustomSound();
     // Droppings: now and then (minutes apart) a few, one every one to three
     // seconds while the animal stands or walks.
     void UpdateDroppings();

@@ -77,11 +77,11 @@ void CAntler::Reset(AntlerDescription& description) {
     description = AntlerDescription();
 }
 
-int CAntler::LoadPieceModels(CAntlerPieceSet* tree, CAnimalResource* profile) {
+bool CAntler::LoadPieceModels(CAntlerPieceSet* tree, CAnimalResource* profile) {
     if (!tree || !tree->LoadFromProfile(profile))
-        return 0;
+        return false;
     m_tree = tree;
-    return 1;
+    return true;
 }
 
 int CAntler::PreloadPieces() {

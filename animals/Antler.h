@@ -94,8 +94,8 @@ public:
     CAntler& operator=(const CAntler&) = delete;
 
     // Builds the profile's piece tree (CAntlerPieceSet::LoadFromProfile) and links
-    // this antler to it. 1, or 0 when no tree or no profile is given.
-    int LoadPieceModels(CAntlerPieceSet* tree, CAnimalResource* profile);
+    // this antler to it. True, or false when no tree or no profile is given.
+    bool LoadPieceModels(CAntlerPieceSet* tree, CAnimalResource* profile);
 
     // Builds the antler on a head model: 1 built, 0 failed (logged). A level below
     // 0 or above the table is brought to its nearer end. A previous antler of this

@@ -63,7 +63,8 @@ void CBirdAgent::StartFlight() {
     SetFreeMovement(true);
     StartAnimationAtRandomFrame(kAnimFly);
     StartAnimationAtRandomFrame(kAnimGlide);
-    m_moveMode = m_targetMoveMode = m_gaits.LastIndex();
+    m_steering.SetMoveMode(m_gaits.LastIndex());
+    m_steering.SetTargetMoveMode(m_gaits.LastIndex());
 }
 
 void CBirdAgent::StartAnimationAtRandomFrame(int animation) {
@@ -212,7 +213,7 @@ void CBirdAgent::UpdateReaction() {
                 m_diveDone = 1;
             }
         }
-        if (!m_fishing && m_turnProgress == 1.0f && m_frame.now > m_directionTimer)
+        if (!m_fishing && m_turnProgress == 1.0f && m_frame.now > m_steering.GetDirectionTimer())
             ChooseMoveDirection(nullptr);
     }
     TurnStep(0.2f);
@@ -237,21 +238,21 @@ bool CBirdAgent::WaterAhead(float heading, float length) {
                                         waterOnly, 0) == 1.0f;
 }
 
-int CBirdAgent::TryStartDive() {
+bool CBirdAgent::TryStartDive() {
     const float heading = BodyHeading();
     if (!WaterAhead(heading, kDiveLength))
-        return 0;
+        return false;
     m_fishing = 1;
     m_dive = 0.0f;
     m_turnStart = m_turnEnd = heading;
     m_turnProgress = 1.0f;
-    return 1;
+    return true;
 }
 
 int CBirdAgent::ChooseMoveDirection(const vec3*) {
     if (m_fishing)
         return 1;  // a dive is flown straight to its end, whatever startles the bird
-    m_directionTimer = NextCalmDirectionTime();
+    m_steering.SetDirectionTimer(NextCalmDirectionTime());
     m_turnStart = BodyHeading();
     m_turnEnd = SearchFlightHeading(m_turnStart);
     m_turnProgress = 0.0f;

@@ -69,9 +69,9 @@ public:
     // toward its fishing height along a dive.
     virtual float GetTargetHeight(float x, float z);
 
-    // Starts the dive when the 1000 units ahead are water all the way; 1 when it
-    // started.
-    int TryStartDive();
+    // Starts the dive when the 1000 units ahead are water all the way; true when
+    // it started.
+    bool TryStartDive();
     // Hangs the trout on the bird ("@fish" helper); once per bird.
     void AttachFish();
 
@@ -83,7 +83,7 @@ public:
     float GetTurnProgress() const { return m_turnProgress; }
     float GetTurnStart() const { return m_turnStart; }
     float GetTurnEnd() const { return m_turnEnd; }
-    float GetDirectionTimer() const { return m_directionTimer; }
+    float GetDirectionTimer() const { return m_steering.GetDirectionTimer(); }
     int HasLanded() const { return m_landed; }
     float GetFlySpeed() const { return m_flySpeed; }
     const vec3& GetLandedNormal() const { return m_landedNormal; }

@@ -69,17 +69,17 @@ public:
     void Die() override;
     std::unique_ptr<CAnimalStatus> CreateStatus() override;
 
-    // Starts a fight between two bucks (ordered by agent id); 1 when it started.
+    // Starts a fight between two bucks (ordered by agent id); true when it started.
     // Refused when either is not a rutting buck able to fight, or already fights.
-    static int TryStartFight(CDeerAgent& a, CDeerAgent& b);
+    static bool TryStartFight(CDeerAgent& a, CDeerAgent& b);
     void StartFight(const FightRecord& record);
     // Ends this buck's fight and its opponent's. Unless aborted, the driver draws
     // the winner among the bucks that can still win.
     void EndFight(int aborted);
     // The rival search and the fight, each frame of the authority.
     void UpdateRut();
-    // The driver's meeting place of the pair; 0 when none fits.
-    int PlaceFight();
+    // The driver's meeting place of the pair; false when none fits.
+    bool PlaceFight();
     // Whether a buck with ownStrength beats one with opponentStrength: a draw in
     // proportion to the strengths (x1000, whole), one draw from `random`.
     static bool WinsDraw(float ownStrength, float opponentStrength, CRandom& random);

@@ -158,18 +158,18 @@ void CDeerAgent::SearchRival() {
     }
 }
 
-int CDeerAgent::TryStartFight(CDeerAgent& a, CDeerAgent& b) {
+bool CDeerAgent::TryStartFight(CDeerAgent& a, CDeerAgent& b) {
     if (&a == &b || !a.m_rut || !b.m_rut || a.m_inFight || b.m_inFight || !a.CanFight() ||
         !b.CanFight())
-        return 0;
+        return false;
     CDeerAgent& first = a.GetRef().index <= b.GetRef().index ? a : b;
     CDeerAgent& second = &first == &a ? b : a;
     if (first.TestFights() && !KeyHeld(kKeyStartFight))
-        return 0;
+        return false;
     const float firstStrength = first.GetStrength(), secondStrength = second.GetStrength();
     first.StartFight({&first, &second, &second, firstStrength});
     second.StartFight({&first, &second, &first, secondStrength});
-    return 1;
+    return true;
 }
 
 void CDeerAgent::StartFight(const FightRecord& record) {
@@ -185,9 +185,9 @@ void CDeerAgent::StartFight(const FightRecord& record) {
     m_driver = record.first == this ? 1 : 0;
     SetMode(2);
     const SeasonBehavior& b = Behavior();
-    m_moveSpeedTimer =
+    m_steering.SetMoveSpeedTimer(
         m_frame.now + b.ChangeMoveSpeedUnawareMinTime +
-        FightRandom01() * (b.ChangeMoveSpeedUnawareMaxTime - b.ChangeMoveSpeedUnawareMinTime);
+        FightRandom01() * (b.ChangeMoveSpeedUnawareMaxTime - b.ChangeMoveSpeedUnawareMinTime));
 }
 
 void CDeerAgent::UpdateFight() {
@@ -272,12 +272,12 @@ void CDeerAgent::MoveLocked() {
 
 // ---- the meeting place
 
-int CDeerAgent::PlaceFight() {
+bool CDeerAgent::PlaceFight() {
     CDeerAgent* first = m_fight.first;
     CDeerAgent* second = m_fight.second;
     CPlayableLevel* level = m_frame.level;
     if (!first || !second || !level)
-        return 0;
+        return false;
     const vec3 a = first->BodyPosition(), b = second->BodyPosition();
     vec3 axis = FightFlat(b - a);
     if (FightIsZero(axis))
@@ -320,10 +320,10 @@ int CDeerAgent::PlaceFight() {
                 buck->m_placeProgress = 0.0f;
                 buck->m_stage = kPlaced;
             }
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 // ---- the bodies in a fight

@@ -181,7 +181,7 @@ void CDuckAgent::UpdateReaction() {
             }
         }
         if (!m_takeOff && !m_landing) {
-            if (m_turnProgress == 1.0f && m_frame.now > m_directionTimer)
+            if (m_turnProgress == 1.0f && m_frame.now > m_steering.GetDirectionTimer())
                 ChooseMoveDirection(nullptr);
         } else {
             m_turnStart = m_turnEnd = BodyHeading();
@@ -197,16 +197,16 @@ void CDuckAgent::OnDisturbed() {
         m_takeOff = 1;
 }
 
-int CDuckAgent::TryLand() {
+bool CDuckAgent::TryLand() {
     if (!WaterAhead(BodyHeading(), kLandingLength))
-        return 0;
+        return false;
     m_landing = 1;
     m_takeOff = 0;
-    return 1;
+    return true;
 }
 
 int CDuckAgent::ChooseMoveDirection(const vec3*) {
-    m_directionTimer = NextCalmDirectionTime();
+    m_steering.SetDirectionTimer(NextCalmDirectionTime());
     m_turnStart = BodyHeading();
     m_turnEnd = m_air == 0.0f ? BestWaterHeading(m_turnStart) : SearchFlightHeading(m_turnStart);
     m_turnProgress = 0.0f;

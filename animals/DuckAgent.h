@@ -62,8 +62,8 @@ public:
 
     // On the water, a disturbance asks for the take-off.
     void OnDisturbed();
-    // Asks for the landing when the 500 units ahead are water; 1 when it did.
-    int TryLand();
+    // Asks for the landing when the 500 units ahead are water; true when it did.
+    bool TryLand();
 
     float GetAirValue() const { return m_air; }
     float GetSwimSpeed() const { return m_swimSpeed; }

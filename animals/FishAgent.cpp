@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <memory>
 
 #include "agents/AgentInitData.h"
 #include "agents/FPSBody.h"
@@ -38,13 +38,9 @@ int CFishAgent::Init(const CSerializable* initData, int isLocal) {
         vec3(p.x, ground + Behavior().HeightFromGround * 10.0f + body->GetHeightOffset(), p.z));
     if (AnimState* swim = AnimationState(kAnimSwim))
         swim->position = GetGlobalRandom().NextFloat() * float(std::max(swim->frameCount - 1, 0));
-    m_noise.reset(new (std::nothrow) CPerlinGradientNoise2(GetAnimalData()->Value5));
-    if (!m_noise) {
-        LogError("*** Not enough memory to create \"CPerlinGradientNoise2\" of animal \"%s\"!!!",
-                 GetName());
-        return 0;
-    }
-    m_moveMode = m_targetMoveMode = m_gaits.LastIndex();
+    m_noise = std::make_unique<CPerlinGradientNoise2>(GetAnimalData()->Value5);
+    m_steering.SetMoveMode(m_gaits.LastIndex());
+    m_steering.SetTargetMoveMode(m_gaits.LastIndex());
     return 1;
 }
 
@@ -141,7 +137,8 @@ void CFishAgent::UpdateReaction() {
     CFPSBody* body = GetBody();
     if (!body)
         return;
-    if (GetLifeStatus() != kDead && m_turnProgress == 1.0f && m_frame.now > m_directionTimer)
+    if (GetLifeStatus() != kDead && m_turnProgress == 1.0f &&
+        m_frame.now > m_steering.GetDirectionTimer())
         ChooseMoveDirection(nullptr);
     // The course wanders smoothly about the heading of the turn.
     const float wander = m_noise && GetLifeStatus() != kDead
@@ -156,7 +153,7 @@ void CFishAgent::UpdateReaction() {
 }
 
 int CFishAgent::ChooseMoveDirection(const vec3*) {
-    m_directionTimer = NextCalmDirectionTime();
+    m_steering.SetDirectionTimer(NextCalmDirectionTime());
     m_turnStart = m_baseHeading;
     const float s = GetGlobalRandom().NextSignedFloat();
     CTreeDensitySystem* density = m_frame.level ? m_frame.level->GetTreeDensitySystem() : nullptr;

@@ -16,12 +16,13 @@ class C3DObject;
 struct AnimalSkin;
 struct TrophyRecord;
 
-enum TrophyAntlerCheck : int {
+enum class TrophyAntlerCheck : int {
     kTrophyAntlerMatches = 0,   // the rebuilt antler has the record's type and score
     kTrophyAntlerDiffers = 1,   // rebuilt, but of another type or score
     kTrophyAntlerRefused = 2,   // the record cannot name an antler of this species
     kTrophyAntlerNotBuilt = 3,  // the head or the antler could not be built (logged)
 };
+using enum TrophyAntlerCheck;
 
 // Scores within this many points are the same score (a rebuild repeats the same
 // arithmetic; the margin only covers a head shown in another pose).

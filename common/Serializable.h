@@ -4,7 +4,6 @@
 #include <compare>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 class CSerializable;
 
@@ -45,7 +44,7 @@ public:
     // Clone helper for derived records: `return CloneOf(*this);`.
     template <class T>
     static std::unique_ptr<CSerializable> CloneOf(const T& self) {
-        return std::unique_ptr<CSerializable>(new (std::nothrow) T(self));
+        return std::make_unique<T>(self);
     }
 
 private:

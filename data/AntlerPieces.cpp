@@ -155,15 +155,15 @@ std::vector<const AntlerPiece*> CAntlerPieceSet::FindCandidates(const char* cand
     return out;
 }
 
-int CAntlerPieceSet::LoadFromProfile(CAnimalResource* profile) {
+bool CAntlerPieceSet::LoadFromProfile(CAnimalResource* profile) {
     constexpr int kMaxPieceFiles = 255;
     if (!profile)
-        return 0;
+        return false;
     Clear();
     SetProfile(profile);
     CDisk* disk = profile->GetContext().disk;
     if (!disk)
-        return 1;
+        return true;
     const std::string folder = profile->GetFolder() + "Antlers";
     const int count = disk->FindAllFiles(folder.c_str(), "*.j3d", kMaxPieceFiles, false);
     std::vector<std::string> files;
@@ -182,5 +182,5 @@ int CAntlerPieceSet::LoadFromProfile(CAnimalResource* profile) {
                 added = true;
         }
     }
-    return 1;
+    return true;
 }

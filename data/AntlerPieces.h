@@ -72,9 +72,9 @@ public:
     // profile, and adds every "*.j3d" file of the profile's folder + "Antlers" (at
     // most 255, that folder only) in passes, as long as a pass adds a file (a piece
     // may come before its parent in the listing). Files whose name is rejected or
-    // whose parent never appears stay out. 1, or 0 when no profile is given (the
+    // whose parent never appears stay out. True, or false when no profile is given (the
     // folder may be missing: the set stays empty).
-    int LoadFromProfile(CAnimalResource* profile);
+    bool LoadFromProfile(CAnimalResource* profile);
 
     // Every piece in tree order.
     std::vector<const AntlerPiece*> Collect() const;

@@ -47,7 +47,7 @@ CDatabase::~CDatabase() {
     Clear(0);
 }
 
-int CDatabase::LoadAll(const char* filterName, CLoadingListener* progress) {
+bool CDatabase::LoadAll(const char* filterName, CLoadingListener* progress) {
     if (progress)
         progress->OnLoadBegin();
     bool ok = true;
@@ -64,7 +64,7 @@ int CDatabase::LoadAll(const char* filterName, CLoadingListener* progress) {
     }
     if (progress)
         progress->OnLoadEnd(ok ? 1 : 0);
-    return ok ? 1 : 0;
+    return ok;
 }
 
 bool CDatabase::ReadFilter(const std::string& folder, const char* filterName,

@@ -34,9 +34,9 @@ public:
     CDatabase& operator=(const CDatabase&) = delete;
 
     // The start-up fill: begin, then every kind 0..4 in order from its folders
-    // until a kind fails or the user cancels, then end. 1 when all five kinds
-    // were loaded, else 0. progress may be null.
-    int LoadAll(const char* filterName, CLoadingListener* progress);
+    // until a kind fails or the user cancels, then end. True when all five
+    // kinds were loaded, else false. progress may be null.
+    bool LoadAll(const char* filterName, CLoadingListener* progress);
     // Loads one kind's profiles from its folders; the number of files handled
     // (kept or dropped), or -1 on error (the first bad profile stops it).
     int LoadProfiles(int kind, const std::vector<std::string>& folders, const char* filterName,

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <memory>
 #include <unordered_map>
 
 #include "data/ProfileText.h"
@@ -267,12 +267,12 @@ void ISLCompiler::Reset() {
     m_compiled = 0;
 }
 
-int ISLCompiler::Compile(int programIndex, const char* text, CLog* log) {
+bool ISLCompiler::Compile(int programIndex, const char* text, CLog* log) {
     Reset();
     if (programIndex < 0 || programIndex >= kISLProgramCount) {
         Emit(log, "-> ISL PROGRAM INDEX " + std::to_string(programIndex) +
                       " IS NOT ONE OF: " + JoinNames(kISLProgramNames, kISLProgramCount));
-        return 0;
+        return false;
     }
     const char* p = text ? text : "";
     for (;;) {
@@ -282,17 +282,17 @@ int ISLCompiler::Compile(int programIndex, const char* text, CLog* log) {
         const char* next = nullptr;
         if (!CompileStatement(p, &next, log)) {
             Reset();
-            return 0;
+            return false;
         }
         p = next;
     }
     if (!BindLabels(log)) {
         Reset();
-        return 0;
+        return false;
     }
     m_programIndex = programIndex;
     m_compiled = 1;
-    return 1;
+    return true;
 }
 
 bool ISLCompiler::CompileStatement(const char* p, const char** next, CLog* log) {
@@ -357,20 +357,21 @@ std::vector<std::string> SplitArguments(const char* args, const char* argsEnd) {
 
 // One parameter of a command from its text. Null with `error` (and `more` when
 // there is a list to show) when the text names no value of its kind; null with
-// no error when out of memory.
-ISLParameter* MakeParameter(int kind, const std::string& v, const std::string& statement,
-                            std::string& error, std::string& more) {
+// no error for a kind it does not know.
+std::unique_ptr<ISLParameter> MakeParameter(int kind, const std::string& v,
+                                            const std::string& statement, std::string& error,
+                                            std::string& more) {
     switch (kind) {
         case kISLString:
-            return new (std::nothrow) ISLStringParameter(v);
+            return std::make_unique<ISLStringParameter>(v);
         case kISLFloat:
-            return new (std::nothrow) ISLFloatParameter(ParseFloat(v));
+            return std::make_unique<ISLFloatParameter>(ParseFloat(v));
         case kISLInteger:
-            return new (std::nothrow) ISLIntegerParameter(ParseInteger(v));
+            return std::make_unique<ISLIntegerParameter>(ParseInteger(v));
         case kISLEvent: {
             const int e = FindName(v, kISLEventNames, kISLEventCount);
             if (e >= 0)
-                return new (std::nothrow) ISLEventParameter(e);
+                return std::make_unique<ISLEventParameter>(e);
             error = "-> " + statement + " <- UNKNOWN EVENT NAMED \"" + v + "\".";
             more = "-> AVAILABLE EVENTS: " + JoinNames(kISLEventNames, kISLEventCount);
             return nullptr;
@@ -378,18 +379,18 @@ ISLParameter* MakeParameter(int kind, const std::string& v, const std::string& s
         case kISLVariable: {
             const int n = FindName(v, kISLVariableNames, kISLVariableCount);
             if (n >= 0)
-                return new (std::nothrow) ISLVariableParameter(n);
+                return std::make_unique<ISLVariableParameter>(n);
             error = "-> " + statement + " <- UNKNOWN VARIABLE NAMED \"" + v + "\".";
             more = "-> AVAILABLE VARIABLES: " + JoinNames(kISLVariableNames, kISLVariableCount);
             return nullptr;
         }
         case kISLLabel:
-            return new (std::nothrow) ISLLabelParameter(v);
+            return std::make_unique<ISLLabelParameter>(v);
         case kISLBool:
             if (EqualsNoCase(v, "TRUE"))
-                return new (std::nothrow) ISLBoolParameter(1);
+                return std::make_unique<ISLBoolParameter>(1);
             if (EqualsNoCase(v, "FALSE"))
-                return new (std::nothrow) ISLBoolParameter(0);
+                return std::make_unique<ISLBoolParameter>(0);
             error = "-> " + statement + " <- UNKNOWN BOOLEAN VALUE \"" + v +
                     "\". MUST BE \"TRUE\" OR \"FALSE\".";
             return nullptr;
@@ -420,11 +421,11 @@ bool ISLCompiler::CompileCommand(int command, const std::string& statement, cons
         if (static_cast<size_t>(k) >= values.size())
             continue;
         std::string error, more;
-        ISLParameter* parameter =
+        std::unique_ptr<ISLParameter> parameter =
             MakeParameter(info.kinds[k], values[static_cast<size_t>(k)], statement, error, more);
         if (!parameter)
-            return error.empty() ? false : fail(error, more);  // no message when out of memory
-        instruction.parameters.emplace_back(parameter);
+            return error.empty() ? false : fail(error, more);  // an unknown kind has no message
+        instruction.parameters.push_back(std::move(parameter));
     }
     if (values.size() > static_cast<size_t>(info.count))
         return fail("-> " + statement + " <- TOO MANY PARAMETERS IN THIS COMMAND");

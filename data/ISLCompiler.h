@@ -84,9 +84,9 @@ public:
     ISLCompiler& operator=(const ISLCompiler&) = delete;
 
     // Compiles a whole NUL-terminated text as program programIndex (0..5);
-    // non-zero on success. Always starts with Reset; a failure leaves the
+    // true on success. Always starts with Reset; a failure leaves the
     // compiler reset (not compiled). log may be null (no messages).
-    int Compile(int programIndex, const char* text, CLog* log);
+    bool Compile(int programIndex, const char* text, CLog* log);
     // Deletes every instruction and label; program index 6, not compiled.
     void Reset();
 

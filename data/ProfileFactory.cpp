@@ -1,6 +1,6 @@
 #include "data/ProfileFactory.h"
 
-#include <new>
+#include <memory>
 
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
@@ -13,17 +13,17 @@
 std::unique_ptr<CProfile> CreateProfileObject(int kind, int32_t id, const ProfileContext& context) {
     switch (kind) {
         case kProfileLevels:
-            return std::unique_ptr<CProfile>(new (std::nothrow) CLevelResource(id, context));
+            return std::make_unique<CLevelResource>(id, context);
         case kProfileGlobals:
-            return std::unique_ptr<CProfile>(new (std::nothrow) CGlobalsResource(id, context));
+            return std::make_unique<CGlobalsResource>(id, context);
         // Hunters and items.
         case kProfileHunters:
-            return std::unique_ptr<CProfile>(new (std::nothrow) CHunterResource(id, context));
+            return std::make_unique<CHunterResource>(id, context);
         case kProfileItems:
-            return std::unique_ptr<CProfile>(new (std::nothrow) CItemResource(id, context));
+            return std::make_unique<CItemResource>(id, context);
         // Animals.
         case kProfileAnimals:
-            return std::unique_ptr<CProfile>(new (std::nothrow) CAnimalResource(id, context));
+            return std::make_unique<CAnimalResource>(id, context);
         default:
             return nullptr;
     }

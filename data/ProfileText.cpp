@@ -170,7 +170,7 @@ const char* FindLastChar(const char* text, char c) {
     return last;
 }
 
-int StripComments(char* text) {
+bool StripComments(char* text) {
     // One pass with a read and a write position: each comment is skipped over
     // instead of moving the rest of the text down once per comment.
     const char* r = text;
@@ -185,14 +185,14 @@ int StripComments(char* text) {
             const char* close = r + 2;
             while (*close && !(close[0] == '*' && close[1] == '/')) ++close;
             if (!*close)
-                return 0;
+                return false;
             r = close + 2;
         } else {
             *w++ = *r++;
         }
     }
     *w = 0;
-    return 1;
+    return true;
 }
 
 const char* MatchVariable(const char* statement, const char* name, std::string& value) {
@@ -264,20 +264,20 @@ const char* MatchCallArgument(const char* statement, const char* name, std::stri
     return semi + 1;
 }
 
-int SplitAssignment(const char* text, std::string& name, std::string& value, char separator) {
+bool SplitAssignment(const char* text, std::string& name, std::string& value, char separator) {
     if (!text)
-        return 0;
+        return false;
     if (separator == 0)
         separator = '=';
     const char* sep = std::strchr(text, separator);
     if (!sep)
-        return 0;
+        return false;
     std::string n = Trimmed(text, sep);
     if (n.empty())
-        return 0;
+        return false;
     name = std::move(n);
     value = Trimmed(sep + 1, sep + 1 + std::strlen(sep + 1));
-    return 1;
+    return true;
 }
 
 int ParseFloatList(const char* text, float* out, int minCount, int maxCount, bool blanksSeparate) {

@@ -57,9 +57,9 @@ char* FindChar(char* p, char c);
 // Last c in the text, or null.
 const char* FindLastChar(const char* text, char c);
 // Removes "//" comments (up to the line end, which stays) and "/* ... */"
-// comments in place, in one pass. Answers 1, or 0 when a "/*" is not closed
+// comments in place, in one pass. Answers true, or false when a "/*" is not closed
 // (the text is then unspecified).
-int StripComments(char* text);
+bool StripComments(char* text);
 
 const char* MatchVariable(const char* statement, const char* name, std::string& value);
 const char* MatchIndexedVariable(const char* statement, const char* name, std::string& value,
@@ -70,8 +70,8 @@ const char* MatchDoubleIndexedVariable(const char* statement, const char* name, 
 const char* MatchCallArgument(const char* statement, const char* name, std::string& argument);
 
 // "name <separator> value": name trimmed, value = the rest trimmed. separator 0
-// means "=". Answers 1, or 0 when the separator is missing or the name empty.
-int SplitAssignment(const char* text, std::string& name, std::string& value, char separator);
+// means "=". Answers true, or false when the separator is missing or the name empty.
+bool SplitAssignment(const char* text, std::string& name, std::string& value, char separator);
 // Items separated by "," (or by blanks when blanksSeparate), each converted like
 // atof. Empty items are skipped. Answers the count, or -1 when fewer than
 // minCount or more than maxCount are given (then nothing past maxCount is stored).

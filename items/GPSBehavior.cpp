@@ -35,25 +35,25 @@ CGPSBehavior::~CGPSBehavior() {
     m_markers.clear();
 }
 
-int CGPSBehavior::Init(CItem* owner) {
+bool CGPSBehavior::Init(CItem* owner) {
     m_owner = owner;
     C3DObject* model = GetOwner();
     CLog* log = ItemLog();
     if (!ItemPlayableLevel() || !model)
-        return 0;
+        return false;
     m_horizontal = model->FindHelper("horizontal");
     if (m_horizontal < 0) {
         if (log)
             log->Error("Missing horizontal helper on GPS model");
-        return 0;
+        return false;
     }
     m_vertical = model->FindHelper("vertical");
     if (m_vertical < 0) {
         if (log)
             log->Error("Missing vertical helper on GPS model");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void CGPSBehavior::ReleaseMarkers() {

@@ -46,8 +46,8 @@ public:
     ~CGPSBehavior() override;
 
     // Finds the screen's two helper points on the model it rides on and takes the
-    // level's extent; 0 (the missing point logged) when it cannot work.
-    int Init(CItem* owner);
+    // level's extent; false (the missing point logged) when it cannot work.
+    bool Init(CItem* owner);
     int Update(float frameSeconds) override;
     int GetBehaviorType() const override { return kBehaviorGPS; }
 

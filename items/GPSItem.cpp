@@ -16,23 +16,23 @@ CGPSBehavior* CGPSItem::GetScreen(int view) const {
     return model ? dynamic_cast<CGPSBehavior*>(model->GetBehavior()) : nullptr;
 }
 
-int CGPSItem::CreateScreen(int view) {
+bool CGPSItem::CreateScreen(int view) {
     const char* which = view == CItemOwner::kFirstPerson ? "(1st person)" : "(3rd person)";
     CLog* log = ItemLog();
     C3DObject* model = GetLink(view);
     if (!model) {
         if (log)
             log->Error("*** Could not create GPS object behavior! %s", which);
-        return 0;
+        return false;
     }
     auto* screen = new CGPSBehavior();
     model->SetBehavior(screen);
     if (!screen->Init(this)) {
         if (log)
             log->Error("*** Could not init GPS object behavior! %s", which);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 int CGPSItem::CreateAnim(CItemResource& profile) {

@@ -27,8 +27,8 @@ public:
     int GetMinimapTexture() const { return m_texture; }
 
 private:
-    // Makes and starts the screen of one view; 0 after logging why.
-    int CreateScreen(int view);
+    // Makes and starts the screen of one view; false after logging why.
+    bool CreateScreen(int view);
 
     int m_texture = -1;
 };

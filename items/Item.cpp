@@ -286,10 +286,10 @@ C3DObject* CItem::GetLink(int view) const {
     return world && m_links[view] >= 0 ? world->GetObject(m_links[view]) : nullptr;
 }
 
-int CItem::LinkModels() {
+bool CItem::LinkModels() {
     if (!m_profile || m_profile->GetString(CItemResource::kHelper).empty() ||
         m_profile->GetString(CItemResource::kModel).empty())
-        return 1;
+        return true;
     UnlinkModels();
     for (int view = 0; view < 2; ++view)
         m_links[view] = LinkModel(m_owner ? m_owner->GetModel(view) : nullptr);

@@ -118,9 +118,9 @@ public:
     virtual void StopEmitting() {}
 
     // ---- model links
-    // Links the item model into both of the owner's models; 1 when the profile
+    // Links the item model into both of the owner's models; true when the profile
     // names no Helper or no Model, else whether both links exist.
-    int LinkModels();
+    bool LinkModels();
     void UnlinkModels();
     // The linked item model in a view (CItemOwner::View), null when not linked.
     C3DObject* GetLink(int view) const;

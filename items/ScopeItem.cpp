@@ -48,25 +48,25 @@ void CScopeItem::UnlinkFromWeapon() {
     }
 }
 
-int CScopeItem::LinkTo(CWeaponItem& weapon) {
+bool CScopeItem::LinkTo(CWeaponItem& weapon) {
     const CItemResource* mine = GetProfile();
     const CItemResource* theirs = weapon.GetProfile();
     if (m_weapon || !mine || !theirs || weapon.GetScope())
-        return 0;
+        return false;
     const std::string& support = theirs->GetString(CItemResource::kScopeSupport);
     if (support.empty() || mine->GetScopeClass() != theirs->GetScopeClass())
-        return 0;
+        return false;
     for (int view : {CItemOwner::kFirstPerson, CItemOwner::kThirdPerson}) {
         C3DObject* model = weapon.GetLink(view);
         if (model && !LinkInto(model, view, support.c_str())) {
             UnlinkFromWeapon();
-            return 0;
+            return false;
         }
     }
     m_weapon = &weapon;
     weapon.SetScope(this);
     m_fade = 1.0f;
-    return 1;
+    return true;
 }
 
 bool CScopeItem::LinkInto(C3DObject* weaponModel, int view, const char* support) {

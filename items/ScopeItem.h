@@ -33,8 +33,8 @@ public:
     // Mounts the scope on a weapon (the weapon's LinkParts asks): the scope must be
     // free, of the weapon's ScopeClass, and the weapon must name a scope support;
     // the models link at the scope's helper point of the weapon's models (missing
-    // points and refused links are logged). 1 when mounted.
-    int LinkTo(CWeaponItem& weapon);
+    // points and refused links are logged). True when mounted.
+    bool LinkTo(CWeaponItem& weapon);
     // The weapon is going: the scope is on no weapon from now on.
     void ForgetWeapon();
     CWeaponItem* GetWeapon() const { return m_weapon; }

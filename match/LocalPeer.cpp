@@ -47,9 +47,9 @@ CLocalPeer::~CLocalPeer() {
 
 // ---- agents
 
-int CLocalPeer::CreateLocalAgent(std::unique_ptr<CAgent> agent) {
+bool CLocalPeer::CreateLocalAgent(std::unique_ptr<CAgent> agent) {
     if (!agent)
-        return 0;
+        return false;
     agent->SetRef(CObjectRef(GetId(), m_nextIndex));
     CAgent** cache = nullptr;
     switch (agent->GetType(-1)) {
@@ -66,15 +66,15 @@ int CLocalPeer::CreateLocalAgent(std::unique_ptr<CAgent> agent) {
             break;
     }
     if (cache && *cache)
-        return 0;
+        return false;
     agent->FillStatus();
     CAgent* added = agent.get();
     if (!AddAgent(std::move(agent)))
-        return 0;
+        return false;
     // Cached only once the map holds it: a refused agent leaves nothing behind.
     if (cache && FindAgent(added->GetRef()) == added)
         *cache = added;
-    return 1;
+    return true;
 }
 
 int CLocalPeer::AddAgent(std::unique_ptr<CAgent> agent) {
@@ -201,12 +201,12 @@ void CLocalPeer::RemoveFailedPeers(const std::vector<int32_t>& ids) {
     for (int32_t id : ids) RemoveRemotePeer(id);
 }
 
-int CLocalPeer::AddRemotePeer(std::unique_ptr<CRemotePeer> peer) {
+bool CLocalPeer::AddRemotePeer(std::unique_ptr<CRemotePeer> peer) {
     if (!peer)
-        return 0;
+        return false;
     const int32_t id = peer->GetId();
     if (m_remotePeers.count(id) != 0)
-        return 0;
+        return false;
     CRemotePeer* added = peer.get();
     m_remotePeers.emplace(id, std::move(peer));
     for (auto& [ref, agent] : m_agents) {
@@ -216,9 +216,9 @@ int CLocalPeer::AddRemotePeer(std::unique_ptr<CRemotePeer> peer) {
         std::unique_ptr<CRemotePeer> refused = std::move(m_remotePeers[id]);
         m_remotePeers.erase(id);
         refused.reset();
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 CRemotePeer* CLocalPeer::FindRemotePeer(int32_t id) const {
@@ -305,14 +305,14 @@ void CLocalPeer::DropEngineConnections() {
         RemoveRemotePeer(id);
 }
 
-int CLocalPeer::FlushIncoming() {
+bool CLocalPeer::FlushIncoming() {
     CEngineInterface* engine = GetEngineInterface();
     if (!m_authority) {
         CClient* client = engine ? engine->GetNetworkClient() : nullptr;
         if (client && client->IsConnected() && !client->UpdateIncomingNetworkData()) {
             EndMatchWith(2);
             LogGameDebug("*** \"CClient::UpdateIncomingNetworkData\" error...");
-            return 0;
+            return false;
         }
     } else {
         CServer* server = engine ? engine->GetNetworkServer() : nullptr;
@@ -332,12 +332,12 @@ int CLocalPeer::FlushIncoming() {
     RemovePendingPeers();
     if (Contains(failed, kDecidingPeerId)) {
         EndMatchWith(2);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int CLocalPeer::FlushOutgoing() {
+bool CLocalPeer::FlushOutgoing() {
     std::vector<int32_t> ids, failed;
     for (const auto& [id, peer] : m_remotePeers) ids.push_back(id);
     ++m_peerWalks;
@@ -353,12 +353,12 @@ int CLocalPeer::FlushOutgoing() {
         CClient* client = engine ? engine->GetNetworkClient() : nullptr;
         if (client && client->IsConnected() && !client->UpdateOutgoingNetworkData()) {
             LogGameDebug("*** \"CClient::UpdateOutgoingNetworkData\" error...");
-            return 0;
+            return false;
         }
     } else if (CServer* server = engine ? engine->GetNetworkServer() : nullptr;
                server && !server->UpdateOutgoingNetworkData()) {
         LogGameDebug("*** \"CServer::UpdateOutgoingNetworkData\" error...");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }

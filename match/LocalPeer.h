@@ -42,9 +42,9 @@ public:
 
     // An agent made on this side: it gets the reference {peer id, next index} and
     // becomes the cached local player (kind 8), hunter (2) or spectator (5); a
-    // second one of those kinds is refused. Then FillStatus and AddAgent. 0 when
-    // refused.
-    int CreateLocalAgent(std::unique_ptr<CAgent> agent);
+    // second one of those kinds is refused. Then FillStatus and AddAgent. False
+    // when refused.
+    bool CreateLocalAgent(std::unique_ptr<CAgent> agent);
     // An agent whose reference is set. Refused (0) for a reference already held and
     // for a second level (6) or match (7) agent; nothing is changed then. Counts
     // players and hunters, caches the level and match agents, lets the new agent
@@ -63,8 +63,8 @@ public:
     CAgent* FindAgent(const CObjectRef& ref) const;
 
     // Registers a remote peer and announces every agent (spectators never) to it.
-    // 0 when its id is taken or an announce fails: the peer is then not kept.
-    int AddRemotePeer(std::unique_ptr<CRemotePeer> peer);
+    // False when its id is taken or an announce fails: the peer is then not kept.
+    bool AddRemotePeer(std::unique_ptr<CRemotePeer> peer);
     CRemotePeer* FindRemotePeer(int32_t id) const;
     // Forgets the peer, removes the agents it owned, deletes it. 0 for an unknown
     // id. During a flush of the remote peers the peer goes when the flush ends.
@@ -72,9 +72,9 @@ public:
 
     // The per-frame network pass (see the file comment).
     void UpdateNetwork();
-    // Its halves. 0 when the pass must stop (FlushIncoming) or failed.
-    int FlushIncoming();
-    int FlushOutgoing();
+    // Its halves. False when the pass must stop (FlushIncoming) or failed.
+    bool FlushIncoming();
+    bool FlushOutgoing();
 
     // Milliseconds to the host; -1 when not measured (reset at every pass).
     void SetPing(int32_t milliseconds) { m_ping = milliseconds; }

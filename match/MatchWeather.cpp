@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <memory>
 
 #include "common/Random.h"
 #include "data/GlobalsResource.h"
@@ -34,10 +34,10 @@ CMatchWeather::~CMatchWeather() = default;
 void CMatchWeather::Reset(uint32_t seed, CRandom& random, const CGlobalsResource* globals) {
     Clear();
     m_seed = seed;
-    m_direction.reset(new (std::nothrow) CPerlinGradientNoise2(seed + 28));
-    m_strength.reset(new (std::nothrow) CPerlinGradientNoise2(seed + 16));
-    m_weather.reset(new (std::nothrow) CPerlinGradientNoise2(seed + 75));
-    m_thunder.reset(new (std::nothrow) CPerlinGradientNoise2(seed + 88));
+    m_direction = std::make_unique<CPerlinGradientNoise2>(seed + 28);
+    m_strength = std::make_unique<CPerlinGradientNoise2>(seed + 16);
+    m_weather = std::make_unique<CPerlinGradientNoise2>(seed + 75);
+    m_thunder = std::make_unique<CPerlinGradientNoise2>(seed + 88);
     m_windTime = -1.0f;
     random.SetSeed(seed);
     m_rainbowAllowed = random.NextFloat() <= Value(globals, G::kRainbowProb) ? 1 : 0;

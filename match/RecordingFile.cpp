@@ -201,10 +201,8 @@ int DecodeRecordingBlock(int32_t length, uint8_t* bytes, uint8_t* out) {
 }
 
 bool UnpackRecordingBlocks(CDisk& disk, int file, int blocksEnd, int stream) {
-    std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[kRecordingPieceBytes]);
-    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[kRecordingPieceBytes]);
-    if (!in || !out)
-        return false;
+    auto in = std::make_unique_for_overwrite<uint8_t[]>(kRecordingPieceBytes);
+    auto out = std::make_unique_for_overwrite<uint8_t[]>(kRecordingPieceBytes);
     for (;;) {
         const int position = disk.Tell(file);
         uint32_t word = 0;

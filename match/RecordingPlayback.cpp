@@ -18,17 +18,17 @@
 
 // ---- opening
 
-int CRemoteRecordingPeer::StartGamePlayback(const char* fileName, RecordingHeader* header,
-                                            int headerOnly) {
+bool CRemoteRecordingPeer::StartGamePlayback(const char* fileName, RecordingHeader* header,
+                                             int headerOnly) {
     if (!headerOnly) {
         FinishPlayback(1);
         if (!m_blocks.Init(kBlocksInitial, kBlocksGrow))
-            return 0;
+            return false;
     }
     CDisk* disk = Disk();
     const int file = disk && fileName ? disk->Open(fileName, CDisk::kRead) : -1;
     if (file < 0)
-        return 0;
+        return false;
     RecordingHeader summary;
     int blocksEnd = 0;
     bool ok = ReadRecordingPreamble(*disk, file, m_match.GetGameTitle(), m_match.GetVersion()) &&
@@ -37,7 +37,7 @@ int CRemoteRecordingPeer::StartGamePlayback(const char* fileName, RecordingHeade
         *header = summary;
     if (!ok || headerOnly) {
         disk->Close(file);
-        return ok ? 1 : 0;
+        return ok;
     }
     const std::string temp = std::string(fileName) + kRecordingStreamSuffix;
     const int stream = disk->Open(temp.c_str(), CDisk::kWrite);
@@ -51,7 +51,7 @@ int CRemoteRecordingPeer::StartGamePlayback(const char* fileName, RecordingHeade
         if (CLog* log = GetGameLog())
             log->Error("*** Error while trying to playback from \"%s\" - uncompress error.",
                        fileName);
-        return 0;
+        return false;
     }
     m_playFileName = fileName;
     m_playTempName = temp;
@@ -62,7 +62,7 @@ int CRemoteRecordingPeer::StartGamePlayback(const char* fileName, RecordingHeade
     m_playStartTime = m_playTime = 0.0;
     if (CLog* log = GetGameLog())
         log->Normal("*** Started game playback from \"%s\".", fileName);
-    return 1;
+    return true;
 }
 
 float CRemoteRecordingPeer::GetPlaybackTime() const {

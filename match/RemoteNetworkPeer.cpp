@@ -5,7 +5,7 @@
 
 #include <climits>
 #include <cmath>
-#include <new>
+#include <memory>
 
 #include "agents/Agent.h"
 #include "agents/AgentEvents.h"
@@ -54,8 +54,8 @@ int CRemoteNetworkPeer::CreateQueues() {
         return 0;
     for (int i = 0; i < kPeerQueueCount; ++i) {
         const uint32_t seed = PeerQueueSeed(i, match->GetGameTitle(), match->GetVersion());
-        m_queues[i].reset(new (std::nothrow) CPacketBuffer(PeerQueueFlag(i), seed));
-        if (!m_queues[i] || !m_queues[i]->Init())
+        m_queues[i] = std::make_unique<CPacketBuffer>(PeerQueueFlag(i), seed);
+        if (!m_queues[i]->Init())
             return 0;
         const int attached =
             m_serverRole ? engine->GetNetworkServer()->AttachQueue(GetId(), i, m_queues[i].get())
@@ -82,29 +82,27 @@ void CRemoteNetworkPeer::DestroyQueues() {
     m_started = 0;
 }
 
-int CRemoteNetworkPeer::InitClient(const CPlayerInitData& player) {
+bool CRemoteNetworkPeer::InitClient(const CPlayerInitData& player) {
     m_serverRole = 0;
     m_joined = 0;
     if (!InitScratch())
-        return 0;
-    m_playerInitData.reset(new (std::nothrow) CPlayerInitData(player));
-    if (!m_playerInitData)
-        return 0;
+        return false;
+    m_playerInitData = std::make_unique<CPlayerInitData>(player);
     m_connecting = 1;
     const CHunterEngine* match = GetContextMatch();
     m_connectStartTime = match ? match->GetMatchClock() : 0.0;
-    return 1;
+    return true;
 }
 
 std::unique_ptr<CRemoteNetworkPeer> CRemoteNetworkPeer::MakeDetached(
     int32_t id, bool serverRole, const CPlayerInitData& player) {
-    std::unique_ptr<CRemoteNetworkPeer> peer(new (std::nothrow) CRemoteNetworkPeer(id));
-    if (!peer || (!serverRole && !peer->InitClient(player)) ||
+    auto peer = std::make_unique<CRemoteNetworkPeer>(id);
+    if ((!serverRole && !peer->InitClient(player)) ||
         (serverRole && !peer->InitScratch()))
         return nullptr;
     for (int i = 0; i < kPeerQueueCount; ++i) {
-        peer->m_queues[i].reset(new (std::nothrow) CPacketBuffer(PeerQueueFlag(i), 0));
-        if (!peer->m_queues[i] || !peer->m_queues[i]->Init())
+        peer->m_queues[i] = std::make_unique<CPacketBuffer>(PeerQueueFlag(i), 0);
+        if (!peer->m_queues[i]->Init())
             return nullptr;
     }
     peer->m_serverRole = serverRole ? 1 : 0;

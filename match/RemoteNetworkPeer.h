@@ -68,8 +68,8 @@ public:
     // drops the connection); 1 after an accept and after a refusal.
     int AdmitClient(const char* address, const JoinRecord* join);
     // Client role: waits for the connection to the host, for the local player
-    // described by player. 0 when the scratch memory cannot be had.
-    int InitClient(const CPlayerInitData& player);
+    // described by player. False when the scratch memory cannot be had.
+    bool InitClient(const CPlayerInitData& player);
 
     void CollectAgentUpdates(CAgent* agent) override;
     void CollectAgentUpdatesWith(CAgent* agent, CStatusSnapshot& snapshot) override;

@@ -3,7 +3,7 @@
 // of the connections the match controller asks for.
 #include <strings.h>
 
-#include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,9 +144,8 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
 // ---- the maker
 
 std::unique_ptr<CRemotePeer> CNetworkPeerMaker::CreateClientPeer(const CPlayerInitData& player) {
-    std::unique_ptr<CRemoteNetworkPeer> peer(new (std::nothrow)
-                                                 CRemoteNetworkPeer(kDecidingPeerId));
-    if (!peer || !peer->InitClient(player))
+    auto peer = std::make_unique<CRemoteNetworkPeer>(kDecidingPeerId);
+    if (!peer->InitClient(player))
         return nullptr;
     return peer;
 }
@@ -155,8 +154,8 @@ std::unique_ptr<CRemotePeer> CNetworkPeerMaker::CreateServerPeer(int32_t id, con
                                                                  const JoinRecord* join) {
     if (id < 0 || id > kMaxConnectionId)
         return nullptr;
-    std::unique_ptr<CRemoteNetworkPeer> peer(new (std::nothrow) CRemoteNetworkPeer(id));
-    if (!peer || !peer->AdmitClient(address, join))
+    auto peer = std::make_unique<CRemoteNetworkPeer>(id);
+    if (!peer->AdmitClient(address, join))
         return nullptr;
     return peer;
 }

@@ -73,7 +73,7 @@ int CRemoteRecordingPeer::FlushIncomingData() {
 
 // ---- recording
 
-int CRemoteRecordingPeer::StartGameRecording(const char* fileName) {
+bool CRemoteRecordingPeer::StartGameRecording(const char* fileName) {
     SaveGameRecording(1);
     CDisk* disk = Disk();
     const std::string& title = m_match.GetGameTitle();
@@ -82,12 +82,12 @@ int CRemoteRecordingPeer::StartGameRecording(const char* fileName) {
     // disk accepts for writing.
     if (!disk || !fileName || !*fileName || title.size() > 255 || version.size() > 255 ||
         disk->HostPath(fileName, true).empty() || !m_blocks.Init(kBlocksInitial, kBlocksGrow))
-        return 0;
+        return false;
     const std::string temp = std::string(fileName) + kRecordingStreamSuffix;
     const int stream = disk->Open(temp.c_str(), CDisk::kWrite);
     if (stream < 0) {
         m_blocks.Finish();
-        return 0;
+        return false;
     }
     // Without a worker the stream is compressed whole when it is saved.
     m_packer.Start();
@@ -101,7 +101,7 @@ int CRemoteRecordingPeer::StartGameRecording(const char* fileName) {
     m_frameDue = 0;
     m_recording = 1;
     m_killReportCount = m_killFlag = 0;
-    return 1;
+    return true;
 }
 
 void CRemoteRecordingPeer::CollectAgentUpdates(CAgent* agent) {

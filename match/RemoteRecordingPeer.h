@@ -61,8 +61,8 @@ public:
 
     // ---- recording
     // Saves a recording still running, then starts one into fileName (its stream
-    // beside it). 1 when recording; 0 (nothing left open) otherwise.
-    int StartGameRecording(const char* fileName);
+    // beside it). True when recording; false (nothing left open) otherwise.
+    bool StartGameRecording(const char* fileName);
     // Ends the recording: save 1 writes the file, 0 discards it.
     void SaveGameRecording(int save);
     int IsRecording() const { return m_recording; }
@@ -79,8 +79,8 @@ public:
     // ---- playback
     // Reads the file's version, texts and summary into header (may be null); with
     // headerOnly that is all, else the frame stream is unpacked and the playback is
-    // ready. 1 on success; 0 (nothing left open) on failure.
-    int StartGamePlayback(const char* fileName, RecordingHeader* header, int headerOnly);
+    // ready. True on success; false (nothing left open) on failure.
+    bool StartGamePlayback(const char* fileName, RecordingHeader* header, int headerOnly);
     // Ends the playback: closes and deletes the stream; a running playback sets the
     // match's exit reason, 17 when it reached the end, else 18.
     void FinishPlayback(int reachedEnd);

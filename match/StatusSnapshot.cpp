@@ -1,6 +1,6 @@
 #include "match/StatusSnapshot.h"
 
-#include <new>
+#include <memory>
 
 #include "agents/Agent.h"
 #include "agents/AgentStatus.h"
@@ -16,8 +16,8 @@ std::shared_ptr<const CAgentStatus> CStatusSnapshot::Copy() {
         const CAgentStatus* status = m_agent.GetStatus();
         if (!status)
             return nullptr;
-        std::shared_ptr<Shared> shared(new (std::nothrow) Shared);
-        if (!shared || !(shared->status = status->CloneStatus()))
+        auto shared = std::make_shared<Shared>();
+        if (!(shared->status = status->CloneStatus()))
             return nullptr;
         // A status that cannot be encoded here is written by each message itself,
         // which fails the same way and says so.

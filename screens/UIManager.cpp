@@ -352,16 +352,16 @@ void UIManager::CloseImmediateOverlays() {
             box->Close();
 }
 
-int UIManager::CloseScreenDialog(int id) {
+bool UIManager::CloseScreenDialog(int id) {
     BaseControl* screen = GetActiveScreen();
     BaseControl* dialog = screen ? screen->FindControl(id, 1) : nullptr;
     if (dialog == nullptr || dialog == screen || dialog->IsClosed())
-        return 0;
+        return false;
     TraceInterface("closed", "dialog", dialog->GetName().c_str());
     dialog->Close();
     if (screen->GetDisableCount() > 0)
         screen->Enable();
-    return 1;
+    return true;
 }
 
 // ---- match state

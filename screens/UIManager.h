@@ -90,8 +90,8 @@ public:
     void CloseImmediateOverlays();
     // Closes the dialog with this id in the active screen's tree (the in-game
     // start-point screen when the console enters the game) and gives the input
-    // back to the screen; 1 when one was open.
-    int CloseScreenDialog(int id);
+    // back to the screen; true when one was open.
+    bool CloseScreenDialog(int id);
     struct DelayedBox {
         std::string script, first, second;
         int immediate = 0;
@@ -109,9 +109,9 @@ public:
     void HideLoadingScreen();
     BaseControl* GetLoadingScreen() const { return m_loadingScreen; }
     int GetLoadingPhase() const { return m_loadingPhase; }
-    // The one-time preload of the interface's resources; 1 when the resources are
-    // (already) preloaded, 0 when it failed or failed before.
-    int PreloadResources();
+    // The one-time preload of the interface's resources; true when the resources
+    // are (already) preloaded, false when it failed or failed before.
+    bool PreloadResources();
     int IsPreloaded() const { return m_preloaded; }
     int GetInterfaceTexture(int index) const;
 

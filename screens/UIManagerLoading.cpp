@@ -226,11 +226,11 @@ int UIManager::GetInterfaceTexture(int index) const {
     return index >= 0 && index < kInterfaceTextures ? m_textures[index] : -1;
 }
 
-int UIManager::PreloadResources() {
+bool UIManager::PreloadResources() {
     if (m_preloaded)
-        return 1;
+        return true;
     if (m_preloadStarted)
-        return 0;
+        return false;
     m_preloadStarted = 1;
     CHunterEngine* match = m_services ? m_services->GetMatch() : nullptr;
     CLoadingListener* progress = m_services ? m_services->GetLoadingListener() : nullptr;
@@ -243,7 +243,7 @@ int UIManager::PreloadResources() {
         if (m_textures[i] < 0) {
             if (CLog* log = GetGameLog())
                 log->Error("Preloading UIManager resource (%d)", i);
-            return 0;
+            return false;
         }
     }
     for (const char* file : kPreloadFiles)
@@ -255,5 +255,5 @@ int UIManager::PreloadResources() {
     std::string address;
     if (m_services && m_services->TakeConnectRequest(&address))
         m_services->ExecuteCommand(13, address.c_str());
-    return 1;
+    return true;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -354,10 +353,8 @@ void ClearScreenWhileLoading(CServices& services) {
 // system mixer first) and set up, which publishes it in the program context.
 bool CreateMatchController(CZelvo* engine, bool dedicated) {
     ShellContext& shell = Shell();
-    shell.match.reset(new (std::nothrow) CHunterEngine());
-    shell.networkPeers.reset(new (std::nothrow) CNetworkPeerMaker());
-    if (!shell.match || !shell.networkPeers)
-        return false;
+    shell.match = std::make_unique<CHunterEngine>();
+    shell.networkPeers = std::make_unique<CNetworkPeerMaker>();
     shell.match->SetNetworkPeerFactory(shell.networkPeers.get());
     if (!dedicated) {
         shell.savedMixerVolume = TakeOverMixerVolume(*shell.settings, shell.settingsLoaded ? 1 : 0);
@@ -391,9 +388,7 @@ bool CreateInterface(CServices& services) {
 int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     ShellContext& shell = Shell();
     const bool dedicated = shell.options.dedicated;
-    shell.settings.reset(new (std::nothrow) CGameSettings());
-    if (!shell.settings)
-        return 0;
+    shell.settings = std::make_unique<CGameSettings>();
     const SettingsChoice choice = ChooseSettings(*shell.settings, preset);
     CZelvo* engine = CreateEngine(*shell.settings, debugLog, dedicated);
     if (engine == nullptr)
@@ -411,20 +406,16 @@ int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     services->disk->LoadPacks(".");
     if (!CreateMatchController(engine, dedicated))
         return 0;
-    shell.loadingListener.reset(new (std::nothrow) CGameLoadingListener());
-    if (!shell.loadingListener)
-        return 0;
+    shell.loadingListener = std::make_unique<CGameLoadingListener>();
     if (!dedicated && !CreateInterface(*services))
         return 0;
     if (!dedicated && ShowTimedScreen("QR_Olvex.sss", 0.5f, 4.0f))
         ShowTimedScreen("QR_Fernwick.sss", 0.5f, 4.0f);
     if (dedicated)
-        shell.eventListener.reset(new (std::nothrow) CShellEventListener());
+        shell.eventListener = std::make_unique<CShellEventListener>();
     else
-        shell.eventListener.reset(new (std::nothrow) CGameEventListener());
-    shell.reportedMatch.reset(new (std::nothrow) CShellReportedMatch());
-    if (!shell.eventListener || !shell.reportedMatch)
-        return 0;
+        shell.eventListener = std::make_unique<CGameEventListener>();
+    shell.reportedMatch = std::make_unique<CShellReportedMatch>();
     LoadLanguage(GetLanguageName());
     if (!shell.match->Init(kProductTag, nullptr)) {
         ReportStartupError(log, "Error while loading initial game data!");
@@ -486,12 +477,12 @@ void StartProcess(const std::string& line) {
 // graphics can give one. False when the console could not be made.
 bool CreateUserConsole(CServices* services) {
     ShellContext& shell = Shell();
-    shell.console.reset(new (std::nothrow) CUserConsole());
-    if (!shell.console || !shell.console->Init(DefaultUserConsoleSetup()))
+    shell.console = std::make_unique<CUserConsole>();
+    if (!shell.console->Init(DefaultUserConsoleSetup()))
         return false;
     if (services && services->grfx) {
-        shell.consoleText.reset(new (std::nothrow) CEngineConsoleText(*services->grfx));
-        if (shell.consoleText && shell.consoleText->Load())
+        shell.consoleText = std::make_unique<CEngineConsoleText>(*services->grfx);
+        if (shell.consoleText->Load())
             shell.console->SetTextOutput(shell.consoleText.get());
     }
     return true;

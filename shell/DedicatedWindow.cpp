@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "data/Database.h"
@@ -51,9 +50,7 @@ std::string Trim(const char* text) {
 // Shows the window on standard output with the engine's terminal input as its
 // chat box; forgets the main window and hands the keys over to nobody.
 int ShowWindow() {
-    Shell().dedicatedWindow.reset(new (std::nothrow) CDedicatedWindow(stdout));
-    if (!Shell().dedicatedWindow)
-        return 0;
+    Shell().dedicatedWindow = std::make_unique<CDedicatedWindow>(stdout);
     CInput* input = GetGameInput();
     const bool readsInput = input != nullptr && input->GetFrontEnd().TerminalEnabled();
     Shell().dedicatedWindow->Show(readsInput);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <new>
 #include <set>
 #include <string>
 
@@ -395,9 +394,7 @@ int LoadPlayerProfiles(const char* folder, std::vector<CPlayerProfile>& list) {
 
 int SavePlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfile>& list) {
     const std::string dir = WithBackslash(folder);
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kProfileWorkBufferSize]);
-    if (!buffer)
-        return 0;
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kProfileWorkBufferSize);
     ProfileSaveFolder saved(disk, dir);
     int result = 1;
     for (CPlayerProfile& profile : list) {

@@ -1,7 +1,6 @@
 #include "shell/ServerListHooks.h"
 
 #include <memory>
-#include <new>
 
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
@@ -49,10 +48,9 @@ void UpdateServerListReporting() {
     if (match == nullptr || !match->IsPublished() || match != Shell().serverGlueMatch)
         DeleteGlue();
     if (match != nullptr && match->IsPublished() && !glue) {
-        glue.reset(new (std::nothrow) GsGlue(ShowServerListError, *match));
+        glue = std::make_unique<GsGlue>(ShowServerListError, *match);
         Shell().serverGlueMatch = match;
-        if (glue)
-            glue->GsReportingInit();
+        glue->GsReportingInit();
     }
     if (glue && glue->IsActive())
         glue->GsReportingThink();
@@ -65,8 +63,8 @@ void ShutdownServerList() {
 
 int StartInternetSearch() {
     std::unique_ptr<GsSearch>& search = Shell().serverSearch;
-    search.reset(new (std::nothrow) GsSearch());
-    if (search && search->IsCreated() && search->GsSearchRefresh() == 0)
+    search = std::make_unique<GsSearch>();
+    if (search->IsCreated() && search->GsSearchRefresh() == 0)
         return 1;
     search.reset();
     return 0;

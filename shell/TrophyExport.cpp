@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/core/Disk.h"
@@ -39,9 +38,9 @@ uint32_t MakeTrophyExportSeed(uint32_t length) {
 
 int ExportTrophyFile(CDisk& disk, const std::string& playerName, const TrophyRecord& trophy,
                      const char* path) {
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kTrophyExportBufferSize]);
-    if (!buffer || !path)
+    if (!path)
         return 0;
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kTrophyExportBufferSize);
     CPacker p(buffer.get(), kTrophyExportBufferSize);
     const ExportBody body{playerName, trophy};
     p.Record(body);

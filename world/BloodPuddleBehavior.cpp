@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <memory>
 
 #include "engine/world/SceneObject.h"
 
@@ -27,6 +27,7 @@ C3DObject* CBloodPuddleBehavior::CreateOn(C3DObject* model) {
     C3DObject* puddle = model->GetLinkedObject(model->CreateLayerChild(kPuddleLayer));
     if (!puddle)
         return nullptr;
-    puddle->SetBehavior(new (std::nothrow) CBloodPuddleBehavior(puddle->GetLayerSize()));
+    // The puddle object owns its behaviour.
+    puddle->SetBehavior(std::make_unique<CBloodPuddleBehavior>(puddle->GetLayerSize()).release());
     return puddle;
 }

@@ -63,18 +63,18 @@ void CCarAgent::ChooseRoute() {
     }
 }
 
-int CCarAgent::CreateObject() {
+bool CCarAgent::CreateObject() {
     CPlayableLevel* level = Level();
     m_world = World();
     if (!level || !m_world)
-        return 0;
+        return false;
     bool valid = m_model >= 0;
     for (const CCarPlacement& car : level->GetCars()) valid = valid && !car.model.empty();
     if (!valid) {
         if (CLog* log = GetGameLog())
             log->Error("*** Level \"%s\" must have all valid cars as linked objects!",
                        level->GetResource().GetName());
-        return 0;
+        return false;
     }
     const std::string& model = level->GetCars()[size_t(m_model)].model;
     m_object = m_world->CreateObject(model.c_str(), vec3(), mat3());
@@ -84,7 +84,7 @@ int CCarAgent::CreateObject() {
         if (CLog* log = GetGameLog())
             log->Error("*** Could not create car object \"%s\"!!!", model.c_str());
         m_object = -1;
-        return 0;
+        return false;
     }
     AttachHitMarksBehavior(*m_world, car, -1);
     const float length = LengthOf(car);
@@ -101,7 +101,7 @@ int CCarAgent::CreateObject() {
     }
     FollowGround();
     StartLoop(kLoopSound, m_object);
-    return 1;
+    return true;
 }
 
 void CCarAgent::FollowGround() {

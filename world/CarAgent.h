@@ -33,8 +33,8 @@ public:
     void Update() override;
     float GetSpeed() const override;
 
-    // Makes the car's object at the start of its road; 0 after logging why.
-    int CreateObject();
+    // Makes the car's object at the start of its road; false after logging why.
+    bool CreateObject();
     // The car's engine object, null before CreateObject.
     C3DObject* GetObject() const;
     int GetObjectId() const { return m_object; }

@@ -124,15 +124,15 @@ const CGroundMark* CGroundMarks::Add(const CGroundMark& mark) {
     return &m_marks.back()->mark;
 }
 
-int CGroundMarks::Remove(const CGroundMark* mark) {
+bool CGroundMarks::Remove(const CGroundMark* mark) {
     for (auto it = m_marks.begin(); it != m_marks.end(); ++it) {
         if (&(*it)->mark != mark)
             continue;
         Unlink(it->get());
         m_marks.erase(it);
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
 int CGroundMarks::GetDepth(const CGroundMark* mark) const {

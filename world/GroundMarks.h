@@ -44,8 +44,8 @@ public:
     // Stores a copy of the mark; answers the stored mark (valid until it is
     // removed or gives way to newer marks).
     const CGroundMark* Add(const CGroundMark& mark);
-    // Removes a stored mark; 0 when it is not one.
-    int Remove(const CGroundMark* mark);
+    // Removes a stored mark; false when it is not one.
+    bool Remove(const CGroundMark* mark);
     // Hands each mark whose circle comes within radius of point to fn, once.
     int Query(const vec3& point, float radius, const std::function<void(const CGroundMark&)>& fn);
     // Marks the marks within radius of centre as near and the others as not; answers

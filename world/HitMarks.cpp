@@ -1,7 +1,7 @@
 #include "world/HitMarks.h"
 
 #include <cmath>
-#include <new>
+#include <memory>
 
 #include "agents/FPSBody.h"
 #include "agents/MovableAgent.h"
@@ -76,5 +76,5 @@ void CHitMarks::MakeDust(const CSceneHit& hit) {
     CreateUVNFromVector(&frame, hit.normal == vec3() ? vec3(0.0f, 1.0f, 0.0f) : hit.normal);
     const int id = m_world.CreateObject(kDustParticles, hit.point, frame);
     if (C3DObject* dust = m_world.GetObject(id))
-        dust->SetBehavior(new (std::nothrow) CTimedEffect(m_world, kDustSeconds));
+        dust->SetBehavior(std::make_unique<CTimedEffect>(m_world, kDustSeconds).release());
 }

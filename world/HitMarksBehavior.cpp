@@ -1,7 +1,7 @@
 #include "world/HitMarksBehavior.h"
 
 #include <algorithm>
-#include <new>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
@@ -77,30 +77,30 @@ int CHitMarksBehavior::FindTexture(const char* texture) {
     return handle;
 }
 
-int CHitMarksBehavior::PlaceHitMark(const char* texture, const vec3& point, const vec3& direction,
-                                    int bone, float size, float weight, int flags, vec3* localPoint,
-                                    vec3* localDirection, int computeOnly) {
+bool CHitMarksBehavior::PlaceHitMark(const char* texture, const vec3& point, const vec3& direction,
+                                     int bone, float size, float weight, int flags,
+                                     vec3* localPoint, vec3* localDirection, int computeOnly) {
     C3DObject* owner = GetOwner();
     if (!owner || (computeOnly && (!localPoint || !localDirection)))
-        return 0;
+        return false;
     vec3 base;
     mat3 frame;
     if (!BaseFrameOrReport(bone, &base, &frame))
-        return 0;
+        return false;
     int decal = -1;
     if (!computeOnly) {
         const int handle = FindTexture(texture);
         if (handle < 0)
-            return 0;
+            return false;
         decal = owner->AddDecal(point, size, direction, handle, weight, flags);
         if (decal < 0)
-            return 0;
+            return false;
         if (!localPoint || !localDirection)
             return KeepDecal(decal);
     }
     *localPoint = WorldToLocal(base, frame, point);
     *localDirection = MatrixMul(Mat3Transpose(frame), FrameOfDirection(direction)).n;
-    return computeOnly ? 1 : KeepDecal(decal);
+    return computeOnly || KeepDecal(decal);
 }
 
 int CHitMarksBehavior::PlaceLocalHitMark(const char* texture, const vec3& localPoint,
@@ -115,21 +115,21 @@ int CHitMarksBehavior::PlaceLocalHitMark(const char* texture, const vec3& localP
     return PlaceHitMark(texture, point, direction, bone, size, weight, flags, nullptr, nullptr, 0);
 }
 
-int CHitMarksBehavior::StickLocalObject(const char* model, const vec3& localPoint,
-                                        const vec3& localDirection, int bone) {
+bool CHitMarksBehavior::StickLocalObject(const char* model, const vec3& localPoint,
+                                         const vec3& localDirection, int bone) {
     vec3 base;
     mat3 frame;
     if (!model || !BaseFrameOrReport(bone, &base, &frame))
-        return 0;
+        return false;
     C3DObjectDesc desc;
     desc.file = model;
     desc.position = LocalToWorld(base, frame, localPoint);
     desc.orientation = MatrixMul(frame, FrameOfDirection(localDirection));
     const int id = m_world.CreateObject(desc);
     if (id < 0)
-        return 0;
+        return false;
     AttachObject(id, bone);
-    return 1;
+    return true;
 }
 
 void CHitMarksBehavior::ReleaseOldestStuck() {
@@ -158,12 +158,12 @@ void CHitMarksBehavior::AttachObject(int objectId, int bone) {
         ReleaseOldestStuck();
 }
 
-int CHitMarksBehavior::KeepDecal(int decalId) {
+bool CHitMarksBehavior::KeepDecal(int decalId) {
     C3DObject* owner = GetOwner();
     if (m_capacity < 1) {
         if (owner)
             owner->RemoveDecal(decalId);
-        return 0;
+        return false;
     }
     m_decals.push_back(decalId);
     if (int(m_decals.size()) >= m_capacity) {
@@ -171,7 +171,7 @@ int CHitMarksBehavior::KeepDecal(int decalId) {
             owner->RemoveDecal(m_decals.front());
         m_decals.erase(m_decals.begin());
     }
-    return 1;
+    return true;
 }
 
 int CHitMarksBehavior::Update(float) {
@@ -202,10 +202,10 @@ int CHitMarksBehavior::Update(float) {
 bool AttachHitMarksBehavior(CWorldServices& world, C3DObject* object, int count) {
     if (!object)
         return false;
-    CHitMarksBehavior* marks = new (std::nothrow)
-        CHitMarksBehavior(world, count < 0 ? CHitMarksBehavior::kDefaultCapacity : count);
-    object->SetBehavior(marks);  // the object owns it; an earlier one is destroyed
-    return marks != nullptr;
+    auto marks = std::make_unique<CHitMarksBehavior>(
+        world, count < 0 ? CHitMarksBehavior::kDefaultCapacity : count);
+    object->SetBehavior(marks.release());  // the object owns it; an earlier one is destroyed
+    return true;
 }
 
 CHitMarksBehavior* GetHitMarks(const C3DObject* object) {

@@ -53,26 +53,26 @@ public:
     // direction, kept by KeepDecal; with localPoint and localDirection both given, the
     // point and direction in the bone's base frame are written there too. In
     // computeOnly mode the mesh is not touched: only the local values are written (both
-    // outputs required) and 1 is answered. 0 when the mesh refuses the decal, when the
+    // outputs required) and true is answered. False when the mesh refuses the decal, when the
     // texture is not loaded or the bone is not the model's.
-    int PlaceHitMark(const char* texture, const vec3& point, const vec3& direction, int bone,
-                     float size, float weight, int flags, vec3* localPoint, vec3* localDirection,
-                     int computeOnly);
+    bool PlaceHitMark(const char* texture, const vec3& point, const vec3& direction, int bone,
+                      float size, float weight, int flags, vec3* localPoint, vec3* localDirection,
+                      int computeOnly);
     // A stored hit shown again: the local point and direction taken to world space by
     // the bone's base frame, then PlaceHitMark there.
     int PlaceLocalHitMark(const char* texture, const vec3& localPoint, const vec3& localDirection,
                           int bone, float size, float weight, int flags);
     // A model made at a stored hit, oriented along the hit's direction, and kept stuck.
-    // 1 when it was made.
-    int StickLocalObject(const char* model, const vec3& localPoint, const vec3& localDirection,
-                         int bone);
+    // True when it was made.
+    bool StickLocalObject(const char* model, const vec3& localPoint, const vec3& localDirection,
+                          int bone);
     // Keeps an existing engine object stuck to the owner (an arrow that hit it). With a
     // capacity below 1 the object is released at once.
     void AttachObject(int objectId, int bone);
     // Records a decal made on the owner's mesh and keeps the count below the capacity
-    // by removing the oldest. 1, or 0 when the capacity keeps none (the decal is
+    // by removing the oldest. True, or false when the capacity keeps none (the decal is
     // removed at once).
-    int KeepDecal(int decalId);
+    bool KeepDecal(int decalId);
 
     // The base point and frame of a bone of the owner (see the file comment); false
     // without an owner, or for a bone that the owner's model does not have.

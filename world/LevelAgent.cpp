@@ -314,7 +314,7 @@ void CLevelAgent::UpdateHotspots(CLevelAgentHost& host, float frameSeconds) {
     }
 }
 
-int CLevelAgent::CreateAnimalGroups() {
+bool CLevelAgent::CreateAnimalGroups() {
     CLevelAgentHost* host = GetLevelAgentHost();
     if (!host || !GetPlayableLevel())
         return Fail(kAnimalsFailed);

@@ -66,9 +66,9 @@ public:
     void Done() override;
     void Update() override;
 
-    // One group per group count of every prey animal (see AnimalGroups.cpp); 0 with
+    // One group per group count of every prey animal (see AnimalGroups.cpp); false with
     // error code 4 when one cannot be made.
-    int CreateAnimalGroups();
+    bool CreateAnimalGroups();
     // One bottle agent per bottle place of the level, each of a type drawn at random;
     // none when the level has no bottle types. 0 with error code 5 when one cannot be
     // made.

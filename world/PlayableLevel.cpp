@@ -110,8 +110,9 @@ int CPlayableLevel::CreateLevel(CLevelResource& level, const CLevelContext& cont
         g_current->GetResource().DestroyLevel();
     level.DestroyLevel();
     context.world->Reset();
-    std::unique_ptr<CPlayableLevel> playable(new (std::nothrow) CPlayableLevel(level, context));
-    if (!playable || !playable->Build())
+    // The constructor is private: the level is made here only.
+    std::unique_ptr<CPlayableLevel> playable(new CPlayableLevel(level, context));
+    if (!playable->Build())
         return 0;
     g_current = playable.get();
     level.SetRuntime(std::move(playable));
@@ -166,16 +167,16 @@ void CPlayableLevel::CreateWeather() {
     ApplyWeatherSettings();
 }
 
-int CPlayableLevel::ApplyWeatherSettings() {
+bool CPlayableLevel::ApplyWeatherSettings() {
     if (!m_weather)
-        return 1;
+        return true;
     if (m_weather->CreateWeather(LevelSetting(m_context, SettingDayNightFX),
                                  LevelSetting(m_context, SettingSkyQuality),
                                  LevelSetting(m_context, SettingWeatherFX)))
-        return 1;
+        return true;
     Log().Error("*** Could not init weather from level \"%s\"!!!",
                 m_resource.GetFilePath().c_str());
-    return 0;
+    return false;
 }
 
 void CPlayableLevel::ApplyGroundObjectSettings() {
@@ -344,11 +345,11 @@ void CPlayableLevel::TakeBottle(C3DObject* o, const char* custom) {
             o->GetName());
 }
 
-int CPlayableLevel::AddBottleType(C3DObject* o, const char* custom) {
+bool CPlayableLevel::AddBottleType(C3DObject* o, const char* custom) {
     const std::string text = custom ? custom : "";
     const size_t split = text.find(';');
     if (split == std::string::npos)
-        return 0;
+        return false;
     const std::string own = o->GetName();
     const size_t cut = own.find_last_of('\\');
     const std::string folder = cut == std::string::npos ? std::string() : own.substr(0, cut + 1);
@@ -363,11 +364,11 @@ int CPlayableLevel::AddBottleType(C3DObject* o, const char* custom) {
         if (handles[i] < 0) {
             if (i == 1)
                 m_context.world->ReleaseResource(handles[0]);
-            return 0;
+            return false;
         }
     }
     m_bottleTypes.push_back({o->GetLevelObjectId(), handles[0], handles[1]});
-    return 1;
+    return true;
 }
 
 void CPlayableLevel::TakeHotspot(C3DObject* o, const char* custom) {

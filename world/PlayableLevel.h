@@ -127,9 +127,9 @@ public:
     // takes both from the settings and grows again.
     void ApplyGroundObjectSettings();
     // After the player changed "Day/Night FX", "Sky Quality" or "Weather FX": the
-    // weather is made again with them. 0 when it cannot be (logged); 1 otherwise,
-    // also when the level has no weather.
-    int ApplyWeatherSettings();
+    // weather is made again with them. False when it cannot be (logged); true
+    // otherwise, also when the level has no weather.
+    bool ApplyWeatherSettings();
 
     // The match's wind for the windmills; the match sets it every frame.
     void SetWind(const CLevelWind& wind) { m_wind = wind; }
@@ -157,8 +157,8 @@ private:
     void TakeObject(C3DObject* object, std::vector<C3DObject*>* removals);
     void TakeBottle(C3DObject* object, const char* custom);
     void TakeHotspot(C3DObject* object, const char* custom);
-    // Loads the two models a "@bottle" helper's custom text names; 0 on failure.
-    int AddBottleType(C3DObject* object, const char* custom);
+    // Loads the two models a "@bottle" helper's custom text names; false on failure.
+    bool AddBottleType(C3DObject* object, const char* custom);
     int StrongestLayer(int cellIndex) const;
     CLog& Log() const;
 

@@ -78,10 +78,10 @@ int32_t CTrainAgent::CargoLinks() {
     return least + m_random.NextMod(most - least + 1);
 }
 
-int CTrainAgent::CreateObjects() {
+bool CTrainAgent::CreateObjects() {
     CPlayableLevel* level = Level();
     if (!level || !World())
-        return 0;
+        return false;
     std::vector<const CTrainCarPlacement*> cargos;
     bool valid = m_engine >= 0;
     for (const CTrainCarPlacement& place : level->GetTrainCars()) {
@@ -95,7 +95,7 @@ int CTrainAgent::CreateObjects() {
                 "*** Level \"%s\" must have train engine(s) and train cargo parts as "
                 "linked objects, before scheduling any train departures!",
                 level->GetResource().GetName());
-        return 0;
+        return false;
     }
     if (!valid) {
         if (CLog* log = GetGameLog())
@@ -103,20 +103,20 @@ int CTrainAgent::CreateObjects() {
                 "*** Level \"%s\" must have all valid train parts as linked objects, "
                 "before scheduling any train departures!",
                 level->GetResource().GetName());
-        return 0;
+        return false;
     }
     const int32_t links = CargoLinks();
     if (!CreatePart(level->GetTrainCars()[size_t(m_engine)].model.c_str()))
-        return 0;
+        return false;
     for (int32_t i = 0; i < links; ++i)
         if (!CreatePart(cargos[size_t(m_random.NextMod(int32_t(cargos.size())))]->model.c_str()))
-            return 0;
+            return false;
     StartLoop(kLoopSound, m_parts.front());
     m_path.clear();
     if (CFPSBody* body = GetBody())
         RecordPath(body->GetPosition());
     LayOutParts();
-    return 1;
+    return true;
 }
 
 bool CTrainAgent::CreatePart(const char* model) {

@@ -41,8 +41,8 @@ public:
     void Update() override;
     float GetSpeed() const override;
 
-    // Builds the parts from the level's placements; 0 after logging why.
-    int CreateObjects();
+    // Builds the parts from the level's placements; false after logging why.
+    bool CreateObjects();
 
     // The parts' engine objects, the engine first.
     const std::vector<int>& GetParts() const { return m_parts; }

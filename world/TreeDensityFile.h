@@ -34,7 +34,7 @@ inline int MapWords(int cells) {
 
 // Why a cache file was refused; kAccepted when it may be used. The readers log
 // each with its own line.
-enum ReadResult : int {
+enum class ReadResult : int {
     kAccepted = 0,
     kShortRead,    // the file ends inside a header field
     kBadVersion,   // version byte not 3
@@ -43,6 +43,7 @@ enum ReadResult : int {
     kBadHeight,    // another grid height
     kBadMap,       // map bytes missing, too many, or spare bits set
 };
+using enum ReadResult;
 
 // The whole file for a grid: header and the map's `MapBytes(cells)` bytes taken
 // from words (at least MapWords(cells) of them), every byte defined.

@@ -61,10 +61,10 @@ uint32_t CTreeDensitySystem::ComputeChecksum(const CLevel& level) {
     return crc;
 }
 
-int CTreeDensitySystem::Create(CLevel* level) {
+bool CTreeDensitySystem::Create(CLevel* level) {
     const double started = GetTimeDouble();
     if (!level || !level->GetTerrain())
-        return 0;
+        return false;
     m_log.Debug("*** Getting tree density information from level \"%s\"...", LevelName(*level));
     m_level = level;
     m_terrain = level->GetTerrain();
@@ -75,20 +75,20 @@ int CTreeDensitySystem::Create(CLevel* level) {
     const int words = tree_density_file::MapWords(m_cells);
     m_map.reset(new (std::nothrow) uint32_t[size_t(words)]());
     if (!m_map)
-        return 0;
+        return false;
     m_checksum = ComputeChecksum(*level);
     m_cachePath = FolderOf(level->GetName()) + tree_density_file::kFileName;
     m_fromCache = ReadCache();
     if (m_fromCache) {
         m_log.Debug("*** Tree density information loaded in %.02f seconds.",
                     GetTimeDouble() - started);
-        return 1;
+        return true;
     }
     Build();
     WriteCache(LevelName(*level));
     m_log.Debug("*** Tree density information created in %.02f seconds.",
                 GetTimeDouble() - started);
-    return 1;
+    return true;
 }
 
 bool CTreeDensitySystem::ReadCache() {
@@ -119,7 +119,7 @@ bool CTreeDensitySystem::ReadCache() {
         "*** Reading tree density file with incompatible density map!",
     };
     if (r != kAccepted) {
-        m_log.Error("%s", kLines[r]);
+        m_log.Error("%s", kLines[static_cast<int>(r)]);
         return false;
     }
     std::copy(words.begin(), words.end(), m_map.get());

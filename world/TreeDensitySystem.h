@@ -40,9 +40,9 @@ public:
     CTreeDensitySystem& operator=(const CTreeDensitySystem&) = delete;
 
     // Builds (or reads from the cache) the grid of a created level; the level
-    // stays the caller's and must outlive this system. 1 on success, 0 when the
+    // stays the caller's and must outlive this system. True on success, false when the
     // level has no terrain or the map cannot be allocated.
-    int Create(CLevel* level);
+    bool Create(CLevel* level);
 
     // 0..3 for a position inside the grid, 4 outside.
     int GetDensityAt(const vec3& position) const;

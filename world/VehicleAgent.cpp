@@ -105,23 +105,23 @@ bool CVehicleAgent::IsBeyondWorld(const vec3& position, float radius) {
            position.z - radius > halfZ || position.z + radius < -halfZ;
 }
 
-int CVehicleAgent::InitVehicle(const CSerializable* initData, int isLocal) {
+bool CVehicleAgent::InitVehicle(const CSerializable* initData, int isLocal) {
     if (!CMovableAgent::Init(initData, isLocal)) {
         LogGameError("*** Error while calling \"CMoveableAgent::Init\"!!!");
-        return 0;
+        return false;
     }
     ChooseRoute();
     if (!CreateBody(kBodySimpleMover, 0)) {
         LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
-        return 0;
+        return false;
     }
     CMovableStatus* status = new (std::nothrow) CMovableStatus();
     if (!status) {
         LogGameError("*** Not enough memory to create \"CMovableStatus\"!!!");
-        return 0;
+        return false;
     }
     SetOwnStatus(std::unique_ptr<CAgentStatus>(status));
-    return 1;
+    return true;
 }
 
 // The body stands where the vehicle's model stands (no height above its feet) and

@@ -59,8 +59,8 @@ public:
 
 protected:
     // The common start of Init: the movable agent's, ChooseRoute, the body and the
-    // status. Logs and answers 0 on failure.
-    int InitVehicle(const CSerializable* initData, int isLocal);
+    // status. Logs and answers false on failure.
+    bool InitVehicle(const CSerializable* initData, int isLocal);
     // Before the body is made: the authoritative copy writes the route's start and
     // heading into its creation data (Start()).
     virtual void ChooseRoute() = 0;

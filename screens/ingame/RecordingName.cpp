@@ -65,27 +65,27 @@ std::string SanitizeRecordingName(const std::string& typed) {
     return name.empty() ? "noname" : name;
 }
 
-int RenameRecording(const std::string& recorded, const std::string& typed) {
+bool RenameRecording(const std::string& recorded, const std::string& typed) {
     CDisk* disk = GetGameDisk();
     if (disk == nullptr || recorded.empty())
-        return 0;
+        return false;
     const std::string target = "Rec\\" + SanitizeRecordingName(typed) + ".rec";
     const std::string from = disk->HostPath(recorded.c_str());
     const std::string to = disk->HostPath(target.c_str(), true);
     if (from.empty() || to.empty()) {
         LogRecordingRename("Could not rename the recording \"%s\" to \"%s\".", recorded, target);
-        return 0;
+        return false;
     }
     std::error_code error;
     if (std::filesystem::equivalent(from, to, error) ||
         (EndsWithNoCase(recorded, target) && recorded.size() == target.size()))
-        return 1;
+        return true;
     std::filesystem::rename(from, to, error);
     if (error) {
         LogRecordingRename("Could not rename the recording \"%s\" to \"%s\".", recorded, target);
-        return 0;
+        return false;
     }
     if (CLog* log = GetGameLog())
         log->Normal("*** Recording saved as \"%s\".", target.c_str());
-    return 1;
+    return true;
 }

@@ -19,6 +19,6 @@ std::string SanitizeRecordingName(const std::string& typed);
 // Moves the recorded file (a path of the game disk, complete) to
 // "Rec\<sanitised typed>.rec". The move replaces an existing file in one step, so
 // the old file stays whole until the new one takes its name; the same file (any
-// case) is left alone. 1 when the recording is under the new name (or already
-// was), 0 on failure (the recording stays where it was, and the log says why).
-int RenameRecording(const std::string& recorded, const std::string& typed);
+// case) is left alone. True when the recording is under the new name (or already
+// was), false on failure (the recording stays where it was, and the log says why).
+bool RenameRecording(const std::string& recorded, const std::string& typed);

@@ -187,11 +187,11 @@ int FormatTrophyDate(const TrophyRecord& trophy, char* buffer, size_t size) {
     return FormatTrophyDateWith(nullptr, trophy, buffer, size);
 }
 
-int IsMultiWeaponTrophy(const TrophyRecord& trophy) {
+bool IsMultiWeaponTrophy(const TrophyRecord& trophy) {
     for (const TrophyHit& hit : trophy.hits)
         if (hit.weaponName != trophy.weaponName)
-            return 1;
-    return 0;
+            return true;
+    return false;
 }
 
 const char* TrophyRecordMarkKey(const CAntler& antler) {
@@ -202,7 +202,7 @@ const char* TrophyRecordMarkKey(const CAntler& antler) {
     return nullptr;
 }
 
-int BuildMeasurementList(BaseControl& root) {
+bool BuildMeasurementList(BaseControl& root) {
     auto* ui = dynamic_cast<UIManager*>(root.GetOwner());
     const BaseControl* labelWidth = root.FindControl(IDC_TEXT_QR_TROPHY_INFO_TABLE_HEADING, 1);
     const BaseControl* valueWidth = root.FindControl(IDC_TEXT_QR_TROPHY_INFO_TABLE_CELL, 1);
@@ -218,7 +218,7 @@ int BuildMeasurementList(BaseControl& root) {
     if (missing || ui == nullptr) {
         if (CLog* log = GetGameLog())
             log->Error("Missing control %s on trophy room", missing ? missing : "(manager)");
-        return 0;
+        return false;
     }
     for (int row = 0; row < kInfoTableRows; ++row) {
         std::string label = row == 0   ? Localize("[Length]")
@@ -235,7 +235,7 @@ int BuildMeasurementList(BaseControl& root) {
                              column == 0 ? labelW : valueW);
         }
     }
-    return 1;
+    return true;
 }
 
 namespace {
@@ -291,20 +291,20 @@ void InfoFillAntler(BaseControl& root, const CAntler* antler, int antlerType) {
 
 }  // namespace
 
-int ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand) {
+bool ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand) {
     if (root.FindControl(IDC_LIST_QR_TROPHY_INFO, 1) == nullptr)
-        return 0;
+        return false;
     const TrophyRecord* trophy = scene.SelectedTrophy(stand);
     BaseControl* panel = root.GetId() == IDC_SCREEN_QR_TROPHY_INFO
                              ? &root
                              : root.FindControl(IDC_SCREEN_QR_TROPHY_INFO, 1);
     if (panel == nullptr)
-        return 0;
+        return false;
     BaseControl* counter = root.FindControl(IDC_TEXT_QR_TROPHY_COUNTER, 1);
     if (trophy == nullptr) {
         if (counter)
             counter->SetVisible(0, 1);
-        return 0;
+        return false;
     }
     const TrophyStand& s = scene.Stand(stand);
     if (counter) {
@@ -359,5 +359,5 @@ int ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand) 
                             Localize("[TextDistanceUnit_Nick_%s]", unitName))
             : FormatChecked("%d", static_cast<int>(std::lround(trophy->distance))));
     InfoFillAntler(root, s.antler.get(), trophy->antlerType);
-    return 1;
+    return true;
 }

@@ -39,8 +39,8 @@ int FormatTrophyDate(const TrophyRecord& trophy, char* buffer, size_t size);
 // The same with a format given (the language's when format is null).
 int FormatTrophyDateWith(const char* format, const TrophyRecord& trophy, char* buffer, size_t size);
 
-// 1 when an entry of the trophy's hits names another weapon than its own.
-int IsMultiWeaponTrophy(const TrophyRecord& trophy);
+// True when an entry of the trophy's hits names another weapon than its own.
+bool IsMultiWeaponTrophy(const TrophyRecord& trophy);
 
 // The score text's record mark: "[WORLD_RECORD]" when the antler reaches its
 // species' world record, else "[RECORD_BOOK]" when it reaches the record book,
@@ -48,8 +48,8 @@ int IsMultiWeaponTrophy(const TrophyRecord& trophy);
 const char* TrophyRecordMarkKey(const CAntler& antler);
 
 // Builds the measurement table in the panel (root: the panel or a tree holding
-// it); 0 when one of its three controls is missing (logged).
-int BuildMeasurementList(BaseControl& root);
-// Fills the panel for a stand 0..9; answers the trophy-shown flag (1 when the
+// it); false when one of its three controls is missing (logged).
+bool BuildMeasurementList(BaseControl& root);
+// Fills the panel for a stand 0..9; answers the trophy-shown flag (true when the
 // stand shows a trophy).
-int ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand);
+bool ShowTrophyInfo(BaseControl& root, const CTrophyRoomScene& scene, int stand);
