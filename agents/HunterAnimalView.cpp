@@ -4,34 +4,19 @@
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 
-namespace {
-
-bool IsScentFamily(const CHunterItem* item) {
-    return item && item->GetType(1) == kItemScent;
-}
-
-}  // namespace
-
 CAnimalWeapon* CHunterAgent::GetAnimalWeapon(int itemIndex) {
     return dynamic_cast<CAnimalWeapon*>(m_inventory->GetItem(itemIndex));
 }
 
 int CHunterAgent::GetAttractantCount() const {
-    int count = 0;
-    for (const auto& item : m_inventory->GetItems())
-        if (IsScentFamily(item.get()) && dynamic_cast<CAnimalAttractant*>(item.get()))
-            ++count;
-    return count;
+    return static_cast<int>(m_inventory->GetAttractants().size());
 }
 
 CAnimalAttractant* CHunterAgent::GetAttractant(int index) {
-    for (const auto& item : m_inventory->GetItems()) {
-        auto* attractant =
-            IsScentFamily(item.get()) ? dynamic_cast<CAnimalAttractant*>(item.get()) : nullptr;
-        if (attractant && index-- == 0)
-            return attractant;
-    }
-    return nullptr;
+    const std::vector<CAnimalAttractant*>& attractants = m_inventory->GetAttractants();
+    return index >= 0 && index < static_cast<int>(attractants.size())
+               ? attractants[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 CAnimalAttractant* CHunterAgent::GetItemAttractant(int itemIndex) {

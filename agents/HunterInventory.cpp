@@ -4,6 +4,7 @@
 #include <string>
 
 #include "agents/AgentEvents.h"
+#include "agents/AnimalHunter.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
@@ -118,6 +119,9 @@ int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t*
     }
     CHunterItem* kept = item.get();
     m_items.push_back(std::move(item));
+    if (kept->GetType(1) == kItemScent)
+        if (auto* attractant = dynamic_cast<CAnimalAttractant*>(kept))
+            m_attractants.push_back(attractant);
     if (profile->GetBool(CItemResource::kUseable)) {
         m_hand.push_back(kept);
         if (m_current < 0)
@@ -132,6 +136,7 @@ int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t*
 }
 
 void CHunterInventory::DeleteItems() {
+    m_attractants.clear();
     m_hand.clear();
     m_items.clear();
     m_current = -1;

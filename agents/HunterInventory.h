@@ -14,6 +14,7 @@
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 
+class CAnimalAttractant;
 class CHunterAgent;
 class CHunterInitData;
 class CHunterItem;
@@ -47,6 +48,9 @@ public:
 
     const std::vector<std::unique_ptr<CHunterItem>>& GetItems() const { return m_items; }
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // The items of the scent family that attract animals, in list order (found
+    // once, as the items are made: the animals ask for them every frame).
+    const std::vector<CAnimalAttractant*>& GetAttractants() const { return m_attractants; }
     // An item of the full list, null outside it.
     CHunterItem* GetItem(int index) const;
     int GetHandCount() const { return static_cast<int>(m_hand.size()); }
@@ -109,6 +113,7 @@ private:
     CHunterAgent& m_hunter;
     std::vector<std::unique_ptr<CHunterItem>> m_items;
     std::vector<CHunterItem*> m_hand;
+    std::vector<CAnimalAttractant*> m_attractants;
     int32_t m_current = -1;
     // The item in hand when the hunter entered a vehicle, taken up again on leaving.
     int32_t m_heldBeforeHolder = -1;

@@ -105,8 +105,8 @@ int CAnimalAgent::ShowHitMark(const HitMark& mark) {
     BoneFrame(mark.bone, &base, &frame);
     const vec3 point = base + Mat3Apply(frame, mark.localPoint);
     const vec3 direction = Mat3Apply(frame, mark.localDirection);
-    const int texture = m_marks.LayerHandle("Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga");
-    return object->AddDecal(point, 1.5f, direction, texture, 1.0f, 0) >= 0 ? 1 : 0;
+    const int texture = m_marks.LayerHandle(kHitMarkTexture);
+    return object->AddDecal(point, kHitMarkSize, direction, texture, 1.0f, 0) >= 0 ? 1 : 0;
 }
 
 // The bone of a skeleton area nearest to a world point; -1 without bones.

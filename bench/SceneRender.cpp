@@ -8,7 +8,10 @@
 // Counters: the median and 99th percentile of the frame times (milliseconds),
 // the median processor time of a frame over all the program's threads (the
 // driver's included; the figure to compare on a busy machine), and the draw
-// calls, triangles and instances of a frame.
+// calls, triangles and instances of a frame, and the fragments that passed the
+// depth test in one more frame, untimed (the driver's sample counter; over the
+// picture's 786,432 pixels the overdraw, a figure the machine's load does not
+// move).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -151,6 +154,10 @@ void BM_SceneRenderStartView(benchmark::State& state) {
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
+    // One more frame, untimed, counts its fragments (the counter costs a little).
+    s.renderer->CountFragments(true);
+    s.renderer->RenderImage(*s.world, 0, kWidth, kHeight, 60.0f);
+    s.renderer->CountFragments(false);
     const CRenderStats& stats = s.renderer->GetLastStats();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
@@ -159,6 +166,7 @@ void BM_SceneRenderStartView(benchmark::State& state) {
     state.counters["triangles"] = stats.triangles;
     state.counters["instances"] = stats.instances;
     state.counters["objects"] = stats.objects;
+    state.counters["fragments"] = double(stats.fragments);
 }
 BENCHMARK(BM_SceneRenderStartView)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

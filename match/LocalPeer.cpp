@@ -41,6 +41,7 @@ CLocalPeer::~CLocalPeer() {
     while (!m_remotePeers.empty()) {
         std::unique_ptr<CRemotePeer> peer = std::move(m_remotePeers.begin()->second);
         m_remotePeers.erase(m_remotePeers.begin());
+        ++m_remotePeersVersion;
         peer.reset();
     }
 }
@@ -209,12 +210,14 @@ bool CLocalPeer::AddRemotePeer(std::unique_ptr<CRemotePeer> peer) {
         return false;
     CRemotePeer* added = peer.get();
     m_remotePeers.emplace(id, std::move(peer));
+    ++m_remotePeersVersion;
     for (auto& [ref, agent] : m_agents) {
         if (agent->IsSpectator() || added->AnnounceNewAgent(agent.get()))
             continue;
         // Refused: the peer is not kept (it owned no agent yet).
         std::unique_ptr<CRemotePeer> refused = std::move(m_remotePeers[id]);
         m_remotePeers.erase(id);
+        ++m_remotePeersVersion;
         refused.reset();
         return false;
     }
@@ -237,6 +240,7 @@ int CLocalPeer::RemoveRemotePeer(int32_t id) {
     }
     std::unique_ptr<CRemotePeer> peer = std::move(it->second);
     m_remotePeers.erase(it);
+    ++m_remotePeersVersion;
     std::vector<CObjectRef> owned;
     for (const auto& [ref, agent] : m_agents)
         if (ref.id == id)
@@ -265,9 +269,22 @@ void CLocalPeer::UpdateNetwork() {
         LogGameDebug("*** \"CLocalPeer::FlushOutgoing\" error...");
 }
 
+void CLocalPeer::ListRemotePeers(std::vector<std::pair<int32_t, CRemotePeer*>>* list,
+                                 uint64_t* listed) const {
+    if (*listed == m_remotePeersVersion && list->size() == m_remotePeers.size())
+        return;
+    list->clear();
+    for (const auto& [id, peer] : m_remotePeers) list->emplace_back(id, peer.get());
+    *listed = m_remotePeersVersion;
+}
+
+// Every agent's status is offered to every remote peer: the peers are walked from
+// a list, taken again from the map only when an agent's update changed it.
 void CLocalPeer::UpdateAgents() {
     m_pendingRemovals.clear();
     m_updating = 1;
+    std::vector<std::pair<int32_t, CRemotePeer*>> peers;
+    uint64_t listed = ~m_remotePeersVersion;
     for (auto it = m_agents.begin(); it != m_agents.end(); ++it) {
         const CObjectRef ref = it->first;
         if (std::find(m_pendingRemovals.begin(), m_pendingRemovals.end(), ref) !=
@@ -280,7 +297,8 @@ void CLocalPeer::UpdateAgents() {
             agent->FillStatus();
             CStatusSnapshot snapshot(*agent);
             ++m_peerWalks;
-            for (auto& [id, peer] : m_remotePeers)
+            ListRemotePeers(&peers, &listed);
+            for (auto& [id, peer] : peers)
                 if (!Contains(m_pendingPeerRemovals, id) &&
                     (agent->IsLocal() || m_authority || peer->GetType(2) == kPeerRecording))
                     peer->CollectAgentUpdatesWith(agent, snapshot);

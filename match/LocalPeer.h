@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/Serializable.h"
@@ -106,6 +107,10 @@ private:
     std::vector<int32_t> PeersReached(const CAgent& agent) const;
     void RemoveFailedPeers(const std::vector<int32_t>& ids);
     void UpdateAgents();
+    // The remote peers in map order, taken again from the map when it changed
+    // since list was filled (listed answers the map's version it holds).
+    void ListRemotePeers(std::vector<std::pair<int32_t, CRemotePeer*>>* list,
+                         uint64_t* listed) const;
     void DropEngineConnections();
     void RemovePendingPeers();
 
@@ -122,6 +127,8 @@ private:
     CAgent* m_matchAgent = nullptr;
     int32_t m_nextIndex = 0;
     RemotePeerMap m_remotePeers;
+    // Changes whenever a remote peer is added or taken out of the map.
+    uint64_t m_remotePeersVersion = 0;
     int32_t m_ping = -1;
     int32_t m_updating = 0;
     std::vector<CObjectRef> m_pendingRemovals;

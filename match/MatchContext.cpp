@@ -1,5 +1,7 @@
 #include "match/MatchContext.h"
 
+#include <typeinfo>
+
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
@@ -13,8 +15,16 @@
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 
+// Asked many times an agent and frame (every relevance question of every
+// connection): the published context is nearly always exactly a CMatchContext,
+// which one type comparison confirms; anything else takes the general cast.
 CHunterEngine* GetContextMatch() {
-    auto* context = dynamic_cast<CMatchContext*>(GetAgentContext());
+    CAgentContext* published = GetAgentContext();
+    if (!published)
+        return nullptr;
+    if (typeid(*published) == typeid(CMatchContext))
+        return &static_cast<CMatchContext*>(published)->GetMatch();
+    auto* context = dynamic_cast<CMatchContext*>(published);
     return context ? &context->GetMatch() : nullptr;
 }
 

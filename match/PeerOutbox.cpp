@@ -40,9 +40,13 @@ bool CPeerOutbox::AddNewAgent(CAgent& agent) {
         kPeerRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status->GetSize() : 0);
     if (entry.status) {
         auto last = FindLastSent(entry.ref);
-        if (last != m_lastSent.end() && last->ref == entry.ref)
+        if (last != m_lastSent.end() && last->ref == entry.ref) {
+            // A status still waiting keeps the copy it names.
+            if (auto it = FindPending(entry.ref); it != m_statuses.end() && it->ref == entry.ref &&
+                                                  it->status == last->status.get())
+                it->keep = last->status;
             last->status = entry.status;
-        else
+        } else
             m_lastSent.insert(last, {entry.ref, entry.status});
     }
     m_newAgents.push_back(std::move(entry));
@@ -102,16 +106,17 @@ bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapsh
     std::shared_ptr<const CAgentStatus> copy = snapshot.Copy();
     if (!copy)
         return false;
-    m_statusBytes += kPeerRefBytes + copy->GetSize();
+    const CAgentStatus* sent = copy.get();
+    m_statusBytes += kPeerRefBytes + sent->GetSize();
     if (known)
-        last->status = copy;
+        last->status = std::move(copy);
     else
-        m_lastSent.insert(last, {ref, copy});
+        m_lastSent.insert(last, {ref, std::move(copy)});
     const std::vector<uint8_t>* encoded = snapshot.Encoded();
     if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
-        *it = {ref, std::move(copy), encoded};
+        *it = {ref, sent, encoded, nullptr};
     else
-        m_statuses.insert(it, {ref, std::move(copy), encoded});
+        m_statuses.insert(it, {ref, sent, encoded, nullptr});
     return true;
 }
 

@@ -40,14 +40,17 @@ public:
         std::vector<std::unique_ptr<CAgentEvent>> events;
     };
     // A status waiting to be sent and the copy kept as the one last sent are one
-    // copy, shared: neither is changed once made.
+    // copy, shared: neither is changed once made. The last sent entry owns it (one
+    // count a connection and frame fewer to keep); keep holds it only when the last
+    // sent entry was replaced before the status went (a new-agent entry).
     struct PendingStatus {
         CObjectRef ref;
-        std::shared_ptr<const CAgentStatus> status;
+        const CAgentStatus* status = nullptr;
         // The status as its message holds it, encoded once for every connection
-        // (CStatusMessageWriter::Encode); kept alive by status. Null or empty:
+        // (CStatusMessageWriter::Encode); alive as long as status. Null or empty:
         // the message writes the status itself.
         const std::vector<uint8_t>* encoded = nullptr;
+        std::shared_ptr<const CAgentStatus> keep;
     };
 
     CPeerOutbox();

@@ -182,6 +182,11 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world,
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     sprites.Clear();
+    if (countFragments) {
+        if (!fragmentQuery.Get())
+            fragmentQuery = CGlQuery(GlNewQuery());
+        glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery.Get());
+    }
     // Near to far, so the depth test spares the shading of what lies behind:
     // the objects, the trees and the ground cover, the ground, and the sky only
     // where nothing else was drawn.
@@ -195,7 +200,15 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world,
         DrawSky(view);
     }
     DrawBlended(world, level, view);
-    return ReadBack(width, height);
+    if (countFragments)
+        glEndQuery(GL_SAMPLES_PASSED);
+    std::shared_ptr<CPixelImage> image = ReadBack(width, height);
+    if (countFragments) {
+        GLuint64 fragments = 0;
+        glGetQueryObjectui64v(fragmentQuery.Get(), GL_QUERY_RESULT, &fragments);
+        stats.fragments = static_cast<long long>(fragments);
+    }
+    return image;
 }
 
 std::shared_ptr<CPixelImage> CSceneRenderer::Impl::FreeImage(int width, int height) {
@@ -277,6 +290,10 @@ std::shared_ptr<CPixelImage> CSceneRenderer::RenderImage(CWorldServices& world, 
 
 const CRenderStats& CSceneRenderer::GetLastStats() const {
     return m_impl->stats;
+}
+
+void CSceneRenderer::CountFragments(bool on) {
+    m_impl->countFragments = on;
 }
 
 const std::string& CSceneRenderer::Describe() const {

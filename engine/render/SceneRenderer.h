@@ -16,7 +16,9 @@
 // to the view, nearest first), the ground cover of the live instance renderers
 // (world scene), the terrain (chunks at the detail the view needs), and the sky
 // (a level's scene only) where nothing else was drawn; then what is blended:
-// objects not fully opaque, ground layers, decals, particles and water. Models
+// objects not fully opaque, ground layers, decals, particles and water. The back
+// faces of closed surfaces drawn opaque are culled (they lie behind the front
+// faces; render/detail/ClosedSurface.h), open ones show both sides. Models
 // and instances show the meshes whose detail range holds their distance times
 // the zoom against a 60 degree view. Light, sky colour and fog follow the
 // level's lights and the sky values of the frame (render/detail/Atmosphere.h).
@@ -39,6 +41,10 @@ struct CRenderStats {
     int triangles = 0;
     int objects = 0;    // models drawn one by one
     int instances = 0;  // trees and ground cover drawn instanced
+    // The fragments that passed the depth test (each shaded and written once),
+    // when counted (CSceneRenderer::CountFragments); -1 when not. Over the
+    // picture's pixels it is the overdraw.
+    long long fragments = -1;
 };
 
 // The options for engines made from now on: "-Render" draws the 3D scenes of a
@@ -67,6 +73,9 @@ public:
                                              int height, float fov);
     // What the last draw cost, and what draws (the context's words).
     const CRenderStats& GetLastStats() const;
+    // Whether the draws from now on count their fragments (the driver's sample
+    // counter, which costs a little; off at first).
+    void CountFragments(bool on);
     const std::string& Describe() const;
 
     struct Impl;

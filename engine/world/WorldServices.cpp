@@ -193,7 +193,7 @@ void CWorldServices::DestroyObject(C3DObject* o) {
     const int resource = it->second->GetResourceHandle();
     std::unique_ptr<C3DObject> dying = std::move(it->second);
     m_objects.erase(it);
-    m_behaving.erase(id);
+    NoteBehavior(id, false);
     dying.reset();
     Resources().Release(resource);
 }
@@ -384,16 +384,18 @@ int CWorldServices::IsSphereInView(const vec3& c, float r) {
 // ---- per frame
 
 void CWorldServices::NoteBehavior(int id, bool carries) {
-    if (carries)
-        m_behaving.insert(id);
-    else
-        m_behaving.erase(id);
+    const auto at = std::lower_bound(m_behaving.begin(), m_behaving.end(), id);
+    const bool listed = at != m_behaving.end() && *at == id;
+    if (carries && !listed)
+        m_behaving.insert(at, id);
+    else if (!carries && listed)
+        m_behaving.erase(at);
 }
 
 void CWorldServices::UpdateScene(float frameSeconds) {
     // The objects that carry a behaviour as the step starts, in id order (a
     // behaviour a step gives an object runs from the next step on).
-    const std::vector<int> ids(m_behaving.begin(), m_behaving.end());
+    const std::vector<int> ids(m_behaving);
     ++m_stepDepth;
     for (int id : ids) {
         C3DObject* o = GetObject(id);

@@ -4,7 +4,6 @@
 // CEngineInterface derives from it, so the game reaches all of this through the
 // engine interface object.
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -152,8 +151,9 @@ private:
     std::unique_ptr<CResourceManager> m_resources;
     std::unordered_map<int, std::unique_ptr<C3DObject>> m_objects;
     // The ids of the objects that carry a behaviour, in order: the scene step walks
-    // these, not every object of the world.
-    std::set<int> m_behaving;
+    // these, not every object of the world (kept sorted in one block, which the
+    // step copies every frame).
+    std::vector<int> m_behaving;
     int m_nextObject = 1;
     std::unordered_map<int, std::unique_ptr<CLevel>> m_levels;
     int m_nextLevel = 1;

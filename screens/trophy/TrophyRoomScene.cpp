@@ -14,6 +14,7 @@
 #include "data/ProfileText.h"
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
 #include "engine/world/WorldServices.h"
 
 namespace {
@@ -136,9 +137,12 @@ void CTrophyRoomScene::Release() {
             m_world->ReleaseObject(m_roomObject);
         if (m_roomResource >= 0)
             m_world->ReleaseResource(m_roomResource);
+        if (m_markTexture >= 0)
+            m_world->ReleaseResource(m_markTexture);
     }
     m_roomObject = -1;
     m_roomResource = -1;
+    m_markTexture = -1;
     m_loaded = 0;
 }
 
@@ -279,10 +283,11 @@ void CTrophyRoomScene::BuildStand(int index, int force) {
         stand.antler = std::make_unique<CAntler>(m_world);
     DressTrophy(stand.antler.get(), *stand.animal, *trophy, object, skin ? skin->texture : -1,
                 skin ? skin->alpha : -1);
-    PoseStand(stand);
+    PoseStand(index);
 }
 
-void CTrophyRoomScene::PoseStand(TrophyStand& stand) {
+void CTrophyRoomScene::PoseStand(int index) {
+    TrophyStand& stand = m_stands[static_cast<size_t>(index)];
     C3DObject* object = m_world ? m_world->GetObject(stand.placedObject) : nullptr;
     if (object == nullptr)
         return;
@@ -290,6 +295,34 @@ void CTrophyRoomScene::PoseStand(TrophyStand& stand) {
     AnglesDegToUVN(0.0f, stand.yaw, 0.0f, &turn);
     object->SetPosition(stand.nodePosition);
     object->SetOrientation(MatrixMul(stand.nodeOrientation, turn));
+    if (const TrophyRecord* trophy = SelectedTrophy(index))
+        MarkHits(*object, *trophy);
+}
+
+// The trophy's hits as the world shows them on a shot animal: each a decal of
+// the hit-mark texture at its point and along its way, both kept relative to
+// the bone it struck (0 also for hits that struck no bone). Placed again on
+// every pose, so the marks turn with the trophy.
+void CTrophyRoomScene::MarkHits(C3DObject& object, const TrophyRecord& trophy) {
+    while (object.GetDecalCount() > 0)
+        object.RemoveDecal(object.GetDecal(0)->id);
+    if (trophy.hits.empty())
+        return;
+    if (m_markTexture < 0)
+        m_markTexture = m_world->LoadResource(kHitMarkTexture);
+    const CSkeletonController* skeleton = object.FindSkeletonController();
+    for (const TrophyHit& hit : trophy.hits) {
+        vec3 base = object.GetPosition();
+        mat3 frame = object.GetOrientation();
+        vec3 p;
+        mat3 r;
+        if (skeleton && skeleton->GetBoneTransform(int(hit.part), &p, &r)) {
+            base = base + Mat3Apply(frame, p) * object.GetScale();
+            frame = MatrixMul(frame, r);
+        }
+        object.AddDecal(base + Mat3Apply(frame, hit.position), kHitMarkSize,
+                        Mat3Apply(frame, hit.direction), m_markTexture, 1.0f, 0);
+    }
 }
 
 void CTrophyRoomScene::TurnStand(int stand, float degrees) {
@@ -299,7 +332,7 @@ void CTrophyRoomScene::TurnStand(int stand, float degrees) {
     s.yaw = std::fmod(s.yaw + degrees, 360.0f);
     if (s.yaw < 0.0f)
         s.yaw += 360.0f;
-    PoseStand(s);
+    PoseStand(stand);
 }
 
 bool CTrophyRoomScene::DeleteSelected() {

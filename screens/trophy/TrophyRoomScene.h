@@ -22,6 +22,7 @@
 
 #include "engine/core/Math.h"
 
+class C3DObject;
 class CAnimalResource;
 class CAntler;
 class CDatabase;
@@ -123,12 +124,14 @@ private:
     void ResetStand(TrophyStand& stand);
     void ReleaseStandObject(TrophyStand& stand);
     void BuildStand(int index, int force);
-    void PoseStand(TrophyStand& stand);
+    void PoseStand(int index);
+    void MarkHits(C3DObject& object, const TrophyRecord& trophy);
 
     CWorldServices* m_world = nullptr;
     std::vector<TrophyRecord>* m_trophies = nullptr;
     int m_roomObject = -1;
     int m_roomResource = -1;
+    int m_markTexture = -1;  // the hit marks' texture, loaded with the first marked trophy
     int m_current = 0;
     int m_row = 0;
     int m_column = 0;

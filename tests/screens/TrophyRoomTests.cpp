@@ -2,22 +2,28 @@
 // camera travelling to a stand's place, browsing and wrapping round the stands,
 // turning the shown trophy by dragging over the room,
 // the confirmed delete (and the trophy kept when its question cannot be asked),
-// the export box and its name, and the information panel's texts and date.
+// the export box and its name, the hit marks the shown trophy wears, and the
+// information panel's texts and date.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "agents/TrophyRecord.h"
 #include "engine/core/EngineInterface.h"
+#include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
+#include "match/HunterEngine.h"
 #include "screens/trophy/TrophyInfoPanel.h"
 #include "screens/trophy/TrophyRoomScene.h"
 #include "screens/trophy/TrophyRoomScreen.h"
+#include "support/GameProcess.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -377,4 +383,70 @@ TEST_F(TrophyRoomTest, ThePanelTellsWhatTheTrophyIs) {
     Frame();
     Frame();
     EXPECT_TRUE(room->FindControl(IDC_SCREEN_QR_TROPHY_INFO, 1)->IsVisible());
+}
+
+namespace {
+
+// The room with the sample tree and a match, whose database gives the species:
+// the trophies stand on their stands as models.
+class TrophyRoomModelsTest : public TrophyRoomTest {
+protected:
+    void SetUp() override {
+        base.CopySampleTree();
+        TrophyRoomTest::SetUp();
+        match = std::make_unique<CHunterEngine>();
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = FreeUdpPort();
+        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
+        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
+        shell.match = match.get();
+    }
+    void TearDown() override {
+        SetUIManager(nullptr);
+        ui.reset();
+        shell.match = nullptr;
+        if (match)
+            match->Release();
+        match.reset();
+        TrophyRoomTest::TearDown();
+    }
+    std::unique_ptr<CHunterEngine> match;
+};
+
+}  // namespace
+
+// A trophy's hits show on it as they did on the shot animal: a hit-mark decal
+// each, turning with the trophy; a trophy without hits wears none.
+TEST_F(TrophyRoomModelsTest, TheShownTrophyWearsItsHitMarksAndTheyTurnWithIt) {
+    Trophies()[3].hits = {{"Rifle", 1, vec3(2.0f, 1.0f, 3.0f), vec3(0, 0, 1), 0},
+                          {"Rifle", 0, vec3(-1.0f, 0.5f, 2.0f), vec3(1, 0, 0), 2}};
+    CTrophyRoomScreen* room = Open();
+    ASSERT_NE(room, nullptr);
+    CTrophyRoomScene& scene = *room->Scene();
+    CWorldServices* world = GetEngineInterface();
+    ASSERT_NE(world, nullptr);
+    C3DObject* fawn = world->GetObject(scene.Stand(2).placedObject);
+    C3DObject* spike = world->GetObject(scene.Stand(0).placedObject);
+    ASSERT_NE(fawn, nullptr);
+    ASSERT_NE(spike, nullptr);
+    EXPECT_EQ(spike->GetDecalCount(), 0);
+    ASSERT_EQ(fawn->GetDecalCount(), 2);
+    const CResource* texture = world->GetResource(fawn->GetDecal(0)->texture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STRCASEEQ(texture->GetName(), kHitMarkTexture);
+    // Turned a quarter round its stand: each mark swings round the trophy's
+    // upright axis, as far from it and as high as before.
+    const vec3 centre = fawn->GetPosition();
+    std::vector<vec3> before;
+    for (int i = 0; i < 2; ++i) before.push_back(fawn->GetDecal(i)->point);
+    scene.TurnStand(2, 90.0f);
+    ASSERT_EQ(fawn->GetDecalCount(), 2);
+    auto across = [&](const vec3& p) { return std::hypot(p.x - centre.x, p.z - centre.z); };
+    for (size_t i = 0; i < 2; ++i) {
+        const vec3 after = fawn->GetDecal(int(i))->point;
+        EXPECT_NEAR(across(after), across(before[i]), 1e-3f) << i;
+        EXPECT_NEAR(after.y, before[i].y, 1e-3f) << i;
+        EXPECT_GT(Vec3Distance(after, before[i]), 0.5f) << i;
+    }
 }

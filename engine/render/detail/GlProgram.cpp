@@ -84,3 +84,11 @@ GLuint GlNewTexture() {
     glGenTextures(1, &name);
     return name;
 }
+void GlDeleteQuery(GLuint name) {
+    glDeleteQueries(1, &name);
+}
+GLuint GlNewQuery() {
+    GLuint name = 0;
+    glGenQueries(1, &name);
+    return name;
+}

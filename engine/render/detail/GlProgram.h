@@ -31,7 +31,7 @@ private:
     GLuint m_program = 0;
 };
 
-// A GL buffer, vertex array or texture name, deleted with its holder.
+// A GL buffer, vertex array, texture or query name, deleted with its holder.
 template <void (*Delete)(GLuint)>
 class CGlName {
 public:
@@ -65,12 +65,15 @@ void GlDeleteVertexArray(GLuint name);
 void GlDeleteTexture(GLuint name);
 void GlDeleteFramebuffer(GLuint name);
 void GlDeleteRenderbuffer(GLuint name);
+void GlDeleteQuery(GLuint name);
 GLuint GlNewBuffer();
 GLuint GlNewVertexArray();
 GLuint GlNewTexture();
+GLuint GlNewQuery();
 
 using CGlBuffer = CGlName<GlDeleteBuffer>;
 using CGlVertexArray = CGlName<GlDeleteVertexArray>;
 using CGlTexture = CGlName<GlDeleteTexture>;
 using CGlFramebuffer = CGlName<GlDeleteFramebuffer>;
 using CGlRenderbuffer = CGlName<GlDeleteRenderbuffer>;
+using CGlQuery = CGlName<GlDeleteQuery>;

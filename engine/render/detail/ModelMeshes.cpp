@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/render/detail/ClosedSurface.h"
 #include "engine/world/InstanceRenderer.h"
 #include "engine/world/Model.h"
 
@@ -22,6 +23,22 @@ vec3 FaceNormal(const vec3& a, const vec3& b, const vec3& c) {
     return length > 1e-12f ? n * (1.0f / length) : vec3(0.0f, 1.0f, 0.0f);
 }
 
+// A sphere around a mesh's corners: the middle of their box, out to the farthest.
+void BoundMesh(const CModelMesh& mesh, CGpuDraw& draw) {
+    if (mesh.vertices.empty())
+        return;
+    vec3 lo = mesh.vertices[0].position, hi = lo;
+    for (const CModelVertex& v : mesh.vertices) {
+        lo = vec3(std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
+                  std::min(lo.z, v.position.z));
+        hi = vec3(std::max(hi.x, v.position.x), std::max(hi.y, v.position.y),
+                  std::max(hi.z, v.position.z));
+    }
+    draw.centre = (lo + hi) * 0.5f;
+    for (const CModelVertex& v : mesh.vertices)
+        draw.radius = std::max(draw.radius, Vec3Distance(v.position, draw.centre));
+}
+
 // The vertices and triangles of every mesh, one draw per mesh and material. Each
 // face gets corners of its own carrying its normal, so a face is lit evenly.
 void Gather(const CModel& model, CDisk& disk, CLog& log, CTextureCache& textures, CGpuModel& gpu,
@@ -29,10 +46,13 @@ void Gather(const CModel& model, CDisk& disk, CLog& log, CTextureCache& textures
     const auto& meshes = model.Meshes();
     for (size_t m = 0; m < meshes.size(); ++m) {
         const CModelMesh& mesh = meshes[m];
+        const int outer = OuterWinding(mesh);
         const size_t materials = std::max<size_t>(1, mesh.materials.size());
         for (size_t k = 0; k < materials; ++k) {
             CGpuDraw draw;
             draw.mesh = static_cast<int>(m);
+            draw.outer = outer;
+            BoundMesh(mesh, draw);
             draw.first = static_cast<GLsizei>(indices.size());
             for (const CModelFace& f : mesh.faces) {
                 if (f.material != k || f.index[0] >= mesh.vertices.size() ||

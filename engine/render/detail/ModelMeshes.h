@@ -3,7 +3,8 @@
 // corners of every face of every mesh (position, texture coordinates, bone + 1,
 // the face's normal) and the triangles sorted into one draw per mesh and
 // material, plus a buffer of instance poses wired to the same vertex array for
-// instanced drawing. Built on first use; handles are never reused, so a handle
+// instanced drawing. Each draw knows whether its mesh is a closed surface, whose
+// back faces may be culled. Built on first use; handles are never reused, so a handle
 // names one model for good.
 #include <memory>
 #include <unordered_map>
@@ -24,6 +25,12 @@ struct CGpuDraw {
     vec3 tint{1, 1, 1};
     GLsizei first = 0;  // first index
     GLsizei count = 0;  // indices
+    // The mesh's surface: closed and wound counter-clockwise (+1) or clockwise
+    // (-1) seen from outside, or open (0) (render/detail/ClosedSurface.h).
+    int outer = 0;
+    // A sphere around the mesh's corners (model space, as they stand unskinned).
+    vec3 centre;
+    float radius = 0.0f;
 };
 
 struct CGpuModel {

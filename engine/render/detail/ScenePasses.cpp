@@ -41,6 +41,48 @@ bool InDetail(const CModelMesh& mesh, float distance) {
     return distance >= mesh.detailNear && (mesh.detailFar < 0.0f || distance < mesh.detailFar);
 }
 
+// Leaves out the back faces of a closed surface (outer: its winding seen from
+// outside, render/detail/ClosedSurface.h) and draws both sides of anything
+// else. The scene is drawn upside down (the view-projection matrix flips it),
+// which turns the winding on screen about, and so does a mirroring pose.
+void CullBackFaces(int outer, bool mirrored) {
+    if (outer == 0) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace((outer > 0) != mirrored ? GL_CCW : GL_CW);
+}
+
+// Whether a pose turns a surface inside out (its axes and scale mirror).
+bool Mirrors(const mat3& axes, float scale) {
+    return Vec3Dot(axes.u, Vec3Cross(axes.v, axes.n)) * scale < 0.0f;
+}
+
+bool Mirrors(const CAffine& a) {
+    return Vec3Dot(a.ax, Vec3Cross(a.ay, a.az)) < 0.0f;
+}
+
+// The winding to cull a draw of instances by: 0 (both sides) when the draw's
+// surface is open, when the eye is inside one of the instances' surfaces (its
+// inside would show) or when some instances mirror and others do not.
+int InstancedWinding(const CGpuDraw& d, const std::vector<CInstance>& list, const vec3& eye,
+                     bool* mirrored) {
+    if (d.outer == 0 || list.empty())
+        return 0;
+    *mirrored = Mirrors(list[0].orientation, list[0].scale);
+    for (const CInstance& c : list) {
+        const mat3& o = c.orientation;
+        const vec3 centre =
+            c.position + (o.u * d.centre.x + o.v * d.centre.y + o.n * d.centre.z) * c.scale;
+        if (Mirrors(o, c.scale) != *mirrored ||
+            Vec3Distance(centre, eye) <= d.radius * std::fabs(c.scale))
+            return 0;
+    }
+    return d.outer;
+}
+
 CInstance TreeInstance(const CTreeInfo& t) {
     CInstance i;
     i.position = t.position;
@@ -176,6 +218,8 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
             const CModelMesh& m = meshes[size_t(d.mesh)];
             if (m.detailNear != nearD || m.detailFar != farD)
                 continue;
+            bool mirrored = false;
+            CullBackFaces(InstancedWinding(d, scratch, v.eye, &mirrored), mirrored);
             glBindTexture(GL_TEXTURE_2D, d.texture);
             CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x, d.tint.y, d.tint.z, 1.0f);
             glDrawElementsInstanced(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
@@ -187,6 +231,7 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
         stats.instances += int(scratch.size());
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
 }
 
@@ -212,20 +257,31 @@ void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
     CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
     CGlProgram::Set(mesh.Uniform("uModel"), Mat4FromAffine(o.GetWorldAffine()));
     int bones = 0;
+    bool bonesMirror = false;
     if (const CSkeletonController* skeleton = o.FindSkeletonController()) {
         bones = std::min(kMaxBones, skeleton->GetBoneCount());
         float palette[kMaxBones * 16];
-        for (int b = 0; b < bones; ++b)
-            std::copy_n(Mat4FromAffine(skeleton->HelperMotion(b)).m, 16, palette + b * 16);
+        for (int b = 0; b < bones; ++b) {
+            const CAffine motion = skeleton->HelperMotion(b);
+            bonesMirror = bonesMirror || Mirrors(motion);
+            std::copy_n(Mat4FromAffine(motion).m, 16, palette + b * 16);
+        }
         glUniformMatrix4fv(mesh.Uniform("uBones"), bones, GL_FALSE, palette);
     }
     CGlProgram::Set(mesh.Uniform("uBoneCount"), bones);
     const float* colour = o.GetColor();
     const float distance = Vec3Distance(o.GetWorldPosition(), v.eye) * v.detailScale;
+    // Closed surfaces drawn opaque lose their back faces, unless the eye is
+    // within the object's bounds (or its bones mirror a part).
+    const bool cull = opacity >= 1.0f && colour[3] >= 1.0f && !bonesMirror &&
+                      Vec3Distance(o.GetWorldPosition(), v.eye) >
+                          o.GetBoundingRadius() * std::fabs(o.GetScale());
+    const bool mirrored = Mirrors(o.GetWorldAffine());
     glBindVertexArray(gpu.vertexArray.Get());
     for (const CGpuDraw& d : gpu.draws) {
         if (!InDetail(model->Meshes()[size_t(d.mesh)], distance))
             continue;
+        CullBackFaces(cull ? d.outer : 0, mirrored);
         glBindTexture(GL_TEXTURE_2D, DrawTexture(world, o, d));
         CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x * colour[0], d.tint.y * colour[1],
                         d.tint.z * colour[2], opacity * std::clamp(colour[3], 0.0f, 1.0f));
@@ -235,6 +291,7 @@ void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
         stats.triangles += d.count / 3;
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     ++stats.objects;
 }
 

@@ -65,6 +65,8 @@ struct CSceneRenderer::Impl {
     std::vector<C3DObject*> objects;
     std::vector<std::pair<float, C3DObject*>> blended;
     CRenderStats stats;
+    bool countFragments = false;
+    CGlQuery fragmentQuery;
     // Pictures handed out, reused once nobody else holds them.
     static constexpr size_t kImagePool = 4;
     std::vector<std::shared_ptr<CPixelImage>> images;

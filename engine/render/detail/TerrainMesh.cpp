@@ -294,10 +294,16 @@ void CTerrainMesh::BindMaterials(const CGlProgram& program) const {
 
 void CTerrainMesh::Draw(const CFrustum& view, const vec3& eye, float focal, int* draws,
                         int* triangles) const {
-    for (const auto& chunk : m_chunks) {
-        if (!view.SphereVisible(chunk->centre, chunk->radius))
-            continue;
-        const float d = std::max(0.0f, Vec3Distance(eye, chunk->centre) - chunk->radius);
+    // Nearest first: a hill hides the ground behind it, whose pixels the depth
+    // test then spares.
+    std::vector<std::pair<float, const Chunk*>> shown;
+    for (const auto& chunk : m_chunks)
+        if (view.SphereVisible(chunk->centre, chunk->radius))
+            shown.push_back({std::max(0.0f, Vec3Distance(eye, chunk->centre) - chunk->radius),
+                             chunk.get()});
+    std::sort(shown.begin(), shown.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, chunk] : shown) {
         int level = 0;
         while (level < kLevels - 1 && chunk->error[level + 1] * focal <= kPixelError * d) ++level;
         glBindVertexArray(chunk->vertexArray.Get());

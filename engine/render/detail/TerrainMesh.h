@@ -39,7 +39,7 @@ public:
     // The ground texture's size in texels.
     int GroundWidth() const { return m_groundWidth; }
     int GroundHeight() const { return m_groundHeight; }
-    // Draws the chunks inside the view, whose projection makes a unit at
+    // Draws the chunks inside the view, nearest first, whose projection makes a unit at
     // distance one `focal` pixels long; adds the draws and triangles made.
     void Draw(const CFrustum& view, const vec3& eye, float focal, int* draws,
               int* triangles) const;

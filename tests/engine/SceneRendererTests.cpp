@@ -1,0 +1,104 @@
+// The renderer drawing a model view for real (headless context on the software
+// driver): a closed box's back faces are culled, so every pixel of it is shaded
+// once, whichever way its faces are wound, and the fragment counter says so.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/gfx/Grfx.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/SceneRenderer.h"
+#include "tests/engine/WorldFixture.h"
+
+namespace {
+
+// A unit box around the origin: closed, its faces counter-clockwise seen from
+// outside, or each turned (`inward`), or without its top (`open`).
+std::string Box(bool inward, bool open) {
+    std::ostringstream s;
+    s << "j3d 1\nbounds -1 -1 -1 1 1 1\nmesh \"Box\"\n  sphere 0 0 0 1.8\n";
+    for (int k = 0; k < 8; ++k)
+        s << "  v " << (k & 1 ? 1 : -1) << ' ' << (k & 2 ? 1 : -1) << ' ' << (k & 4 ? 1 : -1)
+          << " 0 0\n";
+    // Two triangles a side, each side's corners counter-clockwise from outside.
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int side = 0; side < 6; ++side) {
+        if (open && side == 3)
+            continue;  // the top (y = 1)
+        const int* c = sides[side];
+        for (int t = 0; t < 2; ++t) {
+            const int b = c[t + 1], d = c[t + 2];
+            s << "  f " << c[0] << ' ' << (inward ? d : b) << ' ' << (inward ? b : d) << '\n';
+        }
+    }
+    s << "end\n";
+    return s.str();
+}
+
+class SceneRendererTest : public WorldTest {
+protected:
+    void SetUp() override {
+        setenv("LP_NUM_THREADS", "2", 1);  // the software driver's threads, whatever the machine
+        std::string why;
+        std::unique_ptr<CRenderContext> context = CreateHeadlessRenderContext(&why);
+        renderer = context ? CSceneRenderer::Create(std::move(context), nullptr, &why) : nullptr;
+        ASSERT_TRUE(renderer) << why;
+        CCamera& camera = world.GetCamera();
+        camera.SetPosition(vec3(0, 0, -6));
+        camera.SetOrientation(Mat3Identity());
+        camera.SetFOV(60.0f);
+    }
+
+    // The box drawn turned about the vertical so that two of its sides face the
+    // eye (level with its middle: the top and the bottom face away); the pixels
+    // it covers and the fragments counted.
+    struct Drawn {
+        std::vector<uint8_t> rgba;
+        int covered = 0;
+        long long fragments = 0;
+    };
+    Drawn Draw(const std::string& file) {
+        Write(file, file == "Data\\Box.j3d" ? Box(false, false)
+                                            : Box(file == "Data\\Inward.j3d", file == "Data\\Open.j3d"));
+        mat3 pose;
+        AnglesDegToUVN(0.0f, 35.0f, 0.0f, &pose);
+        const int id = world.CreateObject(file.c_str(), vec3(), pose);
+        EXPECT_GE(id, 0) << LastLogLine();
+        std::shared_ptr<CPixelImage> image = renderer->RenderImage(world, 0, 96, 72, 60.0f);
+        world.ReleaseObject(id);
+        Drawn d;
+        if (image)
+            d.rgba = image->rgba;
+        for (size_t k = 3; k < d.rgba.size(); k += 4) d.covered += d.rgba[k] > 0;
+        d.fragments = renderer->GetLastStats().fragments;
+        return d;
+    }
+
+    std::unique_ptr<CSceneRenderer> renderer;
+};
+
+TEST_F(SceneRendererTest, AClosedBoxIsShadedOncePerPixelWhicheverWayItIsWound) {
+    EXPECT_EQ(Draw("Data\\Box.j3d").fragments, -1);  // not counted unless asked
+    renderer->CountFragments(true);
+    // Without its top the box is open: both sides of every face are drawn, the
+    // depth test keeps the sides nearest the eye (the missing top faces away).
+    const Drawn open = Draw("Data\\Open.j3d");
+    EXPECT_GT(open.covered, 500);
+    EXPECT_GE(open.fragments, open.covered);
+    // Closed, wound either way: the same picture, each pixel shaded once.
+    for (const char* file : {"Data\\Box.j3d", "Data\\Inward.j3d"}) {
+        const Drawn closed = Draw(file);
+        EXPECT_TRUE(closed.rgba == open.rgba) << file;
+        EXPECT_EQ(closed.fragments, closed.covered) << file;
+    }
+    renderer->CountFragments(false);
+    EXPECT_EQ(Draw("Data\\Box.j3d").fragments, -1);
+}
+
+}  // namespace
