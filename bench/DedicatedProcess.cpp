@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessClock.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
 
@@ -51,25 +52,6 @@ double ProcessSeconds() {
     const char* text = std::getenv("QR_PROCESS_SECONDS");
     const double s = text ? std::atof(text) : 20.0;
     return s > 1.0 ? s : 20.0;
-}
-
-// Nanoseconds every thread of the process has run so far.
-uint64_t ServerRunNanoseconds(pid_t pid) {
-    uint64_t total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir)
-        return 0;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-        uint64_t ns = 0;
-        if (in >> ns)
-            total += ns;
-    }
-    closedir(dir);
-    return total;
 }
 
 // Puts every thread of the process on the cores of `cores`.
@@ -174,10 +156,10 @@ void BM_DedicatedProcess16Clients(benchmark::State& state) {
         }
         // Settle: the last hunters' first messages, the animals' first reactions.
         std::this_thread::sleep_for(std::chrono::seconds(5));
-        const uint64_t startNs = ServerRunNanoseconds(server.Pid());
+        const uint64_t startNs = ProcessRunNanoseconds(server.Pid());
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(ProcessSeconds()));
-        const uint64_t endNs = ServerRunNanoseconds(server.Pid());
+        const uint64_t endNs = ProcessRunNanoseconds(server.Pid());
         const auto end = std::chrono::steady_clock::now();
         const double wall = std::chrono::duration<double>(end - start).count();
         const double cpu = static_cast<double>(endNs - startNs) * 1e-9;

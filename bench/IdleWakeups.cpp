@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessClock.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
 
@@ -42,25 +43,6 @@ double IdleSeconds() {
     const char* text = std::getenv("QR_IDLE_SECONDS");
     const double s = text ? std::atof(text) : 60.0;
     return s > 0.5 ? s : 60.0;
-}
-
-// Nanoseconds every thread of the process has run so far.
-uint64_t ProcessRunNanoseconds(pid_t pid) {
-    uint64_t total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir)
-        return 0;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-        uint64_t ns = 0;
-        if (in >> ns)
-            total += ns;
-    }
-    closedir(dir);
-    return total;
 }
 
 // Context switches of the process's main thread: each is one sleep ended.
