@@ -14,6 +14,7 @@
 #include "match/AppliedSettings.h"
 #include "match/HunterEngine.h"
 #include "shell/SettingsAndMusic.h"
+#include "support/GameProcess.h"
 #include "support/TempBase.h"
 
 namespace {
@@ -44,7 +45,9 @@ protected:
     void SetUpMatch() {
         NetworkSettings network;
         InitNetworkSettings(&network);
-        network.port = 23457;
+        // A port of its own: the controller's tests in another program set up
+        // on theirs at the same time.
+        network.port = FreeUdpPort();
         ASSERT_EQ(m_match->Setup(m_engine, "Quarrow", "1.0", network), 1);
     }
 
