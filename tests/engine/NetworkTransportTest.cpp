@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/net/Client.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/Server.h"
-#include "engine/core/Time.h"
 #include "support/DatagramRelay.h"
 
 namespace {
@@ -361,7 +361,8 @@ TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
                         << link.server.GetConnectionCount() << " got " << serverQ[0]->in.size()
                         << "/" << serverQ[1]->in.size() << "/" << clientQ[0]->in.size() << "/"
                         << clientQ[1]->in.size() << " relay fwd " << link.relay->Forwarded()
-                        << " dropped " << link.relay->Dropped();
+                        << " dropped " << link.relay->Dropped() << " strangers "
+                        << link.relay->Strangers();
     EXPECT_GT(link.relay->Dropped(), 0u);
     EXPECT_GT(link.relay->Delayed(), 0u);
     for (TestQueue* q : {serverQ[0].get(), serverQ[1].get(), clientQ[0].get(), clientQ[1].get()}) {

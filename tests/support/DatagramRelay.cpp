@@ -34,11 +34,21 @@ int OpenLoopbackSocket(int* port) {
 }  // namespace
 
 CDatagramRelay::CDatagramRelay(int serverPort, const Conditions& conditions)
-    : m_conditions(conditions),
-      m_serverPort(serverPort),
-      m_rng(conditions.seed ? conditions.seed : 1) {
+    : m_conditions(conditions), m_rng(conditions.seed ? conditions.seed : 1) {
     m_clientSide = OpenLoopbackSocket(&m_port);
     m_serverSide = OpenLoopbackSocket(nullptr);
+    // Connected to the server, the server-side socket takes datagrams from the
+    // server alone: other programs on this machine sending to a port they once
+    // had never reach the client through the relay.
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    server.sin_port = htons(static_cast<uint16_t>(serverPort));
+    if (m_serverSide >= 0 &&
+        ::connect(m_serverSide, reinterpret_cast<sockaddr*>(&server), sizeof(server)) != 0) {
+        ::close(m_serverSide);
+        m_serverSide = -1;
+    }
 }
 
 CDatagramRelay::~CDatagramRelay() {
@@ -66,19 +76,18 @@ double CDatagramRelay::Next() {
 }
 
 void CDatagramRelay::Send(bool toServer, const std::vector<uint8_t>& bytes) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
     if (toServer) {
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(static_cast<uint16_t>(m_serverPort));
+        ::send(m_serverSide, bytes.data(), bytes.size(), 0);
     } else {
         if (!m_knowClient)
             return;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
         to.sin_addr.s_addr = m_clientHost;
         to.sin_port = m_clientPort;
+        ::sendto(m_clientSide, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                 sizeof(to));
     }
-    ::sendto(toServer ? m_serverSide : m_clientSide, bytes.data(), bytes.size(), 0,
-             reinterpret_cast<sockaddr*>(&to), sizeof(to));
     ++m_forwarded;
 }
 
@@ -92,9 +101,16 @@ void CDatagramRelay::Move(int from, bool toServer) {
         if (got < 0)
             break;
         if (toServer) {
-            m_knowClient = true;
-            m_clientHost = source.sin_addr.s_addr;
-            m_clientPort = source.sin_port;
+            // The first sender is the client for the relay's life; anyone else
+            // is a stranger and never reaches the server as if it were the client.
+            if (!m_knowClient) {
+                m_knowClient = true;
+                m_clientHost = source.sin_addr.s_addr;
+                m_clientPort = source.sin_port;
+            } else if (source.sin_addr.s_addr != m_clientHost || source.sin_port != m_clientPort) {
+                ++m_strangers;
+                continue;
+            }
         }
         std::vector<uint8_t> bytes(buffer.begin(), buffer.begin() + got);
         if (Next() < m_conditions.lossShare) {

@@ -39,6 +39,8 @@ public:
     uint64_t Forwarded() const { return m_forwarded; }
     uint64_t Dropped() const { return m_dropped; }
     uint64_t Delayed() const { return m_delayed; }
+    // Datagrams that reached the client side from another sender than the client.
+    uint64_t Strangers() const { return m_strangers; }
 
 private:
     struct Held {
@@ -54,7 +56,6 @@ private:
     int m_clientSide = -1;  // socket the client talks to
     int m_serverSide = -1;  // socket that talks to the server
     int m_port = 0;
-    int m_serverPort = 0;
     bool m_knowClient = false;
     uint32_t m_clientHost = 0;  // network order
     uint16_t m_clientPort = 0;  // network order
@@ -64,4 +65,5 @@ private:
     uint64_t m_forwarded = 0;
     uint64_t m_dropped = 0;
     uint64_t m_delayed = 0;
+    uint64_t m_strangers = 0;
 };
