@@ -68,7 +68,7 @@ int CTrophyRoomScreen::Init() {
     auto info = std::make_unique<BaseControl>(GetOwner(), 0);
     if (!info->BuildScreen(GetScreenScriptPath(kRoomInfoScript)) || !info->Init()) {
         if (CLog* log = GetGameLog())
-            log->Error("Error loading trophy info screen %s", kRoomInfoScript);
+            log->Error("Erro loading trophy info screen %s", kRoomInfoScript);
         return 0;
     }
     AddChild(std::move(info), 0);
@@ -230,7 +230,7 @@ void CTrophyRoomScreen::OpenExport() {
     const std::string name =
         FormatChecked("%s%s_%02d_%02d_%02d_%02d_%02d", kRoomClassPrefixes[m_scene->GetStandIndex()],
                       profile ? profile->playerName.c_str() : "", trophy->month, trophy->day,
-                      trophy->year % 100, trophy->hour, trophy->minute);
+                      trophy->year, trophy->hour, trophy->minute);
     input->SetText(name.c_str());
     GetOwner()->SetFocus(input);
 }
