@@ -86,6 +86,17 @@ int CTrophyRoomScreen::Init() {
 
 void CTrophyRoomScreen::ShowInfo() {
     m_trophyShown = m_scene ? ShowTrophyInfo(*this, *m_scene, m_scene->GetStandIndex()) : 0;
+    CLog* log = GetGameLog();
+    if (!m_trophyShown || log == nullptr)
+        return;
+    // What the panel tells of the shown trophy, for a reader of the debug log.
+    std::string told;
+    for (const int id : {IDC_TEXT_QR_TROPHY_INFO_GENDER, IDC_TEXT_QR_TROPHY_INFO_WEIGHT,
+                         IDC_TEXT_QR_TROPHY_INFO_DATE, IDC_TEXT_QR_TROPHY_INFO_LOCATION,
+                         IDC_TEXT_QR_TROPHY_INFO_FINAL_SCORE})
+        if (auto* text = dynamic_cast<TextControl*>(FindControl(id, 1)))
+            told += std::string(told.empty() ? "" : " | ") + text->GetText();
+    log->Debug("[ui] trophy room panel: %s", told.c_str());
 }
 
 void CTrophyRoomScreen::MoveCamera() {
