@@ -196,6 +196,21 @@ TEST_F(LobbyTest, TheEndReasonShowsForAFinishedHuntOnly) {
     }
 }
 
+// A match-finished box left on the screen the lobby opens on is closed, and
+// that screen takes input again.
+TEST_F(LobbyTest, TheLobbyClosesTheMatchFinishedBoxBeneathIt) {
+    auto box = std::make_unique<BaseControl>(ui.get(), 0);
+    ASSERT_NE(box->BuildScreen(GetScreenScriptPath("QR_MessageBox.sss")), 0);
+    ASSERT_EQ(box->GetId(), IDC_SCREEN_QR_MSGBOX);
+    BaseControl* shown = box.get();
+    ui->GetActiveScreen()->AddChild(std::move(box), 0);
+    ui->GetActiveScreen()->Disable();
+    CChatInfoScreen* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(shown->IsClosed());
+    EXPECT_TRUE(ui->GetActiveScreen()->IsEnabled());
+}
+
 TEST_F(LobbyTest, TheButtonsEndTheGameOrTheMatch) {
     CChatInfoScreen* lobby = OpenLobby();
     ASSERT_NE(lobby, nullptr);
