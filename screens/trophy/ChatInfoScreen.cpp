@@ -452,10 +452,10 @@ void CChatInfoScreen::BuildScoreTable() {
                 auto text = std::make_unique<Text>(&Ui(), 0);
                 text->CopyProperties(*cell);
                 text->SetVisible(1, 1);
-                text->Properties().SetInt(kPropHAlign,
-                                          columns[c]->Properties().GetInt(kPropHAlign));
-                text->Properties().SetInt(kPropVAlign,
-                                          columns[c]->Properties().GetInt(kPropVAlign));
+                // The alignments are words ("Right"), not numbers: copied as text.
+                for (const int align : {kPropHAlign, kPropVAlign})
+                    text->Properties().SetText(align,
+                                               columns[c]->Properties().GetText(align).c_str());
                 text->SetText(texts[c].c_str());
                 text->Init();
                 list->InsertLine(std::move(text), rows, GetControlWidth(*columns[c]));

@@ -68,7 +68,7 @@ int CTrophyRoomScreen::Init() {
     auto info = std::make_unique<BaseControl>(GetOwner(), 0);
     if (!info->BuildScreen(GetScreenScriptPath(kRoomInfoScript)) || !info->Init()) {
         if (CLog* log = GetGameLog())
-            log->Error("Error loading trophy info screen %s", kRoomInfoScript);
+            log->Error("Erro loading trophy info screen %s", kRoomInfoScript);
         return 0;
     }
     AddChild(std::move(info), 0);
@@ -86,6 +86,17 @@ int CTrophyRoomScreen::Init() {
 
 void CTrophyRoomScreen::ShowInfo() {
     m_trophyShown = m_scene ? ShowTrophyInfo(*this, *m_scene, m_scene->GetStandIndex()) : 0;
+    CLog* log = GetGameLog();
+    if (!m_trophyShown || log == nullptr)
+        return;
+    // What the panel tells of the shown trophy, for a reader of the debug log.
+    std::string told;
+    for (const int id : {IDC_TEXT_QR_TROPHY_INFO_GENDER, IDC_TEXT_QR_TROPHY_INFO_WEIGHT,
+                         IDC_TEXT_QR_TROPHY_INFO_DATE, IDC_TEXT_QR_TROPHY_INFO_LOCATION,
+                         IDC_TEXT_QR_TROPHY_INFO_FINAL_SCORE})
+        if (auto* text = dynamic_cast<TextControl*>(FindControl(id, 1)))
+            told += std::string(told.empty() ? "" : " | ") + text->GetText();
+    log->Debug("[ui] trophy room panel: %s", told.c_str());
 }
 
 void CTrophyRoomScreen::MoveCamera() {
@@ -230,7 +241,7 @@ void CTrophyRoomScreen::OpenExport() {
     const std::string name =
         FormatChecked("%s%s_%02d_%02d_%02d_%02d_%02d", kRoomClassPrefixes[m_scene->GetStandIndex()],
                       profile ? profile->playerName.c_str() : "", trophy->month, trophy->day,
-                      trophy->year % 100, trophy->hour, trophy->minute);
+                      trophy->year, trophy->hour, trophy->minute);
     input->SetText(name.c_str());
     GetOwner()->SetFocus(input);
 }

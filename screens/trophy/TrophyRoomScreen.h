@@ -9,8 +9,9 @@
 //
 // With "-LogDebugs" the screen writes "[ui] trophy room stand N" at each change
 // of stand, "[ui] trophy room camera at \"<node>\"" once the camera has arrived
-// at a stand's place, and "[ui] opened box \"..\"" / "[ui] closed box \"..\"" for
-// its two boxes.
+// at a stand's place, "[ui] trophy room panel: <gender> | <weight> | <date> |
+// <place> | <score>" whenever the information panel shows a trophy, and "[ui]
+// opened box \"..\"" / "[ui] closed box \"..\"" for its two boxes.
 #include "gui/BaseControl.h"
 
 class CTrophyRoomScene;

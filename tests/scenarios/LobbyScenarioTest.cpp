@@ -1,10 +1,11 @@
 // The lobby between hunts, on two real programs: a host with a local player and
-// a client play a game; after "/FinishGame" both have the results and the host
-// is back in the main menu on its lobby page ("QR_HostChatInfo.sss") with a
-// score table of both players. A line typed into the host's lobby chat reaches
-// the client's log, and one the client sends reaches the host's. The host's
-// lobby is photographed (F10) and probed: the table's heading band and the chat's
-// frame lie where the script puts them.
+// a client play a game; after "/FinishGame" both have the results and are back
+// in the main menu on their lobby pages ("QR_HostChatInfo.sss",
+// "QR_ClientChatInfo.sss"), each with a score table of both players. A line
+// typed into either lobby's chat input reaches the other program's log. The
+// host's lobby is photographed (F10) and probed: the table's heading band and the
+// chat's frame lie where the script puts them, and the numbers of the table stand
+// right in their columns, under their headings.
 //
 // A client started with "-Connect:" opens its lobby ("QR_ClientChatInfo.sss")
 // once it is connected, from whatever page its menu showed first: the host's
@@ -79,7 +80,9 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
     ASSERT_TRUE(
         Shows(h, {">>> Multi-player match started.", ">>> Game started.", ">>> Entered the game."},
               &hostAt));
-    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
+    client.base.WriteFile("lobby.txt", "0 wait lobby\n0.5 text coming back in\n0.7 press ENTER\n");
+    CGameProcess& c =
+        client.Start({"-Connect:" + scenario::Address(port), "-InputScript:lobby.txt", "-Cfg:Low"});
     size_t clientAt = 0;
     ASSERT_TRUE(Shows(c,
                       {">>> Connection established.", "*** Player \"Player(1)\" joined the match."},
@@ -90,38 +93,41 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
 
     h.WriteLine("/FinishGame");
     ASSERT_TRUE(Shows(h, {"*** Results of the game (4):", ">>> Game finished."}, &hostAt));
-    ASSERT_TRUE(Shows(c, {"*** Results of the game (4):"}, &clientAt));
-    // The host is back in the menu on its lobby, with a row per player (the page
+    // Both are back in the menu on their lobbies, with a row per player (a page
     // fills its table as it starts, before it is traced as opened).
+    ASSERT_TRUE(Shows(c,
+                      {"*** Results of the game (4):", "[ui] lobby score table 2 rows",
+                       "[ui] opened page \"IDC_SCREEN_QR_CLIENTCHATINFO\""},
+                      &clientAt));
     ASSERT_TRUE(Shows(
         h, {"[ui] lobby score table 2 rows", "[ui] opened page \"IDC_SCREEN_QR_HOSTCHATINFO\""},
         &hostAt));
+    // Each types a line into its lobby's chat; it reaches the other.
     h.WriteLine("lobby");
     ASSERT_TRUE(Shows(c, {"Player: the lodge is warm"}, &clientAt));
-    // A line the client sends reaches the host.
-    c.WriteLine("coming back in");
+    c.WriteLine("lobby");
     ASSERT_TRUE(Shows(h, {"Player(1): coming back in"}, &hostAt));
     h.WriteLine("shot");
     ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &hostAt));
 
-    const std::string jpeg = host.base.ReadFile("Screenshots/QRWONE-001.jpg");
-    CImage picture;
-    ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &picture));
-    auto at = [&](double fx, double fy) {
-        const int x = static_cast<int>(fx * picture.width),
-                  y = static_cast<int>(fy * picture.height);
-        return &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
-    };
+    LobbyPicture picture;
+    ASSERT_TRUE(picture.Load(host.base, "Screenshots/QRWONE-001.jpg"));
     auto rgb = [&](double fx, double fy) {
-        const uint8_t* p = at(fx, fy);
+        const uint8_t* p = picture.At(fx, fy);
         return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
     };
     // The table's heading band: a warm brown, red over green over blue.
-    const uint8_t* band = at(0.56, 0.54);
+    const uint8_t* band = picture.At(0.56, 0.54);
     EXPECT_TRUE(band[0] > band[2] + 10 && band[0] >= band[1] && band[0] > 35) << rgb(0.56, 0.54);
     // The chat's frame: much darker than the band above it.
-    const uint8_t* chat = at(0.7, 0.8);
+    const uint8_t* chat = picture.At(0.7, 0.8);
     EXPECT_GT(band[0], chat[0] + 25) << rgb(0.56, 0.54) << " / " << rgb(0.7, 0.8);
+    // The first row's trophies ("0", column 0.6-0.69) and points ("0.000", column
+    // 0.77-0.85) stand at their columns' right ends; their left parts are empty.
+    EXPECT_GE(picture.Count(0.66, 0.562, 0.69, 0.588, IsInfoWhite), 2);
+    EXPECT_EQ(picture.Count(0.605, 0.562, 0.65, 0.588, IsInfoWhite), 0);
+    EXPECT_GE(picture.Count(0.81, 0.562, 0.85, 0.588, IsInfoWhite), 5);
+    EXPECT_EQ(picture.Count(0.772, 0.562, 0.795, 0.588, IsInfoWhite), 0);
 
     h.WriteLine("/MatchFinish");
     ASSERT_TRUE(Shows(h, {">>> Match finished."}, &hostAt));

@@ -5,12 +5,13 @@
 // "-Render". The room opens at the unknown species' trophy (no stand), Right
 // goes to stand 0 and the camera travels to its place, where the screenshot
 // shows the buck on its stand and the information panel beside it; Left and
-// Right wrap between stands 8 and 0; Down shows the stand's other trophy, which
-// is deleted after its question; the buck is exported under the name "a:b?c",
-// saved as "a_b_c.qrt", which the program's reader reads back. A second run whose
-// delete question's script is gone keeps the trophy it was asked to delete. A
-// third shows two bucks of one stand in the skins their records name: the darker
-// second skin of the sample Whitetail, then the first.
+// Right wrap between stands 8 and 0; Down shows the stand's other trophy (its
+// panel without a date), which is deleted after its question; the buck is
+// exported under the name "a:b?c", saved as "a_b_c.qrt", which the program's
+// reader reads back. A second run whose delete question's script is gone keeps
+// the trophy it was asked to delete. A third shows two bucks of one stand in the
+// skins their records name: the darker second skin of the sample Whitetail, then
+// the first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -175,12 +176,15 @@ TEST(TrophyRoomScenario, TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies
     ASSERT_TRUE(Shows(
         g, {"[ui] trophy room stand 0", "[ui] trophy room camera at \"Camera WTD typical\""}, &at));
     g.WriteLine("stand0");
-    ASSERT_TRUE(
-        Shows(g,
-              {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", "[ui] trophy room stand 8",
-               "[ui] trophy room stand 0", "[ui] trophy room stand 0 shows 1 of 2",
-               "[ui] opened box \"IDC_SCREEN_QR_TROPHY_DELETE\""},
-              &at));
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       "[ui] trophy room stand 8", "[ui] trophy room stand 0",
+                       // The trophy of model index 200 and month 0: told with no date and
+                       // no score (no model, so no antler was measured).
+                       "[ui] trophy room panel: Buck | 101 lb | (no date) | Kansas | ",
+                       "[ui] trophy room stand 0 shows 1 of 2",
+                       "[ui] opened box \"IDC_SCREEN_QR_TROPHY_DELETE\""},
+                      &at));
     g.WriteLine("asked");
     ASSERT_TRUE(Shows(g, {"[ui] trophy room deleted a trophy of stand 0"}, &at));
     g.WriteLine("deleted");

@@ -2,20 +2,32 @@
 // (a long entry wrapped, a cleared history refilled), Enter sending the chat
 // line, the waiting indicator stepping with the manager's clock, the online
 // notice of the first lobby fading out, the end-of-game reason, and the results
-// captions of a buck and a doe.
+// captions of a buck and a doe; over a hosted match, the score table's order,
+// cells and alignment, the winner's trophy in the results view and the match's
+// information.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "agents/AgentInitData.h"
 #include "agents/TrophyRecord.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
+#include "gui/ScriptProperty.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
 #include "match/MatchMessage.h"
+#include "match/MatchParameters.h"
+#include "match/PlayerAgent.h"
 #include "screens/menu/MenuPages.h"
 #include "screens/trophy/ChatInfoScreen.h"
+#include "support/GameProcess.h"
+#include "support/MatchFixture.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -184,6 +196,21 @@ TEST_F(LobbyTest, TheEndReasonShowsForAFinishedHuntOnly) {
     }
 }
 
+// A match-finished box left on the screen the lobby opens on is closed, and
+// that screen takes input again.
+TEST_F(LobbyTest, TheLobbyClosesTheMatchFinishedBoxBeneathIt) {
+    auto box = std::make_unique<BaseControl>(ui.get(), 0);
+    ASSERT_NE(box->BuildScreen(GetScreenScriptPath("QR_MessageBox.sss")), 0);
+    ASSERT_EQ(box->GetId(), IDC_SCREEN_QR_MSGBOX);
+    BaseControl* shown = box.get();
+    ui->GetActiveScreen()->AddChild(std::move(box), 0);
+    ui->GetActiveScreen()->Disable();
+    CChatInfoScreen* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_TRUE(shown->IsClosed());
+    EXPECT_TRUE(ui->GetActiveScreen()->IsEnabled());
+}
+
 TEST_F(LobbyTest, TheButtonsEndTheGameOrTheMatch) {
     CChatInfoScreen* lobby = OpenLobby();
     ASSERT_NE(lobby, nullptr);
@@ -193,4 +220,187 @@ TEST_F(LobbyTest, TheButtonsEndTheGameOrTheMatch) {
     EXPECT_EQ(shell.commands[0].first, 16);
     EXPECT_EQ(shell.commands[1].first, 14);
     EXPECT_EQ(shell.commands[2].first, 14);
+}
+
+namespace {
+
+// A trophy of the sample Whitetail for the results view.
+TrophyRecord LobbyBuck(int modelIndex) {
+    TrophyRecord t;
+    t.speciesName = "Whitetail";
+    t.gender = 0;
+    t.modelIndex = modelIndex;
+    t.antlerType = 0;
+    t.weight = 127.6f;
+    t.score = 131.5f;
+    return t;
+}
+
+// The host's lobby over a hosted match on the sample level: Ann hosts, and Bob
+// and Cy (players of other programs) join with the scores their programs sent.
+class LobbyMatchTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        base.CopySampleTree();
+        LobbyTest::SetUp();
+        match = std::make_unique<CHunterEngine>();
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = FreeUdpPort();
+        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
+        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
+        shell.match = match.get();
+        CPlayerInitData ann;
+        ann.Name = "Ann";
+        ProfileParameterBlock parameters;
+        parameters.SetText(kParamLocation, "Data\\World\\Levels\\Kansas\\Profile.txt");
+        parameters.SetText(kParamServerName, "Ann's lodge");
+        parameters.SetValue(kParamPublishInListwell, 0);
+        ASSERT_EQ(match->StartHosted(&ann, parameters, &listener, nullptr), 1);
+    }
+    void TearDown() override {
+        SetUIManager(nullptr);
+        ui.reset();
+        shell.match = nullptr;
+        if (match)
+            match->Release();
+        match.reset();
+        LobbyTest::TearDown();
+    }
+    void AddPlayer(int32_t id, const char* name, const PlayerScore& score) {
+        auto player = std::make_unique<CPlayerAgent>(match->GetLocalPeer());
+        CPlayerInitData data;
+        data.Name = name;
+        data.HasScore = true;
+        data.Score = score;
+        ASSERT_EQ(player->Init(&data, 0), 1);
+        player->SetRef(CObjectRef(id, 0));
+        ASSERT_EQ(match->GetLocalPeer()->AddAgent(std::move(player)), 1);
+    }
+    void SetGameType(int type) {
+        match->GetMatchAgent()->GetParameters().parameters.SetValue(kParamGameType, type);
+    }
+    // The score table's rows, a row's cells joined by " | ".
+    std::vector<std::string> Rows(BaseControl& lobby) {
+        auto* list = static_cast<List*>(lobby.FindControl(IDC_LIST_QR_CHATINFO_SCORES, 1));
+        std::vector<std::string> rows;
+        for (int r = 0; r < list->GetLineCount(); ++r) {
+            std::string row;
+            for (int c = 0; auto* cell = dynamic_cast<TextControl*>(list->GetLineControl(r, c));
+                 ++c)
+                row += (c ? " | " : "") + std::string(cell->GetText());
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::unique_ptr<CHunterEngine> match;
+    CRecordingMatchListener listener;
+};
+
+}  // namespace
+
+// The table's order follows the game type: the best trophy, names in order of
+// the alphabet between equals; the most points, whatever the trophies; no table
+// for a single hunt. A player out for an illegal kill shows it for his points,
+// his best trophy still as a number; a player who has nothing yet reads 0.
+TEST_F(LobbyMatchTest, TheScoreTableIsOrderedByTheGameTypesScore) {
+    AddPlayer(7, "Cy", {0, 1, 12.5f, 90.0f});
+    AddPlayer(8, "Bob", {0, 2, 10.0f, 150.0f});
+    AddPlayer(9, "Dan", {1, 1, 40.0f, 150.0f});
+    const struct {
+        int gameType;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {0,
+         {"Bob | 2 | 150.000 | 10.000", "Dan | 1 | 150.000 | Illegal", "Cy | 1 | 90.000 | 12.500",
+          "Ann | 0 | 0.000 | 0.000"}},
+        {1,
+         {"Dan | 1 | 150.000 | Illegal", "Cy | 1 | 90.000 | 12.500", "Bob | 2 | 150.000 | 10.000",
+          "Ann | 0 | 0.000 | 0.000"}},
+        {3, {}},
+    };
+    for (const auto& c : cases) {
+        SetGameType(c.gameType);
+        CChatInfoScreen* lobby = OpenLobby();
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_EQ(Rows(*lobby), c.rows) << c.gameType;
+        lobby->Close();
+        Frame();
+    }
+}
+
+// After a hunt the players with a kept result show it, the winner with his
+// mark; a player who joined since has none and four cells. The numbers stand
+// right in their columns as the headings do, the names left.
+TEST_F(LobbyMatchTest, AfterTheHuntTheKeptResultsAndTheWinnerShow) {
+    AddPlayer(8, "Bob", {0, 0, -1.0f, -1.0f});
+    AddPlayer(9, "Eve", {0, 0, -1.0f, -1.0f});  // joined after the hunt
+    SetGameType(0);
+    CMatchResultEntry bob;
+    bob.Hunter = CObjectRef(21, 0);  // his hunter, gone with the hunt
+    bob.Name = "Bob";
+    bob.IsWinner = 1;
+    bob.Taken = 1;
+    bob.TotalScore = 20.0f;
+    bob.BestScore = 131.5f;
+    bob.Trophy = LobbyBuck(0);
+    CMatchResultEntry ann;
+    ann.Hunter = match->GetLocalPeer()->GetLocalPlayer()->GetRef();
+    ann.Name = "Ann";
+    ann.IsOut = 1;
+    ui->SetGameResults(1, {ann, bob});
+    CChatInfoScreen* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    const std::vector<std::string> rows = Rows(*lobby);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Ann | 0 | 0.000 | Illegal | ",
+                                              "Bob | 1 | 131.500 | 20.000 | Winner",
+                                              "Eve | 0 | 0.000 | 0.000"}));
+    auto* list = static_cast<List*>(lobby->FindControl(IDC_LIST_QR_CHATINFO_SCORES, 1));
+    const char* aligns[] = {"Left", "Right", "Right", "Right", "Center"};
+    for (int c = 0; c < 5; ++c) {
+        BaseControl* cell = list->GetLineControl(1, c);
+        ASSERT_NE(cell, nullptr) << c;
+        EXPECT_EQ(cell->Properties().GetText(kPropHAlign), aligns[c]) << c;
+    }
+    // The winner's trophy in the results view, with its caption and points.
+    EXPECT_EQ(lobby->GetCaption(), "128lb typical Whitetail buck");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_TROPHY_POINTS), "131.500 points");
+    EXPECT_EQ(LogCount("[ui] lobby results \"128lb typical Whitetail buck\""), 1);
+}
+
+// The results view picks a model only inside the species' list: a winner's
+// trophy whose model index names none shows no model and no captions, and the
+// hunt's end is told all the same.
+TEST_F(LobbyMatchTest, ATrophyWhoseModelIsNotTheSpeciesShowsNoModel) {
+    CMatchResultEntry bob;
+    bob.Name = "Bob";
+    bob.IsWinner = 1;
+    bob.Trophy = LobbyBuck(200);
+    ui->SetGameResults(1, {bob});
+    CChatInfoScreen* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetCaption(), "");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_TROPHY_TITLE), "");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_TROPHY_POINTS), "");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_END_REASON), "The hunt has a winner!");
+}
+
+// The match's information beside the results: the server, the level by its
+// profile, the season, difficulty and game type by their names, the players
+// against the most allowed and the level's animals.
+TEST_F(LobbyMatchTest, TheServersInformationIsShown) {
+    AddPlayer(8, "Bob", {});
+    CChatInfoScreen* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    Frame();
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_SERVER_NAME), "Ann's lodge");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_LOCATION), "Kansas");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_PLAYERS).substr(0, 2), "2/");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_PREY).rfind("Whitetail ", 0), 0u);
+    // A level this program does not have.
+    match->GetMatchAgent()->GetParameters().parameters.SetText(kParamLocation, "Elsewhere");
+    Frame();
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_LOCATION), "(a custom map you do not have)");
+    EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_PREY), "");
 }

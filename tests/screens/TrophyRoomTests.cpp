@@ -3,13 +3,14 @@
 // turning the shown trophy by dragging over the room,
 // the confirmed delete (and the trophy kept when its question cannot be asked),
 // the export box and its name, the hit marks the shown trophy wears, and the
-// information panel's texts and date.
+// information panel's texts, date and record marks.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "agents/TrophyRecord.h"
 #include "engine/core/EngineInterface.h"
@@ -24,6 +25,7 @@
 #include "screens/trophy/TrophyRoomScene.h"
 #include "screens/trophy/TrophyRoomScreen.h"
 #include "support/GameProcess.h"
+#include "tests/animals/AntlerFixture.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -133,6 +135,7 @@ TEST(TrophyRoomDate, TheDateFollowsTheFormatAndStaysInsideItsBuffer) {
         {"100%", "100"},       // a "%" at the end stands for nothing
         {"50%% %q", "50% q"},  // "%%" is one percent sign, an unknown directive its letter
         {"%Y%", "2003"},
+        {"100%%", "100%"},  // also at the very end
     };
     for (const auto& c : cases) {
         char buffer[64];
@@ -145,6 +148,54 @@ TEST(TrophyRoomDate, TheDateFollowsTheFormatAndStaysInsideItsBuffer) {
     char buffer[64] = "x";
     EXPECT_EQ(FormatTrophyDateWith("", t, buffer, sizeof buffer), 0);
     EXPECT_EQ(FormatTrophyDateWith("[Trophy_Date_Format]", t, buffer, sizeof buffer), 0);
+}
+
+namespace {
+
+// Antlers of small species written by the test (the sample Whitetail's pieces).
+class TrophyRecordMarkTest : public AntlerTest {};
+
+}  // namespace
+
+// The score's record mark at exactly a threshold of the species: a score equal
+// to the world record is one (the world record is asked before the record book),
+// one equal to the record book is in the book, and one a hair below both has no
+// mark. The thresholds take no part in the build: each species builds the same
+// antler from the same seed.
+TEST_F(TrophyRecordMarkTest, AMarkIsGivenAtExactlyItsThreshold) {
+    // Main beams on both sides with one tine each: a typical antler.
+    const std::string rules =
+        "Spike[Easy] = 0%; MainBoth[Easy] = 100%;\n"
+        "CreatePointNeither[2][Easy] = 0; CreatePointBoth[2][Easy] = 100;\n";
+    const std::vector<std::string> pieces = {"f1.j3d", "f1_g2.j3d"};
+    auto probe = WriteSpecies("Probe", rules, pieces);
+    CAntler first(&world);
+    ASSERT_EQ(first.Create(&probe->GetAntlerPieces(), NewHead(), 21, 0), 1);
+    ASSERT_EQ(first.GetDescription().type, kAntlerTypical);
+    const float score = first.GetDescription().score;
+    ASSERT_GT(score, 0.0f);
+    const float above = std::nextafter(score, 1e9f);
+    const struct {
+        const char* species;
+        float book, record;
+        const char* mark;
+    } cases[] = {
+        {"AtTheRecord", score, score, "[WORLD_RECORD]"},
+        {"AtTheBook", score, above, "[RECORD_BOOK]"},
+        {"BelowBoth", above, above, nullptr},
+    };
+    for (const auto& c : cases) {
+        char thresholds[160];
+        std::snprintf(thresholds, sizeof thresholds,
+                      "MinimumTRecordBook[Easy] = %.17g; MinimumTWorldRecord[Easy] = %.17g;\n",
+                      static_cast<double>(c.book), static_cast<double>(c.record));
+        auto species = WriteSpecies(c.species, rules + thresholds, pieces);
+        CAntler antler(&world);
+        ASSERT_EQ(antler.Create(&species->GetAntlerPieces(), NewHead(), 21, 0), 1);
+        ASSERT_EQ(antler.GetDescription().score, score) << c.species;
+        const char* mark = TrophyRecordMarkKey(antler);
+        EXPECT_STREQ(mark ? mark : "(none)", c.mark ? c.mark : "(none)") << c.species;
+    }
 }
 
 TEST(TrophyRoomTexts, NamesArePickedOnlyInsideTheirTables) {
@@ -299,6 +350,44 @@ TEST_F(TrophyRoomTest, WithoutItsQuestionATrophyIsKeptAndTheErrorShown) {
     EXPECT_TRUE(room->IsEnabled());
 }
 
+// Without a stand (the room opens at a trophy of another species) there is
+// nothing to browse, delete or export, and the camera stays where it is.
+TEST_F(TrophyRoomTest, WithoutAStandNothingIsBrowsedDeletedOrExported) {
+    Trophies().push_back(RoomTrophy("Elk", 0, 0, 410.0f));  // listed last
+    CTrophyRoomScreen* room = Open();
+    ASSERT_NE(room, nullptr);
+    CTrophyRoomScene& scene = *room->Scene();
+    ASSERT_EQ(scene.GetStandIndex(), kNoTrophyStand);
+    CWorldServices* world = GetEngineInterface();
+    ASSERT_NE(world, nullptr);
+    const vec3 before = world->GetCameraPosition();
+    Key(kRoomTestUp);
+    Key(kRoomTestDelete);
+    Frame();
+    room->OnCommand(room->FindControl(IDC_BUTTON_QR_TROPHY_ROOM_DOWN, 1));
+    room->OnCommand(room->FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT, 1));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(room->GetDeleteBox(), nullptr);
+    EXPECT_EQ(room->FindControl(IDC_SCREEN_QR_TROPHY_EXPORT, 1), nullptr);
+    EXPECT_EQ(Trophies().size(), 7u);
+    EXPECT_EQ(room->IsTrophyShown(), 0);
+    EXPECT_EQ(world->GetCameraPosition().x, before.x);
+    EXPECT_EQ(world->GetCameraPosition().z, before.z);
+    // Right goes on to stand 0.
+    Key(kRoomTestRight);
+    Frame();
+    EXPECT_EQ(scene.GetStandIndex(), 0);
+}
+
+// The information panel's script is part of the room: without it the room does
+// not open and says why.
+TEST_F(TrophyRoomTest, WithoutItsInformationPanelTheRoomDoesNotOpen) {
+    std::remove(base.HostPath("Game/Data/Interface/Screens/English/QR_TrophyRoomInfo.sss").c_str());
+    ui->RequestScreen(kScreenTrophyRoom);
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(LogCount("Erro loading trophy info screen QR_TrophyRoomInfo.sss"), 1);
+}
+
 TEST_F(TrophyRoomTest, AnExportIsNamedAfterTheTrophyAndItsNameMadeSafe) {
     CTrophyRoomScreen* room = Open();
     ASSERT_NE(room, nullptr);
@@ -306,7 +395,7 @@ TEST_F(TrophyRoomTest, AnExportIsNamedAfterTheTrophyAndItsNameMadeSafe) {
     room->OnCommand(room->FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT, 1));
     auto* input = dynamic_cast<TextInput*>(room->FindControl(IDC_TEXTINPUT_QR_TROPHY_EXPORT, 1));
     ASSERT_NE(input, nullptr);
-    EXPECT_STREQ(input->GetText(), "BTT_Ann_03_05_03_14_07");
+    EXPECT_STREQ(input->GetText(), "BTT_Ann_03_05_2003_14_07");
     input->SetText("a:b?c");
     room->OnCommand(room->FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT_SAVE, 1));
     ASSERT_EQ(shell.exports.size(), 1u);
