@@ -180,9 +180,25 @@ TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     EXPECT_GT(button[1], exit.At(140, 287)[1] + 10) << "a button lighter than the panel";
 }
 
-// A host and a client: chat typed on the host reaches the client, F1 shows the
-// host the players list, and a vote called with the exit dialog's vote button
-// reaches the client.
+// How many pixels of a band of the picture (fractions of its size) pass a test.
+template <class Test>
+int CountIn(const InGamePicture& p, float left, float top, float right, float bottom, Test test) {
+    int n = 0;
+    for (int y = int(top * p.image.height); y < int(bottom * p.image.height); ++y)
+        for (int x = int(left * p.image.width); x < int(right * p.image.width); ++x)
+            n += test(p.At(x, y)) ? 1 : 0;
+    return n;
+}
+bool IsMessageBlue(const uint8_t* p) {  // the message lines' colour, 58 210 254
+    return p[2] > 190 && p[1] > 150 && p[0] < 130;
+}
+bool IsVoteGold(const uint8_t* p) {  // the vote box's title and border
+    return p[0] > 120 && p[1] > 110 && p[2] < p[0] - 20;
+}
+
+// A host and a client: chat typed on the host reaches the client's log and its
+// screen's message lines, F1 shows the host the players list, and a vote called
+// with the exit dialog's vote button reaches the client and shows in its vote box.
 TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);
@@ -198,6 +214,9 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "0.6 press ENTER\n"
                         "1.0 press F1\n"
                         "1.6 press F10\n"
+                        // Held in the frame of the screenshot, before its log line:
+                        // the line the test types then is the wait's, not a chat line.
+                        "1.6 wait vote\n"
                         "2.0 press F1\n"
                         "2.5 press ESCAPE\n"
                         "3.0 move 231 322\n"
@@ -205,6 +224,13 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "3.6 press F10\n"
                         "4.0 move 253 412\n"
                         "4.1 press MOUSE_LEFT\n");
+    // The client's screen (its interface, drawn over black) once the chat line
+    // came, and once the vote did.
+    client.base.WriteFile("client.txt",
+                          "0 wait chat seen\n"
+                          "0.1 press F10\n"
+                          "0.1 wait vote seen\n"
+                          "0.2 press F10\n");
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(2);
     process.environment = {{"LP_NUM_THREADS", "2"}};
@@ -215,7 +241,7 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
 
-    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
+    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt"});
     size_t clientAt = 0;
     ASSERT_TRUE(Shows(c,
                       {">>> Connection established.",
@@ -227,17 +253,24 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
 
     h.WriteLine("chat");
     ASSERT_TRUE(Shows(c, {"Player: morning, the bucks are by the creek"}, &clientAt));
+    c.WriteLine("chat seen");
+    ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &clientAt));
     ASSERT_TRUE(Shows(h,
                       {"Player: morning, the bucks are by the creek",
                        "[ui] opened players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
-                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
-                       "[ui] closed players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
+                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."},
+                      &hostAt));
+    h.WriteLine("vote");
+    ASSERT_TRUE(Shows(h,
+                      {"[ui] closed players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
                        "[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT_MULTI\"",
                        "[ui] opened dialog \"IDD_QR_INGAME_CALLVOTE\"",
                        "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
                        "[ui] closed dialog \"IDD_QR_INGAME_CALLVOTE\""},
                       &hostAt));
     ASSERT_TRUE(Shows(c, {"*** Player \"Player\" called a vote: finish"}, &clientAt));
+    c.WriteLine("vote seen");
+    ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &clientAt));
 
     // The players list: its panel over the hunt, one row a player.
     const InGamePicture list = ReadInGamePicture(host.base, "QRWONE-001.jpg");
@@ -247,6 +280,16 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     const uint8_t* row1 = list.At(243, 171);
     EXPECT_GT(row0[1], row1[1] + 10) << "the even row lighter than the odd";
     EXPECT_FALSE(IsDialogFrame(list.At(320, 384))) << "the hunt below the list";
+
+    // The client's screen: the host's line in the message lines' place (their
+    // first line, left of the middle), no vote box yet; then the vote box.
+    const InGamePicture chat = ReadInGamePicture(client.base, "QRWONE-001.jpg");
+    const InGamePicture vote = ReadInGamePicture(client.base, "QRWONE-002.jpg");
+    EXPECT_GT(CountIn(chat, 0.02f, 0.6f, 0.62f, 0.63f, IsMessageBlue), 100) << "the chat line";
+    EXPECT_EQ(CountIn(chat, 0.62f, 0.6f, 1.0f, 0.63f, IsMessageBlue), 0) << "nothing right of it";
+    EXPECT_LT(CountIn(chat, 0.015f, 0.3f, 0.33f, 0.5f, IsVoteGold), 20) << "no vote box before";
+    EXPECT_GT(CountIn(vote, 0.015f, 0.3f, 0.33f, 0.5f, IsVoteGold), 200) << "the vote box";
+    EXPECT_LT(CountIn(vote, 0.4f, 0.3f, 0.72f, 0.5f, IsVoteGold), 20) << "only at its place";
 
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));
