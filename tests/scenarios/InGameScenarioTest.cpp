@@ -280,6 +280,10 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     const uint8_t* row1 = list.At(243, 171);
     EXPECT_GT(row0[1], row1[1] + 10) << "the even row lighter than the odd";
     EXPECT_FALSE(IsDialogFrame(list.At(320, 384))) << "the hunt below the list";
+    // The host sees through his hunter's eyes: sky above the list, not the
+    // ground's underside of a camera left at the level's origin.
+    for (int x : {200, 320, 440})
+        EXPECT_FALSE(IsMapGrass(list.At(x, 12))) << "the sky at " << x;
 
     // The client's screen: the host's line in the message lines' place (their
     // first line, left of the middle), no vote box yet; then the vote box.
