@@ -299,6 +299,116 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     EXPECT_TRUE(scenario::QuitsNormally(h));
 }
 
+// The last traced place of a hunter (by player name) in a program's log.
+bool LastPlaceOf(CGameProcess& game, const std::string& name, float* x, float* z, bool* standing) {
+    const std::string key = "\"" + name + "\" at ";
+    bool found = false;
+    for (const std::string& line : game.LogLines()) {
+        if (line.rfind("[trace] Hunter(", 0) != 0)
+            continue;
+        const size_t at = line.find(key);
+        if (at == std::string::npos)
+            continue;
+        char state[16] = {};
+        float heading = 0.0f;
+        if (std::sscanf(line.c_str() + at + key.size(), "%f, %f m, heading %f, %15[a-z]", x, z,
+                        &heading, state) == 4) {
+            *standing = std::string(state) == "standing";
+            found = true;
+        }
+    }
+    return found;
+}
+// A name tag's text (0 255 0, small and outlined in black: the picture's
+// compression leaves it a darker green, still far greener than grass or leaves).
+bool IsTagGreen(const uint8_t* p) {
+    return p[1] > 70 && p[1] > p[0] + 60 && p[1] > p[2] + 60;
+}
+
+// Name tags: the host sees the client's name above his hunter while he stands
+// ahead, and nowhere (not mirrored either) once he stands behind the host.
+TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program host;
+    scenario::Program client;
+    host.base.WriteFile("host.txt",
+                        "0 wait ahead\n"
+                        "0 press F10\n"
+                        "0 wait behind\n"
+                        "0 press F10\n");
+    // The client walks forwards, stops, walks backwards past the host, stops;
+    // each wait is held in the frame of the step before it, so the test's next
+    // line always finds it waiting.
+    client.base.WriteFile("client.txt",
+                          "0 wait forwards\n"
+                          "0 down W\n"
+                          "0 wait stop\n"
+                          "0 up W\n"
+                          "0 wait backwards\n"
+                          "0 down S\n"
+                          "0 wait stop\n"
+                          "0 up S\n");
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(3);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low"});
+    CGameProcess& h = host.Start(options, process);
+    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    size_t hostAt = 0;
+    ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
+    CGameProcess& c =
+        client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt"}, process);
+    size_t clientAt = 0;
+    ASSERT_TRUE(Shows(c,
+                      {">>> Connection established.",
+                       "*** Getting tree density information from level \"Kansas\"..."},
+                      &clientAt));
+    c.WriteLine("/EnterGame");
+    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+
+    float hx = 0, hz = 0, x = 0, z = 0;
+    bool hostStands = false, stands = false;
+    ASSERT_TRUE(LastPlaceOf(h, "Player", &hx, &hz, &hostStands)) << h.Report();
+    // The client's hunter on the host, where the host's own trace puts him:
+    // ahead is north of the host, the way the host looks.
+    const auto clientOnHost = [&](bool ahead) {
+        return h.WaitUntil([&] {
+            return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && (ahead ? z > hz + 4.0f : z < hz - 4.0f)) ||
+                   h.HasEnded() || c.HasEnded();
+        });
+    };
+    c.WriteLine("forwards");
+    ASSERT_TRUE(clientOnHost(true)) << h.Report();
+    c.WriteLine("stop");
+    ASSERT_TRUE(h.WaitUntil([&] {
+        return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
+    }));
+    h.WriteLine("ahead");
+    ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &hostAt));
+    c.WriteLine("backwards");
+    ASSERT_TRUE(clientOnHost(false)) << h.Report();
+    c.WriteLine("stop");
+    ASSERT_TRUE(h.WaitUntil([&] {
+        return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
+    }));
+    h.WriteLine("behind");
+    ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &hostAt));
+    float hx2 = 0, hz2 = 0;
+    ASSERT_TRUE(LastPlaceOf(h, "Player", &hx2, &hz2, &hostStands));
+    EXPECT_NEAR(hz2, hz, 0.5f) << "the host stayed where he was";
+
+    const InGamePicture ahead = ReadInGamePicture(host.base, "QRWONE-001.jpg");
+    const InGamePicture behind = ReadInGamePicture(host.base, "QRWONE-002.jpg");
+    EXPECT_GT(CountIn(ahead, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 10) << "the tag ahead";
+    EXPECT_EQ(CountIn(behind, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 0) << "no tag behind";
+
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
 // A spectator's start point closes when the console's EnterGame brings the
 // hunter in, and the in-game screen stays (no start point again).
 TEST(InGameScenario, TheConsolesEnterGameClosesTheStartPoint) {
