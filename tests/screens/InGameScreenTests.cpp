@@ -549,6 +549,37 @@ TEST_F(CallVoteScreenTest, AKickOfAPlayerWhoLeftSendsNothing) {
     EXPECT_EQ(CallVotes(), 1);
 }
 
+// The exit dialog's vote button closes the dialog and opens the call-vote
+// screen: the game keys stay off until the call-vote screen has closed too, and
+// the view is blocked while either is open.
+TEST_F(CallVoteScreenTest, TheGameKeysStayOffUntilTheCallVoteScreenTheExitDialogOpenedCloses) {
+    match->GetMatchAgent()->GetParameters().parameters.SetValue(kParamAllowVoting, 1);
+    ui->RequestScreen(kScreenInGame);
+    ASSERT_EQ(ui->Update(0), 1);
+    CInGameScreen* game = ui->GetInGameScreen();
+    ASSERT_NE(game, nullptr);
+    const int blocked = game->GetBlockCount();
+    Key(kVkEscape);
+    Frame();
+    ASSERT_NE(game->GetExitDialog(), nullptr);
+    EXPECT_EQ(LogCount("[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT_MULTI\""), 1);
+    BaseControl* voteButton = game->GetExitDialog()->FindControl(IDC_BUTTON_QR_CONTROL_VOTE, 1);
+    ASSERT_NE(voteButton, nullptr);
+    game->OnCommand(voteButton);
+    ASSERT_NE(game->GetCallVoteScreen(), nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return game->GetExitDialog() == nullptr; }, 50));
+    EXPECT_EQ(shell.gameKeys, 0) << "the call-vote screen still holds the keys";
+    EXPECT_EQ(game->GetBlockCount(), blocked + 1);
+
+    BaseControl* cancel = game->GetCallVoteScreen()->FindControl(IDC_BUTTON_QR_CALLVOTE_CANCEL, 1);
+    ASSERT_NE(cancel, nullptr);
+    game->GetCallVoteScreen()->OnCommand(cancel);
+    ASSERT_TRUE(FramesUntil([&] { return game->GetCallVoteScreen() == nullptr; }, 50));
+    EXPECT_EQ(shell.gameKeys, 1);
+    EXPECT_EQ(game->GetBlockCount(), blocked);
+    EXPECT_EQ(CallVotes(), 0);
+}
+
 // The screen's own buttons, lists and inputs make the texts the match is sent.
 TEST_F(CallVoteScreenTest, TheScreensChoicesMakeTheVoteTexts) {
     AddBob(7);
