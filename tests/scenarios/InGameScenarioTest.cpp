@@ -376,8 +376,9 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     // ahead is north of the host, the way the host looks.
     const auto clientOnHost = [&](bool ahead) {
         return h.WaitUntil([&] {
-            return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && (ahead ? z > hz + 4.0f : z < hz - 4.0f)) ||
-                   h.HasEnded() || c.HasEnded();
+            const bool there = LastPlaceOf(h, "Player(1)", &x, &z, &stands) &&
+                               (ahead ? z > hz + 4.0f : z < hz - 4.0f);
+            return there || h.HasEnded() || c.HasEnded();
         });
     };
     c.WriteLine("forwards");

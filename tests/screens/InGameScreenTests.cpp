@@ -295,7 +295,8 @@ TEST_F(InGameScreenTest, MessageLinesNeedTheirListAndATemplateOfSomeHeight) {
     } variants[] = {
         {"no list", replaced(listBlock, "")},
         {"a list lower than a line",
-         replaced("Top = 0.6; Right = 0.62; Bottom = 0.84;", "Top = 0.6; Right = 0.62; Bottom = 0.62;")},
+         replaced("Top = 0.6; Right = 0.62; Bottom = 0.84;",
+                  "Top = 0.6; Right = 0.62; Bottom = 0.62;")},
         {"a template of no height",
          replaced(templateRect, "Left = 0.02; Top = 0.6; Right = 0.62; Bottom = 0.6;")},
         // (the template's block under the name of a control of another screen)

@@ -177,8 +177,8 @@ TEST_F(ObservationCameraTest, ThePlaybackViewerSeesWithItsEyesOrFromBeyondTheNea
     CAnimalAgent* nearest = nullptr;
     float best = 3.4028235e38f;
     for (CAnimalAgent* animal : Animals()) {
-        const float d2 = Vec3DistanceSquared(animal->GetBody()->GetPosition(),
-                                             hunter->GetBody()->GetPosition());
+        const float d2 =
+            Vec3DistanceSquared(animal->GetBody()->GetPosition(), hunter->GetBody()->GetPosition());
         if (d2 < best) {
             best = d2;
             nearest = animal;
