@@ -61,6 +61,13 @@ int LevelCatalog::FindGroupByProfileName(const std::string& profileName) const {
     return -1;
 }
 
+std::vector<int> LevelCatalog::GetGroupsByName() const {
+    std::vector<int> groups;
+    groups.reserve(m_index.size());
+    for (const auto& entry : m_index) groups.push_back(entry.second);
+    return groups;
+}
+
 const char* LevelCatalog::GetGroupName(int index) const {
     const Group* group = GetGroup(index);
     return group ? group->name.c_str() : nullptr;

@@ -45,6 +45,9 @@ public:
     const char* GetGroupName(int index) const;
 
     int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
+    // The groups in the order of their display names (bytewise, as the name
+    // index keeps them).
+    std::vector<int> GetGroupsByName() const;
     // The group, or null outside the catalog.
     const Group* GetGroup(int index) const;
     int GetLevelCount(int group) const;

@@ -1,9 +1,7 @@
 #include "screens/ingame/CallVoteScreen.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <strings.h>
 
 #include "agents/Agent.h"
 #include "agents/AgentKind.h"
@@ -90,7 +88,11 @@ int WrapVoteTimeLimit(int value) {
     return value;
 }
 
-CCallVoteScreen::CCallVoteScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+CCallVoteScreen::CCallVoteScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {
+    CHunterEngine* match = owner ? Match() : nullptr;
+    if (CDatabase* database = match ? match->GetDatabase() : nullptr)
+        m_catalog = LevelCatalog(*database);
+}
 
 CHunterEngine* CCallVoteScreen::Match() const {
     return CallVoteUi(*this).Services().GetMatch();
@@ -168,47 +170,41 @@ int CCallVoteScreen::FillLevels(BaseControl** lastTemplate) {
         return 0;
     official->SetVisible(0, 1);
     other->SetVisible(0, 1);
-    CHunterEngine* match = Match();
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
-    m_levels.clear();
-    if (database) {
-        for (CProfile* p = database->GetFirst(); p; p = database->GetNext())
-            if (p->GetType() == kProfileLevels)
-                m_levels.push_back({p->GetName(), static_cast<CLevelResource*>(p)->IsOfficialMap() ? 1 : 0});
-        std::sort(m_levels.begin(), m_levels.end(), [](const LevelEntry& a, const LevelEntry& b) {
-            return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
-        });
-    }
     auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CALLVOTE_LEVELS, 1));
     if (list == nullptr)
         return 1;
+    CHunterEngine* match = Match();
     CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
     const bool onlyOfficial =
         agent && agent->GetParameters().parameters.Value(kParamRandomOnlyOfficialMaps);
+    const std::vector<int> byName = m_catalog.GetGroupsByName();
+    // The official levels first, then (unless only those may be chosen) the others.
     for (int pass = 1; pass >= 0; --pass) {
         if (pass == 0 && onlyOfficial)
             break;
         BaseControl* templ = pass ? official : other;
-        for (size_t g = 0; g < m_levels.size(); ++g) {
-            if (m_levels[g].official != pass)
+        for (int g : byName) {
+            const LevelCatalog::Group* group = m_catalog.GetGroup(g);
+            if (group == nullptr || group->official != pass)
                 continue;
-            list->InsertLine(MakeVoteLine(GetOwner(), *templ, m_levels[g].name.c_str(),
-                                          static_cast<int>(g)),
-                             -1, VoteListWidth(*list));
+            list->InsertLine(MakeVoteLine(GetOwner(), *templ, group->name.c_str(), g), -1,
+                             VoteListWidth(*list));
             *lastTemplate = templ;
         }
     }
     if (list->GetLineCount() == 0)
         return 1;
-    // The current level's line is the one whose own value is its group.
-    int line = 0;
+    // The current level's line is the one whose own value is the current level's
+    // group; the official levels come first, so a line's place is not its group.
     const CLevelResource* world = match ? match->GetWorld() : nullptr;
-    for (int i = 0; world && i < list->GetLineCount(); ++i) {
+    const int current = world ? m_catalog.FindGroupByProfileName(world->GetFilePath()) : -1;
+    int line = 0;
+    for (int i = 0; current >= 0 && i < list->GetLineCount(); ++i) {
         const BaseControl* cell = list->GetLineControl(i, 0);
-        const int g = cell ? cell->stepCounter : -1;
-        if (g >= 0 && g < static_cast<int>(m_levels.size()) &&
-            strcasecmp(m_levels[static_cast<size_t>(g)].name.c_str(), world->GetName()) == 0)
+        if (cell && cell->stepCounter == current) {
             line = i;
+            break;
+        }
     }
     list->SelectLine(line);
     return 1;
@@ -343,9 +339,8 @@ std::string CCallVoteScreen::SelectedLevelName() const {
     auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CALLVOTE_LEVELS, 1));
     const int line = list ? list->GetSelectedLine() : -1;
     const BaseControl* cell = line >= 0 ? list->GetLineControl(line, 0) : nullptr;
-    const int g = cell ? cell->stepCounter : -1;
-    return g >= 0 && g < static_cast<int>(m_levels.size()) ? m_levels[static_cast<size_t>(g)].name
-                                                           : std::string();
+    const char* name = cell ? m_catalog.GetGroupName(cell->stepCounter) : nullptr;
+    return name ? name : std::string();
 }
 
 void CCallVoteScreen::SendVote() {

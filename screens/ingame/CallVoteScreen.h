@@ -12,6 +12,7 @@
 
 #include "common/Serializable.h"
 #include "gui/BaseControl.h"
+#include "screens/LevelCatalog.h"
 
 class CHunterEngine;
 
@@ -37,11 +38,7 @@ int WrapVoteTimeLimit(int value);
 
 class CCallVoteScreen : public BaseControl {
 public:
-    struct LevelEntry {
-        std::string name;
-        int official = 0;
-    };
-
+    // The level catalog is made from the match's database (empty without one).
     CCallVoteScreen(UIManagerBase* owner, int id);
 
     int Init() override;
@@ -58,6 +55,7 @@ public:
     int GetSeason() const { return m_season; }
     int GetTimeLimit() const { return m_timeLimit; }
     const std::vector<CObjectRef>& GetPlayerRefs() const { return m_players; }
+    const LevelCatalog& GetLevelCatalog() const { return m_catalog; }
 
 private:
     CHunterEngine* Match() const;
@@ -67,7 +65,7 @@ private:
     int FillPlayers(BaseControl* lineTemplate);
     std::string SelectedLevelName() const;
 
-    std::vector<LevelEntry> m_levels;  // the catalog: index = the group of a level line
+    LevelCatalog m_catalog;  // a level line's value is its group here
     std::vector<CObjectRef> m_players;  // the players in the order of list 1193
     int m_kind = -1;
     int m_timeLimit = 0;

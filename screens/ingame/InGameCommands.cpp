@@ -365,8 +365,10 @@ void CInGameScreen::Update(float seconds) {
     if ((mode == RunModeHost || mode == RunModeClient) && hunter && match->GetMatchAgent())
         UpdateWaitingText();
     CloseStartPointOnEntry();
-    if (hunter)
+    if (hunter) {
+        GiveHunterAView(*hunter);
         UpdateHunterTexts();
+    }
     if (mode == RunModeHost || mode == RunModeClient)
         UpdateVoteBox();
     m_chatWasOpen = m_chatOpen;
@@ -382,6 +384,16 @@ void CInGameScreen::CloseStartPointOnEntry() {
         return;
     if (auto* start = dynamic_cast<CStartPointScreen*>(FindControl(IDC_SCREEN_QR_INGAME_START_POINT, 0)))
         start->CloseOnEntry();
+}
+
+// A hunter starts without a view of his own; a single hunt's intro gives him his
+// first one. Without an intro (a multiplayer hunt, or the player's intro setting
+// off) he looks through his own eyes as soon as he is in the game, instead of the
+// engine's camera staying where it was (at the level's origin, under the ground).
+void CInGameScreen::GiveHunterAView(CHunterAgent& hunter) {
+    CHunterCamera& camera = hunter.Camera();
+    if (camera.GetMode() == CHunterCamera::kNoView && camera.GetIntroTimer() == 0.0f)
+        camera.SetMode(CHunterCamera::kFirstPerson);
 }
 
 void CInGameScreen::UpdateWaitingText() {

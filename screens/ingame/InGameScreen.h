@@ -21,6 +21,7 @@
 
 class UIManager;
 class CCallVoteScreen;
+class CHunterAgent;
 class CInGameHud;
 class CShellServices;
 
@@ -116,6 +117,7 @@ private:
     void OpenCallVote();
     void OnEscape();
     void ToggleHud();
+    void GiveHunterAView(CHunterAgent& hunter);
     void UpdateWaitingText();
     void UpdateHunterTexts();
     void UpdateVoteBox();

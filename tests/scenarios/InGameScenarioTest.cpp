@@ -180,9 +180,25 @@ TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     EXPECT_GT(button[1], exit.At(140, 287)[1] + 10) << "a button lighter than the panel";
 }
 
-// A host and a client: chat typed on the host reaches the client, F1 shows the
-// host the players list, and a vote called with the exit dialog's vote button
-// reaches the client.
+// How many pixels of a band of the picture (fractions of its size) pass a test.
+template <class Test>
+int CountIn(const InGamePicture& p, float left, float top, float right, float bottom, Test test) {
+    int n = 0;
+    for (int y = int(top * p.image.height); y < int(bottom * p.image.height); ++y)
+        for (int x = int(left * p.image.width); x < int(right * p.image.width); ++x)
+            n += test(p.At(x, y)) ? 1 : 0;
+    return n;
+}
+bool IsMessageBlue(const uint8_t* p) {  // the message lines' colour, 58 210 254
+    return p[2] > 190 && p[1] > 150 && p[0] < 130;
+}
+bool IsVoteGold(const uint8_t* p) {  // the vote box's title and border
+    return p[0] > 120 && p[1] > 110 && p[2] < p[0] - 20;
+}
+
+// A host and a client: chat typed on the host reaches the client's log and its
+// screen's message lines, F1 shows the host the players list, and a vote called
+// with the exit dialog's vote button reaches the client and shows in its vote box.
 TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);
@@ -198,6 +214,9 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "0.6 press ENTER\n"
                         "1.0 press F1\n"
                         "1.6 press F10\n"
+                        // Held in the frame of the screenshot, before its log line:
+                        // the line the test types then is the wait's, not a chat line.
+                        "1.6 wait vote\n"
                         "2.0 press F1\n"
                         "2.5 press ESCAPE\n"
                         "3.0 move 231 322\n"
@@ -205,6 +224,13 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "3.6 press F10\n"
                         "4.0 move 253 412\n"
                         "4.1 press MOUSE_LEFT\n");
+    // The client's screen (its interface, drawn over black) once the chat line
+    // came, and once the vote did.
+    client.base.WriteFile("client.txt",
+                          "0 wait chat seen\n"
+                          "0.1 press F10\n"
+                          "0.1 wait vote seen\n"
+                          "0.2 press F10\n");
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(2);
     process.environment = {{"LP_NUM_THREADS", "2"}};
@@ -215,7 +241,7 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
 
-    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
+    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt"});
     size_t clientAt = 0;
     ASSERT_TRUE(Shows(c,
                       {">>> Connection established.",
@@ -227,17 +253,24 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
 
     h.WriteLine("chat");
     ASSERT_TRUE(Shows(c, {"Player: morning, the bucks are by the creek"}, &clientAt));
+    c.WriteLine("chat seen");
+    ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &clientAt));
     ASSERT_TRUE(Shows(h,
                       {"Player: morning, the bucks are by the creek",
                        "[ui] opened players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
-                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
-                       "[ui] closed players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
+                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."},
+                      &hostAt));
+    h.WriteLine("vote");
+    ASSERT_TRUE(Shows(h,
+                      {"[ui] closed players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
                        "[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT_MULTI\"",
                        "[ui] opened dialog \"IDD_QR_INGAME_CALLVOTE\"",
                        "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
                        "[ui] closed dialog \"IDD_QR_INGAME_CALLVOTE\""},
                       &hostAt));
     ASSERT_TRUE(Shows(c, {"*** Player \"Player\" called a vote: finish"}, &clientAt));
+    c.WriteLine("vote seen");
+    ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &clientAt));
 
     // The players list: its panel over the hunt, one row a player.
     const InGamePicture list = ReadInGamePicture(host.base, "QRWONE-001.jpg");
@@ -247,6 +280,131 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     const uint8_t* row1 = list.At(243, 171);
     EXPECT_GT(row0[1], row1[1] + 10) << "the even row lighter than the odd";
     EXPECT_FALSE(IsDialogFrame(list.At(320, 384))) << "the hunt below the list";
+    // The host sees through his hunter's eyes: sky above the list, not the
+    // ground's underside of a camera left at the level's origin.
+    for (int x : {200, 320, 440})
+        EXPECT_FALSE(IsMapGrass(list.At(x, 12))) << "the sky at " << x;
+
+    // The client's screen: the host's line in the message lines' place (their
+    // first line, left of the middle), no vote box yet; then the vote box.
+    const InGamePicture chat = ReadInGamePicture(client.base, "QRWONE-001.jpg");
+    const InGamePicture vote = ReadInGamePicture(client.base, "QRWONE-002.jpg");
+    EXPECT_GT(CountIn(chat, 0.02f, 0.6f, 0.62f, 0.63f, IsMessageBlue), 100) << "the chat line";
+    EXPECT_EQ(CountIn(chat, 0.62f, 0.6f, 1.0f, 0.63f, IsMessageBlue), 0) << "nothing right of it";
+    EXPECT_LT(CountIn(chat, 0.015f, 0.3f, 0.33f, 0.5f, IsVoteGold), 20) << "no vote box before";
+    EXPECT_GT(CountIn(vote, 0.015f, 0.3f, 0.33f, 0.5f, IsVoteGold), 200) << "the vote box";
+    EXPECT_LT(CountIn(vote, 0.4f, 0.3f, 0.72f, 0.5f, IsVoteGold), 20) << "only at its place";
+
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
+// The last traced place of a hunter (by player name) in a program's log.
+bool LastPlaceOf(CGameProcess& game, const std::string& name, float* x, float* z, bool* standing) {
+    const std::string key = "\"" + name + "\" at ";
+    bool found = false;
+    for (const std::string& line : game.LogLines()) {
+        if (line.rfind("[trace] Hunter(", 0) != 0)
+            continue;
+        const size_t at = line.find(key);
+        if (at == std::string::npos)
+            continue;
+        char state[16] = {};
+        float heading = 0.0f;
+        if (std::sscanf(line.c_str() + at + key.size(), "%f, %f m, heading %f, %15[a-z]", x, z,
+                        &heading, state) == 4) {
+            *standing = std::string(state) == "standing";
+            found = true;
+        }
+    }
+    return found;
+}
+// A name tag's text (0 255 0, small and outlined in black: the picture's
+// compression leaves it a darker green, still far greener than grass or leaves).
+bool IsTagGreen(const uint8_t* p) {
+    return p[1] > 70 && p[1] > p[0] + 60 && p[1] > p[2] + 60;
+}
+
+// Name tags: the host sees the client's name above his hunter while he stands
+// ahead, and nowhere (not mirrored either) once he stands behind the host.
+TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program host;
+    scenario::Program client;
+    host.base.WriteFile("host.txt",
+                        "0 wait ahead\n"
+                        "0 press F10\n"
+                        "0 wait behind\n"
+                        "0 press F10\n");
+    // The client walks forwards, stops, walks backwards past the host, stops;
+    // each wait is held in the frame of the step before it, so the test's next
+    // line always finds it waiting.
+    client.base.WriteFile("client.txt",
+                          "0 wait forwards\n"
+                          "0 down W\n"
+                          "0 wait stop\n"
+                          "0 up W\n"
+                          "0 wait backwards\n"
+                          "0 down S\n"
+                          "0 wait stop\n"
+                          "0 up S\n");
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(3);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low"});
+    CGameProcess& h = host.Start(options, process);
+    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    size_t hostAt = 0;
+    ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
+    CGameProcess& c =
+        client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt"}, process);
+    size_t clientAt = 0;
+    ASSERT_TRUE(Shows(c,
+                      {">>> Connection established.",
+                       "*** Getting tree density information from level \"Kansas\"..."},
+                      &clientAt));
+    c.WriteLine("/EnterGame");
+    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+
+    float hx = 0, hz = 0, x = 0, z = 0;
+    bool hostStands = false, stands = false;
+    ASSERT_TRUE(LastPlaceOf(h, "Player", &hx, &hz, &hostStands)) << h.Report();
+    // The client's hunter on the host, where the host's own trace puts him:
+    // ahead is north of the host, the way the host looks.
+    const auto clientOnHost = [&](bool ahead) {
+        return h.WaitUntil([&] {
+            const bool there = LastPlaceOf(h, "Player(1)", &x, &z, &stands) &&
+                               (ahead ? z > hz + 4.0f : z < hz - 4.0f);
+            return there || h.HasEnded() || c.HasEnded();
+        });
+    };
+    c.WriteLine("forwards");
+    ASSERT_TRUE(clientOnHost(true)) << h.Report();
+    c.WriteLine("stop");
+    ASSERT_TRUE(h.WaitUntil([&] {
+        return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
+    }));
+    h.WriteLine("ahead");
+    ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &hostAt));
+    c.WriteLine("backwards");
+    ASSERT_TRUE(clientOnHost(false)) << h.Report();
+    c.WriteLine("stop");
+    ASSERT_TRUE(h.WaitUntil([&] {
+        return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
+    }));
+    h.WriteLine("behind");
+    ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &hostAt));
+    float hx2 = 0, hz2 = 0;
+    ASSERT_TRUE(LastPlaceOf(h, "Player", &hx2, &hz2, &hostStands));
+    EXPECT_NEAR(hz2, hz, 0.5f) << "the host stayed where he was";
+
+    const InGamePicture ahead = ReadInGamePicture(host.base, "QRWONE-001.jpg");
+    const InGamePicture behind = ReadInGamePicture(host.base, "QRWONE-002.jpg");
+    EXPECT_GT(CountIn(ahead, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 10) << "the tag ahead";
+    EXPECT_EQ(CountIn(behind, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 0) << "no tag behind";
 
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));

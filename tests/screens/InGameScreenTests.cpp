@@ -10,8 +10,10 @@
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/Text.h"
+#include "gui/TextInput.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
 #include "screens/ingame/CallVoteScreen.h"
@@ -30,6 +32,8 @@ using screens_test::kVkEscape;
 using screens_test::ScreensTest;
 
 namespace {
+
+constexpr int kVkPause = 0x13;
 
 TEST(InGameEscape, TheFirstThatAppliesInOrder) {
     using A = EscapeAction;
@@ -266,6 +270,58 @@ TEST_F(InGameScreenTest, MessageLinesShowFadeAndGoInTheirColours) {
     EXPECT_STREQ(Line(7).GetText(), "%s%n%d");
 }
 
+// Scripts without the message lines' list or template, with a template of no
+// height, or with a list lower than one line: the screen has no message lines,
+// and adding and ageing lines does nothing.
+TEST_F(InGameScreenTest, MessageLinesNeedTheirListAndATemplateOfSomeHeight) {
+    StartUi(800, 600);
+    const std::string script = "Game/Data/Interface/Screens/English/QR_InGame.sss";
+    const std::string original = base.ReadFile(script);
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = original;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string listBlock =
+        "List IDC_LIST_QR_INGAME_MESSAGES {\n"
+        "    Left = 0.02; Top = 0.6; Right = 0.62; Bottom = 0.84;\n"
+        "    ListLineHeight = 0.03;\n"
+        "}\n";
+    const std::string templateRect = "Left = 0.02; Top = 0.6; Right = 0.62; Bottom = 0.63;";
+    const struct {
+        const char* what;
+        std::string text;
+    } variants[] = {
+        {"no list", replaced(listBlock, "")},
+        {"a list lower than a line",
+         replaced("Top = 0.6; Right = 0.62; Bottom = 0.84;",
+                  "Top = 0.6; Right = 0.62; Bottom = 0.62;")},
+        {"a template of no height",
+         replaced(templateRect, "Left = 0.02; Top = 0.6; Right = 0.62; Bottom = 0.6;")},
+        // (the template's block under the name of a control of another screen)
+        {"no template",
+         replaced("Text IDC_TEXT_QR_INGAME_CHAT_LINE {", "Text IDC_TEXT_QR_PLAYERS_DIFFICULTY {")},
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.what);
+        base.WriteFile(script, v.text);
+        ui->RequestScreen(kScreenBlank);
+        ASSERT_EQ(ui->Update(0), 1);
+        ui->RequestScreen(kScreenInGame);
+        ASSERT_EQ(ui->Update(0), 1);
+        CInGameScreen* game = ui->GetInGameScreen();
+        ASSERT_NE(game, nullptr);
+        auto* list = dynamic_cast<List*>(game->FindControl(IDC_LIST_QR_INGAME_MESSAGES, 1));
+        EXPECT_EQ(list ? list->GetLineCount() : 0, 0);
+        game->AddMessageLineAt("a line", nullptr, 100.0f);
+        EXPECT_TRUE(game->GetMessageLines().empty());
+        game->UpdateMessageLinesAt(101.0f);
+        Frame();
+    }
+    base.WriteFile(script, original);
+}
+
 TEST_F(InGameScreenTest, TheExitDialogOpensPausesAndClosesWithN) {
     CInGameScreen& game = StartInGame();
     const int blocked = game.GetBlockCount();
@@ -276,13 +332,24 @@ TEST_F(InGameScreenTest, TheExitDialogOpensPausesAndClosesWithN) {
     EXPECT_EQ(shell.gameKeys, 0);
     EXPECT_EQ(shell.paused, 1);
     EXPECT_EQ(LogCount("[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\""), 1);
-    // Escape again only closes it; a second exit dialog never opens meanwhile.
+    // The Pause key does nothing while the dialog is open.
+    Key(kVkPause);
+    Frame();
+    EXPECT_EQ(shell.paused, 1);
     Key('N');
     ASSERT_TRUE(FramesUntil([&] { return game.GetExitDialog() == nullptr; }, 50));
     EXPECT_EQ(game.GetBlockCount(), blocked);
     EXPECT_EQ(shell.gameKeys, 1);
     EXPECT_EQ(shell.paused, 0);
     EXPECT_EQ(LogCount("[ui] closed dialog \"IDD_QR_INGAME_EXIT_HUNT\""), 1);
+
+    // Without a dialog the Pause key pauses and resumes.
+    Key(kVkPause);
+    Frame();
+    EXPECT_EQ(shell.paused, 1);
+    Key(kVkPause);
+    Frame();
+    EXPECT_EQ(shell.paused, 0);
 
     // Y leaves the match.
     Key(kVkEscape);
@@ -350,12 +417,51 @@ TEST_F(InGameScreenTest, ChatInputNeedsAMultiplayerMatch) {
     EXPECT_TRUE(shell.commands.empty());
 }
 
+// A named recording is moved into "Rec" in one step: the same name leaves the
+// file alone, a taken name is replaced only by a whole file, and a failed move
+// leaves both files as they were.
+TEST_F(InGameScreenTest, ANamedRecordingTakesItsNameWhole) {
+    StartUi();
+    base.WriteFile("Game/Rec/noname.tmp.rec", "first");
+    ASSERT_TRUE(RenameRecording("Rec\\noname.tmp.rec", "hunt1"));
+    EXPECT_EQ(base.ReadFile("Game/Rec/hunt1.rec"), "first");
+    EXPECT_FALSE(base.Exists("Game/Rec/noname.tmp.rec"));
+    EXPECT_EQ(LogCount("*** Recording saved as \"Rec\\hunt1.rec\"."), 1);
+
+    // Saved again under its own name: nothing moves, nothing is deleted.
+    ASSERT_TRUE(RenameRecording("Rec\\hunt1.rec", "hunt1"));
+    EXPECT_EQ(base.ReadFile("Game/Rec/hunt1.rec"), "first");
+
+    // A second recording under the taken name replaces it.
+    base.WriteFile("Game/Rec/noname.tmp.rec", "second");
+    ASSERT_TRUE(RenameRecording("Rec\\noname.tmp.rec", "hunt1"));
+    EXPECT_EQ(base.ReadFile("Game/Rec/hunt1.rec"), "second");
+
+    // A recording that is not there: the named file stays as it was.
+    EXPECT_FALSE(RenameRecording("Rec\\gone.tmp.rec", "hunt1"));
+    EXPECT_EQ(base.ReadFile("Game/Rec/hunt1.rec"), "second");
+
+    // A name that climbs out of the folder stays inside it.
+    base.WriteFile("Game/Rec/noname.tmp.rec", "third");
+    ASSERT_TRUE(RenameRecording("Rec\\noname.tmp.rec", "..\\x"));
+    EXPECT_EQ(base.ReadFile("Game/Rec/_x.rec"), "third");
+    EXPECT_FALSE(base.Exists("Game/x.rec"));
+}
+
 // The call-vote screen over a hosted hunt with one other player, Bob: a kick
 // names Bob by his id while he is there, and sends nothing once he has left.
 class CallVoteScreenTest : public ScreensTest {
 protected:
     void SetUp() override {
         base.CopySampleTree();
+        // Two more levels: a custom one of its own name, and a custom copy that
+        // takes the official Kansas's name (the catalog keeps it out of Kansas's
+        // group). The official levels are listed first.
+        base.WriteFile("Game/Data/World/Levels/Alpha/Profile.txt",
+                       "General { Name = Alpha; OfficialMap = FALSE; }\n");
+        base.WriteFile("Game/Data/World/Levels/KansasCopy/Profile.txt",
+                       "General { Name = Kansas; OfficialMap = FALSE; }\n");
+        base.WriteFile("Game/Data/World/Levels/QRWONE.txt", "Alpha\nKansas\nKansasCopy\n");
         StartUi(640, 480);
         match = std::make_unique<CHunterEngine>();
         NetworkSettings network;
@@ -395,6 +501,26 @@ protected:
         EXPECT_EQ(vote->Init(), 1);
         return vote;
     }
+    List& ListOf(CCallVoteScreen& vote, int id) {
+        auto* list = dynamic_cast<List*>(vote.FindControl(id, 1));
+        EXPECT_NE(list, nullptr) << id;
+        return *list;
+    }
+    std::string LineText(List& list, int line) {
+        auto* text = dynamic_cast<Text*>(list.GetLineControl(line, 0));
+        return text ? text->GetText() : "";
+    }
+    void Press(CCallVoteScreen& vote, int id) {
+        BaseControl* control = vote.FindControl(id, 1);
+        ASSERT_NE(control, nullptr) << id;
+        vote.OnCommand(control);
+    }
+    // The text the next send runs game command Callvote with ("" when none).
+    std::string Sent(CCallVoteScreen& vote) {
+        const int before = CallVotes();
+        vote.SendVote();
+        return CallVotes() > before ? shell.commands.back().second : std::string();
+    }
     int CallVotes() {
         int n = 0;
         for (const auto& command : shell.commands) n += command.first == 24;
@@ -422,6 +548,91 @@ TEST_F(CallVoteScreenTest, AKickOfAPlayerWhoLeftSendsNothing) {
     vote->SelectVoteKind(kVoteBan);
     vote->SendVote();
     EXPECT_EQ(CallVotes(), 1);
+}
+
+// The exit dialog's vote button closes the dialog and opens the call-vote
+// screen: the game keys stay off until the call-vote screen has closed too, and
+// the view is blocked while either is open.
+TEST_F(CallVoteScreenTest, TheGameKeysStayOffUntilTheCallVoteScreenTheExitDialogOpenedCloses) {
+    match->GetMatchAgent()->GetParameters().parameters.SetValue(kParamAllowVoting, 1);
+    ui->RequestScreen(kScreenInGame);
+    ASSERT_EQ(ui->Update(0), 1);
+    CInGameScreen* game = ui->GetInGameScreen();
+    ASSERT_NE(game, nullptr);
+    const int blocked = game->GetBlockCount();
+    Key(kVkEscape);
+    Frame();
+    ASSERT_NE(game->GetExitDialog(), nullptr);
+    EXPECT_EQ(LogCount("[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT_MULTI\""), 1);
+    BaseControl* voteButton = game->GetExitDialog()->FindControl(IDC_BUTTON_QR_CONTROL_VOTE, 1);
+    ASSERT_NE(voteButton, nullptr);
+    game->OnCommand(voteButton);
+    ASSERT_NE(game->GetCallVoteScreen(), nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return game->GetExitDialog() == nullptr; }, 50));
+    EXPECT_EQ(shell.gameKeys, 0) << "the call-vote screen still holds the keys";
+    EXPECT_EQ(game->GetBlockCount(), blocked + 1);
+
+    BaseControl* cancel = game->GetCallVoteScreen()->FindControl(IDC_BUTTON_QR_CALLVOTE_CANCEL, 1);
+    ASSERT_NE(cancel, nullptr);
+    game->GetCallVoteScreen()->OnCommand(cancel);
+    ASSERT_TRUE(FramesUntil([&] { return game->GetCallVoteScreen() == nullptr; }, 50));
+    EXPECT_EQ(shell.gameKeys, 1);
+    EXPECT_EQ(game->GetBlockCount(), blocked);
+    EXPECT_EQ(CallVotes(), 0);
+}
+
+// The screen's own buttons, lists and inputs make the texts the match is sent.
+TEST_F(CallVoteScreenTest, TheScreensChoicesMakeTheVoteTexts) {
+    AddBob(7);
+    CMatchParameterBlock& parameters = match->GetMatchAgent()->GetParameters().parameters;
+    parameters.SetValue(kParamRandomOnlyOfficialMaps, 0);
+    std::unique_ptr<CCallVoteScreen> vote = OpenVote();
+    // The levels: Kansas (official) first, though the catalog met Alpha first,
+    // and Kansas is chosen as the match's level by its line's own value.
+    List& levels = ListOf(*vote, IDC_LIST_QR_CALLVOTE_LEVELS);
+    ASSERT_EQ(levels.GetLineCount(), 2);
+    EXPECT_EQ(LineText(levels, 0), "Kansas");
+    EXPECT_EQ(LineText(levels, 1), "Alpha");
+    EXPECT_EQ(levels.GetSelectedLine(), 0);
+    EXPECT_NE(levels.GetLineControl(0, 0)->stepCounter, 0) << "the line's value is Kansas's group";
+    EXPECT_EQ(vote->GetLevelCatalog().GetLevelCount(levels.GetLineControl(0, 0)->stepCounter), 1)
+        << "the custom level named Kansas is not in the official group";
+
+    EXPECT_EQ(Sent(*vote), "finish ");
+    Press(*vote, IDC_TEXT_QR_CALLVOTE_SEASON_RUT);
+    EXPECT_EQ(vote->GetVoteKind(), kVoteChangeMap);
+    EXPECT_EQ(Sent(*vote), "change_map Kansas, Rut");
+    levels.SelectLine(1);
+    Press(*vote, IDC_TEXT_QR_CALLVOTE_SEASON_PRERUT);
+    EXPECT_EQ(Sent(*vote), "change_map Alpha, Pre-Rut");
+
+    auto* limit = dynamic_cast<TextInput*>(vote->FindControl(IDC_TYPEIN_QR_CALLVOTE_TIME_LIMIT, 1));
+    ASSERT_NE(limit, nullptr);
+    limit->SetText("30");
+    vote->OnChildTextChanged(limit);
+    Press(*vote, IDC_CHECKBOX_QR_CALLVOTE_TIME_LIMIT);
+    EXPECT_EQ(Sent(*vote), "time_limit 30");
+    limit->SetText("1500");
+    vote->OnChildTextChanged(limit);
+    EXPECT_EQ(vote->GetTimeLimit(), 0);
+    EXPECT_STREQ(limit->GetText(), "0");
+    BaseControl* spin = vote->FindControl(IDC_SPIN_QR_INGAME_CALLVOTE_TIME, 1);
+    ASSERT_NE(spin, nullptr);
+    vote->OnChildValueChanged(spin, -1);
+    EXPECT_EQ(vote->GetTimeLimit(), 1000);
+    EXPECT_EQ(Sent(*vote), "time_limit 1000");
+
+    Press(*vote, IDC_CHECKBOX_QR_CALLVOTE_KICK);
+    EXPECT_EQ(Sent(*vote), "kick <7>");
+    Press(*vote, IDC_CHECKBOX_QR_CALLVOTE_BAN);
+    EXPECT_EQ(Sent(*vote), "ban <7>");
+
+    // With only official levels allowed, Alpha is not offered.
+    parameters.SetValue(kParamRandomOnlyOfficialMaps, 1);
+    vote = OpenVote();
+    List& official = ListOf(*vote, IDC_LIST_QR_CALLVOTE_LEVELS);
+    ASSERT_EQ(official.GetLineCount(), 1);
+    EXPECT_EQ(LineText(official, 0), "Kansas");
 }
 
 }  // namespace
