@@ -18,33 +18,36 @@ enum RunMode : int {
     RunModeNone = 6,  // no match
 };
 
-// Why a match ended (0-18; GetExitReasonText gives each its text), and
-// kExitReasonNone while none is set yet.
-enum ExitReason : int {
-    kExitFinishedByUser = 0,
-    kExitEndOfDay = 1,
-    kExitDisconnectedByServer = 2,
-    kExitWrongVersion = 3,
-    kExitWrongPassword = 4,
-    kExitServerFull = 5,
-    kExitInvalidPlayerName = 6,
-    kExitKicked = 7,
-    kExitBanned = 8,
-    kExitBadPacket = 9,
-    kExitCouldNotConnect = 10,
-    kExitConnectTimedOut = 11,
-    kExitMapNotFound = 12,
-    kExitMapNotWorking = 13,
-    kExitDedicatedWithLocalPlayer = 14,
-    kExitNoLocalPlayer = 15,
-    kExitInternalError = 16,
-    kExitEndOfPlayback = 17,
-    kExitPlaybackError = 18,
-    kExitReasonCount = 19,
-    kExitReasonNone = kExitReasonCount,
+// Why a match ended (0-18 as the peers' refusals and the texts number them;
+// GetExitReasonText gives each its text), and kNone while none is set yet.
+enum class ExitReason : int {
+    kFinishedByUser = 0,
+    kEndOfDay = 1,
+    kDisconnectedByServer = 2,
+    kWrongVersion = 3,
+    kWrongPassword = 4,
+    kServerFull = 5,
+    kInvalidPlayerName = 6,
+    kKicked = 7,
+    kBanned = 8,
+    kBadPacket = 9,
+    kCouldNotConnect = 10,
+    kConnectTimedOut = 11,
+    kMapNotFound = 12,
+    kMapNotWorking = 13,
+    kDedicatedWithLocalPlayer = 14,
+    kNoLocalPlayer = 15,
+    kInternalError = 16,
+    kEndOfPlayback = 17,
+    kPlaybackError = 18,
+    kNone = 19,
 };
+constexpr int kExitReasonCount = 19;
 // The text of an exit reason 0-18; null outside.
 const char* GetExitReasonText(int reason);
+inline const char* GetExitReasonText(ExitReason reason) {
+    return GetExitReasonText(static_cast<int>(reason));
+}
 
 class CAgent;
 class CFPSPhysics;

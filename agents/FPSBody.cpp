@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "agents/FPSPhysics.h"
 #include "agents/FPSSimpleMover.h"
@@ -54,9 +53,9 @@ void CFPSBody::SetPitch(float pitch) {
 std::unique_ptr<CFPSBody> CreateFPSBody(int kind, CFPSPhysics* world) {
     switch (kind) {
     case kBodyWalker:
-        return std::unique_ptr<CFPSBody>(new (std::nothrow) CFPSWalker(world));
+        return std::make_unique<CFPSWalker>(world);
     case kBodySimpleMover:
-        return std::unique_ptr<CFPSBody>(new (std::nothrow) CFPSSimpleMover(world));
+        return std::make_unique<CFPSSimpleMover>(world);
     default:
         return nullptr;
     }

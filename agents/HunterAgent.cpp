@@ -33,12 +33,6 @@
 
 namespace {
 
-// Names in error lines are data, never part of the format.
-void LogError(const std::string& text) {
-    if (CLog* log = GetGameLog())
-        log->Error("%s", text.c_str());
-}
-
 CWorldServices* HunterWorld() {
     CAgentContext* context = GetAgentContext();
     return context ? context->GetWorldServices() : nullptr;
@@ -453,17 +447,17 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
     m_playerRef = data.Player;
     CAgent* player = host ? host->FindAgent(data.Player) : nullptr;
     if (!player) {
-        LogError(
+        LogGameError(
             "*** Hunter initialized with invalid player agent id (could not find instance)!!!");
         return 0;
     }
     if (!host->IsHunterValid(data)) {
-        LogError(std::string("*** Hunter initialization was rejected from player \"") +
-                 player->GetName() + "\"!!!");
+        LogGameError(std::string("*** Hunter initialization was rejected from player \"") +
+                     player->GetName() + "\"!!!");
         return 0;
     }
     if (player->GetType(-1) != kAgentPlayer) {
-        LogError("*** Hunter initialized with invalid player agent id (wrong type)!!!");
+        LogGameError("*** Hunter initialized with invalid player agent id (wrong type)!!!");
         return 0;
     }
     CDatabase* database = host->GetDatabase();
@@ -471,7 +465,7 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
                      ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
                      : nullptr;
     if (!m_resource) {
-        LogError("*** \"CHunterResource\" not found: hunter profile not loaded!!!");
+        LogGameError("*** \"CHunterResource\" not found: hunter profile not loaded!!!");
         return 0;
     }
     return 1;
@@ -481,21 +475,21 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
     SetMaxSpeed(StanceVelocity(kStand, 1));
     m_camera->Setting(CHunterCamera::kHunting).distance = GeneralValue(2) * kLengthFactor;
     if (!CMovableAgent::Init(&data, IsLocal())) {
-        LogError("*** Error while calling \"CMoveableAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CMoveableAgent::Init\"!!!");
         return 0;
     }
     if (!CreateBody(kBodyWalker, 1)) {
-        LogError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
+        LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
     m_modelIndex = m_resource->FindModel(data.Model.c_str());
     if (m_modelIndex < 0) {
-        LogError("*** Unknown model \"" + data.Model + "\" when creating a hunter agent!!!");
+        LogGameError("*** Unknown model \"" + data.Model + "\" when creating a hunter agent!!!");
         return 0;
     }
     SetOwnStatus(std::make_unique<CHunterStatus>());
     if (!m_resource->LoadResources(nullptr)) {
-        LogError("*** Error while loading hunter model data!!!");
+        LogGameError("*** Error while loading hunter model data!!!");
         return 0;
     }
     return 1;
@@ -506,8 +500,8 @@ int CHunterAgent::CreateObject(const char* file, const char* modelName, int firs
     const int id = world ? world->CreateObject(file, vec3(), Mat3Identity()) : -1;
     C3DObject* object = world && id >= 0 ? world->GetObject(id) : nullptr;
     if (!object) {
-        LogError(std::string("*** Could not create ") + (firstPerson ? "1st" : "3rd") +
-                 " person object \"" + file + "\" of hunter model \"" + modelName + "\"!!!");
+        LogGameError(std::string("*** Could not create ") + (firstPerson ? "1st" : "3rd") +
+                     " person object \"" + file + "\" of hunter model \"" + modelName + "\"!!!");
         return 0;
     }
     (firstPerson ? m_firstPersonId : m_thirdPersonId) = id;
@@ -541,8 +535,8 @@ int CHunterAgent::InitModels(const CHunterInitData& data) {
     const int skin = std::clamp(data.SkinNumber, 0, CHunterResource::kSkinCount - 1);
     ApplySkin(GetThirdPersonObject(), model.skins[skin]);
     if (!m_inventory->CreateItems(data)) {
-        LogError(std::string("*** Error while creating items of this hunter!!! (") +
-                 GetPlayerName() + ")");
+        LogGameError(std::string("*** Error while creating items of this hunter!!! (") +
+                     GetPlayerName() + ")");
         return 0;
     }
     return InitAnimations(model.name.c_str());
@@ -550,13 +544,13 @@ int CHunterAgent::InitModels(const CHunterInitData& data) {
 
 int CHunterAgent::InitAnimations(const char* modelName) {
     if (!m_firstPersonAnim->Init()) {
-        LogError(std::string("*** Could not init 1st person \"C3DAnim\" of hunter model \"") +
-                 modelName + "\"!!!");
+        LogGameError(std::string("*** Could not init 1st person \"C3DAnim\" of hunter model \"") +
+                     modelName + "\"!!!");
         return 0;
     }
     if (!m_thirdPersonAnim->Init()) {
-        LogError(std::string("*** Could not init 3rd person \"C3DAnim\" of hunter model \"") +
-                 modelName + "\"!!!");
+        LogGameError(std::string("*** Could not init 3rd person \"C3DAnim\" of hunter model \"") +
+                     modelName + "\"!!!");
         return 0;
     }
     // The taunts blend after every other animation of the model.
@@ -607,7 +601,7 @@ void CHunterAgent::FinishInit(CHunterInitData& data) {
 int CHunterAgent::Init(const CSerializable* initData, int isLocal) {
     const auto* given = dynamic_cast<const CHunterInitData*>(initData);
     if (!given) {
-        LogError("*** Error while calling \"CAgent::Init\"!!!");
+        LogGameError("*** Error while calling \"CAgent::Init\"!!!");
         return 0;
     }
     // Whether this copy is the player's own is known before the body is made.

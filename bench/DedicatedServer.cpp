@@ -61,6 +61,7 @@
 #include "match/RemoteNetworkPeer.h"
 #include "profile/PlayerProfile.h"
 #include "shell/HunterStart.h"
+#include "tests/support/PeerBytes.h"
 #include "world/LevelAgent.h"
 
 namespace {
@@ -74,7 +75,7 @@ constexpr int kDefaultGroupFactor = 4;
 constexpr int kItemInHand = 0;
 constexpr const char* kKansas = "Data\\World\\Levels\\Kansas\\Profile.txt";
 
-using Bytes = std::vector<uint8_t>;
+using network_play::Bytes;
 
 double ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -84,26 +85,12 @@ double ResidentBytes() {
 }
 
 // ---- a client's messages, laid out as the peer protocol reads them
-void Put8(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-}
-void Put16(Bytes& b, uint32_t v) {
-    Put8(b, v);
-    Put8(b, v >> 8);
-}
-void Put32(Bytes& b, uint32_t v) {
-    Put16(b, v);
-    Put16(b, v >> 16);
-}
-void PutFloat(Bytes& b, float f) {
-    uint32_t v = 0;
-    std::memcpy(&v, &f, sizeof v);
-    Put32(b, v);
-}
-void PutRef(Bytes& b, int32_t id, int32_t index) {
-    Put32(b, static_cast<uint32_t>(id));
-    Put32(b, static_cast<uint32_t>(index));
-}
+using network_play::Put16;
+using network_play::Put8;
+using network_play::PutFloat;
+using network_play::PutRef;
+using network_play::PutText;
+
 void PutHunterStatus(Bytes& b, const vec3& at, float heading) {
     PutFloat(b, at.x);
     PutFloat(b, at.y);
@@ -116,15 +103,7 @@ void PutHunterStatus(Bytes& b, const vec3& at, float heading) {
 }
 
 Bytes JoinData(const std::string& name) {
-    JoinRecord join;
-    join.gameTitle = "Quarrow";
-    join.version = "1.0";
-    join.playerName = name;
-    Bytes bytes(2048);
-    const int length = join.Write(bytes.data(), static_cast<int>(bytes.size()));
-    bytes.resize(length < 0 ? 0 : static_cast<size_t>(length));
-    ScrambleJoinRecordBytes(bytes.data(), bytes.size());
-    return bytes;
+    return network_play::JoinData("Quarrow", "1.0", name, "");
 }
 
 // A queue of a client's end that counts the transmissions it is handed.
@@ -214,8 +193,7 @@ private:
         PutRef(m, m_id, 0);
         Put8(m, kAgentPlayer);
         const std::string name = "Hunter" + std::to_string(m_number);
-        Put8(m, static_cast<uint32_t>(name.size()));
-        m.insert(m.end(), name.begin(), name.end());
+        PutText(m, name);
         Put8(m, 0);  // no score
         Put8(m, 0);  // no status
         PutRef(m, m_id, 1);

@@ -1,5 +1,6 @@
 #include "common/ProgramContext.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "engine/core/IndexedText.h"
@@ -40,9 +41,25 @@ void LogGameError(const char* text) {
     if (CLog* log = GetGameLog())
         log->Error("%s", text);
 }
+void LogGameErrorFormat(const char* format, ...) {
+    CLog* log = GetGameLog();
+    if (!log)
+        return;
+    char line[CLog::kMaxLine];
+    va_list args;
+    va_start(args, format);
+    if (std::vsnprintf(line, sizeof line, format, args) < 0)
+        line[0] = 0;
+    va_end(args);
+    log->Error("%s", line);
+}
 void LogGameDebug(const char* text) {
     if (CLog* log = GetGameLog())
         log->Debug("%s", text);
+}
+void LogGameNormal(const char* text) {
+    if (CLog* log = GetGameLog())
+        log->Normal("%s", text);
 }
 CDisk* GetGameDisk() {
     CServices* s = Program().services;

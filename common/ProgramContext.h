@@ -9,8 +9,10 @@
 // (settings, console, profiles, ...) is in shell/ShellContext.h; HACKING.md lists
 // both under "Program context".
 #include <memory>
+#include <string>
 
 #include "common/Random.h"
+#include "engine/core/Log.h"
 
 class CZelvo;
 struct CServices;
@@ -72,8 +74,15 @@ CLog* GetGameLog();
 // Writes text as one error line to the game log, when there is one (the text is
 // data, never a format).
 void LogGameError(const char* text);
-// The same as one debug line.
+inline void LogGameError(const std::string& text) {
+    LogGameError(text.c_str());
+}
+// One error line made of a format and its arguments, as CLog::Error writes it
+// (the compiler checks the arguments against the format; they are data).
+void LogGameErrorFormat(const char* format, ...) QR_PRINTF(1, 2);
+// The same as one debug line, and as one normal line.
 void LogGameDebug(const char* text);
+void LogGameNormal(const char* text);
 CDisk* GetGameDisk();
 CGrfx* GetGameGrfx();
 CSndfx* GetGameSndfx();

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
+#include "common/NameUtils.h"
+#include "common/Rounding.h"
 #include "data/Database.h"
 #include "data/HunterResource.h"
 #include "data/LoadingListener.h"
 #include "data/ProfileVocabulary.h"
 #include "data/ResourceLoader.h"
-#include "common/NameUtils.h"
 #include "engine/core/Disk.h"
-#include "common/Rounding.h"
 
 using namespace profile_text;
 
@@ -219,12 +218,7 @@ int CItemResource::CompileScript(int script, const std::string& section, const c
         LogError("READING(%s): ISL redefinition \"%s\".", path, scriptName);
         return 0;
     }
-    m_scripts[script].reset(new (std::nothrow) ISLCompiler(this));
-    if (!m_scripts[script]) {
-        LogError("READING(%s): Not enough memory to create ISL compiler for \"%s\".", path,
-                 scriptName);
-        return 0;
-    }
+    m_scripts[script] = std::make_unique<ISLCompiler>(this);
     LogDebug("-> ISL Compiler v%d / processing \"ISL[%s]\" from \"%s\"...", kISLCompilerVersion,
              scriptName, path);
     if (!m_scripts[script]->Compile(script, body, GetContext().log)) {

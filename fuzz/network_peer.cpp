@@ -65,10 +65,10 @@ void Restore(PeerMatch& m) {
                 added.push_back(ref);
         for (const CObjectRef& ref : added) peer.RemoveAgent(ref);
         for (const auto& [ref, agent] : peer.GetAgents()) agent->ClearEvents();
-        controller.SetPhase(kExitReasonNone);
+        controller.SetPhase(ExitReason::kNone);
     }
     if (controller.GetRunMode() == RunModeNone || !controller.GetLevelAgent()) {
-        controller.StopSession(0);
+        controller.StopSession(ExitReason::kFinishedByUser);
         fuzz_match::StartRealHost(m.e);
         NoteBaseline(m);
     }
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         posted = posted || agent->GetEventCount() > 0 || !m.baseline.count(ref);
     if (posted) {
         controller.GetLocalPeer()->SetId(kDecidingPeerId);
-        controller.SetPhase(kExitReasonNone);
+        controller.SetPhase(ExitReason::kNone);
         controller.Update(1.0f / 30.0f);
     }
     Restore(m);

@@ -95,10 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < kMostFrames && match.GetRunMode() != RunModeNone; ++i)
             match.Update(kFrameTime);
         if (match.GetRunMode() == RunModeNone)
-            Check(match.GetExitReason() == 17 || match.GetExitReason() == 18);
+            Check(match.GetExitReason() == ExitReason::kEndOfPlayback ||
+                  match.GetExitReason() == ExitReason::kPlaybackError);
     }
     if (match.GetRunMode() != RunModeNone)
-        match.StopSession(0);
+        match.StopSession(ExitReason::kFinishedByUser);
     Check(match.GetRunMode() == RunModeNone);
     Check(!std::filesystem::exists(path + ".temp_rec"));
     return 0;

@@ -34,15 +34,10 @@ mat3 AlongFlight(const vec3& velocity) {
 
 }  // namespace
 
-CBowItem::CBowItem(CItemOwner* owner, int32_t slot, int32_t skin)
-    : CWeaponItem(owner, slot, skin) {}
+CBowItem::CBowItem(CItemOwner* owner, int32_t slot, int32_t skin) : CItemKind(owner, slot, skin) {}
 
 CBowItem::~CBowItem() {
     CBowItem::Release();
-}
-
-int CBowItem::GetType(int depth) const {
-    return depth < 0 || depth == kDepth ? kType : CWeaponItem::GetType(depth);
 }
 
 int CBowItem::CreateAnim(CItemResource& profile) {

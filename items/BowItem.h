@@ -17,10 +17,8 @@
 
 #include "items/WeaponItem.h"
 
-class CBowItem : public CWeaponItem {
+class CBowItem : public CItemKind<CWeaponItem, kItemBow, 2> {
 public:
-    static constexpr int kType = kItemBow;
-    static constexpr int kDepth = 2;
     static constexpr int kMaxArrowsInFlight = 32;
     static constexpr int kMaxStuckArrows = 32;
     static constexpr float kMaxFlightSeconds = 30.0f;
@@ -46,7 +44,6 @@ public:
     CBowItem(CItemOwner* owner, int32_t slot, int32_t skin);
     ~CBowItem() override;
 
-    int GetType(int depth) const override;
     int CreateAnim(CItemResource& profile) override;
     // The weapon's release; then every arrow's object, in flight or at rest, goes.
     void Release() override;

@@ -19,13 +19,9 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 CCrossbowItem::CCrossbowItem(CItemOwner* owner, int32_t slot, int32_t skin)
-    : CBowItem(owner, slot, skin) {}
+    : CItemKind(owner, slot, skin) {}
 
 CCrossbowItem::~CCrossbowItem() = default;
-
-int CCrossbowItem::GetType(int depth) const {
-    return depth < 0 || depth == kDepth ? kType : CBowItem::GetType(depth);
-}
 
 int CCrossbowItem::CreateAnim(CItemResource& profile) {
     if (!CBowItem::CreateAnim(profile))

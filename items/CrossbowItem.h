@@ -5,10 +5,8 @@
 // closed, cocked crossbow with a bolt at its "@arrow" helper point.
 #include "items/BowItem.h"
 
-class CCrossbowItem : public CBowItem {
+class CCrossbowItem : public CItemKind<CBowItem, kItemCrossbow, 3> {
 public:
-    static constexpr int kType = kItemCrossbow;
-    static constexpr int kDepth = 3;
     static constexpr const char* kArrowHelper = "@arrow";
     // The model animation that shows the crossbow closed (held at its last frame).
     static constexpr const char* kCloseAnimation = "close";
@@ -16,7 +14,6 @@ public:
     CCrossbowItem(CItemOwner* owner, int32_t slot, int32_t skin);
     ~CCrossbowItem() override;
 
-    int GetType(int depth) const override;
     int CreateAnim(CItemResource& profile) override;
     // The weapon's shot alone.
     int AlternateUse(const vec3& origin, const vec3& direction, uint32_t seed) override;

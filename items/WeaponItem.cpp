@@ -57,14 +57,10 @@ void ShowEffect(const char* file, const vec3& at, const vec3& normal) {
 }  // namespace
 
 CWeaponItem::CWeaponItem(CItemOwner* owner, int32_t slot, int32_t skin)
-    : CItem(owner, slot, skin), m_shotRandom(CRandom::kDefaultSeed) {}
+    : CItemKind(owner, slot, skin), m_shotRandom(CRandom::kDefaultSeed) {}
 
 CWeaponItem::~CWeaponItem() {
     CWeaponItem::Release();
-}
-
-int CWeaponItem::GetType(int depth) const {
-    return depth < 0 || depth == kDepth ? kType : CItem::GetType(depth);
 }
 
 int32_t CWeaponItem::MaxLoad() const {

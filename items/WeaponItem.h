@@ -24,14 +24,13 @@
 #include "agents/HunterItem.h"
 #include "common/Random.h"
 #include "items/Item.h"
+#include "items/ItemKind.h"
 
 class CSceneQuery;
 struct CShotImpact;
 
-class CWeaponItem : public CItem, public CAnimalWeapon {
+class CWeaponItem : public CItemKind<CItem, kItemWeapon, 1>, public CAnimalWeapon {
 public:
-    static constexpr int kType = kItemWeapon;
-    static constexpr int kDepth = 1;
     // A listener this close (world units) to the muzzle or the shot's end hears
     // no fly-by; one farther from the line than kFlyByDistance hears none either.
     static constexpr float kFlyByQuiet = 150.0f;
@@ -54,7 +53,6 @@ public:
     // ---- CItem
     void GetISLContext(Context context) override;
     void HandleISLEvents(const std::vector<int>& events) override;
-    int GetType(int depth) const override;
     int CreateAnim(CItemResource& profile) override;
     int LinkParts() override;
     void Release() override;

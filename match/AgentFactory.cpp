@@ -1,7 +1,5 @@
 #include "match/AgentFactory.h"
 
-#include <new>
-
 #include "agents/Agent.h"
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
@@ -31,7 +29,7 @@ namespace {
 
 template <class Base, class T, class... Args>
 std::unique_ptr<Base> Make(Args&&... args) {
-    return std::unique_ptr<Base>(new (std::nothrow) T(std::forward<Args>(args)...));
+    return std::make_unique<T>(std::forward<Args>(args)...);
 }
 
 }  // namespace

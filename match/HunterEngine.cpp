@@ -2,8 +2,6 @@
 // (Update, Draw); everything else forwards to its parts (match/HunterEngine.h).
 #include "match/HunterEngine.h"
 
-#include <new>
-
 #include "agents/Agent.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
@@ -61,7 +59,7 @@ int CHunterEngine::Setup(CZelvo* engine, const char* title, const char* version,
 }
 
 void CHunterEngine::Release() {
-    m_starter.StopSession(0);
+    m_starter.StopSession(ExitReason::kFinishedByUser);
     m_search.Stop();
     m_state.database.reset();
     m_state.resourceLoader.reset();
@@ -81,20 +79,11 @@ int CHunterEngine::Init(const char* productTag, CLoadingListener* progress) {
     ProfileContext context;
     if (services != nullptr) {
         if (services->engine != nullptr)
-            m_state.resourceLoader.reset(new (std::nothrow)
-                                             CEngineResourceLoader(*services->engine));
+            m_state.resourceLoader = std::make_unique<CEngineResourceLoader>(*services->engine);
         context = ProfileContext::FromServices(*services, m_state.resourceLoader.get());
     }
     m_state.loadingListener = progress;
-    m_state.database.reset(new (std::nothrow) CDatabase(context));
-    if (!m_state.database) {
-        if (progress) {
-            progress->OnLoadBegin();
-            progress->OnLoadEnd(0);
-        }
-        m_state.loadingListener = nullptr;
-        return 0;
-    }
+    m_state.database = std::make_unique<CDatabase>(context);
     const int result = m_state.database->LoadAll(m_state.productTag.c_str(), progress);
     m_state.loadingListener = nullptr;
     return result;
@@ -124,7 +113,7 @@ void CHunterEngine::Update(float dt) {
     if (dt != 0.0f)
         if (CEngineInterface* engine = Engine())
             engine->UpdateScene(dt);
-    if (m_starter.GetExitReason() != kExitReasonNone) {
+    if (m_starter.GetExitReason() != ExitReason::kNone) {
         m_starter.StopSession(m_starter.GetExitReason());
         return;
     }

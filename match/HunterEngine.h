@@ -128,8 +128,8 @@ public:
                       CLoadingListener* loading) {
         return m_starter.StartPlayback(fileName, listener, loading);
     }
-    void StopSession(int reason) { m_starter.StopSession(reason); }
-    void SetPhase(int reason) { m_starter.SetPhase(reason); }
+    void StopSession(ExitReason reason) { m_starter.StopSession(reason); }
+    void SetPhase(ExitReason reason) { m_starter.SetPhase(reason); }
 
     // Per frame. Nothing while no match runs (run mode none).
     void Update(float dt);
@@ -225,7 +225,7 @@ public:
     // started (its starter's call), in double precision.
     double GetGameTime() const { return m_state.engineTime; }
     double GetMatchClock() const { return m_state.matchClock; }
-    int GetExitReason() const { return m_starter.GetExitReason(); }
+    ExitReason GetExitReason() const { return m_starter.GetExitReason(); }
     int GetNetworkPort() const { return m_state.networkPort; }
     float GetGravitySetting() const { return m_state.gravity; }
     const std::string& GetGameTitle() const { return m_state.gameTitle; }

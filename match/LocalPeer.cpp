@@ -22,7 +22,7 @@ void RefreshServerInfo() {
         match->UpdateServerInfo();
 }
 
-void EndMatchWith(int reason) {
+void EndMatchWith(ExitReason reason) {
     if (CHunterEngine* match = GetContextMatch())
         match->SetPhase(reason);
 }
@@ -328,7 +328,7 @@ bool CLocalPeer::FlushIncoming() {
     if (!m_authority) {
         CClient* client = engine ? engine->GetNetworkClient() : nullptr;
         if (client && client->IsConnected() && !client->UpdateIncomingNetworkData()) {
-            EndMatchWith(2);
+            EndMatchWith(ExitReason::kDisconnectedByServer);
             LogGameDebug("*** \"CClient::UpdateIncomingNetworkData\" error...");
             return false;
         }
@@ -349,7 +349,7 @@ bool CLocalPeer::FlushIncoming() {
     RemoveFailedPeers(failed);
     RemovePendingPeers();
     if (Contains(failed, kDecidingPeerId)) {
-        EndMatchWith(2);
+        EndMatchWith(ExitReason::kDisconnectedByServer);
         return false;
     }
     return true;

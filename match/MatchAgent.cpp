@@ -55,12 +55,7 @@ int CMatchAgent::Init(const CSerializable* initData, int isLocal) {
         LogGameError("*** Error while calling \"CAgent::Init\"!!!");
         return 0;
     }
-    std::unique_ptr<CMatchStatus> status(new (std::nothrow) CMatchStatus());
-    if (!status) {
-        LogGameError("*** Not enough memory to create \"CMatchStatus\"!!!");
-        return 0;
-    }
-    SetOwnStatus(std::move(status));
+    SetOwnStatus(std::make_unique<CMatchStatus>());
     ResetWeather();
     m_voteRunning = 0;
     return 1;
@@ -313,7 +308,8 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             if (!IsLocal() && GetPeer() && !GetPeer()->GetLevelAgent() && match) {
                 const int result = LoadLevel(m.Text.c_str());
                 if (result != 0)
-                    match->SetPhase(result == 1 ? 12 : 13);
+                    match->SetPhase(result == 1 ? ExitReason::kMapNotFound
+                                                : ExitReason::kMapNotWorking);
             }
             break;
         case CMatchMessage::kResults:

@@ -9,6 +9,8 @@
 // as arguments, never as a format.
 #include <cstdint>
 
+#include "agents/AgentContext.h"
+
 class CHunterInitData;
 class CMatchMessage;
 class CObjectRef;
@@ -25,7 +27,7 @@ public:
     // A match started (on a client: once the host accepted it).
     virtual void OnMatchStarted() {}
     // A match failed to start or stopped, with its exit reason (0..18).
-    virtual void OnMatchEnded(int reason) {}
+    virtual void OnMatchEnded(ExitReason reason) {}
     // A host waits for its clients before a level starts: 4.0, then the seconds
     // left about every 200 ms, then 0.0. Answering 0 cancels the level start.
     virtual int OnSendingInfo(float secondsLeft) { return 1; }

@@ -74,7 +74,7 @@ void CMatchGameFlow::OnMatchStopped() {
 
 // ---- the start of a game
 
-int CMatchGameFlow::FailGame(int reason, const char* line) {
+int CMatchGameFlow::FailGame(ExitReason reason, const char* line) {
     if (line)
         LogGameError(line);
     m_starter.StopSession(reason);
@@ -87,7 +87,7 @@ int CMatchGameFlow::CreateLevelAgent() {
     m_state.gameStarted = 1;
     CMatchAgent* match = m_state.MatchAgent();
     if (!match) {
-        m_starter.StopSession(16);
+        m_starter.StopSession(ExitReason::kInternalError);
         LogGameError("*** Not match agent!!!");
         return 0;
     }
@@ -95,7 +95,7 @@ int CMatchGameFlow::CreateLevelAgent() {
     match->PostMessageType1();
     match->PostMessageType4(location.c_str());
     if (!WaitForClients()) {
-        m_starter.StopSession(0);
+        m_starter.StopSession(ExitReason::kFinishedByUser);
         return 0;
     }
     return CreateLevel(location);
@@ -108,7 +108,8 @@ int CMatchGameFlow::CreateLevel(const std::string& location) {
         m_state.physics->SetLevel(nullptr);
     std::unique_ptr<CAgent> agent = m_state.MakeAgent(kAgentLevel);
     if (!agent)
-        return FailGame(16, "*** Not enough memory to create \"CLevelAgent\"!!!");
+        return FailGame(ExitReason::kInternalError,
+                        "*** Not enough memory to create \"CLevelAgent\"!!!");
     LevelAgentRecord record;
     record.levelName = location;
     if (!agent->Init(&record, 1)) {
@@ -117,12 +118,14 @@ int CMatchGameFlow::CreateLevel(const std::string& location) {
         if (CLog* log = GetGameLog())
             log->Error("*** LEVEL INIT ERROR: %s", failed ? failed->GetErrorText() : "");
         agent.reset();
-        m_starter.StopSession(code == CLevelAgent::kLevelNotFound ? 12 : 13);
+        m_starter.StopSession(code == CLevelAgent::kLevelNotFound ? ExitReason::kMapNotFound
+                                                                  : ExitReason::kMapNotWorking);
         LogGameError("*** Error while calling \"CLevelAgent::Init\"!!!");
         return 0;
     }
     if (!m_state.localPeer->CreateLocalAgent(std::move(agent)))
-        return FailGame(16, "*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
+        return FailGame(ExitReason::kInternalError,
+                        "*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
     CLevelAgent* level = m_state.LevelAgent();
     // The agents the level makes come from the same maker as the controller's.
     if (level && m_state.agentMaker)
@@ -132,7 +135,7 @@ int CMatchGameFlow::CreateLevel(const std::string& location) {
     if (level && ((animals && !level->CreateAnimalGroups()) || !level->CreateBottles())) {
         if (CLog* log = GetGameLog())
             log->Error("*** LEVEL INIT ERROR: %s", level->GetErrorText());
-        return FailGame(13, nullptr);
+        return FailGame(ExitReason::kMapNotWorking, nullptr);
     }
     for (const auto& [ref, a] : m_state.localPeer->GetAgents())
         if (auto* player = dynamic_cast<CPlayerAgent*>(a.get()))
@@ -201,18 +204,19 @@ int CMatchGameFlow::CreateMovableLocal(int kind, const CSerializable& data, cons
     if (!agent) {
         if (CLog* log = GetGameLog())
             log->Error("*** Not enough memory to create \"%s\"!!!", name);
-        m_starter.StopSession(16);
+        m_starter.StopSession(ExitReason::kInternalError);
         return 0;
     }
     if (!agent->Init(&data, 1)) {
         agent.reset();
         if (CLog* log = GetGameLog())
             log->Error("*** Error while calling \"%s::Init\"!!!", name);
-        m_starter.StopSession(16);
+        m_starter.StopSession(ExitReason::kInternalError);
         return 0;
     }
     if (!m_state.localPeer->CreateLocalAgent(std::move(agent)))
-        return FailGame(16, "*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
+        return FailGame(ExitReason::kInternalError,
+                        "*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
     return 1;
 }
 
@@ -278,7 +282,7 @@ void CMatchGameFlow::RunGameChecks() {
     if (m_state.gameStarted && m_endOfDay) {
         m_endOfDay = 0;
         if (m_state.runMode == RunModeSinglePlayer || m_state.runMode == RunModeWildlife) {
-            m_starter.StopSession(1);
+            m_starter.StopSession(ExitReason::kEndOfDay);
             return;
         }
         LeaveMatch(1, 0);

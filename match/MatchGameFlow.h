@@ -87,7 +87,7 @@ public:
     int16_t GetInputValue(int input) const;
 
 private:
-    int FailGame(int reason, const char* line);
+    int FailGame(ExitReason reason, const char* line);
     int CreateLevel(const std::string& location);
     int CreateMovableLocal(int kind, const CSerializable& data, const char* name);
     void KeepBindings(const ControlBinding* bindings);

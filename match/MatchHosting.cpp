@@ -1,7 +1,5 @@
 #include "match/MatchHosting.h"
 
-#include <new>
-
 #include "data/LevelResource.h"
 #include "engine/core/EngineInterface.h"
 #include "match/LocalPeer.h"
@@ -30,10 +28,9 @@ int RemovePlayerOnto(CLocalPeer* localPeer, const CObjectRef& player,
 
 }  // namespace
 
-bool CMatchHosting::ReadyWorkBuffer() {
+void CMatchHosting::ReadyWorkBuffer() {
     if (!m_workBuffer)
-        m_workBuffer.reset(new (std::nothrow) uint8_t[kWorkBufferBytes]);
-    return m_workBuffer != nullptr;
+        m_workBuffer = std::make_unique<uint8_t[]>(kWorkBufferBytes);
 }
 
 int CMatchHosting::UpdateServerInfo() {
@@ -54,8 +51,7 @@ int CMatchHosting::UpdateServerInfo() {
     info.playerCount = m_state.localPeer ? m_state.localPeer->GetPlayerCount() : 0;
     info.maxPlayers = static_cast<int32_t>(agent->GetValue(kParamMaxPlayers));
     info.hasPassword = agent->GetText(kParamPassword).empty() ? 0 : 1;
-    if (!ReadyWorkBuffer())
-        return 0;
+    ReadyWorkBuffer();
     const int length = info.Write(m_state.gameTitle.c_str(), m_workBuffer.get(), kWorkBufferBytes);
     if (length < 0)
         return 0;

@@ -44,7 +44,7 @@ public:
 
 private:
     void AcceptOne(int id, int length, const char* address);
-    bool ReadyWorkBuffer();
+    void ReadyWorkBuffer();
 
     CMatchState& m_state;
     ServerInfoRecord m_serverInfo;

@@ -1,7 +1,5 @@
 #include "match/MatchRecorder.h"
 
-#include <new>
-
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "match/LocalPeer.h"
@@ -43,9 +41,8 @@ int CMatchRecorder::StartRecording(const char* fileName) {
     if (m_recording || !m_state.IsGameStarted() || !m_state.localPeer || FindRecordingPeer() ||
         !IsInsideRecordingFolder(fileName))
         return 0;
-    std::unique_ptr<CRemoteRecordingPeer> peer(
-        new (std::nothrow) CRemoteRecordingPeer(kRecordingPeerId, m_controller));
-    if (!peer || !peer->StartGameRecording(fileName))
+    auto peer = std::make_unique<CRemoteRecordingPeer>(kRecordingPeerId, m_controller);
+    if (!peer->StartGameRecording(fileName))
         return 0;
     // Registering announces every agent of the match to the recording.
     if (!m_state.localPeer->AddRemotePeer(std::move(peer)))
@@ -71,13 +68,7 @@ void CMatchRecorder::OnTrophy(CAgent* hunter, const TrophyRecord& trophy) {
 }
 
 std::unique_ptr<CRemoteRecordingPeer> CMatchRecorder::OpenPlayback(const char* fileName) {
-    std::unique_ptr<CRemoteRecordingPeer> peer(
-        new (std::nothrow) CRemoteRecordingPeer(kRecordingPeerId, m_controller));
-    if (!peer) {
-        if (CLog* log = GetGameLog())
-            log->Error("*** Not enough memory to create \"CRemoteRecordingPeer\"!!!");
-        return nullptr;
-    }
+    auto peer = std::make_unique<CRemoteRecordingPeer>(kRecordingPeerId, m_controller);
     if (!IsInsideRecordingFolder(fileName) ||
         !peer->StartGamePlayback(fileName, &m_recordingHeader, 0))
         return nullptr;

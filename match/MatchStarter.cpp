@@ -1,7 +1,6 @@
 #include "match/MatchStarter.h"
 
 #include <cstdio>
-#include <new>
 
 #include "agents/Agent.h"
 #include "agents/AgentInitData.h"
@@ -25,12 +24,8 @@
 
 // ---- what every starter shares
 
-bool CMatchStarter::PreparePhysics() {
-    m_state.physics.reset(new (std::nothrow) CFPSPhysics());
-    if (!m_state.physics) {
-        LogGameError("*** Not enough memory to create \"CFPSPhysics\"!!!");
-        return false;
-    }
+void CMatchStarter::PreparePhysics() {
+    m_state.physics = std::make_unique<CFPSPhysics>();
     CFPSWorldParameters parameters;
     m_state.physics->GetWorldParameters(&parameters);
     parameters.Gravity = m_state.gravity * 10.0f;
@@ -38,27 +33,22 @@ bool CMatchStarter::PreparePhysics() {
     parameters.HalfSizeX = 1.0f;
     parameters.HalfSizeZ = 1.0f;
     m_state.physics->SetWorldParameters(parameters);
-    return true;
 }
 
-bool CMatchStarter::PrepareStart(CMatchEventListener* listener, CLoadingListener* loading) {
-    StopSession(0);
-    if (!PreparePhysics()) {
-        StopSession(16);
-        return false;
-    }
+void CMatchStarter::PrepareStart(CMatchEventListener* listener, CLoadingListener* loading) {
+    StopSession(ExitReason::kFinishedByUser);
+    PreparePhysics();
     m_state.eventListener = listener;
     m_state.loadingListener = loading;
     // The game time counts from here: a long-running server's match keeps its
     // stamps as fine as a new one's.
     m_state.matchStartTime = GetTimeDouble();
     m_state.engineTime = 0.0;
-    return true;
 }
 
 // A start that fails after the listener was kept: the listener hears why, and
 // what was made so far (the server object, the peer and its agents) goes again.
-int CMatchStarter::FailStart(int reason) {
+int CMatchStarter::FailStart(ExitReason reason) {
     if (m_state.eventListener)
         m_state.eventListener->OnMatchEnded(reason);
     m_state.runMode = RunModeNone;
@@ -74,11 +64,8 @@ int CMatchStarter::StartServerObject(int port, int localOnly) {
                : 0;
 }
 
-bool CMatchStarter::CreateLocalPeer(int32_t id, int authority, int networked) {
-    m_state.localPeer.reset(new (std::nothrow) CLocalPeer(id, authority, networked));
-    if (!m_state.localPeer)
-        LogGameError("*** Not enough memory to create \"CLocalPeer\"!!!");
-    return m_state.localPeer != nullptr;
+void CMatchStarter::CreateLocalPeer(int32_t id, int authority, int networked) {
+    m_state.localPeer = std::make_unique<CLocalPeer>(id, authority, networked);
 }
 
 bool CMatchStarter::CreateMatchAgent(CMatchResource& record) {
@@ -123,18 +110,16 @@ bool CMatchStarter::CreatePlayerAgent(const CPlayerInitData& player) {
 int CMatchStarter::StartSinglePlayer(const CPlayerInitData* player, const HuntRulesBlock& rules,
                                      CMatchEventListener* listener, CLoadingListener* loading) {
     CMatchResource record;
-    if (!PrepareStart(listener, loading))
-        return 0;
+    PrepareStart(listener, loading);
     if (!player)
-        return FailStart(15);
+        return FailStart(ExitReason::kNoLocalPlayer);
     if (!StartServerObject(-1, 1))
-        return FailStart(16);
-    SetPhase(kExitReasonNone);
-    if (!CreateLocalPeer(kDecidingPeerId, 1, 0))
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
+    SetPhase(ExitReason::kNone);
+    CreateLocalPeer(kDecidingPeerId, 1, 0);
     CopySinglePlayerRules(rules, record.parameters);
     if (!CreateMatchAgent(record) || !CreatePlayerAgent(*player))
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
     m_state.runMode = RunModeSinglePlayer;
     if (m_state.eventListener)
         m_state.eventListener->OnMatchStarted();
@@ -145,26 +130,24 @@ int CMatchStarter::StartHosted(const CPlayerInitData* player,
                                const ProfileParameterBlock& parameters,
                                CMatchEventListener* listener, CLoadingListener* loading) {
     CMatchResource record;
-    if (!PrepareStart(listener, loading))
-        return 0;
+    PrepareStart(listener, loading);
     const bool dedicated = parameters.Value(kParamDedicatedServer) != 0;
     if (dedicated && player)
-        return FailStart(14);
+        return FailStart(ExitReason::kDedicatedWithLocalPlayer);
     if (!dedicated && !player)
-        return FailStart(15);
+        return FailStart(ExitReason::kNoLocalPlayer);
     if (!StartServerObject(m_state.networkPort, 0))
-        return FailStart(16);
-    SetPhase(kExitReasonNone);
-    if (!CreateLocalPeer(kDecidingPeerId, 1, 1))
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
+    SetPhase(ExitReason::kNone);
+    CreateLocalPeer(kDecidingPeerId, 1, 1);
     parameters.CopyTo(record.parameters);
     if (!CreateMatchAgent(record) || (player && !CreatePlayerAgent(*player)))
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
     m_state.runMode = dedicated ? RunModeDedicated : RunModeHost;
     if (!m_hosting.UpdateServerInfo()) {
         LogGameError("*** Error while calling \"CHunterEngine::UpdateServerInfo\"!!!");
         // A host that cannot publish itself does not run on.
-        StopSession(16);
+        StopSession(ExitReason::kInternalError);
         return 0;
     }
     if (m_state.eventListener)
@@ -181,12 +164,12 @@ int CMatchStarter::ConnectToServer(const CPlayerInitData& player, const CJoinSet
     uint8_t bytes[kJoinBufferBytes];
     const int length = join.Write(bytes, kJoinBufferBytes);
     if (length < 0)
-        return FailStart(10);
+        return FailStart(ExitReason::kCouldNotConnect);
     if (length > CClient::kMaxJoinData) {
         if (CLog* log = GetGameLog())
             log->Error("*** Join data of %d bytes exceed the %d bytes a connection carries!!!",
                        length, CClient::kMaxJoinData);
-        return FailStart(10);
+        return FailStart(ExitReason::kCouldNotConnect);
     }
     char address[kAddressBytes];
     const bool hasPort = connection.address.find(':') != std::string::npos;
@@ -196,36 +179,34 @@ int CMatchStarter::ConnectToServer(const CPlayerInitData& player, const CJoinSet
                                 m_state.networkPort);
     if (written < 0 || written >= kAddressBytes) {
         LogGameError("*** The server address is too long!!!");
-        return FailStart(10);
+        return FailStart(ExitReason::kCouldNotConnect);
     }
     if (m_state.eventListener)
         m_state.eventListener->OnConnecting(address);
     ScrambleJoinRecordBytes(bytes, static_cast<size_t>(length));
     CEngineInterface* engine = m_state.Engine();
     if (!engine || !engine->GetNetworkClient()->Connect(address, bytes, length))
-        return FailStart(10);
+        return FailStart(ExitReason::kCouldNotConnect);
     return 1;
 }
 
 int CMatchStarter::JoinServer(const CPlayerInitData* player, const CJoinSettings& connection,
                               CMatchEventListener* listener, CLoadingListener* loading) {
-    if (!PrepareStart(listener, loading))
-        return 0;
+    PrepareStart(listener, loading);
     if (!player)
-        return FailStart(15);
+        return FailStart(ExitReason::kNoLocalPlayer);
     if (!ConnectToServer(*player, connection))
         return 0;
-    SetPhase(kExitReasonNone);
-    if (!CreateLocalPeer(kUnassignedPeerId, 0, 1))
-        return FailStart(16);
+    SetPhase(ExitReason::kNone);
+    CreateLocalPeer(kUnassignedPeerId, 0, 1);
     CNetworkPeerFactory* factory = m_state.peerFactory;
     std::unique_ptr<CRemotePeer> host = factory ? factory->CreateClientPeer(*player) : nullptr;
     if (!host) {
         LogGameError("*** Error while calling \"CRemoteNetworkPeer::InitClient\"!!!");
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
     }
     if (!m_state.localPeer->AddRemotePeer(std::move(host)))
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
     m_state.runMode = RunModeClient;
     return 1;
 }
@@ -233,21 +214,19 @@ int CMatchStarter::JoinServer(const CPlayerInitData* player, const CJoinSettings
 int CMatchStarter::StartObservation(const ObservationRulesBlock& rules,
                                     CMatchEventListener* listener, CLoadingListener* loading) {
     CMatchResource record;
-    if (!PrepareStart(listener, loading))
-        return 0;
+    PrepareStart(listener, loading);
     if (!StartServerObject(-1, 1))
-        return FailStart(16);
-    SetPhase(kExitReasonNone);
-    if (!CreateLocalPeer(kDecidingPeerId, 1, 0))
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
+    SetPhase(ExitReason::kNone);
+    CreateLocalPeer(kDecidingPeerId, 1, 0);
     CopyObservationRules(rules, record.parameters);
     if (!CreateMatchAgent(record))
-        return FailStart(16);
+        return FailStart(ExitReason::kInternalError);
     m_state.runMode = RunModeWildlife;
     if (m_state.eventListener)
         m_state.eventListener->OnMatchStarted();
     if (!m_game.CreateLevelAgent()) {
-        StopSession(16);
+        StopSession(ExitReason::kInternalError);
         return 0;
     }
     return 1;
@@ -255,23 +234,21 @@ int CMatchStarter::StartObservation(const ObservationRulesBlock& rules,
 
 int CMatchStarter::StartPlayback(const char* fileName, CMatchEventListener* listener,
                                  CLoadingListener* loading) {
-    if (!PrepareStart(listener, loading))
-        return 0;
-    SetPhase(kExitReasonNone);
-    if (!CreateLocalPeer(kDecidingPeerId, 0, 0))
-        return FailStart(16);
+    PrepareStart(listener, loading);
+    SetPhase(ExitReason::kNone);
+    CreateLocalPeer(kDecidingPeerId, 0, 0);
     m_state.runMode = RunModePlayback;
     m_state.gameStarted = 1;
     // A file that cannot be opened for playback (none, not a recording, outside
     // the recordings' folder) ends the start with 16.
     std::unique_ptr<CRemoteRecordingPeer> peer = m_recorder.OpenPlayback(fileName);
     if (!peer) {
-        StopSession(16);
+        StopSession(ExitReason::kInternalError);
         return 0;
     }
     CRemoteRecordingPeer* playing = peer.get();
     if (!m_state.localPeer->AddRemotePeer(std::move(peer))) {
-        StopSession(16);
+        StopSession(ExitReason::kInternalError);
         return 0;
     }
     m_recorder.OnPlaybackStarted();
@@ -287,7 +264,7 @@ int CMatchStarter::StartPlayback(const char* fileName, CMatchEventListener* list
 
 // ---- the stop
 
-void CMatchStarter::StopSession(int reason) {
+void CMatchStarter::StopSession(ExitReason reason) {
     if (CEngineInterface* engine = m_state.Engine()) {
         engine->GetNetworkServer()->Stop();
         engine->GetNetworkClient()->Disconnect();
@@ -315,7 +292,7 @@ void CMatchStarter::StopSession(int reason) {
     m_game.OnMatchStopped();
 }
 
-void CMatchStarter::SetPhase(int reason) {
-    if (m_exitReason == kExitReasonNone || reason == kExitReasonNone)
+void CMatchStarter::SetPhase(ExitReason reason) {
+    if (m_exitReason == ExitReason::kNone || reason == ExitReason::kNone)
         m_exitReason = reason;
 }

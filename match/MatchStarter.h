@@ -46,7 +46,7 @@ public:
           m_requests(requests) {}
 
     // No exit reason.
-    void Reset() { m_exitReason = kExitReasonNone; }
+    void Reset() { m_exitReason = ExitReason::kNone; }
 
     // 1 when the match started; otherwise the listener heard OnMatchEnded with the
     // reason and the run mode is none.
@@ -68,19 +68,19 @@ public:
 
     // Ends the match with that exit reason (reported once to the listener of a
     // match that ran).
-    void StopSession(int reason);
+    void StopSession(ExitReason reason);
     // The first reason set since the match started sticks; 19 re-arms.
-    void SetPhase(int reason);
-    int GetExitReason() const { return m_exitReason; }
+    void SetPhase(ExitReason reason);
+    ExitReason GetExitReason() const { return m_exitReason; }
 
 private:
     // The start every starter shares: the last match stopped, a new physics world.
-    bool PrepareStart(CMatchEventListener* listener, CLoadingListener* loading);
-    bool PreparePhysics();
+    void PrepareStart(CMatchEventListener* listener, CLoadingListener* loading);
+    void PreparePhysics();
     // Fails a start: the listener hears the reason; answers 0.
-    int FailStart(int reason);
+    int FailStart(ExitReason reason);
     int StartServerObject(int port, int localOnly);
-    bool CreateLocalPeer(int32_t id, int authority, int networked);
+    void CreateLocalPeer(int32_t id, int authority, int networked);
     // The match agent from its parameters record, registered with the peer.
     bool CreateMatchAgent(CMatchResource& record);
     bool CreatePlayerAgent(const CPlayerInitData& player);
@@ -93,5 +93,5 @@ private:
     CMatchRecorder& m_recorder;
     CMatchHosting& m_hosting;
     CMatchRequests& m_requests;
-    int m_exitReason = kExitReasonNone;
+    ExitReason m_exitReason = ExitReason::kNone;
 };

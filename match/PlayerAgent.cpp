@@ -45,13 +45,7 @@ int CPlayerAgent::Init(const CSerializable* initData, int isLocal) {
         CAgent::Done();
         return 0;
     }
-    std::unique_ptr<CPlayerStatus> status(new (std::nothrow) CPlayerStatus());
-    if (!status) {
-        LogGameError("*** Not enough memory to create \"CPlayerStatus\"!!!");
-        CAgent::Done();
-        return 0;
-    }
-    SetOwnStatus(std::move(status));
+    SetOwnStatus(std::make_unique<CPlayerStatus>());
     if (data->HasScore) {
         m_score = data->Score;
         m_scoreChanged = 1;

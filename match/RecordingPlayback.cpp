@@ -94,7 +94,7 @@ void CRemoteRecordingPeer::FinishPlayback(int reachedEnd) {
             log->Normal("*** Game playback finished.");
     m_blocks.Finish();
     if (m_playingBack)
-        m_match.SetPhase(reachedEnd ? 17 : 18);
+        m_match.SetPhase(reachedEnd ? ExitReason::kEndOfPlayback : ExitReason::kPlaybackError);
     m_playingBack = 0;
 }
 

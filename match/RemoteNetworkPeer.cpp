@@ -122,7 +122,7 @@ void CRemoteNetworkPeer::Close() {
     DestroyQueues();
     CHunterEngine* match = GetContextMatch();
     if (!m_serverRole && match)
-        match->SetPhase(2);
+        match->SetPhase(ExitReason::kDisconnectedByServer);
     m_outbox.Clear();
     m_remoteAgents.clear();
     m_unrefreshed.clear();
@@ -155,7 +155,7 @@ int CRemoteNetworkPeer::CheckConnection() {
             return 1;
         }
         if (match->GetMatchClock() - m_connectStartTime > kConnectTimeoutSeconds) {
-            match->SetPhase(11);
+            match->SetPhase(ExitReason::kConnectTimedOut);
             return 0;
         }
         return 1;

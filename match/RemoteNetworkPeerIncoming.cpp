@@ -46,7 +46,7 @@ int CRemoteNetworkPeer::BadPacket(int number) {
         log->Debug("*** BadPacket #%d", number);
     if (!m_serverRole)
         if (CHunterEngine* match = GetContextMatch())
-            match->SetPhase(9);
+            match->SetPhase(ExitReason::kBadPacket);
     return 0;
 }
 
@@ -152,7 +152,7 @@ int CRemoteNetworkPeer::HandleConnectionMessage(const uint8_t* bytes, int length
     if (!match || !peer)
         return BadPacket(bad::kPlayerNotMade);
     if (message.type == ConnectionMessage::kRefuse) {
-        match->SetPhase(message.reason);
+        match->SetPhase(static_cast<ExitReason>(message.reason));  // read within 0..18
         m_joined = 0;
         return 1;
     }
@@ -246,7 +246,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         LogGameDebug("*** Not existing level / BadPacket #22");
         if (!m_serverRole)
             if (CHunterEngine* match = GetContextMatch())
-                match->SetPhase(12);
+                match->SetPhase(ExitReason::kMapNotFound);
         return 0;
     }
     record.reset();

@@ -198,11 +198,6 @@ int MatchValue(const CHunterEngine* match, int parameter) {
     return agent ? static_cast<int>(agent->GetParameters().parameters.Value(parameter)) : 0;
 }
 
-void LogNormal(const std::string& line) {
-    if (CLog* log = GetGameLog())
-        log->Normal("%s", line.c_str());
-}
-
 }  // namespace
 
 CGameEventListener* GetGameEventListener() {
@@ -286,7 +281,7 @@ void CGameEventListener::OnMatchStarted() {
         log->Debug("*** Match started...");
 }
 
-void CGameEventListener::OnMatchEnded(int reason) {
+void CGameEventListener::OnMatchEnded(ExitReason reason) {
     m_enabled = m_gameKeys = 1;
     const char* text = GetExitReasonText(reason);
     if (CLog* log = GetGameLog()) {
@@ -302,7 +297,7 @@ void CGameEventListener::OnMatchEnded(int reason) {
     }
     RunCommand(kGelSaveProfiles);
     if (ui) {
-        ui->OnMatchFinished(reason);
+        ui->OnMatchFinished(static_cast<int>(reason));
         ui->SetConnecting(0);
     }
 }
@@ -472,7 +467,7 @@ void CGameEventListener::OnChatLine(const char* playerName, const char* text) {
     UIManager* ui = GetUIManager();
     const std::string line = std::string(Safe(playerName)) + ": " + Safe(text);
     if (ui == nullptr) {
-        LogNormal(line);
+        LogGameNormal(line.c_str());
         return;
     }
     ChatSound();

@@ -51,7 +51,7 @@ public:
 
     // ---- the match
     void OnMatchStarted() override;
-    void OnMatchEnded(int reason) override;
+    void OnMatchEnded(ExitReason reason) override;
     int OnSendingInfo(float secondsLeft) override;
     void OnConnecting(const char* address) override;
     void OnConnectionEstablished() override;

@@ -73,11 +73,6 @@ constexpr const char* kSlotSounds[] = {
     "Data\\Interface\\Sounds\\Spin.wav",
 };
 
-void LogError(const char* format, const char* text) {
-    if (CLog* log = GetGameLog())
-        log->Error(format, text);
-}
-
 bool Preload(const char* file) {
     CEngineInterface* engine = GetEngineInterface();
     return engine != nullptr && engine->LoadResource(file) >= 0;
@@ -106,10 +101,11 @@ void PreloadItemIcons(const CItemResource& item) {
             break;
     }
     if (numbered == 0 && !Preload((folder + "icon.tex").c_str()))
-        LogError("Could not preload item icon file on %s.", (folder + "icon.tex").c_str());
+        LogGameErrorFormat("Could not preload item icon file on %s.",
+                           (folder + "icon.tex").c_str());
     if (!Preload((folder + "icon_glow.tex").c_str()))
-        LogError("Could not preload item icon glow file on %s.",
-                 (folder + "icon_glow.tex").c_str());
+        LogGameErrorFormat("Could not preload item icon glow file on %s.",
+                           (folder + "icon_glow.tex").c_str());
     if (item.GetMaxLoad() > 0)
         Preload((folder + "bullet.tex").c_str());
 }
@@ -176,7 +172,7 @@ void UIManager::ShowLoadingScreen() {
         return;
     auto loading = std::make_unique<BaseControl>(this, 0);
     if (!loading->BuildScreen(GetScreenScriptPath("QR_Loading.sss"))) {
-        LogError("%s", "Error loading loading screen script.");
+        LogGameErrorFormat("%s", "Error loading loading screen script.");
         EndProgram(1);
         return;
     }
@@ -184,7 +180,7 @@ void UIManager::ShowLoadingScreen() {
     screen->AddChild(std::move(loading), 1);
     if (!shown->Init()) {
         // The screen that failed is not used again: it goes with the next update.
-        LogError("%s", "Error initiating loading screen.");
+        LogGameErrorFormat("%s", "Error initiating loading screen.");
         shown->Close();
         EndProgram(1);
         return;
@@ -248,7 +244,7 @@ bool UIManager::PreloadResources() {
     }
     for (const char* file : kPreloadFiles)
         if (!Preload(file))
-            LogError("Could not preload the interface file %s.", file);
+            LogGameErrorFormat("Could not preload the interface file %s.", file);
     for (int slot = 1; slot <= 4; ++slot) LoadUISound(kSlotSounds[slot - 1], slot);
     Preload("Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga");
     m_preloaded = 1;

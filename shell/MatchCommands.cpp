@@ -189,7 +189,7 @@ int HostDedicated(CHunterEngine& match, CPlayerProfile& profile, const CLevelRes
     }
     SetGamePaused(0);
     if (!OpenDedicatedServerWindow()) {
-        match.StopSession(0);
+        match.StopSession(ExitReason::kFinishedByUser);
         CommandReplyError(">>> Could not open dedicated server interface!");
         return 0;
     }
@@ -294,7 +294,7 @@ int RunMatchFinish(CHunterEngine& match, char*) {
     if (match.GetRunMode() == RunModeNone)
         return RefuseMatchNotRunning();
     SetGamePaused(0);
-    match.StopSession(0);
+    match.StopSession(ExitReason::kFinishedByUser);
     CommandReplyNormal(">>> Match finished.");
     return 1;
 }

@@ -62,7 +62,7 @@ void CShellEventListener::OnMatchStarted() {
         log->Debug("*** Match started...");
 }
 
-void CShellEventListener::OnMatchEnded(int reason) {
+void CShellEventListener::OnMatchEnded(ExitReason reason) {
     Shell().gameKeysOn = Shell().listenerEnabled = 1;
     const char* text = GetExitReasonText(reason);
     if (CLog* log = Log())

@@ -15,7 +15,7 @@ public:
     int16_t IsKeyDown(int input) override;
 
     void OnMatchStarted() override;
-    void OnMatchEnded(int reason) override;
+    void OnMatchEnded(ExitReason reason) override;
     void OnConnecting(const char* address) override;
     void OnConnectionEstablished() override;
     void OnPlayerConnecting(const char* name) override;

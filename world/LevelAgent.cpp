@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
@@ -139,11 +138,9 @@ int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
     if (context->GetRunMode() != 2)
         m_detailWanted = host->GetSetting(SettingTerrainDetail);
     m_detailApplied = kNoDetailChange;
-    m_groundMarks.reset(new (std::nothrow) CGroundMarks(
+    m_groundMarks = std::make_unique<CGroundMarks>(
         std::max(level->GetWorldWidth(), level->GetWorldHeight()) * 0.5f, kGroundMarkDepth,
-        2.0f * level->GetCellSize(), 1));
-    if (!m_groundMarks)
-        return Fail(kLevelCreateFailed, "*** Could not create ground marks system!!!");
+        2.0f * level->GetCellSize(), 1);
     m_markLayers = std::make_unique<CGroundMarkLayers>(*host->GetLevelContext().world);
     level->GetTreeEvasionSystem()->SetMoverSource(
         [](const CAgent* mover, std::vector<CEvasionCircle>* out) { CollectMovers(mover, out); });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "common/GameSettings.h"
 #include "common/Random.h"
@@ -266,17 +265,9 @@ bool CPlayableLevel::CheckSize() {
 }
 
 bool CPlayableLevel::CreateTreeSystems() {
-    m_evasion.reset(new (std::nothrow) CTreeEvasionSystem(m_level));
-    if (!m_evasion) {
-        Log().Error("*** Could not create tree evasion system!!!");
-        return false;
-    }
-    m_density.reset(new (std::nothrow)
-                        CTreeDensitySystem(m_context.world->Disk(), m_context.world->Log()));
-    if (!m_density) {
-        Log().Error("*** Could not create tree density system!!!");
-        return false;
-    }
+    m_evasion = std::make_unique<CTreeEvasionSystem>(m_level);
+    m_density =
+        std::make_unique<CTreeDensitySystem>(m_context.world->Disk(), m_context.world->Log());
     if (!m_density->Create(m_level)) {
         Log().Error("*** Could not init tree density system!!!");
         return false;

@@ -1,7 +1,6 @@
 #include "world/VehicleAgent.h"
 
 #include <cmath>
-#include <new>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
@@ -115,12 +114,7 @@ bool CVehicleAgent::InitVehicle(const CSerializable* initData, int isLocal) {
         LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return false;
     }
-    CMovableStatus* status = new (std::nothrow) CMovableStatus();
-    if (!status) {
-        LogGameError("*** Not enough memory to create \"CMovableStatus\"!!!");
-        return false;
-    }
-    SetOwnStatus(std::unique_ptr<CAgentStatus>(status));
+    SetOwnStatus(std::make_unique<CMovableStatus>());
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "engine/core/Disk.h"
@@ -14,9 +13,9 @@
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/gfx/WindowFrontEnd.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/world/Resources.h"
 #include "engine/world/SceneObject.h"
-#include "engine/render/SceneRenderer.h"
 
 namespace {
 
@@ -59,38 +58,37 @@ CZelvo::~CZelvo() {
     // Reverse order of creation: the services built last may use the earlier ones
     // while they shut down. The window goes first: it hands the sound device back.
     m_window.reset();
-    delete m_services.engine;
     m_services.engine = nullptr;
-    delete m_services.input;
+    m_owned.engine.reset();
     m_services.input = nullptr;
-    delete m_services.sndfx;
+    m_owned.input.reset();
     m_services.sndfx = nullptr;
-    delete m_services.grfx;
+    m_owned.sndfx.reset();
     m_services.grfx = nullptr;
-    delete m_services.disk;
+    m_owned.grfx.reset();
     m_services.disk = nullptr;
-    delete m_services.log;
+    m_owned.disk.reset();
     m_services.log = nullptr;
+    m_owned.log.reset();
 }
 
 bool CZelvo::Init() {
     if (m_services.log)
         return true;  // already built
-    m_services.log = new (std::nothrow) CLog("game\\game.log");
-    if (!m_services.log)
-        return false;
+    m_owned.log = std::make_unique<CLog>("game\\game.log");
+    m_services.log = m_owned.log.get();
     if (!m_services.log->HasFile())
         std::fprintf(stderr, "Zelvo: cannot open the log file game\\game.log\n");
-    m_services.disk = new (std::nothrow) CDisk(m_root);
-    m_services.grfx = m_services.disk ? new (std::nothrow) CGrfx(*this) : nullptr;
-    m_services.sndfx = m_services.grfx ? new (std::nothrow) CSndfx(*this) : nullptr;
-    m_services.input = m_services.sndfx ? new (std::nothrow) CInput(*this) : nullptr;
-    m_services.engine = m_services.input ? new (std::nothrow) CEngineInterface(*this) : nullptr;
-    if (!m_services.engine) {
-        m_services.log->Error("Zelvo: not enough memory to create the engine services");
-        m_error = true;
-        return false;
-    }
+    m_owned.disk = std::make_unique<CDisk>(m_root);
+    m_services.disk = m_owned.disk.get();
+    m_owned.grfx = std::make_unique<CGrfx>(*this);
+    m_services.grfx = m_owned.grfx.get();
+    m_owned.sndfx = std::make_unique<CSndfx>(*this);
+    m_services.sndfx = m_owned.sndfx.get();
+    m_owned.input = std::make_unique<CInput>(*this);
+    m_services.input = m_owned.input.get();
+    m_owned.engine = std::make_unique<CEngineInterface>(*this);
+    m_services.engine = m_owned.engine.get();
     // Texture resources get their blit index from the graphics service.
     CGrfx* grfx = m_services.grfx;
     m_services.engine->Resources().SetTextureLookup(
@@ -177,15 +175,11 @@ void CZelvo::PumpMessages() {
 
 CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* /*instance*/, void* mainWindow,
                     MessageCallback pump, int dedicated, const tagSetupData* setup) {
-    CZelvo* engine = new (std::nothrow) CZelvo(title, rootFolder, pump, dedicated != 0, setup);
-    if (!engine)
-        return nullptr;
+    auto engine = std::make_unique<CZelvo>(title, rootFolder, pump, dedicated != 0, setup);
     engine->GetServices()->mainWindow = mainWindow;
-    if (!engine->Init()) {
-        delete engine;
+    if (!engine->Init())
         return nullptr;
-    }
-    return engine;
+    return engine.release();
 }
 
 void DestroyZelvo(CZelvo* engine) {

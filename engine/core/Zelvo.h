@@ -66,8 +66,9 @@ public:
     int IsCloseRequested() const { return m_closeRequested ? 1 : 0; }
     // Sets the close flag, as closing the window does.
     void RequestClose() { m_closeRequested = true; }
-    // End-of-loop call: 0 when all went well.
-    int EndLoop() { return m_error ? 1 : 0; }
+    // End-of-loop call: 0 when all went well (an engine that was made always has
+    // its services).
+    int EndLoop() { return 0; }
     // Calls the game's message pump (when one was given).
     void PumpMessages();
     // The windowed front-end, null while the engine runs headless (see
@@ -94,7 +95,19 @@ private:
     // line of the sound device when there is none.
     void OpenFrontEnd();
 
+    // The services the block points at, owned here; the destructor ends them the
+    // last made first.
+    struct OwnedServices {
+        std::unique_ptr<CLog> log;
+        std::unique_ptr<CDisk> disk;
+        std::unique_ptr<CGrfx> grfx;
+        std::unique_ptr<CSndfx> sndfx;
+        std::unique_ptr<CInput> input;
+        std::unique_ptr<CEngineInterface> engine;
+    };
+
     CServices m_services;
+    OwnedServices m_owned;
     std::unique_ptr<CWindowFrontEnd> m_window;
     std::vector<std::string> m_report;
     bool m_reported = false;  // the first frame began: lines go to the log at once
@@ -104,15 +117,13 @@ private:
     char m_root[260] = {};
     bool m_dedicated = false;
     bool m_closeRequested = false;
-    bool m_error = false;
     int m_quitCode = 0;
 };
 
 // Creates the engine and its services: the window title, the root data folder
 // ("Game"), the program instance and main window (null while there is none; kept
 // in the services block), the program's message pump (may be null), the
-// dedicated-server flag and the setup record (null: all zero). Null when a service
-// cannot be made.
+// dedicated-server flag and the setup record (null: all zero).
 CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* instance, void* mainWindow,
                     MessageCallback pump, int dedicated, const tagSetupData* setup);
 // Destroys the engine and its services (null is allowed).

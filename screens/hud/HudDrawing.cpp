@@ -35,11 +35,6 @@ namespace {
 constexpr const char* kHudAntlerIcon = "Data\\Interface\\2D\\Common\\Icon_Antler";
 constexpr const char* kHudAntlerlessIcon = "Data\\Interface\\2D\\Common\\Icon_Antlerless";
 
-void LogHudError(const char* format, const char* text) {
-    if (CLog* log = GetGameLog())
-        log->Error(format, text);
-}
-
 int HudAlpha(float opacity) {
     return std::clamp(static_cast<int>(std::lround(opacity * 255.0f)), 0, 255);
 }
@@ -194,7 +189,7 @@ void CHudDrawing::DrawIcon(const char* name, int x, int top, int height, int ali
     const std::string base = name;
     const int icon = LoadHudTexture(*draw, base + ".tex");
     if (icon < 0) {
-        LogHudError("Missing icon file \"%s\"", name);
+        LogGameErrorFormat("Missing icon file \"%s\"", name);
         return;
     }
     const bool square = draw->GetTextureHeight(icon) == draw->GetTextureWidth(icon);
@@ -338,7 +333,7 @@ void CHudDrawing::DrawCrosshair(CHunterAgent* hunter, float opacity) {
         return;
     const int texture = LoadHudTexture(*draw, kCrosshairFile);
     if (texture < 0) {
-        LogHudError("Missing crosshair file %s", kCrosshairFile);
+        LogGameErrorFormat("Missing crosshair file %s", kCrosshairFile);
         return;
     }
     const int w = draw->GetTextureWidth(texture), h = draw->GetTextureHeight(texture);

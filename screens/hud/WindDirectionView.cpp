@@ -16,11 +16,6 @@
 namespace {
 constexpr float kWindPitchLimit = 89.0f;
 const vec3 kWindCameraPosition{0.0f, 50.0f, -50.0f};
-
-void LogWindViewFailure(const char* format, const char* file) {
-    if (CLog* log = GetGameLog())
-        log->Error(format, file);
-}
 }  // namespace
 
 CUiColor WindLightColour(float strength) {
@@ -74,7 +69,7 @@ int CWindDirectionView::AttachView(ModelView* view) {
     };
     for (const SceneFile& f : files) {
         if (!view->LoadObject(f.file, f.index, nullptr, 1.0f)) {
-            LogWindViewFailure(f.failure, f.file);
+            LogGameErrorFormat(f.failure, f.file);
             return 0;
         }
     }

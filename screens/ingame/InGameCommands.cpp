@@ -104,6 +104,8 @@ void CInGameScreen::OnCommand(BaseControl* control) {
     BaseControl::OnCommand(control);
     if (control == nullptr)
         return;
+    if (OnPlaybackCommand(control->GetId()))
+        return;
     CHunterEngine* match = Shell().GetMatch();
     const int mode = match ? match->GetRunMode() : RunModeNone;
     switch (control->GetId()) {
@@ -167,33 +169,42 @@ void CInGameScreen::OnCommand(BaseControl* control) {
         case IDC_BUTTON_QR_INGAME_VIDEO_SAVE:
             SaveRecording();
             return;
+        default:
+            return;
+    }
+}
+
+// The playback bar's buttons: back to the list, the cameras and the speeds. False
+// for any other control.
+bool CInGameScreen::OnPlaybackCommand(int controlId) {
+    switch (controlId) {
         case IDC_BUTTON_QR_PLAYBACK_LIST_RETURN:
             Ui().SetReturnToPlaybackList(1);
             Shell().ExecuteCommand(kInGameCmdMatchFinish, nullptr);
-            return;
+            return true;
         case IDC_BUTTON_QR_PLAYBACK_CAMERA_HUNTER:
             Shell().SetPlaybackView(0);
-            return;
+            return true;
         case IDC_BUTTON_QR_PLAYBACK_CAMERA_BEHIND:
             Shell().SetPlaybackView(1);
-            return;
+            return true;
         case IDC_BUTTON_QR_PLAYBACK_CAMERA_FAR:
             Shell().SetPlaybackView(3);
-            return;
+            return true;
         case IDC_BUTTON_QR_PLAYBACK_CAMERA_ANIMAL:
             Shell().SetPlaybackView(4);
-            return;
+            return true;
         case IDC_BUTTON_QR_PLAYBACK_SPEED_FAST:
             Shell().SetPlaybackSpeed(2);
-            return;
+            return true;
         case IDC_BUTTON_QR_PLAYBACK_SPEED_PAUSE:
             Shell().SetPlaybackSpeed(Shell().GetPlaybackSpeed() == 0 ? 3 : 0);
-            return;
+            return true;
         case IDC_BUTTON_QR_PLAYBACK_SPEED_SLOW:
             Shell().SetPlaybackSpeed(1);
-            return;
+            return true;
         default:
-            return;
+            return false;
     }
 }
 

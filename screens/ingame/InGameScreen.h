@@ -113,6 +113,7 @@ private:
     void DiscardRecording();
     void SaveRecording();
     void PressInDialog(BaseControl* dialog, int controlId);
+    bool OnPlaybackCommand(int controlId);
     void OpenTauntMenu();
     void OpenCallVote();
     void OnEscape();

@@ -32,11 +32,6 @@ size_t FindNoCase(const std::string& text, const std::string& part) {
     return std::string::npos;
 }
 
-void LogRecordingRename(const char* format, const std::string& a, const std::string& b) {
-    if (CLog* log = GetGameLog())
-        log->Error(format, a.c_str(), b.c_str());
-}
-
 }  // namespace
 
 std::string SuggestedRecordingName(const std::string& fileName) {
@@ -73,7 +68,8 @@ bool RenameRecording(const std::string& recorded, const std::string& typed) {
     const std::string from = disk->HostPath(recorded.c_str());
     const std::string to = disk->HostPath(target.c_str(), true);
     if (from.empty() || to.empty()) {
-        LogRecordingRename("Could not rename the recording \"%s\" to \"%s\".", recorded, target);
+        LogGameErrorFormat("Could not rename the recording \"%s\" to \"%s\".", recorded.c_str(),
+                           target.c_str());
         return false;
     }
     std::error_code error;
@@ -82,7 +78,8 @@ bool RenameRecording(const std::string& recorded, const std::string& typed) {
         return true;
     std::filesystem::rename(from, to, error);
     if (error) {
-        LogRecordingRename("Could not rename the recording \"%s\" to \"%s\".", recorded, target);
+        LogGameErrorFormat("Could not rename the recording \"%s\" to \"%s\".", recorded.c_str(),
+                           target.c_str());
         return false;
     }
     if (CLog* log = GetGameLog())

@@ -24,11 +24,6 @@ constexpr int kCreditsDefaultSizes[3] = {12, 16, 22};
 // A line's height in font-size units is its font size and this much more.
 constexpr float kCreditsLineSpacing = 1.35f;
 
-void LogCreditsError(const char* format, const char* argument) {
-    if (CLog* log = GetGameLog())
-        log->Error(format, argument);
-}
-
 }  // namespace
 
 std::vector<std::string> CCreditsScreen::SplitLines(const char* text, size_t length) {
@@ -55,13 +50,13 @@ bool CCreditsScreen::ReadCreditsFile() {
     CDisk* disk = GetGameDisk();
     const int handle = disk ? disk->Open(kCreditsFile, CDisk::kRead) : -1;
     if (handle < 0) {
-        LogCreditsError("Opening credits file: %s.", kCreditsFile);
+        LogGameErrorFormat("Opening credits file: %s.", kCreditsFile);
         return false;
     }
     const int size = disk->GetSize(handle);
     if (size <= 0) {
         disk->Close(handle);
-        LogCreditsError("Reading credits file: %s.", kCreditsFile);
+        LogGameErrorFormat("Reading credits file: %s.", kCreditsFile);
         return false;
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
@@ -75,7 +70,7 @@ bool CCreditsScreen::ReadCreditsFile() {
     const int read = disk->Read(handle, buffer.get(), size, &got);
     disk->Close(handle);
     if (read <= 0 && got <= 0) {
-        LogCreditsError("Reading credits file: %s.", kCreditsFile);
+        LogGameErrorFormat("Reading credits file: %s.", kCreditsFile);
         return false;
     }
     const int used = std::max(read, got);
@@ -89,8 +84,8 @@ int CCreditsScreen::Init() {
         return 0;
     BaseControl* space = FindControl(IDC_RECT_QR_CREDITS_TEXT_SPACE, 1);
     if (space == nullptr)
-        LogCreditsError("Missing control on credits screen: %s.",
-                        "IDC_RECT_QR_CREDITS_TEXT_SPACE");
+        LogGameErrorFormat("Missing control on credits screen: %s.",
+                           "IDC_RECT_QR_CREDITS_TEXT_SPACE");
     ReadCreditsFile();
     if (space) {
         const UiRectF r = space->GetRect();

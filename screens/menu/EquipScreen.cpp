@@ -73,15 +73,6 @@ void EquipPlay(const char* wave) {
     PlayUiWave(wave);
 }
 
-void EquipLogError(const char* format, const char* a, const char* b = nullptr) {
-    if (CLog* log = GetGameLog()) {
-        if (b)
-            log->Error(format, a, b);
-        else
-            log->Error(format, a);
-    }
-}
-
 int EquipVariantCount(const CItemResource& item) {
     return static_cast<int>(item.GetSkins().size());
 }
@@ -211,7 +202,7 @@ void CEquipScreen::AddItem(const std::string& name, int variant, int slot, int r
         return;
     CItemResource* item = FindItemProfile(name);
     if (item == nullptr) {
-        EquipLogError("Missing or invalid item \"%s\"", name.c_str());
+        LogGameErrorFormat("Missing or invalid item \"%s\"", name.c_str());
         return;
     }
     // The slot that already carries this item (every item but a scope is carried
@@ -247,8 +238,8 @@ void CEquipScreen::AddItem(const std::string& name, int variant, int slot, int r
         icon->Properties().SetText(kPropImageGlowFile, glow.c_str());
         const int glowProbe = draw->LoadTexture(glow.c_str());
         if (glowProbe < 0)
-            EquipLogError("Missing icon glow file \"%s\" on item \"%s\"", glow.c_str(),
-                          name.c_str());
+            LogGameErrorFormat("Missing icon glow file \"%s\" on item \"%s\"", glow.c_str(),
+                               name.c_str());
         else
             draw->ReleaseTexture(glowProbe);
         icon->Properties().SetText(kPropTip, Localize("[%s_name]", item->GetName()));
@@ -384,7 +375,7 @@ void CEquipScreen::ShowEntry(int index) {
         if (nameText)
             setup_pages::SetControlText(nameText, "");
         else
-            EquipLogError("Missing control \"%s\" on equip screen", "IDC_TEXT_QR_EQUIP_NAME");
+            LogGameErrorFormat("Missing control \"%s\" on equip screen", "IDC_TEXT_QR_EQUIP_NAME");
     }
     EquipListEntry* entry = index >= 0 ? &list[static_cast<size_t>(index)] : nullptr;
     if (entry == nullptr || entry->item == nullptr) {

@@ -41,15 +41,6 @@ constexpr float kHunterSpacerWidth = 0.01f;
 // Half a hunter's height in model units (the hunters stand about 19 units tall).
 constexpr float kHunterViewMiddle = 9.5f;
 
-void HunterLog(const char* format, const char* argument = nullptr) {
-    if (CLog* log = GetGameLog()) {
-        if (argument)
-            log->Error(format, argument);
-        else
-            log->Error("%s", format);
-    }
-}
-
 CHunterResource* HunterProfileOf(CDatabase* database) {
     return database ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
                     : nullptr;
@@ -197,7 +188,7 @@ void CHunterScreen::ShowSkills() {
 bool CHunterScreen::RefreshHunter() {
     auto* name = dynamic_cast<TextInput*>(FindControl(IDC_TEXTINPUT_QR_PLAYER_NAME, 0));
     if (name == nullptr) {
-        HunterLog("Missing player name text input control on hunter selection screen");
+        LogGameError("Missing player name text input control on hunter selection screen");
         return false;
     }
     CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
@@ -228,7 +219,7 @@ bool CHunterScreen::RefreshHunter() {
     view->LoadObject("Data\\Hunters\\Common\\Interface\\HunterLights.j3d", 0, nullptr, 1.0f);
     view->LoadObject("Data\\Interface\\3D\\Common\\Null.fog", 2, nullptr, 1.0f);
     if (!view->LoadObject(model->file.c_str(), -1, nullptr, 1.0f)) {
-        HunterLog("Could not load hunter model %s.", model->file.c_str());
+        LogGameErrorFormat("Could not load hunter model %s.", model->file.c_str());
         return true;
     }
     const int skin = profile->hunter.skin >= 0 && profile->hunter.skin < CHunterResource::kSkinCount
@@ -243,7 +234,7 @@ bool CHunterScreen::RefreshHunter() {
     }
     m_walkAnimation = view->AddAnimation(kHunterWalk, model->file.c_str());
     if (m_walkAnimation < 0)
-        HunterLog("Could not load/translate hunter animation %s.", kHunterWalk);
+        LogGameErrorFormat("Could not load/translate hunter animation %s.", kHunterWalk);
     return true;
 }
 
@@ -301,7 +292,7 @@ void CHunterScreen::OpenDeleteBox() {
     if (!box->BuildScreen(GetScreenScriptPath("QR_DeleteHunter.sss"))) {
         if (screen)
             screen->Enable();
-        HunterLog("Could not load hunter deletion confirmation screen");
+        LogGameError("Could not load hunter deletion confirmation screen");
         return;
     }
     setup_pages::SetControlText(box->FindControl(IDC_TEXT_QR_DELETE_HUNTER_QUESTION, 1),

@@ -33,11 +33,6 @@ constexpr int kJoinColumns[] = {IDC_TEXT_QR_JOIN_TITLE_SERVER, IDC_TEXT_QR_JOIN_
                                 IDC_TEXT_QR_JOIN_TITLE_TYPE,   IDC_TEXT_QR_JOIN_TITLE_PLAYERS,
                                 IDC_TEXT_QR_JOIN_TITLE_PING,   IDC_TEXT_QR_JOIN_TITLE_PASSWORD};
 
-void LogJoinMissing(const char* format, const char* name) {
-    if (CLog* log = GetGameLog())
-        log->Error(format, name);
-}
-
 // A new Text of the UI manager with the template's look, shown.
 std::unique_ptr<Text> MakeJoinCell(UIManagerBase& owner, const BaseControl& look) {
     auto cell = std::make_unique<Text>(&owner, 0);
@@ -124,7 +119,7 @@ void CJoinScreen::AddMessageLine(const char* text) {
 void CJoinScreen::StartSearch() {
     List* list = ServerList();
     if (!list) {
-        LogJoinMissing("Missing control %s on join screen", "IDC_LIST_QR_JOIN_SERVERS");
+        LogGameErrorFormat("Missing control %s on join screen", "IDC_LIST_QR_JOIN_SERVERS");
         return;
     }
     list->CloseChildren();
@@ -156,7 +151,7 @@ void CJoinScreen::StartSearch() {
                 FormatChecked(Localize("[List_of_servers_at_IP]"), address.c_str()).c_str());
     }
     if (!FindControl(IDC_TEXT_QR_JOIN_TITLE_SERVER, 1)) {
-        LogJoinMissing("Missing control %s on Join screen", "IDC_TEXT_QR_JOIN_TITLE_SERVER");
+        LogGameErrorFormat("Missing control %s on Join screen", "IDC_TEXT_QR_JOIN_TITLE_SERVER");
         return;
     }
     m_searchStart = Ui().GetClock();
@@ -171,7 +166,7 @@ void CJoinScreen::StartSearch() {
 void CJoinScreen::AddServerRow(const ServerRecord& record) {
     List* list = ServerList();
     if (!list) {
-        LogJoinMissing("Missing control %s on join screen", "IDC_LIST_QR_JOIN_SERVERS");
+        LogGameErrorFormat("Missing control %s on join screen", "IDC_LIST_QR_JOIN_SERVERS");
         return;
     }
     if (m_searching || m_nothingFound) {
@@ -193,7 +188,7 @@ void CJoinScreen::AddServerRow(const ServerRecord& record) {
     const BaseControl* look = FindControl(
         sameVersion ? IDC_TEXT_QR_JOIN_LIST_BASE_OK : IDC_TEXT_QR_JOIN_LIST_BASE_ERROR, 1);
     if (!look) {
-        LogJoinMissing(
+        LogGameErrorFormat(
             "Missing control %s on Join screen",
             sameVersion ? "IDC_TEXT_QR_JOIN_LIST_BASE_OK" : "IDC_TEXT_QR_JOIN_LIST_BASE_ERROR");
         return;

@@ -41,11 +41,6 @@ constexpr int kPlaybackColumns[] = {
     IDC_TEXT_QR_PLAYBACK_TITLE_PLAYER, IDC_TEXT_QR_PLAYBACK_TITLE_LENGTH,
     IDC_TEXT_QR_PLAYBACK_TITLE_TALLY,  IDC_TEXT_QR_PLAYBACK_TITLE_SUCCESS};
 
-void LogPlaybackMissing(const char* name) {
-    if (CLog* log = GetGameLog())
-        log->Error("Missing control %s on playback screen", name);
-}
-
 // The path after its last backslash (the whole path without one).
 std::string PlaybackFileName(const std::string& path) {
     const size_t slash = path.find_last_of('\\');
@@ -116,7 +111,7 @@ int CPlaybackListScreen::FillRecordingList() {
     }
     List* list = RecordingList();
     if (!list) {
-        LogPlaybackMissing("IDC_LIST_QR_PLAYBACK");
+        LogGameErrorFormat("Missing control %s on playback screen", "IDC_LIST_QR_PLAYBACK");
         return 0;
     }
     const int selected = list->GetSelectedLine();
@@ -125,13 +120,14 @@ int CPlaybackListScreen::FillRecordingList() {
     m_paths.clear();
     BaseControl* line = FindControl(IDC_CONTROLLINE_QR_PLAYBACK, 1);
     if (!line) {
-        LogPlaybackMissing("IDC_CONTROLLINE_QR_PLAYBACK");
+        LogGameErrorFormat("Missing control %s on playback screen", "IDC_CONTROLLINE_QR_PLAYBACK");
         return 0;
     }
     line->CloseChildren();
     const BaseControl* look = FindControl(IDC_TEXT_QR_PLAYBACK_LIST_BASE, 1);
     if (!look) {
-        LogPlaybackMissing("IDC_TEXT_QR_PLAYBACK_LIST_BASE");
+        LogGameErrorFormat("Missing control %s on playback screen",
+                           "IDC_TEXT_QR_PLAYBACK_LIST_BASE");
         return 0;
     }
     CDisk* disk = GetGameDisk();

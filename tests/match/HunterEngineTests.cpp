@@ -86,7 +86,7 @@ protected:
 
 TEST_F(HunterEngineTest, SetupPublishesAndReleaseForgets) {
     EXPECT_EQ(m_match->GetRunMode(), RunModeNone);
-    EXPECT_EQ(m_match->GetExitReason(), kExitReasonNone);
+    EXPECT_EQ(m_match->GetExitReason(), ExitReason::kNone);
     EXPECT_EQ(m_match->GetDatabase(), nullptr);
     NetworkSettings defaults;
     InitNetworkSettings(&defaults);

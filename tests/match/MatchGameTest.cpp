@@ -291,7 +291,7 @@ TEST_F(MatchGame, KicksAndBansRemoveThePeerAndListItsAddress) {
     m_match->LeaveMatch(0, 1);
     EXPECT_TRUE(m_match->GetKickedList().empty());
     EXPECT_EQ(m_match->GetBannedList().size(), 1u);
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     EXPECT_TRUE(m_match->GetBannedList().empty());
 }
 
@@ -300,12 +300,12 @@ TEST_F(MatchGame, ChatGoesThroughThePlayerOrTheServer) {
     ASSERT_EQ(m_match->SendChat("hello %s%n"), 1);
     m_match->Update(0.05f);
     EXPECT_EQ(listener.chats, std::vector<std::string>{"Alice: hello %s%n"});
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     ASSERT_EQ(StartHost(true), 1);
     ASSERT_EQ(m_match->SendChat("server up"), 1);
     m_match->Update(0.05f);
     EXPECT_EQ(listener.chats.back(), "server: server up");
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     EXPECT_EQ(m_match->SendChat("nobody"), 0);
 }
 
@@ -321,7 +321,7 @@ TEST_F(MatchGame, CheatsWorkOnlyInASinglePlayerGame) {
     m_match->LeaveMatch(0, 1);
     EXPECT_EQ(m_match->IsCheatEnabled(1), 0);
     EXPECT_EQ(m_match->IsCheatUsed(), 0);
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     ASSERT_EQ(StartGame(true), 1);
     EXPECT_EQ(m_match->EnableCheat(0), 0);
 }
@@ -367,7 +367,7 @@ TEST_F(MatchGame, LeavingAGameWithoutAMatchAgentDoesNoHarm) {
     m_match->LeaveMatch(0, 1);
     EXPECT_EQ(m_match->IsGameStarted(), 0);
     EXPECT_EQ(Peer().GetLevelAgent(), nullptr);
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     EXPECT_EQ(listener.Count("ended 0"), 1);
 }
 

@@ -163,7 +163,7 @@ TEST_F(MatchStarters, AHostWhoseServerPortIsTakenDoesNotStart) {
 TEST_F(MatchStarters, ASinglePlayerMatchHoldsItsMatchAndPlayerAgents) {
     ASSERT_EQ(StartSingle(), 1);
     EXPECT_EQ(m_match->GetRunMode(), RunModeSinglePlayer);
-    EXPECT_EQ(m_match->GetExitReason(), kExitReasonNone);
+    EXPECT_EQ(m_match->GetExitReason(), ExitReason::kNone);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"joined Alice", "started"}));
     CLocalPeer& peer = Peer();
     EXPECT_EQ(peer.GetId(), kDecidingPeerId);
@@ -185,8 +185,8 @@ TEST_F(MatchStarters, ASinglePlayerMatchHoldsItsMatchAndPlayerAgents) {
     EXPECT_EQ(m_match->GetPhysics()->Parameters().Gravity, 100.0f);
 
     // The stop reports its reason once; a second stop has nothing to report.
-    m_match->StopSession(7);
-    m_match->StopSession(3);
+    m_match->StopSession(ExitReason::kKicked);
+    m_match->StopSession(ExitReason::kWrongVersion);
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"joined Alice", "started", "ended 7", "left Alice"}));
     EXPECT_EQ(m_match->GetRunMode(), RunModeNone);
@@ -196,20 +196,20 @@ TEST_F(MatchStarters, ASinglePlayerMatchHoldsItsMatchAndPlayerAgents) {
 
 TEST_F(MatchStarters, TheFirstExitReasonSticksAndTheNextFrameStopsWithIt) {
     ASSERT_EQ(StartSingle(), 1);
-    m_match->SetPhase(5);
-    m_match->SetPhase(9);
-    EXPECT_EQ(m_match->GetExitReason(), 5);
-    m_match->SetPhase(kExitReasonNone);  // re-armed
-    m_match->SetPhase(9);
-    EXPECT_EQ(m_match->GetExitReason(), 9);
-    m_match->SetPhase(2);
+    m_match->SetPhase(ExitReason::kServerFull);
+    m_match->SetPhase(ExitReason::kBadPacket);
+    EXPECT_EQ(m_match->GetExitReason(), ExitReason::kServerFull);
+    m_match->SetPhase(ExitReason::kNone);  // re-armed
+    m_match->SetPhase(ExitReason::kBadPacket);
+    EXPECT_EQ(m_match->GetExitReason(), ExitReason::kBadPacket);
+    m_match->SetPhase(ExitReason::kDisconnectedByServer);
     m_match->Update(0.1f);
     EXPECT_EQ(m_match->GetRunMode(), RunModeNone);
     EXPECT_EQ(listener.Count("ended 9"), 1);
     EXPECT_EQ(listener.Count("ended 2"), 0);
     // A new match starts with the reason armed again.
     ASSERT_EQ(StartSingle(), 1);
-    EXPECT_EQ(m_match->GetExitReason(), kExitReasonNone);
+    EXPECT_EQ(m_match->GetExitReason(), ExitReason::kNone);
 }
 
 TEST_F(MatchStarters, ANegativeFrameIsNoFrameButTheRequestsStillRun) {
@@ -278,7 +278,7 @@ TEST_F(MatchStarters, AJoinConnectsAndRegistersTheHostsPeer) {
     EXPECT_EQ(Peer().IsNetworked(), 1);
     EXPECT_NE(Peer().FindRemotePeer(kDecidingPeerId), nullptr);
     EXPECT_TRUE(Peer().GetAgents().empty());  // the agents come from the host
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     m_match->SetNetworkPeerFactory(nullptr);
 }
 
@@ -309,7 +309,7 @@ TEST_F(MatchStarters, AHostTakesInConnectionsWithTheirJoinRecords) {
     EXPECT_EQ(peer->join, join);
     EXPECT_EQ(Peer().FindRemotePeer(peer->GetId()), peer);
     client->Disconnect();
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     m_match->SetNetworkPeerFactory(nullptr);
 }
 

@@ -211,7 +211,7 @@ TEST_F(RecordingPlayback, AHuntPlaysBackAsItWasRecorded) {
     EXPECT_NEAR(header.length, 2.0f, 0.01f);
     EXPECT_EQ(header.killReportCount, 1u);
     EXPECT_EQ(header.killFlag, 1u);
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     log.clear();
     listener.events.clear();
 

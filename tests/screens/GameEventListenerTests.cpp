@@ -187,7 +187,7 @@ TEST_F(GameEventListenerTest, PeerTextIsOnlyAnArgumentAndChatGoesToTheHistory) {
     listener.OnServerMessage("restart soon");
     EXPECT_EQ(LogCount("Server: restart soon"), 1);
     // The end of the match empties the history and saves the profiles.
-    listener.OnMatchEnded(0);
+    listener.OnMatchEnded(ExitReason::kFinishedByUser);
     EXPECT_TRUE(ui->GetChatEntries().empty());
     EXPECT_EQ(LogCount("*** Match ended: Finished by user."), 1);
     ASSERT_FALSE(shell.commands.empty());

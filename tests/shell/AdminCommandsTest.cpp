@@ -170,7 +170,7 @@ TEST_F(AdminCommands, RecordingOnADedicatedServerAndCheats) {
         {"/Callvote finish", {"@E@>>> Can't start a voting from a dedicated server."}},
         {"/Yes", {"@E@>>> Can't vote from a dedicated server."}},
     });
-    m_match->StopSession(0);
+    m_match->StopSession(ExitReason::kFinishedByUser);
     ASSERT_EQ(StartSingle(), 1);
     ExpectReplies({
         {"/NoFearAnimals", {"@E@>>> A game is not running at this moment."}},

@@ -26,8 +26,8 @@ TEST(ShellEventListener, WritesEachEventToTheLog) {
     SetEngineServices(&services);
     CShellEventListener listener;
     listener.OnMatchStarted();
-    listener.OnMatchEnded(12);
-    listener.OnMatchEnded(99);
+    listener.OnMatchEnded(ExitReason::kMapNotFound);
+    listener.OnMatchEnded(ExitReason{99});
     listener.OnConnecting("10.0.0.1:23457");
     listener.OnPlayerConnecting("Bob %s");
     listener.OnPlayerEnteredGame("Bob");

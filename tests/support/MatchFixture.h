@@ -43,7 +43,9 @@ public:
         return it == keys.end() ? 0 : it->second;
     }
     void OnMatchStarted() override { events.push_back("started"); }
-    void OnMatchEnded(int reason) override { events.push_back("ended " + std::to_string(reason)); }
+    void OnMatchEnded(ExitReason reason) override {
+        events.push_back("ended " + std::to_string(static_cast<int>(reason)));
+    }
     int OnSendingInfo(float secondsLeft) override {
         sending.push_back(secondsLeft);
         return sendingAnswer;
