@@ -27,14 +27,14 @@ void CEngineConsoleText::DrawText(const char* text, int x1, int y1, int, int, in
                                   const CColor& colour) {
     if (m_font < 0 || text == nullptr)
         return;
-    m_grfx.DrawScaledText(x1, y1, m_font, colour.r, colour.g, colour.b, colour.a, 1.0f, 1.0f, "%s",
-                          text);
+    m_grfx.DrawScaledText(x1, y1, m_font, colour.r, colour.g, colour.b, colour.a, 1.0f,
+                          m_grfx.UnstretchedWidthScale(), "%s", text);
 }
 
 void CEngineConsoleText::MeasureText(const char* text, int, int* width, int* height) {
     int w = 0, h = 0;
     if (m_font >= 0 && text != nullptr)
-        m_grfx.GetScaledTextSize(m_font, 1.0f, 1.0f, &w, &h, "%s", text);
+        m_grfx.GetScaledTextSize(m_font, 1.0f, m_grfx.UnstretchedWidthScale(), &w, &h, "%s", text);
     if (width)
         *width = w;
     if (height)

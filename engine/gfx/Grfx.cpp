@@ -471,6 +471,14 @@ void CGrfx::Blit2D(int texture, int x, int y, int w, int h, int alpha, int smoot
 // ---------------------------------------------------------------------------------
 // Text
 
+float CGrfx::AcrossScale(float widthScale) const {
+    return HasMode() ? widthScale * (kTextDesignHeight / static_cast<float>(m_height)) : widthScale;
+}
+
+float CGrfx::UnstretchedWidthScale() const {
+    return HasMode() ? static_cast<float>(m_height) / kTextDesignHeight : 1.0f;
+}
+
 void CGrfx::MeasureText(bool fixed, int font, float scale, float widthScale, const char* text,
                         int* width, int* height) const {
     if (width)
@@ -482,8 +490,8 @@ void CGrfx::MeasureText(bool fixed, int font, float scale, float widthScale, con
         return;
     int64_t w = 0, h = 0;
     const std::string s = text ? text : "";
-    LayoutText(*tex->font, s.data(), s.size(), static_cast<double>(scale) * widthScale, scale,
-               fixed, nullptr, &w, &h);
+    LayoutText(*tex->font, s.data(), s.size(), static_cast<double>(scale) * AcrossScale(widthScale),
+               scale, fixed, nullptr, &w, &h);
     if (width)
         *width = static_cast<int>(std::min<int64_t>(w, INT32_MAX));
     if (height)
@@ -499,14 +507,14 @@ void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, in
     call.x = x;
     call.y = y;
     call.scale = scale;
-    call.widthScale = widthScale;
+    call.widthScale = AcrossScale(widthScale);
     call.text = text ? text : "";
     command.texture = FindShared(font);
     const Texture* tex = command.texture.get();
     if (tex && tex->font && GoodTextScale(scale) && GoodTextScale(widthScale)) {
         int64_t w = 0, h = 0;
         LayoutText(*tex->font, call.text.data(), call.text.size(),
-                   static_cast<double>(scale) * widthScale, scale, fixed, nullptr, &w, &h);
+                   static_cast<double>(scale) * call.widthScale, scale, fixed, nullptr, &w, &h);
         call.w = w;
         call.h = h;
     }
@@ -585,7 +593,7 @@ int CGrfx::AddTexture(std::shared_ptr<const Texture> texture) {
 }
 
 std::shared_ptr<const CGrfx::Texture> CGrfx::FindLoaded(const std::string& path,
-                                                      const std::vector<uint8_t>& bytes) {
+                                                        const std::vector<uint8_t>& bytes) {
     for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
         if (it->path != path || it->bytes != bytes)
             continue;

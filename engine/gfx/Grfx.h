@@ -154,7 +154,13 @@ public:
     void Blit2D(int texture, int x, int y, int w, int h, int alpha, int smooth, int r, int g, int b,
                 int flip, const float* uv, int blendMode, int r2, int g2, int b2, int addSecond);
     // Text with its top-left corner at (x, y) in a font texture (engine/gfx/detail/Font.h),
-    // proportional (DrawScaledText) or fixed-size (DrawScaledTextFS). The format
+    // proportional (DrawScaledText) or fixed-size (DrawScaledTextFS). Glyphs are
+    // scale times the font's height high; widthScale is the mode's width over 640,
+    // the width of the interface's 640 x 480 design, and glyphs are scale x
+    // widthScale x 480 / the mode's height wide: on a 4:3 mode they keep their
+    // shape, on a wider one they widen as the interface's relative layout does
+    // (without a mode, scale x widthScale). UnstretchedWidthScale() gives the
+    // widthScale that keeps the shape on the current mode. The format
     // is printf-style; callers pass "%s" and the text, so a '%' in the text is
     // drawn as it is. At most 4095 bytes of the formatted text are drawn.
     void DrawScaledText(int x, int y, int font, int r, int g, int b, int a, float scale,
@@ -167,6 +173,7 @@ public:
                            const char* format, ...) QR_PRINTF(7, 8);
     void GetScaledTextFSSize(int font, float scale, float widthScale, int* width, int* height,
                              const char* format, ...) QR_PRINTF(7, 8);
+    float UnstretchedWidthScale() const;
 
     // A picture (the 3D renderer's view) with its top-left corner at (x, y),
     // clipped to the framebuffer. blend 0 copies its pixels, alpha included;
@@ -228,7 +235,12 @@ private:
     // framebuffer, the pixels kept when drawing went on, or black (a new mode).
     enum class PresentedSource { kMade, kFramebuffer, kSaved, kBlack };
 
+    // The height of the interface's design, which a text's widthScale is measured against.
+    static constexpr float kTextDesignHeight = 480.0f;
+
     bool HasMode() const { return m_width > 0 && m_height > 0; }
+    // The factor across of a text's widthScale on the current mode.
+    float AcrossScale(float widthScale) const;
     void Resize(int width, int height, int bits);
     void BuildGammaRamp();
     void Present();
@@ -291,7 +303,7 @@ private:
 
     // The pixels are made when they are read, so the reading calls are const.
     std::unique_ptr<CFramebuffer> m_frame;
-    mutable std::vector<tagDrawCommand> m_pending;    // calls since the last Flush
+    mutable std::vector<tagDrawCommand> m_pending;  // calls since the last Flush
     // The first m_presentedCalls of them belong to m_presentedFrames frames
     // presented but not drawn; the presented image is the framebuffer after them.
     mutable size_t m_presentedCalls = 0;

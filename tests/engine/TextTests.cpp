@@ -25,7 +25,8 @@ struct Box {
 
 class Text : public Engine {
 protected:
-    void SetUp() override { Start(1200, 160); }
+    // A mode 480 lines high: a widthScale of 1 is then the font's own shape.
+    void SetUp() override { Start(1200, 480); }
 
     int LoadFont(const char* name) {
         const std::string bytes =
@@ -150,6 +151,35 @@ TEST_F(Text, FixedSizeTextStaysInsideItsMeasuredBox) {
     int pw = 0;
     grfx->GetScaledTextSize(font, 2.0f, 1.0f, &pw, nullptr, "%s", "i1W.");
     EXPECT_LT(pw, w);
+}
+
+// The interface passes the mode's width over 640 as widthScale and a scale that
+// grows with the mode's height: on every 4:3 mode its text keeps the font's shape
+// and takes the same share of the screen; on a wider mode it widens with the
+// screen. The console's unstretched widthScale keeps the shape on any mode.
+TEST_F(Text, InterfaceTextKeepsItsShapeOnEveryFourByThreeMode) {
+    const int font = LoadFont(kFonts[1]);
+    const char* text = "Quarrow hunts";
+    int w0 = 0, h0 = 0;
+    grfx->SetVideoMode(640, 480, 32, 0.5f, 0, 0, 0);
+    grfx->GetScaledTextSize(font, 1.0f, 1.0f, &w0, &h0, "%s", text);
+    ASSERT_GT(w0, 0);
+    struct Mode {
+        int width, height;
+        int expectedWidth;  // in multiples of the 640 x 480 width, times 100
+    };
+    for (const Mode& m : {Mode{1280, 960, 200}, Mode{1024, 768, 160}, Mode{1280, 720, 200}}) {
+        SCOPED_TRACE(std::to_string(m.width) + "x" + std::to_string(m.height));
+        ASSERT_EQ(grfx->SetVideoMode(m.width, m.height, 32, 0.5f, 0, 0, 0), 1);
+        const float scale = m.height / 480.0f;
+        int w = 0, h = 0;
+        grfx->GetScaledTextSize(font, scale, m.width / 640.0f, &w, &h, "%s", text);
+        EXPECT_NEAR(w, w0 * m.expectedWidth / 100.0, 13.0);
+        EXPECT_NEAR(h, h0 * scale, 1.0);
+        grfx->GetScaledTextSize(font, 1.0f, grfx->UnstretchedWidthScale(), &w, &h, "%s", text);
+        EXPECT_NEAR(w, w0, 13.0);
+        EXPECT_EQ(h, h0);
+    }
 }
 
 TEST_F(Text, PercentSignsAreTextAndBadArgumentsDrawNothing) {

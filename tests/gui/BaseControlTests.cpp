@@ -195,7 +195,7 @@ TEST_F(BaseControlTest, ATooltipShowsAfterARestAndKeepsOnScreen) {
     EXPECT_EQ(ui->GetTooltipX(), 320 - w);
     EXPECT_EQ(ui->GetTooltipY(), 10 + drawing->RelToPixelY(0.04f));
     EXPECT_GT(ui->GetTooltipOpacity(), 0.0f);
-    ExpectFrame("tooltip", 0xfa6adbb86a14a5bdull);
+    ExpectFrame("tooltip", 0x99f8c5ee2bd0bbbcull);
 }
 
 TEST_F(BaseControlTest, LayoutIsRelativeToTheScreen) {

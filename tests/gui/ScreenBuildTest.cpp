@@ -118,7 +118,7 @@ TEST_F(ScreenBuildTest, TheListScrollsAndSelects) {
     Frame();
     EXPECT_EQ(areas->GetSelectedLine(), 5);
     EXPECT_EQ(areas->GetFirstLine(), 2);
-    ExpectFrame("small screen", 0x316e2409f6798400ull);
+    ExpectFrame("small screen", 0x868171cd6d5c8ae4ull);
 }
 
 TEST_F(GuiTest, TheManagerLogsEveryErrorOfTheScriptFolder) {

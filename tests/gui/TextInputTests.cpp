@@ -162,5 +162,5 @@ TEST_F(TextInputTest, ABoxOfNoWidthNeverLoops) {
 
 TEST_F(TextInputTest, TheTypedScreenDraws) {
     Type("Hunter 1");
-    ExpectFrame("text input", 0x494005bca0601f5eull);
+    ExpectFrame("text input", 0x2bab463dcf03a0ceull);
 }

@@ -25,10 +25,10 @@
 // is exactly the box that drawing covers: characters without a glyph are skipped;
 // proportional text puts each glyph after the previous one plus the spacing;
 // fixed-size text gives every glyph the fixed advance plus the spacing and centres
-// its ink in it (squeezed to the advance when wider). Font pixels map to screen pixels by sx =
-// scale x widthScale across and sy = scale down; every glyph edge is rounded to a whole pixel (at
-// least one pixel wide). Width = the right edge of the last glyph (0 for no
-// glyph), height = round(glyph height x sy), at least 1.
+// its ink in it (squeezed to the advance when wider). Font pixels map to screen pixels by the
+// factors the drawing service works out, sx across and sy down; every glyph edge is rounded to a
+// whole pixel (at least one pixel wide). Width = the right edge of the last glyph (0 for no glyph),
+// height = round(glyph height x sy), at least 1.
 #include <cstddef>
 #include <cstdint>
 #include <string>
