@@ -7,17 +7,26 @@
 // and the hunter's arms and rifle; the picture is read back as the game reads it.
 // Counters: the median and 99th percentile of the frame times (milliseconds),
 // the median processor time of a frame over all the program's threads (the
-// driver's included; the figure to compare on a busy machine), and the draw
+// driver's included; the figure to compare on a busy machine), the median of
+// the calling thread's share of it (`main_ms`: the GL calls, the driver's
+// vertex work and binning, the read-back) and of the frame's critical path
+// (`path_ms`: the calling thread's time plus the busiest driver thread's,
+// which draws its tiles after the binning: the wall time of a frame on a
+// machine with a core for each thread, which a busy machine cannot show), the draw
 // calls, triangles and instances of a frame, and the fragments that passed the
 // depth test in one more frame, untimed (the driver's sample counter; over the
 // picture's 786,432 pixels the overdraw, a figure the machine's load does not
 // move).
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -25,6 +34,7 @@
 
 #include "bench/SampleLevel.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/gfx/detail/Image.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/world/Level.h"
@@ -128,6 +138,48 @@ double ProcessCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+// The processor time of one thread of the program by its id (the kernel's
+// clock of a thread, as the C library makes it for its own threads).
+double ThreadCpuMs(pid_t tid) {
+    const clockid_t clock = clockid_t((~unsigned(tid) << 3) | 6u);
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0)
+        return 0.0;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// The processor time of each thread of the program now, by thread id.
+std::vector<std::pair<pid_t, double>> ThreadTimes() {
+    std::vector<std::pair<pid_t, double>> times;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(dir))
+            if (e->d_name[0] != '.') {
+                const pid_t tid = pid_t(std::atoi(e->d_name));
+                times.push_back({tid, ThreadCpuMs(tid)});
+            }
+        closedir(dir);
+    }
+    return times;
+}
+
+// The calling thread's time and the busiest other thread's between two readings.
+std::pair<double, double> PathMs(const std::vector<std::pair<pid_t, double>>& before,
+                                 const std::vector<std::pair<pid_t, double>>& after) {
+    const pid_t self = pid_t(gettid());
+    double own = 0.0, busiest = 0.0;
+    for (const auto& [tid, ms] : after) {
+        double start = 0.0;
+        for (const auto& [t0, ms0] : before)
+            if (t0 == tid)
+                start = ms0;
+        if (tid == self)
+            own = ms - start;
+        else
+            busiest = std::max(busiest, ms - start);
+    }
+    return {own, busiest};
+}
+
 SampleView& Sample() {
     static SampleView s;
     return s;
@@ -139,29 +191,46 @@ void BM_SceneRenderStartView(benchmark::State& state) {
         state.SkipWithError(s.error.empty() ? "no renderer" : s.error.c_str());
         return;
     }
-    std::vector<double> ms, cpu;
+    std::vector<double> ms, cpu, own, path;
     int frame = 0;
     for (auto _ : state) {
+        const std::vector<std::pair<pid_t, double>> threadsBefore = ThreadTimes();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuMs();
         s.Animate(frame++);
         s.cover->UpdateDynamicObjects();
-        std::shared_ptr<CPixelImage> image = s.renderer->RenderImage(*s.world, 0, kWidth, kHeight, 60.0f);
+        std::shared_ptr<CPixelImage> image =
+            s.renderer->RenderImage(*s.world, 0, kWidth, kHeight, 60.0f);
         benchmark::DoNotOptimize(image->rgba.data());
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                         .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         cpu.push_back(ProcessCpuMs() - cpuStart);
+        const auto [mainMs, busiestMs] = PathMs(threadsBefore, ThreadTimes());
+        own.push_back(mainMs);
+        path.push_back(mainMs + busiestMs);
     }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
+    for (std::vector<double>* v : {&ms, &cpu, &own, &path}) std::sort(v->begin(), v->end());
     // One more frame, untimed, counts its fragments (the counter costs a little).
     s.renderer->CountFragments(true);
     s.renderer->RenderImage(*s.world, 0, kWidth, kHeight, 60.0f);
     s.renderer->CountFragments(false);
-    const CRenderStats& stats = s.renderer->GetLastStats();
+    const CRenderStats stats = s.renderer->GetLastStats();
+    // QR_SCENE_PICTURE=<file.png> keeps the last frame's picture to look at.
+    if (const char* file = std::getenv("QR_SCENE_PICTURE")) {
+        std::shared_ptr<CPixelImage> last =
+            s.renderer->RenderImage(*s.world, 0, kWidth, kHeight, 60.0f);
+        const std::vector<uint8_t> png = EncodePng(last->width, last->height, last->rgba.data());
+        if (FILE* out = std::fopen(file, "wb")) {
+            std::fwrite(png.data(), 1, png.size(), out);
+            std::fclose(out);
+        }
+    }
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["main_ms"] = own[own.size() / 2];
+    state.counters["path_ms"] = path[path.size() / 2];
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["instances"] = stats.instances;

@@ -78,6 +78,7 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
         const char* name;
     };
     const Stage stages[] = {{&mesh, kMeshVertexShader, kMeshFragmentShader, "mesh"},
+                            {&impostor, kImpostorVertexShader, kImpostorFragmentShader, "impostor"},
                             {&terrain, kTerrainVertexShader, kTerrainFragmentShader, "terrain"},
                             {&sky, kSkyVertexShader, kSkyFragmentShader, "sky"},
                             {&sun, kSunVertexShader, kSunFragmentShader, "sun"},
@@ -90,6 +91,7 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
         }
     }
     emptyArray = CGlVertexArray(GlNewVertexArray());
+    impostors = std::make_unique<CImpostors>();
     return true;
 }
 
@@ -166,6 +168,8 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world,
     stats = CRenderStats();
     const CLevel* level = world.GetLevel(scene->GetLevel());
     const CFrameView view = MakeView(world, *scene, level, width, height, fov);
+    if (level)
+        TreesOf(world, *level);
     glBindFramebuffer(GL_FRAMEBUFFER, target.Get());
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);

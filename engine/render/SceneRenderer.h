@@ -20,7 +20,9 @@
 // faces of closed surfaces drawn opaque are culled (they lie behind the front
 // faces; render/detail/ClosedSurface.h), open ones show both sides. Models
 // and instances show the meshes whose detail range holds their distance times
-// the zoom against a 60 degree view. Light, sky colour and fog follow the
+// the zoom against a 60 degree view; a level's trees beyond the distance at
+// which their picture's texels are half a pixel are drawn as that picture
+// (render/detail/Impostors.h). Light, sky colour and fog follow the
 // level's lights and the sky values of the frame (render/detail/Atmosphere.h).
 //
 // Pictures are deterministic for a given driver and thread count: nothing here

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxBones = 64;         // the mesh program's bone palette
+constexpr int kMaxBones = 64;  // the mesh program's bone palette
 // The sky's grid over the view, and the half size of the square the sun's disc
 // is drawn on (its light is below a level's step beyond 0.124 radians).
 constexpr int kSkyColumns = 16, kSkyRows = 12;
@@ -148,34 +148,44 @@ void CSceneRenderer::Impl::DrawTerrain(CWorldServices& world, const CLevel& leve
     it->second->Draw(*v.frustum, v.eye, focal, &stats.drawCalls, &stats.triangles);
 }
 
+std::vector<CSceneRenderer::Impl::TreeSet>& CSceneRenderer::Impl::TreesOf(CWorldServices& world,
+                                                                          const CLevel& level) {
+    auto it = trees.find(level.GetHandle());
+    if (it != trees.end())
+        return it->second;
+    std::vector<TreeSet> sets;
+    const CTerrain& t = *level.GetTerrain();
+    const auto& templates = level.GetTemplate().Data().TreeTemplates();
+    // The renderer keeps a reference to the tree models of the levels it drew
+    // (the template releases its own once it has read their shapes).
+    for (const CLevelTreeTemplate& tt : templates) {
+        TreeSet set;
+        set.modelHandle = world.LoadResource(tt.model.c_str());
+        if (const CModel* model = ModelOf(world, set.modelHandle)) {
+            const CGpuModel& gpu =
+                models.Get(*model, set.modelHandle, world.Disk(), world.Log(), textures);
+            set.picture = impostors->Get(*model, set.modelHandle, gpu, mesh);
+        }
+        sets.push_back(set);
+    }
+    for (int i = 0; i < t.GetTreeCount(); ++i) {
+        CTreeInfo info;
+        if (t.IsTreeVisible(i) && t.GetTree(i, &info) && info.templateIndex >= 0 &&
+            size_t(info.templateIndex) < sets.size())
+            sets[size_t(info.templateIndex)].all.push_back(TreeInstance(info));
+    }
+    return trees.emplace(level.GetHandle(), std::move(sets)).first->second;
+}
+
 void CSceneRenderer::Impl::DrawTrees(CWorldServices& world, const CLevel& level,
                                      const CFrameView& v) {
-    auto it = trees.find(level.GetHandle());
-    if (it == trees.end()) {
-        std::vector<TreeSet> sets;
-        const CTerrain& t = *level.GetTerrain();
-        const auto& templates = level.GetTemplate().Data().TreeTemplates();
-        // The renderer keeps a reference to the tree models of the levels it drew
-        // (the template releases its own once it has read their shapes).
-        for (const CLevelTreeTemplate& tt : templates) {
-            TreeSet set;
-            set.modelHandle = world.LoadResource(tt.model.c_str());
-            sets.push_back(set);
-        }
-        for (int i = 0; i < t.GetTreeCount(); ++i) {
-            CTreeInfo info;
-            if (t.IsTreeVisible(i) && t.GetTree(i, &info) && info.templateIndex >= 0 &&
-                size_t(info.templateIndex) < sets.size())
-                sets[size_t(info.templateIndex)].all.push_back(TreeInstance(info));
-        }
-        it = trees.emplace(level.GetHandle(), std::move(sets)).first;
-    }
-    for (const TreeSet& set : it->second)
-        DrawInstanced(world, set.modelHandle, set.all.data(), int(set.all.size()), v);
+    for (const TreeSet& set : TreesOf(world, level))
+        DrawInstanced(world, set.modelHandle, set.all.data(), int(set.all.size()), v, set.picture);
 }
 
 void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
-                                         const CInstance* list, int count, const CFrameView& v) {
+                                         const CInstance* list, int count, const CFrameView& v,
+                                         const CImpostor* picture) {
     const CModel* model = ModelOf(world, modelHandle);
     if (!model || count < 1)
         return;
@@ -196,6 +206,10 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
             ranges.push_back({m.detailNear, m.detailFar});
     }
     const float radius = model->GetBoundingRadius();
+    // Whether an instance at this detail distance is drawn as the picture.
+    auto pictured = [picture](const CInstance& c, float d) {
+        return picture && d >= picture->from * std::fabs(c.scale);
+    };
     for (const auto& [nearD, farD] : ranges) {
         // The instances in view at this detail, nearest first: what is near
         // hides what is drawn after it, whose pixels the depth test then spares.
@@ -203,7 +217,7 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
         for (int i = 0; i < count; ++i) {
             const CInstance& c = list[i];
             const float d = Vec3Distance(c.position, v.eye) * v.detailScale;
-            if (d < nearD || (farD >= 0.0f && d >= farD) || !(c.opacity > 0.0f) ||
+            if (d < nearD || (farD >= 0.0f && d >= farD) || !(c.opacity > 0.0f) || pictured(c, d) ||
                 !v.frustum->SphereVisible(c.position, radius * std::fabs(c.scale)))
                 continue;
             order.push_back({d, i});
@@ -233,6 +247,38 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
+    if (!picture)
+        return;
+    // The far ones as the picture, nearest first.
+    order.clear();
+    for (int i = 0; i < count; ++i) {
+        const CInstance& c = list[i];
+        const float d = Vec3Distance(c.position, v.eye) * v.detailScale;
+        if (pictured(c, d) && c.opacity > 0.0f &&
+            v.frustum->SphereVisible(c.position, radius * std::fabs(c.scale)))
+            order.push_back({d, i});
+    }
+    if (order.empty())
+        return;
+    std::sort(order.begin(), order.end());
+    scratch.clear();
+    for (const auto& [d, i] : order) scratch.push_back(list[i]);
+    DrawPictures(*picture, gpu, scratch.data(), int(scratch.size()), v);
+}
+
+void CSceneRenderer::Impl::DrawPictures(const CImpostor& picture, CGpuModel& gpu,
+                                        const CInstance* list, int count, const CFrameView& v) {
+    CModelMeshes::LoadInstances(gpu, list, count);
+    SetCommonUniforms(impostor, v);
+    CGlProgram::Set(impostor.Uniform("uExtent"),
+                    vec3(picture.halfWidth, picture.bottom, picture.top));
+    glBindTexture(GL_TEXTURE_2D, picture.texture.Get());
+    glBindVertexArray(picture.vertexArray.Get());
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    stats.triangles += 2 * count;
+    stats.instances += count;
 }
 
 // The texture of one draw of an object: the model's own, or the texture file the
@@ -247,8 +293,8 @@ GLuint CSceneRenderer::Impl::DrawTexture(CWorldServices& world, const C3DObject&
     return replaced ? replaced : d.texture;
 }
 
-void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
-                                     const CFrameView& v, float opacity) {
+void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o, const CFrameView& v,
+                                     float opacity) {
     const CModel* model = o.GetModel();
     CGpuModel& gpu = models.Get(*model, o.GetModelHandle(), world.Disk(), world.Log(), textures);
     if (gpu.empty)
@@ -273,9 +319,9 @@ void CSceneRenderer::Impl::DrawModel(CWorldServices& world, const C3DObject& o,
     const float distance = Vec3Distance(o.GetWorldPosition(), v.eye) * v.detailScale;
     // Closed surfaces drawn opaque lose their back faces, unless the eye is
     // within the object's bounds (or its bones mirror a part).
-    const bool cull = opacity >= 1.0f && colour[3] >= 1.0f && !bonesMirror &&
-                      Vec3Distance(o.GetWorldPosition(), v.eye) >
-                          o.GetBoundingRadius() * std::fabs(o.GetScale());
+    const bool cull =
+        opacity >= 1.0f && colour[3] >= 1.0f && !bonesMirror &&
+        Vec3Distance(o.GetWorldPosition(), v.eye) > o.GetBoundingRadius() * std::fabs(o.GetScale());
     const bool mirrored = Mirrors(o.GetWorldAffine());
     glBindVertexArray(gpu.vertexArray.Get());
     for (const CGpuDraw& d : gpu.draws) {

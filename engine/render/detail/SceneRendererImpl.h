@@ -11,6 +11,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/detail/Atmosphere.h"
 #include "engine/render/detail/GlProgram.h"
+#include "engine/render/detail/Impostors.h"
 #include "engine/render/detail/ModelMeshes.h"
 #include "engine/render/detail/RenderMath.h"
 #include "engine/render/detail/SpriteBatch.h"
@@ -46,16 +47,18 @@ struct CFrameView {
 struct CSceneRenderer::Impl {
     std::unique_ptr<CRenderContext> context;
     CGrfx* grfx = nullptr;
-    CGlProgram mesh, terrain, sky, sun, sprite;
+    CGlProgram mesh, impostor, terrain, sky, sun, sprite;
     CGlVertexArray emptyArray;  // the sky's and the sun's corners come from their ids
     CGlFramebuffer target;
     CGlRenderbuffer colour, depth;
     int targetWidth = 0, targetHeight = 0;
     CTextureCache textures;
     CModelMeshes models;
+    std::unique_ptr<CImpostors> impostors;
     std::unordered_map<int, std::unique_ptr<CTerrainMesh>> terrains;  // by level handle
     struct TreeSet {
         int modelHandle = -1;
+        const CImpostor* picture = nullptr;  // the far level, when the model has one
         std::vector<CInstance> all;
     };
     std::unordered_map<int, std::vector<TreeSet>> trees;  // by level handle
@@ -80,6 +83,10 @@ struct CSceneRenderer::Impl {
     std::shared_ptr<CPixelImage> ReadBack(int width, int height);
     void SetCommonUniforms(const CGlProgram& program, const CFrameView& view) const;
 
+    // The level's trees by template, their models' pictures made on first use
+    // (outside the scene's framebuffer).
+    std::vector<TreeSet>& TreesOf(CWorldServices& world, const CLevel& level);
+
     // The passes (render/detail/ScenePasses.cpp).
     void DrawSky(const CFrameView& view);
     void DrawTerrain(CWorldServices& world, const CLevel& level, const CFrameView& view);
@@ -93,12 +100,16 @@ struct CSceneRenderer::Impl {
     void DrawModel(CWorldServices& world, const C3DObject& object, const CFrameView& view,
                    float opacity);
     GLuint DrawTexture(CWorldServices& world, const C3DObject& object, const CGpuDraw& draw);
+    // Instances of a model at the detail their distance asks for; with a
+    // picture, those beyond its distance as the picture.
     void DrawInstanced(CWorldServices& world, int modelHandle, const CInstance* list, int count,
-                       const CFrameView& view);
+                       const CFrameView& view, const CImpostor* picture = nullptr);
+    void DrawPictures(const CImpostor& picture, CGpuModel& gpu, const CInstance* list, int count,
+                      const CFrameView& view);
     void AddEffects(CWorldServices& world, const C3DObject& object, const CFrameView& view);
     void AddParticles(CWorldServices& world, const C3DObject& object, const CFrameView& view);
-    void AddLayer(CWorldServices& world, int layerHandle, const vec3& position,
-                  const mat3& frame, float scale, float opacity, const CFrameView& view);
+    void AddLayer(CWorldServices& world, int layerHandle, const vec3& position, const mat3& frame,
+                  float scale, float opacity, const CFrameView& view);
     void AddDecals(CWorldServices& world, const C3DObject& object, const CFrameView& view);
     void AddWater(const CLevel& level, const CFrameView& view);
 };

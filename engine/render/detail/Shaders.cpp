@@ -4,17 +4,17 @@
 // face is the same at each of its corners (faceted surfaces carry their face's
 // normal at every corner), and the fog follows the distance closely enough
 // across a triangle. The fragment stages then only sample and mix.
-#define QR_LIGHT_AND_FOG                                                                 \
-    "uniform vec3 uSunDir;\n"                                                            \
-    "uniform vec3 uSunColour;\n"                                                         \
-    "uniform vec3 uAmbient;\n"                                                           \
-    "uniform vec3 uEye;\n"                                                               \
-    "uniform vec2 uFogRange;\n"                                                          \
-    "vec3 Light(vec3 n) {\n"                                                             \
-    "    return uAmbient + uSunColour * max(dot(n, -uSunDir), 0.0);\n"                   \
-    "}\n"                                                                                \
-    "float Fog(vec3 world) {\n"                                                          \
-    "    float d = length(uEye - world);\n"                                              \
+#define QR_LIGHT_AND_FOG                                                                     \
+    "uniform vec3 uSunDir;\n"                                                                \
+    "uniform vec3 uSunColour;\n"                                                             \
+    "uniform vec3 uAmbient;\n"                                                               \
+    "uniform vec3 uEye;\n"                                                                   \
+    "uniform vec2 uFogRange;\n"                                                              \
+    "vec3 Light(vec3 n) {\n"                                                                 \
+    "    return uAmbient + uSunColour * max(dot(n, -uSunDir), 0.0);\n"                       \
+    "}\n"                                                                                    \
+    "float Fog(vec3 world) {\n"                                                              \
+    "    float d = length(uEye - world);\n"                                                  \
     "    return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);\n" \
     "}\n"
 
@@ -79,6 +79,51 @@ out vec4 oColour;
 void main() {
     vec4 t = texture(uTex, vUV);
     oColour = vec4(mix(t.rgb * uTint.rgb * vLight, uFogColour, vFog), t.a * uTint.a * vOpacity);
+}
+)";
+
+// A far tree's picture (render/detail/Impostors.h): an upright quad about the
+// instance's trunk turned to the eye, lit at its corners as a round crown
+// would be (the side and the top facing the light brighter).
+const char* const kImpostorVertexShader =
+    "#version 330 core\n"
+    "layout(location = 0) in vec2 aCorner;\n"
+    "layout(location = 3) in vec3 iPos;\n"
+    "layout(location = 7) in vec2 iScaleOpacity;\n"
+    "uniform mat4 uViewProj;\n"
+    "uniform vec3 uExtent;\n"
+    "out vec2 vUV;\n"
+    "out vec3 vLight;\n"
+    "out float vFog;\n" QR_LIGHT_AND_FOG
+    R"(void main() {
+    vec3 toEye = uEye - iPos;
+    toEye.y = 0.0;
+    float away = length(toEye);
+    vec3 f = away > 1e-4 ? toEye / away : vec3(0.0, 0.0, 1.0);
+    vec3 right = vec3(f.z, 0.0, -f.x);
+    float s = iScaleOpacity.x;
+    vec3 w = iPos + right * (aCorner.x * uExtent.x * s) +
+             vec3(0.0, mix(uExtent.y, uExtent.z, aCorner.y) * s, 0.0);
+    vec3 n = normalize(f * 0.6 + right * (aCorner.x * 0.7) + vec3(0.0, aCorner.y * 0.9 - 0.3, 0.0));
+    vLight = Light(n);
+    vFog = Fog(w);
+    vUV = vec2(aCorner.x * 0.5 + 0.5, aCorner.y);
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kImpostorFragmentShader = R"(#version 330 core
+in vec2 vUV;
+in vec3 vLight;
+in float vFog;
+uniform sampler2D uTex;
+uniform vec3 uFogColour;
+out vec4 oColour;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    if (t.a < 0.5)
+        discard;
+    oColour = vec4(mix(t.rgb * vLight, uFogColour, vFog), 1.0);
 }
 )";
 

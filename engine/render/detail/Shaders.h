@@ -5,6 +5,8 @@
 //            scale and opacity) when instanced, faceted lighting from the face
 //            normal every corner of a face carries, lit and fogged per vertex,
 //            texture times tint
+//   impostor a far tree's picture on an upright quad turned to the eye, cut out
+//            where the picture is empty, lit at its corners
 //   terrain  the ground: smooth normals lit per vertex, the ground's colour
 //            from the one texture the level's layers were blended into
 //            (render/detail/TerrainMesh.h), linear fog
@@ -15,6 +17,8 @@
 //            ground layers and water
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
+extern const char* const kImpostorVertexShader;
+extern const char* const kImpostorFragmentShader;
 extern const char* const kTerrainVertexShader;
 extern const char* const kTerrainFragmentShader;
 extern const char* const kSkyVertexShader;
