@@ -489,7 +489,8 @@ Bytes HunterRecordBytes(const EventStatusRecord& record) {
 
 // The host decides hits and kills. A client's hunter with a rifle stands at (0, 150)
 // facing +z; a deer stands 100 m ahead, another 3 km ahead. What the client sends
-// that is not plausible reaches neither the animals nor the hunter's trophies, and
+// that is not plausible reaches neither the animals nor the hunter's trophies and
+// kills, and
 // the host's log names each refusal once however often it comes; a plausible hit
 // (a round loaded, fired, the deer ahead at its distance) wounds the deer.
 TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts) {
@@ -566,10 +567,13 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
     EventStatusRecord kill = record(EventStatusRecord::kKillReported);
     kill.Trophy.speciesName = "Whitetail";
     kill.Trophy.score = 400.0f;
+    EventStatusRecord report = record(EventStatusRecord::kShotReported);
+    report.Target = deer[0]->GetRef();
     EventStatusRecord blind = record(EventStatusRecord::kCreateBlind);
     blind.Vector1 = vec3(3e38f, 0.0f, 0.0f);
     const Case cases[] = {
         {"a forged kill record", {kill}, "a kill record from peer #" + std::to_string(c) + "."},
+        {"a forged shot report", {report}, "a shot report from peer #" + std::to_string(c) + "."},
         {"a hit with no shot", {hit(deer[0], 100.0f)}, "a hit without a shot from \"Bob\"."},
         {"a hit from too far",
          {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[1], 3000.0f)},
@@ -594,6 +598,7 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
     EXPECT_TRUE(deer[0]->hits.empty());
     EXPECT_TRUE(deer[1]->hits.empty());
     EXPECT_TRUE(hunter->GetTrophyList().empty());
+    EXPECT_TRUE(hunter->KillList().empty());
     EXPECT_EQ(hunter->GetBody()->GetPosition().x, place.x);
     EXPECT_EQ(hunter->GetBody()->GetPosition().z, place.z);
     ASSERT_NE(Connection(c), nullptr);
