@@ -39,8 +39,9 @@ Bytes Text(const std::string& t) {
     return b;
 }
 // A hunter's creation data: no items, the model "Sarah", the player's reference.
-Bytes HunterData(int32_t id, int32_t playerIndex) {
+Bytes HunterData(int32_t id, int32_t playerIndex, float x = 0.0f) {
     CHunterInitData data;
+    data.X = x;
     data.Player = CObjectRef(id, playerIndex);
     data.Model = "Sarah";
     data.Skills.Init();
@@ -149,6 +150,7 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
         std::function<std::vector<std::pair<int, Bytes>>(int c)> messages;
         int number;
         std::function<void()> knob;
+        const char* refusal = nullptr;  // the line naming what was refused, if any
     };
     auto q1 = [](Bytes b) { return std::vector<std::pair<int, Bytes>>{{kQueueAgents, b}}; };
     auto player = [](int c, const std::string& name) {
@@ -202,6 +204,26 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
              return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0), U8(0), U16(0)}));
          },
          21, [this] { refuseKind = kAgentHunter; }},
+        {"a hunter made outside the level",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0, 3e38f), U8(0), U16(0)}));
+         },
+         20, {}, "an agent placed outside the level"},
+        {"a hunter's first status outside the level",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0), U8(1),
+                            HunterStatus(0.0f, 0.0f, -2e6f, 0.0f), U16(0)}));
+         },
+         26, {}, "a status outside the level"},
+        {"a hunter's status outside the level",
+         [&](int c) {
+             return std::vector<std::pair<int, Bytes>>{
+                 {kQueueAgents, Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2),
+                                     HunterData(c, 0), U8(0), U16(0)})},
+                 {kQueueStatuses,
+                  Cat({U16(1), Ref(c, 1), HunterStatus(3e38f, 0.0f, 0.0f, 0.0f)})}};
+         },
+         42, {}, "a status outside the level"},
         {"a player that does not start",
          [&](int c) {
              return q1(Cat({U16(1), player(c, ""), U16(0)}));
@@ -354,6 +376,14 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
         const std::vector<std::string> bad = DebugLines("*** BadPacket");
         ASSERT_FALSE(bad.empty());
         EXPECT_EQ(bad.front(), "*** BadPacket #" + std::to_string(c.number));
+        if (c.refusal) {
+            const std::vector<std::string> lines = LinesAt('N');
+            EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                                 "*** Refused " + std::string(c.refusal) + " from peer #" +
+                                     std::to_string(id) + "."),
+                      1)
+                << ::testing::PrintToString(lines);
+        }
         // What the client made goes with it; the match goes on.
         for (const auto& [ref, agent] : Peer().GetAgents()) EXPECT_NE(ref.id, id);
         EXPECT_EQ(m_match->GetRunMode(), RunModeDedicated);
