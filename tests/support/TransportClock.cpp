@@ -1,4 +1,4 @@
-#include "tests/engine/TransportClock.h"
+#include "support/TransportClock.h"
 
 #include <enet/enet.h>
 #include <sys/time.h>

@@ -1,8 +1,8 @@
 #pragma once
-// The transport's clock in the engine's test program. The transport library reads
-// its clock through enet_time_get, which TransportClock.cpp defines for this
-// program (the library's own calls go through its symbol table, so they reach this
-// one). It reads the real clock as the library does until a test holds it. Held,
+// The transport's clock in a test program. The transport library reads its clock
+// through enet_time_get, which TransportClock.cpp defines for the test program it
+// is linked into (the library's own calls go through its symbol table, so they
+// reach this one; the file is linked only into programs whose tests use it). It reads the real clock as the library does until a test holds it. Held,
 // it stands still and moves only when the test steps it: round trips,
 // retransmissions and the time-out of a connection then count the test's frames,
 // however slowly a loaded machine runs them.
