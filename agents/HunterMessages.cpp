@@ -246,6 +246,11 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
     auto it = std::find(kills.begin(), kills.end(), r.Target);
     if (!animal || it == kills.end())
         return;
+    if (ScreensRecords() && agent->IsLocal())
+        if (const char* why = TrophyRefusal(*agent, *animal)) {
+            LogRefusal(why);
+            return;
+        }
     kills.erase(it);
     if (!CountsTrophies())
         return;
@@ -355,6 +360,19 @@ bool HunterMessagesPlace(CAgent& agent, vec3* at) {
 }
 
 }  // namespace
+
+const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal) {
+    if (animal.GetLifeStatus() != CHuntedAnimal::kDead)
+        return "a trophy of an animal that is not dead";
+    CFPSBody* body = m_hunter.GetBody();
+    vec3 lies;
+    if (!body || !HunterMessagesPlace(const_cast<CAgent&>(agent), &lies))
+        return "a trophy taken from afar";
+    const float metres = Vec3Length(lies - body->GetPosition()) / kWorldUnitsPerMetre;
+    if (!(metres <= kTrophyReach))
+        return "a trophy taken from afar";
+    return nullptr;
+}
 
 const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent& animal) {
     CHunterItem* item = ItemAt(r.ItemIndex);

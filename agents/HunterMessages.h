@@ -10,9 +10,10 @@
 // Hits are applied where the match is decided, whichever copy of the shooter that is.
 //
 // Where the match is decided, what another peer's copy of a hunter reports is
-// screened (HitRefusal says what a hit must show); a record that places something
-// outside the level, or a hit that fails, is dropped and its reason logged once for
-// this hunter (so once per client):
+// screened (HitRefusal says what a hit must show, TrophyRefusal what a taken trophy
+// must); a record that places something outside the level, or a hit or a trophy
+// that fails, is dropped and its reason logged once for this hunter (so once per
+// client):
 //   "*** Refused <what> from \"<player>\"."
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,7 @@
 
 class CAgent;
 class CHunterAgent;
+class CHuntedAnimal;
 class CHunterItem;
 class EventStatusRecord;
 struct TrophyRecord;
@@ -67,6 +69,11 @@ public:
     // - beyond kLineFreeDistance the animal lies within kLineDegrees, across the
     //   ground, of the way the hunter's copy faces (heading and view yaw).
     const char* HitRefusal(const EventStatusRecord& record, const CAgent& animal);
+    // Why the deciding side refuses a trophy another peer's hunter takes of an
+    // animal of its kill list (whose killer it is); null when it may. The animal
+    // must be dead on this side and lie within kTrophyReach of the hunter's copy
+    // (the reach of the hunter's action, 8 m, plus kDistanceSlack).
+    const char* TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal);
 
     static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
     static constexpr float kRangeSlack = 15.0f;  // metres
@@ -74,6 +81,7 @@ public:
     static constexpr float kLineFreeDistance = 10.0f;
     static constexpr float kLineDegrees = 45.0f;
     static constexpr size_t kMostShotsKept = 16;
+    static constexpr float kTrophyReach = 8.0f + kDistanceSlack;
 
 private:
     // Takes a hand index of a record: the item in hand follows it, its use ramp

@@ -316,13 +316,18 @@ int CRemoteNetworkPeer::ReadEventGroup(CUnpacker& s) {
         if (!ReadRecord(s, *event))
             return BadPacket(bad::kEventUnreadable);
         // A client speaks only for its own agents: its events carry its id. Kill
-        // records are the host's own: it makes them from its own kill decisions, so
+        // records and shot reports are the host's own: it makes them from its own
+        // kill decisions (the animals die on the host, which tells the shooter), so
         // one from a client is never taken (nor passed on to the other clients).
         if (m_serverRole) {
             event->SenderId = GetId();
             const auto* hunterRecord = dynamic_cast<const EventStatusRecord*>(event.get());
             if (hunterRecord && hunterRecord->Kind == EventStatusRecord::kKillReported) {
                 LogRefusal("a kill record");
+                continue;
+            }
+            if (hunterRecord && hunterRecord->Kind == EventStatusRecord::kShotReported) {
+                LogRefusal("a shot report");
                 continue;
             }
         }

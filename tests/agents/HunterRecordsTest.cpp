@@ -229,6 +229,69 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
     }
 }
 
+// Where the match is decided, another peer's hunter takes a trophy of its kill only
+// when the animal is dead there and lies within the hunter's reach (plus slack) of
+// the hunter's copy (CHunterMessages::TrophyRefusal); each refusal is logged once
+// and leaves the kill on the list.
+TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
+    struct Case {
+        const char* what;
+        int life;
+        float metres;      // from the hunter, across the ground
+        const char* line;  // empty: the trophy counts
+    } cases[] = {
+        {"dead beside the hunter", CHuntedAnimal::kDead, 5.0f, ""},
+        {"dead within the slack", CHuntedAnimal::kDead, 20.0f, ""},
+        {"still dying", CHuntedAnimal::kDying, 5.0f, "a trophy of an animal that is not dead"},
+        {"dead far off", CHuntedAnimal::kDead, 100.0f, "a trophy taken from afar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        mirrors.clear();
+        match->localHunter = nullptr;
+        match->removed.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1);
+        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0);
+        ASSERT_NE(host, nullptr);
+        CTestAnimal* buck = AddAnimal(kFlatX, 100.0f + c.metres * 10.0f);
+        ASSERT_NE(buck, nullptr);
+        buck->life = c.life;
+        buck->killer = host->GetRef();
+        // The host tells the shooter of its kill; the client's copy takes the trophy
+        // (twice: a refusal is logged once).
+        host->PostEvent8(buck->GetRef());
+        Handle(host);
+        match->authority = 0;
+        for (int round = 0; round < 2; ++round)
+            client->Messages().PostTarget(EventStatusRecord::kTrophyTaken, buck->GetRef());
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        Handle(host);
+        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("*** Refused ", 0) == 0;
+        });
+        if (!*c.line) {
+            EXPECT_EQ(host->GetTrophyList().size(), 1u);
+            EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
+            EXPECT_EQ(refusals, 0) << ::testing::PrintToString(lines);
+            continue;
+        }
+        EXPECT_TRUE(host->GetTrophyList().empty());
+        EXPECT_TRUE(match->removed.empty());
+        EXPECT_EQ(host->KillList(), std::vector<CObjectRef>{buck->GetRef()});
+        EXPECT_EQ(refusals, 1) << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
+                  lines.end())
+            << ::testing::PrintToString(lines);
+    }
+}
+
 // A record that would place something outside the level moves nothing on any copy;
 // where the match is decided its refusal is logged once.
 TEST_F(HunterRecords, ARecordPlacingSomethingOutsideTheLevelIsRefused) {

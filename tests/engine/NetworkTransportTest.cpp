@@ -17,6 +17,7 @@
 #include "engine/net/PacketQueue.h"
 #include "engine/net/Server.h"
 #include "support/DatagramRelay.h"
+#include "support/TransportClock.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ private:
 class Link {
 public:
     Link() { EXPECT_EQ(server.Start(kTitle, 0, 1), 1); }
+    explicit Link(CHeldTransportClock* held) : Link() { clock = held; }
 
     std::string ServerAddress() const { return "127.0.0.1:" + std::to_string(server.GetPort()); }
 
@@ -96,6 +98,8 @@ public:
             client.UpdateOutgoingNetworkData();
         if (relay)
             relay->Pump();
+        if (clock)
+            clock->Step(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
@@ -151,6 +155,9 @@ public:
         return delivered;
     }
 
+    // A held transport clock, when the test made one before this link: each step
+    // moves it a millisecond.
+    CHeldTransportClock* clock = nullptr;
     CServer server;
     CClient client;
     std::unique_ptr<CDatagramRelay> relay;
@@ -306,9 +313,14 @@ TEST(NetworkTransport, ForeignConnectRequestsAndSilentClientsAreRefused) {
 
 // Three queues each way through a link that loses 20% of the datagrams and
 // holds back others: the reliable queues deliver everything in order, the
-// unreliable one never delivers a transmission older than one it delivered.
+// unreliable one never delivers a transmission older than one it delivered. The
+// transport's clock moves a millisecond a step: on the real clock, a loaded
+// machine's slow steps stretched the transport's waits between retransmissions
+// until a few losses in a row of one message reached its time-out of the
+// connection (a link that loses eight sends in a row for ten seconds is dead).
 TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
-    Link link;
+    CHeldTransportClock clock;
+    Link link(&clock);
     link.UseRelay({});
     const int id = link.Join();
     ASSERT_GE(id, 0);

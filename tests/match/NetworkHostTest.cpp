@@ -39,8 +39,9 @@ Bytes Text(const std::string& t) {
     return b;
 }
 // A hunter's creation data: no items, the model "Sarah", the player's reference.
-Bytes HunterData(int32_t id, int32_t playerIndex) {
+Bytes HunterData(int32_t id, int32_t playerIndex, float x = 0.0f) {
     CHunterInitData data;
+    data.X = x;
     data.Player = CObjectRef(id, playerIndex);
     data.Model = "Sarah";
     data.Skills.Init();
@@ -149,6 +150,7 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
         std::function<std::vector<std::pair<int, Bytes>>(int c)> messages;
         int number;
         std::function<void()> knob;
+        const char* refusal = nullptr;  // the line naming what was refused, if any
     };
     auto q1 = [](Bytes b) { return std::vector<std::pair<int, Bytes>>{{kQueueAgents, b}}; };
     auto player = [](int c, const std::string& name) {
@@ -202,6 +204,26 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
              return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0), U8(0), U16(0)}));
          },
          21, [this] { refuseKind = kAgentHunter; }},
+        {"a hunter made outside the level",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0, 3e38f), U8(0), U16(0)}));
+         },
+         20, {}, "an agent placed outside the level"},
+        {"a hunter's first status outside the level",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0), U8(1),
+                            HunterStatus(0.0f, 0.0f, -2e6f, 0.0f), U16(0)}));
+         },
+         26, {}, "a status outside the level"},
+        {"a hunter's status outside the level",
+         [&](int c) {
+             return std::vector<std::pair<int, Bytes>>{
+                 {kQueueAgents, Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2),
+                                     HunterData(c, 0), U8(0), U16(0)})},
+                 {kQueueStatuses,
+                  Cat({U16(1), Ref(c, 1), HunterStatus(3e38f, 0.0f, 0.0f, 0.0f)})}};
+         },
+         42, {}, "a status outside the level"},
         {"a player that does not start",
          [&](int c) {
              return q1(Cat({U16(1), player(c, ""), U16(0)}));
@@ -354,6 +376,14 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
         const std::vector<std::string> bad = DebugLines("*** BadPacket");
         ASSERT_FALSE(bad.empty());
         EXPECT_EQ(bad.front(), "*** BadPacket #" + std::to_string(c.number));
+        if (c.refusal) {
+            const std::vector<std::string> lines = LinesAt('N');
+            EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                                 "*** Refused " + std::string(c.refusal) + " from peer #" +
+                                     std::to_string(id) + "."),
+                      1)
+                << ::testing::PrintToString(lines);
+        }
         // What the client made goes with it; the match goes on.
         for (const auto& [ref, agent] : Peer().GetAgents()) EXPECT_NE(ref.id, id);
         EXPECT_EQ(m_match->GetRunMode(), RunModeDedicated);
@@ -489,7 +519,8 @@ Bytes HunterRecordBytes(const EventStatusRecord& record) {
 
 // The host decides hits and kills. A client's hunter with a rifle stands at (0, 150)
 // facing +z; a deer stands 100 m ahead, another 3 km ahead. What the client sends
-// that is not plausible reaches neither the animals nor the hunter's trophies, and
+// that is not plausible reaches neither the animals nor the hunter's trophies and
+// kills, and
 // the host's log names each refusal once however often it comes; a plausible hit
 // (a round loaded, fired, the deer ahead at its distance) wounds the deer.
 TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts) {
@@ -566,10 +597,13 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
     EventStatusRecord kill = record(EventStatusRecord::kKillReported);
     kill.Trophy.speciesName = "Whitetail";
     kill.Trophy.score = 400.0f;
+    EventStatusRecord report = record(EventStatusRecord::kShotReported);
+    report.Target = deer[0]->GetRef();
     EventStatusRecord blind = record(EventStatusRecord::kCreateBlind);
     blind.Vector1 = vec3(3e38f, 0.0f, 0.0f);
     const Case cases[] = {
         {"a forged kill record", {kill}, "a kill record from peer #" + std::to_string(c) + "."},
+        {"a forged shot report", {report}, "a shot report from peer #" + std::to_string(c) + "."},
         {"a hit with no shot", {hit(deer[0], 100.0f)}, "a hit without a shot from \"Bob\"."},
         {"a hit from too far",
          {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[1], 3000.0f)},
@@ -594,6 +628,7 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
     EXPECT_TRUE(deer[0]->hits.empty());
     EXPECT_TRUE(deer[1]->hits.empty());
     EXPECT_TRUE(hunter->GetTrophyList().empty());
+    EXPECT_TRUE(hunter->KillList().empty());
     EXPECT_EQ(hunter->GetBody()->GetPosition().x, place.x);
     EXPECT_EQ(hunter->GetBody()->GetPosition().z, place.z);
     ASSERT_NE(Connection(c), nullptr);

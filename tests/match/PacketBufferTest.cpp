@@ -15,6 +15,7 @@
 #include "match/PacketBuffer.h"
 #include "common/Scrambler.h"
 #include "support/DatagramRelay.h"
+#include "support/TransportClock.h"
 
 namespace {
 
@@ -236,8 +237,12 @@ TEST(PacketBuffer, RandomSplitRoundTrip) {
 }
 
 // The queues as the network peer uses them: three each way with the peer's
-// flags and seeds, over a link that loses a fifth of its datagrams.
+// flags and seeds, over a link that loses a fifth of its datagrams. The
+// transport's clock moves a millisecond a frame, so its waits between
+// retransmissions, and its time-out of the connection, count frames however
+// slowly a loaded machine runs them.
 TEST(PacketBuffer, ThreeQueuesEachWayOverALossyLink) {
+    CHeldTransportClock clock;
     CServer server;
     ASSERT_EQ(server.Start("Quarrow", 0, 1), 1);
     CDatagramRelay::Conditions lossy;
@@ -257,6 +262,7 @@ TEST(PacketBuffer, ThreeQueuesEachWayOverALossyLink) {
         if (client.IsConnected())
             client.UpdateOutgoingNetworkData();
         relay.Pump();
+        clock.Step(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     int id = -1;

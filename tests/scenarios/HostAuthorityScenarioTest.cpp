@@ -2,11 +2,13 @@
 // one group of whitetails and a real client that joins and enters the game as a
 // hunter; beside them a client made of the engine's own network client (the path
 // every client's messages take) joins as "Mallory", makes a hunter with a rifle and
-// sends crafted records: a forged kill record, a hit with no shot, a hit from too
-// far, a hit whose distance is beyond what the shot could be, a blind at 3e38. None
-// reaches the server's results or moves anything, the server's log names each
-// refusal once however often it comes, and both clients play on. (An honest aimed
-// kill from a client still counts: TrophyScenarioTest.cpp.)
+// sends crafted records: a forged kill record, a forged shot report, a hit with no
+// shot, a hit from too far, a hit whose distance is beyond what the shot could be,
+// a blind at 3e38. None reaches the server's results or moves anything, the
+// server's log names each refusal once however often it comes, and both clients
+// play on. Then Mallory shoots honestly: she steps up to the deer, faces it, loads,
+// fires and reports the hit at its distance; the deer dies on the server by her
+// hand, and the trophy she takes of it counts there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentKind.h"
 #include "agents/HunterInitData.h"
+#include "engine/core/Math.h"
 #include "support/NetworkPlay.h"
 #include "tests/scenarios/Scenario.h"
 
@@ -35,6 +38,23 @@ void OnlyWhitetails(TempBase& base) {
     base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
                                             "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
                                             "NormalGroups: 1, ExpertGroups: 1;"));
+}
+
+// The heading (degrees) whose view points along `way` across the ground, as the
+// server reads a hunter's heading.
+float HeadingAlong(const vec3& way) {
+    float best = 0.0f, bestDot = -2.0f;
+    const float length = std::sqrt(way.x * way.x + way.z * way.z);
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        mat3 frame;
+        AnglesDegToUVN(0.0f, -tenth * 0.1f, 0.0f, &frame);
+        const float dot = (frame.n.x * way.x + frame.n.z * way.z) / length;
+        if (dot > bestDot) {
+            bestDot = dot;
+            best = tenth * 0.1f;
+        }
+    }
+    return best;
 }
 
 Bytes HostAuthorityRecord(const EventStatusRecord& record) {
@@ -173,6 +193,8 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     EventStatusRecord kill = record(EventStatusRecord::kKillReported);
     kill.Trophy.speciesName = "Whitetail";
     kill.Trophy.score = 400.0f;
+    EventStatusRecord report = record(EventStatusRecord::kShotReported);
+    report.Target = deer;
     EventStatusRecord blind = record(EventStatusRecord::kCreateBlind);
     blind.Vector1 = vec3(3e38f, 0.0f, 0.0f);
     const std::string mine = " from \"Mallory\".";
@@ -182,6 +204,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
         std::string line;
     } cases[] = {
         {{kill}, "a kill record from peer #" + std::to_string(c) + "."},
+        {{report}, "a shot report from peer #" + std::to_string(c) + "."},
         {{shot(EventStatusRecord::kReload, 1), shot(EventStatusRecord::kFire, 1), hit(100.0f, 1)},
          "a hit from beyond the weapon's range" + mine},
         {{hit(100.0f)}, "a hit without a shot" + mine},
@@ -198,10 +221,72 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     h.WriteLine("still hunting");
     ASSERT_TRUE(Shows(s, {"Player: still hunting"}, &screen, From::Screen));
 
+    auto logged = [&](const std::string& prefix) {
+        for (const std::string& line : s.LogLines())
+            if (line.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
     const std::vector<std::string> log = s.LogLines();
     for (const auto& k : cases) EXPECT_EQ(CountLines(log, "*** Refused " + k.line), 1u) << k.line;
-    for (const std::string& line : log)
-        EXPECT_EQ(line.rfind("*** Trophy of", 0), std::string::npos) << line;
+    EXPECT_FALSE(logged("*** Trophy of"));
+    EXPECT_FALSE(s.HasEnded());
+    EXPECT_FALSE(h.HasEnded());
+
+    // The honest shot. Mallory steps to 5 m from where the deer was last heard of,
+    // facing it; once the server's copy of her hunter stands there, she loads,
+    // fires and reports a heart hit at the distance the deer then lies.
+    auto lastSeen = [&] {
+        for (auto it = mirror.positions.rbegin(); it != mirror.positions.rend(); ++it)
+            if (it->first == deer)
+                return it->second;
+        return deerAt;
+    };
+    mallory.Pump();
+    for (const Bytes& m : mallory.queues.Take(kQueueStatuses)) mirror.Statuses(m);
+    const vec3 target = lastSeen();
+    const vec3 near = target + towardsMiddle * 50.0f;
+    const float heading = HeadingAlong(target - near);
+    mallory.queues.Send(kQueueStatuses, Cat({U16(1), Ref(c, 1),
+                                             HunterStatus(near.x, target.y, near.z, heading)}));
+    auto standsNear = [&] {
+        const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(c) +
+                               "\\.1\\) \"Mallory\" at (-?[0-9.]+), (-?[0-9.]+) m, .*");
+        for (const std::string& line : s.LogLines()) {
+            std::smatch m;
+            if (std::regex_match(line, m, trace) &&
+                std::hypot(std::stof(m[1]) * 10.0f - near.x, std::stof(m[2]) * 10.0f - near.z) <
+                    20.0f)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        mallory.Pump();
+        for (const Bytes& m : mallory.queues.Take(kQueueStatuses)) mirror.Statuses(m);
+        return standsNear() || s.HasEnded();
+    })) << about();
+    ASSERT_TRUE(standsNear()) << about();
+    const vec3 lies = lastSeen();
+    EventStatusRecord fair = hit(Vec3Length(lies - near) / 10.0f);
+    fair.Vector1 = lies;
+    fair.Vector2 = (lies - near) * (1.0f / std::max(Vec3Length(lies - near), 1.0f));
+    fair.HitPart = 3;
+    send({shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), fair});
+    // The deer dies by her hand on the server, which tells her copy of the kill; she
+    // takes the trophy (as her client does on seeing the deer dead beside her, here
+    // again and again until it counts), and the server counts it.
+    EventStatusRecord taken = record(EventStatusRecord::kTrophyTaken);
+    taken.Target = deer;
+    int polls = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (polls++ % 50 == 0)
+            send({taken});
+        mallory.Pump();
+        return logged("*** Trophy of <" + std::to_string(c) + ">: Whitetail") || s.HasEnded();
+    })) << about() << "the deer at " << lies.x << ", " << lies.z << ", Mallory at " << near.x
+        << ", " << near.z << "\n"
+        << s.Report();
     EXPECT_FALSE(s.HasEnded());
     EXPECT_FALSE(h.HasEnded());
     s.WriteLine("QUIT");

@@ -4,7 +4,7 @@
 // hunter is in the game, the host lays a buck beside it and applies a heart hit
 // of the hunter's rifle to it, as it applies the hit message of a shot.
 // The client's hunter takes the trophy with its action key (its input script
-// presses it again and again), the host finishes the game, the client hears the
+// presses it again and again from then on), the host finishes the game, the client hears the
 // results, writes the results report into its log, shows the trophy in its
 // lobby's results view in the skin the buck wore, raises its hunter (skill
 // points, responsibility) and saves the trophy into its profile on "/Quit".
@@ -43,9 +43,11 @@ void OneWhitetailGroup(TempBase& base) {
                                             "NormalGroups: 1, ExpertGroups: 1;"));
 }
 
-// The action key ("Do Action", '0') pressed four times a second for four minutes.
+// The action key ("Do Action", '0') pressed four times a second for four minutes
+// from the moment the test types "take it" (the buck lies dead beside the hunter
+// then), however long the client took to get there.
 std::string ActionKeyScript() {
-    std::string script;
+    std::string script = "0 wait take it\n";
     for (int i = 1; i <= 960; ++i) script += std::to_string(i * 0.25) + " press 0x0B\n";
     return script;
 }
@@ -126,6 +128,7 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
                              vec3(1.0f, 0.0f, 0.0f), 100.0f, 0),
               0);
     ASSERT_EQ(buck->GetLifeStatus(), CHuntedAnimal::kDead);
+    client.WriteLine("take it");
 
     ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "*** Trophy of <"); }))
         << client.Report();

@@ -1,0 +1,181 @@
+// What a peer or a recording hands over is screened before it moves anything:
+// positions finite and inside the running level's walls plus the margin, vectors
+// finite (velocities and directions bounded too). A table per kind of record, on a
+// level of 100 m by 200 m (walls at 1000 and 2000 world units from the middle).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "agents/AgentContext.h"
+#include "agents/AgentEvents.h"
+#include "agents/AgentInitData.h"
+#include "agents/AgentStatus.h"
+#include "agents/AnimalEvent.h"
+#include "agents/HunterInitData.h"
+#include "agents/HunterItem.h"
+#include "agents/ItemStateRecord.h"
+#include "agents/WorldScreen.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::nanf("");
+
+class CWallsLevel : public CLevelServices {
+public:
+    CLevel* GetLevelObject() override { return nullptr; }
+    float GetFrustumDistance() override { return 0.0f; }
+    bool GetWorldHalfSize(float* x, float* z) override {
+        *x = 1000.0f;
+        *z = 2000.0f;
+        return true;
+    }
+    int AddDynamicObjectBender(const vec3&, float) override { return -1; }
+    void MoveDynamicObjectBender(int, const vec3&, float) override {}
+    void RemoveDynamicObjectBender(int) override {}
+    int GetBottleTypeCount() override { return 0; }
+    int GetBottleModel(int, int) override { return -1; }
+    void ApplyGlass(int, C3DObject*, int) override {}
+    void AttachHitMarksBehavior(C3DObject*, int) override {}
+};
+
+// A context that answers only its level (or none).
+class CScreenContext : public CAgentContext {
+public:
+    explicit CScreenContext(bool withLevel) : m_withLevel(withLevel) { SetAgentContext(this); }
+    ~CScreenContext() override { SetAgentContext(nullptr); }
+    CLocalPeer* GetLocalPeer() override { return nullptr; }
+    int GetRunMode() override { return 0; }
+    float GetFrameTime() override { return 1.0f / 30.0f; }
+    double GetGameTime() override { return 0.0; }
+    CAgent* GetMatchAgent() override { return nullptr; }
+    double GetMatchSeconds() override { return 0.0; }
+    CFPSPhysics* GetPhysics() override { return nullptr; }
+    CLevelServices* GetLevel() override { return m_withLevel ? &m_level : nullptr; }
+    CWorldServices* GetWorldServices() override { return nullptr; }
+
+private:
+    bool m_withLevel;
+    CWallsLevel m_level;
+};
+
+TEST(WorldScreen, PositionsStayInsideTheWallsPlusTheMarginOrTheFarthestBound) {
+    const struct {
+        vec3 at;
+        bool withLevel, inside;
+    } cases[] = {
+        {vec3(0.0f, 0.0f, 0.0f), true, true},
+        {vec3(-1500.0f, 40.0f, 2500.0f), true, true},  // at the margin's edge
+        {vec3(1500.5f, 0.0f, 0.0f), true, false},
+        {vec3(0.0f, 0.0f, -2500.5f), true, false},
+        {vec3(0.0f, 2.0e6f, 0.0f), true, false},
+        {vec3(3e38f, 0.0f, 0.0f), true, false},
+        {vec3(kNaN, 0.0f, 0.0f), true, false},
+        {vec3(0.0f, 0.0f, -kInf), true, false},
+        // Without a level, every coordinate within a million units.
+        {vec3(9.0e5f, -9.0e5f, 9.0e5f), false, true},
+        {vec3(0.0f, 0.0f, 1.5e6f), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x << ", " << c.at.y << ", " << c.at.z
+                                          << (c.withLevel ? " in the level" : " without one"));
+        CScreenContext context(c.withLevel);
+        EXPECT_EQ(IsInsideWorld(c.at), c.inside);
+    }
+}
+
+TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefused) {
+    CScreenContext context(true);
+    const vec3 out(0.0f, 0.0f, 3000.0f);
+
+    auto movableStatus = [](vec3 at, vec3 velocity, float heading) {
+        auto s = std::make_unique<CMovableStatus>();
+        s->Position = at;
+        s->Velocity = velocity;
+        s->Heading = heading;
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<CAgentStatus> status;
+        bool inside;
+    } statuses[] = {
+        {"a walker", movableStatus(vec3(10, 0, 10), vec3(5, 0, 0), 90.0f), true},
+        {"a status with no place", std::make_unique<CAgentStatus>(), true},
+        {"outside the walls", movableStatus(out, vec3(), 0.0f), false},
+        {"an infinite velocity", movableStatus(vec3(), vec3(kInf, 0, 0), 0.0f), false},
+        {"a velocity past the bound", movableStatus(vec3(), vec3(0, 0, 2e6f), 0.0f), false},
+        {"a heading that is no number", movableStatus(vec3(), vec3(), kNaN), false},
+    };
+    for (const auto& c : statuses) EXPECT_EQ(IsStatusInsideWorld(*c.status), c.inside) << c.what;
+
+    auto movable = [](float x, float z) {
+        auto d = std::make_unique<CMovableInitData>();
+        d->X = x;
+        d->Z = z;
+        return d;
+    };
+    auto bottle = [](vec3 at) {
+        auto d = std::make_unique<CBottleInitData>();
+        d->Position = at;
+        return d;
+    };
+    auto hunterWithStand = [](vec3 seat, vec3 object) {
+        auto d = std::make_unique<CHunterInitData>();
+        auto stand = std::make_unique<CPlaceableStateRecord>();
+        stand->SeatPosition = seat;
+        stand->ObjectPosition = object;
+        d->ItemStates.emplace_back(kItemBlind, std::move(stand));
+        return d;
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<CSerializable> data;
+        bool inside;
+    } creations[] = {
+        {"a movable agent inside", movable(900.0f, -1900.0f), true},
+        {"a movable agent outside", movable(0.0f, 3000.0f), false},
+        {"a movable agent at 3e38", movable(3e38f, 0.0f), false},
+        {"a bottle inside", bottle(vec3(1, 2, 3)), true},
+        {"a bottle outside", bottle(out), false},
+        {"a hunter's blind inside", hunterWithStand(vec3(5, 0, 5), vec3(6, 0, 6)), true},
+        {"a hunter's blind seat outside", hunterWithStand(out, vec3()), false},
+        {"a hunter's blind outside", hunterWithStand(vec3(), vec3(kNaN, 0, 0)), false},
+        {"a record with no place", std::make_unique<CNetRecord>(), true},
+    };
+    for (const auto& c : creations) EXPECT_EQ(IsCreationInsideWorld(*c.data), c.inside) << c.what;
+
+    using E = EventStatusRecord;
+    auto record = [](int kind, vec3 v1, vec3 v2) {
+        auto r = std::make_unique<EventStatusRecord>();
+        r->Kind = kind;
+        r->Vector1 = v1;
+        r->Vector2 = v2;
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<CAgentEvent> event;
+        bool inside;
+    } events[] = {
+        {"a blind made inside", record(E::kCreateBlind, vec3(10, 0, 10), vec3()), true},
+        {"a blind made at 3e38", record(E::kCreateBlind, vec3(3e38f, 0, 0), vec3()), false},
+        {"a blind entered outside", record(E::kEnterBlind, out, vec3()), false},
+        {"a vehicle left outside", record(E::kLeaveVehicle, out, vec3()), false},
+        {"a stand left outside", record(E::kLeaveConcealment, out, vec3()), false},
+        {"a projectile from inside", record(E::kProjectile, vec3(), vec3(0, 0, 900)), true},
+        {"a projectile from outside", record(E::kProjectile, out, vec3(0, 0, 1)), false},
+        {"a projectile too fast", record(E::kProjectile, vec3(), vec3(0, 0, 2e6f)), false},
+        {"item vectors outside", record(E::kItemVectors, out, vec3()), false},
+        {"a hit anywhere within the bound", record(E::kHit, out, vec3(0, 0, 1)), true},
+        {"a hit at 3e38", record(E::kHit, vec3(3e38f, 0, 0), vec3(0, 0, 1)), false},
+        {"a taunt with a vector that is no number", record(E::kTaunt, vec3(), vec3(kNaN, 0, 0)),
+         false},
+        {"an animal's event", std::make_unique<CAnimalEvent>(), true},
+    };
+    for (const auto& c : events) EXPECT_EQ(IsEventInsideWorld(*c.event), c.inside) << c.what;
+}
+
+}  // namespace
