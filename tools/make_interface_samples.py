@@ -185,7 +185,12 @@ def stance(name):
 
 def hunt_face(label, top, bottom):
     w, h = 256, 96
-    tw, th, inside = text_mask(label, 6)
+    # The label's room right of the crosshair is 140 pixels: a longer word gets
+    # smaller letters rather than running off the button.
+    scale = 6
+    while scale > 1 and text_mask(label, scale)[0] > 140:
+        scale -= 1
+    tw, th, inside = text_mask(label, scale)
     ox, oy = 104 + (140 - tw) // 2, (h - th) // 2
 
     def px(x, y):
