@@ -543,7 +543,9 @@ def widget(kind):
         w, h = (128, 16) if kind == "Slider_Track" else (16, 128)
 
         def px(x, y):
-            d = rounded_box(x, y, w, h, 6)
+            # A slider's track is a groove in the middle of its height, so the
+            # sliders of rows one under another read as separate bars.
+            d = rounded_box(x, y - 4, w, 8, 4) if w > h else rounded_box(x, y, w, h, 6)
             if d > 0:
                 return (0, 0, 0, 0)
             t = x / float(w) if w > h else 0.5
@@ -552,7 +554,9 @@ def widget(kind):
         return w, h, px
     if kind in ("Slider_Thumb", "Scroll_Mark"):
         def px(x, y):
-            d = rounded_box(x, y, 16, 32, 5)
+            # A slider's thumb keeps a clear edge above and below it.
+            d = rounded_box(x, y - 2, 16, 28, 5) if kind == "Slider_Thumb" else \
+                rounded_box(x, y, 16, 32, 5)
             if d > 0:
                 return (0, 0, 0, 0)
             return (255, 255, 255, 255) if d > -2.5 else (200, 188, 150, 255)
