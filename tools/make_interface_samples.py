@@ -185,7 +185,12 @@ def stance(name):
 
 def hunt_face(label, top, bottom):
     w, h = 256, 96
-    tw, th, inside = text_mask(label, 6)
+    # The label's room right of the crosshair is 140 pixels: a longer word gets
+    # smaller letters rather than running off the button.
+    scale = 6
+    while scale > 1 and text_mask(label, scale)[0] > 140:
+        scale -= 1
+    tw, th, inside = text_mask(label, scale)
     ox, oy = 104 + (140 - tw) // 2, (h - th) // 2
 
     def px(x, y):
@@ -538,7 +543,9 @@ def widget(kind):
         w, h = (128, 16) if kind == "Slider_Track" else (16, 128)
 
         def px(x, y):
-            d = rounded_box(x, y, w, h, 6)
+            # A slider's track is a groove in the middle of its height, so the
+            # sliders of rows one under another read as separate bars.
+            d = rounded_box(x, y - 4, w, 8, 4) if w > h else rounded_box(x, y, w, h, 6)
             if d > 0:
                 return (0, 0, 0, 0)
             t = x / float(w) if w > h else 0.5
@@ -547,7 +554,9 @@ def widget(kind):
         return w, h, px
     if kind in ("Slider_Thumb", "Scroll_Mark"):
         def px(x, y):
-            d = rounded_box(x, y, 16, 32, 5)
+            # A slider's thumb keeps a clear edge above and below it.
+            d = rounded_box(x, y - 2, 16, 28, 5) if kind == "Slider_Thumb" else \
+                rounded_box(x, y, 16, 32, 5)
             if d > 0:
                 return (0, 0, 0, 0)
             return (255, 255, 255, 255) if d > -2.5 else (200, 188, 150, 255)

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Takes the README's pictures of the menus and the in-game screens again with
+the real program: each picture is a scene played by an input script on a fresh
+copy of the sample tree (headless, a fixed seed and frame step, -Render), its
+F10 screenshot copied to docs/screens/<name>.jpg. The scenes are the ones the
+scenario tests play (tests/scenarios/, tests/screens/MenuPagesProgramTest.cpp);
+the programs' logs tell when each step may go on, never the clock.
+
+    python3 tools/take_screen_pictures.py [--program build/release/quarrow]
+        [--out docs/screens] [--keep FOLDER] [--language NAME] [NAME...]
+
+Without names every picture is taken; --list prints the names. --keep leaves
+the programs' base folders (logs, every screenshot) below FOLDER; --language
+runs the programs in another language (the README's pictures are English).
+"""
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SAMPLE_TREE = os.path.join(ROOT, "Game")
+# What a run of the game writes below Game/: never copied from the sample tree.
+WRITTEN_BY_A_RUN = {"game.log", "profiles", "rec", "trophies", "screenshots"}
+WAIT_LIMIT = 600.0  # seconds for any one log line
+
+
+class Failure(Exception):
+    pass
+
+
+def copy_sample_tree(base):
+    def ignore(folder, names):
+        skipped = []
+        for name in names:
+            top = os.path.samefile(folder, SAMPLE_TREE) and name.lower() in WRITTEN_BY_A_RUN
+            if top or name == "TreeDensity.dat":
+                skipped.append(name)
+        return skipped
+
+    shutil.copytree(SAMPLE_TREE, os.path.join(base, "Game"), ignore=ignore)
+
+
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def timed_script(lines):
+    """An input script from (seconds, event) pairs in time order."""
+    return "".join("%g %s\n" % (t, event) for t, event in sorted(lines, key=lambda l: l[0]))
+
+
+class Game:
+    """The real program in a base folder of its own, headless, its console on a
+    pipe and its debug lines in its log."""
+
+    def __init__(self, program, keep, name, options, script=None, env=None):
+        self.name = name
+        self.base = os.path.join(keep, name) if keep else tempfile.mkdtemp(prefix="qr-pictures-")
+        if keep:
+            shutil.rmtree(self.base, ignore_errors=True)
+            os.makedirs(self.base)
+        self.keep = bool(keep)
+        copy_sample_tree(self.base)
+        if script is not None:
+            with open(os.path.join(self.base, "script.txt"), "w") as f:
+                f.write(script)
+            options = options + ["-InputScript:script.txt"]
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                    "SDL_AUDIODRIVER")}
+        environment.update({"QR_HOSTS_ONLY": "1", "LP_NUM_THREADS": "2"})
+        environment.update(env or {})
+        self.process = subprocess.Popen(
+            [program] + options + ["-TerminalInput:1", "-LogDebugs"], cwd=self.base,
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=environment, text=True)
+        self.at = 0
+
+    def lines(self):
+        try:
+            with open(os.path.join(self.base, "Game", "game.log"), errors="replace") as f:
+                return f.read().split("\n")[:-1]
+        except OSError:
+            return []
+
+    def wait(self, test, what):
+        """Waits for the first log line from the last one found on that passes
+        test; answers it."""
+        deadline = time.monotonic() + WAIT_LIMIT
+        while True:
+            lines = self.lines()
+            for i in range(self.at, len(lines)):
+                if test(lines[i].rstrip("\r")):
+                    self.at = i + 1
+                    return lines[i]
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise Failure("%s: no line %s; its log ends with:\n%s" %
+                              (self.name, what, "\n".join(lines[-15:])))
+            time.sleep(0.05)
+
+    def shows(self, *lines):
+        for line in lines:
+            self.wait(lambda l, line=line: l == line, '"%s"' % line)
+
+    def shows_prefix(self, prefix):
+        return self.wait(lambda l: l.startswith(prefix), '"%s..."' % prefix)
+
+    def write(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def screenshot(self, n):
+        self.shows('Screenshot "Screenshots\\QRWONE-%03d.jpg" saved.' % n)
+        return os.path.join(self.base, "Screenshots", "QRWONE-%03d.jpg" % n)
+
+    def quit(self):
+        if self.process.poll() is None:
+            try:
+                self.write("/Quit")
+                self.process.wait(timeout=60)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+        if not self.keep:
+            shutil.rmtree(self.base, ignore_errors=True)
+
+
+SPLASH_CLOSED = '[ui] closed splash "IDC_SCREEN_QR_SPLASH"'
+HIGH = ["-Seed:7", "-FrameStep:0.02", "-Cfg:High", "-Render"]
+
+
+# ---- the scenes: each starts its programs with run() and answers
+# {picture name: screenshot path}; the programs end once the pictures are copied.
+
+def main_menu(run):
+    """The main menu after the splash, with the hunter page it opens first."""
+    g = run("main-menu", HIGH, "0 wait menu\n1.0 move 0 0\n1.1 press F10\n")
+    g.shows(SPLASH_CLOSED)
+    g.write("menu")
+    return {"main-menu": g.screenshot(1)}
+
+
+def message_box(run):
+    """The box with the reason a connection nobody answers ended."""
+    port = free_udp_port()
+    g = run("message-box", HIGH,
+            "0 wait menu\n0.1 move 0 0\n0.2 line /Connect 127.0.0.1:%d\n"
+            "0.2 wait box\n0.6 press F10\n" % port)
+    g.shows(SPLASH_CLOSED)
+    g.write("menu")
+    g.shows('[ui] opened message box "IDC_SCREEN_QR_MSGBOX"')
+    g.write("box")
+    return {"message-box": g.screenshot(1)}
+
+
+def setup_pages(run):
+    """The hunter page with a new name and skill points spent, the pointer on
+    Hardiness's arrows; the equipment page after the scope was dragged onto its
+    slot (SetupPagesScenarioTest's moves), the rifle in the preview."""
+    hunter = [(0.2, "move 700 220"), (0.3, "press MOUSE_LEFT"), (0.4, "press END")]
+    hunter += [(0.46 + 0.06 * i, "press BACKSPACE") for i in range(6)]
+    hunter += [(0.9, "text Tess")]
+    t = 1.1
+    # Tracking three up, Stealth two, Weapons four: the up arrows' upper halves.
+    for x, y, clicks in ((635, 633, 3), (635, 658, 2), (888, 683, 4)):
+        hunter.append((t, "move %d %d" % (x, y)))
+        for _ in range(clicks):
+            t += 0.2
+            hunter.append((t, "press MOUSE_LEFT"))
+        t += 0.2
+    hunter += [(t, "move 888 645"), (t + 0.5, "press F10"), (t + 0.7, "move 200 320"),
+               (t + 0.8, "press MOUSE_LEFT")]
+    equipment = [(0.3, "move 919 288"), (0.4, "press MOUSE_LEFT"), (0.5, "press MOUSE_LEFT"),
+                 (0.8, "move 786 288"), (0.9, "press MOUSE_LEFT"), (1.0, "press MOUSE_LEFT"),
+                 (1.3, "move 448 461"), (1.4, "press MOUSE_LEFT"), (1.7, "move 553 341"),
+                 (1.8, "press MOUSE_LEFT"), (1.9, "press MOUSE_LEFT"), (2.2, "move 562 215"),
+                 (2.3, "press MOUSE_LEFT"), (2.8, "move 553 341"), (2.9, "down MOUSE_LEFT"),
+                 (3.0, "move 700 320"), (3.1, "move 919 288"), (3.3, "up MOUSE_LEFT"),
+                 # The weapons tab again, on the rifle it showed last.
+                 (3.6, "move 472 215"), (3.7, "press MOUSE_LEFT"), (4.0, "move 919 288"),
+                 (4.4, "press F10")]
+    script = "0 wait hunter\n" + timed_script(hunter)
+    base = hunter[-1][0] + 0.1
+    script += "%g wait equipment\n" % base
+    script += timed_script([(base + s, e) for s, e in equipment])
+    g = run("setup-pages", ["-Seed:36", "-FrameStep:0.02", "-Cfg:High", "-Render"], script)
+    g.shows('[ui] opened page "IDC_SCREEN_QR_HUNTER"', SPLASH_CLOSED)
+    g.write("hunter")
+    pictures = {"setup-hunter-page": g.screenshot(1)}
+    g.shows('[ui] opened page "IDC_SCREEN_QR_EQUIP"')
+    g.write("equipment")
+    pictures["setup-equipment-page"] = g.screenshot(2)
+    return pictures
+
+
+class MenuScript:
+    """A script whose parts each wait for the word goN, 0.2 s between events."""
+
+    def __init__(self):
+        self.text, self.t, self.parts = "", 0.0, 0
+
+    def part(self, events):
+        self.parts += 1
+        self.text += "%.2f wait go%d\n" % (self.t, self.parts)
+        for event in events:
+            self.t += 0.2
+            self.text += "%.2f %s\n" % (self.t, event)
+        return self
+
+
+MEDIUM = ["-Seed:7", "-FrameStep:0.02", "-Cfg:Medium", "-Render"]
+
+
+def join_page(run):
+    """The join page at 800 x 600: a dedicated server on the local network whose
+    game needs a password, the pointer on Join."""
+    port = free_udp_port()
+    server = run("join-server", ["-NetworkPort:%d" % port, "-Publish_in_Listwell:false",
+                                 "-Dedicated_Server:TRUE", "-Password:secret",
+                                 "-Server_Name:Oak_Ridge_Camp"])
+    server.shows(">>> Multi-player match started - dedicated server.")
+    script = MenuScript().part(["move 168 349", "down MOUSE_LEFT", "up MOUSE_LEFT"])
+    script.part(["move 402 181", "down MOUSE_LEFT", "up MOUSE_LEFT"])
+    script.part(["move 410 280", "press MOUSE_LEFT", "move 700 560", "press F10"])
+    g = run("join-page", MEDIUM, script.text,
+            env={"QR_LAN_SEARCH_TARGET": "127.0.0.1:%d" % port})
+    g.shows(SPLASH_CLOSED)
+    g.write("go1")
+    g.shows('[ui] opened page "IDC_SCREEN_QR_JOIN"')
+    g.write("go2")
+    g.shows_prefix('>>> Found server: "Oak_Ridge_Camp"')
+    g.write("go3")
+    return {"join-page": g.screenshot(1)}
+
+
+def settings_video_page(run):
+    """The video settings page at 800 x 600."""
+    script = MenuScript().part(["move 168 487", "down MOUSE_LEFT", "up MOUSE_LEFT"])
+    script.part(["move 544 181", "down MOUSE_LEFT", "up MOUSE_LEFT", "move 800 600",
+                 "press F10"])
+    g = run("settings-video-page", MEDIUM, script.text)
+    g.shows(SPLASH_CLOSED)
+    g.write("go1")
+    g.shows('[ui] opened page "IDC_SCREEN_QR_SETTINGS_CONTROLS"')
+    g.write("go2")
+    g.shows('[ui] opened page "IDC_SCREEN_QR_SETTINGS_VIDEO"')
+    return {"settings-video-page": g.screenshot(1)}
+
+
+def start_point(run):
+    """The start point of a spectator at 1024 x 768: the marker in the map's
+    lower-right quarter, the pointer on the button that enters the hunt."""
+    g = run("ingame-start-point", ["-Seed:115", "-FrameStep:0.05", "-Cfg:High", "-Render"],
+            "0 line /MatchSingle -Season:Rut\n0.51 line /InitGame\n0.6 line /Spectate\n"
+            "2.0 move 675 540\n2.1 press MOUSE_LEFT\n2.3 move 605 712\n2.5 press F10\n")
+    g.shows('[ui] opened start point "IDC_SCREEN_QR_INGAME_START_POINT"')
+    return {"ingame-start-point": g.screenshot(1)}
+
+
+def hosted_hunt(run):
+    """A hosted hunt seen by its host at 1024 x 768: a client walks ahead for
+    5 s; once the lines of his joining have faded the client chats from its
+    console, the host chats with T and takes the picture, then opens the players
+    list (F1) and takes another. The host's first screenshot only tells that
+    his script waits for its word (a word typed before would be a chat line)."""
+    port = free_udp_port()
+    host = run("ingame-host",
+               ["-NetworkPort:%d" % port, "-Publish_in_Listwell:false", "-Seed:115",
+                "-FrameStep:0.02", "-Cfg:High", "-Render"],
+               "0 wait entered\n0.01 down D\n1.21 up D\n7.0 press F10\n7.0 wait chat\n"
+               "7.1 press T\n7.3 text morning, the bucks are by the creek\n7.6 press ENTER\n"
+               "8.0 press F10\n8.2 press F1\n8.8 press F10\n")
+    host.write("/MatchHost\n/InitGame\n/EnterGame")
+    host.shows(">>> Multi-player match started.", ">>> Entered the game.")
+    client = run("ingame-client",
+                 ["-Connect:127.0.0.1:%d" % port, "-Seed:7", "-FrameStep:0.02"],
+                 "0 wait walk\n0.01 down W\n5.01 up W\n5.1 press F10\n")
+    client.shows(">>> Connection established.")
+    client.wait(lambda l: l.startswith("*** Getting tree density information"), "tree density")
+    client.write("/EnterGame")
+    client.shows(">>> Entered the game.")
+    host.shows('>>> Player "Player(1)" has entered the game.')
+    client.write("walk")
+    host.write("entered")
+    client.screenshot(1)
+    host.screenshot(1)
+    client.write("good morning, I am at the stand by the oak")
+    host.shows("Player(1): good morning, I am at the stand by the oak")
+    host.write("chat")
+    return {"ingame-chat-name-tag": host.screenshot(2),
+            "ingame-chat-players": host.screenshot(3)}
+
+
+SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
+          (setup_pages, ["setup-hunter-page", "setup-equipment-page"]),
+          (join_page, ["join-page"]), (settings_video_page, ["settings-video-page"]),
+          (start_point, ["ingame-start-point"]),
+          (hosted_hunt, ["ingame-chat-name-tag", "ingame-chat-players"])]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", default=os.path.join(ROOT, "build", "release", "quarrow"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "docs", "screens"))
+    parser.add_argument("--keep", help="leave the base folders below this folder")
+    parser.add_argument("--language", help="the programs' language (-Language:)")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("names", nargs="*")
+    args = parser.parse_args()
+    if args.list:
+        for _, names in SCENES:
+            print("\n".join(names))
+        return 0
+    unknown = set(args.names) - {n for _, names in SCENES for n in names}
+    if unknown:
+        parser.error("no picture " + ", ".join(sorted(unknown)))
+    program = os.path.abspath(args.program)
+    keep = os.path.abspath(args.keep) if args.keep else None
+    os.makedirs(args.out, exist_ok=True)
+    failed = 0
+    for scene, names in SCENES:
+        if args.names and not set(names) & set(args.names):
+            continue
+        games = []
+
+        def run(name, options, script=None, env=None):
+            if args.language:
+                options = options + ["-Language:" + args.language]
+            games.append(Game(program, keep, name, options, script, env))
+            return games[-1]
+
+        try:
+            for name, shot in scene(run).items():
+                if not args.names or name in args.names:
+                    shutil.copyfile(shot, os.path.join(args.out, name + ".jpg"))
+                    print("%s.jpg" % name)
+        except Failure as e:
+            print(e, file=sys.stderr)
+            failed += 1
+        finally:
+            for g in reversed(games):
+                g.quit()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
