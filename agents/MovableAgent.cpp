@@ -147,8 +147,15 @@ CSerializable* CMovableAgent::FillInitData() {
     return GetInitData();
 }
 
+CMovableStatus* CMovableAgent::MovableStatus() {
+    CAgentStatus* own = GetStatus();
+    // The record is the agent's own and not const: AsMovable answers it as const
+    // only because the peers ask it of records they may not change.
+    return own ? const_cast<CMovableStatus*>(own->AsMovable()) : nullptr;
+}
+
 void CMovableAgent::FillStatus() {
-    auto* status = dynamic_cast<CMovableStatus*>(GetStatus());
+    auto* status = MovableStatus();
     CFPSBody* body = GetBody();
     if (!status || !body)
         return;
@@ -158,7 +165,7 @@ void CMovableAgent::FillStatus() {
 }
 
 void CMovableAgent::ApplyStatus() {
-    auto* status = dynamic_cast<CMovableStatus*>(GetStatus());
+    auto* status = MovableStatus();
     CFPSBody* body = GetBody();
     if (!status || !body)
         return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "agents/AgentContext.h"
+#include "common/ExactCast.h"
 #include "data/GlobalsResource.h"
 #include "world/LevelAgentHost.h"
 #include "world/PlayableLevel.h"
@@ -29,10 +30,10 @@ CAnimalFrame TakeAnimalFrame() {
     if (!std::isfinite(f.dt) || f.dt < 0.0f)
         f.dt = 0.0f;
     f.runMode = f.context->GetRunMode();
-    f.level = dynamic_cast<CPlayableLevel*>(f.context->GetLevel());
+    f.level = ExactOrDynamicCast<CPlayableLevel>(f.context->GetLevel());
     f.host = GetLevelAgentHost();
     if (f.host) {
-        f.globals = f.host->GetLevelContext().globals;
+        f.globals = f.host->GetGlobals();
         f.season = std::clamp(f.host->GetSeason(), 0, 2);
         f.gameplayLevel = std::clamp(f.host->GetGameplayLevel(), 0, 2);
         f.dayPeriod = DayPeriodOfSeconds(f.host->GetDaySeconds());

@@ -3,5 +3,10 @@
 #include "agents/AgentContext.h"
 
 CLevelAgentHost* GetLevelAgentHost() {
-    return dynamic_cast<CLevelAgentHost*>(GetAgentContext());
+    CAgentContext* context = GetAgentContext();
+    if (!context)
+        return nullptr;
+    if (CLevelAgentHost* host = context->AsLevelAgentHost())
+        return host;
+    return dynamic_cast<CLevelAgentHost*>(context);
 }
