@@ -325,6 +325,10 @@ void CMovableAgent::SplashInWater(int force, int withParticles, const vec3* posi
     point.y = level->GetTerrain()->GetWaterSurface(point.x, point.z) + 0.1f;
     mat3 frame;
     AnglesDegToUVN(0.0f, GetGlobalRandom().NextFloat() * 360.0f, 0.0f, &frame);
+    // A splash is only seen: a dedicated server draws the same numbers and makes
+    // no objects nobody would look at.
+    if (context->GetRunMode() == RunModeDedicated)
+        return;
     for (const char* file : {kSplashModel, withParticles ? kSplashParticles : nullptr}) {
         if (!file)
             continue;
