@@ -50,7 +50,6 @@ class CAgent;
 class CFPSPhysics;
 class CHunterHost;
 class CLevel;
-class CLevelAgentHost;
 class CLocalPeer;
 class CWorldServices;
 struct CKillRecord;
@@ -112,11 +111,6 @@ public:
     // What the hunter needs of the match beyond this context (agents/HunterHost.h),
     // when the context is not a hunter host itself; null: none.
     virtual CHunterHost* GetMatchHunterHost() { return nullptr; }
-    // The context as the level agent's host (world/LevelAgentHost.h), for a
-    // context that is one and says so; null: ask the general cast. Asked by every
-    // animal every frame, where a cast across the classes would cost more than the
-    // work it serves.
-    virtual CLevelAgentHost* AsLevelAgentHost() { return nullptr; }
     // An animal died from a shot (the record says how): the match controller logs
     // the kill and tells the shooter. Nothing without a match.
     virtual void OnAnimalKilled(CAgent& animal, const CKillRecord& record) {}

@@ -33,7 +33,7 @@ CAnimalFrame TakeAnimalFrame() {
     f.level = ExactOrDynamicCast<CPlayableLevel>(f.context->GetLevel());
     f.host = GetLevelAgentHost();
     if (f.host) {
-        f.globals = f.host->GetGlobals();
+        f.globals = f.host->GetLevelContext().globals;
         f.season = std::clamp(f.host->GetSeason(), 0, 2);
         f.gameplayLevel = std::clamp(f.host->GetGameplayLevel(), 0, 2);
         f.dayPeriod = DayPeriodOfSeconds(f.host->GetDaySeconds());

@@ -84,19 +84,15 @@ int CMatchContext::SwitchAnimalResource(const char* levelName) {
                          services ? services->log : nullptr);
 }
 
-const CGlobalsResource* CMatchContext::GetGlobals() {
-    CDatabase* database = m_match.GetDatabase();
-    return database
-               ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
-               : nullptr;
-}
-
 CLevelContext CMatchContext::GetLevelContext() {
     CLevelContext context;
     CServices* services = m_match.Services();
     context.world = services ? services->engine : nullptr;
     context.sound = services ? services->sndfx : nullptr;
-    context.globals = GetGlobals();
+    CDatabase* database = m_match.GetDatabase();
+    context.globals =
+        database ? static_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
+                 : nullptr;
     CMatchAgent* agent = m_match.GetMatchAgent();
     context.matchRunning = agent ? 1 : 0;
     context.runMode = m_match.GetRunMode();

@@ -29,14 +29,12 @@ public:
     CLevelServices* GetLevel() override;
     CWorldServices* GetWorldServices() override;
     CHunterHost* GetMatchHunterHost() override { return &m_hunterHost; }
-    CLevelAgentHost* AsLevelAgentHost() override { return this; }
     void OnAnimalKilled(CAgent& animal, const CKillRecord& record) override;
 
     // CLevelAgentHost
     CDatabase* GetDatabase() override;
     int SwitchAnimalResource(const char* levelName) override;
     CLevelContext GetLevelContext() override;
-    const CGlobalsResource* GetGlobals() override;
     int GetSeason() override;
     int GetGameplayLevel() override;
     int GetSetting(int index) override;

@@ -3,10 +3,5 @@
 #include "agents/AgentContext.h"
 
 CLevelAgentHost* GetLevelAgentHost() {
-    CAgentContext* context = GetAgentContext();
-    if (!context)
-        return nullptr;
-    if (CLevelAgentHost* host = context->AsLevelAgentHost())
-        return host;
-    return dynamic_cast<CLevelAgentHost*>(context);
+    return dynamic_cast<CLevelAgentHost*>(GetAgentContext());
 }

@@ -30,9 +30,6 @@ public:
     // What the level is created with: the engine, the globals and the match
     // parameters (tree density, view distance), the run mode.
     virtual CLevelContext GetLevelContext() = 0;
-    // The globals of GetLevelContext alone (every animal reads them every frame;
-    // a host may find them without making the whole context).
-    virtual const CGlobalsResource* GetGlobals() { return GetLevelContext().globals; }
     // The match's season (0 Pre-Rut, 1 Rut, 2 Post-Rut) and gameplay level (0 Easy,
     // 1 Normal, 2 Expert).
     virtual int GetSeason() = 0;
