@@ -104,15 +104,23 @@ const AnimState* Heavier(const AnimState* a, const AnimState* b) {
 static_assert(CItemResource::kAnimationCount == 11, "CHunterAnimator::kItemAnimations");
 
 // Items come and go (and their profiles with them) far less often than frames: the
-// few profiles in hand are looked for in a short list, and the list starts over
+// few profiles in hand are looked for in a short list (first just after the last
+// one found, since every frame asks in the same order), and the list starts over
 // when it has grown past what hands ever hold.
 CHunterAnimator::Slots CHunterAnimator::FindItemSlots(C3DAnim& anim, const CItemResource& profile,
                                                       int view) {
     const unsigned version = anim.GetTableVersion();
-    for (const ItemSlotsEntry& entry : m_itemSlots)
-        if (entry.profile == &profile && entry.view == view && entry.anim == &anim &&
-            entry.version == version)
-            return entry.slots;
+    const auto matches = [&](const ItemSlotsEntry& entry) {
+        return entry.profile == &profile && entry.view == view && entry.anim == &anim &&
+               entry.version == version;
+    };
+    if (m_itemSlotsNext < m_itemSlots.size() && matches(m_itemSlots[m_itemSlotsNext]))
+        return m_itemSlots[m_itemSlotsNext++].slots;
+    for (size_t i = 0; i < m_itemSlots.size(); ++i)
+        if (matches(m_itemSlots[i])) {
+            m_itemSlotsNext = i + 1;
+            return m_itemSlots[i].slots;
+        }
     constexpr size_t kMostEntries = 64;
     if (m_itemSlots.size() >= kMostEntries)
         m_itemSlots.clear();
@@ -125,6 +133,7 @@ CHunterAnimator::Slots CHunterAnimator::FindItemSlots(C3DAnim& anim, const CItem
         entry.slots[static_cast<size_t>(a)] =
             anim.FindAnimation(profile.GetAnimationPath(view, a).c_str());
     m_itemSlots.push_back(entry);
+    m_itemSlotsNext = m_itemSlots.size();
     return entry.slots;
 }
 

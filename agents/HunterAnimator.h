@@ -99,6 +99,9 @@ private:
 
     CHunterAgent& m_hunter;
     std::vector<ItemSlotsEntry> m_itemSlots;
+    // Where the next look-up is likely to be found: a frame asks for the same
+    // items' places in the same order as the frame before.
+    size_t m_itemSlotsNext = 0;
     const C3DAnim* m_commonAnim = nullptr;
     unsigned m_commonVersion = 0;
     int m_commonSlots[kCommonCount] = {};

@@ -4,7 +4,11 @@
 
 CHunterHost* GetHunterHost() {
     CAgentContext* context = GetAgentContext();
-    if (auto* host = dynamic_cast<CHunterHost*>(context))
+    if (!context)
+        return nullptr;
+    // The match's own answer first: asked many times a frame, and a cast that
+    // fails (the match's context is not a host itself) costs more than the work.
+    if (CHunterHost* host = context->GetMatchHunterHost())
         return host;
-    return context ? context->GetMatchHunterHost() : nullptr;
+    return dynamic_cast<CHunterHost*>(context);
 }

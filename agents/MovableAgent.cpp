@@ -147,8 +147,15 @@ CSerializable* CMovableAgent::FillInitData() {
     return GetInitData();
 }
 
+CMovableStatus* CMovableAgent::MovableStatus() {
+    CAgentStatus* own = GetStatus();
+    // The record is the agent's own and not const: AsMovable answers it as const
+    // only because the peers ask it of records they may not change.
+    return own ? const_cast<CMovableStatus*>(own->AsMovable()) : nullptr;
+}
+
 void CMovableAgent::FillStatus() {
-    auto* status = dynamic_cast<CMovableStatus*>(GetStatus());
+    auto* status = MovableStatus();
     CFPSBody* body = GetBody();
     if (!status || !body)
         return;
@@ -158,7 +165,7 @@ void CMovableAgent::FillStatus() {
 }
 
 void CMovableAgent::ApplyStatus() {
-    auto* status = dynamic_cast<CMovableStatus*>(GetStatus());
+    auto* status = MovableStatus();
     CFPSBody* body = GetBody();
     if (!status || !body)
         return;
@@ -318,6 +325,10 @@ void CMovableAgent::SplashInWater(int force, int withParticles, const vec3* posi
     point.y = level->GetTerrain()->GetWaterSurface(point.x, point.z) + 0.1f;
     mat3 frame;
     AnglesDegToUVN(0.0f, GetGlobalRandom().NextFloat() * 360.0f, 0.0f, &frame);
+    // A splash is only seen: a dedicated server draws the same numbers and makes
+    // no objects nobody would look at.
+    if (context->GetRunMode() == RunModeDedicated)
+        return;
     for (const char* file : {kSplashModel, withParticles ? kSplashParticles : nullptr}) {
         if (!file)
             continue;

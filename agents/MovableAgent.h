@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 
 class CFPSBody;
+class CMovableStatus;
 class CFPSPhysics;
 
 // A sound an agent made where others (the animals) can hear it.
@@ -100,6 +101,9 @@ protected:
 
 private:
     void RemoveBody();
+    // The agent's own status as a movable one (its record's AsMovable), null when
+    // it has none.
+    CMovableStatus* MovableStatus();
     void RemoveBender();
     float FrameTime() const;
 

@@ -15,6 +15,7 @@
 #include "agents/FPSSimpleMover.h"
 #include "animals/AnimalSkin.h"
 #include "animals/Antler.h"
+#include "common/ExactCast.h"
 #include "common/ProgramContext.h"
 #include "data/AnimalResource.h"
 #include "data/Database.h"
@@ -510,7 +511,7 @@ void CAnimalAgent::ReleaseFollowers() {
 
 void CAnimalAgent::FillStatus() {
     CMovableAgent::FillStatus();
-    auto* status = dynamic_cast<CAnimalStatus*>(GetStatus());
+    auto* status = ExactOrDynamicCast<CAnimalStatus>(GetStatus());
     if (!status)
         return;
     status->Code = m_steering.GetMoveMode();
@@ -535,7 +536,7 @@ void CAnimalAgent::FillStatus() {
 
 void CAnimalAgent::ApplyStatus() {
     CMovableAgent::ApplyStatus();
-    auto* status = dynamic_cast<CAnimalStatus*>(GetStatus());
+    auto* status = ExactOrDynamicCast<CAnimalStatus>(GetStatus());
     if (!status)
         return;
     m_steering.SetMoveMode(m_gaits.Clamp(status->Code));

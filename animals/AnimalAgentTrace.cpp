@@ -27,6 +27,10 @@ void CAnimalAgent::TraceMovement() {
         return;
     m_traced = 1;
     m_tracedPlace = at;
+    // The line is written only while debug lines are on: nothing is formatted for
+    // a log that drops it (the place is kept either way).
+    if (!(log->GetOutputMode() & CLog::kOutDebug))
+        return;
     char antler[96] = "no antler";
     if (m_antler) {
         const AntlerDescription& d = m_antler->GetDescription();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "agents/AgentContext.h"
+#include "common/ExactCast.h"
 #include "data/GlobalsResource.h"
 #include "world/LevelAgentHost.h"
 #include "world/PlayableLevel.h"
@@ -29,7 +30,7 @@ CAnimalFrame TakeAnimalFrame() {
     if (!std::isfinite(f.dt) || f.dt < 0.0f)
         f.dt = 0.0f;
     f.runMode = f.context->GetRunMode();
-    f.level = dynamic_cast<CPlayableLevel*>(f.context->GetLevel());
+    f.level = ExactOrDynamicCast<CPlayableLevel>(f.context->GetLevel());
     f.host = GetLevelAgentHost();
     if (f.host) {
         f.globals = f.host->GetLevelContext().globals;

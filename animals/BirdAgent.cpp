@@ -7,6 +7,7 @@
 #include "agents/FPSBody.h"
 #include "agents/FPSSimpleMover.h"
 #include "animals/GroundNormal.h"
+#include "common/ExactCast.h"
 #include "common/Geometry.h"
 #include "common/Random.h"
 #include "common/SoundHelpers.h"
@@ -91,7 +92,7 @@ int CBirdAgent::CheckAnimations() {
 
 void CBirdAgent::FillStatus() {
     CAnimalAgent::FillStatus();
-    auto* status = dynamic_cast<CBirdStatus*>(GetStatus());
+    auto* status = ExactOrDynamicCast<CBirdStatus>(GetStatus());
     if (!status)
         return;
     status->BirdFraction = m_dive;

@@ -17,6 +17,13 @@
 // and hunters in the match, and the resident memory of the whole process (the
 // clients' ends included) after the run.
 //
+// The program's generators start from a fixed seed, so that two builds run the
+// same match (for a profiler's comparison). QR_BENCH_PACE=1 runs the steps at the
+// server's 30 frames a second instead of one after another: each step then starts
+// with what the clients and other programs left in the caches, as a real
+// server's frame does (bench/DedicatedProcess.cpp). datagrams_per_step and
+// bytes_per_datagram count what the server put on the wire.
+//
 // BM_DedicatedServerScaling/<clients>/<group factor> takes the client count and
 // the factor the animal groups are multiplied by from its arguments; its
 // registered table is 1/4/8/16 clients with factors 1/2/4/8 (about 50, 100, 200
@@ -40,6 +47,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agents/AgentKind.h"
@@ -51,6 +59,7 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/net/Client.h"
+#include "engine/net/detail/SocketBatch.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"
@@ -73,6 +82,8 @@ constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kDefaultGroupFactor = 4;
 // The item a real hunter walks with: the first of the sample loadout, the rifle.
 constexpr int kItemInHand = 0;
+// The seed of the program's generators: its match has about 200 animals.
+constexpr int32_t kBenchSeed = 115;
 constexpr const char* kKansas = "Data\\World\\Levels\\Kansas\\Profile.txt";
 
 using network_play::Bytes;
@@ -273,6 +284,8 @@ int FreeUdpPort() {
 
 struct DedicatedServer {
     DedicatedServer(int clientCount, int groupFactor) : wanted(clientCount) {
+        Program().random.SetSeed(kBenchSeed);
+        Program().secondRandom.SetSeed(kBenchSeed);
         folder = CopySampleTree(groupFactor);
         PathResolver::SetBaseFolder(folder);
         tagFrontEndOptions quiet;
@@ -340,6 +353,11 @@ struct DedicatedServer {
     };
     StepTime Frame() {
         Rounds();
+        if (paced) {
+            // The rest of a 30 Hz frame: the step's own time is left out.
+            next += std::chrono::microseconds(33333);
+            std::this_thread::sleep_until(next);
+        }
         const double cpuStart = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         match->Update(kFrame);
@@ -361,6 +379,8 @@ struct DedicatedServer {
     }
 
     int wanted = 0;
+    const bool paced = std::getenv("QR_BENCH_PACE") != nullptr;
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
     std::string folder;
     CZelvo* engine = nullptr;
     std::unique_ptr<CHunterEngine> match;
@@ -371,6 +391,18 @@ struct DedicatedServer {
     int hunters = 0;
     int animals = 0;
 };
+
+// The server's datagrams on the wire: every datagram not sent to the server's own
+// port is one the server sent (the clients send to that port alone).
+int g_serverPort = 0;
+int64_t g_serverDatagrams = 0;
+int64_t g_serverDatagramBytes = 0;
+void CountServerDatagram(ENetSocket, const ENetAddress* to, size_t length) {
+    if (to && to->port != g_serverPort) {
+        ++g_serverDatagrams;
+        g_serverDatagramBytes += static_cast<int64_t>(length);
+    }
+}
 
 double Percentile(std::vector<double> samples, double fraction) {
     if (samples.empty())
@@ -408,13 +440,18 @@ void MeasureSteps(benchmark::State& state, int clients, int groupFactor, int few
     std::vector<double> steps, cpu;
     const int64_t receivedBefore = server.Received();
     const int framesBefore = server.frames;
+    g_serverPort = server.match->GetNetworkPort();
+    g_serverDatagrams = g_serverDatagramBytes = 0;
+    netlink::SetWireObserver(CountServerDatagram);
     for (auto _ : state) {
         const DedicatedServer::StepTime step = server.Frame();
         state.SetIterationTime(step.wall);
         steps.push_back(step.wall);
         cpu.push_back(step.cpu);
     }
-    const double simulated = (server.frames - framesBefore) * double(kFrame);
+    netlink::SetWireObserver(nullptr);
+    const int steps_run = server.frames - framesBefore;
+    const double simulated = steps_run * double(kFrame);
     state.counters["median_us"] = Percentile(steps, 0.5) * 1e6;
     state.counters["p99_us"] = Percentile(steps, 0.99) * 1e6;
     state.counters["median_cpu_us"] = Percentile(cpu, 0.5) * 1e6;
@@ -423,6 +460,10 @@ void MeasureSteps(benchmark::State& state, int clients, int groupFactor, int few
         simulated > 0.0 && clients > 0
             ? double(server.Received() - receivedBefore) / simulated / clients
             : 0.0;
+    state.counters["datagrams_per_step"] =
+        steps_run > 0 ? double(g_serverDatagrams) / steps_run : 0.0;
+    state.counters["bytes_per_datagram"] =
+        g_serverDatagrams > 0 ? double(g_serverDatagramBytes) / double(g_serverDatagrams) : 0.0;
     state.counters["animals"] = server.animals;
     state.counters["hunters"] = server.hunters;
     state.counters["resident_MB"] = ResidentBytes() / (1024.0 * 1024.0);

@@ -283,6 +283,7 @@ void CLocalPeer::ListRemotePeers(std::vector<std::pair<int32_t, CRemotePeer*>>* 
 void CLocalPeer::UpdateAgents() {
     m_pendingRemovals.clear();
     m_updating = 1;
+    for (auto& [id, peer] : m_remotePeers) peer->BeginUpdatePass(*this);
     std::vector<std::pair<int32_t, CRemotePeer*>> peers;
     uint64_t listed = ~m_remotePeersVersion;
     for (auto it = m_agents.begin(); it != m_agents.end(); ++it) {
@@ -306,6 +307,8 @@ void CLocalPeer::UpdateAgents() {
         }
         agent->ClearEvents();
     }
+    // Every peer there is now, those that came during the pass too.
+    for (auto& [id, peer] : m_remotePeers) peer->EndUpdatePass();
     m_updating = 0;
     std::vector<CObjectRef> pending;
     pending.swap(m_pendingRemovals);

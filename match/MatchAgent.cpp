@@ -5,6 +5,7 @@
 
 #include "agents/AgentStatus.h"
 #include "agents/HunterView.h"
+#include "common/ExactCast.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/Database.h"
@@ -67,7 +68,7 @@ void CMatchAgent::Done() {
 }
 
 CMatchResource& CMatchAgent::GetParameters() {
-    auto* params = dynamic_cast<CMatchResource*>(GetInitData());
+    auto* params = ExactOrDynamicCast<CMatchResource>(GetInitData());
     return params ? *params : m_noParameters;
 }
 

@@ -2,6 +2,7 @@
 
 #include "agents/Agent.h"
 #include "agents/FPSPhysics.h"
+#include "common/ExactCast.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/ResourceLoader.h"
@@ -44,11 +45,11 @@ CEngineInterface* CMatchState::Engine() const {
 }
 
 CMatchAgent* CMatchState::MatchAgent() const {
-    return localPeer ? dynamic_cast<CMatchAgent*>(localPeer->GetMatchAgent()) : nullptr;
+    return localPeer ? ExactOrDynamicCast<CMatchAgent>(localPeer->GetMatchAgent()) : nullptr;
 }
 
 CLevelAgent* CMatchState::LevelAgent() const {
-    return localPeer ? dynamic_cast<CLevelAgent*>(localPeer->GetLevelAgent()) : nullptr;
+    return localPeer ? ExactOrDynamicCast<CLevelAgent>(localPeer->GetLevelAgent()) : nullptr;
 }
 
 std::unique_ptr<CAgent> CMatchState::MakeAgent(int kind) const {

@@ -15,14 +15,27 @@ bool CRemotePeer::ViewerPosition(CAgent* viewer, vec3* position) {
     return true;
 }
 
-int CRemotePeer::IsSphereInView(CAgent* viewer, const vec3& centre, float radius) {
+CRemotePeer::LevelSight CRemotePeer::LookAtLevel() {
+    LevelSight sight;
     const CHunterEngine* match = GetContextMatch();
     CAgentContext* context = GetAgentContext();
     CLevelServices* level = context ? context->GetLevel() : nullptr;
+    sight.levelStands = match && match->GetWorld() && level;
+    if (sight.levelStands)
+        sight.viewDistance = level->GetFrustumDistance();
+    return sight;
+}
+
+int CRemotePeer::IsSphereInView(const LevelSight& level, CAgent* viewer, const vec3& centre,
+                                float radius) {
     vec3 position;
-    if (!match || !match->GetWorld() || !level || !ViewerPosition(viewer, &position))
+    if (!level.levelStands || !ViewerPosition(viewer, &position))
         return 0;
-    return CheckTwoSpheresIntersect(position, level->GetFrustumDistance(), centre, radius) ? 1 : 0;
+    return CheckTwoSpheresIntersect(position, level.viewDistance, centre, radius) ? 1 : 0;
+}
+
+int CRemotePeer::IsSphereInView(CAgent* viewer, const vec3& centre, float radius) {
+    return IsSphereInView(LookAtLevel(), viewer, centre, radius);
 }
 
 float CRemotePeer::DistanceFromViewer(CAgent* viewer, const vec3& position) {

@@ -25,6 +25,7 @@
 
 class CAgent;
 class CObjectRef;
+class CLocalPeer;
 class CStatusSnapshot;
 
 enum PeerType : int {
@@ -80,6 +81,12 @@ public:
     virtual void CollectAgentUpdatesWith(CAgent* agent, CStatusSnapshot& snapshot) {
         CollectAgentUpdates(agent);
     }
+    // The local peer's update pass begins and ends: between the two, what the
+    // relevance rule reads of the running level (whether it stands, its view
+    // distance) and the local peer itself stay as they are, so a peer may look them
+    // up once for the whole pass.
+    virtual void BeginUpdatePass(const CLocalPeer& local) {}
+    virtual void EndUpdatePass() {}
     // Reads what arrived (agents, events, statuses) into the local peer.
     virtual int FlushIncomingData() = 0;
     // Sends what was collected.
@@ -108,6 +115,15 @@ protected:
     static float DistanceFromViewer(CAgent* viewer, const vec3& position);
     // Where a viewer is: the position of its movable status. False when it has none.
     static bool ViewerPosition(CAgent* viewer, vec3* position);
+    // What IsSphereInView reads of the match and its level, looked up once.
+    struct LevelSight {
+        bool levelStands = false;  // a match with its world and a running level
+        float viewDistance = 0.0f;
+    };
+    static LevelSight LookAtLevel();
+    // IsSphereInView with the level as looked up.
+    static int IsSphereInView(const LevelSight& level, CAgent* viewer, const vec3& centre,
+                              float radius);
 
 private:
     static constexpr int32_t kPeerRandomSeed = 0x5EED9EE5 & 0x7FFFFFFF;

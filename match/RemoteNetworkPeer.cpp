@@ -190,8 +190,11 @@ void CRemoteNetworkPeer::ReadLatency() {
 // ---- relevance
 
 CAgent* CRemoteNetworkPeer::FindViewer() {
-    const CHunterEngine* match = GetContextMatch();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    const CLocalPeer* peer = m_passPeer;
+    if (!peer) {
+        const CHunterEngine* match = GetContextMatch();
+        peer = match ? match->GetLocalPeer() : nullptr;
+    }
     if (!peer)
         return nullptr;
     // Asked for every agent and frame: the answer stands until an agent comes or goes.
@@ -221,8 +224,20 @@ CAgent* CRemoteNetworkPeer::FindViewerIn(const CLocalPeer& peer) {
     return nullptr;
 }
 
+void CRemoteNetworkPeer::BeginUpdatePass(const CLocalPeer& local) {
+    m_passPeer = &local;
+    m_passLevel = LookAtLevel();
+}
+
+void CRemoteNetworkPeer::EndUpdatePass() {
+    m_passPeer = nullptr;
+}
+
 int CRemoteNetworkPeer::IsSphereRelevant(const vec3& centre, float radius) {
-    return m_serverRole ? IsSphereInView(FindViewer(), centre, radius) : 1;
+    if (!m_serverRole)
+        return 1;
+    return m_passPeer ? IsSphereInView(m_passLevel, FindViewer(), centre, radius)
+                      : IsSphereInView(FindViewer(), centre, radius);
 }
 
 float CRemoteNetworkPeer::GetViewerDistance(const vec3& position) {

@@ -76,6 +76,8 @@ public:
     int FlushIncomingData() override;
     int FlushOutgoingData() override;
     int IsSphereRelevant(const vec3& centre, float radius) override;
+    void BeginUpdatePass(const CLocalPeer& local) override;
+    void EndUpdatePass() override;
     float GetViewerDistance(const vec3& position) override;
     int AnnounceNewAgent(CAgent* agent) override;
     int AnnounceRemovedAgent(const CObjectRef& ref) override;
@@ -163,6 +165,10 @@ private:
     CAgent* m_viewer = nullptr;
     const CLocalPeer* m_viewerPeer = nullptr;
     uint64_t m_viewerVersion = 0;
+    // During the local peer's update pass: that peer and the level as the pass
+    // began (every agent of the pass asks the relevance rule of every connection).
+    const CLocalPeer* m_passPeer = nullptr;
+    LevelSight m_passLevel;
     float m_refuseTimer = -1.0f;
     std::unique_ptr<CPlayerInitData> m_playerInitData;
     int32_t m_connecting = 0;
