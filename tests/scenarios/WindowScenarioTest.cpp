@@ -213,3 +213,59 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     ASSERT_TRUE(x.Keys({"Return"}));
     EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
 }
+
+// A display, SDL's drivers and a sound file are all there to be taken, and the
+// dedicated server and a headless player's copy (drawing its 3D scenes with
+// -Render for a screenshot) take none of them: the X server sees no client of
+// theirs and no sound is written. The one client the server does see, after
+// both programs have ended, is the test's own, which shows it would have told.
+TEST(WindowScenario, TheDedicatedServerAndAHeadlessRunOpenNoDisplayAndNoSoundDevice) {
+    XServer x{320, 240};
+    ASSERT_TRUE(x.Ready()) << x.Report();
+    auto environment = [&](scenario::Program& p) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"DISPLAY", x.Display()},
+            {"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", p.base.Path() + "/sound.raw"},
+            {"SDL_DISKAUDIODELAY", "0"}};
+    };
+
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program server;
+    CGameProcess::Options serverOptions;
+    serverOptions.environment = environment(server);
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.push_back("-Dedicated_Server:TRUE");
+    CGameProcess& s = server.Start(options, serverOptions);
+    ASSERT_TRUE(Shows(s, {">>> Multi-player match started - dedicated server."}, nullptr,
+                      scenario::From::Screen));
+
+    scenario::Program player;
+    player.base.WriteFile("keys.txt", "0 wait menu\n0.1 press F10\n");
+    CGameProcess::Options playerOptions;
+    playerOptions.environment = environment(player);
+    CGameProcess& h =
+        player.Start({"-Headless", "-Render", "-FrameStep:0.02", "-InputScript:keys.txt"}, playerOptions);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(h, {"*** No sound device (headless): nothing is heard.",
+                          "[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""},
+                      &at));
+    h.WriteLine("menu");
+    ASSERT_TRUE(scenario::WaitForLogPrefix(h, "Screenshot \"Screenshots\\")) << h.Report();
+    EXPECT_TRUE(scenario::QuitsNormally(h));
+    EXPECT_TRUE(scenario::QuitsNormally(s));
+    for (const std::string& line : h.LogLines())
+        EXPECT_EQ(line.rfind("*** Window", 0), std::string::npos) << line;
+    EXPECT_FALSE(server.base.Exists("sound.raw"));
+    EXPECT_FALSE(player.base.Exists("sound.raw"));
+
+    ASSERT_TRUE(x.Run("xdotool", {"getmouselocation"}));
+    ASSERT_TRUE(WaitUntil([&] { return !x.ConnectedClients().empty(); })) << x.Report();
+    const std::vector<int> clients = x.ConnectedClients();
+    EXPECT_EQ(clients.size(), 1u) << x.Report();
+    for (int pid : clients) {
+        EXPECT_NE(pid, s.Pid());
+        EXPECT_NE(pid, h.Pid());
+    }
+}
