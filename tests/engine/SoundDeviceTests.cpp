@@ -228,7 +228,12 @@ protected:
         const std::vector<uint8_t> wav = EncodeWave(1, 44100, 16, samples);
         base.WriteFile("Game/Data/Beep.wav", std::string(wav.begin(), wav.end()));
         env.Set("SDL_DISKAUDIOFILE", base.Path() + "/out.raw");
-        env.Set("SDL_DISKAUDIODELAY", "0");
+        // SDL's audio thread runs at a raised priority and, while the device it
+        // has just opened is still paused and again as it closes, writes
+        // silence without waiting for anything but this delay: with none it
+        // would take the core from the test (and megabytes of silence to the
+        // disk) on a busy machine.
+        env.Set("SDL_DISKAUDIODELAY", "1");
         audioDriver = "disk";
         SetClockStep(0.01);
     }

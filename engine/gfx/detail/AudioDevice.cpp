@@ -92,13 +92,15 @@ void CAudioDevice::Write(const int16_t* frames, int count) {
         std::unique_lock<std::mutex> lock(m_mutex);
         // In lockstep the engine waits for the device rather than lose frames
         // (the device's thread is woken first: it may be waiting for them).
-        if (m_lockstep && m_device != 0) {
+        if (m_lockstep && m_device != 0 && !m_stalled) {
             const size_t room = kLockstepLimit > static_cast<size_t>(count)
                                     ? kLockstepLimit - static_cast<size_t>(count)
                                     : 0;
             if (m_count > room) {
                 m_ready.notify_all();
-                WaitForDevice(lock, [&] { return m_count <= room; });
+                // A device that stopped taking frames is not waited for again
+                // until it takes some.
+                m_stalled = !WaitForDevice(lock, [&] { return m_count <= room; });
             }
         }
         for (int i = 0; i < count; ++i) {
@@ -138,6 +140,8 @@ void CAudioDevice::Fill(int16_t* out, int frames) {
     m_head = (m_head + take) % kCapacity;
     m_count -= take;
     m_taken += static_cast<int64_t>(take);
+    if (take > 0)
+        m_stalled = false;
     m_took.notify_all();
     if (take < want) {
         std::memset(out + take * 2, 0, (want - take) * 2 * sizeof(int16_t));

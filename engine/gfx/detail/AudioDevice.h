@@ -17,7 +17,8 @@
 // runs ahead of it or the device falls behind on a busy machine: SDL's file
 // ("disk") driver then writes exactly the sound the game made, at the frames of
 // the engine times it was asked at. Only a device that takes nothing for
-// kStallSeconds is given up on (the oldest frames dropped, counted). Closed, it
+// kStallSeconds is given up on (the oldest frames dropped, counted, and no
+// write waits for it again until it takes frames again). Closed, it
 // first plays all it holds (the last buffer made whole with silence), as long as
 // it keeps taking frames.
 #include <SDL.h>
@@ -78,4 +79,5 @@ private:
     int64_t m_dropped = 0;
     int64_t m_underrun = 0;
     int64_t m_taken = 0;  // frames the device took in all
+    bool m_stalled = false;  // it took nothing for kStallSeconds (lockstep)
 };
