@@ -82,9 +82,11 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
     // The window's program draws the menu's 3D hunter in software every frame,
     // which a sanitized build does slowly.
     options.waitLimit = std::chrono::minutes(4);
+    // SDL's audio thread (at a raised priority) writes the silence of a device
+    // still paused or closing as fast as it can unless it waits between buffers.
     options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
                            {"SDL_AUDIODRIVER", "disk"},      {"SDL_DISKAUDIOFILE", raw},
-                           {"SDL_DISKAUDIODELAY", "0"}};
+                           {"SDL_DISKAUDIODELAY", "1"}};
     CGameProcess& game =
         p.Start({"-Windowed", "-FrameStep:0.01", "-InputScript:keys.txt"}, options);
     ASSERT_TRUE(Shows(game, {"*** Sound: 44100 Hz stereo, \"disk\" audio driver.",
@@ -191,6 +193,8 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     ASSERT_TRUE(Shows(game, {"/Help", "   /Quit"}, &at));
     ClickPicture(400, 450);
     ASSERT_TRUE(Shows(game, {"Window: left button down at 400,450."}, &at));
+    // The main menu has faded in after the splash (it takes clicks from then on).
+    ASSERT_TRUE(Shows(game, {"[ui] shown screen \"IDC_SCREEN_QR_MAIN\""}));
 
     // The console fills the picture's top half; a black bar on each side of the
     // picture, which the screen's height scales by 1.2 (960 x 720 from x 160).
@@ -227,7 +231,7 @@ TEST(WindowScenario, TheDedicatedServerAndAHeadlessRunOpenNoDisplayAndNoSoundDev
             {"DISPLAY", x.Display()},
             {"SDL_AUDIODRIVER", "disk"},
             {"SDL_DISKAUDIOFILE", p.base.Path() + "/sound.raw"},
-            {"SDL_DISKAUDIODELAY", "0"}};
+            {"SDL_DISKAUDIODELAY", "1"}};
     };
 
     const int port = FreeUdpPort();
