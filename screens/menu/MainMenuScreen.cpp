@@ -285,6 +285,9 @@ void CMainMenuScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
         }
         return;
     }
+    // The menu takes clicks from here on (a fading control takes none).
+    if (control == this && fadeMode == kFadeShown)
+        TraceInterface("shown", "screen", GetName().c_str());
     if (control && control->GetId() == kBlankPageId && control == m_subScreen &&
         fadeMode == kFadeShown)
         GoToScreen(ChooseFirstPage());

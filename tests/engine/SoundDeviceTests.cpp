@@ -13,6 +13,7 @@
 #include "engine/gfx/detail/AudioDevice.h"
 #include "engine/gfx/detail/SoundMixer.h"
 #include "engine/gfx/detail/Wave.h"
+#include "support/TempBase.h"
 #include "tests/engine/WindowFixture.h"
 
 using window_test::WindowEngine;
@@ -165,6 +166,53 @@ TEST(SoundMixer, AVolumeChangeIsReachedByARamp) {
     EXPECT_EQ(ramp[0], 10000);
     for (int f = 1; f < 10; ++f) EXPECT_LT(ramp[2 * f], ramp[2 * f - 2]) << f;
     EXPECT_EQ(Render(mixer, 1)[0], 0);
+    // A voice turned down before it is first heard starts at its new level.
+    mixer.Play(2, Pcm(std::vector<int16_t>(100, 10000)), mixer.GetRenderedFrames() + 5, 0.0, false, {});
+    mixer.SetLevels(2, LevelsOf(-600, 0, 1.0f));
+    const std::vector<int16_t> later = Render(mixer, 10);
+    EXPECT_EQ(later[8], 0);
+    for (int f = 5; f < 10; ++f) EXPECT_EQ(later[2 * f], 5012) << f;
+}
+
+// The device in lockstep behind a game that runs far ahead of it: SDL's file
+// driver, made to wait a little at every buffer, is slower than the writes, and
+// still every frame is written, in order, none dropped.
+TEST(AudioDevice, InLockstepEveryFrameIsPlayedHoweverFarTheGameRunsAhead) {
+    TempBase base;
+    window_test::ScopedEnvironment env;
+    env.Set("SDL_AUDIODRIVER", "disk");
+    env.Set("SDL_DISKAUDIOFILE", base.Path() + "/out.raw");
+    env.Set("SDL_DISKAUDIODELAY", "2");
+    std::string why;
+    std::unique_ptr<CAudioDevice> device = CAudioDevice::Open(true, &why);
+    ASSERT_NE(device, nullptr) << why;
+    constexpr int kFrames = 3 * CAudioDevice::kRate;  // three seconds, written at once
+    auto left = [](int f) { return static_cast<int16_t>(1 + f % 30000); };
+    std::vector<int16_t> block;
+    for (int f = 0; f < kFrames;) {
+        block.clear();
+        for (int i = 0; i < 4096 && f < kFrames; ++i, ++f) {
+            block.push_back(left(f));
+            block.push_back(static_cast<int16_t>(-left(f)));
+        }
+        device->Write(block.data(), static_cast<int>(block.size() / 2));
+    }
+    EXPECT_EQ(device->GetDroppedFrames(), 0);
+    device.reset();  // plays what it holds first
+    const std::string bytes = base.ReadFile("out.raw");
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    // Past the silent buffers SDL writes while the device it has just opened is
+    // still paused (as many as its thread runs before the device starts).
+    size_t lead = 0;
+    while (lead < out.size() / 2 && out[2 * lead] == 0) ++lead;
+    EXPECT_EQ(lead % CAudioDevice::kDeviceFrames, 0u);
+    ASSERT_GE(out.size() / 2, lead + kFrames);
+    int wrong = 0;
+    for (int f = 0; f < kFrames; ++f)
+        if (out[2 * (lead + f)] != left(f) || out[2 * (lead + f) + 1] != -left(f))
+            ++wrong;
+    EXPECT_EQ(wrong, 0);
 }
 
 // The engine's sound through SDL's file audio driver: the engine clock moves by
@@ -180,7 +228,12 @@ protected:
         const std::vector<uint8_t> wav = EncodeWave(1, 44100, 16, samples);
         base.WriteFile("Game/Data/Beep.wav", std::string(wav.begin(), wav.end()));
         env.Set("SDL_DISKAUDIOFILE", base.Path() + "/out.raw");
-        env.Set("SDL_DISKAUDIODELAY", "0");
+        // SDL's audio thread runs at a raised priority and, while the device it
+        // has just opened is still paused and again as it closes, writes
+        // silence without waiting for anything but this delay: with none it
+        // would take the core from the test (and megabytes of silence to the
+        // disk) on a busy machine.
+        env.Set("SDL_DISKAUDIODELAY", "1");
         audioDriver = "disk";
         SetClockStep(0.01);
     }
@@ -249,4 +302,49 @@ TEST_F(DiskSound, EachSoundIsWrittenAtItsTimeWithItsLevelAndSide) {
     EXPECT_EQ(frame(22050), std::make_pair(1000, 100));
     EXPECT_EQ(frame(26459), std::make_pair(1000, 100));
     EXPECT_EQ(frame(26460), std::make_pair(0, 0));
+}
+
+// Music: a stream is written from the frame it was opened at, at the volume set
+// for it in the same frame; the master volume scales every sound after it.
+TEST_F(DiskSound, MusicIsWrittenAtItsVolumeAndTheMasterVolumeScalesEverything) {
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 4410; ++i) {  // a tenth of a second, left 10000, right -4000
+        for (int16_t v : {int16_t(10000), int16_t(-4000)}) {
+            samples.push_back(static_cast<uint8_t>(v & 0xFF));
+            samples.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+    const std::vector<uint8_t> wav = EncodeWave(2, 44100, 16, samples);
+    base.WriteFile("Game/Data/Tune.wav", std::string(wav.begin(), wav.end()));
+    StartWindow(64, 48);
+    ASSERT_NE(sndfx->GetDevice(), nullptr) << base.ReadFile("Game/game.log");
+    const int beep = sndfx->GetSoundId("Data\\Beep.wav");
+    ASSERT_GE(beep, 0);
+    Frames(10);
+    const int tune = sndfx->OpenStream("Data\\Tune.wav", 0);  // 0.1 s, -6 dB
+    ASSERT_GE(tune, 0);
+    ASSERT_EQ(sndfx->SetStreamVolume(tune, -600), 1);
+    Frames(20);
+    const float master = CSndfx::GetMasterVolume();
+    CSndfx::SetMasterVolume(0.5f);
+    const int played = sndfx->Playback(beep, nullptr, -1);  // 0.3 s, at half the volume
+    Frames(20);
+    CSndfx::SetMasterVolume(master);
+    ASSERT_GE(played, 0);
+    const std::string log = base.ReadFile("Game/game.log");
+    const std::vector<int16_t> out = Written();
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0) ++first;
+    const int lead = static_cast<int>(first / 2) - 4410;
+    ASSERT_GE(lead, 0) << log;
+    EXPECT_EQ(lead % CAudioDevice::kDeviceFrames, 0);
+    ASSERT_GE(out.size(), 2u * (17641 + lead)) << log;
+    auto frame = [&](int f) { return std::make_pair(int(out[2 * (f + lead)]), int(out[2 * (f + lead) + 1])); };
+    EXPECT_EQ(frame(4410), std::make_pair(5012, -2005));
+    EXPECT_EQ(frame(8819), std::make_pair(5012, -2005));
+    EXPECT_EQ(frame(8820), std::make_pair(0, 0));
+    EXPECT_EQ(frame(13229), std::make_pair(0, 0));
+    EXPECT_EQ(frame(13230), std::make_pair(5000, 5000));
+    EXPECT_EQ(frame(17639), std::make_pair(5000, 5000));
+    EXPECT_EQ(frame(17640), std::make_pair(0, 0));
 }

@@ -82,9 +82,11 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
     // The window's program draws the menu's 3D hunter in software every frame,
     // which a sanitized build does slowly.
     options.waitLimit = std::chrono::minutes(4);
+    // SDL's audio thread (at a raised priority) writes the silence of a device
+    // still paused or closing as fast as it can unless it waits between buffers.
     options.environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"},
                            {"SDL_AUDIODRIVER", "disk"},      {"SDL_DISKAUDIOFILE", raw},
-                           {"SDL_DISKAUDIODELAY", "0"}};
+                           {"SDL_DISKAUDIODELAY", "1"}};
     CGameProcess& game =
         p.Start({"-Windowed", "-FrameStep:0.01", "-InputScript:keys.txt"}, options);
     ASSERT_TRUE(Shows(game, {"*** Sound: 44100 Hz stereo, \"disk\" audio driver.",
@@ -191,6 +193,8 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     ASSERT_TRUE(Shows(game, {"/Help", "   /Quit"}, &at));
     ClickPicture(400, 450);
     ASSERT_TRUE(Shows(game, {"Window: left button down at 400,450."}, &at));
+    // The main menu has faded in after the splash (it takes clicks from then on).
+    ASSERT_TRUE(Shows(game, {"[ui] shown screen \"IDC_SCREEN_QR_MAIN\""}));
 
     // The console fills the picture's top half; a black bar on each side of the
     // picture, which the screen's height scales by 1.2 (960 x 720 from x 160).
@@ -212,4 +216,60 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     ASSERT_TRUE(x.Type("/Quit"));
     ASSERT_TRUE(x.Keys({"Return"}));
     EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
+}
+
+// A display, SDL's drivers and a sound file are all there to be taken, and the
+// dedicated server and a headless player's copy (drawing its 3D scenes with
+// -Render for a screenshot) take none of them: the X server sees no client of
+// theirs and no sound is written. The one client the server does see, after
+// both programs have ended, is the test's own, which shows it would have told.
+TEST(WindowScenario, TheDedicatedServerAndAHeadlessRunOpenNoDisplayAndNoSoundDevice) {
+    XServer x{320, 240};
+    ASSERT_TRUE(x.Ready()) << x.Report();
+    auto environment = [&](scenario::Program& p) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"DISPLAY", x.Display()},
+            {"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", p.base.Path() + "/sound.raw"},
+            {"SDL_DISKAUDIODELAY", "1"}};
+    };
+
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program server;
+    CGameProcess::Options serverOptions;
+    serverOptions.environment = environment(server);
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.push_back("-Dedicated_Server:TRUE");
+    CGameProcess& s = server.Start(options, serverOptions);
+    ASSERT_TRUE(Shows(s, {">>> Multi-player match started - dedicated server."}, nullptr,
+                      scenario::From::Screen));
+
+    scenario::Program player;
+    player.base.WriteFile("keys.txt", "0 wait menu\n0.1 press F10\n");
+    CGameProcess::Options playerOptions;
+    playerOptions.environment = environment(player);
+    CGameProcess& h =
+        player.Start({"-Headless", "-Render", "-FrameStep:0.02", "-InputScript:keys.txt"}, playerOptions);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(h, {"*** No sound device (headless): nothing is heard.",
+                          "[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""},
+                      &at));
+    h.WriteLine("menu");
+    ASSERT_TRUE(scenario::WaitForLogPrefix(h, "Screenshot \"Screenshots\\")) << h.Report();
+    EXPECT_TRUE(scenario::QuitsNormally(h));
+    EXPECT_TRUE(scenario::QuitsNormally(s));
+    for (const std::string& line : h.LogLines())
+        EXPECT_EQ(line.rfind("*** Window", 0), std::string::npos) << line;
+    EXPECT_FALSE(server.base.Exists("sound.raw"));
+    EXPECT_FALSE(player.base.Exists("sound.raw"));
+
+    ASSERT_TRUE(x.Run("xdotool", {"getmouselocation"}));
+    ASSERT_TRUE(WaitUntil([&] { return !x.ConnectedClients().empty(); })) << x.Report();
+    const std::vector<int> clients = x.ConnectedClients();
+    EXPECT_EQ(clients.size(), 1u) << x.Report();
+    for (int pid : clients) {
+        EXPECT_NE(pid, s.Pid());
+        EXPECT_NE(pid, h.Pid());
+    }
 }

@@ -2,11 +2,13 @@
 // A real X server for a scenario: Xvfb on a display of its own (the first free
 // one, which it names itself), driven the way a person would drive it: keys and
 // clicks sent through the server (xdotool, with the XTEST extension), and the
-// whole screen captured (xwd) for the test to probe. Whatever it started ends
-// with the test.
+// whole screen captured (xwd) for the test to probe. The server writes a line
+// for every client that connects, so a test can tell who opened the display.
+// Whatever it started ends with the test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -40,7 +42,7 @@ public:
             m_base.Path(),
             std::vector<std::string>{"-displayfd", "1", "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                     "-nolisten", "tcp"},
+                                     "-nolisten", "tcp", "-audit", "4"},
             options);
         // The server writes its display number once it takes connections.
         m_server->WaitUntil([&] { return !m_server->OutLines().empty() || m_server->HasEnded(); });
@@ -52,6 +54,20 @@ public:
     bool Ready() const { return !m_display.empty(); }
     const std::string& Display() const { return m_display; }
     std::string Report() { return m_server->Report(); }
+
+    // The process ids of the clients that connected so far, in order, from the
+    // server's audit lines ("AUDIT: <date>: <server pid>: client 1 connected
+    // from local host ( uid=0 gid=0 pid=31088 )"); 0 for one it cannot name.
+    std::vector<int> ConnectedClients() const {
+        std::vector<int> pids;
+        for (const std::string& line : m_server->ErrLines()) {
+            if (line.find("connected from") == std::string::npos)
+                continue;
+            const size_t at = line.find(" pid=");
+            pids.push_back(at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 5));
+        }
+        return pids;
+    }
 
     // Runs a client of the server (a program under /usr/bin) to its end; true
     // when it exited with 0.

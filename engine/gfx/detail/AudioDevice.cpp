@@ -42,14 +42,35 @@ std::unique_ptr<CAudioDevice> CAudioDevice::Open(bool lockstep, std::string* err
     return device;
 }
 
+template <typename Done>
+bool CAudioDevice::WaitForDevice(std::unique_lock<std::mutex>& lock, Done done) {
+    while (!done()) {
+        const int64_t taken = m_taken;
+        if (!m_took.wait_for(lock, std::chrono::seconds(kStallSeconds),
+                             [&] { return done() || m_taken != taken; }))
+            return false;
+    }
+    return true;
+}
+
 CAudioDevice::~CAudioDevice() {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        // In lockstep what was mixed is played (written) before the device goes:
-        // every whole buffer of it, waiting two seconds at most.
-        if (m_lockstep && m_device != 0)
-            m_taken.wait_for(lock, std::chrono::seconds(2),
-                             [&] { return m_count < static_cast<size_t>(kDeviceFrames); });
+        // In lockstep what was mixed is played (written) before the device goes,
+        // for as long as the device keeps taking it: the last frames with silence
+        // after them to the end of a device buffer, which the device asks for whole.
+        if (m_lockstep && m_device != 0) {
+            const size_t buffer = static_cast<size_t>(kDeviceFrames);
+            const size_t part = m_count % buffer;
+            for (size_t i = 0; part != 0 && i < buffer - part && m_count < kCapacity; ++i) {
+                const size_t at = (m_head + m_count) % kCapacity;
+                m_queue[at * 2] = 0;
+                m_queue[at * 2 + 1] = 0;
+                ++m_count;
+            }
+            m_ready.notify_all();
+            WaitForDevice(lock, [&] { return m_count == 0; });
+        }
         m_closing = true;
     }
     m_ready.notify_all();
@@ -68,7 +89,20 @@ void CAudioDevice::Write(const int16_t* frames, int count) {
     if (!frames || count <= 0)
         return;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // In lockstep the engine waits for the device rather than lose frames
+        // (the device's thread is woken first: it may be waiting for them).
+        if (m_lockstep && m_device != 0 && !m_stalled) {
+            const size_t room = kLockstepLimit > static_cast<size_t>(count)
+                                    ? kLockstepLimit - static_cast<size_t>(count)
+                                    : 0;
+            if (m_count > room) {
+                m_ready.notify_all();
+                // A device that stopped taking frames is not waited for again
+                // until it takes some.
+                m_stalled = !WaitForDevice(lock, [&] { return m_count <= room; });
+            }
+        }
         for (int i = 0; i < count; ++i) {
             if (m_count == kCapacity) {  // full: the oldest frame goes
                 m_head = (m_head + 1) % kCapacity;
@@ -105,7 +139,10 @@ void CAudioDevice::Fill(int16_t* out, int frames) {
     }
     m_head = (m_head + take) % kCapacity;
     m_count -= take;
-    m_taken.notify_all();
+    m_taken += static_cast<int64_t>(take);
+    if (take > 0)
+        m_stalled = false;
+    m_took.notify_all();
     if (take < want) {
         std::memset(out + take * 2, 0, (want - take) * 2 * sizeof(int16_t));
         if (!m_closing)

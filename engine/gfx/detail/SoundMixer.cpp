@@ -63,6 +63,7 @@ struct CSoundMixer::Voice {
     bool loop = false;
     int64_t start = 0;  // the output frame it starts at
     tagVoiceLevels level, target;
+    bool sounded = false;  // a frame of it was mixed
     bool ended = false;
 };
 
@@ -141,6 +142,12 @@ void CSoundMixer::MixVoice(Voice& v, float* acc, int from, int to) {
         from = static_cast<int>(std::min<int64_t>(to, v.start - blockStart));
     if (from >= to)
         return;
+    // Levels changed before the voice was first heard are its levels from the
+    // start (music opened and then turned down in the same frame): only a change
+    // to a sounding voice is ramped.
+    if (!v.sounded)
+        v.level = v.target;
+    v.sounded = true;
     const int n = to - from;
     if (v.source && !FillWindow(v, static_cast<int64_t>(v.pos + n * v.step) + 2)) {
         v.ended = true;

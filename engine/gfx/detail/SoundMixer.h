@@ -10,7 +10,8 @@
 // interpolation from their own rate times their frequency ratio; a mono voice
 // feeds both channels. Each voice has a linear gain per channel; a changed gain
 // is reached by a ramp over the next rendered block, so volume and pan changes
-// do not click. The sum is cut to the 16-bit range.
+// do not click (a voice not yet heard starts at the gain it has when its first
+// frame is mixed). The sum is cut to the 16-bit range.
 #include <cstdint>
 #include <map>
 #include <memory>
