@@ -46,6 +46,9 @@ bool RingNear(const InGamePicture& p, int x, int y, int direction) {
 bool IsMapGrass(const uint8_t* p) {
     return p[1] > p[0] + 20 && p[1] > p[2] + 10;
 }
+bool IsLevelGround(const uint8_t* p) {  // grass, bushes and trees in the 3D view
+    return p[1] > p[0] + 5 && p[1] > p[2] + 5;
+}
 bool IsDialogFrame(const uint8_t* p) {  // the panels' dark olive
     return p[0] < 60 && p[1] < 60 && p[2] < 60;
 }
@@ -166,7 +169,14 @@ TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     EXPECT_TRUE(IsMapGrass(map.At(190, 350))) << "the map's grass, lower left";
     EXPECT_TRUE(IsMapGrass(map.At(422, 300))) << "above the marker";
     EXPECT_TRUE(IsDialogFrame(map.At(130, 240))) << "the frame left of the map";
-    EXPECT_FALSE(IsDialogFrame(map.At(50, 240))) << "the 3D view beside the frame";
+    // Beside the frame the 3D view's sky (the level's ground under the dawn is
+    // about as dark as the panels, now that the view looks over it).
+    EXPECT_FALSE(IsDialogFrame(map.At(50, 60))) << "the 3D view beside the frame";
+    // The spectator's camera looks over the level from a corner high above it:
+    // right of the frame the level's grass and trees fill the view below its
+    // middle (looking out of the level there was only the empty sky's brown).
+    for (const auto& [x, y] : {std::pair{600, 330}, {600, 400}, {30, 330}})
+        EXPECT_TRUE(IsLevelGround(map.At(x, y))) << "the level's ground at " << x << ", " << y;
 
     // The exit dialog over the hunt, its buttons along its bottom.
     const InGamePicture exit = ReadInGamePicture(hunt.base, "QRWONE-002.jpg");
