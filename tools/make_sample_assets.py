@@ -380,20 +380,6 @@ def hands_model():
     return model(L)
 
 
-def hands_animation(name, swing):
-    """A short swing of the arms (walk) or a still pose (stop)."""
-    frames = 16
-    L = ['skl 1', 'frames %d' % frames]
-    for bone, sign in (('Arm_R', 1), ('Arm_L', -1)):
-        p = dict((n, pos) for n, _, pos in HANDS_BONES)[bone]
-        L.append('track %s' % bone)
-        for f in (0, 8, 15):
-            a = swing * sign * math.sin(2 * math.pi * f / frames)
-            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in p), qfmt(q_axis((1, 0, 0), a))))
-    L.append('end')
-    return '\n'.join(L) + '\n'
-
-
 DEER_BONES = [
     ('Root', '-', (0, 10, 0)),
     ('Spine', 'Root', (0, 0, 0)),
@@ -647,8 +633,6 @@ def build():
     add('Data\\World\\Objects\\Bottle\\Bottle.j3d', bottle_model())
     add('Data\\World\\Objects\\Bottle\\BottleBroken.j3d', bottle_broken_model())
     add('Data\\Hunters\\Common\\Hands\\Hands.j3d', hands_model())
-    add('Data\\Hunters\\Common\\Anim\\walk.skl', hands_animation('walk', 20.0))
-    add('Data\\Hunters\\Common\\Anim\\stop.skl', hands_animation('stop', 0.0))
     add('Data\\Animals\\Whitetail\\Whitetail.j3d', deer_model())
     add('Data\\Animals\\Whitetail\\Anim\\walk.skl', deer_animation(25.0))
     add('Data\\Animals\\Whitetail\\Anim\\still.skl', deer_animation(0.0))
