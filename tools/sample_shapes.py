@@ -137,6 +137,45 @@ def rifle():
     return sf
 
 
+def crossbow():
+    """A crossbow along +z: the stock and the rail (the skin's texture), the metal
+    riser at the front with the foot stirrup, two swept limbs with their wheels
+    at the tips, the string drawn back to the latch, the trigger and its guard."""
+    sf = Surface()
+    metal = sf.material('Metal', (0.3, 0.31, 0.34), texture='-')
+    limb = sf.material('Limbs', (0.16, 0.16, 0.17), texture='-')
+    string = sf.material('String', (1.6, 1.5, 1.3), texture='-')
+    sf.tube((0, 0.2, -4.0), (0, 0.42, -1.0), 0.42, 0.22, sides=6, squash=0.5)
+    sf.box((-0.16, 0.36, -1.2), (0.16, 0.7, 3.3))
+    sf.box((-0.05, 0.7, -0.2), (0.05, 0.76, 3.2), material=metal)
+    sf.box((-0.42, 0.32, 3.2), (0.42, 0.86, 3.75), material=metal)
+    sf.mirrored(sf.tube, (0.4, 0.6, 3.55), (1.5, 0.62, 3.1), 0.16, 0.12, material=limb, sides=5,
+                squash=0.6)
+    sf.mirrored(sf.tube, (1.5, 0.62, 3.1), (2.35, 0.64, 2.45), 0.12, 0.08, material=limb, sides=5,
+                squash=0.6)
+    sf.mirrored(sf.tube, (2.35, 0.55, 2.45), (2.35, 0.75, 2.45), 0.14, 0.14, material=metal, sides=6)
+    sf.mirrored(sf.tube, (2.3, 0.66, 2.4), (0.06, 0.74, 0.0), 0.04, 0.04, material=string, sides=3)
+    sf.box((-0.12, 0.7, -0.25), (0.12, 0.84, 0.1), material=metal)
+    sf.mirrored(sf.tube, (0.3, 0.45, 3.75), (0.3, 0.4, 3.97), 0.05, 0.05, material=metal, sides=4)
+    sf.box((-0.32, 0.36, 3.93), (0.32, 0.44, 4.0), material=metal)
+    sf.box((-0.04, 0.05, -1.0), (0.04, 0.36, -0.7), material=metal)
+    sf.tube((0, 0.06, -1.25), (0, 0.06, -0.55), 0.04, 0.04, material=metal, sides=4)
+    return sf
+
+
+def crossbow_bolt():
+    """A bolt along +z: the shaft, the point and three vanes at the back."""
+    sf = Surface()
+    point = sf.material('Point', (0.35, 0.36, 0.4), texture='-')
+    vane = sf.material('Vanes', (2.4, 0.9, 0.3), texture='-')
+    sf.tube((0, 0.1, -1.9), (0, 0.1, 1.7), 0.04, 0.04, sides=4)
+    sf.cone((0, 0.1, 1.7), (0, 0.1, 2.0), 0.06, material=point, sides=4)
+    for dx, dy in ((0.0, 0.1), (0.09, -0.05), (-0.09, -0.05)):
+        sf.panel([(0, 0.1, -1.9), (dx, 0.1 + dy, -1.75), (dx, 0.1 + dy, -1.45), (0, 0.1, -1.3)],
+                 material=vane)
+    return sf
+
+
 def scope():
     sf = Surface()
     sf.tube((0, 0.35, -1.4), (0, 0.35, 1.4), 0.2, 0.2, sides=7)
