@@ -157,11 +157,18 @@ ITEM_ANIMATION_FRAMES = {
 }
 
 
+# How far the first-person arms sway (degrees) in each item animation; the
+# rest sway a little.
+FIRST_PERSON_SWAY = {'walk': 3.0, 'move': 3.0, 'run': 5.0, 'shoot': 6.0, 'reload': 4.0}
+
+
 def first_person_animation(name):
-    # Tracks of the hands model (and the spine, so a horse binds them too).
+    # The hands model's spine sways, so both hands and the item in them move as
+    # one (the left hand stays under the fore-end); a horse binds the track too.
     frames = ITEM_ANIMATION_FRAMES[name]
-    return swing_animation(frames, [('Arm_R', X, 12.0, 0.0), ('Hand_R', Z, 8.0, 0.1),
-                                    ('Arm_L', X, -12.0, 0.0), ('Spine', Y, 2.0, 0.0)], HANDS_BONES)
+    axis = (0.93, 0.37, 0.0)  # a nod with a little turn
+    return swing_animation(frames, [('Spine', axis, FIRST_PERSON_SWAY.get(name, 1.5), 0.0)],
+                           HANDS_BONES)
 
 
 def third_person_animation(name):
@@ -435,7 +442,8 @@ def build():
     add('Data\\Items\\GPS\\Marker.j3d', item_model((0.03, 0.01, 0.03), [], 'Data\\Items\\GPS\\Tex\\Skin1.tex'))
     add('Data\\Items\\DeerFood\\Pile.j3d', item_model((3.0, 1.0, 3.0), [], 'Data\\Items\\DeerFood\\Tex\\Skin1.tex'))
     add('Data\\Weapons\\BoltRifle2\\ScopeMount.j3d',
-        item_model((0.2, 0.3, 1.2), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex'))
+        item_model((0.2, 0.3, 1.2), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex',
+                   shape=sample_shapes.scope_mount))
     add(HORSE_FOLDER + '\\Hoof.lay',
         'layer 1\ntexture "Data\\Vehicles\\Mildred\\Tex\\Hoof.tex"\nsize 2\nend\n')
     add(HORSE_FOLDER + '\\Tex\\Hoof.tex', texture(40, 30, 20))
