@@ -4,6 +4,7 @@
 // dialog's button; the wildlife remote control and its camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -414,6 +415,16 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     const InGamePicture ahead = ReadInGamePicture(host.base, "QRWONE-001.jpg");
     const InGamePicture behind = ReadInGamePicture(host.base, "QRWONE-002.jpg");
     EXPECT_GT(CountIn(ahead, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 10) << "the tag ahead";
+    // Large enough to read: "Player(1)" from the parentheses' tops to their feet
+    // takes 9 of the 480 rows (at the size the tag once had, 6).
+    int top = ahead.image.height, bottom = -1;
+    for (int y = 0; y < ahead.image.height; ++y)
+        for (int x = 0; x < ahead.image.width; ++x)
+            if (IsTagGreen(ahead.At(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(bottom - top + 1, 8) << "the tag's rows " << top << " to " << bottom;
     EXPECT_EQ(CountIn(behind, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 0) << "no tag behind";
 
     EXPECT_TRUE(scenario::QuitsNormally(c));
