@@ -105,7 +105,7 @@ TEST(SampleAnimations, TheFirstPersonHandsPlayAnimationsOfTheirOwnSkeleton) {
     ASSERT_GE(hands.size(), 20u);
     const auto model = SampleAnimationsModel("Data/Hunters/Common/Hands/Hands.j3d");
     ASSERT_TRUE(model);
-    EXPECT_GE(CheckRestOffsets(*model, "the hands", hands), 40);
+    EXPECT_GE(CheckRestOffsets(*model, "the hands", hands), int(hands.size()));
 }
 
 TEST(SampleAnimations, TheHorsePlaysGaitsOfItsOwnSkeleton) {
