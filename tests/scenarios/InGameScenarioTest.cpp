@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -384,11 +385,14 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     bool hostStands = false, stands = false;
     ASSERT_TRUE(LastPlaceOf(h, "Player", &hx, &hz, &hostStands)) << h.Report();
     // The client's hunter on the host, where the host's own trace puts him:
-    // ahead is north of the host, the way the host looks.
+    // ahead is north of the host, the way the host looks, and within his view
+    // (each program starts its hunter up to 6 m either side of the start point,
+    // so the client may have to walk on until the host's view takes him in).
     const auto clientOnHost = [&](bool ahead) {
         return h.WaitUntil([&] {
-            const bool there = LastPlaceOf(h, "Player(1)", &x, &z, &stands) &&
-                               (ahead ? z > hz + 4.0f : z < hz - 4.0f);
+            const bool there =
+                LastPlaceOf(h, "Player(1)", &x, &z, &stands) &&
+                (ahead ? z > hz + 4.0f && std::fabs(x - hx) < 0.5f * (z - hz) : z < hz - 4.0f);
             return there || h.HasEnded() || c.HasEnded();
         });
     };
@@ -398,6 +402,7 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     ASSERT_TRUE(h.WaitUntil([&] {
         return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
     }));
+    const float aheadX = x, aheadZ = z;
     h.WriteLine("ahead");
     ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &hostAt));
     c.WriteLine("backwards");
@@ -414,7 +419,9 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
 
     const InGamePicture ahead = ReadInGamePicture(host.base, "QRWONE-001.jpg");
     const InGamePicture behind = ReadInGamePicture(host.base, "QRWONE-002.jpg");
-    EXPECT_GT(CountIn(ahead, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 10) << "the tag ahead";
+    EXPECT_GT(CountIn(ahead, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 10)
+        << "the tag ahead; the host at " << hx << ", " << hz << " m, the client at " << aheadX
+        << ", " << aheadZ << " m";
     // Large enough to read: "Player(1)" from the parentheses' tops to their feet
     // takes 9 of the 480 rows (at the size the tag once had, 6).
     int top = ahead.image.height, bottom = -1;
