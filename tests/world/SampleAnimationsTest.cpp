@@ -69,13 +69,13 @@ int CheckRestOffsets(const CModel& model, const std::string& modelName,
             const vec3 rest = model.Bones()[size_t(bone)].position;
             for (int f = 0; f < anim->GetFrameCount(); ++f) {
                 const vec3 at = anim->Sample(t, f).position;
-                const float off = std::fabs(at.x - rest.x) + std::fabs(at.y - rest.y) +
-                                  std::fabs(at.z - rest.z);
+                const float off =
+                    std::fabs(at.x - rest.x) + std::fabs(at.y - rest.y) + std::fabs(at.z - rest.z);
                 if (off > 1e-3f) {
                     ADD_FAILURE() << file.filename() << " moves \"" << anim->GetTrackName(t)
                                   << "\" of " << modelName << " to " << at.x << " " << at.y << " "
-                                  << at.z << " at frame " << f << "; its rest offset is "
-                                  << rest.x << " " << rest.y << " " << rest.z;
+                                  << at.z << " at frame " << f << "; its rest offset is " << rest.x
+                                  << " " << rest.y << " " << rest.z;
                     break;
                 }
             }
@@ -100,8 +100,8 @@ TEST(SampleAnimations, TheHuntersBodyPlaysAnimationsOfItsOwnSkeleton) {
 }
 
 TEST(SampleAnimations, TheFirstPersonHandsPlayAnimationsOfTheirOwnSkeleton) {
-    const auto hands = SampleAnimationFiles(
-        [](const std::string& name) { return name.rfind("FP_", 0) == 0; });
+    const auto hands =
+        SampleAnimationFiles([](const std::string& name) { return name.rfind("FP_", 0) == 0; });
     ASSERT_GE(hands.size(), 20u);
     const auto model = SampleAnimationsModel("Data/Hunters/Common/Hands/Hands.j3d");
     ASSERT_TRUE(model);
