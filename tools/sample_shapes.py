@@ -113,13 +113,59 @@ def hunter_legs():
     return sf
 
 
+# The first-person arms, in the hands model's space (the eye at the origin, +z
+# ahead): where the elbows and wrists are (the bones of make_sample_assets.py's
+# HANDS_BONES sit there) and the long gun's place (its "@weapon" point: the
+# rifle's origin, its stock's wrist 1.3 behind, its fore-end 0.9 to 3.3 ahead).
+HANDS_WEAPON = (3.0, -2.0, 7.0)
+HANDS_ELBOW_R, HANDS_WRIST_R = (4.4, -5.4, 1.8), (3.45, -2.05, 5.05)
+HANDS_ELBOW_L, HANDS_WRIST_L = (0.6, -5.6, 4.6), (2.5, -2.45, 8.75)
+
+
+def _grip_hand(sf, wrist, bone, material):
+    """The right hand round the stock's wrist: the cuff from the wrist, the back
+    of the hand on the stock's right side, the fingers wrapped under it and the
+    thumb over its top."""
+    x, y, z = HANDS_WEAPON[0], HANDS_WEAPON[1] + 0.3, HANDS_WEAPON[2] - 1.3
+    sf.tube(wrist, (x + 0.3, y - 0.15, z - 0.35), 0.3, 0.26, bone=bone, material=material, sides=6)
+    sf.ellipsoid((x + 0.28, y - 0.05, z), (0.17, 0.36, 0.42), bone=bone, material=material, sides=6,
+                 rings=4)
+    sf.ellipsoid((x + 0.05, y - 0.33, z + 0.05), (0.3, 0.13, 0.36), bone=bone, material=material,
+                 sides=6, rings=3)
+    sf.tube((x + 0.25, y + 0.22, z - 0.25), (x - 0.05, y + 0.3, z + 0.2), 0.1, 0.08, bone=bone,
+            material=material, sides=5)
+
+
+def _fore_end_hand(sf, wrist, bone, material):
+    """The left hand under the fore-end: the cuff from the wrist, the palm flat
+    under the wood, the fingers up its right side, the thumb along its left."""
+    x, y, z = HANDS_WEAPON[0], HANDS_WEAPON[1] + 0.1, HANDS_WEAPON[2] + 2.3
+    sf.tube(wrist, (x - 0.12, y - 0.12, z - 0.4), 0.3, 0.26, bone=bone, material=material, sides=6)
+    sf.ellipsoid((x, y, z), (0.32, 0.15, 0.46), bone=bone, material=material, sides=6, rings=4)
+    sf.ellipsoid((x + 0.24, y + 0.18, z + 0.08), (0.1, 0.2, 0.36), bone=bone, material=material,
+                 sides=5, rings=3)
+    sf.tube((x - 0.22, y + 0.02, z - 0.3), (x - 0.18, y + 0.14, z + 0.22), 0.09, 0.07, bone=bone,
+            material=material, sides=5)
+
+
 def hands():
-    """The first-person arms: sleeves and gloved hands reaching forward."""
+    """The first-person arms holding a long gun: sleeves from below the view up
+    to cuffs at the wrists, gloved hands; the right one round the stock's wrist,
+    the left one under the fore-end. The glove's texture is the mesh's first
+    material, the sleeve has its own."""
     sf = Surface()
-    glove = sf.material('Glove', (0.9, 0.75, 0.6))
-    sf.mirrored(sf.tube, (3.0, -3.6, 0.0), (3.0, -2.3, 6.3), 0.95, 0.7, bone='Arm_R', sides=7)
-    sf.mirrored(sf.ellipsoid, (3.0, -2.1, 7.0), (0.65, 0.5, 0.9), bone='Hand_R', material=glove,
-                sides=6, rings=4)
+    sleeve = sf.material('Sleeve', (1.0, 1.0, 1.0), texture='Data\\Hunters\\Common\\Hands\\Sleeves.tex')
+    cuff = sf.material('Cuff', (0.7, 0.7, 0.7), texture='Data\\Hunters\\Common\\Hands\\Sleeves.tex')
+    for elbow, wrist, arm, hand in ((HANDS_ELBOW_R, HANDS_WRIST_R, 'Arm_R', 'Hand_R'),
+                                    (HANDS_ELBOW_L, HANDS_WRIST_L, 'Arm_L', 'Hand_L')):
+        d = tuple(b - a for a, b in zip(elbow, wrist))
+        n = sum(c * c for c in d) ** 0.5
+        cuff_start = tuple(w - c / n * 0.45 for w, c in zip(wrist, d))
+        sf.tube(tuple(e - c / n * 1.5 for e, c in zip(elbow, d)), cuff_start, 0.62, 0.44, bone=arm,
+                material=sleeve, sides=9)
+        sf.tube(cuff_start, wrist, 0.47, 0.45, bone=arm, material=cuff, sides=9)
+    _grip_hand(sf, HANDS_WRIST_R, 'Hand_R', 0)
+    _fore_end_hand(sf, HANDS_WRIST_L, 'Hand_L', 0)
     return sf
 
 
@@ -137,10 +183,78 @@ def rifle():
     return sf
 
 
-def scope():
+def target_board():
+    """A paper target on its stand: the paper (the mesh's first material: its
+    rings) in a wooden frame whose posts stand on feet on the ground."""
     sf = Surface()
-    sf.tube((0, 0.35, -1.4), (0, 0.35, 1.4), 0.2, 0.2, sides=7)
-    sf.tube((0, 0.35, 1.0), (0, 0.35, 1.6), 0.22, 0.3, sides=7)
+    wood = sf.material('Wood', (1.0, 1.0, 1.0), texture='Data\\World\\Objects\\Shed\\Wood.tex')
+    sf.box((-7.6, 4.4, -0.42), (7.6, 19.6, 0.42))
+    for y0, y1 in ((19.6, 20.0), (4.0, 4.4)):
+        sf.box((-8.0, y0, -0.5), (8.0, y1, 0.5), material=wood)
+    sf.mirrored(sf.box, (7.6, 0.0, -0.5), (8.0, 20.0, 0.5), material=wood)
+    sf.mirrored(sf.box, (7.5, 0.0, -2.2), (8.1, 0.5, 2.2), material=wood)
+    return sf
+
+
+def crossbow():
+    """A crossbow along +z: the stock and the rail (the skin's texture), the metal
+    riser at the front with the foot stirrup, two swept limbs with their wheels
+    at the tips, the string drawn back to the latch, the trigger and its guard."""
+    sf = Surface()
+    metal = sf.material('Metal', (0.3, 0.31, 0.34), texture='-')
+    limb = sf.material('Limbs', (0.16, 0.16, 0.17), texture='-')
+    string = sf.material('String', (1.6, 1.5, 1.3), texture='-')
+    sf.tube((0, 0.2, -4.0), (0, 0.42, -1.0), 0.42, 0.22, sides=6, squash=0.5)
+    sf.box((-0.16, 0.36, -1.2), (0.16, 0.7, 3.3))
+    sf.box((-0.05, 0.7, -0.2), (0.05, 0.76, 3.2), material=metal)
+    sf.box((-0.42, 0.32, 3.2), (0.42, 0.86, 3.75), material=metal)
+    sf.mirrored(sf.tube, (0.4, 0.6, 3.55), (1.5, 0.62, 3.1), 0.16, 0.12, material=limb, sides=5,
+                squash=0.6)
+    sf.mirrored(sf.tube, (1.5, 0.62, 3.1), (2.35, 0.64, 2.45), 0.12, 0.08, material=limb, sides=5,
+                squash=0.6)
+    sf.mirrored(sf.tube, (2.35, 0.55, 2.45), (2.35, 0.75, 2.45), 0.14, 0.14, material=metal, sides=6)
+    sf.mirrored(sf.tube, (2.3, 0.66, 2.4), (0.06, 0.74, 0.0), 0.04, 0.04, material=string, sides=3)
+    sf.box((-0.12, 0.7, -0.25), (0.12, 0.84, 0.1), material=metal)
+    sf.mirrored(sf.tube, (0.3, 0.45, 3.75), (0.3, 0.4, 3.97), 0.05, 0.05, material=metal, sides=4)
+    sf.box((-0.32, 0.36, 3.93), (0.32, 0.44, 4.0), material=metal)
+    sf.box((-0.04, 0.05, -1.0), (0.04, 0.36, -0.7), material=metal)
+    sf.tube((0, 0.06, -1.25), (0, 0.06, -0.55), 0.04, 0.04, material=metal, sides=4)
+    return sf
+
+
+def crossbow_bolt():
+    """A bolt along +z: the shaft, the point and three vanes at the back."""
+    sf = Surface()
+    point = sf.material('Point', (0.35, 0.36, 0.4), texture='-')
+    vane = sf.material('Vanes', (2.4, 0.9, 0.3), texture='-')
+    sf.tube((0, 0.1, -1.9), (0, 0.1, 1.7), 0.04, 0.04, sides=4)
+    sf.cone((0, 0.1, 1.7), (0, 0.1, 2.0), 0.06, material=point, sides=4)
+    for dx, dy in ((0.0, 0.1), (0.09, -0.05), (-0.09, -0.05)):
+        sf.panel([(0, 0.1, -1.9), (dx, 0.1 + dy, -1.75), (dx, 0.1 + dy, -1.45), (0, 0.1, -1.3)],
+                 material=vane)
+    return sf
+
+
+def scope():
+    """The scope's tube and objective bell, blued metal: its own texture is the
+    weapon's skin's name, which the weapon's pattern replaces."""
+    sf = Surface()
+    metal = sf.material('Metal', (0.3, 0.31, 0.35), texture='-')
+    sf.tube((0, 0.35, -1.4), (0, 0.35, 1.4), 0.2, 0.2, sides=7, material=metal)
+    sf.tube((0, 0.35, 1.0), (0, 0.35, 1.6), 0.22, 0.3, sides=7, material=metal)
+    sf.tube((0, 0.35, -1.6), (0, 0.35, -1.3), 0.24, 0.2, sides=7, material=metal)
+    return sf
+
+
+def scope_mount():
+    """The rifle's scope mount, at the same point as the scope: two rings from
+    the receiver's top (0.22 below) up round the scope's tube, and the rail
+    between them."""
+    sf = Surface()
+    metal = sf.material('Metal', (0.25, 0.26, 0.3), texture='-')
+    for z in (-0.6, 0.6):
+        sf.box((-0.16, -0.22, z - 0.12), (0.16, 0.32, z + 0.12), material=metal)
+    sf.box((-0.1, -0.22, -0.7), (0.1, -0.12, 0.7), material=metal)
     return sf
 
 
