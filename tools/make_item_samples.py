@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from make_sample_assets import (HANDS_BONES, box_mesh, fmt, model, morph_animation, noise_texture,  # noqa: E402
-                                q_axis, qfmt, run, surface_mesh)
+                                q_axis, qfmt, run, surface_mesh, tga)
 import sample_shapes  # noqa: E402
 from make_weather_samples import chirps, noise, tga_bytes, thunder, wav_bytes  # noqa: E402
 
@@ -179,20 +179,25 @@ def third_person_animation(name):
 
 # Items drawn as what they are rather than as their collision box, by model file.
 ITEM_SHAPES = {'BoltRifle2.j3d': sample_shapes.rifle, 'Scope.j3d': sample_shapes.scope,
-               'Crossbow.j3d': sample_shapes.crossbow}
+               'Crossbow.j3d': sample_shapes.crossbow, 'Binoculars.j3d': sample_shapes.binoculars,
+               'Bottle.j3d': sample_shapes.scent_bottle, 'Bag.j3d': sample_shapes.food_bag,
+               'Call.j3d': sample_shapes.grunt_call, 'GPS.j3d': sample_shapes.gps,
+               'Map.j3d': sample_shapes.map_paper, 'Tripod.j3d': sample_shapes.tripod_stand,
+               'Blind.j3d': lambda: sample_shapes.hub_blind(7.0, 14.0),
+               'TreeStand.j3d': sample_shapes.tree_stand}
 
 
 def item_model(size, helpers, texture, bones=None, first_meshes=(), shape=None):
-    """A box model; first_meshes (name, texture, min, max) come before its body;
-    shape makes the body's drawn surface (default: its box)."""
+    """A box model; first_meshes (name, texture, min, max, shape) come before its
+    body; shape makes the body's drawn surface (default: its box)."""
     sx, sy, sz = size
     L = ['bounds %s 0 %s %s %s %s' % (fmt(-sx), fmt(-sz), fmt(sx), fmt(sy), fmt(sz)), 'lowest 0']
     if bones:
         L += skeleton_lines(bones)
     for h in helpers:
         L.append('helper %s %s 0 0 0' % (h[0], ' '.join(fmt(v) for v in h[1])))
-    for name, tex, mn, mx in first_meshes:
-        L += box_mesh(name, name, tex, mn, mx)
+    for name, tex, mn, mx, surface in first_meshes:
+        L += box_mesh(name, name, tex, mn, mx, surface())
     L += box_mesh('Body', 'Surface', texture, (-sx, 0, -sz), (sx, sy, sz), shape() if shape else None)
     return model(L)
 
@@ -242,7 +247,7 @@ ITEMS = [
      'Skin1.tex', ['hold', 'use'], {'Paper': ('noise', 91, 0.06)}),
     ('Data\\Items\\Tripod1', 'Tripod.j3d', (4.0, 30.0, 4.0), [('@seat', (0, 28.0, 0)), ('@chair', (0, 28.0, 0))],
      'Skin1.tex', ['sit'], {'Mount': ('noise', 101, 0.1), 'Unmount': ('noise', 102, 0.1)}),
-    # A ground blind: a cloth box the hunter crouches in.
+    # A ground blind: a cloth hub blind the hunter crouches in.
     ('Data\\Items\\Blind1', 'Blind.j3d', (7.0, 14.0, 7.0), [('@hunter', (0, 0, 0))],
      'Skin1.tex', ['hold', 'use'], {'Setup': ('noise', 121, 0.15), 'Fold': ('noise', 122, 0.15)}),
     # A tree stand: its back ("treestand_bound") goes against the trunk, the hunter
@@ -252,16 +257,42 @@ ITEMS = [
      'Skin1.tex', ['sit', 'hold', 'use'], {'Climb': ('noise', 131, 0.12), 'Strap': ('chirp', 132, 600.0)}),
 ]
 
-# The weapons' skins: their stocks are wood (the rifle's walnut, the crossbow's
-# a dark stained one); other items keep the plain check.
+def camouflage_texture(seed, colours, size=32):
+    """Blotches of a few colours (a cloth's camouflage), tiling."""
+    def value(x, y):
+        h = ((x % size) * 374761393 + (y % size) * 668265263 + seed * 1442695040) & 0xFFFFFFFF
+        h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+        return ((h >> 8) & 255) / 255.0
+
+    def texel(x, y):
+        v = 0.6 * value(x // 8, y // 8) + 0.3 * value(x // 4, y // 4) + 0.1 * value(x, y)
+        return colours[min(len(colours) - 1, int(v * len(colours)))] + (255,)
+    return tga(size, size, texel)
+
+
+# The items' skins: the weapons' stocks are wood (the rifle's walnut, the
+# crossbow's a dark stained one), the binoculars' rubber armour, the call's
+# wood, the scent's amber bottle, the food's burlap sack, the stands' painted
+# metal and the blind's camouflaged cloth; the GPS keeps the plain check its
+# markers wear.
 SKINS = {'Data\\Weapons\\BoltRifle2': lambda: noise_texture(41, (118, 76, 46), 0.25, size=16),
-         'Data\\Weapons\\Crossbow': lambda: noise_texture(42, (86, 70, 50), 0.25, size=16)}
+         'Data\\Weapons\\Crossbow': lambda: noise_texture(42, (86, 70, 50), 0.25, size=16),
+         'Data\\Items\\Binoculars_10_25': lambda: noise_texture(43, (58, 66, 52), 0.2, size=16),
+         'Data\\Items\\Grunt_Call': lambda: noise_texture(44, (150, 100, 58), 0.25, size=16),
+         'Data\\Items\\Scent_Stomper': lambda: noise_texture(45, (150, 88, 30), 0.15, size=16),
+         'Data\\Items\\DeerFood': lambda: noise_texture(46, (168, 142, 98), 0.3, size=16),
+         'Data\\Items\\Tripod1': lambda: noise_texture(47, (72, 78, 54), 0.2, size=16),
+         'Data\\Items\\TreeStand1': lambda: noise_texture(48, (66, 70, 62), 0.2, size=16),
+         'Data\\Items\\Blind1': lambda: camouflage_texture(49, [(58, 64, 40), (96, 92, 58), (70, 54, 38),
+                                                                    (120, 112, 80)])}
 
 # Meshes that come first in an item's model (the map's sheet and the GPS's screen
 # are the first mesh the level's pictures go on).
 FIRST_MESHES = {
-    'Data\\Items\\Map': [('Sheet', 'Data\\Items\\Map\\Tex\\Map.tex', (-1.9, 0.05, -1.4), (1.9, 0.06, 1.4))],
-    'Data\\Items\\GPS': [('Screen', 'Data\\Items\\GPS\\Tex\\GPS_Map.tex', (-0.3, 0.2, -0.5), (0.3, 0.21, 0.5))],
+    'Data\\Items\\Map': [('Sheet', 'Data\\Items\\Map\\Tex\\Map.tex', (-1.9, 0.05, -1.4), (1.9, 0.06, 1.4),
+                          sample_shapes.map_sheet)],
+    'Data\\Items\\GPS': [('Screen', 'Data\\Items\\GPS\\Tex\\GPS_Map.tex', (-0.3, 0.2, -0.5), (0.3, 0.21, 0.5),
+                          sample_shapes.gps_screen)],
 }
 
 # The hunter's footstep sounds: "<gait><ground><n>.wav" below the common footsteps folder.
@@ -374,7 +405,7 @@ def build():
         first = FIRST_MESHES.get(folder, [])
         add(folder + '\\' + model_file, item_model(size, helpers, folder + '\\Tex\\' + skin,
                                                     first_meshes=first, shape=ITEM_SHAPES.get(model_file)))
-        for _, tex, _, _ in first:
+        for _, tex, _, _, _ in first:
             add(tex, texture(200, 190, 150))
         add(folder + '\\Tex\\' + skin, SKINS[folder]() if folder in SKINS else texture(120, 110, 100))
         for a in anims:

@@ -270,7 +270,7 @@ def map_picture(samples, step):
             if (i, j) in trees:
                 colour = MAP_COLOURS['tree']
             r, g, b = colour
-            pixels += bytes((r, g, b, 255))
+            pixels += bytes((b, g, r, 255))  # the TGA stores blue first
     header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, size, size, 32, 8)
     return header + bytes(pixels)
 
