@@ -84,11 +84,15 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
     CGameProcess& c =
         client.Start({"-Connect:" + scenario::Address(port), "-InputScript:lobby.txt", "-Cfg:Low"});
     size_t clientAt = 0;
+    // The client enters once it has the game (its level loaded), and the host
+    // ends the game once the client's in-game screen is up, as players would.
     ASSERT_TRUE(Shows(c,
-                      {">>> Connection established.", "*** Player \"Player(1)\" joined the match."},
+                      {">>> Connection established.", "*** Player \"Player(1)\" joined the match.",
+                       "*** Getting tree density information from level \"Kansas\"..."},
                       &clientAt));
     c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+    ASSERT_TRUE(Shows(c, {">>> Entered the game.", "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""},
+                      &clientAt));
     ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
 
     h.WriteLine("/FinishGame");
