@@ -83,10 +83,8 @@ void CBinocsItem::UpdateOwnerView() {
 
 void CBinocsItem::Update() {
     CItem::Update();
-    // In the hands they show as the other items do; raised to the eye they fade
-    // with the hands as the view through them takes over.
     if (C3DObject* hands = GetLink(CItemOwner::kFirstPerson))
-        hands->SetVisibility(hands->GetVisibility() * (1.0f - GetAimAmount()));
+        hands->SetVisibility(0.0f);  // the view itself shows the binoculars
     if (GetAimAmount() != 0.0f || GetAimRate() != 0.0f)
         StepRangefinder();
 }

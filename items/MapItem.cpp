@@ -69,6 +69,16 @@ void CMapItem::Release() {
     CItem::Release();
 }
 
+void CMapItem::Update() {
+    CItem::Update();
+    CItemOwner* owner = GetOwner();
+    if (C3DObject* hands = GetLink(CItemOwner::kFirstPerson)) {
+        const float a = GetAimAmount();
+        const bool shown = owner && owner->IsFirstPersonView() && !owner->IsOnDrivableHolder();
+        hands->SetVisibility(shown ? a * a : 0.0f);
+    }
+}
+
 void CMapItem::Use() {
     UseHeldUpItem(*this);
 }

@@ -20,6 +20,9 @@ public:
     // The base set-up, then the level's map picture on the model.
     int CreateAnim(CItemResource& profile) override;
     void Release() override;
+    // The base update; the map in the hands shows as much as it is up (aim
+    // squared), never on a drivable holder.
+    void Update() override;
     void Use() override;
     void UpdateOwnerView() override;
 

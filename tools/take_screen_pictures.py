@@ -437,13 +437,13 @@ def hunt_horse(run):
 
 def hunt_items(run):
     """The aimed hunt's start at 1024 x 768 with the small items in hand: the
-    binoculars held in both hands, then the GPS held up to read (keys 3 and 7,
-    scan codes 0x04 and 0x08, pick the third and seventh hand items)."""
+    grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
+    0x08, pick the sixth and seventh hand items)."""
     g = run("hunt-items", ["-Seed:115", "-FrameStep:0.02", "-Render"],
-            timed_script(AIMED_HUNT[:7] + [(9.5, "press 0x04"), (11.3, "press F10"),
+            timed_script(AIMED_HUNT[:7] + [(9.5, "press 0x07"), (11.3, "press F10"),
                                            (11.6, "press 0x08"), (13.4, "press Left_Ctrl"),
                                            (13.9, "press F10")]))
-    return {"hunt-binoculars-in-hand": g.screenshot(1), "hunt-gps-up": g.screenshot(2)}
+    return {"hunt-call-in-hand": g.screenshot(1), "hunt-gps-up": g.screenshot(2)}
 
 
 def hud(run):
@@ -478,7 +478,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (host_lobby, ["lobby"]), (client_lobby, ["lobby-client"]),
           (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
-          (hunt_items, ["hunt-binoculars-in-hand", "hunt-gps-up"]),
+          (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (equipment_crossbow, ["setup-equipment-crossbow"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).

@@ -12,7 +12,6 @@
 #include "agents/AgentKind.h"
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
-#include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
@@ -93,24 +92,6 @@ TEST_F(MapAndGPSInMatch, TheMapShowsTheLevelAndTheHuntersPlaceOnIt) {
     EXPECT_NEAR(MapPointToWorldZ(*level, point.v), at.z, 0.01f);
     EXPECT_NEAR(point.u, (at.x + 1280.0f) / 2560.0f, 1e-5f);
     EXPECT_NEAR(point.v, 1.0f - (at.z + 1280.0f) / 2560.0f, 1e-5f) << "north is up";
-}
-
-// The map in the first-person hands shows while it is carried, not only once it
-// is held up to read, and is gone again when it is put away.
-TEST_F(MapAndGPSInMatch, TheMapShowsInTheHandsWhileItIsCarried) {
-    hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
-    C3DObject* shown = map->GetLink(CItemOwner::kFirstPerson);
-    ASSERT_NE(shown, nullptr);
-    hunter->Inventory().SetCurrentIndex(1);
-    for (int i = 0; i < 100 && !map->IsUseRampFull(); ++i) Frames(1);
-    ASSERT_TRUE(map->IsUseRampFull());
-    Frames(1);
-    EXPECT_EQ(map->GetAimAmount(), 0.0f) << "carried, not read";
-    EXPECT_EQ(shown->GetVisibility(), 1.0f);
-    hunter->Inventory().SetCurrentIndex(0);
-    for (int i = 0; i < 100 && !map->IsIdle(); ++i) Frames(1);
-    Frames(1);
-    EXPECT_EQ(shown->GetVisibility(), 0.0f) << "put away";
 }
 
 TEST_F(MapAndGPSInMatch, TheGPSShowsItsHunterWhereHeIsAndTheAnimalsOnlyWithSuperGPS) {

@@ -227,23 +227,3 @@ TEST_F(Optics, TheRifleAndItsScopeForgetEachOtherWhenEitherGoes) {
     EXPECT_EQ(rifle->GetScope(), nullptr);
     EXPECT_FLOAT_EQ(rifle->GetFOV(), 60.0f);
 }
-
-// The binoculars show in the first-person hands while they are held, and fade
-// as they come up to the eye, where the view through them takes over.
-TEST_F(Optics, TheBinocularsShowInTheHandsAndFadeAtTheEye) {
-    auto* binoculars = Make<CBinocsItem>("Binoculars_10_25");
-    ASSERT_NE(binoculars, nullptr);
-    C3DObject* hands = binoculars->GetLink(CItemOwner::kFirstPerson);
-    ASSERT_NE(hands, nullptr);
-    Step(*binoculars);
-    EXPECT_FLOAT_EQ(hands->GetVisibility(), 0.0f) << "not in hand";
-    binoculars->SetUseRampFull();
-    Step(*binoculars);
-    EXPECT_FLOAT_EQ(hands->GetVisibility(), 1.0f) << "held";
-    binoculars->AimIn();
-    ASSERT_TRUE(StepUntil(*binoculars, [&] { return binoculars->GetAimAmount() >= 0.5f; }));
-    EXPECT_NEAR(hands->GetVisibility(), 1.0f - binoculars->GetAimAmount(), 1e-6f)
-        << "on the way up";
-    FullyAim(*binoculars);
-    EXPECT_FLOAT_EQ(hands->GetVisibility(), 0.0f) << "at the eye";
-}

@@ -25,13 +25,13 @@ std::string Script() {
     return scenario::TimedScript(lines);
 }
 
-// The same start with the small items in hand instead of the rifle: key 3 (scan
-// code 0x04) takes the binoculars, a screenshot once they are up; key 7 (0x08)
-// the GPS, "Use Item" holds it up to read, a screenshot.
+// The same start with the small items in hand instead of the rifle: key 6 (scan
+// code 0x07) takes the grunt call, a screenshot once it is up; key 7 (0x08) the
+// GPS, "Use Item" holds it up to read, a screenshot.
 std::string ItemsScript() {
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
     lines.resize(7);  // up to the turn towards the buck
-    lines.insert(lines.end(), {{9.5, "press 0x04"},
+    lines.insert(lines.end(), {{9.5, "press 0x07"},
                                {11.3, "press F10"},
                                {11.6, "press 0x08"},
                                {13.4, "press Left_Ctrl"},
@@ -96,6 +96,9 @@ bool IsDeer(const uint8_t* p) {  // the brown hide: red over green over blue, di
 bool IsDark(const uint8_t* p) {  // black rubber and plastic in the shade
     return p[0] < 50 && p[1] < 50 && p[2] < 50;
 }
+bool IsWood(const uint8_t* p) {  // a stained wood in the shade: red over green over blue
+    return p[0] > p[1] + 5 && p[1] > p[2] + 8 && p[0] < 120;
+}
 bool IsGreyCase(const uint8_t* p) {  // the GPS's grey-green case: no grass green
     return p[0] > 40 && p[1] < p[2] + 12 && p[1] < 120;
 }
@@ -134,18 +137,19 @@ TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) 
             << "screenshot " << i + 1 << " differs from the first run's";
 }
 
-// The small items are held where the player sees them: the binoculars' dark
-// barrels across the view's lower middle where the rifle's start view has grass,
-// the GPS held up to read right of the middle, its case and keys over the grass.
-TEST(RenderScenario, TheBinocularsAndTheGPSAreHeldInView) {
+// The small items are held where the player sees them: the grunt call in the
+// right hand, its dark flared end ahead and its wooden barrel by the fist over
+// the grass of the lower right; the GPS held up to read right of the middle, its
+// case and keys over the grass.
+TEST(RenderScenario, TheCallAndTheGPSAreHeldInView) {
     const HuntRun run = Hunt(ItemsScript());
     ASSERT_EQ(run.pictures.size(), 2u);
-    const Picture& binoculars = run.pictures[0];
+    const Picture& call = run.pictures[0];
     const Picture& gps = run.pictures[1];
-    ASSERT_EQ(binoculars.image.width, 640) << run.report;
-    EXPECT_TRUE(IsDark(binoculars.At(400, 362))) << "the left barrel";
-    EXPECT_TRUE(IsDark(binoculars.At(440, 365))) << "the right barrel";
-    EXPECT_TRUE(IsGrass(binoculars.At(300, 300))) << "the view above them is clear";
+    ASSERT_EQ(call.image.width, 640) << run.report;
+    EXPECT_TRUE(IsDark(call.At(418, 392))) << "the call's flared end";
+    EXPECT_TRUE(IsWood(call.At(520, 412))) << "its wooden barrel";
+    EXPECT_TRUE(IsGrass(call.At(300, 300))) << "the view above it is clear";
     EXPECT_TRUE(IsGreyCase(gps.At(340, 350))) << "the case's left side";
     EXPECT_TRUE(IsDark(gps.At(400, 420))) << "the keys under the screen";
     EXPECT_TRUE(IsGrass(gps.At(300, 300))) << "left of it the field";
