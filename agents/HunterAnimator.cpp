@@ -229,10 +229,18 @@ void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
     if (AnimState* s = At(anim, fp, kStopItem); s && Common(kStop))
         s->mode = Common(kStop)->mode;
     Hold(At(anim, fp, kAim), a, a);
+    // The hold is the item's pose in the hands (its last frame the item down out
+    // of the view): it carries the item while any of it is up, as the prone
+    // hold does lying down. The use animation its program plays shows over it
+    // while it runs, as far as the item is in hand and not raised to the eye
+    // (a raised item keeps its aim pose); a held last frame shows nothing more.
     if (AnimState* hold = At(anim, fp, kHold)) {
         hold->mode = kAnimStopped;
+        hold->weight = u != 0.0f ? 1.0f : 0.0f;
         hold->position = AnimatorClamp01(1.0f - u) * AnimatorLastFrame(*hold);
     }
+    if (AnimState* use = At(anim, fp, kUse))
+        use->weight = use->mode != kAnimStopped ? u * (1.0f - a) : 0.0f;
     Loop(At(anim, fpp, kMove), u * w, moveSpeed);
     Hold(At(anim, fpp, kAim), a * w, a);
     Hold(At(anim, fpp, kHold), (u != 0.0f ? 1.0f : 0.0f) * w, 1.0f - u);

@@ -171,6 +171,204 @@ def first_person_animation(name):
                            HANDS_BONES)
 
 
+# ---------------------------------------------------------------- hand-held items in first person
+
+# The small items ride on the right hand's "@weapon" point like the long guns,
+# so the arms carry them where the eye sees them: each pose says where the item
+# is (its origin, and its turn as pitch, yaw and roll in degrees) and how far
+# the spine turns, and the arms' bones are worked out to put the right wrist
+# where the item's place asks (the left hand under the item for two hands, or
+# down out of the view). Bones only turn: every track keeps its rest offset.
+
+
+def q_mul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return [aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz]
+
+
+def q_conj(q):
+    return [-q[0], -q[1], -q[2], q[3]]
+
+
+def q_rotate(q, v):
+    x, y, z, _ = q_mul(q_mul(q, [v[0], v[1], v[2], 0.0]), q_conj(q))
+    return (x, y, z)
+
+
+def q_euler(pitch, yaw, roll):
+    """Yaw about y, then pitch about x (positive tips +z down), then roll about z."""
+    return q_mul(q_mul(q_axis(Y, yaw), q_axis(X, pitch)), q_axis(Z, roll))
+
+
+def q_between(a, b):
+    """The shortest turn taking direction a onto direction b."""
+    na = math.sqrt(sum(c * c for c in a))
+    nb = math.sqrt(sum(c * c for c in b))
+    a = [c / na for c in a]
+    b = [c / nb for c in b]
+    cx = (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+    w = 1.0 + sum(p * q for p, q in zip(a, b))
+    n = math.sqrt(sum(c * c for c in cx) + w * w)
+    return [cx[0] / n, cx[1] / n, cx[2] / n, w / n]
+
+
+def q_slerp(a, b, t):
+    d = sum(p * q for p, q in zip(a, b))
+    if d < 0:
+        b, d = [-c for c in b], -d
+    if d > 0.9995:
+        r = [p + (q - p) * t for p, q in zip(a, b)]
+    else:
+        th = math.acos(d)
+        r = [(p * math.sin((1 - t) * th) + q * math.sin(t * th)) / math.sin(th) for p, q in zip(a, b)]
+    n = math.sqrt(sum(c * c for c in r))
+    return [c / n for c in r]
+
+
+def _add(a, b):
+    return tuple(p + q for p, q in zip(a, b))
+
+
+def _sub(a, b):
+    return tuple(p - q for p, q in zip(a, b))
+
+
+_HANDS_REST = dict((n, p) for n, _, p in HANDS_BONES)
+_SPINE_AT = _HANDS_REST['Spine']
+_ELBOW = {'R': _add(_SPINE_AT, _HANDS_REST['Arm_R']), 'L': _add(_SPINE_AT, _HANDS_REST['Arm_L'])}
+_WRIST = {s: _add(_ELBOW[s], _HANDS_REST['Hand_' + s]) for s in 'RL'}
+# The item's origin ("@weapon") from the right wrist, and the left palm's middle
+# from the left wrist, both in the rest pose.
+_ITEM_FROM_WRIST = _sub((3.0, -2.0, 7.0), _WRIST['R'])
+_PALM_FROM_WRIST = (0.5, 0.55, 0.55)
+
+
+def _arm(side, spine, wrist, turn):
+    """The arm's and hand's turns (each from its parent) that put the wrist of
+    one side at `wrist` (as near as the forearm reaches) with the hand turned
+    `turn` in the model's space."""
+    elbow = _add(_SPINE_AT, q_rotate(spine, _sub(_ELBOW[side], _SPINE_AT)))
+    want = q_rotate(q_conj(spine), _sub(wrist, elbow))
+    arm = q_between(_sub(_WRIST[side], _ELBOW[side]), want)
+    hand = q_mul(q_conj(q_mul(spine, arm)), turn)
+    return arm, hand
+
+
+def hand_pose(item, turn, spine=(0, 0, 0), left=None):
+    """The bones' turns of one pose: the item's origin at `item` turned `turn`
+    (pitch, yaw, roll); left: where under the item the left palm holds it (item
+    space), None to let the left arm hang down out of the view."""
+    s = q_euler(*spine)
+    o = q_euler(*turn)
+    wrist = _sub(item, q_rotate(o, _ITEM_FROM_WRIST))
+    arm_r, hand_r = _arm('R', s, wrist, o)
+    if left is None:
+        arm_l, hand_l = q_axis(X, 80.0), q_axis(X, 20.0)
+    else:
+        palm = _add(item, q_rotate(o, left))
+        arm_l, hand_l = _arm('L', s, _sub(palm, q_rotate(o, _PALM_FROM_WRIST)), o)
+    return {'Spine': s, 'Arm_R': arm_r, 'Hand_R': hand_r, 'Arm_L': arm_l, 'Hand_L': hand_l}
+
+
+def pose_animation(frames, keys):
+    """A bones animation through poses: keys (frame, pose), the bones turned
+    smoothly from one to the next, every frame keyed."""
+    L = ['skl 1', 'frames %d' % frames]
+    for bone in ('Spine', 'Arm_R', 'Hand_R', 'Arm_L', 'Hand_L'):
+        L.append('track %s' % bone)
+        for f in range(frames):
+            k = 0
+            while k + 1 < len(keys) and keys[k + 1][0] <= f:
+                k += 1
+            f0, p0 = keys[k]
+            f1, p1 = keys[min(k + 1, len(keys) - 1)]
+            t = 0.0 if f1 == f0 else (f - f0) / float(f1 - f0)
+            t = t * t * (3 - 2 * t)  # eased in and out
+            q = q_slerp(p0[bone], p1[bone], t)
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in _HANDS_REST[bone]), qfmt(q)))
+    L.append('end')
+    return '\n'.join(L) + '\n'
+
+
+def lowered(pose):
+    """A pose sunk below the view: the spine bowed forward and down."""
+    return pose_with_spine(pose, q_axis(X, 38.0))
+
+
+def pose_with_spine(pose, extra):
+    out = dict(pose)
+    out['Spine'] = q_mul(extra, pose['Spine'])
+    return out
+
+
+# Where each small item is in the first-person view: "hold" as it is carried
+# (raised from below the view as it comes to hand: the hunter plays the hold
+# animation from its last frame to its first), "aim" raised to the eyes or held
+# up to read (the hunter follows the item's aim amount through its frames), and
+# "use" as the item's program plays it (15 frames; the sounds come at the
+# frames the programs wait for: the bottle's spray at 5, the food's pour at 4).
+# Poses: (item origin, item turn (pitch, yaw, roll), spine turn, left palm).
+SMALL_ITEM_POSES = {
+    'Data\\Items\\Binoculars_10_25': {
+        # Both hands: the right one behind the right eyepiece, the left palm
+        # under the left barrel (the spine turned so both forearms reach); up at
+        # the eyes the view through them takes over.
+        'hold': ((1.52, -1.63, 6.36), (12, -4, 0), (15, -31, 0), (-0.46, -0.16, 0.35)),
+        'aim': ((1.03, -1.37, 4.22), (0, -4, 0), (26, -27, 0), (-0.46, -0.16, 0.35)),
+    },
+    'Data\\Items\\Grunt_Call': {
+        'hold': ((1.61, -1.65, 6.03), (8, -25, 0), (0, 0, 0), None),
+        'mouth': ((0.39, -1.42, 2.97), (-20, -12, 0), (3, 3, 0), None),
+    },
+    'Data\\Items\\GPS': {
+        'hold': ((1.39, -1.48, 6.1), (-25, -15, 0), (0, 0, 0), None),
+        'aim': ((0.58, -0.88, 4.48), (-60, -10, 0), (0, 0, 0), None),
+    },
+    'Data\\Items\\Map': {
+        'hold': ((1.2, -1.9, 6.58), (-20, -12, 0), (0, 0, 0), None),
+        'aim': ((0.52, -0.92, 5.08), (-62, -8, 0), (-2, -2, 0), None),
+    },
+    'Data\\Items\\Scent_Stomper': {
+        # Held tipped a little forward, the fist behind its foot; sprayed
+        # straight ahead, squeezed twice.
+        'hold': ((1.54, -2.0, 5.94), (15, 10, 0), (-4, -4, 0), None),
+        'spray': ((1.16, -1.44, 5.99), (5, 0, 0), (-7, -6, 0), None),
+        'squeeze': ((1.16, -1.55, 5.97), (12, 0, 0), (-8, -7, 0), None),
+    },
+    'Data\\Items\\DeerFood': {
+        'hold': ((1.59, -2.98, 6.82), (0, -15, 0), (2, 3, 0), None),
+        'pour': ((1.28, -2.68, 6.41), (75, -15, 0), (-17, -14, 0), None),
+    },
+}
+
+
+def small_item_animations(folder):
+    """The first-person animations of a small item, by name."""
+    poses = dict((k, hand_pose(p, t, s, l)) for k, (p, t, s, l) in SMALL_ITEM_POSES[folder].items())
+    hold = poses['hold']
+    n_hold, n_use, n_aim = (ITEM_ANIMATION_FRAMES[k] for k in ('hold', 'use', 'aim'))
+    out = {'hold': pose_animation(n_hold, [(0, hold), (n_hold - 1, lowered(hold))])}
+    if 'aim' in poses:
+        out['aim'] = pose_animation(n_aim, [(0, hold), (n_aim - 1, poses['aim'])])
+        # Using it raises or lowers it (its aim does the moving): the hands
+        # settle the item with a little lift.
+        lift = pose_with_spine(hold, q_axis(X, -4.0))
+        out['use'] = pose_animation(n_use, [(0, hold), (5, lift), (n_use - 1, hold)])
+    elif 'mouth' in poses:
+        out['use'] = pose_animation(n_use, [(0, hold), (4, poses['mouth']), (10, poses['mouth']),
+                                            (n_use - 1, hold)])
+    elif 'spray' in poses:
+        out['use'] = pose_animation(n_use, [(0, hold), (4, poses['spray']), (5, poses['squeeze']),
+                                            (7, poses['spray']), (8, poses['squeeze']), (10, poses['spray']),
+                                            (n_use - 1, hold)])
+    else:
+        out['use'] = pose_animation(n_use, [(0, hold), (4, poses['pour']), (11, poses['pour']),
+                                            (n_use - 1, hold)])
+    return out
+
+
 def third_person_animation(name):
     frames = ITEM_ANIMATION_FRAMES[name]
     return swing_animation(frames, [('Arm_R', X, 20.0, 0.0), ('Hand_R', Z, 10.0, 0.1),
@@ -408,9 +606,12 @@ def build():
         for _, tex, _, _, _ in first:
             add(tex, texture(200, 190, 150))
         add(folder + '\\Tex\\' + skin, SKINS[folder]() if folder in SKINS else texture(120, 110, 100))
+        own = small_item_animations(folder) if folder in SMALL_ITEM_POSES else {}
         for a in anims:
-            add(folder + '\\Anim\\FP_%s.skl' % a, first_person_animation(a))
+            add(folder + '\\Anim\\FP_%s.skl' % a, own[a] if a in own else first_person_animation(a))
             add(folder + '\\Anim\\TP_%s.skl' % a, third_person_animation(a))
+        if 'aim' in own and 'aim' not in anims:  # raised in the hands only
+            add(folder + '\\Anim\\FP_aim.skl', own['aim'])
         for name, (kind, seed, value) in sounds.items():
             add(folder + '\\Sounds\\%s.wav' % name, sound(kind, seed, value))
     add('Data\\Weapons\\BoltRifle2\\Shell.j3d', item_model((0.1, 0.1, 0.3), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex'))

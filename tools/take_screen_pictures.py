@@ -435,6 +435,17 @@ def hunt_horse(run):
     return {"hunt-horse": g.screenshot(1)}
 
 
+def hunt_items(run):
+    """The aimed hunt's start at 1024 x 768 with the small items in hand: the
+    grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
+    0x08, pick the sixth and seventh hand items)."""
+    g = run("hunt-items", ["-Seed:115", "-FrameStep:0.02", "-Render"],
+            timed_script(AIMED_HUNT[:7] + [(9.5, "press 0x07"), (11.3, "press F10"),
+                                           (11.6, "press 0x08"), (13.4, "press Left_Ctrl"),
+                                           (13.9, "press F10")]))
+    return {"hunt-call-in-hand": g.screenshot(1), "hunt-gps-up": g.screenshot(2)}
+
+
 def hud(run):
     """The HUD over the aimed hunt at 640 x 480 (HudScenarioTest's pictures):
     the rifle loaded, through the scope, the inventory open after the shot."""
@@ -467,6 +478,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (host_lobby, ["lobby"]), (client_lobby, ["lobby-client"]),
           (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
+          (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (equipment_crossbow, ["setup-equipment-crossbow"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).

@@ -3,11 +3,12 @@
 // handled by the hunter's messages, their shots traced on the sample level.
 #include <gtest/gtest.h>
 
+#include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMessages.h"
-#include "agents/HunterCamera.h"
 #include "items/CrossbowItem.h"
 #include "items/ItemOwner.h"
+#include "model/3DAnim.h"
 #include "tests/agents/HunterFixture.h"
 
 namespace {
@@ -88,5 +89,57 @@ TEST_F(HunterWithItems, TheCrossbowIsCockedAndItsBoltFliesIntoTheGround) {
     ASSERT_TRUE(StepUntil([&] { return crossbow->GetArrowsInFlight().empty(); }));
     EXPECT_EQ(crossbow->GetStuckArrows().size(), 1u);
     EXPECT_EQ(SoundTypes(), (std::vector<int>{kSoundLoading, kSoundBowShot, kSoundArrowImpact}));
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The first-person arms carry a small item by its hold animation and show its
+// use animation while the item's program plays it; an item raised to the eye
+// keeps its aim pose over the use animation.
+TEST_F(HunterWithItems, TheArmsHoldASmallItemAndShowItsUseWhileItPlays) {
+    CHunterAgent* caller =
+        AddHunter(kFlatX + 20.0f, kFlatZ, 0.0f, 1, {"Grunt_Call", "Binoculars_10_25"});
+    ASSERT_NE(caller, nullptr);
+    caller->Camera().SetMode(CHunterCamera::kFirstPerson);
+    CHunterItem* call = caller->Inventory().GetHandItem(0);
+    CHunterItem* binoculars = caller->Inventory().GetHandItem(1);
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(binoculars, nullptr);
+    C3DAnim* hands = caller->GetFirstPersonAnim();
+    ASSERT_NE(hands, nullptr);
+    const auto state = [&](const char* file) { return hands->FindAnimationByName(file); };
+    AnimState* hold = state("Data\\Items\\Grunt_Call\\Anim\\FP_hold.skl");
+    AnimState* use = state("Data\\Items\\Grunt_Call\\Anim\\FP_use.skl");
+    ASSERT_NE(hold, nullptr);
+    ASSERT_NE(use, nullptr);
+
+    ASSERT_TRUE(StepUntil([&] { return call->IsUseRampFull(); }));
+    Step();
+    EXPECT_EQ(hold->weight, 1.0f) << "the call is carried by its hold";
+    EXPECT_EQ(hold->position, 0.0f) << "all the way up";
+    EXPECT_EQ(use->weight, 0.0f) << "not used yet";
+
+    caller->Messages().PostItemRecord(EventStatusRecord::kUseItem, 0, 0);
+    ASSERT_TRUE(StepUntil([&] { return use->mode != kAnimStopped; }));
+    Step();
+    EXPECT_EQ(use->weight, 1.0f) << "to the mouth while its program plays it";
+    ASSERT_TRUE(StepUntil([&] { return use->mode == kAnimStopped; }));
+    Step();
+    EXPECT_EQ(use->weight, 0.0f) << "the last frame held by the program shows nothing more";
+
+    // The binoculars in hand: the call rests; raised to the eye, their use
+    // animation gives way to their aim pose.
+    caller->Inventory().SetCurrentIndex(1);
+    ASSERT_TRUE(StepUntil([&] { return call->IsIdle() && binoculars->IsUseRampFull(); }));
+    Step();
+    EXPECT_EQ(hold->weight, 0.0f) << "the call is put away";
+    AnimState* aim = state("Data\\Items\\Binoculars_10_25\\Anim\\FP_aim.skl");
+    AnimState* lift = state("Data\\Items\\Binoculars_10_25\\Anim\\FP_use.skl");
+    ASSERT_NE(aim, nullptr);
+    ASSERT_NE(lift, nullptr);
+    caller->Messages().PostItemRecord(EventStatusRecord::kUseItem, 1, 0);
+    ASSERT_TRUE(StepUntil([&] { return binoculars->IsFullyAimed(); }));
+    Step();
+    EXPECT_EQ(aim->weight, 1.0f);
+    EXPECT_EQ(lift->weight, 0.0f) << "at the eye the aim pose holds";
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }

@@ -25,6 +25,20 @@ std::string Script() {
     return scenario::TimedScript(lines);
 }
 
+// The same start with the small items in hand instead of the rifle: key 6 (scan
+// code 0x07) takes the grunt call, a screenshot once it is up; key 7 (0x08) the
+// GPS, "Use Item" holds it up to read, a screenshot.
+std::string ItemsScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(7);  // up to the turn towards the buck
+    lines.insert(lines.end(), {{9.5, "press 0x07"},
+                               {11.3, "press F10"},
+                               {11.6, "press 0x08"},
+                               {13.4, "press Left_Ctrl"},
+                               {13.9, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
 struct Picture {
     CImage image;
     const uint8_t* At(int x, int y) const {
@@ -37,10 +51,10 @@ struct HuntRun {
     std::string report;
 };
 
-// One run of the script: the two screenshots, decoded.
-HuntRun Hunt() {
+// One run of a script: its two screenshots, decoded.
+HuntRun Hunt(const std::string& script = Script()) {
     scenario::Program hunt;
-    hunt.base.WriteFile("hunt.txt", Script());
+    hunt.base.WriteFile("hunt.txt", script);
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);
     // The software driver's threads: a small fixed count, whatever the machine.
@@ -58,7 +72,8 @@ HuntRun Hunt() {
     for (const char* name : {"Screenshots/QRWONE-001.jpg", "Screenshots/QRWONE-002.jpg"}) {
         const std::string bytes = hunt.base.ReadFile(name);
         Picture p;
-        EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image))
+        EXPECT_TRUE(
+            DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image))
             << name;
         run.pictures.push_back(std::move(p));
     }
@@ -77,6 +92,15 @@ bool IsLeaves(const uint8_t* p) {  // a crown's dark green
 }
 bool IsDeer(const uint8_t* p) {  // the brown hide: red over green over blue, dim
     return p[0] > p[2] + 10 && p[0] >= p[1] && p[0] < 170;
+}
+bool IsDark(const uint8_t* p) {  // black rubber and plastic in the shade
+    return p[0] < 50 && p[1] < 50 && p[2] < 50;
+}
+bool IsWood(const uint8_t* p) {  // a stained wood in the shade: red over green over blue
+    return p[0] > p[1] + 5 && p[1] > p[2] + 8 && p[0] < 120;
+}
+bool IsGreyCase(const uint8_t* p) {  // the GPS's grey-green case: no grass green
+    return p[0] > 40 && p[1] < p[2] + 12 && p[1] < 120;
 }
 
 TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) {
@@ -111,6 +135,24 @@ TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) 
     for (size_t i = 0; i < 2; ++i)
         EXPECT_TRUE(second.pictures[i].image.rgba == first.pictures[i].image.rgba)
             << "screenshot " << i + 1 << " differs from the first run's";
+}
+
+// The small items are held where the player sees them: the grunt call in the
+// right hand, its dark flared end ahead and its wooden barrel by the fist over
+// the grass of the lower right; the GPS held up to read right of the middle, its
+// case and keys over the grass.
+TEST(RenderScenario, TheCallAndTheGPSAreHeldInView) {
+    const HuntRun run = Hunt(ItemsScript());
+    ASSERT_EQ(run.pictures.size(), 2u);
+    const Picture& call = run.pictures[0];
+    const Picture& gps = run.pictures[1];
+    ASSERT_EQ(call.image.width, 640) << run.report;
+    EXPECT_TRUE(IsDark(call.At(418, 392))) << "the call's flared end";
+    EXPECT_TRUE(IsWood(call.At(520, 412))) << "its wooden barrel";
+    EXPECT_TRUE(IsGrass(call.At(300, 300))) << "the view above it is clear";
+    EXPECT_TRUE(IsGreyCase(gps.At(340, 350))) << "the case's left side";
+    EXPECT_TRUE(IsDark(gps.At(400, 420))) << "the keys under the screen";
+    EXPECT_TRUE(IsGrass(gps.At(300, 300))) << "left of it the field";
 }
 
 }  // namespace
