@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
-"""Takes the README's pictures of the menus and the in-game screens again with
-the real program: each picture is a scene played by an input script on a fresh
-copy of the sample tree (headless, a fixed seed and frame step, -Render), its
-F10 screenshot copied to docs/screens/<name>.jpg. The scenes are the ones the
-scenario tests play (tests/scenarios/, tests/screens/MenuPagesProgramTest.cpp);
-the programs' logs tell when each step may go on, never the clock.
+"""Takes the README's pictures of the menus, the in-game screens, the lobbies and
+the trophy room again with the real program: each picture is a scene played by
+an input script on a fresh copy of the sample tree (headless, a fixed seed and
+frame step, -Render), its F10 screenshot copied to docs/screens/<name>.jpg. The
+scenes are the ones the scenario tests play (tests/scenarios/,
+tests/screens/MenuPagesProgramTest.cpp); the programs' logs tell when each step
+may go on, never the clock. Two scenes only a test can set up (the trophy
+room's profile, the won hunt's host) are taken by their scenario test itself,
+run from the test program with QR_PICTURES naming the folder it leaves its
+picture in.
 
     python3 tools/take_screen_pictures.py [--program build/release/quarrow]
-        [--out docs/screens] [--keep FOLDER] [--language NAME] [NAME...]
+        [--tests build/release/tests/scenarios_tests] [--out docs/screens]
+        [--keep FOLDER] [--language NAME] [NAME...]
 
 Without names every picture is taken; --list prints the names. --keep leaves
 the programs' base folders (logs, every screenshot) below FOLDER; --language
-runs the programs in another language (the README's pictures are English).
+runs the programs in another language (the README's pictures are English; the
+tests' scenes are left out then).
 """
 import argparse
 import os
@@ -130,6 +136,42 @@ class Game:
                 self.process.wait()
         if not self.keep:
             shutil.rmtree(self.base, ignore_errors=True)
+
+
+class ScenarioTest:
+    """A story of the scenario tests whose scene only the test can set up (a
+    profile it writes, a host of its own in the test program), run with
+    QR_PICTURES naming a folder: the test leaves its pictures there."""
+
+    def __init__(self, keep, name):
+        self.name = name
+        self.folder = os.path.join(keep, name) if keep else tempfile.mkdtemp(prefix="qr-pictures-")
+        if keep:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            os.makedirs(self.folder)
+        self.keep = bool(keep)
+
+    def run(self, tests, test):
+        name = self.name
+        environment = dict(os.environ, QR_PICTURES=self.folder)
+        try:
+            run = subprocess.run([tests, "--gtest_filter=" + test], env=environment,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                 timeout=WAIT_LIMIT)
+        except (OSError, subprocess.TimeoutExpired) as e:
+            raise Failure("%s: %s did not run: %s" % (name, test, e))
+        if run.returncode != 0:
+            raise Failure("%s: %s failed:\n%s" % (name, test, run.stdout[-3000:]))
+
+    def picture(self, name):
+        path = os.path.join(self.folder, name + ".jpg")
+        if not os.path.exists(path):
+            raise Failure("%s: the test left no %s.jpg" % (self.name, name))
+        return path
+
+    def quit(self):
+        if not self.keep:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
 
 SPLASH_CLOSED = '[ui] closed splash "IDC_SCREEN_QR_SPLASH"'
@@ -298,16 +340,144 @@ def hosted_hunt(run):
             "ingame-chat-players": host.screenshot(3)}
 
 
+LOW = ["-Seed:7", "-FrameStep:0.02", "-Cfg:Low", "-Render"]
+
+
+def host_lobby(run):
+    """The host's lobby at 640 x 480 after a hunt with a client
+    (LobbyScenarioTest's first story): both enter, the host finishes the game,
+    each types a line into its lobby's chat and the host takes the picture."""
+    port = free_udp_port()
+    host = run("lobby-host", ["-NetworkPort:%d" % port, "-Publish_in_Listwell:false"] + LOW,
+               "0 wait lobby\n0.5 text the lodge is warm\n0.7 press ENTER\n0.7 wait shot\n"
+               "1.2 press F10\n")
+    # The season named and kept for the next hunt: a match with random maps
+    # draws the next hunt's level and season when a hunt ends, from the
+    # generator every frame before drew from too.
+    host.write("/MatchHost -Season:Pre-Rut -Random_Maps:false\n/InitGame\n/EnterGame")
+    host.shows(">>> Multi-player match started.", ">>> Game started.", ">>> Entered the game.")
+    client = run("lobby-host-client", ["-Connect:127.0.0.1:%d" % port] + LOW,
+                 "0 wait lobby\n0.5 text coming back in\n0.7 press ENTER\n")
+    client.shows(">>> Connection established.", '*** Player "Player(1)" joined the match.')
+    client.write("/EnterGame")
+    client.shows(">>> Entered the game.")
+    host.shows('>>> Player "Player(1)" has entered the game.')
+    host.write("/FinishGame")
+    host.shows(">>> Game finished.", '[ui] opened page "IDC_SCREEN_QR_HOSTCHATINFO"')
+    client.shows('[ui] opened page "IDC_SCREEN_QR_CLIENTCHATINFO"')
+    host.write("lobby")
+    client.shows("Player: the lodge is warm")
+    client.write("lobby")
+    host.shows("Player(1): coming back in")
+    host.write("shot")
+    return {"lobby": host.screenshot(1)}
+
+
+def client_lobby(run):
+    """The lobby of a client started with -Connect: at 640 x 480, before the
+    host started the hunt (LobbyScenarioTest's second story): the host's chat
+    line in its list, the indicator waiting for the server."""
+    port = free_udp_port()
+    host = run("lobby-client-host", ["-NetworkPort:%d" % port, "-Publish_in_Listwell:false",
+                                     "-Seed:7", "-FrameStep:0.02", "-Cfg:Low"])
+    host.write("/MatchHost -Season:Rut")
+    host.shows(">>> Multi-player match started.")
+    client = run("lobby-client", ["-Connect:127.0.0.1:%d" % port] + LOW,
+                 "0 wait shot\n0.3 press F10\n")
+    client.shows(">>> Connection established.", '[ui] opened page "IDC_SCREEN_QR_CLIENTCHATINFO"')
+    host.shows('*** Player "Player(1)" joined the match.')
+    host.write("welcome to the lodge")
+    client.shows("Player: welcome to the lodge")
+    client.write("shot")
+    return {"lobby-client": client.screenshot(1)}
+
+
+def results_lobby(run):
+    """A client's lobby at 640 x 480 after the hunt it won: TrophyScenarioTest's
+    story, whose host lays a dead non-typical buck beside the client's hunter."""
+    test = run.test("lobby-results", "TrophyScenario.ATrophyOfTheClientsHunterReachesItsProfile")
+    return {"lobby-results": test.picture("lobby-results")}
+
+
+def trophy_room(run):
+    """The trophy room at 640 x 480 at its first stand, a typical whitetail on
+    it: TrophyRoomScenarioTest's first story, which writes the profile."""
+    test = run.test("trophy-room",
+                    "TrophyRoomScenario.TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies")
+    return {"trophy-room": test.picture("trophy-room")}
+
+
+# The aimed hunt of seed 115 up to the shot (tests/scenarios/Scenario.h,
+# AimedHuntToTheShot): the hunt's intro rides the hunter on his horse, who
+# leaves him on foot by 8 s; he steps right, turns a little left, loads and
+# raises the rifle, zooms the scope in.
+AIMED_HUNT = [(0, "line /MatchSingle -Season:Rut"), (0.51, "line /InitGame"),
+              (1.01, "line /EnterGame"), (7.31, "down D"), (8.51, "up D"), (9.01, "move 400 300"),
+              (9.03, "move 340 300"), (9.11, "press R"), (11.51, "press Left_Ctrl"),
+              (12.31, "wheel 120"), (12.41, "wheel 120"), (12.51, "wheel 120"),
+              (12.81, "move 338 303")]
+
+
+def hunt_views(run):
+    """The aimed hunt at 1024 x 768 (RenderScenarioTest's pictures): the start
+    view, and the same moment through the scope."""
+    g = run("hunt-views", ["-Seed:115", "-FrameStep:0.02", "-Render"],
+            timed_script(AIMED_HUNT + [(9.5, "press F10"), (13.41, "press F10")]))
+    return {"hunt-start-view": g.screenshot(1), "hunt-scope-view": g.screenshot(2)}
+
+
+def hunt_horse(run):
+    """The aimed hunt's start at 1024 x 768: the hunter, just off his horse (she
+    stands at his left shoulder), steps back and turns a little left to her."""
+    g = run("hunt-horse", ["-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            timed_script(AIMED_HUNT[:3] + [(8.6, "down S"), (10.4, "up S"), (10.6, "move 600 300"),
+                                           (10.65, "move 510 300"), (11.2, "press F10")]))
+    return {"hunt-horse": g.screenshot(1)}
+
+
+def hud(run):
+    """The HUD over the aimed hunt at 640 x 480 (HudScenarioTest's pictures):
+    the rifle loaded, through the scope, the inventory open after the shot."""
+    g = run("hud", ["-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-Render"],
+            timed_script(AIMED_HUNT + [(11.41, "press F10"), (13.41, "press F10"),
+                                       (13.51, "press Left_Ctrl"), (14.51, "press Space"),
+                                       (15.51, "press Space"), (16.31, "press F10")]))
+    return {"hud-rifle-ready": g.screenshot(1), "hud-scope-view": g.screenshot(2),
+            "hud-inventory": g.screenshot(3)}
+
+
+def equipment_crossbow(run):
+    """The equipment page with the crossbow in the preview: the weapons tab
+    opens on its last entry."""
+    script = ("0 wait hunter\n0.2 move 200 320\n0.3 press MOUSE_LEFT\n0.4 wait equipment\n"
+              "1.0 move 472 215\n1.4 press MOUSE_LEFT\n1.8 move 900 720\n3.0 press F10\n")
+    g = run("setup-crossbow", ["-Seed:36", "-FrameStep:0.02", "-Cfg:High", "-Render"], script)
+    g.shows('[ui] opened page "IDC_SCREEN_QR_HUNTER"', SPLASH_CLOSED)
+    g.write("hunter")
+    g.shows('[ui] opened page "IDC_SCREEN_QR_EQUIP"')
+    g.write("equipment")
+    return {"setup-equipment-crossbow": g.screenshot(1)}
+
+
 SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (setup_pages, ["setup-hunter-page", "setup-equipment-page"]),
           (join_page, ["join-page"]), (settings_video_page, ["settings-video-page"]),
           (start_point, ["ingame-start-point"]),
-          (hosted_hunt, ["ingame-chat-name-tag", "ingame-chat-players"])]
+          (hosted_hunt, ["ingame-chat-name-tag", "ingame-chat-players"]),
+          (host_lobby, ["lobby"]), (client_lobby, ["lobby-client"]),
+          (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
+          (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
+          (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
+          (equipment_crossbow, ["setup-equipment-crossbow"])]
+# The scenes a scenario test sets up (run.test); the others start programs (run).
+TEST_SCENES = {results_lobby, trophy_room}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "release", "quarrow"))
+    parser.add_argument("--tests", help="the scenario tests' program (by default "
+                        "tests/scenarios_tests beside the game's)")
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "screens"))
     parser.add_argument("--keep", help="leave the base folders below this folder")
     parser.add_argument("--language", help="the programs' language (-Language:)")
@@ -322,11 +492,16 @@ def main():
     if unknown:
         parser.error("no picture " + ", ".join(sorted(unknown)))
     program = os.path.abspath(args.program)
+    tests = os.path.abspath(args.tests or os.path.join(os.path.dirname(program), "tests",
+                                                        "scenarios_tests"))
     keep = os.path.abspath(args.keep) if args.keep else None
     os.makedirs(args.out, exist_ok=True)
     failed = 0
     for scene, names in SCENES:
         if args.names and not set(names) & set(args.names):
+            continue
+        if args.language and scene in TEST_SCENES:
+            print("%s: a test's scene, taken in English only" % ", ".join(names), file=sys.stderr)
             continue
         games = []
 
@@ -335,6 +510,13 @@ def main():
                 options = options + ["-Language:" + args.language]
             games.append(Game(program, keep, name, options, script, env))
             return games[-1]
+
+        def test(name, story):
+            games.append(ScenarioTest(keep, name))
+            games[-1].run(tests, story)
+            return games[-1]
+
+        run.test = test
 
         try:
             for name, shot in scene(run).items():

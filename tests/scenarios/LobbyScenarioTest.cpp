@@ -122,12 +122,12 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
     // The chat's frame: much darker than the band above it.
     const uint8_t* chat = picture.At(0.7, 0.8);
     EXPECT_GT(band[0], chat[0] + 25) << rgb(0.56, 0.54) << " / " << rgb(0.7, 0.8);
-    // The first row's trophies ("0", column 0.6-0.69) and points ("0.000", column
-    // 0.77-0.85) stand at their columns' right ends; their left parts are empty.
-    EXPECT_GE(picture.Count(0.66, 0.562, 0.69, 0.588, IsInfoWhite), 2);
-    EXPECT_EQ(picture.Count(0.605, 0.562, 0.65, 0.588, IsInfoWhite), 0);
-    EXPECT_GE(picture.Count(0.81, 0.562, 0.85, 0.588, IsInfoWhite), 5);
-    EXPECT_EQ(picture.Count(0.772, 0.562, 0.795, 0.588, IsInfoWhite), 0);
+    // The first row's trophies ("0", column 0.6-0.675) and points ("0.000", column
+    // 0.755-0.835) stand at their columns' right ends; their left parts are empty.
+    EXPECT_GE(picture.Count(0.645, 0.562, 0.675, 0.588, IsInfoWhite), 2);
+    EXPECT_EQ(picture.Count(0.605, 0.562, 0.635, 0.588, IsInfoWhite), 0);
+    EXPECT_GE(picture.Count(0.795, 0.562, 0.835, 0.588, IsInfoWhite), 5);
+    EXPECT_EQ(picture.Count(0.757, 0.562, 0.78, 0.588, IsInfoWhite), 0);
 
     h.WriteLine("/MatchFinish");
     ASSERT_TRUE(Shows(h, {">>> Match finished."}, &hostAt));

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +133,22 @@ inline std::string AimedHuntScript(std::vector<std::pair<double, std::string>> e
     lines.insert(lines.end(), {{122, "line /FinishGame"}, {122.1, "line /MatchFinish"}});
     lines.insert(lines.end(), extra.begin(), extra.end());
     return TimedScript(lines);
+}
+
+// The folder QR_PICTURES names, where the stories that take one of the README's
+// pictures leave it (tools/take_screen_pictures.py runs them so), or "".
+inline std::string PictureFolder() {
+    const char* folder = std::getenv("QR_PICTURES");
+    return folder ? folder : "";
+}
+
+// Copies a screenshot of base (its path below the base folder) as
+// "<name>.jpg" into the folder QR_PICTURES names, if it names one.
+inline void KeepPicture(const TempBase& base, const std::string& shot, const std::string& name) {
+    const std::string folder = PictureFolder();
+    if (!folder.empty())
+        std::filesystem::copy_file(base.HostPath(shot), folder + "/" + name + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 // Types "/Quit" and expects a normal end.

@@ -11,7 +11,8 @@
 // reader reads back. A second run whose delete question's script is gone keeps
 // the trophy it was asked to delete. A third shows two bucks of one stand in the
 // skins their records name: the darker second skin of the sample Whitetail, then
-// the first.
+// the first. The first run's screenshot is the README's picture of the room
+// (kept where QR_PICTURES says).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -219,6 +220,7 @@ TEST(TrophyRoomScenario, TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies
     EXPECT_EQ(player, "Ann");
     EXPECT_EQ(exported, left[2]);
 
+    scenario::KeepPicture(room.base, "Screenshots/QRWONE-001.jpg", "trophy-room");
     const std::string jpeg = room.base.ReadFile("Screenshots/QRWONE-001.jpg");
     RoomPicture picture;
     ASSERT_TRUE(

@@ -8,6 +8,13 @@
 // results, writes the results report into its log, shows the trophy in its
 // lobby's results view in the skin the buck wore, raises its hunter (skill
 // points, responsibility) and saves the trophy into its profile on "/Quit".
+//
+// With QR_PICTURES naming a folder, the client is drawn ("-Render", 640 x 480)
+// and presses F10 twice a second from the buck's fall on; the second of its
+// screenshots saved after its lobby listed the winner's row (the first may fall
+// within the lobby's fading in) is copied there as "lobby-results.jpg"
+// (tools/take_screen_pictures.py takes it so). Another seed makes the buck then:
+// a non-typical one, whose antler scores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +37,7 @@
 #include "support/GameProcess.h"
 #include "support/MatchFixture.h"
 #include "support/NetworkPlay.h"
+#include "tests/scenarios/Scenario.h"
 
 namespace {
 
@@ -45,14 +53,21 @@ void OneWhitetailGroup(TempBase& base) {
 
 // The action key ("Do Action", '0') pressed four times a second for four minutes
 // from the moment the test types "take it" (the buck lies dead beside the hunter
-// then), however long the client took to get there.
-std::string ActionKeyScript() {
+// then), however long the client took to get there; with screenshots, F10 between
+// every second pair of presses.
+std::string ActionKeyScript(bool screenshots) {
     std::string script = "0 wait take it\n";
-    for (int i = 1; i <= 960; ++i) script += std::to_string(i * 0.25) + " press 0x0B\n";
+    for (int i = 1; i <= 960; ++i) {
+        script += std::to_string(i * 0.25) + " press 0x0B\n";
+        if (screenshots && i % 2 == 0)
+            script += std::to_string(i * 0.25 + 0.1) + " press F10\n";
+    }
     return script;
 }
 
 constexpr int32_t kTrophyScenarioSeed = 1234;
+// The picture's seed: its group's buck is a non-typical one.
+constexpr int32_t kTrophyPictureSeed = 1;
 
 class TrophyScenario : public MatchFixture {
 protected:
@@ -64,7 +79,8 @@ protected:
         makeInstead[kAgentDeer] = [] { return CreateAgent(kAgentDeer); };
         // A seed whose whitetail group has a buck (the fixture's fixed seeds make
         // the same group every run).
-        GetGlobalRandom().SetSeed(kTrophyScenarioSeed);
+        const bool picture = !scenario::PictureFolder().empty();
+        GetGlobalRandom().SetSeed(picture ? kTrophyPictureSeed : kTrophyScenarioSeed);
     }
     // Frames of the host until done answers true or the client ended.
     bool Run(CGameProcess& client, const std::function<bool()>& done) {
@@ -101,11 +117,15 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     TempBase clientBase;
     clientBase.CopySampleTree();
     OneWhitetailGroup(clientBase);
-    clientBase.WriteFile("act.txt", ActionKeyScript());
+    const std::string pictures = scenario::PictureFolder();
+    clientBase.WriteFile("act.txt", ActionKeyScript(!pictures.empty()));
     PathResolver::SetBaseFolder(m_base.Path());
-    CGameProcess client(clientBase.Path(),
-                        {"-Connect:127.0.0.1:" + std::to_string(m_match->GetNetworkPort()),
-                         "-TerminalInput:1", "-LogDebugs", "-InputScript:act.txt"});
+    std::vector<std::string> options = {
+        "-Connect:127.0.0.1:" + std::to_string(m_match->GetNetworkPort()), "-TerminalInput:1",
+        "-LogDebugs", "-InputScript:act.txt"};
+    if (!pictures.empty())
+        options.insert(options.end(), {"-Render", "-Cfg:Low"});
+    CGameProcess client(clientBase.Path(), options);
 
     ASSERT_TRUE(Run(client, [&] {
         return ClientLogged(client, "*** Getting tree density information from level");
@@ -176,6 +196,7 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     // Back in its lobby, the winner's client shows the trophy in the results view,
     // dressed in the skin of the buck it was (told by the saved record below).
     const bool winner = player != log.end() && player->find("is a Winner!") != std::string::npos;
+    EXPECT_TRUE(winner || pictures.empty()) << "no winner's lobby to picture";
     // Its score table finds the stored result although the hunter it was stored
     // under is gone: one trophy and the winner's mark.
     if (winner) {
@@ -188,6 +209,22 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
                     return true;
             return false;
         })) << client.Report();
+        if (!pictures.empty()) {
+            std::string shot;
+            ASSERT_TRUE(Run(client, [&] {
+                int shots = 0;
+                bool listed = false;
+                for (const std::string& l : client.LogLines()) {
+                    listed |= l.rfind("[ui] lobby score row: | Player | 1 | ", 0) == 0;
+                    if (listed && l.rfind("Screenshot \"", 0) == 0 && ++shots == 2) {
+                        shot = l.substr(12, l.find('"', 12) - 12);  // between the quotes
+                        return true;
+                    }
+                }
+                return false;
+            })) << client.Report();
+            scenario::KeepPicture(clientBase, shot, "lobby-results");
+        }
     }
     client.WriteLine("/Quit");
     ASSERT_TRUE(client.WaitForExit().ExitedWith(0)) << client.Report();
