@@ -107,15 +107,16 @@ TEST(Scrambler, KnownOutputsForEveryRunLength) {
     // the scrambler wrote for these seeds and lengths before its kept streams were
     // tuned: short runs worked out step by step and long ones XORed from a kept
     // stream must give the same bytes, from the first use of a seed and again.
-    // Each run is continued for 3 bytes with seed 0, from the state it ended in.
+    // Each run is followed by 3 bytes scrambled with seed 0, from the state it
+    // ended in.
     struct Case {
         uint32_t seed;
         uint64_t digest;
     };
     const Case cases[] = {
-        {0x00000001u, 0xDED0BE33240CC28Bull}, {0x51A7E000u, 0x1361FA4680330164ull},
-        {0xDEADBEEFu, 0xDC3CB3010AA93C2Cull}, {0x7FFFFFFFu, 0x271D5228BDC2F6D7ull},
-        {0x80000000u, 0x09C22123530436A0ull},
+        {0x00000001u, 0x3E6978113ADC7C57ull}, {0x51A7E000u, 0x986E010E2C7D8407ull},
+        {0xDEADBEEFu, 0x214DC00A6C2EA5F3ull}, {0x7FFFFFFFu, 0xC7EFD1D982DC7B34ull},
+        {0x80000000u, 0xE067D76D7A3FA6D2ull},
     };
     const size_t lengths[] = {1, 15, 16, 17, 31, 63, 64, 65, 255, 256, 257, 1000, 1400, 4099};
     CScrambler s;
@@ -124,10 +125,10 @@ TEST(Scrambler, KnownOutputsForEveryRunLength) {
             SCOPED_TRACE(testing::Message() << "round " << round << " seed " << c.seed);
             uint64_t digest = 1469598103934665603ull;
             for (size_t length : lengths) {
-                Bytes b(length);
-                for (size_t i = 0; i < length; ++i) b[i] = static_cast<uint8_t>(i * 31 + length);
+                Bytes b(length + 3);
+                for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 31 + length);
                 s.Scramble(c.seed, b.data(), length);
-                s.Scramble(0, b.data(), 3);
+                s.Scramble(0, b.data() + length, 3);
                 for (uint8_t x : b) digest = (digest ^ x) * 1099511628211ull;
                 digest = (digest ^ static_cast<uint32_t>(s.GetState())) * 1099511628211ull;
             }
