@@ -47,13 +47,6 @@ void CPacketBuffer::MessageBytes::Reset() {
     m_chunks.resize(count);
 }
 
-void CPacketBuffer::MessageBytes::Release() {
-    m_chunks.clear();
-    m_chunks.shrink_to_fit();
-    m_chunk = 0;
-    m_used = 0;
-}
-
 CPacketBuffer::CPacketBuffer(int flag, uint32_t seed)
     : m_flag(flag), m_seed(seed != 0 ? seed : kZeroSeedStandIn) {}
 

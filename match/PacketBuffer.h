@@ -80,7 +80,6 @@ private:
         uint8_t* Take(size_t length);
         // Gives every message's bytes back; keeps up to kKeptBytes of chunks.
         void Reset();
-        void Release();
 
     private:
         struct Chunk {
