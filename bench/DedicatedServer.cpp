@@ -117,15 +117,48 @@ Bytes JoinData(const std::string& name) {
     return network_play::JoinData("Quarrow", "1.0", name, "");
 }
 
+// QR_BENCH_DIGEST_FRAMES=N: a digest (64-bit FNV-1a) of every transmission the
+// clients are handed in the first N measured steps, in order, and the server's
+// datagrams in them, written to the error output: two builds that must send the
+// same bytes give the same line.
+struct WireDigest {
+    bool on = false;
+    uint64_t hash = 1469598103934665603ull;
+    int64_t transmissions = 0;
+    int64_t bytes = 0;
+    int64_t datagrams = 0;
+    int64_t datagramBytes = 0;
+
+    void Add(const uint8_t* data, size_t length) {
+        for (size_t i = 0; i < length; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+    }
+};
+
+WireDigest& BenchDigest() {
+    static WireDigest digest;
+    return digest;
+}
+
 // A queue of a client's end that counts the transmissions it is handed.
 class CCountingBuffer : public CPacketBuffer {
 public:
-    using CPacketBuffer::CPacketBuffer;
+    CCountingBuffer(int flag, uint32_t seed, int client, int queue)
+        : CPacketBuffer(flag, seed), m_tag{static_cast<uint8_t>(client), static_cast<uint8_t>(queue)} {}
     int PutIncoming(const uint8_t* data, int length) override {
         received += length;
+        WireDigest& digest = BenchDigest();
+        if (digest.on && length > 0) {
+            digest.Add(m_tag, sizeof m_tag);
+            digest.Add(data, static_cast<size_t>(length));
+            ++digest.transmissions;
+            digest.bytes += length;
+        }
         return CPacketBuffer::PutIncoming(data, length);
     }
     int64_t received = 0;
+
+private:
+    uint8_t m_tag[2];
 };
 
 // One client: the engine's client object with three queues; it joins, makes
@@ -135,8 +168,8 @@ class CBenchClient {
 public:
     CBenchClient(int number, const std::string& address) : m_number(number) {
         for (int i = 0; i < kPeerQueueCount; ++i) {
-            m_queues[i] = std::make_unique<CCountingBuffer>(PeerQueueFlag(i),
-                                                            PeerQueueSeed(i, "Quarrow", "1.0"));
+            m_queues[i] = std::make_unique<CCountingBuffer>(
+                PeerQueueFlag(i), PeerQueueSeed(i, "Quarrow", "1.0"), number, i);
             m_queues[i]->Init();
         }
         const Bytes join = JoinData("Hunter" + std::to_string(number));
@@ -365,7 +398,30 @@ struct DedicatedServer {
         const double cpuEnd = ThreadSeconds();
         ++frames;
         Rounds();
+        Digest();
         return {std::chrono::duration<double>(end - start).count(), cpuEnd - cpuStart};
+    }
+    // Starts the digest of the measured steps (QR_BENCH_DIGEST_FRAMES) and writes
+    // it once they have run.
+    void StartDigest() {
+        const char* wanted = std::getenv("QR_BENCH_DIGEST_FRAMES");
+        digestUntil = wanted ? frames + std::atoi(wanted) : -1;
+        BenchDigest() = WireDigest{};
+        BenchDigest().on = digestUntil > frames;
+    }
+    void Digest() {
+        WireDigest& digest = BenchDigest();
+        if (!digest.on || frames < digestUntil)
+            return;
+        digest.on = false;
+        std::fprintf(stderr,
+                     "digest of %s steps: %016llx, %lld transmissions of %lld bytes, %lld "
+                     "datagrams of %lld bytes from the server\n",
+                     std::getenv("QR_BENCH_DIGEST_FRAMES"),
+                     static_cast<unsigned long long>(digest.hash),
+                     static_cast<long long>(digest.transmissions),
+                     static_cast<long long>(digest.bytes), static_cast<long long>(digest.datagrams),
+                     static_cast<long long>(digest.datagramBytes));
     }
     static double ThreadSeconds() {
         timespec t{};
@@ -388,6 +444,7 @@ struct DedicatedServer {
     CQuietListener listener;
     std::vector<std::unique_ptr<CBenchClient>> clients;
     int frames = 0;
+    int digestUntil = -1;
     int hunters = 0;
     int animals = 0;
 };
@@ -401,6 +458,10 @@ void CountServerDatagram(ENetSocket, const ENetAddress* to, size_t length) {
     if (to && to->port != g_serverPort) {
         ++g_serverDatagrams;
         g_serverDatagramBytes += static_cast<int64_t>(length);
+        if (BenchDigest().on) {
+            ++BenchDigest().datagrams;
+            BenchDigest().datagramBytes += static_cast<int64_t>(length);
+        }
     }
 }
 
@@ -427,6 +488,7 @@ DedicatedServer& Server(int clients, int groupFactor) {
         const char* frames = std::getenv("QR_BENCH_WARMUP_FRAMES");
         const int warmup = frames ? std::atoi(frames) : 60 * 30;
         for (int i = 0; server->hunters == clients && i < warmup; ++i) server->Frame();
+        server->StartDigest();
     }
     return *server;
 }

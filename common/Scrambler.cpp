@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr size_t kCheckpointSteps = 256;
+// A kept stream notes the state every this many steps, so the state after a run
+// is found with at most 15 steps.
+constexpr size_t kCheckpointSteps = 16;
 
 // Scrambles length bytes with the stream that follows state; answers the state
 // after the last step. The state stays in a register.

@@ -30,7 +30,7 @@ public:
     // (longer runs are worked out as they go, as are runs shorter than
     // kMinKeptBytes and runs that continue from an earlier one).
     static constexpr size_t kMaxKeptStreams = 8;
-    static constexpr size_t kMinKeptBytes = 64;
+    static constexpr size_t kMinKeptBytes = 16;
     static constexpr size_t kMaxKeptBytes = 80 * 1024;
 
     // The one formula for every seed built at run time (profile files, trophy
@@ -47,7 +47,7 @@ public:
 
 private:
     // The key stream from one starting state: byte i is the low 8 bits of the
-    // state after i + 1 steps; checkpoints[k] is the state after k * 256 steps.
+    // state after i + 1 steps; checkpoints[k] is the state after k * 16 steps.
     struct KeyStream {
         int32_t start = 0;
         int32_t end = 0;  // the state after bytes.size() steps

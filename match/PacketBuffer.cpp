@@ -1,68 +1,102 @@
 #include "match/PacketBuffer.h"
 
 #include <cstring>
+#include <new>
 
-#include "engine/core/Util.h"
 #include "common/Packing.h"
 #include "common/Scrambler.h"
 
 namespace {
 
-constexpr int kBlocksInitial = 4096;
-constexpr int kBlocksGrow = 1024;
+// Room kept for a received transmission from the start.
+constexpr size_t kRunInitial = 4096;
 constexpr int kItemHeader = 2;  // the u16 length before each message
 // Stands in for a queue seed of 0 (both ends replace it the same way).
 const uint32_t kZeroSeedStandIn = CScrambler::MakeSeed(0, 0);
 
 }  // namespace
 
-void CPacketBuffer::FreeBytes::operator()(uint8_t* p) const {
-    FastFree(p);
+uint8_t* CPacketBuffer::MessageBytes::Take(size_t length) {
+    const size_t room = (length + 15) & ~size_t{15};
+    while (m_chunk < m_chunks.size()) {
+        if (m_used + room <= m_chunks[m_chunk].size) {
+            uint8_t* at = m_chunks[m_chunk].bytes.get() + m_used;
+            m_used += room;
+            return at;
+        }
+        ++m_chunk;
+        m_used = 0;
+    }
+    Chunk chunk;
+    chunk.size = room > kChunkBytes ? room : kChunkBytes;
+    chunk.bytes.reset(new (std::nothrow) uint8_t[chunk.size]);
+    if (!chunk.bytes)
+        return nullptr;
+    m_chunks.push_back(std::move(chunk));
+    m_chunk = m_chunks.size() - 1;
+    m_used = room;
+    return m_chunks.back().bytes.get();
+}
+
+void CPacketBuffer::MessageBytes::Reset() {
+    m_chunk = 0;
+    m_used = 0;
+    size_t kept = 0, count = 0;
+    while (count < m_chunks.size() && kept + m_chunks[count].size <= kKeptBytes)
+        kept += m_chunks[count++].size;
+    m_chunks.resize(count);
 }
 
 CPacketBuffer::CPacketBuffer(int flag, uint32_t seed)
     : m_flag(flag), m_seed(seed != 0 ? seed : kZeroSeedStandIn) {}
 
 CPacketBuffer::~CPacketBuffer() {
-    m_blocks.Finish();
     FreeAll();
 }
 
 int CPacketBuffer::Init() {
-    if (!m_blocks.Init(kBlocksInitial, kBlocksGrow))
-        return 0;
     FreeAll();
+    if (m_run.capacity() < kRunInitial) {
+        std::vector<uint8_t> run;
+        try {
+            run.reserve(kRunInitial);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        m_run.swap(run);
+    }
     return 1;
 }
 
 void CPacketBuffer::Finish() {
-    m_blocks.Finish();
+    std::vector<uint8_t>().swap(m_run);
 }
 
-int CPacketBuffer::Append(std::deque<Entry>& list, const void* data, int length, int* error) {
+int CPacketBuffer::Append(std::deque<Entry>& list, MessageBytes& bytes, const void* data,
+                          int length, int* error) {
     if (length == 0)
         return 1;
     if (length < 0 || length > kMaxMessage || !data)
         return 0;
-    auto* copy = static_cast<uint8_t*>(FastAlloc(static_cast<size_t>(length)));
+    uint8_t* copy = bytes.Take(static_cast<size_t>(length));
     if (!copy) {
         *error = 1;
         return 0;
     }
     std::memcpy(copy, data, static_cast<size_t>(length));
     Entry entry;
-    entry.bytes.reset(copy);
+    entry.bytes = copy;
     entry.length = static_cast<uint32_t>(length);
-    list.push_back(std::move(entry));
+    list.push_back(entry);
     return 1;
 }
 
 int CPacketBuffer::PushOutgoing(const void* data, int length) {
-    return Append(m_outgoing, data, length, &m_error);
+    return Append(m_outgoing, m_outgoingBytes, data, length, &m_error);
 }
 
 int CPacketBuffer::PushIncoming(const void* data, int length) {
-    return Append(m_incoming, data, length, &m_error);
+    return Append(m_incoming, m_incomingBytes, data, length, &m_error);
 }
 
 const uint8_t* CPacketBuffer::Take(int index, int* length, int* unread) {
@@ -77,15 +111,17 @@ const uint8_t* CPacketBuffer::Take(int index, int* length, int* unread) {
         *unread = static_cast<int>(entry.unread);
         entry.unread = 0;
     }
-    return entry.bytes.get();
+    return entry.bytes;
 }
 
 void CPacketBuffer::FreeIncoming() {
     m_incoming.clear();
+    m_incomingBytes.Reset();
 }
 
 void CPacketBuffer::FreeOutgoing() {
     m_outgoing.clear();
+    m_outgoingBytes.Reset();
 }
 
 void CPacketBuffer::FreeAll() {
@@ -107,13 +143,15 @@ int CPacketBuffer::TakeOutgoing(int room, uint8_t* buffer, int* length) {
             break;
         }
         PackU16(static_cast<uint16_t>(n), buffer + written, room);
-        std::memcpy(buffer + written + kItemHeader, entry.bytes.get(), static_cast<size_t>(n));
+        std::memcpy(buffer + written + kItemHeader, entry.bytes, static_cast<size_t>(n));
         written += n + kItemHeader;
         room -= n + kItemHeader;
         m_outgoing.pop_front();
     }
-    if (m_outgoing.empty())
+    if (m_outgoing.empty()) {
         m_pendingCalls = 0;
+        m_outgoingBytes.Reset();
+    }
     if (written > 0) {
         CScrambler& scrambler = GetScrambler();
         scrambler.SetSeed(m_seed);
@@ -131,12 +169,15 @@ int CPacketBuffer::TakeOutgoing(int room, uint8_t* buffer, int* length) {
 int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
     if (length <= 0 || !data)
         return 0;
-    m_blocks.ReleaseAllBlocks();
-    auto* run = static_cast<uint8_t*>(m_blocks.AllocMemBlock(length));
-    if (!run) {
-        m_error = 1;
-        return 0;
+    if (m_run.size() < static_cast<size_t>(length)) {
+        try {
+            m_run.resize(static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            m_error = 1;
+            return 0;
+        }
     }
+    uint8_t* run = m_run.data();
     std::memcpy(run, data, static_cast<size_t>(length));
     CScrambler& scrambler = GetScrambler();
     scrambler.SetSeed(m_seed);
@@ -157,6 +198,5 @@ int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
         }
         pos += kItemHeader + n;
     }
-    m_blocks.ReleaseAllBlocks();
     return answer;
 }

@@ -8,11 +8,12 @@
 // little-endian, then n message bytes), one per message. The whole run is
 // scrambled with the queue's seed, from the seed again for every transmission, so
 // a queue reads what a queue with the same seed wrote.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
-#include "engine/core/BufferMemBlocks.h"
 #include "engine/net/PacketQueue.h"
 
 class CPacketBuffer : public CPacketQueue {
@@ -69,19 +70,42 @@ public:
     int OutgoingCount() const { return static_cast<int>(m_outgoing.size()); }
 
 private:
-    struct FreeBytes {
-        void operator()(uint8_t* p) const;
+    // The bytes of one list's messages, one after another in chunks kept for the
+    // next messages: once the chunks have grown to a list's usual traffic, a
+    // message costs no allocation. All of a list's messages are given back at
+    // once, when the list is emptied.
+    class MessageBytes {
+    public:
+        // Room for length bytes (16-byte aligned); null when memory is short.
+        uint8_t* Take(size_t length);
+        // Gives every message's bytes back; keeps up to kKeptBytes of chunks.
+        void Reset();
+
+    private:
+        struct Chunk {
+            std::unique_ptr<uint8_t[]> bytes;
+            size_t size = 0;
+        };
+        static constexpr size_t kChunkBytes = 16 * 1024;
+        static constexpr size_t kKeptBytes = 256 * 1024;
+        std::vector<Chunk> m_chunks;
+        size_t m_chunk = 0;  // the chunk taken from now
+        size_t m_used = 0;   // its bytes taken
     };
     struct Entry {
-        std::unique_ptr<uint8_t, FreeBytes> bytes;
+        uint8_t* bytes = nullptr;
         uint32_t length = 0;
         uint32_t unread = 1;
     };
-    static int Append(std::deque<Entry>& list, const void* data, int length, int* error);
+    static int Append(std::deque<Entry>& list, MessageBytes& bytes, const void* data, int length,
+                      int* error);
 
     std::deque<Entry> m_incoming;
     std::deque<Entry> m_outgoing;
-    CBufferMemBlocks m_blocks;
+    MessageBytes m_incomingBytes;
+    MessageBytes m_outgoingBytes;
+    // A received transmission while it is unscrambled and split.
+    std::vector<uint8_t> m_run;
     int m_flag;
     int m_error = 0;
     uint32_t m_seed;

@@ -15,6 +15,10 @@ struct CClient::Impl {
     bool transport = false;
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
+    // The server's address when the socket is connected to it (no address is
+    // named in a datagram then); null when it could not be.
+    ENetAddress server{};
+    const ENetAddress* connectedTo = nullptr;
     State state = State::Idle;
     std::vector<uint8_t> join;
     std::unique_ptr<netlink::CQueueSet> queues = std::make_unique<netlink::CQueueSet>();
@@ -48,8 +52,8 @@ struct CClient::Impl {
         if (!host)
             return false;
         // Read in batches; what the pass answers leaves together at its end.
-        netlink::BeginReceivePass(host->socket);
-        netlink::BeginSendPass(host->socket);
+        netlink::BeginReceivePass(host->socket, connectedTo);
+        netlink::BeginSendPass(host->socket, connectedTo);
         const bool ok = PumpEvents();
         netlink::EndReceivePass();
         if (!netlink::EndSendPass() && ok) {
@@ -137,6 +141,15 @@ int CClient::Connect(const char* address, const void* joinData, int length) {
         return 0;
     }
     c.host->maximumPacketSize = netlink::kMaxPacketSize;
+    // The socket talks to the server alone: connected, the kernel keeps its route
+    // and address, and a datagram need not name them. An address that is no one
+    // host's (any, broadcast) is left to the unconnected socket as before.
+    c.connectedTo = nullptr;
+    if (target.host != ENET_HOST_ANY && target.host != ENET_HOST_BROADCAST &&
+        netlink::ConnectSocket(c.host->socket, target)) {
+        c.server = target;
+        c.connectedTo = &c.server;
+    }
     WakeSources::AddDescriptor(c.host->socket);  // a datagram wakes an idle loop
     c.peer = enet_host_connect(c.host, &target, netlink::kChannelCount, netlink::kConnectMagic);
     if (!c.peer) {
@@ -150,7 +163,9 @@ int CClient::Connect(const char* address, const void* joinData, int length) {
     const auto* bytes = static_cast<const uint8_t*>(joinData);
     c.join.assign(bytes, bytes + length);
     c.state = Impl::State::Connecting;
+    netlink::BeginSendPass(c.host->socket, c.connectedTo);
     enet_host_flush(c.host);
+    netlink::EndSendPass();
     return 1;
 }
 
@@ -165,6 +180,7 @@ void CClient::Disconnect() {
     }
     c.host = nullptr;
     c.peer = nullptr;
+    c.connectedTo = nullptr;
     c.join.clear();
     c.queues = std::make_unique<netlink::CQueueSet>();
     c.state = Impl::State::Idle;
@@ -198,7 +214,7 @@ int CClient::UpdateOutgoingNetworkData() {
     if (c.state != Impl::State::Connected || !c.peer)
         return 0;
     c.queues->Send(c.peer, c.scratch, c.log);
-    netlink::BeginSendPass(c.host->socket);
+    netlink::BeginSendPass(c.host->socket, c.connectedTo);
     enet_host_flush(c.host);
     netlink::EndSendPass();
     return 1;

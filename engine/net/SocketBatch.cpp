@@ -32,16 +32,22 @@ struct ReadDatagram {
 };
 
 struct BatchState {
-    // The send pass: its socket, the datagrams' bytes one after another, and the
-    // kernel's view of them (rebuilt each pass, the room kept).
+    // The send pass: its socket, the peer it is connected to (if any), the
+    // datagrams' bytes one after another, and the kernel's view of them (rebuilt
+    // each pass, the room kept).
     ENetSocket sendSocket = ENET_SOCKET_NULL;
+    bool sendConnected = false;
+    sockaddr_in sendPeer{};
     std::vector<uint8_t> block;
     std::vector<HeldDatagram> held;
     std::vector<mmsghdr> sendMessages;
     std::vector<iovec> sendVectors;
-    // The receive pass: its socket, whether it may still ask the kernel, and the
-    // datagrams of its last read, handed out from `next` on.
+    // The receive pass: its socket, the peer it is connected to (if any), whether
+    // it may still ask the kernel, and the datagrams of its last read, handed out
+    // from `next` on. The read headers are laid out once.
     ENetSocket receiveSocket = ENET_SOCKET_NULL;
+    bool receiveConnected = false;
+    sockaddr_in receivePeer{};
     bool mayRead = false;
     std::vector<std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU>> slots;
     std::array<mmsghdr, netlink::kReceiveSlots> readMessages{};
@@ -76,6 +82,16 @@ ENetAddress FromSockaddr(const sockaddr_in& sin) {
     return address;
 }
 
+// An error the kernel reports on a connected socket for an ICMP message about an
+// earlier datagram (the peer's port closed, the peer unreachable): it is reported
+// once, in place of the call that met it. An unconnected socket never hears them,
+// so they fail nothing: the call is made again once, and a datagram that meets a
+// second report is lost as UDP loses it; a read finds the socket empty.
+bool IsPeerReport(int error) {
+    return error == ECONNREFUSED || error == EHOSTUNREACH || error == ENETUNREACH ||
+           error == EHOSTDOWN;
+}
+
 void Observe(ENetSocket socket, const sockaddr_in* to, size_t length) {
     const netlink::WireObserver observer = g_wireObserver.load(std::memory_order_relaxed);
     if (!observer)
@@ -102,9 +118,11 @@ int SendOne(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buf
     message.msg_iov = reinterpret_cast<iovec*>(const_cast<ENetBuffer*>(buffers));
     message.msg_iovlen = bufferCount;
     ++Batch().counts.sendCalls;
-    const ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+    ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (sent == -1 && IsPeerReport(errno))
+        sent = sendmsg(socket, &message, MSG_NOSIGNAL);
     if (sent == -1)
-        return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+        return errno == EWOULDBLOCK || errno == EAGAIN || IsPeerReport(errno) ? 0 : -1;
     ++Batch().counts.datagramsSent;
     Observe(socket, address ? &sin : nullptr, static_cast<size_t>(sent));
     return static_cast<int>(sent);
@@ -142,9 +160,11 @@ int ReceiveOne(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, siz
     message.msg_iov = reinterpret_cast<iovec*>(buffers);
     message.msg_iovlen = bufferCount;
     ++Batch().counts.receiveCalls;
-    const ssize_t length = recvmsg(socket, &message, MSG_NOSIGNAL);
+    ssize_t length = recvmsg(socket, &message, MSG_NOSIGNAL);
+    if (length == -1 && IsPeerReport(errno))
+        length = recvmsg(socket, &message, MSG_NOSIGNAL);
     if (length == -1)
-        return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+        return errno == EWOULDBLOCK || errno == EAGAIN || IsPeerReport(errno) ? 0 : -1;
     if (message.msg_flags & MSG_TRUNC)
         return -2;
     ++Batch().counts.datagramsReceived;
@@ -153,18 +173,13 @@ int ReceiveOne(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, siz
     return static_cast<int>(length);
 }
 
-// One recvmmsg into the pass's slots. The datagrams read (0 when none waited), or
-// -1 when the socket failed.
-int ReadBatch(BatchState& state, ENetSocket socket) {
-    state.next = state.count = 0;
-    if (state.slots.empty()) {
-        state.slots.resize(netlink::kReceiveSlots);
-        for (int i = 0; i < netlink::kReceiveSlots; ++i) {
-            state.readVectors[i].iov_base = state.slots[static_cast<size_t>(i)].data();
-            state.readVectors[i].iov_len = state.slots[static_cast<size_t>(i)].size();
-        }
-    }
+// Lays the read headers out (once a thread): a slot each, and room for the sender's
+// address (a connected socket's pass answers its peer instead).
+void LayOutReadHeaders(BatchState& state) {
+    state.slots.resize(netlink::kReceiveSlots);
     for (int i = 0; i < netlink::kReceiveSlots; ++i) {
+        state.readVectors[i].iov_base = state.slots[static_cast<size_t>(i)].data();
+        state.readVectors[i].iov_len = state.slots[static_cast<size_t>(i)].size();
         msghdr& h = state.readMessages[i].msg_hdr;
         h = msghdr{};
         h.msg_iov = &state.readVectors[i];
@@ -172,16 +187,31 @@ int ReadBatch(BatchState& state, ENetSocket socket) {
         h.msg_name = &state.readFrom[i];
         h.msg_namelen = sizeof(sockaddr_in);
     }
+}
+
+// One recvmmsg into the pass's slots. The datagrams read (0 when none waited), or
+// -1 when the socket failed.
+int ReadBatch(BatchState& state, ENetSocket socket) {
+    state.next = state.count = 0;
+    if (state.slots.empty())
+        LayOutReadHeaders(state);
     ++state.counts.receiveCalls;
     int got;
-    do {
+    bool reported = false;
+    for (;;) {
         got = recvmmsg(socket, state.readMessages.data(), netlink::kReceiveSlots, MSG_DONTWAIT,
                        nullptr);
-    } while (got == -1 && errno == EINTR);
+        if (got != -1 || (errno != EINTR && (reported || !IsPeerReport(errno))))
+            break;
+        reported = reported || errno != EINTR;
+    }
     if (got == -1) {
         state.mayRead = false;
-        return errno == EWOULDBLOCK || errno == EAGAIN ? 0 : -1;
+        return errno == EWOULDBLOCK || errno == EAGAIN || IsPeerReport(errno) ? 0 : -1;
     }
+    // The kernel wrote the length of each sender's address it gave: the next read
+    // offers the whole room again.
+    for (int i = 0; i < got; ++i) state.readMessages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
     // Fewer than asked for: the socket was empty after them.
     if (got < netlink::kReceiveSlots)
         state.mayRead = false;
@@ -203,7 +233,7 @@ void KeepUnread(BatchState& state) {
         const size_t length =
             std::min<size_t>(state.readMessages[i].msg_len, state.slots[0].size());
         d.bytes.assign(bytes, bytes + length);
-        d.from = state.readFrom[i];
+        d.from = state.receiveConnected ? state.receivePeer : state.readFrom[i];
         d.truncated = (state.readMessages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
         unread.push_back(std::move(d));
     }
@@ -214,11 +244,19 @@ void KeepUnread(BatchState& state) {
 
 namespace netlink {
 
-void BeginSendPass(ENetSocket socket) {
+bool ConnectSocket(ENetSocket socket, const ENetAddress& peer) {
+    const sockaddr_in to = ToSockaddr(peer);
+    return connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+}
+
+void BeginSendPass(ENetSocket socket, const ENetAddress* connectedTo) {
     BatchState& state = Batch();
     if (state.sendSocket != ENET_SOCKET_NULL)
         EndSendPass();
     state.sendSocket = socket;
+    state.sendConnected = connectedTo != nullptr;
+    if (connectedTo)
+        state.sendPeer = ToSockaddr(*connectedTo);
     state.block.clear();
     state.held.clear();
 }
@@ -231,12 +269,13 @@ bool EndSendPass() {
         return true;
     std::vector<mmsghdr>& messages = state.sendMessages;
     std::vector<iovec>& vectors = state.sendVectors;
-    messages.assign(state.held.size(), mmsghdr{});
+    messages.resize(state.held.size());
     vectors.resize(state.held.size());
     for (size_t i = 0; i < state.held.size(); ++i) {
         HeldDatagram& d = state.held[i];
         vectors[i].iov_base = state.block.data() + d.offset;
         vectors[i].iov_len = d.length;
+        messages[i] = mmsghdr{};
         messages[i].msg_hdr.msg_iov = &vectors[i];
         messages[i].msg_hdr.msg_iovlen = 1;
         if (d.hasAddress) {
@@ -244,37 +283,60 @@ bool EndSendPass() {
             messages[i].msg_hdr.msg_namelen = sizeof d.address;
         }
     }
+    const sockaddr_in* peer = state.sendConnected ? &state.sendPeer : nullptr;
     bool ok = true;
+    bool reported = false;  // the datagram at `done` met a report about an earlier one
     size_t done = 0;
     while (done < messages.size()) {
         ++state.counts.sendCalls;
-        const int sent = sendmmsg(socket, messages.data() + done,
-                                  static_cast<unsigned>(messages.size() - done), MSG_NOSIGNAL);
+        int sent;
+        if (messages.size() - done == 1) {
+            // One datagram: the plain call, cheaper than a batch of one.
+            const ssize_t length = sendmsg(socket, &messages[done].msg_hdr, MSG_NOSIGNAL);
+            if (length >= 0)
+                messages[done].msg_len = static_cast<unsigned>(length);
+            sent = length >= 0 ? 1 : -1;
+        } else {
+            sent = sendmmsg(socket, messages.data() + done,
+                            static_cast<unsigned>(messages.size() - done), MSG_NOSIGNAL);
+        }
         if (sent == -1) {
             if (errno == EINTR)
                 continue;
             if (errno == EWOULDBLOCK || errno == EAGAIN)
-                break;   // the buffer is full: the rest is lost, as UDP loses it
+                break;  // the buffer is full: the rest is lost, as UDP loses it
+            if (IsPeerReport(errno)) {
+                // Sent again once; reported again, it is lost as UDP loses it.
+                if (reported)
+                    ++done;
+                reported = !reported;
+                continue;
+            }
             ok = false;  // this datagram is refused; the ones after it still go
+            reported = false;
             ++done;
             continue;
         }
         for (size_t i = done; i < done + static_cast<size_t>(sent); ++i)
-            Observe(socket, state.held[i].hasAddress ? &state.held[i].address : nullptr,
+            Observe(socket, state.held[i].hasAddress ? &state.held[i].address : peer,
                     messages[i].msg_len);
         state.counts.datagramsSent += sent;
         done += static_cast<size_t>(sent);
+        reported = false;
     }
     state.held.clear();
     state.block.clear();
     return ok;
 }
 
-void BeginReceivePass(ENetSocket socket) {
+void BeginReceivePass(ENetSocket socket, const ENetAddress* connectedTo) {
     BatchState& state = Batch();
     if (state.receiveSocket != ENET_SOCKET_NULL)
         EndReceivePass();
     state.receiveSocket = socket;
+    state.receiveConnected = connectedTo != nullptr;
+    if (connectedTo)
+        state.receivePeer = ToSockaddr(*connectedTo);
     state.mayRead = true;
     state.next = state.count = 0;
 }
@@ -317,18 +379,18 @@ extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address,
     BatchState& state = Batch();
     if (socket == ENET_SOCKET_NULL || socket != state.sendSocket)
         return SendOne(socket, address, buffers, bufferCount);
-    HeldDatagram d;
+    HeldDatagram& d = state.held.emplace_back();
     d.offset = state.block.size();
     for (size_t i = 0; i < bufferCount; ++i) {
         const auto* bytes = static_cast<const uint8_t*>(buffers[i].data);
         state.block.insert(state.block.end(), bytes, bytes + buffers[i].dataLength);
     }
     d.length = state.block.size() - d.offset;
-    if (address) {
+    // A connected socket's datagrams go to its peer without naming it.
+    if (address && !state.sendConnected) {
         d.hasAddress = true;
         d.address = ToSockaddr(*address);
     }
-    state.held.push_back(d);
     return static_cast<int>(d.length);
 }
 
@@ -359,6 +421,7 @@ extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENet
     const int i = state.next++;
     const size_t length = std::min<size_t>(state.readMessages[i].msg_len, state.slots[0].size());
     return HandOut(state.slots[static_cast<size_t>(i)].data(), length,
-                   (state.readMessages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0, state.readFrom[i],
-                   address, buffers, bufferCount);
+                   (state.readMessages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0,
+                   state.receiveConnected ? state.receivePeer : state.readFrom[i], address, buffers,
+                   bufferCount);
 }

@@ -102,6 +102,41 @@ TEST(Scrambler, TextSeedsHaveFixedValues) {
 // order of seeds and lengths: short and long runs, runs across the checkpoints,
 // runs past the longest kept, more seeds than are kept, and a run that goes on
 // from where a kept one ended.
+TEST(Scrambler, KnownOutputsForEveryRunLength) {
+    // Digests (64-bit FNV-1a of the bytes and the state after each run) of what
+    // the scrambler wrote for these seeds and lengths before its kept streams were
+    // tuned: short runs worked out step by step and long ones XORed from a kept
+    // stream must give the same bytes, from the first use of a seed and again.
+    // Each run is followed by 3 bytes scrambled with seed 0, from the state it
+    // ended in.
+    struct Case {
+        uint32_t seed;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {0x00000001u, 0x3E6978113ADC7C57ull}, {0x51A7E000u, 0x986E010E2C7D8407ull},
+        {0xDEADBEEFu, 0x214DC00A6C2EA5F3ull}, {0x7FFFFFFFu, 0xC7EFD1D982DC7B34ull},
+        {0x80000000u, 0xE067D76D7A3FA6D2ull},
+    };
+    const size_t lengths[] = {1, 15, 16, 17, 31, 63, 64, 65, 255, 256, 257, 1000, 1400, 4099};
+    CScrambler s;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " seed " << c.seed);
+            uint64_t digest = 1469598103934665603ull;
+            for (size_t length : lengths) {
+                Bytes b(length + 3);
+                for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 31 + length);
+                s.Scramble(c.seed, b.data(), length);
+                s.Scramble(0, b.data() + length, 3);
+                for (uint8_t x : b) digest = (digest ^ x) * 1099511628211ull;
+                digest = (digest ^ static_cast<uint32_t>(s.GetState())) * 1099511628211ull;
+            }
+            EXPECT_EQ(digest, c.digest);
+        }
+    }
+}
+
 TEST(Scrambler, KeptStreamsMatchTheGenerator) {
     auto reference = [](int32_t state, Bytes bytes) {
         for (uint8_t& b : bytes) {
@@ -110,9 +145,11 @@ TEST(Scrambler, KeptStreamsMatchTheGenerator) {
         }
         return std::make_pair(bytes, state);
     };
-    const size_t lengths[] = {1,   63,   64,   255,
-                              256, 257,  1000, CScrambler::kMaxKeptBytes,
-                              512, 4096, 100,  CScrambler::kMaxKeptBytes + 1};
+    // clang-format off
+    const size_t lengths[] = {1,    15,   16,   17,  31,  32, 33, 63, 64, 255, 256, 257, 1000,
+                              CScrambler::kMaxKeptBytes, 512, 4096, 100, 36,
+                              CScrambler::kMaxKeptBytes + 1};
+    // clang-format on
     CScrambler s;
     for (int round = 0; round < 3; ++round) {
         for (uint32_t seed = 1; seed <= CScrambler::kMaxKeptStreams + 2; ++seed) {

@@ -197,6 +197,53 @@ TEST(SocketBatch, DatagramsAPassLeftAreHandedOutFirstUnlessTheSocketIsForgotten)
     EXPECT_EQ(ReceiveThroughTransport(receiver).length, 0) << "the read one went with the socket";
 }
 
+TEST(SocketBatch, AConnectedSocketsPassesNameItsPeerAndAClosedPortFailsNothing) {
+    BatchSocket client, server;
+    ASSERT_TRUE(netlink::ConnectSocket(client.fd, server.address));
+    // Sent without naming the peer: one datagram alone, then three in one call.
+    for (int count : {1, 3}) {
+        netlink::BeginSendPass(client.fd, &server.address);
+        for (int n = 0; n < count; ++n)
+            ASSERT_EQ(SendThroughTransport(client, server.address, BatchDatagram(n, 50)), 50);
+        EXPECT_TRUE(netlink::EndSendPass());
+        for (int n = 0; n < count; ++n) {
+            const BatchReceived r = ReceiveThroughTransport(server);
+            EXPECT_EQ(r.bytes, BatchDatagram(n, 50)) << count << " " << n;
+            EXPECT_EQ(r.from.port, client.address.port);
+        }
+    }
+    // What the pass reads is answered as from the peer.
+    ASSERT_EQ(SendThroughTransport(server, client.address, BatchDatagram(9, 30)), 30);
+    ASSERT_TRUE(BatchWaitQueued(client));
+    netlink::BeginReceivePass(client.fd, &server.address);
+    const BatchReceived r = ReceiveThroughTransport(client);
+    EXPECT_EQ(r.bytes, BatchDatagram(9, 30));
+    EXPECT_EQ(r.from.host, server.address.host);
+    EXPECT_EQ(r.from.port, server.address.port);
+    netlink::EndReceivePass();
+
+    // The peer's port closes: the kernel's reports about it (port unreachable)
+    // neither fail a pass nor a read, as they never reach an unconnected socket.
+    ENetAddress gone{};
+    {
+        BatchSocket closing;
+        gone = closing.address;
+    }
+    ASSERT_TRUE(netlink::ConnectSocket(client.fd, gone));
+    for (int pass = 0; pass < 3; ++pass) {
+        netlink::BeginSendPass(client.fd, &gone);
+        for (int n = 0; n < 5; ++n)
+            EXPECT_EQ(SendThroughTransport(client, gone, BatchDatagram(n, 40)), 40);
+        EXPECT_TRUE(netlink::EndSendPass()) << pass;
+        netlink::BeginReceivePass(client.fd, &gone);
+        EXPECT_EQ(ReceiveThroughTransport(client).length, 0) << pass;
+        netlink::EndReceivePass();
+    }
+    EXPECT_GE(SendThroughTransport(client, gone, BatchDatagram(0, 40)), 0) << "outside a pass";
+    EXPECT_GE(SendThroughTransport(client, gone, BatchDatagram(1, 40)), 0);
+    EXPECT_EQ(ReceiveThroughTransport(client).length, 0);
+}
+
 TEST(SocketBatch, ADatagramLargerThanTheBufferIsSkippedAsTheLibrarySkipsATruncatedOne) {
     BatchSocket sender, receiver;
     ASSERT_EQ(SendThroughTransport(sender, receiver.address, BatchDatagram(1, 600)), 600);

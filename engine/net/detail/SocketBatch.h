@@ -17,6 +17,14 @@
 // Datagrams read and not handed out when a pass ends are kept for the socket's
 // next pass, in order; ForgetSocket drops them before the socket is closed.
 //
+// A client's socket is connected to its server (ConnectSocket): its passes are
+// begun with the server's address, send without an address and answer that
+// address for what they read (the kernel lets only the server's datagrams in).
+// A report that the peer was unreachable (an ICMP error the kernel keeps for a
+// connected socket) fails nothing: the datagram it met is sent again once (lost,
+// as UDP loses it, when that meets another), and a read finds what waits as an
+// unconnected socket would.
+//
 // Where the library's own calls do not reach these functions (a library linked
 // another way), every datagram goes its usual way and the passes hold nothing.
 #include <enet/enet.h>
@@ -27,22 +35,29 @@ namespace netlink {
 
 constexpr int kReceiveSlots = 64;
 
+// Connects socket to peer (its datagrams go there alone, and only peer's are
+// read). False when the system refused; the socket is then as before.
+bool ConnectSocket(ENetSocket socket, const ENetAddress& peer);
+
 // Opens a send pass on socket (one per thread; a pass already open on another
-// socket is ended first).
-void BeginSendPass(ENetSocket socket);
+// socket is ended first). connectedTo: the peer the socket was connected to, or
+// null.
+void BeginSendPass(ENetSocket socket, const ENetAddress* connectedTo = nullptr);
 // Sends what the pass held and closes it. False when the kernel refused a datagram
 // for a reason other than a full socket buffer (a full buffer drops the rest, as
 // a datagram the library sends into a full buffer is dropped).
 bool EndSendPass();
 
-void BeginReceivePass(ENetSocket socket);
+// connectedTo: as for BeginSendPass; what the pass reads is answered as from it.
+void BeginReceivePass(ENetSocket socket, const ENetAddress* connectedTo = nullptr);
 void EndReceivePass();
 
 // Drops what was read for socket and not handed out (before it is closed).
 void ForgetSocket(ENetSocket socket);
 
 // Benchmarks and tests: called for every datagram put on the wire by the
-// transport (after the kernel took it), with its destination and length. Null
+// transport (after the kernel took it), with its destination (a connected pass's
+// peer; null for a datagram sent without one outside a pass) and length. Null
 // removes it.
 using WireObserver = void (*)(ENetSocket socket, const ENetAddress* to, size_t length);
 void SetWireObserver(WireObserver observer);
