@@ -371,8 +371,12 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
                                    static_cast<size_t>(trophy->modelIndex) < models->size()
                                ? (*models)[static_cast<size_t>(trophy->modelIndex)].file.c_str()
                                : nullptr;
+        // The model stands at the animal's scale, as in the trophy room: the view
+        // keeps its entry at that scale, and the antler is built on the head at
+        // the size the buck carried it.
+        const float scale = species ? TrophyModelScale(*species, *trophy) : 1.0f;
         const int object =
-            file && view->LoadObject(file, -1, "@body", 1.0f) ? view->FindEntryByName(file) : -1;
+            file && view->LoadObject(file, -1, "@body", scale) ? view->FindEntryByName(file) : -1;
         if (object >= 0) {
             CWorldServices* world = GetEngineInterface();
             if (C3DObject* head = world ? world->GetObject(object) : nullptr) {
