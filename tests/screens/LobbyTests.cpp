@@ -7,6 +7,8 @@
 // information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,12 +416,38 @@ void CountLinkedPieces(const C3DObject& object, LinkedPieces* count) {
     }
 }
 
+// The largest of the antler's tips' offsets from the middle of a model view,
+// across (x) and up or down (y), each as a share of the view's half width or
+// half height: 1 is the view's edge. The view's camera stands its distance
+// before the centred model, looking along +z; its field of view is the width's.
+struct TipsInView {
+    int tips = 0;
+    float across = 0.0f, upDown = 0.0f;
+};
+void MeasureTipsInView(const C3DObject& object, const ModelView& view, TipsInView* out) {
+    const UiRect r = view.GetPixelRect();
+    const float aspect = float(r.right - r.left) / float(r.bottom - r.top);
+    const float halfWidth = std::tan(view.GetFov() * 0.5f * 0.017453292f);
+    for (C3DObject* piece = object.GetFirstChild(); piece; piece = object.GetNextChild(piece)) {
+        C3DHelper tip;
+        if (piece->GetHelper("@tip", &tip)) {
+            const float depth = tip.position.z + view.GetDistance();
+            ++out->tips;
+            out->across = std::max(out->across, std::fabs(tip.position.x) / depth / halfWidth);
+            out->upDown =
+                std::max(out->upDown, std::fabs(tip.position.y) / depth / (halfWidth / aspect));
+        }
+        MeasureTipsInView(*piece, view, out);
+    }
+}
+
 }  // namespace
 
 // The results view shows the winner's buck as the trophy room shows it: the
 // model at the animal's scale (a large buck, here 1.14) and on its head the
 // antler its record scored, every piece of it. Built on a head of the model's
-// own size, the antler was another one, smaller than the buck's.
+// own size, the antler was another one, smaller than the buck's. The view is
+// centred on the buck's head, every tip of the rack within it.
 TEST_F(LobbyMatchTest, TheResultsViewShowsTheBuckAsTheTrophyRoomDoes) {
     CWorldServices* world = GetEngineInterface();
     ASSERT_NE(world, nullptr);
@@ -460,6 +488,14 @@ TEST_F(LobbyMatchTest, TheResultsViewShowsTheBuckAsTheTrophyRoomDoes) {
     EXPECT_NEAR(inView.score, buck.score, kTrophyScoreTolerance);
     LinkedPieces viewPieces;
     CountLinkedPieces(*shown, &viewPieces);
+    // The whole rack stands within the view, clear of its edges (centred on the
+    // buck's body, the antler rose above the view's top and only its bases
+    // were seen).
+    TipsInView tips;
+    MeasureTipsInView(*shown, *view, &tips);
+    EXPECT_EQ(tips.tips, viewPieces.pieces);
+    EXPECT_LT(tips.across, 0.9f);
+    EXPECT_LT(tips.upDown, 0.9f);
     lobby->Close();
     Frame();
 
