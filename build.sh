@@ -77,10 +77,11 @@ fuzz_smoke() {
     local bins=(build/asan/fuzz/fuzz_*)
     # Nothing else runs by then: every core fuzzes, one target each.
     local slots=$JOBS
-    # Each target runs FUZZ_SECONDS; by default the whole smoke takes about two
-    # and a half minutes of wall time whatever the number of targets and cores
-    # (at least 5 s and at most 20 s a target).
-    local secs=${FUZZ_SECONDS:-$((${#bins[@]} ? 150 * slots / ${#bins[@]} : 20))}
+    # Each target runs FUZZ_SECONDS; by default the whole smoke fuzzes for about a
+    # minute and a quarter of wall time whatever the number of targets and cores
+    # (at least 5 s and at most 20 s a target): every target replays its seeds
+    # and fuzzes a little; longer runs are for fuzzing by hand (HACKING.md).
+    local secs=${FUZZ_SECONDS:-$((${#bins[@]} ? 75 * slots / ${#bins[@]} : 20))}
     [ -n "${FUZZ_SECONDS:-}" ] || secs=$((secs < 5 ? 5 : secs > 20 ? 20 : secs))
     local pids=() names=()
     for bin in "${bins[@]}"; do
@@ -91,7 +92,7 @@ fuzz_smoke() {
             "fuzz-out/$name" "fuzz/corpus/$name" \
             >"fuzz-out/$name.log" 2>&1 &
         pids+=($!); names+=("$name")
-        while (( $(jobs -rp | wc -l) >= slots )); do sleep 1; done
+        while (( $(jobs -rp | wc -l) >= slots )); do sleep 0.2; done
     done
     local failed=0
     for i in "${!pids[@]}"; do

@@ -137,6 +137,8 @@ void CScopeItem::Update() {
             model->SetVisibility(0.0f);
         else if (aiming && owner && owner->IsFirstPersonView())
             model->SetVisibility(1.0f - GetAimAmount());
+        else if (!aiming)
+            model->SetVisibility(1.0f);  // shown again once off the horse or the vehicle
     }
     if (aiming)
         StepRangefinder();

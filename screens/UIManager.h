@@ -208,7 +208,6 @@ private:
     int m_showSplash = 1;
     int m_connecting = 0;
     int m_sendingInfoOpen = 0;
-    float m_lastFrameTime = 0.0f;
     std::unique_ptr<CTrophyRoomScene> m_trophyScene;
     int m_showOnlineNotice = 1;
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample assets of the hunter and item profiles into Game/: the two
-hunter models with three skins each, the six common hunter animations the world
-sample does not write (walk.skl and stop.skl come from make_sample_assets.py),
-two taunts, hunter sounds and footsteps, and for every item of a new player's
+hunter models with three skins each, the eight common hunter animations (on the
+hunter's skeleton: the third-person model plays them, never the first-person
+hands), two taunts, hunter sounds and footsteps, and for every item of a new player's
 equipment (and the sample blind and tree stand) its model, skin, sounds and the
 first- and third-person hunter animations its item scripts play; the horse's
 gaits, moods, hoof sounds and its rider's animations; the all-terrain vehicle's
@@ -23,8 +23,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sample_assets import (HANDS_BONES, box_mesh, fmt, model, morph_animation, q_axis, surface_mesh,  # noqa: E402
-                                qfmt, run)
+from make_sample_assets import (HANDS_BONES, box_mesh, fmt, model, morph_animation, noise_texture,  # noqa: E402
+                                q_axis, qfmt, run, surface_mesh, tga)
 import sample_shapes  # noqa: E402
 from make_weather_samples import chirps, noise, tga_bytes, thunder, wav_bytes  # noqa: E402
 
@@ -117,9 +117,14 @@ def hunter_model(name):
     return model(L)
 
 
-# The common animations this tool writes, with their frame counts (the footstep
-# frames of the hunter profile lie below them).
+# The common animations, with their frame counts (the footstep frames of the
+# hunter profile lie below them) and how far arms and legs swing. Their tracks
+# hold the hunter's own rest offsets: an animation made for another skeleton
+# (the hands model's arms sit 3 units out and 2 forward of their parent) would
+# move his arms off his shoulders.
 COMMON_ANIMATIONS = {
+    'walk': (16, 20.0),
+    'stop': (16, 0.0),
     'run': (12, 35.0),
     'crouch': (20, 15.0),
     'turn': (12, 10.0),
@@ -152,11 +157,18 @@ ITEM_ANIMATION_FRAMES = {
 }
 
 
+# How far the first-person arms sway (degrees) in each item animation; the
+# rest sway a little.
+FIRST_PERSON_SWAY = {'walk': 3.0, 'move': 3.0, 'run': 5.0, 'shoot': 6.0, 'reload': 4.0}
+
+
 def first_person_animation(name):
-    # Tracks of the hands model (and the spine, so a horse binds them too).
+    # The hands model's spine sways, so both hands and the item in them move as
+    # one (the left hand stays under the fore-end); a horse binds the track too.
     frames = ITEM_ANIMATION_FRAMES[name]
-    return swing_animation(frames, [('Arm_R', X, 12.0, 0.0), ('Hand_R', Z, 8.0, 0.1),
-                                    ('Arm_L', X, -12.0, 0.0), ('Spine', Y, 2.0, 0.0)], HANDS_BONES)
+    axis = (0.93, 0.37, 0.0)  # a nod with a little turn
+    return swing_animation(frames, [('Spine', axis, FIRST_PERSON_SWAY.get(name, 1.5), 0.0)],
+                           HANDS_BONES)
 
 
 def third_person_animation(name):
@@ -166,20 +178,26 @@ def third_person_animation(name):
 
 
 # Items drawn as what they are rather than as their collision box, by model file.
-ITEM_SHAPES = {'BoltRifle2.j3d': sample_shapes.rifle, 'Scope.j3d': sample_shapes.scope}
+ITEM_SHAPES = {'BoltRifle2.j3d': sample_shapes.rifle, 'Scope.j3d': sample_shapes.scope,
+               'Crossbow.j3d': sample_shapes.crossbow, 'Binoculars.j3d': sample_shapes.binoculars,
+               'Bottle.j3d': sample_shapes.scent_bottle, 'Bag.j3d': sample_shapes.food_bag,
+               'Call.j3d': sample_shapes.grunt_call, 'GPS.j3d': sample_shapes.gps,
+               'Map.j3d': sample_shapes.map_paper, 'Tripod.j3d': sample_shapes.tripod_stand,
+               'Blind.j3d': lambda: sample_shapes.hub_blind(7.0, 14.0),
+               'TreeStand.j3d': sample_shapes.tree_stand}
 
 
 def item_model(size, helpers, texture, bones=None, first_meshes=(), shape=None):
-    """A box model; first_meshes (name, texture, min, max) come before its body;
-    shape makes the body's drawn surface (default: its box)."""
+    """A box model; first_meshes (name, texture, min, max, shape) come before its
+    body; shape makes the body's drawn surface (default: its box)."""
     sx, sy, sz = size
     L = ['bounds %s 0 %s %s %s %s' % (fmt(-sx), fmt(-sz), fmt(sx), fmt(sy), fmt(sz)), 'lowest 0']
     if bones:
         L += skeleton_lines(bones)
     for h in helpers:
         L.append('helper %s %s 0 0 0' % (h[0], ' '.join(fmt(v) for v in h[1])))
-    for name, tex, mn, mx in first_meshes:
-        L += box_mesh(name, name, tex, mn, mx)
+    for name, tex, mn, mx, surface in first_meshes:
+        L += box_mesh(name, name, tex, mn, mx, surface())
     L += box_mesh('Body', 'Surface', texture, (-sx, 0, -sz), (sx, sy, sz), shape() if shape else None)
     return model(L)
 
@@ -229,7 +247,7 @@ ITEMS = [
      'Skin1.tex', ['hold', 'use'], {'Paper': ('noise', 91, 0.06)}),
     ('Data\\Items\\Tripod1', 'Tripod.j3d', (4.0, 30.0, 4.0), [('@seat', (0, 28.0, 0)), ('@chair', (0, 28.0, 0))],
      'Skin1.tex', ['sit'], {'Mount': ('noise', 101, 0.1), 'Unmount': ('noise', 102, 0.1)}),
-    # A ground blind: a cloth box the hunter crouches in.
+    # A ground blind: a cloth hub blind the hunter crouches in.
     ('Data\\Items\\Blind1', 'Blind.j3d', (7.0, 14.0, 7.0), [('@hunter', (0, 0, 0))],
      'Skin1.tex', ['hold', 'use'], {'Setup': ('noise', 121, 0.15), 'Fold': ('noise', 122, 0.15)}),
     # A tree stand: its back ("treestand_bound") goes against the trunk, the hunter
@@ -239,11 +257,42 @@ ITEMS = [
      'Skin1.tex', ['sit', 'hold', 'use'], {'Climb': ('noise', 131, 0.12), 'Strap': ('chirp', 132, 600.0)}),
 ]
 
+def camouflage_texture(seed, colours, size=32):
+    """Blotches of a few colours (a cloth's camouflage), tiling."""
+    def value(x, y):
+        h = ((x % size) * 374761393 + (y % size) * 668265263 + seed * 1442695040) & 0xFFFFFFFF
+        h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+        return ((h >> 8) & 255) / 255.0
+
+    def texel(x, y):
+        v = 0.6 * value(x // 8, y // 8) + 0.3 * value(x // 4, y // 4) + 0.1 * value(x, y)
+        return colours[min(len(colours) - 1, int(v * len(colours)))] + (255,)
+    return tga(size, size, texel)
+
+
+# The items' skins: the weapons' stocks are wood (the rifle's walnut, the
+# crossbow's a dark stained one), the binoculars' rubber armour, the call's
+# wood, the scent's amber bottle, the food's burlap sack, the stands' painted
+# metal and the blind's camouflaged cloth; the GPS keeps the plain check its
+# markers wear.
+SKINS = {'Data\\Weapons\\BoltRifle2': lambda: noise_texture(41, (118, 76, 46), 0.25, size=16),
+         'Data\\Weapons\\Crossbow': lambda: noise_texture(42, (86, 70, 50), 0.25, size=16),
+         'Data\\Items\\Binoculars_10_25': lambda: noise_texture(43, (58, 66, 52), 0.2, size=16),
+         'Data\\Items\\Grunt_Call': lambda: noise_texture(44, (150, 100, 58), 0.25, size=16),
+         'Data\\Items\\Scent_Stomper': lambda: noise_texture(45, (150, 88, 30), 0.15, size=16),
+         'Data\\Items\\DeerFood': lambda: noise_texture(46, (168, 142, 98), 0.3, size=16),
+         'Data\\Items\\Tripod1': lambda: noise_texture(47, (72, 78, 54), 0.2, size=16),
+         'Data\\Items\\TreeStand1': lambda: noise_texture(48, (66, 70, 62), 0.2, size=16),
+         'Data\\Items\\Blind1': lambda: camouflage_texture(49, [(58, 64, 40), (96, 92, 58), (70, 54, 38),
+                                                                    (120, 112, 80)])}
+
 # Meshes that come first in an item's model (the map's sheet and the GPS's screen
 # are the first mesh the level's pictures go on).
 FIRST_MESHES = {
-    'Data\\Items\\Map': [('Sheet', 'Data\\Items\\Map\\Tex\\Map.tex', (-1.9, 0.05, -1.4), (1.9, 0.06, 1.4))],
-    'Data\\Items\\GPS': [('Screen', 'Data\\Items\\GPS\\Tex\\GPS_Map.tex', (-0.3, 0.2, -0.5), (0.3, 0.21, 0.5))],
+    'Data\\Items\\Map': [('Sheet', 'Data\\Items\\Map\\Tex\\Map.tex', (-1.9, 0.05, -1.4), (1.9, 0.06, 1.4),
+                          sample_shapes.map_sheet)],
+    'Data\\Items\\GPS': [('Screen', 'Data\\Items\\GPS\\Tex\\GPS_Map.tex', (-0.3, 0.2, -0.5), (0.3, 0.21, 0.5),
+                          sample_shapes.gps_screen)],
 }
 
 # The hunter's footstep sounds: "<gait><ground><n>.wav" below the common footsteps folder.
@@ -356,16 +405,17 @@ def build():
         first = FIRST_MESHES.get(folder, [])
         add(folder + '\\' + model_file, item_model(size, helpers, folder + '\\Tex\\' + skin,
                                                     first_meshes=first, shape=ITEM_SHAPES.get(model_file)))
-        for _, tex, _, _ in first:
+        for _, tex, _, _, _ in first:
             add(tex, texture(200, 190, 150))
-        add(folder + '\\Tex\\' + skin, texture(120, 110, 100))
+        add(folder + '\\Tex\\' + skin, SKINS[folder]() if folder in SKINS else texture(120, 110, 100))
         for a in anims:
             add(folder + '\\Anim\\FP_%s.skl' % a, first_person_animation(a))
             add(folder + '\\Anim\\TP_%s.skl' % a, third_person_animation(a))
         for name, (kind, seed, value) in sounds.items():
             add(folder + '\\Sounds\\%s.wav' % name, sound(kind, seed, value))
     add('Data\\Weapons\\BoltRifle2\\Shell.j3d', item_model((0.1, 0.1, 0.3), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex'))
-    add('Data\\Weapons\\Crossbow\\Bolt.j3d', item_model((0.1, 0.1, 2.0), [], 'Data\\Weapons\\Crossbow\\Tex\\Crossbow1.tex'))
+    add('Data\\Weapons\\Crossbow\\Bolt.j3d', item_model((0.1, 0.1, 2.0), [], 'Data\\Weapons\\Crossbow\\Tex\\Crossbow1.tex',
+                                                      shape=sample_shapes.crossbow_bolt))
 
     # The horse: its own gaits and tail swishes beside the rider's animations in
     # one folder, which is also the folder of the horse model's animations.
@@ -423,7 +473,8 @@ def build():
     add('Data\\Items\\GPS\\Marker.j3d', item_model((0.03, 0.01, 0.03), [], 'Data\\Items\\GPS\\Tex\\Skin1.tex'))
     add('Data\\Items\\DeerFood\\Pile.j3d', item_model((3.0, 1.0, 3.0), [], 'Data\\Items\\DeerFood\\Tex\\Skin1.tex'))
     add('Data\\Weapons\\BoltRifle2\\ScopeMount.j3d',
-        item_model((0.2, 0.3, 1.2), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex'))
+        item_model((0.2, 0.3, 1.2), [], 'Data\\Weapons\\BoltRifle2\\Tex\\Skin1.tex',
+                   shape=sample_shapes.scope_mount))
     add(HORSE_FOLDER + '\\Hoof.lay',
         'layer 1\ntexture "Data\\Vehicles\\Mildred\\Tex\\Hoof.tex"\nsize 2\nend\n')
     add(HORSE_FOLDER + '\\Tex\\Hoof.tex', texture(40, 30, 20))

@@ -270,7 +270,7 @@ def map_picture(samples, step):
             if (i, j) in trees:
                 colour = MAP_COLOURS['tree']
             r, g, b = colour
-            pixels += bytes((r, g, b, 255))
+            pixels += bytes((b, g, r, 255))  # the TGA stores blue first
     header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, size, size, 32, 8)
     return header + bytes(pixels)
 
@@ -358,40 +358,33 @@ def qfmt(q):
     return ' '.join(fmt(v) for v in q)
 
 
+def _offset(a, b):
+    return tuple(round(q - p, 3) for p, q in zip(a, b))
+
+
+# The first-person arms: the spine below the eye, the upper arms' bones at the
+# elbows and the hands' at the wrists, where sample_shapes.hands() draws them.
+HANDS_SPINE = (0, -2, 0)
 HANDS_BONES = [  # name, parent, rest position
     ('Root', '-', (0, 0, 0)),
-    ('Spine', 'Root', (0, -2, 0)),
-    ('Arm_R', 'Spine', (3, 0, 2)),
-    ('Hand_R', 'Arm_R', (0, 0, 5)),
-    ('Arm_L', 'Spine', (-3, 0, 2)),
-    ('Hand_L', 'Arm_L', (0, 0, 5)),
+    ('Spine', 'Root', HANDS_SPINE),
+    ('Arm_R', 'Spine', _offset(HANDS_SPINE, sample_shapes.HANDS_ELBOW_R)),
+    ('Hand_R', 'Arm_R', _offset(sample_shapes.HANDS_ELBOW_R, sample_shapes.HANDS_WRIST_R)),
+    ('Arm_L', 'Spine', _offset(HANDS_SPINE, sample_shapes.HANDS_ELBOW_L)),
+    ('Hand_L', 'Arm_L', _offset(sample_shapes.HANDS_ELBOW_L, sample_shapes.HANDS_WRIST_L)),
 ]
 
 
 def hands_model():
-    L = ['bounds -6 -6 -1 6 2 9', 'lowest -6', 'property @footsteps "Data\\Hunters\\Common\\Footsteps\\"']
+    L = ['bounds -1 -7 0 6 0 11', 'lowest -7', 'property @footsteps "Data\\Hunters\\Common\\Footsteps\\"']
     for name, parent, p in HANDS_BONES:
         L.append('bone %s %s %s 0 0 0 1' % (name, parent, ' '.join(fmt(v) for v in p)))
     L += ['helper @weapon 3 -2 7 0 0 0 Hand_R',
           'helper @scope 3 -1 7 0 0 0 Hand_R',
           'helper @camera 0 0 0 0 0 0']
-    L += surface_mesh('Arms', 'Skin', r'Data\Hunters\Common\Hands\Gloves_1.tex', (0, -2, 4, 6),
+    L += surface_mesh('Arms', 'Glove', r'Data\Hunters\Common\Hands\Gloves_1.tex', (2.5, -3.5, 5.5, 6.5),
                       sample_shapes.hands())
     return model(L)
-
-
-def hands_animation(name, swing):
-    """A short swing of the arms (walk) or a still pose (stop)."""
-    frames = 16
-    L = ['skl 1', 'frames %d' % frames]
-    for bone, sign in (('Arm_R', 1), ('Arm_L', -1)):
-        p = dict((n, pos) for n, _, pos in HANDS_BONES)[bone]
-        L.append('track %s' % bone)
-        for f in (0, 8, 15):
-            a = swing * sign * math.sin(2 * math.pi * f / frames)
-            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in p), qfmt(q_axis((1, 0, 0), a))))
-    L.append('end')
-    return '\n'.join(L) + '\n'
 
 
 DEER_BONES = [
@@ -462,7 +455,8 @@ def windmill_model():
 def target_model():
     L = ['bounds -8 0 -1 8 20 1', 'lowest 0',
          'helper @target 0 12 0 0 0 0']  # "@Target" too: names ignore case
-    L += box_mesh('Board', 'Paper', r'Data\World\Objects\Target\Paper.tex', (-8, 4, -0.5), (8, 20, 0.5))
+    L += box_mesh('Board', 'Paper', r'Data\World\Objects\Target\Paper.tex', (-8, 4, -0.5), (8, 20, 0.5),
+                  sample_shapes.target_board())
     return model(L)
 
 
@@ -588,6 +582,19 @@ def spot_texture(size, rgb, rx=1.0, ry=1.0, alpha=220):
     return tga(size, size, texel)
 
 
+def target_texture(size):
+    """A target's paper: black rings on white, the middle black with a white
+    ring in it."""
+    def texel(x, y):
+        u = ((x + 0.5) / size * 2 - 1)
+        v = ((y + 0.5) / size * 2 - 1)
+        d = math.sqrt(u * u + v * v)
+        black = d < 0.32 and not 0.14 < d < 0.18
+        black = black or any(abs(d - r) < 0.025 for r in (0.5, 0.68, 0.86))
+        return (24, 24, 24, 255) if black else (236, 232, 220, 255)
+    return tga(size, size, texel)
+
+
 def sample_textures():
     t = 'Data\\World\\Textures\\'
     return {t + 'Grass.tex': noise_texture(1, (92, 128, 60), 0.35, blades=True),
@@ -605,13 +612,14 @@ def sample_textures():
             'Data\\World\\Objects\\Train\\Locomotive.tex': noise_texture(11, (200, 150, 40), 0.08, size=16),
             'Data\\World\\Objects\\Train\\Cargo.tex': noise_texture(12, (120, 60, 40), 0.15, size=16),
             'Data\\World\\Objects\\Shed\\Wood.tex': noise_texture(13, (130, 96, 64), 0.3, size=32),
-            'Data\\World\\Objects\\Target\\Paper.tex': noise_texture(14, (235, 230, 215), 0.05, size=16),
+            'Data\\World\\Objects\\Target\\Paper.tex': target_texture(128),
             'Data\\World\\Objects\\Windmill\\Steel.tex': noise_texture(15, (150, 152, 158), 0.1, size=16),
             'Data\\World\\Objects\\Hotspot\\Salt.tex': noise_texture(16, (225, 220, 210), 0.1, size=16),
             'Data\\World\\Objects\\Rails\\Rail.tex': noise_texture(17, (90, 80, 72), 0.2, size=16),
             'Data\\World\\Objects\\Bottle\\Glass.tex': noise_texture(18, (60, 120, 70), 0.1, size=16),
             'Data\\Animals\\Whitetail\\Whitetail_1.tex': noise_texture(19, (150, 110, 70), 0.2, size=16),
-            'Data\\Hunters\\Common\\Hands\\Gloves_1.tex': noise_texture(20, (110, 90, 60), 0.2, size=16)}
+            'Data\\Hunters\\Common\\Hands\\Gloves_1.tex': noise_texture(20, (72, 56, 42), 0.2, size=16),
+            'Data\\Hunters\\Common\\Hands\\Sleeves.tex': noise_texture(21, (104, 96, 66), 0.3, size=32)}
 
 
 FILES = {}
@@ -647,8 +655,6 @@ def build():
     add('Data\\World\\Objects\\Bottle\\Bottle.j3d', bottle_model())
     add('Data\\World\\Objects\\Bottle\\BottleBroken.j3d', bottle_broken_model())
     add('Data\\Hunters\\Common\\Hands\\Hands.j3d', hands_model())
-    add('Data\\Hunters\\Common\\Anim\\walk.skl', hands_animation('walk', 20.0))
-    add('Data\\Hunters\\Common\\Anim\\stop.skl', hands_animation('stop', 0.0))
     add('Data\\Animals\\Whitetail\\Whitetail.j3d', deer_model())
     add('Data\\Animals\\Whitetail\\Anim\\walk.skl', deer_animation(25.0))
     add('Data\\Animals\\Whitetail\\Anim\\still.skl', deer_animation(0.0))

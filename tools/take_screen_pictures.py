@@ -407,13 +407,68 @@ def trophy_room(run):
     return {"trophy-room": test.picture("trophy-room")}
 
 
+# The aimed hunt of seed 115 up to the shot (tests/scenarios/Scenario.h,
+# AimedHuntToTheShot): the hunt's intro rides the hunter on his horse, who
+# leaves him on foot by 8 s; he steps right, turns a little left, loads and
+# raises the rifle, zooms the scope in.
+AIMED_HUNT = [(0, "line /MatchSingle -Season:Rut"), (0.51, "line /InitGame"),
+              (1.01, "line /EnterGame"), (7.31, "down D"), (8.51, "up D"), (9.01, "move 400 300"),
+              (9.03, "move 340 300"), (9.11, "press R"), (11.51, "press Left_Ctrl"),
+              (12.31, "wheel 120"), (12.41, "wheel 120"), (12.51, "wheel 120"),
+              (12.81, "move 338 303")]
+
+
+def hunt_views(run):
+    """The aimed hunt at 1024 x 768 (RenderScenarioTest's pictures): the start
+    view, and the same moment through the scope."""
+    g = run("hunt-views", ["-Seed:115", "-FrameStep:0.02", "-Render"],
+            timed_script(AIMED_HUNT + [(9.5, "press F10"), (13.41, "press F10")]))
+    return {"hunt-start-view": g.screenshot(1), "hunt-scope-view": g.screenshot(2)}
+
+
+def hunt_horse(run):
+    """The aimed hunt's start at 1024 x 768: the hunter, just off his horse (she
+    stands at his left shoulder), steps back and turns a little left to her."""
+    g = run("hunt-horse", ["-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            timed_script(AIMED_HUNT[:3] + [(8.6, "down S"), (10.4, "up S"), (10.6, "move 600 300"),
+                                           (10.65, "move 510 300"), (11.2, "press F10")]))
+    return {"hunt-horse": g.screenshot(1)}
+
+
+def hud(run):
+    """The HUD over the aimed hunt at 640 x 480 (HudScenarioTest's pictures):
+    the rifle loaded, through the scope, the inventory open after the shot."""
+    g = run("hud", ["-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-Render"],
+            timed_script(AIMED_HUNT + [(11.41, "press F10"), (13.41, "press F10"),
+                                       (13.51, "press Left_Ctrl"), (14.51, "press Space"),
+                                       (15.51, "press Space"), (16.31, "press F10")]))
+    return {"hud-rifle-ready": g.screenshot(1), "hud-scope-view": g.screenshot(2),
+            "hud-inventory": g.screenshot(3)}
+
+
+def equipment_crossbow(run):
+    """The equipment page with the crossbow in the preview: the weapons tab
+    opens on its last entry."""
+    script = ("0 wait hunter\n0.2 move 200 320\n0.3 press MOUSE_LEFT\n0.4 wait equipment\n"
+              "1.0 move 472 215\n1.4 press MOUSE_LEFT\n1.8 move 900 720\n3.0 press F10\n")
+    g = run("setup-crossbow", ["-Seed:36", "-FrameStep:0.02", "-Cfg:High", "-Render"], script)
+    g.shows('[ui] opened page "IDC_SCREEN_QR_HUNTER"', SPLASH_CLOSED)
+    g.write("hunter")
+    g.shows('[ui] opened page "IDC_SCREEN_QR_EQUIP"')
+    g.write("equipment")
+    return {"setup-equipment-crossbow": g.screenshot(1)}
+
+
 SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (setup_pages, ["setup-hunter-page", "setup-equipment-page"]),
           (join_page, ["join-page"]), (settings_video_page, ["settings-video-page"]),
           (start_point, ["ingame-start-point"]),
           (hosted_hunt, ["ingame-chat-name-tag", "ingame-chat-players"]),
           (host_lobby, ["lobby"]), (client_lobby, ["lobby-client"]),
-          (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"])]
+          (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
+          (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
+          (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
+          (equipment_crossbow, ["setup-equipment-crossbow"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
 TEST_SCENES = {results_lobby, trophy_room}
 

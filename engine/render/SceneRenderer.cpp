@@ -98,6 +98,30 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
 bool CSceneRenderer::Impl::EnsureTarget(int width, int height) {
     if (target.Get() && width == targetWidth && height == targetHeight)
         return true;
+    // Each size keeps its storage while it is drawn into now and then: made anew
+    // at every turn of the views, it cost the software driver more than drawing.
+    SpareTarget current{std::move(target), std::move(colour), std::move(depth), targetWidth,
+                        targetHeight};
+    auto spare = std::find_if(spareTargets.begin(), spareTargets.end(), [&](const SpareTarget& t) {
+        return t.width == width && t.height == height;
+    });
+    const bool reused = spare != spareTargets.end();
+    if (reused) {
+        target = std::move(spare->framebuffer);
+        colour = std::move(spare->colour);
+        depth = std::move(spare->depth);
+        spareTargets.erase(spare);
+    }
+    if (current.framebuffer.Get()) {
+        if (spareTargets.size() >= kSpareTargets)
+            spareTargets.erase(spareTargets.begin());
+        spareTargets.push_back(std::move(current));
+    }
+    if (reused) {
+        targetWidth = width;
+        targetHeight = height;
+        return true;
+    }
     GLuint names[2] = {0, 0};
     glGenRenderbuffers(2, names);
     colour = CGlRenderbuffer(names[0]);

@@ -58,7 +58,7 @@ void CHudDrawing::DrawAimingOverlay(CHunterAgent* hunter) {
         const float a = item ? item->GetAimAmount() : 0.0f;
         if (!item || a == 0.0f || item->GetType(1) != kItemBinocs || !item->GetProfile())
             continue;
-        const int overlay = LoadHudTexture(*draw, item->GetProfile()->GetFolder() + "Overlay.tex");
+        const int overlay = HudTexture(*draw, item->GetProfile()->GetFolder() + "Overlay.tex");
         if (overlay < 0)
             continue;
         m_scopeOpacity = a;
@@ -103,9 +103,9 @@ void CHudDrawing::DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw) {
     const bool out = hunter.GetInfraction() != 0;
     const bool noShots = hunter.GetBagCounter(CHunterAgent::kShotsAntlered) <= 0 &&
                          hunter.GetBagCounter(CHunterAgent::kShotsAntlerless) <= 0;
-    const int slotTexture = LoadHudTexture(draw, kHudSquareSlot);
-    const int yep = LoadHudTexture(draw, kHudYepTex);
-    const int nope = LoadHudTexture(draw, kHudNopeTex);
+    const int slotTexture = HudTexture(draw, kHudSquareSlot);
+    const int yep = HudTexture(draw, kHudYepTex);
+    const int nope = HudTexture(draw, kHudNopeTex);
     struct SlotRow {
         int slots;
         int left;
@@ -119,7 +119,7 @@ void CHudDrawing::DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw) {
     };
     const CUiColor white(255, 255, 255, 255);
     for (const SlotRow& row : rows) {
-        const int icon = LoadHudTexture(draw, row.icon);
+        const int icon = HudTexture(draw, row.icon);
         const int used = row.slots - row.left;
         for (int i = 0; i < row.slots; ++i) {
             if (slotTexture >= 0)
@@ -168,9 +168,9 @@ void CHudDrawing::DrawItemBar(CHunterAgent& hunter, UiDrawInterface& draw) {
         const CHunterItem* item = inventory.GetHandItem(i);
         if (item && item->GetProfile()) {
             const std::string folder = item->GetProfile()->GetFolder();
-            icons[i] = LoadHudTexture(draw, folder + "icon.tex");
+            icons[i] = HudTexture(draw, folder + "icon.tex");
             if (i == selected && glow < 0)
-                glow = LoadHudTexture(draw, folder + "icon_glow.tex");
+                glow = HudTexture(draw, folder + "icon_glow.tex");
             if (icons[i] >= 0 && draw.GetTextureWidth(icons[i]) > draw.GetTextureHeight(icons[i]))
                 units[i] = 2;
         }
@@ -188,8 +188,8 @@ void CHudDrawing::DrawItemBar(CHunterAgent& hunter, UiDrawInterface& draw) {
     int total = gaps;
     for (int i = 0; i < count; ++i) total += widths[i] = units[i] * h;
     int x = draw.RelToPixelX(0.5f) - total / 2;
-    const int square = LoadHudTexture(draw, kHudSquareSlot);
-    const int wide = LoadHudTexture(draw, kHudWideSlot);
+    const int square = HudTexture(draw, kHudSquareSlot);
+    const int wide = HudTexture(draw, kHudWideSlot);
     for (int i = 0; i < count; ++i) {
         const int w = widths[i];
         const CHunterItem* item = inventory.GetHandItem(i);

@@ -51,6 +51,28 @@ CHudDrawing::CHudDrawing(BaseControl& screen) : m_screen(screen) {
     std::fill(std::begin(m_bullets), std::end(m_bullets), uint8_t{255});
 }
 
+CHudDrawing::~CHudDrawing() {
+    // The screen goes before the painter it draws with (the UI manager owns both);
+    // a painter that is no longer the UI's is not touched.
+    if (m_keptPainter && Ui() && Painter() == m_keptPainter)
+        for (const auto& kept : m_keptTextures) m_keptPainter->ReleaseTexture(kept.second);
+}
+
+int CHudDrawing::HudTexture(UiDrawInterface& draw, const std::string& file) {
+    if (&draw != m_keptPainter) {
+        m_keptTextures.clear();
+        m_keptPainter = &draw;
+    }
+    if (m_keptTextures.find(file) == m_keptTextures.end()) {
+        // A missing file is looked for again next time.
+        const int kept = LoadHudTexture(draw, file);
+        if (kept < 0)
+            return kept;
+        m_keptTextures.emplace(file, kept);
+    }
+    return draw.LoadTexture(file.c_str());
+}
+
 UIManager* CHudDrawing::Ui() const {
     return static_cast<UIManager*>(m_screen.GetOwner());
 }
@@ -187,7 +209,7 @@ void CHudDrawing::DrawIcon(const char* name, int x, int top, int height, int ali
         return;
     }
     const std::string base = name;
-    const int icon = LoadHudTexture(*draw, base + ".tex");
+    const int icon = HudTexture(*draw, base + ".tex");
     if (icon < 0) {
         LogGameErrorFormat("Missing icon file \"%s\"", name);
         return;
@@ -204,9 +226,9 @@ void CHudDrawing::DrawIcon(const char* name, int x, int top, int height, int ali
     const CUiColor white(255, 255, 255, alpha);
     if (frame >= 0)
         draw->Blit(frame, l, top, r, top + height, white);
-    int glow = LoadHudTexture(*draw, base + "_glow.tex");
+    int glow = HudTexture(*draw, base + "_glow.tex");
     if (glow < 0 && !base.empty())
-        glow = LoadHudTexture(*draw, base.substr(0, base.size() - 1) + "_glow.tex");
+        glow = HudTexture(*draw, base.substr(0, base.size() - 1) + "_glow.tex");
     if (glow >= 0) {
         const double pulse = 0.5 + 0.5 * std::fabs(std::cos(4.0 * GameTime()));
         draw->Blit(glow, l, top, r, top + height,
@@ -243,7 +265,7 @@ void CHudDrawing::DrawSelectedItem(CHunterAgent& hunter, float opacity) {
         return;
     UiDrawInterface* draw = Painter();
     const std::string folder = item->GetProfile()->GetFolder();
-    const int icon = LoadHudTexture(*draw, folder + "icon.tex");
+    const int icon = HudTexture(*draw, folder + "icon.tex");
     if (icon >= 0) {
         const bool square = draw->GetTextureHeight(icon) == draw->GetTextureWidth(icon);
         const int frame = Ui()->GetInterfaceTexture(square ? 0 : 1);
@@ -255,7 +277,7 @@ void CHudDrawing::DrawSelectedItem(CHunterAgent& hunter, float opacity) {
             const CUiColor colour(255, 255, 255, HudAlpha(opacity));
             if (frame >= 0)
                 draw->Blit(frame, x0, r.top, r.right, r.bottom, colour);
-            const int glow = LoadHudTexture(*draw, folder + "icon_glow.tex");
+            const int glow = HudTexture(*draw, folder + "icon_glow.tex");
             if (glow >= 0) {
                 draw->Blit(glow, x0, r.top, r.right, r.bottom, colour);
                 draw->ReleaseTexture(glow);
@@ -275,7 +297,7 @@ void CHudDrawing::DrawBulletRow(const CHunterItem& item, float opacity) {
         return;
     const UiRect r = area->GetPixelRect();
     const int slot = (r.bottom - r.top) / 4;
-    const int bullet = LoadHudTexture(*draw, item.GetProfile()->GetFolder() + "bullet.tex");
+    const int bullet = HudTexture(*draw, item.GetProfile()->GetFolder() + "bullet.tex");
     if (bullet < 0)
         return;
     const int loaded = item.GetBulletCount();
@@ -331,7 +353,7 @@ void CHudDrawing::DrawCrosshair(CHunterAgent* hunter, float opacity) {
     UiDrawInterface* draw = Painter();
     if (!(m_crosshairOpacity > 0.0f) || !draw)
         return;
-    const int texture = LoadHudTexture(*draw, kCrosshairFile);
+    const int texture = HudTexture(*draw, kCrosshairFile);
     if (texture < 0) {
         LogGameErrorFormat("Missing crosshair file %s", kCrosshairFile);
         return;

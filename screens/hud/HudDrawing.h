@@ -13,6 +13,7 @@
 // HudAimAndInventory.cpp, the HUD icons in HudDrawing.cpp. The screen owns one
 // and calls DrawAimAndInventory once a frame after its controls are drawn.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "screens/hud/CrosshairSmoother.h"
@@ -33,6 +34,10 @@ public:
     // screen: the in-game screen whose controls (searched recursively) place the
     // drawing; its owner is the UI manager.
     explicit CHudDrawing(BaseControl& screen);
+    // Gives back the textures it kept (see HudTexture).
+    ~CHudDrawing();
+    CHudDrawing(const CHudDrawing&) = delete;
+    CHudDrawing& operator=(const CHudDrawing&) = delete;
 
     // ---- the aiming overlay and the inventory bar
     // The frame's drawing with the hunter (null: none): the aiming overlay, then,
@@ -85,6 +90,11 @@ private:
     void DrawCrosshair(CHunterAgent* hunter, float opacity);
     // Moves the right edge of the action hint and item name texts.
     void SetItemTextsRight(float right);
+    // A texture the HUD draws, as LoadHudTexture loads it, for the caller to
+    // release. The HUD draws the same few pictures every frame: it keeps one
+    // reference to each for as long as it lives, so its file is read and decoded
+    // once instead of every frame (a texture released to no reference is unloaded).
+    int HudTexture(UiDrawInterface& draw, const std::string& file);
 
     BaseControl& m_screen;
     uint8_t m_bullets[kBulletMarks];
@@ -96,6 +106,8 @@ private:
     float m_crosshairOpacity = 0.0f;
     int m_crosshairX = 0, m_crosshairY = 0;
     float m_scopeOpacity = 0.0f;
+    UiDrawInterface* m_keptPainter = nullptr;
+    std::map<std::string, int> m_keptTextures;  // file -> the reference kept
 };
 
 // A texture loaded only when its file is there (a missing optional picture

@@ -11,6 +11,12 @@ bool IsMessageLineExpired(float age);
 // when the player gets none: 10 units or nearer, or at the far clip distance or
 // beyond.
 int NameTagAlpha(float distanceSquared, float farDistance);
+// The name tag's font size (in 1/500 of the screen's height, as every text's):
+// its line 18 pixels high at 1024 x 768, the interface font a little enlarged.
+// At 8 (a 12 pixel line) its small letters were 5 to 6 pixels high at 1024 x 768
+// and the one-pixel black outline drawn round them filled them in: the name
+// could not be read.
+inline constexpr int kNameTagFontSize = 12;
 
 // What Escape does on the in-game screen: the first that applies of closing the
 // chat input, ending the hunt intro, closing the open exit, taunt and call-vote

@@ -198,7 +198,7 @@ void CInGameScreen::DrawPlayerNames() {
             for (int dx2 = -1; dx2 <= 1; ++dx2)
                 if (dx2 || dy2)
                     draw->DrawText(name, sx - 1 + dx2, sy - 1 + dy2, sx + 1 + dx2, sy + 1 + dy2, 1,
-                                   1, 8, black, 0);
-        draw->DrawText(name, sx - 1, sy - 1, sx + 1, sy + 1, 1, 1, 8, green, 0);
+                                   1, kNameTagFontSize, black, 0);
+        draw->DrawText(name, sx - 1, sy - 1, sx + 1, sy + 1, 1, 1, kNameTagFontSize, green, 0);
     }
 }

@@ -89,11 +89,14 @@ bool CStartPointScreen::LookOverLevel() {
     if (!(length > 0.0f))
         return true;
     dir = dir * (1.0f / length);
-    // The engine's angles and the body's both count the pitch positive upwards.
+    // The engine's angles and the body's both count the pitch positive upwards;
+    // the body's heading turns the other way from the engine's yaw (a view's
+    // yaw is minus its body's heading), so the heading that looks along dir is
+    // minus dir's yaw.
     float pitch = 0.0f, yaw = 0.0f;
     VectorToAngles(dir, &pitch, &yaw);
     body->SetPitch(pitch);
-    body->SetHeading(yaw);
+    body->SetHeading(-yaw);
     return true;
 }
 

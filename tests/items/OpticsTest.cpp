@@ -171,6 +171,27 @@ TEST_F(Optics, TheScopeMountsOnTheRifleBeforeItAndViewsThroughItsAim) {
     EXPECT_NEAR(scope->GetAimAmount(), 0.4f * rifle->GetAimAmount(), 1e-5f);
 }
 
+// In the hunter's own eyes the scope is hidden while he rides (a horse, a
+// vehicle) and shown again once he is off, before he aims.
+TEST_F(Optics, TheScopeHidesWhileTheHunterRidesAndShowsWhenHeIsOff) {
+    auto* rifle = Make<CWeaponItem>("BoltRifle2", 0);
+    auto* scope = Make<CScopeItem>("Rifle_Scope_3_9", 1);
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_NE(scope, nullptr);
+    ASSERT_EQ(rifle->LinkParts(), 1);
+    C3DObject* hands = rifle->GetLink(CItemOwner::kFirstPerson);
+    ASSERT_NE(hands, nullptr);
+    C3DObject* shown =
+        hands->GetLinkedObject(hands->FindLinkedObject("Data\\Items\\Rifle_Scope_3_9\\Scope.j3d"));
+    ASSERT_NE(shown, nullptr);
+    hunter->drivable = 1;
+    Step(*scope);
+    EXPECT_FLOAT_EQ(shown->GetVisibility(), 0.0f) << "riding";
+    hunter->drivable = 0;
+    Step(*scope);
+    EXPECT_FLOAT_EQ(shown->GetVisibility(), 1.0f) << "off again, not aiming";
+}
+
 TEST_F(Optics, AScopeOfAnotherClassOrWithoutASupportIsNotMounted) {
     auto* crossbow = Make<CWeaponItem>("Crossbow", 0);
     auto* scope = Make<CScopeItem>("Rifle_Scope_3_9", 1);

@@ -4,7 +4,9 @@
 // dialog's button; the wildlife remote control and its camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -45,6 +47,9 @@ bool RingNear(const InGamePicture& p, int x, int y, int direction) {
 }
 bool IsMapGrass(const uint8_t* p) {
     return p[1] > p[0] + 20 && p[1] > p[2] + 10;
+}
+bool IsLevelGround(const uint8_t* p) {  // grass, bushes and trees in the 3D view
+    return p[1] > p[0] + 5 && p[1] > p[2] + 5;
 }
 bool IsDialogFrame(const uint8_t* p) {  // the panels' dark olive
     return p[0] < 60 && p[1] < 60 && p[2] < 60;
@@ -166,7 +171,14 @@ TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     EXPECT_TRUE(IsMapGrass(map.At(190, 350))) << "the map's grass, lower left";
     EXPECT_TRUE(IsMapGrass(map.At(422, 300))) << "above the marker";
     EXPECT_TRUE(IsDialogFrame(map.At(130, 240))) << "the frame left of the map";
-    EXPECT_FALSE(IsDialogFrame(map.At(50, 240))) << "the 3D view beside the frame";
+    // Beside the frame the 3D view's sky (the level's ground under the dawn is
+    // about as dark as the panels, now that the view looks over it).
+    EXPECT_FALSE(IsDialogFrame(map.At(50, 60))) << "the 3D view beside the frame";
+    // The spectator's camera looks over the level from a corner high above it:
+    // right of the frame the level's grass and trees fill the view below its
+    // middle (looking out of the level there was only the empty sky's brown).
+    for (const auto& [x, y] : {std::pair{600, 330}, {600, 400}, {30, 330}})
+        EXPECT_TRUE(IsLevelGround(map.At(x, y))) << "the level's ground at " << x << ", " << y;
 
     // The exit dialog over the hunt, its buttons along its bottom.
     const InGamePicture exit = ReadInGamePicture(hunt.base, "QRWONE-002.jpg");
@@ -373,11 +385,14 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     bool hostStands = false, stands = false;
     ASSERT_TRUE(LastPlaceOf(h, "Player", &hx, &hz, &hostStands)) << h.Report();
     // The client's hunter on the host, where the host's own trace puts him:
-    // ahead is north of the host, the way the host looks.
+    // ahead is north of the host, the way the host looks, and within his view
+    // (each program starts its hunter up to 6 m either side of the start point,
+    // so the client may have to walk on until the host's view takes him in).
     const auto clientOnHost = [&](bool ahead) {
         return h.WaitUntil([&] {
-            const bool there = LastPlaceOf(h, "Player(1)", &x, &z, &stands) &&
-                               (ahead ? z > hz + 4.0f : z < hz - 4.0f);
+            const bool there =
+                LastPlaceOf(h, "Player(1)", &x, &z, &stands) &&
+                (ahead ? z > hz + 4.0f && std::fabs(x - hx) < 0.5f * (z - hz) : z < hz - 4.0f);
             return there || h.HasEnded() || c.HasEnded();
         });
     };
@@ -387,6 +402,7 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     ASSERT_TRUE(h.WaitUntil([&] {
         return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
     }));
+    const float aheadX = x, aheadZ = z;
     h.WriteLine("ahead");
     ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &hostAt));
     c.WriteLine("backwards");
@@ -403,7 +419,19 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
 
     const InGamePicture ahead = ReadInGamePicture(host.base, "QRWONE-001.jpg");
     const InGamePicture behind = ReadInGamePicture(host.base, "QRWONE-002.jpg");
-    EXPECT_GT(CountIn(ahead, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 10) << "the tag ahead";
+    EXPECT_GT(CountIn(ahead, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 10)
+        << "the tag ahead; the host at " << hx << ", " << hz << " m, the client at " << aheadX
+        << ", " << aheadZ << " m";
+    // Large enough to read: "Player(1)" from the parentheses' tops to their feet
+    // takes 9 of the 480 rows (at the size the tag once had, 6).
+    int top = ahead.image.height, bottom = -1;
+    for (int y = 0; y < ahead.image.height; ++y)
+        for (int x = 0; x < ahead.image.width; ++x)
+            if (IsTagGreen(ahead.At(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(bottom - top + 1, 8) << "the tag's rows " << top << " to " << bottom;
     EXPECT_EQ(CountIn(behind, 0.0f, 0.0f, 1.0f, 1.0f, IsTagGreen), 0) << "no tag behind";
 
     EXPECT_TRUE(scenario::QuitsNormally(c));

@@ -88,7 +88,7 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
                            {"SDL_AUDIODRIVER", "disk"},      {"SDL_DISKAUDIOFILE", raw},
                            {"SDL_DISKAUDIODELAY", "1"}};
     CGameProcess& game =
-        p.Start({"-Windowed", "-FrameStep:0.01", "-InputScript:keys.txt"}, options);
+        p.Start({"-Windowed", "-FrameStep:0.02", "-InputScript:keys.txt"}, options);
     ASSERT_TRUE(Shows(game, {"*** Sound: 44100 Hz stereo, \"disk\" audio driver.",
                              "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
                              "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}));

@@ -463,28 +463,8 @@ protected:
                        "General { Name = Kansas; OfficialMap = FALSE; }\n");
         base.WriteFile("Game/Data/World/Levels/QRWONE.txt", "Alpha\nKansas\nKansasCopy\n");
         StartUi(640, 480);
-        match = std::make_unique<CHunterEngine>();
-        NetworkSettings network;
-        InitNetworkSettings(&network);
-        network.port = FreeUdpPort();
-        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
-        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
-        shell.match = match.get();
-        CPlayerInitData ann;
-        ann.Name = "Ann";
-        ProfileParameterBlock parameters;
-        parameters.SetText(kParamLocation, "Data\\World\\Levels\\Kansas\\Profile.txt");
-        parameters.SetValue(kParamPublishInListwell, 0);
-        ASSERT_EQ(match->StartHosted(&ann, parameters, &listener, nullptr), 1);
-    }
-    void TearDown() override {
-        SetUIManager(nullptr);
-        ui.reset();
-        shell.match = nullptr;
-        if (match)
-            match->Release();
-        match.reset();
-        ScreensTest::TearDown();
+        StartMatch();
+        HostAsAnn(&listener);
     }
     CObjectRef AddBob(int32_t id) {
         auto bob = std::make_unique<CPlayerAgent>(match->GetLocalPeer());
@@ -527,7 +507,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<CHunterEngine> match;
     CRecordingMatchListener listener;
 };
 

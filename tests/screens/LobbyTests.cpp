@@ -257,29 +257,10 @@ protected:
     void SetUp() override {
         base.CopySampleTree();
         LobbyTest::SetUp();
-        match = std::make_unique<CHunterEngine>();
-        NetworkSettings network;
-        InitNetworkSettings(&network);
-        network.port = FreeUdpPort();
-        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
-        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
-        shell.match = match.get();
-        CPlayerInitData ann;
-        ann.Name = "Ann";
+        StartMatch();
         ProfileParameterBlock parameters;
-        parameters.SetText(kParamLocation, "Data\\World\\Levels\\Kansas\\Profile.txt");
         parameters.SetText(kParamServerName, "Ann's lodge");
-        parameters.SetValue(kParamPublishInListwell, 0);
-        ASSERT_EQ(match->StartHosted(&ann, parameters, &listener, nullptr), 1);
-    }
-    void TearDown() override {
-        SetUIManager(nullptr);
-        ui.reset();
-        shell.match = nullptr;
-        if (match)
-            match->Release();
-        match.reset();
-        LobbyTest::TearDown();
+        HostAsAnn(&listener, parameters);
     }
     void AddPlayer(int32_t id, const char* name, const PlayerScore& score) {
         auto player = std::make_unique<CPlayerAgent>(match->GetLocalPeer());
@@ -308,7 +289,6 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<CHunterEngine> match;
     CRecordingMatchListener listener;
 };
 

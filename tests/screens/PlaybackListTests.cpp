@@ -90,7 +90,6 @@ protected:
         Frame();
     }
 
-    std::unique_ptr<CHunterEngine> match;
     CMainMenuScreen* menu = nullptr;
     CPlaybackListScreen* page = nullptr;
     List* list = nullptr;

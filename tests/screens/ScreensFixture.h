@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "agents/AgentInitData.h"
 #include "common/GameSettings.h"
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
@@ -20,9 +21,12 @@
 #include "gui/ScreenScriptReader.h"
 #include "gui/UiDraw2D.h"
 #include "gui/UiSoundSink.h"
+#include "match/HunterEngine.h"
+#include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
+#include "support/GameProcess.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
 #include "tests/engine/PresentFixture.h"
@@ -123,9 +127,33 @@ protected:
         ASSERT_EQ(ui->Update(0), 1);
     }
 
+    // A match controller on this engine over the "QRWONE" level catalog, the
+    // shell's match until the test ends.
+    void StartMatch() {
+        match = std::make_unique<CHunterEngine>();
+        NetworkSettings network;
+        InitNetworkSettings(&network);
+        network.port = FreeUdpPort();
+        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
+        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
+        shell.match = match.get();
+    }
+    // Ann hosts the match on the sample Kansas, kept off the server list.
+    void HostAsAnn(CMatchEventListener* listener, ProfileParameterBlock parameters = {}) {
+        CPlayerInitData ann;
+        ann.Name = "Ann";
+        parameters.SetText(kParamLocation, "Data\\World\\Levels\\Kansas\\Profile.txt");
+        parameters.SetValue(kParamPublishInListwell, 0);
+        ASSERT_EQ(match->StartHosted(&ann, parameters, listener, nullptr), 1);
+    }
+
     void TearDown() override {
         SetUIManager(nullptr);
         ui.reset();
+        shell.match = nullptr;
+        if (match)
+            match->Release();
+        match.reset();
         ReleaseLanguage();
         SetEngineServices(nullptr);
         present_test::Engine::TearDown();
@@ -182,6 +210,7 @@ protected:
 
     CFakeShell shell;
     std::unique_ptr<UIManager> ui;
+    std::unique_ptr<CHunterEngine> match;  // when a test starts one
 };
 
 }  // namespace screens_test

@@ -84,25 +84,10 @@ protected:
                        SetupSampleBytes("Data/World/Levels/QRWONE.txt") + "KansasRut\n");
         base.WriteFile("Game/Data/World/Levels/KansasRut/Profile.txt", rutOnly);
         StartUi(800, 600);
-        match = std::make_unique<CHunterEngine>();
-        NetworkSettings network;
-        InitNetworkSettings(&network);
-        network.port = FreeUdpPort();
-        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
-        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
-        shell.match = match.get();
+        StartMatch();
         shell.profiles[0].playerName = "Ann";
         shell.profiles[0].huntRules.SetText(kParamLocation, kSetupKansas);
         shell.profiles[0].hunter.equipment.clear();
-    }
-    void TearDown() override {
-        SetUIManager(nullptr);
-        ui.reset();
-        shell.match = nullptr;
-        if (match)
-            match->Release();
-        match.reset();
-        ScreensTest::TearDown();
     }
 
     // The main menu, past its splash, showing the page of the index.
@@ -124,7 +109,6 @@ protected:
     }
     CPlayerProfile& Profile() { return shell.profiles[0]; }
 
-    std::unique_ptr<CHunterEngine> match;
 };
 
 // ---- the equipment page

@@ -483,24 +483,8 @@ protected:
     void SetUp() override {
         base.CopySampleTree();
         TrophyRoomTest::SetUp();
-        match = std::make_unique<CHunterEngine>();
-        NetworkSettings network;
-        InitNetworkSettings(&network);
-        network.port = FreeUdpPort();
-        ASSERT_EQ(match->Setup(m_engine, "Quarrow", "1.0", network), 1);
-        ASSERT_EQ(match->Init("QRWONE", nullptr), 1);
-        shell.match = match.get();
+        StartMatch();
     }
-    void TearDown() override {
-        SetUIManager(nullptr);
-        ui.reset();
-        shell.match = nullptr;
-        if (match)
-            match->Release();
-        match.reset();
-        TrophyRoomTest::TearDown();
-    }
-    std::unique_ptr<CHunterEngine> match;
 };
 
 }  // namespace

@@ -52,6 +52,15 @@ struct CSceneRenderer::Impl {
     CGlFramebuffer target;
     CGlRenderbuffer colour, depth;
     int targetWidth = 0, targetHeight = 0;
+    // Targets of other sizes drawn into lately, the oldest first: the scene's view
+    // and the interface's model views take turns every frame.
+    struct SpareTarget {
+        CGlFramebuffer framebuffer;
+        CGlRenderbuffer colour, depth;
+        int width = 0, height = 0;
+    };
+    static constexpr size_t kSpareTargets = 3;
+    std::vector<SpareTarget> spareTargets;
     CTextureCache textures;
     CModelMeshes models;
     std::unique_ptr<CImpostors> impostors;
