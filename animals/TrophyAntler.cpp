@@ -14,6 +14,7 @@
 
 namespace {
 constexpr int kTrophyMale = 0;  // AnimalGender: only males carry antlers
+constexpr int kTrophyGenders = 3;  // Male, Female, Fawn
 }  // namespace
 
 bool TrophyHeadScale(const CAnimalResource& species, const TrophyRecord& trophy, float* scale) {
@@ -24,6 +25,16 @@ bool TrophyHeadScale(const CAnimalResource& species, const TrophyRecord& trophy,
     *scale = size.MinModelScale[kTrophyMale] +
              f * (size.MaxModelScale[kTrophyMale] - size.MinModelScale[kTrophyMale]);
     return true;
+}
+
+float TrophyModelScale(const CAnimalResource& species, const TrophyRecord& trophy) {
+    const float f = trophy.sizeFactor;
+    if (!(f >= 0.0f && f <= 1.0f) || trophy.gender < 0 || trophy.gender >= kTrophyGenders)
+        return 1.0f;
+    const AnimalSize& size = species.Size();
+    const float lo = size.MinModelScale[trophy.gender], hi = size.MaxModelScale[trophy.gender];
+    const float scale = lo + f * (hi - lo);
+    return scale > 0.0f ? scale : 1.0f;
 }
 
 const char* TrophyHeadModel(const CAnimalResource& species, const TrophyRecord& trophy) {
@@ -62,6 +73,7 @@ int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& t
                 C3DObject* model, int colour, int alpha) {
     if (model == nullptr)
         return 0;
+    model->SetScale(TrophyModelScale(species, trophy));
     const int built = antler ? BuildTrophyAntler(*antler, species, trophy, model) : 0;
     if (colour < 0 && alpha < 0)
         return built;

@@ -32,6 +32,11 @@ inline constexpr float kTrophyScoreTolerance = 0.01f;
 // size factor. False when the factor is outside 0..1 (or not a number).
 bool TrophyHeadScale(const CAnimalResource& species, const TrophyRecord& trophy, float* scale);
 
+// The scale of a trophy's model of any gender: the species' scale range of the
+// record's gender at its size factor; 1 for a gender or a size factor outside
+// their ranges (the model is then shown as it was made).
+float TrophyModelScale(const CAnimalResource& species, const TrophyRecord& trophy);
+
 // The head model file of the record's model index, null when the index is not
 // one of the species' male models.
 const char* TrophyHeadModel(const CAnimalResource& species, const TrophyRecord& trophy);
@@ -50,10 +55,12 @@ int BuildTrophyAntler(CAntler& antler, CAnimalResource& species, const TrophyRec
 // the animal was made with), null when the species has no skin of that index.
 const AnimalSkin* TrophySkin(const CAnimalResource& species, const TrophyRecord& trophy);
 
-// Dresses a trophy's model as the animal was dressed: the record's antler built on
-// it (a male with antlers, when antler is given) and the colour and alpha textures
-// of its skin (engine handles; -1 leaves the model's own) on the model's skin
-// materials (animals/AnimalSkin.h). With "-LogDebugs" it writes
+// Dresses a trophy's model as the animal was dressed: the model brought to the
+// trophy's scale (TrophyModelScale), then the record's antler built on it (a male
+// with antlers, when antler is given: built on the head at the animal's own scale,
+// it is the antler the record scored) and the colour and alpha textures of its
+// skin (engine handles; -1 leaves the model's own) on the model's skin materials
+// (animals/AnimalSkin.h). With "-LogDebugs" it writes
 // "[trophy] \"<species>\" dressed with skin <index> (\"<colour file>\"): <n> colour,
 // <m> alpha materials" when a skin was given. 1 when the antler was built, else 0.
 int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& trophy,

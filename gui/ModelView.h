@@ -51,6 +51,7 @@ public:
 
     int GetScene() const { return m_scene; }
     const std::vector<ModelViewEntry>& GetEntries() const { return m_entries; }
+    float GetFov() const { return m_fov; }  // degrees across the view's width
     float GetDistance() const { return m_distance; }
     float GetYaw() const { return m_yaw; }
     float GetPitch() const { return m_pitch; }

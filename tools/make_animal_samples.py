@@ -167,44 +167,115 @@ def deer_model(gender, size, antlers):
 
 # ---------------------------------------------------------------- antler pieces
 
-def antler_piece(length, helpers, rings=()):
-    """An antler piece along +y then +z: "@pivot" at its root, size points along
-    it and "@tip" at its end; helpers place the pieces that grow from it; rings
-    are circumference pairs "@antler_h<k>_0/1" (k from 1)."""
-    L = ['bounds -0.5 0 -0.5 0.5 %s %s' % (fmt(length), fmt(length * 0.5)), 'lowest 0',
-         'helper @pivot 0 0 0 0 0 0',
-         'helper @antler_size1 0 %s %s 0 0 0' % (fmt(length * 0.5), fmt(length * 0.1)),
-         'helper @tip 0 %s %s 0 0 0' % (fmt(length), fmt(length * 0.4))]
-    for k, (y, r) in enumerate(rings, 1):
-        L += ['helper @antler_h%d_0 %s %s 0 0 0 0' % (k, fmt(-r), fmt(y)),
-              'helper @antler_h%d_1 %s %s 0 0 0 0' % (k, fmt(r), fmt(y))]
-    for name, pos in helpers:
-        L.append('helper %s %s 0 0 0' % (name, vfmt(pos)))
+def antler_helpers(points, helpers, rings=()):
+    """The measured points of an antler piece: "@pivot" at its root, the size
+    points "@antler_size<n>" along it and "@tip" at its end (its length is the
+    path through them); helpers place the pieces that grow from it and mark its
+    spreads; rings are circumference points "@antler_h<k>_0/1" (k from 1), a point
+    on the piece's middle line and one on its surface a radius away (the sheet's
+    circumference is 2 pi times their distance)."""
+    L = ['helper @pivot %s 0 0 0' % vfmt(points[0])]
+    for n, p in enumerate(points[1:-1], 1):
+        L.append('helper @antler_size%d %s 0 0 0' % (n, vfmt(p)))
+    L.append('helper @tip %s 0 0 0' % vfmt(points[-1]))
+    for k, (centre, r) in enumerate(rings, 1):
+        L += ['helper @antler_h%d_0 %s 0 0 0' % (k, vfmt(centre)),
+              'helper @antler_h%d_1 %s 0 0 0' % (k, vfmt((centre[0], centre[1] + r, centre[2])))]
+    for helper in helpers:
+        name, pos = helper[0], helper[1]
+        turn = helper[2] if len(helper) > 2 else (0, 0, 0)
+        L.append('helper %s %s %s' % (name, vfmt(pos), vfmt(turn)))
+    return L
+
+
+def antler_piece(length, helpers):
+    """A tine or a spike (model space: decimetres, y up, the nose along +z), up
+    from its root and leaning forward: "@pivot" at its root, a size point along
+    it and "@tip" at its end; helpers place the points that grow from it."""
+    points = [(0, 0, 0), (0, length * 0.5, length * 0.1), (0, length, length * 0.4)]
+    L = ['bounds -0.2 0 -0.2 0.2 %s %s' % (fmt(length), fmt(length * 0.5)), 'lowest 0']
+    L += antler_helpers(points, helpers)
     L += surface_mesh('Antler', 'Antler', 'Data\\Animals\\Whitetail\\Antlers\\Antler.tex',
                       (0, length * 0.5, 0, length * 0.6), sample_shapes.antler(length))
     return model(L)
 
 
+def irregular_point(points, radii):
+    """An abnormal point: a crooked path of its own (model space as a tine's,
+    grown up from its root), measured along its bends: "@pivot" at its root,
+    a size point at each bend and "@tip" at its end."""
+    r = max(radii)
+    lo = [min(p[i] for p in points) - r for i in range(3)]
+    hi = [max(p[i] for p in points) + r for i in range(3)]
+    centre = [round((lo[i] + hi[i]) / 2, 3) for i in range(3)]
+    radius = round(math.sqrt(sum((hi[i] - lo[i]) ** 2 for i in range(3))) / 2, 3)
+    L = ['bounds %s %s' % (vfmt([round(v, 3) for v in lo]), vfmt([round(v, 3) for v in hi])),
+         'lowest 0']
+    L += antler_helpers(points, [])
+    L += surface_mesh('Antler', 'Antler', 'Data\\Animals\\Whitetail\\Antlers\\Antler.tex',
+                      tuple(centre) + (radius,), sample_shapes.antler_path(points, radii, sides=5))
+    return model(L)
+
+
+# The abnormal point off G2: out from the tine, dropping at its first bend,
+# then hooking up and back in to its tip (about 6 inches along it), the crooked
+# sticker a non-typical rack carries where a typical one has none.
+IRREGULAR_PATH = [(0, 0, 0), (0, 0.4, 0.05), (-0.2, 0.75, -0.1), (-0.1, 1.1, 0.12),
+                  (0.1, 1.3, 0.05)]
+IRREGULAR_RADII = [0.09, 0.08, 0.065, 0.045, 0.015]
+
+
+# The left main beam of a whitetail (the right one is its mirror image): from the
+# burr up, out and a little back, then round to the side and forward over the
+# face, its tip turning in: about 23 inches along it, 18 inches inside spread
+# on the sample buck. Points along it and the beam's radius there.
+BEAM_PATH = [(0, 0, 0), (-0.5, 0.9, -0.4), (-1.45, 1.55, 0.3), (-1.6, 1.8, 1.5),
+             (-1.2, 2.0, 2.6), (-0.6, 2.15, 3.2)]
+BEAM_RADII = [0.21, 0.19, 0.17, 0.15, 0.11, 0.03]
+
+
+def beam_point(stretch, t, lift=0.0):
+    """A point t of the way along a stretch of the beam, lifted towards its top."""
+    a, b = BEAM_PATH[stretch], BEAM_PATH[stretch + 1]
+    return tuple(round(a[i] + t * (b[i] - a[i]) + (lift if i == 1 else 0.0), 3) for i in range(3))
+
+
 def main_beam(extra_helpers=()):
-    tines = [('f1_g1', (0, 1, 0.5)), ('f1_g2', (0, 2.5, 1)), ('f1_g3', (0, 3.5, 1.5)),
-             ('f1_g4', (0, 4.2, 1.8)), ('f1_e1', (0.2, 0.6, 0.2))]
-    helpers = tines + [('@antler_c', (1.5, 3, 1)), ('@antler_d', (0.8, 3, 1))] + list(extra_helpers)
-    return antler_piece(5.0, helpers, rings=((0.5, 0.25), (1.5, 0.22), (2.8, 0.2), (3.8, 0.18)))
+    # The tines stand up from the top of the beam: G1 (the brow tine) near the
+    # burr, G2 to G4 along the bend; E1 a nub low on the beam.
+    tines = [('f1_g1', beam_point(1, 0.2, 0.1)), ('f1_g2', beam_point(2, 0.25, 0.08)),
+             ('f1_g3', beam_point(3, 0.1, 0.07)), ('f1_g4', beam_point(4, 0.2, 0.05)),
+             ('f1_e1', beam_point(0, 0.7, 0.1))]
+    # Greatest spread at the outside of the beam's widest point, inside spread at
+    # its inside; the circumferences H1 to H4 between the burr and G1, G1 and G2,
+    # G2 and G3, G3 and G4.
+    widest = BEAM_PATH[3]
+    helpers = tines + [('@antler_c', (widest[0] - 0.15, widest[1], widest[2])),
+                       ('@antler_d', (widest[0] + 0.15, widest[1], widest[2]))]
+    rings = ((beam_point(0, 0.5), 0.2), (beam_point(1, 0.8), 0.18), (beam_point(2, 0.7), 0.16),
+             (beam_point(3, 0.6), 0.14))
+    L = ['bounds -1.9 -0.3 -0.7 0.3 2.4 3.3', 'lowest 0']
+    L += antler_helpers(BEAM_PATH, helpers + list(extra_helpers), rings)
+    L += surface_mesh('Antler', 'Antler', 'Data\\Animals\\Whitetail\\Antlers\\Antler.tex',
+                      (-0.9, 1.2, 1.3, 2.3), sample_shapes.antler_path(BEAM_PATH, BEAM_RADII))
+    return model(L)
 
 
 def antler_pieces():
     a = 'Data\\Animals\\Whitetail\\Antlers\\'
-    add(a + 's.j3d', antler_piece(2.0, [('@antler_c', (0.5, 1.5, 0)), ('@antler_d', (0.3, 1.5, 0))]))
-    add(a + 's(2).j3d', antler_piece(2.6, [('@antler_c', (0.6, 2, 0)), ('@antler_d', (0.4, 2, 0))]))
+    # Spikes lean out a little; their spreads are not measured.
+    add(a + 's.j3d', antler_piece(2.0, [('@antler_c', (-0.5, 1.5, 0)), ('@antler_d', (-0.3, 1.5, 0))]))
+    add(a + 's(2).j3d', antler_piece(2.6, [('@antler_c', (-0.6, 2, 0)), ('@antler_d', (-0.4, 2, 0))]))
     add(a + 'f1.j3d', main_beam())
     add(a + 'f1(2).j3d', main_beam([('@antler_no_rotation', (0, 0, 0))]))
-    add(a + 'f1_g1.j3d', antler_piece(0.8, [], rings=((0.2, 0.1),)))
-    add(a + 'f1_g2.j3d', antler_piece(2.0, [('f1_g2_a1', (0, 1.2, 0.2))], rings=((0.4, 0.15),)))
-    add(a + 'f1_g2(2).j3d', antler_piece(2.3, [('f1_g2_a1', (0, 1.4, 0.2))], rings=((0.4, 0.16),)))
-    add(a + 'f1_g3.j3d', antler_piece(1.6, [], rings=((0.3, 0.12),)))
+    add(a + 'f1_g1.j3d', antler_piece(0.8, []))
+    # The abnormal point grows sideways out of G2.
+    add(a + 'f1_g2.j3d', antler_piece(2.0, [('f1_g2_a1', (0, 1.2, 0.25), (0, 0, 55))]))
+    add(a + 'f1_g2(2).j3d', antler_piece(2.3, [('f1_g2_a1', (0, 1.4, 0.3), (0, 0, 55))]))
+    add(a + 'f1_g3.j3d', antler_piece(1.6, []))
     add(a + 'f1_g4.j3d', antler_piece(1.0, []))
     add(a + 'f1_e1.j3d', antler_piece(0.1, []))   # a nub: shorter than half an inch
-    add(a + 'f1_g2_a1.j3d', antler_piece(0.7, []))
+    add(a + 'f1_g2_a1.j3d', irregular_point(IRREGULAR_PATH, IRREGULAR_RADII))
 
 
 # ---------------------------------------------------------------- birds and fish

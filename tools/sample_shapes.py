@@ -50,11 +50,22 @@ def deer_head(s):
     return sf
 
 
-def antler(length):
+def antler_path(points, radii, sides=6):
+    """An antler piece along a path of points, each with its radius (a main beam
+    or a tine tapering to its tip): a tube per stretch and a knuckle at each bend
+    so the stretches join without gaps."""
     sf = Surface()
-    sf.tube((0, 0, 0), (0, length * 0.55, length * 0.15), 0.22, 0.15, sides=5)
-    sf.tube((0, length * 0.55, length * 0.15), (0, length, length * 0.4), 0.15, 0.04, sides=5)
+    for (a, ra), (b, rb) in zip(zip(points, radii), zip(points[1:], radii[1:])):
+        sf.tube(a, b, ra, rb, sides=sides)
+    for p, r in zip(points[1:-1], radii[1:-1]):
+        sf.ellipsoid(p, (r, r, r), sides=sides, rings=3)
     return sf
+
+
+def antler(length):
+    """A tine or a spike: up from its root, leaning forward towards its tip."""
+    return antler_path([(0, 0, 0), (0, length * 0.55, length * 0.15), (0, length, length * 0.4)],
+                       [0.11, 0.07, 0.02], sides=5)
 
 
 def horse_body():

@@ -45,6 +45,8 @@ public:
     void RefreshScores();
     void BuildScoreTable();
     const std::string& GetCaption() const { return m_caption; }
+    // The antler built on the results view's trophy, null when none was built.
+    const CAntler* GetResultAntler() const { return m_antler.get(); }
 
 private:
     UIManager& Ui() const;

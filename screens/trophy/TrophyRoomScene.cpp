@@ -45,18 +45,6 @@ const char* TrophyRoomModelFile(const CAnimalResource& species, const TrophyReco
     return models[static_cast<size_t>(trophy.modelIndex)].file.c_str();
 }
 
-// The trophy's scale between the species' smallest and largest of its gender; 1
-// for a size factor outside 0..1.
-float TrophyRoomModelScale(const CAnimalResource& species, const TrophyRecord& trophy) {
-    const float f = trophy.sizeFactor;
-    if (!(f >= 0.0f && f <= 1.0f) || trophy.gender < 0 || trophy.gender >= kTrophyGenderCount)
-        return 1.0f;
-    const AnimalSize& size = species.Size();
-    const float lo = size.MinModelScale[trophy.gender], hi = size.MaxModelScale[trophy.gender];
-    const float scale = lo + f * (hi - lo);
-    return scale > 0.0f ? scale : 1.0f;
-}
-
 }  // namespace
 
 const char* TrophyStandBaseNode(int stand) {
@@ -275,9 +263,8 @@ void CTrophyRoomScene::BuildStand(int index, int force) {
         return;
     stand.placedObject = id;
     stand.builtSelection = stand.selection;
-    object->SetScale(TrophyRoomModelScale(*stand.animal, *trophy));
-    // The trophy wears the skin the animal wore (the species' textures, loaded with
-    // its resources), and a buck its antler.
+    // The trophy stands at the animal's scale and wears the skin the animal wore
+    // (the species' textures, loaded with its resources), and a buck its antler.
     const AnimalSkin* skin = TrophySkin(*stand.animal, *trophy);
     if (trophy->hasAntlers && trophy->gender == 0)
         stand.antler = std::make_unique<CAntler>(m_world);

@@ -338,8 +338,9 @@ TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
 // The senses of the sample Whitetail as the game ships it: a hunter keeping low
 // is not noticed by a deer of middling value a few hundred units downwind, is
 // smelled upwind, and is noticed close up; nothing is sensed across the level. A
-// trophy buck (the sample antler of seed 1234 scores near the top of the Normal
-// range) has the sharpest senses: it notices the hunter where the doe does not.
+// trophy buck (a buck of the largest size, whose sample antler of seed 213 scores
+// near the top of the Normal range) has the sharpest senses: it notices the
+// hunter where the doe does not.
 class SampleSensesTest : public AnimalSensesTest {
 protected:
     void PrepareData() override {}
@@ -371,7 +372,8 @@ TEST_F(SampleSensesTest, AHunterApproachesUnnoticedDownwindAndIsNoticedCloseUp) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         match.RemoveAgent(deer);
-        deer = match.AddAnimal("Whitetail", c.gender, lane.x, lane.z);
+        deer = c.gender == 0 ? match.AddAnimal("Whitetail", 0, lane.x, lane.z, 0.0f, 1.0f, 213)
+                             : match.AddAnimal("Whitetail", c.gender, lane.x, lane.z);
         ASSERT_NE(deer, nullptr);
         if (c.gender == 0)
             ASSERT_GT(deer->GetAnimalValue(), 0.9f);

@@ -83,11 +83,11 @@ TEST_F(AntlerTest, ForAFixedSeedTheLevelGivesPointsSpreadAndScore) {
         int typical, total;
         float insideSpread, score;
     } table[] = {
-        {0, 0, kAntlerTypical, 10, 10, 0.547f, 214.862f},
-        {1, 1, kAntlerTypical, 9, 9, 0.882f, 174.564f},
-        {2, 2, kAntlerTypical, 7, 7, 1.286f, 153.690f},
-        {-1, 0, kAntlerTypical, 10, 10, 0.547f, 214.862f},
-        {7, 2, kAntlerTypical, 7, 7, 1.286f, 153.690f},
+        {0, 0, kAntlerTypical, 10, 10, 18.502f, 146.933f},
+        {1, 1, kAntlerTypical, 9, 9, 18.024f, 124.010f},
+        {2, 2, kAntlerTypical, 7, 7, 17.525f, 108.628f},
+        {-1, 0, kAntlerTypical, 10, 10, 18.502f, 146.933f},
+        {7, 2, kAntlerTypical, 7, 7, 17.525f, 108.628f},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.level);
@@ -259,10 +259,10 @@ TEST_F(AntlerTest, RecordThresholdsFollowTypeAndLevel) {
         uint32_t type;
         bool recordBook, worldRecord;
     } cases[] = {
-        {1, 0, kAntlerTypical, true, true},      // 214.9: Easy 140 / 200
-        {1, 1, kAntlerTypical, true, false},     // 174.6: Normal 160 / 210
-        {1, 2, kAntlerTypical, false, false},    // 153.7: Expert 170 / 214
-        {2, 0, kAntlerNonTypical, true, false},  // 225.2: Easy 165 / 300
+        {203, 0, kAntlerTypical, true, true},     // 200.9: Easy 140 / 200
+        {9, 1, kAntlerTypical, true, false},      // 173.2: Normal 160 / 210
+        {1, 2, kAntlerTypical, false, false},     // 108.6: Expert 170 / 214
+        {36, 0, kAntlerNonTypical, true, false},  // 183.1: Easy 165 / 300
         {8, 0, kAntlerSpike, false, false},
     };
     for (const auto& c : cases) {

@@ -118,8 +118,11 @@ std::string TrophyMaterialTextures(const C3DObject& model) {
 }
 
 TEST_F(AntlerTest, ATrophyIsDressedInTheSkinItsRecordNames) {
+    // A buck of the middle size: the sample's male range at 0.5, which is also the
+    // scale the dressed model is brought to.
     CAntler carried(&world);
-    ASSERT_EQ(carried.Create(&whitetail->GetAntlerPieces(), NewHead(), 8, 1), 1);
+    ASSERT_EQ(carried.Create(&whitetail->GetAntlerPieces(), NewHead(vec3(), 0.0f, 1.025f), 8, 1),
+              1);
     const TrophyRecord buck = RecordOf(carried, 0.5f);
     // The sample Whitetail's skins: the buck's two, then the doe's.
     ASSERT_EQ(whitetail->GetSkinCount(), 3);
@@ -145,6 +148,7 @@ TEST_F(AntlerTest, ATrophyIsDressedInTheSkinItsRecordNames) {
         const std::string before = TrophyMaterialTextures(*model);
         CAntler antler(&world);
         EXPECT_EQ(DressTrophy(&antler, *whitetail, trophy, model, colour, alpha), 1);
+        EXPECT_FLOAT_EQ(model->GetScale(), 1.025f);
         EXPECT_EQ(antler.GetDescription().score, buck.score);
         const std::string after = TrophyMaterialTextures(*model);
         if (c.hide == nullptr) {

@@ -124,8 +124,8 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
         &at));
     ASSERT_TRUE(
         Shows(g,
-              {"*** Trophy of <-1>: Whitetail, 77.3, score 229.7", "*** Results of the game (1):",
-               "    \"Ranger\" (winner): 1 taken, best 229.7, total 229.7", ">>> Game finished.",
+              {"*** Trophy of <-1>: Whitetail, 77.3, score 159.5", "*** Results of the game (1):",
+               "    \"Ranger\" (winner): 1 taken, best 159.5, total 159.5", ">>> Game finished.",
                ">>> Match finished."},
               &at));
     ASSERT_TRUE(scenario::QuitsNormally(g));
@@ -138,7 +138,7 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
     const TrophyRecord& trophy = saved[0].hunter.trophies[0];
     EXPECT_EQ(trophy.speciesName, "Whitetail");
     EXPECT_EQ(trophy.gender, 0);  // a buck
-    EXPECT_NEAR(trophy.score, 229.7f, 0.05f);
+    EXPECT_NEAR(trophy.score, 159.5f, 0.05f);
 }
 
 }  // namespace

@@ -7,14 +7,26 @@
 // information.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "agents/AgentInitData.h"
 #include "agents/TrophyRecord.h"
+#include "animals/Antler.h"
+#include "animals/TrophyAntler.h"
+#include "common/ProgramContext.h"
+#include "data/AnimalResource.h"
+#include "data/Database.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/world/Model.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/WorldServices.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
+#include "gui/ModelView.h"
 #include "gui/ScriptProperty.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
@@ -26,6 +38,8 @@
 #include "match/PlayerAgent.h"
 #include "screens/menu/MenuPages.h"
 #include "screens/trophy/ChatInfoScreen.h"
+#include "screens/trophy/TrophyRoomScene.h"
+#include "screens/trophy/TrophyRoomScreen.h"
 #include "support/GameProcess.h"
 #include "support/MatchFixture.h"
 #include "tests/screens/ScreensFixture.h"
@@ -364,6 +378,123 @@ TEST_F(LobbyMatchTest, ATrophyWhoseModelIsNotTheSpeciesShowsNoModel) {
     EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_TROPHY_TITLE), "");
     EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_TROPHY_POINTS), "");
     EXPECT_EQ(Shown(*lobby, IDC_TEXT_QR_CHATINFO_END_REASON), "The hunt has a winner!");
+}
+
+namespace {
+
+// The antler pieces linked below a model and their triangles.
+struct LinkedPieces {
+    int pieces = 0;
+    size_t triangles = 0;
+};
+void CountLinkedPieces(const C3DObject& object, LinkedPieces* count) {
+    for (C3DObject* piece = object.GetFirstChild(); piece; piece = object.GetNextChild(piece)) {
+        ++count->pieces;
+        if (const CModel* model = piece->GetModel())
+            for (const CModelMesh& mesh : model->Meshes()) count->triangles += mesh.faces.size();
+        CountLinkedPieces(*piece, count);
+    }
+}
+
+// The largest of the antler's tips' offsets from the middle of a model view,
+// across (x) and up or down (y), each as a share of the view's half width or
+// half height: 1 is the view's edge. The view's camera stands its distance
+// before the centred model, looking along +z; its field of view is the width's.
+struct TipsInView {
+    int tips = 0;
+    float across = 0.0f, upDown = 0.0f;
+};
+void MeasureTipsInView(const C3DObject& object, const ModelView& view, TipsInView* out) {
+    const UiRect r = view.GetPixelRect();
+    const float aspect = float(r.right - r.left) / float(r.bottom - r.top);
+    const float halfWidth = std::tan(view.GetFov() * 0.5f * 0.017453292f);
+    for (C3DObject* piece = object.GetFirstChild(); piece; piece = object.GetNextChild(piece)) {
+        C3DHelper tip;
+        if (piece->GetHelper("@tip", &tip)) {
+            const float depth = tip.position.z + view.GetDistance();
+            ++out->tips;
+            out->across = std::max(out->across, std::fabs(tip.position.x) / depth / halfWidth);
+            out->upDown =
+                std::max(out->upDown, std::fabs(tip.position.y) / depth / (halfWidth / aspect));
+        }
+        MeasureTipsInView(*piece, view, out);
+    }
+}
+
+}  // namespace
+
+// The results view shows the winner's buck as the trophy room shows it: the
+// model at the animal's scale (a large buck, here 1.14) and on its head the
+// antler its record scored, every piece of it. Built on a head of the model's
+// own size, the antler was another one, smaller than the buck's. The view is
+// centred on the buck's head, every tip of the rack within it.
+TEST_F(LobbyMatchTest, TheResultsViewShowsTheBuckAsTheTrophyRoomDoes) {
+    CWorldServices* world = GetEngineInterface();
+    ASSERT_NE(world, nullptr);
+    auto* species = dynamic_cast<CAnimalResource*>(
+        match->GetDatabase()->FindByName("Data\\Animals\\Whitetail\\Profile.txt"));
+    ASSERT_NE(species, nullptr);
+    // A large non-typical buck of the Easy level, scored as the hunt scored it.
+    TrophyRecord buck = LobbyBuck(0);
+    buck.sizeFactor = 0.977890551f;
+    buck.hasAntlers = 1;
+    buck.antlerData = 1274527485u;
+    buck.gameplayLevel = 0;
+    buck.skinIndex = 1;
+    buck.antlerType = kAntlerNonTypical;
+    float scored = 0.0f;
+    CheckTrophyAntler(*world, *species, buck, &scored);
+    buck.score = scored;
+    ASSERT_EQ(CheckTrophyAntler(*world, *species, buck), kTrophyAntlerMatches);
+    const float scale = TrophyModelScale(*species, buck);
+    EXPECT_NEAR(scale, 1.144f, 1e-3f);
+
+    CMatchResultEntry bob;
+    bob.Name = "Bob";
+    bob.IsWinner = 1;
+    bob.Trophy = buck;
+    ui->SetGameResults(1, {bob});
+    CChatInfoScreen* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    auto* view = dynamic_cast<ModelView*>(lobby->FindControl(IDC_MODELVIEW_QR_CHATINFO_TROPHY, 1));
+    ASSERT_NE(view, nullptr);
+    Frame();  // the view poses its model
+    C3DObject* shown = world->GetObject(view->FindEntryByName("Buck.j3d"));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(lobby->GetResultAntler(), nullptr);
+    const AntlerDescription inView = lobby->GetResultAntler()->GetDescription();
+    EXPECT_FLOAT_EQ(shown->GetScale(), scale);
+    EXPECT_EQ(inView.type, kAntlerNonTypical);
+    EXPECT_NEAR(inView.score, buck.score, kTrophyScoreTolerance);
+    LinkedPieces viewPieces;
+    CountLinkedPieces(*shown, &viewPieces);
+    // The whole rack stands within the view, clear of its edges (centred on the
+    // buck's body, the antler rose above the view's top and only its bases
+    // were seen).
+    TipsInView tips;
+    MeasureTipsInView(*shown, *view, &tips);
+    EXPECT_EQ(tips.tips, viewPieces.pieces);
+    EXPECT_LT(tips.across, 0.9f);
+    EXPECT_LT(tips.upDown, 0.9f);
+    lobby->Close();
+    Frame();
+
+    shell.profiles[0].hunter.trophies = {buck};
+    ui->RequestScreen(kScreenTrophyRoom);
+    ASSERT_EQ(Frame(), 1);
+    auto* room = dynamic_cast<CTrophyRoomScreen*>(ui->GetActiveScreen());
+    ASSERT_NE(room, nullptr);
+    const TrophyStand& stand = room->Scene()->Stand(1);  // "Base WTD non-typical"
+    C3DObject* standing = world->GetObject(stand.placedObject);
+    ASSERT_NE(standing, nullptr);
+    ASSERT_NE(stand.antler, nullptr);
+    EXPECT_FLOAT_EQ(standing->GetScale(), scale);
+    EXPECT_EQ(stand.antler->GetDescription().score, inView.score);
+    LinkedPieces roomPieces;
+    CountLinkedPieces(*standing, &roomPieces);
+    EXPECT_GE(viewPieces.pieces, 10);
+    EXPECT_EQ(viewPieces.pieces, roomPieces.pieces);
+    EXPECT_EQ(viewPieces.triangles, roomPieces.triangles);
 }
 
 // The match's information beside the results: the server, the level by its
