@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "common/GameSettings.h"
 #include "engine/gfx/detail/Image.h"
@@ -149,8 +150,7 @@ protected:
             game, "*** Window: 800x600 full screen, \"x11\" video driver, \""))
             << game.Report();
         // Keys go to the window once it shows and has the keyboard.
-        ASSERT_TRUE(x.Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Quarrow",
-                                      "windowfocus", "--sync"}));
+        ASSERT_TRUE(x.Focus("Quarrow"));
     }
     // Types a console line: the console opens, the line is typed and entered,
     // the console closes.
@@ -311,7 +311,8 @@ float TurnedThrough(const std::vector<float>& headings) {
 // the right again and again, many times the screen's width, turns the hunter on
 // and on. Escape opens the exit dialog and lets the pointer go where the
 // interface has it; its buttons take clicks, Stay gives the hunter the mouse
-// again, and Leave goes back to the main menu, whose buttons take clicks as
+// again; another window taking the focus frees it until the game's window has
+// the focus back; Leave goes back to the main menu, whose buttons take clicks as
 // before.
 TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
     StartGame();
@@ -326,18 +327,19 @@ TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
     game.WriteLine("/EnterGame");
     ASSERT_TRUE(Shows(game, {">>> Entered the game.", "Window: mouse captured."}, &at));
 
-    // To the right, a fifth of the screen's width at a time: the pointer would
+    // To the right, a tenth of the screen's width at a time (a few degrees, so
+    // even a slow frame takes no half turn at once): the pointer would
     // have stopped at the screen's edge long before the hunter turned round
     // twice (he takes the mouse once his hunt's intro is over).
     const size_t turnFrom = at;
     int moved = 0, movedWhileTurning = 0;
     float turned = 0.0f;
     while (moved < 400 * kScreenW && !game.HasEnded()) {
-        ASSERT_TRUE(x.MoveBy(kScreenW / 50, 0, 10));
-        moved += kScreenW / 5;
+        ASSERT_TRUE(x.MoveBy(kScreenW / 50, 0, 5));
+        moved += kScreenW / 10;
         turned = TurnedThrough(HunterHeadings(game.LogLines(), turnFrom));
         if (turned != 0.0f)
-            movedWhileTurning += kScreenW / 5;
+            movedWhileTurning += kScreenW / 10;
         if (std::fabs(turned) >= 720.0f)
             break;
     }
@@ -360,6 +362,13 @@ TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
                        "[ui] closed dialog \"IDD_QR_INGAME_EXIT_HUNT\""},
                       &at));
     ASSERT_TRUE(x.MoveBy(kScreenW / 10, 0, 10));
+    // Another window takes the focus: the pointer is free for it; back in the
+    // game's window, the hunter has the mouse again.
+    std::unique_ptr<CGameProcess> other = x.Open("xlogo", {"-geometry", "100x100+0+0"});
+    ASSERT_TRUE(x.Focus("xlogo"));
+    ASSERT_TRUE(Shows(game, {"Window: mouse released: the window lost the focus."}, &at));
+    ASSERT_TRUE(x.Focus("Quarrow"));
+    ASSERT_TRUE(Shows(game, {"Window: mouse captured."}, &at));
     // Let go again, the pointer shows where it was clicked, however far the
     // mouse went in between.
     ASSERT_TRUE(x.Keys({"Escape"}));

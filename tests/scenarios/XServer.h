@@ -84,6 +84,21 @@ public:
             *out = client.OutLines();
         return ok;
     }
+    // Starts a client of the server (a program under /usr/bin) that runs until
+    // the test lets the object go.
+    std::unique_ptr<CGameProcess> Open(const std::string& program,
+                                       std::vector<std::string> arguments) {
+        CGameProcess::Options options;
+        options.executable = "/usr/bin/" + program;
+        options.input = CGameProcess::Input::Null;
+        options.environment = {{"DISPLAY", m_display}};
+        return std::make_unique<CGameProcess>(m_base.Path(), std::move(arguments), options);
+    }
+    // Gives the keyboard focus to the visible window of that name, once it shows.
+    bool Focus(const std::string& name) {
+        return Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", name, "windowfocus",
+                               "--sync"});
+    }
     // Keys by their X names ("grave", "Return", "F10"), pressed and released in turn.
     bool Keys(const std::vector<std::string>& names) {
         std::vector<std::string> arguments = {"key", "--delay", "30"};
