@@ -76,8 +76,12 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
     }
     CWindowPresenter* presenter = m_presenter.get();
     m_events = std::make_unique<CSdlEventTranslator>(
-        [presenter](int wx, int wy, int* px, int* py) { return presenter->MapPoint(wx, wy, px, py); },
-        [presenter](double* across, double* down) { presenter->PixelsPerWindowPixel(across, down); });
+        [presenter](int wx, int wy, int* px, int* py) {
+            return presenter->MapPoint(wx, wy, px, py);
+        },
+        [presenter](double* across, double* down) {
+            presenter->PixelsPerWindowPixel(across, down);
+        });
     m_focused = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_StartTextInput();
     Present(*grfx);  // what the framebuffer holds, at once (and the mouse's mapping)

@@ -103,10 +103,10 @@ private:
     bool m_fullScreen = false;
     std::unique_ptr<CWindowPresenter> m_presenter;
     std::unique_ptr<CSdlEventTranslator> m_events;
-    bool m_sound = false;  // the sound service holds our device
+    bool m_sound = false;                   // the sound service holds our device
     std::vector<tagWindowMessage> m_later;  // held for the next input frame
-    bool m_focused = false;         // the window has the keyboard focus
-    bool m_captureWanted = false;   // the game asks for the mouse
-    bool m_captured = false;        // SDL's relative mode is on
-    bool m_captureRefused = false;  // SDL could not hold it (said once)
+    bool m_focused = false;                 // the window has the keyboard focus
+    bool m_captureWanted = false;           // the game asks for the mouse
+    bool m_captured = false;                // SDL's relative mode is on
+    bool m_captureRefused = false;          // SDL could not hold it (said once)
 };

@@ -22,7 +22,8 @@ int64_t MakeMotionLParam(int dx, int dy) {
 }
 
 int MotionX(const tagWindowMessage& msg) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(msg.lParam) & 0xFFFFFFFFu));
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint64_t>(msg.lParam) & 0xFFFFFFFFu));
 }
 
 int MotionY(const tagWindowMessage& msg) {

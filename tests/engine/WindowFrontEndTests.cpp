@@ -183,11 +183,11 @@ TEST(SdlMouse, CapturedMotionIsPostedInPicturePixels) {
         int dx, dy;
     };
     const Case cases[] = {
-        {3, -3, true, 2, -2},         // whole pixels
-        {1, 1, false, 0, 0},          // two thirds of a pixel wait
-        {1, 1, true, 1, 1},           // and make one with the next third
-        {3000, 0, true, 2000, 0},     // far past any edge
-        {-4, 0, true, -2, 0},         // -2 and two thirds: the thirds wait
+        {3, -3, true, 2, -2},      // whole pixels
+        {1, 1, false, 0, 0},       // two thirds of a pixel wait
+        {1, 1, true, 1, 1},        // and make one with the next third
+        {3000, 0, true, 2000, 0},  // far past any edge
+        {-4, 0, true, -2, 0},      // -2 and a third (a third was left): the third waits
         {-1, 0, true, -1, 0},
     };
     for (const Case& c : cases) {

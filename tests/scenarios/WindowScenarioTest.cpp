@@ -322,8 +322,7 @@ TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
     game.WriteLine("/MatchSingle -Season:Rut\n/InitGame");
     ASSERT_TRUE(Shows(game, {">>> Game started."}, &at));
     // The menu has the pointer until the hunter is in the game.
-    for (const std::string& line : game.LogLines())
-        EXPECT_NE(line, "Window: mouse captured.");
+    for (const std::string& line : game.LogLines()) EXPECT_NE(line, "Window: mouse captured.");
     game.WriteLine("/EnterGame");
     ASSERT_TRUE(Shows(game, {">>> Entered the game.", "Window: mouse captured."}, &at));
 
@@ -372,10 +371,10 @@ TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
     // Let go again, the pointer shows where it was clicked, however far the
     // mouse went in between.
     ASSERT_TRUE(x.Keys({"Escape"}));
-    ASSERT_TRUE(Shows(game,
-                      {"[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\"",
-                       "Window: mouse released at 548,387."},
-                      &at))
+    ASSERT_TRUE(Shows(
+        game,
+        {"[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\"", "Window: mouse released at 548,387."},
+        &at))
         << stayFrom;
     int sx = 0, sy = 0, px = 0, py = 0;
     x.ToScreen(kModeW, kModeH, 548, 387, &sx, &sy);
@@ -386,14 +385,14 @@ TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
     // Leave (at 252,387): the hunt ends, the main menu is back with the pointer,
     // and its Quit button opens the quit box.
     ClickPicture(252, 387);
-    ASSERT_TRUE(Shows(game, {"Window: left button down at 252,387.", ">>> Match finished.",
-                             "[ui] shown screen \"IDC_SCREEN_QR_MAIN\""},
+    ASSERT_TRUE(Shows(game,
+                      {"Window: left button down at 252,387.", ">>> Match finished.",
+                       "[ui] shown screen \"IDC_SCREEN_QR_MAIN\""},
                       &at));
     ClickPicture(75, 547);
     ASSERT_TRUE(Shows(game, {"[ui] opened quit box \"IDC_SCREEN_QR_MAIN_QUIT\""}, &at));
     const std::vector<std::string> lines = game.LogLines();
-    for (size_t i = at; i < lines.size(); ++i)
-        EXPECT_NE(lines[i], "Window: mouse captured.");
+    for (size_t i = at; i < lines.size(); ++i) EXPECT_NE(lines[i], "Window: mouse captured.");
     game.WriteLine("/Quit");
     EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
 }

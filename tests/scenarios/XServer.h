@@ -96,8 +96,8 @@ public:
     }
     // Gives the keyboard focus to the visible window of that name, once it shows.
     bool Focus(const std::string& name) {
-        return Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", name, "windowfocus",
-                               "--sync"});
+        return Run("xdotool",
+                   {"search", "--sync", "--onlyvisible", "--name", name, "windowfocus", "--sync"});
     }
     // Keys by their X names ("grave", "Return", "F10"), pressed and released in turn.
     bool Keys(const std::vector<std::string>& names) {
@@ -116,8 +116,8 @@ public:
     bool MoveBy(int dx, int dy, int times) {
         std::vector<std::string> arguments;
         for (int i = 0; i < times; ++i)
-            arguments.insert(arguments.end(), {"mousemove_relative", "--", std::to_string(dx),
-                                               std::to_string(dy)});
+            arguments.insert(arguments.end(),
+                             {"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
         return Run("xdotool", arguments);
     }
     // Where the pointer is on the screen.
