@@ -31,6 +31,7 @@
 #include "shell/GameLoadingListener.h"
 #include "common/GameSettings.h"
 #include "shell/HostAutoStart.h"
+#include "shell/MouseCapture.h"
 #include "common/Localization.h"
 #include "common/MachineSettings.h"
 #include "common/SafeFile.h"
@@ -561,6 +562,8 @@ void RunExitSequence(bool error) {
     shell.consoleText.reset();
     ShutdownServerList();
     CloseDedicatedServerWindow();
+    // The pointer shows again before the window goes.
+    ReleaseMouseCapture();
     shell.mainWindow = false;
     ShutdownApplication();
     CoUninitialize();

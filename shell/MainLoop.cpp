@@ -19,6 +19,7 @@
 #include "shell/GameCommands.h"
 #include "shell/GamePause.h"
 #include "shell/HostAutoStart.h"
+#include "shell/MouseCapture.h"
 #include "shell/PlaybackControls.h"
 #include "shell/Screenshots.h"
 #include "shell/ServerListHooks.h"
@@ -183,6 +184,10 @@ void FinishFrame(CZelvo& zelvo, CEngineInterface& engine, CInput& input, bool de
     // A screen that cannot be built ends the program.
     if (UIManager* ui = GetUIManager(); ui && !ui->Update(1))
         SetQuitFlag(1);
+    // The screens the frame opened or closed say whether the mouse is the
+    // hunter's view's or the interface's.
+    if (!dedicated)
+        UpdateMouseCapture();
     if (!IsDedicatedWindowOpen())
         RunTerminalLines(input);
     if (IsHostRequested()) {

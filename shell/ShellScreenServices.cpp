@@ -9,6 +9,7 @@
 #include "shell/GameCommands.h"
 #include "shell/GameLoadingListener.h"
 #include "shell/GamePause.h"
+#include "shell/MouseCapture.h"
 #include "shell/PlaybackControls.h"
 #include "shell/PlayerProfile.h"
 #include "shell/SettingsAndMusic.h"
@@ -139,12 +140,16 @@ void CShellScreenServices::SetGameKeys(int on) {
     Shell().gameKeysOn = on ? 1 : 0;
     if (auto* listener = dynamic_cast<CGameEventListener*>(Shell().eventListener.get()))
         listener->SetGameKeys(on);
+    // A dialog that takes the keys takes the pointer too; closed, the hunter
+    // looks around with the mouse again.
+    UpdateMouseCapture();
 }
 
 void CShellScreenServices::SetListenerEnabled(int on) {
     Shell().listenerEnabled = on ? 1 : 0;
     if (auto* listener = dynamic_cast<CGameEventListener*>(Shell().eventListener.get()))
         listener->SetKeysEnabled(on);
+    UpdateMouseCapture();
 }
 
 CObservationCamera* CShellScreenServices::GetObservationCamera() {

@@ -233,6 +233,17 @@ void CInput::GetMousePosition(int* x, int* y) const {
         *y = m_mouseY;
 }
 
+void CInput::SetMouseCapture(int on) {
+    m_captureWanted = on ? 1 : 0;
+    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
+        window->SetMouseCapture(m_captureWanted != 0);
+}
+
+int CInput::IsMouseCaptured() const {
+    const CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd();
+    return window && window->IsMouseCaptured() ? 1 : 0;
+}
+
 void CInput::Press(int code) {
     if (m_presses.size() < kMaxPresses)
         m_presses.push_back(code);
@@ -309,6 +320,10 @@ int CInput::DispatchWindowMessage(const tagWindowMessage& msg) {
             return 1;
         case kWmMouseWheel:
             m_accumWheel += WheelDelta(msg);
+            return 1;
+        case kWmMouseMotion:
+            m_accumX += MotionX(msg);
+            m_accumY += MotionY(msg);
             return 1;
         default:
             return 0;

@@ -14,6 +14,10 @@
 // input frame). GetKeyString gives each code's name ("ESCAPE", "A", "F10", "UP",
 // "MOUSE_LEFT", ...; the table is in Input.cpp).
 //
+// A window can hold the mouse for the game's view (SetMouseCapture): its pointer
+// is hidden and stays where it was, and the mouse's motion, however far it goes,
+// reaches the mouse axes (mouse-motion messages) until it is let go.
+//
 // The state changes only through window messages: the front-ends (the input
 // script, the window) post them, the program's pump takes them (PeekWindowMessage) and hands
 // each to DispatchWindowMessage. Update is the per-frame input call.
@@ -70,8 +74,22 @@ public:
     static int GetVirtualKey(int key);
     // Every key and button up, no motion, no pending capture.
     void ClearKeyMap();
-    // The mouse position in video-mode pixels.
+    // The mouse position in video-mode pixels (it stays put while the mouse is
+    // captured).
     void GetMousePosition(int* x, int* y) const;
+
+    // --- the captured mouse ----------------------------------------------------------
+    // Asks the window to hold the mouse (non-zero) or to let it go (0). Held, the
+    // pointer is hidden and every motion of the mouse, unbounded by the window's
+    // edges, reaches the mouse axes only; let go, the pointer shows again at the
+    // mouse position. The window holds it only while it has the keyboard focus
+    // (and takes it again when the focus comes back while it is asked to).
+    // Without a window only the wish is kept. Off at start.
+    void SetMouseCapture(int on);
+    // The wish: 1 while the mouse is asked to be held.
+    int GetMouseCapture() const { return m_captureWanted; }
+    // 1 while a window holds the mouse now.
+    int IsMouseCaptured() const;
 
     // --- window messages ------------------------------------------------------------
     // Appends a message (stamped with the engine time); 0 when the queue is full.
@@ -114,6 +132,7 @@ private:
     CWindowMessageQueue m_queue;
     std::unique_ptr<CHeadlessFrontEnd> m_frontEnd;
     int m_reading = 1;
+    int m_captureWanted = 0;
     uint8_t m_down[256] = {};
     std::string m_chars;
     std::string m_charsRead;

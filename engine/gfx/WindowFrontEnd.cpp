@@ -76,7 +76,13 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
     }
     CWindowPresenter* presenter = m_presenter.get();
     m_events = std::make_unique<CSdlEventTranslator>(
-        [presenter](int wx, int wy, int* px, int* py) { return presenter->MapPoint(wx, wy, px, py); });
+        [presenter](int wx, int wy, int* px, int* py) {
+            return presenter->MapPoint(wx, wy, px, py);
+        },
+        [presenter](double* across, double* down) {
+            presenter->PixelsPerWindowPixel(across, down);
+        });
+    m_focused = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_StartTextInput();
     Present(*grfx);  // what the framebuffer holds, at once (and the mouse's mapping)
     m_zelvo.ReportFrontEnd("*** Window: %dx%d%s, \"%s\" video driver, \"%s\" renderer.", width,
@@ -102,6 +108,8 @@ void CWindowFrontEnd::OpenSound() {
 }
 
 CWindowFrontEnd::~CWindowFrontEnd() {
+    if (m_captured)
+        SDL_SetRelativeMouseMode(SDL_FALSE);
     if (m_sound)
         if (CSndfx* sndfx = m_zelvo.GetServices()->sndfx)
             sndfx->AttachDevice(nullptr);
@@ -172,8 +180,14 @@ void CWindowFrontEnd::Poll() {
         } else if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 m_zelvo.RequestClose();
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_events->ReleaseAll(&messages);
+                m_focused = false;
+                ApplyMouseCapture();
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                m_focused = true;
+                ApplyMouseCapture();
+            }
         } else {
             m_events->Translate(event, &messages);
         }
@@ -195,6 +209,62 @@ void CWindowFrontEnd::Poll() {
         pressed[code] = pressed[code] || down;
     }
     Post(messages);
+}
+
+void CWindowFrontEnd::SetMouseCapture(bool wanted) {
+    if (wanted == m_captureWanted)
+        return;
+    m_captureWanted = wanted;
+    ApplyMouseCapture();
+}
+
+void CWindowFrontEnd::ApplyMouseCapture() {
+    const bool hold = m_captureWanted && m_focused;
+    if (hold == m_captured)
+        return;
+    CLog* log = m_zelvo.GetServices()->log;
+    if (!hold) {
+        ReleaseMouse();
+        return;
+    }
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+        if (!m_captureRefused && log)
+            log->Normal("*** The window cannot hold the mouse (%s): the pointer stays free.",
+                        SDL_GetError());
+        m_captureRefused = true;
+        return;
+    }
+    m_captured = true;
+    m_events->SetCaptured(true);
+    if (log)
+        log->Debug("Window: mouse captured.");
+}
+
+void CWindowFrontEnd::ReleaseMouse() {
+    CLog* log = m_zelvo.GetServices()->log;
+    m_captured = false;
+    m_events->SetCaptured(false);
+    if (!m_focused) {
+        // The pointer is somewhere else now: it stays where the user took it.
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        if (log)
+            log->Debug("Window: mouse released: the window lost the focus.");
+        return;
+    }
+    // The pointer shows again where the interface has the mouse. Warped while
+    // the mouse is still held, SDL only takes the place as the one to put the
+    // pointer back at; once more after, for a driver that puts it elsewhere.
+    int x = 0, y = 0, wx = 0, wy = 0;
+    if (CInput* input = m_zelvo.GetServices()->input)
+        input->GetMousePosition(&x, &y);
+    const bool placed = m_presenter->PicturePointToWindow(x, y, &wx, &wy);
+    if (placed)
+        SDL_WarpMouseInWindow(m_window, wx, wy);
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (placed)
+        SDL_WarpMouseInWindow(m_window, wx, wy);
+    if (log)
+        log->Debug("Window: mouse released at %d,%d.", x, y);
 }
 
 void CWindowFrontEnd::Present(const CGrfx& grfx) {

@@ -29,6 +29,13 @@
 //   game, which reads the keys once a frame, sees every press;
 // - takes its close button as the close request (CZelvo::RequestClose), and
 //   posts the release of every key and button held when it loses the keyboard;
+// - holds the mouse while the game asks (CInput::SetMouseCapture) and the window
+//   has the keyboard focus: SDL's relative mode, the pointer hidden and kept in
+//   the window, its motion posted as mouse-motion messages however far it goes;
+//   let go (the game asks, or the window loses the focus) the pointer shows
+//   again, put back where the interface has it when the window keeps the focus
+//   (debug lines "Window: mouse captured.", "Window: mouse released at x,y."
+//   in framebuffer pixels, "Window: mouse released: the window lost the focus.");
 // - writes a debug line for every button pressed ("Window: left button down at
 //   x,y.", framebuffer pixels).
 #include <SDL.h>
@@ -74,6 +81,10 @@ public:
     bool ReadWindowPixels(std::vector<uint8_t>* rgba, int* width, int* height);
     // The picture pixel under a window position; false on the bars around it.
     bool MapPoint(int wx, int wy, int* px, int* py) const;
+    // Holds the mouse for the game's view (true) or lets it go (see above).
+    void SetMouseCapture(bool wanted);
+    // True while the window holds the mouse.
+    bool IsMouseCaptured() const { return m_captured; }
 
 private:
     explicit CWindowFrontEnd(CZelvo& engine);
@@ -82,6 +93,9 @@ private:
     // The sound device, attached to the sound service (or the log line why not).
     void OpenSound();
     void Post(const std::vector<tagWindowMessage>& messages);
+    // Holds or lets go of the mouse as the wish and the focus say.
+    void ApplyMouseCapture();
+    void ReleaseMouse();
 
     CZelvo& m_zelvo;
     bool m_video = false;  // SDL's video subsystem is ours to stop
@@ -89,6 +103,10 @@ private:
     bool m_fullScreen = false;
     std::unique_ptr<CWindowPresenter> m_presenter;
     std::unique_ptr<CSdlEventTranslator> m_events;
-    bool m_sound = false;  // the sound service holds our device
+    bool m_sound = false;                   // the sound service holds our device
     std::vector<tagWindowMessage> m_later;  // held for the next input frame
+    bool m_focused = false;                 // the window has the keyboard focus
+    bool m_captureWanted = false;           // the game asks for the mouse
+    bool m_captured = false;                // SDL's relative mode is on
+    bool m_captureRefused = false;          // SDL could not hold it (said once)
 };

@@ -16,6 +16,20 @@ int MouseY(const tagWindowMessage& msg) {
     return static_cast<int>((msg.lParam >> 16) & 0xFFFF);
 }
 
+int64_t MakeMotionLParam(int dx, int dy) {
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(dx)) |
+                                (static_cast<uint64_t>(static_cast<uint32_t>(dy)) << 32));
+}
+
+int MotionX(const tagWindowMessage& msg) {
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint64_t>(msg.lParam) & 0xFFFFFFFFu));
+}
+
+int MotionY(const tagWindowMessage& msg) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(msg.lParam) >> 32));
+}
+
 int WheelDelta(const tagWindowMessage& msg) {
     return static_cast<int16_t>(static_cast<uint16_t>((msg.wParam >> 16) & 0xFFFF));
 }

@@ -12,6 +12,9 @@
 //       = y, in client pixels (the client area is the video mode's size)
 //   wheel (522): the signed high word of wParam = the turn, 120 per notch,
 //       positive away from the user; lParam = the position
+//   mouse motion (255): the motion of a captured mouse, which moves no pointer:
+//       lParam low 32 bits = the signed horizontal motion, high 32 bits = the
+//       vertical one, in video-mode pixels (as far as the pointer would have gone)
 //   quit (18): wParam = the exit code
 //
 // The queue is CInput's (PostWindowMessage, PeekWindowMessage); the program's pump
@@ -23,6 +26,7 @@
 
 enum WindowMessageId : uint32_t {
     kWmQuit = 18,
+    kWmMouseMotion = 255,
     kWmKeyDown = 256,
     kWmKeyUp = 257,
     kWmChar = 258,
@@ -49,6 +53,11 @@ int64_t MakeMouseLParam(int x, int y);
 // The position of a mouse message (0..65535 each).
 int MouseX(const tagWindowMessage& msg);
 int MouseY(const tagWindowMessage& msg);
+// lParam of a mouse-motion message of (dx, dy).
+int64_t MakeMotionLParam(int dx, int dy);
+// The signed motion of a mouse-motion message.
+int MotionX(const tagWindowMessage& msg);
+int MotionY(const tagWindowMessage& msg);
 // The signed wheel turn of a wheel message.
 int WheelDelta(const tagWindowMessage& msg);
 // The engine scan code (0..255) of a key message.

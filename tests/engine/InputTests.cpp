@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 #include "tests/engine/PresentFixture.h"
 
@@ -120,6 +121,36 @@ TEST_F(Input, KeyStateFromMessagesIncludingExtendedKeysAndTheMouse) {
     input->ClearKeyMap();
     EXPECT_EQ(input->KeyRead(0xC8), 0);
     EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 0);
+}
+
+// A captured mouse's motion reaches the axes however far it goes, and moves
+// no pointer; without a window the wish to hold the mouse is only kept.
+TEST_F(Input, CapturedMotionReachesTheAxesAndLeavesThePosition) {
+    Start();
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 200, 150));
+    m_engine->UpdateInput();
+    tagWindowMessage motion;
+    motion.message = kWmMouseMotion;
+    for (const auto& [dx, dy] : {std::pair{30000, -7}, std::pair{30000, 2}, std::pair{-1, 0}}) {
+        motion.lParam = MakeMotionLParam(dx, dy);
+        EXPECT_EQ(MotionX(motion), dx);
+        EXPECT_EQ(MotionY(motion), dy);
+        EXPECT_EQ(input->DispatchWindowMessage(motion), 1);
+    }
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), 32767);  // cut to the axis' range
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), -5);
+    int x = 0, y = 0;
+    input->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 150);
+
+    EXPECT_EQ(input->GetMouseCapture(), 0);
+    input->SetMouseCapture(1);
+    EXPECT_EQ(input->GetMouseCapture(), 1);
+    EXPECT_EQ(input->IsMouseCaptured(), 0);
+    input->SetMouseCapture(0);
+    EXPECT_EQ(input->GetMouseCapture(), 0);
 }
 
 TEST_F(Input, TypedCharactersAreReadOnceAndBounded) {

@@ -152,6 +152,77 @@ TEST(WindowPresenter, FitKeepsTheAspectCentred) {
     }
 }
 
+// A captured mouse's motion in window pixels becomes mouse-motion messages in
+// picture pixels (a picture shown 1.5 times its size here), the fractions
+// carried on; its buttons press where the pointer was left; let go, motion moves
+// the pointer again.
+TEST(SdlMouse, CapturedMotionIsPostedInPicturePixels) {
+    CSdlEventTranslator events(
+        [](int wx, int wy, int* px, int* py) {
+            *px = wx * 2 / 3;
+            *py = wy * 2 / 3;
+            return true;
+        },
+        [](double* across, double* down) { *across = *down = 2.0 / 3.0; });
+    auto motion = [](int x, int y, int xrel, int yrel) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = xrel;
+        e.motion.yrel = yrel;
+        return e;
+    };
+    std::vector<tagWindowMessage> out;
+    ASSERT_TRUE(events.Translate(motion(300, 150, 0, 0), &out));
+    events.SetCaptured(true);
+    struct Case {
+        int xrel, yrel;
+        bool posted;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {3, -3, true, 2, -2},      // whole pixels
+        {1, 1, false, 0, 0},       // two thirds of a pixel wait
+        {1, 1, true, 1, 1},        // and make one with the next third
+        {3000, 0, true, 2000, 0},  // far past any edge
+        {-4, 0, true, -2, 0},      // -2 and a third (a third was left): the third waits
+        {-1, 0, true, -1, 0},
+    };
+    for (const Case& c : cases) {
+        out.clear();
+        ASSERT_TRUE(events.Translate(motion(0, 0, c.xrel, c.yrel), &out));
+        ASSERT_EQ(out.size(), c.posted ? 1u : 0u) << c.xrel;
+        if (!c.posted)
+            continue;
+        EXPECT_EQ(out[0].message, kWmMouseMotion);
+        EXPECT_EQ(MotionX(out[0]), c.dx) << c.xrel;
+        EXPECT_EQ(MotionY(out[0]), c.dy) << c.yrel;
+    }
+    SDL_Event click;
+    SDL_zero(click);
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.state = SDL_PRESSED;
+    click.button.x = 5;
+    click.button.y = 5;
+    out.clear();
+    ASSERT_TRUE(events.Translate(click, &out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].message, kWmLButtonDown);
+    EXPECT_EQ(MouseX(out[0]), 200);
+    EXPECT_EQ(MouseY(out[0]), 100);
+
+    events.SetCaptured(false);
+    out.clear();
+    ASSERT_TRUE(events.Translate(motion(30, 60, 7, 7), &out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].message, kWmMouseMove);
+    EXPECT_EQ(MouseX(out[0]), 20);
+    EXPECT_EQ(MouseY(out[0]), 40);
+}
+
 class Window : public WindowEngine {};
 
 TEST_F(Window, SdlEventsReachTheGameAsTheHeadlessScriptsMessages) {
@@ -309,6 +380,55 @@ TEST_F(Window, CloseButtonClosesAndFocusLossReleasesWhatIsHeld) {
     PushWindowEvent(window->GetWindow(), SDL_WINDOWEVENT_CLOSE);
     input->Update();
     EXPECT_EQ(m_engine->IsCloseRequested(), 1);
+}
+
+// The window holds the mouse while the game asks and it has the focus: the
+// motion reaches the axes and the position stays; the focus lost lets it go,
+// the focus back takes it again; the game's word lets it go for good.
+TEST_F(Window, HoldsTheMouseWhileAskedAndFocused) {
+    StartWindow(64, 48);
+    PushMotion(10, 20);
+    PushWindowEvent(window->GetWindow(), SDL_WINDOWEVENT_FOCUS_LOST);
+    input->Update();
+    input->SetMouseCapture(1);
+    EXPECT_EQ(input->GetMouseCapture(), 1);
+    EXPECT_EQ(input->IsMouseCaptured(), 0) << "held without the focus";
+    PushWindowEvent(window->GetWindow(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    input->Update();
+    EXPECT_EQ(input->IsMouseCaptured(), 1);
+
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 63;
+    e.motion.xrel = 500;
+    e.motion.yrel = -3;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    input->Update();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), 500);
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), -3);
+    int x = 0, y = 0;
+    input->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+
+    PushWindowEvent(window->GetWindow(), SDL_WINDOWEVENT_FOCUS_LOST);
+    input->Update();
+    EXPECT_EQ(input->IsMouseCaptured(), 0);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    PushWindowEvent(window->GetWindow(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    input->Update();
+    EXPECT_EQ(input->IsMouseCaptured(), 1);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+
+    input->SetMouseCapture(0);
+    EXPECT_EQ(input->IsMouseCaptured(), 0);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    PushMotion(30, 40);
+    input->Update();
+    input->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
 }
 
 TEST_F(Window, FollowsTheVideoModeOrFillsTheScreen) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "common/GameSettings.h"
 #include "engine/gfx/detail/Image.h"
@@ -149,8 +150,7 @@ protected:
             game, "*** Window: 800x600 full screen, \"x11\" video driver, \""))
             << game.Report();
         // Keys go to the window once it shows and has the keyboard.
-        ASSERT_TRUE(x.Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Quarrow",
-                                      "windowfocus", "--sync"}));
+        ASSERT_TRUE(x.Focus("Quarrow"));
     }
     // Types a console line: the console opens, the line is typed and entered,
     // the console closes.
@@ -272,4 +272,127 @@ TEST(WindowScenario, TheDedicatedServerAndAHeadlessRunOpenNoDisplayAndNoSoundDev
         EXPECT_NE(pid, s.Pid());
         EXPECT_NE(pid, h.Pid());
     }
+}
+
+namespace {
+
+// The local hunter's headings in the trace lines of a log from line `from` on
+// ("[trace] Hunter(1.0) "Ranger" at 1.2, -3.4 m, heading 90, ...").
+std::vector<float> HunterHeadings(const std::vector<std::string>& lines, size_t from) {
+    std::vector<float> headings;
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].rfind("[trace] Hunter(", 0) != 0)
+            continue;
+        const size_t at = lines[i].find(", heading ");
+        if (at != std::string::npos)
+            headings.push_back(std::strtof(lines[i].c_str() + at + 10, nullptr));
+    }
+    return headings;
+}
+
+// How far a run of headings turned, all its steps added up (degrees, signed);
+// a trace line comes every 30 degrees, so no step is half a turn.
+float TurnedThrough(const std::vector<float>& headings) {
+    float turned = 0.0f;
+    for (size_t i = 1; i < headings.size(); ++i) {
+        float step = std::fmod(headings[i] - headings[i - 1], 360.0f);
+        if (step > 180.0f)
+            step -= 360.0f;
+        else if (step < -180.0f)
+            step += 360.0f;
+        turned += step;
+    }
+    return turned;
+}
+
+}  // namespace
+
+// In the hunt the window holds the mouse: its pointer hidden, the mouse moved to
+// the right again and again, many times the screen's width, turns the hunter on
+// and on. Escape opens the exit dialog and lets the pointer go where the
+// interface has it; its buttons take clicks, Stay gives the hunter the mouse
+// again; another window taking the focus frees it until the game's window has
+// the focus back; Leave goes back to the main menu, whose buttons take clicks as
+// before.
+TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
+    StartGame();
+    CGameProcess& game = *p.game;
+    size_t at = 0;
+    ASSERT_TRUE(Shows(game, {"[ui] shown screen \"IDC_SCREEN_QR_MAIN\""}, &at));
+    game.WriteLine("/MatchSingle -Season:Rut\n/InitGame");
+    ASSERT_TRUE(Shows(game, {">>> Game started."}, &at));
+    // The menu has the pointer until the hunter is in the game.
+    for (const std::string& line : game.LogLines()) EXPECT_NE(line, "Window: mouse captured.");
+    game.WriteLine("/EnterGame");
+    ASSERT_TRUE(Shows(game, {">>> Entered the game.", "Window: mouse captured."}, &at));
+
+    // To the right, a tenth of the screen's width at a time (a few degrees, so
+    // even a slow frame takes no half turn at once): the pointer would
+    // have stopped at the screen's edge long before the hunter turned round
+    // twice (he takes the mouse once his hunt's intro is over).
+    const size_t turnFrom = at;
+    int moved = 0, movedWhileTurning = 0;
+    float turned = 0.0f;
+    while (moved < 400 * kScreenW && !game.HasEnded()) {
+        ASSERT_TRUE(x.MoveBy(kScreenW / 50, 0, 5));
+        moved += kScreenW / 10;
+        turned = TurnedThrough(HunterHeadings(game.LogLines(), turnFrom));
+        if (turned != 0.0f)
+            movedWhileTurning += kScreenW / 10;
+        if (std::fabs(turned) >= 720.0f)
+            break;
+    }
+    EXPECT_GE(std::fabs(turned), 720.0f) << moved << " pixels moved\n" << game.Report();
+    // A screen's width of motion turns him about 40 degrees: his two turns took
+    // many widths, which a pointer stopped at the edge could never have given.
+    EXPECT_GT(movedWhileTurning, 4 * kScreenW);
+
+    // Escape: the exit dialog, and the pointer back where the interface has it
+    // (the middle of the screen, where the X server started it, mapped to 400,300).
+    ASSERT_TRUE(x.Keys({"Escape"}));
+    ASSERT_TRUE(Shows(game, {"[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\""}, &at));
+    ASSERT_TRUE(scenario::WaitForLogPrefix(game, "Window: mouse released at ")) << game.Report();
+    // Stay (its middle at 548,387 in the 800 x 600 picture) closes it, and the
+    // hunter has the mouse again.
+    const size_t stayFrom = at;
+    ClickPicture(548, 387);
+    ASSERT_TRUE(Shows(game,
+                      {"Window: left button down at 548,387.", "Window: mouse captured.",
+                       "[ui] closed dialog \"IDD_QR_INGAME_EXIT_HUNT\""},
+                      &at));
+    ASSERT_TRUE(x.MoveBy(kScreenW / 10, 0, 10));
+    // Another window takes the focus: the pointer is free for it; back in the
+    // game's window, the hunter has the mouse again.
+    std::unique_ptr<CGameProcess> other = x.Open("xlogo", {"-geometry", "100x100+0+0"});
+    ASSERT_TRUE(x.Focus("xlogo"));
+    ASSERT_TRUE(Shows(game, {"Window: mouse released: the window lost the focus."}, &at));
+    ASSERT_TRUE(x.Focus("Quarrow"));
+    ASSERT_TRUE(Shows(game, {"Window: mouse captured."}, &at));
+    // Let go again, the pointer shows where it was clicked, however far the
+    // mouse went in between.
+    ASSERT_TRUE(x.Keys({"Escape"}));
+    ASSERT_TRUE(Shows(
+        game,
+        {"[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\"", "Window: mouse released at 548,387."},
+        &at))
+        << stayFrom;
+    int sx = 0, sy = 0, px = 0, py = 0;
+    x.ToScreen(kModeW, kModeH, 548, 387, &sx, &sy);
+    ASSERT_TRUE(x.MouseLocation(&px, &py));
+    EXPECT_NEAR(px, sx, 1);
+    EXPECT_NEAR(py, sy, 1);
+
+    // Leave (at 252,387): the hunt ends, the main menu is back with the pointer,
+    // and its Quit button opens the quit box.
+    ClickPicture(252, 387);
+    ASSERT_TRUE(Shows(game,
+                      {"Window: left button down at 252,387.", ">>> Match finished.",
+                       "[ui] shown screen \"IDC_SCREEN_QR_MAIN\""},
+                      &at));
+    ClickPicture(75, 547);
+    ASSERT_TRUE(Shows(game, {"[ui] opened quit box \"IDC_SCREEN_QR_MAIN_QUIT\""}, &at));
+    const std::vector<std::string> lines = game.LogLines();
+    for (size_t i = at; i < lines.size(); ++i) EXPECT_NE(lines[i], "Window: mouse captured.");
+    game.WriteLine("/Quit");
+    EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
 }

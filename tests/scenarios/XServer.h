@@ -70,8 +70,9 @@ public:
     }
 
     // Runs a client of the server (a program under /usr/bin) to its end; true
-    // when it exited with 0.
-    bool Run(const std::string& program, std::vector<std::string> arguments) {
+    // when it exited with 0. *out gets what it wrote, when asked.
+    bool Run(const std::string& program, std::vector<std::string> arguments,
+             std::vector<std::string>* out = nullptr) {
         CGameProcess::Options options;
         options.executable = "/usr/bin/" + program;
         options.input = CGameProcess::Input::Null;
@@ -79,7 +80,24 @@ public:
         CGameProcess client(m_base.Path(), std::move(arguments), options);
         const bool ok = client.WaitForExit().ExitedWith(0);
         EXPECT_TRUE(ok) << program << ": " << client.Report();
+        if (out)
+            *out = client.OutLines();
         return ok;
+    }
+    // Starts a client of the server (a program under /usr/bin) that runs until
+    // the test lets the object go.
+    std::unique_ptr<CGameProcess> Open(const std::string& program,
+                                       std::vector<std::string> arguments) {
+        CGameProcess::Options options;
+        options.executable = "/usr/bin/" + program;
+        options.input = CGameProcess::Input::Null;
+        options.environment = {{"DISPLAY", m_display}};
+        return std::make_unique<CGameProcess>(m_base.Path(), std::move(arguments), options);
+    }
+    // Gives the keyboard focus to the visible window of that name, once it shows.
+    bool Focus(const std::string& name) {
+        return Run("xdotool",
+                   {"search", "--sync", "--onlyvisible", "--name", name, "windowfocus", "--sync"});
     }
     // Keys by their X names ("grave", "Return", "F10"), pressed and released in turn.
     bool Keys(const std::vector<std::string>& names) {
@@ -91,6 +109,30 @@ public:
     // A click of the left button at a screen position.
     bool Click(int x, int y) {
         return Run("xdotool", {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // The mouse moved by (dx, dy) from wherever it is, `times` times in a row, as
+    // a hand moves it: relative motion through the server, which a program
+    // holding the mouse reads however far it goes.
+    bool MoveBy(int dx, int dy, int times) {
+        std::vector<std::string> arguments;
+        for (int i = 0; i < times; ++i)
+            arguments.insert(arguments.end(),
+                             {"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
+        return Run("xdotool", arguments);
+    }
+    // Where the pointer is on the screen.
+    bool MouseLocation(int* x, int* y) {
+        std::vector<std::string> out;
+        if (!Run("xdotool", {"getmouselocation", "--shell"}, &out))
+            return false;
+        bool haveX = false, haveY = false;
+        for (const std::string& line : out) {
+            if (line.rfind("X=", 0) == 0)
+                haveX = (*x = std::atoi(line.c_str() + 2), true);
+            else if (line.rfind("Y=", 0) == 0)
+                haveY = (*y = std::atoi(line.c_str() + 2), true);
+        }
+        return haveX && haveY;
     }
     // The screen position that shows the picture's pixel (px, py) of a window
     // filling the whole screen with a picture of pictureW x pictureH.

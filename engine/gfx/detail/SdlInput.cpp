@@ -1,6 +1,7 @@
 #include "engine/gfx/detail/SdlInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gfx/Input.h"
 
@@ -145,6 +146,29 @@ void AppendWindows1252(const char* utf8, std::string* out) {
     }
 }
 
+void CSdlEventTranslator::SetCaptured(bool on) {
+    m_captured = on;
+    m_restX = m_restY = 0.0;
+}
+
+bool CSdlEventTranslator::Motion(int wdx, int wdy, tagWindowMessage* out) {
+    double across = 1.0, down = 1.0;
+    if (m_scale)
+        m_scale(&across, &down);
+    m_restX += wdx * across;
+    m_restY += wdy * down;
+    // Whole pixels go now (cut towards zero), the rest waits for the next motion.
+    const double dx = std::clamp(std::trunc(m_restX), -1e9, 1e9);
+    const double dy = std::clamp(std::trunc(m_restY), -1e9, 1e9);
+    m_restX -= dx;
+    m_restY -= dy;
+    if (dx == 0.0 && dy == 0.0)
+        return false;
+    out->message = kWmMouseMotion;
+    out->lParam = MakeMotionLParam(static_cast<int>(dx), static_cast<int>(dy));
+    return true;
+}
+
 int64_t CSdlEventTranslator::Position(int wx, int wy) {
     int fx = 0, fy = 0;
     if (m_map)
@@ -188,7 +212,8 @@ void CSdlEventTranslator::Button(const SDL_MouseButtonEvent& button,
         default:
             return;
     }
-    m.lParam = Position(button.x, button.y);
+    // A captured mouse's buttons press where the pointer was left.
+    m.lParam = m_captured ? MakeMouseLParam(m_x, m_y) : Position(button.x, button.y);
     out->push_back(m);
     m_down[code] = down;
 }
@@ -207,6 +232,11 @@ bool CSdlEventTranslator::Translate(const SDL_Event& event, std::vector<tagWindo
             return true;
         }
         case SDL_MOUSEMOTION:
+            if (m_captured) {
+                if (Motion(event.motion.xrel, event.motion.yrel, &m))
+                    out->push_back(m);
+                return true;
+            }
             m.message = kWmMouseMove;
             m.lParam = Position(event.motion.x, event.motion.y);
             out->push_back(m);

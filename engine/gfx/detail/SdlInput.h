@@ -13,7 +13,10 @@
 //
 // Mouse positions are window pixels turned into framebuffer pixels by the
 // presentation's mapping (the picture is scaled with its aspect kept), so the
-// interface sees video-mode pixels whatever the window's size.
+// interface sees video-mode pixels whatever the window's size. While the window
+// holds the mouse (SDL's relative mode), a motion becomes a mouse-motion message
+// of the pixels the pointer would have crossed on the picture, fractions carried
+// to the next one, and buttons and the wheel keep the last position.
 #include <SDL.h>
 
 #include <cstddef>
@@ -44,7 +47,15 @@ public:
     // the picture (the position is then clamped to its nearest edge).
     using PointMap = std::function<bool(int wx, int wy, int* fx, int* fy)>;
 
-    explicit CSdlEventTranslator(PointMap map) : m_map(std::move(map)) {}
+    // The picture pixels a window pixel spans across and down (1 when unknown).
+    using MotionScale = std::function<void(double* across, double* down)>;
+
+    explicit CSdlEventTranslator(PointMap map, MotionScale scale = nullptr)
+        : m_map(std::move(map)), m_scale(std::move(scale)) {}
+
+    // Motion read as the captured mouse's (true) or as the pointer's (false).
+    void SetCaptured(bool on);
+    bool IsCaptured() const { return m_captured; }
 
     // Appends the messages of one event to *out; answers false for events that
     // are no input (window, quit and others).
@@ -59,8 +70,14 @@ private:
     void Key(const SDL_KeyboardEvent& key, std::vector<tagWindowMessage>* out);
     void Button(const SDL_MouseButtonEvent& button, std::vector<tagWindowMessage>* out);
     int64_t Position(int wx, int wy);
+    // The mouse-motion message of a captured mouse's motion; false while the
+    // motion makes no whole pixel yet.
+    bool Motion(int wdx, int wdy, tagWindowMessage* out);
 
     PointMap m_map;
+    MotionScale m_scale;
+    bool m_captured = false;
+    double m_restX = 0.0, m_restY = 0.0;  // fractions of a pixel not yet posted
     bool m_down[256] = {};
     int m_x = 0, m_y = 0;  // the last framebuffer position
 };

@@ -119,6 +119,24 @@ tagFitRect CWindowPresenter::GetPictureRect() const {
     return FitPicture(m_textureW, m_textureH, winW, winH);
 }
 
+bool CWindowPresenter::PicturePointToWindow(int px, int py, int* wx, int* wy) const {
+    const tagFitRect fit = GetPictureRect();
+    if (fit.w < 1 || fit.h < 1 || m_textureW < 1 || m_textureH < 1)
+        return false;
+    px = std::clamp(px, 0, m_textureW - 1);
+    py = std::clamp(py, 0, m_textureH - 1);
+    *wx = fit.x + static_cast<int>((static_cast<int64_t>(2 * px + 1) * fit.w) / (2 * m_textureW));
+    *wy = fit.y + static_cast<int>((static_cast<int64_t>(2 * py + 1) * fit.h) / (2 * m_textureH));
+    return true;
+}
+
+void CWindowPresenter::PixelsPerWindowPixel(double* across, double* down) const {
+    const tagFitRect fit = GetPictureRect();
+    const bool known = fit.w > 0 && fit.h > 0 && m_textureW > 0 && m_textureH > 0;
+    *across = known ? double(m_textureW) / fit.w : 1.0;
+    *down = known ? double(m_textureH) / fit.h : 1.0;
+}
+
 bool CWindowPresenter::MapPoint(int wx, int wy, int* px, int* py) const {
     const tagFitRect fit = GetPictureRect();
     int x = 0, y = 0;

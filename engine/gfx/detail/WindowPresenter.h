@@ -46,6 +46,12 @@ public:
     // to the picture; false when the position lies outside it (on a bar) or
     // nothing was presented yet (then 0, 0).
     bool MapPoint(int wx, int wy, int* px, int* py) const;
+    // The window position at the middle of a picture pixel (the way back of
+    // MapPoint); false when nothing was presented yet.
+    bool PicturePointToWindow(int px, int py, int* wx, int* wy) const;
+    // The picture pixels one window pixel spans across and down (1 and 1 when
+    // nothing was presented yet).
+    void PixelsPerWindowPixel(double* across, double* down) const;
     // Where the last picture went, in window coordinates.
     tagFitRect GetPictureRect() const;
 
