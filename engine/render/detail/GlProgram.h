@@ -77,3 +77,8 @@ using CGlTexture = CGlName<GlDeleteTexture>;
 using CGlFramebuffer = CGlName<GlDeleteFramebuffer>;
 using CGlRenderbuffer = CGlName<GlDeleteRenderbuffer>;
 using CGlQuery = CGlName<GlDeleteQuery>;
+
+// A texture of RGBA bytes, rows packed: its edges repeated (`repeat`) or clamped,
+// magnified linearly, minified through mipmaps (the nearest level, filtered) or,
+// without them, linearly. Leaves the texture bound.
+CGlTexture GlTextureFromRgba(int width, int height, const void* rgba, bool repeat, bool mipmaps);

@@ -182,15 +182,7 @@ std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FillAround(rgba, w, h);
 
-    made->texture = CGlTexture(GlNewTexture());
-    glBindTexture(GL_TEXTURE_2D, made->texture.Get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    made->texture = GlTextureFromRgba(w, h, rgba.data(), false, true);
 
     // The quad's corners, and the poses from the model's instance buffer.
     made->vertexArray = CGlVertexArray(GlNewVertexArray());

@@ -214,15 +214,7 @@ void CTerrainMesh::BuildGround(const CTerrain& terrain, CDisk& disk, CLog& log) 
     for (size_t k = 0; k < size_t(w) * size_t(h); ++k)
         for (size_t c = 0; c < 3; ++c)
             rgba[k * 4 + c] = uint8_t(std::clamp(std::lround(colour[k * 3 + c]), 0L, 255L));
-    m_ground = CGlTexture(GlNewTexture());
-    glBindTexture(GL_TEXTURE_2D, m_ground.Get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    m_ground = GlTextureFromRgba(w, h, rgba.data(), false, true);
     m_groundWidth = w;
     m_groundHeight = h;
 }

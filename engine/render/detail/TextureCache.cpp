@@ -18,21 +18,7 @@ CTextureCache::CTextureCache() {
 }
 
 CGlTexture CTextureCache::FromPixels(int width, int height, const void* rgba, bool repeat) {
-    CGlTexture texture(GlNewTexture());
-    glBindTexture(GL_TEXTURE_2D, texture.Get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (repeat) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
-    return texture;
+    return GlTextureFromRgba(width, height, rgba, repeat, repeat);
 }
 
 GLuint CTextureCache::Get(CDisk& disk, CLog& log, const std::string& file) {
