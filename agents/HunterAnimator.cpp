@@ -91,6 +91,14 @@ AnimState* At(C3DAnim* anim, const Slots& slots, int animation) {
     return anim ? anim->GetAnimation(slots[static_cast<size_t>(animation)]) : nullptr;
 }
 
+// An animation the item's program plays: the given weight while it runs, none
+// once it stops (the program's held last frame shows nothing more). Its frame,
+// mode and speed stay the program's.
+void WhilePlaying(AnimState* s, float weight) {
+    if (s)
+        s->weight = s->mode != kAnimStopped ? weight : 0.0f;
+}
+
 const AnimState* Heavier(const AnimState* a, const AnimState* b) {
     if (!a)
         return b;
@@ -329,6 +337,15 @@ void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
     Hold(At(anim, tpp, kAim), a * w, a);
     Hold(At(anim, tp, kHold), u, u);
     Hold(At(anim, tpp, kHold), u * w, u);
+    // The shot, the reload and the use the item's program plays show over the
+    // hold and the aim while they run, as far as the item is in hand (lying
+    // down, as far as the hunter lies): other players see the hunter shoot,
+    // work the bolt, blow the call or raise the binoculars. The aim pose keeps
+    // its own weight.
+    for (int played : {kShoot, kUse, kReload}) {
+        WhilePlaying(At(anim, tp, played), u);
+        WhilePlaying(At(anim, tpp, played), u * w);
+    }
 }
 
 void CHunterAnimator::StepLean(float dt) {

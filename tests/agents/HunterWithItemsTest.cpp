@@ -143,3 +143,48 @@ TEST_F(HunterWithItems, TheArmsHoldASmallItemAndShowItsUseWhileItPlays) {
     EXPECT_EQ(lift->weight, 0.0f) << "at the eye the aim pose holds";
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
+
+// Another peer's copy of the hunter shows the rifle's shot and its reload on the
+// body while the copy's programs play them, and neither while the rifle is only
+// held.
+TEST_F(HunterWithItems, AnotherPeersCopyShowsTheShotAndTheReloadOnTheBody) {
+    CHunterAgent* copy = AddHunter(kFlatX + 30.0f, kFlatZ, 0.0f, 0, {"BoltRifle2", "Crossbow"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    CHunterItem* copied = copy->Inventory().GetHandItem(0);
+    C3DAnim* body = copy->GetThirdPersonAnim();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(body, nullptr);
+    AnimState* shoot = body->FindAnimationByName("Data\\Weapons\\BoltRifle2\\Anim\\TP_shoot.skl");
+    AnimState* reload = body->FindAnimationByName("Data\\Weapons\\BoltRifle2\\Anim\\TP_reload.skl");
+    AnimState* hold = body->FindAnimationByName("Data\\Weapons\\BoltRifle2\\Anim\\TP_hold.skl");
+    ASSERT_NE(shoot, nullptr);
+    ASSERT_NE(reload, nullptr);
+    ASSERT_NE(hold, nullptr);
+
+    ASSERT_TRUE(StepUntil([&] { return copied->IsUseRampFull(); }));
+    Step();
+    EXPECT_EQ(hold->weight, 1.0f) << "the rifle in hand";
+    EXPECT_EQ(shoot->weight, 0.0f) << "held, not fired";
+    EXPECT_EQ(reload->weight, 0.0f);
+
+    rifle->SetBulletCount(2);
+    hunter->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rifle->GetBulletCount());
+    ASSERT_TRUE(StepUntil([&] { return shoot->mode != kAnimStopped; }));
+    Step();
+    ASSERT_NE(shoot->mode, kAnimStopped);
+    EXPECT_EQ(shoot->weight, 1.0f) << "the copy's shot program plays it";
+    EXPECT_EQ(hold->weight, 1.0f) << "under the hold's own weight";
+    ASSERT_TRUE(StepUntil([&] { return shoot->mode == kAnimStopped; }));
+    Step();
+    EXPECT_EQ(shoot->weight, 0.0f) << "the shot is over";
+
+    hunter->Messages().PostItemRecord(EventStatusRecord::kReload, 0, rifle->GetBulletCount());
+    ASSERT_TRUE(StepUntil([&] { return reload->mode != kAnimStopped; }));
+    Step();
+    EXPECT_EQ(reload->weight, 1.0f) << "the bolt worked on the body";
+    ASSERT_TRUE(StepUntil([&] { return reload->mode == kAnimStopped; }));
+    Step();
+    EXPECT_EQ(reload->weight, 0.0f);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
