@@ -249,6 +249,13 @@ void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
     }
     if (AnimState* use = At(anim, fp, kUse))
         use->weight = use->mode != kAnimStopped ? u * (1.0f - a) : 0.0f;
+    // The shot and the reload show while their program plays them, as far as
+    // the item is in hand, aimed or not: a gun is fired at the aim, so its
+    // recoil kicks over the aim pose (lying down, as far as the hunter lies).
+    for (int played : {kShoot, kReload}) {
+        WhilePlaying(At(anim, fp, played), u);
+        WhilePlaying(At(anim, fpp, played), u * w);
+    }
     Loop(At(anim, fpp, kMove), u * w, moveSpeed);
     Hold(At(anim, fpp, kAim), a * w, a);
     Hold(At(anim, fpp, kHold), (u != 0.0f ? 1.0f : 0.0f) * w, 1.0f - u);

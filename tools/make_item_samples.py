@@ -106,8 +106,10 @@ X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
 def hunter_model(name):
     L = ['bounds -3 0 -2 3 19 2', 'lowest 0', 'property @footsteps "Data\\Hunters\\Common\\Footsteps\\"']
     L += skeleton_lines(HUNTER_BONES)
-    L += ['helper @weapon 2.5 8 2 0 0 0 Hand_R',
-          'helper @scope 2.5 9 2 0 0 0 Hand_R',
+    # The gun's (and any item's) place in the right fist, moving with the hand.
+    w = BODY_WEAPON
+    L += ['helper @weapon %s 0 0 0 Hand_R' % ' '.join(fmt(v) for v in w),
+          'helper @scope %s 0 0 0 Hand_R' % ' '.join(fmt(v) for v in _add(w, (0, 1, 0))),
           'helper @back 0 15 -1.5 0 0 0 Spine',
           'helper @camera 0 17 0.5 0 0 0 Head']
     tex = 'Data\\Hunters\\%s\\Tex\\%s' % (name, 'Jim1.tex' if name == 'Jim' else 'Skin1.tex')
@@ -369,6 +371,153 @@ def small_item_animations(folder):
     return out
 
 
+# ---------------------------------------------------------------- long guns in third person
+
+# The body holds a long gun by "@weapon", a point of the right hand: the gun's
+# origin where the stock's wrist (1.3 behind it, 0.35 up) lies in the fist. A
+# pose says where the gun's origin is and how it is turned (pitch, yaw, roll in
+# degrees, as a helper's), how the spine twists and bends and where along the
+# fore-end the left hand holds it (None: the left hand somewhere else, given).
+# The body's arms are one bone each from the shoulder to the wrist, 5.1 long:
+# the gun's place is moved the least it takes for both wrists to reach it.
+_BODY_REST = {}
+for _n, _parent, _p in HUNTER_BONES:
+    _BODY_REST[_n] = _add(_BODY_REST.get(_parent, (0, 0, 0)), _p)
+_BODY_SPINE = _BODY_REST['Spine']
+_BODY_ARM = 5.1  # shoulder to wrist: |(0, -5, 1)|
+# The right fist's middle and the left one's, from their wrists, in the rest pose
+# (where sample_shapes.hunter_body draws them).
+_BODY_FIST_R = _sub((2.3, 11.9, 0.95), _BODY_REST['Hand_R'])
+_BODY_FIST_L = _sub((-2.3, 11.9, 0.95), _BODY_REST['Hand_L'])
+_STOCK_WRIST = (0.0, 0.35, -1.3)
+BODY_WEAPON = _sub(_add(_BODY_REST['Hand_R'], _BODY_FIST_R), _STOCK_WRIST)
+_BODY_TRACKS = ('Spine', 'Neck', 'Arm_R', 'Hand_R', 'Arm_L', 'Hand_L')
+
+
+def _norm(v):
+    return math.sqrt(sum(c * c for c in v))
+
+
+def _body_arm(side, spine, wrist):
+    """The arm's turn (from its parent, below the spine) pointing the arm of one
+    side at `wrist`, and where its wrist then is."""
+    shoulder = _add(_BODY_SPINE, q_rotate(spine, _sub(_BODY_REST['Arm_' + side], _BODY_SPINE)))
+    rest_dir = _sub(_BODY_REST['Hand_' + side], _BODY_REST['Arm_' + side])
+    arm = q_between(rest_dir, q_rotate(q_conj(spine), _sub(wrist, shoulder)))
+    return arm, _add(shoulder, q_rotate(q_mul(spine, arm), rest_dir))
+
+
+def _body_wrists(origin, turn, left):
+    """Where the gun at `origin` turned `turn` wants the right wrist (the fist
+    round the stock) and the left one (the fist under the fore-end `left`
+    ahead of the origin)."""
+    r = _sub(_add(origin, q_rotate(turn, _STOCK_WRIST)), q_rotate(turn, _BODY_FIST_R))
+    palm = _add(origin, q_rotate(turn, (0.0, -0.15, left)))
+    return r, _sub(palm, q_rotate(turn, _BODY_FIST_L))
+
+
+def body_pose(origin, turn, spine=(0, 0, 0), left=2.0, left_wrist=None):
+    """The bones' turns of a pose of the body holding a long gun: the gun rides
+    on the right hand; the left one holds it `left` ahead of its origin, or is
+    at `left_wrist` (off the gun)."""
+    s = q_euler(*spine)
+    o = q_euler(*turn)
+    # The head looks ahead over the twisted spine.
+    neck = q_conj(q_euler(spine[0] * 0.5, spine[1], spine[2]))
+    shoulders = {side: _add(_BODY_SPINE, q_rotate(s, _sub(_BODY_REST['Arm_' + side], _BODY_SPINE)))
+                 for side in 'RL'}
+
+    def miss(p):
+        r, l = _body_wrists(p, o, left)
+        out = (_norm(_sub(r, shoulders['R'])) - _BODY_ARM) ** 2
+        if left_wrist is None:
+            out += (_norm(_sub(l, shoulders['L'])) - _BODY_ARM) ** 2
+        return out + 0.01 * _norm(_sub(p, origin)) ** 2
+
+    p = tuple(origin)
+    step = 0.5
+    while step > 1e-4:  # the least move that lets both arms reach
+        best = min([p] + [_add(p, tuple(step * d if i == k else 0.0 for i in range(3)))
+                          for k in range(3) for d in (-1, 1)], key=miss)
+        if best == p:
+            step *= 0.5
+        p = best
+    r, l = _body_wrists(p, o, left)
+    arm_r, _ = _body_arm('R', s, r)
+    arm_l, _ = _body_arm('L', s, left_wrist or l)
+    hand_r = q_mul(q_conj(q_mul(s, arm_r)), o)  # the gun turns with the right hand
+    hand_l = q_mul(q_conj(q_mul(s, arm_l)), o)
+    return {'Spine': s, 'Neck': neck, 'Arm_R': arm_r, 'Hand_R': hand_r, 'Arm_L': arm_l, 'Hand_L': hand_l}
+
+
+def body_animation(frames, keys):
+    """A bones animation of the body through poses (frame, pose), every frame
+    keyed, eased from one pose to the next."""
+    L = ['skl 1', 'frames %d' % frames]
+    for bone in _BODY_TRACKS:
+        L.append('track %s' % bone_name(bone))
+        for f in range(frames):
+            k = 0
+            while k + 1 < len(keys) and keys[k + 1][0] <= f:
+                k += 1
+            f0, p0 = keys[k]
+            f1, p1 = keys[min(k + 1, len(keys) - 1)]
+            t = 0.0 if f1 == f0 else (f - f0) / float(f1 - f0)
+            t = t * t * (3 - 2 * t)
+            q = q_slerp(p0[bone], p1[bone], t)
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in HUNTER_REST[bone]), qfmt(q)))
+    L.append('end')
+    return '\n'.join(L) + '\n'
+
+
+HUNTER_REST = rest(HUNTER_BONES)
+
+# The long gun's poses on the body. Held: across the body, the stock's wrist at
+# the right hip, the muzzle up past the left shoulder. Aimed: the butt in the
+# right shoulder, the spine turned so the left hand reaches the fore-end, the
+# head looking along the barrel.
+LONG_GUN_POSES = {
+    'down': dict(origin=(1.6, 10.4, 3.4), turn=(20, -5, 0), spine=(2, 5, 0), left_wrist=(-2.3, 12.2, 1.4)),
+    'hold': dict(origin=(0.9, 13.2, 3.2), turn=(-38, -40, -25), spine=(3, 10, 0), left=2.0),
+    'aim': dict(origin=(0.75, 15.9, 5.0), turn=(0, 0, 0), spine=(2, 45, 0), left=1.1),
+    'kick': dict(origin=(0.75, 16.3, 4.5), turn=(-12, 0, 0), spine=(-5, 48, 0), left=1.1),
+    # The bolt worked at the shoulder: the gun canted, the right hand drawing
+    # it back and home, the left hand still on the fore-end.
+    'lift': dict(origin=(0.75, 15.8, 4.6), turn=(-3, 0, 20), spine=(2, 45, 0), left=1.5),
+    'pull': dict(origin=(0.75, 15.8, 3.8), turn=(-3, 0, 20), spine=(2, 45, 0), left=2.3),
+    # Reloading: the gun down across the chest and canted, the bolt drawn back,
+    # the left hand fetching each round from the belt and pushing it in.
+    'port': dict(origin=(0.4, 13.8, 3.6), turn=(-20, -30, -30), spine=(6, 15, 0), left=2.0),
+    'open': dict(origin=(0.4, 13.8, 2.8), turn=(-20, -30, -30), spine=(6, 15, 0), left=2.8),
+    'belt': dict(origin=(0.4, 13.8, 2.8), turn=(-20, -30, -30), spine=(6, 15, 0), left_wrist=(-1.6, 11.8, 2.0)),
+    'load': dict(origin=(0.4, 13.8, 2.8), turn=(-20, -30, -30), spine=(6, 15, 0), left=0.3),
+}
+
+
+def long_gun_animations():
+    """The third-person animations of a long gun, by name (the walk and the run
+    carry it as held: the common walk and run move the legs under it)."""
+    p = dict((k, body_pose(**v)) for k, v in LONG_GUN_POSES.items())
+    n = ITEM_ANIMATION_FRAMES
+    return {
+        'hold': body_animation(n['hold'], [(0, p['down']), (n['hold'] - 1, p['hold'])]),
+        'walk': body_animation(n['walk'], [(0, p['hold']), (n['walk'] - 1, p['hold'])]),
+        'run': body_animation(n['run'], [(0, p['hold']), (n['run'] - 1, p['hold'])]),
+        'aim': body_animation(n['aim'], [(0, p['hold']), (n['aim'] - 1, p['aim'])]),
+        # The kick at the shot, then the bolt worked (the program ejects the
+        # case at frame 6) and the hand back on the stock.
+        'shoot': body_animation(n['shoot'], [(0, p['aim']), (2, p['kick']), (5, p['aim']), (7, p['lift']),
+                                             (9, p['pull']), (11, p['lift']), (13, p['aim']),
+                                             (n['shoot'] - 1, p['aim'])]),
+        # The bolt drawn back by frame 4; each round (frames 5 to 12, played
+        # again for every round) fetched from the belt and pushed in; the bolt
+        # home by the last frame.
+        'reload': body_animation(n['reload'], [(0, p['port']), (4, p['open']), (5, p['open']),
+                                               (8, p['belt']), (11, p['load']), (12, p['open']),
+                                               (16, p['open']), (n['reload'] - 1, p['port'])]),
+    }
+
+
 def third_person_animation(name):
     frames = ITEM_ANIMATION_FRAMES[name]
     return swing_animation(frames, [('Arm_R', X, 20.0, 0.0), ('Hand_R', Z, 10.0, 0.1),
@@ -411,6 +560,8 @@ def tail_animation(frames, side):
                                     ('Tail2', Y, 15.0 * side, 0.2), ('Tail3', Y, 10.0 * side, 0.3)],
                            HORSE_BONES)
 
+
+LONG_GUNS = ('Data\\Weapons\\BoltRifle2', 'Data\\Weapons\\Crossbow')
 
 # Every item: folder, model file, model size, helper points, skin file (below the
 # folder's "Tex"), hunter animations (by file stem) in its animation folder, sounds.
@@ -607,9 +758,10 @@ def build():
             add(tex, texture(200, 190, 150))
         add(folder + '\\Tex\\' + skin, SKINS[folder]() if folder in SKINS else texture(120, 110, 100))
         own = small_item_animations(folder) if folder in SMALL_ITEM_POSES else {}
+        body = long_gun_animations() if folder in LONG_GUNS else {}
         for a in anims:
             add(folder + '\\Anim\\FP_%s.skl' % a, own[a] if a in own else first_person_animation(a))
-            add(folder + '\\Anim\\TP_%s.skl' % a, third_person_animation(a))
+            add(folder + '\\Anim\\TP_%s.skl' % a, body[a] if a in body else third_person_animation(a))
         if 'aim' in own and 'aim' not in anims:  # raised in the hands only
             add(folder + '\\Anim\\FP_aim.skl', own['aim'])
         for name, (kind, seed, value) in sounds.items():

@@ -188,3 +188,48 @@ TEST_F(HunterWithItems, AnotherPeersCopyShowsTheShotAndTheReloadOnTheBody) {
     EXPECT_EQ(reload->weight, 0.0f);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
+
+// The hunter's own arms show the rifle's shot while it is aimed (the recoil
+// over the aim pose) and the bolt worked while its reload plays, and neither
+// while the rifle is only held.
+TEST_F(HunterWithItems, TheArmsShowTheShotAtTheAimAndTheReload) {
+    C3DAnim* hands = hunter->GetFirstPersonAnim();
+    ASSERT_NE(hands, nullptr);
+    const auto state = [&](const char* file) { return hands->FindAnimationByName(file); };
+    AnimState* shoot = state("Data\\Weapons\\BoltRifle2\\Anim\\FP_shoot.skl");
+    AnimState* reload = state("Data\\Weapons\\BoltRifle2\\Anim\\FP_reload.skl");
+    AnimState* aim = state("Data\\Weapons\\BoltRifle2\\Anim\\FP_aim.skl");
+    ASSERT_NE(shoot, nullptr);
+    ASSERT_NE(reload, nullptr);
+    ASSERT_NE(aim, nullptr);
+
+    ASSERT_TRUE(StepUntil([&] { return rifle->IsUseRampFull(); }));
+    Step();
+    EXPECT_EQ(shoot->weight, 0.0f) << "held, not fired";
+    EXPECT_EQ(reload->weight, 0.0f);
+
+    hunter->Messages().PostItemRecord(EventStatusRecord::kUseItem, 0, 0);
+    ASSERT_TRUE(StepUntil([&] { return rifle->IsFullyAimed(); }));
+    Step();
+    EXPECT_EQ(aim->weight, 1.0f);
+    rifle->SetBulletCount(2);
+    hunter->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rifle->GetBulletCount());
+    ASSERT_TRUE(StepUntil([&] { return shoot->mode != kAnimStopped; }));
+    Step();
+    ASSERT_NE(shoot->mode, kAnimStopped);
+    EXPECT_EQ(shoot->weight, 1.0f) << "the recoil shows at the aim";
+    EXPECT_EQ(aim->weight, 1.0f) << "the aim keeps its own weight";
+    ASSERT_TRUE(StepUntil([&] { return shoot->mode == kAnimStopped; }));
+    Step();
+    EXPECT_EQ(shoot->weight, 0.0f) << "the shot is over";
+
+    hunter->Messages().PostItemRecord(EventStatusRecord::kReload, 0, rifle->GetBulletCount());
+    ASSERT_TRUE(StepUntil([&] { return reload->mode != kAnimStopped; }));
+    Step();
+    EXPECT_GT(reload->weight, 0.0f) << "the bolt worked in the hands";
+    EXPECT_EQ(reload->weight, rifle->GetUseAmount());
+    ASSERT_TRUE(StepUntil([&] { return reload->mode == kAnimStopped; }));
+    Step();
+    EXPECT_EQ(reload->weight, 0.0f);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/world/Model.h"
 #include "engine/world/detail/Animation.h"
 #include "support/TempBase.h"
@@ -115,6 +116,45 @@ TEST(SampleAnimations, TheHorsePlaysGaitsOfItsOwnSkeleton) {
     const auto model = SampleAnimationsModel("Data/Vehicles/Mildred/Mildred.j3d");
     ASSERT_TRUE(model);
     EXPECT_GE(CheckRestOffsets(*model, "the horse", gaits), 20);
+}
+
+// The body carries what is in hand at "@weapon", a point of the right hand (so
+// it moves with the hand's bone) within a fist's reach of its wrist.
+TEST(SampleAnimations, TheBodyHoldsItsItemInTheRightHand) {
+    for (const char* name : {"Data/Hunters/Jim/Jim.j3d", "Data/Hunters/Sarah/Sarah.j3d"}) {
+        const auto model = SampleAnimationsModel(name);
+        ASSERT_TRUE(model);
+        const int helper = model->FindHelper("@weapon");
+        const int hand = model->FindBone("Hand_R");
+        ASSERT_GE(helper, 0) << name;
+        ASSERT_GE(hand, 0) << name;
+        const CModelHelper& weapon = model->Helpers()[size_t(helper)];
+        EXPECT_EQ(weapon.bone, hand) << name;
+        const vec3 wrist = model->Bones()[size_t(hand)].modelPosition;
+        // The gun's origin lies 1.3 ahead of the stock's wrist in the fist.
+        EXPECT_LT(Vec3Length(weapon.position - wrist), 2.0f) << name;
+    }
+}
+
+// An item's program plays its first- and third-person animations together:
+// each pair has the same frame count.
+TEST(SampleAnimations, AnItemsFirstAndThirdPersonAnimationsKeepStep) {
+    const auto third =
+        SampleAnimationFiles([](const std::string& name) { return name.rfind("TP_", 0) == 0; });
+    int pairs = 0;
+    for (const fs::path& tp : third) {
+        const fs::path fp = tp.parent_path() / ("FP_" + tp.filename().string().substr(3));
+        if (!fs::exists(fp))
+            continue;
+        std::string error;
+        const std::string a = SampleAnimationsRead(tp), b = SampleAnimationsRead(fp);
+        const auto tpAnim = CBonesAnimation::Parse(a.data(), a.size(), &error);
+        const auto fpAnim = CBonesAnimation::Parse(b.data(), b.size(), &error);
+        ASSERT_TRUE(tpAnim && fpAnim) << tp << ": " << error;
+        EXPECT_EQ(tpAnim->GetFrameCount(), fpAnim->GetFrameCount()) << tp;
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 20);
 }
 
 }  // namespace
