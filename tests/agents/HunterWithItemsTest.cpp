@@ -208,7 +208,7 @@ TEST_F(HunterWithItems, TheArmsShowTheShotAtTheAimAndTheReload) {
     EXPECT_EQ(shoot->weight, 0.0f) << "held, not fired";
     EXPECT_EQ(reload->weight, 0.0f);
 
-    hunter->Messages().PostItemRecord(EventStatusRecord::kUseItem, 0, 0);
+    rifle->AimIn();
     ASSERT_TRUE(StepUntil([&] { return rifle->IsFullyAimed(); }));
     Step();
     EXPECT_EQ(aim->weight, 1.0f);
