@@ -371,13 +371,17 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     process.waitLimit = std::chrono::minutes(3);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     std::vector<std::string> options = scenario::HostOptions(port);
-    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low"});
+    // Both hunters start where their seeds put them, a couple of metres apart
+    // (unseeded, one could start 20 m to the side and have to walk 40 m ahead
+    // before the host's view took him in: minutes on a loaded machine).
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low",
+                                   "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
-    CGameProcess& c =
-        client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt"}, process);
+    CGameProcess& c = client.Start(
+        {"-Connect:" + scenario::Address(port), "-InputScript:client.txt", "-Seed:1"}, process);
     size_t clientAt = 0;
     ASSERT_TRUE(Shows(c,
                       {">>> Connection established.",
