@@ -247,13 +247,17 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     process.waitLimit = std::chrono::minutes(2);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     std::vector<std::string> options = scenario::HostOptions(port);
-    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low"});
+    // The client's hunter starts beside and a little behind the host's, out of
+    // his view (their seeds place them), so the host's pictures show the field.
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low",
+                                   "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
 
-    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt"});
+    CGameProcess& c = client.Start(
+        {"-Connect:" + scenario::Address(port), "-InputScript:client.txt", "-Seed:3"});
     size_t clientAt = 0;
     ASSERT_TRUE(Shows(c,
                       {">>> Connection established.",
