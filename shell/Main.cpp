@@ -5,25 +5,8 @@
 #include <csignal>
 #include <string>
 
+#include "engine/core/SanitizerDefaults.h"
 #include "shell/Application.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QR_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QR_LEAK_CHECKED 1
-#endif
-
-#ifdef QR_LEAK_CHECKED
-// The leak checker of a sanitized build looks at the whole process: the desktop
-// bus library the window system loads keeps a buffer it never frees, which is
-// not the game's to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-#endif
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
