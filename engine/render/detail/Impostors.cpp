@@ -74,6 +74,51 @@ void FillAround(std::vector<uint8_t>& rgba, int w, int h) {
             for (int c = 0; c < 3; ++c) rgba[k * 4 + size_t(c)] = uint8_t(sum[c] / double(inside));
 }
 
+// The extent of the model's nearest meshes around its vertical axis; false when
+// they have no extent to picture.
+bool MeasureShape(const CModel& model, const CGpuModel& gpu, CImpostor* shape) {
+    float radius = 0.0f, bottom = 1e30f, top = -1e30f;
+    for (const CGpuDraw& d : gpu.draws) {
+        const CModelMesh& m = model.Meshes()[size_t(d.mesh)];
+        if (!Nearest(m))
+            continue;
+        for (const CModelVertex& v : m.vertices) {
+            radius = std::max(radius, std::hypot(v.position.x, v.position.z));
+            bottom = std::min(bottom, v.position.y);
+            top = std::max(top, v.position.y);
+        }
+    }
+    shape->halfWidth = radius;
+    shape->bottom = bottom;
+    shape->top = top;
+    return radius > 0.0f && top > bottom;
+}
+
+// The mesh program set to draw the shape from the side, flat across its depth.
+void SetSideView(const CGlProgram& mesh, const CImpostor& shape) {
+    const float radius = shape.halfWidth, bottom = shape.bottom, top = shape.top;
+    CMat4 project;
+    const float depthRange = radius * 1.01f;
+    project.at(0, 0) = 1.0f / radius;
+    project.at(1, 1) = 2.0f / (top - bottom);
+    project.at(1, 3) = -(top + bottom) / (top - bottom);
+    project.at(2, 2) = -1.0f / depthRange;
+    mesh.Use();
+    CGlProgram::Set(mesh.Uniform("uViewProj"), project);
+    CGlProgram::Set(mesh.Uniform("uModel"), CMat4());
+    CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
+    CGlProgram::Set(mesh.Uniform("uBoneCount"), 0);
+    // Without fog, and lit only so much that the faces keep their shading
+    // against each other (from above and in front, about one on the whole):
+    // the drawing lights the picture as the day lights the crown.
+    CGlProgram::Set(mesh.Uniform("uSunDir"), Vec3Normalize(vec3(-0.3f, -1.0f, -0.6f)));
+    CGlProgram::Set(mesh.Uniform("uSunColour"), vec3(kFaceShade, kFaceShade, kFaceShade));
+    const float ambient = 1.0f - kFaceShade * 0.5f;
+    CGlProgram::Set(mesh.Uniform("uAmbient"), vec3(ambient, ambient, ambient));
+    CGlProgram::Set(mesh.Uniform("uEye"), vec3(0.0f, (top + bottom) * 0.5f, depthRange * 4.0f));
+    CGlProgram::Set(mesh.Uniform("uFogRange"), 1e20f, 2e20f);
+}
+
 }  // namespace
 
 CImpostors::CImpostors() : m_corners(GlNewBuffer()) {
@@ -92,33 +137,13 @@ const CImpostor* CImpostors::Get(const CModel& model, int handle, const CGpuMode
     return it->second.get();
 }
 
-std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel& gpu,
-                                            const CGlProgram& mesh) {
-    // The shape's extent around its vertical axis.
-    float radius = 0.0f, bottom = 1e30f, top = -1e30f;
-    for (const CGpuDraw& d : gpu.draws) {
-        const CModelMesh& m = model.Meshes()[size_t(d.mesh)];
-        if (!Nearest(m))
-            continue;
-        for (const CModelVertex& v : m.vertices) {
-            radius = std::max(radius, std::hypot(v.position.x, v.position.z));
-            bottom = std::min(bottom, v.position.y);
-            top = std::max(top, v.position.y);
-        }
-    }
-    if (gpu.empty || !(radius > 0.0f) || !(top > bottom))
-        return nullptr;
-    auto made = std::make_unique<CImpostor>();
-    made->halfWidth = radius;
-    made->bottom = bottom;
-    made->top = top;
-    const int h = kPictureHeight;
-    const int w = std::clamp(int(std::lround(float(h) * 2.0f * radius / (top - bottom))), 16, 512);
-    const float texel = std::max(2.0f * radius / float(w), (top - bottom) / float(h));
-    made->from = texel * kReferenceFocal * kTexelsPerPixel;
+namespace {
 
-    // Drawn from the side (+z looking down -z, x to the right, y up), the
-    // texture's first row the lowest.
+// The model's nearest meshes drawn from the side (+z looking down -z, x to the
+// right, y up) into a picture w x h, the picture's first row the lowest; empty
+// when the framebuffer cannot be made.
+std::vector<uint8_t> DrawSide(const CModel& model, const CGpuModel& gpu, const CGlProgram& mesh,
+                              const CImpostor& shape, int w, int h) {
     GLuint names[2] = {0, 0};
     glGenFramebuffers(1, names);
     CGlFramebuffer frame(names[0]);
@@ -133,7 +158,7 @@ std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour.Get(), 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.Get());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return nullptr;
+        return {};
     glViewport(0, 0, w, h);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -143,28 +168,7 @@ std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    CMat4 project;
-    const float depthRange = radius * 1.01f;
-    project.at(0, 0) = 1.0f / radius;
-    project.at(1, 1) = 2.0f / (top - bottom);
-    project.at(1, 3) = -(top + bottom) / (top - bottom);
-    project.at(2, 2) = -1.0f / depthRange;
-    mesh.Use();
-    CGlProgram::Set(mesh.Uniform("uViewProj"), project);
-    CGlProgram::Set(mesh.Uniform("uModel"), CMat4());
-    CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
-    CGlProgram::Set(mesh.Uniform("uBoneCount"), 0);
-    // Without fog, and lit only so much that the faces keep their shading
-    // against each other (from above and in front, about one on the whole):
-    // the drawing lights the picture as the day lights the crown.
-    CGlProgram::Set(mesh.Uniform("uSunDir"), Vec3Normalize(vec3(-0.3f, -1.0f, -0.6f)));
-    CGlProgram::Set(mesh.Uniform("uSunColour"), vec3(kFaceShade, kFaceShade, kFaceShade));
-    CGlProgram::Set(
-        mesh.Uniform("uAmbient"),
-        vec3(1.0f - kFaceShade * 0.5f, 1.0f - kFaceShade * 0.5f, 1.0f - kFaceShade * 0.5f));
-    CGlProgram::Set(mesh.Uniform("uEye"), vec3(0.0f, (top + bottom) * 0.5f, depthRange * 4.0f));
-    CGlProgram::Set(mesh.Uniform("uFogRange"), 1e20f, 2e20f);
+    SetSideView(mesh, shape);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(gpu.vertexArray.Get());
     for (const CGpuDraw& d : gpu.draws) {
@@ -180,13 +184,34 @@ std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return rgba;
+}
+
+}  // namespace
+
+std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel& gpu,
+                                            const CGlProgram& mesh) {
+    auto made = std::make_unique<CImpostor>();
+    if (gpu.empty || !MeasureShape(model, gpu, made.get()))
+        return nullptr;
+    const float radius = made->halfWidth, height = made->top - made->bottom;
+    const int h = kPictureHeight;
+    const int w = std::clamp(int(std::lround(float(h) * 2.0f * radius / height)), 16, 512);
+    const float texel = std::max(2.0f * radius / float(w), height / float(h));
+    made->from = texel * kReferenceFocal * kTexelsPerPixel;
+    std::vector<uint8_t> rgba = DrawSide(model, gpu, mesh, *made, w, h);
+    if (rgba.empty())
+        return nullptr;
     FillAround(rgba, w, h);
-
     made->texture = GlTextureFromRgba(w, h, rgba.data(), false, true);
+    made->vertexArray = QuadWithPoses(gpu);
+    return made;
+}
 
-    // The quad's corners, and the poses from the model's instance buffer.
-    made->vertexArray = CGlVertexArray(GlNewVertexArray());
-    glBindVertexArray(made->vertexArray.Get());
+// The quad's corners, and the poses from the model's instance buffer.
+CGlVertexArray CImpostors::QuadWithPoses(const CGpuModel& gpu) const {
+    CGlVertexArray quad(GlNewVertexArray());
+    glBindVertexArray(quad.Get());
     glBindBuffer(GL_ARRAY_BUFFER, m_corners.Get());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
@@ -202,5 +227,5 @@ std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel
     glVertexAttribDivisor(7, 1);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return made;
+    return quad;
 }

@@ -38,6 +38,7 @@ public:
 private:
     std::unique_ptr<CImpostor> Make(const CModel& model, const CGpuModel& gpu,
                                     const CGlProgram& meshProgram);
+    CGlVertexArray QuadWithPoses(const CGpuModel& gpu) const;
     std::unordered_map<int, std::unique_ptr<CImpostor>> m_made;  // by model handle
     CGlBuffer m_corners;
 };

@@ -183,6 +183,40 @@ void CSceneRenderer::Impl::DrawTrees(CWorldServices& world, const CLevel& level,
         DrawInstanced(world, set.modelHandle, set.all.data(), int(set.all.size()), v, set.picture);
 }
 
+namespace {
+
+// The detail ranges a model's meshes use, each once.
+std::vector<std::pair<float, float>> DetailRanges(const CModel& model, const CGpuModel& gpu) {
+    std::vector<std::pair<float, float>> ranges;
+    for (const CGpuDraw& d : gpu.draws) {
+        const CModelMesh& m = model.Meshes()[size_t(d.mesh)];
+        if (std::find(ranges.begin(), ranges.end(), std::make_pair(m.detailNear, m.detailFar)) ==
+            ranges.end())
+            ranges.push_back({m.detailNear, m.detailFar});
+    }
+    return ranges;
+}
+
+}  // namespace
+
+template <typename Take>
+void CSceneRenderer::Impl::GatherNearestFirst(const CInstance* list, int count,
+                                              const CFrameView& v, float radius, Take take) {
+    // Nearest first: what is near hides what is drawn after it, whose pixels
+    // the depth test then spares.
+    order.clear();
+    for (int i = 0; i < count; ++i) {
+        const CInstance& c = list[i];
+        const float d = Vec3Distance(c.position, v.eye) * v.detailScale;
+        if (c.opacity > 0.0f && take(c, d) &&
+            v.frustum->SphereVisible(c.position, radius * std::fabs(c.scale)))
+            order.push_back({d, i});
+    }
+    std::sort(order.begin(), order.end());
+    scratch.clear();
+    for (const auto& [d, i] : order) scratch.push_back(list[i]);
+}
+
 void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
                                          const CInstance* list, int count, const CFrameView& v,
                                          const CImpostor* picture) {
@@ -196,74 +230,48 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
     CGlProgram::Set(mesh.Uniform("uInstanced"), 1);
     CGlProgram::Set(mesh.Uniform("uBoneCount"), 0);
     glBindVertexArray(gpu.vertexArray.Get());
-    const auto& meshes = model->Meshes();
-    // One upload and one draw per detail range the model's meshes use.
-    std::vector<std::pair<float, float>> ranges;
-    for (const CGpuDraw& d : gpu.draws) {
-        const CModelMesh& m = meshes[size_t(d.mesh)];
-        if (std::find(ranges.begin(), ranges.end(), std::make_pair(m.detailNear, m.detailFar)) ==
-            ranges.end())
-            ranges.push_back({m.detailNear, m.detailFar});
-    }
     const float radius = model->GetBoundingRadius();
     // Whether an instance at this detail distance is drawn as the picture.
     auto pictured = [picture](const CInstance& c, float d) {
         return picture && d >= picture->from * std::fabs(c.scale);
     };
-    for (const auto& [nearD, farD] : ranges) {
-        // The instances in view at this detail, nearest first: what is near
-        // hides what is drawn after it, whose pixels the depth test then spares.
-        order.clear();
-        for (int i = 0; i < count; ++i) {
-            const CInstance& c = list[i];
-            const float d = Vec3Distance(c.position, v.eye) * v.detailScale;
-            if (d < nearD || (farD >= 0.0f && d >= farD) || !(c.opacity > 0.0f) || pictured(c, d) ||
-                !v.frustum->SphereVisible(c.position, radius * std::fabs(c.scale)))
-                continue;
-            order.push_back({d, i});
-        }
-        if (order.empty())
-            continue;
-        std::sort(order.begin(), order.end());
-        scratch.clear();
-        for (const auto& [d, i] : order) scratch.push_back(list[i]);
-        CModelMeshes::LoadInstances(gpu, scratch.data(), int(scratch.size()));
-        for (const CGpuDraw& d : gpu.draws) {
-            const CModelMesh& m = meshes[size_t(d.mesh)];
-            if (m.detailNear != nearD || m.detailFar != farD)
-                continue;
-            bool mirrored = false;
-            CullBackFaces(InstancedWinding(d, scratch, v.eye, &mirrored), mirrored);
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x, d.tint.y, d.tint.z, 1.0f);
-            glDrawElementsInstanced(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
-                                    reinterpret_cast<const void*>(size_t(d.first) * 4),
-                                    GLsizei(scratch.size()));
-            ++stats.drawCalls;
-            stats.triangles += d.count / 3 * int(scratch.size());
-        }
-        stats.instances += int(scratch.size());
+    // One upload and one draw per detail range the model's meshes use.
+    for (const auto& [nearD, farD] : DetailRanges(*model, gpu)) {
+        GatherNearestFirst(list, count, v, radius, [&](const CInstance& c, float d) {
+            return d >= nearD && (farD < 0.0f || d < farD) && !pictured(c, d);
+        });
+        if (!scratch.empty())
+            DrawRange(*model, gpu, nearD, farD, v);
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     CGlProgram::Set(mesh.Uniform("uInstanced"), 0);
     if (!picture)
         return;
-    // The far ones as the picture, nearest first.
-    order.clear();
-    for (int i = 0; i < count; ++i) {
-        const CInstance& c = list[i];
-        const float d = Vec3Distance(c.position, v.eye) * v.detailScale;
-        if (pictured(c, d) && c.opacity > 0.0f &&
-            v.frustum->SphereVisible(c.position, radius * std::fabs(c.scale)))
-            order.push_back({d, i});
+    // The far ones as the picture.
+    GatherNearestFirst(list, count, v, radius, pictured);
+    if (!scratch.empty())
+        DrawPictures(*picture, gpu, scratch.data(), int(scratch.size()), v);
+}
+
+void CSceneRenderer::Impl::DrawRange(const CModel& model, CGpuModel& gpu, float nearD, float farD,
+                                     const CFrameView& v) {
+    CModelMeshes::LoadInstances(gpu, scratch.data(), int(scratch.size()));
+    for (const CGpuDraw& d : gpu.draws) {
+        const CModelMesh& m = model.Meshes()[size_t(d.mesh)];
+        if (m.detailNear != nearD || m.detailFar != farD)
+            continue;
+        bool mirrored = false;
+        CullBackFaces(InstancedWinding(d, scratch, v.eye, &mirrored), mirrored);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x, d.tint.y, d.tint.z, 1.0f);
+        glDrawElementsInstanced(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(size_t(d.first) * 4),
+                                GLsizei(scratch.size()));
+        ++stats.drawCalls;
+        stats.triangles += d.count / 3 * int(scratch.size());
     }
-    if (order.empty())
-        return;
-    std::sort(order.begin(), order.end());
-    scratch.clear();
-    for (const auto& [d, i] : order) scratch.push_back(list[i]);
-    DrawPictures(*picture, gpu, scratch.data(), int(scratch.size()), v);
+    stats.instances += int(scratch.size());
 }
 
 void CSceneRenderer::Impl::DrawPictures(const CImpostor& picture, CGpuModel& gpu,

@@ -115,6 +115,14 @@ struct CSceneRenderer::Impl {
                        const CFrameView& view, const CImpostor* picture = nullptr);
     void DrawPictures(const CImpostor& picture, CGpuModel& gpu, const CInstance* list, int count,
                       const CFrameView& view);
+    // The instances of the list in view that `take(instance, detail distance)`
+    // takes, nearest first, into `scratch`.
+    template <typename Take>
+    void GatherNearestFirst(const CInstance* list, int count, const CFrameView& view, float radius,
+                            Take take);
+    // The gathered instances with the model's meshes of one detail range.
+    void DrawRange(const CModel& model, CGpuModel& gpu, float nearD, float farD,
+                   const CFrameView& view);
     void AddEffects(CWorldServices& world, const C3DObject& object, const CFrameView& view);
     void AddParticles(CWorldServices& world, const C3DObject& object, const CFrameView& view);
     void AddLayer(CWorldServices& world, int layerHandle, const vec3& position, const mat3& frame,
