@@ -385,7 +385,7 @@ int CServer::UpdateIncomingNetworkData() {
     netlink::BeginReceivePass(s.host->socket);
     netlink::BeginSendPass(s.host->socket);
     for (int n = 0; n < netlink::kMaxEventsPerUpdate; ++n) {
-        const int r = enet_host_service(s.host, &event, 0);
+        const int r = netlink::NextEventInPass(s.host, &event);
         if (r < 0) {
             if (s.log)
                 s.log->Debug("*** Network: the server socket failed");

@@ -16,6 +16,7 @@
 #include "engine/net/Client.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/Server.h"
+#include "engine/net/detail/SocketBatch.h"
 #include "support/DatagramRelay.h"
 #include "support/TransportClock.h"
 
@@ -390,6 +391,43 @@ TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
             ASSERT_LT(TestQueue::Number(q->in[k - 1]), TestQueue::Number(q->in[k]));
         EXPECT_GT(q->GetLatency(), 0.0f);
     }
+}
+
+// A burst of datagrams bigger than one read of the socket (64 datagrams) and than
+// one of the library's service calls handles (256): one server update delivers
+// every transmission, in order on each queue, and reads the socket once more only
+// while a read came back full (it stops at the first that found it empty).
+TEST(NetworkTransport, OneUpdateDeliversAWholeBurstAndStopsReadingOnceEmpty) {
+    Link link;
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    for (int i = 0; i < 50; ++i) link.Step();  // the join's acknowledgements settle
+    TestQueue serverReliable(1), serverUnreliable(0), clientReliable(1), clientUnreliable(0);
+    ASSERT_EQ(link.server.AttachQueue(id, 0, &serverReliable), 1);
+    ASSERT_EQ(link.server.AttachQueue(id, 1, &serverUnreliable), 1);
+    ASSERT_EQ(link.client.AttachQueue(0, &clientReliable), 1);
+    ASSERT_EQ(link.client.AttachQueue(1, &clientUnreliable), 1);
+    // Each client update sends its one transmission in a datagram of its own.
+    constexpr uint32_t kEach = 150;
+    for (uint32_t n = 0; n < kEach; ++n) {
+        clientReliable.SendNumber(n, 40);
+        ASSERT_EQ(link.client.UpdateOutgoingNetworkData(), 1);
+        clientUnreliable.SendNumber(n, 40);
+        ASSERT_EQ(link.client.UpdateOutgoingNetworkData(), 1);
+    }
+    const netlink::SocketCallCounts before = netlink::GetSocketCallCounts();
+    ASSERT_EQ(link.server.UpdateIncomingNetworkData(), 1);
+    const netlink::SocketCallCounts after = netlink::GetSocketCallCounts();
+    EXPECT_EQ(after.datagramsReceived - before.datagramsReceived, 2 * kEach);
+    EXPECT_EQ(after.receiveCalls - before.receiveCalls, (2 * kEach) / netlink::kReceiveSlots + 1);
+    for (TestQueue* q : {&serverReliable, &serverUnreliable}) {
+        ASSERT_EQ(q->in.size(), kEach);
+        for (uint32_t n = 0; n < kEach; ++n) ASSERT_EQ(TestQueue::Number(q->in[n]), n);
+    }
+    link.server.AttachQueue(id, 0, nullptr);
+    link.server.AttachQueue(id, 1, nullptr);
+    link.client.AttachQueue(0, nullptr);
+    link.client.AttachQueue(1, nullptr);
 }
 
 TEST(NetworkTransport, DataWaitForTheirQueueAndDetachedQueuesAreNeverCalled) {
