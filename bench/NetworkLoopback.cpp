@@ -164,7 +164,8 @@ public:
                 !SendAndTake(wire, m_toClient, from, to, false))
                 return cost;
         }
-        cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cost.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cost.calls = m_calls;
         return cost;
     }
@@ -193,7 +194,8 @@ private:
                     ++got;
                 continue;
             }
-            const int n = recvmmsg(pair.receiver, m_inMessages.data(), kSlots, MSG_DONTWAIT, nullptr);
+            const int n =
+                recvmmsg(pair.receiver, m_inMessages.data(), kSlots, MSG_DONTWAIT, nullptr);
             if (n > 0)
                 got += n;
         }
@@ -344,9 +346,8 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
     const ReplayCost eachRaw = CWireReplay(false).Run(wire);
     const double batches = static_cast<double>(wire.batchStarts.size());
     const auto perBatch = [batches](double total) { return batches > 0.0 ? total / batches : 0.0; };
-    state.counters["socket_calls_per_batch"] =
-        perBatch(static_cast<double>(calls.sendCalls - callsBefore.sendCalls + calls.receiveCalls -
-                                     callsBefore.receiveCalls));
+    state.counters["socket_calls_per_batch"] = perBatch(static_cast<double>(
+        calls.sendCalls - callsBefore.sendCalls + calls.receiveCalls - callsBefore.receiveCalls));
     state.counters["raw_calls_per_batch"] = perBatch(static_cast<double>(batchedRaw.calls));
     state.counters["datagrams_per_batch"] = perBatch(static_cast<double>(wire.datagrams.size()));
     uint64_t bytes = 0;

@@ -20,19 +20,6 @@ int32_t ApplyFrom(int32_t state, uint8_t* buffer, size_t length) {
     return state;
 }
 
-// buffer ^= key, eight bytes at a time.
-void XorBytes(uint8_t* buffer, const uint8_t* key, size_t length) {
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, buffer + i, 8);
-        std::memcpy(&b, key + i, 8);
-        a ^= b;
-        std::memcpy(buffer + i, &a, 8);
-    }
-    for (; i < length; ++i) buffer[i] ^= key[i];
-}
-
 }  // namespace
 
 void CScrambler::SetSeed(uint32_t seed) {
@@ -52,8 +39,35 @@ void CScrambler::Apply(uint8_t* buffer, size_t length) {
         return;
     }
     const KeyStream& stream = StreamFrom(m_state, length);
-    XorBytes(buffer, stream.bytes.data(), length);
+    XorInto(buffer, buffer, stream.bytes.data(), length);
     m_state = StateAfter(stream, length);
+}
+
+const uint8_t* CScrambler::RunKey(uint32_t seed, size_t length) {
+    if (seed == 0 || length < kMinKeptBytes || length > kMaxKeptBytes)
+        return nullptr;
+    const KeyStream& stream = StreamFrom(static_cast<int32_t>(seed), length);
+    m_state = StateAfter(stream, length);
+    m_fromSeed = false;
+    return stream.bytes.data();
+}
+
+// A kept key is XORed in over whole runs, many kilobytes at a time: where the
+// processor has 32-byte vector registers a clone of this function uses them.
+__attribute__((target_clones("avx2", "default"))) void CScrambler::XorInto(uint8_t* to,
+                                                                           const uint8_t* from,
+                                                                           const uint8_t* key,
+                                                                           size_t length) {
+    using Block = uint64_t __attribute__((vector_size(32)));
+    size_t i = 0;
+    for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
+        Block a, b;
+        std::memcpy(&a, from + i, sizeof a);
+        std::memcpy(&b, key + i, sizeof b);
+        a ^= b;
+        std::memcpy(to + i, &a, sizeof a);
+    }
+    for (; i < length; ++i) to[i] = static_cast<uint8_t>(from[i] ^ key[i]);
 }
 
 CScrambler::KeyStream& CScrambler::StreamFrom(int32_t start, size_t length) {

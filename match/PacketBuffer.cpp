@@ -178,10 +178,14 @@ int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
         }
     }
     uint8_t* run = m_run.data();
-    std::memcpy(run, data, static_cast<size_t>(length));
+    // With the seed's key kept, the run is unscrambled as it is copied: one pass.
     CScrambler& scrambler = GetScrambler();
-    scrambler.SetSeed(m_seed);
-    scrambler.Apply(run, static_cast<size_t>(length));
+    if (const uint8_t* key = scrambler.RunKey(m_seed, static_cast<size_t>(length))) {
+        CScrambler::XorInto(run, data, key, static_cast<size_t>(length));
+    } else {
+        std::memcpy(run, data, static_cast<size_t>(length));
+        scrambler.Scramble(m_seed, run, static_cast<size_t>(length));
+    }
     int answer = 1;
     int pos = 0;
     while (pos < length) {
