@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/PacketQueue.h"
+#include "engine/net/detail/TransportMemory.h"
 
 namespace netlink {
 
@@ -14,6 +15,20 @@ namespace {
 
 std::mutex g_transportMutex;
 int g_transportUsers = 0;
+bool g_transportMemorySet = false;
+
+// Initialises the library; the first time also hands it the transport's block
+// lists for its memory (it keeps them for the rest of the process).
+int InitialiseTransport() {
+    if (g_transportMemorySet)
+        return enet_initialize();
+    ENetCallbacks callbacks{};
+    callbacks.malloc = TransportAllocate;
+    callbacks.free = TransportFree;
+    const int result = enet_initialize_with_callbacks(ENET_VERSION, &callbacks);
+    g_transportMemorySet = result == 0;
+    return result;
+}
 
 void ENET_CALLBACK OnPacketFreed(ENetPacket* packet) {
     auto* ledger = static_cast<SendLedger*>(packet->userData);
@@ -35,7 +50,7 @@ bool NamesStayLocal() {
 
 bool AcquireTransport() {
     std::lock_guard<std::mutex> lock(g_transportMutex);
-    if (g_transportUsers == 0 && enet_initialize() != 0)
+    if (g_transportUsers == 0 && InitialiseTransport() != 0)
         return false;
     ++g_transportUsers;
     return true;
