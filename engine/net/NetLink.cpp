@@ -1,5 +1,6 @@
 #include "engine/net/detail/NetLink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,26 @@ void CopyText(char* out, int room, const std::string& text) {
 
 float PeerLatency(const ENetPeer* peer) {
     return peer ? static_cast<float>(peer->roundTripTime) / 1000.0f : 0.0f;
+}
+
+void ShowUsedPeers(ENetHost* host, size_t slots) {
+    // Slots past those shown are unused (only a connect request takes one, and it
+    // is shown them all first): the walk starts from the last slot shown.
+    size_t shown = std::min(host->peerCount, slots);
+    while (shown > 1 && host->peers[shown - 1].state == ENET_PEER_STATE_DISCONNECTED) --shown;
+    host->peerCount = shown;
+}
+
+void ShowAllPeersFor(ENetHost* host, size_t slots) {
+    if (host->peerCount >= slots || host->receivedDataLength < sizeof(enet_uint16))
+        return;
+    enet_uint16 field = 0;
+    std::memcpy(&field, host->receivedData, sizeof field);
+    const enet_uint16 slot =
+        static_cast<enet_uint16>(ENET_NET_TO_HOST_16(field) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK |
+                                                                ENET_PROTOCOL_HEADER_SESSION_MASK));
+    if (slot >= host->peerCount)
+        host->peerCount = slots;
 }
 
 CQueueSet::CQueueSet() : m_ledger(new SendLedger) {}

@@ -186,6 +186,7 @@ struct CServer::Impl {
 namespace {
 
 int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) {
+    netlink::ShowAllPeersFor(host, CServer::kMaxConnections);
     if (!CServerSearch::LooksLikeSearchDatagram(host->receivedData, host->receivedDataLength))
         return 0;
     CServer::Impl* server = nullptr;
@@ -264,6 +265,7 @@ int CServer::Start(const char* title, int port, int localOnly) {
 void CServer::Stop() {
     Impl& s = *m_impl;
     if (s.host) {
+        s.host->peerCount = kMaxConnections;  // the library resets and frees every slot
         for (auto& [id, c] : s.connections) {
             if (!c->peer)
                 continue;
@@ -378,6 +380,7 @@ int CServer::UpdateIncomingNetworkData() {
     if (!s.host)
         return 1;
     s.CheckDeadlines();
+    netlink::ShowUsedPeers(s.host, kMaxConnections);
     int result = 1;
     ENetEvent event;
     // The pass reads the socket in batches and sends what it answers (the
@@ -435,6 +438,7 @@ int CServer::UpdateOutgoingNetworkData() {
         c->queues.Send(c->peer, s.scratch, s.log);
     }
     // Every connection's datagrams of the frame leave in one batch.
+    netlink::ShowUsedPeers(s.host, kMaxConnections);
     netlink::BeginSendPass(s.host->socket);
     enet_host_flush(s.host);
     netlink::EndSendPass();

@@ -430,6 +430,84 @@ TEST(NetworkTransport, OneUpdateDeliversAWholeBurstAndStopsReadingOnceEmpty) {
     link.client.AttachQueue(1, nullptr);
 }
 
+// The server's library is shown only the peer slots up to the last one in use:
+// clients that connect together all find a slot at once (a connect request
+// dropped for want of one would be sent again only after half a second), and a
+// client in a high slot keeps talking after those below it left and new ones took
+// their slots.
+TEST(NetworkTransport, ClientsJoiningTogetherAndLeavingInAnyOrderKeepTheirSlots) {
+    CServer server;
+    ASSERT_EQ(server.Start(kTitle, 0, 1), 1);
+    const std::string address = "127.0.0.1:" + std::to_string(server.GetPort());
+    constexpr int kClients = 4;
+    CClient clients[kClients];
+    TestQueue serverQ[kClients] = {TestQueue(1), TestQueue(1), TestQueue(1), TestQueue(1)};
+    TestQueue clientQ[kClients] = {TestQueue(1), TestQueue(1), TestQueue(1), TestQueue(1)};
+    int ids[kClients] = {-1, -1, -1, -1};
+    // Steps until every client in [from, to) is accepted; false past the bound.
+    auto joinTogether = [&](int from, int to, int maxSteps) {
+        for (int i = from; i < to; ++i)
+            if (clients[i].Connect(address.c_str(), "j", 1) != 1)
+                return false;
+        int accepted = 0;
+        for (int step = 0; step < maxSteps && accepted < to - from; ++step) {
+            server.UpdateIncomingNetworkData();
+            uint8_t join[CServer::kMaxJoinData];
+            int length = 0;
+            char from_[64];
+            for (int id; (id = server.AcceptNewConnection(join, sizeof join, &length, from_,
+                                                          sizeof from_)) >= 0;)
+                ids[from + accepted++] = id;
+            for (int i = from; i < to; ++i) clients[i].IsConnected();
+            server.UpdateOutgoingNetworkData();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return accepted == to - from;
+    };
+    // A message each way between the server and client i.
+    auto talk = [&](int i, uint32_t n) {
+        if (server.AttachQueue(ids[i], 0, &serverQ[i]) != 1 ||
+            clients[i].AttachQueue(0, &clientQ[i]) != 1)
+            return false;
+        const size_t had = serverQ[i].in.size();
+        serverQ[i].SendNumber(n);
+        clientQ[i].SendNumber(n);
+        for (int step = 0; step < 2000; ++step) {
+            server.UpdateIncomingNetworkData();
+            clients[i].UpdateIncomingNetworkData();
+            server.UpdateOutgoingNetworkData();
+            clients[i].UpdateOutgoingNetworkData();
+            if (serverQ[i].in.size() > had && clientQ[i].in.size() > had)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const bool both = serverQ[i].in.size() == had + 1 && clientQ[i].in.size() == had + 1 &&
+                          TestQueue::Number(serverQ[i].in.back()) == n &&
+                          TestQueue::Number(clientQ[i].in.back()) == n;
+        server.AttachQueue(ids[i], 0, nullptr);
+        clients[i].AttachQueue(0, nullptr);
+        return both;
+    };
+    ASSERT_TRUE(joinTogether(0, 1, 2000));
+    ASSERT_TRUE(joinTogether(1, 3, 100)) << "two connect requests in one pass";
+    ASSERT_TRUE(talk(2, 1));
+    // The two lower slots go; the highest one still talks, and a new client fills
+    // a freed slot.
+    clients[0].Disconnect();
+    server.DropConnection(ids[1]);
+    for (int step = 0; step < 50; ++step) {
+        server.UpdateIncomingNetworkData();
+        server.UpdateOutgoingNetworkData();
+        clients[1].UpdateIncomingNetworkData();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(talk(2, 2));
+    ASSERT_TRUE(joinTogether(3, 4, 100));
+    ASSERT_TRUE(talk(3, 3));
+    ASSERT_TRUE(talk(2, 4));
+    EXPECT_EQ(server.GetConnectionCount(), 2);
+}
+
 TEST(NetworkTransport, DataWaitForTheirQueueAndDetachedQueuesAreNeverCalled) {
     Link link;
     const int id = link.Join();
