@@ -147,11 +147,17 @@ struct CServer::Impl {
     }
 
     void CheckDeadlines() {
-        const double now = GetTimeDouble();
+        // The clock is read only when a connection has a deadline to meet.
+        double now = -1.0;
         std::vector<int> expired;
-        for (auto& [id, c] : connections)
-            if ((c->state == State::Joining || c->state == State::Closing) && now >= c->deadline)
+        for (auto& [id, c] : connections) {
+            if (c->state != State::Joining && c->state != State::Closing)
+                continue;
+            if (now < 0.0)
+                now = GetTimeDouble();
+            if (now >= c->deadline)
                 expired.push_back(id);
+        }
         for (int id : expired) {
             Connection* c = Find(id);
             if (log && c->state == State::Joining)
