@@ -20,6 +20,24 @@ int32_t ApplyFrom(int32_t state, uint8_t* buffer, size_t length) {
     return state;
 }
 
+// to = from ^ key. A kept key is XORed in over whole runs, many kilobytes at a
+// time: where the processor has 32-byte vector registers a clone of this function
+// uses them.
+__attribute__((target_clones("avx2", "default"))) void XorKeyInto(uint8_t* to, const uint8_t* from,
+                                                                  const uint8_t* key,
+                                                                  size_t length) {
+    using Block = uint64_t __attribute__((vector_size(32)));
+    size_t i = 0;
+    for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
+        Block a, b;
+        std::memcpy(&a, from + i, sizeof a);
+        std::memcpy(&b, key + i, sizeof b);
+        a ^= b;
+        std::memcpy(to + i, &a, sizeof a);
+    }
+    for (; i < length; ++i) to[i] = static_cast<uint8_t>(from[i] ^ key[i]);
+}
+
 }  // namespace
 
 void CScrambler::SetSeed(uint32_t seed) {
@@ -52,22 +70,8 @@ const uint8_t* CScrambler::RunKey(uint32_t seed, size_t length) {
     return stream.bytes.data();
 }
 
-// A kept key is XORed in over whole runs, many kilobytes at a time: where the
-// processor has 32-byte vector registers a clone of this function uses them.
-__attribute__((target_clones("avx2", "default"))) void CScrambler::XorInto(uint8_t* to,
-                                                                           const uint8_t* from,
-                                                                           const uint8_t* key,
-                                                                           size_t length) {
-    using Block = uint64_t __attribute__((vector_size(32)));
-    size_t i = 0;
-    for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
-        Block a, b;
-        std::memcpy(&a, from + i, sizeof a);
-        std::memcpy(&b, key + i, sizeof b);
-        a ^= b;
-        std::memcpy(to + i, &a, sizeof a);
-    }
-    for (; i < length; ++i) to[i] = static_cast<uint8_t>(from[i] ^ key[i]);
+void CScrambler::XorInto(uint8_t* to, const uint8_t* from, const uint8_t* key, size_t length) {
+    XorKeyInto(to, from, key, length);
 }
 
 CScrambler::KeyStream& CScrambler::StreamFrom(int32_t start, size_t length) {
