@@ -9,12 +9,19 @@
 //   without a transport would send);
 // - in the transport benchmark's own run: the very datagrams the transport put
 //   on the wire (same count, same sizes, same direction, batch by batch),
-//   recorded while it ran and sent again as plain UDP afterwards. The
-//   transport's rate as a share of that replay is "of_raw": like with like, the
-//   transport's own cost (queues, acknowledgements, bookkeeping) and nothing else.
-//   The transport sends a pass's datagrams with one sendmmsg and reads with
-//   recvmmsg; "of_raw_batched" compares it with a replay that does the same, and
-//   "socket_calls_per_batch" counts the transport's kernel calls.
+//   recorded while it ran and sent again as plain UDP afterwards.
+//
+// The headline, "of_raw", is the transport's rate as a share of that replay made
+// the way raw UDP sends a burst best: a batch's datagrams of one direction leave
+// with one sendmmsg (a lone one with send, cheaper than a batch of one) and are
+// read with recvmmsg. The transport has the same kernel calls at hand and uses
+// them, so like with like the figure is the transport's own cost (queues,
+// acknowledgements, bookkeeping, extra kernel calls) and nothing else; against a
+// replay that spends a call on every datagram the transport would look faster
+// than raw UDP whenever it batches, which says nothing about what it costs.
+// That one-call-a-datagram replay is still reported, as "of_raw_one_call_each".
+// "socket_calls_per_batch" counts the transport's kernel calls (sends and
+// receives, both ends), "raw_calls_per_batch" the batched replay's.
 //
 // The recording is the engine's wire observer (engine/net/detail/SocketBatch.h),
 // called for every datagram the transport puts on the wire.
@@ -118,76 +125,117 @@ double RawRate(int perBatch, int size, int batches) {
     return took.count() > 0.0 ? double(delivered) / took.count() : 0.0;
 }
 
-// Seconds to send the recorded datagrams again as plain UDP between two sockets
-// on 127.0.0.1, batch by batch: a batch's datagrams to the server are sent and
+// The replay of one direction of a batch: what it took and how many kernel calls.
+struct ReplayCost {
+    double seconds = 0.0;
+    int64_t calls = 0;
+};
+
+// Sends the recorded datagrams again as plain UDP between two sockets on
+// 127.0.0.1, batch by batch: a batch's datagrams to the server are sent and
 // received, then its datagrams to the client. Plain: one send and one receive
 // call a datagram; batched: a batch's datagrams of one direction go with one
-// sendmmsg and are read with recvmmsg, as the transport does. 0 when a datagram
-// went missing.
-double ReplaySeconds(const LoopbackWire& wire, bool batched) {
-    RawPair toServer, toClient;
-    if (!toServer.Open() || !toClient.Open())
-        return 0.0;
-    std::vector<uint8_t> out(65536, 0x42), in(65536);
-    constexpr int kSlots = 64;
-    std::vector<std::vector<uint8_t>> slots(kSlots, std::vector<uint8_t>(4096));
-    std::vector<iovec> outVectors, inVectors(kSlots);
-    std::vector<mmsghdr> outMessages, inMessages(kSlots);
-    for (int i = 0; i < kSlots; ++i) {
-        inVectors[i] = {slots[static_cast<size_t>(i)].data(), slots[static_cast<size_t>(i)].size()};
-        inMessages[i].msg_hdr.msg_iov = &inVectors[i];
-        inMessages[i].msg_hdr.msg_iovlen = 1;
+// sendmmsg (a lone one with send) and are read with recvmmsg. Seconds 0 when a
+// datagram went missing.
+class CWireReplay {
+public:
+    explicit CWireReplay(bool batched) : m_batched(batched), m_out(65536, 0x42), m_in(65536) {
+        m_slots.assign(kSlots, std::vector<uint8_t>(4096));
+        m_inVectors.resize(kSlots);
+        m_inMessages.resize(kSlots);
+        for (int i = 0; i < kSlots; ++i) {
+            m_inVectors[i] = {m_slots[static_cast<size_t>(i)].data(),
+                              m_slots[static_cast<size_t>(i)].size()};
+            m_inMessages[i].msg_hdr.msg_iov = &m_inVectors[i];
+            m_inMessages[i].msg_hdr.msg_iovlen = 1;
+        }
     }
-    const auto sendAndTake = [&](RawPair& pair, size_t from, size_t to, bool direction) {
-        int64_t count = 0;
-        outVectors.clear();
-        for (size_t i = from; i < to; ++i) {
-            if (wire.datagrams[i].first != direction)
-                continue;
-            ++count;
-            if (batched)
-                outVectors.push_back({out.data(), wire.datagrams[i].second});
-            else if (send(pair.sender, out.data(), wire.datagrams[i].second, 0) < 0)
-                return false;
+
+    ReplayCost Run(const LoopbackWire& wire) {
+        ReplayCost cost;
+        if (!m_toServer.Open() || !m_toClient.Open())
+            return cost;
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t b = 0; b < wire.batchStarts.size(); ++b) {
+            const size_t from = wire.batchStarts[b];
+            const size_t to =
+                b + 1 < wire.batchStarts.size() ? wire.batchStarts[b + 1] : wire.datagrams.size();
+            if (!SendAndTake(wire, m_toServer, from, to, true) ||
+                !SendAndTake(wire, m_toClient, from, to, false))
+                return cost;
         }
-        if (batched && !outVectors.empty()) {
-            outMessages.assign(outVectors.size(), mmsghdr{});
-            for (size_t i = 0; i < outVectors.size(); ++i) {
-                outMessages[i].msg_hdr.msg_iov = &outVectors[i];
-                outMessages[i].msg_hdr.msg_iovlen = 1;
-            }
-            for (size_t done = 0; done < outMessages.size();) {
-                const int sent = sendmmsg(pair.sender, outMessages.data() + done,
-                                          static_cast<unsigned>(outMessages.size() - done), 0);
-                if (sent < 0)
-                    return false;
-                done += static_cast<size_t>(sent);
-            }
-        }
+        cost.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cost.calls = m_calls;
+        return cost;
+    }
+
+private:
+    static constexpr int kSlots = 64;
+
+    // The datagrams of [from, to) going one way: sent, then read until all came.
+    bool SendAndTake(const LoopbackWire& wire, RawPair& pair, size_t from, size_t to,
+                     bool toServer) {
+        m_outVectors.clear();
+        for (size_t i = from; i < to; ++i)
+            if (wire.datagrams[i].first == toServer)
+                m_outVectors.push_back({m_out.data(), wire.datagrams[i].second});
+        const int64_t count = static_cast<int64_t>(m_outVectors.size());
+        if (count == 0)
+            return true;
+        if (!(m_batched && count > 1 ? SendBatched(pair) : SendEach(pair)))
+            return false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         int64_t got = 0;
         while (got < count && std::chrono::steady_clock::now() < deadline) {
-            if (!batched) {
-                if (recv(pair.receiver, in.data(), in.size(), MSG_DONTWAIT) >= 0)
+            ++m_calls;
+            if (!m_batched) {
+                if (recv(pair.receiver, m_in.data(), m_in.size(), MSG_DONTWAIT) >= 0)
                     ++got;
                 continue;
             }
-            const int n = recvmmsg(pair.receiver, inMessages.data(), kSlots, MSG_DONTWAIT, nullptr);
+            const int n =
+                recvmmsg(pair.receiver, m_inMessages.data(), kSlots, MSG_DONTWAIT, nullptr);
             if (n > 0)
                 got += n;
         }
         return got == count;
-    };
-    const auto start = std::chrono::steady_clock::now();
-    for (size_t b = 0; b < wire.batchStarts.size(); ++b) {
-        const size_t from = wire.batchStarts[b];
-        const size_t to =
-            b + 1 < wire.batchStarts.size() ? wire.batchStarts[b + 1] : wire.datagrams.size();
-        if (!sendAndTake(toServer, from, to, true) || !sendAndTake(toClient, from, to, false))
-            return 0.0;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+
+    bool SendEach(RawPair& pair) {
+        for (const iovec& v : m_outVectors) {
+            ++m_calls;
+            if (send(pair.sender, v.iov_base, v.iov_len, 0) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    bool SendBatched(RawPair& pair) {
+        m_outMessages.assign(m_outVectors.size(), mmsghdr{});
+        for (size_t i = 0; i < m_outVectors.size(); ++i) {
+            m_outMessages[i].msg_hdr.msg_iov = &m_outVectors[i];
+            m_outMessages[i].msg_hdr.msg_iovlen = 1;
+        }
+        for (size_t done = 0; done < m_outMessages.size();) {
+            ++m_calls;
+            const int sent = sendmmsg(pair.sender, m_outMessages.data() + done,
+                                      static_cast<unsigned>(m_outMessages.size() - done), 0);
+            if (sent < 0)
+                return false;
+            done += static_cast<size_t>(sent);
+        }
+        return true;
+    }
+
+    bool m_batched;
+    RawPair m_toServer, m_toClient;
+    std::vector<uint8_t> m_out, m_in;
+    std::vector<std::vector<uint8_t>> m_slots;
+    std::vector<iovec> m_outVectors, m_inVectors;
+    std::vector<mmsghdr> m_outMessages, m_inMessages;
+    int64_t m_calls = 0;
+};
 
 // The raw baseline on its own: three queues' worth of messages a batch.
 void BM_RawUdpLoopback(benchmark::State& state) {
@@ -294,29 +342,27 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
     netlink::SetWireObserver(nullptr);
     state.SetItemsProcessed(delivered);
     // The same datagrams sent raw, now, in this run.
-    const double rawSeconds = ReplaySeconds(wire, false);
-    const double batchedSeconds = ReplaySeconds(wire, true);
+    const ReplayCost batchedRaw = CWireReplay(true).Run(wire);
+    const ReplayCost eachRaw = CWireReplay(false).Run(wire);
     const double batches = static_cast<double>(wire.batchStarts.size());
-    // The transport's kernel calls (sends and receives, both ends) a batch.
-    state.counters["socket_calls_per_batch"] =
-        batches > 0.0 ? static_cast<double>(calls.sendCalls - callsBefore.sendCalls +
-                                            calls.receiveCalls - callsBefore.receiveCalls) /
-                            batches
-                      : 0.0;
-    const double rate = seconds > 0.0 ? double(delivered) / seconds : 0.0;
-    state.counters["datagrams_per_batch"] =
-        batches > 0.0 ? static_cast<double>(wire.datagrams.size()) / batches : 0.0;
+    const auto perBatch = [batches](double total) { return batches > 0.0 ? total / batches : 0.0; };
+    state.counters["socket_calls_per_batch"] = perBatch(static_cast<double>(
+        calls.sendCalls - callsBefore.sendCalls + calls.receiveCalls - callsBefore.receiveCalls));
+    state.counters["raw_calls_per_batch"] = perBatch(static_cast<double>(batchedRaw.calls));
+    state.counters["datagrams_per_batch"] = perBatch(static_cast<double>(wire.datagrams.size()));
     uint64_t bytes = 0;
     for (const auto& d : wire.datagrams) bytes += d.second;
-    state.counters["bytes_per_batch"] = batches > 0.0 ? static_cast<double>(bytes) / batches : 0.0;
+    state.counters["bytes_per_batch"] = perBatch(static_cast<double>(bytes));
     // The messages carried per second if the wire's datagrams cost only what raw
-    // UDP costs.
-    const double raw = rawSeconds > 0.0 ? double(delivered) / rawSeconds : 0.0;
-    state.counters["raw_per_second"] = raw;
-    state.counters["of_raw"] = raw > 0.0 ? rate / raw : 0.0;
-    // The same against raw UDP that also sends and reads a batch at a time.
-    const double rawBatched = batchedSeconds > 0.0 ? double(delivered) / batchedSeconds : 0.0;
-    state.counters["of_raw_batched"] = rawBatched > 0.0 ? rate / rawBatched : 0.0;
+    // UDP costs, and the transport's rate as a share of that.
+    const double rate = seconds > 0.0 ? double(delivered) / seconds : 0.0;
+    const auto share = [rate, delivered](const ReplayCost& raw) {
+        return raw.seconds > 0.0 ? rate / (double(delivered) / raw.seconds) : 0.0;
+    };
+    state.counters["raw_per_second"] =
+        batchedRaw.seconds > 0.0 ? double(delivered) / batchedRaw.seconds : 0.0;
+    state.counters["of_raw"] = share(batchedRaw);
+    state.counters["of_raw_one_call_each"] = share(eachRaw);
     // The old comparison: one raw datagram a message.
     const double perMessage = RawRate(3 * perQueue, size, perQueue == 1 ? 20000 : 500);
     state.counters["of_raw_per_message"] = perMessage > 0.0 ? rate / perMessage : 0.0;

@@ -20,17 +20,22 @@ int32_t ApplyFrom(int32_t state, uint8_t* buffer, size_t length) {
     return state;
 }
 
-// buffer ^= key, eight bytes at a time.
-void XorBytes(uint8_t* buffer, const uint8_t* key, size_t length) {
+// to = from ^ key. A kept key is XORed in over whole runs, many kilobytes at a
+// time: where the processor has 32-byte vector registers a clone of this function
+// uses them.
+__attribute__((target_clones("avx2", "default"))) void XorKeyInto(uint8_t* to, const uint8_t* from,
+                                                                  const uint8_t* key,
+                                                                  size_t length) {
+    using Block = uint64_t __attribute__((vector_size(32)));
     size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, buffer + i, 8);
-        std::memcpy(&b, key + i, 8);
+    for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
+        Block a, b;
+        std::memcpy(&a, from + i, sizeof a);
+        std::memcpy(&b, key + i, sizeof b);
         a ^= b;
-        std::memcpy(buffer + i, &a, 8);
+        std::memcpy(to + i, &a, sizeof a);
     }
-    for (; i < length; ++i) buffer[i] ^= key[i];
+    for (; i < length; ++i) to[i] = static_cast<uint8_t>(from[i] ^ key[i]);
 }
 
 }  // namespace
@@ -52,8 +57,21 @@ void CScrambler::Apply(uint8_t* buffer, size_t length) {
         return;
     }
     const KeyStream& stream = StreamFrom(m_state, length);
-    XorBytes(buffer, stream.bytes.data(), length);
+    XorInto(buffer, buffer, stream.bytes.data(), length);
     m_state = StateAfter(stream, length);
+}
+
+const uint8_t* CScrambler::RunKey(uint32_t seed, size_t length) {
+    if (seed == 0 || length < kMinKeptBytes || length > kMaxKeptBytes)
+        return nullptr;
+    const KeyStream& stream = StreamFrom(static_cast<int32_t>(seed), length);
+    m_state = StateAfter(stream, length);
+    m_fromSeed = false;
+    return stream.bytes.data();
+}
+
+void CScrambler::XorInto(uint8_t* to, const uint8_t* from, const uint8_t* key, size_t length) {
+    XorKeyInto(to, from, key, length);
 }
 
 CScrambler::KeyStream& CScrambler::StreamFrom(int32_t start, size_t length) {

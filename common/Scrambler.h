@@ -26,6 +26,16 @@ public:
 
     int32_t GetState() const { return m_state; }
 
+    // The key of a run of length bytes scrambled from seed: Scramble(seed, buffer,
+    // length) XORs byte i with key[i]. The state is left as that call leaves it,
+    // so a caller may XOR the run in pieces (and copy as it goes) instead. Null,
+    // with the state unchanged, when such a run is not kept (seed 0, or a length
+    // outside kMinKeptBytes..kMaxKeptBytes): Scramble it then. The key stays valid
+    // until the scrambler is used again.
+    const uint8_t* RunKey(uint32_t seed, size_t length);
+    // to[i] = from[i] ^ key[i] for i < length; to may be from.
+    static void XorInto(uint8_t* to, const uint8_t* from, const uint8_t* key, size_t length);
+
     // Streams kept: the most recently used seeds, each up to kMaxKeptBytes long
     // (longer runs are worked out as they go, as are runs shorter than
     // kMinKeptBytes and runs that continue from an earlier one).

@@ -8,8 +8,6 @@
 
 namespace {
 
-// Room kept for a received transmission from the start.
-constexpr size_t kRunInitial = 4096;
 constexpr int kItemHeader = 2;  // the u16 length before each message
 // Stands in for a queue seed of 0 (both ends replace it the same way).
 const uint32_t kZeroSeedStandIn = CScrambler::MakeSeed(0, 0);
@@ -56,20 +54,7 @@ CPacketBuffer::~CPacketBuffer() {
 
 int CPacketBuffer::Init() {
     FreeAll();
-    if (m_run.capacity() < kRunInitial) {
-        std::vector<uint8_t> run;
-        try {
-            run.reserve(kRunInitial);
-        } catch (const std::bad_alloc&) {
-            return 0;
-        }
-        m_run.swap(run);
-    }
     return 1;
-}
-
-void CPacketBuffer::Finish() {
-    std::vector<uint8_t>().swap(m_run);
 }
 
 int CPacketBuffer::Append(std::deque<Entry>& list, MessageBytes& bytes, const void* data,
@@ -169,34 +154,35 @@ int CPacketBuffer::TakeOutgoing(int room, uint8_t* buffer, int* length) {
 int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
     if (length <= 0 || !data)
         return 0;
-    if (m_run.size() < static_cast<size_t>(length)) {
-        try {
-            m_run.resize(static_cast<size_t>(length));
-        } catch (const std::bad_alloc&) {
-            m_error = 1;
-            return 0;
-        }
+    // The run is unscrambled into the incoming bytes as it is copied (one pass where
+    // the seed's key is kept) and its messages are read in place there.
+    uint8_t* run = m_incomingBytes.Take(static_cast<size_t>(length));
+    if (!run) {
+        m_error = 1;
+        return 0;
     }
-    uint8_t* run = m_run.data();
-    std::memcpy(run, data, static_cast<size_t>(length));
     CScrambler& scrambler = GetScrambler();
-    scrambler.SetSeed(m_seed);
-    scrambler.Apply(run, static_cast<size_t>(length));
-    int answer = 1;
+    if (const uint8_t* key = scrambler.RunKey(m_seed, static_cast<size_t>(length))) {
+        CScrambler::XorInto(run, data, key, static_cast<size_t>(length));
+    } else {
+        std::memcpy(run, data, static_cast<size_t>(length));
+        scrambler.Scramble(m_seed, run, static_cast<size_t>(length));
+    }
     int pos = 0;
     while (pos < length) {
         uint16_t n = 0;
         const int left = length - pos;
         if (UnpackU16(run + pos, left, &n) != kItemHeader || n > left - kItemHeader) {
             m_error = 1;
-            answer = 0;
-            break;
+            return 0;
         }
-        if (n > 0 && !PushIncoming(run + pos + kItemHeader, n)) {
-            answer = 0;  // out of memory: the error flag is set
-            break;
+        if (n > 0) {
+            Entry entry;
+            entry.bytes = run + pos + kItemHeader;
+            entry.length = n;
+            m_incoming.push_back(entry);
         }
         pos += kItemHeader + n;
     }
-    return answer;
+    return 1;
 }

@@ -31,9 +31,8 @@ public:
     CPacketBuffer(int flag, uint32_t seed);
     ~CPacketBuffer() override;
 
-    // Prepares the receive buffer and empties both lists; 0 when memory is short.
+    // Empties both lists; always 1.
     int Init() override;
-    void Finish() override;
 
     // Appends a copy of a message to the outgoing list. A length of 0 appends
     // nothing and answers 1. A message longer than kMaxMessage can't be framed:
@@ -70,10 +69,11 @@ public:
     int OutgoingCount() const { return static_cast<int>(m_outgoing.size()); }
 
 private:
-    // The bytes of one list's messages, one after another in chunks kept for the
-    // next messages: once the chunks have grown to a list's usual traffic, a
-    // message costs no allocation. All of a list's messages are given back at
-    // once, when the list is emptied.
+    // The bytes of one list, one after another in chunks kept for the next ones:
+    // the outgoing messages, and the received runs whose messages are read where
+    // they lie (after their length items, so at no particular alignment). Once the
+    // chunks have grown to a list's usual traffic, a message costs no allocation.
+    // All of a list's bytes are given back at once, when the list is emptied.
     class MessageBytes {
     public:
         // Room for length bytes (16-byte aligned); null when memory is short.
@@ -104,8 +104,6 @@ private:
     std::deque<Entry> m_outgoing;
     MessageBytes m_incomingBytes;
     MessageBytes m_outgoingBytes;
-    // A received transmission while it is unscrambled and split.
-    std::vector<uint8_t> m_run;
     int m_flag;
     int m_error = 0;
     uint32_t m_seed;

@@ -66,7 +66,7 @@ struct CClient::Impl {
     bool PumpEvents() {
         ENetEvent event;
         for (int n = 0; n < netlink::kMaxEventsPerUpdate; ++n) {
-            const int r = enet_host_service(host, &event, 0);
+            const int r = netlink::NextEventInPass(host, &event);
             if (r < 0) {
                 Lose("socket failure");
                 return false;

@@ -1,5 +1,6 @@
 #include "engine/net/detail/NetLink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/PacketQueue.h"
+#include "engine/net/detail/TransportMemory.h"
 
 namespace netlink {
 
@@ -14,6 +16,20 @@ namespace {
 
 std::mutex g_transportMutex;
 int g_transportUsers = 0;
+bool g_transportMemorySet = false;
+
+// Initialises the library; the first time also hands it the transport's block
+// lists for its memory (it keeps them for the rest of the process).
+int InitialiseTransport() {
+    if (g_transportMemorySet)
+        return enet_initialize();
+    ENetCallbacks callbacks{};
+    callbacks.malloc = TransportAllocate;
+    callbacks.free = TransportFree;
+    const int result = enet_initialize_with_callbacks(ENET_VERSION, &callbacks);
+    g_transportMemorySet = result == 0;
+    return result;
+}
 
 void ENET_CALLBACK OnPacketFreed(ENetPacket* packet) {
     auto* ledger = static_cast<SendLedger*>(packet->userData);
@@ -35,7 +51,7 @@ bool NamesStayLocal() {
 
 bool AcquireTransport() {
     std::lock_guard<std::mutex> lock(g_transportMutex);
-    if (g_transportUsers == 0 && enet_initialize() != 0)
+    if (g_transportUsers == 0 && InitialiseTransport() != 0)
         return false;
     ++g_transportUsers;
     return true;
@@ -98,6 +114,26 @@ void CopyText(char* out, int room, const std::string& text) {
 
 float PeerLatency(const ENetPeer* peer) {
     return peer ? static_cast<float>(peer->roundTripTime) / 1000.0f : 0.0f;
+}
+
+void ShowUsedPeers(ENetHost* host, size_t slots) {
+    // Slots past those shown are unused (only a connect request takes one, and it
+    // is shown them all first): the walk starts from the last slot shown.
+    size_t shown = std::min(host->peerCount, slots);
+    while (shown > 1 && host->peers[shown - 1].state == ENET_PEER_STATE_DISCONNECTED) --shown;
+    host->peerCount = shown;
+}
+
+void ShowAllPeersFor(ENetHost* host, size_t slots) {
+    if (host->peerCount >= slots || host->receivedDataLength < sizeof(enet_uint16))
+        return;
+    enet_uint16 field = 0;
+    std::memcpy(&field, host->receivedData, sizeof field);
+    const enet_uint16 slot =
+        static_cast<enet_uint16>(ENET_NET_TO_HOST_16(field) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK |
+                                                                ENET_PROTOCOL_HEADER_SESSION_MASK));
+    if (slot >= host->peerCount)
+        host->peerCount = slots;
 }
 
 CQueueSet::CQueueSet() : m_ledger(new SendLedger) {}

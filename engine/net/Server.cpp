@@ -147,11 +147,17 @@ struct CServer::Impl {
     }
 
     void CheckDeadlines() {
-        const double now = GetTimeDouble();
+        // The clock is read only when a connection has a deadline to meet.
+        double now = -1.0;
         std::vector<int> expired;
-        for (auto& [id, c] : connections)
-            if ((c->state == State::Joining || c->state == State::Closing) && now >= c->deadline)
+        for (auto& [id, c] : connections) {
+            if (c->state != State::Joining && c->state != State::Closing)
+                continue;
+            if (now < 0.0)
+                now = GetTimeDouble();
+            if (now >= c->deadline)
                 expired.push_back(id);
+        }
         for (int id : expired) {
             Connection* c = Find(id);
             if (log && c->state == State::Joining)
@@ -186,6 +192,7 @@ struct CServer::Impl {
 namespace {
 
 int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) {
+    netlink::ShowAllPeersFor(host, CServer::kMaxConnections);
     if (!CServerSearch::LooksLikeSearchDatagram(host->receivedData, host->receivedDataLength))
         return 0;
     CServer::Impl* server = nullptr;
@@ -264,6 +271,7 @@ int CServer::Start(const char* title, int port, int localOnly) {
 void CServer::Stop() {
     Impl& s = *m_impl;
     if (s.host) {
+        s.host->peerCount = kMaxConnections;  // the library resets and frees every slot
         for (auto& [id, c] : s.connections) {
             if (!c->peer)
                 continue;
@@ -378,6 +386,7 @@ int CServer::UpdateIncomingNetworkData() {
     if (!s.host)
         return 1;
     s.CheckDeadlines();
+    netlink::ShowUsedPeers(s.host, kMaxConnections);
     int result = 1;
     ENetEvent event;
     // The pass reads the socket in batches and sends what it answers (the
@@ -385,7 +394,7 @@ int CServer::UpdateIncomingNetworkData() {
     netlink::BeginReceivePass(s.host->socket);
     netlink::BeginSendPass(s.host->socket);
     for (int n = 0; n < netlink::kMaxEventsPerUpdate; ++n) {
-        const int r = enet_host_service(s.host, &event, 0);
+        const int r = netlink::NextEventInPass(s.host, &event);
         if (r < 0) {
             if (s.log)
                 s.log->Debug("*** Network: the server socket failed");
@@ -435,6 +444,7 @@ int CServer::UpdateOutgoingNetworkData() {
         c->queues.Send(c->peer, s.scratch, s.log);
     }
     // Every connection's datagrams of the frame leave in one batch.
+    netlink::ShowUsedPeers(s.host, kMaxConnections);
     netlink::BeginSendPass(s.host->socket);
     enet_host_flush(s.host);
     netlink::EndSendPass();

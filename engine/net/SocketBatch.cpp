@@ -49,6 +49,7 @@ struct BatchState {
     bool receiveConnected = false;
     sockaddr_in receivePeer{};
     bool mayRead = false;
+    bool answeredEmpty = false;  // the pass told the library nothing waits
     std::vector<std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU>> slots;
     std::array<mmsghdr, netlink::kReceiveSlots> readMessages{};
     std::array<iovec, netlink::kReceiveSlots> readVectors{};
@@ -338,6 +339,7 @@ void BeginReceivePass(ENetSocket socket, const ENetAddress* connectedTo) {
     if (connectedTo)
         state.receivePeer = ToSockaddr(*connectedTo);
     state.mayRead = true;
+    state.answeredEmpty = false;
     state.next = state.count = 0;
 }
 
@@ -346,6 +348,14 @@ void EndReceivePass() {
     KeepUnread(state);
     state.receiveSocket = ENET_SOCKET_NULL;
     state.mayRead = false;
+    state.answeredEmpty = false;
+}
+
+int NextEventInPass(ENetHost* host, ENetEvent* event) {
+    const BatchState& state = Batch();
+    if (state.answeredEmpty && state.receiveSocket == host->socket)
+        return enet_host_check_events(host, event);
+    return enet_host_service(host, event, 0);
 }
 
 void ForgetSocket(ENetSocket socket) {
@@ -412,11 +422,11 @@ extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENet
     if (socket == ENET_SOCKET_NULL || socket != state.receiveSocket)
         return ReceiveOne(socket, address, buffers, bufferCount);
     if (state.next >= state.count) {
-        if (!state.mayRead)
-            return 0;
-        const int got = ReadBatch(state, socket);
-        if (got <= 0)
+        const int got = state.mayRead ? ReadBatch(state, socket) : 0;
+        if (got <= 0) {
+            state.answeredEmpty = got == 0;
             return got;
+        }
     }
     const int i = state.next++;
     const size_t length = std::min<size_t>(state.readMessages[i].msg_len, state.slots[0].size());

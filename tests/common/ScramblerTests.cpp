@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -169,6 +170,52 @@ TEST(Scrambler, KeptStreamsMatchTheGenerator) {
                 ASSERT_EQ(s.GetState(), moreState);
             }
         }
+    }
+}
+
+// A run's key, XORed in piece by piece and copied as it goes, gives what
+// scrambling the run in place gives, and leaves the state where that leaves it;
+// runs the scrambler does not keep have no key and leave the state alone.
+TEST(Scrambler, RunKeysScrambleLikeTheRunInPlace) {
+    struct Case {
+        uint32_t seed;
+        size_t length;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0x51A7E000u, 16, true},   {0x51A7E001u, 33, true},
+        {0xDEADBEEFu, 1400, true}, {0x80000000u, CScrambler::kMaxKeptBytes, true},
+        {0x51A7E000u, 15, false},  {0x51A7E000u, CScrambler::kMaxKeptBytes + 1, false},
+        {0, 100, false},
+    };
+    CScrambler s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seed << " / " << c.length);
+        Bytes plain(c.length);
+        for (size_t i = 0; i < c.length; ++i) plain[i] = static_cast<uint8_t>(i * 13 + 7);
+        Bytes inPlace = plain;
+        s.Scramble(c.seed == 0 ? 1u : c.seed, inPlace.data(), 0);  // a known state first
+        s.Scramble(c.seed, inPlace.data(), inPlace.size());
+        const int32_t after = s.GetState();
+
+        s.Scramble(c.seed == 0 ? 1u : c.seed, plain.data(), 0);
+        const int32_t before = s.GetState();
+        const uint8_t* key = s.RunKey(c.seed, c.length);
+        ASSERT_EQ(key != nullptr, c.kept);
+        if (!key) {
+            EXPECT_EQ(s.GetState(), before);
+            continue;
+        }
+        EXPECT_EQ(s.GetState(), after);
+        // Pieces of uneven lengths at uneven offsets, into another buffer.
+        Bytes copied(c.length);
+        for (size_t at = 0, piece = 1; at < c.length; at += piece, piece = piece * 3 % 67 + 1) {
+            const size_t n = std::min(piece, c.length - at);
+            CScrambler::XorInto(copied.data() + at, plain.data() + at, key + at, n);
+        }
+        EXPECT_EQ(copied, inPlace);
+        CScrambler::XorInto(copied.data(), copied.data(), key, c.length);
+        EXPECT_EQ(copied, plain) << "XORed in place it comes back";
     }
 }
 

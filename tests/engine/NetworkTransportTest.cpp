@@ -16,6 +16,7 @@
 #include "engine/net/Client.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/Server.h"
+#include "engine/net/detail/SocketBatch.h"
 #include "support/DatagramRelay.h"
 #include "support/TransportClock.h"
 
@@ -390,6 +391,121 @@ TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
             ASSERT_LT(TestQueue::Number(q->in[k - 1]), TestQueue::Number(q->in[k]));
         EXPECT_GT(q->GetLatency(), 0.0f);
     }
+}
+
+// A burst of datagrams bigger than one read of the socket (64 datagrams) and than
+// one of the library's service calls handles (256): one server update delivers
+// every transmission, in order on each queue, and reads the socket once more only
+// while a read came back full (it stops at the first that found it empty).
+TEST(NetworkTransport, OneUpdateDeliversAWholeBurstAndStopsReadingOnceEmpty) {
+    Link link;
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    for (int i = 0; i < 50; ++i) link.Step();  // the join's acknowledgements settle
+    TestQueue serverReliable(1), serverUnreliable(0), clientReliable(1), clientUnreliable(0);
+    ASSERT_EQ(link.server.AttachQueue(id, 0, &serverReliable), 1);
+    ASSERT_EQ(link.server.AttachQueue(id, 1, &serverUnreliable), 1);
+    ASSERT_EQ(link.client.AttachQueue(0, &clientReliable), 1);
+    ASSERT_EQ(link.client.AttachQueue(1, &clientUnreliable), 1);
+    // Each client update sends its one transmission in a datagram of its own.
+    constexpr uint32_t kEach = 150;
+    for (uint32_t n = 0; n < kEach; ++n) {
+        clientReliable.SendNumber(n, 40);
+        ASSERT_EQ(link.client.UpdateOutgoingNetworkData(), 1);
+        clientUnreliable.SendNumber(n, 40);
+        ASSERT_EQ(link.client.UpdateOutgoingNetworkData(), 1);
+    }
+    const netlink::SocketCallCounts before = netlink::GetSocketCallCounts();
+    ASSERT_EQ(link.server.UpdateIncomingNetworkData(), 1);
+    const netlink::SocketCallCounts after = netlink::GetSocketCallCounts();
+    EXPECT_EQ(after.datagramsReceived - before.datagramsReceived, 2 * kEach);
+    EXPECT_EQ(after.receiveCalls - before.receiveCalls, (2 * kEach) / netlink::kReceiveSlots + 1);
+    for (TestQueue* q : {&serverReliable, &serverUnreliable}) {
+        ASSERT_EQ(q->in.size(), kEach);
+        for (uint32_t n = 0; n < kEach; ++n) ASSERT_EQ(TestQueue::Number(q->in[n]), n);
+    }
+    link.server.AttachQueue(id, 0, nullptr);
+    link.server.AttachQueue(id, 1, nullptr);
+    link.client.AttachQueue(0, nullptr);
+    link.client.AttachQueue(1, nullptr);
+}
+
+// The server's library is shown only the peer slots up to the last one in use:
+// clients that connect together all find a slot at once (a connect request
+// dropped for want of one would be sent again only after half a second), and a
+// client in a high slot keeps talking after those below it left and new ones took
+// their slots.
+TEST(NetworkTransport, ClientsJoiningTogetherAndLeavingInAnyOrderKeepTheirSlots) {
+    CServer server;
+    ASSERT_EQ(server.Start(kTitle, 0, 1), 1);
+    const std::string address = "127.0.0.1:" + std::to_string(server.GetPort());
+    constexpr int kClients = 4;
+    CClient clients[kClients];
+    TestQueue serverQ[kClients] = {TestQueue(1), TestQueue(1), TestQueue(1), TestQueue(1)};
+    TestQueue clientQ[kClients] = {TestQueue(1), TestQueue(1), TestQueue(1), TestQueue(1)};
+    int ids[kClients] = {-1, -1, -1, -1};
+    // Steps until every client in [from, to) is accepted; false past the bound.
+    auto joinTogether = [&](int from, int to, int maxSteps) {
+        for (int i = from; i < to; ++i)
+            if (clients[i].Connect(address.c_str(), "j", 1) != 1)
+                return false;
+        int accepted = 0;
+        for (int step = 0; step < maxSteps && accepted < to - from; ++step) {
+            server.UpdateIncomingNetworkData();
+            uint8_t join[CServer::kMaxJoinData];
+            int length = 0;
+            char from_[64];
+            for (int id; (id = server.AcceptNewConnection(join, sizeof join, &length, from_,
+                                                          sizeof from_)) >= 0;)
+                ids[from + accepted++] = id;
+            for (int i = from; i < to; ++i) clients[i].IsConnected();
+            server.UpdateOutgoingNetworkData();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return accepted == to - from;
+    };
+    // A message each way between the server and client i.
+    auto talk = [&](int i, uint32_t n) {
+        if (server.AttachQueue(ids[i], 0, &serverQ[i]) != 1 ||
+            clients[i].AttachQueue(0, &clientQ[i]) != 1)
+            return false;
+        const size_t had = serverQ[i].in.size();
+        serverQ[i].SendNumber(n);
+        clientQ[i].SendNumber(n);
+        for (int step = 0; step < 2000; ++step) {
+            server.UpdateIncomingNetworkData();
+            clients[i].UpdateIncomingNetworkData();
+            server.UpdateOutgoingNetworkData();
+            clients[i].UpdateOutgoingNetworkData();
+            if (serverQ[i].in.size() > had && clientQ[i].in.size() > had)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const bool both = serverQ[i].in.size() == had + 1 && clientQ[i].in.size() == had + 1 &&
+                          TestQueue::Number(serverQ[i].in.back()) == n &&
+                          TestQueue::Number(clientQ[i].in.back()) == n;
+        server.AttachQueue(ids[i], 0, nullptr);
+        clients[i].AttachQueue(0, nullptr);
+        return both;
+    };
+    ASSERT_TRUE(joinTogether(0, 1, 2000));
+    ASSERT_TRUE(joinTogether(1, 3, 100)) << "two connect requests in one pass";
+    ASSERT_TRUE(talk(2, 1));
+    // The two lower slots go; the highest one still talks, and a new client fills
+    // a freed slot.
+    clients[0].Disconnect();
+    server.DropConnection(ids[1]);
+    for (int step = 0; step < 50; ++step) {
+        server.UpdateIncomingNetworkData();
+        server.UpdateOutgoingNetworkData();
+        clients[1].UpdateIncomingNetworkData();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(talk(2, 2));
+    ASSERT_TRUE(joinTogether(3, 4, 100));
+    ASSERT_TRUE(talk(3, 3));
+    ASSERT_TRUE(talk(2, 4));
+    EXPECT_EQ(server.GetConnectionCount(), 2);
 }
 
 TEST(NetworkTransport, DataWaitForTheirQueueAndDetachedQueuesAreNeverCalled) {

@@ -122,4 +122,15 @@ private:
 // The latency of a peer in seconds (its round trip).
 float PeerLatency(const ENetPeer* peer);
 
+// The library walks every peer slot of a host on each service and flush, and a
+// server's host has a slot for every connection it may take, mostly empty. Between
+// updates a host of `slots` slots is shown only those up to the last one in use
+// (ShowUsedPeers); every other slot is unused, so the library misses nothing there.
+// A datagram addressed to a slot it is not shown (a connect request carries the id
+// of no slot at all) gives it every slot back before the library reads it
+// (ShowAllPeersFor, called from the host's intercept with the datagram received),
+// so a new peer finds a free slot as it always did.
+void ShowUsedPeers(ENetHost* host, size_t slots);
+void ShowAllPeersFor(ENetHost* host, size_t slots);
+
 }  // namespace netlink

@@ -52,6 +52,15 @@ bool EndSendPass();
 void BeginReceivePass(ENetSocket socket, const ENetAddress* connectedTo = nullptr);
 void EndReceivePass();
 
+// The next event of host's update inside its receive pass. Until the pass has
+// answered "nothing waiting" this is the library's service call (send, read,
+// send, dispatch); from then on every datagram the pass could read has been
+// handled and the acknowledgements the service owes went out after it, so the
+// events still queued are handed out without another round of I/O over every
+// peer (which would read nothing and find nothing to send). Answers as
+// enet_host_service: 1 an event, 0 none, -1 the socket failed.
+int NextEventInPass(ENetHost* host, ENetEvent* event);
+
 // Drops what was read for socket and not handed out (before it is closed).
 void ForgetSocket(ENetSocket socket);
 
