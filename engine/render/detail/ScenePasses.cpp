@@ -236,7 +236,8 @@ void CSceneRenderer::Impl::DrawInstanced(CWorldServices& world, int modelHandle,
         return picture && d >= picture->from * std::fabs(c.scale);
     };
     // One upload and one draw per detail range the model's meshes use.
-    for (const auto& [nearD, farD] : DetailRanges(*model, gpu)) {
+    for (const std::pair<float, float>& range : DetailRanges(*model, gpu)) {
+        const float nearD = range.first, farD = range.second;
         GatherNearestFirst(list, count, v, radius, [&](const CInstance& c, float d) {
             return d >= nearD && (farD < 0.0f || d < farD) && !pictured(c, d);
         });
