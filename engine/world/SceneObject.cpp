@@ -316,22 +316,45 @@ int C3DObject::GetMeshBoxTriangles(int mesh, CQRTriangle out[12]) const {
     return 12;
 }
 
+C3DObject::MeshBox C3DObject::WorldMeshBox(const CAffine& world, const vec3& boxMin,
+                                           const vec3& boxMax) {
+    MeshBox box;
+    box.has = true;
+    for (int k = 0; k < 8; ++k) {
+        const vec3 p = world.Apply(BoxCorner(boxMin, boxMax, k));
+        if (k == 0) {
+            box.mn = box.mx = p;
+        } else {
+            box.mn = {std::min(box.mn.x, p.x), std::min(box.mn.y, p.y), std::min(box.mn.z, p.z)};
+            box.mx = {std::max(box.mx.x, p.x), std::max(box.mx.y, p.y), std::max(box.mx.z, p.z)};
+        }
+    }
+    return box;
+}
+
+const std::vector<C3DObject::MeshBox>& C3DObject::OwnMeshBoxes() const {
+    if (!m_meshBoxesValid) {
+        const CAffine a = GetWorldAffine();
+        const std::vector<CModelMesh>& meshes = m_model->Meshes();
+        m_meshBoxes.assign(meshes.size(), MeshBox());
+        for (size_t i = 0; i < meshes.size(); ++i)
+            if (meshes[i].hasBox)
+                m_meshBoxes[i] = WorldMeshBox(a, meshes[i].boxMin, meshes[i].boxMax);
+        m_meshBoxesValid = true;
+    }
+    return m_meshBoxes;
+}
+
 bool C3DObject::GetMeshBoxBounds(int mesh, vec3* mn, vec3* mx) const {
     if (mesh < 0 || mesh >= GetMeshCount())
         return false;
     const CModelMesh& m = m_model->Meshes()[size_t(mesh)];
     if (!m.hasBox)
         return false;
-    const CAffine a = GetWorldAffine();
-    for (int k = 0; k < 8; ++k) {
-        const vec3 p = a.Apply(BoxCorner(m.boxMin, m.boxMax, k));
-        if (k == 0) {
-            *mn = *mx = p;
-        } else {
-            *mn = {std::min(mn->x, p.x), std::min(mn->y, p.y), std::min(mn->z, p.z)};
-            *mx = {std::max(mx->x, p.x), std::max(mx->y, p.y), std::max(mx->z, p.z)};
-        }
-    }
+    const MeshBox box = m_parent ? WorldMeshBox(GetWorldAffine(), m.boxMin, m.boxMax)
+                                 : OwnMeshBoxes()[size_t(mesh)];
+    *mn = box.mn;
+    *mx = box.mx;
     return true;
 }
 

@@ -115,11 +115,20 @@ public:
 
     // Own pose: the world pose of an object without parent. Scale, opacity and
     // colour are kept as given.
-    void SetPosition(const vec3& p) { m_position = p; }
+    void SetPosition(const vec3& p) {
+        m_position = p;
+        m_meshBoxesValid = false;
+    }
     const vec3& GetPosition() const { return m_position; }
-    void SetOrientation(const mat3& m) { m_orientation = m; }
+    void SetOrientation(const mat3& m) {
+        m_orientation = m;
+        m_meshBoxesValid = false;
+    }
     const mat3& GetOrientation() const { return m_orientation; }
-    void SetScale(float s) { m_scale = s; }
+    void SetScale(float s) {
+        m_scale = s;
+        m_meshBoxesValid = false;
+    }
     float GetScale() const { return m_scale; }
     void SetOpacity(float a) { m_opacity = a; }
     float GetOpacity() const { return m_opacity; }
@@ -206,7 +215,10 @@ public:
     // The 12 world-space triangles of a mesh's collision box (normals facing out);
     // answers 12, or 0 when the mesh has no box.
     int GetMeshBoxTriangles(int mesh, CQRTriangle out[12]) const;
-    // World box around a mesh's collision box; false when it has none.
+    // World box around a mesh's collision box; false when it has none. An object
+    // without a parent keeps the boxes of all its meshes for its pose (the
+    // collision queries ask for them every frame); a linked child works its box
+    // out each time, since its parent's moves are not its own.
     bool GetMeshBoxBounds(int mesh, vec3* mn, vec3* mx) const;
     // Non-zero when the model has bones.
     int IsSkinned() const;
@@ -261,6 +273,14 @@ private:
         std::string texture;
         int handle = -1;  // replacing texture resource, -1 when the model's own
     };
+    // A mesh's collision box in the world, as GetMeshBoxBounds answers it.
+    struct MeshBox {
+        vec3 mn, mx;
+        bool has = false;
+    };
+    static MeshBox WorldMeshBox(const CAffine& world, const vec3& boxMin, const vec3& boxMax);
+    // The boxes of every mesh for the object's own pose, made again after it moved.
+    const std::vector<MeshBox>& OwnMeshBoxes() const;
 
     CWorldServices& m_world;
     const int m_id;
@@ -297,6 +317,9 @@ private:
     std::vector<std::vector<MaterialState>> m_materials;
     std::vector<CDecal> m_decals;
     int m_nextDecal = 1;
+    // OwnMeshBoxes' boxes; stale once a pose setter ran.
+    mutable std::vector<MeshBox> m_meshBoxes;
+    mutable bool m_meshBoxesValid = false;
     std::unique_ptr<CObjectBehaviorBase> m_behavior;
     std::unique_ptr<CSkeletonController> m_skeleton;
 };

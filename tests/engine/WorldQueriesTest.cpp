@@ -182,6 +182,62 @@ TEST_F(WorldTest, CollisionQueryOfABoxOverTheSlope) {
     ReleaseCQR(cqr);
 }
 
+// An object's collision boxes follow its moves, turns and scaling (whatever was
+// asked of them before), and a linked child's follow its parent's moves.
+TEST_F(WorldTest, CollisionBoxesFollowTheObjectsPose) {
+    CLevel* level = LoadSampleLevel();
+    ASSERT_NE(level, nullptr);
+    level->SetCollisionFilter(1);
+    C3DObject* shed = FindLevelObject(level, "Shed.j3d");
+    ASSERT_NE(shed, nullptr);
+    auto boxOf = [](const C3DObject& o, vec3* mn, vec3* mx) { return o.GetMeshBoxBounds(0, mn, mx); };
+    auto shedsIn = [&](const vec3& a, const vec3& b) {
+        CCollisionQueryResult* r = level->QueryCollision(a, b, -1, 1);
+        int n = 0;
+        for (int s = 0; s < r->GetSetCount(); ++s)
+            n += r->GetSet(s).type == kHitObject && r->GetSet(s).objectId == shed->GetId();
+        ReleaseCQR(r);
+        return n;
+    };
+    vec3 mn0, mx0, mn, mx;
+    ASSERT_TRUE(boxOf(*shed, &mn0, &mx0));
+    const vec3 size0 = mx0 - mn0;
+    ASSERT_EQ(shedsIn(vec3(-120, 40, -140), vec3(-40, 90, -60)), 1);
+
+    const vec3 shift(400, 10, 300);
+    shed->SetPosition(shed->GetPosition() + shift);
+    ASSERT_TRUE(boxOf(*shed, &mn, &mx));
+    EXPECT_NEAR(Vec3Length(mn - (mn0 + shift)), 0.0f, 1e-3f);
+    EXPECT_NEAR(Vec3Length(mx - (mx0 + shift)), 0.0f, 1e-3f);
+    EXPECT_EQ(shedsIn(vec3(-120, 40, -140), vec3(-40, 90, -60)), 0);
+    EXPECT_EQ(shedsIn(vec3(280, 50, 160), vec3(360, 100, 240)), 1);
+
+    // Turned a quarter back, its extents across x and z swap; twice as large, they double.
+    mat3 quarter;
+    AnglesDegToUVN(0.0f, 90.0f, 0.0f, &quarter);
+    shed->SetOrientation(MatrixMul(shed->GetOrientation(), quarter));
+    ASSERT_TRUE(boxOf(*shed, &mn, &mx));
+    EXPECT_NEAR((mx - mn).x, size0.z, 1e-3f);
+    EXPECT_NEAR((mx - mn).z, size0.x, 1e-3f);
+    shed->SetScale(shed->GetScale() * 2.0f);
+    ASSERT_TRUE(boxOf(*shed, &mn, &mx));
+    EXPECT_NEAR((mx - mn).x, 2.0f * size0.z, 1e-3f);
+    EXPECT_NEAR((mx - mn).y, 2.0f * size0.y, 1e-3f);
+
+    // A shed linked to a deer: its box moves with the deer.
+    const int deer =
+        world.CreateObject("Data\\Animals\\Whitetail\\Whitetail.j3d", vec3(0, 50, 200), mat3());
+    ASSERT_GE(deer, 0) << LastLogLine();
+    C3DObject* carrier = world.GetObject(deer);
+    C3DObject* linked = carrier->GetLinkedObject(carrier->LinkObject(shed->GetName(), -1, 0));
+    ASSERT_NE(linked, nullptr) << LastLogLine();
+    ASSERT_TRUE(boxOf(*linked, &mn0, &mx0));
+    carrier->SetPosition(carrier->GetPosition() + shift);
+    ASSERT_TRUE(boxOf(*linked, &mn, &mx));
+    EXPECT_NEAR(Vec3Length(mn - (mn0 + shift)), 0.0f, 1e-3f);
+    EXPECT_NEAR(Vec3Length(mx - (mx0 + shift)), 0.0f, 1e-3f);
+}
+
 TEST(WorldRoundTraces, SphereAndCircleTraces) {
     float t = 99;
     // From outside, towards the centre: the entry distance.
