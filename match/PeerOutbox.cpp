@@ -32,12 +32,12 @@ bool CPeerOutbox::AddNewAgent(CAgent& agent) {
     if (!entry.data)
         return false;
     if (const CAgentStatus* status = agent.GetStatus()) {
-        entry.status = status->CloneStatus();
+        entry.status = CSentStatus::Make(status->CloneStatus(), {});
         if (!entry.status)
             return false;
     }
     m_agentBytes +=
-        kPeerRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status->GetSize() : 0);
+        kPeerRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status.get()->GetSize() : 0);
     if (entry.status) {
         auto last = FindLastSent(entry.ref);
         if (last != m_lastSent.end() && last->ref == entry.ref) {
@@ -103,20 +103,20 @@ bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapsh
         return true;
     if (!agent.GetStatus())
         return true;
-    std::shared_ptr<const CAgentStatus> copy = snapshot.Copy();
+    const CSentStatus* copy = snapshot.Copy();
     if (!copy)
         return false;
-    const CAgentStatus* sent = copy.get();
+    const CAgentStatus* sent = copy->get();
     m_statusBytes += kPeerRefBytes + sent->GetSize();
     if (known)
-        last->status = std::move(copy);
+        last->status = *copy;
     else
-        m_lastSent.insert(last, {ref, std::move(copy)});
-    const std::vector<uint8_t>* encoded = snapshot.Encoded();
+        m_lastSent.insert(last, {ref, *copy});
+    const std::vector<uint8_t>* encoded = copy->Encoded();
     if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
-        *it = {ref, sent, encoded, nullptr};
+        *it = {ref, sent, encoded, CSentStatus()};
     else
-        m_statuses.insert(it, {ref, sent, encoded, nullptr});
+        m_statuses.insert(it, {ref, sent, encoded, CSentStatus()});
     return true;
 }
 
@@ -195,6 +195,12 @@ std::vector<CPeerOutbox::LastSentStatus>::iterator CPeerOutbox::FindLastSent(
     const CObjectRef& ref) {
     const size_t n = m_lastSent.size();
     size_t at = m_lastSentHint;
+    // The usual case: the entry is there (the vector holds each reference once, in
+    // order, so that is where it belongs).
+    if (at < n && m_lastSent[at].ref == ref) {
+        m_lastSentHint = at + 1;
+        return m_lastSent.begin() + static_cast<std::ptrdiff_t>(at);
+    }
     const bool hinted = at <= n && (at == 0 || m_lastSent[at - 1].ref < ref) &&
                         (at == n || !(m_lastSent[at].ref < ref));
     if (!hinted)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/Serializable.h"
+#include "match/SentStatus.h"
 
 class CAgent;
 class CAgentEvent;
@@ -32,7 +33,7 @@ public:
         CObjectRef ref;
         int32_t kind = 0;  // 0..14, or kRemovedAgentKind for a removal
         std::unique_ptr<CSerializable> data;
-        std::shared_ptr<const CAgentStatus> status;
+        CSentStatus status;
     };
     struct EventGroup {
         CObjectRef ref;
@@ -40,8 +41,8 @@ public:
         std::vector<std::unique_ptr<CAgentEvent>> events;
     };
     // A status waiting to be sent and the copy kept as the one last sent are one
-    // copy, shared: neither is changed once made. The last sent entry owns it (one
-    // count a connection and frame fewer to keep); keep holds it only when the last
+    // copy, shared: neither is changed once made. The last sent entry holds it (one
+    // hold a connection and frame fewer to take); keep holds it only when the last
     // sent entry was replaced before the status went (a new-agent entry).
     struct PendingStatus {
         CObjectRef ref;
@@ -50,7 +51,7 @@ public:
         // (CStatusMessageWriter::Encode); alive as long as status. Null or empty:
         // the message writes the status itself.
         const std::vector<uint8_t>* encoded = nullptr;
-        std::shared_ptr<const CAgentStatus> keep;
+        CSentStatus keep;
     };
 
     CPeerOutbox();
@@ -96,7 +97,7 @@ public:
 private:
     struct LastSentStatus {
         CObjectRef ref;
-        std::shared_ptr<const CAgentStatus> status;
+        CSentStatus status;
     };
     std::vector<PendingStatus>::iterator FindPending(const CObjectRef& ref);
     // The entry of ref, or where it belongs.
