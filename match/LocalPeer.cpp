@@ -278,34 +278,40 @@ void CLocalPeer::ListRemotePeers(std::vector<std::pair<int32_t, CRemotePeer*>>* 
     *listed = m_remotePeersVersion;
 }
 
-// Every agent's status is offered to every remote peer: the peers are walked from
-// a list, taken again from the map only when an agent's update changed it.
+void CLocalPeer::ListPassAgents() {
+    if (m_passListed == m_agentsVersion)
+        return;
+    m_passAgents.clear();
+    for (const auto& [ref, agent] : m_agents) m_passAgents.emplace_back(ref, agent.get());
+    m_passListed = m_agentsVersion;
+}
+
+// Every agent's status is offered to every remote peer: the agents and the peers
+// are walked from lists, taken again from their maps only when an agent's update
+// changed them (agents leave only once the pass is over).
 void CLocalPeer::UpdateAgents() {
     m_pendingRemovals.clear();
     m_updating = 1;
     for (auto& [id, peer] : m_remotePeers) peer->BeginUpdatePass(*this);
     std::vector<std::pair<int32_t, CRemotePeer*>> peers;
-    uint64_t listed = ~m_remotePeersVersion;
-    for (auto it = m_agents.begin(); it != m_agents.end(); ++it) {
-        const CObjectRef ref = it->first;
+    uint64_t peersListed = ~m_remotePeersVersion;
+    ListPassAgents();
+    for (size_t i = 0; i < m_passAgents.size(); ++i) {
+        const auto [ref, agent] = m_passAgents[i];
+        if (i + 1 < m_passAgents.size())
+            __builtin_prefetch(m_passAgents[i + 1].second);
         if (std::find(m_pendingRemovals.begin(), m_pendingRemovals.end(), ref) !=
             m_pendingRemovals.end())
             continue;
-        CAgent* agent = it->second.get();
-        agent->Update();
-        agent->HandleMessages();
-        if (!agent->IsSpectator()) {
-            agent->FillStatus();
-            CStatusSnapshot snapshot(*agent);
-            ++m_peerWalks;
-            ListRemotePeers(&peers, &listed);
-            for (auto& [id, peer] : peers)
-                if (!Contains(m_pendingPeerRemovals, id) &&
-                    (agent->IsLocal() || m_authority || peer->GetType(2) == kPeerRecording))
-                    peer->CollectAgentUpdatesWith(agent, snapshot);
-            --m_peerWalks;
+        UpdateAgent(*agent, peers, &peersListed);
+        if (m_passListed != m_agentsVersion) {
+            // Walked on from the first agent after this one.
+            ListPassAgents();
+            const auto next = std::upper_bound(
+                m_passAgents.begin(), m_passAgents.end(), ref,
+                [](const CObjectRef& r, const auto& entry) { return r < entry.first; });
+            i = static_cast<size_t>(next - m_passAgents.begin()) - 1;
         }
-        agent->ClearEvents();
     }
     // Every peer there is now, those that came during the pass too.
     for (auto& [id, peer] : m_remotePeers) peer->EndUpdatePass();
@@ -314,6 +320,24 @@ void CLocalPeer::UpdateAgents() {
     pending.swap(m_pendingRemovals);
     for (const CObjectRef& ref : pending) RemoveAgent(ref);
     RemovePendingPeers();
+}
+
+void CLocalPeer::UpdateAgent(CAgent& agent, std::vector<std::pair<int32_t, CRemotePeer*>>& peers,
+                             uint64_t* peersListed) {
+    agent.Update();
+    agent.HandleMessages();
+    if (!agent.IsSpectator()) {
+        agent.FillStatus();
+        CStatusSnapshot snapshot(agent);
+        ++m_peerWalks;
+        ListRemotePeers(&peers, peersListed);
+        for (auto& [id, peer] : peers)
+            if (!Contains(m_pendingPeerRemovals, id) &&
+                (agent.IsLocal() || m_authority || peer->GetType(2) == kPeerRecording))
+                peer->CollectAgentUpdatesWith(&agent, snapshot);
+        --m_peerWalks;
+    }
+    agent.ClearEvents();
 }
 
 // Connections the server object lost on its own take their peers with them.

@@ -107,6 +107,13 @@ private:
     std::vector<int32_t> PeersReached(const CAgent& agent) const;
     void RemoveFailedPeers(const std::vector<int32_t>& ids);
     void UpdateAgents();
+    // One agent's turn in the update pass: its update and messages, then what each
+    // remote peer must hear of it.
+    void UpdateAgent(CAgent& agent, std::vector<std::pair<int32_t, CRemotePeer*>>& peers,
+                     uint64_t* peersListed);
+    // m_passAgents from the map, in its order, when the map changed since they
+    // were taken (m_passListed, the map's version then).
+    void ListPassAgents();
     // The remote peers in map order, taken again from the map when it changed
     // since list was filled (listed answers the map's version it holds).
     void ListRemotePeers(std::vector<std::pair<int32_t, CRemotePeer*>>* list,
@@ -132,6 +139,13 @@ private:
     int32_t m_ping = -1;
     int32_t m_updating = 0;
     std::vector<CObjectRef> m_pendingRemovals;
+    // The agents the update pass walks, in reference order, and the map's version
+    // they were taken at: kept from frame to frame while no agent comes or goes (a
+    // walk of the map meets a node no frame touched since the last walk at every
+    // step). An agent added during the pass is walked when it comes after the
+    // current one, as a walk of the map would.
+    std::vector<std::pair<CObjectRef, CAgent*>> m_passAgents;
+    uint64_t m_passListed = ~uint64_t(0);
     // While the remote peers are walked (a flush, an announce), removals wait.
     int32_t m_peerWalks = 0;
     std::vector<int32_t> m_pendingPeerRemovals;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agents/Agent.h"
@@ -238,6 +239,34 @@ TEST_F(LocalPeerTest, RemovalsDuringThePassWaitForItsEndAndHappenOnce) {
     EXPECT_EQ(Only(calls, "deleted"), (Calls{"deleted a", "deleted b"}));
     EXPECT_EQ(peer.GetAgents().size(), 1u);
     EXPECT_EQ(peer.IsUpdating(), 0);
+}
+
+// The pass walks the agents in reference order: one added during it is walked
+// in that pass when it comes after the agent that added it, else from the next
+// pass on; one removed between passes is walked no more.
+TEST_F(LocalPeerTest, AgentsAddedDuringThePassAreWalkedWhereTheMapPutsThem) {
+    CLocalPeer peer(-1, 1, 0);
+    peer.CreateLocalAgent(Agent("a", kAgentBase));
+    peer.CreateLocalAgent(Agent("b", kAgentBase));
+    auto* a = static_cast<CProbeAgent*>(peer.FindAgent(CObjectRef(-1, 0)));
+    bool added = false;
+    a->onUpdate = [&] {
+        if (std::exchange(added, true))
+            return;
+        ASSERT_EQ(peer.AddAgent(From(-1, 5, "later", kAgentBase)), 1);
+        ASSERT_EQ(peer.AddAgent(From(-2, 0, "earlier", kAgentBase)), 1);
+    };
+    calls.clear();
+    peer.UpdateNetwork();
+    EXPECT_EQ(Only(calls, "update"), (Calls{"update a", "update b", "update later"}));
+    calls.clear();
+    peer.UpdateNetwork();
+    EXPECT_EQ(Only(calls, "update"),
+              (Calls{"update earlier", "update a", "update b", "update later"}));
+    peer.RemoveAgent(CObjectRef(-1, 1));
+    calls.clear();
+    peer.UpdateNetwork();
+    EXPECT_EQ(Only(calls, "update"), (Calls{"update earlier", "update a", "update later"}));
 }
 
 TEST_F(LocalPeerTest, AFailingPeerGoesWithItsAgentsAfterEveryPeerWasRead) {
