@@ -162,8 +162,14 @@ int CWorldServices::CreateObjectFromResource(int handle, const vec3& position,
 }
 
 C3DObject* CWorldServices::GetObject(int id) const {
+    FoundObject& found = m_found[static_cast<unsigned>(id) % m_found.size()];
+    if (found.id == id)
+        return found.object;
     auto it = m_objects.find(id);
-    return it == m_objects.end() ? nullptr : it->second.get();
+    if (it == m_objects.end())
+        return nullptr;
+    found = {id, it->second.get()};
+    return found.object;
 }
 
 void CWorldServices::RetireBehavior(std::unique_ptr<CObjectBehaviorBase> behavior) {
@@ -193,6 +199,8 @@ void CWorldServices::DestroyObject(C3DObject* o) {
     const int resource = it->second->GetResourceHandle();
     std::unique_ptr<C3DObject> dying = std::move(it->second);
     m_objects.erase(it);
+    if (FoundObject& found = m_found[static_cast<unsigned>(id) % m_found.size()]; found.id == id)
+        found = FoundObject();
     NoteBehavior(id, false);
     dying.reset();
     Resources().Release(resource);

@@ -3,6 +3,7 @@
 // their cameras, the per-frame scene step, the books of 3D drawing, and queries.
 // CEngineInterface derives from it, so the game reaches all of this through the
 // engine interface object.
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -150,6 +151,15 @@ private:
     std::unique_ptr<CLog> m_ownLog;
     std::unique_ptr<CResourceManager> m_resources;
     std::unordered_map<int, std::unique_ptr<C3DObject>> m_objects;
+    // The objects GetObject found last, a slot per id (modulo the slots): agents and
+    // items ask for their own objects by id many times a frame, and by then the
+    // map's node of an id has seldom stayed in the processor's cache. A slot is
+    // emptied when its object goes (ids are never reused, 0 is none's).
+    struct FoundObject {
+        int id = 0;
+        C3DObject* object = nullptr;
+    };
+    mutable std::array<FoundObject, 2048> m_found{};
     // The ids of the objects that carry a behaviour, in order: the scene step walks
     // these, not every object of the world (kept sorted in one block, which the
     // step copies every frame).

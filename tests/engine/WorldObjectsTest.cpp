@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Util.h"
 #include "engine/world/Model.h"
@@ -79,6 +80,35 @@ protected:
         Write("Data\\Blood.lay", "layer 1\ntexture b.tex\nsize 12\nend\n");
     }
 };
+
+// Many objects, made and released in an order unlike their ids, some asked for
+// before they went: each id answers its object while it lives and nothing after.
+TEST_F(WorldObjectTest, EveryIdAnswersItsObjectUntilItGoes) {
+    std::vector<int> ids;
+    for (int i = 0; i < 5000; ++i) {
+        ids.push_back(world.CreateObject("Data\\Leaf.j3d", vec3(float(i), 0, 0), mat3()));
+        ASSERT_GE(ids.back(), 1) << LastLogLine();
+    }
+    for (size_t i = 0; i < ids.size(); i += 2) ASSERT_NE(world.GetObject(ids[i]), nullptr);
+    for (size_t i = ids.size(); i-- > 0;) {
+        if (i % 3 == 0) {
+            ASSERT_EQ(world.ReleaseObject(ids[i]), 1);
+        }
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const C3DObject* o = world.GetObject(ids[i]);
+            if (i % 3 == 0) {
+                ASSERT_EQ(o, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(o, nullptr) << i;
+            ASSERT_EQ(o->GetId(), ids[i]);
+            ASSERT_EQ(o->GetPosition().x, float(i));
+        }
+    EXPECT_EQ(world.GetObject(0), nullptr);
+    EXPECT_EQ(world.GetObject(-1), nullptr);
+}
 
 TEST_F(WorldObjectTest, IdsAreNeverReusedAndObjectsHoldTheirModel) {
     const int a = world.CreateObject("Data\\Parent.j3d", vec3(1, 2, 3), mat3());
