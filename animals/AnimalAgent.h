@@ -438,7 +438,7 @@ protected:
     // The frame's facts and the body, taken once at the start of Update and of
     // each operation called from outside it.
     void RefreshFrame() {
-        m_frame = TakeAnimalFrame();
+        m_frame = TakeAnimalFrame(&m_frame);
         m_body = GetBody();
     }
     // Every agent of the match (the level host's list).

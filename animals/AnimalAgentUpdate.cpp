@@ -8,6 +8,7 @@
 #include "agents/FPSSimpleMover.h"
 #include "animals/AnimalAgent.h"
 #include "animals/GroundNormal.h"
+#include "common/ExactCast.h"
 #include "common/Random.h"
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
@@ -105,7 +106,7 @@ void CAnimalAgent::UpdateMovement() {
     CFPSBody* body = Body();
     if (!body)
         return;
-    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(body)) {
+    if (auto* mover = ExactOrDynamicCast<CFPSSimpleMover>(body)) {
         const AnimalPhysics& physics = m_resource->Physics();
         CFPSSimpleMoverParams& p = mover->Params();
         p.SpeedLimit = std::max(m_gaits.GetTopSpeed(), 1.0f);
@@ -175,7 +176,7 @@ void CAnimalAgent::PlaceObject(C3DObject& object, CFPSBody& body, mat3 frame) {
 }
 
 void CAnimalAgent::SetFreeMovement(bool free) {
-    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(GetBody())) {
+    if (auto* mover = ExactOrDynamicCast<CFPSSimpleMover>(GetBody())) {
         mover->Params().Fly = free ? 1 : 0;
         mover->Params().UseGravity = free ? 0 : 1;
     }
@@ -228,7 +229,7 @@ void CAnimalAgent::UpdateWater() {
 void CAnimalAgent::AfterDeathUpkeep() {
     if (!m_wounds.CarcassDueToFreeze(m_frame.now))
         return;
-    if (auto* mover = dynamic_cast<CFPSSimpleMover*>(Body())) {
+    if (auto* mover = ExactOrDynamicCast<CFPSSimpleMover>(Body())) {
         mover->ResetVelocity();
         mover->Params().Frozen = 1;
     }

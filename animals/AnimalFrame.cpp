@@ -20,18 +20,21 @@ int CAnimalFrame::Tweak(int tweak) const {
     return globals ? globals->GetTweak(static_cast<CGlobalsResource::Tweak>(tweak)) : 0;
 }
 
-CAnimalFrame TakeAnimalFrame() {
+CAnimalFrame TakeAnimalFrame(const CAnimalFrame* previous) {
     CAnimalFrame f;
     f.context = GetAgentContext();
     if (!f.context)
         return f;
+    f.contextClass = &typeid(*f.context);
     f.now = static_cast<float>(f.context->GetMatchSeconds());
     f.dt = f.context->GetFrameTime();
     if (!std::isfinite(f.dt) || f.dt < 0.0f)
         f.dt = 0.0f;
     f.runMode = f.context->GetRunMode();
     f.level = ExactOrDynamicCast<CPlayableLevel>(f.context->GetLevel());
-    f.host = GetLevelAgentHost();
+    f.host = previous && previous->context == f.context && previous->contextClass == f.contextClass
+                 ? previous->host
+                 : GetLevelAgentHost();
     if (f.host) {
         f.globals = f.host->GetLevelContext().globals;
         f.season = std::clamp(f.host->GetSeason(), 0, 2);

@@ -3,6 +3,8 @@
 // agents' context and the level's host (the match controller implements both),
 // the globals profile, the playable level, the clock, the season and gameplay
 // level, the time of day and the wind.
+#include <typeinfo>
+
 #include "engine/core/Math.h"
 
 class CAgentContext;
@@ -12,6 +14,8 @@ class CPlayableLevel;
 
 struct CAnimalFrame {
     CAgentContext* context = nullptr;
+    // The context's class, which with its address decides the host.
+    const std::type_info* contextClass = nullptr;
     CLevelAgentHost* host = nullptr;
     const CGlobalsResource* globals = nullptr;
     CPlayableLevel* level = nullptr;
@@ -30,8 +34,11 @@ struct CAnimalFrame {
     int Tweak(int tweak) const;
 };
 
-// The frame of the published context; every pointer null without a match.
-CAnimalFrame TakeAnimalFrame();
+// The frame of the published context; every pointer null without a match. The
+// host is the context seen as a level agent host (a cast across the class tree,
+// dear when every animal asks it every frame): taken from `previous` when its
+// context is the same object of the same class.
+CAnimalFrame TakeAnimalFrame(const CAnimalFrame* previous = nullptr);
 
 // The day period of seconds since 06:00: the first of the hours 9, 12, 15, 18
 // that the hour is below; 3 when none.
