@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/udp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -31,17 +32,37 @@ struct ReadDatagram {
     bool truncated = false;
 };
 
+// One message of a send pass: `count` datagrams for one destination from `first`
+// on in the pass's sending order, handed to the kernel as one run that it cuts
+// into them again (all but the last as long as the first), or one datagram.
+struct SendRun {
+    size_t first = 0;
+    size_t count = 0;
+};
+
+// The control block of a run: the length the kernel cuts it at.
+struct RunControl {
+    alignas(cmsghdr) unsigned char bytes[CMSG_SPACE(sizeof(uint16_t))];
+};
+
 struct BatchState {
     // The send pass: its socket, the peer it is connected to (if any), the
     // datagrams' bytes one after another, and the kernel's view of them (rebuilt
-    // each pass, the room kept).
+    // each pass, the room kept): the datagrams in sending order (each
+    // destination's together, in the order they were sent to it), and the runs.
     ENetSocket sendSocket = ENET_SOCKET_NULL;
     bool sendConnected = false;
     sockaddr_in sendPeer{};
     std::vector<uint8_t> block;
     std::vector<HeldDatagram> held;
+    std::vector<size_t> sendOrder;
+    std::vector<SendRun> sendRuns;
+    std::vector<RunControl> sendControls;
     std::vector<mmsghdr> sendMessages;
     std::vector<iovec> sendVectors;
+    // The kernel refused a run once (no segmentation offload for UDP): every
+    // datagram goes alone from then on.
+    bool runsRefused = false;
     // The receive pass: its socket, the peer it is connected to (if any), whether
     // it may still ask the kernel, and the datagrams of its last read, handed out
     // from `next` on. The read headers are laid out once.
@@ -241,6 +262,166 @@ void KeepUnread(BatchState& state) {
     state.next = state.count = 0;
 }
 
+// A run of up to this many datagrams, of at most this many bytes together (the
+// kernel's limits for one message it cuts, with room to spare).
+constexpr size_t kMaxRunDatagrams = 64;
+constexpr size_t kMaxRunBytes = 60000;
+
+bool SameDestination(const HeldDatagram& a, const HeldDatagram& b) {
+    return a.hasAddress == b.hasAddress &&
+           (!a.hasAddress || (a.address.sin_addr.s_addr == b.address.sin_addr.s_addr &&
+                              a.address.sin_port == b.address.sin_port));
+}
+
+uint64_t DestinationKey(const HeldDatagram& d) {
+    return d.hasAddress ? (uint64_t{d.address.sin_addr.s_addr} << 16) | d.address.sin_port : 0;
+}
+
+// The pass's sending order: each destination's datagrams together, in the order
+// the transport sent them to it (the order among destinations is the kernel's
+// business, as it is on the wire), and a vector each, in that order.
+void OrderDatagrams(BatchState& state) {
+    const size_t n = state.held.size();
+    state.sendOrder.resize(n);
+    for (size_t i = 0; i < n; ++i) state.sendOrder[i] = i;
+    if (!state.runsRefused)
+        std::stable_sort(state.sendOrder.begin(), state.sendOrder.end(), [&](size_t a, size_t b) {
+            return DestinationKey(state.held[a]) < DestinationKey(state.held[b]);
+        });
+    state.sendVectors.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const HeldDatagram& d = state.held[state.sendOrder[k]];
+        state.sendVectors[k].iov_base = state.block.data() + d.offset;
+        state.sendVectors[k].iov_len = d.length;
+    }
+}
+
+// How many datagrams from position `first` of the sending order go in one run:
+// the same destination, all as long as the first but the last, which may be
+// shorter; 1 when `alone`.
+size_t RunLength(const BatchState& state, size_t first, bool alone) {
+    const size_t n = state.sendOrder.size();
+    const HeldDatagram& head = state.held[state.sendOrder[first]];
+    size_t count = 1;
+    size_t bytes = head.length;
+    while (!alone && first + count < n && count < kMaxRunDatagrams) {
+        const HeldDatagram& last = state.held[state.sendOrder[first + count - 1]];
+        const HeldDatagram& next = state.held[state.sendOrder[first + count]];
+        if (!SameDestination(head, next) || last.length != head.length ||
+            next.length > head.length || bytes + next.length > kMaxRunBytes)
+            break;
+        bytes += next.length;
+        ++count;
+    }
+    return count;
+}
+
+// The runs and the kernel's messages from position `from` of the sending order
+// on (every datagram alone when `alone`).
+void LayOutRuns(BatchState& state, size_t from, bool alone) {
+    state.sendRuns.clear();
+    for (size_t k = from; k < state.sendOrder.size();) {
+        const size_t count = RunLength(state, k, alone);
+        state.sendRuns.push_back({k, count});
+        k += count;
+    }
+    const size_t runs = state.sendRuns.size();
+    state.sendMessages.resize(runs);
+    state.sendControls.resize(runs);
+    for (size_t r = 0; r < runs; ++r) {
+        const SendRun& run = state.sendRuns[r];
+        HeldDatagram& head = state.held[state.sendOrder[run.first]];
+        msghdr& h = state.sendMessages[r].msg_hdr;
+        state.sendMessages[r] = mmsghdr{};
+        h.msg_iov = &state.sendVectors[run.first];
+        h.msg_iovlen = run.count;
+        if (head.hasAddress) {
+            h.msg_name = &head.address;
+            h.msg_namelen = sizeof head.address;
+        }
+        if (run.count < 2)
+            continue;
+        h.msg_control = state.sendControls[r].bytes;
+        h.msg_controllen = sizeof state.sendControls[r].bytes;
+        cmsghdr* c = CMSG_FIRSTHDR(&h);
+        c->cmsg_level = SOL_UDP;
+        c->cmsg_type = UDP_SEGMENT;
+        c->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+        const uint16_t segment = static_cast<uint16_t>(head.length);
+        std::memcpy(CMSG_DATA(c), &segment, sizeof segment);
+    }
+}
+
+// The kernel's answers to a run it cannot cut (no segmentation for this socket,
+// its route or its device, or a route whose datagrams are shorter than the run's).
+bool IsRunRefusal(int error) {
+    return error == EINVAL || error == EIO || error == ENOPROTOOPT || error == EOPNOTSUPP ||
+           error == EMSGSIZE;
+}
+
+// Every datagram of the runs sent, from `first` on.
+void ObserveRuns(BatchState& state, ENetSocket socket, size_t first, size_t count) {
+    const sockaddr_in* peer = state.sendConnected ? &state.sendPeer : nullptr;
+    for (size_t r = first; r < first + count; ++r) {
+        const SendRun& run = state.sendRuns[r];
+        for (size_t k = run.first; k < run.first + run.count; ++k) {
+            const HeldDatagram& d = state.held[state.sendOrder[k]];
+            Observe(socket, d.hasAddress ? &d.address : peer, d.length);
+        }
+        state.counts.datagramsSent += static_cast<long long>(run.count);
+    }
+}
+
+// Hands the runs to the kernel, one sendmmsg for as many as it takes (a plain
+// sendmsg for the last one). False when the kernel refused a datagram for a reason
+// other than a full socket buffer (a full buffer drops the rest, as a datagram the
+// library sends into a full buffer is dropped).
+bool SendRuns(BatchState& state, ENetSocket socket) {
+    std::vector<mmsghdr>& messages = state.sendMessages;
+    bool ok = true;
+    bool reported = false;  // the run at `done` met a report about an earlier datagram
+    size_t done = 0;
+    while (done < messages.size()) {
+        ++state.counts.sendCalls;
+        int sent;
+        if (messages.size() - done == 1) {
+            const ssize_t length = sendmsg(socket, &messages[done].msg_hdr, MSG_NOSIGNAL);
+            sent = length >= 0 ? 1 : -1;
+        } else {
+            sent = sendmmsg(socket, messages.data() + done,
+                            static_cast<unsigned>(messages.size() - done), MSG_NOSIGNAL);
+        }
+        if (sent == -1) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EWOULDBLOCK || errno == EAGAIN)
+                break;  // the buffer is full: the rest is lost, as UDP loses it
+            if (IsPeerReport(errno)) {
+                // Sent again once; reported again, it is lost as UDP loses it.
+                if (reported)
+                    ++done;
+                reported = !reported;
+                continue;
+            }
+            if (IsRunRefusal(errno) && state.sendRuns[done].count > 1) {
+                // Every datagram alone from this run on, and in every pass after.
+                state.runsRefused = true;
+                LayOutRuns(state, state.sendRuns[done].first, true);
+                done = 0;
+                continue;
+            }
+            ok = false;  // this datagram is refused; the ones after it still go
+            reported = false;
+            ++done;
+            continue;
+        }
+        ObserveRuns(state, socket, done, static_cast<size_t>(sent));
+        done += static_cast<size_t>(sent);
+        reported = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 namespace netlink {
@@ -268,63 +449,9 @@ bool EndSendPass() {
     state.sendSocket = ENET_SOCKET_NULL;
     if (socket == ENET_SOCKET_NULL || state.held.empty())
         return true;
-    std::vector<mmsghdr>& messages = state.sendMessages;
-    std::vector<iovec>& vectors = state.sendVectors;
-    messages.resize(state.held.size());
-    vectors.resize(state.held.size());
-    for (size_t i = 0; i < state.held.size(); ++i) {
-        HeldDatagram& d = state.held[i];
-        vectors[i].iov_base = state.block.data() + d.offset;
-        vectors[i].iov_len = d.length;
-        messages[i] = mmsghdr{};
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-        if (d.hasAddress) {
-            messages[i].msg_hdr.msg_name = &d.address;
-            messages[i].msg_hdr.msg_namelen = sizeof d.address;
-        }
-    }
-    const sockaddr_in* peer = state.sendConnected ? &state.sendPeer : nullptr;
-    bool ok = true;
-    bool reported = false;  // the datagram at `done` met a report about an earlier one
-    size_t done = 0;
-    while (done < messages.size()) {
-        ++state.counts.sendCalls;
-        int sent;
-        if (messages.size() - done == 1) {
-            // One datagram: the plain call, cheaper than a batch of one.
-            const ssize_t length = sendmsg(socket, &messages[done].msg_hdr, MSG_NOSIGNAL);
-            if (length >= 0)
-                messages[done].msg_len = static_cast<unsigned>(length);
-            sent = length >= 0 ? 1 : -1;
-        } else {
-            sent = sendmmsg(socket, messages.data() + done,
-                            static_cast<unsigned>(messages.size() - done), MSG_NOSIGNAL);
-        }
-        if (sent == -1) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EWOULDBLOCK || errno == EAGAIN)
-                break;  // the buffer is full: the rest is lost, as UDP loses it
-            if (IsPeerReport(errno)) {
-                // Sent again once; reported again, it is lost as UDP loses it.
-                if (reported)
-                    ++done;
-                reported = !reported;
-                continue;
-            }
-            ok = false;  // this datagram is refused; the ones after it still go
-            reported = false;
-            ++done;
-            continue;
-        }
-        for (size_t i = done; i < done + static_cast<size_t>(sent); ++i)
-            Observe(socket, state.held[i].hasAddress ? &state.held[i].address : peer,
-                    messages[i].msg_len);
-        state.counts.datagramsSent += sent;
-        done += static_cast<size_t>(sent);
-        reported = false;
-    }
+    OrderDatagrams(state);
+    LayOutRuns(state, 0, state.runsRefused);
+    const bool ok = SendRuns(state, socket);
     state.held.clear();
     state.block.clear();
     return ok;

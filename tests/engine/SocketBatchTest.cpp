@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/net/Client.h"
@@ -141,6 +142,77 @@ TEST(SocketBatch, ASendPassHoldsItsDatagramsAndSendsThemInOrderInOneCall) {
     EXPECT_GT(enet_socket_send(closed, &first.address, nullptr, 0), -1);
     EXPECT_FALSE(netlink::EndSendPass());
     EXPECT_TRUE(netlink::EndSendPass()) << "no pass open: nothing to send";
+}
+
+namespace {
+
+// The datagrams the wire observer saw: destination port and length, in order.
+std::vector<std::pair<int, size_t>>& BatchWire() {
+    static std::vector<std::pair<int, size_t>> seen;
+    return seen;
+}
+void ObserveBatchWire(ENetSocket, const ENetAddress* to, size_t length) {
+    BatchWire().emplace_back(to ? to->port : 0, length);
+}
+
+// One pass from `sender` to two sockets, interleaved: to the first four of 1400
+// bytes, one of 700, then two of 1400 again; to the second three of 900. Each
+// socket must read exactly its datagrams, in order; the observer sees each once.
+void SendTwoDestinations(const BatchSocket& sender) {
+    BatchSocket first, second;
+    std::vector<BatchBytes> toFirst, toSecond;
+    const size_t firstSizes[] = {1400, 1400, 1400, 1400, 700, 1400, 1400};
+    for (size_t i = 0; i < 7; ++i) toFirst.push_back(BatchDatagram(int(i), firstSizes[i]));
+    for (int i = 0; i < 3; ++i) toSecond.push_back(BatchDatagram(100 + i, 900));
+    BatchWire().clear();
+    netlink::SetWireObserver(ObserveBatchWire);
+    const netlink::SocketCallCounts before = netlink::GetSocketCallCounts();
+    netlink::BeginSendPass(sender.fd);
+    for (size_t i = 0; i < 7; ++i) {
+        SendThroughTransport(sender, first.address, toFirst[i]);
+        if (i < 3)
+            SendThroughTransport(sender, second.address, toSecond[i]);
+    }
+    EXPECT_TRUE(netlink::EndSendPass());
+    netlink::SetWireObserver(nullptr);
+    EXPECT_EQ(netlink::GetSocketCallCounts().datagramsSent - before.datagramsSent, 10);
+    std::vector<size_t> seenFirst, seenSecond;
+    for (const auto& [port, length] : BatchWire())
+        (port == first.address.port ? seenFirst : seenSecond).push_back(length);
+    EXPECT_EQ(seenFirst, std::vector<size_t>(std::begin(firstSizes), std::end(firstSizes)));
+    EXPECT_EQ(seenSecond, (std::vector<size_t>{900, 900, 900}));
+    for (const auto* pair : {&toFirst, &toSecond}) {
+        const BatchSocket& on = pair == &toFirst ? first : second;
+        for (const BatchBytes& expected : *pair) {
+            ASSERT_TRUE(BatchWaitQueued(on));
+            BatchBytes in(4096);
+            const ssize_t got = recv(on.fd, in.data(), in.size(), MSG_DONTWAIT);
+            ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
+            in.resize(static_cast<size_t>(got));
+            EXPECT_EQ(in, expected);
+        }
+        uint8_t probe[16];
+        EXPECT_EQ(recv(on.fd, probe, sizeof probe, MSG_DONTWAIT), -1) << "nothing more";
+    }
+}
+
+}  // namespace
+
+// A pass hands each destination's datagrams of one length to the kernel together
+// (it cuts them apart again); what arrives is what was sent, datagram for datagram.
+// A socket whose datagrams the kernel will not cut (no checksums for it) sends them
+// one by one, in a thread whose passes do so from then on.
+TEST(SocketBatch, EachDestinationsDatagramsArriveAsSentWhetherOrNotTheKernelCutsThem) {
+    BatchSocket sender;
+    ASSERT_GE(sender.fd, 0);
+    SendTwoDestinations(sender);
+    std::thread([] {
+        BatchSocket plain;
+        const int on = 1;
+        ASSERT_EQ(setsockopt(plain.fd, SOL_SOCKET, SO_NO_CHECK, &on, sizeof on), 0);
+        SendTwoDestinations(plain);
+        SendTwoDestinations(plain);
+    }).join();
 }
 
 TEST(SocketBatch, AReceivePassReadsInBatchesAndStopsOnceTheSocketWasEmpty) {

@@ -9,7 +9,12 @@
 // recvmsg. Inside a batch, opened by the server or the client around one update
 // on the thread that runs it:
 // - a send pass holds the datagrams for its socket (the call answers their length
-//   as sent) and EndSendPass hands them to the kernel with sendmmsg, in order;
+//   as sent) and EndSendPass hands them to the kernel with sendmmsg, each
+//   destination's in the order they were sent to it: a destination's datagrams
+//   of one length (and a shorter one after them) go as one run that the kernel
+//   cuts into the same datagrams again (UDP segmentation), which costs it one
+//   trip through its stack instead of one a datagram; where the kernel will not
+//   cut runs, every datagram goes alone from then on;
 // - a receive pass reads its socket with recvmmsg, up to kReceiveSlots datagrams a
 //   call, and hands them out one by one; once a read found the socket empty (fewer
 //   datagrams than asked for), the pass reads no more and answers "nothing
