@@ -56,10 +56,26 @@ void CAgent::Done() {
     m_status.reset();
 }
 
+void CAgent::BeginStatusComparisons() {
+    m_comparing = true;
+    m_comparedWith = nullptr;
+}
+
+void CAgent::EndStatusComparisons() {
+    m_comparing = false;
+    m_comparedWith = nullptr;
+}
+
 int CAgent::HasStatusChanged(CPeerView* peer, const CAgentStatus* previous) {
     if (!m_status)
         return 0;  // nothing to send
-    if (!previous || !m_status->Equals(*previous))
+    if (!previous)
+        return 1;
+    if (!m_comparing || previous != m_comparedWith) {
+        m_comparedEqual = m_status->Equals(*previous) != 0;
+        m_comparedWith = m_comparing ? previous : nullptr;
+    }
+    if (!m_comparedEqual)
         return 1;
     // An unchanged status goes now and then anyway, drawn from the peer's own
     // generator: sending must not move the match's.

@@ -37,7 +37,7 @@ public:
     // 1 for the agents that live in the scene (all but the match and player agents).
     virtual int IsSceneAgent() const { return 1; }
     // The agent's status record; null until the kind's Init made one.
-    virtual CAgentStatus* GetStatus() { return m_status.get(); }
+    CAgentStatus* GetStatus() { return m_status.get(); }
     // The creation data as it stands now (the base answers it unchanged).
     virtual CSerializable* FillInitData() { return m_initData.get(); }
     // Applies a status from another peer: the agent's own record becomes a copy of it
@@ -72,6 +72,12 @@ public:
     // record: whenever the agent has a status. An agent without a status never asks to
     // send one.
     virtual int HasStatusChanged(CPeerView* peer, const CAgentStatus* previous);
+    // The local peer's update pass asks HasStatusChanged of one status for every
+    // connection in a row, and most connections last got one and the same copy:
+    // between these two calls the status stays as it is, so whether it equals a
+    // record is worked out once for that record and given again.
+    void BeginStatusComparisons();
+    void EndStatusComparisons();
     // 0 only for the peer the event came from (its id is the event's sender id).
     virtual int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const;
     virtual void SenseTargetAdd(CAgent* agent) {}
@@ -93,5 +99,9 @@ private:
     CLocalPeer* m_peer;
     std::unique_ptr<CSerializable> m_initData;
     std::unique_ptr<CAgentStatus> m_status;
+    // Between Begin/EndStatusComparisons: the record compared last and the answer.
+    bool m_comparing = false;
+    const CAgentStatus* m_comparedWith = nullptr;
+    bool m_comparedEqual = false;
     std::vector<std::unique_ptr<CAgentEvent>> m_events;
 };

@@ -331,10 +331,12 @@ void CLocalPeer::UpdateAgent(CAgent& agent, std::vector<std::pair<int32_t, CRemo
         CStatusSnapshot snapshot(agent);
         ++m_peerWalks;
         ListRemotePeers(&peers, peersListed);
+        agent.BeginStatusComparisons();
         for (auto& [id, peer] : peers)
             if (!Contains(m_pendingPeerRemovals, id) &&
                 (agent.IsLocal() || m_authority || peer->GetType(2) == kPeerRecording))
                 peer->CollectAgentUpdatesWith(&agent, snapshot);
+        agent.EndStatusComparisons();
         --m_peerWalks;
     }
     agent.ClearEvents();

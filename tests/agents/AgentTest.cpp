@@ -52,6 +52,30 @@ TEST(Agent, StatusIsSentWhenChangedAndEverySecondTimeOtherwise) {
     EXPECT_EQ(agent.HasStatusChanged(&peer, &otherClass), 1);
 }
 
+// The update pass compares one status with many connections' records in a row;
+// what it found for a record holds only until the pass is done with the agent:
+// once the status moves, every record it no longer equals asks for a send.
+TEST(Agent, AComparisonIsKeptOnlyWhileThePassIsAtTheAgent) {
+    CAgent agent(nullptr);
+    CFakePeer peer;
+    CMovableStatus sent;
+    agent.SetStatus(sent);
+    auto* status = static_cast<CMovableStatus*>(agent.GetStatus());
+    for (int round = 0; round < 20; ++round) {
+        status->Position.x = 0.0f;  // equal to the record
+        agent.BeginStatusComparisons();
+        agent.HasStatusChanged(&peer, &sent);
+        agent.HasStatusChanged(&peer, &sent);
+        agent.EndStatusComparisons();
+        status->Position.x = 1.0f + float(round);
+        ASSERT_EQ(agent.HasStatusChanged(&peer, &sent), 1) << round;
+        agent.BeginStatusComparisons();
+        ASSERT_EQ(agent.HasStatusChanged(&peer, &sent), 1) << round;
+        ASSERT_EQ(agent.HasStatusChanged(&peer, &sent), 1) << round;
+        agent.EndStatusComparisons();
+    }
+}
+
 TEST(Agent, EventsQueueInOrderAndNeverGoBackToTheirSender) {
     CAgent agent(nullptr);
     EXPECT_EQ(agent.GetEventCount(), 0);
