@@ -120,7 +120,11 @@ Bytes JoinData(const std::string& name) {
 // QR_BENCH_DIGEST_FRAMES=N: a digest (64-bit FNV-1a) of every transmission the
 // clients are handed in the first N measured steps, in order, and the server's
 // datagrams in them, written to the error output: two builds that must send the
-// same bytes give the same line.
+// same bytes give the same line. The count of datagrams follows the clock as well
+// as the steps (the transport's timers run on it), so runs whose steps take longer
+// or shorter may differ by a small datagram a client (16 of 10 bytes over 300
+// steps, one build giving either count on a quiet or a crowded core); the digest
+// of the transmissions does not.
 struct WireDigest {
     bool on = false;
     uint64_t hash = 1469598103934665603ull;
