@@ -19,24 +19,9 @@
 #include "items/ISLRunTime.h"
 #include "items/ItemOwner.h"
 #include "items/WeaponItem.h"
+#include "tests/support/BareAgentContext.h"
 
 namespace {
-
-// The match as the items see it: the sample world and a clock.
-class BenchContext : public CAgentContext {
-public:
-    explicit BenchContext(CWorldServices* w) : world(w) {}
-    CLocalPeer* GetLocalPeer() override { return nullptr; }
-    int GetRunMode() override { return 0; }
-    float GetFrameTime() override { return 1.0f / 30.0f; }
-    double GetGameTime() override { return 0.0f; }
-    CAgent* GetMatchAgent() override { return nullptr; }
-    double GetMatchSeconds() override { return 0.0f; }
-    CFPSPhysics* GetPhysics() override { return nullptr; }
-    CLevelServices* GetLevel() override { return nullptr; }
-    CWorldServices* GetWorldServices() override { return world; }
-    CWorldServices* world;
-};
 
 // A hunter with nothing but a place to stand.
 class BenchHunter : public CItemOwner {
@@ -76,7 +61,7 @@ struct SampleShots {
         const char* name = "Data\\World\\Levels\\Kansas\\Level.ter";
         if (world->LoadResource(name) >= 0)
             level = world->GetLevel(world->CreateLevel(name));
-        context = std::make_unique<BenchContext>(world.get());
+        context = std::make_unique<CBareAgentContext>(world.get());
         SetAgentContext(context.get());
         ProfileContext profiles;
         profiles.log = &log;
@@ -91,7 +76,8 @@ struct SampleShots {
     std::unique_ptr<CDisk> disk;
     std::unique_ptr<CWorldServices> world;
     CLevel* level = nullptr;
-    std::unique_ptr<BenchContext> context;
+    // The match as the items see it: the sample world and a clock.
+    std::unique_ptr<CBareAgentContext> context;
     std::unique_ptr<CItemResource> rifle;
     BenchHunter hunter;
     std::unique_ptr<CWeaponItem> weapon;

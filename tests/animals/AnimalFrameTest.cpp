@@ -10,21 +10,18 @@
 #include "agents/Agent.h"
 #include "agents/AgentContext.h"
 #include "animals/AnimalFrame.h"
+#include "support/BareAgentContext.h"
 #include "world/LevelAgentHost.h"
 
 namespace {
 
-class CBareContext : public CAgentContext {
+// A context that is no level agent host.
+class CBareContext : public CBareAgentContext {
 public:
-    CLocalPeer* GetLocalPeer() override { return nullptr; }
-    int GetRunMode() override { return RunModeDedicated; }
-    float GetFrameTime() override { return 1.0f / 30.0f; }
-    double GetGameTime() override { return 0.0; }
-    CAgent* GetMatchAgent() override { return nullptr; }
-    double GetMatchSeconds() override { return 12.0; }
-    CFPSPhysics* GetPhysics() override { return nullptr; }
-    CLevelServices* GetLevel() override { return nullptr; }
-    CWorldServices* GetWorldServices() override { return nullptr; }
+    CBareContext() {
+        runMode = RunModeDedicated;
+        matchSeconds = 12.0;
+    }
 };
 
 class CHostContext : public CBareContext, public CLevelAgentHost {
