@@ -73,6 +73,11 @@ struct BatchState {
     bool answeredEmpty = false;  // the pass told the library nothing waits
     std::vector<std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU>> slots;
     std::array<mmsghdr, netlink::kReceiveSlots> readMessages{};
+    // The same slots without room for the sender's address: a connected socket's
+    // reads, whose sender is its peer.
+    std::array<mmsghdr, netlink::kReceiveSlots> bareReadMessages{};
+    // The headers of the pass's last read (one of the two above).
+    mmsghdr* lastRead = nullptr;
     std::array<iovec, netlink::kReceiveSlots> readVectors{};
     std::array<sockaddr_in, netlink::kReceiveSlots> readFrom{};
     int next = 0;
@@ -195,8 +200,9 @@ int ReceiveOne(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, siz
     return static_cast<int>(length);
 }
 
-// Lays the read headers out (once a thread): a slot each, and room for the sender's
-// address (a connected socket's pass answers its peer instead).
+// Lays the read headers out (once a thread): a slot each, with room for the
+// sender's address, and without it for a connected socket's pass (which answers
+// its peer).
 void LayOutReadHeaders(BatchState& state) {
     state.slots.resize(netlink::kReceiveSlots);
     for (int i = 0; i < netlink::kReceiveSlots; ++i) {
@@ -206,6 +212,7 @@ void LayOutReadHeaders(BatchState& state) {
         h = msghdr{};
         h.msg_iov = &state.readVectors[i];
         h.msg_iovlen = 1;
+        state.bareReadMessages[i].msg_hdr = h;
         h.msg_name = &state.readFrom[i];
         h.msg_namelen = sizeof(sockaddr_in);
     }
@@ -218,11 +225,13 @@ int ReadBatch(BatchState& state, ENetSocket socket) {
     if (state.slots.empty())
         LayOutReadHeaders(state);
     ++state.counts.receiveCalls;
+    mmsghdr* const headers =
+        state.receiveConnected ? state.bareReadMessages.data() : state.readMessages.data();
+    state.lastRead = headers;
     int got;
     bool reported = false;
     for (;;) {
-        got = recvmmsg(socket, state.readMessages.data(), netlink::kReceiveSlots, MSG_DONTWAIT,
-                       nullptr);
+        got = recvmmsg(socket, headers, netlink::kReceiveSlots, MSG_DONTWAIT, nullptr);
         if (got != -1 || (errno != EINTR && (reported || !IsPeerReport(errno))))
             break;
         reported = reported || errno != EINTR;
@@ -233,7 +242,9 @@ int ReadBatch(BatchState& state, ENetSocket socket) {
     }
     // The kernel wrote the length of each sender's address it gave: the next read
     // offers the whole room again.
-    for (int i = 0; i < got; ++i) state.readMessages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    if (!state.receiveConnected)
+        for (int i = 0; i < got; ++i)
+            state.readMessages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
     // Fewer than asked for: the socket was empty after them.
     if (got < netlink::kReceiveSlots)
         state.mayRead = false;
@@ -252,11 +263,11 @@ void KeepUnread(BatchState& state) {
     for (int i = state.next; i < state.count; ++i) {
         ReadDatagram d;
         const uint8_t* bytes = state.slots[static_cast<size_t>(i)].data();
-        const size_t length =
-            std::min<size_t>(state.readMessages[i].msg_len, state.slots[0].size());
+        const mmsghdr& read = state.lastRead[i];
+        const size_t length = std::min<size_t>(read.msg_len, state.slots[0].size());
         d.bytes.assign(bytes, bytes + length);
         d.from = state.receiveConnected ? state.receivePeer : state.readFrom[i];
-        d.truncated = (state.readMessages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+        d.truncated = (read.msg_hdr.msg_flags & MSG_TRUNC) != 0;
         unread.push_back(std::move(d));
     }
     state.next = state.count = 0;
@@ -284,10 +295,13 @@ void OrderDatagrams(BatchState& state) {
     const size_t n = state.held.size();
     state.sendOrder.resize(n);
     for (size_t i = 0; i < n; ++i) state.sendOrder[i] = i;
-    if (!state.runsRefused)
-        std::stable_sort(state.sendOrder.begin(), state.sendOrder.end(), [&](size_t a, size_t b) {
-            return DestinationKey(state.held[a]) < DestinationKey(state.held[b]);
-        });
+    const auto byDestination = [&](size_t a, size_t b) {
+        return DestinationKey(state.held[a]) < DestinationKey(state.held[b]);
+    };
+    // Mostly they are (a client's, or a server's with one connection): no sort.
+    if (!state.runsRefused &&
+        !std::is_sorted(state.sendOrder.begin(), state.sendOrder.end(), byDestination))
+        std::stable_sort(state.sendOrder.begin(), state.sendOrder.end(), byDestination);
     state.sendVectors.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const HeldDatagram& d = state.held[state.sendOrder[k]];
@@ -372,8 +386,23 @@ void ObserveRuns(BatchState& state, ENetSocket socket, size_t first, size_t coun
     }
 }
 
-// Hands the runs to the kernel, one sendmmsg for as many as it takes (a plain
-// sendmsg for the last one). False when the kernel refused a datagram for a reason
+// One message to the kernel: a lone datagram with send (sendto when it names its
+// destination), which spares the kernel the message's header; a run with sendmsg.
+// The datagrams sent (1), or -1.
+int SendMessage(ENetSocket socket, const msghdr& h) {
+    ssize_t length;
+    if (h.msg_iovlen == 1 && h.msg_controllen == 0)
+        length = h.msg_name
+                     ? sendto(socket, h.msg_iov[0].iov_base, h.msg_iov[0].iov_len, MSG_NOSIGNAL,
+                              static_cast<const sockaddr*>(h.msg_name), h.msg_namelen)
+                     : send(socket, h.msg_iov[0].iov_base, h.msg_iov[0].iov_len, MSG_NOSIGNAL);
+    else
+        length = sendmsg(socket, &h, MSG_NOSIGNAL);
+    return length >= 0 ? 1 : -1;
+}
+
+// Hands the runs to the kernel, one sendmmsg for as many as it takes (the last
+// one alone as SendMessage sends it). False when the kernel refused a datagram for a reason
 // other than a full socket buffer (a full buffer drops the rest, as a datagram the
 // library sends into a full buffer is dropped).
 bool SendRuns(BatchState& state, ENetSocket socket) {
@@ -385,8 +414,7 @@ bool SendRuns(BatchState& state, ENetSocket socket) {
         ++state.counts.sendCalls;
         int sent;
         if (messages.size() - done == 1) {
-            const ssize_t length = sendmsg(socket, &messages[done].msg_hdr, MSG_NOSIGNAL);
-            sent = length >= 0 ? 1 : -1;
+            sent = SendMessage(socket, messages[done].msg_hdr);
         } else {
             sent = sendmmsg(socket, messages.data() + done,
                             static_cast<unsigned>(messages.size() - done), MSG_NOSIGNAL);
@@ -556,9 +584,10 @@ extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENet
         }
     }
     const int i = state.next++;
-    const size_t length = std::min<size_t>(state.readMessages[i].msg_len, state.slots[0].size());
+    const mmsghdr& read = state.lastRead[i];
+    const size_t length = std::min<size_t>(read.msg_len, state.slots[0].size());
     return HandOut(state.slots[static_cast<size_t>(i)].data(), length,
-                   (state.readMessages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0,
+                   (read.msg_hdr.msg_flags & MSG_TRUNC) != 0,
                    state.receiveConnected ? state.receivePeer : state.readFrom[i], address, buffers,
                    bufferCount);
 }
