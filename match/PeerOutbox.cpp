@@ -98,6 +98,10 @@ bool CPeerOutbox::AddEvents(const CAgent& agent,
 bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapshot& snapshot) {
     const CObjectRef ref = agent.GetRef();
     const auto last = FindLastSent(ref);
+    // The next agent's last sent copy is asked for after that agent's update: its
+    // fetch from memory starts now and runs meanwhile.
+    if (m_lastSentHint < m_lastSent.size())
+        m_lastSent[m_lastSentHint].status.Prefetch();
     const bool known = last != m_lastSent.end() && last->ref == ref;
     if (!agent.HasStatusChanged(view, known ? last->status.get() : nullptr))
         return true;

@@ -51,6 +51,12 @@ public:
     // The encoded bytes, null when empty; alive as long as the copy.
     const std::vector<uint8_t>* Encoded() const { return m_block ? &m_block->encoded : nullptr; }
     explicit operator bool() const { return m_block != nullptr; }
+    // Asks the processor to fetch the copy's bookkeeping (its record's address, its
+    // holders) ahead of its use.
+    void Prefetch() const {
+        if (m_block)
+            __builtin_prefetch(m_block);
+    }
 
 private:
     struct Block {
