@@ -58,6 +58,7 @@ void CAgent::Done() {
 
 void CAgent::BeginStatusComparisons() {
     m_comparing = true;
+    ++m_comparisonRun;
     m_comparedWith = nullptr;
 }
 

@@ -92,6 +92,10 @@ public:
 protected:
     // Gives the agent its status record (the kind's Init makes it).
     void SetOwnStatus(std::unique_ptr<CAgentStatus> status);
+    // Between Begin/EndStatusComparisons; the number of the comparisons' run (a new
+    // one each Begin), for what a class works out once for a run.
+    bool IsComparing() const { return m_comparing; }
+    uint64_t ComparisonRun() const { return m_comparisonRun; }
 
 private:
     CObjectRef m_ref;
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<CAgentStatus> m_status;
     // Between Begin/EndStatusComparisons: the record compared last and the answer.
     bool m_comparing = false;
+    uint64_t m_comparisonRun = 0;
     const CAgentStatus* m_comparedWith = nullptr;
     bool m_comparedEqual = false;
     std::vector<std::unique_ptr<CAgentEvent>> m_events;

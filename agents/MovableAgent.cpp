@@ -228,13 +228,28 @@ void CMovableAgent::UpdateVisibility() {
     m_isVisible = world->IsSphereInView(body->GetPosition(), body->GetRadius() + 20.0f) ? 1 : 0;
 }
 
+const CMovableAgent::ComparisonFacts& CMovableAgent::FactsFor(const CAgentStatus& previous) {
+    if (!IsComparing() || m_facts.run != ComparisonRun()) {
+        const CAgentStatus* own = GetStatus();
+        const CFPSBody* body = GetBody();
+        m_facts.run = ComparisonRun();
+        m_facts.status = own ? own->AsMovable() : nullptr;
+        m_facts.radius = (body ? body->GetRadius() : 0.0f) + 10.0f;
+        m_facts.beforeOf = nullptr;
+    }
+    if (m_facts.beforeOf != &previous || !IsComparing()) {
+        m_facts.beforeOf = &previous;
+        m_facts.before = previous.AsMovable();
+    }
+    return m_facts;
+}
+
 int CMovableAgent::HasStatusChanged(CPeerView* peer, const CAgentStatus* previous) {
-    const CAgentStatus* own = GetStatus();
-    const CMovableStatus* status = own ? own->AsMovable() : nullptr;
-    const CMovableStatus* before = previous ? previous->AsMovable() : nullptr;
-    CFPSBody* body = GetBody();
-    if (status && before && peer) {
-        const float radius = (body ? body->GetRadius() : 0.0f) + 10.0f;
+    const ComparisonFacts* facts = previous && peer ? &FactsFor(*previous) : nullptr;
+    if (facts && facts->status && facts->before) {
+        const CMovableStatus* status = facts->status;
+        const CMovableStatus* before = facts->before;
+        const float radius = facts->radius;
         if (!peer->IsSphereRelevant(status->Position, radius) &&
             !peer->IsSphereRelevant(before->Position, radius)) {
             CAgentContext* context = GetAgentContext();

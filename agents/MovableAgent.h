@@ -106,6 +106,19 @@ private:
     CMovableStatus* MovableStatus();
     void RemoveBender();
     float FrameTime() const;
+    // What HasStatusChanged reads of the agent and of the record it compares with:
+    // the own status's movable part, the relevance radius (the body's radius plus
+    // 10), the record and its movable part. Within one run of status comparisons the
+    // agent's side stays as it is and the connections mostly hold one record, so
+    // they are read once for the run and once a record; outside a run, every call.
+    struct ComparisonFacts {
+        uint64_t run = 0;
+        const CMovableStatus* status = nullptr;
+        float radius = 0.0f;
+        const CAgentStatus* beforeOf = nullptr;
+        const CMovableStatus* before = nullptr;
+    };
+    const ComparisonFacts& FactsFor(const CAgentStatus& previous);
 
     float m_turnRamp = 0.0f;
     vec3 m_viewPosition;
@@ -123,4 +136,5 @@ private:
     // GetBody's last answer, and the world's removal count it was found at.
     mutable CFPSBody* m_body = nullptr;
     mutable uint64_t m_bodyRemovals = 0;
+    ComparisonFacts m_facts;
 };

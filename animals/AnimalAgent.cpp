@@ -511,7 +511,7 @@ void CAnimalAgent::ReleaseFollowers() {
 
 void CAnimalAgent::FillStatus() {
     CMovableAgent::FillStatus();
-    auto* status = ExactOrDynamicCast<CAnimalStatus>(GetStatus());
+    auto* status = m_animalStatus(GetStatus());
     if (!status)
         return;
     status->Code = m_steering.GetMoveMode();
@@ -536,7 +536,7 @@ void CAnimalAgent::FillStatus() {
 
 void CAnimalAgent::ApplyStatus() {
     CMovableAgent::ApplyStatus();
-    auto* status = ExactOrDynamicCast<CAnimalStatus>(GetStatus());
+    auto* status = m_animalStatus(GetStatus());
     if (!status)
         return;
     m_steering.SetMoveMode(m_gaits.Clamp(status->Code));

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ExactCast.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
@@ -577,4 +578,6 @@ protected:
     CLevelAgent* m_levelAgent = nullptr;
     CAnimalHunter* m_localHunter = nullptr;
     CAgent* m_localHunterAgent = nullptr;
+    // The status record as an animal's (a species' record is of a class of its own).
+    CCastCache<CAnimalStatus> m_animalStatus;
 };

@@ -1,7 +1,9 @@
 #include "animals/AnimalFrame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "agents/AgentContext.h"
 #include "common/ExactCast.h"
@@ -43,7 +45,12 @@ CAnimalFrame TakeAnimalFrame(const CAnimalFrame* previous) {
     }
     if (f.level && f.level->GetWind().present) {
         const CLevelWind& wind = f.level->GetWind();
-        f.windFrom = YawToDirection(wind.angle);
+        f.windTaken = true;
+        f.windAngle = wind.angle;
+        const bool same = previous && previous->windTaken &&
+                          std::bit_cast<uint32_t>(previous->windAngle) ==
+                              std::bit_cast<uint32_t>(wind.angle);
+        f.windFrom = same ? previous->windFrom : YawToDirection(wind.angle);
         f.windStrength =
             std::isfinite(wind.strength) ? std::clamp(wind.strength, 0.0f, 1.0f) : 0.0f;
     }

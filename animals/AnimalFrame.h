@@ -29,6 +29,11 @@ struct CAnimalFrame {
     // heading as a direction), and its strength 0..1; zero without a wind.
     vec3 windFrom;
     float windStrength = 0.0f;
+    // The wind heading windFrom was worked out from, when there was a wind: the
+    // same heading (bit for bit) as the previous frame's gives the same direction
+    // without its sine and cosine.
+    bool windTaken = false;
+    float windAngle = 0.0f;
 
     // The globals' tweak (0 without globals).
     int Tweak(int tweak) const;

@@ -92,7 +92,7 @@ int CBirdAgent::CheckAnimations() {
 
 void CBirdAgent::FillStatus() {
     CAnimalAgent::FillStatus();
-    auto* status = ExactOrDynamicCast<CBirdStatus>(GetStatus());
+    auto* status = m_birdStatus(GetStatus());
     if (!status)
         return;
     status->BirdFraction = m_dive;

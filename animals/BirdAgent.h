@@ -14,6 +14,8 @@
 
 #include "animals/AnimalAgent.h"
 
+class CBirdStatus;
+
 class CBirdAgent : public CAnimalAgent {
 public:
     static constexpr uint32_t kStatusDiveValue = 0x1000;
@@ -126,4 +128,6 @@ protected:
     float m_invFlySpeed = 0.0f;
     int32_t m_fishObject = -1;
     vec3 m_flightNormal{0.0f, 1.0f, 0.0f};
+    // The status record as a bird's (a duck's record is of a class of its own).
+    CCastCache<CBirdStatus> m_birdStatus;
 };

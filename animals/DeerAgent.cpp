@@ -82,7 +82,7 @@ std::unique_ptr<CAnimalStatus> CDeerAgent::CreateStatus() {
 
 void CDeerAgent::FillStatus() {
     CAnimalAgent::FillStatus();
-    auto* status = dynamic_cast<CDeerStatus*>(GetStatus());
+    auto* status = ExactOrDynamicCast<CDeerStatus>(GetStatus());
     if (!status)
         return;
     status->Flags &= ~(kStatusDriver | kStatusInFight);

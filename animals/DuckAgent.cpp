@@ -76,7 +76,7 @@ float CDuckAgent::GetTargetHeight(float x, float z) {
 
 void CDuckAgent::FillStatus() {
     CBirdAgent::FillStatus();
-    auto* status = dynamic_cast<CDuckStatus*>(GetStatus());
+    auto* status = ExactOrDynamicCast<CDuckStatus>(GetStatus());
     if (!status)
         return;
     status->DuckFraction = m_air;

@@ -92,4 +92,9 @@ public:
     int Read(const uint8_t* buffer, int room, bool allowInvalid = false);
 
     constexpr auto operator<=>(const CObjectRef&) const = default;
+    // The order the containers and searches ask for, the same as <=>'s, spelt out
+    // so that it is always inlined (the agents' lists are searched by it every frame).
+    friend constexpr bool operator<(const CObjectRef& a, const CObjectRef& b) {
+        return a.id < b.id || (a.id == b.id && a.index < b.index);
+    }
 };

@@ -123,7 +123,7 @@ int32_t CFoodItem::NearestPile(const vec3& point) const {
 
 int CFoodItem::ScentAttracts(const CAgent* animal, vec3* position) {
     const CItemResource* profile = GetProfile();
-    const auto* movable = dynamic_cast<const CMovableAgent*>(animal);
+    const CMovableAgent* movable = m_movable(animal);
     const CFPSBody* body = movable ? movable->GetBody() : nullptr;
     if (m_piles.empty() || !profile || !body || !IsAttractedKind(*profile, *animal))
         return 0;

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <map>
 
+#include "common/ExactCast.h"
 #include "items/ScentItem.h"
+
+class CMovableAgent;
 
 class CFoodItem : public CItemKind<CScentItem, kItemFood, 2> {
 public:
@@ -67,4 +70,6 @@ private:
 
     std::map<int32_t, Pile> m_piles;
     int32_t m_nextKey = 0;
+    // The animals asking ScentAttracts, as movable agents (a few species a level).
+    CCastCache<const CMovableAgent> m_movable;
 };

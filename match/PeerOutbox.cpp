@@ -98,6 +98,10 @@ bool CPeerOutbox::AddEvents(const CAgent& agent,
 bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapshot& snapshot) {
     const CObjectRef ref = agent.GetRef();
     const auto last = FindLastSent(ref);
+    // The next agent's last sent copy is asked for after that agent's update: its
+    // fetch from memory starts now and runs meanwhile.
+    if (m_lastSentHint < m_lastSent.size())
+        m_lastSent[m_lastSentHint].status.Prefetch();
     const bool known = last != m_lastSent.end() && last->ref == ref;
     if (!agent.HasStatusChanged(view, known ? last->status.get() : nullptr))
         return true;
@@ -113,10 +117,17 @@ bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapsh
     else
         m_lastSent.insert(last, {ref, *copy});
     const std::vector<uint8_t>* encoded = copy->Encoded();
-    if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
+    // The usual case: the agents come in reference order, so the entry goes last.
+    if (m_statuses.empty() || m_statuses.back().ref < ref) {
+        PendingStatus& entry = m_statuses.emplace_back();
+        entry.ref = ref;
+        entry.status = sent;
+        entry.encoded = encoded;
+    } else if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref) {
         *it = {ref, sent, encoded, CSentStatus()};
-    else
+    } else {
         m_statuses.insert(it, {ref, sent, encoded, CSentStatus()});
+    }
     return true;
 }
 
@@ -191,16 +202,10 @@ const CAgentStatus* CPeerOutbox::LastSent(const CObjectRef& ref) const {
 // of an agent is nearly always just after the place of the one before: that place
 // is tried first (and taken only when it is where the agent belongs), before a
 // binary search.
-std::vector<CPeerOutbox::LastSentStatus>::iterator CPeerOutbox::FindLastSent(
+std::vector<CPeerOutbox::LastSentStatus>::iterator CPeerOutbox::FindLastSentFrom(
     const CObjectRef& ref) {
     const size_t n = m_lastSent.size();
     size_t at = m_lastSentHint;
-    // The usual case: the entry is there (the vector holds each reference once, in
-    // order, so that is where it belongs).
-    if (at < n && m_lastSent[at].ref == ref) {
-        m_lastSentHint = at + 1;
-        return m_lastSent.begin() + static_cast<std::ptrdiff_t>(at);
-    }
     const bool hinted = at <= n && (at == 0 || m_lastSent[at - 1].ref < ref) &&
                         (at == n || !(m_lastSent[at].ref < ref));
     if (!hinted)

@@ -100,8 +100,17 @@ private:
         CSentStatus status;
     };
     std::vector<PendingStatus>::iterator FindPending(const CObjectRef& ref);
-    // The entry of ref, or where it belongs.
-    std::vector<LastSentStatus>::iterator FindLastSent(const CObjectRef& ref);
+    // The entry of ref, or where it belongs. The usual case (the entry at the hint)
+    // is answered inline, the rest by FindLastSentFrom.
+    std::vector<LastSentStatus>::iterator FindLastSent(const CObjectRef& ref) {
+        const size_t at = m_lastSentHint;
+        if (at < m_lastSent.size() && m_lastSent[at].ref == ref) {
+            m_lastSentHint = at + 1;
+            return m_lastSent.begin() + static_cast<std::ptrdiff_t>(at);
+        }
+        return FindLastSentFrom(ref);
+    }
+    std::vector<LastSentStatus>::iterator FindLastSentFrom(const CObjectRef& ref);
 
     std::vector<NewAgent> m_newAgents;
     std::vector<EventGroup> m_groups;

@@ -227,17 +227,36 @@ CAgent* CRemoteNetworkPeer::FindViewerIn(const CLocalPeer& peer) {
 void CRemoteNetworkPeer::BeginUpdatePass(const CLocalPeer& local) {
     m_passPeer = &local;
     m_passLevel = LookAtLevel();
+    m_passViewerStatus = nullptr;
+    m_passViewerMovable = nullptr;
 }
 
 void CRemoteNetworkPeer::EndUpdatePass() {
     m_passPeer = nullptr;
+    m_passViewerStatus = nullptr;
+    m_passViewerMovable = nullptr;
 }
 
+const CMovableStatus* CRemoteNetworkPeer::PassViewerStatus() {
+    CAgent* viewer = FindViewer();
+    const CAgentStatus* status = viewer ? viewer->GetStatus() : nullptr;
+    if (status != m_passViewerStatus) {
+        m_passViewerStatus = status;
+        m_passViewerMovable = status ? status->AsMovable() : nullptr;
+    }
+    return m_passViewerMovable;
+}
+
+// IsSphereInView, with what the pass keeps: asked for every agent and connection.
 int CRemoteNetworkPeer::IsSphereRelevant(const vec3& centre, float radius) {
     if (!m_serverRole)
         return 1;
-    return m_passPeer ? IsSphereInView(m_passLevel, FindViewer(), centre, radius)
-                      : IsSphereInView(FindViewer(), centre, radius);
+    if (!m_passPeer)
+        return IsSphereInView(FindViewer(), centre, radius);
+    const CMovableStatus* viewer = PassViewerStatus();
+    if (!m_passLevel.levelStands || !viewer)
+        return 0;
+    return CheckTwoSpheresIntersect(viewer->Position, m_passLevel.viewDistance, centre, radius);
 }
 
 float CRemoteNetworkPeer::GetViewerDistance(const vec3& position) {

@@ -39,6 +39,7 @@
 
 class CAgentStatus;
 class CLocalPeer;
+class CMovableStatus;
 class CPacketBuffer;
 class CPlayerInitData;
 class CUnpacker;
@@ -153,6 +154,10 @@ private:
     int InitScratch();
     uint8_t* SendBuffer();
     CAgent* FindViewer();
+    // Where the viewer stands in the update pass: the viewer's movable status (read
+    // anew on every call, so a viewer updated earlier in the pass counts where it
+    // went), null without one.
+    const CMovableStatus* PassViewerStatus();
     CAgent* FindViewerIn(const CLocalPeer& peer);
 
     int32_t m_serverRole = 0;
@@ -169,6 +174,10 @@ private:
     // began (every agent of the pass asks the relevance rule of every connection).
     const CLocalPeer* m_passPeer = nullptr;
     LevelSight m_passLevel;
+    // During the pass: the viewer's status record as last read and its movable
+    // part (the class of a record never changes, so the cast is asked once for it).
+    const CAgentStatus* m_passViewerStatus = nullptr;
+    const CMovableStatus* m_passViewerMovable = nullptr;
     float m_refuseTimer = -1.0f;
     std::unique_ptr<CPlayerInitData> m_playerInitData;
     int32_t m_connecting = 0;
