@@ -13,12 +13,22 @@
 // QR_PROCESS_SERVER_CORE=N keeps the server's threads on core N and the clients
 // on the other cores the bench may use (as the in-process bench has its core to
 // itself; without it the clients' work shares the server's caches and cores).
+// QR_PROCESS_CLIENT_CORES=LIST (a list like "2-4" or "2,3,4") puts the clients on
+// those cores instead, for instance to keep them off cores other work needs:
+//   QR_PROCESS_SERVER_CORE=7 QR_PROCESS_CLIENT_CORES=2-4 taskset -c 2-4,7 ...
 // QR_PROCESS_CLIENTS changes the 16 clients (at most 16, the match's limit);
 // QR_PROCESS_EXECUTABLE names another build of the game for the server (an older
 // one, for a before-and-after); the clients are always this build's.
 //
-// Counters: cpu_us_per_frame (the server's CPU per frame), cpu_percent (of one
-// core), animals_groups_factor, clients.
+// Counters: cpu_us_per_frame (the server's CPU per 30 Hz frame), cpu_percent (of
+// one core), wakeups_per_frame (the times the server gave up its core of its own
+// accord, a sleep or a wait, per 30 Hz frame: the main loop sleeps once a frame
+// during a match, so a figure well below 1 says the server fell behind its 30
+// frames a second and ran frames back to back without sleeping; the CPU per
+// 30 Hz frame then counts fewer, longer frames), runqueue_percent (the share of
+// the time the server was ready to run but waited for its core: other programs
+// on it, a measure of how busy the machine was and of how cold the server's
+// caches were at each frame), animals_groups_factor, clients.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sched.h>
@@ -66,8 +76,38 @@ void PinProcess(pid_t pid, const cpu_set_t& cores) {
     closedir(dir);
 }
 
+// The cores of a list like "2-4" or "2,3,5-6"; false when it names none or is
+// not one.
+bool ParseCoreList(const char* text, cpu_set_t* cores) {
+    CPU_ZERO(cores);
+    const char* p = text;
+    while (*p) {
+        char* end = nullptr;
+        const long first = std::strtol(p, &end, 10);
+        long last = first;
+        if (end == p)
+            return false;
+        p = end;
+        if (*p == '-') {
+            last = std::strtol(p + 1, &end, 10);
+            if (end == p + 1)
+                return false;
+            p = end;
+        }
+        if (first < 0 || last < first || last >= CPU_SETSIZE)
+            return false;
+        for (long c = first; c <= last; ++c) CPU_SET(static_cast<int>(c), cores);
+        if (*p == ',')
+            ++p;
+        else if (*p)
+            return false;
+    }
+    return CPU_COUNT(cores) > 0;
+}
+
 // The server's core from QR_PROCESS_SERVER_CORE (-1: none), and the cores the
-// clients get: the bench's own, less that one.
+// clients get: QR_PROCESS_CLIENT_CORES when it is given, else the bench's own
+// less the server's.
 int ServerCore(cpu_set_t* clientCores) {
     sched_getaffinity(0, sizeof *clientCores, clientCores);
     const char* text = std::getenv("QR_PROCESS_SERVER_CORE");
@@ -76,7 +116,41 @@ int ServerCore(cpu_set_t* clientCores) {
         CPU_COUNT(clientCores) < 2)
         return -1;
     CPU_CLR(core, clientCores);
+    cpu_set_t listed;
+    if (const char* list = std::getenv("QR_PROCESS_CLIENT_CORES");
+        list && *list && ParseCoreList(list, &listed) && !CPU_ISSET(core, &listed))
+        *clientCores = listed;
     return core;
+}
+
+// What the scheduler counts of a process, summed over its threads: the
+// nanoseconds it waited ready to run, and its voluntary switches (sleeps and
+// waits).
+struct ProcessWaits {
+    uint64_t runQueueNs = 0;
+    uint64_t voluntarySwitches = 0;
+};
+
+ProcessWaits ReadProcessWaits(pid_t pid) {
+    ProcessWaits waits;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return waits;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = tasks + "/" + entry->d_name;
+        uint64_t run = 0, wait = 0;
+        if (std::ifstream schedstat(task + "/schedstat"); schedstat >> run >> wait)
+            waits.runQueueNs += wait;
+        std::ifstream status(task + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                waits.voluntarySwitches += std::strtoull(line.c_str() + 24, nullptr, 10);
+    }
+    closedir(dir);
+    return waits;
 }
 
 // The sample globals' prey groups, each count multiplied.
@@ -156,16 +230,23 @@ void BM_DedicatedProcess16Clients(benchmark::State& state) {
         }
         // Settle: the last hunters' first messages, the animals' first reactions.
         std::this_thread::sleep_for(std::chrono::seconds(5));
+        const ProcessWaits startWaits = ReadProcessWaits(server.Pid());
         const uint64_t startNs = ProcessRunNanoseconds(server.Pid());
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(ProcessSeconds()));
         const uint64_t endNs = ProcessRunNanoseconds(server.Pid());
+        const ProcessWaits endWaits = ReadProcessWaits(server.Pid());
         const auto end = std::chrono::steady_clock::now();
         const double wall = std::chrono::duration<double>(end - start).count();
         const double cpu = static_cast<double>(endNs - startNs) * 1e-9;
+        const double frames = wall * kServerFrameRate;
         state.SetIterationTime(wall);
-        state.counters["cpu_us_per_frame"] = cpu / (wall * kServerFrameRate) * 1e6;
+        state.counters["cpu_us_per_frame"] = cpu / frames * 1e6;
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        state.counters["wakeups_per_frame"] =
+            static_cast<double>(endWaits.voluntarySwitches - startWaits.voluntarySwitches) / frames;
+        state.counters["runqueue_percent"] =
+            100.0 * static_cast<double>(endWaits.runQueueNs - startWaits.runQueueNs) * 1e-9 / wall;
         state.counters["clients"] = count;
         state.counters["animals_groups_factor"] = kProcessGroupFactor;
         for (auto& c : clients) c->game->WriteLine("/Quit");
