@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "common/Packing.h"
 #include "common/Scrambler.h"
 
 namespace {
@@ -45,6 +44,73 @@ void CPacketBuffer::MessageBytes::Reset() {
     m_chunks.resize(count);
 }
 
+bool CPacketBuffer::FramedRun::Grow(size_t more) {
+    const size_t size = Size();
+    size_t capacity = m_capacity > 4096 ? m_capacity : 4096;
+    while (capacity < size + more) capacity *= 2;
+    if (capacity == m_capacity) {  // the room is there once the taken bytes go
+        std::memmove(m_bytes.get(), Data(), size);
+    } else {
+        std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[capacity]);
+        if (!bytes)
+            return false;
+        if (size > 0)
+            std::memcpy(bytes.get(), Data(), size);
+        m_bytes = std::move(bytes);
+        m_capacity = capacity;
+    }
+    m_head = 0;
+    m_end = size;
+    return true;
+}
+
+bool CPacketBuffer::FramedRun::Append(const void* data, uint16_t length) {
+    const size_t item = kItemHeader + size_t{length};
+    if (m_capacity - m_end < item && !Grow(item))
+        return false;
+    uint8_t* at = m_bytes.get() + m_end;
+    at[0] = static_cast<uint8_t>(length & 0xFFu);
+    at[1] = static_cast<uint8_t>(length >> 8);
+    std::memcpy(at + kItemHeader, data, length);
+    m_end += item;
+    ++m_count;
+    return true;
+}
+
+size_t CPacketBuffer::FramedRun::Fitting(size_t room, size_t* items) const {
+    if (Size() <= room) {
+        *items = m_count;
+        return Size();
+    }
+    // Some item does not fit, so the walk ends inside the run.
+    const uint8_t* run = Data();
+    size_t bytes = 0, count = 0;
+    for (;;) {
+        const size_t item = kItemHeader + (run[bytes] | size_t{run[bytes + 1]} << 8);
+        if (room - bytes < item)
+            break;
+        bytes += item;
+        ++count;
+    }
+    *items = count;
+    return bytes;
+}
+
+void CPacketBuffer::FramedRun::Drop(size_t bytes, size_t items) {
+    m_head += bytes;
+    m_count -= items;
+    if (m_count == 0)
+        m_head = m_end = 0;
+}
+
+void CPacketBuffer::FramedRun::Reset() {
+    m_head = m_end = m_count = 0;
+    if (m_capacity > kKeptBytes) {
+        m_bytes.reset();
+        m_capacity = 0;
+    }
+}
+
 CPacketBuffer::CPacketBuffer(int flag, uint32_t seed)
     : m_flag(flag), m_seed(seed != 0 ? seed : kZeroSeedStandIn) {}
 
@@ -57,31 +123,34 @@ int CPacketBuffer::Init() {
     return 1;
 }
 
-int CPacketBuffer::Append(std::deque<Entry>& list, MessageBytes& bytes, const void* data,
-                          int length, int* error) {
+int CPacketBuffer::PushOutgoing(const void* data, int length) {
     if (length == 0)
         return 1;
     if (length < 0 || length > kMaxMessage || !data)
         return 0;
-    uint8_t* copy = bytes.Take(static_cast<size_t>(length));
+    if (!m_outgoing.Append(data, static_cast<uint16_t>(length))) {
+        m_error = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int CPacketBuffer::PushIncoming(const void* data, int length) {
+    if (length == 0)
+        return 1;
+    if (length < 0 || length > kMaxMessage || !data)
+        return 0;
+    uint8_t* copy = m_incomingBytes.Take(static_cast<size_t>(length));
     if (!copy) {
-        *error = 1;
+        m_error = 1;
         return 0;
     }
     std::memcpy(copy, data, static_cast<size_t>(length));
     Entry entry;
     entry.bytes = copy;
     entry.length = static_cast<uint32_t>(length);
-    list.push_back(entry);
+    m_incoming.push_back(entry);
     return 1;
-}
-
-int CPacketBuffer::PushOutgoing(const void* data, int length) {
-    return Append(m_outgoing, m_outgoingBytes, data, length, &m_error);
-}
-
-int CPacketBuffer::PushIncoming(const void* data, int length) {
-    return Append(m_incoming, m_incomingBytes, data, length, &m_error);
 }
 
 const uint8_t* CPacketBuffer::Take(int index, int* length, int* unread) {
@@ -101,12 +170,13 @@ const uint8_t* CPacketBuffer::Take(int index, int* length, int* unread) {
 
 void CPacketBuffer::FreeIncoming() {
     m_incoming.clear();
+    if (m_incoming.capacity() * sizeof(Entry) > kKeptBytes)
+        std::vector<Entry>().swap(m_incoming);
     m_incomingBytes.Reset();
 }
 
 void CPacketBuffer::FreeOutgoing() {
-    m_outgoing.clear();
-    m_outgoingBytes.Reset();
+    m_outgoing.Reset();
 }
 
 void CPacketBuffer::FreeAll() {
@@ -119,31 +189,28 @@ int CPacketBuffer::TakeOutgoing(int room, uint8_t* buffer, int* length) {
         *length = 0;
     if (!buffer || room < 0)
         room = 0;
-    int written = 0;
-    while (!m_outgoing.empty()) {
-        Entry& entry = m_outgoing.front();
-        const int n = static_cast<int>(entry.length);
-        if (room < n + kItemHeader) {
-            ++m_pendingCalls;
-            break;
-        }
-        PackU16(static_cast<uint16_t>(n), buffer + written, room);
-        std::memcpy(buffer + written + kItemHeader, entry.bytes, static_cast<size_t>(n));
-        written += n + kItemHeader;
-        room -= n + kItemHeader;
-        m_outgoing.pop_front();
-    }
-    if (m_outgoing.empty()) {
-        m_pendingCalls = 0;
-        m_outgoingBytes.Reset();
-    }
+    size_t items = 0;
+    const size_t written = m_outgoing.Fitting(static_cast<size_t>(room), &items);
     if (written > 0) {
+        // The items are scrambled as they are copied out (one pass where the seed's
+        // key is kept).
         CScrambler& scrambler = GetScrambler();
-        scrambler.SetSeed(m_seed);
-        scrambler.Apply(buffer, static_cast<size_t>(written));
+        if (const uint8_t* key = scrambler.RunKey(m_seed, written)) {
+            CScrambler::XorInto(buffer, m_outgoing.Data(), key, written);
+        } else {
+            std::memcpy(buffer, m_outgoing.Data(), written);
+            scrambler.Scramble(m_seed, buffer, written);
+        }
+    }
+    m_outgoing.Drop(written, items);
+    if (m_outgoing.Count() == 0) {
+        m_pendingCalls = 0;
+        m_outgoing.Reset();
+    } else {
+        ++m_pendingCalls;
     }
     if (length)
-        *length = written;
+        *length = static_cast<int>(written);
     if (m_pendingCalls > kMaxPendingCalls) {
         m_error = 1;
         return 0;
@@ -170,16 +237,20 @@ int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
     }
     int pos = 0;
     while (pos < length) {
-        uint16_t n = 0;
         const int left = length - pos;
-        if (UnpackU16(run + pos, left, &n) != kItemHeader || n > left - kItemHeader) {
+        if (left < kItemHeader) {
+            m_error = 1;
+            return 0;
+        }
+        const int n = run[pos] | run[pos + 1] << 8;
+        if (n > left - kItemHeader) {
             m_error = 1;
             return 0;
         }
         if (n > 0) {
             Entry entry;
             entry.bytes = run + pos + kItemHeader;
-            entry.length = n;
+            entry.length = static_cast<uint32_t>(n);
             m_incoming.push_back(entry);
         }
         pos += kItemHeader + n;

@@ -10,7 +10,6 @@
 // a queue reads what a queue with the same seed wrote.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -66,11 +65,11 @@ public:
     int GetError() const { return m_error; }
     uint32_t GetSeed() const { return m_seed; }
     int GetPendingCalls() const { return m_pendingCalls; }
-    int OutgoingCount() const { return static_cast<int>(m_outgoing.size()); }
+    int OutgoingCount() const { return static_cast<int>(m_outgoing.Count()); }
 
 private:
     // The bytes of one list, one after another in chunks kept for the next ones:
-    // the outgoing messages, and the received runs whose messages are read where
+    // the received runs (and messages pushed in whole) whose messages are read where
     // they lie (after their length items, so at no particular alignment). Once the
     // chunks have grown to a list's usual traffic, a message costs no allocation.
     // All of a list's bytes are given back at once, when the list is emptied.
@@ -87,23 +86,48 @@ private:
             size_t size = 0;
         };
         static constexpr size_t kChunkBytes = 16 * 1024;
-        static constexpr size_t kKeptBytes = 256 * 1024;
         std::vector<Chunk> m_chunks;
         size_t m_chunk = 0;  // the chunk taken from now
         size_t m_used = 0;   // its bytes taken
+    };
+    // The outgoing messages already framed as a transmission carries them (each
+    // one's u16 length, then its bytes), one after another: a message is written
+    // once when pushed, and a transmission is one unscrambled stretch of it that
+    // is scrambled as it is copied out.
+    class FramedRun {
+    public:
+        // Appends one item; false when memory is short (nothing appended).
+        bool Append(const void* data, uint16_t length);
+        // The items not taken yet, and their bytes.
+        const uint8_t* Data() const { return m_bytes.get() + m_head; }
+        size_t Size() const { return m_end - m_head; }
+        size_t Count() const { return m_count; }
+        // Bytes of the leading whole items that fit in room, and their count.
+        size_t Fitting(size_t room, size_t* items) const;
+        // Drops the leading items of bytes bytes (whole items, count of them).
+        void Drop(size_t bytes, size_t items);
+        // Drops every item; keeps up to kKeptBytes of room.
+        void Reset();
+
+    private:
+        bool Grow(size_t more);
+        std::unique_ptr<uint8_t[]> m_bytes;
+        size_t m_capacity = 0;
+        size_t m_head = 0;  // first byte not taken
+        size_t m_end = 0;   // end of the last item
+        size_t m_count = 0;
     };
     struct Entry {
         uint8_t* bytes = nullptr;
         uint32_t length = 0;
         uint32_t unread = 1;
     };
-    static int Append(std::deque<Entry>& list, MessageBytes& bytes, const void* data, int length,
-                      int* error);
+    // Room a list keeps for its usual traffic when it is emptied.
+    static constexpr size_t kKeptBytes = 256 * 1024;
 
-    std::deque<Entry> m_incoming;
-    std::deque<Entry> m_outgoing;
+    std::vector<Entry> m_incoming;
     MessageBytes m_incomingBytes;
-    MessageBytes m_outgoingBytes;
+    FramedRun m_outgoing;
     int m_flag;
     int m_error = 0;
     uint32_t m_seed;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -123,6 +124,46 @@ TEST(PacketBuffer, TakeOutgoingFramesAndScrambles) {
     EXPECT_EQ(q.GetPendingCalls(), 0);
     ASSERT_EQ(q.TakeOutgoing(8, buffer, &length), 1);
     EXPECT_EQ(length, 0);
+}
+
+// Messages pushed while earlier ones still wait go out after them, and every
+// transmission is exactly the items that fit, framed and scrambled: the queue
+// is checked against a plain list of the waiting messages, with lists that grow
+// well past a first allocation and are taken from in pieces.
+TEST(PacketBuffer, MessagesPushedWhileOthersWaitGoOutInOrder) {
+    std::mt19937 rng(29);
+    CPacketBuffer q(1, kSeed);
+    ASSERT_EQ(q.Init(), 1);
+    std::deque<Bytes> waiting;
+    Bytes buffer(CPacketQueue::kMinTakeRoom);
+    for (int round = 0; round < 200; ++round) {
+        for (int i = rng() % 40; i > 0; --i) {
+            Bytes m(1 + rng() % (round % 5 == 0 ? 1000 : 120));
+            for (auto& b : m) b = static_cast<uint8_t>(rng());
+            ASSERT_EQ(q.PushOutgoing(m.data(), static_cast<int>(m.size())), 1);
+            waiting.push_back(m);
+        }
+        // A few small rooms, and every fourth round one that takes everything.
+        const int calls = round % 4 == 3 ? 1 : static_cast<int>(rng() % 4);
+        for (int call = 0; call < calls; ++call) {
+            const int room = round % 4 == 3 ? static_cast<int>(buffer.size())
+                                            : static_cast<int>(rng() % 1500);
+            Bytes plain;
+            while (!waiting.empty() &&
+                   plain.size() + 2 + waiting.front().size() <= static_cast<size_t>(room)) {
+                const Bytes& m = waiting.front();
+                plain.push_back(static_cast<uint8_t>(m.size() & 0xFF));
+                plain.push_back(static_cast<uint8_t>(m.size() >> 8));
+                plain.insert(plain.end(), m.begin(), m.end());
+                waiting.pop_front();
+            }
+            int length = -1;
+            ASSERT_EQ(q.TakeOutgoing(room, buffer.data(), &length), 1) << round;
+            ASSERT_EQ(Bytes(buffer.data(), buffer.data() + length), Scrambled(plain)) << round;
+            ASSERT_EQ(q.OutgoingCount(), static_cast<int>(waiting.size())) << round;
+        }
+    }
+    EXPECT_EQ(q.GetError(), 0);
 }
 
 TEST(PacketBuffer, SixteenCallsLeavingMessagesBehindBreakTheQueue) {
