@@ -15,6 +15,9 @@ CAgent::~CAgent() {
 void CAgent::SetStatus(const CAgentStatus& status) {
     if (m_status.get() == &status)
         return;
+    // A record of the same class takes the status in place.
+    if (m_status && m_status->CopyFrom(status))
+        return;
     if (std::unique_ptr<CAgentStatus> copy = status.CloneStatus())
         m_status = std::move(copy);
 }

@@ -49,6 +49,13 @@ public:
 
     // A copy of this record as its own class; null when memory is short.
     std::unique_ptr<CAgentStatus> CloneStatus() const;
+    // This record becomes a copy of other (its time included) when both are
+    // exactly this record's class, and answers true; otherwise nothing changes
+    // and it answers false. Every class answers it with AssignOf; one that does
+    // not is never copied into, since its parent's answer sees another class.
+    // Lets a copy kept from an earlier frame take a new status without a new
+    // record.
+    virtual bool CopyFrom(const CAgentStatus& other) { return AssignOf(*this, other); }
     // This record as a movable agent's status, null when it is not one. The
     // network peers ask it of every agent for every connection each frame, where
     // a dynamic_cast would cost more than the test it serves.
@@ -57,6 +64,16 @@ public:
     template <class Self, class Stream>
     static bool Fields(Self& self, Stream& s) {
         return s.Ok();
+    }
+
+protected:
+    // CopyFrom helper for derived records: `return AssignOf(*this, other);`.
+    template <class T>
+    static bool AssignOf(T& self, const CAgentStatus& other) {
+        if (typeid(self) != typeid(T) || typeid(other) != typeid(T))
+            return false;
+        self = static_cast<const T&>(other);
+        return true;
     }
 };
 
@@ -67,6 +84,7 @@ public:
     vec3 Velocity;
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 40; }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
@@ -108,6 +126,7 @@ public:
     int32_t CurrentItem = -1;
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 60; }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
@@ -137,6 +156,7 @@ public:
     float RainbowAmount = 0.0f;   // 0..1
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 24; }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
@@ -159,6 +179,7 @@ public:
     int32_t Ping = -1;
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 16; }
     // A ping of 65535 ms or more is sent as 65534 (65535 stands for none).
     int Write(uint8_t* buffer, int room) const override;

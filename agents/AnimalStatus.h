@@ -31,6 +31,7 @@ public:
     uint32_t Flags = 0;           // the agent's state bits and the presence bits
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 68; }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
@@ -61,6 +62,7 @@ public:
     int32_t DeerIndex = kNoDeerIndex;  // 0..4, 5 for none; steps
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 72; }
     int Write(uint8_t* buffer, int room) const override;
     // Refuses a DeerIndex of 5 or more.
@@ -83,6 +85,7 @@ public:
     float BirdFraction = 0.0f;
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 72; }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;
@@ -107,6 +110,7 @@ public:
     float DuckFraction = 0.0f;
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
+    bool CopyFrom(const CAgentStatus& other) override { return AssignOf(*this, other); }
     int GetSize() const override { return 76; }
     int Write(uint8_t* buffer, int room) const override;
     int Read(const uint8_t* buffer, int room) override;

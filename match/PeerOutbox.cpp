@@ -32,7 +32,8 @@ bool CPeerOutbox::AddNewAgent(CAgent& agent) {
     if (!entry.data)
         return false;
     if (const CAgentStatus* status = agent.GetStatus()) {
-        entry.status = CSentStatus::Make(status->CloneStatus(), {});
+        entry.status =
+            CSentStatus::Copy(*status, [](const CAgentStatus&, std::vector<uint8_t>&) {});
         if (!entry.status)
             return false;
     }

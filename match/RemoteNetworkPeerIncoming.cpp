@@ -388,9 +388,14 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
 }
 
 // The newest received status becomes the one before; the status before that goes.
+// Its record, when of the status's class, takes the new status: an agent's
+// statuses come every frame, and each would otherwise cost a new record.
 void CRemoteNetworkPeer::KeepStatus(CAgent& agent, const CAgentStatus& status) {
-    if (std::unique_ptr<CAgentStatus> copy = status.CloneStatus()) {
-        History& history = m_history[agent.GetRef()];
+    auto it = m_history.find(agent.GetRef());
+    if (it != m_history.end() && it->second.older && it->second.older->CopyFrom(status)) {
+        std::swap(it->second.older, it->second.newest);
+    } else if (std::unique_ptr<CAgentStatus> copy = status.CloneStatus()) {
+        History& history = it != m_history.end() ? it->second : m_history[agent.GetRef()];
         history.older = std::move(history.newest);
         history.newest = std::move(copy);
     }

@@ -2,8 +2,11 @@
 // CSentStatus: one copy of an agent's status as the connections send it and keep
 // it as the one last sent, with the bytes a status message holds for it (encoded
 // once for every connection; empty when each message writes the status itself).
-// The copy is never changed once made, so any number of outboxes share it; it
-// goes with its last holder.
+// The copy is never changed once made, so any number of outboxes share it. When
+// its last holder lets go, the copy is kept on its thread with others of its
+// record's class, and the next copy of that class is made in it: its record is
+// copied into and its bytes reuse their room, so a steady frame makes its copies
+// without asking for memory, in memory that was in use a moment ago.
 //
 // Every connection takes or drops a hold on a copy for nearly every agent and
 // frame, so the holds are counted as plain numbers: the outboxes, the snapshots
@@ -19,9 +22,18 @@ class CAgentStatus;
 class CSentStatus {
 public:
     CSentStatus() = default;
-    // The copy made of a status record and its encoded bytes; empty when status
-    // is null.
-    static CSentStatus Make(std::unique_ptr<CAgentStatus> status, std::vector<uint8_t> encoded);
+    // A copy of status, its bytes as encode(record, bytes) leaves them: encode
+    // gets the copy's record and its bytes with no elements (their room may be
+    // an earlier copy's). Empty when the copy could not be made.
+    template <class Encode>
+    static CSentStatus Copy(const CAgentStatus& status, Encode&& encode) {
+        Block* block = Take(status);
+        if (!block)
+            return CSentStatus();
+        block->encoded.clear();
+        encode(std::as_const(*block->status), block->encoded);
+        return CSentStatus(block);
+    }
 
     // Taking and dropping a hold are asked for nearly every agent, connection and
     // frame: they are inline, and only the last holder's drop frees the copy.
@@ -63,6 +75,7 @@ private:
         std::unique_ptr<CAgentStatus> status;
         std::vector<uint8_t> encoded;
         long holders = 1;
+        Block* next = nullptr;  // the next kept block of its class
     };
     explicit CSentStatus(Block* block) : m_block(block) {}
     void Drop() noexcept {
@@ -70,8 +83,13 @@ private:
             Free(m_block);
         m_block = nullptr;
     }
-    // Frees the copy its last holder let go.
+    // A block with one holder whose record is a copy of status: a kept one of
+    // its class, else a new one; null when memory is short.
+    static Block* Take(const CAgentStatus& status);
+    // Keeps the block its last holder let go for a later copy, or frees it.
     static void Free(Block* block) noexcept;
+    // The blocks a thread keeps, by record class.
+    struct Kept;
 
     Block* m_block = nullptr;
 };

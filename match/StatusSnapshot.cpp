@@ -13,16 +13,17 @@ const CSentStatus* CStatusSnapshot::Copy() {
         const CAgentStatus* status = m_agent.GetStatus();
         if (!status)
             return nullptr;
-        std::unique_ptr<CAgentStatus> copy = status->CloneStatus();
-        if (!copy)
-            return nullptr;
         // A status that cannot be encoded here is written by each message itself,
         // which fails the same way and says so.
-        std::vector<uint8_t> encoded(static_cast<size_t>(kPeerRefBytes + status->GetSize()));
-        const int used = CStatusMessageWriter::Encode(m_agent.GetRef(), *copy, encoded.data(),
-                                                      static_cast<int>(encoded.size()));
-        encoded.resize(used < 0 ? 0 : static_cast<size_t>(used));
-        m_copy = CSentStatus::Make(std::move(copy), std::move(encoded));
+        const CObjectRef ref = m_agent.GetRef();
+        m_copy =
+            CSentStatus::Copy(*status, [&](const CAgentStatus& copy, std::vector<uint8_t>& bytes) {
+                const size_t room = static_cast<size_t>(kPeerRefBytes + status->GetSize());
+                bytes.assign(room, 0);
+                const int used =
+                    CStatusMessageWriter::Encode(ref, copy, bytes.data(), static_cast<int>(room));
+                bytes.resize(used < 0 ? 0 : static_cast<size_t>(used));
+            });
     }
-    return &m_copy;
+    return m_copy ? &m_copy : nullptr;
 }

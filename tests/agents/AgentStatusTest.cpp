@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "agents/AgentStatus.h"
+#include "agents/AnimalStatus.h"
 #include "support/RecordBytes.h"
 
 namespace {
@@ -285,4 +291,81 @@ TEST(AgentStatus, ClonesKeepClassAndTimeStamp) {
     CMovableStatus before = m;
     m.Interpolate(s, s, 0.5f);
     EXPECT_EQ(m.Equals(before), 1);
+}
+
+// A record takes another's values in place only when both are exactly its class:
+// a parent's or a child's record is refused and leaves it as it was.
+TEST(AgentStatus, CopiesInPlaceOnlyFromItsOwnClass) {
+    struct Kind {
+        const char* name;
+        std::function<std::unique_ptr<CAgentStatus>()> make;
+        std::function<void(CAgentStatus&)> fill;  // every field away from its default
+    };
+    auto animal = [](CAgentStatus& r) {
+        auto& a = static_cast<CAnimalStatus&>(r);
+        a.Position = vec3(4.0f, 5.0f, 6.0f);
+        a.Code = 7;
+        a.Vector = vec3(1.0f, 2.0f, 3.0f);
+        a.Fraction = 0.5f;
+        a.Mode = 2;
+        a.Flags = CAnimalStatus::kVectorPresent | 0x0001;
+    };
+    const std::vector<Kind> kinds = {
+        {"base", [] { return std::make_unique<CAgentStatus>(); }, [](CAgentStatus&) {}},
+        {"movable", [] { return std::make_unique<CMovableStatus>(); },
+         [](CAgentStatus& r) { static_cast<CMovableStatus&>(r) = Moving<CMovableStatus>(); }},
+        {"hunter", [] { return std::make_unique<CHunterStatus>(); },
+         [](CAgentStatus& r) {
+             auto& h = static_cast<CHunterStatus&>(r);
+             h = Moving<CHunterStatus>();
+             h.Pitch = 10.0f;
+             h.ViewYawOffset = 2.0f;
+             h.Flags = 0x0801;
+             h.CurrentItem = 3;
+         }},
+        {"match", [] { return std::make_unique<CMatchStatus>(); },
+         [](CAgentStatus& r) {
+             auto& m = static_cast<CMatchStatus&>(r);
+             m.State = 2;
+             m.StartCountdown = 12.0f;
+             m.RainbowAmount = 0.25f;
+         }},
+        {"player", [] { return std::make_unique<CPlayerStatus>(); },
+         [](CAgentStatus& r) { static_cast<CPlayerStatus&>(r).Ping = 80; }},
+        {"animal", [] { return std::make_unique<CAnimalStatus>(); }, animal},
+        {"deer", [] { return std::make_unique<CDeerStatus>(); },
+         [&](CAgentStatus& r) {
+             animal(r);
+             static_cast<CDeerStatus&>(r).DeerIndex = 2;
+         }},
+        {"bird", [] { return std::make_unique<CBirdStatus>(); },
+         [&](CAgentStatus& r) {
+             animal(r);
+             static_cast<CBirdStatus&>(r).BirdFraction = 0.75f;
+         }},
+        {"duck", [] { return std::make_unique<CDuckStatus>(); },
+         [&](CAgentStatus& r) {
+             animal(r);
+             static_cast<CDuckStatus&>(r).BirdFraction = 0.75f;
+             static_cast<CDuckStatus&>(r).DuckFraction = -0.5f;
+         }},
+    };
+    for (size_t from = 0; from < kinds.size(); ++from) {
+        std::unique_ptr<CAgentStatus> source = kinds[from].make();
+        kinds[from].fill(*source);
+        source->Time = 40.0 + double(from);
+        for (size_t to = 0; to < kinds.size(); ++to) {
+            SCOPED_TRACE(std::string(kinds[from].name) + " into " + kinds[to].name);
+            std::unique_ptr<CAgentStatus> target = kinds[to].make();
+            target->Time = 3.0;
+            const std::unique_ptr<CAgentStatus> before = target->CloneStatus();
+            const bool copied = target->CopyFrom(*source);
+            EXPECT_EQ(copied, from == to);
+            const CAgentStatus& expected = copied ? *source : *before;
+            EXPECT_EQ(typeid(*target), typeid(*before));
+            EXPECT_EQ(target->Equals(expected), 1);
+            EXPECT_EQ(target->Time, expected.Time);
+            EXPECT_EQ(WriteAll(*target), WriteAll(expected));
+        }
+    }
 }

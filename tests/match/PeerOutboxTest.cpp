@@ -29,6 +29,19 @@ public:
     void MoveTo(float x) { static_cast<CMovableStatus*>(GetStatus())->Position.x = x; }
 };
 
+// An agent whose hunter status takes 35 to 43 bytes, as its view offsets say.
+class CLookingAgent : public CAgent {
+public:
+    CLookingAgent() : CAgent(nullptr) {
+        SetRef(CObjectRef(-1, 9));
+        CMovableInitData data;
+        Init(&data, 1);
+        SetOwnStatus(std::make_unique<CHunterStatus>());
+    }
+    int GetType(int depth) const override { return AgentKindAt(kAgentMovable, depth); }
+    CHunterStatus& Status() { return *static_cast<CHunterStatus*>(GetStatus()); }
+};
+
 using Bytes = std::vector<uint8_t>;
 
 // The status message an outbox sends (its statuses go with it).
@@ -116,6 +129,47 @@ TEST(PeerOutbox, OutboxesOfOnePassShareOneCopyOfAStatus) {
     const auto* kept = static_cast<const CMovableStatus*>(second.LastSent(agent.GetRef()));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->Position.x, 5.0f) << "the other outbox's copy stays as sent";
+}
+
+// A copy all of whose holders let go lends its memory to a later copy: that copy
+// holds the new status and its bytes alone, whether they are shorter or longer than
+// those it replaces, as a fresh copy would.
+TEST(PeerOutbox, ACopyMadeInTheMemoryOfAnEarlierOneHoldsOnlyTheNewStatus) {
+    struct Step {
+        float yaw, pitch, x;
+        double time;
+    };
+    const Step steps[] = {{2.0f, 3.0f, 1.0f, 5.0},
+                          {0.0f, 0.0f, 2.0f, 6.0},
+                          {0.0f, 4.0f, 3.0f, 7.0},
+                          {5.0f, 6.0f, 4.0f, 8.0}};
+    CLookingAgent agent;
+    const CAgentStatus* previous = nullptr;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.time);
+        CHunterStatus& status = agent.Status();
+        status.ViewYawOffset = step.yaw;
+        status.ViewPitchOffset = step.pitch;
+        status.Position.x = step.x;
+        status.Time = step.time;
+        Bytes fresh(kPeerRefBytes + status.GetSize());
+        const int used = CStatusMessageWriter::Encode(agent.GetRef(), status, fresh.data(),
+                                                      static_cast<int>(fresh.size()));
+        ASSERT_GT(used, 0);
+        fresh.resize(static_cast<size_t>(used));
+
+        CStatusSnapshot snapshot(agent);
+        const CSentStatus* copy = snapshot.Copy();
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->get(), nullptr);
+        if (previous) {
+            EXPECT_EQ(copy->get(), previous) << "the let-go copy's record is used again";
+        }
+        EXPECT_EQ(*copy->Encoded(), fresh);
+        EXPECT_EQ(copy->get()->Equals(status), 1);
+        EXPECT_EQ(copy->get()->Time, step.time);
+        previous = copy->get();
+    }
 }
 
 }  // namespace
