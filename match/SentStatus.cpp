@@ -80,7 +80,8 @@ CSentStatus::Block* CSentStatus::Take(const CAgentStatus& status) {
 }
 
 void CSentStatus::Free(Block* block) noexcept {
-    Kept::Shelf* shelf = Kept::OfThread().FindOrAdd(typeid(*block->status));
+    const CAgentStatus& record = *block->status;
+    Kept::Shelf* shelf = Kept::OfThread().FindOrAdd(typeid(record));
     if (!shelf || shelf->count >= Kept::kMostKept) {
         delete block;
         return;

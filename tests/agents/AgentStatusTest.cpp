@@ -362,7 +362,9 @@ TEST(AgentStatus, CopiesInPlaceOnlyFromItsOwnClass) {
             const bool copied = target->CopyFrom(*source);
             EXPECT_EQ(copied, from == to);
             const CAgentStatus& expected = copied ? *source : *before;
-            EXPECT_EQ(typeid(*target), typeid(*before));
+            const CAgentStatus& copy = *target;
+            const CAgentStatus& old = *before;
+            EXPECT_EQ(typeid(copy), typeid(old));
             EXPECT_EQ(target->Equals(expected), 1);
             EXPECT_EQ(target->Time, expected.Time);
             EXPECT_EQ(WriteAll(*target), WriteAll(expected));
