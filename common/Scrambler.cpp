@@ -74,6 +74,16 @@ void CScrambler::XorInto(uint8_t* to, const uint8_t* from, const uint8_t* key, s
     XorKeyInto(to, from, key, length);
 }
 
+void CScrambler::ScrambleInto(uint32_t seed, uint8_t* to, const uint8_t* from, size_t length) {
+    if (const uint8_t* key = RunKey(seed, length)) {
+        XorInto(to, from, key, length);
+        return;
+    }
+    if (to != from && length > 0)
+        std::memcpy(to, from, length);
+    Scramble(seed, to, length);
+}
+
 CScrambler::KeyStream& CScrambler::StreamFrom(int32_t start, size_t length) {
     ++m_uses;
     KeyStream* found = nullptr;

@@ -35,6 +35,10 @@ public:
     const uint8_t* RunKey(uint32_t seed, size_t length);
     // to[i] = from[i] ^ key[i] for i < length; to may be from.
     static void XorInto(uint8_t* to, const uint8_t* from, const uint8_t* key, size_t length);
+    // Copies length bytes from `from` to `to` scrambled from seed, as a copy and
+    // Scramble(seed, to, length) would (the state left the same way), in one pass
+    // where the run's key is kept. to may be from.
+    void ScrambleInto(uint32_t seed, uint8_t* to, const uint8_t* from, size_t length);
 
     // Streams kept: the most recently used seeds, each up to kMaxKeptBytes long
     // (longer runs are worked out as they go, as are runs shorter than

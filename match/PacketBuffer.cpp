@@ -194,13 +194,7 @@ int CPacketBuffer::TakeOutgoing(int room, uint8_t* buffer, int* length) {
     if (written > 0) {
         // The items are scrambled as they are copied out (one pass where the seed's
         // key is kept).
-        CScrambler& scrambler = GetScrambler();
-        if (const uint8_t* key = scrambler.RunKey(m_seed, written)) {
-            CScrambler::XorInto(buffer, m_outgoing.Data(), key, written);
-        } else {
-            std::memcpy(buffer, m_outgoing.Data(), written);
-            scrambler.Scramble(m_seed, buffer, written);
-        }
+        GetScrambler().ScrambleInto(m_seed, buffer, m_outgoing.Data(), written);
     }
     m_outgoing.Drop(written, items);
     if (m_outgoing.Count() == 0) {
@@ -228,13 +222,7 @@ int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
         m_error = 1;
         return 0;
     }
-    CScrambler& scrambler = GetScrambler();
-    if (const uint8_t* key = scrambler.RunKey(m_seed, static_cast<size_t>(length))) {
-        CScrambler::XorInto(run, data, key, static_cast<size_t>(length));
-    } else {
-        std::memcpy(run, data, static_cast<size_t>(length));
-        scrambler.Scramble(m_seed, run, static_cast<size_t>(length));
-    }
+    GetScrambler().ScrambleInto(m_seed, run, data, static_cast<size_t>(length));
     int pos = 0;
     while (pos < length) {
         const int left = length - pos;

@@ -175,7 +175,8 @@ TEST(Scrambler, KeptStreamsMatchTheGenerator) {
 
 // A run's key, XORed in piece by piece and copied as it goes, gives what
 // scrambling the run in place gives, and leaves the state where that leaves it;
-// runs the scrambler does not keep have no key and leave the state alone.
+// runs the scrambler does not keep have no key and leave the state alone. The
+// one-call scrambled copy matches the run in place either way.
 TEST(Scrambler, RunKeysScrambleLikeTheRunInPlace) {
     struct Case {
         uint32_t seed;
@@ -197,6 +198,13 @@ TEST(Scrambler, RunKeysScrambleLikeTheRunInPlace) {
         s.Scramble(c.seed == 0 ? 1u : c.seed, inPlace.data(), 0);  // a known state first
         s.Scramble(c.seed, inPlace.data(), inPlace.size());
         const int32_t after = s.GetState();
+
+        // The one-call copy gives the same bytes and state, kept run or not.
+        Bytes scrambledCopy(c.length);
+        s.Scramble(c.seed == 0 ? 1u : c.seed, plain.data(), 0);
+        s.ScrambleInto(c.seed, scrambledCopy.data(), plain.data(), c.length);
+        EXPECT_EQ(scrambledCopy, inPlace);
+        EXPECT_EQ(s.GetState(), after);
 
         s.Scramble(c.seed == 0 ? 1u : c.seed, plain.data(), 0);
         const int32_t before = s.GetState();
