@@ -21,7 +21,11 @@
 // same match (for a profiler's comparison). QR_BENCH_PACE=1 runs the steps at the
 // server's 30 frames a second instead of one after another: each step then starts
 // with what the clients and other programs left in the caches, as a real
-// server's frame does (bench/DedicatedProcess.cpp). datagrams_per_step and
+// server's frame does (bench/DedicatedProcess.cpp). QR_BENCH_COLD=1 keeps the
+// steps back to back but walks 64 MB of other memory before each (outside the
+// measured time), so every step starts with none of the server's data in the
+// caches: what a 30 Hz server's step meets after its 33 ms of sleep on a shared
+// machine, without the hour-long paced run. datagrams_per_step and
 // bytes_per_datagram count what the server put on the wire.
 //
 // BM_DedicatedServerScaling/<clients>/<group factor> takes the client count and
@@ -395,6 +399,8 @@ struct DedicatedServer {
             next += std::chrono::microseconds(33333);
             std::this_thread::sleep_until(next);
         }
+        if (cold)
+            EmptyCaches();
         const double cpuStart = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         match->Update(kFrame);
@@ -438,8 +444,17 @@ struct DedicatedServer {
         return n;
     }
 
+    // Walks memory larger than the last-level cache, a write a cache line.
+    void EmptyCaches() {
+        if (coldMemory.empty())
+            coldMemory.assign(size_t{64} << 20, 0);
+        for (size_t i = 0; i < coldMemory.size(); i += 64) ++coldMemory[i];
+    }
+
     int wanted = 0;
     const bool paced = std::getenv("QR_BENCH_PACE") != nullptr;
+    const bool cold = std::getenv("QR_BENCH_COLD") != nullptr;
+    std::vector<uint8_t> coldMemory;
     std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
     std::string folder;
     CZelvo* engine = nullptr;
