@@ -43,6 +43,7 @@ __attribute__((target_clones("avx2", "default"))) void XorKeyInto(uint8_t* to, c
 void CScrambler::SetSeed(uint32_t seed) {
     if (seed != 0) {
         m_state = static_cast<int32_t>(seed);
+        m_settleStream = -1;
         m_fromSeed = true;
     }
 }
@@ -53,25 +54,48 @@ void CScrambler::Apply(uint8_t* buffer, size_t length) {
     if (length == 0)
         return;
     if (!fromSeed || length < kMinKeptBytes || length > kMaxKeptBytes) {
+        SettleState();
         m_state = ApplyFrom(m_state, buffer, length);
         return;
     }
     const KeyStream& stream = StreamFrom(m_state, length);
     XorInto(buffer, buffer, stream.bytes.data(), length);
-    m_state = StateAfter(stream, length);
+    m_settleStream = static_cast<int>(&stream - m_streams.data());
+    m_settleSteps = length;
 }
 
 const uint8_t* CScrambler::RunKey(uint32_t seed, size_t length) {
     if (seed == 0 || length < kMinKeptBytes || length > kMaxKeptBytes)
         return nullptr;
     const KeyStream& stream = StreamFrom(static_cast<int32_t>(seed), length);
-    m_state = StateAfter(stream, length);
+    m_settleStream = static_cast<int>(&stream - m_streams.data());
+    m_settleSteps = length;
     m_fromSeed = false;
     return stream.bytes.data();
 }
 
+void CScrambler::SettleState() const {
+    if (m_settleStream < 0)
+        return;
+    m_state = StateAfter(m_streams[static_cast<size_t>(m_settleStream)], m_settleSteps);
+    m_settleStream = -1;
+}
+
 void CScrambler::XorInto(uint8_t* to, const uint8_t* from, const uint8_t* key, size_t length) {
-    XorKeyInto(to, from, key, length);
+    if (length >= 64) {
+        XorKeyInto(to, from, key, length);
+        return;
+    }
+    // A short run (a message or two) a word at a time, without the call.
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, from + i, 8);
+        std::memcpy(&b, key + i, 8);
+        a ^= b;
+        std::memcpy(to + i, &a, 8);
+    }
+    for (; i < length; ++i) to[i] = static_cast<uint8_t>(from[i] ^ key[i]);
 }
 
 void CScrambler::ScrambleInto(uint32_t seed, uint8_t* to, const uint8_t* from, size_t length) {
@@ -88,9 +112,14 @@ CScrambler::KeyStream& CScrambler::StreamFrom(int32_t start, size_t length) {
     ++m_uses;
     KeyStream* found = nullptr;
     for (KeyStream& s : m_streams)
-        if (s.start == start)
-            found = &s;
+        if (s.start == start) {
+            found = &s;  // a start is kept once
+            break;
+        }
     if (!found) {
+        // A stream is about to be replaced or the list to move: the state that
+        // lies along one is worked out first.
+        SettleState();
         if (m_streams.size() < kMaxKeptStreams) {
             found = &m_streams.emplace_back();
         } else {

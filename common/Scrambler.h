@@ -24,7 +24,10 @@ public:
         Apply(buffer, length);
     }
 
-    int32_t GetState() const { return m_state; }
+    int32_t GetState() const {
+        SettleState();
+        return m_state;
+    }
 
     // The key of a run of length bytes scrambled from seed: Scramble(seed, buffer,
     // length) XORs byte i with key[i]. The state is left as that call leaves it,
@@ -73,8 +76,14 @@ private:
     KeyStream& StreamFrom(int32_t start, size_t length);
     static void Extend(KeyStream& stream, size_t length);
     static int32_t StateAfter(const KeyStream& stream, size_t steps);
+    // A run XORed from a kept stream leaves the state that many steps along it;
+    // it is worked out only when read (every user sets a seed before the next
+    // run, so mostly it never is).
+    void SettleState() const;
 
-    int32_t m_state = 0;
+    mutable int32_t m_state = 0;
+    mutable int m_settleStream = -1;  // the stream the state lies along, or -1
+    size_t m_settleSteps = 0;
     bool m_fromSeed = false;  // the state was set by a seed and not used yet
     std::vector<KeyStream> m_streams;
     uint64_t m_uses = 0;

@@ -212,6 +212,11 @@ int CPacketBuffer::TakeOutgoing(int room, uint8_t* buffer, int* length) {
     return 1;
 }
 
+int CPacketBuffer::OutgoingLength(int room) {
+    size_t items = 0;
+    return static_cast<int>(m_outgoing.Fitting(room > 0 ? static_cast<size_t>(room) : 0, &items));
+}
+
 int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
     if (length <= 0 || !data)
         return 0;

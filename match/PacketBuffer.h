@@ -57,6 +57,7 @@ public:
     // split exactly set the error flag and answer 0 (messages split off before the
     // fault stay). A length of 0 answers 0.
     int TakeOutgoing(int room, uint8_t* buffer, int* length) override;
+    int OutgoingLength(int room) override;
     int PutIncoming(const uint8_t* data, int length) override;
     int GetFlag() override { return m_flag; }
 

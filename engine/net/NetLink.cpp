@@ -203,19 +203,8 @@ void CQueueSet::Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log) {
             CPacketQueue* queue = m_queues[index];
             if (!queue)
                 break;
-            int length = 0;
-            const int ok = queue->TakeOutgoing(room, scratch.data(), &length);
-            if (length <= 0)
-                break;
-            if (length > room) {
-                if (log)
-                    log->Debug("*** Network: queue %d gave %d bytes for a room of %d", index,
-                               length, room);
-                break;
-            }
-            const enet_uint32 flags = queue->GetFlag() != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
-            ENetPacket* packet =
-                enet_packet_create(scratch.data(), static_cast<size_t>(length), flags);
+            int ok = 1;
+            ENetPacket* packet = TakePacket(*queue, index, room, scratch, log, &ok);
             if (!packet)
                 break;
             packet->userData = m_ledger;
@@ -232,6 +221,36 @@ void CQueueSet::Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log) {
                 break;
         }
     }
+}
+
+ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room,
+                                  std::vector<uint8_t>& scratch, CLog* log, int* ok) {
+    const enet_uint32 flags = queue.GetFlag() != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
+    // A queue that tells its transmission's length first writes it straight into
+    // the packet; any other goes through the scratch buffer and is copied.
+    const int expected = queue.OutgoingLength(room);
+    const bool direct = expected > 0 && expected <= room;
+    ENetPacket* packet = nullptr;
+    if (direct) {
+        packet = enet_packet_create(nullptr, static_cast<size_t>(expected), flags);
+        if (!packet)
+            return nullptr;
+    }
+    int length = 0;
+    *ok = queue.TakeOutgoing(direct ? expected : room, direct ? packet->data : scratch.data(),
+                             &length);
+    const int limit = direct ? expected : room;
+    if (length <= 0 || length > limit || (direct && length != expected)) {
+        if (length > 0 && log)
+            log->Debug("*** Network: queue %d gave %d bytes for a room of %d", index, length,
+                       limit);
+        if (packet)
+            enet_packet_destroy(packet);
+        return nullptr;
+    }
+    if (direct)
+        return packet;
+    return enet_packet_create(scratch.data(), static_cast<size_t>(length), flags);
 }
 
 }  // namespace netlink

@@ -26,6 +26,10 @@ public:
             *length = 0;
         return 0;
     }
+    // The length TakeOutgoing(room, ...) would write now, without taking anything,
+    // so that the engine can take the bytes straight into the packet it sends; -1
+    // when the queue can't tell (the engine then offers its own buffer).
+    virtual int OutgoingLength(int room) { return -1; }
     // Called by the engine with one transmission received whole (length > 0).
     // Answers 0 when the bytes could not be taken.
     virtual int PutIncoming(const uint8_t* data, int length) { return 0; }

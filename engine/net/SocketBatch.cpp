@@ -450,6 +450,40 @@ bool SendRuns(BatchState& state, ENetSocket socket) {
     return ok;
 }
 
+// A pass that holds one datagram (a client's frame, a server's acknowledgement
+// to its one peer) sends it with one call, without laying out runs. Errors as
+// SendRuns takes them.
+bool SendLone(BatchState& state, ENetSocket socket) {
+    HeldDatagram& d = state.held.front();
+    iovec bytes{state.block.data() + d.offset, d.length};
+    msghdr h{};
+    h.msg_iov = &bytes;
+    h.msg_iovlen = 1;
+    if (d.hasAddress) {
+        h.msg_name = &d.address;
+        h.msg_namelen = sizeof d.address;
+    }
+    bool reported = false;
+    for (;;) {
+        ++state.counts.sendCalls;
+        if (SendMessage(socket, h) == 1) {
+            Observe(socket, d.hasAddress ? &d.address : state.sendConnected ? &state.sendPeer : nullptr,
+                    d.length);
+            ++state.counts.datagramsSent;
+            return true;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK || errno == EAGAIN)
+            return true;  // the buffer is full: lost, as UDP loses it
+        if (!IsPeerReport(errno))
+            return false;
+        if (reported)
+            return true;  // reported again: lost as UDP loses it
+        reported = true;
+    }
+}
+
 }  // namespace
 
 namespace netlink {
@@ -477,9 +511,14 @@ bool EndSendPass() {
     state.sendSocket = ENET_SOCKET_NULL;
     if (socket == ENET_SOCKET_NULL || state.held.empty())
         return true;
-    OrderDatagrams(state);
-    LayOutRuns(state, 0, state.runsRefused);
-    const bool ok = SendRuns(state, socket);
+    bool ok;
+    if (state.held.size() == 1) {
+        ok = SendLone(state, socket);
+    } else {
+        OrderDatagrams(state);
+        LayOutRuns(state, 0, state.runsRefused);
+        ok = SendRuns(state, socket);
+    }
     state.held.clear();
     state.block.clear();
     return ok;

@@ -112,6 +112,11 @@ public:
     size_t BytesInFlight() const { return m_ledger->bytes; }
 
 private:
+    // The queue's next transmission as a packet (with its flags), or null when it
+    // has none or gave one that does not fit. *ok gets TakeOutgoing's answer.
+    static ENetPacket* TakePacket(CPacketQueue& queue, int index, int room,
+                                  std::vector<uint8_t>& scratch, CLog* log, int* ok);
+
     std::array<CPacketQueue*, kMaxQueues> m_queues{};
     std::array<std::deque<std::vector<uint8_t>>, kMaxQueues> m_waiting;
     size_t m_waitingBytes = 0;
