@@ -20,6 +20,13 @@
 // replay that spends a call on every datagram the transport would look faster
 // than raw UDP whenever it batches, which says nothing about what it costs.
 // That one-call-a-datagram replay is still reported, as "of_raw_one_call_each".
+// The replay's sockets play the transport's roles: the server's end is one
+// unconnected socket that names the client in what it sends and learns the
+// sender of what it reads, as a raw UDP server for several clients must; the
+// client's end is connected. "of_raw_connected" is the share of a replay with
+// both ends connected, which only a server for a single client could use (the
+// kernel then skips the route lookup and the addresses, about 0.2 us a datagram
+// each way here).
 // "socket_calls_per_batch" counts the transport's kernel calls (sends and
 // receives, both ends), "raw_calls_per_batch" the batched replay's.
 //
@@ -67,32 +74,38 @@ void RecordDatagram(ENetSocket, const ENetAddress* address, size_t length) {
                                     static_cast<uint32_t>(length));
 }
 
-// Two UDP sockets on 127.0.0.1, the sender connected to the receiver.
+// Two UDP sockets on 127.0.0.1. As a client sends to its server (Open): the
+// sender connected to the receiver. As a server sends to a client
+// (OpenFromServer): the sender bound and unconnected, naming the receiver in
+// every datagram (a socket serving every client cannot be connected to one),
+// the receiver connected to it.
 struct RawPair {
     int sender = -1;
     int receiver = -1;
+    bool senderIsServer = false;
+    sockaddr_in to{};  // the receiver's address
 
-    bool Open() {
-        sender = socket(AF_INET, SOCK_DGRAM, 0);
-        receiver = socket(AF_INET, SOCK_DGRAM, 0);
-        if (sender < 0 || receiver < 0)
-            return false;
-        const int room = 8 << 20;  // a whole batch fits: nothing is dropped
-        setsockopt(receiver, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return false;
-        return connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    bool Open() { return OpenSockets() && Connect(sender, to); }
+    bool OpenFromServer() {
+        senderIsServer = true;
+        sockaddr_in from = Loopback();
+        socklen_t length = sizeof from;
+        return OpenSockets() &&
+               bind(sender, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+               getsockname(sender, reinterpret_cast<sockaddr*>(&from), &length) == 0 &&
+               Connect(receiver, from);
     }
     ~RawPair() {
         if (sender >= 0)
             close(sender);
         if (receiver >= 0)
             close(receiver);
+    }
+    // One datagram from the sender, named when the sender is a server's.
+    ssize_t SendOne(const void* bytes, size_t length) const {
+        return senderIsServer ? sendto(sender, bytes, length, 0,
+                                       reinterpret_cast<const sockaddr*>(&to), sizeof to)
+                              : send(sender, bytes, length, 0);
     }
 
     // Sends count datagrams of size bytes and receives them; answers how many
@@ -108,6 +121,31 @@ struct RawPair {
             if (recv(receiver, in.data(), in.size(), MSG_DONTWAIT) > 0)
                 ++got;
         return got;
+    }
+
+private:
+    static sockaddr_in Loopback() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+    static bool Connect(int socket, const sockaddr_in& peer) {
+        return connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+    }
+    // Both sockets, the receiver bound, with room for a whole batch (nothing is
+    // dropped), and its address in `to`.
+    bool OpenSockets() {
+        sender = socket(AF_INET, SOCK_DGRAM, 0);
+        receiver = socket(AF_INET, SOCK_DGRAM, 0);
+        if (sender < 0 || receiver < 0)
+            return false;
+        const int room = 8 << 20;
+        setsockopt(receiver, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+        to = Loopback();
+        socklen_t length = sizeof to;
+        return bind(receiver, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+               getsockname(receiver, reinterpret_cast<sockaddr*>(&to), &length) == 0;
     }
 };
 
@@ -135,11 +173,16 @@ struct ReplayCost {
 // 127.0.0.1, batch by batch: a batch's datagrams to the server are sent and
 // received, then its datagrams to the client. Plain: one send and one receive
 // call a datagram; batched: a batch's datagrams of one direction go with one
-// sendmmsg (a lone one with send) and are read with recvmmsg. Seconds 0 when a
+// sendmmsg (a lone one with send) and are read with recvmmsg. With server roles
+// the sockets are used as the transport's are: the server's end is unconnected,
+// names the client in what it sends and reads the sender's address with every
+// datagram, the client's end is connected; without them both ends are
+// connected, which no server serving several clients can be. Seconds 0 when a
 // datagram went missing.
 class CWireReplay {
 public:
-    explicit CWireReplay(bool batched) : m_batched(batched), m_out(65536, 0x42), m_in(65536) {
+    CWireReplay(bool batched, bool serverRoles)
+        : m_batched(batched), m_serverRoles(serverRoles), m_out(65536, 0x42), m_in(65536) {
         m_slots.assign(kSlots, std::vector<uint8_t>(4096));
         m_inVectors.resize(kSlots);
         m_inMessages.resize(kSlots);
@@ -149,11 +192,12 @@ public:
             m_inMessages[i].msg_hdr.msg_iov = &m_inVectors[i];
             m_inMessages[i].msg_hdr.msg_iovlen = 1;
         }
+        m_from.resize(kSlots);
     }
 
     ReplayCost Run(const LoopbackWire& wire) {
         ReplayCost cost;
-        if (!m_toServer.Open() || !m_toClient.Open())
+        if (!m_toServer.Open() || !(m_serverRoles ? m_toClient.OpenFromServer() : m_toClient.Open()))
             return cost;
         const auto start = std::chrono::steady_clock::now();
         for (size_t b = 0; b < wire.batchStarts.size(); ++b) {
@@ -185,12 +229,21 @@ private:
             return true;
         if (!(m_batched && count > 1 ? SendBatched(pair) : SendEach(pair)))
             return false;
+        // The server's end reads who sent each datagram.
+        const bool named = m_serverRoles && toServer;
+        for (int i = 0; i < kSlots; ++i) {
+            m_inMessages[i].msg_hdr.msg_name = named ? &m_from[i] : nullptr;
+            m_inMessages[i].msg_hdr.msg_namelen = named ? sizeof(sockaddr_in) : 0;
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         int64_t got = 0;
         while (got < count && std::chrono::steady_clock::now() < deadline) {
             ++m_calls;
             if (!m_batched) {
-                if (recv(pair.receiver, m_in.data(), m_in.size(), MSG_DONTWAIT) >= 0)
+                socklen_t length = sizeof(sockaddr_in);
+                if (recvfrom(pair.receiver, m_in.data(), m_in.size(), MSG_DONTWAIT,
+                             named ? reinterpret_cast<sockaddr*>(&m_from[0]) : nullptr,
+                             named ? &length : nullptr) >= 0)
                     ++got;
                 continue;
             }
@@ -205,7 +258,7 @@ private:
     bool SendEach(RawPair& pair) {
         for (const iovec& v : m_outVectors) {
             ++m_calls;
-            if (send(pair.sender, v.iov_base, v.iov_len, 0) < 0)
+            if (pair.SendOne(v.iov_base, v.iov_len) < 0)
                 return false;
         }
         return true;
@@ -216,6 +269,10 @@ private:
         for (size_t i = 0; i < m_outVectors.size(); ++i) {
             m_outMessages[i].msg_hdr.msg_iov = &m_outVectors[i];
             m_outMessages[i].msg_hdr.msg_iovlen = 1;
+            if (pair.senderIsServer) {
+                m_outMessages[i].msg_hdr.msg_name = &pair.to;
+                m_outMessages[i].msg_hdr.msg_namelen = sizeof pair.to;
+            }
         }
         for (size_t done = 0; done < m_outMessages.size();) {
             ++m_calls;
@@ -229,7 +286,9 @@ private:
     }
 
     bool m_batched;
+    bool m_serverRoles;
     RawPair m_toServer, m_toClient;
+    std::vector<sockaddr_in> m_from;
     std::vector<uint8_t> m_out, m_in;
     std::vector<std::vector<uint8_t>> m_slots;
     std::vector<iovec> m_outVectors, m_inVectors;
@@ -342,8 +401,9 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
     netlink::SetWireObserver(nullptr);
     state.SetItemsProcessed(delivered);
     // The same datagrams sent raw, now, in this run.
-    const ReplayCost batchedRaw = CWireReplay(true).Run(wire);
-    const ReplayCost eachRaw = CWireReplay(false).Run(wire);
+    const ReplayCost batchedRaw = CWireReplay(true, true).Run(wire);
+    const ReplayCost eachRaw = CWireReplay(false, true).Run(wire);
+    const ReplayCost connectedRaw = CWireReplay(true, false).Run(wire);
     const double batches = static_cast<double>(wire.batchStarts.size());
     const auto perBatch = [batches](double total) { return batches > 0.0 ? total / batches : 0.0; };
     state.counters["socket_calls_per_batch"] = perBatch(static_cast<double>(
@@ -363,6 +423,7 @@ void BM_LoopbackThreeQueues(benchmark::State& state) {
         batchedRaw.seconds > 0.0 ? double(delivered) / batchedRaw.seconds : 0.0;
     state.counters["of_raw"] = share(batchedRaw);
     state.counters["of_raw_one_call_each"] = share(eachRaw);
+    state.counters["of_raw_connected"] = share(connectedRaw);
     // The old comparison: one raw datagram a message.
     const double perMessage = RawRate(3 * perQueue, size, perQueue == 1 ? 20000 : 500);
     state.counters["of_raw_per_message"] = perMessage > 0.0 ? rate / perMessage : 0.0;
