@@ -522,6 +522,10 @@ protected:
     CAnimalGaits m_gaits;
     float m_speedFactor = 0.0f;
     float m_animEvents[kChannelCount] = {};
+    // The channels whose noise moves (bit i: channel i). A channel of frequency 0
+    // answers 0 every frame once set up, so the frame's pass skips it and its
+    // 27-channel block is read only for the channels a species drives.
+    uint32_t m_liveChannels = 0;
     std::unique_ptr<CAntler> m_antler;
     int32_t m_quality = 0;
     int32_t m_frameCounter = 0;

@@ -26,6 +26,8 @@ constexpr bool kOnOff[CAnimalAgent::kChannelCount] = {
     false, false, true,  false, false, true,  true,  false, false, true,  false, true, true, false,
     true,  false, true,  false, true,  false, true,  false, true,  false, true,  false, true};
 
+static_assert(CAnimalAgent::kChannelCount <= 32, "m_liveChannels holds a bit a channel");
+
 float MoveTowards(float value, float target, float step) {
     if (value < target)
         return std::min(value + step, target);
@@ -36,7 +38,7 @@ float MoveTowards(float value, float target, float step) {
 
 void CAnimalAgent::UpdateAnimEvents() {
     for (int i = 0; i < kChannelCount; ++i) {
-        const float v = m_noise[i].Update(m_frame.now);
+        const float v = (m_liveChannels >> i) & 1u ? m_noise[i].Update(m_frame.now) : 0.0f;
         m_animEvents[i] = kOnOff[i] ? (v > 0.0f ? 1.0f : 0.0f) : v;
     }
 }

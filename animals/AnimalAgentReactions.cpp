@@ -68,6 +68,12 @@ int CAnimalAgent::InitBehavior() {
         c.Seed(static_cast<int32_t>(uint32_t(m_noiseCounter) * uint32_t(m_noiseCounter) + seed));
         ++m_noiseCounter;
         c.Update(m_frame.now);
+        // Frequency 0, no clamp, amplitude 1: the channel now holds 0 with no sign
+        // change, and every later Update leaves it so.
+        if (c.frequency != 0.0f || c.value != 0.0f || c.signChanged)
+            m_liveChannels |= 1u << i;
+        else
+            m_liveChannels &= ~(1u << i);
     }
     m_senses.ComputeFactors(GetAnimalValue());
     m_senses.StartClocks();

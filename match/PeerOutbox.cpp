@@ -41,13 +41,10 @@ bool CPeerOutbox::AddNewAgent(CAgent& agent) {
         kPeerRefBytes + 1 + entry.data->GetSize() + (entry.status ? entry.status.get()->GetSize() : 0);
     if (entry.status) {
         auto last = FindLastSent(entry.ref);
-        if (last != m_lastSent.end() && last->ref == entry.ref) {
-            // A status still waiting keeps the copy it names.
-            if (auto it = FindPending(entry.ref); it != m_statuses.end() && it->ref == entry.ref &&
-                                                  it->status == last->status.get())
-                it->keep = last->status;
+        // A status still waiting holds its copy itself.
+        if (last != m_lastSent.end() && last->ref == entry.ref)
             last->status = entry.status;
-        } else
+        else
             m_lastSent.insert(last, {entry.ref, entry.status});
     }
     m_newAgents.push_back(std::move(entry));
@@ -117,18 +114,13 @@ bool CPeerOutbox::AddChangedStatus(CAgent& agent, CPeerView* view, CStatusSnapsh
         last->status = *copy;
     else
         m_lastSent.insert(last, {ref, *copy});
-    const std::vector<uint8_t>* encoded = copy->Encoded();
     // The usual case: the agents come in reference order, so the entry goes last.
-    if (m_statuses.empty() || m_statuses.back().ref < ref) {
-        PendingStatus& entry = m_statuses.emplace_back();
-        entry.ref = ref;
-        entry.status = sent;
-        entry.encoded = encoded;
-    } else if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref) {
-        *it = {ref, sent, encoded, CSentStatus()};
-    } else {
-        m_statuses.insert(it, {ref, sent, encoded, CSentStatus()});
-    }
+    if (m_statuses.empty() || m_statuses.back().ref < ref)
+        m_statuses.push_back({ref, *copy});
+    else if (auto it = FindPending(ref); it != m_statuses.end() && it->ref == ref)
+        it->status = *copy;
+    else
+        m_statuses.insert(it, {ref, *copy});
     return true;
 }
 
@@ -163,11 +155,13 @@ bool CPeerOutbox::WriteAgents(CAgentMessageWriter& writer) {
 bool CPeerOutbox::WriteStatuses(CStatusMessageWriter& writer) {
     bool ok = true;
     for (const PendingStatus& s : m_statuses) {
-        if (!s.status)
+        const CAgentStatus* status = s.status.get();
+        if (!status)
             continue;
-        ok = ok && (s.encoded && !s.encoded->empty()
-                        ? writer.AddEncoded(s.encoded->data(), static_cast<int>(s.encoded->size()))
-                        : writer.AddStatus(s.ref, *s.status));
+        const std::vector<uint8_t>& encoded = *s.status.Encoded();
+        ok = ok && (!encoded.empty()
+                        ? writer.AddEncoded(encoded.data(), static_cast<int>(encoded.size()))
+                        : writer.AddStatus(s.ref, *status));
     }
     ok = ok && writer.Finish();
     ClearStatuses();

@@ -41,17 +41,14 @@ public:
         std::vector<std::unique_ptr<CAgentEvent>> events;
     };
     // A status waiting to be sent and the copy kept as the one last sent are one
-    // copy, shared: neither is changed once made. The last sent entry holds it (one
-    // hold a connection and frame fewer to take); keep holds it only when the last
-    // sent entry was replaced before the status went (a new-agent entry).
+    // copy, shared: neither is changed once made. Each holds it, so an entry is
+    // two words: a frame writes one for nearly every agent and connection. The
+    // copy's bytes (CSentStatus::Encoded, encoded once for every connection by
+    // CStatusMessageWriter::Encode) are what its message holds; empty, the message
+    // writes the status itself.
     struct PendingStatus {
         CObjectRef ref;
-        const CAgentStatus* status = nullptr;
-        // The status as its message holds it, encoded once for every connection
-        // (CStatusMessageWriter::Encode); alive as long as status. Null or empty:
-        // the message writes the status itself.
-        const std::vector<uint8_t>* encoded = nullptr;
-        CSentStatus keep;
+        CSentStatus status;
     };
 
     CPeerOutbox();

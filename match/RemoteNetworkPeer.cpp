@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "agents/Agent.h"
 #include "agents/AgentEvents.h"
@@ -85,8 +86,6 @@ void CRemoteNetworkPeer::DestroyQueues() {
 bool CRemoteNetworkPeer::InitClient(const CPlayerInitData& player) {
     m_serverRole = 0;
     m_joined = 0;
-    if (!InitScratch())
-        return false;
     m_playerInitData = std::make_unique<CPlayerInitData>(player);
     m_connecting = 1;
     const CHunterEngine* match = GetContextMatch();
@@ -97,8 +96,7 @@ bool CRemoteNetworkPeer::InitClient(const CPlayerInitData& player) {
 std::unique_ptr<CRemoteNetworkPeer> CRemoteNetworkPeer::MakeDetached(
     int32_t id, bool serverRole, const CPlayerInitData& player) {
     auto peer = std::make_unique<CRemoteNetworkPeer>(id);
-    if ((!serverRole && !peer->InitClient(player)) ||
-        (serverRole && !peer->InitScratch()))
+    if (!serverRole && !peer->InitClient(player))
         return nullptr;
     for (int i = 0; i < kPeerQueueCount; ++i) {
         peer->m_queues[i] = std::make_unique<CPacketBuffer>(PeerQueueFlag(i), 0);
@@ -131,8 +129,6 @@ void CRemoteNetworkPeer::Close() {
         if (CEngineInterface* engine = Engine())
             engine->GetNetworkServer()->DropConnection(GetId());
     m_playerInitData.reset();
-    m_sendBuffer = nullptr;
-    m_scratch.Finish();
 }
 
 // ---- the connection
@@ -314,20 +310,15 @@ int CRemoteNetworkPeer::FlushOutgoingData() {
     return 1;
 }
 
-// A fresh scratch pool (the send block taken from an earlier one goes with it).
-int CRemoteNetworkPeer::InitScratch() {
-    m_sendBuffer = nullptr;
-    return m_scratch.Init(kScratchInitial, kScratchGrow);
-}
-
-// The block messages are written in: taken from the scratch memory once, on the
-// first send, and kept for the peer's life (a fresh block each send would be
-// cleared every time, a cost paid per connection and frame for nothing: a
-// message is written in full before it goes).
+// The block messages are written in: one for every connection of the thread,
+// made on the first send and never cleared. A message is written in full and
+// handed to its queue, which copies it, before the next one begins, so nothing
+// in the block outlives a send; the connections of a frame then write their
+// messages into the same few cache lines instead of a cold block each.
 uint8_t* CRemoteNetworkPeer::SendBuffer() {
-    if (!m_sendBuffer)
-        m_sendBuffer = static_cast<uint8_t*>(m_scratch.AllocMemBlock(kMaxPeerMessage));
-    return m_sendBuffer;
+    thread_local const std::unique_ptr<uint8_t[]> block(new (std::nothrow)
+                                                            uint8_t[kMaxPeerMessage]);
+    return block.get();
 }
 
 int CRemoteNetworkPeer::SendAgentMessages() {

@@ -31,7 +31,6 @@
 #include <set>
 #include <string>
 
-#include "engine/core/BufferMemBlocks.h"
 #include "match/MatchRecords.h"
 #include "match/NetworkPeerFactory.h"
 #include "match/Peer.h"
@@ -52,8 +51,6 @@ public:
     static constexpr int kMaxSendLatency = 3000;
     // Statuses older than this (seconds) are no longer predicted.
     static constexpr double kSmoothingAge = 3000.0;
-    static constexpr int kScratchInitial = 65536;
-    static constexpr int kScratchGrow = 1024;
 
     explicit CRemoteNetworkPeer(int32_t id);
     // Close.
@@ -69,7 +66,7 @@ public:
     // drops the connection); 1 after an accept and after a refusal.
     int AdmitClient(const char* address, const JoinRecord* join);
     // Client role: waits for the connection to the host, for the local player
-    // described by player. False when the scratch memory cannot be had.
+    // described by player (true).
     bool InitClient(const CPlayerInitData& player);
 
     void CollectAgentUpdates(CAgent* agent) override;
@@ -151,8 +148,8 @@ private:
     // ---- outgoing
     int SendAgentMessages();
     int SendStatusMessages();
-    int InitScratch();
-    uint8_t* SendBuffer();
+    // The block messages are written in before they go to their queue.
+    static uint8_t* SendBuffer();
     CAgent* FindViewer();
     // Where the viewer stands in the update pass: the viewer's movable status (read
     // anew on every call, so a viewer updated earlier in the pass counts where it
@@ -190,8 +187,6 @@ private:
     std::set<CObjectRef> m_unrefreshed;
     std::map<CObjectRef, History> m_history;
     CPeerOutbox m_outbox;
-    CBufferMemBlocks m_scratch;
-    uint8_t* m_sendBuffer = nullptr;
     bool m_gatherFailed = false;
     bool m_closed = false;
 };

@@ -108,7 +108,7 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
     m_hasAddress = address != nullptr;
     m_address = address ? address : "";
     CHunterEngine* match = GetContextMatch();
-    if (!match || !InitScratch() || !CreateQueues())
+    if (!match || !CreateQueues())
         return 0;
     std::string name;
     const Refusal refusal = Check(*match, m_address, join, &name);

@@ -66,7 +66,7 @@ Bytes StatusMessage(CAgent& agent) {
 }
 
 float PendingX(const CPeerOutbox::PendingStatus& p) {
-    return static_cast<const CMovableStatus&>(*p.status).Position.x;
+    return static_cast<const CMovableStatus&>(*p.status.get()).Position.x;
 }
 
 TEST(PeerOutbox, EachAgentHasOnePendingStatusTheNewestAndARemovalDropsIt) {
@@ -118,7 +118,7 @@ TEST(PeerOutbox, OutboxesOfOnePassShareOneCopyOfAStatus) {
     }
     ASSERT_EQ(first.Statuses().size(), 1u);
     ASSERT_EQ(second.Statuses().size(), 1u);
-    EXPECT_EQ(first.Statuses()[0].status, second.Statuses()[0].status);
+    EXPECT_EQ(first.Statuses()[0].status.get(), second.Statuses()[0].status.get());
     EXPECT_EQ(first.LastSent(agent.GetRef()), second.LastSent(agent.GetRef()));
     EXPECT_EQ(StatusMessage(second), StatusMessage(agent));
 
