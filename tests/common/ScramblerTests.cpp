@@ -173,6 +173,29 @@ TEST(Scrambler, KeptStreamsMatchTheGenerator) {
     }
 }
 
+// The state a kept run leaves is worked out only when needed: a run that goes on
+// without a new seed right after one (its state never read) follows the stream,
+// over more seeds than are kept (each new one pushes an older stream out).
+TEST(Scrambler, ARunWithoutASeedGoesOnWhereAKeptRunStopped) {
+    CScrambler s;
+    for (size_t length : {size_t{16}, size_t{34}, size_t{1400}}) {
+        for (uint32_t seed = 1; seed <= CScrambler::kMaxKeptStreams + 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << seed << " / " << length);
+            const uint32_t fullSeed = seed * 0x2545F491u;
+            Bytes run(length, 0), more(40, 0);
+            s.ScrambleInto(fullSeed, run.data(), run.data(), length);
+            s.Scramble(0, more.data(), more.size());
+            int32_t state = static_cast<int32_t>(fullSeed);
+            for (size_t i = 0; i < length; ++i) state = CRandom::Step(state);
+            for (uint8_t b : more) {
+                state = CRandom::Step(state);
+                ASSERT_EQ(b, static_cast<uint8_t>(state & 0xFF));
+            }
+            EXPECT_EQ(s.GetState(), state);
+        }
+    }
+}
+
 // A run's key, XORed in piece by piece and copied as it goes, gives what
 // scrambling the run in place gives, and leaves the state where that leaves it;
 // runs the scrambler does not keep have no key and leave the state alone. The
