@@ -197,7 +197,8 @@ public:
 
     ReplayCost Run(const LoopbackWire& wire) {
         ReplayCost cost;
-        if (!m_toServer.Open() || !(m_serverRoles ? m_toClient.OpenFromServer() : m_toClient.Open()))
+        if (!m_toServer.Open() ||
+            !(m_serverRoles ? m_toClient.OpenFromServer() : m_toClient.Open()))
             return cost;
         const auto start = std::chrono::steady_clock::now();
         for (size_t b = 0; b < wire.batchStarts.size(); ++b) {

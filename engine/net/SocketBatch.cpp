@@ -467,8 +467,8 @@ bool SendLone(BatchState& state, ENetSocket socket) {
     for (;;) {
         ++state.counts.sendCalls;
         if (SendMessage(socket, h) == 1) {
-            Observe(socket, d.hasAddress ? &d.address : state.sendConnected ? &state.sendPeer : nullptr,
-                    d.length);
+            const sockaddr_in* peer = state.sendConnected ? &state.sendPeer : nullptr;
+            Observe(socket, d.hasAddress ? &d.address : peer, d.length);
             ++state.counts.datagramsSent;
             return true;
         }
