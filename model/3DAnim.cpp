@@ -31,26 +31,43 @@ int FrameA(float position, int last) {
     return std::min(FloatToInt(x), last);
 }
 
+// What one state takes in its table's block: the pair and the map's node links.
+constexpr size_t kStateBytes = sizeof(std::pair<const std::string, AnimState>) + 4 * sizeof(void*);
+
+// The bones and morph animations among a model set's resources.
+size_t CountAnimations(C3DModel& model, CWorldServices* world) {
+    size_t n = 0;
+    for (int handle : model.GetHandles()) {
+        const CResource* r = world ? world->GetResource(handle) : nullptr;
+        if (r &&
+            (r->GetKind() == kResourceBonesAnimation || r->GetKind() == kResourceMorphAnimation))
+            ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
-C3DAnim::C3DAnim(C3DModel& model) : m_model(model) {}
+C3DAnim::StateTable::StateTable(size_t count) : block(kStateBytes * std::max<size_t>(count, 1)) {}
+
+C3DAnim::C3DAnim(C3DModel& model) : m_model(model), m_table(std::make_unique<StateTable>(0)) {}
 
 int C3DAnim::Init() {
     ++m_version;
     m_slots.clear();
     m_slotsStale = false;
-    m_table.clear();
     m_order.clear();
     m_fired.clear();
     m_built = false;
     CWorldServices* world = m_model.GetWorld();
+    m_table = std::make_unique<StateTable>(CountAnimations(m_model, world));
     int animations = 0;
     for (int handle : m_model.GetHandles()) {
         CResource* r = world ? world->GetResource(handle) : nullptr;
         if (!r) {
             if (world)
                 world->Log().Error("*** Could not locate resource pointer in \"C3DAnim::Init\"!!!");
-            m_table.clear();
+            m_table = std::make_unique<StateTable>(0);
             return 0;
         }
         if (r->GetKind() != kResourceBonesAnimation && r->GetKind() != kResourceMorphAnimation)
@@ -61,7 +78,7 @@ int C3DAnim::Init() {
         s.handle = handle;
         s.kind = r->GetKind();
         s.resource = r;
-        m_table[r->GetName()] = std::move(s);
+        m_table->states[r->GetName()] = std::move(s);
     }
     Reindex();
     return 1;
@@ -69,7 +86,7 @@ int C3DAnim::Init() {
 
 void C3DAnim::Reindex() {
     m_slots.clear();
-    for (auto& [name, state] : m_table) {
+    for (auto& [name, state] : m_table->states) {
         state.slot = static_cast<int>(m_slots.size());
         m_slots.push_back(&state);
     }
@@ -79,8 +96,8 @@ void C3DAnim::Reindex() {
 AnimState* C3DAnim::FindAnimationByName(const char* name) {
     if (!name)
         return nullptr;
-    auto it = m_table.find(name);
-    return it == m_table.end() ? nullptr : &it->second;
+    auto it = m_table->states.find(name);
+    return it == m_table->states.end() ? nullptr : &it->second;
 }
 
 int C3DAnim::FindAnimation(const char* name) {
@@ -88,8 +105,8 @@ int C3DAnim::FindAnimation(const char* name) {
         return -1;
     if (m_slotsStale)
         Reindex();
-    auto it = m_table.find(name);
-    return it == m_table.end() ? -1 : it->second.slot;
+    auto it = m_table->states.find(name);
+    return it == m_table->states.end() ? -1 : it->second.slot;
 }
 
 void C3DAnim::Wrap(AnimState& s) const {
@@ -98,7 +115,15 @@ void C3DAnim::Wrap(AnimState& s) const {
         s.position = 0.0f;
         return;
     }
-    s.position = std::fmod(s.position, static_cast<float>(s.frameCount));
+    // Within one loop past the end the remainder is the exact difference (which
+    // is what the remainder computes there); anything else takes the remainder.
+    const float count = static_cast<float>(s.frameCount);
+    if (s.position >= 0.0f && s.position < count)
+        return;
+    if (s.position >= count && s.position < 2.0f * count)
+        s.position -= count;
+    else
+        s.position = std::fmod(s.position, count);
     if (s.position < 0.0f)
         s.position += static_cast<float>(LastFrame(s));
 }
@@ -179,7 +204,7 @@ int C3DAnim::Update(C3DObject* object, float dt, int applyBones, int applyMorphs
         return 0;
     if (!m_built) {
         m_order.clear();
-        for (auto& [name, s] : m_table) m_order.push_back(&s);
+        for (auto& [name, s] : m_table->states) m_order.push_back(&s);
         std::stable_sort(
             m_order.begin(), m_order.end(),
             [](const AnimState* a, const AnimState* b) { return a->index < b->index; });

@@ -16,6 +16,8 @@
 // plays backwards. Events fire once when the position passes their frame,
 // also across the wrap of a loop. Animations of 0 or 1 frame stay at frame 0.
 #include <map>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -91,13 +93,14 @@ public:
     // the order of its event list.
     const std::vector<AnimEvent*>& GetFiredEvents() const { return m_fired; }
 
-    int GetAnimationCount() const { return static_cast<int>(m_table.size()); }
+    int GetAnimationCount() const { return static_cast<int>(m_table->states.size()); }
     // The table itself: its user may add or remove states, so the places found
     // before no longer hold (the version changes).
-    std::map<std::string, AnimState>& GetAnimations() {
+    using StateMap = std::pmr::map<std::string, AnimState>;
+    StateMap& GetAnimations() {
         ++m_version;
         m_slotsStale = true;
-        return m_table;
+        return m_table->states;
     }
     C3DModel& GetModel() { return m_model; }
     // The two frames an Update blends for a state and the fraction between them:
@@ -114,8 +117,19 @@ private:
     // Numbers the table's states in name order.
     void Reindex();
 
+    // The states of one table lie together in one block, in the order Init made
+    // them (the blend order): every frame's walk over all of them then reads
+    // memory in sequence, where the processor's prefetching keeps up, instead of
+    // one scattered node after another. A new table (Init) is a new block;
+    // states a user adds later go into further blocks.
+    struct StateTable {
+        explicit StateTable(size_t count);  // room for this many states
+        std::pmr::monotonic_buffer_resource block;
+        StateMap states{&block};
+    };
+
     C3DModel& m_model;
-    std::map<std::string, AnimState> m_table;
+    std::unique_ptr<StateTable> m_table;
     std::vector<AnimState*> m_slots;  // the table's states by place
     unsigned m_version = 0;
     bool m_slotsStale = false;

@@ -224,6 +224,30 @@ TEST_F(AnimTest, AdvancingFollowsTheModesAndFiresThePassedEvents) {
     }
 }
 
+// A loop's position after a frame is the remainder of where it got to by the
+// frame count (plus the last frame when that is negative), to the bit, whether
+// the frame passed the end once, several times or went backwards past 0.
+TEST_F(AnimTest, ALoopWrapsToTheExactRemainderOfItsFrameCount) {
+    const struct {
+        float start, delta;
+    } cases[] = {
+        {9.5f, 0.5f},   {9.9f, 10.1f}, {0.3f, 19.7f},  {9.99999f, 9.99999f},
+        {7.1f, 3.3f},   {0.3f, 25.0f}, {4.0f, 55.25f}, {5.0f, -7.5f},
+        {0.25f, -0.5f}, {0.0f, 0.0f},  {3.0f, -30.5f}, {0.1f, 9.9f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.delta);
+        walk->mode = kAnimLoop;
+        walk->position = c.start;
+        walk->speed = c.delta < 0.0f ? -1.0f : 1.0f;
+        ASSERT_EQ(anim.Update(buck, std::fabs(c.delta), 0, 0, 0), 1);
+        float expected = std::fmod(c.start + c.delta, 10.0f);
+        if (expected < 0.0f)
+            expected += 9.0f;
+        EXPECT_EQ(walk->position, expected);
+    }
+}
+
 TEST_F(AnimTest, BlendFramesAreRoundedClampedAndWrapped) {
     struct Case {
         float position;
