@@ -9,11 +9,13 @@
 #include "animals/AnimalAgent.h"
 #include "animals/GroundNormal.h"
 #include "common/ExactCast.h"
+#include "common/Prefetch.h"
 #include "common/Random.h"
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
+#include "model/3DAnim.h"
 #include "world/PlayableLevel.h"
 
 namespace {
@@ -27,6 +29,12 @@ const vec3 kUp(0.0f, 1.0f, 0.0f);
 // the animal only moves on, and a copy (not IsLocal) takes its decisions from
 // the authority's status instead of its own senses.
 void CAnimalAgent::Update() {
+    // The frame reads much of the animal and all of its animation states, most
+    // of it long after this point: fetched together now, a frame that starts
+    // with cold caches waits for them about once instead of line by line.
+    PrefetchBytes(this, sizeof(CAnimalAgent));
+    if (m_anim)
+        m_anim->Prefetch();
     RefreshFrame();
     if (!m_resource || !Body())
         return;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "common/Prefetch.h"
 #include "common/Rounding.h"
 #include "engine/core/Log.h"
 #include "engine/world/Resources.h"
@@ -59,6 +61,8 @@ int C3DAnim::Init() {
     m_order.clear();
     m_fired.clear();
     m_built = false;
+    m_statesFrom = nullptr;
+    m_statesBytes = 0;
     CWorldServices* world = m_model.GetWorld();
     m_table = std::make_unique<StateTable>(CountAnimations(m_model, world));
     int animations = 0;
@@ -81,7 +85,27 @@ int C3DAnim::Init() {
         m_table->states[r->GetName()] = std::move(s);
     }
     Reindex();
+    NoteStatesSpan();
     return 1;
+}
+
+void C3DAnim::NoteStatesSpan() {
+    if (m_slots.empty())
+        return;
+    const auto [low, high] = std::minmax_element(m_slots.begin(), m_slots.end());
+    const auto from = reinterpret_cast<uintptr_t>(*low);
+    const auto end = reinterpret_cast<uintptr_t>(*high) + sizeof(AnimState);
+    // The block holds the states one after another; a span wider than that (a
+    // table laid out elsewhere) is not fetched.
+    if (end - from <= m_slots.size() * kStateBytes) {
+        m_statesFrom = *low;
+        m_statesBytes = end - from;
+    }
+}
+
+void C3DAnim::Prefetch() const {
+    PrefetchBytes(m_statesFrom, m_statesBytes);
+    PrefetchBytes(m_order.data(), m_order.size() * sizeof(AnimState*));
 }
 
 void C3DAnim::Reindex() {

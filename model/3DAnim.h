@@ -109,6 +109,10 @@ public:
     static void GetBlendFrames(const AnimState& state, int* frameA, int* frameB, float* fraction);
     // Makes the next Update rebuild the blend order (after indexes changed).
     void InvalidateBlendOrder() { m_built = false; }
+    // Starts fetching the states the next Update walks (the table's block as Init
+    // laid it out, and the blend order), for a user that has other work to do
+    // before it calls Update.
+    void Prefetch() const;
 
 private:
     void Advance(AnimState& s, float dt);
@@ -116,6 +120,8 @@ private:
     void FireEvents(AnimState& s, float previous);
     // Numbers the table's states in name order.
     void Reindex();
+    // Notes the span of the block Init filled, for Prefetch.
+    void NoteStatesSpan();
 
     // The states of one table lie together in one block, in the order Init made
     // them (the blend order): every frame's walk over all of them then reads
@@ -130,6 +136,9 @@ private:
 
     C3DModel& m_model;
     std::unique_ptr<StateTable> m_table;
+    // Where Init put the states: from the lowest address to past the highest.
+    const void* m_statesFrom = nullptr;
+    size_t m_statesBytes = 0;
     std::vector<AnimState*> m_slots;  // the table's states by place
     unsigned m_version = 0;
     bool m_slotsStale = false;
