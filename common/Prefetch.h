@@ -9,6 +9,8 @@
 #include <cstdint>
 
 inline void PrefetchBytes(const void* from, size_t bytes) {
+    if (!from)
+        return;
     constexpr uintptr_t kLine = 64;
     const uintptr_t first = reinterpret_cast<uintptr_t>(from) & ~(kLine - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(from) + bytes;
