@@ -240,7 +240,7 @@ ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room,
     *ok = queue.TakeOutgoing(direct ? expected : room, direct ? packet->data : scratch.data(),
                              &length);
     const int limit = direct ? expected : room;
-    if (length <= 0 || length > limit || (direct && length != expected)) {
+    if (length <= 0 || length > limit) {
         if (length > 0 && log)
             log->Debug("*** Network: queue %d gave %d bytes for a room of %d", index, length,
                        limit);
@@ -248,9 +248,14 @@ ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room,
             enet_packet_destroy(packet);
         return nullptr;
     }
-    if (direct)
-        return packet;
-    return enet_packet_create(scratch.data(), static_cast<size_t>(length), flags);
+    if (!direct)
+        return enet_packet_create(scratch.data(), static_cast<size_t>(length), flags);
+    // The queue has let go of what it gave: fewer bytes than it announced still go.
+    if (length < expected && enet_packet_resize(packet, static_cast<size_t>(length)) != 0) {
+        enet_packet_destroy(packet);
+        return nullptr;
+    }
+    return packet;
 }
 
 }  // namespace netlink

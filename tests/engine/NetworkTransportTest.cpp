@@ -69,6 +69,20 @@ private:
     int m_flag;
 };
 
+// A queue that tells the length of its next transmission before giving it
+// (so the engine takes it straight into the packet it sends), overstating it by
+// `overstate` bytes.
+class AnnouncingQueue : public TestQueue {
+public:
+    AnnouncingQueue(int flag, int overstate) : TestQueue(flag), m_overstate(overstate) {}
+    int OutgoingLength(int room) override {
+        return out.empty() ? 0 : static_cast<int>(out.front().size()) + m_overstate;
+    }
+
+private:
+    int m_overstate;
+};
+
 // One server and one client in this process, optionally through a relay.
 class Link {
 public:
@@ -390,6 +404,34 @@ TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
         for (size_t k = 1; k < q->in.size(); ++k)
             ASSERT_LT(TestQueue::Number(q->in[k - 1]), TestQueue::Number(q->in[k]));
         EXPECT_GT(q->GetLatency(), 0.0f);
+    }
+}
+
+// Transmissions a queue announces are delivered as it gave them, reliable and
+// unreliable, also when it gave fewer bytes than it announced (what it gave is
+// no longer in the queue, so nothing of it may be dropped).
+TEST(NetworkTransport, AnnouncedTransmissionsArriveAsTheQueueGaveThem) {
+    for (int overstate : {0, 5}) {
+        SCOPED_TRACE(overstate);
+        Link link;
+        const int id = link.Join();
+        ASSERT_GE(id, 0);
+        AnnouncingQueue reliable(1, overstate), unreliable(0, overstate);
+        TestQueue gotReliable(1), gotUnreliable(0);
+        ASSERT_EQ(link.server.AttachQueue(id, 0, &reliable), 1);
+        ASSERT_EQ(link.server.AttachQueue(id, 1, &unreliable), 1);
+        ASSERT_EQ(link.client.AttachQueue(0, &gotReliable), 1);
+        ASSERT_EQ(link.client.AttachQueue(1, &gotUnreliable), 1);
+        for (uint32_t n = 0; n < 5; ++n) {
+            reliable.SendNumber(n, 20 + n);
+            unreliable.SendNumber(100 + n, 30);
+            ASSERT_TRUE(link.RunUntil([&] { return gotReliable.in.size() == n + 1; }));
+            ASSERT_TRUE(link.RunUntil([&] { return gotUnreliable.in.size() == n + 1; }));
+            EXPECT_EQ(gotReliable.in[n].size(), 20 + n);
+            EXPECT_EQ(TestQueue::Number(gotReliable.in[n]), n);
+            EXPECT_EQ(gotUnreliable.in[n].size(), 30u);
+            EXPECT_EQ(TestQueue::Number(gotUnreliable.in[n]), 100 + n);
+        }
     }
 }
 
