@@ -18,15 +18,17 @@
 // clients' ends included) after the run.
 //
 // The program's generators start from a fixed seed, so that two builds run the
-// same match (for a profiler's comparison). QR_BENCH_PACE=1 runs the steps at the
-// server's 30 frames a second instead of one after another: each step then starts
-// with what the clients and other programs left in the caches, as a real
-// server's frame does (bench/DedicatedProcess.cpp). QR_BENCH_COLD=1 keeps the
-// steps back to back but walks 64 MB of other memory before each (outside the
-// measured time), so every step starts with none of the server's data in the
-// caches: what a 30 Hz server's step meets after its 33 ms of sleep on a shared
-// machine, without the hour-long paced run. datagrams_per_step and
-// bytes_per_datagram count what the server put on the wire.
+// same match (for a profiler's comparison). QR_BENCH_PACE=1 runs the measured
+// steps at the server's 30 frames a second instead of one after another (joining
+// and warming up still run back to back; a run takes about two minutes): each
+// step then starts with what the clients, the machine's other programs and its
+// other guests left in the caches and predictors over 33 ms, as a real server's
+// frame does, and costs what the real program's frame costs
+// (bench/DedicatedProcess.cpp). QR_BENCH_COLD=1 keeps the steps back to back but
+// walks 64 MB of other memory before each (outside the measured time), so every
+// step starts with none of the server's data in the caches: the part of that cold
+// start a run of seconds can show. datagrams_per_step and bytes_per_datagram
+// count what the server put on the wire.
 //
 // BM_DedicatedServerScaling/<clients>/<group factor> takes the client count and
 // the factor the animal groups are multiplied by from its arguments; its
@@ -338,9 +340,9 @@ struct DedicatedServer {
         const std::string address = "127.0.0.1:" + std::to_string(match->GetNetworkPort());
         for (int i = 0; i < wanted; ++i)
             clients.push_back(std::make_unique<CBenchClient>(i, address));
-        for (int i = 0; i < 3000 && Entered() < wanted; ++i) Frame();
+        for (int i = 0; i < 3000 && Entered() < wanted; ++i) Frame(false);
         // The hunters' copies on the server come with their first messages.
-        for (int i = 0; i < 30; ++i) Frame();
+        for (int i = 0; i < 30; ++i) Frame(false);
         for (const auto& [ref, agent] : match->GetLocalPeer()->GetAgents())
             hunters += agent->GetType(-1) == kAgentHunter ? 1 : 0;
         animals = match->GetLevelAgent() ? match->GetLevelAgent()->GetAnimalCount() : 0;
@@ -392,11 +394,14 @@ struct DedicatedServer {
         double wall = 0.0;
         double cpu = 0.0;
     };
-    StepTime Frame() {
+    StepTime Frame(bool measured = true) {
         Rounds();
-        if (paced) {
-            // The rest of a 30 Hz frame: the step's own time is left out.
-            next += std::chrono::microseconds(33333);
+        if (paced && measured) {
+            // The rest of a 30 Hz frame: the step's own time is left out. A step
+            // that overran (or the first after the unpaced warm-up) starts the
+            // next frame from now instead of running steps back to back to catch up.
+            const auto now = std::chrono::steady_clock::now();
+            next = std::max(next + std::chrono::microseconds(33333), now);
             std::this_thread::sleep_until(next);
         }
         if (cold)
@@ -493,9 +498,9 @@ double Percentile(std::vector<double> samples, double fraction) {
 }
 
 // The server of a configuration, filled and warmed up once for every run of it: a
-// simulated minute for the animals to spread out, see and flee
-// (QR_BENCH_WARMUP_FRAMES changes the 1800 frames, for a profiler's shorter run).
-// Another configuration replaces it.
+// simulated minute for the animals to spread out, see and flee, its steps back to
+// back even when the measured ones are paced (QR_BENCH_WARMUP_FRAMES changes the
+// 1800 frames, for a profiler's shorter run). Another configuration replaces it.
 DedicatedServer& Server(int clients, int groupFactor) {
     static std::unique_ptr<DedicatedServer> server;
     static int builtClients = -1, builtFactor = -1;
@@ -506,7 +511,7 @@ DedicatedServer& Server(int clients, int groupFactor) {
         builtFactor = groupFactor;
         const char* frames = std::getenv("QR_BENCH_WARMUP_FRAMES");
         const int warmup = frames ? std::atoi(frames) : 60 * 30;
-        for (int i = 0; server->hunters == clients && i < warmup; ++i) server->Frame();
+        for (int i = 0; server->hunters == clients && i < warmup; ++i) server->Frame(false);
         server->StartDigest();
     }
     return *server;
