@@ -3,8 +3,9 @@
 #   ./build.sh deps   install what is missing (Debian packages)
 #   ./build.sh test   deps, then a release build and an ASan+UBSan build, every
 #                     test in both, and a short smoke run of each fuzz target
-#   ./build.sh run    deps, a release build, then the game headless on a copy of
-#                     Game/ in build/run/ (add -Dedicated_Server:TRUE for a server)
+#   ./build.sh run    deps, the game's optimised build (build/game), then the game
+#                     on a copy of Game/ in build/run/ (add -Dedicated_Server:TRUE
+#                     for a server)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -42,6 +43,14 @@ configure_release() {
 release() {
     configure_release
     cmake --build build/release -j"$JOBS"
+}
+
+# The game as players and servers run it: a release build with the defaults
+# (link-time optimisation where the toolchain can, about an eighth off a dedicated
+# server's step), the game alone, in a folder of its own.
+game() {
+    cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_TESTS=OFF >/dev/null
+    cmake --build build/game -j"$JOBS" --target quarrow
 }
 
 configure_sanitize() {
@@ -116,7 +125,7 @@ case "${1:-}" in
         ;;
     run)
         deps
-        release
+        game
         shift
         # The game runs in a folder of its own outside the tracked tree: a fresh copy
         # of the sample data under Game/, beside what the game wrote there before
@@ -136,7 +145,7 @@ case "${1:-}" in
         flock -u 9
         exec 9<&-
         cd "$RUN_DIR"
-        exec "$ROOT/build/release/quarrow" "$@"
+        exec "$ROOT/build/game/quarrow" "$@"
         ;;
     *) echo "usage: $0 deps|test|run [game options]"; exit 2 ;;
 esac
