@@ -24,11 +24,13 @@
 // step then starts with what the clients, the machine's other programs and its
 // other guests left in the caches and predictors over 33 ms, as a real server's
 // frame does, and costs what the real program's frame costs
-// (bench/DedicatedProcess.cpp). QR_BENCH_COLD=1 keeps the steps back to back but
-// walks 64 MB of other memory before each (outside the measured time), so every
-// step starts with none of the server's data in the caches: the part of that cold
-// start a run of seconds can show. datagrams_per_step and bytes_per_datagram
-// count what the server put on the wire.
+// (bench/DedicatedProcess.cpp). QR_BENCH_PACE=spin waits the rest of each frame in
+// a busy loop instead of a sleep: the core never idles, yet the step costs as much
+// as after a sleep. QR_BENCH_COLD=1 keeps the steps back to back but walks 64 MB
+// of other memory before each (outside the measured time), so every step starts
+// with none of the server's data in the caches: the part of that cold start a run
+// of seconds can show. datagrams_per_step and bytes_per_datagram count what the
+// server put on the wire.
 //
 // BM_DedicatedServerScaling/<clients>/<group factor> takes the client count and
 // the factor the animal groups are multiplied by from its arguments; its
@@ -53,6 +55,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -402,7 +405,11 @@ struct DedicatedServer {
             // next frame from now instead of running steps back to back to catch up.
             const auto now = std::chrono::steady_clock::now();
             next = std::max(next + std::chrono::microseconds(33333), now);
-            std::this_thread::sleep_until(next);
+            if (spinning)
+                while (std::chrono::steady_clock::now() < next) {
+                }
+            else
+                std::this_thread::sleep_until(next);
         }
         if (cold)
             EmptyCaches();
@@ -458,6 +465,7 @@ struct DedicatedServer {
 
     int wanted = 0;
     const bool paced = std::getenv("QR_BENCH_PACE") != nullptr;
+    const bool spinning = paced && std::string_view(std::getenv("QR_BENCH_PACE")) == "spin";
     const bool cold = std::getenv("QR_BENCH_COLD") != nullptr;
     std::vector<uint8_t> coldMemory;
     std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
