@@ -2,7 +2,9 @@
 # Quarrow build driver.
 #   ./build.sh deps   install what is missing (Debian packages)
 #   ./build.sh test   deps, then a release build and an ASan+UBSan build, every
-#                     test in both, and a short smoke run of each fuzz target
+#                     test in both, the game and one test program built with
+#                     CMake's default generator, and a short smoke run of each
+#                     fuzz target
 #   ./build.sh run    deps, the game's optimised build (build/game), then the game
 #                     on a copy of Game/ in build/run/ (add -Dedicated_Server:TRUE
 #                     for a server)
@@ -51,6 +53,15 @@ release() {
 game() {
     cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_TESTS=OFF >/dev/null
     cmake --build build/game -j"$JOBS" --target quarrow
+}
+
+# The README's plain CMake lines: the default generator and build type, the
+# game and one test program built and that program's tests run by ctest, so a
+# build by hand with any generator keeps working.
+plain() {
+    cmake -S . -B build/plain >/dev/null
+    cmake --build build/plain -j"$JOBS" --target quarrow tree_tests
+    (cd build/plain && ctest --output-on-failure -R '^(IncludeLayers|TestIncludes)\.')
 }
 
 configure_sanitize() {
@@ -118,6 +129,7 @@ case "${1:-}" in
         deps
         timed release
         timed run_tests build/release
+        timed plain
         timed sanitize
         timed run_tests build/asan
         timed fuzz_smoke

@@ -62,12 +62,15 @@ const char* Localize(const char* format, ...) {
 }
 
 const char* GetScreenScriptPath(const char* name) {
-    if (name != nullptr)
-        std::snprintf(g_pathBuffer, sizeof g_pathBuffer, "data\\interface\\screens\\%s\\%s",
-                      GetLanguageName(), name);
-    else
-        std::snprintf(g_pathBuffer, sizeof g_pathBuffer, "data\\interface\\screens\\%s",
-                      GetLanguageName());
+    // A path longer than the buffer keeps its first 259 characters, as the
+    // platform's paths did; a failed formatting leaves the path empty.
+    int written = name != nullptr
+                      ? std::snprintf(g_pathBuffer, sizeof g_pathBuffer,
+                                      "data\\interface\\screens\\%s\\%s", GetLanguageName(), name)
+                      : std::snprintf(g_pathBuffer, sizeof g_pathBuffer,
+                                      "data\\interface\\screens\\%s", GetLanguageName());
+    if (written < 0)
+        g_pathBuffer[0] = '\0';
     return g_pathBuffer;
 }
 
