@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "common/Rounding.h"
@@ -97,12 +98,24 @@ void BaseControl::AddChild(std::unique_ptr<BaseControl> child, int atBack) {
     child->SetParent(this);
     child->m_disableCount = m_disableCount;
     if (atBack) {
-        m_children.push_back(std::move(child));
+        // The boxes stay on top: a control added at the back goes below them.
+        size_t at = m_children.size();
+        while (!child->m_box && at > 0 && m_children[at - 1]->m_box) --at;
+        m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
+        if (m_focusedChild >= static_cast<int>(at))
+            ++m_focusedChild;  // the focused child moved one place back
     } else {
         m_children.push_front(std::move(child));
         if (m_focusedChild >= 0)
             ++m_focusedChild;  // the focused child moved one place back
     }
+}
+
+void BaseControl::AddBox(std::unique_ptr<BaseControl> box) {
+    if (!box)
+        return;
+    box->m_box = 1;
+    AddChild(std::move(box), 1);
 }
 
 int BaseControl::IndexOfChild(const BaseControl* child) const {

@@ -116,6 +116,11 @@ public:
     virtual void SetScrollFraction(float fraction) {}
 
     // ---- events and the tree
+    // Adds a box (a question, a notice) over everything else of this control: it
+    // goes at the back, so it is drawn last, and children added at the back
+    // after it go below it, so a box stays on top until it is closed.
+    void AddBox(std::unique_ptr<BaseControl> box);
+    bool IsBox() const { return m_box != 0; }
     void HandleEvent(const UIEvent& event);
     bool HitTest(int x, int y) const;
     // The first open direct child with the id; then, when recursive, the first
@@ -225,6 +230,7 @@ protected:
     int32_t m_yOffset = 0;
     float m_lastPressTime = -1.0f;
     BaseControl* m_linkedControl = nullptr;
+    int32_t m_box = 0;  // added by AddBox: kept over its parent's other children
 
 private:
     void Dispatch(const UIEvent& event);

@@ -13,6 +13,19 @@ namespace {
 constexpr int kSelectSound = 4;
 constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyUp = 38,
               kKeyDown = 40;
+
+// Whether a click at (x, y) gives the focus to a control inside this one (as
+// BaseControl::OnLeftButtonDown gives it to an active focusable control it hits).
+bool FocusTakenInside(const BaseControl& control, int x, int y) {
+    for (int i = 0; i < control.GetChildCount(); ++i) {
+        const BaseControl* child = control.GetChild(i);
+        if (!child->HitTest(x, y) || child->IsInactive())
+            continue;
+        if (child->IsFocusable() || FocusTakenInside(*child, x, y))
+            return true;
+    }
+    return false;
+}
 }  // namespace
 
 List::List(UIManagerBase* owner, int id) : BaseControl(owner, id) {
@@ -148,6 +161,23 @@ void List::OnKeyDown(int key) {
         }
     }
     BaseControl::OnKeyDown(key);
+}
+
+void List::OnLeftButtonDown(int x, int y) {
+    // The row is selected before the click goes on to the list's parent and to
+    // the rows, so a double click and the screen act on the row clicked.
+    if (HitTest(x, y) && !IsInactive() && IsEnabledAndOpen()) {
+        PruneLines();
+        for (int i = 0; i < GetLineCount(); ++i) {
+            const ControlLine* row = m_lines[static_cast<size_t>(i)];
+            if (!row->IsShown() || row->IsInactive() || !row->HitTest(x, y))
+                continue;
+            if (!FocusTakenInside(*row, x, y))
+                SelectWithSound(i);
+            break;
+        }
+    }
+    BaseControl::OnLeftButtonDown(x, y);
 }
 
 void List::OnChildMouseWheel(BaseControl* control, int forward) {

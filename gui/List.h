@@ -4,6 +4,8 @@
 // with one selected row (the focused child), keyboard, wheel and scroll-bar
 // scrolling, a highlight box over the selected row and the selection sound (both
 // switched on by the list's DrawBorder; ColorBorder is the highlight colour).
+// A click selects the row under it: a cell that takes the focus selects its row
+// through the focus, a click on any other part of a row selects it here.
 // SingleList shows only the selected row, in its own rectangle: a value picker.
 #include <memory>
 #include <vector>
@@ -23,6 +25,7 @@ public:
     void OnChildMouseWheel(BaseControl* control, int forward) override;
     void OnDoubleClick() override { m_doubleClickSent = 0; }
     void OnKeyDown(int key) override;
+    void OnLeftButtonDown(int x, int y) override;
     void MoveSelection(int lines) override;
     int ScrollToFraction(float fraction) override;
     virtual BaseControl* GetLineControl(int line, int column) const;

@@ -136,6 +136,12 @@ void ModelView::SetAnimationsTime(float seconds) {
     }
 }
 
+float ModelView::GetAnimationsTime() const {
+    UiDrawInterface* draw = Draw();
+    return draw && !m_animations.empty() ? draw->GetAnimationTime(m_animations.front().handle)
+                                         : 0.0f;
+}
+
 void ModelView::ClearEntries() {
     for (ModelViewEntry& e : m_entries) ReleaseEntry(e);
     m_entries.assign(kFixedEntries, ModelViewEntry());

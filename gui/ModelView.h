@@ -45,6 +45,8 @@ public:
     void SetManualPose(int flag) { m_manualPose = flag; }
     void SetModelOffset(const vec3* offset);
     void SetAnimationsTime(float seconds);
+    // The time of the first animation, 0 without one.
+    float GetAnimationsTime() const;
     void ClearEntries();
     void ClearAnimations();
     void Release();

@@ -86,7 +86,7 @@ int Text::OutlinePixels() const {
 }
 
 std::string Text::ClipToWidth(const std::string& text) const {
-    const int limit = GetPixelWidth();
+    const int limit = GetPixelWidth() - LeadingRoom();
     if (text.empty() || TextWidth(text) + m_borderWidth <= limit)
         return text;
     // Widths grow with every character, so the longest fitting start is found by
@@ -206,7 +206,8 @@ void Text::RenderSingleLine(const CUiColor& colour, const CUiColor& outline, int
     if (m_textClip)
         shown = ClipToWidth(shown);
     const int b = m_borderWidth;
-    const UiRect box{m_pixel.left + b, m_pixel.top + b, m_pixel.right - b, m_pixel.bottom - b};
+    const UiRect box{m_pixel.left + b + LeadingRoom(), m_pixel.top + b, m_pixel.right - b,
+                     m_pixel.bottom - b};
     DrawOutlined(shown, box, m_hAlign, m_vAlign, colour, outline, bp);
 }
 

@@ -26,8 +26,11 @@ public:
 
     // Splits the text into words and counts lines against the pixel rectangle.
     void Reflow();
-    // The longest start of the text whose width plus BorderWidth fits the control.
+    // The longest start of the text whose width plus BorderWidth fits the control
+    // (less the room kept in front of the text).
     std::string ClipToWidth(const std::string& text) const;
+    // Pixels a one-line text leaves free in front of itself (inside BorderWidth).
+    virtual int LeadingRoom() const { return 0; }
 
     int GetFirstChar() const { return m_firstChar; }
     void SetFirstChar(int index) { m_firstChar = index; }

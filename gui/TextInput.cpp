@@ -11,6 +11,9 @@ namespace {
 constexpr int kEditSound = 2;
 constexpr int kKeyBack = 8, kInputKeyEnd = 35, kInputKeyHome = 36, kInputKeyLeft = 37,
               kInputKeyRight = 39, kKeyDelete = 46;
+// Beside the caret's width, the room in front of the text holds the caret's
+// outline (a pixel each side) and a free pixel each side of it.
+constexpr int kCaretClearance = 4;
 }  // namespace
 
 TextInput::TextInput(UIManagerBase* owner, int id) : Text(owner, id) {
@@ -126,6 +129,15 @@ void TextInput::OnKeyDown(int key) {
     Text::OnKeyDown(key);
 }
 
+int TextInput::LeadingRoom() const {
+    UiDrawInterface* draw = Draw();
+    if (m_hAlign != 0 || draw == nullptr)
+        return 0;
+    int w = 0, h = 0;
+    draw->GetCaretSize(GetFontSize(), &w, &h);
+    return w + kCaretClearance;
+}
+
 void TextInput::KeepCaretInView() {
     UiDrawInterface* draw = Draw();
     const int length = static_cast<int>(m_text.size());
@@ -142,10 +154,10 @@ void TextInput::KeepCaretInView() {
     while (draw && m_firstChar < m_caret) {
         const std::string shown = ClipToWidth(m_text.substr(static_cast<size_t>(m_firstChar)));
         int x = 0, y = 0;
-        draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth,
+        draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth - LeadingRoom(),
                              GetPixelHeight() - 2 * m_borderWidth, m_hAlign, m_vAlign,
                              GetFontSize(), m_caret - m_firstChar, &x, &y);
-        if (x <= GetPixelWidth())
+        if (x + LeadingRoom() <= GetPixelWidth())
             break;
         ++m_firstChar;
     }
@@ -170,10 +182,14 @@ void TextInput::Render(float alpha, int drawChildren, int explicitPass) {
     std::string shown = m_text.substr(static_cast<size_t>(m_firstChar));
     if (m_textClip)
         shown = ClipToWidth(shown);
-    draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth,
+    const int room = LeadingRoom();
+    draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth - room,
                          GetPixelHeight() - 2 * m_borderWidth, m_hAlign, m_vAlign, GetFontSize(),
                          m_caret - m_firstChar, &x, &y);
-    const int cx = m_pixel.left - (w >> 1) + m_borderWidth + x;
+    // Where the text's character at the caret begins; in front of the first shown
+    // one the caret's outline ends a pixel before it.
+    const int at = m_pixel.left + m_borderWidth + room + x;
+    const int cx = m_caret == m_firstChar ? at - w - kCaretClearance / 2 : at - (w >> 1);
     const int cy = m_pixel.top + m_borderWidth + y;
     draw->Blit(-1, cx - 1, cy - 1, cx + w + 1, cy + h + 1,
                CUiColor(m_caretOutlineColor.r, m_caretOutlineColor.g, m_caretOutlineColor.b,

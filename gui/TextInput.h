@@ -3,6 +3,10 @@
 // focused, keeps a blinking caret, scrolls its text sideways so the caret stays
 // in the box, and tells its parent after every change. Text from the user is
 // only ever stored and drawn as it is, never used as a format.
+//
+// The caret stands centred on the gap between two characters; in front of the
+// first shown character it stands clear of it (a bar over a letter's stem makes
+// "n" read "h"), in room that a left-aligned field keeps in front of its text.
 #include "gui/Text.h"
 
 class TextInput : public Text {
@@ -27,6 +31,8 @@ public:
     int GetMaxLength() const { return m_maxLength; }
     // Moves the first shown character so that the caret lies inside the box.
     void KeepCaretInView();
+    // A left-aligned field keeps the caret's room in front of its text.
+    int LeadingRoom() const override;
 
 private:
     void Erase(int index);

@@ -13,6 +13,8 @@
 
 namespace {
 constexpr int kVkTab = 9, kVkEnter = 13, kVkShift = 16, kVkCtrl = 17, kVkSpace = 32;
+// The tooltip's frame around its text, in pixels on each side.
+constexpr int kTipFrameX = 4, kTipFrameY = 3;
 }
 
 UIManagerBase::UIManagerBase(std::unique_ptr<UiDrawInterface> draw,
@@ -143,8 +145,14 @@ void UIManagerBase::RenderTooltip() {
     int w = 0, h = 0;
     m_draw->GetTextSize(m_tipText.c_str(), 8, &w, &h, 0);
     const int alpha = FloatToInt(std::clamp(m_tipOpacity, 0.0f, 1.0f) * 255.0f);
-    const int x = m_tipX, y = m_tipY;
-    m_draw->Blit(-1, x - 4, y - 3, x + 4 + w, y + 3 + h, CUiColor(0, 0, 0, alpha));
+    // The framed box stays inside the screen: a tip near an edge moves in whole.
+    int sw = 0, sh = 0, x = m_tipX, y = m_tipY;
+    if (m_draw->GetVideoMode(&sw, &sh, nullptr)) {
+        x = std::max(kTipFrameX, std::min(x, sw - kTipFrameX - w));
+        y = std::max(kTipFrameY, std::min(y, sh - kTipFrameY - h));
+    }
+    m_draw->Blit(-1, x - kTipFrameX, y - kTipFrameY, x + kTipFrameX + w, y + kTipFrameY + h,
+                 CUiColor(0, 0, 0, alpha));
     m_draw->Blit(-1, x - 3, y - 2, x + 3 + w, y + 2 + h, CUiColor(255, 255, 200, alpha));
     m_draw->DrawText(m_tipText.c_str(), x, y, x + w, y + h, 0, 0, 8, CUiColor(0, 0, 0, alpha), 0);
     m_tipText.clear();

@@ -58,6 +58,14 @@ void CMessageBoxScreen::OnKeyDown(int key) {
         UIManager* ui = Manager(*this);
         if (ui && ui->IsConnecting())
             ui->Services().ExecuteCommand(kCmdMatchFinish, nullptr);
+    } else if (key == kVkEscape) {
+        // Escape closes a box as its closing button does (the first one it has).
+        for (int id : {IDC_BUTTON_QR_MAPS_CLOSE, IDC_BUTTON_QR_FORBIDDEN_CANCEL,
+                       IDC_BUTTON_QR_PLAYER_NOWEAPON_CLOSE, IDC_BUTTON_QR_MESSAGE_OK})
+            if (BaseControl* button = FindControl(id, 1)) {
+                OnCommand(button);
+                break;
+            }
     }
 }
 

@@ -10,7 +10,8 @@
 // starts the custom-map downloader; 1072 opens the equipment page; 1073 and 1087
 // start the hunt anyway (without the item check, without any check). Enter
 // presses 1068 and 1087; Escape in the connecting box (1265) abandons the
-// connection.
+// connection, in any other box it presses the first closing button it has
+// (1066, 1038, 1086, 1068).
 #include "gui/BaseControl.h"
 
 class UIManager;

@@ -5,10 +5,10 @@ an input script on a fresh copy of the sample tree (headless, a fixed seed and
 frame step, -Render), its F10 screenshot copied to docs/screens/<name>.jpg. The
 scenes are the ones the scenario tests play (tests/scenarios/,
 tests/screens/MenuPagesProgramTest.cpp); the programs' logs tell when each step
-may go on, never the clock. Two scenes only a test can set up (the trophy
-room's profile, the won hunt's host) are taken by their scenario test itself,
-run from the test program with QR_PICTURES naming the folder it leaves its
-picture in.
+may go on, never the clock. The scenes only a test can set up (the trophy
+room's profile, the won hunt's host, a second hunting area) are taken by their
+scenario test itself, run from the test program with QR_PICTURES naming the
+folder it leaves its picture in.
 
     python3 tools/take_screen_pictures.py [--program build/release/quarrow]
         [--tests build/release/tests/scenarios_tests] [--out docs/screens]
@@ -341,6 +341,7 @@ def hosted_hunt(run):
 
 
 LOW = ["-Seed:7", "-FrameStep:0.02", "-Cfg:Low", "-Render"]
+ONLINE_NOTICE_CLOSED = '[ui] closed notice "IDC_SCREEN_QR_ESRB_ONLINE_NOTICE"'
 
 
 def host_lobby(run):
@@ -365,6 +366,9 @@ def host_lobby(run):
     host.write("/FinishGame")
     host.shows(">>> Game finished.", '[ui] opened page "IDC_SCREEN_QR_HOSTCHATINFO"')
     client.shows('[ui] opened page "IDC_SCREEN_QR_CLIENTCHATINFO"')
+    # The first lobby of a run shows the online notice over its title for four
+    # seconds: the pictures are taken once it has gone.
+    host.shows(ONLINE_NOTICE_CLOSED)
     host.write("lobby")
     client.shows("Player: the lodge is warm")
     client.write("lobby")
@@ -385,6 +389,7 @@ def client_lobby(run):
     client = run("lobby-client", ["-Connect:127.0.0.1:%d" % port] + LOW,
                  "0 wait shot\n0.3 press F10\n")
     client.shows(">>> Connection established.", '[ui] opened page "IDC_SCREEN_QR_CLIENTCHATINFO"')
+    client.shows(ONLINE_NOTICE_CLOSED)  # the picture without the first lobby's notice
     host.shows('*** Player "Player(1)" joined the match.')
     host.write("welcome to the lodge")
     client.shows("Player: welcome to the lodge")
@@ -405,6 +410,18 @@ def trophy_room(run):
     test = run.test("trophy-room",
                     "TrophyRoomScenario.TheRoomShowsBrowsesDeletesAndExportsTheProfilesTrophies")
     return {"trophy-room": test.picture("trophy-room")}
+
+
+def mouse_pages(run):
+    """The location page at 1024 x 768 with a second hunting area's row
+    clicked, and the trophy room's delete box over its information panel:
+    MenuMouseScenarioTest's stories, which make the area and the profile."""
+    location = run.test("location-page",
+                        "MenuMouseScenario.TheLevelRowClickedIsTheLevelHunted")
+    room = run.test("trophy-room-delete",
+                    "MenuMouseScenario.TheTrophyRoomsDeleteBoxShowsBothButtonsOverThePanel")
+    return {"location-page": location.picture("location-page"),
+            "trophy-room-delete": room.picture("trophy-room-delete")}
 
 
 # The aimed hunt of seed 115 up to the shot (tests/scenarios/Scenario.h,
@@ -477,12 +494,13 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (hosted_hunt, ["ingame-chat-name-tag", "ingame-chat-players"]),
           (host_lobby, ["lobby"]), (client_lobby, ["lobby-client"]),
           (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
+          (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
           (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (equipment_crossbow, ["setup-equipment-crossbow"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
-TEST_SCENES = {results_lobby, trophy_room}
+TEST_SCENES = {results_lobby, trophy_room, mouse_pages}
 
 
 def main():

@@ -210,6 +210,9 @@ bool CHunterScreen::RefreshHunter() {
     auto* view = dynamic_cast<ModelView*>(FindControl(IDC_MODELVIEW_QR_HUNTER, 1));
     if (view == nullptr || model == nullptr)
         return true;
+    // The hunter walks on from where he was: a new model, skin or profile does
+    // not start his walk over.
+    const float walked = view->GetAnimationsTime();
     view->ClearAnimations();
     view->ClearEntries();
     // The camera looks at the hunter's middle, not at his feet.
@@ -235,6 +238,8 @@ bool CHunterScreen::RefreshHunter() {
     m_walkAnimation = view->AddAnimation(kHunterWalk, model->file.c_str());
     if (m_walkAnimation < 0)
         LogGameErrorFormat("Could not load/translate hunter animation %s.", kHunterWalk);
+    else
+        view->SetAnimationsTime(walked);
     return true;
 }
 
@@ -251,7 +256,10 @@ void CHunterScreen::CommitTypedName() {
         const int owner = FindPlayerProfile(profiles, candidate.c_str());
         if (owner < 0 || &profiles[static_cast<size_t>(owner)] == profile) {
             profile->playerName = candidate;
-            RefreshHunter();
+            // A page that is closing (left for another page) keeps the name and
+            // has nothing left to show it in.
+            if (!IsClosed())
+                RefreshHunter();
             return;
         }
         if (!BumpNameSuffixString(candidate))
@@ -299,7 +307,7 @@ void CHunterScreen::OpenDeleteBox() {
                                 "\"" + profile->playerName + "\"?");
     box->Fade(kFadeIn, kHunterBoxFade);
     m_deleteBox = box.get();
-    AddChild(std::move(box), 1);
+    AddBox(std::move(box));
     m_deleteBox->Init();
     // The box takes input while what lies behind it is disabled.
     m_deleteBox->SetEnabled(1, 1);

@@ -154,13 +154,16 @@ void CJoinScreen::StartSearch() {
         LogGameErrorFormat("Missing control %s on Join screen", "IDC_TEXT_QR_JOIN_TITLE_SERVER");
         return;
     }
-    m_searchStart = Ui().GetClock();
-    m_searching = 1;
-    AddMessageLine(Localize("[Searching_for_servers...]"));
     Command(kJoinCmdSearchStop, nullptr);
-    Command(kJoinCmdSearchStart, mode == kModeLan        ? ""
-                                 : mode == kModeInternet ? "Listwell"
-                                                         : address.c_str());
+    const int started = Command(kJoinCmdSearchStart, mode == kModeLan        ? ""
+                                                     : mode == kModeInternet ? "Listwell"
+                                                                             : address.c_str());
+    // A search that could not start says so, as the log does, instead of
+    // searching for ever; the list stays as after a search that found nothing.
+    m_searchStart = Ui().GetClock();
+    m_searching = started ? 1 : 0;
+    m_nothingFound = started ? 0 : 1;
+    AddMessageLine(Localize(started ? "[Searching_for_servers...]" : "[Search_failed]"));
 }
 
 void CJoinScreen::AddServerRow(const ServerRecord& record) {
@@ -256,7 +259,7 @@ BaseControl* CJoinScreen::OpenBox(const char* script, int inputId, const char* t
     if (BaseControl* root = Ui().GetActiveScreen())
         root->Disable();
     BaseControl* shown = box.get();
-    AddChild(std::move(box), 1);
+    AddBox(std::move(box));
     if (auto* input = dynamic_cast<TextInput*>(shown->FindControl(inputId, 1))) {
         Ui().SetFocus(input);
         input->SetMaxLength(limit);

@@ -195,7 +195,7 @@ void CMainMenuScreen::ShowQuitBox() {
     }
     box->Fade(kFadeIn, kQuitBoxFade);
     m_quitBox = box.get();
-    AddChild(std::move(box), 1);
+    AddBox(std::move(box));
     // Added after the menu was disabled, the box stays usable.
     m_quitBox->Init();
     Ui().SetFocus(m_quitBox);

@@ -379,8 +379,10 @@ void CMainMenuScreen::OnKeyDown(int key) {
         FadeOutQuitBox();
     else if (phase >= 4 && phase <= 8)
         Ui().SetMenuMode(0);
-    // A box of a page (the menu disabled behind it) takes its own Escape.
-    else if (IsEnabledAndOpen() && GetDisableCount() == 0 && m_state == kIdle)
+    // A box of a page (the menu or the page disabled behind it) takes its own
+    // Escape.
+    else if (IsEnabledAndOpen() && GetDisableCount() == 0 && m_state == kIdle &&
+             !(m_subScreen && m_subScreen->GetDisableCount() > 0))
         if (BaseControl* quit = FindControl(IDC_BUTTON_QR_QUIT, 1))
             OnCommand(quit);
 }

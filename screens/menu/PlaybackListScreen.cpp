@@ -222,7 +222,7 @@ void CPlaybackListScreen::AskToDelete() {
                 .c_str());
     box->Fade(kFadeIn, kPlaybackBoxFade);
     m_deleteBox = box.get();
-    AddChild(std::move(box), 1);
+    AddBox(std::move(box));
     TraceInterface("opened", "box", m_deleteBox->GetName().c_str());
 }
 
@@ -237,7 +237,7 @@ void CPlaybackListScreen::OpenRenameBox() {
     if (BaseControl* root = Ui().GetActiveScreen())
         root->Disable();
     BaseControl* shown = box.get();
-    AddChild(std::move(box), 1);
+    AddBox(std::move(box));
     if (auto* input =
             dynamic_cast<TextInput*>(shown->FindControl(IDC_TEXTINPUT_QR_MOVIES_RENAME, 1))) {
         Ui().SetFocus(input);
@@ -349,7 +349,7 @@ void CPlaybackListScreen::OnKeyDown(int key) {
     if (key == kPlaybackKeyEnter)
         id = IDC_BUTTON_QR_MOVIE_RENAME_OK;
     else if (key == kPlaybackKeyEscape)
-        id = IDC_BUTTON_QR_MOVIE_RENAME_CANCEL;
+        id = m_deleteBox ? IDC_BUTTON_QR_CONFIRM_MOVIE_NO : IDC_BUTTON_QR_MOVIE_RENAME_CANCEL;
     else if (key == kPlaybackKeyDelete && !FindControl(IDC_SCREEN_QR_MOVIES_RENAME, 0))
         id = IDC_BUTTON_QR_PLAYBACK_LIST_DELETE;
     if (BaseControl* button = id ? FindControl(id, 1) : nullptr)

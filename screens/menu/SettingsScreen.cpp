@@ -59,6 +59,7 @@ constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol
                                  SettingInterfaceVol, SettingDistanceUnit};
 
 constexpr float kSettingsBoxFade = 0.1f;
+constexpr int kSettingsKeyEscape = 27;
 constexpr const char* kSettingsSoundTest = "Data\\Interface\\Sounds\\SoundTest.wav";
 
 int SettingsRowsRoom(const List& list) {
@@ -488,12 +489,22 @@ int CSettingsScreen::ApplyCheck(int continuation) {
         root->Disable();
     box->Fade(kFadeIn, kSettingsBoxFade);
     BaseControl* shown = box.get();
-    AddChild(std::move(box), 1);
+    AddBox(std::move(box));
     if (BaseControl* go = shown->FindControl(IDC_BUTTON_QR_SETTINGS_ASK_USE_GO, 1))
         Ui().SetFocus(go);
     TraceInterface("opened", "box", shown->GetName().c_str());
     m_pending = continuation;
     return 0;
+}
+
+void CSettingsScreen::OnKeyDown(int key) {
+    BaseControl::OnKeyDown(key);
+    // A box still fading in was opened by this very key (the menu's Escape asks
+    // before it leaves the page): only a box already shown takes it.
+    BaseControl* box = key == kSettingsKeyEscape ? GetQuestionBox() : nullptr;
+    if (box && box->GetFadeMode() == kFadeShown)
+        if (BaseControl* stay = box->FindControl(IDC_BUTTON_QR_SETTINGS_ASK_EDIT, 1))
+            OnCommand(stay);
 }
 
 void CSettingsScreen::CloseQuestion() {

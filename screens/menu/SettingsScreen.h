@@ -35,6 +35,8 @@ public:
     void OnCommand(BaseControl* control) override;
     void OnChildMouseUp(BaseControl* control) override;
     void OnChildTextChanged(BaseControl* control) override;
+    // Escape answers the apply question with "stay", as its button does.
+    void OnKeyDown(int key) override;
 
     int ApplyCheck(int continuation) override;
 

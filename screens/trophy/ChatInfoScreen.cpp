@@ -30,6 +30,7 @@
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
+#include "screens/InterfaceTrace.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -155,8 +156,11 @@ int CChatInfoScreen::Init() {
     if (Ui().GetShowOnlineNotice()) {
         Ui().ClearShowOnlineNotice();
         auto notice = std::make_unique<BaseControl>(GetOwner(), 0);
-        if (notice->Init() && notice->BuildScreen(GetScreenScriptPath("QR_ESRB-OnlineNotice.sss")))
-            AddChild(std::move(notice), 0);
+        if (notice->Init() &&
+            notice->BuildScreen(GetScreenScriptPath("QR_ESRB-OnlineNotice.sss"))) {
+            TraceInterface("opened", "notice", notice->GetName().c_str());
+            AddBox(std::move(notice));
+        }
     }
     return 1;
 }
@@ -196,10 +200,12 @@ void CChatInfoScreen::Update(float seconds) {
     if (m_noticeCountdown >= 0.0f)
         m_noticeCountdown -= seconds;
     if (BaseControl* notice = FindControl(IDC_SCREEN_QR_ESRB_ONLINE_NOTICE, 1)) {
-        if (m_noticeCountdown < 0.0f)
+        if (m_noticeCountdown < 0.0f) {
             notice->Close();
-        else if (m_noticeCountdown < 1.0f)
+            TraceInterface("closed", "notice", notice->GetName().c_str());
+        } else if (m_noticeCountdown < 1.0f) {
             notice->SetAlpha(m_noticeCountdown);
+        }
     }
 }
 
@@ -349,6 +355,7 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
     view->ClearEntries();
     ReleaseResultModel();
     std::string caption, points;
+    bool shown = false;
     CHunterEngine* match = Ui().Services().GetMatch();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
     if (trophy) {
@@ -381,6 +388,7 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
         const int object =
             file && view->LoadObject(file, -1, "@breath", scale) ? view->FindEntryByName(file) : -1;
         if (object >= 0) {
+            shown = true;
             CWorldServices* world = GetEngineInterface();
             if (C3DObject* head = world ? world->GetObject(object) : nullptr) {
                 // The skin's textures are the screen's own, released with the model.
@@ -394,6 +402,9 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
             DescribeResultTrophy(*trophy, &caption, &points);
         }
     }
+    // Without a winner's trophy the view has nothing to show: it is hidden, as an
+    // empty view is not a fault.
+    view->SetVisible(shown ? 1 : 0, 0);
     if (BaseControl* reason = FindControl(IDC_TEXT_QR_CHATINFO_END_REASON, 1)) {
         reason->SetVisible(0, 1);
         const int code = Ui().GetGameResultCode();

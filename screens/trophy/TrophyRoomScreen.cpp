@@ -71,7 +71,7 @@ int CTrophyRoomScreen::Init() {
             log->Error("Erro loading trophy info screen %s", kRoomInfoScript);
         return 0;
     }
-    AddChild(std::move(info), 0);
+    AddChild(std::move(info), 1);
     m_scene = &Ui().GetTrophyRoomScene();
     if (CPlayerProfile* profile = Ui().Services().GetSelectedProfile())
         if (auto* name = dynamic_cast<TextControl*>(FindControl(IDC_TEXT_QR_TROPHY_HUNTER_NAME, 1)))
@@ -212,7 +212,7 @@ void CTrophyRoomScreen::AskDelete() {
     }
     m_deleteBox = box.get();
     box->Fade(kFadeIn, kRoomBoxFade);
-    AddChild(std::move(box), 0);
+    AddBox(std::move(box));
     // The box takes the input while this screen is disabled.
     m_deleteBox->Enable();
     TraceInterface("opened", "box", m_deleteBox->GetName().c_str());
@@ -230,7 +230,7 @@ void CTrophyRoomScreen::OpenExport() {
         return;
     BaseControl* made = box.get();
     Disable();
-    AddChild(std::move(box), 0);
+    AddBox(std::move(box));
     made->Enable();
     TraceInterface("opened", "box", made->GetName().c_str());
     auto* input = dynamic_cast<TextInput*>(made->FindControl(IDC_TEXTINPUT_QR_TROPHY_EXPORT, 1));

@@ -1,11 +1,14 @@
 // The control base: events reach every control, presses and double clicks,
-// fades, enable counts, lookups, focus keeping through deletions, tooltips.
+// fades, enable counts, lookups, focus keeping through deletions, tooltips, boxes
+// kept on top.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "gui/BaseControl.h"
+#include "gui/Rect.h"
+#include "gui/ScriptProperty.h"
 #include "tests/gui/GuiFixture.h"
 
 using gui_test::GuiTest;
@@ -168,6 +171,45 @@ TEST_F(BaseControlTest, DeletionsKeepTheFocusOnItsControl) {
     EXPECT_EQ(screen->GetFocusedChildIndex(), -1);
 }
 
+namespace {
+// A filled square of the whole screen's middle in one colour.
+std::unique_ptr<Rect> Square(UIManagerBase* ui, int id, const CUiColor& colour) {
+    auto r = std::make_unique<Rect>(ui, id);
+    r->Properties().SetColor(kPropColor, colour);
+    r->SetRect(0.25f, 0.25f, 0.75f, 0.75f);
+    return r;
+}
+}  // namespace
+
+TEST_F(BaseControlTest, ABoxStaysOnTopOfWhatIsAddedAfterIt) {
+    const CUiColor red(200, 0, 0), green(0, 200, 0), blue(0, 0, 200), grey(90, 90, 90);
+    screen->AddChild(Square(ui.get(), 80, red), 1);  // a panel shown
+    auto box = Square(ui.get(), 81, green);
+    auto button = std::make_unique<BaseControl>(ui.get(), 84);
+    button->Properties().SetBool(kPropCanFocus, 1);
+    BaseControl* focused = button.get();
+    box->AddChild(std::move(button), 1);
+    screen->AddBox(std::move(box));
+    ui->SetFocus(focused);
+    // Added later, at the back and at the front: both go below the box.
+    screen->AddChild(Square(ui.get(), 82, blue), 1);
+    screen->AddChild(Square(ui.get(), 83, grey), 0);
+    const int n = screen->GetChildCount();
+    EXPECT_EQ(screen->GetChild(n - 1)->GetId(), 81);
+    EXPECT_TRUE(screen->GetChild(n - 1)->IsBox());
+    EXPECT_EQ(screen->GetChild(n - 2)->GetId(), 82);
+    EXPECT_EQ(screen->GetFocusedChild()->GetId(), 81);  // the focus kept its control
+    Draw();
+    EXPECT_EQ(Pixel(160, 120), (std::vector<int>{0, 200, 0, 255}));  // the box is drawn last
+    // A second box goes over the first; once it is closed, the first is on top again.
+    screen->AddBox(Square(ui.get(), 85, red));
+    EXPECT_EQ(screen->GetChild(screen->GetChildCount() - 1)->GetId(), 85);
+    screen->GetChild(screen->GetChildCount() - 1)->Close();
+    Frame();
+    Draw();
+    EXPECT_EQ(Pixel(160, 120), (std::vector<int>{0, 200, 0, 255}));
+}
+
 TEST_F(BaseControlTest, KeysAndWheelReachTheScreen) {
     ui->SetFocus(a);
     Key(65);
@@ -195,7 +237,12 @@ TEST_F(BaseControlTest, ATooltipShowsAfterARestAndKeepsOnScreen) {
     EXPECT_EQ(ui->GetTooltipX(), 320 - w);
     EXPECT_EQ(ui->GetTooltipY(), 10 + drawing->RelToPixelY(0.04f));
     EXPECT_GT(ui->GetTooltipOpacity(), 0.0f);
-    ExpectFrame("tooltip", 0x99f8c5ee2bd0bbbcull);
+    const int tipY = ui->GetTooltipY();
+    ExpectFrame("tooltip", 0xc73461b96ca8b57cull);
+    // The framed box, not only its text, ends at the screen's right edge: its
+    // black frame in the last column, its pale ground inside it.
+    EXPECT_EQ(Pixel(319, tipY - 1), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(Pixel(316, tipY - 1), (std::vector<int>{255, 255, 200, 255}));
 }
 
 TEST_F(BaseControlTest, LayoutIsRelativeToTheScreen) {

@@ -1,10 +1,11 @@
-// Lists: rows and columns, selection and scrolling by keys, wheel and a linked
+// Lists: rows and columns, selection by a click, by keys, wheel and a linked
 // scroll bar, the selection sound, and the single-row list.
 #include <gtest/gtest.h>
 
 #include "engine/gfx/Grfx.h"
 #include "gui/ControlLine.h"
 #include "gui/List.h"
+#include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -154,4 +155,79 @@ TEST_F(ListTest, ASingleListShowsOnlyItsSelectedRow) {
     EXPECT_EQ(single->GetLine(2)->GetRect().top, single->GetRect().top);
     EXPECT_FALSE(single->GetLine(0)->IsVisible());
     EXPECT_FALSE(single->Properties().HasProperty(kPropListLineHeight));
+}
+
+TEST_F(ListTest, AClickSelectsTheRowUnderItWhetherItsCellTakesTheFocusOrNot) {
+    Fill(list, 3);  // plain texts: they take no focus
+    auto focusing = Cell("row 3");
+    focusing->Properties().SetBool(kPropCanFocus, 1);
+    BaseControl* cell = focusing.get();
+    list->InsertLine(std::move(focusing), -1, 0.0f);
+    list->Render(1.0f, 1, 0);
+    auto rowMiddle = [&](int row) {
+        const UiRect r = list->GetLine(row)->GetPixelRect();
+        return std::make_pair((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const struct {
+        const char* what;
+        int row;
+        size_t sounds;
+    } clicks[] = {{"a text row", 1, 1},
+                  {"the row whose cell takes the focus", 3, 2},
+                  {"a text row again", 0, 3},
+                  {"the selected row: no sound", 0, 3}};
+    for (const auto& c : clicks) {
+        const auto [x, y] = rowMiddle(c.row);
+        Click(x, y);
+        Frame();
+        EXPECT_EQ(list->GetSelectedLine(), c.row) << c.what;
+        EXPECT_EQ(sounds->played.size(), c.sounds) << c.what;
+        EXPECT_EQ(ui->GetFocusedControl(), list) << c.what;
+    }
+    const auto [x, y] = rowMiddle(3);
+    Click(x, y);
+    Frame();
+    EXPECT_TRUE(cell->IsFocused());  // the focusing cell has the focus itself
+    // The keys go on from the row clicked.
+    Key(gui_test::kVkUp);
+    Frame();
+    EXPECT_EQ(list->GetSelectedLine(), 2);
+}
+
+namespace {
+// A screen that writes down which row its list had selected when a double click
+// reached it for the list.
+class DoubleClickScreen : public BaseControl {
+public:
+    using BaseControl::BaseControl;
+    void OnChildDoubleClick(BaseControl* c) override {
+        if (auto* l = dynamic_cast<List*>(c))
+            played.push_back(l->GetSelectedLine());
+    }
+    std::vector<int> played;
+};
+}  // namespace
+
+TEST_F(GuiTest, ADoubleClickActsOnTheRowClickedNotTheOneSelectedBefore) {
+    StartUi(320, 240);
+    auto s = std::make_unique<DoubleClickScreen>(ui.get(), 0);
+    DoubleClickScreen* screen = s.get();
+    BuildScreenInto(std::move(s),
+                    "QR_PLAY\nList IDC_RECORDINGS { Left = 0.1; Top = 0.1; Right = 0.9; "
+                    "Bottom = 0.9; ListLineHeight = 0.1; }\n");
+    auto* recordings = static_cast<List*>(Find(Id("IDC_RECORDINGS")));
+    for (const char* name : {"first", "second"}) {
+        auto t = std::make_unique<Text>(ui.get(), 0);
+        t->Init();
+        t->SetText(name);
+        recordings->InsertLine(std::move(t), -1, 0.0f);
+    }
+    recordings->SelectLine(0);
+    const UiRect second = recordings->GetLine(1)->GetPixelRect();
+    const int x = (second.left + second.right) / 2, y = (second.top + second.bottom) / 2;
+    Click(x, y);
+    Frame(0.1);
+    Click(x, y);
+    Frame(0.1);
+    EXPECT_EQ(screen->played, std::vector<int>{1});
 }

@@ -105,10 +105,11 @@ TEST_F(ScreenBuildTest, FocusMovesWithTabAndTheMouse) {
 }
 
 TEST_F(ScreenBuildTest, TheListScrollsAndSelects) {
-    Click(200, 40);  // the list's first row: the list takes the focus
+    Click(200, 40);  // the list's first row: the list takes the focus, the row is selected
     Frame();
     EXPECT_EQ(ui->GetFocusedControl(), areas);
-    for (int i = 0; i < 5; ++i) Key(gui_test::kVkDown);
+    EXPECT_EQ(areas->GetSelectedLine(), 0);
+    for (int i = 0; i < 4; ++i) Key(gui_test::kVkDown);
     Frame();
     EXPECT_EQ(areas->GetSelectedLine(), 4);
     EXPECT_EQ(areas->GetVisibleLines(), 4);

@@ -162,5 +162,39 @@ TEST_F(TextInputTest, ABoxOfNoWidthNeverLoops) {
 
 TEST_F(TextInputTest, TheTypedScreenDraws) {
     Type("Hunter 1");
-    ExpectFrame("text input", 0x2bab463dcf03a0ceull);
+    ExpectFrame("text input", 0x868680871873c11dull);
+}
+
+TEST_F(TextInputTest, TheCaretInFrontOfTheFirstLetterLeavesItWhole) {
+    // A bar over the stem of the first "n" made "noname" read "honame".
+    Type("noname");
+    Key(gui_test::kVkHome);
+    Frame();
+    const UiRect box = input->GetPixelRect();
+    auto frame = [&](int caretShown) {
+        input->ResetBlink(caretShown);
+        Draw();
+        std::vector<std::vector<int>> columns;
+        for (int x = box.left; x < box.right; ++x)
+            for (int y = box.top; y < box.bottom; ++y) columns.push_back(Pixel(x, y));
+        return columns;
+    };
+    const auto without = frame(0), with = frame(1);
+    const int height = box.bottom - box.top;
+    const std::vector<int> ground = without[static_cast<size_t>(height) / 2];  // left edge
+    int textLeft = -1, caretLeft = -1, caretRight = -1;
+    for (int x = 0; x < box.right - box.left; ++x)
+        for (int y = 0; y < height; ++y) {
+            const size_t i = static_cast<size_t>(x * height + y);
+            if (textLeft < 0 && without[i] != ground)
+                textLeft = x;
+            if (with[i] != without[i]) {
+                caretLeft = caretLeft < 0 ? x : caretLeft;
+                caretRight = x;
+            }
+        }
+    ASSERT_GE(textLeft, 0);
+    ASSERT_GE(caretLeft, 0);
+    EXPECT_GE(caretLeft, 0);  // inside the field
+    EXPECT_LT(caretRight, textLeft) << "the caret reaches into the first letter";
 }

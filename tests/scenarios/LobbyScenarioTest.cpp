@@ -162,6 +162,9 @@ TEST(LobbyScenario, AClientStartedWithConnectOpensItsLobbyOnceConnected) {
     ASSERT_TRUE(Shows(h, {"*** Player \"Player(1)\" joined the match."}, &hostAt));
     h.WriteLine("welcome to the lodge");
     ASSERT_TRUE(Shows(c, {"Player: welcome to the lodge"}, &clientAt));
+    // The first lobby of a run shows the online notice over its title for four
+    // seconds: the picture is taken once it has gone.
+    ASSERT_TRUE(Shows(c, {"[ui] closed notice \"IDC_SCREEN_QR_ESRB_ONLINE_NOTICE\""}));
     c.WriteLine("shot");
     ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &clientAt));
 

@@ -117,6 +117,27 @@ TEST_F(JoinScreenTest, EachModeSearchesItsOwnWayAndShowsTheSearchingLine) {
     }
 }
 
+TEST_F(JoinScreenTest, ASearchThatCannotStartSaysSoAndSearchingAgainSearches) {
+    OpenJoin(CJoinScreen::kModeLan);
+    shell.commandAnswer = 0;  // the shell could not search (the log said why)
+    join->OnCommand(join->FindControl(IDC_BUTTON_QR_JOIN_MODE_INTERNET, 1));
+    EXPECT_EQ(shell.commands.back(), std::make_pair(kJoinTestSearchStart, std::string("Listwell")));
+    EXPECT_FALSE(join->IsSearching());
+    EXPECT_TRUE(join->IsNothingFound());
+    Frame();
+    ASSERT_EQ(list->GetLineCount(), 1);
+    EXPECT_EQ(Cell(0, 0), "The search could not start.");
+    // No wait runs: the line stays, and a search again that starts searches.
+    Frame(11.0);
+    Frame();
+    EXPECT_EQ(Cell(0, 0), "The search could not start.");
+    shell.commandAnswer = 1;
+    join->OnCommand(join->FindControl(IDC_BUTTON_QR_JOIN_REFRESH, 1));
+    Frame();
+    EXPECT_TRUE(join->IsSearching());
+    EXPECT_EQ(Cell(0, 0), "Searching for games...");
+}
+
 TEST_F(JoinScreenTest, RowsReplaceTheSearchingLineAndShowEveryColumn) {
     OpenJoin(CJoinScreen::kModeLan);
     join->AddServerRow(Server("Oak Ridge", "1.0", 0, 35));

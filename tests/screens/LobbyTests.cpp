@@ -25,8 +25,8 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "gui/List.h"
-#include "gui/ScreenIds.h"
 #include "gui/ModelView.h"
+#include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
@@ -41,6 +41,7 @@
 #include "screens/trophy/TrophyRoomScene.h"
 #include "screens/trophy/TrophyRoomScreen.h"
 #include "support/GameProcess.h"
+#include "support/LogLines.h"
 #include "support/MatchFixture.h"
 #include "tests/screens/ScreensFixture.h"
 
@@ -177,6 +178,27 @@ TEST_F(LobbyTest, TheOnlineNoticeFadesDuringItsFourthSecond) {
     CChatInfoScreen* again = OpenLobby();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->FindControl(IDC_SCREEN_QR_ESRB_ONLINE_NOTICE, 1), nullptr);
+}
+
+TEST_F(LobbyTest, TheNoticeLiesOverThePageAndAViewWithoutATrophyIsHiddenQuietly) {
+    CLog& log = *m_engine->GetServices()->log;
+    log_lines::Clear(log);
+    CChatInfoScreen* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    BaseControl* notice = lobby->FindControl(IDC_SCREEN_QR_ESRB_ONLINE_NOTICE, 1);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(lobby->GetChild(lobby->GetChildCount() - 1), notice);  // drawn last
+    // No hunt has a winner yet: the results view shows nothing and is not drawn,
+    // and a lobby opened in normal play logs no warning about it.
+    auto* view = dynamic_cast<ModelView*>(lobby->FindControl(IDC_MODELVIEW_QR_CHATINFO_TROPHY, 1));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsVisible());
+    for (int i = 0; i < 5; ++i) Frame(0.02);
+    EXPECT_EQ(log_lines::AtLevel(log, 'W'), std::vector<std::string>{});
+    const std::vector<std::string> traced = log_lines::AtLevel(log, 'D');
+    EXPECT_NE(std::find(traced.begin(), traced.end(),
+                        "[ui] opened notice \"IDC_SCREEN_QR_ESRB_ONLINE_NOTICE\""),
+              traced.end());
 }
 
 TEST_F(LobbyTest, TheEndReasonShowsForAFinishedHuntOnly) {
@@ -458,6 +480,7 @@ TEST_F(LobbyMatchTest, TheResultsViewShowsTheBuckAsTheTrophyRoomDoes) {
     ASSERT_NE(lobby, nullptr);
     auto* view = dynamic_cast<ModelView*>(lobby->FindControl(IDC_MODELVIEW_QR_CHATINFO_TROPHY, 1));
     ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsVisible());
     Frame();  // the view poses its model
     C3DObject* shown = world->GetObject(view->FindEntryByName("Buck.j3d"));
     ASSERT_NE(shown, nullptr);

@@ -201,6 +201,23 @@ TEST_F(PlaybackListTest, DeletingAsksFirstAndKeepsASelection) {
     EXPECT_EQ(list->GetSelectedLine(), -1);
 }
 
+TEST_F(PlaybackListTest, EscapeAnswersTheDeleteQuestionWithNoAndOpensNoQuitBox) {
+    WriteRecording("A.rec", 10.0f, "Kansas", 0, 0);
+    OpenList();
+    list->SelectLine(0);
+    Key(46);  // Delete
+    Frame();
+    ASSERT_NE(page->GetDeleteBox(), nullptr);
+    // The box is drawn over the page's controls.
+    EXPECT_EQ(page->GetChild(page->GetChildCount() - 1), page->GetDeleteBox());
+    ASSERT_TRUE(FramesUntil([&] { return page->GetDeleteBox()->GetFadeMode() == kFadeShown; }));
+    Key(screens_test::kVkEscape);
+    ASSERT_TRUE(FramesUntil([&] { return page->GetDeleteBox() == nullptr; }));
+    EXPECT_TRUE(base.Exists("Game/Rec/A.rec"));
+    EXPECT_EQ(menu->GetQuitBox(), nullptr);  // the key was the box's, not the menu's
+    EXPECT_FALSE(page->IsInactive());
+}
+
 TEST_F(PlaybackListTest, WithoutTheQuestionBoxNothingIsDeleted) {
     WriteRecording("Keep.rec", 10.0f, "Kansas", 0, 0);
     OpenList();

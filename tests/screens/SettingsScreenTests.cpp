@@ -167,6 +167,28 @@ TEST_F(SettingsScreenTest, DiscardGoesOnWithoutApplyingAndStayKeepsTheChange) {
     EXPECT_EQ(Value(SettingTerrainDetail), before);
 }
 
+TEST_F(SettingsScreenTest, EscapeAsksBeforeQuittingAndAgainAnswersStay) {
+    OpenPage(kPageSettingsVideo);
+    const int before = Value(SettingTerrainDetail);
+    Choice(SettingTerrainDetail)->SelectLine(before == 3 ? 0 : 3);
+    Frame();
+    // The menu's Escape would open the quit box: the page asks first, and the
+    // same key does not answer the question it opened.
+    Key(screens_test::kVkEscape);
+    Frame();
+    ASSERT_NE(page->GetQuestionBox(), nullptr);
+    EXPECT_EQ(page->GetPendingContinuation(), kContinueQuitBox);
+    ASSERT_TRUE(FramesUntil([&] { return page->GetQuestionBox()->GetFadeMode() == kFadeShown; }));
+    // Escape again closes the question as its "stay" button does.
+    Key(screens_test::kVkEscape);
+    Frame();
+    EXPECT_EQ(page->GetQuestionBox(), nullptr);
+    EXPECT_EQ(page->GetPendingContinuation(), -1);
+    EXPECT_EQ(menu->GetQuitBox(), nullptr);
+    EXPECT_FALSE(menu->IsInactive());
+    EXPECT_NE(page->GetWorkingSettings()[SettingTerrainDetail], before);  // kept to apply later
+}
+
 TEST_F(SettingsScreenTest, TheTopLevelSwitchAndTheGameMenuWaitForTheAnswer) {
     OpenPage(kPageSettingsVideo);
     Choice(SettingModelsDetail)->SelectLine(Value(SettingModelsDetail) == 0 ? 1 : 0);

@@ -14,13 +14,14 @@
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "data/LevelResource.h"
-#include "screens/LevelCatalog.h"
 #include "gui/List.h"
+#include "gui/ModelView.h"
 #include "gui/ScreenIds.h"
 #include "gui/Slider.h"
 #include "gui/TextInput.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
+#include "screens/LevelCatalog.h"
 #include "screens/menu/CreditsScreen.h"
 #include "screens/menu/EquipScreen.h"
 #include "screens/menu/HostScreen.h"
@@ -30,6 +31,7 @@
 #include "screens/menu/MenuPages.h"
 #include "screens/menu/RulesScreen.h"
 #include "support/GameProcess.h"
+#include "support/LogLines.h"
 #include "support/TempBase.h"
 #include "tests/screens/ScreensFixture.h"
 
@@ -337,6 +339,33 @@ TEST_F(SetupPagesTest, TheHunterPageSpendsPointsAndRenamesTheProfile) {
     page->OnChildTextChanged(name);
     page->DeleteChildren();
     EXPECT_EQ(Profile().playerName, "bob(1)");
+}
+
+TEST_F(SetupPagesTest, TheHunterWalksOnThroughARefreshAndATypedNameIsKeptWhenThePageIsLeft) {
+    CHunterScreen* page = OpenPage<CHunterScreen>(kPageHunter);
+    ASSERT_NE(page, nullptr);
+    auto* view = dynamic_cast<ModelView*>(page->FindControl(IDC_MODELVIEW_QR_HUNTER, 1));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return view->GetAnimationsTime() > 0.3f; }));
+    // Another skin rebuilds the view: the walk goes on from where it was.
+    const float walked = view->GetAnimationsTime();
+    page->OnCommand(page->FindControl(IDC_BUTTON_QR_HUNTER_SKIN_NEXT, 1));
+    EXPECT_NEAR(view->GetAnimationsTime(), walked, 1e-4f);
+    // A name typed and the page left for another: the name is kept, and the page
+    // on its way out looks for no controls to show it in.
+    auto* name = dynamic_cast<TextInput*>(page->FindControl(IDC_TEXTINPUT_QR_PLAYER_NAME, 0));
+    ASSERT_NE(name, nullptr);
+    name->SetText("Walker");
+    page->OnChildTextChanged(name);
+    log_lines::Clear(*m_engine->GetServices()->log);
+    CMainMenuScreen* menu = ui->GetMainMenu();
+    menu->GoToScreen(kPageJoin);
+    ASSERT_TRUE(FramesUntil([&] {
+        return menu->GetCurrentIndex() == kPageJoin && menu->GetChildCount() > 0 &&
+               !menu->FindControl(IDC_SCREEN_QR_HUNTER, 1);
+    }));
+    EXPECT_EQ(Profile().playerName, "Walker");
+    EXPECT_EQ(log_lines::AtLevel(*m_engine->GetServices()->log, 'E'), std::vector<std::string>{});
 }
 
 // ---- the location page

@@ -318,6 +318,13 @@ TEST_F(TrophyRoomTest, ADeleteIsAskedFirstAndKeptOrDoneAsAnswered) {
     BaseControl* box = room->GetDeleteBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetId(), IDC_SCREEN_QR_TROPHY_DELETE);
+    // Added while the information panel shows, the box is drawn after it: its
+    // buttons lie over the panel.
+    const BaseControl* panel = room->FindControl(IDC_SCREEN_QR_TROPHY_INFO, 0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(room->GetChild(room->GetChildCount() - 1), box);
+    EXPECT_LT(room->IndexOfChild(panel), room->IndexOfChild(box));
     // Keep: the box fades out and the trophy stays.
     Click(*box->FindControl(IDC_BUTTON_QR_CONFIRM_TROPHY_KEEP, 1));
     ASSERT_TRUE(FramesUntil([&] { return room->GetDeleteBox() == nullptr; }));

@@ -109,6 +109,18 @@ TEST_F(UIManagerTest, StackedBoxesTakeTheInputTopFirst) {
     EXPECT_EQ(LogCount("[ui] closed message box"), 2);
 }
 
+TEST_F(UIManagerTest, EscapeClosesEveryBoxAButtonCloses) {
+    for (const char* script : {"QR_MsgBoxDownload.sss", "QR_MessageBox.sss",
+                               "QR_NotAllowedItem.sss", "QR_PlayerWithoutWeapon.sss"}) {
+        ShowMessageBox(script, nullptr, nullptr, 0, 0.0f);
+        ASSERT_TRUE(ui->HasOverlayScreens()) << script;
+        Key(screens_test::kVkEscape);
+        Frame();
+        EXPECT_FALSE(ui->HasOverlayScreens()) << script;
+        EXPECT_EQ(shell.commands.size(), 0u) << script;  // closed, nothing else done
+    }
+}
+
 TEST_F(UIManagerTest, ShiftReleasedWhileABoxIsOpenDoesNotStayHeld) {
     KeyDown(screens_test::kVkShift);
     Frame();
