@@ -329,6 +329,12 @@ void CHunterAgent::PopState4() {
     m_camera->PopState4();
 }
 
+int CHunterAgent::IsReady() const {
+    const CHunterCamera& camera = *m_camera;
+    return camera.GetMode() != CHunterCamera::kNoView && camera.GetIntroTimer() == 0.0f &&
+           !IsAttached();
+}
+
 bool CHunterAgent::CanPlayTaunt(int index) const {
     return m_taunts->CanPlayTaunt(index);
 }

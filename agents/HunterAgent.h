@@ -162,6 +162,15 @@ public:
     bool IsPressed(int control) const;
     // Non-zero while the hunter is attached to a target (its place is another's).
     int IsAttached() const { return m_attachment.IsValid(); }
+    // Non-zero once the hunter is in the game as its player sees him: he has a
+    // view of his own, his hunt intro is over and he is not attached.
+    int IsReady() const;
+    // The animal the hunter's view follows (invalid: none), and whether a
+    // gamepad steers it; the screens show both. Nothing in a hunt sets them.
+    const CObjectRef& GetFollowedAnimal() const { return m_followedAnimal; }
+    void SetFollowedAnimal(const CObjectRef& animal) { m_followedAnimal = animal; }
+    int IsControllingAnimal() const { return m_controllingAnimal; }
+    void SetControllingAnimal(int on) { m_controllingAnimal = on ? 1 : 0; }
     void SetAttachment(int32_t id, int32_t index);
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
     CAgent* GetPlayerAgent() const;
@@ -325,6 +334,8 @@ private:
     float m_seatValue = 0.0f;
     int32_t m_rideObject = -1;
     CObjectRef m_attachment;
+    CObjectRef m_followedAnimal;
+    int32_t m_controllingAnimal = 0;
     int32_t m_wasOnGround = 0;
     int32_t m_vehicleFlagBefore = 0;
     std::vector<TrophyRecord> m_trophies;

@@ -326,6 +326,7 @@ void CAnimalAgent::Done() {
     CAgentContext* context = GetAgentContext();
     CWorldServices* world = context ? context->GetWorldServices() : nullptr;
     m_marks.Release(world);
+    m_steering.ReleaseDebugRays(world);
     if (world && m_objectId >= 0)
         world->ReleaseObject(m_objectId);
     m_objectId = -1;

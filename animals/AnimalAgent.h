@@ -380,6 +380,10 @@ public:
     float GetSpeedFactor() const { return m_speedFactor; }
     float GetEdgeTurnTimer() const { return m_steering.GetEdgeTurnTimer(); }
     float GetPathParameter() const { return m_steering.GetPathParameter(); }
+    const std::vector<CPathPoint>& GetPath() const { return m_steering.GetPath(); }
+    // The steering's debug rays (the TestAnimalPathBuilding tweak, while the
+    // animal is the match's debug agent).
+    const CAnimalDebugRays& GetDebugRays() const { return m_steering.GetDebugRays(); }
     // The match clock when the next dropping is due (0 before the first).
     float GetNextDroppingTime() const { return m_marks.GetNextDroppingTime(); }
     int32_t GetDroppingsLeft() const { return m_marks.GetDroppingsLeft(); }

@@ -10,6 +10,8 @@
 #include "common/Rounding.h"
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
+#include "match/HunterEngine.h"
+#include "match/MatchContext.h"
 #include "world/PlayableLevel.h"
 #include "world/TreeDensitySystem.h"
 #include "world/TreeEvasionSystem.h"
@@ -314,6 +316,36 @@ void CAnimalSteering::BuildPath(const vec3& direction) {
     const int flags = CTreeEvasionSystem::kEvadeTrees | CTreeEvasionSystem::kEvadeObjects;
     if (evasion->Steer(&m_animal, m_pathStart, d, LookAhead(), flags) > 0)
         m_path = evasion->GetPath();
+    if (CWorldServices* world = DebugRayWorld())
+        m_debugRays.ShowPath(*world, m_path);
+}
+
+CWorldServices* CAnimalSteering::DebugRayWorld() const {
+    const CAnimalFrame& facts = m_animal.Frame();
+    if (!facts.Tweak(CGlobalsResource::kTestAnimalPathBuilding) || !facts.context)
+        return nullptr;
+    const CHunterEngine* match = GetContextMatch();
+    if (!match || !match->GetDebugAgent().IsValid() || match->GetDebugAgent() != m_animal.GetRef())
+        return nullptr;
+    return facts.context->GetWorldServices();
+}
+
+void CAnimalSteering::UpdateDebugRays(const vec3& wanted) {
+    CWorldServices* world = DebugRayWorld();
+    if (!world) {
+        const CAnimalFrame& facts = m_animal.Frame();
+        m_debugRays.Clear(facts.context ? facts.context->GetWorldServices() : nullptr);
+        return;
+    }
+    const vec3 here = m_animal.BodyPosition();
+    // The path's point the animal heads for and the one 0.01 further, which
+    // turns the post (at the path's end: the way the animal moves).
+    vec3 point = here, next = here;
+    if (CTreeEvasionSystem::PointAlongPath(m_path, m_pathParameter, &point))
+        CTreeEvasionSystem::PointAlongPath(m_path, m_pathParameter + 0.01f, &next);
+    if (!(Vec3Distance(point, next) > 0.0f))
+        next = point + m_moveDirection * 0.01f;
+    m_debugRays.ShowSteering(*world, here, wanted, m_moveDirection, point, next);
 }
 
 // The push away from the world's edges: for each edge nearer than 500 units the
@@ -391,6 +423,7 @@ void CAnimalSteering::FollowPath() {
     FollowLeader(&wanted);
     const float push = EdgePush(&wanted);
     TurnHeading(wanted);
+    UpdateDebugRays(wanted);
     if (push > 0.25f && m_edgeTurnTimer == 0.0f) {
         const vec3 centre = SteeringFlat(vec3() - here);
         if (!IsZero(centre))

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "animals/AnimalDebugRays.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 #include "world/TreeEvasionSystem.h"
 
 class CAnimalAgent;
+class CWorldServices;
 
 class CAnimalSteering {
 public:
@@ -67,6 +69,13 @@ public:
     void SetMoveSpeedTimer(float time) { m_moveSpeedTimer = time; }
     float GetEdgeTurnTimer() const { return m_edgeTurnTimer; }
     float GetPathParameter() const { return m_pathParameter; }
+    const std::vector<CPathPoint>& GetPath() const { return m_path; }
+
+    // ---- the debug rays (the TestAnimalPathBuilding tweak, shown while the
+    // animal is the match's debug agent)
+    const CAnimalDebugRays& GetDebugRays() const { return m_debugRays; }
+    // Removes them (the animal leaves the world; null: the world has gone).
+    void ReleaseDebugRays(CWorldServices* world) { m_debugRays.Clear(world); }
 
 private:
     float LookAhead() const;
@@ -78,6 +87,12 @@ private:
     bool FarFromHome() const;
     float EdgePush(vec3* direction) const;
     void TurnHeading(const vec3& direction);
+    // The world the rays are drawn in while the tweak is set and the animal is
+    // the match's debug agent; null otherwise.
+    CWorldServices* DebugRayWorld() const;
+    // The frame's rays along the wanted and the move direction and at the path's
+    // point, or every ray removed when they are not shown.
+    void UpdateDebugRays(const vec3& wanted);
 
     CAnimalAgent& m_animal;
     int32_t m_moveMode = 0;
@@ -94,4 +109,5 @@ private:
     float m_pathParameter = 0.0f;
     float m_edgeTurnTimer = 0.0f;
     CObjectRef m_target;
+    CAnimalDebugRays m_debugRays;
 };

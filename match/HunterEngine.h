@@ -237,6 +237,12 @@ public:
     // The engine interface object; null without an engine.
     CEngineInterface* Engine() const { return m_state.Engine(); }
 
+    // The match's debug agent: the one agent whose workings the debug aids show
+    // (an animal's path with the TestAnimalPathBuilding tweak); invalid: none.
+    // A match starts without one.
+    const CObjectRef& GetDebugAgent() const { return m_state.debugAgent; }
+    void SetDebugAgent(const CObjectRef& agent) { m_state.debugAgent = agent; }
+
     // ---- what the agent context needs
     // The level of a game stands: it is the match's world from now on.
     void OnLevelReady(CLevelResource& level) { m_game.OnLevelReady(level); }

@@ -31,6 +31,7 @@ void CMatchState::Reset() {
     previousMatchClock = 0.0;
     engineTime = 0.0;
     matchStartTime = 0.0;
+    debugAgent = CObjectRef();
 }
 
 CServices* CMatchState::Services() const {

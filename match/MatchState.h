@@ -11,6 +11,7 @@
 #include <string>
 
 #include "agents/AgentContext.h"
+#include "common/Serializable.h"
 
 class CAgent;
 class CDatabase;
@@ -39,7 +40,7 @@ public:
     CMatchState& operator=(const CMatchState&) = delete;
 
     // Back to no match: no peer, database, physics or level, no listeners, run
-    // mode none, no game, clocks 0. What Setup and Init gave stays.
+    // mode none, no game, clocks 0, no debug agent. What Setup and Init gave stays.
     void Reset();
 
     // The engine's services: Setup's engine, else the published ones.
@@ -79,4 +80,7 @@ public:
     double previousMatchClock = 0.0;
     double engineTime = 0.0;
     double matchStartTime = 0.0;
+    // The agent whose workings the debug aids show (an animal's path with the
+    // TestAnimalPathBuilding tweak); invalid: none.
+    CObjectRef debugAgent;
 };

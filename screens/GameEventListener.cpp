@@ -685,10 +685,11 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
     const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
     const float elapsed = agent ? agent->GetElapsedSeconds() : 0.0f;
     lines.push_back(FormatChecked("   Duration  : %d minutes", FloatToInt(elapsed / 60.0f)));
-    const bool single = match && match->GetRunMode() == RunModeSinglePlayer;
-    lines.push_back(
-        FormatChecked("   Game type : %s",
-                      single ? "Single player" : GameTypeName(MatchValue(match, kParamGameType))));
+    // A single hunt and a wildlife observation both run the solo game type.
+    const int gameType = MatchValue(match, kParamGameType);
+    lines.push_back(FormatChecked("   Game type : %s", gameType == static_cast<int>(kGameTypeSolo)
+                                                           ? "Single player"
+                                                           : GameTypeName(gameType)));
     lines.push_back(
         FormatChecked("   Difficulty: %s", DifficultyName(MatchValue(match, kParamDifficulty))));
     lines.push_back(FormatChecked("   Result    : %s", GameResultName(results.ResultCode)));
@@ -719,7 +720,9 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
                                         static_cast<int>(t.bonus[static_cast<size_t>(k)]));
         lines.push_back("            Points   : " + points);
         lines.push_back(FormatChecked("            Weapon   : %s", t.weaponName));
-        lines.push_back("            Scope    : (none)");
+        // The trophy keeps the killing weapon's scope as its second name.
+        lines.push_back(FormatChecked("            Scope    : %s",
+                                      t.secondName.empty() ? "(none)" : t.secondName.c_str()));
         lines.push_back(FormatChecked("            Distance : %.02f meters", t.distance));
     }
     lines.push_back(dashes);

@@ -24,6 +24,8 @@
 #include "screens/ingame/InGameScreen.h"
 #include "screens/menu/MainMenuScreen.h"
 #include "screens/trophy/TrophyRoomScene.h"
+#include "world/PlayableLevel.h"
+#include "world/WeatherEffects.h"
 
 namespace {
 
@@ -149,6 +151,8 @@ int UIManager::SwitchScreen(int kind) {
         return 1;
     }
     m_worldView = kind == kScreenMainMenu ? 0 : 1;
+    if (kind == kScreenMainMenu || kind == kScreenInGame)
+        SetWeatherLevelValue(kind == kScreenInGame ? 1.0f : 0.0f);
     bool built = false;
     std::unique_ptr<BaseControl> screen = MakeTopLevel(kind, &built);
     BaseControl* made = screen.get();
@@ -163,6 +167,15 @@ int UIManager::SwitchScreen(int kind) {
     TraceInterface("opened", "screen", made->GetName().c_str());
     SetFocus(made);
     return 1;
+}
+
+// The running level's weather is heard only while the game is shown.
+void UIManager::SetWeatherLevelValue(float value) {
+    CHunterEngine* match = m_services ? m_services->GetMatch() : nullptr;
+    CLevelResource* world = match ? match->GetWorld() : nullptr;
+    CPlayableLevel* level = world ? CPlayableLevel::Of(*world) : nullptr;
+    if (CWeatherEffects* weather = level ? level->GetWeather() : nullptr)
+        weather->SetLevelValue(value);
 }
 
 CMainMenuScreen* UIManager::GetMainMenu() const {

@@ -180,6 +180,8 @@ private:
     void TrackHeldState(const UIEvent& e);
     void DeleteClosedOverlays();
     void RenderBands();
+    // The running level's weather level value (0 main menu, 1 in game).
+    void SetWeatherLevelValue(float value);
 
     CShellServices* m_services;
     int m_worldView = 0;

@@ -13,7 +13,8 @@
   Data/World/RenderFX/Demo_Level.rfx, Data/Hunters/Common/Interface/HunterLights.j3d
                               the render settings and lights of the 3D views
   the item folders            each item's icon ("icon.tex", "icon1.tex" for its first
-                              texture variant), its glow and a weapon's bullet
+                              texture variant, "icon2.tex" for a second), its glow
+                              and a weapon's bullet
   Data/Items/Rifle_Scope_3_9/Overlay.tex, Data/Items/Binoculars_10_25/Overlay.tex
                               the optics' screen masks the HUD lays over the view
   Data/World/Levels/Kansas/Scrshot.tex   the level's picture on the location page
@@ -588,11 +589,19 @@ A deer hunting game
 """
 
 
+# Items with more than one texture variant (their "Tex\SkinN.tex"): an icon for each,
+# "icon1.tex", "icon2.tex", ..., the HUD's action icon showing the chosen one.
+ICON_VARIANTS = {"Vehicles/ATV": 2, "Vehicles/Mildred": 2}
+VARIANT_TINTS = (1.08, 0.78)
+
+
 def setup_page_samples(root):
     for folder, (wide, colour, lines, bullet) in sorted(SETUP_ITEMS.items()):
         base = "Data/" + folder + "/"
         texture(root, base + "icon.tex", setup_icon(wide, colour, lines))
-        texture(root, base + "icon1.tex", setup_icon(wide, colour, lines, tint=1.08))
+        for n in range(1, ICON_VARIANTS.get(folder, 1) + 1):
+            texture(root, base + "icon%d.tex" % n,
+                    setup_icon(wide, colour, lines, tint=VARIANT_TINTS[n - 1]))
         texture(root, base + "icon_glow.tex", setup_icon(wide, colour, lines, glow=True))
         if bullet:
             texture(root, base + "bullet.tex", setup_bullet())

@@ -474,6 +474,19 @@ def hud(run):
             "hud-inventory": g.screenshot(3)}
 
 
+def hud_over_world(run):
+    """The HUD over the aimed hunt at 1024 x 768 (HudOverWorldScenarioTest's
+    pictures): the rifle loaded, the wind arrow lit in the wind's colour, the
+    compass over the horizon; and a wildlife observation with its compass."""
+    g = run("hud-wind-compass", ["-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            timed_script(AIMED_HUNT + [(11.41, "press F10")]))
+    pictures = {"hud-wind-compass": g.screenshot(1)}
+    w = run("wildlife-compass", ["-Seed:7", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            "0 line /WildlifeMode\n4.0 press F10\n")
+    pictures["wildlife-compass"] = w.screenshot(1)
+    return pictures
+
+
 def equipment_crossbow(run):
     """The equipment page with the crossbow in the preview: the weapons tab
     opens on its last entry."""
@@ -498,6 +511,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
           (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
+          (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
           (equipment_crossbow, ["setup-equipment-crossbow"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
 TEST_SCENES = {results_lobby, trophy_room, mouse_pages}

@@ -202,9 +202,13 @@ float CWeatherEffects::LoopValue(float target) {
     return std::sqrt(std::sqrt(std::sqrt(target)));
 }
 
+void CWeatherEffects::SetLevelValue(float value) {
+    m_levelValue = WeatherClamp01(value);
+}
+
 void CWeatherEffects::UpdateWeather(const CWeatherFrame& frame) {
     m_clock = frame.matchClock;
-    m_gain = WeatherClamp01(frame.soundGain);
+    m_gain = WeatherClamp01(frame.soundGain) * m_levelValue;
     UpdateClouds(frame.weatherAmount);
     UpdateFlashes(frame.matchClock);
     UpdatePrecipitation(frame);

@@ -113,6 +113,12 @@ public:
     float GetSkyPhase() const { return m_skyPhase; }
     float GetSkyPeriod() const { return m_skyPeriod; }
     float GetSoundGain() const { return m_gain; }
+    // The interface's level value (0..1): 0 while the main menu is over the
+    // match, 1 while the game is shown; it scales the sound gain of every frame
+    // (the weather is heard only in the game). 1 until the interface sets it;
+    // ResetWeatherState keeps it.
+    void SetLevelValue(float value);
+    float GetLevelValue() const { return m_levelValue; }
 
 private:
     CWorldServices& World() const;
@@ -155,6 +161,7 @@ private:
     float m_skyPeriod = kSkyPeriods[3];
     int32_t m_firstFrame = 1;
     float m_gain = 0.0f;
+    float m_levelValue = 1.0f;
     int m_weatherFx = 0;
     float m_clock = 0.0f;  // the match clock of the last frame
 };

@@ -175,9 +175,8 @@ CFrameView MakeView(CWorldServices& world, const CScene& scene, const CLevel* le
         v.viewProjection.at(1, column) = -v.viewProjection.at(1, column);
     v.frustum = std::make_unique<CFrustum>(v.eye, v.frame, v.fov, aspect, camera.GetNear(),
                                            camera.GetFar());
-    v.air = AtmosphereOf(level);
+    v.air = level ? AtmosphereOf(level) : AtmosphereOfScene(world, scene.GetId());
     v.clock = GetTimeDouble();
-    (void)world;
     return v;
 }
 

@@ -145,6 +145,9 @@ int CResourceManager::KindOfName(const char* name) {
     for (const auto& e : kTable)
         if (EqualNoCase(ext, e.ext))
             return e.kind;
+    // A debug ray is drawn in the model format.
+    if (EqualNoCase(ext, ".ray"))
+        return kResourceModel;
     return kResourceNone;
 }
 

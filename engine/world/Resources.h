@@ -7,7 +7,8 @@
 // resource keeps the exact name it was loaded with; finding a resource by name
 // ignores case and treats "/" and "\" alike, as file lookup does.
 //
-// The kind follows the file's extension: ".j3d" model (1), ".ter" level (2),
+// The kind follows the file's extension: ".j3d" model (1) (".ray", a debug ray
+// drawn in the model format, is a model too), ".ter" level (2),
 // ".wav" sound (3), ".tex" ".tga" ".png" ".pcx" ".bmp" ".jpg" texture (4), ".lay"
 // layer (5), ".par" particles (6), ".lit" light (7), ".fog" fog (8), ".rfx" render
 // effects (9), ".skl" bones animation (21), ".mtg" morph-target animation (22).

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"
+#include "gui/UiMath.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "screens/ShellServices.h"
@@ -39,6 +40,12 @@ float CompassHeading(const mat3& camera) {
     const float heading = std::acos(std::clamp(z, -1.0f, 1.0f)) * 57.29578f;
     return x > 0.0f ? -heading : heading;
 }
+
+namespace {
+uint8_t CompassAlpha(int strength, float alpha) {
+    return static_cast<uint8_t>(std::clamp<long>(std::lround(strength * alpha), 0, 255));
+}
+}  // namespace
 
 bool CCompassView::HasViewer() const {
     UIManager* ui = static_cast<UIManager*>(GetOwner());
@@ -73,51 +80,67 @@ int CCompassView::Draw(float fade) {
     CEngineInterface* engine = GetEngineInterface();
     if (!draw || !engine)
         return 1;
-    // The strip fades with the HUD panel that holds its base.
-    const float a = base->GetFadeAlpha() * hud->GetFadeAlpha() * fade;
-    const UiRect r = base->GetPixelRect();
-    const int cx = (r.left + r.right) >> 1;
-    const int cy = (r.top + r.bottom) >> 1;
-    const int half = cx - r.left;
+    CompassStrip strip;
+    // The strip's own opacity and the screen's fade: the HUD panel's alpha is 0
+    // without a local hunter (a wildlife observation, a playback), which must
+    // still show the compass.
+    strip.alpha = base->GetFadeAlpha() * fade;
+    // Where the script puts the base: the HUD panel slides down out of the screen
+    // as it fades, but the strip, which does not fade with it, keeps its place
+    // instead of stopping half-way down the view.
+    int width = 0, height = 0;
+    draw->GetVideoMode(&width, &height, nullptr);
+    strip.box = MapRelativeRect(base->GetRect(), UiRect{0, 0, width, height});
+    strip.cx = (strip.box.left + strip.box.right) >> 1;
+    strip.cy = (strip.box.top + strip.box.bottom) >> 1;
+    strip.half = strip.cx - strip.box.left;
     // A base under two pixels wide has no room to fade its marks in.
-    if (half <= 0)
+    if (strip.half <= 0)
         return 1;
-    const float heading = CompassHeading(engine->GetCameraOrientation());
-    const int markLength = draw->RelToPixelY(0.008f);
-    const int tick = draw->RelToPixelY(0.004f);
-    for (int p = 0; p < 2; ++p) {
-        CUiColor colour(255 * p, 0, 0, static_cast<int>(std::lround((p * 127 + 128) * a)));
-        draw->DrawLine(cx + p, r.top + p, cx + p, r.top + markLength + p, colour);
-        draw->DrawLine(cx + p, r.bottom - markLength + p, cx + p, r.bottom + p, colour);
-        float angle = heading;
-        for (int i = 0; i < 16; ++i) {
-            const int shift = static_cast<int>(std::lround(angle * kPixelsPerDegree));
-            int x = 0, f = 0, size = 0, w = 0;
-            if (i % 2 == 0) {
-                const int k = i / 2;
-                size = k % 2 == 0 ? 16 : 12;
-                int h = 0;
-                draw->GetTextSize(labels[k].c_str(), size, &w, &h, 0);
-                x = cx - w / 2 + shift + p;
-                f = std::abs(cx - x - w / 2) * 512 / half;
-            } else {
-                x = cx + shift + p;
-                f = std::abs(cx - x) * 256 / half;
-            }
-            f = std::clamp(f, 0, 255);
-            const int strength = (255 - f) >> (1 - p);
-            colour.a = static_cast<uint8_t>(std::clamp<long>(std::lround(strength * a), 0, 255));
-            if (colour.a != 0) {
-                if (i % 2 == 0)
-                    draw->DrawText(labels[i / 2].c_str(), x, r.top, r.right, r.bottom, 0, 1, size,
-                                   colour, 0);
-                else
-                    draw->DrawLine(x, cy + p - tick, x, cy + p + tick, colour);
-            }
-            angle += kDegreesPerMark;
-            if (angle > 180.0f)
-                angle -= 360.0f;
-        }
-    }
+    strip.heading = CompassHeading(engine->GetCameraOrientation());
+    strip.markLength = draw->RelToPixelY(0.008f);
+    strip.tick = draw->RelToPixelY(0.004f);
+    for (int pass = 0; pass < 2; ++pass) DrawPass(*draw, strip, labels, pass);
     return 1;
+}
+
+// Pass 0 is the black shadow, pass 1 the red marks one pixel right of and below
+// it. A tick's and the centre mark's shadow is that one line at half strength; a
+// letter's shadow is a black outline, one pixel all round the red letter at its
+// full strength, so the letters read over the sky, the ground and the trees alike.
+void CCompassView::DrawPass(UiDrawInterface& draw, const CompassStrip& s, const std::string* labels,
+                            int p) const {
+    const UiRect& r = s.box;
+    CUiColor colour(255 * p, 0, 0, static_cast<int>(std::lround((p * 127 + 128) * s.alpha)));
+    draw.DrawLine(s.cx + p, r.top + p, s.cx + p, r.top + s.markLength + p, colour);
+    draw.DrawLine(s.cx + p, r.bottom - s.markLength + p, s.cx + p, r.bottom + p, colour);
+    float angle = s.heading;
+    for (int i = 0; i < 16; ++i) {
+        const int shift = static_cast<int>(std::lround(angle * kPixelsPerDegree));
+        angle += kDegreesPerMark;
+        if (angle > 180.0f)
+            angle -= 360.0f;
+        if (i % 2 == 1) {
+            const int x = s.cx + shift + p;
+            const int f = std::clamp(std::abs(s.cx - x) * 256 / s.half, 0, 255);
+            colour.a = CompassAlpha((255 - f) >> (1 - p), s.alpha);
+            if (colour.a != 0)
+                draw.DrawLine(x, s.cy + p - s.tick, x, s.cy + p + s.tick, colour);
+            continue;
+        }
+        const std::string& label = labels[i / 2];
+        const int size = (i / 2) % 2 == 0 ? 16 : 12;
+        int w = 0, h = 0;
+        draw.GetTextSize(label.c_str(), size, &w, &h, 0);
+        const int x = s.cx - w / 2 + shift + 1;  // the red letter's place
+        const int f = std::clamp(std::abs(s.cx - x - w / 2) * 512 / s.half, 0, 255);
+        colour.a = CompassAlpha(255 - f, s.alpha);
+        if (colour.a == 0)
+            continue;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (p == 1 ? dx == 0 && dy == 0 : dx != 0 || dy != 0)
+                    draw.DrawText(label.c_str(), x + dx, r.top + 1 + dy, r.right + 1 + dx,
+                                  r.bottom + 1 + dy, 0, 1, size, colour, 0);
+    }
 }

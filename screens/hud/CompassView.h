@@ -3,12 +3,18 @@
 // ("IDC_RECT_QR_INGAME_COMPASS_BASE") the eight compass letters and the eight
 // ticks between them slide left and right as the camera turns, 1.2 pixels a
 // degree, under a fixed red centre mark; letters fade out half-way to the
-// strip's ends, ticks at the ends. Each mark is drawn twice, a black shadow one
-// pixel down and right at half strength, then red. It draws only while the HUD
-// panel is shown, and only in a playback, a wildlife observation or once the
-// local peer has a hunter.
+// strip's ends, ticks at the ends. Each mark is drawn twice: a black shadow, then
+// red one pixel right of it and below it (a tick's and the centre mark's shadow
+// at half strength, a letter's shadow an outline all round it). The strip keeps
+// the base's place in the script and its own opacity: it does not slide or fade
+// with the HUD panel. It draws only while the HUD panel is shown, and only in a
+// playback, a wildlife observation or once the local peer has a hunter.
+#include <string>
+
 #include "engine/core/Math.h"
 #include "gui/BaseControl.h"
+
+class UiDrawInterface;
 
 // The compass heading (degrees, -180..180) of a camera frame: 0 looking along
 // +z, -90 along +x, +90 along -x. Looking straight up or down the V row gives
@@ -27,6 +33,19 @@ public:
     int Draw(float fade);
 
 private:
+    // The strip of one frame: its box (pixels), centre and half width, the
+    // camera's heading, the lengths of the centre mark and of a tick's half, and
+    // its opacity.
+    struct CompassStrip {
+        UiRect box;
+        int cx = 0, cy = 0, half = 0;
+        float heading = 0.0f;
+        int markLength = 0, tick = 0;
+        float alpha = 0.0f;
+    };
     // Whether the match shows a compass: playback, wildlife, or a local hunter.
     bool HasViewer() const;
+    // One pass of the marks: 0 the black shadow, 1 the red marks.
+    void DrawPass(UiDrawInterface& draw, const CompassStrip& strip, const std::string* labels,
+                  int pass) const;
 };

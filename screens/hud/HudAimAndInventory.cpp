@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "agents/HunterAgent.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "common/GameSettings.h"
@@ -49,9 +50,10 @@ void CHudDrawing::DrawAimAndInventory(CHunterAgent* hunter, int dialogOpen) {
 
 void CHudDrawing::DrawAimingOverlay(CHunterAgent* hunter) {
     UiDrawInterface* draw = Painter();
-    // The hunter always sees through his own eyes here: there is no other view
-    // mode that hides the overlay.
-    if (!draw || !hunter)
+    // The mask is what the hunter's own eyes see through the optics: any other
+    // view (over the shoulder, from behind, a playback's far camera) shows the
+    // hunter himself and no mask.
+    if (!draw || !hunter || hunter->Camera().GetMode() != CHunterCamera::kFirstPerson)
         return;
     const UiRect screen = m_screen.GetPixelRect();
     for (const auto& item : hunter->Inventory().GetItems()) {

@@ -126,11 +126,23 @@ std::string CHudDrawing::ActionIconOf(CHunterAgent& hunter, int action) const {
         wanted = kItemBlind;
     if (wanted < 0)
         return std::string();
-    for (const auto& item : inventory.GetItems()) {
+    const auto& items = inventory.GetItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
         if (!item || item->GetType(2) != wanted || !item->GetProfile())
             continue;
-        // Item profiles carry no sub-object list: each holder has one icon.
-        return item->GetProfile()->GetFolder() + "icon";
+        const std::string folder = item->GetProfile()->GetFolder();
+        // A vehicle with texture variants shows the icon of the one its hunter
+        // chose (icon1 for the first), the choice kept beside the item's name in
+        // the hunter's creation data; a choice the item has no variant for (a
+        // peer's or an edited profile's) shows the plain icon.
+        const size_t variants = item->GetProfile()->GetSkins().size();
+        const CHunterInitData* data = hunter.GetHunterData();
+        const int choice = data && i < data->Items.size() ? data->Items[i].Choice : 0;
+        if (wanted != kItemVehicle || variants == 0 || choice < 0 ||
+            static_cast<size_t>(choice) >= variants)
+            return folder + "icon";
+        return folder + "icon" + std::to_string(1 + choice);
     }
     return std::string();
 }

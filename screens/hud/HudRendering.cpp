@@ -13,6 +13,7 @@
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
 #include "data/ItemResource.h"
+#include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
 #include "gui/Image.h"
@@ -170,9 +171,16 @@ void CHudRendering::OverControls() {
     if (m_hunter)
         m_drawing.DrawAimAndInventory(m_hunter, m_host.IsDialogOpen());
     if (m_host.IsHudShown()) {
+        // Above the icons, as RenderFaded draws them, and faded out with the
+        // other controls while optics are at the eye: the mask's black hides
+        // them as it hides the rest of the HUD's texts.
+        const float scope = ControlsOpacity();
         for (int id : {IDC_TEXT_QR_HUD_ACTION_HINT, IDC_TEXT_QR_HUD_ITEM_NAME})
-            if (BaseControl* text = Find(id))
-                text->RenderFaded();
+            if (BaseControl* text = Find(id)) {
+                const BaseControl* parent = text->GetParent();
+                text->Render(
+                    (parent ? parent->GetFadeAlpha() : 1.0f) * text->GetFadeAlpha() * scope, 1, 1);
+            }
     }
     DrawErrorPanel();
 }
@@ -319,10 +327,10 @@ void CHudRendering::RefreshIndicators() {
     if (BaseControl* rate = Find(IDC_TEXT_QR_DISPLAY_FRAME_RATE)) {
         const int shown = m_host.IsFrameRateShown();
         rate->SetVisible(shown, 0);
-        const float dt = Ui()->GetFrameTime();
-        if (shown)
-            SetHudText(rate, std::to_string(dt > 0.0f ? static_cast<int>(std::lround(1.0f / dt)) : 0) +
-                                 " f/s");
+        if (shown) {
+            const CEngineInterface* engine = GetEngineInterface();
+            SetHudText(rate, FormatFrameRate(engine ? engine->GetMeanFrameSeconds() : 0.0f));
+        }
     }
 }
 

@@ -76,3 +76,9 @@ float PlaybackFillRight(float left, float right, float t, float length) {
     const float share = std::clamp(t / length, 0.0f, 1.0f);
     return left + (right - left) * share;
 }
+
+std::string FormatFrameRate(float meanFrameSeconds) {
+    const float rate = meanFrameSeconds > 0.0f ? 1.0f / meanFrameSeconds : 0.0f;
+    const long shown = std::isfinite(rate) && rate < 1.0e6f ? std::lround(rate) : 0;
+    return std::to_string(shown) + " f/s";
+}

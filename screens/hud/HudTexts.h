@@ -1,8 +1,8 @@
 #pragma once
 // The texts and small layouts of the in-game HUD, worked out apart from the
 // controls that show them: the time left of a match, a playback clock, the
-// range read-out of optics, the bullet row of a weapon and the fill of the
-// playback bar.
+// range read-out of optics, the bullet row of a weapon, the fill of the
+// playback bar and the frame rate.
 #include <string>
 
 // The time left of a match with a time limit (minutes) after `elapsed` seconds:
@@ -37,3 +37,8 @@ HudBulletRow LayOutBulletRow(int maxLoad, int loaded);
 // right: the share t / length of the track, held to the track (0..1). A
 // length of 0 or less, or values that are not numbers, give an empty fill.
 float PlaybackFillRight(float left, float right, float t, float length);
+
+// The frame-rate text of the engine's mean frame time (seconds): "%d f/s" of the
+// rate rounded to the nearest whole number; "0 f/s" before a frame was counted
+// (or for a time that is not a positive number).
+std::string FormatFrameRate(float meanFrameSeconds);

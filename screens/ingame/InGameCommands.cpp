@@ -429,11 +429,17 @@ void CInGameScreen::UpdateWaitingText() {
 void CInGameScreen::UpdateHunterTexts() {
     CHunterEngine* match = Shell().GetMatch();
     CHunterAgent* hunter = InGameLocalHunter(match);
-    SetInGameText(*this, IDC_TEXT_QR_INGAME_CONTROL_ANIMAL, "");
-    SetInGameText(*this, IDC_TEXT_QR_INGAME_FOLLOW_ANIMAL, "");
+    SetInGameText(*this, IDC_TEXT_QR_INGAME_CONTROL_ANIMAL,
+                  hunter->IsControllingAnimal() ? "Controlling animal with gamepad" : "");
+    SetInGameText(*this, IDC_TEXT_QR_INGAME_FOLLOW_ANIMAL,
+                  hunter->GetFollowedAnimal().IsValid() ? "Following animal" : "");
+    // The request is read and cleared every frame; it opens the menu only for a
+    // hunter that is ready (a request made during the hunt intro is dropped, not
+    // kept for its end).
     if (hunter->Inventory().IsGestureRequested()) {
         hunter->Inventory().ClearGestureRequest();
-        if (hunter->CanPlayTaunt(0) && !m_tauntDialog && !m_recordingDialog && !m_exitDialog)
+        if (hunter->IsReady() && hunter->CanPlayTaunt(0) && !m_tauntDialog && !m_recordingDialog &&
+            !m_exitDialog)
             OpenTauntMenu();
     }
     if (BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1)) {

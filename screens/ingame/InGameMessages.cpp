@@ -12,6 +12,8 @@
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Time.h"
 #include "engine/world/Camera.h"
+#include "engine/world/Level.h"
+#include "engine/world/Queries.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
@@ -46,6 +48,28 @@ int NameTagAlpha(float distanceSquared, float farDistance) {
         return -1;
     const float a = std::sqrt(std::max(0.0f, 1.0f - std::sqrt(distanceSquared) / farDistance));
     return std::clamp(static_cast<int>(std::lround(a * 255.0f)), 0, 255);
+}
+
+bool NameTagInSight(CWorldServices& world, const vec3& camera, const vec3& point,
+                    const CHunterAgent* viewer, const CHunterAgent& tagged) {
+    CSceneQuery* query = world.GetSceneQuery();
+    if (query == nullptr)
+        return true;
+    query->Reset();
+    // The trees and every object with collision boxes, not only the level's.
+    query->SetMode(2, 1);
+    if (CLevel* level = world.GetActiveLevel())
+        query->SetScene(level->GetSceneId());
+    for (const CHunterAgent* hunter : {viewer, &tagged}) {
+        if (hunter == nullptr)
+            continue;
+        query->IgnoreObject(hunter->GetFirstPersonObject());
+        query->IgnoreObject(hunter->GetThirdPersonObject());
+        query->IgnoreObject(hunter->GetRideObject());
+    }
+    if (!query->TestSegment(camera, point))
+        return true;
+    return query->GetHitDistance() >= Vec3Distance(camera, point) - kNameTagSightTolerance;
 }
 
 namespace {
@@ -170,6 +194,7 @@ void CInGameScreen::DrawPlayerNames() {
         return;
     const vec3 cam = engine->GetCameraPosition();
     const float far = engine->GetCamera().GetFar();
+    const auto* viewer = dynamic_cast<const CHunterAgent*>(peer->GetLocalHunter());
     for (const auto& entry : peer->GetAgents()) {
         CAgent* agent = entry.second.get();
         if (agent == nullptr || agent->GetType(-1) != kAgentPlayer || agent->IsLocal())
@@ -185,6 +210,8 @@ void CInGameScreen::DrawPlayerNames() {
         if (alpha < 0)
             continue;
         p.y += 5.0f;
+        if (!NameTagInSight(*engine, cam, p, viewer, *hunter))
+            continue;
         float fx = 0.0f, fy = 0.0f;
         // A point behind the camera has no place on the screen: its projection
         // would come out mirrored, so it gets no tag.

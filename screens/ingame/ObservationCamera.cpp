@@ -147,6 +147,9 @@ ObservationView CObservationCamera::Update(int manual, CHunterEngine& match, CEn
         distance = std::max(m_distance, model->GetBoundingRadius() + 1.0f);
         m_distance = distance;
     }
+    // The watched animal is the match's debug agent: the debug aids (its path,
+    // with the TestAnimalPathBuilding tweak) show what it does.
+    match.SetDebugAgent(m_target);
     vec3 direction;
     AnglesToVector(m_pitch, yaw, &direction);
     ObservationView view;

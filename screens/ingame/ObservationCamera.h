@@ -3,7 +3,7 @@
 // camera (UpdateViewCamera: in the viewed hunter, or beyond the animal nearest
 // to him looking back through it) and the wildlife observation camera, an orbit
 // around a chosen animal (or a free point) steered by keys and buttons or left
-// to wander on smooth noise.
+// to wander on smooth noise. The watched animal is the match's debug agent.
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 

@@ -1,6 +1,7 @@
 // The renderer drawing a model view for real (headless context on the software
 // driver): a closed box's back faces are culled, so every pixel of it is shaded
-// once, whichever way its faces are wound, and the fragment counter says so.
+// once, whichever way its faces are wound, and the fragment counter says so; a
+// scene's light object colours what it lights.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/gfx/Grfx.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/world/SceneObject.h"
 #include "tests/engine/WorldFixture.h"
 
 namespace {
@@ -99,6 +101,58 @@ TEST_F(SceneRendererTest, AClosedBoxIsShadedOncePerPixelWhicheverWayItIsWound) {
     }
     renderer->CountFragments(false);
     EXPECT_EQ(Draw("Data\\Box.j3d").fragments, -1);
+}
+
+// A scene without a level (a model view's) lit by a light object of its own: the
+// light's colour (the file's times the object's) tints everything it lights,
+// ambient included; without a shown light the plain studio light leaves the
+// untinted box grey.
+TEST_F(SceneRendererTest, ALightObjectColoursWhatItLightsInASceneWithoutALevel) {
+    Write("Data\\Box.j3d", Box(false, false));
+    Write("Data\\Tint.lit", "light 1\ndirection 0 -1 1\ncolour 1 1 1\nintensity 1\nend\n");
+    mat3 pose;
+    AnglesDegToUVN(0.0f, 35.0f, 0.0f, &pose);
+    const int box = world.CreateObject("Data\\Box.j3d", vec3(), pose);
+    ASSERT_GE(box, 0) << LastLogLine();
+    // The mean colour of the pixels the box covers.
+    auto mean = [&](float* r, float* g, float* b) {
+        std::shared_ptr<CPixelImage> image = renderer->RenderImage(world, 0, 96, 72, 60.0f);
+        ASSERT_TRUE(image);
+        double sum[3] = {0, 0, 0};
+        int covered = 0;
+        for (size_t k = 0; k + 3 < image->rgba.size(); k += 4) {
+            if (image->rgba[k + 3] == 0)
+                continue;
+            ++covered;
+            for (int c = 0; c < 3; ++c) sum[c] += image->rgba[k + size_t(c)];
+        }
+        ASSERT_GT(covered, 500);
+        *r = float(sum[0] / covered), *g = float(sum[1] / covered), *b = float(sum[2] / covered);
+    };
+    float r = 0, g = 0, b = 0;
+    mean(&r, &g, &b);
+    EXPECT_GT(r, 60.0f);
+    EXPECT_NEAR(g / r, 1.0f, 0.1f) << "studio light: grey";
+    EXPECT_NEAR(b / r, 1.0f, 0.15f);
+
+    const int light = world.CreateObject("Data\\Tint.lit", vec3(), Mat3Identity());
+    ASSERT_GE(light, 0) << LastLogLine();
+    world.GetObject(light)->SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    mean(&r, &g, &b);
+    EXPECT_GT(r, 60.0f) << "red light";
+    EXPECT_LT(g, 3.0f);
+    EXPECT_LT(b, 3.0f);
+    world.GetObject(light)->SetColor(0.0f, 0.5f, 1.0f, 1.0f);
+    mean(&r, &g, &b);
+    EXPECT_LT(r, 3.0f) << "light blue light";
+    EXPECT_GT(b, 60.0f);
+    EXPECT_NEAR(g / b, 0.5f, 0.05f);
+    // A hidden light lights nothing: the studio light again.
+    world.GetObject(light)->SetVisibility(0.0f);
+    mean(&r, &g, &b);
+    EXPECT_NEAR(g / r, 1.0f, 0.1f);
+    world.ReleaseObject(light);
+    world.ReleaseObject(box);
 }
 
 }  // namespace

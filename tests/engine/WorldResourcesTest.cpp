@@ -67,9 +67,10 @@ TEST_F(WorldTest, KindsFollowTheExtension) {
     struct Case {
         const char* name;
         int kind;
-    } cases[] = {{"a.j3d", 1}, {"a.SKL", 21}, {"a.mtg", 22}, {"Level.ter", 2},     {"a.tex", 4},
-                 {"a.png", 4}, {"a.lay", 5},  {"a.par", 6},  {"a.lit", 7},         {"a.fog", 8},
-                 {"a.rfx", 9}, {"a.wav", 3},  {"a.txt", 0},  {"dir.j3d\\noext", 0}};
+    } cases[] = {{"a.j3d", 1}, {"a.SKL", 21},         {"a.mtg", 22},       {"Level.ter", 2},
+                 {"a.tex", 4}, {"a.png", 4},          {"a.lay", 5},        {"a.par", 6},
+                 {"a.lit", 7}, {"a.fog", 8},          {"a.rfx", 9},        {"a.wav", 3},
+                 {"a.txt", 0}, {"dir.j3d\\noext", 0}, {"Debug_red.RAY", 1}};
     for (const Case& c : cases) EXPECT_EQ(CResourceManager::KindOfName(c.name), c.kind) << c.name;
 }
 

@@ -2,9 +2,10 @@
 // headless with "-Render", and its input script takes five screenshots with F10:
 // the hunter holding the loaded rifle (the compass over the sky with its red
 // centre mark, the rifle's icon in its wide frame with five rounds beside it, the
-// wind arrow in its view), the view through the scope (the mask darkens the
-// corners), the inventory open after the shot (the deer tags and the item bar on
-// their panel), the rifle in the hands again with four rounds, and the view after
+// wind arrow in its view, tinted by the wind), the view through the scope (the
+// mask darkens the corners and hides the action hint), the inventory open after
+// the shot (the deer tags and the item bar on their panel, the compass still at
+// its place), the rifle in the hands again with four rounds, and the view after
 // F9 (no HUD at all). The pictures are probed at places only the HUD's layout
 // explains.
 #include <gtest/gtest.h>
@@ -58,6 +59,9 @@ int HudRedness(const uint8_t* p) {
 int HudBrightness(const uint8_t* p) {
     return p[0] + p[1] + p[2];
 }
+int HudTint(const uint8_t* p) {  // 0 for a grey, more the more coloured
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+}
 bool HudIsRed(const uint8_t* p) {  // the compass's marks
     return HudRedness(p) > 40;
 }
@@ -72,6 +76,40 @@ bool HudIsBlack(const uint8_t* p) {
 }
 bool HudIsSky(const uint8_t* p) {
     return p[0] > 110 && p[1] > 110 && p[2] > 110;
+}
+
+// The pixels of the box [x0, x1) x [y0, y1) that show the action hint's warm
+// letters over the grass (lighter than it, and not green).
+int HudHintLetters(const HudPicture& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* q = p.At(x, y);
+            n += q[0] > 90 && q[0] + 15 >= q[1] && q[0] + q[1] + q[2] > 270 ? 1 : 0;
+        }
+    return n;
+}
+
+// The wind view (553 .. 627, 12 .. 86) shows the arrow on its black scene, lit
+// in the wind's colour (light blue at calm to red at full wind), never grey.
+void ExpectTintedWindArrow(const HudPicture& p) {
+    EXPECT_TRUE(HudIsBlack(p.At(558, 17)));
+    const uint8_t* arrow = p.Best(590, 49, 14, HudBrightness);
+    EXPECT_GT(HudBrightness(arrow), 200);
+    EXPECT_GT(HudTint(arrow), 60) << int(arrow[0]) << " " << int(arrow[1]) << " " << int(arrow[2]);
+}
+
+// Through the scope the mask darkens the corners, the round opening shows the
+// world, and the HUD's controls have faded out with the mask (the clock's panel
+// lies under the mask's black). So has the action hint ("Get on ...", on its line
+// 355 .. 374 down, over the grass in the scope's opening), shown without it.
+void ExpectScopeMask(const HudPicture& scope, const HudPicture& without) {
+    for (const auto& [x, y] : {std::pair{8, 8}, {631, 8}, {8, 471}, {631, 471}})
+        EXPECT_TRUE(HudIsBlack(scope.At(x, y))) << x << ", " << y;
+    EXPECT_FALSE(HudIsBlack(scope.At(200, 150)));
+    EXPECT_FALSE(HudIsRed(scope.Best(321, 29, 1, HudRedness)));
+    EXPECT_EQ(HudHintLetters(scope, 360, 355, 520, 375), 0);
+    EXPECT_GT(HudHintLetters(without, 360, 355, 520, 375), 30) << "the hint without the scope";
 }
 
 TEST(HudScenario, TheHudShowsCompassItemRoundsScopeInventoryAndHidesOnF9) {
@@ -119,18 +157,9 @@ TEST(HudScenario, TheHudShowsCompassItemRoundsScopeInventoryAndHidesOnF9) {
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(HudIsBrass(loaded.At(387 + 7 * i, 444))) << "round " << i + 1;
     EXPECT_FALSE(HudIsBrass(loaded.At(387 + 7 * 5, 444)));
-    // The wind view (553 .. 627, 12 .. 86) shows the lit arrow on its black
-    // scene.
-    EXPECT_TRUE(HudIsBlack(loaded.At(558, 17)));
-    EXPECT_GT(HudBrightness(loaded.Best(590, 49, 14, HudBrightness)), 450);
+    ExpectTintedWindArrow(loaded);
 
-    // Through the scope the mask darkens the corners, the round opening shows the
-    // world, and the HUD's controls have faded out with the mask (the clock's
-    // panel lies under the mask's black).
-    for (const auto& [x, y] : {std::pair{8, 8}, {631, 8}, {8, 471}, {631, 471}})
-        EXPECT_TRUE(HudIsBlack(scope.At(x, y))) << x << ", " << y;
-    EXPECT_FALSE(HudIsBlack(scope.At(200, 150)));
-    EXPECT_FALSE(HudIsRed(scope.Best(321, 29, 1, HudRedness)));
+    ExpectScopeMask(scope, loaded);
 
     // The inventory, open: its panel darkens the lower part of the view, the
     // deer tags stand in a row at its top left (slots of 29 pixels from 32, 333)
@@ -140,8 +169,9 @@ TEST(HudScenario, TheHudShowsCompassItemRoundsScopeInventoryAndHidesOnF9) {
         EXPECT_GT(HudBrightness(inventory.Best(46 + 32 * slot, 347, 6, HudBrightness)), 400)
             << "tag " << slot + 1;
     EXPECT_GT(HudBrightness(inventory.Best(320, 420, 20, HudBrightness)), 400);
-    // The compass and the item icon have gone with the HUD panel.
-    EXPECT_FALSE(HudIsRed(inventory.Best(321, 29, 1, HudRedness)));
+    // The compass, whose strip keeps its own opacity and place while the HUD
+    // panel fades and slides away, stays.
+    EXPECT_TRUE(HudIsRed(inventory.Best(321, 29, 1, HudRedness)));
 
     // After the shot, with the rifle in the hands again: four rounds, four marks.
     for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 // texts from a language file or a peer that carry conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@
 #include "agents/HunterInitData.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
+#include "match/HunterEngine.h"
+#include "match/MatchAgent.h"
 #include "match/MatchMessage.h"
+#include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
 #include "screens/GameEventListener.h"
+#include "support/MatchFixture.h"
 #include "tests/screens/ScreensFixture.h"
 
 using screens_test::ScreensTest;
@@ -171,6 +176,46 @@ TEST(GameEventListenerResults, TheReportListsEveryPlayerAndTheWinnersTrophy) {
         dashes,
     };
     EXPECT_EQ(players, wanted);
+}
+
+// A wildlife observation runs the solo game type (as a single hunt does): its
+// report names a single player game; a winner's trophy names the scope it was
+// taken with (the trophy keeps it as its second name).
+class GameEventListenerMatchTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        base.CopySampleTree();
+        StartUi();
+        StartMatch();
+    }
+    CRecordingMatchListener listener;
+};
+
+TEST_F(GameEventListenerMatchTest, AWildlifeReportIsASinglePlayerGameAndNamesTheScope) {
+    ObservationRulesBlock rules;
+    rules.SetText(kParamLocation, "Data\\World\\Levels\\Kansas\\Profile.txt");
+    ASSERT_EQ(match->StartObservation(rules, &listener, nullptr), 1);
+    CMatchMessage results;
+    results.Type = CMatchMessage::kResults;
+    results.ResultCode = 3;
+    CMatchResultEntry winner;
+    winner.Name = "Ranger";
+    winner.IsWinner = 1;
+    winner.Taken = 1;
+    winner.Trophy = TrophyOf("Whitetail");
+    winner.Trophy.weaponName = "BoltRifle2";
+    winner.Trophy.secondName = "Rifle_Scope_3_9";
+    results.Results = {winner};
+    const std::vector<std::string> lines = CGameEventListener::ResultsReport(results);
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines[7], "   Game type : Single player");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "            Weapon   : BoltRifle2"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "            Scope    : Rifle_Scope_3_9"),
+              lines.end());
+    // Another game type is named by its name.
+    match->GetMatchAgent()->GetParameters().parameters.SetValue(kParamGameType, 1);
+    EXPECT_EQ(CGameEventListener::ResultsReport(results)[7], "   Game type : Most_Points");
 }
 
 class GameEventListenerTest : public ScreensTest {

@@ -1,7 +1,8 @@
 // The in-game HUD's parts on their own: the texts it writes (time left, the
 // playback clock, the range read-out), the bullet row, the playback bar's fill,
 // the crosshair's smoothing, the compass heading, the wind arrow and its light,
-// and the framed icons drawn through the real UI manager on a headless engine.
+// the frame rate, and the framed icons and the compass strip drawn through the
+// real UI manager on a headless engine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +105,16 @@ TEST(HudTexts, TheBulletRowHoldsTwentyMarksAndCountsTheRest) {
         EXPECT_EQ(row.marks, c.marks) << c.maxLoad << "/" << c.loaded;
         EXPECT_EQ(row.extra, c.extra) << c.maxLoad << "/" << c.loaded;
     }
+}
+
+TEST(HudTexts, TheFrameRateIsTheRoundedRateOfTheMeanFrame) {
+    struct Case {
+        float seconds;
+        const char* text;
+    } cases[] = {{0.025f, "40 f/s"},       {1.0f / 59.6f, "60 f/s"}, {0.3f, "3 f/s"},
+                 {2.0f, "1 f/s"},          {0.0f, "0 f/s"},          {-0.5f, "0 f/s"},
+                 {std::nanf(""), "0 f/s"}, {1e-30f, "0 f/s"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatFrameRate(c.seconds), c.text) << c.seconds;
 }
 
 TEST(HudCrosshair, TheMeanWeighsNewerPointsMoreAndLeadsWithEightPoints) {
@@ -286,6 +297,52 @@ TEST_F(HudScreenTest, TheWindArrowsEntryIsTurnedAndItsLightTinted) {
     // Without a camera the arrow turns with the wind only.
     w->ApplyWind(blowing, 0.0f, nullptr);
     ExpectHudFrameNear(engine->GetObject(arrow)->GetOrientation(), windFrame, "no camera");
+}
+
+// The compass over a white screen at 640 x 480, its HUD panel at opacity 0 and
+// slid down by a fifth of the screen (as without a local hunter): the strip keeps
+// the base's place of the script (0.3 .. 0.7, 0.055 .. 0.105: 192 .. 448, 26 ..
+// 50), the red half of the centre mark one pixel right of the centre column
+// (321), and the letters wear a black outline.
+TEST_F(HudScreenTest, TheCompassKeepsItsPlaceAndOpacityWhenTheHudPanelSlidesAway) {
+    auto panel = std::make_unique<BaseControl>(ui.get(), 0);
+    ASSERT_TRUE(panel->BuildScreen(GetScreenScriptPath("QR_InGameHUD.sss")));
+    BaseControl* hud = panel.get();
+    screen->AddChild(std::move(panel), 1);
+    auto strip = std::make_unique<CCompassView>(ui.get(), 0);
+    CCompassView* compass = strip.get();
+    screen->AddChild(std::move(strip), 1);
+    hud->SetAlpha(0.0f);
+    hud->SetYOffset(96);
+    ui->LayoutControl(screen.get());
+    ASSERT_EQ(hud->FindControl(IDC_RECT_QR_INGAME_COMPASS_BASE, 1)->GetPixelRect().top, 26 + 96);
+    engine->SetCameraOrientation(Mat3Identity());  // heading 0: north in the middle
+    grfx->FillScreen(1, 1, 255, 255, 255);
+    ASSERT_EQ(compass->Draw(1.0f), 1);
+    // The framebuffer as drawn so far (the headless service draws when asked).
+    auto at = [&](int x, int y) {
+        return &grfx->GetFramebuffer()[(size_t(y) * 640 + size_t(x)) * 4];
+    };
+    auto red = [](const uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+    auto black = [](const uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    EXPECT_TRUE(red(at(321, 28))) << "the centre mark's top half";
+    EXPECT_TRUE(red(at(321, 49))) << "its bottom half";
+    int redAtTheSlide = 0, blackAroundLetters = 0, redLetters = 0;
+    for (int y = 26; y < 52; ++y)
+        for (int x = 280; x < 360; ++x) {
+            redAtTheSlide += red(at(x, y + 96)) ? 1 : 0;
+            blackAroundLetters += black(at(x, y)) ? 1 : 0;
+            redLetters += red(at(x, y)) ? 1 : 0;
+        }
+    EXPECT_EQ(redAtTheSlide, 0) << "nothing drawn where the panel slid to";
+    EXPECT_GT(redLetters, 20) << "the N and the mark";
+    EXPECT_GT(blackAroundLetters, redLetters / 2) << "the N's outline";
+    // A strip at half opacity draws its marks at half strength.
+    grfx->FillScreen(1, 1, 255, 255, 255);
+    ASSERT_EQ(compass->Draw(0.5f), 1);
+    EXPECT_FALSE(red(at(321, 28)));
+    EXPECT_GT(at(321, 28)[0], 200);
+    EXPECT_LT(at(321, 28)[1], 160);
 }
 
 TEST_F(HudScreenTest, AMissingSceneFileFailsTheWindViewWithItsName) {

@@ -1,10 +1,14 @@
 #include "engine/render/detail/Atmosphere.h"
 
-#include <algorithm>
-#include <cmath>
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/world/Level.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/WorldServices.h"
 
 namespace {
 
@@ -60,4 +64,33 @@ CAtmosphere AtmosphereOf(const CLevel* constLevel) {
     a.fogStart = std::max(0.0f, start * thin);
     a.fogEnd = std::max(a.fogStart + 1.0f, end * thin);
     return a;
+}
+
+CAtmosphere StudioLightOf(const C3DObject& light) {
+    CAtmosphere a;
+    const float* c = light.GetColor();
+    const float intensity =
+        std::isfinite(light.GetLightIntensity()) ? light.GetLightIntensity() : 1.0f;
+    const vec3& file = light.GetLightColour();
+    const float channels[3] = {file.x * c[0], file.y * c[1], file.z * c[2]};
+    float tint[3];
+    for (int i = 0; i < 3; ++i)
+        tint[i] =
+            std::isfinite(channels[i]) ? std::clamp(channels[i] * intensity, 0.0f, 4.0f) : 1.0f;
+    a.sunColour = vec3(a.sunColour.x * tint[0], a.sunColour.y * tint[1], a.sunColour.z * tint[2]);
+    a.ambient = vec3(a.ambient.x * tint[0], a.ambient.y * tint[1], a.ambient.z * tint[2]);
+    const vec3 way = Mat3Apply(light.GetWorldOrientation(), light.GetLightDirection());
+    const float length = Vec3Length(way);
+    if (std::isfinite(length) && length > 1e-6f)
+        a.sunDirection = Vec3Normalize(way);
+    return a;
+}
+
+CAtmosphere AtmosphereOfScene(const CWorldServices& world, int sceneId) {
+    std::vector<C3DObject*> objects;
+    world.CollectObjects(sceneId, &objects);
+    for (const C3DObject* o : objects)
+        if (o->GetKind() == kObjectLight && o->GetVisibility() > 0.0f)
+            return StudioLightOf(*o);
+    return CAtmosphere();
 }
