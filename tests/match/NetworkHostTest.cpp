@@ -14,6 +14,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterMessages.h"
 #include "common/Packing.h"
 #include "match/AgentFactory.h"
 #include "tests/match/NetworkFixture.h"
@@ -570,10 +571,11 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
         r.Kind = kind;
         return r;
     };
+    // As a client sends them: a reload of the empty rifle, a shot of a full one.
     auto shot = [&](int kind) {
         EventStatusRecord r = record(kind);
         r.HandIndex = 0;
-        r.Count = 5;
+        r.Count = kind == EventStatusRecord::kReload ? 0 : 5;
         return r;
     };
     auto hit = [&](CWoundable* target, float metres) {
@@ -615,16 +617,20 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
          "a record placing something outside the level from \"Bob\"."},
     };
     const vec3 place = hunter->GetBody()->GetPosition();
+    // Each case is read whole before the next is sent: the host takes a client's
+    // reloads and shots no faster than its copy of the rifle does them.
+    auto settled = [&] { return hunter->Messages().Pace().GetHeldCount() == 0; };
     for (int round = 0; round < 2; ++round)
         for (const Case& k : cases) {
             SCOPED_TRACE(k.what);
             send(k.records);
-            ASSERT_TRUE(Run([&] { return logged(k.line) > 0; }, client))
+            ASSERT_TRUE(Run([&] { return logged(k.line) > 0 && settled(); }, client))
                 << ::testing::PrintToString(LinesAt('N')) << ::testing::PrintToString(LinesAt('D'));
         }
     // Nothing reached the animals, the hunter's trophies or its place, and the
     // client is still there.
     for (const Case& k : cases) EXPECT_EQ(logged(k.line), 1) << k.what;
+    EXPECT_EQ(logged("a reload or shot faster than the weapon from \"Bob\"."), 0);
     EXPECT_TRUE(deer[0]->hits.empty());
     EXPECT_TRUE(deer[1]->hits.empty());
     EXPECT_TRUE(hunter->GetTrophyList().empty());
