@@ -103,9 +103,8 @@ inline void StartEngine(Engine& e) {
     const char* show = std::getenv("QR_FUZZ_LOG");
     const bool shown = show && *show == '1';
     CLog* log = e.engine->GetServices()->log;
-    log->SetOutputMode(shown ? CLog::kOutNormal | CLog::kOutDebug | CLog::kOutWarning |
-                                   CLog::kOutError
-                             : 0);
+    log->SetOutputMode(
+        shown ? CLog::kOutNormal | CLog::kOutDebug | CLog::kOutWarning | CLog::kOutError : 0);
     log->SetEcho(shown ? stderr : nullptr);
     e.controller = std::make_unique<CHunterEngine>();
     NetworkSettings network;
