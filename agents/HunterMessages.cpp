@@ -79,12 +79,38 @@ bool CHunterMessages::CountsTrophies() const {
 }
 
 void CHunterMessages::HandleAll() {
+    const bool screens = ScreensRecords();
+    if (screens)
+        ReleaseWaiting();
     // The count is read again each time: handling may post further records (a taken
     // trophy's kill record), which this copy handles in the same pass.
     for (int i = 0; i < m_hunter.GetEventCount(); ++i) {
-        if (const auto* record = dynamic_cast<const EventStatusRecord*>(m_hunter.GetEvent(i)))
+        const auto* record = dynamic_cast<const EventStatusRecord*>(m_hunter.GetEvent(i));
+        if (!record)
+            continue;
+        if (screens && IsPeersRecord(*record) && m_pace.MustWait(*record, m_hunter.Inventory())) {
+            if (!m_pace.Hold(*record, m_hunter.MatchClock()))
+                LogRefusal(kTooFastRefusal);
+            continue;
+        }
+        Handle(*record);
+    }
+}
+
+void CHunterMessages::ReleaseWaiting() {
+    bool late = false;
+    while (std::unique_ptr<EventStatusRecord> record =
+               m_pace.TakeNext(m_hunter.Inventory(), m_hunter.MatchClock(), &late)) {
+        if (late)
+            LogRefusal(kTooFastRefusal);
+        else
             Handle(*record);
     }
+}
+
+bool CHunterMessages::IsPeersRecord(const EventStatusRecord& record) const {
+    CHunterHost* host = m_hunter.Host();
+    return !host || record.SenderId != host->GetLocalPeerId();
 }
 
 CHunterItem* CHunterMessages::Select(int32_t hand) {
@@ -125,9 +151,9 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
     using E = EventStatusRecord;
     // A peer's record may carry infinite floats (only what is not a number is refused
     // on reading) or places far outside the level; such a record places nothing.
-    if (!IsEventInsideWorld(r)) {
+    if (const char* why = EventRefusal(r)) {
         if (ScreensRecords())
-            LogRefusal("a record placing something outside the level");
+            LogRefusal(why);
         return;
     }
     switch (r.Kind) {
@@ -210,7 +236,10 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
         return;
     // A fire record is a shot when a round was loaded before it (an empty weapon
     // only clicks): the hits it may bring are checked against it.
-    if (r.Kind == EventStatusRecord::kFire && item->GetBulletCount() > 0) {
+    bool shot = r.Kind == EventStatusRecord::kFire && item->GetBulletCount() > 0;
+    if (ScreensRecords() && !PaceWeaponRecord(r, *item, &shot))
+        return;
+    if (shot) {
         const CItemResource* profile = item->GetProfile();
         const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
         m_shots.push_back({item->GetId(), m_hunter.MatchClock(), pellets});
@@ -221,6 +250,28 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
         item->StartUseProgram();
     else
         item->StartReloadProgram();
+}
+
+// Another peer's weapon: the rounds are those this side counts, whatever the
+// record's count says.
+bool CHunterMessages::PaceWeaponRecord(const EventStatusRecord& r, const CHunterItem& weapon,
+                                       bool* shot) {
+    if (r.Kind == EventStatusRecord::kReload) {
+        m_pace.Reload(weapon, r.Count);
+        return true;
+    }
+    switch (m_pace.Fire(weapon, r.Count)) {
+        case CHunterShotPace::Shot::kShot:
+            *shot = true;
+            return true;
+        case CHunterShotPace::Shot::kDry:
+            *shot = false;
+            return true;
+        case CHunterShotPace::Shot::kNoRound:
+            break;
+    }
+    LogRefusal(kNoRoundRefusal);
+    return false;
 }
 
 void CHunterMessages::ConcealmentRecord(const EventStatusRecord& r) {

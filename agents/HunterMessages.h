@@ -11,8 +11,12 @@
 //
 // Where the match is decided, what another peer's copy of a hunter reports is
 // screened (HitRefusal says what a hit must show, TrophyRefusal what a taken trophy
-// must); a record that places something outside the level, or a hit or a trophy
-// that fails, is dropped and its reason logged once for this hunter (so once per
+// must), and its fire and reload records are taken at the pace of this side's copy
+// of the weapon (CHunterShotPace: a record waits while the weapon is busy, and a
+// shot needs a round this side counts); a record that places something outside the
+// level or holds a value that is not finite (agents/WorldScreen.h names which), a
+// hit or a trophy that fails, a shot with no round counted and a record faster than
+// the weapon are dropped and their reason logged once for this hunter (so once per
 // client):
 //   "*** Refused <what> from \"<player>\"."
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include <set>
 #include <string>
 
+#include "agents/HunterShotPace.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 
@@ -50,7 +55,9 @@ public:
     void PostOut(int32_t reason);
 
     // ---- handling
-    // Every record on the hunter's list, in order (records posted meanwhile too).
+    // Every record on the hunter's list, in order (records posted meanwhile too);
+    // where another peer's records are screened, the records that waited for a weapon
+    // go first, and the peer's records that must wait are kept for a later frame.
     void HandleAll();
     void Handle(const EventStatusRecord& record);
 
@@ -82,6 +89,11 @@ public:
     static constexpr float kLineDegrees = 45.0f;
     static constexpr size_t kMostShotsKept = 16;
     static constexpr float kTrophyReach = 8.0f + kDistanceSlack;
+    // The refusals of the pace.
+    static constexpr const char* kNoRoundRefusal = "a shot with no round loaded";
+    static constexpr const char* kTooFastRefusal = "a reload or shot faster than the weapon";
+
+    const CHunterShotPace& Pace() const { return m_pace; }
 
 private:
     // Takes a hand index of a record: the item in hand follows it, its use ramp
@@ -105,6 +117,14 @@ private:
     bool CountsTrophies() const;
     // Whether this copy's records come from another peer while this side decides.
     bool ScreensRecords() const;
+    // Whether a record came from another peer (the records this side posts on the
+    // hunter never wait).
+    bool IsPeersRecord(const EventStatusRecord& record) const;
+    // The records that waited for a weapon and may go now, in order.
+    void ReleaseWaiting();
+    // A weapon's fire or reload record through the pace: false when it is dropped;
+    // *shot whether a fire record is a shot.
+    bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
     // Logs a refusal once for this hunter.
     void LogRefusal(const std::string& what);
 
@@ -118,5 +138,6 @@ private:
 
     CHunterAgent& m_hunter;
     std::deque<Shot> m_shots;
+    CHunterShotPace m_pace;
     std::set<std::string> m_refusalsLogged;
 };

@@ -1,24 +1,44 @@
 #pragma once
 // What came from a peer or a recording is screened before it moves anything: every
 // position and vector it carries must be finite and inside the running level's
-// walls plus a margin (IsInsideWorld). A record that fails is refused the way a
-// record with a bad value is.
+// walls plus a margin (IsInsideWorld), every angle finite and within its range. A
+// record that fails is refused the way a record with a bad value is.
+//
+// Each screen answers why it refuses a record (the text a refusal line names),
+// or null when the record passes; the Is... forms answer whether it passes.
 #include "engine/core/Math.h"
 
 class CAgentEvent;
 class CAgentStatus;
 class CSerializable;
 
+// The angles a status or creation record may carry (degrees, either way): a heading
+// or a view's yaw within one turn, a pitch or a view's pitch within straight up and
+// down. The sender's own angles always are (headings are kept in 0..360).
+constexpr float kMostTurnDegrees = 360.0f;
+constexpr float kMostPitchDegrees = 90.0f;
+
 // A status: a movable one's position inside the world and its velocity finite and
-// within kFarthestCoordinate a second. Other statuses hold no place and pass.
+// within kFarthestCoordinate a second ("a status outside the level"); its heading,
+// and a hunter's pitch and view offsets, finite ("a status with an angle that is not
+// finite") and within their range ("a status with an angle beyond its range").
+// Other statuses hold no place and pass.
+const char* StatusRefusal(const CAgentStatus& status);
 bool IsStatusInsideWorld(const CAgentStatus& status);
 
 // An agent's creation data: a movable agent's starting place (x, z), a bottle's
-// position, the placed blinds and stands among a hunter's item states. Records of
-// other kinds pass.
+// position, the placed blinds and stands among a hunter's item states ("an agent
+// placed outside the level"); a movable agent's heading ("an agent with an angle
+// that is not finite", "an agent with an angle beyond its range"). Records of other
+// kinds pass.
+const char* CreationRefusal(const CSerializable& data);
 bool IsCreationInsideWorld(const CSerializable& data);
 
-// An event: a hunter's records that place something (a projectile's origin, where
-// the hunter leaves a vehicle or a blind, where a blind is made or entered, an
-// item's vectors) and the finiteness of every vector it holds. Other events pass.
+// An event: every vector and the orientation a hunter's record holds finite ("a
+// record with a vector that is not finite"), its hit value finite ("a hit value that
+// is not finite"), and the records that place something (a projectile's origin,
+// where the hunter leaves a vehicle or a blind, where a blind is made or entered, an
+// item's vectors, a hit's point) inside ("a record placing something outside the
+// level"). Other events pass.
+const char* EventRefusal(const CAgentEvent& event);
 bool IsEventInsideWorld(const CAgentEvent& event);

@@ -98,10 +98,14 @@ inline void StartEngine(Engine& e) {
     SetFrontEndOptions(quiet);
     e.engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 1, nullptr);
     Check(e.engine != nullptr);
-    // QR_FUZZ_LOG=1 shows the log, for a look at what a target's match does.
+    // QR_FUZZ_LOG=1 shows the log (its debug lines too) on the error output, for a
+    // look at what a target's match does.
     const char* show = std::getenv("QR_FUZZ_LOG");
-    e.engine->GetServices()->log->SetOutputMode(
-        show && *show == '1' ? CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError : 0);
+    const bool shown = show && *show == '1';
+    CLog* log = e.engine->GetServices()->log;
+    log->SetOutputMode(
+        shown ? CLog::kOutNormal | CLog::kOutDebug | CLog::kOutWarning | CLog::kOutError : 0);
+    log->SetEcho(shown ? stderr : nullptr);
     e.controller = std::make_unique<CHunterEngine>();
     NetworkSettings network;
     InitNetworkSettings(&network);

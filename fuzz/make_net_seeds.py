@@ -72,3 +72,65 @@ write("network_peer", "client_accept_level",
       b"\x01" + msg(0, ACCEPT) + msg(1, u16(1) + ref(-1, 3) + bytes([6]) + text("Kansas") + b"\x00" + u16(0)))
 write("network_peer", "client_accept_statuses",
       b"\x01" + msg(0, ACCEPT) + msg(2, u16(2) + ref(-1, 0) + b"\x00" + ref(-1, 1) + u16(12)))
+
+
+# A client speaks only for itself: the host's side of the messages of a client that
+# names its player as another, makes a hunter of the host's player or a second
+# player, floods reloads, shots and hits, and sends values that are not finite.
+def f32(*values):
+    return struct.pack("<%df" % len(values), *values)
+
+
+def hunter_data(player, items=()):
+    data = f32(0, 0, 0) + player + text("Sarah") + bytes([len(items)])
+    for name in items:
+        data += text(name) + b"\x00"
+    data += struct.pack("<I", 40) + f32(*([0.5] * 8)) + struct.pack("<ii", 0, 0)
+    return data + b"\x00\x00\x00"
+
+
+def hunter_entry(player, items=(), status=None):
+    entry = ref(5, 1) + bytes([2]) + hunter_data(player, items)
+    return entry + (b"\x01" + status if status else b"\x00")
+
+
+def record(kind, payload=b""):
+    return struct.pack("<i", 5) + bytes([kind]) + payload
+
+
+def hit(target, value):
+    return record(10, target + b"\x00" + f32(value) + b"\x00" + f32(0, 0, 0, 0, 0, 1) + b"\x03\x00")
+
+
+def hunter_group(records):
+    return ref(5, 1) + bytes([2, len(records)]) + b"".join(records)
+
+
+def hunter_status(heading, pitch):
+    return f32(10, 2, 30, heading, 0, 0, 0, pitch) + u16(0) + b"\x00"
+
+
+FUZZ_PLAYER = ref(5, 0) + bytes([8]) + text("Fuzz") + b"\x00" + b"\x00"
+RIFLE = ("BoltRifle2",)
+write("network_peer", "host_player_named_as_another",
+      b"\x00" + msg(1, u16(1) + ref(5, 0) + bytes([8]) + text("Player") + b"\x01\x00\x09"
+                    + f32(999, 400) + b"\x00" + u16(1) + ref(5, 0) + bytes([8, 1]) + CHAT))
+write("network_peer", "host_hunter_of_the_hosts_player",
+      b"\x00" + msg(1, u16(2) + FUZZ_PLAYER + hunter_entry(ref(-1, 1)) + u16(0)))
+write("network_peer", "host_second_player",
+      b"\x00" + msg(1, u16(2) + FUZZ_PLAYER + ref(5, 1) + bytes([8]) + text("Fuzz") + b"\x00\x00"
+                    + u16(0)))
+FLOOD = []
+for i in range(16):
+    FLOOD += [record(2, b"\x00\x05"), record(1, b"\x00\x05"), hit(ref(-1, 2 + i % 6), 60)]
+write("network_peer", "host_shot_flood",
+      b"\x00" + msg(1, u16(2) + FUZZ_PLAYER + hunter_entry(ref(5, 0), RIFLE) + u16(0))
+      + msg(1, u16(0) + u16(1) + hunter_group([record(2, b"\x00\x00")]))
+      + msg(1, u16(0) + u16(1) + hunter_group(FLOOD)))
+write("network_peer", "host_status_not_finite",
+      b"\x00" + msg(1, u16(2) + FUZZ_PLAYER + hunter_entry(ref(5, 0), RIFLE) + u16(0))
+      + msg(2, u16(1) + ref(5, 1) + hunter_status(1e30, float("inf"))))
+write("network_peer", "host_hit_value_not_finite",
+      b"\x00" + msg(1, u16(2) + FUZZ_PLAYER + hunter_entry(ref(5, 0), RIFLE) + u16(0))
+      + msg(1, u16(0) + u16(1) + hunter_group([record(1, b"\x00\x01"),
+                                               hit(ref(-1, 2), float("inf"))])))

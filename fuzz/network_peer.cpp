@@ -8,8 +8,10 @@
 // Input: one role byte (even: host's side, odd: client's side), then messages, each
 // a queue byte (taken modulo 3), a u16 length (little-endian) and that many bytes.
 // Whatever the bytes, nothing crashes, a handler answers 0 or 1, and on the host's
-// side every agent the client's messages leave behind is the client's own. After
-// each input the agents the messages made go again and the match goes on.
+// side every agent the client's messages leave behind is the client's own: at most
+// one player, bearing the name the client was accepted under, and hunters that name
+// a player of the client's. After each input the agents the messages made go again
+// and the match goes on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "agents/HunterInitData.h"
 #include "fuzz/FuzzMatch.h"
 #include "match/PeerMessages.h"
 #include "match/RemoteNetworkPeer.h"
@@ -74,6 +77,24 @@ void Restore(PeerMatch& m) {
     }
 }
 
+// On the host's side: the client's agents are its own, its one player bears its
+// accepted name, and its hunters name a player of the client's.
+void CheckClientsOwn(const PeerMatch& m) {
+    int players = 0;
+    for (const auto& [ref, agent] : m.e.controller->GetLocalPeer()->GetAgents()) {
+        fuzz_match::Check(m.baseline.count(ref) || ref.id == kClientId);
+        if (ref.id != kClientId)
+            continue;
+        if (agent->GetType(-1) == kAgentPlayer) {
+            ++players;
+            fuzz_match::Check(m.player.Name == agent->GetName());
+        }
+        if (const auto* hunter = dynamic_cast<const CHunterInitData*>(agent->GetInitData()))
+            fuzz_match::Check(hunter->Player.id == kClientId);
+    }
+    fuzz_match::Check(players <= 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -99,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CHunterEngine& controller = *m.e.controller;
     if (host)
-        for (const auto& [ref, agent] : controller.GetLocalPeer()->GetAgents())
-            fuzz_match::Check(m.baseline.count(ref) || ref.id == kClientId);
+        CheckClientsOwn(m);
     peer.reset();
     // One frame when the messages posted events or made agents: the real agents
     // handle them (a frame of the whole match costs, so only then).

@@ -120,6 +120,9 @@ constexpr int kEntryKindMismatch = 46;
 // a client announcing an agent of a kind only the host makes (anything but its
 // player, hunter or spectator)
 constexpr int kEntryKindNotClients = 47;
+// a client's agent that is not its own to make: a second player, or a hunter whose
+// creation data names a player other than the client's
+constexpr int kEntryNotClientsOwn = 48;
 }  // namespace bad_packet
 
 // The kinds of agent a client makes and announces to its host.

@@ -105,6 +105,8 @@ std::unique_ptr<CRemoteNetworkPeer> CRemoteNetworkPeer::MakeDetached(
     }
     peer->m_serverRole = serverRole ? 1 : 0;
     peer->m_joined = serverRole ? 1 : 0;
+    if (serverRole)
+        peer->m_acceptedName = player.Name;
     peer->m_connecting = 0;
     peer->m_started = 1;
     peer->m_maySend = 1;

@@ -41,6 +41,7 @@ class CLocalPeer;
 class CMovableStatus;
 class CPacketBuffer;
 class CPlayerInitData;
+class CSerializable;
 class CUnpacker;
 
 class CRemoteNetworkPeer : public CRemotePeer {
@@ -89,7 +90,8 @@ public:
 
     // ---- a door for the fuzz target, tests and benchmarks: a peer of a role
     // without a connection (its queues attached to nothing, free to send; a
-    // server-role peer counts as accepted, a client-role one waits for its accept),
+    // server-role peer counts as accepted under the player's name, a client-role
+    // one waits for its accept),
     // and one message handled as if it had just arrived on a queue (a server-role
     // peer is sent nothing on queue 0). Answers the handler's answer: 0 when a
     // check failed.
@@ -105,6 +107,11 @@ public:
     int MaySend() const { return m_maySend; }
     float GetRefuseTimer() const { return m_refuseTimer; }
     const JoinRecord& GetJoinRecord() const { return m_join; }
+    // Server role: the name the client was accepted under (empty before, or when
+    // refused); its player agent bears that name.
+    const std::string& GetAcceptedName() const { return m_acceptedName; }
+    // Server role: the client's player agent (invalid until it came).
+    const CObjectRef& GetPlayerRef() const { return m_playerRef; }
     CPacketBuffer* GetQueue(int index) const;
     const std::set<CObjectRef>& GetRemoteAgents() const { return m_remoteAgents; }
     const CPeerOutbox& GetOutbox() const { return m_outbox; }
@@ -134,6 +141,9 @@ private:
     int ReadAgentEntry(CUnpacker& s);
     int ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int kind);
     int ReadEntryStatus(CUnpacker& s, CAgent& agent);
+    // Server role: whether a client's new agent is its own to make; its player is
+    // given the name accepted at the join. Logs a refusal when not.
+    bool TakeClientsAgent(int kind, CSerializable& record);
     int ReadEventGroups(CUnpacker& s);
     int ReadEventGroup(CUnpacker& s);
     int ReadStatus(CUnpacker& s, bool* skipRest);
@@ -161,6 +171,8 @@ private:
     std::string m_address;
     bool m_hasAddress = false;
     JoinRecord m_join;
+    std::string m_acceptedName;
+    CObjectRef m_playerRef;
     std::unique_ptr<CPacketBuffer> m_queues[3];
     CObjectRef m_viewerRef;
     // The viewer found last, and the agents' state it was found in.

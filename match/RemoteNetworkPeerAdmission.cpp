@@ -42,10 +42,18 @@ int MaxPlayers(const CHunterEngine& match) {
     return agent ? static_cast<int>(agent->GetValue(kParamMaxPlayers)) : 0;
 }
 
+// A player of the match bears the name, or a client was accepted under it whose
+// player has not come yet (its player will bear that name).
 bool NameTaken(const CLocalPeer& peer, const std::string& name) {
     for (const auto& [ref, agent] : peer.GetAgents())
         if (agent->GetType(-1) == kAgentPlayer && strcasecmp(agent->GetName(), name.c_str()) == 0)
             return true;
+    for (const auto& [id, remote] : peer.GetRemotePeers()) {
+        const auto* connection = dynamic_cast<const CRemoteNetworkPeer*>(remote.get());
+        if (connection && connection->IsServerRole() &&
+            strcasecmp(connection->GetAcceptedName().c_str(), name.c_str()) == 0)
+            return true;
+    }
     return false;
 }
 
@@ -135,6 +143,7 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
     }
     if (!Push(connection, ConnectionMessage::Accept(GetId(), name)))
         return 0;
+    m_acceptedName = name;
     if (CMatchEventListener* listener = match->GetEventListener())
         listener->OnPlayerConnecting(name.c_str());
     m_joined = 1;

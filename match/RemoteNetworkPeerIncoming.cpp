@@ -7,6 +7,7 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
+#include "agents/HunterInitData.h"
 #include "agents/WorldScreen.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
@@ -58,6 +59,8 @@ void CRemoteNetworkPeer::LogRefusal(const char* what) {
 }
 
 void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
+    if (ref == m_playerRef)
+        m_playerRef = CObjectRef();
     m_remoteAgents.erase(ref);
     m_unrefreshed.erase(ref);
     m_history.erase(ref);
@@ -224,9 +227,10 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryNoRecord);
     if (!ReadRecord(s, *record))
         return BadPacket(bad::kEntryRecordUnreadable);
-    // A place outside the level is a bad value like any other.
-    if (!IsCreationInsideWorld(*record)) {
-        LogRefusal("an agent placed outside the level");
+    // A place outside the level, or an angle beyond its range, is a bad value like
+    // any other.
+    if (const char* why = CreationRefusal(*record)) {
+        LogRefusal(why);
         return BadPacket(bad::kEntryRecordUnreadable);
     }
     // A client makes its player, hunter and spectator; a level, a match or an
@@ -238,6 +242,8 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryNoAgent);
     if (!IsAgentOfKind(*agent, kind))
         return BadPacket(bad::kEntryKindMismatch);
+    if (m_serverRole && !TakeClientsAgent(kind, *record))
+        return BadPacket(bad::kEntryNotClientsOwn);
     agent->SetRef(ref);
     if (!agent->Init(record.get(), 0)) {
         agent.reset();
@@ -257,7 +263,39 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryNotAdded);
     ForgetRemoteAgent(ref);
     m_remoteAgents.insert(ref);
+    if (m_serverRole && kind == kAgentPlayer)
+        m_playerRef = ref;
     return ReadEntryStatus(s, *added);
+}
+
+// A client speaks only for itself: one player, under the name the host gave it at
+// its join (the duplicate-name rule holds only so), with no score of its own
+// making (the host keeps the scores), and hunters of that player alone (a hunter's
+// player is whom a kick for shooting people reaches, and whose name its deeds
+// carry).
+bool CRemoteNetworkPeer::TakeClientsAgent(int kind, CSerializable& record) {
+    CLocalPeer* peer = LocalPeer();
+    const bool hasPlayer = m_playerRef.IsValid() && peer && peer->FindAgent(m_playerRef);
+    if (auto* player = dynamic_cast<CPlayerInitData*>(&record); player && kind == kAgentPlayer) {
+        if (hasPlayer) {
+            LogRefusal("a second player");
+            return false;
+        }
+        if (player->Name != m_acceptedName) {
+            LogRefusal("a player name other than the one given at the join");
+            player->Name = m_acceptedName;
+        }
+        if (player->HasScore && !(player->Score == PlayerScore()))
+            LogRefusal("a new player's score");
+        player->HasScore = false;
+        return true;
+    }
+    if (const auto* hunter = dynamic_cast<const CHunterInitData*>(&record))
+        if (!hasPlayer || hunter->Player != m_playerRef) {
+            LogRefusal("a hunter of another player");
+            return false;
+        }
+    return true;
 }
 
 int CRemoteNetworkPeer::ReadEntryStatus(CUnpacker& s, CAgent& agent) {
@@ -271,8 +309,8 @@ int CRemoteNetworkPeer::ReadEntryStatus(CUnpacker& s, CAgent& agent) {
         return BadPacket(bad::kEntryNoStatus);
     if (!ReadRecord(s, *status))
         return BadPacket(bad::kEntryStatusUnreadable);
-    if (!IsStatusInsideWorld(*status)) {
-        LogRefusal("a status outside the level");
+    if (const char* why = StatusRefusal(*status)) {
+        LogRefusal(why);
         return BadPacket(bad::kEntryStatusUnreadable);
     }
     agent.SetStatus(*status);
@@ -375,8 +413,8 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
         return BadPacket(bad::kStatusNoRecord);
     if (!ReadRecord(s, *status))
         return BadPacket(bad::kStatusUnreadable);
-    if (!IsStatusInsideWorld(*status)) {
-        LogRefusal("a status outside the level");
+    if (const char* why = StatusRefusal(*status)) {
+        LogRefusal(why);
         return BadPacket(bad::kStatusUnreadable);
     }
     // What this side decides is never overwritten from outside.

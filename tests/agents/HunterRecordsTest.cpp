@@ -29,6 +29,9 @@ protected:
         hunter->HandleMessages();
         hunter->ClearEvents();
     }
+    // Frames enough for the sample rifle's copy to load all its rounds (its RELOAD
+    // program takes about 1.6 s from empty).
+    static constexpr int kReloadFrames = 3 * kFps;
 };
 
 TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
@@ -130,13 +133,18 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     EXPECT_EQ(client->GetInfraction(), 0);
 
     // The deciding side takes a client's hit only after a shot of that weapon with a
-    // round loaded: the client loads and fires, then reports the hit.
+    // round loaded: the client loads its empty rifle (and the deciding side's copy
+    // with it, at the rifle's pace), fires, then reports the hit.
     client->ClearEvents();
-    client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 5);
+    client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
+    client->FillStatus();  // the copy stands where the client's hunter stands
+    match->authority = 1;
+    Relay(*client, *host);
+    client->ClearEvents();
+    Step(kReloadFrames);
     client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
     client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
                         vec3(0.0f, 0.0f, 1.0f), 3, 2);
-    match->authority = 1;
     Relay(*client, *host);
     client->ClearEvents();
     host->HandleMessages();
@@ -198,19 +206,27 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
         ASSERT_NE(host, nullptr);
         CTestAnimal* deer = AddAnimal(kFlatX + c.deer.x, 100.0f + c.deer.z);
         ASSERT_NE(deer, nullptr);
-        match->authority = 0;
+        // Each round: the client loads its rifle, the deciding side's copy with it (at
+        // the rifle's pace), then the client fires and reports its hit.
         for (int round = 0; round < 2; ++round) {
+            match->authority = 0;
             if (c.reload)
-                client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 5);
+                client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
+            client->FillStatus();  // the copy stands where the client's hunter stands
+            match->authority = 1;
+            Relay(*client, *host);
+            client->ClearEvents();
+            Step(kReloadFrames);
+            match->authority = 0;
             if (c.fire)
                 client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.reload ? 5 : 0);
             client->PostEvent10(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1), 3, 0);
+            match->authority = 1;
+            Relay(*client, *host);
+            client->ClearEvents();
+            host->HandleMessages();
+            host->ClearEvents();
         }
-        match->authority = 1;
-        Relay(*client, *host);
-        client->ClearEvents();
-        host->HandleMessages();
-        host->ClearEvents();
         const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
         const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
             return l.rfind("*** Refused ", 0) == 0;

@@ -148,6 +148,9 @@ TEST_F(HunterWithItems, TheArmsHoldASmallItemAndShowItsUseWhileItPlays) {
 // body while the copy's programs play them, and neither while the rifle is only
 // held.
 TEST_F(HunterWithItems, AnotherPeersCopyShowsTheShotAndTheReloadOnTheBody) {
+    // The copy as another client sees it: where the match is decided, a shot of a
+    // rifle the copy never loaded would not be taken (HunterShotPaceTest).
+    match->authority = 0;
     CHunterAgent* copy = AddHunter(kFlatX + 30.0f, kFlatZ, 0.0f, 0, {"BoltRifle2", "Crossbow"});
     ASSERT_NE(copy, nullptr);
     Mirror(hunter, copy);

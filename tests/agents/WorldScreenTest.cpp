@@ -179,3 +179,74 @@ TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefus
 }
 
 }  // namespace
+
+namespace {
+
+// Each screen names what it refused: angles of a status or a creation record that
+// are not finite or lie beyond a turn (a pitch beyond straight up or down), vectors
+// and hit values that are not finite, and places outside the level. What an honest
+// peer sends (headings in 0..360, pitches within the walker's limits) passes.
+TEST(WorldScreen, EachRefusalNamesWhatWasRefused) {
+    CScreenContext context(true);
+    auto hunter = [](float heading, float pitch, float yaw = 0.0f, float viewPitch = 0.0f) {
+        auto s = std::make_unique<CHunterStatus>();
+        s->Heading = heading;
+        s->Pitch = pitch;
+        s->ViewYawOffset = yaw;
+        s->ViewPitchOffset = viewPitch;
+        return s;
+    };
+    auto movable = [](float heading) {
+        auto s = std::make_unique<CMovableStatus>();
+        s->Heading = heading;
+        return s;
+    };
+    const char* const notFinite = "a status with an angle that is not finite";
+    const char* const beyond = "a status with an angle beyond its range";
+    const struct {
+        const char* what;
+        std::unique_ptr<CAgentStatus> status;
+        const char* refusal;  // null: it passes
+    } statuses[] = {
+        {"a hunter looking up and about", hunter(359.9f, 70.0f, -360.0f, 90.0f), nullptr},
+        {"a pitch of +inf", hunter(0.0f, kInf), notFinite},
+        {"a heading of 1e30", hunter(1e30f, 0.0f), beyond},
+        {"a pitch past straight up", hunter(0.0f, 90.5f), beyond},
+        {"a view yaw of -inf", hunter(0.0f, 0.0f, -kInf), notFinite},
+        {"a view yaw past a turn", hunter(0.0f, 0.0f, 361.0f), beyond},
+        {"a view pitch that is no number", hunter(0.0f, 0.0f, 0.0f, kNaN), notFinite},
+        {"a walker turned a whole turn back", movable(-360.0f), nullptr},
+        {"a walker's heading of 1e30", movable(1e30f), beyond},
+        {"a walker's heading of inf", movable(kInf), notFinite},
+    };
+    for (const auto& c : statuses) {
+        SCOPED_TRACE(c.what);
+        const char* why = StatusRefusal(*c.status);
+        EXPECT_EQ(why ? std::string(why) : "", c.refusal ? std::string(c.refusal) : "");
+        EXPECT_EQ(IsStatusInsideWorld(*c.status), c.refusal == nullptr);
+    }
+
+    CMovableInitData facing;
+    facing.Heading = 1e30f;
+    EXPECT_STREQ(CreationRefusal(facing), "an agent with an angle beyond its range");
+    facing.Heading = -kInf;
+    EXPECT_STREQ(CreationRefusal(facing), "an agent with an angle that is not finite");
+    facing.Heading = 270.0f;
+    EXPECT_EQ(CreationRefusal(facing), nullptr);
+    facing.Z = 3000.0f;
+    EXPECT_STREQ(CreationRefusal(facing), "an agent placed outside the level");
+
+    EventStatusRecord hit;
+    hit.Kind = EventStatusRecord::kHit;
+    hit.Vector2 = vec3(0.0f, 0.0f, 1.0f);
+    hit.HitValue = kInf;
+    EXPECT_STREQ(EventRefusal(hit), "a hit value that is not finite");
+    hit.HitValue = 60.0f;
+    EXPECT_EQ(EventRefusal(hit), nullptr);
+    hit.Vector1 = vec3(kNaN, 0.0f, 0.0f);
+    EXPECT_STREQ(EventRefusal(hit), "a record with a vector that is not finite");
+    hit.Vector1 = vec3(3e38f, 0.0f, 0.0f);
+    EXPECT_STREQ(EventRefusal(hit), "a record placing something outside the level");
+}
+
+}  // namespace

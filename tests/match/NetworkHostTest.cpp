@@ -4,6 +4,7 @@
 // the host (statuses kept and smoothed, relevance around its hunter, its events).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,8 +15,10 @@
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterMessages.h"
 #include "common/Packing.h"
 #include "match/AgentFactory.h"
+#include "match/PlayerAgent.h"
 #include "tests/match/NetworkFixture.h"
 
 namespace {
@@ -39,9 +42,10 @@ Bytes Text(const std::string& t) {
     return b;
 }
 // A hunter's creation data: no items, the model "Sarah", the player's reference.
-Bytes HunterData(int32_t id, int32_t playerIndex, float x = 0.0f) {
+Bytes HunterData(int32_t id, int32_t playerIndex, float x = 0.0f, float heading = 0.0f) {
     CHunterInitData data;
     data.X = x;
+    data.Heading = heading;
     data.Player = CObjectRef(id, playerIndex);
     data.Model = "Sarah";
     data.Skills.Init();
@@ -51,6 +55,13 @@ Bytes HunterData(int32_t id, int32_t playerIndex, float x = 0.0f) {
 }
 
 using NetworkHost = NetworkFixture;
+
+// A player agent whose start fails.
+class CPlayerThatDoesNotStart : public CPlayerAgent {
+public:
+    using CPlayerAgent::CPlayerAgent;
+    int Init(const CSerializable*, int) override { return 0; }
+};
 
 TEST_F(NetworkHost, AdmissionChecksInOrderAndRefusalsReachTheClient) {
     struct HostCase {
@@ -208,28 +219,90 @@ TEST_F(NetworkHost, EachBadPacketOfAClientDropsItsConnection) {
          [&](int c) {
              return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0, 3e38f), U8(0), U16(0)}));
          },
-         20, {}, "an agent placed outside the level"},
+         20,
+         {},
+         "an agent placed outside the level"},
+        {"a hunter made facing 1e30",
+         [&](int c) {
+             return q1(Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2),
+                            HunterData(c, 0, 0.0f, 1e30f), U8(0), U16(0)}));
+         },
+         20,
+         {},
+         "an agent with an angle beyond its range"},
         {"a hunter's first status outside the level",
          [&](int c) {
-             return q1(Cat({U16(1), Ref(c, 0), U8(2), HunterData(c, 0), U8(1),
+             return q1(Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2), HunterData(c, 0), U8(1),
                             HunterStatus(0.0f, 0.0f, -2e6f, 0.0f), U16(0)}));
          },
-         26, {}, "a status outside the level"},
+         26,
+         {},
+         "a status outside the level"},
         {"a hunter's status outside the level",
          [&](int c) {
              return std::vector<std::pair<int, Bytes>>{
-                 {kQueueAgents, Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2),
-                                     HunterData(c, 0), U8(0), U16(0)})},
-                 {kQueueStatuses,
-                  Cat({U16(1), Ref(c, 1), HunterStatus(3e38f, 0.0f, 0.0f, 0.0f)})}};
+                 {kQueueAgents, Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2), HunterData(c, 0),
+                                     U8(0), U16(0)})},
+                 {kQueueStatuses, Cat({U16(1), Ref(c, 1), HunterStatus(3e38f, 0.0f, 0.0f, 0.0f)})}};
          },
-         42, {}, "a status outside the level"},
+         42,
+         {},
+         "a status outside the level"},
+        {"a hunter's status with an infinite pitch",
+         [&](int c) {
+             return std::vector<std::pair<int, Bytes>>{
+                 {kQueueAgents, Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2), HunterData(c, 0),
+                                     U8(0), U16(0)})},
+                 {kQueueStatuses, Cat({U16(1), Ref(c, 1),
+                                       HunterStatus(0.0f, 0.0f, 0.0f, 0.0f,
+                                                    std::numeric_limits<float>::infinity())})}};
+         },
+         42,
+         {},
+         "a status with an angle that is not finite"},
+        {"a hunter's status facing 1e30",
+         [&](int c) {
+             return std::vector<std::pair<int, Bytes>>{
+                 {kQueueAgents, Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(2), HunterData(c, 0),
+                                     U8(0), U16(0)})},
+                 {kQueueStatuses, Cat({U16(1), Ref(c, 1), HunterStatus(0.0f, 0.0f, 0.0f, 1e30f)})}};
+         },
+         42,
+         {},
+         "a status with an angle beyond its range"},
         {"a player that does not start",
          [&](int c) {
-             return q1(Cat({U16(1), player(c, ""), U16(0)}));
+             return q1(Cat({U16(1), player(c, "Bob"), U16(0)}));
          },
          22,
-         {}},
+         [this] {
+             makeInstead[kAgentPlayer] = [this] {
+                 return std::unique_ptr<CAgent>(new CPlayerThatDoesNotStart(&Peer()));
+             };
+         }},
+        {"a second player",
+         [&](int c) {
+             return q1(Cat({U16(2), player(c, "Bob"), Ref(c, 1), U8(kAgentPlayer),
+                            PlayerData("Bob"), U8(0), U16(0)}));
+         },
+         48,
+         {},
+         "a second player"},
+        {"a hunter before its player",
+         [&](int c) {
+             return q1(Cat({U16(1), Ref(c, 1), U8(2), HunterData(c, 0), U8(0), U16(0)}));
+         },
+         48,
+         {},
+         "a hunter of another player"},
+        {"a hunter of the host's player",
+         [&](int c) {
+             return q1(Cat(
+                 {U16(2), player(c, "Bob"), Ref(c, 1), U8(2), HunterData(-1, 1), U8(0), U16(0)}));
+         },
+         48,
+         {},
+         "a hunter of another player"},
         {"no status flag",
          [&](int c) {
              return q1(Cat({U16(1), Ref(c, 0), U8(8), PlayerData("Bob")}));
@@ -570,10 +643,11 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
         r.Kind = kind;
         return r;
     };
+    // As a client sends them: a reload of the empty rifle, a shot of a full one.
     auto shot = [&](int kind) {
         EventStatusRecord r = record(kind);
         r.HandIndex = 0;
-        r.Count = 5;
+        r.Count = kind == EventStatusRecord::kReload ? 0 : 5;
         return r;
     };
     auto hit = [&](CWoundable* target, float metres) {
@@ -615,16 +689,20 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
          "a record placing something outside the level from \"Bob\"."},
     };
     const vec3 place = hunter->GetBody()->GetPosition();
+    // Each case is read whole before the next is sent: the host takes a client's
+    // reloads and shots no faster than its copy of the rifle does them.
+    auto settled = [&] { return hunter->Messages().Pace().GetHeldCount() == 0; };
     for (int round = 0; round < 2; ++round)
         for (const Case& k : cases) {
             SCOPED_TRACE(k.what);
             send(k.records);
-            ASSERT_TRUE(Run([&] { return logged(k.line) > 0; }, client))
+            ASSERT_TRUE(Run([&] { return logged(k.line) > 0 && settled(); }, client))
                 << ::testing::PrintToString(LinesAt('N')) << ::testing::PrintToString(LinesAt('D'));
         }
     // Nothing reached the animals, the hunter's trophies or its place, and the
     // client is still there.
     for (const Case& k : cases) EXPECT_EQ(logged(k.line), 1) << k.what;
+    EXPECT_EQ(logged("a reload or shot faster than the weapon from \"Bob\"."), 0);
     EXPECT_TRUE(deer[0]->hits.empty());
     EXPECT_TRUE(deer[1]->hits.empty());
     EXPECT_TRUE(hunter->GetTrophyList().empty());

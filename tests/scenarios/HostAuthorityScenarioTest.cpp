@@ -6,13 +6,24 @@
 // shot, a hit from too far, a hit whose distance is beyond what the shot could be,
 // a blind at 3e38. None reaches the server's results or moves anything, the
 // server's log names each refusal once however often it comes, and both clients
-// play on. Then Mallory shoots honestly: she steps up to the deer, faces it, loads,
+// play on. Then Mallory shoots honestly: she loads, steps up to the deer, faces it,
 // fires and reports the hit at its distance; the deer dies on the server by her
 // hand, and the trophy she takes of it counts there.
+//
+// A client speaks only for itself, on a listening host whose player "Player" is in
+// the game with an honest client ("Player(1)"): Mallory names her player "Player"
+// (it bears "Mallory", the name of her join), makes a hunter of the host's player
+// and then of the honest client's (each refused, and she is dropped), sends a hit
+// whose value is not finite and a status whose pitch and heading are infinite and
+// 1e30 (refused by name), and her own hunter's people-shooter record kicks only her.
+// The host and the honest client each enter once, nobody else is kicked, and the
+// honest client plays on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +32,7 @@
 #include "agents/AgentKind.h"
 #include "agents/HunterInitData.h"
 #include "engine/core/Math.h"
+#include "match/Peer.h"
 #include "support/NetworkPlay.h"
 #include "tests/scenarios/Scenario.h"
 
@@ -57,7 +69,7 @@ float HeadingAlong(const vec3& way) {
     return best;
 }
 
-Bytes HostAuthorityRecord(const EventStatusRecord& record) {
+Bytes HostAuthorityRecord(const CSerializable& record) {
     Bytes bytes(512);
     bytes.resize(static_cast<size_t>(record.Write(bytes.data(), 512)));
     return bytes;
@@ -161,10 +173,11 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
         r.SenderId = c;
         return r;
     };
+    // As a client sends them: a reload of an empty weapon, a shot of a loaded one.
     auto shot = [&](int kind, int hand = 0) {
         EventStatusRecord r = record(kind);
         r.HandIndex = hand;
-        r.Count = 1;
+        r.Count = kind == EventStatusRecord::kReload ? 0 : 1;
         return r;
     };
     auto hit = [&](float metres, int item = 0) {
@@ -217,6 +230,10 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
             send(k.records);
             ASSERT_TRUE(waitRefused(k.line)) << k.line << "\n" << s.Report();
         }
+    // The server takes her reloads and shots at the pace of its copies of her weapons:
+    // a shot of the crossbow, whose one bolt is spent, is read after all of the above.
+    send({shot(EventStatusRecord::kFire, 1)});
+    ASSERT_TRUE(waitRefused("a shot with no round loaded" + mine)) << s.Report();
     // The honest client chats: every record sent before it was read by then.
     h.WriteLine("still hunting");
     ASSERT_TRUE(Shows(s, {"Player: still hunting"}, &screen, From::Screen));
@@ -233,9 +250,16 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     EXPECT_FALSE(s.HasEnded());
     EXPECT_FALSE(h.HasEnded());
 
-    // The honest shot. Mallory steps to 5 m from where the deer was last heard of,
-    // facing it; once the server's copy of her hunter stands there, she loads,
-    // fires and reports a heart hit at the distance the deer then lies.
+    // The honest shot. Mallory loads her rifle (as a client does, long before it
+    // fires: the server's copy loads at the rifle's pace; an empty click after the
+    // reload, and a hit with an item she does not carry after that, are read once
+    // it is done). She steps to 5 m from where the deer was last heard of, facing
+    // it; once the server's copy of her hunter stands there, she fires and reports
+    // a heart hit at the distance the deer then lies.
+    EventStatusRecord click = shot(EventStatusRecord::kFire);
+    click.Count = 0;
+    send({shot(EventStatusRecord::kReload), click, hit(100.0f, 5)});
+    ASSERT_TRUE(waitRefused("a hit with an item that is not a weapon" + mine)) << s.Report();
     auto lastSeen = [&] {
         for (auto it = mirror.positions.rbegin(); it != mirror.positions.rend(); ++it)
             if (it->first == deer)
@@ -272,7 +296,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     fair.Vector1 = lies;
     fair.Vector2 = (lies - near) * (1.0f / std::max(Vec3Length(lies - near), 1.0f));
     fair.HitPart = 3;
-    send({shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), fair});
+    send({shot(EventStatusRecord::kFire), fair});
     // The deer dies by her hand on the server, which tells her copy of the kill; she
     // takes the trophy (as her client does on seeing the deer dead beside her, here
     // again and again until it counts), and the server counts it.
@@ -284,13 +308,200 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
             send({taken});
         mallory.Pump();
         return logged("*** Trophy of <" + std::to_string(c) + ">: Whitetail") || s.HasEnded();
-    })) << about() << "the deer at " << lies.x << ", " << lies.z << ", Mallory at " << near.x
-        << ", " << near.z << "\n"
+    })) << about()
+        << "the deer at " << lies.x << ", " << lies.z << ", Mallory at " << near.x << ", " << near.z
+        << "\n"
         << s.Report();
     EXPECT_FALSE(s.HasEnded());
     EXPECT_FALSE(h.HasEnded());
     s.WriteLine("QUIT");
     EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();
+}
+
+// A hostile client on the engine's client: joined, with the host's agents mirrored.
+struct Hostile {
+    CRawClient raw;
+    Mirror mirror;
+    int id = -1;
+
+    // Pumps once and reads what came.
+    void Pump() {
+        raw.Pump();
+        for (const Bytes& m : raw.queues.Take(kQueueConnection)) {
+            ConnectionMessage message;
+            if (message.Read(m.data(), static_cast<int>(m.size()), false) == 0 &&
+                message.type == ConnectionMessage::kAccept)
+                id = message.connectionId;
+        }
+        for (const Bytes& m : raw.queues.Take(kQueueAgents)) mirror.Agents(m);
+        for (const Bytes& m : raw.queues.Take(kQueueStatuses)) mirror.Statuses(m);
+    }
+    // The players the host told of, other than this client's own.
+    std::vector<CObjectRef> OtherPlayers() const {
+        std::vector<CObjectRef> players;
+        for (const auto& [ref, kind] : mirror.kinds)
+            if (kind == kAgentPlayer && ref.id != id)
+                players.push_back(ref);
+        return players;
+    }
+    void SendAgents(const Bytes& message) { raw.queues.Send(kQueueAgents, message); }
+    Bytes Player(const std::string& name) const {
+        return Cat({Ref(id, 0), U8(kAgentPlayer), PlayerData(name), U8(0)});
+    }
+    Bytes Hunter(const CObjectRef& player) const {
+        CHunterInitData data;
+        data.Player = player;
+        data.Model = "Sarah";
+        data.Items = {{"BoltRifle2", 0}};
+        data.Skills.Init();
+        Bytes bytes(4096);
+        bytes.resize(static_cast<size_t>(data.Write(bytes.data(), 4096)));
+        return Cat(
+            {Ref(id, 1), U8(kAgentHunter), bytes, U8(1), HunterStatus(0.0f, 50.0f, 0.0f, 0.0f)});
+    }
+    void SendRecords(const std::vector<EventStatusRecord>& records) {
+        Bytes group = Cat({U16(0), U16(1), Ref(id, 1), U8(kAgentHunter), U8(records.size())});
+        for (const EventStatusRecord& r : records) group = Cat({group, HostAuthorityRecord(r)});
+        SendAgents(group);
+    }
+};
+
+TEST(HostAuthorityScenario, AClientSpeaksOnlyForItselfOnAListeningHost) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = scenario::Address(port);
+    scenario::Program host;
+    RemoveAnimalGroups(host.base);
+    CGameProcess& h = host.Start(scenario::HostOptions(port));
+    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    size_t hostAt = 0;
+    ASSERT_TRUE(
+        Shows(h, {">>> Multi-player match started.", ">>> Player \"Player\" has entered the game."},
+              &hostAt));
+    scenario::Program honest;
+    RemoveAnimalGroups(honest.base);
+    CGameProcess& c = honest.Start({"-Connect:" + address});
+    size_t clientAt = 0;
+    ASSERT_TRUE(Shows(c,
+                      {">>> Connection established.",
+                       "*** Getting tree density information from level \"Kansas\"..."},
+                      &clientAt));
+    c.WriteLine("/EnterGame");
+    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+
+    auto join = [&](Hostile& m, size_t players) {
+        return m.raw.Connect(address, JoinData("Quarrow", "1.0", "Mallory", "")) && WaitUntil([&] {
+                   m.Pump();
+                   return (m.id >= 0 && m.OtherPlayers().size() >= players) || h.HasEnded();
+               });
+    };
+    auto refusedLines = [&](const std::string& what) {
+        return CountLines(h.LogLines(), "*** Refused " + what);
+    };
+    auto waitFor = [&](Hostile& m, const std::function<bool()>& done) {
+        return WaitUntil([&] {
+            m.Pump();
+            return done() || h.HasEnded();
+        });
+    };
+    // A line in a program's log, while the hostile client goes on sending.
+    auto shows = [&](Hostile& m, CGameProcess& game, const std::string& line) {
+        return waitFor(m, [&] { return CountLines(game.LogLines(), line) > 0; }) &&
+               CountLines(game.LogLines(), line) > 0;
+    };
+
+    // Impersonation: her player bears the name of her join, her chat line too.
+    Hostile mallory;
+    ASSERT_TRUE(join(mallory, 2)) << h.Report();
+    const std::string peer = " from peer #" + std::to_string(mallory.id) + ".";
+    mallory.SendAgents(Cat({U16(1), mallory.Player("Player"), U16(0)}));
+    auto chat = CAgentEventRecord::MakeChat(mallory.id, "it is me, Player");
+    mallory.SendAgents(Cat(
+        {U16(0), U16(1), Ref(mallory.id, 0), U8(kAgentPlayer), U8(1), HostAuthorityRecord(*chat)}));
+    ASSERT_TRUE(shows(mallory, h, "Mallory: it is me, Player")) << h.Report();
+    ASSERT_TRUE(shows(mallory, c, "Mallory: it is me, Player")) << c.Report();
+    EXPECT_EQ(refusedLines("a player name other than the one given at the join" + peer), 1u);
+    EXPECT_EQ(CountLines(h.LogLines(), "*** Player \"Mallory\" joined the match."), 1u);
+
+    // A hunter of the host's player (-1.1), then one of the honest client's.
+    const std::vector<CObjectRef> others = mallory.OtherPlayers();
+    const CObjectRef hosts(kDecidingPeerId, 1);
+    ASSERT_NE(std::find(others.begin(), others.end(), hosts), others.end());
+    CObjectRef honests;
+    for (const CObjectRef& ref : others)
+        if (ref.id != kDecidingPeerId)
+            honests = ref;
+    ASSERT_TRUE(honests.IsValid());
+    mallory.SendAgents(Cat({U16(1), mallory.Hunter(hosts), U16(0)}));
+    ASSERT_TRUE(waitFor(mallory, [&] {
+        return refusedLines("a hunter of another player" + peer) > 0;
+    })) << h.Report();
+    Hostile second;
+    ASSERT_TRUE(join(second, 2)) << h.Report();
+    const std::string secondPeer = " from peer #" + std::to_string(second.id) + ".";
+    second.SendAgents(Cat({U16(2), second.Player("Mallory"), second.Hunter(honests), U16(0)}));
+    ASSERT_TRUE(waitFor(second, [&] {
+        return refusedLines("a hunter of another player" + secondPeer) > 0;
+    })) << h.Report();
+
+    // Her own hunter: a hit whose value is not finite, then a status whose pitch is
+    // infinite and whose heading is 1e30.
+    Hostile third;
+    ASSERT_TRUE(join(third, 2)) << h.Report();
+    const std::string thirdPeer = " from peer #" + std::to_string(third.id) + ".";
+    third.SendAgents(
+        Cat({U16(2), third.Player("Mallory"), third.Hunter(CObjectRef(third.id, 0)), U16(0)}));
+    ASSERT_TRUE(shows(third, h, ">>> Player \"Mallory\" has entered the game.")) << h.Report();
+    EventStatusRecord infinite;
+    infinite.Kind = EventStatusRecord::kHit;
+    infinite.SenderId = third.id;
+    infinite.Target = honests;
+    infinite.HitValue = std::numeric_limits<float>::infinity();
+    third.SendRecords({infinite});
+    ASSERT_TRUE(waitFor(third, [&] {
+        return refusedLines("a hit value that is not finite from \"Mallory\".") > 0;
+    })) << h.Report();
+    third.raw.queues.Send(
+        kQueueStatuses,
+        Cat({U16(1), Ref(third.id, 1),
+             HunterStatus(0.0f, 50.0f, 0.0f, 1e30f, std::numeric_limits<float>::infinity())}));
+    ASSERT_TRUE(waitFor(third, [&] {
+        return refusedLines("a status with an angle that is not finite" + thirdPeer) > 0;
+    })) << h.Report();
+
+    // Her own hunter shoots people: the kick is hers.
+    Hostile fourth;
+    ASSERT_TRUE(join(fourth, 2)) << h.Report();
+    fourth.SendAgents(
+        Cat({U16(2), fourth.Player("Mallory"), fourth.Hunter(CObjectRef(fourth.id, 0)), U16(0)}));
+    EventStatusRecord shooter;
+    shooter.Kind = EventStatusRecord::kPeopleShooter;
+    shooter.SenderId = fourth.id;
+    fourth.SendRecords({shooter});
+    ASSERT_TRUE(shows(fourth, h, ">>> Player \"Mallory\" was kicked by shooting people..."))
+        << h.Report();
+
+    // The honest client plays on; the host and it each entered once, and no one else
+    // was kicked or joined under their names.
+    c.WriteLine("still hunting");
+    ASSERT_TRUE(Shows(h, {"Player(1): still hunting"}, &hostAt));
+    const std::vector<std::string> log = h.LogLines();
+    EXPECT_EQ(CountLines(log, ">>> Player \"Player\" has entered the game."), 1u);
+    EXPECT_EQ(CountLines(log, ">>> Player \"Player(1)\" has entered the game."), 1u);
+    EXPECT_EQ(CountLines(log, "*** Player \"Player\" joined the match."), 1u);
+    for (const std::string& line : log) {
+        if (line.find("was kicked") != std::string::npos) {
+            EXPECT_NE(line.find("Mallory"), std::string::npos) << line;
+        }
+    }
+    for (const std::string& line : c.LogLines()) {
+        EXPECT_EQ(line.find("Match ended"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Player(1)\" was kicked"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(c.HasEnded());
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h));
 }
 
 }  // namespace

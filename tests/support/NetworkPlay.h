@@ -135,16 +135,16 @@ inline Bytes PlayerData(const std::string& name) {
     return b;
 }
 // A hunter's movable status part and the hunter's own fields (no view offsets).
-inline Bytes HunterStatus(float x, float y, float z, float heading) {
+inline Bytes HunterStatus(float x, float y, float z, float heading, float pitch = 0.0f) {
     Bytes b;
     PutFloat(b, x);
     PutFloat(b, y);
     PutFloat(b, z);
     PutFloat(b, heading);
     for (int i = 0; i < 3; ++i) PutFloat(b, 0.0f);
-    PutFloat(b, 0.0f);  // pitch
-    Put16(b, 0);        // flags
-    Put8(b, 255);       // no item in hand
+    PutFloat(b, pitch);
+    Put16(b, 0);   // flags
+    Put8(b, 255);  // no item in hand
     return b;
 }
 

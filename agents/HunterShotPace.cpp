@@ -1,0 +1,82 @@
+#include "agents/HunterShotPace.h"
+
+#include <algorithm>
+
+#include "agents/AgentEvents.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterItem.h"
+#include "data/ItemResource.h"
+
+const CHunterItem* CHunterShotPace::WeaponOf(const EventStatusRecord& record,
+                                             const CHunterInventory& inventory) {
+    if (record.Kind != EventStatusRecord::kFire && record.Kind != EventStatusRecord::kReload)
+        return nullptr;
+    const CHunterItem* item = inventory.GetHandItem(record.HandIndex);
+    return item && item->GetType(1) == kItemWeapon ? item : nullptr;
+}
+
+bool CHunterShotPace::MustWait(const EventStatusRecord& record,
+                               const CHunterInventory& inventory) const {
+    if (!m_held.empty())
+        return true;
+    const CHunterItem* weapon = WeaponOf(record, inventory);
+    return weapon && weapon->IsInUse();
+}
+
+bool CHunterShotPace::Hold(const EventStatusRecord& record, float now) {
+    if (m_held.size() >= kMostHeld)
+        return false;
+    m_held.push_back({std::make_unique<EventStatusRecord>(record), now});
+    return true;
+}
+
+std::unique_ptr<EventStatusRecord> CHunterShotPace::TakeNext(const CHunterInventory& inventory,
+                                                             float now, bool* late) {
+    *late = false;
+    if (m_held.empty())
+        return nullptr;
+    Held& first = m_held.front();
+    const CHunterItem* weapon = WeaponOf(*first.record, inventory);
+    if (weapon && weapon->IsInUse()) {
+        if (!(now - first.since > kMostWait))
+            return nullptr;
+        *late = true;
+    }
+    std::unique_ptr<EventStatusRecord> record = std::move(first.record);
+    m_held.pop_front();
+    return record;
+}
+
+CHunterShotPace::Magazine& CHunterShotPace::Settled(const CHunterItem& weapon) {
+    const CItemResource* profile = weapon.GetProfile();
+    const int32_t most = std::max(profile ? profile->GetMaxLoad() : 0, 0);
+    auto [it, added] = m_magazines.try_emplace(weapon.GetId());
+    Magazine& magazine = it->second;
+    if (added)
+        magazine.rounds = std::clamp(weapon.GetBulletCount(), 0, most);
+    if (magazine.reloadedFrom >= 0) {
+        const int32_t loaded = std::max(weapon.GetBulletCount() - magazine.reloadedFrom, 0);
+        magazine.rounds = std::min(magazine.rounds + loaded, most);
+        magazine.reloadedFrom = -1;
+    }
+    return magazine;
+}
+
+void CHunterShotPace::Reload(const CHunterItem& weapon, int32_t count) {
+    Settled(weapon).reloadedFrom = std::max(count, 0);
+}
+
+CHunterShotPace::Shot CHunterShotPace::Fire(const CHunterItem& weapon, int32_t count) {
+    Magazine& magazine = Settled(weapon);
+    if (count <= 0)
+        return Shot::kDry;
+    if (magazine.rounds <= 0)
+        return Shot::kNoRound;
+    --magazine.rounds;
+    return Shot::kShot;
+}
+
+int32_t CHunterShotPace::GetRounds(int32_t item) const {
+    auto it = m_magazines.find(item);
+    return it == m_magazines.end() ? -1 : it->second.rounds;
+}

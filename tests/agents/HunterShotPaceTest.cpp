@@ -1,0 +1,179 @@
+// Where the match is decided, another peer's reloads and shots are taken no faster
+// than this side's own copy of the weapon does them (CHunterShotPace): a record
+// waits while the copy's rifle is still firing or reloading, one that waited too
+// long is dropped, and a shot needs a round this side counts (loaded by its copy's
+// reload, at the rifle's pace), whatever count the record carries. The client's
+// hunter (peer 3) and the deciding side's copy of it stand at (0, 100) facing +z;
+// six deer stand 60 m ahead, a few metres apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agents/HunterInventory.h"
+#include "agents/HunterItem.h"
+#include "agents/HunterMessages.h"
+#include "tests/agents/HunterFixture.h"
+
+class HunterShotPace : public HunterFixture {
+protected:
+    static constexpr int32_t kClientPeer = 3;
+    static constexpr const char* kFaster =
+        "*** Refused a reload or shot faster than the weapon from \"Hunter One\".";
+    static constexpr const char* kNoRound =
+        "*** Refused a shot with no round loaded from \"Hunter One\".";
+
+    void SetUp() override {
+        HunterFixture::SetUp();
+        match->realItems = 1;
+        NewHunters();
+        for (int i = 0; i < 6; ++i) {
+            deer.push_back(AddAnimal(kFlatX + (static_cast<float>(i) - 2.5f) * 30.0f, 700.0f));
+            ASSERT_NE(deer.back(), nullptr);
+        }
+    }
+
+    // A client's hunter and its copy on the deciding side, new (each refusal is
+    // logged once for a hunter).
+    void NewHunters() {
+        client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
+        copy = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
+        ASSERT_NE(copy, nullptr);
+    }
+    // What the client's hunter posts reaches the copy as one arrival (its status
+    // too, so the copy stands where the client's hunter stands).
+    void Send(const std::function<void()>& post) {
+        match->authority = 0;
+        match->peerId = kClientPeer;
+        post();
+        client->FillStatus();
+        match->peerId = -1;
+        match->authority = 1;
+        Relay(*client, *copy);
+        client->ClearEvents();
+    }
+    void Reload(int count) {
+        client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, count);
+    }
+    // A shot and its heart hit on the next deer, at the distance it stands.
+    void Shot(int count) {
+        client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, count);
+        CTestAnimal* target = deer[static_cast<size_t>(m_next++) % deer.size()];
+        const vec3 at = target->GetBody()->GetPosition();
+        client->PostEvent10(target->GetRef(), 0, 60.0f, 1, at, vec3(0.0f, 0.0f, 1.0f), 3, 0);
+    }
+    // The client loads its empty rifle; the copy's rifle loads at its own pace.
+    void Load() {
+        Send([&] { Reload(0); });
+        Step(3 * kFps);
+    }
+    size_t Hits() const {
+        size_t n = 0;
+        for (const CTestAnimal* d : deer) n += d->hits.size();
+        return n;
+    }
+    long Logged(const std::string& line) const {
+        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+        return std::count(lines.begin(), lines.end(), line);
+    }
+    CHunterItem* CopysRifle() const { return copy->Inventory().GetItem(0); }
+
+    CHunterAgent* client = nullptr;
+    CHunterAgent* copy = nullptr;
+    std::vector<CTestAnimal*> deer;
+
+private:
+    int m_next = 0;
+};
+
+// One arrival of 16 reloads, shots and heart hits: an unloaded rifle fires none of
+// them whatever counts they carry; a loaded one fires no more than its magazine
+// holds (5), as fast as its copy fires, and the rest is dropped; reloading from
+// empty each time, the copy's reloads take their time and fewer still come.
+TEST_F(HunterShotPace, AFloodOfShotsFiresNoMoreThanTheMagazineHolds) {
+    const struct {
+        const char* what;
+        bool loaded;
+        int reloadCount;       // what each reload record says the rifle held
+        size_t most;           // hits at most
+        long noRound, faster;  // -1: either may name the rest
+    } cases[] = {
+        {"an unloaded rifle", false, 5, 0, 1, 0},
+        {"a loaded rifle", true, 5, 5, -1, -1},
+        {"reloads from empty", true, 0, 2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewHunters();
+        log_lines::Clear(*services->log);
+        for (CTestAnimal* d : deer) d->hits.clear();
+        if (c.loaded)
+            Load();
+        const size_t before = Hits();
+        Send([&] {
+            for (int i = 0; i < 16; ++i) {
+                Reload(c.reloadCount);
+                Shot(5);
+            }
+        });
+        Step(8 * kFps);
+        EXPECT_LE(Hits() - before, c.most);
+        if (c.loaded && c.reloadCount > 0) {
+            EXPECT_EQ(Hits() - before, c.most) << "every round the rifle held";
+        }
+        if (c.loaded) {
+            EXPECT_GE(Hits() - before, 1u) << "the first shot of a loaded rifle counts";
+        }
+        if (c.noRound < 0) {
+            EXPECT_GE(Logged(kNoRound) + Logged(kFaster), 1);
+        } else {
+            EXPECT_EQ(Logged(kNoRound), c.noRound);
+            EXPECT_EQ(Logged(kFaster), c.faster);
+        }
+        EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 0u);
+        // Whatever came before, the rifle's next shot from empty counts again.
+        Step(2 * kFps);
+        Load();
+        const size_t after = Hits();
+        Send([&] { Shot(5); });
+        Step(kFps);
+        EXPECT_EQ(Hits(), after + 1);
+        Step(kFps);
+    }
+}
+
+// Shots at the rifle's own pace all count, one that comes a little early (the
+// network brought it sooner than the one before) waits until the copy has fired
+// the shot before it, and the sixth shot of a five-round magazine is refused while
+// an empty rifle's click is not.
+TEST_F(HunterShotPace, ShotsAtTheRiflesPaceCountAndOneThatComesEarlyWaits) {
+    Load();
+    Send([&] { Shot(5); });
+    Step(1);
+    EXPECT_EQ(Hits(), 1u);
+    Step(kFps / 5);  // 0.2 s: the copy's rifle is still firing
+    ASSERT_TRUE(CopysRifle()->IsInUse());
+    Send([&] { Shot(4); });
+    Step(1);
+    EXPECT_EQ(Hits(), 1u) << "the second shot waits for the rifle";
+    EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 2u);
+    Step(kFps);
+    EXPECT_EQ(Hits(), 2u);
+    for (int count = 3; count >= 1; --count) {
+        Send([&] { Shot(count); });
+        Step(kFps);
+    }
+    EXPECT_EQ(Hits(), 5u);
+    EXPECT_EQ(Logged(kFaster), 0);
+    EXPECT_EQ(Logged(kNoRound), 0);
+    Send([&] { Shot(1); });  // a round the host does not count
+    Step(kFps);
+    EXPECT_EQ(Hits(), 5u);
+    EXPECT_EQ(Logged(kNoRound), 1);
+    EXPECT_EQ(Logged("*** Refused a hit without a shot from \"Hunter One\"."), 1);
+    Send([&] { client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 0); });
+    Step(kFps);
+    EXPECT_EQ(Logged(kNoRound), 1) << "an empty rifle's click is no refusal";
+}

@@ -1,0 +1,349 @@
+// A client speaks only for itself, over real sockets to the controller under test:
+// its player bears the name the host gave it at the join (one player a client, no
+// score of its own making), its hunter names its own player and no other (the
+// host's, another client's), and its reloads and shots count no faster than the
+// host's copy of its rifle does them. Beside each hostile client an honest one
+// stays connected and keeps its own name.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agents/AgentStatus.h"
+#include "agents/FPSBody.h"
+#include "agents/HuntedAnimal.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterItem.h"
+#include "agents/HunterMessages.h"
+#include "common/Packing.h"
+#include "match/AgentFactory.h"
+#include "match/PlayerAgent.h"
+#include "tests/match/NetworkFixture.h"
+
+namespace {
+
+using network_play::Bytes;
+using network_play::Cat;
+using network_play::CRawClient;
+using network_play::HunterStatus;
+using network_play::PlayerData;
+using network_play::PutFloat;
+using network_play::PutText;
+using network_play::Ref;
+using network_play::U16;
+using network_play::U8;
+
+Bytes ChecksHunterData(const CObjectRef& player, std::vector<CHunterItemName> items = {},
+                       float z = 0.0f) {
+    CHunterInitData data;
+    data.Z = z;
+    data.Player = player;
+    data.Model = "Sarah";
+    data.Items = std::move(items);
+    data.Skills.Init();
+    Bytes b(4096);
+    b.resize(static_cast<size_t>(data.Write(b.data(), static_cast<int>(b.size()))));
+    return b;
+}
+
+// A player's creation data with a score the client claims.
+Bytes ChecksPlayerWithScore(const std::string& name) {
+    Bytes b;
+    PutText(b, name);
+    network_play::Put8(b, 1);
+    network_play::Put8(b, 0);
+    network_play::Put8(b, 9);
+    PutFloat(b, 999.0f);
+    PutFloat(b, 400.0f);
+    return b;
+}
+
+Bytes ChecksRecordBytes(const CSerializable& record) {
+    Bytes bytes(512);
+    bytes.resize(static_cast<size_t>(record.Write(bytes.data(), 512)));
+    return bytes;
+}
+
+// A client made of the engine's bare network client, and the id the host gave it.
+struct ChecksClient {
+    CRawClient raw;
+    int id = -1;
+};
+
+// The hosted match with Bob, an honest client whose player and hunter are on the
+// host, and hostile clients joined as "Mallory".
+class NetworkHostChecks : public NetworkFixture {
+protected:
+    // Bob joins with his player and his hunter.
+    void JoinBob() {
+        bob.id = Join(bob.raw, "Bob");
+        ASSERT_GE(bob.id, 0);
+        bob.raw.queues.Send(
+            kQueueAgents,
+            Cat({U16(2), Ref(bob.id, 0), U8(kAgentPlayer), PlayerData("Bob"), U8(0), Ref(bob.id, 1),
+                 U8(kAgentHunter), ChecksHunterData(CObjectRef(bob.id, 0)), U8(0), U16(0)}));
+        ASSERT_TRUE(Run([&] { return Peer().FindAgent({bob.id, 1}) != nullptr; }, Rounds()));
+    }
+    // A new hostile client joined as "Mallory", and its player of that creation data
+    // (none when it is empty) on the host.
+    ChecksClient& JoinMallory(const Bytes& player) {
+        hostiles.push_back(std::make_unique<ChecksClient>());
+        ChecksClient& m = *hostiles.back();
+        m.id = Join(m.raw, "Mallory");
+        if (m.id >= 0 && !player.empty()) {
+            m.raw.queues.Send(kQueueAgents,
+                              Cat({U16(1), Ref(m.id, 0), U8(kAgentPlayer), player, U8(0), U16(0)}));
+            Run([&] { return Peer().FindAgent({m.id, 0}) != nullptr; }, Rounds());
+        }
+        return m;
+    }
+    // A round of every client.
+    std::vector<std::function<void()>> Rounds() {
+        std::vector<std::function<void()>> rounds{[this] { bob.raw.Pump(); }};
+        for (auto& m : hostiles) rounds.push_back([&m] { m->raw.Pump(); });
+        return rounds;
+    }
+    long Refused(int id, const std::string& what) {
+        const std::vector<std::string> lines = LinesAt('N');
+        return std::count(lines.begin(), lines.end(),
+                          "*** Refused " + what + " from peer #" + std::to_string(id) + ".");
+    }
+
+    ChecksClient bob;
+    std::vector<std::unique_ptr<ChecksClient>> hostiles;
+};
+
+// Mallory names her player "Bob", with a score of her own: her player bears the name
+// of her join and no score, and her chat line carries her name.
+TEST_F(NetworkHostChecks, AClientsPlayerBearsTheNameOfItsJoinAndNoScoreOfItsOwn) {
+    ASSERT_EQ(Host(true), 1);
+    JoinBob();
+    ChecksClient& mallory = JoinMallory(ChecksPlayerWithScore("Bob"));
+    ASSERT_GE(mallory.id, 0);
+    auto* player = dynamic_cast<CPlayerAgent*>(Peer().FindAgent({mallory.id, 0}));
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(player->GetName(), "Mallory");
+    EXPECT_EQ(player->GetScore(), PlayerScore());
+    EXPECT_EQ(listener.Count("joined Bob"), 1);
+    EXPECT_EQ(listener.Count("joined Mallory"), 1);
+    EXPECT_EQ(Refused(mallory.id, "a player name other than the one given at the join"), 1);
+    EXPECT_EQ(Refused(mallory.id, "a new player's score"), 1);
+    mallory.raw.queues.Send(
+        kQueueAgents, Cat({U16(0), U16(1), Ref(mallory.id, 0), U8(kAgentPlayer), U8(1),
+                           ChecksRecordBytes(*CAgentEventRecord::MakeChat(mallory.id, "hello"))}));
+    ASSERT_TRUE(Run([&] { return !listener.chats.empty(); }, Rounds()));
+    EXPECT_EQ(listener.chats, std::vector<std::string>{"Mallory: hello"});
+    EXPECT_NE(Connection(mallory.id), nullptr);
+}
+
+// On a host where Alice plays, Mallory's hunter names Alice's player, then (joined
+// again) Bob's, then she makes a second player: each time the host drops her and
+// keeps Bob and Alice as they were.
+TEST_F(NetworkHostChecks, AClientsHunterNamesOnlyItsOwnPlayer) {
+    ASSERT_EQ(Host(false), 1);
+    const CObjectRef alice = LocalPlayer()->GetRef();
+    JoinBob();
+    const struct {
+        const char* what;
+        std::function<Bytes(int)> message;
+        const char* line;
+    } cases[] = {
+        {"a hunter of the host's player",
+         [&](int m) {
+             return Cat(
+                 {U16(1), Ref(m, 1), U8(kAgentHunter), ChecksHunterData(alice), U8(0), U16(0)});
+         },
+         "a hunter of another player"},
+        {"a hunter of Bob's player",
+         [&](int m) {
+             return Cat({U16(1), Ref(m, 1), U8(kAgentHunter),
+                         ChecksHunterData(CObjectRef(bob.id, 0)), U8(0), U16(0)});
+         },
+         "a hunter of another player"},
+        {"a second player",
+         [&](int m) {
+             return Cat(
+                 {U16(1), Ref(m, 1), U8(kAgentPlayer), PlayerData("Mallory"), U8(0), U16(0)});
+         },
+         "a second player"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChecksClient& mallory = JoinMallory(PlayerData("Mallory"));
+        ASSERT_NE(Peer().FindAgent({mallory.id, 0}), nullptr);
+        mallory.raw.queues.Send(kQueueAgents, c.message(mallory.id));
+        ASSERT_TRUE(Run([&] { return Connection(mallory.id) == nullptr; }, Rounds()));
+        EXPECT_EQ(Refused(mallory.id, c.line), 1);
+        EXPECT_EQ(DebugLines("*** BadPacket").back(), "*** BadPacket #48");
+        ASSERT_NE(Connection(bob.id), nullptr);
+        auto* hunter = dynamic_cast<CTestHunter*>(Peer().FindAgent({bob.id, 1}));
+        ASSERT_NE(hunter, nullptr);
+        EXPECT_EQ(hunter->Data().Player, CObjectRef(bob.id, 0));
+        int hunters = 0;
+        for (const auto& [ref, agent] : Peer().GetAgents())
+            hunters += agent->GetType(-1) == kAgentHunter;
+        EXPECT_EQ(hunters, 1) << "only Bob's hunter";
+    }
+    EXPECT_EQ(listener.Count("joined Bob"), 1);
+    EXPECT_EQ(listener.Count("joined Alice"), 1);
+    EXPECT_EQ(listener.Count("ended 9"), 0);
+}
+
+// Two clients that join under one name before either's player has come: the second
+// is renamed as if the first's player were there (its player will bear the name).
+TEST_F(NetworkHostChecks, ANameAcceptedAtAJoinIsTakenBeforeItsPlayerComes) {
+    ASSERT_EQ(Host(true), 1);
+    CRawClient first, second;
+    ASSERT_GE(Join(first, "Carol"), 0);
+    EXPECT_EQ(acceptedName, "Carol");
+    const int id = Join(second, "carol");
+    ASSERT_GE(id, 0);
+    EXPECT_NE(acceptedName, "carol");
+    EXPECT_NE(acceptedName, "Carol");
+    EXPECT_EQ(Connection(id)->GetAcceptedName(), acceptedName);
+}
+
+// An animal of the host's that writes down the hits it takes.
+class CChecksDeer : public CAgent, public CHuntedAnimal {
+public:
+    CChecksDeer(CLocalPeer* peer, const vec3& at) : CAgent(peer) {
+        CAnimalInitData data;
+        Init(&data, 1);
+        auto status = std::make_unique<CMovableStatus>();
+        status->Position = at;
+        SetOwnStatus(std::move(status));
+    }
+    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
+    int ApplyHit(const CObjectRef& shooter, int, float, int, const vec3&, const vec3&, float,
+                 int) override {
+        hits.push_back(shooter);
+        return 1;
+    }
+    int FillKillRecord(TrophyRecord*, const CObjectRef&) override { return 0; }
+    int GetLifeStatus() const override { return kAlive; }
+    CObjectRef GetKiller() const override { return {}; }
+    int IsProtected() const override { return 0; }
+    int IsCounted() const override { return 1; }
+    int IsAntlered() const override { return 1; }
+    float GetWaterValue() const override { return 0.0f; }
+    std::vector<CObjectRef> hits;
+};
+
+// Mallory, with a rifle, 15 m into the level and facing +z; six deer of the
+// host's stand 60 m ahead. What she sends is one group of her hunter's records.
+class NetworkHostFlood : public NetworkHostChecks {
+protected:
+    void SetUp() override {
+        NetworkHostChecks::SetUp();
+        makeInstead[kAgentHunter] = [] { return CreateAgent(kAgentHunter); };
+        ASSERT_EQ(Host(true), 1);
+        ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+        for (int i = 0; i < 6; ++i) {
+            auto animal = std::make_unique<CChecksDeer>(
+                &Peer(), vec3((static_cast<float>(i) - 2.5f) * 30.0f, 20.0f, 750.0f));
+            deer.push_back(animal.get());
+            ASSERT_EQ(Peer().CreateLocalAgent(std::move(animal)), 1);
+        }
+        JoinBob();
+        ChecksClient& m = JoinMallory(PlayerData("Mallory"));
+        mallory = m.id;
+        m.raw.queues.Send(
+            kQueueAgents,
+            Cat({U16(1), Ref(mallory, 1), U8(kAgentHunter),
+                 ChecksHunterData(CObjectRef(mallory, 0), {{"BoltRifle2", 0}}, 150.0f), U8(1),
+                 HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(0)}));
+        ASSERT_TRUE(Run(
+            [&] {
+                hunter = dynamic_cast<CHunterAgent*>(Peer().FindAgent({mallory, 1}));
+                return hunter && hunter->GetBody();
+            },
+            Rounds()));
+    }
+    void Send(const std::vector<EventStatusRecord>& records) {
+        Bytes group = Cat({U16(0), U16(1), Ref(mallory, 1), U8(kAgentHunter), U8(records.size())});
+        for (const EventStatusRecord& r : records) group = Cat({group, ChecksRecordBytes(r)});
+        hostiles.back()->raw.queues.Send(kQueueAgents, group);
+    }
+    EventStatusRecord Weapon(int kind, int count) const {
+        EventStatusRecord r;
+        r.Kind = kind;
+        r.SenderId = mallory;
+        r.HandIndex = 0;
+        r.Count = count;
+        return r;
+    }
+    // A heart hit on the next deer at the distance it stands.
+    EventStatusRecord HeartHit() {
+        EventStatusRecord r = Weapon(EventStatusRecord::kHit, 0);
+        r.Target = deer[m_next++ % deer.size()]->GetRef();
+        r.ItemIndex = 0;
+        r.HitValue = 60.0f;
+        r.HitPart = 3;
+        r.Vector2 = vec3(0.0f, 0.0f, 1.0f);
+        return r;
+    }
+    // 16 times a reload, a shot and a heart hit, in one message.
+    void Flood() {
+        std::vector<EventStatusRecord> records;
+        for (int i = 0; i < 16; ++i) {
+            records.push_back(Weapon(EventStatusRecord::kReload, 5));
+            records.push_back(Weapon(EventStatusRecord::kFire, 5));
+            records.push_back(HeartHit());
+        }
+        Send(records);
+    }
+    size_t Hits() const {
+        size_t n = 0;
+        for (const CChecksDeer* d : deer) n += d->hits.size();
+        return n;
+    }
+    long RefusedHers(const std::string& what) {
+        const std::vector<std::string> lines = LinesAt('N');
+        return std::count(lines.begin(), lines.end(), "*** Refused " + what + " from \"Mallory\".");
+    }
+    // Her records all read and her rifle's copy at rest.
+    bool Idle() const {
+        return hunter->Messages().Pace().GetHeldCount() == 0 &&
+               !hunter->Inventory().GetItem(0)->IsInUse();
+    }
+
+    std::vector<CChecksDeer*> deer;
+    int mallory = -1;
+    CHunterAgent* hunter = nullptr;
+
+private:
+    size_t m_next = 0;
+};
+
+// One message of 16 reloads, shots and heart hits from a client whose rifle the
+// host counts loaded: no more than its five rounds count; a second flood (the
+// rifle's rounds spent) counts none, and the host names each refusal once. An honest
+// client beside it stays connected.
+TEST_F(NetworkHostFlood, AFloodOfShotsCountsNoMoreThanTheRifleHolds) {
+    // Mallory loads her empty rifle; the host's copy loads its five rounds.
+    Send({Weapon(EventStatusRecord::kReload, 0)});
+    ASSERT_TRUE(Run([&] { return hunter->Inventory().GetItem(0)->GetBulletCount() == 5 && Idle(); },
+                    Rounds()));
+    // The rest of the flood is refused, as faster than the rifle or beyond its rounds.
+    auto refusedRest = [&] {
+        return RefusedHers("a reload or shot faster than the weapon") +
+               RefusedHers("a shot with no round loaded");
+    };
+    Flood();
+    ASSERT_TRUE(Run([&] { return refusedRest() > 0 && Idle(); }, Rounds()))
+        << Hits() << " hits\n"
+        << ::testing::PrintToString(LinesAt('N'));
+    EXPECT_EQ(Hits(), 5u) << "the five rounds the host counts, one hit each";
+    Flood();
+    ASSERT_TRUE(
+        Run([&] { return RefusedHers("a shot with no round loaded") > 0 && Idle(); }, Rounds()));
+    EXPECT_EQ(Hits(), 5u);
+    EXPECT_LE(RefusedHers("a reload or shot faster than the weapon"), 1);
+    EXPECT_EQ(RefusedHers("a shot with no round loaded"), 1);
+    EXPECT_EQ(RefusedHers("a hit without a shot"), 1);
+    EXPECT_NE(Connection(bob.id), nullptr);
+    EXPECT_NE(Connection(mallory), nullptr);
+}
+
+}  // namespace
