@@ -94,7 +94,6 @@ constexpr unsigned char kGelIllegalColour[3] = {254, 58, 58};
 constexpr float kGelBoxDelay = 4.0f;
 constexpr float kGelErrorSeconds = 5.0f;
 constexpr int kGelMaxPenalty = 10;
-constexpr int kGelSaveProfiles = 5, kGelMatchFinish = 14;
 
 const char* Safe(const char* text) {
     return text ? text : "";
@@ -162,9 +161,9 @@ void ChatSound() {
         PlayUiWave(kGelChatSound);
 }
 
-void RunCommand(int number) {
+void RunCommand(GameCommand command) {
     if (UIManager* ui = GetUIManager())
-        ui->Services().ExecuteCommand(number, nullptr);
+        ui->Services().ExecuteCommand(command, nullptr);
 }
 
 // Closes a child box of the active screen (the match-finished or the sending
@@ -274,7 +273,7 @@ bool CGameEventListener::IsHunterValid(const CHunterInitData& hunter) {
 
 void CGameEventListener::OnMatchStarted() {
     m_enabled = m_gameKeys = 1;
-    RunCommand(kGelSaveProfiles);
+    RunCommand(CmdSaveProfiles);
     if (UIManager* ui = GetUIManager())
         ui->SetConnecting(0);
     if (CLog* log = GetGameLog())
@@ -295,7 +294,7 @@ void CGameEventListener::OnMatchEnded(ExitReason reason) {
         ui->SetSendingInfoOpen(0);
         ui->ClearChatEntries();
     }
-    RunCommand(kGelSaveProfiles);
+    RunCommand(CmdSaveProfiles);
     if (ui) {
         ui->OnMatchFinished(static_cast<int>(reason));
         ui->SetConnecting(0);
@@ -374,7 +373,7 @@ void CGameEventListener::OnGameFinished() {
         ApplyGameEnd(*profile, m_trophies, m_illegalReason);
     m_trophies.clear();
     CloseScreenBox(IDC_SCREEN_QR_MSGBOX);
-    RunCommand(kGelSaveProfiles);
+    RunCommand(CmdSaveProfiles);
     if (CLog* log = GetGameLog())
         log->Debug("*** Game finished...");
 }

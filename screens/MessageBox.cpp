@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kVkEnter = 13, kVkEscape = 27;
-constexpr int kCmdMatchFinish = 14;
 
 UIManager* Manager(const BaseControl& box) {
     return static_cast<UIManager*>(box.GetOwner());
@@ -57,7 +56,7 @@ void CMessageBoxScreen::OnKeyDown(int key) {
     } else if (key == kVkEscape && GetId() == IDC_SCREEN_QR_MESSAGE_CONNECTING) {
         UIManager* ui = Manager(*this);
         if (ui && ui->IsConnecting())
-            ui->Services().ExecuteCommand(kCmdMatchFinish, nullptr);
+            ui->Services().ExecuteCommand(CmdMatchFinish, nullptr);
     } else if (key == kVkEscape) {
         // Escape closes a box as its closing button does (the first one it has).
         for (int id : {IDC_BUTTON_QR_MAPS_CLOSE, IDC_BUTTON_QR_FORBIDDEN_CANCEL,

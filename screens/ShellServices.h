@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "screens/GameCommand.h"
+
 class CGameSettings;
 class CObservationCamera;
 class CHunterEngine;
@@ -23,9 +25,9 @@ class CShellServices {
 public:
     virtual ~CShellServices() = default;
 
-    // ---- the numbered game commands (shell/GameCommands.h has the numbers)
-    // Runs command `number` with a copy of `argument` (null for none); the
-    // command's answer (non-zero for success).
+    // ---- the numbered game commands (screens/GameCommand.h)
+    // Runs command `number` (a GameCommand) with a copy of `argument` (null for
+    // none); the command's answer (non-zero for success).
     virtual int ExecuteCommand(int number, const char* argument) = 0;
 
     // ---- the match

@@ -250,6 +250,6 @@ bool UIManager::PreloadResources() {
     m_preloaded = 1;
     std::string address;
     if (m_services && m_services->TakeConnectRequest(&address))
-        m_services->ExecuteCommand(13, address.c_str());
+        m_services->ExecuteCommand(CmdConnect, address.c_str());
     return true;
 }

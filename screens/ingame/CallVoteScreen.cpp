@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kCallVoteCommand = 24;
 constexpr const char* const kVoteWords[6] = {"finish",    "change_map", "time_limit",
                                              "game_type", "kick",       "ban"};
 
@@ -376,5 +375,5 @@ void CCallVoteScreen::SendVote() {
     }
     const std::string text = ComposeVoteText(m_kind, level, m_season, m_timeLimit, gameType, playerId);
     if (!text.empty())
-        CallVoteUi(*this).Services().ExecuteCommand(kCallVoteCommand, text.c_str());
+        CallVoteUi(*this).Services().ExecuteCommand(CmdCallvote, text.c_str());
 }

@@ -39,16 +39,6 @@
 
 namespace {
 
-enum InGameCommand : int {
-    kInGameCmdChat = 1,
-    kInGameCmdMatchFinish = 14,
-    kInGameCmdRecStart = 20,
-    kInGameCmdRecStop = 21,
-    kInGameCmdRecCancel = 22,
-    kInGameCmdYes = 25,
-    kInGameCmdNo = 26,
-};
-
 enum InGameKey : int {
     kInGameKeyEnter = 13,
     kInGameKeyPause = 0x13,
@@ -113,7 +103,7 @@ void CInGameScreen::OnCommand(BaseControl* control) {
             if (mode == RunModePlayback)
                 Ui().SetReturnToPlaybackList(1);
             SetGameKeys(1);
-            Shell().ExecuteCommand(kInGameCmdMatchFinish, nullptr);
+            Shell().ExecuteCommand(CmdMatchFinish, nullptr);
             return;
         case IDC_BUTTON_QR_CONTROL_NO:
             StartClosing(m_exitDialog);
@@ -135,11 +125,11 @@ void CInGameScreen::OnCommand(BaseControl* control) {
             return;
         }
         case IDC_BUTTON_QR_CONTROL_VOTE_NO:
-            Shell().ExecuteCommand(kInGameCmdNo, nullptr);
+            Shell().ExecuteCommand(CmdNo, nullptr);
             StartClosing(m_exitDialog);
             return;
         case IDC_BUTTON_QR_CONTROL_VOTE_YES:
-            Shell().ExecuteCommand(kInGameCmdYes, nullptr);
+            Shell().ExecuteCommand(CmdYes, nullptr);
             StartClosing(m_exitDialog);
             return;
         case kTauntLineId: {
@@ -180,7 +170,7 @@ bool CInGameScreen::OnPlaybackCommand(int controlId) {
     switch (controlId) {
         case IDC_BUTTON_QR_PLAYBACK_LIST_RETURN:
             Ui().SetReturnToPlaybackList(1);
-            Shell().ExecuteCommand(kInGameCmdMatchFinish, nullptr);
+            Shell().ExecuteCommand(CmdMatchFinish, nullptr);
             return true;
         case IDC_BUTTON_QR_PLAYBACK_CAMERA_HUNTER:
             Shell().SetPlaybackView(0);
@@ -217,7 +207,7 @@ void CInGameScreen::ToggleRecording() {
     if (match == nullptr)
         return;
     if (!match->IsRecording()) {
-        Shell().ExecuteCommand(kInGameCmdRecStart, kTemporaryRecordingName);
+        Shell().ExecuteCommand(CmdRecStart, kTemporaryRecordingName);
         return;
     }
     if (m_recordingDialog) {
@@ -228,7 +218,7 @@ void CInGameScreen::ToggleRecording() {
     if (!dialog->BuildScreen(GetScreenScriptPath("QR_PlaybackName.sss"))) {
         if (CLog* log = GetGameLog())
             log->Error("Could not load recording name screen \"QR_PlaybackName.sss\".");
-        Shell().ExecuteCommand(kInGameCmdRecStop, nullptr);
+        Shell().ExecuteCommand(CmdRecStop, nullptr);
         return;
     }
     m_recordingDialog = dialog.get();
@@ -244,7 +234,7 @@ void CInGameScreen::ToggleRecording() {
 void CInGameScreen::DiscardRecording() {
     StartClosing(m_recordingDialog);
     // The match deletes what it recorded when the recording is cancelled.
-    Shell().ExecuteCommand(kInGameCmdRecCancel, nullptr);
+    Shell().ExecuteCommand(CmdRecCancel, nullptr);
 }
 
 void CInGameScreen::SaveRecording() {
@@ -252,7 +242,7 @@ void CInGameScreen::SaveRecording() {
     if (match == nullptr || !match->IsRecording())
         return;
     const std::string recorded = match->GetRecordingFileName();
-    Shell().ExecuteCommand(kInGameCmdRecStop, nullptr);
+    Shell().ExecuteCommand(CmdRecStop, nullptr);
     std::string typed;
     if (m_recordingDialog)
         if (auto* input = dynamic_cast<TextControl*>(
@@ -280,9 +270,9 @@ void CInGameScreen::OnKeyDown(int key) {
         if (line)
             OnCommand(line);
     } else if (key == kInGameKeyF2 && IsVoteRunning(match)) {
-        Shell().ExecuteCommand(kInGameCmdYes, nullptr);
+        Shell().ExecuteCommand(CmdYes, nullptr);
     } else if (key == kInGameKeyF3 && IsVoteRunning(match)) {
-        Shell().ExecuteCommand(kInGameCmdNo, nullptr);
+        Shell().ExecuteCommand(CmdNo, nullptr);
     } else if (key == kInGameKeyF5) {
         if (hunter && hunter->Camera().GetIntroTimer() == 0.0f && match->GetLocalPeer())
             ToggleRecording();

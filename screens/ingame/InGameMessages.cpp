@@ -170,7 +170,7 @@ void CInGameScreen::CloseChatInput(int send) {
         return;
     if (send && input->GetText()[0] != '\0') {
         const std::string text = input->GetText();
-        Shell().ExecuteCommand(1, text.c_str());
+        Shell().ExecuteCommand(CmdChat, text.c_str());
     }
     m_chatOpen = 0;
     Shell().SetListenerEnabled(1);

@@ -284,7 +284,7 @@ void CInGameScreen::OpenExitDialog() {
     auto dialog = std::make_unique<BaseControl>(GetOwner(), 0);
     if (!dialog->BuildScreen(GetScreenScriptPath(script))) {
         LogGameError("Could not load quit confirmation screen");
-        Shell().ExecuteCommand(14, nullptr);
+        Shell().ExecuteCommand(CmdMatchFinish, nullptr);
         return;
     }
     m_exitDialog = dialog.get();

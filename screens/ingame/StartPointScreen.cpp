@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kStartPointKeyEnter = 13;
-constexpr int kStartPointCmdEnterGame = 18;
 constexpr int kStartPointClickSound = 4;
 
 UIManager& StartPointUi(const BaseControl& screen) {
@@ -164,7 +163,7 @@ void CStartPointScreen::EnterGame() {
     CInGameScreen* game = StartPointParent(*this);
     if (IsClosed() || (game && (game->IsChatInputOpen() || game->WasChatInputOpen())))
         return;
-    if (!StartPointUi(*this).Services().ExecuteCommand(kStartPointCmdEnterGame, nullptr))
+    if (!StartPointUi(*this).Services().ExecuteCommand(CmdEnterGame, nullptr))
         return;
     CloseOnEntry();
 }

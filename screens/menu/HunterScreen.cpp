@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kHunterCmdNewProfile = 4, kHunterCmdDelProfile = 6;
 constexpr int kHunterKeyEnter = 13, kHunterKeyEscape = 27, kHunterKeyUp = 38, kHunterKeyDown = 40;
 constexpr float kHunterBoxFade = 0.1f;
 constexpr const char* kHunterWalk = "Data\\Hunters\\Common\\Anim\\walk.skl";
@@ -329,7 +328,7 @@ void CHunterScreen::OnCommand(BaseControl* control) {
                 std::snprintf(name, sizeof name, "Player %d", n);
                 if (FindPlayerProfile(shell.GetProfiles(), name) >= 0)
                     continue;
-                shell.ExecuteCommand(kHunterCmdNewProfile, name);
+                shell.ExecuteCommand(CmdNewProfile, name);
                 RefreshHunter();
                 TakeBaseline();
                 break;
@@ -361,7 +360,7 @@ void CHunterScreen::OnCommand(BaseControl* control) {
         case IDC_BUTTON_QR_CONFIRM_HUNTER_YES:
             if (profile) {
                 const std::string name = profile->playerName;
-                shell.ExecuteCommand(kHunterCmdDelProfile, name.c_str());
+                shell.ExecuteCommand(CmdDelProfile, name.c_str());
                 RefreshHunter();
                 TakeBaseline();
             }

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int kJoinCmdSearchStart = 11;
-constexpr int kJoinCmdSearchStop = 12;
-constexpr int kJoinCmdConnect = 13;
 constexpr int kJoinKeyEnter = 13;
 constexpr int kJoinKeyEscape = 27;
 constexpr int kJoinKeyEndOfText = 35;
@@ -68,7 +65,7 @@ void SetJoinAddress(CPlayerProfile& profile, const std::string& address) {
 
 // Leaving the page (its deletion) stops the search.
 CJoinScreen::~CJoinScreen() {
-    Command(kJoinCmdSearchStop, nullptr);
+    Command(CmdSearchStop, nullptr);
 }
 
 UIManager& CJoinScreen::Ui() const {
@@ -79,8 +76,8 @@ List* CJoinScreen::ServerList() const {
     return dynamic_cast<List*>(FindControl(IDC_LIST_QR_JOIN_SERVERS, 0));
 }
 
-int CJoinScreen::Command(int number, const char* argument) {
-    return Ui().Services().ExecuteCommand(number, argument);
+int CJoinScreen::Command(GameCommand command, const char* argument) {
+    return Ui().Services().ExecuteCommand(command, argument);
 }
 
 int CJoinScreen::Init() {
@@ -99,7 +96,7 @@ int CJoinScreen::Init() {
 }
 
 void CJoinScreen::DeleteChildren() {
-    Command(kJoinCmdSearchStop, nullptr);
+    Command(CmdSearchStop, nullptr);
     BaseControl::DeleteChildren();
 }
 
@@ -138,7 +135,7 @@ void CJoinScreen::StartSearch() {
         logo->SetVisible(mode == kModeInternet ? 1 : 0, 1);
     if (mode == kModeAddress && address.empty()) {
         // Nothing to search: the search of the mode before ends too.
-        Command(kJoinCmdSearchStop, nullptr);
+        Command(CmdSearchStop, nullptr);
         return;
     }
     if (auto* title = dynamic_cast<TextControl*>(FindControl(IDC_TEXTBOX_QR_JOIN_LIST_TITLE, 1))) {
@@ -154,10 +151,10 @@ void CJoinScreen::StartSearch() {
         LogGameErrorFormat("Missing control %s on Join screen", "IDC_TEXT_QR_JOIN_TITLE_SERVER");
         return;
     }
-    Command(kJoinCmdSearchStop, nullptr);
-    const int started = Command(kJoinCmdSearchStart, mode == kModeLan        ? ""
-                                                     : mode == kModeInternet ? "Listwell"
-                                                                             : address.c_str());
+    Command(CmdSearchStop, nullptr);
+    const int started = Command(CmdSearchStart, mode == kModeLan        ? ""
+                                                : mode == kModeInternet ? "Listwell"
+                                                                        : address.c_str());
     // A search that could not start says so, as the log does, instead of
     // searching for ever; the list stays as after a search that found nothing.
     m_searchStart = Ui().GetClock();
@@ -243,10 +240,10 @@ void CJoinScreen::JoinSelected(const char* password) {
         return;
     const ServerRecord& server = m_servers[static_cast<size_t>(selected)];
     if (!server.password) {
-        Command(kJoinCmdConnect, server.address.c_str());
+        Command(CmdConnect, server.address.c_str());
     } else if (password && *password) {
         const std::string both = server.address + ", " + password;
-        Command(kJoinCmdConnect, both.c_str());
+        Command(CmdConnect, both.c_str());
     } else {
         OpenBox("QR_JoinEnterPassword.sss", IDC_TEXTINPUT_QR_JOIN_PASSWORD, "", kPasswordLength);
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/BaseControl.h"
+#include "screens/GameCommand.h"
 #include "screens/ScreenHooks.h"
 #include "serverlist/GsSearch.h"
 
@@ -61,7 +62,7 @@ private:
     // input with the text and limit; null when it does not build.
     BaseControl* OpenBox(const char* script, int inputId, const char* text, int limit);
     void CloseBox(int boxId);
-    int Command(int number, const char* argument);
+    int Command(GameCommand command, const char* argument);
 
     std::vector<ServerRecord> m_servers;
     float m_searchStart = 0.0f;

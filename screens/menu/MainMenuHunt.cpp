@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kCmdMatchSingle = 9, kCmdInitGame = 15, kCmdSpectate = 17, kCmdWildlife = 35;
 constexpr float kQuitBoxFade = 0.1f;
 constexpr float kQuitFade = 0.2f;
 
@@ -119,7 +118,7 @@ void CMainMenuScreen::StartHunt(int checkWeapon, int checkItems) {
     else if (phase == 0 || phase == 4)
         StartSingleHunt();
     else if (phase == 2)
-        Command(kCmdSpectate);
+        Command(CmdSpectate);
     else if (phase == 3)
         StartHostedHunt();
     Ui().SetMenuMode(0);
@@ -140,11 +139,11 @@ void CMainMenuScreen::StartSingleHunt() {
     }
     CopyViewSettings(Ui().Services().GetSettings(), profile->huntRules);
     if (match->GetRunMode() == RunModeNone)
-        Command(kCmdMatchSingle);
+        Command(CmdMatchSingle);
     if (!match->IsGameStarted())
-        Command(kCmdInitGame);
+        Command(CmdInitGame);
     if (!HasEitherAgent(match))
-        Command(kCmdSpectate);
+        Command(CmdSpectate);
     Enable();
 }
 
@@ -158,7 +157,7 @@ void CMainMenuScreen::StartWildlife() {
     Disable();
     if (!(match->GetLocalPeer() && !HasEitherAgent(match))) {
         CopyViewSettings(Ui().Services().GetSettings(), profile->observationRules);
-        Command(kCmdWildlife);
+        Command(CmdWildlifeMode);
     }
     Enable();
 }
@@ -173,7 +172,7 @@ void CMainMenuScreen::StartHostedHunt() {
     CDatabase* database = match->GetDatabase();
     const bool level =
         database && FindLevelExactly(*database, profile->matchParameters.Text(kParamLocation));
-    if (level && Command(kCmdInitGame) && Command(kCmdSpectate))
+    if (level && Command(CmdInitGame) && Command(CmdSpectate))
         return;
     GoToScreen(kPageLocation);
 }

@@ -118,8 +118,8 @@ int CMainMenuScreen::Phase() const {
     return Ui().GetGamePhase();
 }
 
-int CMainMenuScreen::Command(int number, const char* argument) {
-    return Ui().Services().ExecuteCommand(number, argument);
+int CMainMenuScreen::Command(GameCommand command, const char* argument) {
+    return Ui().Services().ExecuteCommand(command, argument);
 }
 
 // ---- the screen's life
@@ -347,12 +347,12 @@ void CMainMenuScreen::OnCommand(BaseControl* control) {
         case IDC_BUTTON_QR_CLOSE_LEAVE:
         case IDC_BUTTON_QR_CONNECTED_LEAVE:
         case IDC_BUTTON_QR_COOP_LEAVE:
-            Command(14);
+            Command(CmdMatchFinish);
             FadeOutQuitBox();
             break;
         case IDC_BUTTON_QR_CONNECTED_END_GAME:
-            Command(16);
-            Command(14);
+            Command(CmdFinishGame);
+            Command(CmdMatchFinish);
             FadeOutQuitBox();
             break;
         case IDC_BUTTON_QR_CONNECTED_QUIT:
@@ -369,7 +369,7 @@ void CMainMenuScreen::OnKeyDown(int key) {
     if (key != kMenuKeyEscape)
         return;
     if (Ui().IsSendingInfoOpen()) {
-        Command(14);
+        Command(CmdMatchFinish);
         return;
     }
     if (Ui().IsKeyCapture())

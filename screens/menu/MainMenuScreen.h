@@ -8,6 +8,7 @@
 // starts single, wildlife and hosted hunts through the numbered game commands,
 // and shows the quit box that fits the run mode.
 #include "gui/BaseControl.h"
+#include "screens/GameCommand.h"
 #include "screens/menu/MenuPages.h"
 
 class UIManager;
@@ -61,7 +62,7 @@ private:
     void StartSingleHunt();
     void StartWildlife();
     void StartHostedHunt();
-    int Command(int number, const char* argument = nullptr);
+    int Command(GameCommand command, const char* argument = nullptr);
 
     BaseControl* m_quitBox = nullptr;
     BaseControl* m_subScreen = nullptr;

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kPlaybackCmdPlayback = 23;
 constexpr int kPlaybackKeyEnter = 13;
 constexpr int kPlaybackKeyEscape = 27;
 constexpr int kPlaybackKeyDelete = 46;
@@ -180,8 +179,7 @@ int CPlaybackListScreen::FillRecordingList() {
 void CPlaybackListScreen::PlaySelectedRecording() {
     const int row = SelectedRow();
     if (row >= 0)
-        Ui().Services().ExecuteCommand(kPlaybackCmdPlayback,
-                                       m_paths[static_cast<size_t>(row)].c_str());
+        Ui().Services().ExecuteCommand(CmdPlayback, m_paths[static_cast<size_t>(row)].c_str());
 }
 
 void CPlaybackListScreen::DeleteSelectedRecording() {

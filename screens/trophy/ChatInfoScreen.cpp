@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int kLobbyCommandChat = 1, kLobbyCommandMatchFinish = 14, kLobbyCommandFinishGame = 16;
 constexpr int kLobbyKeyEnter = 13;
 constexpr int kLobbyChatLength = 128;
 constexpr float kLobbyIndicatorPeriod = 0.3f;
@@ -317,10 +316,10 @@ void CChatInfoScreen::UpdateWaitingIndicator() {
 void CChatInfoScreen::OnCommand(BaseControl* control) {
     const int id = control ? control->GetId() : 0;
     if (id == IDC_BUTTON_QR_HOST_LOBBY_FINISH) {
-        Ui().Services().ExecuteCommand(kLobbyCommandFinishGame, nullptr);
-        Ui().Services().ExecuteCommand(kLobbyCommandMatchFinish, nullptr);
+        Ui().Services().ExecuteCommand(CmdFinishGame, nullptr);
+        Ui().Services().ExecuteCommand(CmdMatchFinish, nullptr);
     } else if (id == IDC_BUTTON_QR_JOIN_LOBBY_LEAVE) {
-        Ui().Services().ExecuteCommand(kLobbyCommandMatchFinish, nullptr);
+        Ui().Services().ExecuteCommand(CmdMatchFinish, nullptr);
     }
     BaseControl::OnCommand(control);
 }
@@ -334,7 +333,7 @@ void CChatInfoScreen::OnChildKey(BaseControl* control, int key) {
     const std::string text = input->GetText();
     if (text.empty())
         return;
-    Ui().Services().ExecuteCommand(kLobbyCommandChat, text.c_str());
+    Ui().Services().ExecuteCommand(CmdChat, text.c_str());
     input->SetText("");
     GetOwner()->SetFocus(input);
 }

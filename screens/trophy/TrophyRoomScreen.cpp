@@ -191,7 +191,7 @@ void CTrophyRoomScreen::DeleteSelectedTrophy() {
     if (m_scene && m_scene->DeleteSelected()) {
         if (CLog* log = GetGameLog())
             log->Debug("[ui] trophy room deleted a trophy of stand %d", m_scene->GetStandIndex());
-        Ui().Services().ExecuteCommand(5, nullptr);  // SaveProfiles: the deletion is kept
+        Ui().Services().ExecuteCommand(CmdSaveProfiles, nullptr);  // the deletion is kept
     }
     ShowInfo();
 }
