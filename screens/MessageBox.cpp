@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
+#include "gui/VirtualKeys.h"
 #include "platform/ModuleFile.h"
 #include "platform/ShellExecute.h"
 #include "screens/InterfaceTrace.h"
@@ -18,8 +19,6 @@
 #include "screens/menu/MainMenuScreen.h"
 
 namespace {
-
-constexpr int kVkEnter = 13, kVkEscape = 27;
 
 UIManager* Manager(const BaseControl& box) {
     return static_cast<UIManager*>(box.GetOwner());

@@ -13,6 +13,7 @@
 #include "gui/UiDraw2D.h"
 #include "gui/UiDrawInterface.h"
 #include "gui/UiSoundSink.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "screens/GamePhase.h"
 #include "screens/InterfaceTrace.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr const char* kFonts[] = {"Data\\Interface\\2D\\Fonts\\BigFont.pcx",
                                   "Data\\Interface\\2D\\Fonts\\MediumFont.pcx"};
 constexpr float kScreenFadeIn = 0.2f;
-constexpr int kVkShift = 16, kVkCtrl = 17;
 constexpr float kMatchFinishedDelay = 0.5f;
 
 const char* ScriptOfKind(int kind) {

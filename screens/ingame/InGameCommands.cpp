@@ -24,6 +24,7 @@
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -38,22 +39,6 @@
 #include "screens/ingame/StartPointScreen.h"
 
 namespace {
-
-enum InGameKey : int {
-    kInGameKeyEnter = 13,
-    kInGameKeyPause = 0x13,
-    kInGameKeyEscape = 27,
-    kInGameKey0 = 0x30,
-    kInGameKey1 = 0x31,
-    kInGameKey9 = 0x39,
-    kInGameKeyN = 0x4E,
-    kInGameKeyY = 0x59,
-    kInGameKeyF2 = 0x71,
-    kInGameKeyF3 = 0x72,
-    kInGameKeyF5 = 0x74,
-    kInGameKeyF8 = 0x77,
-    kInGameKeyF9 = 0x78,
-};
 
 // The control that taunt lines get as their id.
 constexpr int kTauntLineId = 15;
@@ -258,37 +243,37 @@ void CInGameScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
     CHunterEngine* match = Shell().GetMatch();
     CHunterAgent* hunter = InGameLocalHunter(match);
-    if (key == kInGameKeyY && m_exitDialog) {
+    if (key == kVkY && m_exitDialog) {
         PressInDialog(m_exitDialog, IDC_BUTTON_QR_CONTROL_YES);
-    } else if (key == kInGameKeyN && m_exitDialog) {
+    } else if (key == kVkN && m_exitDialog) {
         PressInDialog(m_exitDialog, IDC_BUTTON_QR_CONTROL_NO);
-    } else if (key == kInGameKey0 && m_tauntDialog) {
+    } else if (key == kVk0 && m_tauntDialog) {
         PressInDialog(m_tauntDialog, IDC_BUTTON_QR_INGAME_TAUNT_NONE);
-    } else if (key >= kInGameKey1 && key <= kInGameKey9 && m_tauntDialog) {
+    } else if (key >= kVk1 && key <= kVk9 && m_tauntDialog) {
         auto* list = dynamic_cast<List*>(m_tauntDialog->FindControl(IDC_LIST_QR_INGAME_TAUNTS, 1));
-        BaseControl* line = list ? list->GetLineControl(key - kInGameKey1, 0) : nullptr;
+        BaseControl* line = list ? list->GetLineControl(key - kVk1, 0) : nullptr;
         if (line)
             OnCommand(line);
-    } else if (key == kInGameKeyF2 && IsVoteRunning(match)) {
+    } else if (key == kVkF2 && IsVoteRunning(match)) {
         Shell().ExecuteCommand(CmdYes, nullptr);
-    } else if (key == kInGameKeyF3 && IsVoteRunning(match)) {
+    } else if (key == kVkF3 && IsVoteRunning(match)) {
         Shell().ExecuteCommand(CmdNo, nullptr);
-    } else if (key == kInGameKeyF5) {
+    } else if (key == kVkF5) {
         if (hunter && hunter->Camera().GetIntroTimer() == 0.0f && match->GetLocalPeer())
             ToggleRecording();
-    } else if (key == kInGameKeyF8) {
+    } else if (key == kVkF8) {
         m_frameRateShown = !m_frameRateShown;
-    } else if (key == kInGameKeyF9) {
+    } else if (key == kVkF9) {
         ToggleHud();
-    } else if (key == kInGameKeyEnter) {
+    } else if (key == kVkEnter) {
         if (m_chatOpen)
             CloseChatInput(1);
         else if (BaseControl* save = FindControl(IDC_BUTTON_QR_INGAME_VIDEO_SAVE, 1))
             OnCommand(save);
-    } else if (key == kInGameKeyPause) {
+    } else if (key == kVkPause) {
         if (!m_tauntDialog && !m_recordingDialog && !m_exitDialog)
             Shell().SetGamePaused(!Shell().IsGamePaused());
-    } else if (key == kInGameKeyEscape) {
+    } else if (key == kVkEscape) {
         OnEscape();
     }
 }

@@ -9,6 +9,7 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
@@ -19,8 +20,6 @@
 #include "screens/UIManager.h"
 
 namespace {
-
-constexpr int kPlayersListKeyF1 = 0x70;
 
 std::string PlayersListNumber(const char* format, double value) {
     char text[64];
@@ -76,7 +75,7 @@ void CPlayersListScreen::Update(float seconds) {
 
 void CPlayersListScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key != kPlayersListKeyF1)
+    if (key != kVkF1)
         return;
     m_shown = !m_shown;
     TraceInterface(m_shown ? "opened" : "closed", "players list", GetName().c_str());

@@ -13,6 +13,7 @@
 #include "gui/Image.h"
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "screens/InterfaceTrace.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kStartPointKeyEnter = 13;
 constexpr int kStartPointClickSound = 4;
 
 UIManager& StartPointUi(const BaseControl& screen) {
@@ -155,7 +155,7 @@ void CStartPointScreen::OnCommand(BaseControl* control) {
 
 void CStartPointScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key == kStartPointKeyEnter && IsEnabledAndOpen())
+    if (key == kVkEnter && IsEnabledAndOpen())
         EnterGame();
 }
 

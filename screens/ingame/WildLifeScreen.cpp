@@ -12,6 +12,7 @@
 #include "gui/CheckBox.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "screens/ShellServices.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kWildLifeKeyLeft = 0x25, kWildLifeKeyRight = 0x27;
 constexpr const char* const kWildLifeGenders[3] = {"Male", "Female", "Fawn"};
 constexpr const char* const kWildLifeAntlerTypes[4] = {"Typical", "Non-Typical", "Spike", "Special"};
 
@@ -137,8 +137,8 @@ void CWildLifeScreen::OnCommand(BaseControl* control) {
 
 void CWildLifeScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key == kWildLifeKeyLeft)
+    if (key == kVkLeft)
         Act(5);
-    else if (key == kWildLifeKeyRight)
+    else if (key == kVkRight)
         Act(4);
 }

@@ -21,6 +21,7 @@
 #include "gui/Spin.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "profile/PlayerProfile.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kHunterKeyEnter = 13, kHunterKeyEscape = 27, kHunterKeyUp = 38, kHunterKeyDown = 40;
 constexpr float kHunterBoxFade = 0.1f;
 constexpr const char* kHunterWalk = "Data\\Hunters\\Common\\Anim\\walk.skl";
 constexpr const char* kHunterSkillNames[HunterSkills::kSkillCount] = {
@@ -387,10 +387,10 @@ void CHunterScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
 
 void CHunterScreen::OnChildKey(BaseControl* control, int key) {
     if (control && control->GetId() == IDC_TEXTINPUT_QR_PLAYER_NAME &&
-        (key == kHunterKeyUp || key == kHunterKeyDown)) {
+        (key == kVkUp || key == kVkDown)) {
         CommitTypedName();
         const int selected = setup_pages::UiOf(*this).Services().GetSelectedProfileIndex();
-        SelectProfile(selected + (key == kHunterKeyUp ? 1 : -1));
+        SelectProfile(selected + (key == kVkUp ? 1 : -1));
     }
     BaseControl::OnChildKey(control, key);
 }
@@ -422,12 +422,12 @@ int CHunterScreen::OnChildValueChanged(BaseControl* control, int value) {
 
 void CHunterScreen::OnKeyDown(int key) {
     if (m_deleteBox) {
-        if (key == kHunterKeyEnter)
+        if (key == kVkEnter)
             if (BaseControl* yes = m_deleteBox->FindControl(IDC_BUTTON_QR_CONFIRM_HUNTER_YES, 1)) {
                 setup_pages::UiOf(*this).SetFocus(yes);
                 OnCommand(yes);
             }
-        if (key == kHunterKeyEscape)
+        if (key == kVkEscape)
             if (BaseControl* no = m_deleteBox->FindControl(IDC_BUTTON_QR_CONFIRM_HUNTER_NO, 1))
                 OnCommand(no);
     }

@@ -14,16 +14,13 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
 namespace {
-
-constexpr int kJoinKeyEnter = 13;
-constexpr int kJoinKeyEscape = 27;
-constexpr int kJoinKeyEndOfText = 35;
 
 // The column headers, in cell order.
 constexpr int kJoinColumns[] = {IDC_TEXT_QR_JOIN_TITLE_SERVER, IDC_TEXT_QR_JOIN_TITLE_MAP,
@@ -261,7 +258,7 @@ BaseControl* CJoinScreen::OpenBox(const char* script, int inputId, const char* t
         Ui().SetFocus(input);
         input->SetMaxLength(limit);
         input->SetText(text);
-        input->OnKeyDown(kJoinKeyEndOfText);  // the caret after the remembered text
+        input->OnKeyDown(kVkEnd);  // the caret after the remembered text
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
     return shown;
@@ -343,9 +340,9 @@ void CJoinScreen::OnKeyDown(int key) {
     const int presses[2][2] = {
         {IDC_BUTTON_QR_JOIN_TYPED_OK, IDC_BUTTON_QR_JOIN_PASSWORD_OK},
         {IDC_BUTTON_QR_JOIN_TYPED_CANCEL, IDC_BUTTON_QR_JOIN_PASSWORD_CANCEL}};
-    if (key != kJoinKeyEnter && key != kJoinKeyEscape)
+    if (key != kVkEnter && key != kVkEscape)
         return;
-    for (int id : presses[key == kJoinKeyEnter ? 0 : 1])
+    for (int id : presses[key == kVkEnter ? 0 : 1])
         if (BaseControl* button = FindControl(id, 1))
             OnCommand(button);
 }

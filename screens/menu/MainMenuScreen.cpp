@@ -9,6 +9,7 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/TextControl.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "screens/InterfaceTrace.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kMenuKeyEscape = 27;
 constexpr float kPageFadeIn = 0.2f;
 constexpr float kPageFadeOut = 0.1f;
 constexpr float kSplashFirstFade = 0.3f;
@@ -366,7 +366,7 @@ void CMainMenuScreen::OnCommand(BaseControl* control) {
 
 void CMainMenuScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key != kMenuKeyEscape)
+    if (key != kVkEscape)
         return;
     if (Ui().IsSendingInfoOpen()) {
         Command(CmdMatchFinish);

@@ -16,6 +16,7 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr int kPlaybackKeyEnter = 13;
-constexpr int kPlaybackKeyEscape = 27;
-constexpr int kPlaybackKeyDelete = 46;
-constexpr int kPlaybackKeyEndOfText = 35;
 constexpr float kPlaybackBoxFade = 0.1f;
 constexpr int kPlaybackPathRoom = 260;
 // Lengths from this many seconds on are not counted (far beyond any hunt, and
@@ -242,7 +239,7 @@ void CPlaybackListScreen::OpenRenameBox() {
         const auto* nameCell = dynamic_cast<const TextControl*>(list->GetLineControl(row, 0));
         input->SetMaxLength(kNameLength);
         input->SetText(nameCell ? nameCell->GetText() : "");
-        input->OnKeyDown(kPlaybackKeyEndOfText);  // the caret after the name
+        input->OnKeyDown(kVkEnd);  // the caret after the name
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
 }
@@ -344,11 +341,11 @@ void CPlaybackListScreen::OnChildDoubleClick(BaseControl* control) {
 void CPlaybackListScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
     int id = 0;
-    if (key == kPlaybackKeyEnter)
+    if (key == kVkEnter)
         id = IDC_BUTTON_QR_MOVIE_RENAME_OK;
-    else if (key == kPlaybackKeyEscape)
+    else if (key == kVkEscape)
         id = m_deleteBox ? IDC_BUTTON_QR_CONFIRM_MOVIE_NO : IDC_BUTTON_QR_MOVIE_RENAME_CANCEL;
-    else if (key == kPlaybackKeyDelete && !FindControl(IDC_SCREEN_QR_MOVIES_RENAME, 0))
+    else if (key == kVkDelete && !FindControl(IDC_SCREEN_QR_MOVIES_RENAME, 0))
         id = IDC_BUTTON_QR_PLAYBACK_LIST_DELETE;
     if (BaseControl* button = id ? FindControl(id, 1) : nullptr)
         if (!button->IsClosed() && !(button->GetParent() && button->GetParent()->IsClosed()))

@@ -17,6 +17,7 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Slider.h"
 #include "gui/Text.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
@@ -59,7 +60,6 @@ constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol
                                  SettingInterfaceVol, SettingDistanceUnit};
 
 constexpr float kSettingsBoxFade = 0.1f;
-constexpr int kSettingsKeyEscape = 27;
 constexpr const char* kSettingsSoundTest = "Data\\Interface\\Sounds\\SoundTest.wav";
 
 int SettingsRowsRoom(const List& list) {
@@ -501,7 +501,7 @@ void CSettingsScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
     // A box still fading in was opened by this very key (the menu's Escape asks
     // before it leaves the page): only a box already shown takes it.
-    BaseControl* box = key == kSettingsKeyEscape ? GetQuestionBox() : nullptr;
+    BaseControl* box = key == kVkEscape ? GetQuestionBox() : nullptr;
     if (box && box->GetFadeMode() == kFadeShown)
         if (BaseControl* stay = box->FindControl(IDC_BUTTON_QR_SETTINGS_ASK_EDIT, 1))
             OnCommand(stay);

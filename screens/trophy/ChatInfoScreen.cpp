@@ -24,6 +24,7 @@
 #include "gui/Scroll.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr int kLobbyKeyEnter = 13;
 constexpr int kLobbyChatLength = 128;
 constexpr float kLobbyIndicatorPeriod = 0.3f;
 constexpr int kLobbyAnimalKind = 2;
@@ -327,8 +327,7 @@ void CChatInfoScreen::OnCommand(BaseControl* control) {
 void CChatInfoScreen::OnChildKey(BaseControl* control, int key) {
     BaseControl::OnChildKey(control, key);
     auto* input = dynamic_cast<TextInput*>(control);
-    if (input == nullptr || control->GetId() != IDC_TEXTINPUT_QR_CHATINFO_CHAT ||
-        key != kLobbyKeyEnter)
+    if (input == nullptr || control->GetId() != IDC_TEXTINPUT_QR_CHATINFO_CHAT || key != kVkEnter)
         return;
     const std::string text = input->GetText();
     if (text.empty())

@@ -16,6 +16,7 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kRoomKeyEnter = 13, kRoomKeyEscape = 27, kRoomKeyLeft = 37, kRoomKeyUp = 38,
-              kRoomKeyRight = 39, kRoomKeyDown = 40, kRoomKeyDelete = 46, kRoomKeyF9 = 120;
 constexpr float kRoomBoxFade = 0.1f;
 constexpr float kRoomCameraFov = 60.0f;
 constexpr float kRoomCameraRate = 2.0f;  // of the remaining way per second
@@ -348,10 +347,10 @@ void CTrophyRoomScreen::OnKeyDown(int key) {
         return;
     const bool boxOpen = m_deleteBox || FindControl(IDC_SCREEN_QR_TROPHY_EXPORT, 1);
     if (boxOpen) {
-        if (key == kRoomKeyEnter) {
+        if (key == kVkEnter) {
             if (BaseControl* save = FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT_SAVE, 1))
                 OnCommand(save);
-        } else if (key == kRoomKeyEscape) {
+        } else if (key == kVkEscape) {
             if (BaseControl* cancel = FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT_CANCEL, 1))
                 OnCommand(cancel);
             else if (m_deleteBox)
@@ -360,12 +359,12 @@ void CTrophyRoomScreen::OnKeyDown(int key) {
         return;
     }
     switch (key) {
-        case kRoomKeyEscape:
+        case kVkEscape:
             Ui().RequestScreen(kScreenMainMenu);
             break;
-        case kRoomKeyLeft:
-        case kRoomKeyRight: {
-            int stand = m_scene->GetStandIndex() + (key == kRoomKeyLeft ? -1 : 1);
+        case kVkLeft:
+        case kVkRight: {
+            int stand = m_scene->GetStandIndex() + (key == kVkLeft ? -1 : 1);
             if (stand < 0)
                 stand = kTrophyStandCount - 1;
             else if (stand >= kTrophyStandCount)
@@ -374,15 +373,15 @@ void CTrophyRoomScreen::OnKeyDown(int key) {
             PlayUISound(2);
             break;
         }
-        case kRoomKeyUp:
-        case kRoomKeyDown:
-            if (Browse(key == kRoomKeyUp ? 1 : -1))
+        case kVkUp:
+        case kVkDown:
+            if (Browse(key == kVkUp ? 1 : -1))
                 PlayUISound(4);
             break;
-        case kRoomKeyDelete:
+        case kVkDelete:
             AskDelete();
             break;
-        case kRoomKeyF9:
+        case kVkF9:
             if (!m_infoEnabled || m_trophyShown)
                 m_infoEnabled = !m_infoEnabled;
             break;
