@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ControlBinding.h"
 #include "common/Localization.h"
 #include "common/MachineSettings.h"
 #include "common/ProgramContext.h"
@@ -43,18 +44,6 @@ char SettingsRowKind(int index) {
 constexpr const char* kSettingsQuality[] = {"Low", "Medium", "High", "Ultra"};
 constexpr const char* kSettingsFiltering[] = {"Bilinear", "Trilinear", "Anisotropic"};
 constexpr const char* kSettingsUnits[] = {"Foot", "Yard", "Meter"};
-
-// The game controls' names and their row kinds: keys, but 24, 25, 27, 28 check
-// boxes and 26 a slider.
-constexpr const char* kSettingsControlNames[kGameControlCount] = {
-    "Move Forward",   "Move Backward",  "Move Left",    "Move Right",
-    "Turn Left",      "Turn Right",     "Look Up",      "Look Down",
-    "Strafe",         "Crouch / Prone", "Stand up",     "Walk / Run",
-    "Use Item",       "Do Action",      "Gesture",      "Reload Weapon",
-    "Call Inventory", "Next Item",      "Prev Item",    "Zoom In",
-    "Zoom Out",       "Change Camera",  "Send Message", "Send Team Message",
-    "Use Mouse",      "Invert Mouse",   "Mouse Speed",  "Vehicle Free Look",
-    "Hunt Intro"};
 
 constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol,
                                  SettingInterfaceVol, SettingDistanceUnit};
@@ -236,8 +225,10 @@ void CSettingsScreen::BuildControlsRows() {
                               : "Error in control settings screen, missing controls list 2");
         return;
     }
+    // A row a game control: its two keys, but a check box for the fixed
+    // controls and a slider for the mouse speed.
     for (int a = 0; a < kGameControlCount; ++a) {
-        const std::string label = Localize("[Control_Desc_%s]", kSettingsControlNames[a]);
+        const std::string label = Localize("[Control_Desc_%s]", kGameControls[a].name);
         if (a < kFirstFixedControl) {
             const BaseControl* look = FindControl(IDC_TEXT_QR_SETTINGS_ROW, 1);
             auto key0 = MakeSettingsCell<CKeyBindControl>(Ui(), look);
