@@ -20,10 +20,6 @@
 
 namespace {
 
-UIManager* Manager(const BaseControl& box) {
-    return static_cast<UIManager*>(box.GetOwner());
-}
-
 void PressChild(BaseControl& box, int id) {
     if (BaseControl* button = box.FindControl(id, 1))
         box.OnCommand(button);
@@ -40,7 +36,7 @@ void SetText(BaseControl& box, int id, const char* text) {
 
 void CMessageBoxScreen::Update(float seconds) {
     BaseControl::Update(seconds);
-    UIManager* ui = Manager(*this);
+    UIManager* ui = UiOf(*this);
     if (GetId() == IDC_SCREEN_QR_MESSAGE_CONNECTING && ui && !ui->IsConnecting())
         Close();
     if (m_immediate)
@@ -53,7 +49,7 @@ void CMessageBoxScreen::OnKeyDown(int key) {
         PressChild(*this, IDC_BUTTON_QR_MESSAGE_OK);
         PressChild(*this, IDC_BUTTON_QR_PLAYER_NOWEAPON_HUNT);
     } else if (key == kVkEscape && GetId() == IDC_SCREEN_QR_MESSAGE_CONNECTING) {
-        UIManager* ui = Manager(*this);
+        UIManager* ui = UiOf(*this);
         if (ui && ui->IsConnecting())
             ui->Services().ExecuteCommand(CmdMatchFinish, nullptr);
     } else if (key == kVkEscape) {
@@ -76,7 +72,7 @@ void CMessageBoxScreen::StartDownloader() {
     const std::string program = folder + "\\DozUveroriv.exe";
     const intptr_t answer = ShellExecuteA(nullptr, "open", program.c_str(), "-QRWONECustomMaps",
                                           folder.c_str(), SW_HIDE);
-    UIManager* ui = Manager(*this);
+    UIManager* ui = UiOf(*this);
     if (answer > 32) {
         Close();
         if (CMainMenuScreen* menu = ui ? ui->GetMainMenu() : nullptr)
@@ -87,7 +83,7 @@ void CMessageBoxScreen::StartDownloader() {
 }
 
 void CMessageBoxScreen::OnCommand(BaseControl* control) {
-    UIManager* ui = Manager(*this);
+    UIManager* ui = UiOf(*this);
     CMainMenuScreen* menu = ui ? ui->GetMainMenu() : nullptr;
     switch (control ? control->GetId() : 0) {
         case IDC_BUTTON_QR_FORBIDDEN_CANCEL:

@@ -13,6 +13,7 @@
 #include "gui/UiMath.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "screens/Screen.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
@@ -48,7 +49,7 @@ uint8_t CompassAlpha(int strength, float alpha) {
 }  // namespace
 
 bool CCompassView::HasViewer() const {
-    UIManager* ui = static_cast<UIManager*>(GetOwner());
+    UIManager* ui = UiOf(*this);
     CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
     if (!match)
         return false;

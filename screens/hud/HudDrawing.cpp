@@ -26,6 +26,7 @@
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "profile/PlayerProfile.h"
+#include "screens/Screen.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -74,7 +75,7 @@ int CHudDrawing::HudTexture(UiDrawInterface& draw, const std::string& file) {
 }
 
 UIManager* CHudDrawing::Ui() const {
-    return static_cast<UIManager*>(m_screen.GetOwner());
+    return UiOf(m_screen);
 }
 
 UiDrawInterface* CHudDrawing::Painter() const {

@@ -26,6 +26,7 @@
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "screens/Screen.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -63,7 +64,7 @@ CHudRendering::CHudRendering(BaseControl& screen, CInGameHudHost& host)
     : m_screen(screen), m_host(host), m_drawing(screen) {}
 
 UIManager* CHudRendering::Ui() const {
-    return static_cast<UIManager*>(m_screen.GetOwner());
+    return UiOf(m_screen);
 }
 
 CHunterEngine* CHudRendering::Match() const {

@@ -10,6 +10,7 @@
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
+#include "screens/Screen.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
@@ -83,7 +84,7 @@ void CWindDirectionView::Update(float seconds) {
 }
 
 void CWindDirectionView::UpdateArrow() {
-    UIManager* ui = static_cast<UIManager*>(GetOwner());
+    UIManager* ui = UiOf(*this);
     CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
     CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
     if (!agent || !m_view)

@@ -28,10 +28,6 @@ namespace {
 constexpr const char* const kVoteWords[6] = {"finish",    "change_map", "time_limit",
                                              "game_type", "kick",       "ban"};
 
-UIManager& CallVoteUi(const BaseControl& screen) {
-    return *static_cast<UIManager*>(screen.GetOwner());
-}
-
 // A line of a list: a Text with the template's looks, its text and value.
 std::unique_ptr<BaseControl> MakeVoteLine(UIManagerBase* owner, const BaseControl& templ,
                                           const char* text, int value) {
@@ -87,14 +83,14 @@ int WrapVoteTimeLimit(int value) {
     return value;
 }
 
-CCallVoteScreen::CCallVoteScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {
+CCallVoteScreen::CCallVoteScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {
     CHunterEngine* match = owner ? Match() : nullptr;
     if (CDatabase* database = match ? match->GetDatabase() : nullptr)
         m_catalog = LevelCatalog(*database);
 }
 
 CHunterEngine* CCallVoteScreen::Match() const {
-    return CallVoteUi(*this).Services().GetMatch();
+    return Shell().GetMatch();
 }
 
 void CCallVoteScreen::CloseMe() {
@@ -375,5 +371,5 @@ void CCallVoteScreen::SendVote() {
     }
     const std::string text = ComposeVoteText(m_kind, level, m_season, m_timeLimit, gameType, playerId);
     if (!text.empty())
-        CallVoteUi(*this).Services().ExecuteCommand(CmdCallvote, text.c_str());
+        Shell().ExecuteCommand(CmdCallvote, text.c_str());
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/Serializable.h"
-#include "gui/BaseControl.h"
 #include "screens/LevelCatalog.h"
+#include "screens/Screen.h"
 
 class CHunterEngine;
 
@@ -36,7 +36,7 @@ std::string ComposeVoteText(int kind, const std::string& level, int season, int 
 // 1000 to 0.
 int WrapVoteTimeLimit(int value);
 
-class CCallVoteScreen : public BaseControl {
+class CCallVoteScreen : public CScreen {
 public:
     // The level catalog is made from the match's database (empty without one).
     CCallVoteScreen(UIManagerBase* owner, int id);

@@ -49,7 +49,7 @@ std::unique_ptr<BaseControl> MakeInGameScreen(UIManager& ui) {
     return std::make_unique<CInGameScreen>(&ui, 0);
 }
 
-CInGameScreen::CInGameScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+CInGameScreen::CInGameScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
 
 CInGameScreen::~CInGameScreen() {
     ResumeIfPausedByScreen();
@@ -58,14 +58,6 @@ CInGameScreen::~CInGameScreen() {
         Shell().SetGameKeys(1);
         Shell().SetListenerEnabled(1);
     }
-}
-
-UIManager& CInGameScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
-CShellServices& CInGameScreen::Shell() const {
-    return Ui().Services();
 }
 
 BaseControl* CInGameScreen::AddPanel(const char* scriptName, const char* failLine) {

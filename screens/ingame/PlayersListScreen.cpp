@@ -87,8 +87,7 @@ void CPlayersListScreen::OnKeyDown(int key) {
 }
 
 void CPlayersListScreen::FillMatchInfo() {
-    auto* ui = static_cast<UIManager*>(GetOwner());
-    CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
+    CHunterEngine* match = Shell().GetMatch();
     CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
     std::string type, level;
     if (agent) {
@@ -124,9 +123,8 @@ void CPlayersListScreen::FillPlayers() {
             return;
     odd->SetVisible(0, 1);
     even->SetVisible(0, 1);
-    auto* ui = static_cast<UIManager*>(GetOwner());
     std::vector<CAgent*> players;
-    if (!SortPlayersByScore(ui ? ui->Services().GetMatch() : nullptr, players))
+    if (!SortPlayersByScore(Shell().GetMatch(), players))
         return;
     const std::string illegal = Localize("[Illegal]");
     for (size_t r = 0; r < players.size(); ++r) {

@@ -26,10 +26,6 @@ namespace {
 
 constexpr int kStartPointClickSound = 4;
 
-UIManager& StartPointUi(const BaseControl& screen) {
-    return *static_cast<UIManager*>(screen.GetOwner());
-}
-
 CInGameScreen* StartPointParent(const BaseControl& screen) {
     BaseControl* parent = screen.GetParent();
     return parent && parent->GetId() == IDC_SCREEN_QR_INGAME ? static_cast<CInGameScreen*>(parent)
@@ -41,7 +37,7 @@ CInGameScreen* StartPointParent(const BaseControl& screen) {
 int CStartPointScreen::Init() {
     if (!BaseControl::Init())
         return 0;
-    CHunterEngine* match = StartPointUi(*this).Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     CLevelResource* level = match ? match->GetWorld() : nullptr;
     if (level == nullptr) {
         if (CLog* log = GetGameLog())
@@ -67,7 +63,7 @@ void CStartPointScreen::Update(float seconds) {
 
 // The spectator's camera looks over the level from a high corner, picked at random.
 bool CStartPointScreen::LookOverLevel() {
-    CHunterEngine* match = StartPointUi(*this).Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     auto* spectator = peer ? dynamic_cast<CMovableAgent*>(peer->GetLocalSpectator()) : nullptr;
     CFPSBody* body = spectator ? spectator->GetBody() : nullptr;
@@ -112,14 +108,14 @@ void CStartPointScreen::UpdateStartPoint() {
         return;
     const float u = ((m.left + m.right) / 2.0f - a.left) / width;
     const float v = ((m.top + m.bottom) / 2.0f - a.top) / height;
-    StartPointUi(*this).SetScreenPosition(std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f));
+    Ui().SetScreenPosition(std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f));
 }
 
 void CStartPointScreen::MoveMarkerToCursor() {
     BaseControl* marker = FindControl(IDC_IMAGE_QR_START_MARKER, 1);
     if (marker == nullptr)
         return;
-    UIManager& ui = StartPointUi(*this);
+    UIManager& ui = Ui();
     marker->MoveTo(ui.GetCursorX(), ui.GetCursorY(), 1, 1);
     // The marker's pixel place follows its relative one at the next layout;
     // lay it out now so the start point reads where it is.
@@ -141,7 +137,7 @@ void CStartPointScreen::OnMouseMove(int x, int y) {
     BaseControl* area = FindControl(IDC_RECT_QR_START_CLICK_AREA, 1);
     if (area == nullptr || !IsEnabledAndOpen() || IsInactive())
         return;
-    if (area->IsCursorOver() && StartPointUi(*this).IsLeftButtonDown()) {
+    if (area->IsCursorOver() && Ui().IsLeftButtonDown()) {
         MoveMarkerToCursor();
         UpdateStartPoint();
     }
@@ -163,7 +159,7 @@ void CStartPointScreen::EnterGame() {
     CInGameScreen* game = StartPointParent(*this);
     if (IsClosed() || (game && (game->IsChatInputOpen() || game->WasChatInputOpen())))
         return;
-    if (!StartPointUi(*this).Services().ExecuteCommand(CmdEnterGame, nullptr))
+    if (!Shell().ExecuteCommand(CmdEnterGame, nullptr))
         return;
     CloseOnEntry();
 }

@@ -24,10 +24,6 @@ namespace {
 constexpr const char* const kWildLifeGenders[3] = {"Male", "Female", "Fawn"};
 constexpr const char* const kWildLifeAntlerTypes[4] = {"Typical", "Non-Typical", "Spike", "Special"};
 
-UIManager& WildLifeUi(const BaseControl& screen) {
-    return *static_cast<UIManager*>(screen.GetOwner());
-}
-
 }  // namespace
 
 WildLifeDescription DescribeWildLifeAnimal(const char* name, bool isDeer, int gender, float weight,
@@ -50,12 +46,12 @@ WildLifeDescription DescribeWildLifeAnimal(const char* name, bool isDeer, int ge
 }
 
 CObservationCamera* CWildLifeScreen::Camera() const {
-    return WildLifeUi(*this).Services().GetObservationCamera();
+    return Shell().GetObservationCamera();
 }
 
 void CWildLifeScreen::Act(int action) {
     CObservationCamera* camera = Camera();
-    CHunterEngine* match = WildLifeUi(*this).Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     if (camera && match)
         camera->Action(action, *match);
 }
@@ -83,7 +79,7 @@ void CWildLifeScreen::Update(float seconds) {
         if (BaseControl* button = FindControl(b.id, 1))
             button->SetEnabled(!camera->GetWander(), 0);
     WildLifeDescription text;
-    CHunterEngine* match = WildLifeUi(*this).Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     CAgent* agent = peer && camera->GetTarget().IsValid() ? peer->FindAgent(camera->GetTarget()) : nullptr;
     if (agent) {

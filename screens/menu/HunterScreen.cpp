@@ -250,7 +250,7 @@ void CHunterScreen::CommitTypedName() {
     std::string candidate = m_typedName;
     if (!SanitizeNameString(candidate))
         return;
-    const std::vector<CPlayerProfile>& profiles = setup_pages::UiOf(*this).Services().GetProfiles();
+    const std::vector<CPlayerProfile>& profiles = Shell().GetProfiles();
     for (int tries = 0; tries < 100; ++tries) {
         const int owner = FindPlayerProfile(profiles, candidate.c_str());
         if (owner < 0 || &profiles[static_cast<size_t>(owner)] == profile) {
@@ -267,7 +267,7 @@ void CHunterScreen::CommitTypedName() {
 }
 
 void CHunterScreen::SelectProfile(int index) {
-    CShellServices& shell = setup_pages::UiOf(*this).Services();
+    CShellServices& shell = Shell();
     const int count = static_cast<int>(shell.GetProfiles().size());
     if (index < 0 || index >= count || index == shell.GetSelectedProfileIndex())
         return;
@@ -287,11 +287,11 @@ void CHunterScreen::DeleteChildren() {
 }
 
 void CHunterScreen::OpenDeleteBox() {
-    CShellServices& shell = setup_pages::UiOf(*this).Services();
+    CShellServices& shell = Shell();
     const CPlayerProfile* profile = shell.GetSelectedProfile();
     if (shell.GetProfiles().size() <= 1 || profile == nullptr || m_deleteBox)
         return;
-    UIManager& ui = setup_pages::UiOf(*this);
+    UIManager& ui = Ui();
     BaseControl* screen = ui.GetActiveScreen();
     if (screen)
         screen->Disable();
@@ -318,7 +318,7 @@ void CHunterScreen::CloseDeleteBox() {
 }
 
 void CHunterScreen::OnCommand(BaseControl* control) {
-    CShellServices& shell = setup_pages::UiOf(*this).Services();
+    CShellServices& shell = Shell();
     CPlayerProfile* profile = shell.GetSelectedProfile();
     CHunterResource* hunters = HunterProfileOf(setup_pages::Database(*this));
     switch (control ? control->GetId() : -1) {
@@ -379,7 +379,7 @@ void CHunterScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
     if (control && control == m_deleteBox && fadeMode == kFadeHidden) {
         m_deleteBox->Close();
         m_deleteBox = nullptr;
-        if (BaseControl* screen = setup_pages::UiOf(*this).GetActiveScreen())
+        if (BaseControl* screen = Ui().GetActiveScreen())
             screen->Enable();
     }
     BaseControl::OnChildFadeEnd(control, fadeMode);
@@ -389,7 +389,7 @@ void CHunterScreen::OnChildKey(BaseControl* control, int key) {
     if (control && control->GetId() == IDC_TEXTINPUT_QR_PLAYER_NAME &&
         (key == kVkUp || key == kVkDown)) {
         CommitTypedName();
-        const int selected = setup_pages::UiOf(*this).Services().GetSelectedProfileIndex();
+        const int selected = Shell().GetSelectedProfileIndex();
         SelectProfile(selected + (key == kVkUp ? 1 : -1));
     }
     BaseControl::OnChildKey(control, key);
@@ -404,7 +404,7 @@ void CHunterScreen::OnChildTextChanged(BaseControl* control) {
 
 int CHunterScreen::OnChildValueChanged(BaseControl* control, int value) {
     if (control && control->GetId() == IDC_SPIN_QR_HUNTER_PROFILE) {
-        const int selected = setup_pages::UiOf(*this).Services().GetSelectedProfileIndex();
+        const int selected = Shell().GetSelectedProfileIndex();
         CommitTypedName();
         SelectProfile(selected + (value >= 0 ? 1 : -1));
         return 1;
@@ -424,7 +424,7 @@ void CHunterScreen::OnKeyDown(int key) {
     if (m_deleteBox) {
         if (key == kVkEnter)
             if (BaseControl* yes = m_deleteBox->FindControl(IDC_BUTTON_QR_CONFIRM_HUNTER_YES, 1)) {
-                setup_pages::UiOf(*this).SetFocus(yes);
+                Ui().SetFocus(yes);
                 OnCommand(yes);
             }
         if (key == kVkEscape)

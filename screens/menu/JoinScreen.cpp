@@ -65,16 +65,12 @@ CJoinScreen::~CJoinScreen() {
     Command(CmdSearchStop, nullptr);
 }
 
-UIManager& CJoinScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
 List* CJoinScreen::ServerList() const {
     return dynamic_cast<List*>(FindControl(IDC_LIST_QR_JOIN_SERVERS, 0));
 }
 
 int CJoinScreen::Command(GameCommand command, const char* argument) {
-    return Ui().Services().ExecuteCommand(command, argument);
+    return Shell().ExecuteCommand(command, argument);
 }
 
 int CJoinScreen::Init() {
@@ -86,7 +82,7 @@ int CJoinScreen::Init() {
         return 0;
     list->SetLinkedControl(scroll);
     scroll->SetLinkedControl(list);
-    if (Ui().Services().IsMatchActive())
+    if (Shell().IsMatchActive())
         return 1;
     StartSearch();
     return 1;
@@ -120,7 +116,7 @@ void CJoinScreen::StartSearch() {
     m_servers.clear();
     m_searching = 0;
     m_nothingFound = 0;
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     const int mode = profile ? GetJoinMode(*profile) : kModeLan;
     const std::string address = profile ? GetJoinAddress(*profile) : std::string();
     const int buttons[] = {IDC_BUTTON_QR_JOIN_MODE_LAN, IDC_BUTTON_QR_JOIN_MODE_INTERNET,
@@ -180,8 +176,7 @@ void CJoinScreen::AddServerRow(const ServerRecord& record) {
             return;
         }
     }
-    const bool sameVersion =
-        strcasecmp(record.version.c_str(), Ui().Services().GetVersionText()) == 0;
+    const bool sameVersion = strcasecmp(record.version.c_str(), Shell().GetVersionText()) == 0;
     const BaseControl* look = FindControl(
         sameVersion ? IDC_TEXT_QR_JOIN_LIST_BASE_OK : IDC_TEXT_QR_JOIN_LIST_BASE_ERROR, 1);
     if (!look) {
@@ -275,7 +270,7 @@ void CJoinScreen::CloseBox(int boxId) {
 
 void CJoinScreen::OnCommand(BaseControl* control) {
     const int id = control ? control->GetId() : 0;
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     switch (id) {
         case IDC_BUTTON_QR_JOIN_GAME:
             JoinSelected(nullptr);

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/BaseControl.h"
 #include "screens/GameCommand.h"
+#include "screens/Screen.h"
 #include "screens/ScreenHooks.h"
 #include "serverlist/GsSearch.h"
 
 class UIManager;
 
-class CJoinScreen : public BaseControl, public CServerRowSink {
+class CJoinScreen : public CScreen, public CServerRowSink {
 public:
     // The search modes kept in the player profile.
     enum Mode : int { kModeLan = 0, kModeInternet = 1, kModeAddress = 2 };
@@ -32,7 +32,7 @@ public:
     static constexpr int kPasswordLength = 32;
     static constexpr int kAddressLength = 32;
 
-    CJoinScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CJoinScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     ~CJoinScreen() override;
 
     int Init() override;
@@ -54,7 +54,6 @@ public:
     int IsNothingFound() const { return m_nothingFound; }
 
 private:
-    UIManager& Ui() const;
     class List* ServerList() const;
     // A centred message line of the list (the server column's look).
     void AddMessageLine(const char* text);

@@ -9,6 +9,7 @@
 #include "engine/gfx/Input.h"
 #include "gui/VirtualKeys.h"
 #include "profile/PlayerProfile.h"
+#include "screens/Screen.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
@@ -47,7 +48,7 @@ CKeyBindControl::~CKeyBindControl() {
 }
 
 UIManager& CKeyBindControl::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
+    return *UiOf(*this);
 }
 
 void CKeyBindControl::Bind(int action, int slot) {

@@ -81,9 +81,9 @@ const char* QuitScriptOf(int runMode) {
 }  // namespace
 
 bool CMainMenuScreen::CheckEquipment(int checkWeapon, int checkItems) {
-    CHunterEngine* match = Ui().Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (database == nullptr || profile == nullptr)
         return true;
     bool armed = false;
@@ -125,8 +125,8 @@ void CMainMenuScreen::StartHunt(int checkWeapon, int checkItems) {
 }
 
 void CMainMenuScreen::StartSingleHunt() {
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CHunterEngine* match = Shell().GetMatch();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (profile == nullptr || !LevelOfBlock(match, profile->huntRules)) {
         GoToScreen(kPageLocation);
         return;
@@ -137,7 +137,7 @@ void CMainMenuScreen::StartSingleHunt() {
         Enable();
         return;
     }
-    CopyViewSettings(Ui().Services().GetSettings(), profile->huntRules);
+    CopyViewSettings(Shell().GetSettings(), profile->huntRules);
     if (match->GetRunMode() == RunModeNone)
         Command(CmdMatchSingle);
     if (!match->IsGameStarted())
@@ -148,23 +148,23 @@ void CMainMenuScreen::StartSingleHunt() {
 }
 
 void CMainMenuScreen::StartWildlife() {
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CHunterEngine* match = Shell().GetMatch();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (profile == nullptr || !LevelOfBlock(match, profile->observationRules)) {
         GoToScreen(kPageLocation);
         return;
     }
     Disable();
     if (!(match->GetLocalPeer() && !HasEitherAgent(match))) {
-        CopyViewSettings(Ui().Services().GetSettings(), profile->observationRules);
+        CopyViewSettings(Shell().GetSettings(), profile->observationRules);
         Command(CmdWildlifeMode);
     }
     Enable();
 }
 
 void CMainMenuScreen::StartHostedHunt() {
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CHunterEngine* match = Shell().GetMatch();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (profile == nullptr || match == nullptr)
         return;
     if (profile->matchParameters.Text(kParamLocation).empty())
@@ -185,7 +185,7 @@ void CMainMenuScreen::ShowQuitBox() {
         m_quitBox->Close();
         m_quitBox = nullptr;
     }
-    const CHunterEngine* match = Ui().Services().GetMatch();
+    const CHunterEngine* match = Shell().GetMatch();
     const char* script = QuitScriptOf(match ? match->GetRunMode() : RunModeNone);
     auto box = std::make_unique<BaseControl>(&Ui(), 0);
     if (!box->BuildScreen(GetScreenScriptPath(script))) {

@@ -110,16 +110,12 @@ std::unique_ptr<BaseControl> MakeMainMenuScreen(UIManager& ui) {
 
 CMainMenuScreen::~CMainMenuScreen() = default;
 
-UIManager& CMainMenuScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
 int CMainMenuScreen::Phase() const {
     return Ui().GetGamePhase();
 }
 
 int CMainMenuScreen::Command(GameCommand command, const char* argument) {
-    return Ui().Services().ExecuteCommand(command, argument);
+    return Shell().ExecuteCommand(command, argument);
 }
 
 // ---- the screen's life
@@ -132,7 +128,7 @@ int CMainMenuScreen::Init() {
     m_lastPhase = Phase();
     if (!OpenScreen(kPageBlank))
         return 0;
-    Ui().Services().SetMusicStreamFile(kMenuMusic);
+    Shell().SetMusicStreamFile(kMenuMusic);
     if (!Ui().GetShowSplash()) {
         SetVersionText(*this);
         return 1;
@@ -398,7 +394,7 @@ void CMainMenuScreen::UpdateHuntButton() {
     BaseControl* hunt = FindControl(IDC_BUTTON_QR_HUNT, 1);
     if (hunt == nullptr)
         return;
-    const CHunterEngine* match = Ui().Services().GetMatch();
+    const CHunterEngine* match = Shell().GetMatch();
     const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     if (peer && peer->GetLocalHunter()) {
         SetPicture(*hunt, kBackPicture);

@@ -7,17 +7,17 @@
 // shows on the hunt button what it will start, runs the checks before a hunt,
 // starts single, wildlife and hosted hunts through the numbered game commands,
 // and shows the quit box that fits the run mode.
-#include "gui/BaseControl.h"
 #include "screens/GameCommand.h"
+#include "screens/Screen.h"
 #include "screens/menu/MenuPages.h"
 
 class UIManager;
 
-class CMainMenuScreen : public BaseControl {
+class CMainMenuScreen : public CScreen {
 public:
     enum State : int { kIdle = 0, kQuitting = 2, kSwitching = 3 };
 
-    CMainMenuScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CMainMenuScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     ~CMainMenuScreen() override;
 
     int Init() override;
@@ -49,7 +49,6 @@ public:
     void QuitProgram();
 
 private:
-    UIManager& Ui() const;
     int Phase() const;
     bool RulesWildlifeOpen() const;
     void RenderSplash(BaseControl& splash);

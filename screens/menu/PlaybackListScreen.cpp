@@ -67,10 +67,6 @@ std::string FormatRecordingLength(float seconds) {
 
 CPlaybackListScreen::~CPlaybackListScreen() = default;
 
-UIManager& CPlaybackListScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
 List* CPlaybackListScreen::RecordingList() const {
     return dynamic_cast<List*>(FindControl(IDC_LIST_QR_PLAYBACK, 0));
 }
@@ -127,7 +123,7 @@ int CPlaybackListScreen::FillRecordingList() {
         return 0;
     }
     CDisk* disk = GetGameDisk();
-    CHunterEngine* match = Ui().Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     const int found = disk ? disk->FindAllFiles("Rec", "*.rec", 255, false) : 0;
     for (int i = 0; i < found; ++i) {
         char path[kPlaybackPathRoom + 1];
@@ -176,7 +172,7 @@ int CPlaybackListScreen::FillRecordingList() {
 void CPlaybackListScreen::PlaySelectedRecording() {
     const int row = SelectedRow();
     if (row >= 0)
-        Ui().Services().ExecuteCommand(CmdPlayback, m_paths[static_cast<size_t>(row)].c_str());
+        Shell().ExecuteCommand(CmdPlayback, m_paths[static_cast<size_t>(row)].c_str());
 }
 
 void CPlaybackListScreen::DeleteSelectedRecording() {

@@ -79,12 +79,8 @@ std::unique_ptr<T> MakeSettingsCell(UIManagerBase& owner, const BaseControl* loo
 
 CSettingsScreen::~CSettingsScreen() = default;
 
-UIManager& CSettingsScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
 int32_t* CSettingsScreen::Current() const {
-    CGameSettings* settings = Ui().Services().GetSettings();
+    CGameSettings* settings = Shell().GetSettings();
     return settings ? settings->GetValues() : nullptr;
 }
 
@@ -172,7 +168,7 @@ void CSettingsScreen::BuildSettingsRows() {
         AddRow(*first, *second, label.c_str(), std::move(choice),
                FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1), nullptr, 0.05f);
     }
-    CHunterEngine* match = Ui().Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     const bool matchRuns = match && match->GetRunMode() != RunModeNone;
     for (int i = 0; i < SettingsCount; ++i) {
         const SettingInfo* info = GetSettingInfo(i);
@@ -265,7 +261,7 @@ BaseControl* CSettingsScreen::GetQuestionBox() const {
 }
 
 void CSettingsScreen::FillRows() {
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
     for (const Row& row : m_rows) {
         int value = 0;
         if (m_controlsPage) {
@@ -338,7 +334,7 @@ void CSettingsScreen::ShowSettingsError() {
 }
 
 void CSettingsScreen::ApplyLiveSettings() {
-    CShellServices& shell = Ui().Services();
+    CShellServices& shell = Shell();
     CGameSettings* settings = shell.GetSettings();
     if (!settings)
         return;
@@ -370,7 +366,7 @@ void CSettingsScreen::ApplyLiveSettings() {
 }
 
 void CSettingsScreen::StoreControlRows() {
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (!profile)
         return;
     for (const Row& row : m_rows) {
@@ -445,7 +441,7 @@ void CSettingsScreen::ApplyPreset(int level) {
 }
 
 bool CSettingsScreen::ApplyWorking() {
-    CShellServices& shell = Ui().Services();
+    CShellServices& shell = Shell();
     CGameSettings* settings = shell.GetSettings();
     if (!settings)
         return false;
@@ -538,7 +534,7 @@ void CSettingsScreen::OnCommand(BaseControl* control) {
                                                                        : kPageSettingsAudio);
             break;
         case IDC_BUTTON_QR_SETTINGS_DEFAULTS:
-            if (CPlayerProfile* profile = Ui().Services().GetSelectedProfile()) {
+            if (CPlayerProfile* profile = Shell().GetSelectedProfile()) {
                 profile->controls = CPlayerProfile::kDefaultControls;
                 FillRows();
             }

@@ -15,8 +15,6 @@ class UIManager;
 
 namespace setup_pages {
 
-// The UI manager that owns the page (the program's one).
-UIManager& UiOf(const BaseControl& page);
 // Whether the page's UI manager is the program's live one (not being taken
 // down): what a page's destructor checks before it reaches the shell.
 bool IsLiveUi(const BaseControl& page);

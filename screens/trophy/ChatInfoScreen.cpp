@@ -110,14 +110,10 @@ const CMatchResultEntry* FindResult(const UIManager& ui, const CAgent& player) {
     return nullptr;
 }
 
-CChatInfoScreen::CChatInfoScreen(UIManager* ui) : BaseControl(ui, 0) {}
+CChatInfoScreen::CChatInfoScreen(UIManager* ui) : CScreen(ui, 0) {}
 
 CChatInfoScreen::~CChatInfoScreen() {
     CChatInfoScreen::DeleteChildren();
-}
-
-UIManager& CChatInfoScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
 }
 
 int CChatInfoScreen::Init() {
@@ -246,7 +242,7 @@ void CChatInfoScreen::UpdateChat() {
 
 void CChatInfoScreen::UpdateServerInfo() {
     UpdateWaitingIndicator();
-    CHunterEngine* match = Ui().Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
     if (agent == nullptr)
         return;
@@ -316,10 +312,10 @@ void CChatInfoScreen::UpdateWaitingIndicator() {
 void CChatInfoScreen::OnCommand(BaseControl* control) {
     const int id = control ? control->GetId() : 0;
     if (id == IDC_BUTTON_QR_HOST_LOBBY_FINISH) {
-        Ui().Services().ExecuteCommand(CmdFinishGame, nullptr);
-        Ui().Services().ExecuteCommand(CmdMatchFinish, nullptr);
+        Shell().ExecuteCommand(CmdFinishGame, nullptr);
+        Shell().ExecuteCommand(CmdMatchFinish, nullptr);
     } else if (id == IDC_BUTTON_QR_JOIN_LOBBY_LEAVE) {
-        Ui().Services().ExecuteCommand(CmdMatchFinish, nullptr);
+        Shell().ExecuteCommand(CmdMatchFinish, nullptr);
     }
     BaseControl::OnCommand(control);
 }
@@ -332,7 +328,7 @@ void CChatInfoScreen::OnChildKey(BaseControl* control, int key) {
     const std::string text = input->GetText();
     if (text.empty())
         return;
-    Ui().Services().ExecuteCommand(CmdChat, text.c_str());
+    Shell().ExecuteCommand(CmdChat, text.c_str());
     input->SetText("");
     GetOwner()->SetFocus(input);
 }
@@ -354,7 +350,7 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
     ReleaseResultModel();
     std::string caption, points;
     bool shown = false;
-    CHunterEngine* match = Ui().Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     CDatabase* database = match ? match->GetDatabase() : nullptr;
     if (trophy) {
         view->LoadObject("Data\\World\\RenderFX\\Demo_Level.rfx", 1, nullptr, 1.0f);
@@ -444,7 +440,7 @@ void CChatInfoScreen::BuildScoreTable() {
         if (c == nullptr)
             return;
     std::vector<CAgent*> players;
-    CHunterEngine* match = Ui().Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     int rows = 0;
     std::string shown;  // the table's texts, a line a row, for the debug log
     if (match && match->GetLocalPeer() && SortPlayersByScore(match, players)) {

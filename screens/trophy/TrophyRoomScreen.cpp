@@ -51,14 +51,10 @@ CWorldServices* RoomWorld() {
 
 }  // namespace
 
-CTrophyRoomScreen::CTrophyRoomScreen(UIManager* ui) : BaseControl(ui, 0) {}
+CTrophyRoomScreen::CTrophyRoomScreen(UIManager* ui) : CScreen(ui, 0) {}
 
 CTrophyRoomScreen::~CTrophyRoomScreen() {
     CTrophyRoomScreen::DeleteChildren();
-}
-
-UIManager& CTrophyRoomScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
 }
 
 int CTrophyRoomScreen::Init() {
@@ -72,14 +68,14 @@ int CTrophyRoomScreen::Init() {
     }
     AddChild(std::move(info), 1);
     m_scene = &Ui().GetTrophyRoomScene();
-    if (CPlayerProfile* profile = Ui().Services().GetSelectedProfile())
+    if (CPlayerProfile* profile = Shell().GetSelectedProfile())
         if (auto* name = dynamic_cast<TextControl*>(FindControl(IDC_TEXT_QR_TROPHY_HUNTER_NAME, 1)))
             name->SetText(profile->playerName.c_str());
     BuildMeasurementList(*this);
     ShowInfo();
     if (auto* input = dynamic_cast<TextInput*>(FindControl(IDC_TEXTINPUT_QR_TROPHY_EXPORT, 1)))
         input->SetMaxLength(kRoomExportNameLength);
-    Ui().Services().SetMusicStreamFile(kRoomMusic);
+    Shell().SetMusicStreamFile(kRoomMusic);
     return 1;
 }
 
@@ -190,7 +186,7 @@ void CTrophyRoomScreen::DeleteSelectedTrophy() {
     if (m_scene && m_scene->DeleteSelected()) {
         if (CLog* log = GetGameLog())
             log->Debug("[ui] trophy room deleted a trophy of stand %d", m_scene->GetStandIndex());
-        Ui().Services().ExecuteCommand(CmdSaveProfiles, nullptr);  // the deletion is kept
+        Shell().ExecuteCommand(CmdSaveProfiles, nullptr);  // the deletion is kept
     }
     ShowInfo();
 }
@@ -236,7 +232,7 @@ void CTrophyRoomScreen::OpenExport() {
     if (input == nullptr)
         return;
     input->SetMaxLength(kRoomExportNameLength);
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
     const std::string name =
         FormatChecked("%s%s_%02d_%02d_%02d_%02d_%02d", kRoomClassPrefixes[m_scene->GetStandIndex()],
                       profile ? profile->playerName.c_str() : "", trophy->month, trophy->day,
@@ -259,9 +255,9 @@ void CTrophyRoomScreen::ConfirmExport() {
         return;
     }
     const std::string path = "Trophies\\" + name + ".qrt";
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
-    if (!Ui().Services().ExportTrophy(profile ? profile->playerName : std::string(), *trophy,
-                                      path.c_str())) {
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
+    if (!Shell().ExportTrophy(profile ? profile->playerName : std::string(), *trophy,
+                              path.c_str())) {
         ShowMessageBox("QR_MessageBox.sss", Localize("[Error_exporting_trophy]"),
                        Localize("[error_title]"), 0, 0.0f);
         return;
