@@ -107,19 +107,20 @@ bool CMainMenuScreen::CheckEquipment(int checkWeapon, int checkItems) {
 void CMainMenuScreen::StartHunt(int checkWeapon, int checkItems) {
     if (!RunSettingsCheck(m_subScreen, kContinueStartHunt))
         return;
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     const bool wildlife = RulesWildlifeOpen();
-    const bool checks = phase == 2 || phase == 3 || (phase == 0 && !wildlife);
+    const bool checks = phase == kPhaseClientWaiting || phase == kPhaseHostWaiting ||
+                        (phase == kPhaseNoMatch && !wildlife);
     if (checks && !CheckEquipment(checkWeapon, checkItems))
         return;
     TraceInterface("started", "hunt from the menu", "");
-    if (phase == 0 && wildlife)
+    if (phase == kPhaseNoMatch && wildlife)
         StartWildlife();
-    else if (phase == 0 || phase == 4)
+    else if (phase == kPhaseNoMatch || phase == kPhaseSingleMenu)
         StartSingleHunt();
-    else if (phase == 2)
+    else if (phase == kPhaseClientWaiting)
         Command(CmdSpectate);
-    else if (phase == 3)
+    else if (phase == kPhaseHostWaiting)
         StartHostedHunt();
     Ui().SetMenuMode(0);
 }

@@ -57,38 +57,31 @@ constexpr MenuButton kMenuButtons[] = {
 };
 
 // The groups disabled in a phase.
-int DisabledGroups(int phase) {
+int DisabledGroups(GamePhase phase) {
     const int all = kGroupHunter | kGroupEquip | kGroupLocation | kGroupRules | kGroupJoin |
                     kGroupHost | kGroupTrophy | kGroupPlayback;
     switch (phase) {
-        case 1:
-        case 2:
+        case kPhaseClientConnected:
+        case kPhaseClientWaiting:
             return kGroupLocation | kGroupRules | kGroupHost | kGroupTrophy | kGroupPlayback;
-        case 3:
+        case kPhaseHostWaiting:
             return kGroupJoin | kGroupTrophy | kGroupPlayback;
-        case 5:
-        case 9:
+        case kPhaseClientMenu:
+        case kPhaseClientInGame:
             return all & ~(kGroupRules | kGroupJoin);
-        case 6:
-        case 10:
+        case kPhaseHostMenu:
+        case kPhaseHostInGame:
             return all & ~kGroupHost;
-        case 4:
-        case 7:
-        case 8:
-        case 11:
-        case 12:
-        case 13:
+        case kPhaseSingleMenu:
+        case kPhaseWildlifeMenu:
+        case kPhasePlaybackMenu:
+        case kPhaseSingleInGame:
+        case kPhaseWildlifeInGame:
+        case kPhasePlaybackInGame:
             return all;
         default:
             return 0;
     }
-}
-
-bool IsPhase(int phase, std::initializer_list<int> phases) {
-    for (int p : phases)
-        if (p == phase)
-            return true;
-    return false;
 }
 
 void SetPicture(BaseControl& button, const char* file) {
@@ -110,7 +103,7 @@ std::unique_ptr<BaseControl> MakeMainMenuScreen(UIManager& ui) {
 
 CMainMenuScreen::~CMainMenuScreen() = default;
 
-int CMainMenuScreen::Phase() const {
+GamePhase CMainMenuScreen::Phase() const {
     return Ui().GetGamePhase();
 }
 
@@ -237,25 +230,26 @@ CServerRowSink* CMainMenuScreen::GetJoinScreen() const {
 }
 
 int CMainMenuScreen::ChooseFirstPage() const {
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     const UIManager& ui = Ui();
     if (ui.GetReturnToPlaybackList())
         return kPagePlayback;
     const int result = ui.GetGameResultCode();
     if (ui.GetGameResults() && result != 4 && result != 5) {
-        if (IsPhase(phase, {1, 5, 9}))
+        if (phase == kPhaseClientConnected || phase == kPhaseClientMenu ||
+            phase == kPhaseClientInGame)
             return kPageClientLobby;
-        if (IsPhase(phase, {3, 6, 10}))
+        if (IsHostPhase(phase))
             return kPageHostLobby;
     }
     const int reason = ui.GetLastMatchEndReason();
     if (reason == 17 || reason == 18)
         return kPagePlayback;
-    if (phase == 1)
+    if (phase == kPhaseClientConnected)
         return kPageClientLobby;
-    if (phase == 3)
+    if (phase == kPhaseHostWaiting)
         return kPageHostLobby;
-    if (phase < 4 || phase > 13)
+    if (!IsMenuOverGamePhase(phase) && !IsInGamePhase(phase))
         return kPageHunter;
     return ui.GetRememberedMenuPage() >= 0 ? ui.GetRememberedMenuPage() : kPageHunter;
 }
@@ -298,7 +292,7 @@ void CMainMenuScreen::FadeOutQuitBox() {
 
 void CMainMenuScreen::OnCommand(BaseControl* control) {
     BaseControl::OnCommand(control);
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     switch (control ? control->GetId() : 0) {
         case IDC_BUTTON_QR_HUNT:
             StartHunt(1, 1);
@@ -332,10 +326,10 @@ void CMainMenuScreen::OnCommand(BaseControl* control) {
                 GoToScreen(kPageSettingsControls);
             break;
         case IDC_BUTTON_QR_JOIN:
-            GoToScreen(IsPhase(phase, {1, 2, 5, 9}) ? kPageClientLobby : kPageJoin);
+            GoToScreen(IsClientPhase(phase) ? kPageClientLobby : kPageJoin);
             break;
         case IDC_BUTTON_QR_HOST_GAME:
-            GoToScreen(IsPhase(phase, {3, 6, 10}) ? kPageHostLobby : kPageHost);
+            GoToScreen(IsHostPhase(phase) ? kPageHostLobby : kPageHost);
             break;
         case IDC_BUTTON_QR_CLOSE_CANCEL:
             FadeOutQuitBox();
@@ -370,10 +364,10 @@ void CMainMenuScreen::OnKeyDown(int key) {
     }
     if (Ui().IsKeyCapture())
         return;
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     if (m_quitBox)
         FadeOutQuitBox();
-    else if (phase >= 4 && phase <= 8)
+    else if (IsMenuOverGamePhase(phase))
         Ui().SetMenuMode(0);
     // A box of a page (the menu or the page disabled behind it) takes its own
     // Escape.
@@ -401,17 +395,17 @@ void CMainMenuScreen::UpdateHuntButton() {
         return;
     }
     hunt->SetEnabled(1, 1);
-    const int phase = Phase();
-    if (phase == 1) {
+    const GamePhase phase = Phase();
+    if (phase == kPhaseClientConnected) {
         hunt->SetEnabled(0, 1);
         SetPicture(*hunt, kOnlinePicture);
-    } else if (IsPhase(phase, {2, 3, 5, 6, 9, 10})) {
+    } else if (IsClientPhase(phase) || IsHostPhase(phase)) {
         SetPicture(*hunt, kOnlinePicture);
-    } else if (IsPhase(phase, {7, 12})) {
+    } else if (IsWildlifePhase(phase)) {
         SetPicture(*hunt, kWildlifePicture);
-    } else if (IsPhase(phase, {8, 13})) {
+    } else if (IsPlaybackPhase(phase)) {
         SetPicture(*hunt, kBackPicture);
-    } else if (phase == 0 && RulesWildlifeOpen()) {
+    } else if (phase == kPhaseNoMatch && RulesWildlifeOpen()) {
         SetPicture(*hunt, kWildlifePicture);
     } else {
         SetPicture(*hunt, kHuntPicture);
@@ -421,13 +415,13 @@ void CMainMenuScreen::UpdateHuntButton() {
 }
 
 void CMainMenuScreen::KeepLobbyInStep() {
-    const int phase = Phase();
-    const bool hosting = IsPhase(phase, {3, 6, 10});
-    const bool joined = IsPhase(phase, {1, 2, 5, 9});
+    const GamePhase phase = Phase();
+    const bool hosting = IsHostPhase(phase);
+    const bool joined = IsClientPhase(phase);
     // A client that joins while this menu shows (a "-Connect:" start, the console's
     // Connect) is taken to its lobby once, from whatever page is open, as a join
     // from the join page is; a blank page or a running switch lets it wait.
-    if (joined && !IsPhase(m_lastPhase, {1, 2, 5, 9}))
+    if (joined && !IsClientPhase(m_lastPhase))
         m_lobbyOnJoin = true;
     else if (!joined)
         m_lobbyOnJoin = false;

@@ -8,6 +8,7 @@
 // starts single, wildlife and hosted hunts through the numbered game commands,
 // and shows the quit box that fits the run mode.
 #include "screens/GameCommand.h"
+#include "screens/GamePhase.h"
 #include "screens/Screen.h"
 #include "screens/menu/MenuPages.h"
 
@@ -49,7 +50,7 @@ public:
     void QuitProgram();
 
 private:
-    int Phase() const;
+    GamePhase Phase() const;
     bool RulesWildlifeOpen() const;
     void RenderSplash(BaseControl& splash);
     void UpdateMenuButtons();
