@@ -24,12 +24,11 @@
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchContext.h"
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/MessageBox.h"
 #include "screens/ScreenOps.h"
@@ -109,37 +108,24 @@ std::string LocalFormat(const char* key, const Args&... args) {
     return FormatChecked(LocalText(key).c_str(), args...);
 }
 
-CHunterEngine* GelMatch() {
-    return GetContextMatch();
-}
-
-CLocalPeer* GelPeer() {
-    CHunterEngine* match = GelMatch();
-    return match ? match->GetLocalPeer() : nullptr;
+// The match that calls the listener, as its local player sees it.
+CPlayerView GelPlayer() {
+    return CPlayerView(GetContextMatch());
 }
 
 int GelRunMode() {
-    CHunterEngine* match = GelMatch();
-    return match ? match->GetRunMode() : RunModeNone;
+    return GelPlayer().GetRunMode();
 }
 
 // Whether ref is one of this copy's own agents: its player, hunter or spectator.
 bool IsLocalAgent(const CObjectRef& ref) {
-    CLocalPeer* peer = GelPeer();
-    if (peer == nullptr)
-        return false;
-    for (const CAgent* own :
-         {peer->GetLocalPlayer(), peer->GetLocalHunter(), peer->GetLocalSpectator()})
-        if (own && own->GetRef() == ref)
-            return true;
-    return false;
+    return GelPlayer().IsLocalAgent(ref);
 }
 
 // The name of the player behind an agent (a hunter's player), or null when the
 // agent is not found.
 const char* AgentPlayerName(const CObjectRef& ref) {
-    CLocalPeer* peer = GelPeer();
-    const CAgent* agent = peer ? peer->FindAgent(ref) : nullptr;
+    const CAgent* agent = GelPlayer().FindAgent(ref);
     if (agent == nullptr)
         return nullptr;
     if (const auto* hunter = dynamic_cast<const CHunterView*>(agent))
@@ -179,21 +165,19 @@ void CloseScreenBox(int id) {
         screen->Enable();
 }
 
-const CLevelResource* LevelOfMatch(const CHunterEngine* match) {
-    if (match == nullptr)
-        return nullptr;
-    if (const CLevelResource* level = match->GetWorld())
+const CLevelResource* LevelOfMatch(const CPlayerView& match) {
+    if (const CLevelResource* level = match.GetWorld())
         return level;
-    const CMatchAgent* agent = match->GetMatchAgent();
-    CDatabase* database = match->GetDatabase();
+    const CMatchAgent* agent = match.GetMatchAgent();
+    CDatabase* database = match.GetDatabase();
     if (agent == nullptr || database == nullptr)
         return nullptr;
     return dynamic_cast<const CLevelResource*>(
         database->FindByName(agent->GetParameters().parameters.Text(kParamLocation).c_str()));
 }
 
-int MatchValue(const CHunterEngine* match, int parameter) {
-    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+int MatchValue(const CPlayerView& match, int parameter) {
+    const CMatchAgent* agent = match.GetMatchAgent();
     return agent ? static_cast<int>(agent->GetParameters().parameters.Value(parameter)) : 0;
 }
 
@@ -253,8 +237,7 @@ bool CGameEventListener::IsHunterLegal(const CHunterInitData& hunter) {
         spent += FloatToInt(hunter.Skills.skills[static_cast<size_t>(i)] * 100.0f);
     if (spent + hunter.Skills.points > 200)
         return false;
-    CHunterEngine* match = GelMatch();
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
+    CDatabase* database = GelPlayer().GetDatabase();
     if (database == nullptr)
         return true;
     for (const CHunterItemName& item : hunter.Items) {
@@ -595,13 +578,13 @@ void CGameEventListener::OnKnockedOut(const char* name, float seconds) {
 
 void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessage& request) {
     std::string question;
-    CHunterEngine* match = GelMatch();
+    const CPlayerView match = GelPlayer();
     switch (request.Type) {
         case CVoteMessage::kFinish:
             question = LocalText("[Finish_game?]");
             break;
         case CVoteMessage::kChangeMap: {
-            CDatabase* database = match ? match->GetDatabase() : nullptr;
+            CDatabase* database = match.GetDatabase();
             const CProfile* level =
                 database ? database->Find(kProfileLevels, request.MapName.c_str()) : nullptr;
             const std::string shown = level ? level->GetName() : LocalText("[Undefined]");
@@ -623,8 +606,7 @@ void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessag
             break;
         case CVoteMessage::kKick:
         case CVoteMessage::kBan: {
-            CLocalPeer* peer = GelPeer();
-            const CAgent* target = peer ? peer->FindAgent(request.Target) : nullptr;
+            const CAgent* target = match.FindAgent(request.Target);
             if (target && target->GetType(-1) == kAgentPlayer)
                 question =
                     LocalFormat(request.Type == CVoteMessage::kKick ? "[Kick_player__s__<d>?]"
@@ -665,7 +647,7 @@ void CGameEventListener::OnVoteEnded(int passed) {
 // ---- results
 
 std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& results) {
-    const CHunterEngine* match = GelMatch();
+    const CPlayerView match = GelPlayer();
     std::vector<std::string> lines;
     const std::string dashes(73, '-');
     lines.push_back(dashes);
@@ -681,7 +663,7 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
     if (localtime_r(&now, &local))
         std::strftime(when, sizeof when, "%m/%d/%y %H:%M:%S", &local);
     lines.push_back(FormatChecked("   Time      : %s", when));
-    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CMatchAgent* agent = match.GetMatchAgent();
     const float elapsed = agent ? agent->GetElapsedSeconds() : 0.0f;
     lines.push_back(FormatChecked("   Duration  : %d minutes", FloatToInt(elapsed / 60.0f)));
     // A single hunt and a wildlife observation both run the solo game type.

@@ -1,7 +1,6 @@
 #include "screens/GamePhase.h"
 
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/PlayerView.h"
 
 GamePhase ComputeGamePhase(const GamePhaseInput& in) {
     switch (in.runMode) {
@@ -26,15 +25,12 @@ GamePhase ComputeGamePhase(const GamePhaseInput& in) {
     }
 }
 
-GamePhase ComputeGamePhase(const CHunterEngine* match, bool menuMode) {
+GamePhase ComputeGamePhase(const CPlayerView& player, bool menuMode) {
     GamePhaseInput in;
     in.menuMode = menuMode;
-    if (match != nullptr) {
-        const CLocalPeer* peer = match->GetLocalPeer();
-        in.runMode = match->GetRunMode();
-        in.hasAgent = peer && (peer->GetLocalHunter() || peer->GetLocalSpectator());
-        in.gameStarted = match->IsGameStarted() != 0;
-        in.hasMatchAgent = match->GetMatchAgent() != nullptr;
-    }
+    in.runMode = player.GetRunMode();
+    in.hasAgent = player.HasHunterOrSpectator();
+    in.gameStarted = player.IsGameStarted();
+    in.hasMatchAgent = player.GetMatchAgent() != nullptr;
     return ComputeGamePhase(in);
 }

@@ -5,7 +5,7 @@
 // keeps no phase of its own: this is the interface's reading of its state, and
 // the one list of the phases (the screens and the shell's main loop use it).
 // Phases 9-13 show the in-game screen, the others the main menu.
-class CHunterEngine;
+class CPlayerView;
 
 enum GamePhase : int {
     kPhaseNoMatch = 0,          // no match (or a client that holds no match yet)
@@ -33,8 +33,8 @@ struct GamePhaseInput {
 };
 
 GamePhase ComputeGamePhase(const GamePhaseInput& in);
-// The same from the match controller (null: no match) and the menu mode.
-GamePhase ComputeGamePhase(const CHunterEngine* match, bool menuMode);
+// The same from the match the local player sees and the menu mode.
+GamePhase ComputeGamePhase(const CPlayerView& player, bool menuMode);
 
 // Phases 9-13: the in-game screen.
 inline bool IsInGamePhase(int phase) {

@@ -13,3 +13,7 @@ UIManager& CScreen::Ui() const {
 CShellServices& CScreen::Shell() const {
     return Ui().Services();
 }
+
+CPlayerView CScreen::Player() const {
+    return Ui().Player();
+}

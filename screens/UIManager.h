@@ -19,6 +19,7 @@
 
 #include "gui/UIManagerBase.h"
 #include "match/MatchMessage.h"
+#include "match/PlayerView.h"
 #include "screens/GamePhase.h"
 
 class BaseControl;
@@ -52,6 +53,9 @@ public:
     void Release() override;
 
     CShellServices& Services() const { return *m_services; }
+    // The running match as the local player sees it (match/PlayerView.h), read
+    // from the match the seam gives; a view of no match without one.
+    CPlayerView Player() const;
 
     // ---- the top level
     int SwitchScreen(int kind) override;

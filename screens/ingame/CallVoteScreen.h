@@ -14,8 +14,6 @@
 #include "screens/LevelCatalog.h"
 #include "screens/Screen.h"
 
-class CHunterEngine;
-
 // The vote kinds: 0 finish, 1 change map, 2 time limit, 3 game type, 4 kick, 5 ban.
 enum VoteKind : int {
     kVoteFinish = 0,
@@ -58,7 +56,6 @@ public:
     const LevelCatalog& GetLevelCatalog() const { return m_catalog; }
 
 private:
-    CHunterEngine* Match() const;
     void CloseMe();
     int FillGameTypes();
     int FillLevels(BaseControl** lastTemplate);

@@ -14,8 +14,9 @@
 #include "gui/Text.h"
 #include "gui/TextInput.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
+#include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/TopLevelScreens.h"
@@ -79,8 +80,8 @@ int CInGameScreen::Init() {
     m_hud = MakeInGameHud(*this);
     if (!m_hud || !m_hud->Run(*this, InGameHudStep::kPanelsBuilt))
         return 0;
-    CHunterEngine* match = Shell().GetMatch();
-    const int mode = match ? match->GetRunMode() : RunModeNone;
+    const CPlayerView player = Player();
+    const int mode = player.GetRunMode();
     if (mode == RunModeWildlife) {
         auto wild = BuildInGamePart<CWildLifeScreen>(
             GetOwner(), "QR_InGameWildLife.sss",
@@ -99,8 +100,7 @@ int CInGameScreen::Init() {
         AddChild(std::move(error), 1);
     }
     SetGameKeys(1);
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    if (mode != RunModePlayback && mode != RunModeWildlife && !(peer && peer->GetLocalHunter())) {
+    if (mode != RunModePlayback && mode != RunModeWildlife && !player.GetHunter()) {
         auto start = BuildInGamePart<CStartPointScreen>(
             GetOwner(), "QR_InGameStartPoint.sss",
             "Could not parse/load start point screen \"QR_InGameStartPoint.sss\".");
@@ -259,15 +259,14 @@ void CInGameScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
 }
 
 void CInGameScreen::OpenExitDialog() {
-    CHunterEngine* match = Shell().GetMatch();
-    const int mode = match ? match->GetRunMode() : RunModeNone;
+    const CPlayerView player = Player();
+    const int mode = player.GetRunMode();
     const char* script = "QR_InGameExitHunt.sss";
     if (mode == RunModeHost || mode == RunModeClient) {
-        const bool voting = match->GetMatchAgent() &&
-                            match->GetMatchAgent()->GetParameters().parameters.Value(kParamAllowVoting);
-        script = !match->GetMatchAgent() || match->GetMatchAgent()->IsVoteRunning() || !voting
-                     ? "QR_InGameExitHuntVote.sss"
-                     : "QR_InGameExitHuntMulti.sss";
+        const CMatchAgent* agent = player.GetMatchAgent();
+        const bool voting = agent && agent->GetParameters().parameters.Value(kParamAllowVoting);
+        script = !agent || agent->IsVoteRunning() || !voting ? "QR_InGameExitHuntVote.sss"
+                                                             : "QR_InGameExitHuntMulti.sss";
     } else if (mode == RunModePlayback) {
         script = "QR_InGameExitPlayback.sss";
     } else if (mode == RunModeWildlife) {

@@ -117,7 +117,7 @@ private:
     void OpenCallVote();
     void OnEscape();
     void ToggleHud();
-    void GiveHunterAView(CHunterAgent& hunter);
+    void GiveHunterAView(const CHunterAgent& hunter);
     void UpdateWaitingText();
     void UpdateHunterTexts();
     void UpdateVoteBox();

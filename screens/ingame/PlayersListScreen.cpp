@@ -10,10 +10,10 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "gui/VirtualKeys.h"
-#include "match/HunterEngine.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
@@ -87,8 +87,7 @@ void CPlayersListScreen::OnKeyDown(int key) {
 }
 
 void CPlayersListScreen::FillMatchInfo() {
-    CHunterEngine* match = Shell().GetMatch();
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CMatchAgent* agent = Player().GetMatchAgent();
     std::string type, level;
     if (agent) {
         const CMatchParameterBlock& p = agent->GetParameters().parameters;
@@ -123,14 +122,12 @@ void CPlayersListScreen::FillPlayers() {
             return;
     odd->SetVisible(0, 1);
     even->SetVisible(0, 1);
-    std::vector<CAgent*> players;
-    if (!SortPlayersByScore(Shell().GetMatch(), players))
+    std::vector<const CPlayerAgent*> players;
+    if (!SortPlayersByScore(Player(), players))
         return;
     const std::string illegal = Localize("[Illegal]");
     for (size_t r = 0; r < players.size(); ++r) {
-        auto* player = dynamic_cast<CPlayerAgent*>(players[r]);
-        if (player == nullptr)
-            continue;
+        const CPlayerAgent* player = players[r];
         const PlayerRowTexts row = FormatPlayerRow(player->GetName(), player->GetRef().id,
                                                    player->GetScore(), player->GetPing(),
                                                    illegal.c_str());

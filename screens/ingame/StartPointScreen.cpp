@@ -14,8 +14,7 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/VirtualKeys.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -37,8 +36,7 @@ CInGameScreen* StartPointParent(const BaseControl& screen) {
 int CStartPointScreen::Init() {
     if (!BaseControl::Init())
         return 0;
-    CHunterEngine* match = Shell().GetMatch();
-    CLevelResource* level = match ? match->GetWorld() : nullptr;
+    const CLevelResource* level = Player().GetWorld();
     if (level == nullptr) {
         if (CLog* log = GetGameLog())
             log->Normal("No level loaded on start point screen.");
@@ -63,12 +61,10 @@ void CStartPointScreen::Update(float seconds) {
 
 // The spectator's camera looks over the level from a high corner, picked at random.
 bool CStartPointScreen::LookOverLevel() {
-    CHunterEngine* match = Shell().GetMatch();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    auto* spectator = peer ? dynamic_cast<CMovableAgent*>(peer->GetLocalSpectator()) : nullptr;
-    CFPSBody* body = spectator ? spectator->GetBody() : nullptr;
-    CPlayableLevel* level = match && match->GetWorld() ? CPlayableLevel::Of(*match->GetWorld()) : nullptr;
-    if (body == nullptr || level == nullptr)
+    const CPlayerView player = Player();
+    const CMovableAgent* spectator = player.GetSpectator();
+    const CPlayableLevel* level = player.GetPlayableLevel();
+    if (spectator == nullptr || spectator->GetBody() == nullptr || level == nullptr)
         return false;
     CRandom& random = GetGlobalRandom();
     const float sx = random.NextSignedFloat() > 0.0f ? 1.0f : -1.0f;
@@ -78,7 +74,7 @@ bool CStartPointScreen::LookOverLevel() {
     p.y = level->GetTerrainHeight(p.x, p.z, 0) + 200.0f;
     vec3 q(p.x + (sx > 0 ? -400.0f : 400.0f), 0.0f, p.z + (sz > 0 ? -400.0f : 400.0f));
     q.y = level->GetTerrainHeight(q.x, q.z, 0) + 100.0f;
-    body->SetPosition(p);
+    Shell().PlaceSpectator(p);
     vec3 dir(q.x - p.x, q.y - p.y, q.z - p.z);
     const float length = Vec3Length(dir);
     if (!(length > 0.0f))
@@ -90,8 +86,7 @@ bool CStartPointScreen::LookOverLevel() {
     // minus dir's yaw.
     float pitch = 0.0f, yaw = 0.0f;
     VectorToAngles(dir, &pitch, &yaw);
-    body->SetPitch(pitch);
-    body->SetHeading(-yaw);
+    Shell().TurnSpectator(pitch, -yaw);
     return true;
 }
 

@@ -14,10 +14,10 @@
 #include "gui/TextControl.h"
 #include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/ObservationCamera.h"
+#include "match/PlayerView.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
-#include "screens/ingame/ObservationCamera.h"
 
 namespace {
 
@@ -79,11 +79,10 @@ void CWildLifeScreen::Update(float seconds) {
         if (BaseControl* button = FindControl(b.id, 1))
             button->SetEnabled(!camera->GetWander(), 0);
     WildLifeDescription text;
-    CHunterEngine* match = Shell().GetMatch();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    CAgent* agent = peer && camera->GetTarget().IsValid() ? peer->FindAgent(camera->GetTarget()) : nullptr;
+    const CAgent* agent =
+        camera->GetTarget().IsValid() ? Player().FindAgent(camera->GetTarget()) : nullptr;
     if (agent) {
-        auto* animal = dynamic_cast<CAnimalAgent*>(agent);
+        const auto* animal = dynamic_cast<const CAnimalAgent*>(agent);
         const bool deer = animal && agent->GetType(3) == kAgentDeer;
         float weight = -1.0f;
         int antlerType = 4, points = 0, total = 0;

@@ -18,9 +18,9 @@
 #include "gui/ModelView.h"
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/ScreenOps.h"
 #include "screens/UIManager.h"
@@ -90,7 +90,7 @@ std::string CEquipScreen::IconPath(const CItemResource& item, int variant, bool 
 }
 
 CItemResource* CEquipScreen::FindItemProfile(const std::string& name) const {
-    CDatabase* database = setup_pages::Database(*this);
+    CDatabase* database = Player().GetDatabase();
     return database ? dynamic_cast<CItemResource*>(database->Find(kProfileItems, name.c_str()))
                     : nullptr;
 }
@@ -98,13 +98,13 @@ CItemResource* CEquipScreen::FindItemProfile(const std::string& name) const {
 int CEquipScreen::Init() {
     if (!BaseControl::Init())
         return 0;
-    CHunterEngine* match = setup_pages::Match(*this);
-    CDatabase* database = setup_pages::Database(*this);
+    const CPlayerView player = Player();
+    CDatabase* database = player.GetDatabase();
     const CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
     // The location whose map the map item shows.
-    const CLevelResource* level = match ? match->GetWorld() : nullptr;
+    const CLevelResource* level = player.GetWorld();
     if (!level && database)
-        if (const CMatchAgent* agent = setup_pages::MatchAgent(*this))
+        if (const CMatchAgent* agent = player.GetMatchAgent())
             level = dynamic_cast<CLevelResource*>(database->FindByName(
                 agent->GetParameters().parameters.Text(kParamLocation).c_str()));
     if (!level && database && profile)
@@ -198,7 +198,7 @@ int CEquipScreen::FindSlotFor(int type, const CItemResource* item, int restoring
 
 void CEquipScreen::AddItem(const std::string& name, int variant, int slot, int restoring) {
     UiDrawInterface* draw = Ui().GetDraw();
-    if (setup_pages::Match(*this) == nullptr || setup_pages::Database(*this) == nullptr)
+    if (Player().GetDatabase() == nullptr)
         return;
     CItemResource* item = FindItemProfile(name);
     if (item == nullptr) {

@@ -191,7 +191,7 @@ bool CHunterScreen::RefreshHunter() {
         return false;
     }
     CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
-    CDatabase* database = setup_pages::Database(*this);
+    CDatabase* database = Player().GetDatabase();
     if (profile == nullptr)
         return true;
     name->SetText(profile->playerName.c_str());
@@ -320,7 +320,7 @@ void CHunterScreen::CloseDeleteBox() {
 void CHunterScreen::OnCommand(BaseControl* control) {
     CShellServices& shell = Shell();
     CPlayerProfile* profile = shell.GetSelectedProfile();
-    CHunterResource* hunters = HunterProfileOf(setup_pages::Database(*this));
+    CHunterResource* hunters = HunterProfileOf(Player().GetDatabase());
     switch (control ? control->GetId() : -1) {
         case IDC_BUTTON_QR_NEW_PLAYER:
             for (int n = 1; n <= 99; ++n) {

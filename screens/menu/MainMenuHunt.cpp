@@ -12,9 +12,8 @@
 #include "data/LevelResource.h"
 #include "data/Profile.h"
 #include "engine/core/Log.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/LevelCatalog.h"
@@ -36,8 +35,8 @@ bool IsWeaponType(int type) {
 
 // The level of a block's Location; when none is found, the first level of the
 // database, which becomes the Location.
-CLevelResource* LevelOfBlock(CHunterEngine* match, CParameterBlock& block) {
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
+CLevelResource* LevelOfBlock(const CPlayerView& player, CParameterBlock& block) {
+    CDatabase* database = player.GetDatabase();
     if (database == nullptr)
         return nullptr;
     if (CLevelResource* level = FindLevelExactly(*database, block.Text(kParamLocation)))
@@ -55,11 +54,6 @@ void CopyViewSettings(const CGameSettings* settings, CParameterBlock& block) {
                    static_cast<uint32_t>(settings->GetValues()[SettingMaxViewDistance]));
     block.SetValue(kParamTreeDensity,
                    static_cast<uint32_t>(settings->GetValues()[SettingTreesDensity]));
-}
-
-bool HasEitherAgent(const CHunterEngine* match) {
-    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    return peer && (peer->GetLocalHunter() || peer->GetLocalSpectator());
 }
 
 const char* QuitScriptOf(int runMode) {
@@ -81,8 +75,7 @@ const char* QuitScriptOf(int runMode) {
 }  // namespace
 
 bool CMainMenuScreen::CheckEquipment(int checkWeapon, int checkItems) {
-    CHunterEngine* match = Shell().GetMatch();
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
+    CDatabase* database = Player().GetDatabase();
     const CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (database == nullptr || profile == nullptr)
         return true;
@@ -126,37 +119,37 @@ void CMainMenuScreen::StartHunt(int checkWeapon, int checkItems) {
 }
 
 void CMainMenuScreen::StartSingleHunt() {
-    CHunterEngine* match = Shell().GetMatch();
+    // The player view reads the match afresh after each command.
+    const CPlayerView player = Player();
     CPlayerProfile* profile = Shell().GetSelectedProfile();
-    if (profile == nullptr || !LevelOfBlock(match, profile->huntRules)) {
+    if (profile == nullptr || !LevelOfBlock(player, profile->huntRules)) {
         GoToScreen(kPageLocation);
         return;
     }
     Disable();
-    if (match->GetLocalPeer() && match->GetLocalPeer()->GetLocalHunter() &&
-        match->GetLocalPeer()->GetLocalSpectator()) {
+    if (player.GetHunter() && player.GetSpectator()) {
         Enable();
         return;
     }
     CopyViewSettings(Shell().GetSettings(), profile->huntRules);
-    if (match->GetRunMode() == RunModeNone)
+    if (player.GetRunMode() == RunModeNone)
         Command(CmdMatchSingle);
-    if (!match->IsGameStarted())
+    if (!player.IsGameStarted())
         Command(CmdInitGame);
-    if (!HasEitherAgent(match))
+    if (!player.HasHunterOrSpectator())
         Command(CmdSpectate);
     Enable();
 }
 
 void CMainMenuScreen::StartWildlife() {
-    CHunterEngine* match = Shell().GetMatch();
+    const CPlayerView player = Player();
     CPlayerProfile* profile = Shell().GetSelectedProfile();
-    if (profile == nullptr || !LevelOfBlock(match, profile->observationRules)) {
+    if (profile == nullptr || !LevelOfBlock(player, profile->observationRules)) {
         GoToScreen(kPageLocation);
         return;
     }
     Disable();
-    if (!(match->GetLocalPeer() && !HasEitherAgent(match))) {
+    if (!(player.IsMatchRunning() && !player.HasHunterOrSpectator())) {
         CopyViewSettings(Shell().GetSettings(), profile->observationRules);
         Command(CmdWildlifeMode);
     }
@@ -164,13 +157,13 @@ void CMainMenuScreen::StartWildlife() {
 }
 
 void CMainMenuScreen::StartHostedHunt() {
-    CHunterEngine* match = Shell().GetMatch();
+    const CPlayerView player = Player();
     CPlayerProfile* profile = Shell().GetSelectedProfile();
-    if (profile == nullptr || match == nullptr)
+    if (profile == nullptr || !player.IsMatchRunning())
         return;
     if (profile->matchParameters.Text(kParamLocation).empty())
         profile->matchParameters.SetText(kParamLocation, profile->huntRules.Text(kParamLocation));
-    CDatabase* database = match->GetDatabase();
+    CDatabase* database = player.GetDatabase();
     const bool level =
         database && FindLevelExactly(*database, profile->matchParameters.Text(kParamLocation));
     if (level && Command(CmdInitGame) && Command(CmdSpectate))
@@ -186,8 +179,7 @@ void CMainMenuScreen::ShowQuitBox() {
         m_quitBox->Close();
         m_quitBox = nullptr;
     }
-    const CHunterEngine* match = Shell().GetMatch();
-    const char* script = QuitScriptOf(match ? match->GetRunMode() : RunModeNone);
+    const char* script = QuitScriptOf(Player().GetRunMode());
     auto box = std::make_unique<BaseControl>(&Ui(), 0);
     if (!box->BuildScreen(GetScreenScriptPath(script))) {
         QuitProgram();

@@ -10,8 +10,7 @@
 #include "gui/ScriptProperty.h"
 #include "gui/TextControl.h"
 #include "gui/VirtualKeys.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ScreenHooks.h"
 #include "screens/ScreenOps.h"
@@ -388,9 +387,7 @@ void CMainMenuScreen::UpdateHuntButton() {
     BaseControl* hunt = FindControl(IDC_BUTTON_QR_HUNT, 1);
     if (hunt == nullptr)
         return;
-    const CHunterEngine* match = Shell().GetMatch();
-    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    if (peer && peer->GetLocalHunter()) {
+    if (Player().GetHunter()) {
         SetPicture(*hunt, kBackPicture);
         return;
     }

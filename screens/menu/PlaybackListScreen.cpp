@@ -17,7 +17,7 @@
 #include "gui/Text.h"
 #include "gui/TextInput.h"
 #include "gui/VirtualKeys.h"
-#include "match/HunterEngine.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
 #include "screens/ShellServices.h"
@@ -123,14 +123,14 @@ int CPlaybackListScreen::FillRecordingList() {
         return 0;
     }
     CDisk* disk = GetGameDisk();
-    CHunterEngine* match = Shell().GetMatch();
+    const CPlayerView player = Player();
     const int found = disk ? disk->FindAllFiles("Rec", "*.rec", 255, false) : 0;
     for (int i = 0; i < found; ++i) {
         char path[kPlaybackPathRoom + 1];
         if (!disk->GetFoundFile(i, path, static_cast<int>(sizeof path)))
             continue;
         RecordingHeader header;
-        if (!match || !match->ReadRecordingInfo(path, &header))
+        if (!player.ReadRecordingInfo(path, &header))
             continue;
         const int row = static_cast<int>(m_headers.size());
         const std::string texts[6] = {

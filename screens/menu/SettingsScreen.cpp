@@ -19,7 +19,7 @@
 #include "gui/Slider.h"
 #include "gui/Text.h"
 #include "gui/VirtualKeys.h"
-#include "match/HunterEngine.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
@@ -168,8 +168,7 @@ void CSettingsScreen::BuildSettingsRows() {
         AddRow(*first, *second, label.c_str(), std::move(choice),
                FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1), nullptr, 0.05f);
     }
-    CHunterEngine* match = Shell().GetMatch();
-    const bool matchRuns = match && match->GetRunMode() != RunModeNone;
+    const bool matchRuns = Player().GetRunMode() != RunModeNone;
     for (int i = 0; i < SettingsCount; ++i) {
         const SettingInfo* info = GetSettingInfo(i);
         const char kind = SettingsRowKind(i);

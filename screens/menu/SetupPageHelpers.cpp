@@ -19,17 +19,8 @@ CPlayerProfile* SelectedProfile(const BaseControl& page) {
     return UiOf(page)->Services().GetSelectedProfile();
 }
 
-CHunterEngine* Match(const BaseControl& page) {
-    return UiOf(page)->Services().GetMatch();
-}
-
-CDatabase* Database(const BaseControl& page) {
-    CHunterEngine* match = Match(page);
-    return match ? match->GetDatabase() : nullptr;
-}
-
 CMatchAgent* MatchAgent(const BaseControl& page) {
-    CHunterEngine* match = Match(page);
+    CHunterEngine* match = UiOf(page)->Services().GetMatch();
     return match ? match->GetMatchAgent() : nullptr;
 }
 

@@ -17,7 +17,7 @@
 #include "gui/ScriptProperty.h"
 #include "gui/TextInput.h"
 #include "gui/VirtualKeys.h"
-#include "match/HunterEngine.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
@@ -422,8 +422,6 @@ void LoadTrophyRoomScene(UIManager& ui) {
 
 void PopulateTrophyRoomScene(UIManager& ui) {
     CPlayerProfile* profile = ui.Services().GetSelectedProfile();
-    CHunterEngine* match = ui.Services().GetMatch();
     ui.GetTrophyRoomScene().Populate(profile ? &profile->hunter.trophies : nullptr,
-                                     match ? match->GetDatabase() : nullptr,
-                                     ui.Services().GetLoadingListener());
+                                     ui.Player().GetDatabase(), ui.Services().GetLoadingListener());
 }
