@@ -362,7 +362,7 @@ void CHunterAgent::PostEvent8(const CObjectRef& animal) {
     m_messages->PostTarget(EventStatusRecord::kShotReported, animal);
 }
 
-int CHunterAgent::GetAimScreenPoint(int* x, int* y) {
+int CHunterAgent::GetAimScreenPoint(int* x, int* y) const {
     return m_camera->GetAimScreenPoint(x, y);
 }
 

@@ -276,7 +276,7 @@ public:
     // The match controller's report of a shot animal.
     void PostEvent8(const CObjectRef& animal);
     // The screen pixel of the point the weapon in hand aims at (third person, aimed).
-    int GetAimScreenPoint(int* x, int* y);
+    int GetAimScreenPoint(int* x, int* y) const;
     // The push of the hunters, holders and animals near the hunter on its body.
     void UpdatePushVector();
     // Whether the item in hand is busy (raised, or on its way up or down).

@@ -391,7 +391,7 @@ int CHunterCamera::PlaceThirdPersonObject() {
     return 1;
 }
 
-int CHunterCamera::GetAimScreenPoint(int* x, int* y) {
+int CHunterCamera::GetAimScreenPoint(int* x, int* y) const {
     CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
     CWorldServices* world = CameraWorld();
     if (m_mode != kHunting || !item || item->GetType(1) != kItemWeapon || !world ||

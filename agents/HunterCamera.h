@@ -91,7 +91,7 @@ public:
     int PlaceThirdPersonObject();
 
     // The screen point of the aim (see CHunterAgent::GetAimScreenPoint).
-    int GetAimScreenPoint(int* x, int* y);
+    int GetAimScreenPoint(int* x, int* y) const;
 
 private:
     void ChangeCameraInput();
@@ -124,6 +124,8 @@ private:
     vec3 m_sway;
     vec3 m_lean;
     vec3 m_up{0.0f, 1.0f, 0.0f};
-    float m_aimDistance = 0.0f;
-    float m_aimMeasuredAt = -1.0e30f;
+    // The aim's distance along the view, measured again once a second while the
+    // aim point is read: a cache of the reading.
+    mutable float m_aimDistance = 0.0f;
+    mutable float m_aimMeasuredAt = -1.0e30f;
 };

@@ -2,17 +2,6 @@
 
 #include "agents/HunterHost.h"
 
-const char* const CHunterControls::kNames[kGameControlCount] = {
-    "Move Forward",   "Move Backward",  "Move Left",    "Move Right",
-    "Turn Left",      "Turn Right",     "Look Up",      "Look Down",
-    "Strafe",         "Crouch / Prone", "Stand up",     "Walk / Run",
-    "Use Item",       "Do Action",      "Gesture",      "Reload Weapon",
-    "Call Inventory", "Next Item",      "Prev Item",    "Zoom In",
-    "Zoom Out",       "Change Camera",  "Send Message", "Send Team Message",
-    "Use Mouse",      "Invert Mouse",   "Mouse Speed",  "Vehicle Free Look",
-    "Hunt Intro",
-};
-
 void CHunterControls::Sample(CHunterHost& host) {
     for (int c = 0; c < kGameControlCount; ++c) {
         m_before[c] = m_now[c];

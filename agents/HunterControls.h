@@ -1,7 +1,7 @@
 #pragma once
 // CHunterControls: what the local hunter read of the player's controls this frame
-// and the frame before: the 29 game controls (through the match controller's
-// bindings), the function keys F1..F10, the digit keys 1..9, and the mouse axes and
+// and the frame before: the 29 game controls (kGameControls, through the match
+// controller's bindings), the function keys F1..F10, the digit keys 1..9, and the mouse axes and
 // wheel. A press is the change of a value from 0 to non-zero between two frames.
 #include <cstdint>
 
@@ -23,8 +23,6 @@ class CHunterControls {
 public:
     static constexpr int kDigitCount = 9;
     static constexpr int kFunctionKeyCount = 10;
-    // The names of the 29 controls, as the player's bindings show them.
-    static const char* const kNames[kGameControlCount];
 
     // Moves this frame's values to the previous frame and reads the new ones.
     void Sample(CHunterHost& host);

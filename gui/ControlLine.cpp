@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/UIManagerBase.h"
+#include "gui/VirtualKeys.h"
 
 ControlLine::ControlLine(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
 
@@ -53,8 +54,8 @@ void ControlLine::SetRect(float left, float top, float right, float bottom) {
 }
 
 void ControlLine::OnKeyDown(int key) {
-    if (m_focused && !IsInactive() && IsEnabledAndOpen() && (key == 37 || key == 39)) {
-        BaseControl* target = key == 37 ? GetPrevFocusable() : GetNextFocusable();
+    if (m_focused && !IsInactive() && IsEnabledAndOpen() && (key == kVkLeft || key == kVkRight)) {
+        BaseControl* target = key == kVkLeft ? GetPrevFocusable() : GetNextFocusable();
         if (target && target->GetType() != kControlSlider &&
             target->GetType() != kControlTextInput && m_owner)
             m_owner->SetFocus(target);

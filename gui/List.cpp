@@ -8,11 +8,10 @@
 #include "gui/UIManagerBase.h"
 #include "gui/UiDrawInterface.h"
 #include "gui/UiMath.h"
+#include "gui/VirtualKeys.h"
 
 namespace {
 constexpr int kSelectSound = 4;
-constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyUp = 38,
-              kKeyDown = 40;
 
 // Whether a click at (x, y) gives the focus to a control inside this one (as
 // BaseControl::OnLeftButtonDown gives it to an active focusable control it hits).
@@ -136,23 +135,23 @@ void List::OnKeyDown(int key) {
         const int count = GetLineCount(), selected = GetSelectedLine();
         const int page = std::max(1, CountVisibleLines());
         switch (key) {
-            case kKeyUp:
+            case kVkUp:
                 SelectWithSound(selected > 0 ? selected - 1 : -1);
                 break;
-            case kKeyDown:
+            case kVkDown:
                 SelectWithSound(selected < count - 1 ? selected + 1 : -1);
                 break;
-            case kKeyHome:
+            case kVkHome:
                 SelectWithSound(0);
                 break;
-            case kKeyEnd:
+            case kVkEnd:
                 SelectWithSound(count - 1);
                 break;
-            case kKeyPageUp:
+            case kVkPageUp:
                 m_firstLine = std::clamp(m_firstLine - page, 0, std::max(0, count - page));
                 SelectWithSound(std::max(0, selected - page));
                 break;
-            case kKeyPageDown:
+            case kVkPageDown:
                 m_firstLine = std::clamp(m_firstLine + page, 0, std::max(0, count - page));
                 SelectWithSound(std::min(count - 1, std::max(0, selected) + page));
                 break;

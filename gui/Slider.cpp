@@ -8,10 +8,10 @@
 #include "gui/Image.h"
 #include "gui/UIManagerBase.h"
 #include "gui/UiDrawInterface.h"
+#include "gui/VirtualKeys.h"
 
 namespace {
 constexpr int kSlideSound = 3;
-constexpr int kKeyLeft = 37, kKeyRight = 39;
 }  // namespace
 
 int SetPartImageOf(BaseControl& owner, int childId, const char* file, std::string* store) {
@@ -178,9 +178,9 @@ void Slider::Update(float seconds) {
 }
 
 void Slider::OnKeyDown(int key) {
-    if (m_focused && key == kKeyLeft && m_value > m_min)
+    if (m_focused && key == kVkLeft && m_value > m_min)
         SetValue(m_value - 1);
-    else if (m_focused && key == kKeyRight && m_value < m_max)
+    else if (m_focused && key == kVkRight && m_value < m_max)
         SetValue(m_value + 1);
     BaseControl::OnKeyDown(key);
 }

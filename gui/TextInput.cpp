@@ -6,11 +6,10 @@
 #include "common/Rounding.h"
 #include "gui/UIManagerBase.h"
 #include "gui/UiDrawInterface.h"
+#include "gui/VirtualKeys.h"
 
 namespace {
 constexpr int kEditSound = 2;
-constexpr int kKeyBack = 8, kInputKeyEnd = 35, kInputKeyHome = 36, kInputKeyLeft = 37,
-              kInputKeyRight = 39, kKeyDelete = 46;
 // Beside the caret's width, the room in front of the text holds the caret's
 // outline (a pixel each side) and a free pixel each side of it.
 constexpr int kCaretClearance = 4;
@@ -90,7 +89,7 @@ void TextInput::OnKeyDown(int key) {
         const int length = static_cast<int>(m_text.size());
         m_caret = std::clamp(m_caret, 0, length);
         switch (key) {
-            case kKeyBack:
+            case kVkBack:
                 if (m_caret > 0) {
                     PlayUISound(kEditSound);
                     --m_caret;
@@ -99,20 +98,20 @@ void TextInput::OnKeyDown(int key) {
                     BackOffFirstChar();
                 }
                 break;
-            case kInputKeyEnd:
+            case kVkEnd:
                 m_caret = length;
                 break;
-            case kInputKeyHome:
+            case kVkHome:
                 m_caret = m_firstChar = 0;
                 break;
-            case kInputKeyLeft:
+            case kVkLeft:
                 m_caret = std::clamp(m_caret - 1, 0, length);
                 BackOffFirstChar();
                 break;
-            case kInputKeyRight:
+            case kVkRight:
                 m_caret = std::clamp(m_caret + 1, 0, length);
                 break;
-            case kKeyDelete:
+            case kVkDelete:
                 if (m_caret < length) {
                     PlayUISound(kEditSound);
                     Erase(m_caret);
@@ -122,8 +121,8 @@ void TextInput::OnKeyDown(int key) {
             default:
                 break;
         }
-        if (key == kKeyBack || key == kInputKeyEnd || key == kInputKeyHome ||
-            key == kInputKeyLeft || key == kInputKeyRight || key == kKeyDelete)
+        if (key == kVkBack || key == kVkEnd || key == kVkHome || key == kVkLeft ||
+            key == kVkRight || key == kVkDelete)
             ResetBlink(1);
     }
     Text::OnKeyDown(key);

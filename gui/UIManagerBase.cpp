@@ -10,12 +10,12 @@
 #include "gui/ScreenScriptReader.h"
 #include "gui/UiDrawInterface.h"
 #include "gui/UiSoundSink.h"
+#include "gui/VirtualKeys.h"
 
 namespace {
-constexpr int kVkTab = 9, kVkEnter = 13, kVkShift = 16, kVkCtrl = 17, kVkSpace = 32;
 // The tooltip's frame around its text, in pixels on each side.
 constexpr int kTipFrameX = 4, kTipFrameY = 3;
-}
+}  // namespace
 
 UIManagerBase::UIManagerBase(std::unique_ptr<UiDrawInterface> draw,
                              std::unique_ptr<UiSoundInterface> sounds,

@@ -3,6 +3,8 @@
 #include "match/HunterEngine.h"
 
 #include "agents/Agent.h"
+#include "agents/HunterAgent.h"
+#include "agents/MovableAgent.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/LoadingListener.h"
@@ -134,6 +136,16 @@ void CHunterEngine::Draw() {
         level->DrawWeatherOverlay(*services->grfx, WeatherFrame());
     if (m_state.localPeer)
         for (const auto& [ref, agent] : m_state.localPeer->GetAgents()) agent->Draw();
+}
+
+CHunterAgent* CHunterEngine::GetLocalHunterAgent() const {
+    CLocalPeer* peer = GetLocalPeer();
+    return peer ? dynamic_cast<CHunterAgent*>(peer->GetLocalHunter()) : nullptr;
+}
+
+CMovableAgent* CHunterEngine::GetLocalSpectatorAgent() const {
+    CLocalPeer* peer = GetLocalPeer();
+    return peer ? dynamic_cast<CMovableAgent*>(peer->GetLocalSpectator()) : nullptr;
 }
 
 std::unique_ptr<CAgent> CHunterEngine::MakeAgent(int kind) const {

@@ -46,6 +46,7 @@ class CAppliedSettings;
 class CDatabase;
 class CEngineInterface;
 class CFPSPhysics;
+class CHunterAgent;
 class CHunterInitData;
 class CLevelAgent;
 class CLevelResource;
@@ -54,6 +55,7 @@ class CLocalPeer;
 class CMatchAgent;
 class CMatchContext;
 class CMatchEventListener;
+class CMovableAgent;
 class CNetworkPeerFactory;
 class CPlayerInitData;
 struct CWeatherFrame;
@@ -212,6 +214,11 @@ public:
     int IsGameStarted() const { return m_state.IsGameStarted(); }
     // The match's local peer; null when no match exists.
     CLocalPeer* GetLocalPeer() const { return m_state.localPeer.get(); }
+    // The local player's hunter and spectator as their classes; null without
+    // them (what the interface reads of them, match/PlayerView.h, and asks of
+    // them go through these).
+    CHunterAgent* GetLocalHunterAgent() const;
+    CMovableAgent* GetLocalSpectatorAgent() const;
     // The local peer's match and level agents; null without them.
     CMatchAgent* GetMatchAgent() const { return m_state.MatchAgent(); }
     CLevelAgent* GetLevelAgent() const { return m_state.LevelAgent(); }

@@ -75,14 +75,18 @@ void VisitSections(CPlayerProfile& p, Visit&& visit) {
     visit(p.observationRules, [&p] { p.SetDefaultObservationRules(); }, P::kSettingsLost);
 }
 
+// A new profile's bindings: the defaults of the game controls' table.
+constexpr std::array<ControlBinding, CPlayerProfile::kControlCount> ProfileDefaultControls() {
+    std::array<ControlBinding, CPlayerProfile::kControlCount> bindings{};
+    for (int c = 0; c < CPlayerProfile::kControlCount; ++c)
+        bindings[static_cast<size_t>(c)] = kGameControls[c].defaultBinding;
+    return bindings;
+}
+
 }  // namespace
 
-const std::array<ControlBinding, CPlayerProfile::kControlCount> CPlayerProfile::kDefaultControls = {
-    {{0x11, 0xC8}, {0x1F, 0xD0}, {0x1E, -1},   {0x20, -1},   {-1, 0xCB},   {-1, 0xCD},
-     {-1, 0xC9},   {-1, 0xD1},   {0x38, 0xB8}, {0x2D, 0xCF}, {0x2E, 0xC7}, {0x2A, 0x36},
-     {0xF0, 0x1D}, {0x0B, 0x1C}, {0x22, -1},   {0x13, 0xD2}, {0xF1, 0x39}, {0x0F, 0x34},
-     {0x3A, 0x33}, {0x0D, 0x32}, {0x0C, 0x31}, {0x2F, -1},   {0x14, -1},   {0x15, -1},
-     {1, 0},       {0, 0},       {50, 0},      {0, 0},       {1, 0}}};
+const std::array<ControlBinding, CPlayerProfile::kControlCount> CPlayerProfile::kDefaultControls =
+    ProfileDefaultControls();
 
 const char* CPlayerProfile::StatusText(int bit) {
     return bit >= 0 && bit < 8 ? kStatusTexts[bit] : nullptr;

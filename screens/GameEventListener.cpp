@@ -1,7 +1,5 @@
 #include "screens/GameEventListener.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -24,12 +22,12 @@
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchContext.h"
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerView.h"
+#include "profile/GameEndProgression.h"
 #include "profile/PlayerProfile.h"
 #include "screens/MessageBox.h"
 #include "screens/ScreenOps.h"
@@ -93,8 +91,6 @@ constexpr unsigned char kGelTrophyColour[3] = {58, 254, 81};
 constexpr unsigned char kGelIllegalColour[3] = {254, 58, 58};
 constexpr float kGelBoxDelay = 4.0f;
 constexpr float kGelErrorSeconds = 5.0f;
-constexpr int kGelMaxPenalty = 10;
-constexpr int kGelSaveProfiles = 5, kGelMatchFinish = 14;
 
 const char* Safe(const char* text) {
     return text ? text : "";
@@ -110,37 +106,24 @@ std::string LocalFormat(const char* key, const Args&... args) {
     return FormatChecked(LocalText(key).c_str(), args...);
 }
 
-CHunterEngine* GelMatch() {
-    return GetContextMatch();
-}
-
-CLocalPeer* GelPeer() {
-    CHunterEngine* match = GelMatch();
-    return match ? match->GetLocalPeer() : nullptr;
+// The match that calls the listener, as its local player sees it.
+CPlayerView GelPlayer() {
+    return CPlayerView(GetContextMatch());
 }
 
 int GelRunMode() {
-    CHunterEngine* match = GelMatch();
-    return match ? match->GetRunMode() : RunModeNone;
+    return GelPlayer().GetRunMode();
 }
 
 // Whether ref is one of this copy's own agents: its player, hunter or spectator.
 bool IsLocalAgent(const CObjectRef& ref) {
-    CLocalPeer* peer = GelPeer();
-    if (peer == nullptr)
-        return false;
-    for (const CAgent* own :
-         {peer->GetLocalPlayer(), peer->GetLocalHunter(), peer->GetLocalSpectator()})
-        if (own && own->GetRef() == ref)
-            return true;
-    return false;
+    return GelPlayer().IsLocalAgent(ref);
 }
 
 // The name of the player behind an agent (a hunter's player), or null when the
 // agent is not found.
 const char* AgentPlayerName(const CObjectRef& ref) {
-    CLocalPeer* peer = GelPeer();
-    const CAgent* agent = peer ? peer->FindAgent(ref) : nullptr;
+    const CAgent* agent = GelPlayer().FindAgent(ref);
     if (agent == nullptr)
         return nullptr;
     if (const auto* hunter = dynamic_cast<const CHunterView*>(agent))
@@ -162,9 +145,9 @@ void ChatSound() {
         PlayUiWave(kGelChatSound);
 }
 
-void RunCommand(int number) {
+void RunCommand(GameCommand command) {
     if (UIManager* ui = GetUIManager())
-        ui->Services().ExecuteCommand(number, nullptr);
+        ui->Services().ExecuteCommand(command, nullptr);
 }
 
 // Closes a child box of the active screen (the match-finished or the sending
@@ -180,21 +163,19 @@ void CloseScreenBox(int id) {
         screen->Enable();
 }
 
-const CLevelResource* LevelOfMatch(const CHunterEngine* match) {
-    if (match == nullptr)
-        return nullptr;
-    if (const CLevelResource* level = match->GetWorld())
+const CLevelResource* LevelOfMatch(const CPlayerView& match) {
+    if (const CLevelResource* level = match.GetWorld())
         return level;
-    const CMatchAgent* agent = match->GetMatchAgent();
-    CDatabase* database = match->GetDatabase();
+    const CMatchAgent* agent = match.GetMatchAgent();
+    CDatabase* database = match.GetDatabase();
     if (agent == nullptr || database == nullptr)
         return nullptr;
     return dynamic_cast<const CLevelResource*>(
         database->FindByName(agent->GetParameters().parameters.Text(kParamLocation).c_str()));
 }
 
-int MatchValue(const CHunterEngine* match, int parameter) {
-    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+int MatchValue(const CPlayerView& match, int parameter) {
+    const CMatchAgent* agent = match.GetMatchAgent();
     return agent ? static_cast<int>(agent->GetParameters().parameters.Value(parameter)) : 0;
 }
 
@@ -254,8 +235,7 @@ bool CGameEventListener::IsHunterLegal(const CHunterInitData& hunter) {
         spent += FloatToInt(hunter.Skills.skills[static_cast<size_t>(i)] * 100.0f);
     if (spent + hunter.Skills.points > 200)
         return false;
-    CHunterEngine* match = GelMatch();
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
+    CDatabase* database = GelPlayer().GetDatabase();
     if (database == nullptr)
         return true;
     for (const CHunterItemName& item : hunter.Items) {
@@ -274,7 +254,7 @@ bool CGameEventListener::IsHunterValid(const CHunterInitData& hunter) {
 
 void CGameEventListener::OnMatchStarted() {
     m_enabled = m_gameKeys = 1;
-    RunCommand(kGelSaveProfiles);
+    RunCommand(CmdSaveProfiles);
     if (UIManager* ui = GetUIManager())
         ui->SetConnecting(0);
     if (CLog* log = GetGameLog())
@@ -295,7 +275,7 @@ void CGameEventListener::OnMatchEnded(ExitReason reason) {
         ui->SetSendingInfoOpen(0);
         ui->ClearChatEntries();
     }
-    RunCommand(kGelSaveProfiles);
+    RunCommand(CmdSaveProfiles);
     if (ui) {
         ui->OnMatchFinished(static_cast<int>(reason));
         ui->SetConnecting(0);
@@ -374,57 +354,9 @@ void CGameEventListener::OnGameFinished() {
         ApplyGameEnd(*profile, m_trophies, m_illegalReason);
     m_trophies.clear();
     CloseScreenBox(IDC_SCREEN_QR_MSGBOX);
-    RunCommand(kGelSaveProfiles);
+    RunCommand(CmdSaveProfiles);
     if (CLog* log = GetGameLog())
         log->Debug("*** Game finished...");
-}
-
-// ---- progression
-
-int CGameEventListener::SumProgressionNotes(std::vector<int> notes) {
-    std::sort(notes.begin(), notes.end(), [](int a, int b) { return a > b; });
-    int sum = 0;
-    for (size_t i = 0; i < notes.size() && i < 2; ++i) sum += notes[i];
-    return sum;
-}
-
-void CGameEventListener::ApplyGameEnd(CPlayerProfile& profile,
-                                      const std::vector<TrophyRecord>& trophies,
-                                      int illegalReason) {
-    HunterEntry& hunter = profile.hunter;
-    hunter.trophies.insert(hunter.trophies.end(), trophies.begin(), trophies.end());
-    HunterSkills& skills = hunter.skills;
-    if (illegalReason != 0) {
-        skills.spare = std::min(skills.spare + 1, kGelMaxPenalty);
-        return;
-    }
-    if (trophies.empty())
-        return;
-    if (skills.spare < 1) {
-        float& responsibility = skills.skills[HunterSkills::kResponsibility];
-        responsibility = std::min(responsibility + 0.01f, 1.0f);
-    } else {
-        --skills.spare;
-    }
-    // A species (and kind: with antlers or without) new to the hunter is worth
-    // more than one already taken.
-    std::vector<int> notes;
-    for (const TrophyRecord& trophy : trophies) {
-        const bool flag = trophy.hasAntlers == 0;
-        const auto known =
-            std::find_if(hunter.pairs.begin(), hunter.pairs.end(), [&](const NamedPair& p) {
-                return p.flag == flag &&
-                       strcasecmp(p.first.c_str(), trophy.speciesName.c_str()) == 0 &&
-                       strcasecmp(p.second.c_str(), trophy.secondName.c_str()) == 0;
-            });
-        if (known != hunter.pairs.end()) {
-            notes.push_back(2);
-        } else {
-            notes.push_back(5);
-            hunter.pairs.push_back({trophy.speciesName, trophy.secondName, flag});
-        }
-    }
-    skills.AddSkillPoints(SumProgressionNotes(notes));
 }
 
 // ---- players
@@ -596,13 +528,13 @@ void CGameEventListener::OnKnockedOut(const char* name, float seconds) {
 
 void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessage& request) {
     std::string question;
-    CHunterEngine* match = GelMatch();
+    const CPlayerView match = GelPlayer();
     switch (request.Type) {
         case CVoteMessage::kFinish:
             question = LocalText("[Finish_game?]");
             break;
         case CVoteMessage::kChangeMap: {
-            CDatabase* database = match ? match->GetDatabase() : nullptr;
+            CDatabase* database = match.GetDatabase();
             const CProfile* level =
                 database ? database->Find(kProfileLevels, request.MapName.c_str()) : nullptr;
             const std::string shown = level ? level->GetName() : LocalText("[Undefined]");
@@ -624,8 +556,7 @@ void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessag
             break;
         case CVoteMessage::kKick:
         case CVoteMessage::kBan: {
-            CLocalPeer* peer = GelPeer();
-            const CAgent* target = peer ? peer->FindAgent(request.Target) : nullptr;
+            const CAgent* target = match.FindAgent(request.Target);
             if (target && target->GetType(-1) == kAgentPlayer)
                 question =
                     LocalFormat(request.Type == CVoteMessage::kKick ? "[Kick_player__s__<d>?]"
@@ -666,7 +597,7 @@ void CGameEventListener::OnVoteEnded(int passed) {
 // ---- results
 
 std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& results) {
-    const CHunterEngine* match = GelMatch();
+    const CPlayerView match = GelPlayer();
     std::vector<std::string> lines;
     const std::string dashes(73, '-');
     lines.push_back(dashes);
@@ -682,7 +613,7 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
     if (localtime_r(&now, &local))
         std::strftime(when, sizeof when, "%m/%d/%y %H:%M:%S", &local);
     lines.push_back(FormatChecked("   Time      : %s", when));
-    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CMatchAgent* agent = match.GetMatchAgent();
     const float elapsed = agent ? agent->GetElapsedSeconds() : 0.0f;
     lines.push_back(FormatChecked("   Duration  : %d minutes", FloatToInt(elapsed / 60.0f)));
     // A single hunt and a wildlife observation both run the solo game type.

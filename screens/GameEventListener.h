@@ -3,10 +3,10 @@
 // match controller and the agents call it when something happens in a match;
 // it turns each event into log lines, chat lines on the in-game message area,
 // interface sounds, message boxes, state the UI manager keeps (chat history,
-// vote texts, results, the connecting flag) and, at the end of a game, the
-// progression of the selected player's hunter. It also answers two questions:
-// a key read that the interface blocks while a box or the menu is up, and
-// whether a hunter is legal to play.
+// vote texts, results, the connecting flag) and, at the end of a game, has the
+// selected player's hunter progress (profile/GameEndProgression.h). It also
+// answers two questions: a key read that the interface blocks while a box or the
+// menu is up, and whether a hunter is legal to play.
 //
 // The lines the program wrote before it had an interface (the headless
 // listener's "*** Match ended: ...", "*** Trophy of <id>: ...", "*** Results of
@@ -22,7 +22,6 @@
 #include "match/MatchEventListener.h"
 
 class CAgent;
-class CPlayerProfile;
 struct CMatchResultEntry;
 
 class CGameEventListener : public CMatchEventListener {
@@ -88,15 +87,6 @@ public:
     const std::vector<TrophyRecord>& GetGameTrophies() const { return m_trophies; }
     int GetIllegalReason() const { return m_illegalReason; }
 
-    // The progression of a game's end on a profile's hunter: the trophies join
-    // the profile's list; a legal hunter with trophies gains responsibility (or
-    // works off a penalty) and skill points (5 a species new to the hunter, 2 a
-    // known one, at most two counted: 10, 7, 5, 4 or 2); an illegal one gets a
-    // penalty (up to 10).
-    static void ApplyGameEnd(CPlayerProfile& profile, const std::vector<TrophyRecord>& trophies,
-                             int illegalReason);
-    // The points ApplyGameEnd adds for the notes (5 or 2 each).
-    static int SumProgressionNotes(std::vector<int> notes);
     // Whether the hunter may play: the first seven skills (x 100, rounded) plus
     // the free points at most 200, and every item a valid item profile (items are
     // not checked without a database).

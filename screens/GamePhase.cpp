@@ -1,40 +1,36 @@
 #include "screens/GamePhase.h"
 
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/PlayerView.h"
 
-int ComputeGamePhase(const GamePhaseInput& in) {
+GamePhase ComputeGamePhase(const GamePhaseInput& in) {
     switch (in.runMode) {
         case RunModeSinglePlayer:
-            return in.menuMode ? 4 : 11;
+            return in.menuMode ? kPhaseSingleMenu : kPhaseSingleInGame;
         case RunModeHost:
             if (!in.hasAgent)
-                return 3;
-            return in.menuMode ? 6 : 10;
+                return kPhaseHostWaiting;
+            return in.menuMode ? kPhaseHostMenu : kPhaseHostInGame;
         case RunModeClient:
             if (in.hasAgent)
-                return in.menuMode ? 5 : 9;
+                return in.menuMode ? kPhaseClientMenu : kPhaseClientInGame;
             if (in.gameStarted)
-                return 2;
-            return in.hasMatchAgent ? 1 : 0;
+                return kPhaseClientWaiting;
+            return in.hasMatchAgent ? kPhaseClientConnected : kPhaseNoMatch;
         case RunModePlayback:
-            return in.menuMode ? 8 : 13;
+            return in.menuMode ? kPhasePlaybackMenu : kPhasePlaybackInGame;
         case RunModeWildlife:
-            return in.menuMode ? 7 : 12;
+            return in.menuMode ? kPhaseWildlifeMenu : kPhaseWildlifeInGame;
         default:
-            return 0;
+            return kPhaseNoMatch;
     }
 }
 
-int ComputeGamePhase(const CHunterEngine* match, bool menuMode) {
+GamePhase ComputeGamePhase(const CPlayerView& player, bool menuMode) {
     GamePhaseInput in;
     in.menuMode = menuMode;
-    if (match != nullptr) {
-        const CLocalPeer* peer = match->GetLocalPeer();
-        in.runMode = match->GetRunMode();
-        in.hasAgent = peer && (peer->GetLocalHunter() || peer->GetLocalSpectator());
-        in.gameStarted = match->IsGameStarted() != 0;
-        in.hasMatchAgent = match->GetMatchAgent() != nullptr;
-    }
+    in.runMode = player.GetRunMode();
+    in.hasAgent = player.HasHunterOrSpectator();
+    in.gameStarted = player.IsGameStarted();
+    in.hasMatchAgent = player.GetMatchAgent() != nullptr;
     return ComputeGamePhase(in);
 }

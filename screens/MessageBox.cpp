@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
+#include "gui/VirtualKeys.h"
 #include "platform/ModuleFile.h"
 #include "platform/ShellExecute.h"
 #include "screens/InterfaceTrace.h"
@@ -18,13 +19,6 @@
 #include "screens/menu/MainMenuScreen.h"
 
 namespace {
-
-constexpr int kVkEnter = 13, kVkEscape = 27;
-constexpr int kCmdMatchFinish = 14;
-
-UIManager* Manager(const BaseControl& box) {
-    return static_cast<UIManager*>(box.GetOwner());
-}
 
 void PressChild(BaseControl& box, int id) {
     if (BaseControl* button = box.FindControl(id, 1))
@@ -42,7 +36,7 @@ void SetText(BaseControl& box, int id, const char* text) {
 
 void CMessageBoxScreen::Update(float seconds) {
     BaseControl::Update(seconds);
-    UIManager* ui = Manager(*this);
+    UIManager* ui = UiOf(*this);
     if (GetId() == IDC_SCREEN_QR_MESSAGE_CONNECTING && ui && !ui->IsConnecting())
         Close();
     if (m_immediate)
@@ -55,9 +49,9 @@ void CMessageBoxScreen::OnKeyDown(int key) {
         PressChild(*this, IDC_BUTTON_QR_MESSAGE_OK);
         PressChild(*this, IDC_BUTTON_QR_PLAYER_NOWEAPON_HUNT);
     } else if (key == kVkEscape && GetId() == IDC_SCREEN_QR_MESSAGE_CONNECTING) {
-        UIManager* ui = Manager(*this);
+        UIManager* ui = UiOf(*this);
         if (ui && ui->IsConnecting())
-            ui->Services().ExecuteCommand(kCmdMatchFinish, nullptr);
+            ui->Services().ExecuteCommand(CmdMatchFinish, nullptr);
     } else if (key == kVkEscape) {
         // Escape closes a box as its closing button does (the first one it has).
         for (int id : {IDC_BUTTON_QR_MAPS_CLOSE, IDC_BUTTON_QR_FORBIDDEN_CANCEL,
@@ -78,7 +72,7 @@ void CMessageBoxScreen::StartDownloader() {
     const std::string program = folder + "\\DozUveroriv.exe";
     const intptr_t answer = ShellExecuteA(nullptr, "open", program.c_str(), "-QRWONECustomMaps",
                                           folder.c_str(), SW_HIDE);
-    UIManager* ui = Manager(*this);
+    UIManager* ui = UiOf(*this);
     if (answer > 32) {
         Close();
         if (CMainMenuScreen* menu = ui ? ui->GetMainMenu() : nullptr)
@@ -89,7 +83,7 @@ void CMessageBoxScreen::StartDownloader() {
 }
 
 void CMessageBoxScreen::OnCommand(BaseControl* control) {
-    UIManager* ui = Manager(*this);
+    UIManager* ui = UiOf(*this);
     CMainMenuScreen* menu = ui ? ui->GetMainMenu() : nullptr;
     switch (control ? control->GetId() : 0) {
         case IDC_BUTTON_QR_FORBIDDEN_CANCEL:

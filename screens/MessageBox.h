@@ -12,13 +12,13 @@
 // presses 1068 and 1087; Escape in the connecting box (1265) abandons the
 // connection, in any other box it presses the first closing button it has
 // (1066, 1038, 1086, 1068).
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
 class UIManager;
 
-class CMessageBoxScreen : public BaseControl {
+class CMessageBoxScreen : public CScreen {
 public:
-    CMessageBoxScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CMessageBoxScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
 
     void Update(float seconds) override;
     void OnCommand(BaseControl* control) override;

@@ -16,11 +16,10 @@
 #include "gui/UiDrawInterface.h"
 #include "gui/UiSoundSink.h"
 #include "items/ItemFactory.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchResource.h"
 #include "match/PlayerAgent.h"
+#include "match/PlayerView.h"
 #include "platform/DisplayModes.h"
 #include "profile/PlayerProfile.h"
 #include "screens/ShellServices.h"
@@ -89,25 +88,21 @@ std::vector<size_t> ScoreOrder(const std::vector<std::string>& names,
     return order;
 }
 
-bool SortPlayersByScore(const CHunterEngine* match, std::vector<CAgent*>& players) {
-    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
-    if (peer == nullptr || agent == nullptr)
+bool SortPlayersByScore(const CPlayerView& view, std::vector<const CPlayerAgent*>& players) {
+    const CMatchAgent* agent = view.GetMatchAgent();
+    if (!view.IsMatchRunning() || agent == nullptr)
         return false;
     const int gameType = static_cast<int>(agent->GetParameters().parameters.Value(kParamGameType));
     if (gameType < 0 || gameType > 2)
         return false;
-    std::vector<CPlayerAgent*> found;
+    const std::vector<const CPlayerAgent*> found = view.GetPlayers();
     std::vector<std::string> names;
     std::vector<float> scores;
-    for (const auto& [ref, a] : peer->GetAgents())
-        if (a && a->GetType(-1) == kAgentPlayer) {
-            auto* player = static_cast<CPlayerAgent*>(a.get());
-            found.push_back(player);
-            names.emplace_back(player->GetName());
-            scores.push_back(gameType == 1 ? player->GetScore().TotalScore
-                                           : player->GetScore().BestScore);
-        }
+    for (const CPlayerAgent* player : found) {
+        names.emplace_back(player->GetName());
+        scores.push_back(gameType == 1 ? player->GetScore().TotalScore
+                                       : player->GetScore().BestScore);
+    }
     if (found.empty())
         return false;
     for (size_t i : ScoreOrder(names, scores)) players.push_back(found[i]);
@@ -116,12 +111,13 @@ bool SortPlayersByScore(const CHunterEngine* match, std::vector<CAgent*>& player
 
 int IsItemAllowedOnCurrentLevel(const CItemResource* item) {
     UIManager* ui = GetUIManager();
-    CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
-    if (item == nullptr || match == nullptr)
+    if (item == nullptr || ui == nullptr)
         return 1;
-    CDatabase* database = match->GetDatabase();
-    const CMatchAgent* agent = match->GetMatchAgent();
-    const CLevelResource* level = match->GetWorld();
+    // Without a match there are no match parameters: every item is allowed.
+    const CPlayerView player = ui->Player();
+    CDatabase* database = player.GetDatabase();
+    const CMatchAgent* agent = player.GetMatchAgent();
+    const CLevelResource* level = player.GetWorld();
     if (level == nullptr && agent != nullptr && database != nullptr)
         level = dynamic_cast<CLevelResource*>(
             database->FindByName(agent->GetParameters().parameters.Text(kParamLocation).c_str()));

@@ -8,9 +8,9 @@
 #include <vector>
 
 class BaseControl;
-class CAgent;
-class CHunterEngine;
 class CItemResource;
+class CPlayerAgent;
+class CPlayerView;
 class UIManager;
 struct DisplayMode;
 
@@ -27,9 +27,9 @@ void WrapText(UIManager& ui, int maxWidth, int fontSize, const char* text,
 
 // The match's player agents ordered for display: by the game type's score (best
 // trophy for types 0 and 2, points for type 1) descending, then by name without
-// regard to case. False (nothing added) without a match, a local peer, a match
-// agent, players, or for another game type.
-bool SortPlayersByScore(const CHunterEngine* match, std::vector<CAgent*>& players);
+// regard to case. False (nothing added) without a match, a match agent, players,
+// or for another game type.
+bool SortPlayersByScore(const CPlayerView& view, std::vector<const CPlayerAgent*>& players);
 // The display order of players by score and name, as SortPlayersByScore orders
 // them: the positions of the players (names[i], scores[i]) best first; of equal
 // scores the name first without regard to case, and of names equal that way

@@ -4,17 +4,25 @@
 // start-up; the screens reach it through UIManager::Services() and never include
 // the shell. Tests give the UI manager a stand-in of their own.
 //
-// Everything a screen changes in the match goes through the numbered game
-// commands; what it reads of the match it reads from the match controller this
-// interface gives (GetMatch). The player profiles, the settings, the pause, the
-// playback controls, the trophy export, the pending requests of the main loop and
-// the settings and music calls of the match are the shell's, reached here.
+// What a screen changes in the match goes through the numbered game commands and
+// the requests below (the few things the in-game screens ask of the local
+// player's hunter or spectator, carried out on the match this interface gives);
+// what it reads of the match it reads through the player view the UI manager
+// makes of that match (UIManager::Player(), match/PlayerView.h). The player profiles, the
+// settings, the pause, the playback controls, the trophy export, the pending
+// requests of the main loop and the settings and music calls of the match are
+// the shell's, reached here.
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "screens/GameCommand.h"
+
+class CFPSBody;
 class CGameSettings;
-class CObservationCamera;
+class CHunterAgent;
 class CHunterEngine;
+class CObservationCamera;
 class CLoadingListener;
 class CPlayerProfile;
 struct TrophyRecord;
@@ -23,13 +31,14 @@ class CShellServices {
 public:
     virtual ~CShellServices() = default;
 
-    // ---- the numbered game commands (shell/GameCommands.h has the numbers)
-    // Runs command `number` with a copy of `argument` (null for none); the
-    // command's answer (non-zero for success).
+    // ---- the numbered game commands (screens/GameCommand.h)
+    // Runs command `number` (a GameCommand) with a copy of `argument` (null for
+    // none); the command's answer (non-zero for success).
     virtual int ExecuteCommand(int number, const char* argument) = 0;
 
     // ---- the match
-    // The match controller, or null while there is none.
+    // The match controller, or null while there is none: the UI manager's player
+    // view reads it, the requests below act on it.
     virtual CHunterEngine* GetMatch() = 0;
     // Set while a match is connected or being connected (the join page starts no
     // search while it is set).
@@ -93,6 +102,26 @@ public:
     // with the address), then false.
     virtual bool TakeConnectRequest(std::string* address) = 0;
 
+    // ---- the interface's requests of the running match: the local player's
+    // hunter and spectator, the level's weather (each does nothing without a
+    // match, or without the hunter or spectator it is for)
+    // The hunter plays his taunt `index`.
+    void PlayTaunt(int index);
+    // The hunter's intro ends (Escape during it).
+    void EndHuntIntro();
+    // The hunter's camera goes to `mode` (CHunterCamera's modes).
+    void SetHunterCameraMode(int mode);
+    // The hunter's gesture request (his taunt key), read by the in-game screen,
+    // is taken away.
+    void ClearGestureRequest();
+    // Every control value of the hunter, this frame's and the last, = value.
+    void SetHunterControls(int value);
+    // The spectator's body moves to position, and turns to pitch and heading.
+    void PlaceSpectator(const vec3& position);
+    void TurnSpectator(float pitch, float heading);
+    // The running level's weather is heard at `value` (0..1).
+    void SetWeatherLevelValue(float value);
+
     // ---- the in-game screen
     // The game-event listener's game keys (off while an in-game dialog is open)
     // and its enabled flag (off while the chat input is open): while either is
@@ -101,4 +130,9 @@ public:
     virtual void SetListenerEnabled(int on) { (void)on; }
     // The wildlife observation camera the main loop drives, or null.
     virtual CObservationCamera* GetObservationCamera() { return nullptr; }
+
+private:
+    // The local hunter and the spectator's body the requests are for, or null.
+    CHunterAgent* RequestedHunter();
+    CFPSBody* RequestedSpectatorBody();
 };

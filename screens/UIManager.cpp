@@ -13,7 +13,7 @@
 #include "gui/UiDraw2D.h"
 #include "gui/UiDrawInterface.h"
 #include "gui/UiSoundSink.h"
-#include "match/HunterEngine.h"
+#include "gui/VirtualKeys.h"
 #include "screens/GamePhase.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
@@ -24,15 +24,12 @@
 #include "screens/ingame/InGameScreen.h"
 #include "screens/menu/MainMenuScreen.h"
 #include "screens/trophy/TrophyRoomScene.h"
-#include "world/PlayableLevel.h"
-#include "world/WeatherEffects.h"
 
 namespace {
 
 constexpr const char* kFonts[] = {"Data\\Interface\\2D\\Fonts\\BigFont.pcx",
                                   "Data\\Interface\\2D\\Fonts\\MediumFont.pcx"};
 constexpr float kScreenFadeIn = 0.2f;
-constexpr int kVkShift = 16, kVkCtrl = 17;
 constexpr float kMatchFinishedDelay = 0.5f;
 
 const char* ScriptOfKind(int kind) {
@@ -169,13 +166,14 @@ int UIManager::SwitchScreen(int kind) {
     return 1;
 }
 
+CPlayerView UIManager::Player() const {
+    return CPlayerView(m_services ? m_services->GetMatch() : nullptr);
+}
+
 // The running level's weather is heard only while the game is shown.
 void UIManager::SetWeatherLevelValue(float value) {
-    CHunterEngine* match = m_services ? m_services->GetMatch() : nullptr;
-    CLevelResource* world = match ? match->GetWorld() : nullptr;
-    CPlayableLevel* level = world ? CPlayableLevel::Of(*world) : nullptr;
-    if (CWeatherEffects* weather = level ? level->GetWeather() : nullptr)
-        weather->SetLevelValue(value);
+    if (m_services)
+        m_services->SetWeatherLevelValue(value);
 }
 
 CMainMenuScreen* UIManager::GetMainMenu() const {
@@ -320,7 +318,7 @@ void UIManager::RenderBands() {
 void UIManager::Render(int secondPass) {
     if (!secondPass)
         RenderBands();
-    m_gamePhase = ComputeGamePhase(m_services ? m_services->GetMatch() : nullptr, m_menuMode != 0);
+    m_gamePhase = ComputeGamePhase(Player(), m_menuMode != 0);
     if (BaseControl* screen = GetActiveScreen()) {
         screen->Render(1.0f, 1, 0);
         if (secondPass)
@@ -443,8 +441,8 @@ void UIManager::SetScreenPosition(float u, float v) {
 int UIManager::IsWaitingForServer() const {
     if (m_connecting)
         return 1;
-    const CHunterEngine* match = m_services ? m_services->GetMatch() : nullptr;
-    return match && match->GetRunMode() == RunModeClient && !match->IsGameStarted() ? 1 : 0;
+    const CPlayerView player = Player();
+    return player.GetRunMode() == RunModeClient && !player.IsGameStarted() ? 1 : 0;
 }
 
 CTrophyRoomScene& UIManager::GetTrophyRoomScene() {

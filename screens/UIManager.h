@@ -19,6 +19,8 @@
 
 #include "gui/UIManagerBase.h"
 #include "match/MatchMessage.h"
+#include "match/PlayerView.h"
+#include "screens/GamePhase.h"
 
 class BaseControl;
 class CShellServices;
@@ -51,6 +53,9 @@ public:
     void Release() override;
 
     CShellServices& Services() const { return *m_services; }
+    // The running match as the local player sees it (match/PlayerView.h), read
+    // from the match the seam gives; a view of no match without one.
+    CPlayerView Player() const;
 
     // ---- the top level
     int SwitchScreen(int kind) override;
@@ -71,8 +76,8 @@ public:
     BaseControl* GetCursorControl() const;
 
     // ---- what the main loop reads
-    // 0-13 (screens/GamePhase.h), computed at each Render.
-    int GetGamePhase() const { return m_gamePhase; }
+    // The game phase (screens/GamePhase.h), computed at each Render.
+    GamePhase GetGamePhase() const { return m_gamePhase; }
     // Set while the world is drawn behind the interface (every kind but the main
     // menu and the blank screen).
     int IsWorldShown() const { return m_worldView; }
@@ -206,7 +211,7 @@ private:
     std::vector<DelayedBox> m_delayedBoxes;
     int m_loadingPhase = -1;
     int m_requested = -1;
-    int m_gamePhase = 0;
+    GamePhase m_gamePhase = kPhaseNoMatch;
     int m_showSplash = 1;
     int m_connecting = 0;
     int m_sendingInfoOpen = 0;

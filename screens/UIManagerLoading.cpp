@@ -21,7 +21,7 @@
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
@@ -228,9 +228,8 @@ bool UIManager::PreloadResources() {
     if (m_preloadStarted)
         return false;
     m_preloadStarted = 1;
-    CHunterEngine* match = m_services ? m_services->GetMatch() : nullptr;
     CLoadingListener* progress = m_services ? m_services->GetLoadingListener() : nullptr;
-    if (CDatabase* database = match ? match->GetDatabase() : nullptr) {
+    if (CDatabase* database = Player().GetDatabase()) {
         PreloadHunters(*database, progress);
         PreloadItems(*database, progress);
     }
@@ -250,6 +249,6 @@ bool UIManager::PreloadResources() {
     m_preloaded = 1;
     std::string address;
     if (m_services && m_services->TakeConnectRequest(&address))
-        m_services->ExecuteCommand(13, address.c_str());
+        m_services->ExecuteCommand(CmdConnect, address.c_str());
     return true;
 }

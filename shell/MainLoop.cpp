@@ -10,8 +10,13 @@
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
 #include "engine/net/Server.h"
+#include "gui/BaseControl.h"
+#include "gui/ScreenIds.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
+#include "match/ObservationCamera.h"
+#include "screens/GamePhase.h"
+#include "screens/UIManager.h"
 #include "shell/Application.h"
 #include "shell/ConsoleLine.h"
 #include "shell/DedicatedWindow.h"
@@ -26,11 +31,6 @@
 #include "shell/SettingsAndMusic.h"
 #include "shell/ShellContext.h"
 #include "shell/UserConsole.h"
-#include "gui/BaseControl.h"
-#include "gui/ScreenIds.h"
-#include "screens/GamePhase.h"
-#include "screens/UIManager.h"
-#include "screens/ingame/ObservationCamera.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/HostAutoStart.h"
+#include "match/ObservationCamera.h"
 #include "profile/PlayerProfile.h"
-#include "screens/ingame/ObservationCamera.h"
+#include "shell/HostAutoStart.h"
 #include "shell/StartupOptions.h"
 
 class CGameSettings;

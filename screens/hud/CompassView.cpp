@@ -11,8 +11,8 @@
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"
 #include "gui/UiMath.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/PlayerView.h"
+#include "screens/Screen.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
@@ -48,14 +48,8 @@ uint8_t CompassAlpha(int strength, float alpha) {
 }  // namespace
 
 bool CCompassView::HasViewer() const {
-    UIManager* ui = static_cast<UIManager*>(GetOwner());
-    CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
-    if (!match)
-        return false;
-    const int mode = match->GetRunMode();
-    if (mode == 4 || mode == 5)
-        return true;
-    return match->GetLocalPeer() && match->GetLocalPeer()->GetLocalHunter();
+    const UIManager* ui = UiOf(*this);
+    return ui && ui->Player().HasViewer();
 }
 
 void CCompassView::Render(float fade, int withChildren, int explicitPass) {

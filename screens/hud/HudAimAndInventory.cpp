@@ -18,7 +18,7 @@
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
+#include "match/PlayerView.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 #include "screens/hud/HudDrawing.h"
@@ -33,12 +33,11 @@ constexpr const char* kHudYepTex = "Data\\Interface\\2D\\Common\\Overlay_YEP.tex
 constexpr const char* kHudNopeTex = "Data\\Interface\\2D\\Common\\Overlay_NOPE.tex";
 }  // namespace
 
-void CHudDrawing::DrawAimAndInventory(CHunterAgent* hunter, int dialogOpen) {
+void CHudDrawing::DrawAimAndInventory(const CHunterAgent* hunter, int dialogOpen) {
     m_scopeOpacity = 0.0f;
     if (!(hunter && hunter->IsInVehicle()))
         DrawAimingOverlay(hunter);
-    CHunterEngine* match = Match();
-    if (!hunter || (match && match->GetRunMode() == 4))
+    if (!hunter || Player().GetRunMode() == RunModePlayback)
         return;
     const float f = hunter->Inventory().GetFade();
     if (f != 0.0f)
@@ -48,7 +47,7 @@ void CHudDrawing::DrawAimAndInventory(CHunterAgent* hunter, int dialogOpen) {
         DrawHud(hunter, 1.0f - f, dialogOpen);
 }
 
-void CHudDrawing::DrawAimingOverlay(CHunterAgent* hunter) {
+void CHudDrawing::DrawAimingOverlay(const CHunterAgent* hunter) {
     UiDrawInterface* draw = Painter();
     // The mask is what the hunter's own eyes see through the optics: any other
     // view (over the shoulder, from behind, a playback's far camera) shows the
@@ -81,7 +80,7 @@ void CHudDrawing::DrawAimingOverlay(CHunterAgent* hunter) {
     }
 }
 
-void CHudDrawing::DrawInventoryBar(CHunterAgent* hunter, float fade) {
+void CHudDrawing::DrawInventoryBar(const CHunterAgent* hunter, float fade) {
     UiDrawInterface* draw = Painter();
     if (!draw || !hunter)
         return;
@@ -93,7 +92,7 @@ void CHudDrawing::DrawInventoryBar(CHunterAgent* hunter, float fade) {
 // The slot flags: every slot is crossed once the hunter is out of the hunt
 // (an infraction); the open slots are crossed once no shot is left for either
 // kind of deer (the limit is reached even before the trophies are taken).
-void CHudDrawing::DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw) {
+void CHudDrawing::DrawDeerSlots(const CHunterAgent& hunter, UiDrawInterface& draw) {
     BaseControl* anchor = m_screen.FindControl(IDC_RECT_QR_INGAME_DEER_SLOTS, 1);
     const CGlobalsResource* globals = hunter.Globals();
     if (!anchor || !globals)
@@ -147,7 +146,7 @@ void CHudDrawing::DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw) {
             draw.ReleaseTexture(t);
 }
 
-void CHudDrawing::DrawItemBar(CHunterAgent& hunter, UiDrawInterface& draw) {
+void CHudDrawing::DrawItemBar(const CHunterAgent& hunter, UiDrawInterface& draw) {
     const CHunterInventory& inventory = hunter.Inventory();
     const int alpha =
         static_cast<int>(std::lround((std::fabs(std::cos(4.0 * GameTime())) * 0.5 + 0.5) * 255.0));

@@ -23,9 +23,9 @@
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
+#include "screens/Screen.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -74,27 +74,26 @@ int CHudDrawing::HudTexture(UiDrawInterface& draw, const std::string& file) {
 }
 
 UIManager* CHudDrawing::Ui() const {
-    return static_cast<UIManager*>(m_screen.GetOwner());
+    return UiOf(m_screen);
 }
 
 UiDrawInterface* CHudDrawing::Painter() const {
     return Ui() ? Ui()->GetDraw() : nullptr;
 }
 
-CHunterEngine* CHudDrawing::Match() const {
-    return Ui() ? Ui()->Services().GetMatch() : nullptr;
+CPlayerView CHudDrawing::Player() const {
+    return Ui() ? Ui()->Player() : CPlayerView(nullptr);
 }
 
 double CHudDrawing::GameTime() const {
-    CHunterEngine* match = Match();
-    return match ? match->GetGameTime() : 0.0;
+    return Player().GetGameTime();
 }
 
 float CHudDrawing::FrameTime() const {
     return Ui() ? Ui()->GetFrameTime() : 0.0f;
 }
 
-void CHudDrawing::DrawHud(CHunterAgent* hunter, float opacity, int dialogOpen) {
+void CHudDrawing::DrawHud(const CHunterAgent* hunter, float opacity, int dialogOpen) {
     if (!Ui() || !Painter() || !hunter)
         return;
     DrawActionIcon(*hunter);
@@ -105,13 +104,11 @@ void CHudDrawing::DrawHud(CHunterAgent* hunter, float opacity, int dialogOpen) {
 
 // ---- the action icon
 
-std::string CHudDrawing::ActionIconOf(CHunterAgent& hunter, int action) const {
+std::string CHudDrawing::ActionIconOf(const CHunterAgent& hunter, int action) const {
     const CHunterInventory& inventory = hunter.Inventory();
     if (action == CHunterInventory::kGetTrophy) {
-        CHunterEngine* match = Match();
         const CObjectRef& target = inventory.GetActionTarget();
-        CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-        CAgent* agent = target.IsValid() && peer ? peer->FindAgent(target) : nullptr;
+        const CAgent* agent = target.IsValid() ? Player().FindAgent(target) : nullptr;
         if (agent && agent->GetType(3) == kAgentDeer) {
             const auto* deer = dynamic_cast<const CAnimalAgent*>(agent);
             return deer && deer->IsAntlered() ? kHudAntlerIcon : kHudAntlerlessIcon;
@@ -175,7 +172,7 @@ std::string CHudDrawing::ActionHint(int action) const {
     return what + " " + hint;
 }
 
-void CHudDrawing::DrawActionIcon(CHunterAgent& hunter) {
+void CHudDrawing::DrawActionIcon(const CHunterAgent& hunter) {
     // A hunter here is never knocked out: the step always runs.
     const int action = hunter.Inventory().GetAvailableAction();
     const std::string icon = ActionIconOf(hunter, action);
@@ -263,7 +260,7 @@ void CHudDrawing::SetItemTextsRight(float right) {
     }
 }
 
-void CHudDrawing::DrawSelectedItem(CHunterAgent& hunter, float opacity) {
+void CHudDrawing::DrawSelectedItem(const CHunterAgent& hunter, float opacity) {
     const CHunterInventory& inventory = hunter.Inventory();
     int index = inventory.GetCurrentIndex();
     if (index < 0 && inventory.GetFade() > 0.0f)
@@ -340,7 +337,7 @@ void CHudDrawing::DrawBulletRow(const CHunterItem& item, float opacity) {
 
 // ---- the crosshair
 
-int CHudDrawing::GetCrosshairPosition(CHunterAgent* hunter, int* x, int* y) {
+int CHudDrawing::GetCrosshairPosition(const CHunterAgent* hunter, int* x, int* y) {
     if (!hunter)
         return 0;
     int px = 0, py = 0;
@@ -352,7 +349,7 @@ int CHudDrawing::GetCrosshairPosition(CHunterAgent* hunter, int* x, int* y) {
     return 1;
 }
 
-void CHudDrawing::DrawCrosshair(CHunterAgent* hunter, float opacity) {
+void CHudDrawing::DrawCrosshair(const CHunterAgent* hunter, float opacity) {
     int x = 0, y = 0;
     const float dt = FrameTime();
     if (GetCrosshairPosition(hunter, &x, &y)) {

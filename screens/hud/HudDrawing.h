@@ -20,8 +20,8 @@
 
 class BaseControl;
 class CHunterAgent;
-class CHunterEngine;
 class CHunterItem;
+class CPlayerView;
 class UIManager;
 class UiDrawInterface;
 
@@ -44,12 +44,12 @@ public:
     // outside a playback, the inventory bar while it shows and the HUD with the
     // rest of the fade while the HUD panel is shown. dialogOpen freezes the
     // crosshair.
-    void DrawAimAndInventory(CHunterAgent* hunter, int dialogOpen);
+    void DrawAimAndInventory(const CHunterAgent* hunter, int dialogOpen);
     // The deer-slot row and the item bar at the fade (0..1).
-    void DrawInventoryBar(CHunterAgent* hunter, float fade);
+    void DrawInventoryBar(const CHunterAgent* hunter, float fade);
 
     // ---- the HUD icons
-    void DrawHud(CHunterAgent* hunter, float opacity, int dialogOpen);
+    void DrawHud(const CHunterAgent* hunter, float opacity, int dialogOpen);
     // A framed, glowing icon ("<name>.tex", its glow "<name>_glow.tex" or, for
     // numbered icons, the unnumbered one's glow) right-aligned at x (left-aligned
     // when alignLeft), height pixels high, alpha 0..255; writes the frame's left
@@ -58,7 +58,7 @@ public:
                   int* right);
     // 1 with the smoothed aim point of the hunter's over-the-shoulder aim; 0
     // (and the points forgotten) when the crosshair is not to be shown.
-    int GetCrosshairPosition(CHunterAgent* hunter, int* x, int* y);
+    int GetCrosshairPosition(const CHunterAgent* hunter, int* x, int* y);
 
     // ---- what the rendering reads
     float GetScopeOverlayOpacity() const { return m_scopeOpacity; }
@@ -73,21 +73,22 @@ public:
 private:
     UIManager* Ui() const;
     UiDrawInterface* Painter() const;
-    CHunterEngine* Match() const;
+    // The player view (a view of no match without the UI manager).
+    CPlayerView Player() const;
     // The match's running time (seconds) for the pulses, 0 without a match.
     double GameTime() const;
     float FrameTime() const;
 
-    void DrawAimingOverlay(CHunterAgent* hunter);
-    void DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw);
-    void DrawItemBar(CHunterAgent& hunter, UiDrawInterface& draw);
+    void DrawAimingOverlay(const CHunterAgent* hunter);
+    void DrawDeerSlots(const CHunterAgent& hunter, UiDrawInterface& draw);
+    void DrawItemBar(const CHunterAgent& hunter, UiDrawInterface& draw);
     // The action icon step; its name stays while it fades out.
-    void DrawActionIcon(CHunterAgent& hunter);
-    std::string ActionIconOf(CHunterAgent& hunter, int action) const;
+    void DrawActionIcon(const CHunterAgent& hunter);
+    std::string ActionIconOf(const CHunterAgent& hunter, int action) const;
     std::string ActionHint(int action) const;
-    void DrawSelectedItem(CHunterAgent& hunter, float opacity);
+    void DrawSelectedItem(const CHunterAgent& hunter, float opacity);
     void DrawBulletRow(const CHunterItem& item, float opacity);
-    void DrawCrosshair(CHunterAgent* hunter, float opacity);
+    void DrawCrosshair(const CHunterAgent* hunter, float opacity);
     // Moves the right edge of the action hint and item name texts.
     void SetItemTextsRight(float right);
     // A texture the HUD draws, as LoadHudTexture loads it, for the caller to

@@ -22,10 +22,11 @@
 #include "gui/ScriptProperty.h"
 #include "gui/TextControl.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "match/MatchRecords.h"
+#include "match/PlayerView.h"
+#include "screens/Screen.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -35,9 +36,6 @@
 
 namespace {
 constexpr const char* kHudDayPeriods[4] = {"dawn", "morn", "noon", "dusk"};
-constexpr int kHudRunModePlayback = 4;
-constexpr int kHudRunModeWildlife = 5;
-constexpr int kHudRunModeClient = 3;
 constexpr int kHudLagMilliseconds = 3000;
 
 void SetHudText(BaseControl* control, const std::string& text) {
@@ -63,11 +61,11 @@ CHudRendering::CHudRendering(BaseControl& screen, CInGameHudHost& host)
     : m_screen(screen), m_host(host), m_drawing(screen) {}
 
 UIManager* CHudRendering::Ui() const {
-    return static_cast<UIManager*>(m_screen.GetOwner());
+    return UiOf(m_screen);
 }
 
-CHunterEngine* CHudRendering::Match() const {
-    return Ui() ? Ui()->Services().GetMatch() : nullptr;
+CPlayerView CHudRendering::Player() const {
+    return Ui() ? Ui()->Player() : CPlayerView(nullptr);
 }
 
 BaseControl* CHudRendering::Find(int id) const {
@@ -78,7 +76,7 @@ int CHudRendering::BuildPanels() {
     UIManager* ui = Ui();
     if (!ui)
         return 0;
-    CHunterEngine* match = Match();
+    const CPlayerView player = Player();
     if (!Find(IDC_SCREEN_QR_INGAME_HUD)) {
         if (!AddHudPanel(m_screen, *ui, "QR_InGameHUD.sss",
                          "Could not parse/load HUD screen \"%s\"."))
@@ -91,12 +89,12 @@ int CHudRendering::BuildPanels() {
             return 0;
     }
     SetInventoryPanel(nullptr, 0.0f);
-    if (match && match->GetRunMode() == kHudRunModePlayback) {
+    if (player.GetRunMode() == RunModePlayback) {
         if (!Find(IDC_SCREEN_QR_INGAME_PLAYBACK) &&
             !AddHudPanel(m_screen, *ui, "QR_InGamePlayback.sss",
                          "Could not parse/load playback screen \"%s\"."))
             return 0;
-        ShowPlaybackBar(match->GetPlaybackTime() >= 0.0f);
+        ShowPlaybackBar(player.GetPlaybackTime() >= 0.0f);
     }
     return 1;
 }
@@ -128,29 +126,16 @@ int CHudRendering::AddViews() {
     return 1;
 }
 
-CHunterAgent* CHudRendering::FrameHunter() const {
-    CHunterEngine* match = Match();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    if (!peer)
-        return nullptr;
-    if (match->GetRunMode() == kHudRunModePlayback) {
-        CAgent* agent = peer->FindAgent(match->GetRecordingHeader().followedPlayer);
-        return agent && agent->GetType(2) == kAgentHunter ? dynamic_cast<CHunterAgent*>(agent)
-                                                          : nullptr;
-    }
-    return dynamic_cast<CHunterAgent*>(peer->GetLocalHunter());
-}
-
 void CHudRendering::BeforeControls() {
     UIManager* ui = Ui();
-    CHunterEngine* match = Match();
+    const CPlayerView player = Player();
     if (BaseControl* pointer = Find(IDC_CURSOR_QR_POINTER))
         pointer->SetVisible((ui && ui->HasOverlayScreens()) || m_host.GetBlockCount() > 0, 0);
-    const bool playback = match && match->GetRunMode() == kHudRunModePlayback;
+    const bool playback = player.GetRunMode() == RunModePlayback;
     if (playback)
         RefreshPlaybackButtons();
     RefreshClock();
-    m_hunter = FrameHunter();
+    m_hunter = player.GetShownHunter();
     if (!playback) {
         RefreshItemTexts(m_hunter);
         const float f = m_hunter ? m_hunter->Inventory().GetFade() : 0.0f;
@@ -167,7 +152,7 @@ void CHudRendering::OverControls() {
         return;
     // The hunter of BeforeControls, looked up again: the frame's drawing may
     // have let it go.
-    m_hunter = FrameHunter();
+    m_hunter = Player().GetShownHunter();
     if (m_hunter)
         m_drawing.DrawAimAndInventory(m_hunter, m_host.IsDialogOpen());
     if (m_host.IsHudShown()) {
@@ -198,8 +183,7 @@ void CHudRendering::DrawErrorPanel() {
     BaseControl* panel = Find(IDC_SCREEN_QR_INGAME_ERROR);
     if (!time || !panel)
         return;
-    CHunterEngine* match = Match();
-    *time = std::max(*time - (match ? match->GetFrameTime() : 0.0f), 0.0f);
+    *time = std::max(*time - Player().GetFrameTime(), 0.0f);
     panel->SetAlpha(std::min(*time, 1.0f));
     panel->RenderFaded();
 }
@@ -236,8 +220,8 @@ void CHudRendering::RefreshPlaybackButtons() {
 }
 
 void CHudRendering::RefreshClock() {
-    CHunterEngine* match = Match();
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CPlayerView player = Player();
+    const CMatchAgent* agent = player.GetMatchAgent();
     std::string clock, period;
     if (agent) {
         int hours = 0, minutes = 0;
@@ -249,9 +233,10 @@ void CHudRendering::RefreshClock() {
     }
     SetHudText(Find(IDC_TEXT_QR_INGAME_TIME_CLOCK), clock);
     SetHudText(Find(IDC_TEXT_QR_INGAME_TIME_PERIOD), period);
-    const int mode = match ? match->GetRunMode() : 0;
+    const int mode = player.GetRunMode();
     BaseControl* left = Find(IDC_TEXT_QR_INGAME_TIME_LEFT);
-    if (!agent || !left || mode == 0 || mode == kHudRunModePlayback || mode == kHudRunModeWildlife)
+    if (!agent || !left || mode == RunModeSinglePlayer || mode == RunModePlayback ||
+        mode == RunModeWildlife)
         return;
     bool warning = false;
     const std::string text = FormatTimeLeft(static_cast<int>(agent->GetValue(kParamTimeLimit)),
@@ -261,7 +246,7 @@ void CHudRendering::RefreshClock() {
                                 warning ? CUiColor(255, 172, 0, 255) : CUiColor(192, 192, 192, 255));
 }
 
-void CHudRendering::RefreshItemTexts(CHunterAgent* hunter) {
+void CHudRendering::RefreshItemTexts(const CHunterAgent* hunter) {
     const float dt = Ui()->GetFrameTime();
     const int index = hunter ? hunter->Inventory().GetCurrentIndex() : m_lastItemIndex;
     if (hunter && index != m_lastItemIndex) {
@@ -282,8 +267,7 @@ void CHudRendering::RefreshItemTexts(CHunterAgent* hunter) {
                                    0.0f, 1.0f);
     if (BaseControl* hint = Find(IDC_TEXT_QR_HUD_ACTION_HINT)) {
         SetHudText(hint, m_drawing.GetActionHintText());
-        CHunterEngine* match = Match();
-        const double t = match ? match->GetGameTime() : 0.0;
+        const double t = Player().GetGameTime();
         hint->SetAlpha(m_itemNameOpacity > 0.0f
                            ? 0.0f
                            : (m_drawing.GetActionIconOpacity() - m_itemNameOpacity) *
@@ -295,7 +279,7 @@ void CHudRendering::RefreshItemTexts(CHunterAgent* hunter) {
     }
 }
 
-void CHudRendering::RefreshStance(CHunterAgent* hunter) {
+void CHudRendering::RefreshStance(const CHunterAgent* hunter) {
     auto* stance = dynamic_cast<Image*>(Find(IDC_IMAGE_QR_HUD_STANCE));
     BaseControl* run = Find(IDC_IMAGE_QR_HUD_STANCE_RUN);
     if (!stance) {
@@ -320,10 +304,10 @@ void CHudRendering::RefreshStance(CHunterAgent* hunter) {
 }
 
 void CHudRendering::RefreshIndicators() {
-    CHunterEngine* match = Match();
+    const CPlayerView player = Player();
     if (BaseControl* recording = Find(IDC_TEXT_QR_INGAME_RECORDING))
-        recording->SetVisible(match && match->IsRecording(), 0);
-    ShowPlaybackBar(match && match->GetPlaybackTime() >= 0.0f);
+        recording->SetVisible(player.IsRecording(), 0);
+    ShowPlaybackBar(player.GetPlaybackTime() >= 0.0f);
     if (BaseControl* rate = Find(IDC_TEXT_QR_DISPLAY_FRAME_RATE)) {
         const int shown = m_host.IsFrameRateShown();
         rate->SetVisible(shown, 0);
@@ -335,11 +319,8 @@ void CHudRendering::RefreshIndicators() {
 }
 
 void CHudRendering::DrawCameraCaption() {
-    CHunterEngine* match = Match();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    auto* hunter = peer ? dynamic_cast<CHunterAgent*>(peer->GetLocalHunter()) : nullptr;
-    if (match && match->GetRunMode() == kHudRunModePlayback)
-        hunter = FrameHunter();
+    const CPlayerView player = Player();
+    const CHunterAgent* hunter = player.GetShownHunter();
     const int view = hunter ? hunter->Camera().GetMode() : -1;
     // A hunter without a view yet (before the intro or the start) has no caption.
     if (hunter && view >= 0 && view < CHunterCamera::kModeCount && view != m_lastCameraView) {
@@ -353,21 +334,19 @@ void CHudRendering::DrawCameraCaption() {
     if (m_host.IsHudShown())
         caption->RenderFaded();
     SetHudText(caption, Localize("[Camera_Info_%d]", m_lastCameraView + 1));
-    m_cameraInfoTime -= match ? match->GetFrameTime() : 0.0f;
+    m_cameraInfoTime -= player.GetFrameTime();
 }
 
 void CHudRendering::AfterDialogs() {
     BaseControl* lag = Find(IDC_TEXT_QR_INGAME_CONNECTION_LAG);
     if (!lag)
         return;
-    CHunterEngine* match = Match();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    lag->SetVisible(match && match->GetRunMode() == kHudRunModeClient && peer &&
-                        peer->GetPing() > kHudLagMilliseconds,
+    const CPlayerView player = Player();
+    lag->SetVisible(player.GetRunMode() == RunModeClient && player.GetPing() > kHudLagMilliseconds,
                     0);
 }
 
-void CHudRendering::SetHudPanel(CHunterAgent*, float opacity) {
+void CHudRendering::SetHudPanel(const CHunterAgent*, float opacity) {
     BaseControl* panel = Find(IDC_SCREEN_QR_INGAME_HUD);
     UiDrawInterface* draw = Ui() ? Ui()->GetDraw() : nullptr;
     if (!panel)
@@ -378,7 +357,7 @@ void CHudRendering::SetHudPanel(CHunterAgent*, float opacity) {
         panel->SetYOffset(draw->RelToPixelY((1.0f - anchor->GetRect().top) * (1.0f - opacity)));
 }
 
-void CHudRendering::SetInventoryPanel(CHunterAgent* hunter, float opacity) {
+void CHudRendering::SetInventoryPanel(const CHunterAgent* hunter, float opacity) {
     BaseControl* panel = Find(IDC_SCREEN_QR_INGAME_INVENTORY);
     UiDrawInterface* draw = Ui() ? Ui()->GetDraw() : nullptr;
     if (!panel)
@@ -410,9 +389,9 @@ void CHudRendering::ShowPlaybackBar(int show) {
     }
     bar->SetAlpha(1.0f);
     bar->SetDisabled(0);
-    CHunterEngine* match = Match();
-    const float t = match ? match->GetPlaybackTime() : 0.0f;
-    const float length = match ? match->GetRecordingHeader().length : 0.0f;
+    const CPlayerView player = Player();
+    const float t = player.GetPlaybackTime();
+    const float length = player.GetRecordingHeader().length;
     BaseControl* track = bar->FindControl(IDC_RECT_QR_INGAME_BAR_BACK, 1);
     BaseControl* fill = bar->FindControl(IDC_RECT_QR_INGAME_BAR_FILL, 1);
     if (track && fill) {

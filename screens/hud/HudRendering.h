@@ -18,7 +18,7 @@
 
 class BaseControl;
 class CHunterAgent;
-class CHunterEngine;
+class CPlayerView;
 class UIManager;
 
 // What the HUD needs of the in-game screen that owns it.
@@ -75,12 +75,9 @@ public:
 
     // The panels: the HUD and the inventory slide down out of the screen as they
     // fade; the playback bar shows the position in the recording.
-    void SetHudPanel(CHunterAgent* hunter, float opacity);
-    void SetInventoryPanel(CHunterAgent* hunter, float opacity);
+    void SetHudPanel(const CHunterAgent* hunter, float opacity);
+    void SetInventoryPanel(const CHunterAgent* hunter, float opacity);
     void ShowPlaybackBar(int show);
-
-    // The hunter the HUD shows: the local one, in a playback the recorded one.
-    CHunterAgent* FrameHunter() const;
 
     CHudDrawing& Drawing() { return m_drawing; }
     const std::string& GetItemNameText() const { return m_itemName; }
@@ -89,12 +86,13 @@ public:
 
 private:
     UIManager* Ui() const;
-    CHunterEngine* Match() const;
+    // The player view (a view of no match without the UI manager).
+    CPlayerView Player() const;
     BaseControl* Find(int id) const;
     void RefreshPlaybackButtons();
     void RefreshClock();
-    void RefreshItemTexts(CHunterAgent* hunter);
-    void RefreshStance(CHunterAgent* hunter);
+    void RefreshItemTexts(const CHunterAgent* hunter);
+    void RefreshStance(const CHunterAgent* hunter);
     void RefreshIndicators();
     void DrawCameraCaption();
     void DrawErrorPanel();
@@ -109,5 +107,6 @@ private:
     float m_cameraInfoTime = -1.0f;
     int m_lastCameraView = 0;
     std::string m_stanceImage;
-    CHunterAgent* m_hunter = nullptr;  // the frame's hunter, from BeforeControls on
+    // The frame's hunter (the one the HUD shows), from BeforeControls on.
+    const CHunterAgent* m_hunter = nullptr;
 };

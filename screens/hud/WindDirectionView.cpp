@@ -7,9 +7,8 @@
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "gui/ModelView.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
-#include "match/MatchAgent.h"
+#include "match/PlayerView.h"
+#include "screens/Screen.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
@@ -83,19 +82,20 @@ void CWindDirectionView::Update(float seconds) {
 }
 
 void CWindDirectionView::UpdateArrow() {
-    UIManager* ui = static_cast<UIManager*>(GetOwner());
-    CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
-    if (!agent || !m_view)
+    const UIManager* ui = UiOf(*this);
+    if (!ui || !m_view)
         return;
-    const int mode = match->GetRunMode();
-    const bool viewer = mode == 4 || mode == 5 ||
-                        (match->GetLocalPeer() && match->GetLocalPeer()->GetLocalHunter());
+    const CPlayerView player = ui->Player();
+    vec3 direction;
+    float strength = 0.0f;
+    if (!player.GetWind(&direction, &strength))
+        return;
+    const bool viewer = player.HasViewer();
     CEngineInterface* engine = GetEngineInterface();
     mat3 camera;
     if (viewer && engine)
         camera = engine->GetCameraOrientation();
-    ApplyWind(agent->GetWindDirection(), agent->GetWindValueB(), viewer && engine ? &camera : nullptr);
+    ApplyWind(direction, strength, viewer && engine ? &camera : nullptr);
 }
 
 void CWindDirectionView::ApplyWind(const vec3& windDirection, float strength, const mat3* camera) {

@@ -15,23 +15,18 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerAgent.h"
+#include "match/PlayerView.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/InGameScreen.h"
 
 namespace {
 
-constexpr int kCallVoteCommand = 24;
 constexpr const char* const kVoteWords[6] = {"finish",    "change_map", "time_limit",
                                              "game_type", "kick",       "ban"};
-
-UIManager& CallVoteUi(const BaseControl& screen) {
-    return *static_cast<UIManager*>(screen.GetOwner());
-}
 
 // A line of a list: a Text with the template's looks, its text and value.
 std::unique_ptr<BaseControl> MakeVoteLine(UIManagerBase* owner, const BaseControl& templ,
@@ -88,14 +83,9 @@ int WrapVoteTimeLimit(int value) {
     return value;
 }
 
-CCallVoteScreen::CCallVoteScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {
-    CHunterEngine* match = owner ? Match() : nullptr;
-    if (CDatabase* database = match ? match->GetDatabase() : nullptr)
+CCallVoteScreen::CCallVoteScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {
+    if (CDatabase* database = owner ? Player().GetDatabase() : nullptr)
         m_catalog = LevelCatalog(*database);
-}
-
-CHunterEngine* CCallVoteScreen::Match() const {
-    return CallVoteUi(*this).Services().GetMatch();
 }
 
 void CCallVoteScreen::CloseMe() {
@@ -126,8 +116,7 @@ int CCallVoteScreen::Init() {
     BaseControl* lastTemplate = FindControl(IDC_TEXT_QR_CALLVOTE_BASE_TYPE, 1);
     if (!FillLevels(&lastTemplate))
         return 0;
-    CHunterEngine* match = Match();
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CMatchAgent* agent = Player().GetMatchAgent();
     const int season = agent ? static_cast<int>(agent->GetParameters().parameters.Value(kParamSeason)) : 3;
     if (!SelectSeason(season))
         return 0;
@@ -149,8 +138,7 @@ int CCallVoteScreen::FillGameTypes() {
     auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CALLVOTE_GAME_TYPES, 1));
     if (list == nullptr)
         return 1;
-    CHunterEngine* match = Match();
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CMatchAgent* agent = Player().GetMatchAgent();
     const int current = agent ? static_cast<int>(agent->GetParameters().parameters.Value(kParamGameType)) : -1;
     for (int type = 0; type < 3; ++type) {
         if (type == current)
@@ -173,8 +161,8 @@ int CCallVoteScreen::FillLevels(BaseControl** lastTemplate) {
     auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CALLVOTE_LEVELS, 1));
     if (list == nullptr)
         return 1;
-    CHunterEngine* match = Match();
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CPlayerView player = Player();
+    const CMatchAgent* agent = player.GetMatchAgent();
     const bool onlyOfficial =
         agent && agent->GetParameters().parameters.Value(kParamRandomOnlyOfficialMaps);
     const std::vector<int> byName = m_catalog.GetGroupsByName();
@@ -196,7 +184,7 @@ int CCallVoteScreen::FillLevels(BaseControl** lastTemplate) {
         return 1;
     // The current level's line is the one whose own value is the current level's
     // group; the official levels come first, so a line's place is not its group.
-    const CLevelResource* world = match ? match->GetWorld() : nullptr;
+    const CLevelResource* world = player.GetWorld();
     const int current = world ? m_catalog.FindGroupByProfileName(world->GetFilePath()) : -1;
     int line = 0;
     for (int i = 0; current >= 0 && i < list->GetLineCount(); ++i) {
@@ -211,17 +199,15 @@ int CCallVoteScreen::FillLevels(BaseControl** lastTemplate) {
 }
 
 int CCallVoteScreen::FillPlayers(BaseControl* lineTemplate) {
-    CHunterEngine* match = Match();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    if (peer == nullptr)
+    const CPlayerView player = Player();
+    if (!player.IsMatchRunning())
         return 0;
     m_players.clear();
     auto* list = dynamic_cast<List*>(FindControl(IDC_LIST_QR_CALLVOTE_PLAYERS, 1));
     if (list == nullptr || lineTemplate == nullptr)
         return 1;
-    for (const auto& entry : peer->GetAgents()) {
-        const CAgent* agent = entry.second.get();
-        if (agent == nullptr || agent->GetType(-1) != kAgentPlayer || agent->GetRef().id == -1)
+    for (const CPlayerAgent* agent : player.GetPlayers()) {
+        if (agent->GetRef().id == -1)
             continue;
         list->InsertLine(MakeVoteLine(GetOwner(), *lineTemplate, agent->GetName(),
                                       static_cast<int>(m_players.size())),
@@ -359,10 +345,8 @@ void CCallVoteScreen::SendVote() {
         if (index < 0 || index >= static_cast<int>(m_players.size()))
             return;
         // The player must still be in the match when the vote is sent.
-        CHunterEngine* match = Match();
-        CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
         const CObjectRef& ref = m_players[static_cast<size_t>(index)];
-        if (peer == nullptr || peer->FindAgent(ref) == nullptr)
+        if (Player().FindAgent(ref) == nullptr)
             return;
         playerId = ref.id;
     } else if (m_kind == kVoteGameType) {
@@ -376,5 +360,5 @@ void CCallVoteScreen::SendVote() {
     }
     const std::string text = ComposeVoteText(m_kind, level, m_season, m_timeLimit, gameType, playerId);
     if (!text.empty())
-        CallVoteUi(*this).Services().ExecuteCommand(kCallVoteCommand, text.c_str());
+        Shell().ExecuteCommand(CmdCallvote, text.c_str());
 }

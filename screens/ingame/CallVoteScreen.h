@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "common/Serializable.h"
-#include "gui/BaseControl.h"
 #include "screens/LevelCatalog.h"
-
-class CHunterEngine;
+#include "screens/Screen.h"
 
 // The vote kinds: 0 finish, 1 change map, 2 time limit, 3 game type, 4 kick, 5 ban.
 enum VoteKind : int {
@@ -36,7 +34,7 @@ std::string ComposeVoteText(int kind, const std::string& level, int season, int 
 // 1000 to 0.
 int WrapVoteTimeLimit(int value);
 
-class CCallVoteScreen : public BaseControl {
+class CCallVoteScreen : public CScreen {
 public:
     // The level catalog is made from the match's database (empty without one).
     CCallVoteScreen(UIManagerBase* owner, int id);
@@ -58,7 +56,6 @@ public:
     const LevelCatalog& GetLevelCatalog() const { return m_catalog; }
 
 private:
-    CHunterEngine* Match() const;
     void CloseMe();
     int FillGameTypes();
     int FillLevels(BaseControl** lastTemplate);

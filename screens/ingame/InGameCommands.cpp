@@ -24,10 +24,10 @@
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
 #include "gui/TextInput.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "gui/VirtualKeys.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -39,44 +39,13 @@
 
 namespace {
 
-enum InGameCommand : int {
-    kInGameCmdChat = 1,
-    kInGameCmdMatchFinish = 14,
-    kInGameCmdRecStart = 20,
-    kInGameCmdRecStop = 21,
-    kInGameCmdRecCancel = 22,
-    kInGameCmdYes = 25,
-    kInGameCmdNo = 26,
-};
-
-enum InGameKey : int {
-    kInGameKeyEnter = 13,
-    kInGameKeyPause = 0x13,
-    kInGameKeyEscape = 27,
-    kInGameKey0 = 0x30,
-    kInGameKey1 = 0x31,
-    kInGameKey9 = 0x39,
-    kInGameKeyN = 0x4E,
-    kInGameKeyY = 0x59,
-    kInGameKeyF2 = 0x71,
-    kInGameKeyF3 = 0x72,
-    kInGameKeyF5 = 0x74,
-    kInGameKeyF8 = 0x77,
-    kInGameKeyF9 = 0x78,
-};
-
 // The control that taunt lines get as their id.
 constexpr int kTauntLineId = 15;
 constexpr float kTauntDescriptionSeconds = 3.0f;
 constexpr float kErrorTextSeconds = 5.0f;
 
-CHunterAgent* InGameLocalHunter(CHunterEngine* match) {
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    return peer ? dynamic_cast<CHunterAgent*>(peer->GetLocalHunter()) : nullptr;
-}
-
-int IsVoteRunning(CHunterEngine* match) {
-    return match && match->GetCurrentVote(nullptr, nullptr, nullptr, nullptr) ? 1 : 0;
+int IsVoteRunning(const CPlayerView& player) {
+    return player.GetCurrentVote(nullptr, nullptr, nullptr, nullptr) ? 1 : 0;
 }
 
 void SetInGameText(BaseControl& root, int id, const std::string& text) {
@@ -106,14 +75,14 @@ void CInGameScreen::OnCommand(BaseControl* control) {
         return;
     if (OnPlaybackCommand(control->GetId()))
         return;
-    CHunterEngine* match = Shell().GetMatch();
-    const int mode = match ? match->GetRunMode() : RunModeNone;
+    const CPlayerView player = Player();
+    const int mode = player.GetRunMode();
     switch (control->GetId()) {
         case IDC_BUTTON_QR_CONTROL_YES:
             if (mode == RunModePlayback)
                 Ui().SetReturnToPlaybackList(1);
             SetGameKeys(1);
-            Shell().ExecuteCommand(kInGameCmdMatchFinish, nullptr);
+            Shell().ExecuteCommand(CmdMatchFinish, nullptr);
             return;
         case IDC_BUTTON_QR_CONTROL_NO:
             StartClosing(m_exitDialog);
@@ -128,22 +97,22 @@ void CInGameScreen::OnCommand(BaseControl* control) {
             return;
         case IDC_BUTTON_QR_CONTROL_VOTE: {
             StartClosing(m_exitDialog);
-            CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+            const CMatchAgent* agent = player.GetMatchAgent();
             if (m_callVote == nullptr && agent && !agent->IsVoteRunning() &&
                 agent->GetParameters().parameters.Value(kParamAllowVoting))
                 OpenCallVote();
             return;
         }
         case IDC_BUTTON_QR_CONTROL_VOTE_NO:
-            Shell().ExecuteCommand(kInGameCmdNo, nullptr);
+            Shell().ExecuteCommand(CmdNo, nullptr);
             StartClosing(m_exitDialog);
             return;
         case IDC_BUTTON_QR_CONTROL_VOTE_YES:
-            Shell().ExecuteCommand(kInGameCmdYes, nullptr);
+            Shell().ExecuteCommand(CmdYes, nullptr);
             StartClosing(m_exitDialog);
             return;
         case kTauntLineId: {
-            CHunterAgent* hunter = InGameLocalHunter(match);
+            const CHunterAgent* hunter = player.GetHunter();
             BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1);
             const int index = control->stepCounter;
             if (hunter && desc && hunter->GetResource() && index >= 0 &&
@@ -152,7 +121,7 @@ void CInGameScreen::OnCommand(BaseControl* control) {
                 SetInGameText(*this, IDC_TEXT_QR_INGAME_TAUNT_DESC,
                               Localize("[Taunt_desc_%s]", name.c_str()));
                 m_tauntTime = kTauntDescriptionSeconds;
-                hunter->PlayTaunt(index, 0);
+                Shell().PlayTaunt(index);
             }
             StartClosing(m_tauntDialog);
             return;
@@ -180,7 +149,7 @@ bool CInGameScreen::OnPlaybackCommand(int controlId) {
     switch (controlId) {
         case IDC_BUTTON_QR_PLAYBACK_LIST_RETURN:
             Ui().SetReturnToPlaybackList(1);
-            Shell().ExecuteCommand(kInGameCmdMatchFinish, nullptr);
+            Shell().ExecuteCommand(CmdMatchFinish, nullptr);
             return true;
         case IDC_BUTTON_QR_PLAYBACK_CAMERA_HUNTER:
             Shell().SetPlaybackView(0);
@@ -213,11 +182,11 @@ bool CInGameScreen::OnPlaybackCommand(int controlId) {
 void CInGameScreen::ToggleRecording() {
     if (m_exitDialog || m_tauntDialog || m_callVote)
         return;
-    CHunterEngine* match = Shell().GetMatch();
-    if (match == nullptr)
+    const CPlayerView player = Player();
+    if (!player.IsMatchRunning())
         return;
-    if (!match->IsRecording()) {
-        Shell().ExecuteCommand(kInGameCmdRecStart, kTemporaryRecordingName);
+    if (!player.IsRecording()) {
+        Shell().ExecuteCommand(CmdRecStart, kTemporaryRecordingName);
         return;
     }
     if (m_recordingDialog) {
@@ -228,7 +197,7 @@ void CInGameScreen::ToggleRecording() {
     if (!dialog->BuildScreen(GetScreenScriptPath("QR_PlaybackName.sss"))) {
         if (CLog* log = GetGameLog())
             log->Error("Could not load recording name screen \"QR_PlaybackName.sss\".");
-        Shell().ExecuteCommand(kInGameCmdRecStop, nullptr);
+        Shell().ExecuteCommand(CmdRecStop, nullptr);
         return;
     }
     m_recordingDialog = dialog.get();
@@ -236,7 +205,7 @@ void CInGameScreen::ToggleRecording() {
     OpenDialog(std::move(dialog), 0);
     if (auto* input = dynamic_cast<TextInput*>(
             m_recordingDialog->FindControl(IDC_TEXTINPUT_QR_INGAME_RECORDING, 1))) {
-        input->SetText(SuggestedRecordingName(match->GetRecordingFileName()).c_str());
+        input->SetText(SuggestedRecordingName(player.GetRecordingFileName()).c_str());
         Ui().SetFocus(input);
     }
 }
@@ -244,15 +213,15 @@ void CInGameScreen::ToggleRecording() {
 void CInGameScreen::DiscardRecording() {
     StartClosing(m_recordingDialog);
     // The match deletes what it recorded when the recording is cancelled.
-    Shell().ExecuteCommand(kInGameCmdRecCancel, nullptr);
+    Shell().ExecuteCommand(CmdRecCancel, nullptr);
 }
 
 void CInGameScreen::SaveRecording() {
-    CHunterEngine* match = Shell().GetMatch();
-    if (match == nullptr || !match->IsRecording())
+    const CPlayerView player = Player();
+    if (!player.IsRecording())
         return;
-    const std::string recorded = match->GetRecordingFileName();
-    Shell().ExecuteCommand(kInGameCmdRecStop, nullptr);
+    const std::string recorded = player.GetRecordingFileName();
+    Shell().ExecuteCommand(CmdRecStop, nullptr);
     std::string typed;
     if (m_recordingDialog)
         if (auto* input = dynamic_cast<TextControl*>(
@@ -266,39 +235,39 @@ void CInGameScreen::SaveRecording() {
 
 void CInGameScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    CHunterEngine* match = Shell().GetMatch();
-    CHunterAgent* hunter = InGameLocalHunter(match);
-    if (key == kInGameKeyY && m_exitDialog) {
+    const CPlayerView player = Player();
+    const CHunterAgent* hunter = player.GetHunter();
+    if (key == kVkY && m_exitDialog) {
         PressInDialog(m_exitDialog, IDC_BUTTON_QR_CONTROL_YES);
-    } else if (key == kInGameKeyN && m_exitDialog) {
+    } else if (key == kVkN && m_exitDialog) {
         PressInDialog(m_exitDialog, IDC_BUTTON_QR_CONTROL_NO);
-    } else if (key == kInGameKey0 && m_tauntDialog) {
+    } else if (key == kVk0 && m_tauntDialog) {
         PressInDialog(m_tauntDialog, IDC_BUTTON_QR_INGAME_TAUNT_NONE);
-    } else if (key >= kInGameKey1 && key <= kInGameKey9 && m_tauntDialog) {
+    } else if (key >= kVk1 && key <= kVk9 && m_tauntDialog) {
         auto* list = dynamic_cast<List*>(m_tauntDialog->FindControl(IDC_LIST_QR_INGAME_TAUNTS, 1));
-        BaseControl* line = list ? list->GetLineControl(key - kInGameKey1, 0) : nullptr;
+        BaseControl* line = list ? list->GetLineControl(key - kVk1, 0) : nullptr;
         if (line)
             OnCommand(line);
-    } else if (key == kInGameKeyF2 && IsVoteRunning(match)) {
-        Shell().ExecuteCommand(kInGameCmdYes, nullptr);
-    } else if (key == kInGameKeyF3 && IsVoteRunning(match)) {
-        Shell().ExecuteCommand(kInGameCmdNo, nullptr);
-    } else if (key == kInGameKeyF5) {
-        if (hunter && hunter->Camera().GetIntroTimer() == 0.0f && match->GetLocalPeer())
+    } else if (key == kVkF2 && IsVoteRunning(player)) {
+        Shell().ExecuteCommand(CmdYes, nullptr);
+    } else if (key == kVkF3 && IsVoteRunning(player)) {
+        Shell().ExecuteCommand(CmdNo, nullptr);
+    } else if (key == kVkF5) {
+        if (hunter && hunter->Camera().GetIntroTimer() == 0.0f)
             ToggleRecording();
-    } else if (key == kInGameKeyF8) {
+    } else if (key == kVkF8) {
         m_frameRateShown = !m_frameRateShown;
-    } else if (key == kInGameKeyF9) {
+    } else if (key == kVkF9) {
         ToggleHud();
-    } else if (key == kInGameKeyEnter) {
+    } else if (key == kVkEnter) {
         if (m_chatOpen)
             CloseChatInput(1);
         else if (BaseControl* save = FindControl(IDC_BUTTON_QR_INGAME_VIDEO_SAVE, 1))
             OnCommand(save);
-    } else if (key == kInGameKeyPause) {
+    } else if (key == kVkPause) {
         if (!m_tauntDialog && !m_recordingDialog && !m_exitDialog)
             Shell().SetGamePaused(!Shell().IsGamePaused());
-    } else if (key == kInGameKeyEscape) {
+    } else if (key == kVkEscape) {
         OnEscape();
     }
 }
@@ -318,19 +287,21 @@ EscapeAction ChooseEscapeAction(const EscapeState& state) {
 }
 
 void CInGameScreen::OnEscape() {
-    CHunterEngine* match = Shell().GetMatch();
-    CHunterAgent* hunter = InGameLocalHunter(match);
+    const CPlayerView player = Player();
+    const CHunterAgent* hunter = player.GetHunter();
     EscapeState state;
     state.chatOpen = m_chatOpen != 0;
     state.introRunning = hunter && hunter->Camera().GetIntroTimer() != 0.0f;
     state.exitOpen = m_exitDialog != nullptr;
     state.tauntOpen = m_tauntDialog != nullptr;
     state.callVoteOpen = m_callVote != nullptr;
-    state.recording = match && match->IsRecording();
+    state.recording = player.IsRecording();
     state.recordingDialogOpen = m_recordingDialog != nullptr;
     switch (ChooseEscapeAction(state)) {
         case EscapeAction::kCloseChat: CloseChatInput(0); break;
-        case EscapeAction::kEndIntro: hunter->Camera().EndHuntIntro(); break;
+        case EscapeAction::kEndIntro:
+            Shell().EndHuntIntro();
+            break;
         case EscapeAction::kCloseDialogs:
             StartClosing(m_exitDialog);
             StartClosing(m_tauntDialog);
@@ -370,10 +341,10 @@ void CInGameScreen::Update(float seconds) {
     BaseControl::Update(seconds);
     if (BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1))
         desc->SetVisible(0, 1);
-    CHunterEngine* match = Shell().GetMatch();
-    const int mode = match ? match->GetRunMode() : RunModeNone;
-    CHunterAgent* hunter = InGameLocalHunter(match);
-    if ((mode == RunModeHost || mode == RunModeClient) && hunter && match->GetMatchAgent())
+    const CPlayerView player = Player();
+    const int mode = player.GetRunMode();
+    const CHunterAgent* hunter = player.GetHunter();
+    if ((mode == RunModeHost || mode == RunModeClient) && hunter && player.GetMatchAgent())
         UpdateWaitingText();
     CloseStartPointOnEntry();
     if (hunter) {
@@ -390,8 +361,7 @@ void CInGameScreen::Update(float seconds) {
 // The start point closes when the hunter appears, however he entered the game
 // (its own Enter, or a console "/EnterGame").
 void CInGameScreen::CloseStartPointOnEntry() {
-    CHunterEngine* match = Shell().GetMatch();
-    if (InGameLocalHunter(match) == nullptr)
+    if (Player().GetHunter() == nullptr)
         return;
     if (auto* start = dynamic_cast<CStartPointScreen*>(FindControl(IDC_SCREEN_QR_INGAME_START_POINT, 0)))
         start->CloseOnEntry();
@@ -401,15 +371,14 @@ void CInGameScreen::CloseStartPointOnEntry() {
 // first one. Without an intro (a multiplayer hunt, or the player's intro setting
 // off) he looks through his own eyes as soon as he is in the game, instead of the
 // engine's camera staying where it was (at the level's origin, under the ground).
-void CInGameScreen::GiveHunterAView(CHunterAgent& hunter) {
-    CHunterCamera& camera = hunter.Camera();
+void CInGameScreen::GiveHunterAView(const CHunterAgent& hunter) {
+    const CHunterCamera& camera = hunter.Camera();
     if (camera.GetMode() == CHunterCamera::kNoView && camera.GetIntroTimer() == 0.0f)
-        camera.SetMode(CHunterCamera::kFirstPerson);
+        Shell().SetHunterCameraMode(CHunterCamera::kFirstPerson);
 }
 
 void CInGameScreen::UpdateWaitingText() {
-    CHunterEngine* match = Shell().GetMatch();
-    const float t = match->GetMatchAgent()->GetStartCountdown();
+    const float t = Player().GetMatchAgent()->GetStartCountdown();
     if (t == 0.0f) {
         if (m_waitingShown) {
             m_waitingShown = 0;
@@ -427,8 +396,8 @@ void CInGameScreen::UpdateWaitingText() {
 }
 
 void CInGameScreen::UpdateHunterTexts() {
-    CHunterEngine* match = Shell().GetMatch();
-    CHunterAgent* hunter = InGameLocalHunter(match);
+    const CPlayerView player = Player();
+    const CHunterAgent* hunter = player.GetHunter();
     SetInGameText(*this, IDC_TEXT_QR_INGAME_CONTROL_ANIMAL,
                   hunter->IsControllingAnimal() ? "Controlling animal with gamepad" : "");
     SetInGameText(*this, IDC_TEXT_QR_INGAME_FOLLOW_ANIMAL,
@@ -437,7 +406,7 @@ void CInGameScreen::UpdateHunterTexts() {
     // hunter that is ready (a request made during the hunt intro is dropped, not
     // kept for its end).
     if (hunter->Inventory().IsGestureRequested()) {
-        hunter->Inventory().ClearGestureRequest();
+        Shell().ClearGestureRequest();
         if (hunter->IsReady() && hunter->CanPlayTaunt(0) && !m_tauntDialog && !m_recordingDialog &&
             !m_exitDialog)
             OpenTauntMenu();
@@ -449,12 +418,11 @@ void CInGameScreen::UpdateHunterTexts() {
         }
     }
     if (m_tauntTime >= 0.0f)
-        m_tauntTime -= match->GetFrameTime();
+        m_tauntTime -= player.GetFrameTime();
 }
 
 void CInGameScreen::OpenTauntMenu() {
-    CHunterEngine* match = Shell().GetMatch();
-    CHunterAgent* hunter = InGameLocalHunter(match);
+    const CHunterAgent* hunter = Player().GetHunter();
     auto dialog = std::make_unique<BaseControl>(GetOwner(), 0);
     if (!dialog->BuildScreen(GetScreenScriptPath("QR_IngameGesture.sss"))) {
         if (CLog* log = GetGameLog())
@@ -482,10 +450,9 @@ void CInGameScreen::OpenTauntMenu() {
 }
 
 void CInGameScreen::UpdateVoteBox() {
-    CHunterEngine* match = Shell().GetMatch();
     int yes = 0, no = 0;
     float left = 0.0f;
-    const int running = match && match->GetCurrentVote(nullptr, &yes, &no, &left) ? 1 : 0;
+    const int running = Player().GetCurrentVote(nullptr, &yes, &no, &left) ? 1 : 0;
     if (running) {
         SetInGameText(*this, IDC_TEXT_QR_INGAME_VOTE_PROPOSER,
                       FormatChecked(Localize("[__has_called_a_vote:]"), Ui().GetVoteCaller().c_str()));

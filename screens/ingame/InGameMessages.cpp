@@ -20,9 +20,8 @@
 #include "gui/Text.h"
 #include "gui/TextInput.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/PlayerAgent.h"
+#include "match/PlayerView.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -146,8 +145,7 @@ void CInGameScreen::UpdateMessageLinesAt(float now) {
 // ---- the chat input
 
 void CInGameScreen::OpenChatInput() {
-    CHunterEngine* match = Shell().GetMatch();
-    const int mode = match ? match->GetRunMode() : RunModeNone;
+    const int mode = Player().GetRunMode();
     if (mode == RunModeSinglePlayer || mode == RunModePlayback || mode == RunModeWildlife ||
         mode == RunModeNone || m_chatOpen)
         return;
@@ -170,37 +168,33 @@ void CInGameScreen::CloseChatInput(int send) {
         return;
     if (send && input->GetText()[0] != '\0') {
         const std::string text = input->GetText();
-        Shell().ExecuteCommand(1, text.c_str());
+        Shell().ExecuteCommand(CmdChat, text.c_str());
     }
     m_chatOpen = 0;
     Shell().SetListenerEnabled(1);
     input->SetVisible(0, 1);
     Enable();
     input->Disable();
-    CHunterEngine* match = Shell().GetMatch();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    if (auto* hunter = peer ? dynamic_cast<CHunterAgent*>(peer->GetLocalHunter()) : nullptr)
-        hunter->SetAllControls(1);
+    // The hunter takes no press from the chat's keys: his controls read as held
+    // since the frame before.
+    Shell().SetHunterControls(1);
 }
 
 // ---- name tags
 
 void CInGameScreen::DrawPlayerNames() {
-    CHunterEngine* match = Shell().GetMatch();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    const CPlayerView view = Player();
     CEngineInterface* engine = GetEngineInterface();
     UiDrawInterface* draw = Draw();
-    if (!m_hudShown || peer == nullptr || engine == nullptr || draw == nullptr)
+    if (!m_hudShown || !view.IsMatchRunning() || engine == nullptr || draw == nullptr)
         return;
     const vec3 cam = engine->GetCameraPosition();
     const float far = engine->GetCamera().GetFar();
-    const auto* viewer = dynamic_cast<const CHunterAgent*>(peer->GetLocalHunter());
-    for (const auto& entry : peer->GetAgents()) {
-        CAgent* agent = entry.second.get();
-        if (agent == nullptr || agent->GetType(-1) != kAgentPlayer || agent->IsLocal())
+    const CHunterAgent* viewer = view.GetHunter();
+    for (const CPlayerAgent* player : view.GetPlayers()) {
+        if (player->IsLocal())
             continue;
-        auto* player = static_cast<CPlayerAgent*>(agent);
-        auto* hunter = dynamic_cast<CHunterAgent*>(peer->FindAgent(player->GetHunterAgent()));
+        const CHunterAgent* hunter = view.GetHunterOf(player->GetRef());
         CFPSBody* body = hunter ? hunter->GetBody() : nullptr;
         if (body == nullptr || !hunter->IsVisible())
             continue;

@@ -14,8 +14,9 @@
 #include "gui/Text.h"
 #include "gui/TextInput.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/MatchAgent.h"
+#include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/TopLevelScreens.h"
@@ -49,7 +50,7 @@ std::unique_ptr<BaseControl> MakeInGameScreen(UIManager& ui) {
     return std::make_unique<CInGameScreen>(&ui, 0);
 }
 
-CInGameScreen::CInGameScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+CInGameScreen::CInGameScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
 
 CInGameScreen::~CInGameScreen() {
     ResumeIfPausedByScreen();
@@ -58,14 +59,6 @@ CInGameScreen::~CInGameScreen() {
         Shell().SetGameKeys(1);
         Shell().SetListenerEnabled(1);
     }
-}
-
-UIManager& CInGameScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
-CShellServices& CInGameScreen::Shell() const {
-    return Ui().Services();
 }
 
 BaseControl* CInGameScreen::AddPanel(const char* scriptName, const char* failLine) {
@@ -87,8 +80,8 @@ int CInGameScreen::Init() {
     m_hud = MakeInGameHud(*this);
     if (!m_hud || !m_hud->Run(*this, InGameHudStep::kPanelsBuilt))
         return 0;
-    CHunterEngine* match = Shell().GetMatch();
-    const int mode = match ? match->GetRunMode() : RunModeNone;
+    const CPlayerView player = Player();
+    const int mode = player.GetRunMode();
     if (mode == RunModeWildlife) {
         auto wild = BuildInGamePart<CWildLifeScreen>(
             GetOwner(), "QR_InGameWildLife.sss",
@@ -107,8 +100,7 @@ int CInGameScreen::Init() {
         AddChild(std::move(error), 1);
     }
     SetGameKeys(1);
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    if (mode != RunModePlayback && mode != RunModeWildlife && !(peer && peer->GetLocalHunter())) {
+    if (mode != RunModePlayback && mode != RunModeWildlife && !player.GetHunter()) {
         auto start = BuildInGamePart<CStartPointScreen>(
             GetOwner(), "QR_InGameStartPoint.sss",
             "Could not parse/load start point screen \"QR_InGameStartPoint.sss\".");
@@ -267,15 +259,14 @@ void CInGameScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
 }
 
 void CInGameScreen::OpenExitDialog() {
-    CHunterEngine* match = Shell().GetMatch();
-    const int mode = match ? match->GetRunMode() : RunModeNone;
+    const CPlayerView player = Player();
+    const int mode = player.GetRunMode();
     const char* script = "QR_InGameExitHunt.sss";
     if (mode == RunModeHost || mode == RunModeClient) {
-        const bool voting = match->GetMatchAgent() &&
-                            match->GetMatchAgent()->GetParameters().parameters.Value(kParamAllowVoting);
-        script = !match->GetMatchAgent() || match->GetMatchAgent()->IsVoteRunning() || !voting
-                     ? "QR_InGameExitHuntVote.sss"
-                     : "QR_InGameExitHuntMulti.sss";
+        const CMatchAgent* agent = player.GetMatchAgent();
+        const bool voting = agent && agent->GetParameters().parameters.Value(kParamAllowVoting);
+        script = !agent || agent->IsVoteRunning() || !voting ? "QR_InGameExitHuntVote.sss"
+                                                             : "QR_InGameExitHuntMulti.sss";
     } else if (mode == RunModePlayback) {
         script = "QR_InGameExitPlayback.sss";
     } else if (mode == RunModeWildlife) {
@@ -284,7 +275,7 @@ void CInGameScreen::OpenExitDialog() {
     auto dialog = std::make_unique<BaseControl>(GetOwner(), 0);
     if (!dialog->BuildScreen(GetScreenScriptPath(script))) {
         LogGameError("Could not load quit confirmation screen");
-        Shell().ExecuteCommand(14, nullptr);
+        Shell().ExecuteCommand(CmdMatchFinish, nullptr);
         return;
     }
     m_exitDialog = dialog.get();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
 class UIManager;
 class CCallVoteScreen;
@@ -32,7 +32,7 @@ struct MessageLine {
     unsigned char rgb[3] = {58, 210, 254};
 };
 
-class CInGameScreen : public BaseControl {
+class CInGameScreen : public CScreen {
 public:
     static constexpr unsigned char kDefaultMessageColor[3] = {58, 210, 254};
     // A line is shown at full strength this long, then fades out over one second.
@@ -101,9 +101,6 @@ public:
     // failLine and answers null when the script does not build.
     BaseControl* AddPanel(const char* scriptName, const char* failLine);
 
-    UIManager& Ui() const;
-    CShellServices& Shell() const;
-
 private:
     // The one opening of every dialog; atBack as AddChild's flag.
     void OpenDialog(std::unique_ptr<BaseControl> dialog, int atBack);
@@ -120,7 +117,7 @@ private:
     void OpenCallVote();
     void OnEscape();
     void ToggleHud();
-    void GiveHunterAView(CHunterAgent& hunter);
+    void GiveHunterAView(const CHunterAgent& hunter);
     void UpdateWaitingText();
     void UpdateHunterTexts();
     void UpdateVoteBox();

@@ -9,18 +9,17 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
-#include "match/HunterEngine.h"
+#include "gui/VirtualKeys.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
 #include "match/PlayerAgent.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
 namespace {
-
-constexpr int kPlayersListKeyF1 = 0x70;
 
 std::string PlayersListNumber(const char* format, double value) {
     char text[64];
@@ -76,7 +75,7 @@ void CPlayersListScreen::Update(float seconds) {
 
 void CPlayersListScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key != kPlayersListKeyF1)
+    if (key != kVkF1)
         return;
     m_shown = !m_shown;
     TraceInterface(m_shown ? "opened" : "closed", "players list", GetName().c_str());
@@ -88,9 +87,7 @@ void CPlayersListScreen::OnKeyDown(int key) {
 }
 
 void CPlayersListScreen::FillMatchInfo() {
-    auto* ui = static_cast<UIManager*>(GetOwner());
-    CHunterEngine* match = ui ? ui->Services().GetMatch() : nullptr;
-    CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CMatchAgent* agent = Player().GetMatchAgent();
     std::string type, level;
     if (agent) {
         const CMatchParameterBlock& p = agent->GetParameters().parameters;
@@ -125,15 +122,12 @@ void CPlayersListScreen::FillPlayers() {
             return;
     odd->SetVisible(0, 1);
     even->SetVisible(0, 1);
-    auto* ui = static_cast<UIManager*>(GetOwner());
-    std::vector<CAgent*> players;
-    if (!SortPlayersByScore(ui ? ui->Services().GetMatch() : nullptr, players))
+    std::vector<const CPlayerAgent*> players;
+    if (!SortPlayersByScore(Player(), players))
         return;
     const std::string illegal = Localize("[Illegal]");
     for (size_t r = 0; r < players.size(); ++r) {
-        auto* player = dynamic_cast<CPlayerAgent*>(players[r]);
-        if (player == nullptr)
-            continue;
+        const CPlayerAgent* player = players[r];
         const PlayerRowTexts row = FormatPlayerRow(player->GetName(), player->GetRef().id,
                                                    player->GetScore(), player->GetPing(),
                                                    illegal.c_str());

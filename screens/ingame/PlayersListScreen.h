@@ -5,7 +5,7 @@
 // and hides it; while shown it refreshes once a second.
 #include <string>
 
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
 struct PlayerScore;
 
@@ -18,9 +18,9 @@ struct PlayerRowTexts {
 PlayerRowTexts FormatPlayerRow(const char* name, int referenceWord, const PlayerScore& score,
                                int roundTripMs, const char* illegalText);
 
-class CPlayersListScreen : public BaseControl {
+class CPlayersListScreen : public CScreen {
 public:
-    CPlayersListScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CPlayersListScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     ~CPlayersListScreen() override;
 
     int Init() override;

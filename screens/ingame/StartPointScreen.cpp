@@ -13,8 +13,8 @@
 #include "gui/Image.h"
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "gui/VirtualKeys.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -23,13 +23,7 @@
 
 namespace {
 
-constexpr int kStartPointKeyEnter = 13;
-constexpr int kStartPointCmdEnterGame = 18;
 constexpr int kStartPointClickSound = 4;
-
-UIManager& StartPointUi(const BaseControl& screen) {
-    return *static_cast<UIManager*>(screen.GetOwner());
-}
 
 CInGameScreen* StartPointParent(const BaseControl& screen) {
     BaseControl* parent = screen.GetParent();
@@ -42,8 +36,7 @@ CInGameScreen* StartPointParent(const BaseControl& screen) {
 int CStartPointScreen::Init() {
     if (!BaseControl::Init())
         return 0;
-    CHunterEngine* match = StartPointUi(*this).Services().GetMatch();
-    CLevelResource* level = match ? match->GetWorld() : nullptr;
+    const CLevelResource* level = Player().GetWorld();
     if (level == nullptr) {
         if (CLog* log = GetGameLog())
             log->Normal("No level loaded on start point screen.");
@@ -68,12 +61,10 @@ void CStartPointScreen::Update(float seconds) {
 
 // The spectator's camera looks over the level from a high corner, picked at random.
 bool CStartPointScreen::LookOverLevel() {
-    CHunterEngine* match = StartPointUi(*this).Services().GetMatch();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    auto* spectator = peer ? dynamic_cast<CMovableAgent*>(peer->GetLocalSpectator()) : nullptr;
-    CFPSBody* body = spectator ? spectator->GetBody() : nullptr;
-    CPlayableLevel* level = match && match->GetWorld() ? CPlayableLevel::Of(*match->GetWorld()) : nullptr;
-    if (body == nullptr || level == nullptr)
+    const CPlayerView player = Player();
+    const CMovableAgent* spectator = player.GetSpectator();
+    const CPlayableLevel* level = player.GetPlayableLevel();
+    if (spectator == nullptr || spectator->GetBody() == nullptr || level == nullptr)
         return false;
     CRandom& random = GetGlobalRandom();
     const float sx = random.NextSignedFloat() > 0.0f ? 1.0f : -1.0f;
@@ -83,7 +74,7 @@ bool CStartPointScreen::LookOverLevel() {
     p.y = level->GetTerrainHeight(p.x, p.z, 0) + 200.0f;
     vec3 q(p.x + (sx > 0 ? -400.0f : 400.0f), 0.0f, p.z + (sz > 0 ? -400.0f : 400.0f));
     q.y = level->GetTerrainHeight(q.x, q.z, 0) + 100.0f;
-    body->SetPosition(p);
+    Shell().PlaceSpectator(p);
     vec3 dir(q.x - p.x, q.y - p.y, q.z - p.z);
     const float length = Vec3Length(dir);
     if (!(length > 0.0f))
@@ -95,8 +86,7 @@ bool CStartPointScreen::LookOverLevel() {
     // minus dir's yaw.
     float pitch = 0.0f, yaw = 0.0f;
     VectorToAngles(dir, &pitch, &yaw);
-    body->SetPitch(pitch);
-    body->SetHeading(-yaw);
+    Shell().TurnSpectator(pitch, -yaw);
     return true;
 }
 
@@ -113,14 +103,14 @@ void CStartPointScreen::UpdateStartPoint() {
         return;
     const float u = ((m.left + m.right) / 2.0f - a.left) / width;
     const float v = ((m.top + m.bottom) / 2.0f - a.top) / height;
-    StartPointUi(*this).SetScreenPosition(std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f));
+    Ui().SetScreenPosition(std::clamp(u, 0.0f, 1.0f), std::clamp(v, 0.0f, 1.0f));
 }
 
 void CStartPointScreen::MoveMarkerToCursor() {
     BaseControl* marker = FindControl(IDC_IMAGE_QR_START_MARKER, 1);
     if (marker == nullptr)
         return;
-    UIManager& ui = StartPointUi(*this);
+    UIManager& ui = Ui();
     marker->MoveTo(ui.GetCursorX(), ui.GetCursorY(), 1, 1);
     // The marker's pixel place follows its relative one at the next layout;
     // lay it out now so the start point reads where it is.
@@ -142,7 +132,7 @@ void CStartPointScreen::OnMouseMove(int x, int y) {
     BaseControl* area = FindControl(IDC_RECT_QR_START_CLICK_AREA, 1);
     if (area == nullptr || !IsEnabledAndOpen() || IsInactive())
         return;
-    if (area->IsCursorOver() && StartPointUi(*this).IsLeftButtonDown()) {
+    if (area->IsCursorOver() && Ui().IsLeftButtonDown()) {
         MoveMarkerToCursor();
         UpdateStartPoint();
     }
@@ -156,7 +146,7 @@ void CStartPointScreen::OnCommand(BaseControl* control) {
 
 void CStartPointScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key == kStartPointKeyEnter && IsEnabledAndOpen())
+    if (key == kVkEnter && IsEnabledAndOpen())
         EnterGame();
 }
 
@@ -164,7 +154,7 @@ void CStartPointScreen::EnterGame() {
     CInGameScreen* game = StartPointParent(*this);
     if (IsClosed() || (game && (game->IsChatInputOpen() || game->WasChatInputOpen())))
         return;
-    if (!StartPointUi(*this).Services().ExecuteCommand(kStartPointCmdEnterGame, nullptr))
+    if (!Shell().ExecuteCommand(CmdEnterGame, nullptr))
         return;
     CloseOnEntry();
 }

@@ -4,11 +4,11 @@
 // drag on the map moves the marker; Enter or the enter button enters the game
 // (game command EnterGame). The chosen point is the UI manager's screen position
 // (u across, v down, 0..1 over the map picture).
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
-class CStartPointScreen : public BaseControl {
+class CStartPointScreen : public CScreen {
 public:
-    CStartPointScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CStartPointScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
 
     int Init() override;
     void OnMouseMove(int x, int y) override;

@@ -12,21 +12,17 @@
 #include "gui/CheckBox.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
+#include "gui/VirtualKeys.h"
 #include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "match/ObservationCamera.h"
+#include "match/PlayerView.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
-#include "screens/ingame/ObservationCamera.h"
 
 namespace {
 
-constexpr int kWildLifeKeyLeft = 0x25, kWildLifeKeyRight = 0x27;
 constexpr const char* const kWildLifeGenders[3] = {"Male", "Female", "Fawn"};
 constexpr const char* const kWildLifeAntlerTypes[4] = {"Typical", "Non-Typical", "Spike", "Special"};
-
-UIManager& WildLifeUi(const BaseControl& screen) {
-    return *static_cast<UIManager*>(screen.GetOwner());
-}
 
 }  // namespace
 
@@ -50,12 +46,12 @@ WildLifeDescription DescribeWildLifeAnimal(const char* name, bool isDeer, int ge
 }
 
 CObservationCamera* CWildLifeScreen::Camera() const {
-    return WildLifeUi(*this).Services().GetObservationCamera();
+    return Shell().GetObservationCamera();
 }
 
 void CWildLifeScreen::Act(int action) {
     CObservationCamera* camera = Camera();
-    CHunterEngine* match = WildLifeUi(*this).Services().GetMatch();
+    CHunterEngine* match = Shell().GetMatch();
     if (camera && match)
         camera->Action(action, *match);
 }
@@ -83,11 +79,10 @@ void CWildLifeScreen::Update(float seconds) {
         if (BaseControl* button = FindControl(b.id, 1))
             button->SetEnabled(!camera->GetWander(), 0);
     WildLifeDescription text;
-    CHunterEngine* match = WildLifeUi(*this).Services().GetMatch();
-    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    CAgent* agent = peer && camera->GetTarget().IsValid() ? peer->FindAgent(camera->GetTarget()) : nullptr;
+    const CAgent* agent =
+        camera->GetTarget().IsValid() ? Player().FindAgent(camera->GetTarget()) : nullptr;
     if (agent) {
-        auto* animal = dynamic_cast<CAnimalAgent*>(agent);
+        const auto* animal = dynamic_cast<const CAnimalAgent*>(agent);
         const bool deer = animal && agent->GetType(3) == kAgentDeer;
         float weight = -1.0f;
         int antlerType = 4, points = 0, total = 0;
@@ -137,8 +132,8 @@ void CWildLifeScreen::OnCommand(BaseControl* control) {
 
 void CWildLifeScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key == kWildLifeKeyLeft)
+    if (key == kVkLeft)
         Act(5);
-    else if (key == kWildLifeKeyRight)
+    else if (key == kVkRight)
         Act(4);
 }

@@ -5,7 +5,7 @@
 // describe the observed animal.
 #include <string>
 
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
 class CObservationCamera;
 
@@ -19,9 +19,9 @@ struct WildLifeDescription {
 WildLifeDescription DescribeWildLifeAnimal(const char* name, bool isDeer, int gender, float weight,
                                            int antlerType, int points, int totalPoints);
 
-class CWildLifeScreen : public BaseControl {
+class CWildLifeScreen : public CScreen {
 public:
-    CWildLifeScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CWildLifeScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
 
     int Init() override;
     void Update(float seconds) override;

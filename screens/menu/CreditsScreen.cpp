@@ -91,13 +91,13 @@ int CCreditsScreen::Init() {
         const UiRectF r = space->GetRect();
         m_scroll = r.bottom - r.top;
     }
-    setup_pages::UiOf(*this).Services().SetMusicStreamFile(kCreditsMusic);
+    Shell().SetMusicStreamFile(kCreditsMusic);
     return 1;
 }
 
 void CCreditsScreen::DeleteChildren() {
     if (!m_musicRestored)
-        setup_pages::UiOf(*this).Services().SetMusicStreamFile(kCreditsMenuMusic);
+        Shell().SetMusicStreamFile(kCreditsMenuMusic);
     m_musicRestored = true;
     BaseControl::DeleteChildren();
 }
@@ -105,11 +105,11 @@ void CCreditsScreen::DeleteChildren() {
 CCreditsScreen::~CCreditsScreen() {
     // Only while the program's interface is up: at shutdown nothing is streamed.
     if (!m_musicRestored && setup_pages::IsLiveUi(*this))
-        setup_pages::UiOf(*this).Services().SetMusicStreamFile(kCreditsMenuMusic);
+        Shell().SetMusicStreamFile(kCreditsMenuMusic);
 }
 
 bool CCreditsScreen::DrawLines(float alpha) {
-    UIManager& ui = setup_pages::UiOf(*this);
+    UIManager& ui = Ui();
     UiDrawInterface* draw = ui.GetDraw();
     BaseControl* space = FindControl(IDC_RECT_QR_CREDITS_TEXT_SPACE, 1);
     if (draw == nullptr || space == nullptr)
@@ -179,7 +179,7 @@ void CCreditsScreen::Render(float alpha, int drawChildren, int explicitPass) {
     BaseControl::Render(alpha, drawChildren, explicitPass);
     if (explicitPass != m_explicitRender || !IsShown())
         return;
-    UIManager& ui = setup_pages::UiOf(*this);
+    UIManager& ui = Ui();
     if (m_pause > 0.0f) {
         m_pause -= ui.GetFrameTime();
         return;

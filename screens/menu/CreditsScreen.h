@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
-class CCreditsScreen : public BaseControl {
+class CCreditsScreen : public CScreen {
 public:
     static constexpr float kScrollSpeed = 0.04f;  // screen heights a second
     static constexpr float kPauseSeconds = 5.0f;
 
-    CCreditsScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CCreditsScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     // The menu music comes back when the page goes (the menu closes a page and
     // deletes it later, without its clean-up slot).
     ~CCreditsScreen() override;

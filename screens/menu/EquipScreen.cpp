@@ -18,9 +18,9 @@
 #include "gui/ModelView.h"
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"
-#include "match/HunterEngine.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/ScreenOps.h"
 #include "screens/UIManager.h"
@@ -90,7 +90,7 @@ std::string CEquipScreen::IconPath(const CItemResource& item, int variant, bool 
 }
 
 CItemResource* CEquipScreen::FindItemProfile(const std::string& name) const {
-    CDatabase* database = setup_pages::Database(*this);
+    CDatabase* database = Player().GetDatabase();
     return database ? dynamic_cast<CItemResource*>(database->Find(kProfileItems, name.c_str()))
                     : nullptr;
 }
@@ -98,20 +98,20 @@ CItemResource* CEquipScreen::FindItemProfile(const std::string& name) const {
 int CEquipScreen::Init() {
     if (!BaseControl::Init())
         return 0;
-    CHunterEngine* match = setup_pages::Match(*this);
-    CDatabase* database = setup_pages::Database(*this);
+    const CPlayerView player = Player();
+    CDatabase* database = player.GetDatabase();
     const CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
     // The location whose map the map item shows.
-    const CLevelResource* level = match ? match->GetWorld() : nullptr;
+    const CLevelResource* level = player.GetWorld();
     if (!level && database)
-        if (const CMatchAgent* agent = setup_pages::MatchAgent(*this))
+        if (const CMatchAgent* agent = player.GetMatchAgent())
             level = dynamic_cast<CLevelResource*>(database->FindByName(
                 agent->GetParameters().parameters.Text(kParamLocation).c_str()));
     if (!level && database && profile)
         level = dynamic_cast<CLevelResource*>(
             database->FindByName(profile->huntRules.Text(kParamLocation).c_str()));
     if (level)
-        if (UiDrawInterface* draw = setup_pages::UiOf(*this).GetDraw())
+        if (UiDrawInterface* draw = Ui().GetDraw())
             m_mapTexture = draw->LoadTexture((level->GetFolder() + "GameMap.tex").c_str());
     if (BaseControl* preview = FindControl(IDC_MODELVIEW_QR_EQUIP_PREVIEW, 1))
         m_previewDistance = preview->Properties().GetFloat(kPropDistance);
@@ -197,8 +197,8 @@ int CEquipScreen::FindSlotFor(int type, const CItemResource* item, int restoring
 }
 
 void CEquipScreen::AddItem(const std::string& name, int variant, int slot, int restoring) {
-    UiDrawInterface* draw = setup_pages::UiOf(*this).GetDraw();
-    if (setup_pages::Match(*this) == nullptr || setup_pages::Database(*this) == nullptr)
+    UiDrawInterface* draw = Ui().GetDraw();
+    if (Player().GetDatabase() == nullptr)
         return;
     CItemResource* item = FindItemProfile(name);
     if (item == nullptr) {
@@ -560,7 +560,7 @@ void CEquipScreen::FindDropTarget() {
     m_dropTarget = -1;
     if (m_dragIcon == nullptr || m_dragSource < 0)
         return;
-    UIManager& ui = setup_pages::UiOf(*this);
+    UIManager& ui = Ui();
     const int x = ui.GetCursorX(), y = ui.GetCursorY();
     m_dragIcon->MoveTo(x, y, 1, 1);
     if (!m_dragShown && m_dragSourceControl && !m_dragSourceControl->HitTest(x, y)) {
@@ -607,7 +607,7 @@ void CEquipScreen::Render(float alpha, int drawChildren, int explicitPass) {
 
 void CEquipScreen::Update(float seconds) {
     BaseControl::Update(seconds);
-    UIManager& ui = setup_pages::UiOf(*this);
+    UIManager& ui = Ui();
     if (BaseControl* preview = FindControl(IDC_MODELVIEW_QR_EQUIP_PREVIEW, 1)) {
         const bool held = preview->HitTest(ui.GetCursorX(), ui.GetCursorY()) && ui.IsLeftButtonDown();
         if (!held)
@@ -632,7 +632,7 @@ void CEquipScreen::Update(float seconds) {
 
 CEquipScreen::~CEquipScreen() {
     if (m_mapTexture >= 0 && setup_pages::IsLiveUi(*this))
-        if (UiDrawInterface* draw = setup_pages::UiOf(*this).GetDraw())
+        if (UiDrawInterface* draw = Ui().GetDraw())
             draw->ReleaseTexture(m_mapTexture);
 }
 
@@ -640,7 +640,7 @@ void CEquipScreen::DeleteChildren() {
     SaveLoadout();
     BaseControl::DeleteChildren();
     if (m_mapTexture >= 0)
-        if (UiDrawInterface* draw = setup_pages::UiOf(*this).GetDraw())
+        if (UiDrawInterface* draw = Ui().GetDraw())
             draw->ReleaseTexture(m_mapTexture);
     m_mapTexture = -1;
 }

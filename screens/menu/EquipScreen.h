@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
 class CItemResource;
 
-class CEquipScreen : public BaseControl {
+class CEquipScreen : public CScreen {
 public:
     static constexpr int kSlotCount = 12;
     static constexpr int kCategoryCount = 6;
@@ -40,7 +40,7 @@ public:
         std::string name;
     };
 
-    CEquipScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CEquipScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     // Lets the map texture go when the page is deleted without its clean-up.
     ~CEquipScreen() override;
     int Init() override;

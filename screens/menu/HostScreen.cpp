@@ -27,7 +27,7 @@ void CHostScreen::OnCommand(BaseControl* control) {
     CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
     const int id = control ? control->GetId() : -1;
     if (id == IDC_BUTTON_QR_HOST_START) {
-        CShellServices& shell = setup_pages::UiOf(*this).Services();
+        CShellServices& shell = Shell();
         if (profile)
             if (const CGameSettings* settings = shell.GetSettings()) {
                 profile->matchParameters.SetValue(

@@ -5,11 +5,11 @@
 // server list, the hosted-game block's "Publish in Listwell") and starts the
 // hosting: the view settings go into the hosted-game block and the main loop is
 // asked to run MatchHost at its next frame.
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
-class CHostScreen : public BaseControl {
+class CHostScreen : public CScreen {
 public:
-    CHostScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CHostScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     int Init() override;
     void OnCommand(BaseControl* control) override;
 

@@ -21,6 +21,7 @@
 #include "gui/Spin.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "profile/PlayerProfile.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kHunterCmdNewProfile = 4, kHunterCmdDelProfile = 6;
-constexpr int kHunterKeyEnter = 13, kHunterKeyEscape = 27, kHunterKeyUp = 38, kHunterKeyDown = 40;
 constexpr float kHunterBoxFade = 0.1f;
 constexpr const char* kHunterWalk = "Data\\Hunters\\Common\\Anim\\walk.skl";
 constexpr const char* kHunterSkillNames[HunterSkills::kSkillCount] = {
@@ -192,7 +191,7 @@ bool CHunterScreen::RefreshHunter() {
         return false;
     }
     CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
-    CDatabase* database = setup_pages::Database(*this);
+    CDatabase* database = Player().GetDatabase();
     if (profile == nullptr)
         return true;
     name->SetText(profile->playerName.c_str());
@@ -251,7 +250,7 @@ void CHunterScreen::CommitTypedName() {
     std::string candidate = m_typedName;
     if (!SanitizeNameString(candidate))
         return;
-    const std::vector<CPlayerProfile>& profiles = setup_pages::UiOf(*this).Services().GetProfiles();
+    const std::vector<CPlayerProfile>& profiles = Shell().GetProfiles();
     for (int tries = 0; tries < 100; ++tries) {
         const int owner = FindPlayerProfile(profiles, candidate.c_str());
         if (owner < 0 || &profiles[static_cast<size_t>(owner)] == profile) {
@@ -268,7 +267,7 @@ void CHunterScreen::CommitTypedName() {
 }
 
 void CHunterScreen::SelectProfile(int index) {
-    CShellServices& shell = setup_pages::UiOf(*this).Services();
+    CShellServices& shell = Shell();
     const int count = static_cast<int>(shell.GetProfiles().size());
     if (index < 0 || index >= count || index == shell.GetSelectedProfileIndex())
         return;
@@ -288,11 +287,11 @@ void CHunterScreen::DeleteChildren() {
 }
 
 void CHunterScreen::OpenDeleteBox() {
-    CShellServices& shell = setup_pages::UiOf(*this).Services();
+    CShellServices& shell = Shell();
     const CPlayerProfile* profile = shell.GetSelectedProfile();
     if (shell.GetProfiles().size() <= 1 || profile == nullptr || m_deleteBox)
         return;
-    UIManager& ui = setup_pages::UiOf(*this);
+    UIManager& ui = Ui();
     BaseControl* screen = ui.GetActiveScreen();
     if (screen)
         screen->Disable();
@@ -319,9 +318,9 @@ void CHunterScreen::CloseDeleteBox() {
 }
 
 void CHunterScreen::OnCommand(BaseControl* control) {
-    CShellServices& shell = setup_pages::UiOf(*this).Services();
+    CShellServices& shell = Shell();
     CPlayerProfile* profile = shell.GetSelectedProfile();
-    CHunterResource* hunters = HunterProfileOf(setup_pages::Database(*this));
+    CHunterResource* hunters = HunterProfileOf(Player().GetDatabase());
     switch (control ? control->GetId() : -1) {
         case IDC_BUTTON_QR_NEW_PLAYER:
             for (int n = 1; n <= 99; ++n) {
@@ -329,7 +328,7 @@ void CHunterScreen::OnCommand(BaseControl* control) {
                 std::snprintf(name, sizeof name, "Player %d", n);
                 if (FindPlayerProfile(shell.GetProfiles(), name) >= 0)
                     continue;
-                shell.ExecuteCommand(kHunterCmdNewProfile, name);
+                shell.ExecuteCommand(CmdNewProfile, name);
                 RefreshHunter();
                 TakeBaseline();
                 break;
@@ -361,7 +360,7 @@ void CHunterScreen::OnCommand(BaseControl* control) {
         case IDC_BUTTON_QR_CONFIRM_HUNTER_YES:
             if (profile) {
                 const std::string name = profile->playerName;
-                shell.ExecuteCommand(kHunterCmdDelProfile, name.c_str());
+                shell.ExecuteCommand(CmdDelProfile, name.c_str());
                 RefreshHunter();
                 TakeBaseline();
             }
@@ -380,7 +379,7 @@ void CHunterScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
     if (control && control == m_deleteBox && fadeMode == kFadeHidden) {
         m_deleteBox->Close();
         m_deleteBox = nullptr;
-        if (BaseControl* screen = setup_pages::UiOf(*this).GetActiveScreen())
+        if (BaseControl* screen = Ui().GetActiveScreen())
             screen->Enable();
     }
     BaseControl::OnChildFadeEnd(control, fadeMode);
@@ -388,10 +387,10 @@ void CHunterScreen::OnChildFadeEnd(BaseControl* control, int fadeMode) {
 
 void CHunterScreen::OnChildKey(BaseControl* control, int key) {
     if (control && control->GetId() == IDC_TEXTINPUT_QR_PLAYER_NAME &&
-        (key == kHunterKeyUp || key == kHunterKeyDown)) {
+        (key == kVkUp || key == kVkDown)) {
         CommitTypedName();
-        const int selected = setup_pages::UiOf(*this).Services().GetSelectedProfileIndex();
-        SelectProfile(selected + (key == kHunterKeyUp ? 1 : -1));
+        const int selected = Shell().GetSelectedProfileIndex();
+        SelectProfile(selected + (key == kVkUp ? 1 : -1));
     }
     BaseControl::OnChildKey(control, key);
 }
@@ -405,7 +404,7 @@ void CHunterScreen::OnChildTextChanged(BaseControl* control) {
 
 int CHunterScreen::OnChildValueChanged(BaseControl* control, int value) {
     if (control && control->GetId() == IDC_SPIN_QR_HUNTER_PROFILE) {
-        const int selected = setup_pages::UiOf(*this).Services().GetSelectedProfileIndex();
+        const int selected = Shell().GetSelectedProfileIndex();
         CommitTypedName();
         SelectProfile(selected + (value >= 0 ? 1 : -1));
         return 1;
@@ -423,12 +422,12 @@ int CHunterScreen::OnChildValueChanged(BaseControl* control, int value) {
 
 void CHunterScreen::OnKeyDown(int key) {
     if (m_deleteBox) {
-        if (key == kHunterKeyEnter)
+        if (key == kVkEnter)
             if (BaseControl* yes = m_deleteBox->FindControl(IDC_BUTTON_QR_CONFIRM_HUNTER_YES, 1)) {
-                setup_pages::UiOf(*this).SetFocus(yes);
+                Ui().SetFocus(yes);
                 OnCommand(yes);
             }
-        if (key == kHunterKeyEscape)
+        if (key == kVkEscape)
             if (BaseControl* no = m_deleteBox->FindControl(IDC_BUTTON_QR_CONFIRM_HUNTER_NO, 1))
                 OnCommand(no);
     }

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "agents/HunterSkills.h"
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
-class CHunterScreen : public BaseControl {
+class CHunterScreen : public CScreen {
 public:
     static constexpr int kMaxNameLength = 47;
 
-    CHunterScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CHunterScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     // Commits the typed name when the page is deleted without its clean-up.
     ~CHunterScreen() override;
     int Init() override;

@@ -14,19 +14,13 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
+#include "gui/VirtualKeys.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
 namespace {
-
-constexpr int kJoinCmdSearchStart = 11;
-constexpr int kJoinCmdSearchStop = 12;
-constexpr int kJoinCmdConnect = 13;
-constexpr int kJoinKeyEnter = 13;
-constexpr int kJoinKeyEscape = 27;
-constexpr int kJoinKeyEndOfText = 35;
 
 // The column headers, in cell order.
 constexpr int kJoinColumns[] = {IDC_TEXT_QR_JOIN_TITLE_SERVER, IDC_TEXT_QR_JOIN_TITLE_MAP,
@@ -68,19 +62,15 @@ void SetJoinAddress(CPlayerProfile& profile, const std::string& address) {
 
 // Leaving the page (its deletion) stops the search.
 CJoinScreen::~CJoinScreen() {
-    Command(kJoinCmdSearchStop, nullptr);
-}
-
-UIManager& CJoinScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
+    Command(CmdSearchStop, nullptr);
 }
 
 List* CJoinScreen::ServerList() const {
     return dynamic_cast<List*>(FindControl(IDC_LIST_QR_JOIN_SERVERS, 0));
 }
 
-int CJoinScreen::Command(int number, const char* argument) {
-    return Ui().Services().ExecuteCommand(number, argument);
+int CJoinScreen::Command(GameCommand command, const char* argument) {
+    return Shell().ExecuteCommand(command, argument);
 }
 
 int CJoinScreen::Init() {
@@ -92,14 +82,14 @@ int CJoinScreen::Init() {
         return 0;
     list->SetLinkedControl(scroll);
     scroll->SetLinkedControl(list);
-    if (Ui().Services().IsMatchActive())
+    if (Shell().IsMatchActive())
         return 1;
     StartSearch();
     return 1;
 }
 
 void CJoinScreen::DeleteChildren() {
-    Command(kJoinCmdSearchStop, nullptr);
+    Command(CmdSearchStop, nullptr);
     BaseControl::DeleteChildren();
 }
 
@@ -126,7 +116,7 @@ void CJoinScreen::StartSearch() {
     m_servers.clear();
     m_searching = 0;
     m_nothingFound = 0;
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     const int mode = profile ? GetJoinMode(*profile) : kModeLan;
     const std::string address = profile ? GetJoinAddress(*profile) : std::string();
     const int buttons[] = {IDC_BUTTON_QR_JOIN_MODE_LAN, IDC_BUTTON_QR_JOIN_MODE_INTERNET,
@@ -138,7 +128,7 @@ void CJoinScreen::StartSearch() {
         logo->SetVisible(mode == kModeInternet ? 1 : 0, 1);
     if (mode == kModeAddress && address.empty()) {
         // Nothing to search: the search of the mode before ends too.
-        Command(kJoinCmdSearchStop, nullptr);
+        Command(CmdSearchStop, nullptr);
         return;
     }
     if (auto* title = dynamic_cast<TextControl*>(FindControl(IDC_TEXTBOX_QR_JOIN_LIST_TITLE, 1))) {
@@ -154,10 +144,10 @@ void CJoinScreen::StartSearch() {
         LogGameErrorFormat("Missing control %s on Join screen", "IDC_TEXT_QR_JOIN_TITLE_SERVER");
         return;
     }
-    Command(kJoinCmdSearchStop, nullptr);
-    const int started = Command(kJoinCmdSearchStart, mode == kModeLan        ? ""
-                                                     : mode == kModeInternet ? "Listwell"
-                                                                             : address.c_str());
+    Command(CmdSearchStop, nullptr);
+    const int started = Command(CmdSearchStart, mode == kModeLan        ? ""
+                                                : mode == kModeInternet ? "Listwell"
+                                                                        : address.c_str());
     // A search that could not start says so, as the log does, instead of
     // searching for ever; the list stays as after a search that found nothing.
     m_searchStart = Ui().GetClock();
@@ -186,8 +176,7 @@ void CJoinScreen::AddServerRow(const ServerRecord& record) {
             return;
         }
     }
-    const bool sameVersion =
-        strcasecmp(record.version.c_str(), Ui().Services().GetVersionText()) == 0;
+    const bool sameVersion = strcasecmp(record.version.c_str(), Shell().GetVersionText()) == 0;
     const BaseControl* look = FindControl(
         sameVersion ? IDC_TEXT_QR_JOIN_LIST_BASE_OK : IDC_TEXT_QR_JOIN_LIST_BASE_ERROR, 1);
     if (!look) {
@@ -243,10 +232,10 @@ void CJoinScreen::JoinSelected(const char* password) {
         return;
     const ServerRecord& server = m_servers[static_cast<size_t>(selected)];
     if (!server.password) {
-        Command(kJoinCmdConnect, server.address.c_str());
+        Command(CmdConnect, server.address.c_str());
     } else if (password && *password) {
         const std::string both = server.address + ", " + password;
-        Command(kJoinCmdConnect, both.c_str());
+        Command(CmdConnect, both.c_str());
     } else {
         OpenBox("QR_JoinEnterPassword.sss", IDC_TEXTINPUT_QR_JOIN_PASSWORD, "", kPasswordLength);
     }
@@ -264,7 +253,7 @@ BaseControl* CJoinScreen::OpenBox(const char* script, int inputId, const char* t
         Ui().SetFocus(input);
         input->SetMaxLength(limit);
         input->SetText(text);
-        input->OnKeyDown(kJoinKeyEndOfText);  // the caret after the remembered text
+        input->OnKeyDown(kVkEnd);  // the caret after the remembered text
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
     return shown;
@@ -281,7 +270,7 @@ void CJoinScreen::CloseBox(int boxId) {
 
 void CJoinScreen::OnCommand(BaseControl* control) {
     const int id = control ? control->GetId() : 0;
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     switch (id) {
         case IDC_BUTTON_QR_JOIN_GAME:
             JoinSelected(nullptr);
@@ -346,9 +335,9 @@ void CJoinScreen::OnKeyDown(int key) {
     const int presses[2][2] = {
         {IDC_BUTTON_QR_JOIN_TYPED_OK, IDC_BUTTON_QR_JOIN_PASSWORD_OK},
         {IDC_BUTTON_QR_JOIN_TYPED_CANCEL, IDC_BUTTON_QR_JOIN_PASSWORD_CANCEL}};
-    if (key != kJoinKeyEnter && key != kJoinKeyEscape)
+    if (key != kVkEnter && key != kVkEscape)
         return;
-    for (int id : presses[key == kJoinKeyEnter ? 0 : 1])
+    for (int id : presses[key == kVkEnter ? 0 : 1])
         if (BaseControl* button = FindControl(id, 1))
             OnCommand(button);
 }

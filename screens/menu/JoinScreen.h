@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "gui/BaseControl.h"
+#include "screens/GameCommand.h"
+#include "screens/Screen.h"
 #include "screens/ScreenHooks.h"
 #include "serverlist/GsSearch.h"
 
 class UIManager;
 
-class CJoinScreen : public BaseControl, public CServerRowSink {
+class CJoinScreen : public CScreen, public CServerRowSink {
 public:
     // The search modes kept in the player profile.
     enum Mode : int { kModeLan = 0, kModeInternet = 1, kModeAddress = 2 };
@@ -31,7 +32,7 @@ public:
     static constexpr int kPasswordLength = 32;
     static constexpr int kAddressLength = 32;
 
-    CJoinScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CJoinScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     ~CJoinScreen() override;
 
     int Init() override;
@@ -53,7 +54,6 @@ public:
     int IsNothingFound() const { return m_nothingFound; }
 
 private:
-    UIManager& Ui() const;
     class List* ServerList() const;
     // A centred message line of the list (the server column's look).
     void AddMessageLine(const char* text);
@@ -61,7 +61,7 @@ private:
     // input with the text and limit; null when it does not build.
     BaseControl* OpenBox(const char* script, int inputId, const char* text, int limit);
     void CloseBox(int boxId);
-    int Command(int number, const char* argument);
+    int Command(GameCommand command, const char* argument);
 
     std::vector<ServerRecord> m_servers;
     float m_searchStart = 0.0f;

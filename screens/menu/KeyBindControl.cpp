@@ -7,15 +7,14 @@
 #include "common/ProgramContext.h"
 #include "engine/core/IndexedText.h"
 #include "engine/gfx/Input.h"
+#include "gui/VirtualKeys.h"
 #include "profile/PlayerProfile.h"
+#include "screens/Screen.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
 namespace {
 
-constexpr int kBindKeyEnter = 13;
-constexpr int kBindKeyEscape = 27;
-constexpr int kBindKeyDelete = 46;
 constexpr int kBindScanEscape = 1;
 
 std::vector<CKeyBindControl*>& KeyBindCells() {
@@ -49,7 +48,7 @@ CKeyBindControl::~CKeyBindControl() {
 }
 
 UIManager& CKeyBindControl::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
+    return *UiOf(*this);
 }
 
 void CKeyBindControl::Bind(int action, int slot) {
@@ -156,15 +155,15 @@ void CKeyBindControl::OnKeyDown(int key) {
     if (!m_focused)
         return;
     if (m_capturing) {
-        if (key == kBindKeyEscape)
+        if (key == kVkEscape)
             SetCapturing(0);
         return;
     }
     if (IsInactive() || !IsEnabledAndOpen())
         return;
-    if (key == kBindKeyEnter) {
+    if (key == kVkEnter) {
         SetCapturing(1);
-    } else if (key == kBindKeyDelete) {
+    } else if (key == kVkDelete) {
         PlayUISound(1);
         SetBinding(-1);
         RefreshText();

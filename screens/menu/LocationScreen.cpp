@@ -70,7 +70,7 @@ int CLocationScreen::Init() {
     scroll->SetLinkedControl(m_list);
     officialLine->SetVisible(0, 1);
     otherLine->SetVisible(0, 1);
-    if (CDatabase* database = setup_pages::Database(*this))
+    if (CDatabase* database = Player().GetDatabase())
         m_catalog = LevelCatalog(*database);
     // Official areas first, then the others; each pass in the order of the names.
     std::map<std::string, int> byName;

@@ -12,15 +12,15 @@
 // group's first level.
 #include <string>
 
-#include "gui/BaseControl.h"
 #include "screens/LevelCatalog.h"
+#include "screens/Screen.h"
 
 class CLevelResource;
 class CDatabase;
 
-class CLocationScreen : public BaseControl {
+class CLocationScreen : public CScreen {
 public:
-    CLocationScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CLocationScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     int Init() override;
     void OnCommand(BaseControl* control) override;
     void OnChildTextChanged(BaseControl* control) override;

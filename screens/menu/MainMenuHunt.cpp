@@ -12,9 +12,8 @@
 #include "data/LevelResource.h"
 #include "data/Profile.h"
 #include "engine/core/Log.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
 #include "match/MatchParameters.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/LevelCatalog.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-constexpr int kCmdMatchSingle = 9, kCmdInitGame = 15, kCmdSpectate = 17, kCmdWildlife = 35;
 constexpr float kQuitBoxFade = 0.1f;
 constexpr float kQuitFade = 0.2f;
 
@@ -37,8 +35,8 @@ bool IsWeaponType(int type) {
 
 // The level of a block's Location; when none is found, the first level of the
 // database, which becomes the Location.
-CLevelResource* LevelOfBlock(CHunterEngine* match, CParameterBlock& block) {
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
+CLevelResource* LevelOfBlock(const CPlayerView& player, CParameterBlock& block) {
+    CDatabase* database = player.GetDatabase();
     if (database == nullptr)
         return nullptr;
     if (CLevelResource* level = FindLevelExactly(*database, block.Text(kParamLocation)))
@@ -56,11 +54,6 @@ void CopyViewSettings(const CGameSettings* settings, CParameterBlock& block) {
                    static_cast<uint32_t>(settings->GetValues()[SettingMaxViewDistance]));
     block.SetValue(kParamTreeDensity,
                    static_cast<uint32_t>(settings->GetValues()[SettingTreesDensity]));
-}
-
-bool HasEitherAgent(const CHunterEngine* match) {
-    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    return peer && (peer->GetLocalHunter() || peer->GetLocalSpectator());
 }
 
 const char* QuitScriptOf(int runMode) {
@@ -82,9 +75,8 @@ const char* QuitScriptOf(int runMode) {
 }  // namespace
 
 bool CMainMenuScreen::CheckEquipment(int checkWeapon, int checkItems) {
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CDatabase* database = Player().GetDatabase();
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (database == nullptr || profile == nullptr)
         return true;
     bool armed = false;
@@ -108,72 +100,73 @@ bool CMainMenuScreen::CheckEquipment(int checkWeapon, int checkItems) {
 void CMainMenuScreen::StartHunt(int checkWeapon, int checkItems) {
     if (!RunSettingsCheck(m_subScreen, kContinueStartHunt))
         return;
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     const bool wildlife = RulesWildlifeOpen();
-    const bool checks = phase == 2 || phase == 3 || (phase == 0 && !wildlife);
+    const bool checks = phase == kPhaseClientWaiting || phase == kPhaseHostWaiting ||
+                        (phase == kPhaseNoMatch && !wildlife);
     if (checks && !CheckEquipment(checkWeapon, checkItems))
         return;
     TraceInterface("started", "hunt from the menu", "");
-    if (phase == 0 && wildlife)
+    if (phase == kPhaseNoMatch && wildlife)
         StartWildlife();
-    else if (phase == 0 || phase == 4)
+    else if (phase == kPhaseNoMatch || phase == kPhaseSingleMenu)
         StartSingleHunt();
-    else if (phase == 2)
-        Command(kCmdSpectate);
-    else if (phase == 3)
+    else if (phase == kPhaseClientWaiting)
+        Command(CmdSpectate);
+    else if (phase == kPhaseHostWaiting)
         StartHostedHunt();
     Ui().SetMenuMode(0);
 }
 
 void CMainMenuScreen::StartSingleHunt() {
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
-    if (profile == nullptr || !LevelOfBlock(match, profile->huntRules)) {
+    // The player view reads the match afresh after each command.
+    const CPlayerView player = Player();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
+    if (profile == nullptr || !LevelOfBlock(player, profile->huntRules)) {
         GoToScreen(kPageLocation);
         return;
     }
     Disable();
-    if (match->GetLocalPeer() && match->GetLocalPeer()->GetLocalHunter() &&
-        match->GetLocalPeer()->GetLocalSpectator()) {
+    if (player.GetHunter() && player.GetSpectator()) {
         Enable();
         return;
     }
-    CopyViewSettings(Ui().Services().GetSettings(), profile->huntRules);
-    if (match->GetRunMode() == RunModeNone)
-        Command(kCmdMatchSingle);
-    if (!match->IsGameStarted())
-        Command(kCmdInitGame);
-    if (!HasEitherAgent(match))
-        Command(kCmdSpectate);
+    CopyViewSettings(Shell().GetSettings(), profile->huntRules);
+    if (player.GetRunMode() == RunModeNone)
+        Command(CmdMatchSingle);
+    if (!player.IsGameStarted())
+        Command(CmdInitGame);
+    if (!player.HasHunterOrSpectator())
+        Command(CmdSpectate);
     Enable();
 }
 
 void CMainMenuScreen::StartWildlife() {
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
-    if (profile == nullptr || !LevelOfBlock(match, profile->observationRules)) {
+    const CPlayerView player = Player();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
+    if (profile == nullptr || !LevelOfBlock(player, profile->observationRules)) {
         GoToScreen(kPageLocation);
         return;
     }
     Disable();
-    if (!(match->GetLocalPeer() && !HasEitherAgent(match))) {
-        CopyViewSettings(Ui().Services().GetSettings(), profile->observationRules);
-        Command(kCmdWildlife);
+    if (!(player.IsMatchRunning() && !player.HasHunterOrSpectator())) {
+        CopyViewSettings(Shell().GetSettings(), profile->observationRules);
+        Command(CmdWildlifeMode);
     }
     Enable();
 }
 
 void CMainMenuScreen::StartHostedHunt() {
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
-    if (profile == nullptr || match == nullptr)
+    const CPlayerView player = Player();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
+    if (profile == nullptr || !player.IsMatchRunning())
         return;
     if (profile->matchParameters.Text(kParamLocation).empty())
         profile->matchParameters.SetText(kParamLocation, profile->huntRules.Text(kParamLocation));
-    CDatabase* database = match->GetDatabase();
+    CDatabase* database = player.GetDatabase();
     const bool level =
         database && FindLevelExactly(*database, profile->matchParameters.Text(kParamLocation));
-    if (level && Command(kCmdInitGame) && Command(kCmdSpectate))
+    if (level && Command(CmdInitGame) && Command(CmdSpectate))
         return;
     GoToScreen(kPageLocation);
 }
@@ -186,8 +179,7 @@ void CMainMenuScreen::ShowQuitBox() {
         m_quitBox->Close();
         m_quitBox = nullptr;
     }
-    const CHunterEngine* match = Ui().Services().GetMatch();
-    const char* script = QuitScriptOf(match ? match->GetRunMode() : RunModeNone);
+    const char* script = QuitScriptOf(Player().GetRunMode());
     auto box = std::make_unique<BaseControl>(&Ui(), 0);
     if (!box->BuildScreen(GetScreenScriptPath(script))) {
         QuitProgram();

@@ -9,8 +9,8 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/TextControl.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "gui/VirtualKeys.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/ScreenHooks.h"
 #include "screens/ScreenOps.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kMenuKeyEscape = 27;
 constexpr float kPageFadeIn = 0.2f;
 constexpr float kPageFadeOut = 0.1f;
 constexpr float kSplashFirstFade = 0.3f;
@@ -57,38 +56,31 @@ constexpr MenuButton kMenuButtons[] = {
 };
 
 // The groups disabled in a phase.
-int DisabledGroups(int phase) {
+int DisabledGroups(GamePhase phase) {
     const int all = kGroupHunter | kGroupEquip | kGroupLocation | kGroupRules | kGroupJoin |
                     kGroupHost | kGroupTrophy | kGroupPlayback;
     switch (phase) {
-        case 1:
-        case 2:
+        case kPhaseClientConnected:
+        case kPhaseClientWaiting:
             return kGroupLocation | kGroupRules | kGroupHost | kGroupTrophy | kGroupPlayback;
-        case 3:
+        case kPhaseHostWaiting:
             return kGroupJoin | kGroupTrophy | kGroupPlayback;
-        case 5:
-        case 9:
+        case kPhaseClientMenu:
+        case kPhaseClientInGame:
             return all & ~(kGroupRules | kGroupJoin);
-        case 6:
-        case 10:
+        case kPhaseHostMenu:
+        case kPhaseHostInGame:
             return all & ~kGroupHost;
-        case 4:
-        case 7:
-        case 8:
-        case 11:
-        case 12:
-        case 13:
+        case kPhaseSingleMenu:
+        case kPhaseWildlifeMenu:
+        case kPhasePlaybackMenu:
+        case kPhaseSingleInGame:
+        case kPhaseWildlifeInGame:
+        case kPhasePlaybackInGame:
             return all;
         default:
             return 0;
     }
-}
-
-bool IsPhase(int phase, std::initializer_list<int> phases) {
-    for (int p : phases)
-        if (p == phase)
-            return true;
-    return false;
 }
 
 void SetPicture(BaseControl& button, const char* file) {
@@ -110,16 +102,12 @@ std::unique_ptr<BaseControl> MakeMainMenuScreen(UIManager& ui) {
 
 CMainMenuScreen::~CMainMenuScreen() = default;
 
-UIManager& CMainMenuScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
-int CMainMenuScreen::Phase() const {
+GamePhase CMainMenuScreen::Phase() const {
     return Ui().GetGamePhase();
 }
 
-int CMainMenuScreen::Command(int number, const char* argument) {
-    return Ui().Services().ExecuteCommand(number, argument);
+int CMainMenuScreen::Command(GameCommand command, const char* argument) {
+    return Shell().ExecuteCommand(command, argument);
 }
 
 // ---- the screen's life
@@ -132,7 +120,7 @@ int CMainMenuScreen::Init() {
     m_lastPhase = Phase();
     if (!OpenScreen(kPageBlank))
         return 0;
-    Ui().Services().SetMusicStreamFile(kMenuMusic);
+    Shell().SetMusicStreamFile(kMenuMusic);
     if (!Ui().GetShowSplash()) {
         SetVersionText(*this);
         return 1;
@@ -241,25 +229,26 @@ CServerRowSink* CMainMenuScreen::GetJoinScreen() const {
 }
 
 int CMainMenuScreen::ChooseFirstPage() const {
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     const UIManager& ui = Ui();
     if (ui.GetReturnToPlaybackList())
         return kPagePlayback;
     const int result = ui.GetGameResultCode();
     if (ui.GetGameResults() && result != 4 && result != 5) {
-        if (IsPhase(phase, {1, 5, 9}))
+        if (phase == kPhaseClientConnected || phase == kPhaseClientMenu ||
+            phase == kPhaseClientInGame)
             return kPageClientLobby;
-        if (IsPhase(phase, {3, 6, 10}))
+        if (IsHostPhase(phase))
             return kPageHostLobby;
     }
     const int reason = ui.GetLastMatchEndReason();
     if (reason == 17 || reason == 18)
         return kPagePlayback;
-    if (phase == 1)
+    if (phase == kPhaseClientConnected)
         return kPageClientLobby;
-    if (phase == 3)
+    if (phase == kPhaseHostWaiting)
         return kPageHostLobby;
-    if (phase < 4 || phase > 13)
+    if (!IsMenuOverGamePhase(phase) && !IsInGamePhase(phase))
         return kPageHunter;
     return ui.GetRememberedMenuPage() >= 0 ? ui.GetRememberedMenuPage() : kPageHunter;
 }
@@ -302,7 +291,7 @@ void CMainMenuScreen::FadeOutQuitBox() {
 
 void CMainMenuScreen::OnCommand(BaseControl* control) {
     BaseControl::OnCommand(control);
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     switch (control ? control->GetId() : 0) {
         case IDC_BUTTON_QR_HUNT:
             StartHunt(1, 1);
@@ -336,10 +325,10 @@ void CMainMenuScreen::OnCommand(BaseControl* control) {
                 GoToScreen(kPageSettingsControls);
             break;
         case IDC_BUTTON_QR_JOIN:
-            GoToScreen(IsPhase(phase, {1, 2, 5, 9}) ? kPageClientLobby : kPageJoin);
+            GoToScreen(IsClientPhase(phase) ? kPageClientLobby : kPageJoin);
             break;
         case IDC_BUTTON_QR_HOST_GAME:
-            GoToScreen(IsPhase(phase, {3, 6, 10}) ? kPageHostLobby : kPageHost);
+            GoToScreen(IsHostPhase(phase) ? kPageHostLobby : kPageHost);
             break;
         case IDC_BUTTON_QR_CLOSE_CANCEL:
             FadeOutQuitBox();
@@ -347,12 +336,12 @@ void CMainMenuScreen::OnCommand(BaseControl* control) {
         case IDC_BUTTON_QR_CLOSE_LEAVE:
         case IDC_BUTTON_QR_CONNECTED_LEAVE:
         case IDC_BUTTON_QR_COOP_LEAVE:
-            Command(14);
+            Command(CmdMatchFinish);
             FadeOutQuitBox();
             break;
         case IDC_BUTTON_QR_CONNECTED_END_GAME:
-            Command(16);
-            Command(14);
+            Command(CmdFinishGame);
+            Command(CmdMatchFinish);
             FadeOutQuitBox();
             break;
         case IDC_BUTTON_QR_CONNECTED_QUIT:
@@ -366,18 +355,18 @@ void CMainMenuScreen::OnCommand(BaseControl* control) {
 
 void CMainMenuScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
-    if (key != kMenuKeyEscape)
+    if (key != kVkEscape)
         return;
     if (Ui().IsSendingInfoOpen()) {
-        Command(14);
+        Command(CmdMatchFinish);
         return;
     }
     if (Ui().IsKeyCapture())
         return;
-    const int phase = Phase();
+    const GamePhase phase = Phase();
     if (m_quitBox)
         FadeOutQuitBox();
-    else if (phase >= 4 && phase <= 8)
+    else if (IsMenuOverGamePhase(phase))
         Ui().SetMenuMode(0);
     // A box of a page (the menu or the page disabled behind it) takes its own
     // Escape.
@@ -398,24 +387,22 @@ void CMainMenuScreen::UpdateHuntButton() {
     BaseControl* hunt = FindControl(IDC_BUTTON_QR_HUNT, 1);
     if (hunt == nullptr)
         return;
-    const CHunterEngine* match = Ui().Services().GetMatch();
-    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    if (peer && peer->GetLocalHunter()) {
+    if (Player().GetHunter()) {
         SetPicture(*hunt, kBackPicture);
         return;
     }
     hunt->SetEnabled(1, 1);
-    const int phase = Phase();
-    if (phase == 1) {
+    const GamePhase phase = Phase();
+    if (phase == kPhaseClientConnected) {
         hunt->SetEnabled(0, 1);
         SetPicture(*hunt, kOnlinePicture);
-    } else if (IsPhase(phase, {2, 3, 5, 6, 9, 10})) {
+    } else if (IsClientPhase(phase) || IsHostPhase(phase)) {
         SetPicture(*hunt, kOnlinePicture);
-    } else if (IsPhase(phase, {7, 12})) {
+    } else if (IsWildlifePhase(phase)) {
         SetPicture(*hunt, kWildlifePicture);
-    } else if (IsPhase(phase, {8, 13})) {
+    } else if (IsPlaybackPhase(phase)) {
         SetPicture(*hunt, kBackPicture);
-    } else if (phase == 0 && RulesWildlifeOpen()) {
+    } else if (phase == kPhaseNoMatch && RulesWildlifeOpen()) {
         SetPicture(*hunt, kWildlifePicture);
     } else {
         SetPicture(*hunt, kHuntPicture);
@@ -425,13 +412,13 @@ void CMainMenuScreen::UpdateHuntButton() {
 }
 
 void CMainMenuScreen::KeepLobbyInStep() {
-    const int phase = Phase();
-    const bool hosting = IsPhase(phase, {3, 6, 10});
-    const bool joined = IsPhase(phase, {1, 2, 5, 9});
+    const GamePhase phase = Phase();
+    const bool hosting = IsHostPhase(phase);
+    const bool joined = IsClientPhase(phase);
     // A client that joins while this menu shows (a "-Connect:" start, the console's
     // Connect) is taken to its lobby once, from whatever page is open, as a join
     // from the join page is; a blank page or a running switch lets it wait.
-    if (joined && !IsPhase(m_lastPhase, {1, 2, 5, 9}))
+    if (joined && !IsClientPhase(m_lastPhase))
         m_lobbyOnJoin = true;
     else if (!joined)
         m_lobbyOnJoin = false;

@@ -7,16 +7,18 @@
 // shows on the hunt button what it will start, runs the checks before a hunt,
 // starts single, wildlife and hosted hunts through the numbered game commands,
 // and shows the quit box that fits the run mode.
-#include "gui/BaseControl.h"
+#include "screens/GameCommand.h"
+#include "screens/GamePhase.h"
+#include "screens/Screen.h"
 #include "screens/menu/MenuPages.h"
 
 class UIManager;
 
-class CMainMenuScreen : public BaseControl {
+class CMainMenuScreen : public CScreen {
 public:
     enum State : int { kIdle = 0, kQuitting = 2, kSwitching = 3 };
 
-    CMainMenuScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CMainMenuScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     ~CMainMenuScreen() override;
 
     int Init() override;
@@ -48,8 +50,7 @@ public:
     void QuitProgram();
 
 private:
-    UIManager& Ui() const;
-    int Phase() const;
+    GamePhase Phase() const;
     bool RulesWildlifeOpen() const;
     void RenderSplash(BaseControl& splash);
     void UpdateMenuButtons();
@@ -61,7 +62,7 @@ private:
     void StartSingleHunt();
     void StartWildlife();
     void StartHostedHunt();
-    int Command(int number, const char* argument = nullptr);
+    int Command(GameCommand command, const char* argument = nullptr);
 
     BaseControl* m_quitBox = nullptr;
     BaseControl* m_subScreen = nullptr;

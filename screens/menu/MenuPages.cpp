@@ -4,6 +4,7 @@
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
+#include "screens/GamePhase.h"
 #include "screens/UIManager.h"
 #include "screens/menu/CreditsScreen.h"
 #include "screens/menu/EquipScreen.h"
@@ -67,7 +68,7 @@ std::unique_ptr<BaseControl> MakeMenuPage(UIManager& ui, int index, int gamePhas
     const MenuPageEntry* entry = FindMenuPage(index);
     MenuPageMaker make = entry ? entry->make : nullptr;
     // Over a match the join page only shows its layout.
-    if (index == kPageJoin && gamePhase != 0)
+    if (index == kPageJoin && gamePhase != kPhaseNoMatch)
         make = MakePlainPage;
     const char* path = GetScreenScriptPath(entry && entry->script ? entry->script : "");
     std::unique_ptr<BaseControl> page = make ? make(ui) : nullptr;

@@ -50,5 +50,6 @@ const MenuPageEntry* FindMenuPage(int index);
 // The page of an index, built from its script: null when the index has no page
 // (9, 11, a page not part of the program) or its script does not build (logged
 // "Could not create the screen based on the script %s."). gamePhase: the join
-// page (4) is a CJoinScreen in phase 0 only, a plain page in the others.
+// page (4) is a CJoinScreen without a match (kPhaseNoMatch) only, a plain page in
+// the others.
 std::unique_ptr<BaseControl> MakeMenuPage(UIManager& ui, int index, int gamePhase);

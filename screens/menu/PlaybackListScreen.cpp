@@ -16,7 +16,8 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
-#include "match/HunterEngine.h"
+#include "gui/VirtualKeys.h"
+#include "match/PlayerView.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
 #include "screens/ShellServices.h"
@@ -24,11 +25,6 @@
 
 namespace {
 
-constexpr int kPlaybackCmdPlayback = 23;
-constexpr int kPlaybackKeyEnter = 13;
-constexpr int kPlaybackKeyEscape = 27;
-constexpr int kPlaybackKeyDelete = 46;
-constexpr int kPlaybackKeyEndOfText = 35;
 constexpr float kPlaybackBoxFade = 0.1f;
 constexpr int kPlaybackPathRoom = 260;
 // Lengths from this many seconds on are not counted (far beyond any hunt, and
@@ -70,10 +66,6 @@ std::string FormatRecordingLength(float seconds) {
 }
 
 CPlaybackListScreen::~CPlaybackListScreen() = default;
-
-UIManager& CPlaybackListScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
 
 List* CPlaybackListScreen::RecordingList() const {
     return dynamic_cast<List*>(FindControl(IDC_LIST_QR_PLAYBACK, 0));
@@ -131,14 +123,14 @@ int CPlaybackListScreen::FillRecordingList() {
         return 0;
     }
     CDisk* disk = GetGameDisk();
-    CHunterEngine* match = Ui().Services().GetMatch();
+    const CPlayerView player = Player();
     const int found = disk ? disk->FindAllFiles("Rec", "*.rec", 255, false) : 0;
     for (int i = 0; i < found; ++i) {
         char path[kPlaybackPathRoom + 1];
         if (!disk->GetFoundFile(i, path, static_cast<int>(sizeof path)))
             continue;
         RecordingHeader header;
-        if (!match || !match->ReadRecordingInfo(path, &header))
+        if (!player.ReadRecordingInfo(path, &header))
             continue;
         const int row = static_cast<int>(m_headers.size());
         const std::string texts[6] = {
@@ -180,8 +172,7 @@ int CPlaybackListScreen::FillRecordingList() {
 void CPlaybackListScreen::PlaySelectedRecording() {
     const int row = SelectedRow();
     if (row >= 0)
-        Ui().Services().ExecuteCommand(kPlaybackCmdPlayback,
-                                       m_paths[static_cast<size_t>(row)].c_str());
+        Shell().ExecuteCommand(CmdPlayback, m_paths[static_cast<size_t>(row)].c_str());
 }
 
 void CPlaybackListScreen::DeleteSelectedRecording() {
@@ -244,7 +235,7 @@ void CPlaybackListScreen::OpenRenameBox() {
         const auto* nameCell = dynamic_cast<const TextControl*>(list->GetLineControl(row, 0));
         input->SetMaxLength(kNameLength);
         input->SetText(nameCell ? nameCell->GetText() : "");
-        input->OnKeyDown(kPlaybackKeyEndOfText);  // the caret after the name
+        input->OnKeyDown(kVkEnd);  // the caret after the name
     }
     TraceInterface("opened", "box", shown->GetName().c_str());
 }
@@ -346,11 +337,11 @@ void CPlaybackListScreen::OnChildDoubleClick(BaseControl* control) {
 void CPlaybackListScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
     int id = 0;
-    if (key == kPlaybackKeyEnter)
+    if (key == kVkEnter)
         id = IDC_BUTTON_QR_MOVIE_RENAME_OK;
-    else if (key == kPlaybackKeyEscape)
+    else if (key == kVkEscape)
         id = m_deleteBox ? IDC_BUTTON_QR_CONFIRM_MOVIE_NO : IDC_BUTTON_QR_MOVIE_RENAME_CANCEL;
-    else if (key == kPlaybackKeyDelete && !FindControl(IDC_SCREEN_QR_MOVIES_RENAME, 0))
+    else if (key == kVkDelete && !FindControl(IDC_SCREEN_QR_MOVIES_RENAME, 0))
         id = IDC_BUTTON_QR_PLAYBACK_LIST_DELETE;
     if (BaseControl* button = id ? FindControl(id, 1) : nullptr)
         if (!button->IsClosed() && !(button->GetParent() && button->GetParent()->IsClosed()))

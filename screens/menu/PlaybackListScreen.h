@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/BaseControl.h"
 #include "match/MatchRecords.h"
+#include "screens/Screen.h"
 
 class List;
 class UIManager;
@@ -24,11 +24,11 @@ class UIManager;
 // count in whole seconds.
 std::string FormatRecordingLength(float seconds);
 
-class CPlaybackListScreen : public BaseControl {
+class CPlaybackListScreen : public CScreen {
 public:
     static constexpr int kNameLength = 40;
 
-    CPlaybackListScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CPlaybackListScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     ~CPlaybackListScreen() override;
 
     int Init() override;
@@ -47,7 +47,6 @@ public:
     BaseControl* GetDeleteBox() const { return m_deleteBox; }
 
 private:
-    UIManager& Ui() const;
     List* RecordingList() const;
     int SelectedRow() const;
     void AskToDelete();

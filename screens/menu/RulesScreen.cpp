@@ -122,7 +122,7 @@ bool CRulesScreen::OpenPage(const char* script) {
 }
 
 void CRulesScreen::LoadValues() {
-    CMatchAgent* agent = setup_pages::MatchAgent(*this);
+    const CMatchAgent* agent = Player().GetMatchAgent();
     const CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
     const CParameterBlock* block = nullptr;
     if (agent)

@@ -14,14 +14,14 @@
 // within 0..1000.
 #include <string>
 
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
-class CRulesScreen : public BaseControl {
+class CRulesScreen : public CScreen {
 public:
     static constexpr int kTimeMultiplierSteps = 5;
     static const int kTimeMultipliers[kTimeMultiplierSteps];
 
-    CRulesScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CRulesScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     int Init() override;
     void OnCommand(BaseControl* control) override;
     void OnChildTextChanged(BaseControl* control) override;

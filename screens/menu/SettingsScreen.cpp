@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ControlBinding.h"
 #include "common/Localization.h"
 #include "common/MachineSettings.h"
 #include "common/ProgramContext.h"
@@ -17,7 +18,8 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Slider.h"
 #include "gui/Text.h"
-#include "match/HunterEngine.h"
+#include "gui/VirtualKeys.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
@@ -43,23 +45,10 @@ constexpr const char* kSettingsQuality[] = {"Low", "Medium", "High", "Ultra"};
 constexpr const char* kSettingsFiltering[] = {"Bilinear", "Trilinear", "Anisotropic"};
 constexpr const char* kSettingsUnits[] = {"Foot", "Yard", "Meter"};
 
-// The game controls' names and their row kinds: keys, but 24, 25, 27, 28 check
-// boxes and 26 a slider.
-constexpr const char* kSettingsControlNames[kGameControlCount] = {
-    "Move Forward",   "Move Backward",  "Move Left",    "Move Right",
-    "Turn Left",      "Turn Right",     "Look Up",      "Look Down",
-    "Strafe",         "Crouch / Prone", "Stand up",     "Walk / Run",
-    "Use Item",       "Do Action",      "Gesture",      "Reload Weapon",
-    "Call Inventory", "Next Item",      "Prev Item",    "Zoom In",
-    "Zoom Out",       "Change Camera",  "Send Message", "Send Team Message",
-    "Use Mouse",      "Invert Mouse",   "Mouse Speed",  "Vehicle Free Look",
-    "Hunt Intro"};
-
 constexpr int kSettingsLive[] = {SettingGamma, SettingMasterVol, SettingMusicVol,
                                  SettingInterfaceVol, SettingDistanceUnit};
 
 constexpr float kSettingsBoxFade = 0.1f;
-constexpr int kSettingsKeyEscape = 27;
 constexpr const char* kSettingsSoundTest = "Data\\Interface\\Sounds\\SoundTest.wav";
 
 int SettingsRowsRoom(const List& list) {
@@ -90,12 +79,8 @@ std::unique_ptr<T> MakeSettingsCell(UIManagerBase& owner, const BaseControl* loo
 
 CSettingsScreen::~CSettingsScreen() = default;
 
-UIManager& CSettingsScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
-}
-
 int32_t* CSettingsScreen::Current() const {
-    CGameSettings* settings = Ui().Services().GetSettings();
+    CGameSettings* settings = Shell().GetSettings();
     return settings ? settings->GetValues() : nullptr;
 }
 
@@ -183,8 +168,7 @@ void CSettingsScreen::BuildSettingsRows() {
         AddRow(*first, *second, label.c_str(), std::move(choice),
                FindControl(IDC_SPIN_QR_SETTINGS_CHOICE, 1), nullptr, 0.05f);
     }
-    CHunterEngine* match = Ui().Services().GetMatch();
-    const bool matchRuns = match && match->GetRunMode() != RunModeNone;
+    const bool matchRuns = Player().GetRunMode() != RunModeNone;
     for (int i = 0; i < SettingsCount; ++i) {
         const SettingInfo* info = GetSettingInfo(i);
         const char kind = SettingsRowKind(i);
@@ -236,8 +220,10 @@ void CSettingsScreen::BuildControlsRows() {
                               : "Error in control settings screen, missing controls list 2");
         return;
     }
+    // A row a game control: its two keys, but a check box for the fixed
+    // controls and a slider for the mouse speed.
     for (int a = 0; a < kGameControlCount; ++a) {
-        const std::string label = Localize("[Control_Desc_%s]", kSettingsControlNames[a]);
+        const std::string label = Localize("[Control_Desc_%s]", kGameControls[a].name);
         if (a < kFirstFixedControl) {
             const BaseControl* look = FindControl(IDC_TEXT_QR_SETTINGS_ROW, 1);
             auto key0 = MakeSettingsCell<CKeyBindControl>(Ui(), look);
@@ -274,7 +260,7 @@ BaseControl* CSettingsScreen::GetQuestionBox() const {
 }
 
 void CSettingsScreen::FillRows() {
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
     for (const Row& row : m_rows) {
         int value = 0;
         if (m_controlsPage) {
@@ -347,7 +333,7 @@ void CSettingsScreen::ShowSettingsError() {
 }
 
 void CSettingsScreen::ApplyLiveSettings() {
-    CShellServices& shell = Ui().Services();
+    CShellServices& shell = Shell();
     CGameSettings* settings = shell.GetSettings();
     if (!settings)
         return;
@@ -379,7 +365,7 @@ void CSettingsScreen::ApplyLiveSettings() {
 }
 
 void CSettingsScreen::StoreControlRows() {
-    CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (!profile)
         return;
     for (const Row& row : m_rows) {
@@ -454,7 +440,7 @@ void CSettingsScreen::ApplyPreset(int level) {
 }
 
 bool CSettingsScreen::ApplyWorking() {
-    CShellServices& shell = Ui().Services();
+    CShellServices& shell = Shell();
     CGameSettings* settings = shell.GetSettings();
     if (!settings)
         return false;
@@ -501,7 +487,7 @@ void CSettingsScreen::OnKeyDown(int key) {
     BaseControl::OnKeyDown(key);
     // A box still fading in was opened by this very key (the menu's Escape asks
     // before it leaves the page): only a box already shown takes it.
-    BaseControl* box = key == kSettingsKeyEscape ? GetQuestionBox() : nullptr;
+    BaseControl* box = key == kVkEscape ? GetQuestionBox() : nullptr;
     if (box && box->GetFadeMode() == kFadeShown)
         if (BaseControl* stay = box->FindControl(IDC_BUTTON_QR_SETTINGS_ASK_EDIT, 1))
             OnCommand(stay);
@@ -547,7 +533,7 @@ void CSettingsScreen::OnCommand(BaseControl* control) {
                                                                        : kPageSettingsAudio);
             break;
         case IDC_BUTTON_QR_SETTINGS_DEFAULTS:
-            if (CPlayerProfile* profile = Ui().Services().GetSelectedProfile()) {
+            if (CPlayerProfile* profile = Shell().GetSelectedProfile()) {
                 profile->controls = CPlayerProfile::kDefaultControls;
                 FillRows();
             }

@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "common/GameSettings.h"
-#include "gui/BaseControl.h"
 #include "platform/DisplayModes.h"
+#include "screens/Screen.h"
 #include "screens/ScreenHooks.h"
 
 class List;
 class UIManager;
 
-class CSettingsScreen : public BaseControl, public CSettingsApplyCheck {
+class CSettingsScreen : public CScreen, public CSettingsApplyCheck {
 public:
     // How a row edits its value.
     enum RowKind : int { kRowCheck, kRowSlider, kRowChoice, kRowKey, kRowVideoMode };
 
-    CSettingsScreen(UIManagerBase* owner, int id) : BaseControl(owner, id) {}
+    CSettingsScreen(UIManagerBase* owner, int id) : CScreen(owner, id) {}
     ~CSettingsScreen() override;
 
     int Init() override;
@@ -58,7 +58,6 @@ private:
         int slot;   // key slot on the controls page
         int kind;
     };
-    UIManager& Ui() const;
     void BuildSettingsRows();
     void BuildControlsRows();
     // Puts a label and a row control (and a second one) into the first list while

@@ -5,34 +5,22 @@
 #include "common/ProgramContext.h"
 #include "engine/core/IndexedText.h"
 #include "match/HunterEngine.h"
+#include "screens/Screen.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 
 namespace setup_pages {
-
-UIManager& UiOf(const BaseControl& page) {
-    return *static_cast<UIManager*>(page.GetOwner());
-}
 
 bool IsLiveUi(const BaseControl& page) {
     return page.GetOwner() != nullptr && GetUIManager() == page.GetOwner();
 }
 
 CPlayerProfile* SelectedProfile(const BaseControl& page) {
-    return UiOf(page).Services().GetSelectedProfile();
-}
-
-CHunterEngine* Match(const BaseControl& page) {
-    return UiOf(page).Services().GetMatch();
-}
-
-CDatabase* Database(const BaseControl& page) {
-    CHunterEngine* match = Match(page);
-    return match ? match->GetDatabase() : nullptr;
+    return UiOf(page)->Services().GetSelectedProfile();
 }
 
 CMatchAgent* MatchAgent(const BaseControl& page) {
-    CHunterEngine* match = Match(page);
+    CHunterEngine* match = UiOf(page)->Services().GetMatch();
     return match ? match->GetMatchAgent() : nullptr;
 }
 

@@ -1,32 +1,27 @@
 #pragma once
 // What the hunt set-up pages (hunter, equipment, location, rules, host, credits)
-// share: their way to the selected profile, the match controller, its database
-// and its match agent through the UI manager's seam, and small control helpers.
+// share: their way to the selected profile and to the match agent they post to
+// through the UI manager's seam, and small control helpers. What they read of
+// the match (its database, its level, its rules) they read through the player
+// view (CScreen::Player()).
 #include <string>
 
 #include "gui/BaseControl.h"
 #include "gui/ScriptProperty.h"
 
-class CDatabase;
-class CHunterEngine;
 class CMatchAgent;
 class CPlayerProfile;
 class UIManager;
 
 namespace setup_pages {
 
-// The UI manager that owns the page (the program's one).
-UIManager& UiOf(const BaseControl& page);
 // Whether the page's UI manager is the program's live one (not being taken
 // down): what a page's destructor checks before it reaches the shell.
 bool IsLiveUi(const BaseControl& page);
 // The selected player profile, or null.
 CPlayerProfile* SelectedProfile(const BaseControl& page);
-// The match controller, or null.
-CHunterEngine* Match(const BaseControl& page);
-// The profile database of the match controller, or null.
-CDatabase* Database(const BaseControl& page);
-// The match agent while a match exists (a hosted game being set up), or null.
+// The match agent the page posts the player's choices to while a match exists
+// (a hosted game being set up), or null.
 CMatchAgent* MatchAgent(const BaseControl& page);
 
 // The control's "Text" (nothing without the control).

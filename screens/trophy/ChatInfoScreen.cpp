@@ -24,8 +24,7 @@
 #include "gui/Scroll.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
-#include "match/HunterEngine.h"
-#include "match/LocalPeer.h"
+#include "gui/VirtualKeys.h"
 #include "match/MatchAgent.h"
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
@@ -38,8 +37,6 @@
 
 namespace {
 
-constexpr int kLobbyCommandChat = 1, kLobbyCommandMatchFinish = 14, kLobbyCommandFinishGame = 16;
-constexpr int kLobbyKeyEnter = 13;
 constexpr int kLobbyChatLength = 128;
 constexpr float kLobbyIndicatorPeriod = 0.3f;
 constexpr int kLobbyAnimalKind = 2;
@@ -111,14 +108,10 @@ const CMatchResultEntry* FindResult(const UIManager& ui, const CAgent& player) {
     return nullptr;
 }
 
-CChatInfoScreen::CChatInfoScreen(UIManager* ui) : BaseControl(ui, 0) {}
+CChatInfoScreen::CChatInfoScreen(UIManager* ui) : CScreen(ui, 0) {}
 
 CChatInfoScreen::~CChatInfoScreen() {
     CChatInfoScreen::DeleteChildren();
-}
-
-UIManager& CChatInfoScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
 }
 
 int CChatInfoScreen::Init() {
@@ -247,13 +240,13 @@ void CChatInfoScreen::UpdateChat() {
 
 void CChatInfoScreen::UpdateServerInfo() {
     UpdateWaitingIndicator();
-    CHunterEngine* match = Ui().Services().GetMatch();
-    const CMatchAgent* agent = match ? match->GetMatchAgent() : nullptr;
+    const CPlayerView player = Player();
+    const CMatchAgent* agent = player.GetMatchAgent();
     if (agent == nullptr)
         return;
     const CMatchParameterBlock& p = agent->GetParameters().parameters;
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_SERVER_NAME, p.Text(kParamServerName));
-    CDatabase* database = match->GetDatabase();
+    CDatabase* database = player.GetDatabase();
     const std::string& location = p.Text(kParamLocation);
     const auto* level =
         database ? dynamic_cast<CLevelResource*>(database->FindByName(location.c_str())) : nullptr;
@@ -269,9 +262,8 @@ void CChatInfoScreen::UpdateServerInfo() {
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_GAME_TYPE,
                  LobbyKeyText("[multiplayer_type_%s]",
                               LobbyName(kLobbyGameTypeNames, p.Value(kParamGameType))));
-    const CLocalPeer* peer = match->GetLocalPeer();
     LobbySetText(*this, IDC_TEXT_QR_CHATINFO_PLAYERS,
-                 FormatChecked("%d/%d", peer ? peer->GetPlayerCount() : 0,
+                 FormatChecked("%d/%d", player.GetPlayerCount(),
                                static_cast<int>(p.Value(kParamMaxPlayers))));
     // The animals' names are looked up when the location changes, not every frame.
     const std::string levelName = level ? level->GetName() : "";
@@ -317,10 +309,10 @@ void CChatInfoScreen::UpdateWaitingIndicator() {
 void CChatInfoScreen::OnCommand(BaseControl* control) {
     const int id = control ? control->GetId() : 0;
     if (id == IDC_BUTTON_QR_HOST_LOBBY_FINISH) {
-        Ui().Services().ExecuteCommand(kLobbyCommandFinishGame, nullptr);
-        Ui().Services().ExecuteCommand(kLobbyCommandMatchFinish, nullptr);
+        Shell().ExecuteCommand(CmdFinishGame, nullptr);
+        Shell().ExecuteCommand(CmdMatchFinish, nullptr);
     } else if (id == IDC_BUTTON_QR_JOIN_LOBBY_LEAVE) {
-        Ui().Services().ExecuteCommand(kLobbyCommandMatchFinish, nullptr);
+        Shell().ExecuteCommand(CmdMatchFinish, nullptr);
     }
     BaseControl::OnCommand(control);
 }
@@ -328,13 +320,12 @@ void CChatInfoScreen::OnCommand(BaseControl* control) {
 void CChatInfoScreen::OnChildKey(BaseControl* control, int key) {
     BaseControl::OnChildKey(control, key);
     auto* input = dynamic_cast<TextInput*>(control);
-    if (input == nullptr || control->GetId() != IDC_TEXTINPUT_QR_CHATINFO_CHAT ||
-        key != kLobbyKeyEnter)
+    if (input == nullptr || control->GetId() != IDC_TEXTINPUT_QR_CHATINFO_CHAT || key != kVkEnter)
         return;
     const std::string text = input->GetText();
     if (text.empty())
         return;
-    Ui().Services().ExecuteCommand(kLobbyCommandChat, text.c_str());
+    Shell().ExecuteCommand(CmdChat, text.c_str());
     input->SetText("");
     GetOwner()->SetFocus(input);
 }
@@ -356,8 +347,7 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
     ReleaseResultModel();
     std::string caption, points;
     bool shown = false;
-    CHunterEngine* match = Ui().Services().GetMatch();
-    CDatabase* database = match ? match->GetDatabase() : nullptr;
+    CDatabase* database = Player().GetDatabase();
     if (trophy) {
         view->LoadObject("Data\\World\\RenderFX\\Demo_Level.rfx", 1, nullptr, 1.0f);
         view->LoadObject("Data\\Hunters\\Common\\Interface\\HunterLights.j3d", 0, nullptr, 1.0f);
@@ -445,12 +435,11 @@ void CChatInfoScreen::BuildScoreTable() {
     for (const BaseControl* c : columns)
         if (c == nullptr)
             return;
-    std::vector<CAgent*> players;
-    CHunterEngine* match = Ui().Services().GetMatch();
+    std::vector<const CPlayerAgent*> players;
     int rows = 0;
     std::string shown;  // the table's texts, a line a row, for the debug log
-    if (match && match->GetLocalPeer() && SortPlayersByScore(match, players)) {
-        for (CAgent* agent : players) {
+    if (SortPlayersByScore(Player(), players)) {
+        for (const CPlayerAgent* agent : players) {
             std::vector<std::string> texts;
             texts.push_back(agent->GetName() ? agent->GetName() : "");
             if (const CMatchResultEntry* r = FindResult(Ui(), *agent)) {
@@ -459,8 +448,8 @@ void CChatInfoScreen::BuildScoreTable() {
                 texts.push_back(r->IsOut ? std::string(Localize("[Illegal]"))
                                          : LobbyScore(r->TotalScore));
                 texts.push_back(r->IsWinner ? std::string(Localize("[Winner]")) : std::string());
-            } else if (auto* player = dynamic_cast<CPlayerAgent*>(agent)) {
-                const PlayerScore& s = player->GetScore();
+            } else {
+                const PlayerScore& s = agent->GetScore();
                 texts.push_back(FormatChecked("%d", s.Taken));
                 texts.push_back(LobbyScore(s.BestScore));
                 texts.push_back(s.Out ? std::string(Localize("[Illegal]"))

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 #include "screens/ScreenHooks.h"
 
 class CAntler;
@@ -26,7 +26,7 @@ struct CMatchResultEntry;
 class CObjectRef;
 struct TrophyRecord;
 
-class CChatInfoScreen : public BaseControl, public CResultsView {
+class CChatInfoScreen : public CScreen, public CResultsView {
 public:
     explicit CChatInfoScreen(UIManager* ui);
     ~CChatInfoScreen() override;
@@ -49,7 +49,6 @@ public:
     const CAntler* GetResultAntler() const { return m_antler.get(); }
 
 private:
-    UIManager& Ui() const;
     void UpdateChat();
     void UpdateServerInfo();
     void UpdateWaitingIndicator();

@@ -16,7 +16,8 @@
 #include "gui/ScreenIds.h"
 #include "gui/ScriptProperty.h"
 #include "gui/TextInput.h"
-#include "match/HunterEngine.h"
+#include "gui/VirtualKeys.h"
+#include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
 #include "screens/InterfaceTrace.h"
 #include "screens/MessageBox.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kRoomKeyEnter = 13, kRoomKeyEscape = 27, kRoomKeyLeft = 37, kRoomKeyUp = 38,
-              kRoomKeyRight = 39, kRoomKeyDown = 40, kRoomKeyDelete = 46, kRoomKeyF9 = 120;
 constexpr float kRoomBoxFade = 0.1f;
 constexpr float kRoomCameraFov = 60.0f;
 constexpr float kRoomCameraRate = 2.0f;  // of the remaining way per second
@@ -52,14 +51,10 @@ CWorldServices* RoomWorld() {
 
 }  // namespace
 
-CTrophyRoomScreen::CTrophyRoomScreen(UIManager* ui) : BaseControl(ui, 0) {}
+CTrophyRoomScreen::CTrophyRoomScreen(UIManager* ui) : CScreen(ui, 0) {}
 
 CTrophyRoomScreen::~CTrophyRoomScreen() {
     CTrophyRoomScreen::DeleteChildren();
-}
-
-UIManager& CTrophyRoomScreen::Ui() const {
-    return *static_cast<UIManager*>(GetOwner());
 }
 
 int CTrophyRoomScreen::Init() {
@@ -73,14 +68,14 @@ int CTrophyRoomScreen::Init() {
     }
     AddChild(std::move(info), 1);
     m_scene = &Ui().GetTrophyRoomScene();
-    if (CPlayerProfile* profile = Ui().Services().GetSelectedProfile())
+    if (CPlayerProfile* profile = Shell().GetSelectedProfile())
         if (auto* name = dynamic_cast<TextControl*>(FindControl(IDC_TEXT_QR_TROPHY_HUNTER_NAME, 1)))
             name->SetText(profile->playerName.c_str());
     BuildMeasurementList(*this);
     ShowInfo();
     if (auto* input = dynamic_cast<TextInput*>(FindControl(IDC_TEXTINPUT_QR_TROPHY_EXPORT, 1)))
         input->SetMaxLength(kRoomExportNameLength);
-    Ui().Services().SetMusicStreamFile(kRoomMusic);
+    Shell().SetMusicStreamFile(kRoomMusic);
     return 1;
 }
 
@@ -191,7 +186,7 @@ void CTrophyRoomScreen::DeleteSelectedTrophy() {
     if (m_scene && m_scene->DeleteSelected()) {
         if (CLog* log = GetGameLog())
             log->Debug("[ui] trophy room deleted a trophy of stand %d", m_scene->GetStandIndex());
-        Ui().Services().ExecuteCommand(5, nullptr);  // SaveProfiles: the deletion is kept
+        Shell().ExecuteCommand(CmdSaveProfiles, nullptr);  // the deletion is kept
     }
     ShowInfo();
 }
@@ -237,7 +232,7 @@ void CTrophyRoomScreen::OpenExport() {
     if (input == nullptr)
         return;
     input->SetMaxLength(kRoomExportNameLength);
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
     const std::string name =
         FormatChecked("%s%s_%02d_%02d_%02d_%02d_%02d", kRoomClassPrefixes[m_scene->GetStandIndex()],
                       profile ? profile->playerName.c_str() : "", trophy->month, trophy->day,
@@ -260,9 +255,9 @@ void CTrophyRoomScreen::ConfirmExport() {
         return;
     }
     const std::string path = "Trophies\\" + name + ".qrt";
-    const CPlayerProfile* profile = Ui().Services().GetSelectedProfile();
-    if (!Ui().Services().ExportTrophy(profile ? profile->playerName : std::string(), *trophy,
-                                      path.c_str())) {
+    const CPlayerProfile* profile = Shell().GetSelectedProfile();
+    if (!Shell().ExportTrophy(profile ? profile->playerName : std::string(), *trophy,
+                              path.c_str())) {
         ShowMessageBox("QR_MessageBox.sss", Localize("[Error_exporting_trophy]"),
                        Localize("[error_title]"), 0, 0.0f);
         return;
@@ -348,10 +343,10 @@ void CTrophyRoomScreen::OnKeyDown(int key) {
         return;
     const bool boxOpen = m_deleteBox || FindControl(IDC_SCREEN_QR_TROPHY_EXPORT, 1);
     if (boxOpen) {
-        if (key == kRoomKeyEnter) {
+        if (key == kVkEnter) {
             if (BaseControl* save = FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT_SAVE, 1))
                 OnCommand(save);
-        } else if (key == kRoomKeyEscape) {
+        } else if (key == kVkEscape) {
             if (BaseControl* cancel = FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT_CANCEL, 1))
                 OnCommand(cancel);
             else if (m_deleteBox)
@@ -360,12 +355,12 @@ void CTrophyRoomScreen::OnKeyDown(int key) {
         return;
     }
     switch (key) {
-        case kRoomKeyEscape:
+        case kVkEscape:
             Ui().RequestScreen(kScreenMainMenu);
             break;
-        case kRoomKeyLeft:
-        case kRoomKeyRight: {
-            int stand = m_scene->GetStandIndex() + (key == kRoomKeyLeft ? -1 : 1);
+        case kVkLeft:
+        case kVkRight: {
+            int stand = m_scene->GetStandIndex() + (key == kVkLeft ? -1 : 1);
             if (stand < 0)
                 stand = kTrophyStandCount - 1;
             else if (stand >= kTrophyStandCount)
@@ -374,15 +369,15 @@ void CTrophyRoomScreen::OnKeyDown(int key) {
             PlayUISound(2);
             break;
         }
-        case kRoomKeyUp:
-        case kRoomKeyDown:
-            if (Browse(key == kRoomKeyUp ? 1 : -1))
+        case kVkUp:
+        case kVkDown:
+            if (Browse(key == kVkUp ? 1 : -1))
                 PlayUISound(4);
             break;
-        case kRoomKeyDelete:
+        case kVkDelete:
             AskDelete();
             break;
-        case kRoomKeyF9:
+        case kVkF9:
             if (!m_infoEnabled || m_trophyShown)
                 m_infoEnabled = !m_infoEnabled;
             break;
@@ -427,8 +422,6 @@ void LoadTrophyRoomScene(UIManager& ui) {
 
 void PopulateTrophyRoomScene(UIManager& ui) {
     CPlayerProfile* profile = ui.Services().GetSelectedProfile();
-    CHunterEngine* match = ui.Services().GetMatch();
     ui.GetTrophyRoomScene().Populate(profile ? &profile->hunter.trophies : nullptr,
-                                     match ? match->GetDatabase() : nullptr,
-                                     ui.Services().GetLoadingListener());
+                                     ui.Player().GetDatabase(), ui.Services().GetLoadingListener());
 }

@@ -12,12 +12,12 @@
 // at a stand's place, "[ui] trophy room panel: <gender> | <weight> | <date> |
 // <place> | <score>" whenever the information panel shows a trophy, and "[ui]
 // opened box \"..\"" / "[ui] closed box \"..\"" for its two boxes.
-#include "gui/BaseControl.h"
+#include "screens/Screen.h"
 
 class CTrophyRoomScene;
 class UIManager;
 
-class CTrophyRoomScreen : public BaseControl {
+class CTrophyRoomScreen : public CScreen {
 public:
     explicit CTrophyRoomScreen(UIManager* ui);
     ~CTrophyRoomScreen() override;
@@ -39,7 +39,6 @@ public:
     BaseControl* GetDeleteBox() const { return m_deleteBox; }
 
 private:
-    UIManager& Ui() const;
     void ShowInfo();
     void ChangeStand(int stand);
     // +1 next, -1 previous; true when the selection changed.

@@ -158,7 +158,7 @@ TEST_F(HunterMovement, EachControlReadsItsBindingThroughTheEngineInput) {
     const std::vector<ControlBinding> bindings = hunter_test::DefaultBindings();
     CInput* input = services->input;
     for (int c = 0; c < kFirstFixedControl; ++c) {
-        SCOPED_TRACE(CHunterControls::kNames[c]);
+        SCOPED_TRACE(kGameControls[c].name);
         const char* key = input->GetKeyString(bindings[static_cast<size_t>(c)].primary);
         ASSERT_NE(key, nullptr);
         Script(std::string("0 down ") + key + "\n");
@@ -166,7 +166,7 @@ TEST_F(HunterMovement, EachControlReadsItsBindingThroughTheEngineInput) {
         EXPECT_EQ(hunter->Controls().Value(c), 1);
         for (int other = 0; other < kFirstFixedControl; ++other) {
             if (other != c) {
-                EXPECT_EQ(hunter->Controls().Value(other), 0) << CHunterControls::kNames[other];
+                EXPECT_EQ(hunter->Controls().Value(other), 0) << kGameControls[other].name;
             }
         }
         Script(std::string("0 up ") + key + "\n");

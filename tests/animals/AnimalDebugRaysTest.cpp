@@ -20,7 +20,7 @@
 #include "engine/core/EngineInterface.h"
 #include "engine/world/SceneObject.h"
 #include "match/AgentFactory.h"
-#include "screens/ingame/ObservationCamera.h"
+#include "match/ObservationCamera.h"
 #include "support/MatchFixture.h"
 
 namespace {

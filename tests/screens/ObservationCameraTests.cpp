@@ -14,7 +14,7 @@
 #include "animals/AnimalAgent.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/world/SceneObject.h"
-#include "screens/ingame/ObservationCamera.h"
+#include "match/ObservationCamera.h"
 #include "support/MatchFixture.h"
 #include "tests/agents/HunterFixture.h"
 #include "world/PlayableLevel.h"

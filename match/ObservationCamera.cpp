@@ -1,4 +1,4 @@
-#include "screens/ingame/ObservationCamera.h"
+#include "match/ObservationCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "animals/AnimalAgent.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
+#include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
 #include "engine/core/EngineInterface.h"
@@ -50,7 +51,8 @@ std::vector<CAnimalAgent*> ObservationAnimals(CHunterEngine& match) {
 CAnimalAgent* FindObservedAnimal(CHunterEngine& match, const CObjectRef& ref) {
     CLocalPeer* peer = match.GetLocalPeer();
     CAgent* agent = peer && ref.IsValid() ? peer->FindAgent(ref) : nullptr;
-    return agent && agent->GetType(2) == kAgentAnimal ? dynamic_cast<CAnimalAgent*>(agent) : nullptr;
+    return agent && agent->GetType(2) == kAgentAnimal ? dynamic_cast<CAnimalAgent*>(agent)
+                                                      : nullptr;
 }
 
 float WrapDegrees(float degrees) {
@@ -99,22 +101,46 @@ void CObservationCamera::Action(int action, CHunterEngine& match) {
             m_wander = 1;
             m_retarget = GetGlobalRandom().NextFloat() * 54.0f + 6.0f;
             break;
-        case 1: m_wander = 0; break;
-        case 2: m_slowMotion = 1; break;
-        case 3: m_slowMotion = 0; break;
-        case 4: StepTarget(match, 1); break;
-        case 5: StepTarget(match, -1); break;
-        case 6: m_yaw = WrapDegrees(m_yaw - dt * 90.0f); break;
-        case 7: m_yaw = WrapDegrees(m_yaw + dt * 90.0f); break;
-        case 8: m_pitch = std::max(m_pitch - dt * 45.0f, kMinPitch); break;
-        case 9: m_pitch = std::min(m_pitch + dt * 45.0f, kMaxPitch); break;
-        case 10: m_distance = std::max(m_distance - dt * 20.0f, kMinDistance); break;
-        case 11: m_distance = std::min(m_distance + dt * 20.0f, kMaxDistance); break;
-        default: break;
+        case 1:
+            m_wander = 0;
+            break;
+        case 2:
+            m_slowMotion = 1;
+            break;
+        case 3:
+            m_slowMotion = 0;
+            break;
+        case 4:
+            StepTarget(match, 1);
+            break;
+        case 5:
+            StepTarget(match, -1);
+            break;
+        case 6:
+            m_yaw = WrapDegrees(m_yaw - dt * 90.0f);
+            break;
+        case 7:
+            m_yaw = WrapDegrees(m_yaw + dt * 90.0f);
+            break;
+        case 8:
+            m_pitch = std::max(m_pitch - dt * 45.0f, kMinPitch);
+            break;
+        case 9:
+            m_pitch = std::min(m_pitch + dt * 45.0f, kMaxPitch);
+            break;
+        case 10:
+            m_distance = std::max(m_distance - dt * 20.0f, kMinDistance);
+            break;
+        case 11:
+            m_distance = std::min(m_distance + dt * 20.0f, kMaxDistance);
+            break;
+        default:
+            break;
     }
 }
 
-ObservationView CObservationCamera::Update(int manual, CHunterEngine& match, CEngineInterface* engine) {
+ObservationView CObservationCamera::Update(int manual, CHunterEngine& match,
+                                           CEngineInterface* engine) {
     const float dt = match.GetFrameTime();
     if (m_wander && manual) {
         m_noiseTime += dt;
@@ -157,7 +183,8 @@ ObservationView CObservationCamera::Update(int manual, CHunterEngine& match, CEn
     view.position = focus - view.orientation.n * distance;
     // Whatever steers it, the camera never sinks into the ground: raised, it
     // looks at the focus again.
-    const float floor = ObservationGround(match, view.position.x, view.position.z) + kGroundClearance;
+    const float floor =
+        ObservationGround(match, view.position.x, view.position.z) + kGroundClearance;
     if (view.position.y < floor) {
         view.position.y = floor;
         vec3 aim;
@@ -196,9 +223,11 @@ void CObservationCamera::Trace(const ObservationView& view, float ground, float 
     if (m_traceTime > 0.0f)
         return;
     m_traceTime = 1.0f;
-    log->Debug("[trace] Observation camera at %.2f %.2f %.2f, %.2f above the ground, pitch %.1f, distance %.1f",
-               view.position.x, view.position.y, view.position.z, view.position.y - ground, m_pitch,
-               m_distance);
+    log->Debug(
+        "[trace] Observation camera at %.2f %.2f %.2f, %.2f above the ground, pitch %.1f, distance "
+        "%.1f",
+        view.position.x, view.position.y, view.position.z, view.position.y - ground, m_pitch,
+        m_distance);
 }
 
 void CObservationCamera::Reset(CHunterEngine& match) {
@@ -212,9 +241,10 @@ void CObservationCamera::Reset(CHunterEngine& match) {
     if (level == nullptr)
         return;
     float gap = level->GetResource().GetWorldCollisionGap();
-    if (const CGlobalsResource* globals = match.GetDatabase()
-                                              ? dynamic_cast<const CGlobalsResource*>(match.GetDatabase()->GetFirstOfKind(kProfileGlobals))
-                                              : nullptr)
+    if (const CGlobalsResource* globals =
+            match.GetDatabase() ? dynamic_cast<const CGlobalsResource*>(
+                                      match.GetDatabase()->GetFirstOfKind(kProfileGlobals))
+                                : nullptr)
         gap = std::max(gap, globals->GetLevelValue(CGlobalsResource::kMinWorldCollisionGap));
     const float margin = 10.0f * gap;
     const float w = level->GetWorldLimitX(), d = level->GetWorldLimitZ();
