@@ -211,9 +211,6 @@ public:
     // of that moment; alpha 255). Before any present: the black framebuffer of
     // the mode. The reference stays valid and follows later presents.
     const std::vector<uint8_t>& GetPresentedImage() const;
-    // The gamma ramp of the last present (256 entries: a channel's byte to the
-    // byte shown), which a display applies to the framebuffer.
-    const uint8_t* GetPresentedRamp() const { return m_presentedRamp; }
     // How many times the framebuffer was shown.
     int GetPresentCount() const { return m_presentCount; }
     // One pixel; false outside the framebuffer.

@@ -20,18 +20,17 @@ void main() {
 }
 )";
 
-// The interface over the world view, through the gamma ramp (a texel a byte).
+// The interface over the world view, through the gamma ramp: a channel c
+// becomes c ^ (0.5 / gamma), as the graphics service's ramp makes its bytes (a
+// lookup of the ramp's bytes cost the software driver three times as much).
 const char* const kPresentFragmentShader = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uInterface;
 uniform sampler2D uWorld;
-uniform sampler2D uRamp;
 uniform vec4 uWorldRect;  // left, top, right, bottom in the picture's 0..1
 uniform int uHasWorld;
+uniform float uExponent;  // 1: the ramp changes nothing
 out vec4 fragColour;
-float Ramp(float c) {
-    return texelFetch(uRamp, ivec2(int(clamp(c, 0.0, 1.0) * 255.0 + 0.5), 0), 0).r;
-}
 void main() {
     vec4 ui = texture(uInterface, vUv);
     vec3 c = ui.rgb;
@@ -40,7 +39,10 @@ void main() {
         if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThan(at, vec2(1.0))))
             c += (1.0 - ui.a) * texture(uWorld, at).rgb;
     }
-    fragColour = vec4(Ramp(c.r), Ramp(c.g), Ramp(c.b), 1.0);
+    c = clamp(c, 0.0, 1.0);
+    if (uExponent != 1.0)
+        c = pow(c, vec3(uExponent));
+    fragColour = vec4(c, 1.0);
 }
 )";
 
@@ -64,13 +66,13 @@ private:
     std::string m_description;
 };
 
-CGlTexture PresentTexture(GLenum filter) {
+CGlTexture PresentTexture() {
     CGlTexture texture(GlNewTexture());
     glBindTexture(GL_TEXTURE_2D, texture.Get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     return texture;
 }
 
@@ -126,13 +128,11 @@ bool CGlWindowPresenter::Build(std::string* error) {
         return false;
     }
     m_gl->corners = CGlVertexArray(GlNewVertexArray());
-    m_gl->interface = PresentTexture(GL_LINEAR);
-    m_gl->ramp = PresentTexture(GL_NEAREST);
+    m_gl->interface = PresentTexture();
     const CGlProgram& program = m_gl->program;
     program.Use();
     CGlProgram::Set(program.Uniform("uInterface"), 0);
     CGlProgram::Set(program.Uniform("uWorld"), 1);
-    CGlProgram::Set(program.Uniform("uRamp"), 2);
     glUseProgram(0);
     return true;
 }
@@ -163,13 +163,7 @@ bool CGlWindowPresenter::Upload(const CGrfx& grfx) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     m_pictureW = w;
     m_pictureH = h;
-    const uint8_t* ramp = grfx.GetPresentedRamp();
-    if (!m_rampKnown || std::memcmp(ramp, m_rampBytes, sizeof m_rampBytes) != 0) {
-        std::memcpy(m_rampBytes, ramp, sizeof m_rampBytes);
-        m_rampKnown = true;
-        glBindTexture(GL_TEXTURE_2D, m_gl->ramp.Get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 256, 1, 0, GL_RED, GL_UNSIGNED_BYTE, m_rampBytes);
-    }
+    m_exponent = 0.5f / grfx.GetGamma();
     return true;
 }
 
@@ -194,15 +188,23 @@ void CGlWindowPresenter::Draw(const WorldView& view) {
     program.Use();
     const bool world = view.texture != 0 && view.w > 0 && view.h > 0;
     CGlProgram::Set(program.Uniform("uHasWorld"), world ? 1 : 0);
+    CGlProgram::Set(program.Uniform("uExponent"), m_exponent);
     const float pw = float(m_pictureW), ph = float(m_pictureH);
     CGlProgram::Set(program.Uniform("uWorldRect"), float(view.x) / pw, float(view.y) / ph,
                     float(view.x + view.w) / pw, float(view.y + view.h) / ph);
+    // Pixel for pixel the nearest texel is the exact one, and costs the
+    // software driver a quarter of a filtered one.
+    const GLint filter = fit.w == m_pictureW && fit.h == m_pictureH ? GL_NEAREST : GL_LINEAR;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_gl->interface.Get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, world ? view.texture : 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m_gl->ramp.Get());
+    if (world) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
     glBindVertexArray(m_gl->corners.Get());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);

@@ -61,7 +61,7 @@ private:
     explicit CGlWindowPresenter(SDL_Window* window) : CWindowPresenter(window) {}
     bool Build(std::string* error);
     bool MakeCurrent();
-    // The framebuffer and the ramp into their textures.
+    // The framebuffer into its texture, and the gamma of the frame.
     bool Upload(const CGrfx& grfx);
     // Draws the last uploaded frame over a world view into the back buffer.
     void Draw(const WorldView& view);
@@ -70,14 +70,13 @@ private:
     struct GlObjects {
         CGlProgram program;
         CGlVertexArray corners;  // the quad's corners come from their ids
-        CGlTexture interface, ramp;
+        CGlTexture interface;
     };
 
     SDL_GLContext m_context = nullptr;
     std::string m_description;
     std::unique_ptr<GlObjects> m_gl;
-    uint8_t m_rampBytes[256] = {};
-    bool m_rampKnown = false;
+    float m_exponent = 1.0f;  // the gamma ramp's: a channel c is shown as c ^ m_exponent
     WorldView m_pending;  // given for the next present
     WorldView m_shown;    // shown by the last present
 };
