@@ -10,6 +10,7 @@
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/gfx/detail/AudioDevice.h"
+#include "engine/gfx/detail/DriverModules.h"
 #include "engine/gfx/detail/GlWindowPresenter.h"
 #include "engine/gfx/detail/SdlInput.h"
 #include "engine/gfx/detail/WindowPresenter.h"
@@ -53,6 +54,15 @@ SDL_Window* CWindowFrontEnd::MakeWindow(int width, int height, Uint32 flags) {
 }
 
 bool CWindowFrontEnd::OpenGlWindow(int width, int height) {
+    // What the driver loads from here on stays loaded, whether a context comes
+    // of it or not (see DriverModules.h).
+    const CDriverModules before;
+    const bool made = OpenGlPresenter(width, height);
+    before.KeepNewOnesLoaded();
+    return made;
+}
+
+bool CWindowFrontEnd::OpenGlPresenter(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

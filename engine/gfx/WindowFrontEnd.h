@@ -116,6 +116,7 @@ private:
     // A window with its OpenGL presenter (false with m_noGlReason), or one with
     // the software presenter.
     bool OpenGlWindow(int width, int height);
+    bool OpenGlPresenter(int width, int height);
     bool OpenSoftwareWindow(int width, int height, std::string* why);
     // Gives the window the keyboard focus, when it has not got it.
     void TakeFocus(const char* why);
