@@ -16,7 +16,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           libenet-dev libstb-dev fonts-dejavu-core lld
           libsdl2-dev xvfb xdotool x11-apps
-          libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgbm1)
+          libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgbm1 libgl1 libglx-mesa0)
 
 deps() {
     local missing=()

@@ -17,6 +17,20 @@
 // depth test in one more frame, untimed (the driver's sample counter; over the
 // picture's 786,432 pixels the overdraw, a figure the machine's load does not
 // move).
+//
+// Beside it, the same view as the game's frame draws it, in one run: through an
+// engine's scene drawer into its graphics service, presented. `GameFrameInWindow`
+// draws in the window's own OpenGL context (on the X server DISPLAY names, Xvfb
+// with Mesa's GLX at 1024 x 768: the view into a texture, the interface's
+// framebuffer uploaded over it, the swap); `GameFrameHeadless` as "-Render"
+// does (the headless EGL context, the view read back into the framebuffer's
+// books). Counters: the median and 99th percentile of the frame times, the
+// median of the present's share of them (`present_ms`: in the window the
+// driver finishes the view there, then the interface's upload, the pass that
+// puts it over the view and the swap) and the median processor time of a
+// frame (the X server's not counted). Run them with
+// `--benchmark_filter=GameFrame` (they run first; the start view's own renderer
+// is made after them).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/types.h>
@@ -27,13 +41,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/SampleLevel.h"
+#include "engine/core/EngineInterface.h"
+#include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/WindowFrontEnd.h"
 #include "engine/gfx/detail/Image.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
@@ -69,14 +88,18 @@ const Deer kDeer[] = {
 
 struct SampleView : CSampleLevel {
     SampleView() {
-        if (!level) {
+        if (!level)
             error = "no sample level";
-            return;
-        }
-        std::unique_ptr<CRenderContext> gl = CreateHeadlessRenderContext(&error);
-        renderer = gl ? CSceneRenderer::Create(std::move(gl), nullptr, &error) : nullptr;
-        if (renderer)
+        else
             Furnish();
+    }
+    // The view's own renderer on the headless context, made on first use.
+    CSceneRenderer* Renderer() {
+        if (!renderer && error.empty()) {
+            std::unique_ptr<CRenderContext> gl = CreateHeadlessRenderContext(&error);
+            renderer = gl ? CSceneRenderer::Create(std::move(gl), nullptr, &error) : nullptr;
+        }
+        return renderer.get();
     }
 
     void Furnish();
@@ -185,9 +208,84 @@ SampleView& Sample() {
     return s;
 }
 
+// An engine of a player's copy at 1024 x 768 (neutral gamma), with a window on
+// the display or headless with "-Render"; its scene drawer is the renderer.
+CZelvo* MakeGameEngine(bool window) {
+    tagSetupData setup;
+    const uint32_t fields[3] = {kWidth, kHeight, 32};
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 4; ++i) setup.bytes[f * 4 + i] = uint8_t(fields[f] >> (8 * i));
+    const float gamma = 0.5f;
+    std::memcpy(setup.bytes + 24, &gamma, 4);
+    tagFrontEndOptions options;
+    options.terminal = 0;
+    options.window = window ? 1 : 0;
+    options.windowed = 1;
+    SetFrontEndOptions(options);
+    tagRenderOptions render;
+    render.headless = !window;
+    SetRenderOptions(render);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return CreateZelvo("bench", "Game", nullptr, nullptr, nullptr, 0, &setup);
+}
+
+// The game's frame of the start view on an engine: the view drawn as the match
+// draws scene 0 over the whole picture, then presented.
+void GameFrames(benchmark::State& state, bool window) {
+    SampleView& s = Sample();
+    if (window && !IsDisplayNamed()) {
+        state.SkipWithError("no display: run it on an X server (DISPLAY)");
+        return;
+    }
+    CZelvo* engine = s.error.empty() ? MakeGameEngine(window) : nullptr;
+    CSceneDrawer* drawer = engine ? engine->GetServices()->engine->GetSceneDrawer() : nullptr;
+    if (!drawer || (window && !engine->GetWindowFrontEnd())) {
+        state.SkipWithError(s.error.empty() ? "no renderer on this engine" : s.error.c_str());
+        DestroyZelvo(engine);
+        return;
+    }
+    CGrfx* grfx = engine->GetServices()->grfx;
+    CDrawRecord record;
+    record.fov = 60.0f;
+    std::vector<double> ms, cpu, present;
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMs();
+        s.Animate(frame++);
+        s.cover->UpdateDynamicObjects();
+        drawer->DrawScene(*s.world, record);
+        const auto mid = std::chrono::steady_clock::now();
+        grfx->ShowVirtualScreen();
+        present.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mid)
+                .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        cpu.push_back(ProcessCpuMs() - cpuStart);
+    }
+    DestroyZelvo(engine);
+    for (std::vector<double>* v : {&ms, &cpu, &present}) std::sort(v->begin(), v->end());
+    state.counters["present_ms"] = present[present.size() / 2];
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["cpu_ms"] = cpu[cpu.size() / 2];
+}
+
+void BM_GameFrameInWindow(benchmark::State& state) {
+    GameFrames(state, true);
+}
+BENCHMARK(BM_GameFrameInWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_GameFrameHeadless(benchmark::State& state) {
+    GameFrames(state, false);
+}
+BENCHMARK(BM_GameFrameHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void BM_SceneRenderStartView(benchmark::State& state) {
     SampleView& s = Sample();
-    if (!s.renderer || !s.error.empty()) {
+    if (!s.Renderer() || !s.error.empty()) {
         state.SkipWithError(s.error.empty() ? "no renderer" : s.error.c_str());
         return;
     }

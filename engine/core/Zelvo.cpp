@@ -13,6 +13,7 @@
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/gfx/WindowFrontEnd.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/world/Resources.h"
 #include "engine/world/SceneObject.h"
@@ -57,7 +58,7 @@ CZelvo::CZelvo(const char* title, const char* rootFolder, MessageCallback pump, 
 CZelvo::~CZelvo() {
     // Reverse order of creation: the services built last may use the earlier ones
     // while they shut down. The window goes first: it hands the sound device back.
-    m_window.reset();
+    CloseWindow();
     m_services.engine = nullptr;
     m_owned.engine.reset();
     m_services.input = nullptr;
@@ -102,16 +103,39 @@ bool CZelvo::Init() {
         return o != nullptr;
     });
     OpenFrontEnd();
-    // A player's copy with a window, or one asked to draw its 3D scenes headless
-    // ("-Render"), gets the renderer (it draws offscreen and hands its pictures to
-    // the framebuffer the window shows); without one the scenes are kept in books
-    // only.
-    std::string why;
-    const bool draw = GetRenderOptions().headless || m_window != nullptr;
-    if (!m_dedicated && draw && !EnableHeadlessRendering(*this, &why))
-        m_services.log->Error("3D renderer not available (%s): the scenes are kept in books only.",
-                              why.c_str());
+    OpenRenderer();
     return true;
+}
+
+void CZelvo::OpenRenderer() {
+    // A player's copy with a window draws its 3D view in the window's context;
+    // one asked to draw its 3D scenes headless ("-Render") in the headless
+    // context, offscreen. Without a renderer the scenes are kept in books only.
+    if (m_dedicated || (!m_window && !GetRenderOptions().headless))
+        return;
+    std::string what, why;
+    bool drawn = false;
+    if (m_window) {
+        std::unique_ptr<CRenderContext> context = m_window->MakeRenderContext(&why);
+        drawn = context && EnableRendering(*this, std::move(context), &what, &why);
+        m_windowDrawer = drawn;
+    } else {
+        drawn = EnableHeadlessRendering(*this, &why, &what);
+    }
+    if (drawn)
+        ReportFrontEnd("*** 3D view: %s.", what.c_str());
+    else if (m_window)
+        ReportFrontEnd("*** 3D view: none (%s): the window shows the interface only.", why.c_str());
+    else
+        ReportFrontEnd("*** 3D view: none (%s): the scenes are kept in books only.", why.c_str());
+}
+
+void CZelvo::CloseWindow() {
+    // The renderer drawing in the window's context goes first.
+    if (m_windowDrawer && m_services.engine)
+        m_services.engine->SetSceneDrawer(nullptr);
+    m_windowDrawer = false;
+    m_window.reset();
 }
 
 void CZelvo::OpenFrontEnd() {
@@ -154,7 +178,7 @@ void CZelvo::ReleaseWindow() {
         return;
     if (m_services.mainWindow == m_window->GetWindow())
         m_services.mainWindow = nullptr;
-    m_window.reset();
+    CloseWindow();
 }
 
 void CZelvo::OnQuitMessage(int exitCode) {

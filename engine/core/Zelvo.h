@@ -75,11 +75,12 @@ public:
     // engine/gfx/WindowFrontEnd.h for when Init opens it).
     CWindowFrontEnd* GetWindowFrontEnd() const { return m_window.get(); }
     // Closes the window and the sound device for good: the engine runs headless
-    // from now on (the main window of the services block becomes null).
+    // from now on (the main window of the services block becomes null), and the
+    // 3D renderer that drew in the window's context goes with it.
     void ReleaseWindow();
-    // A line of the front-ends about the window and the sound device: kept until
-    // the first frame begins (so the log opens with the game's banner), then
-    // logged as a normal line.
+    // A line of the front-ends about the window, the 3D view and the sound
+    // device: kept until the first frame begins (so the log opens with the
+    // game's banner), then logged as a normal line.
     void ReportFrontEnd(const char* format, ...) QR_PRINTF(2, 3);
     // Logs the kept lines (the first begin frame calls it).
     void FlushFrontEndReport();
@@ -94,6 +95,11 @@ private:
     // The window of a player's copy when the options ask for one, and the log
     // line of the sound device when there is none.
     void OpenFrontEnd();
+    // The 3D renderer of a player's copy with a window or "-Render", and the
+    // front-end line that names it or says why there is none ("*** 3D view: ...").
+    void OpenRenderer();
+    // Closes the window, the renderer drawing in its context first.
+    void CloseWindow();
 
     // The services the block points at, owned here; the destructor ends them the
     // last made first.
@@ -109,6 +115,7 @@ private:
     CServices m_services;
     OwnedServices m_owned;
     std::unique_ptr<CWindowFrontEnd> m_window;
+    bool m_windowDrawer = false;  // the world's scene drawer draws in the window's context
     std::vector<std::string> m_report;
     bool m_reported = false;  // the first frame began: lines go to the log at once
     tagSetupData m_setup;

@@ -10,6 +10,7 @@
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
+#include "engine/gfx/WindowFrontEnd.h"
 #include "engine/gfx/detail/Image.h"
 
 int CScenePresenter::BeginFrame(float frameSeconds) {
@@ -67,7 +68,14 @@ int CScenePresenter::SaveScreenshot(const char* path) {
     int w = 0, h = 0;
     if (!grfx || !path || !*path || !grfx->GetVideoMode(&w, &h, nullptr))
         return 0;
-    const std::vector<uint8_t> jpeg = EncodeJpeg(w, h, grfx->GetFramebuffer().data(), 90);
+    // In a window the world view is not in the framebuffer: it lies under it in
+    // the window, and is read back for the picture.
+    const std::vector<uint8_t>* pixels = &grfx->GetFramebuffer();
+    std::vector<uint8_t> composed;
+    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
+        if (window->ComposeShownFrame(*pixels, w, h, &composed))
+            pixels = &composed;
+    const std::vector<uint8_t> jpeg = EncodeJpeg(w, h, pixels->data(), 90);
     if (jpeg.empty())
         return 0;
     CDisk base("");

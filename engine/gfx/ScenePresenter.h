@@ -38,8 +38,10 @@ public:
     void EndFrame();
 
     // Writes the framebuffer as a JPEG file (quality 90) at a path below the base
-    // folder (the program's working folder), creating missing folders. Non-zero on
-    // success; 0 without a framebuffer or when the file cannot be written. A saved
+    // folder (the program's working folder), creating missing folders; in a
+    // window the world view lies under the framebuffer, as the last frame showed
+    // it. Non-zero on success; 0 without a framebuffer or when the file cannot
+    // be written. A saved
     // screenshot's world camera goes to the log as a debug line, so where a world
     // point lands in the picture can be worked out.
     int SaveScreenshot(const char* path);

@@ -10,6 +10,8 @@
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/gfx/detail/AudioDevice.h"
+#include "engine/gfx/detail/DriverModules.h"
+#include "engine/gfx/detail/GlWindowPresenter.h"
 #include "engine/gfx/detail/SdlInput.h"
 #include "engine/gfx/detail/WindowPresenter.h"
 
@@ -40,6 +42,69 @@ std::unique_ptr<CWindowFrontEnd> CWindowFrontEnd::Open(CZelvo& engine,
     return front;
 }
 
+SDL_Window* CWindowFrontEnd::MakeWindow(int width, int height, Uint32 flags) {
+    flags |= m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    // A full-screen window starts at the screen's corner: without a window
+    // manager to move it there, a centred one would hang over the screen's edge.
+    // It is made at the screen's size, so that nothing has to resize it either.
+    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    if (m_fullScreen && (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w < 1 || screen.h < 1))
+        screen = SDL_Rect{0, 0, width, height};
+    return SDL_CreateWindow(m_zelvo.GetTitle(), screen.x, screen.y, screen.w, screen.h, flags);
+}
+
+bool CWindowFrontEnd::OpenGlWindow(int width, int height) {
+    // What the driver loads from here on stays loaded, whether a context comes
+    // of it or not (see DriverModules.h).
+    const CDriverModules before;
+    const bool made = OpenGlPresenter(width, height);
+    before.KeepNewOnesLoaded();
+    return made;
+}
+
+bool CWindowFrontEnd::OpenGlPresenter(int width, int height) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws in targets of its own: the window needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    m_window = MakeWindow(width, height, SDL_WINDOW_OPENGL);
+    if (!m_window) {
+        m_noGlReason = std::string("no OpenGL window: ") + SDL_GetError();
+        return false;
+    }
+    std::unique_ptr<CGlWindowPresenter> gl = CGlWindowPresenter::Open(m_window, &m_noGlReason);
+    if (!gl) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        return false;
+    }
+    m_gl = gl.get();
+    m_presenter = std::move(gl);
+    return true;
+}
+
+bool CWindowFrontEnd::OpenSoftwareWindow(int width, int height, std::string* why) {
+    // SDL's software renderer on the window's own pixels, which SDL would
+    // otherwise keep in a texture of a GL context of its own.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    m_window = MakeWindow(width, height, 0);
+    if (!m_window) {
+        *why = SDL_GetError();
+        return false;
+    }
+    auto software = std::make_unique<CSoftwareWindowPresenter>(m_window);
+    if (!software->Ok()) {
+        *why = SDL_GetError();
+        return false;
+    }
+    m_presenter = std::move(software);
+    return true;
+}
+
 bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string* why) {
     CGrfx* grfx = m_zelvo.GetServices()->grfx;
     int width = 0, height = 0;
@@ -57,23 +122,10 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
     }
     m_video = true;
     m_fullScreen = SetupDataInt(m_zelvo.GetSetupData(), 20) != 0 && options.windowed != 1;
-    const Uint32 flags = m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-    // A full-screen window starts at the screen's corner: without a window
-    // manager to move it there, a centred one would hang over the screen's edge.
-    // It is made at the screen's size, so that nothing has to resize it either.
-    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
-    if (m_fullScreen && (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w < 1 || screen.h < 1))
-        screen = SDL_Rect{0, 0, width, height};
-    m_window = SDL_CreateWindow(m_zelvo.GetTitle(), screen.x, screen.y, screen.w, screen.h, flags);
-    if (!m_window) {
-        *why = SDL_GetError();
+    // The window's own OpenGL 3.3 core context, which the 3D view is drawn in;
+    // where there is none, the interface alone through the software renderer.
+    if (!OpenGlWindow(width, height) && !OpenSoftwareWindow(width, height, why))
         return false;
-    }
-    m_presenter = std::make_unique<CWindowPresenter>(m_window);
-    if (!m_presenter->Ok()) {
-        *why = SDL_GetError();
-        return false;
-    }
     CWindowPresenter* presenter = m_presenter.get();
     m_events = std::make_unique<CSdlEventTranslator>(
         [presenter](int wx, int wy, int* px, int* py) {
@@ -89,6 +141,19 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
                            height, m_fullScreen ? " full screen" : "", GetVideoDriver(),
                            m_presenter->RendererName());
     return true;
+}
+
+std::unique_ptr<CRenderContext> CWindowFrontEnd::MakeRenderContext(std::string* why) {
+    if (m_gl)
+        return m_gl->MakeRenderContext();
+    if (why)
+        *why = m_noGlReason;
+    return nullptr;
+}
+
+bool CWindowFrontEnd::ComposeShownFrame(const std::vector<uint8_t>& framebuffer, int width,
+                                        int height, std::vector<uint8_t>* out) {
+    return m_gl && m_gl->ComposeShown(framebuffer, width, height, out);
 }
 
 void CWindowFrontEnd::OpenSound() {
@@ -114,6 +179,7 @@ CWindowFrontEnd::~CWindowFrontEnd() {
         if (CSndfx* sndfx = m_zelvo.GetServices()->sndfx)
             sndfx->AttachDevice(nullptr);
     m_events.reset();
+    m_gl = nullptr;
     m_presenter.reset();
     if (m_window)
         SDL_DestroyWindow(m_window);
@@ -189,6 +255,9 @@ void CWindowFrontEnd::Poll() {
                 ApplyMouseCapture();
             }
         } else {
+            if (event.type == SDL_MOUSEBUTTONDOWN &&
+                event.button.windowID == SDL_GetWindowID(m_window))
+                TakeFocus("clicked");
             m_events->Translate(event, &messages);
         }
     }
@@ -211,10 +280,22 @@ void CWindowFrontEnd::Poll() {
     Post(messages);
 }
 
+void CWindowFrontEnd::TakeFocus(const char* why) {
+    if (m_focused)
+        return;
+    SDL_SetWindowInputFocus(m_window);
+    if (CLog* log = m_zelvo.GetServices()->log)
+        log->Debug("Window: focus taken (%s).", why);
+}
+
 void CWindowFrontEnd::SetMouseCapture(bool wanted) {
     if (wanted == m_captureWanted)
         return;
     m_captureWanted = wanted;
+    // The player is at this window when the pointer is over it: its keys are
+    // the game's from now on (the mouse is held once the focus comes).
+    if (wanted && SDL_GetMouseFocus() == m_window)
+        TakeFocus("the mouse is asked for");
     ApplyMouseCapture();
 }
 
@@ -268,12 +349,7 @@ void CWindowFrontEnd::ReleaseMouse() {
 }
 
 void CWindowFrontEnd::Present(const CGrfx& grfx) {
-    int width = 0, height = 0;
-    if (!grfx.GetVideoMode(&width, &height, nullptr))
-        return;
-    const std::vector<uint8_t>& image = grfx.GetPresentedImage();
-    if (image.size() == static_cast<size_t>(width) * height * 4)
-        m_presenter->Present(image.data(), width, height);
+    m_presenter->Present(grfx);
 }
 
 void CWindowFrontEnd::ModeChanged(int width, int height) {

@@ -15,9 +15,16 @@
 // device (...): nothing is heard.") and the sound books are all there is.
 //
 // The window:
-// - shows the presented image (the framebuffer through the gamma ramp) at every
-//   present, scaled to the window with its aspect kept (CWindowPresenter, the
-//   one place that draws into the window);
+// - has an OpenGL 3.3 core context of its own (SDL_GL_CreateContext), the only
+//   GL context of the thread, which the 3D renderer is given to draw the world
+//   view in (MakeRenderContext); where no such context can be had (an old
+//   driver, a video driver without OpenGL) the window has no GL at all and
+//   shows the interface through SDL's software renderer, and the renderer is
+//   told why;
+// - shows the frame (the framebuffer through the gamma ramp, over the world
+//   view where the renderer left a hole for it) at every present, scaled to
+//   the window with its aspect kept (the presenters of
+//   engine/gfx/detail/WindowPresenter.h, the one place that draws into it);
 // - has the video mode's size and follows mode changes, or fills the screen
 //   when the setup record's full-screen word (offset 20) is set and the
 //   options do not ask for a window of its own ("-Windowed");
@@ -36,6 +43,11 @@
 //   again, put back where the interface has it when the window keeps the focus
 //   (debug lines "Window: mouse captured.", "Window: mouse released at x,y."
 //   in framebuffer pixels, "Window: mouse released: the window lost the focus.");
+// - takes the keyboard focus when it is clicked without having it, and when the
+//   game asks for the mouse while the pointer is over it (an X server without
+//   a window manager gives the focus to nobody by itself): debug line "Window:
+//   focus taken (clicked)." or "(the mouse is asked for)."; keys then reach the
+//   window the player last clicked;
 // - writes a debug line for every button pressed ("Window: left button down at
 //   x,y.", framebuffer pixels).
 #include <SDL.h>
@@ -50,6 +62,8 @@
 
 class CZelvo;
 class CGrfx;
+class CGlWindowPresenter;
+class CRenderContext;
 class CWindowPresenter;
 class CSdlEventTranslator;
 
@@ -79,6 +93,14 @@ public:
     const char* GetVideoDriver() const;
     // The window's pixels as drawn by the last present (RGBA, top row first).
     bool ReadWindowPixels(std::vector<uint8_t>* rgba, int* width, int* height);
+    // A render context on the window's OpenGL context for the 3D renderer (which
+    // must go before the window); null with the reason when the window has none.
+    std::unique_ptr<CRenderContext> MakeRenderContext(std::string* why);
+    // The last frame shown as a screenshot takes it: the framebuffer (width x
+    // height RGBA) with the world view under it; false when that frame showed
+    // no world view (the framebuffer is the picture then).
+    bool ComposeShownFrame(const std::vector<uint8_t>& framebuffer, int width, int height,
+                           std::vector<uint8_t>* out);
     // The picture pixel under a window position; false on the bars around it.
     bool MapPoint(int wx, int wy, int* px, int* py) const;
     // Holds the mouse for the game's view (true) or lets it go (see above).
@@ -88,8 +110,16 @@ public:
 
 private:
     explicit CWindowFrontEnd(CZelvo& engine);
-    // The window, its renderer and its events; the reason in *why on failure.
+    // The window, its presenter and its events; the reason in *why on failure.
     bool OpenWindow(const tagFrontEndOptions& options, std::string* why);
+    SDL_Window* MakeWindow(int width, int height, Uint32 flags);
+    // A window with its OpenGL presenter (false with m_noGlReason), or one with
+    // the software presenter.
+    bool OpenGlWindow(int width, int height);
+    bool OpenGlPresenter(int width, int height);
+    bool OpenSoftwareWindow(int width, int height, std::string* why);
+    // Gives the window the keyboard focus, when it has not got it.
+    void TakeFocus(const char* why);
     // The sound device, attached to the sound service (or the log line why not).
     void OpenSound();
     void Post(const std::vector<tagWindowMessage>& messages);
@@ -102,6 +132,8 @@ private:
     SDL_Window* m_window = nullptr;
     bool m_fullScreen = false;
     std::unique_ptr<CWindowPresenter> m_presenter;
+    CGlWindowPresenter* m_gl = nullptr;  // the presenter, when it is the OpenGL one
+    std::string m_noGlReason;            // why the window has no OpenGL context
     std::unique_ptr<CSdlEventTranslator> m_events;
     bool m_sound = false;                   // the sound service holds our device
     std::vector<tagWindowMessage> m_later;  // held for the next input frame

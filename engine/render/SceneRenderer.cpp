@@ -182,18 +182,23 @@ CFrameView MakeView(CWorldServices& world, const CScene& scene, const CLevel* le
 
 }  // namespace
 
-std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world, int sceneId,
-                                                          int width, int height, float fov) {
+CScene* CSceneRenderer::Impl::Begin(CWorldServices& world, int sceneId, int width, int height) {
     CScene* scene = world.GetScene(sceneId);
     if (!scene || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-        !context->MakeCurrent() || !EnsureTarget(width, height))
+        !context->MakeCurrent())
         return nullptr;
+    return scene;
+}
+
+void CSceneRenderer::Impl::Draw(CWorldServices& world, CScene& scene, GLuint framebuffer, int width,
+                                int height, float fov) {
     stats = CRenderStats();
-    const CLevel* level = world.GetLevel(scene->GetLevel());
-    const CFrameView view = MakeView(world, *scene, level, width, height, fov);
+    const int sceneId = scene.GetId();
+    const CLevel* level = world.GetLevel(scene.GetLevel());
+    const CFrameView view = MakeView(world, scene, level, width, height, fov);
     if (level)
         TreesOf(world, *level);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.Get());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -229,13 +234,68 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world,
     DrawBlended(world, level, view);
     if (countFragments)
         glEndQuery(GL_SAMPLES_PASSED);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void CSceneRenderer::Impl::TakeFragmentCount() {
+    if (!countFragments)
+        return;
+    GLuint64 fragments = 0;
+    glGetQueryObjectui64v(fragmentQuery.Get(), GL_QUERY_RESULT, &fragments);
+    stats.fragments = static_cast<long long>(fragments);
+}
+
+std::shared_ptr<CPixelImage> CSceneRenderer::Impl::Render(CWorldServices& world, int sceneId,
+                                                          int width, int height, float fov) {
+    CScene* scene = Begin(world, sceneId, width, height);
+    if (!scene || !EnsureTarget(width, height))
+        return nullptr;
+    Draw(world, *scene, target.Get(), width, height, fov);
     std::shared_ptr<CPixelImage> image = ReadBack(width, height);
-    if (countFragments) {
-        GLuint64 fragments = 0;
-        glGetQueryObjectui64v(fragmentQuery.Get(), GL_QUERY_RESULT, &fragments);
-        stats.fragments = static_cast<long long>(fragments);
-    }
+    TakeFragmentCount();
     return image;
+}
+
+bool CSceneRenderer::Impl::EnsureWorldTarget(int width, int height) {
+    if (worldTarget.Get() && width == worldWidth && height == worldHeight)
+        return true;
+    worldTarget.Reset();
+    worldColour = CGlTexture(GlNewTexture());
+    glBindTexture(GL_TEXTURE_2D, worldColour.Get());
+    GlUnpackTightRows();  // no pixel buffer bound: the storage is made empty
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GLuint depthName = 0;
+    glGenRenderbuffers(1, &depthName);
+    worldDepth = CGlRenderbuffer(depthName);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthName);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    worldTarget = CGlFramebuffer(fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColour.Get(),
+                           0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthName);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    worldWidth = complete ? width : 0;
+    worldHeight = complete ? height : 0;
+    if (!complete)
+        worldTarget.Reset();
+    return complete;
+}
+
+GLuint CSceneRenderer::Impl::RenderWorldView(CWorldServices& world, int sceneId, int width,
+                                             int height, float fov) {
+    CScene* scene = Begin(world, sceneId, width, height);
+    if (!scene || !EnsureWorldTarget(width, height))
+        return 0;
+    Draw(world, *scene, worldTarget.Get(), width, height, fov);
+    TakeFragmentCount();
+    return worldColour.Get();
 }
 
 std::shared_ptr<CPixelImage> CSceneRenderer::Impl::FreeImage(int width, int height) {
@@ -260,9 +320,8 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::FreeImage(int width, int heig
 
 std::shared_ptr<CPixelImage> CSceneRenderer::Impl::ReadBack(int width, int height) {
     std::shared_ptr<CPixelImage> image = FreeImage(width, height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GlPackTightRows();
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return image;
 }
 
@@ -271,7 +330,11 @@ std::shared_ptr<CPixelImage> CSceneRenderer::Impl::ReadBack(int width, int heigh
 CSceneRenderer::CSceneRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 CSceneRenderer::~CSceneRenderer() {
-    // The GL objects go while their context is current, the context last.
+    // A window forgets the world view it would show (its texture goes); the GL
+    // objects go while their context is current, the context last.
+    if (m_impl && m_impl->context)
+        if (CWindowScene* window = m_impl->context->GetWindowScene())
+            window->SetWorldView(0, 0, 0, 0, 0);
     if (m_impl && m_impl->context && m_impl->context->MakeCurrent()) {
         std::unique_ptr<CRenderContext> context = std::move(m_impl->context);
         m_impl.reset();
@@ -305,6 +368,19 @@ void CSceneRenderer::DrawScene(CWorldServices& world, const CDrawRecord& record)
     const PixelRect r = ToPixels(record, width, height);
     if (r.w < 1 || r.h < 1)
         return;
+    // In a window the frame's world view goes straight to it: the framebuffer
+    // keeps a clear hole there, over which the interface blends, and the
+    // window shows the view under it at the next present.
+    CWindowScene* window = m_impl->context->GetWindowScene();
+    if (window && record.scene == 0 && !window->HasWorldView()) {
+        const GLuint texture = m_impl->RenderWorldView(world, 0, r.w, r.h, record.fov);
+        if (texture == 0)
+            return;
+        const tagRect hole{r.x, r.y, r.x + r.w, r.y + r.h};
+        m_impl->grfx->FillRect(&hole, 1, 0, 0, 0, 0);
+        window->SetWorldView(texture, r.x, r.y, r.w, r.h);
+        return;
+    }
     std::shared_ptr<CPixelImage> image = m_impl->Render(world, record.scene, r.w, r.h, record.fov);
     if (image)
         m_impl->grfx->DrawPixels(r.x, r.y, std::move(image), record.scene == 0 ? 0 : 1);
@@ -327,24 +403,38 @@ const std::string& CSceneRenderer::Describe() const {
     return m_impl->context->Describe();
 }
 
-bool EnableHeadlessRendering(CZelvo& engine, std::string* error) {
+bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
+                     std::string* description, std::string* error) {
     CServices* services = engine.GetServices();
-    if (engine.IsDedicated() || !services->engine) {
+    std::string why = "no OpenGL context";
+    std::unique_ptr<CSceneRenderer> renderer;
+    if (engine.IsDedicated() || !services->engine)
+        why = "a dedicated server draws nothing";
+    else if (context)
+        renderer = CSceneRenderer::Create(std::move(context), services->grfx, &why);
+    if (!renderer) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (description)
+        *description = renderer->Describe();
+    services->engine->SetSceneDrawer(std::move(renderer));
+    return true;
+}
+
+bool EnableHeadlessRendering(CZelvo& engine, std::string* error, std::string* description) {
+    if (engine.IsDedicated()) {
         if (error)
             *error = "a dedicated server draws nothing";
         return false;
     }
     std::string why;
     std::unique_ptr<CRenderContext> context = CreateHeadlessRenderContext(&why);
-    std::unique_ptr<CSceneRenderer> renderer =
-        context ? CSceneRenderer::Create(std::move(context), services->grfx, &why) : nullptr;
-    if (!renderer) {
+    if (!context) {
         if (error)
             *error = why;
         return false;
     }
-    if (services->log)
-        services->log->Normal("3D renderer: %s.", renderer->Describe().c_str());
-    services->engine->SetSceneDrawer(std::move(renderer));
-    return true;
+    return EnableRendering(engine, std::move(context), description, error);
 }

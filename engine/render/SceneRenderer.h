@@ -8,7 +8,10 @@
 // the draw's field of view, read back and handed to the graphics service as a
 // picture at the rectangle (CGrfx::DrawPixels), so the interface drawn after it
 // lies on top and the screenshot holds both. The world scene's picture is opaque;
-// a model view's is clear where nothing was drawn.
+// a model view's is clear where nothing was drawn. On a window's context
+// (engine/render/RenderContext.h) the frame's first world draw is not read
+// back: its texture goes to the window, which shows it under the interface,
+// and the framebuffer gets a clear hole (alpha 0) at its rectangle instead.
 //
 // What a scene holds is drawn near to far, so the depth test spares the
 // shading of what lies behind: the models of the scene's objects (skinned on
@@ -87,7 +90,12 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Gives an engine the headless renderer (an EGL context on the software driver)
-// as its world's scene drawer, unless it is a dedicated server. False with the
-// reason when there is no such context; the engine then keeps its books only.
-bool EnableHeadlessRendering(CZelvo& engine, std::string* error);
+// Gives an engine a renderer on the context as its world's scene drawer, unless
+// it is a dedicated server; *description (may be null) then says what draws.
+// False with the reason when there is no context or the renderer cannot be
+// made on it; the engine then keeps its books only.
+bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
+                     std::string* description, std::string* error);
+// The same with the headless context (an EGL context on the software driver).
+bool EnableHeadlessRendering(CZelvo& engine, std::string* error,
+                             std::string* description = nullptr);

@@ -2,7 +2,8 @@
 // from a tall box: the quad spans the box's reach around its vertical axis and
 // its height, the picture is opaque where the box is and clear around it, the
 // clear texels carry the box's colour (so smaller mipmaps keep no dark rim), and
-// the picture stands in from where one of its texels is half a pixel.
+// the picture stands in from where one of its texels is half a pixel; it comes
+// out the same on a context another user left dirty.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "engine/render/detail/Shaders.h"
 #include "engine/render/detail/TextureCache.h"
 #include "engine/world/Model.h"
+#include "tests/engine/DirtyPixelStore.h"
 #include "tests/engine/WorldFixture.h"
 
 namespace {
@@ -39,7 +41,41 @@ std::string TallBox() {
     return s.str();
 }
 
-class ImpostorTest : public WorldTest {};
+class ImpostorTest : public WorldTest {
+protected:
+    // The texels of the tall box's picture made on a new headless context,
+    // whose pixel-store state is left dirty first when asked; empty when it
+    // cannot be made.
+    std::vector<uint8_t> PictureOnNewContext(bool dirty, bool buffersBound) {
+        std::string why;
+        std::unique_ptr<CRenderContext> context = CreateHeadlessRenderContext(&why);
+        EXPECT_TRUE(context && context->MakeCurrent()) << why;
+        if (!context)
+            return {};
+        if (dirty)
+            gl_test::LeavePixelStoreDirty(buffersBound);
+        Write("Data\\Tall.j3d", TallBox());
+        const int handle = world.LoadResource("Data\\Tall.j3d");
+        const CModel* model = static_cast<const CModel*>(world.GetResource(handle));
+        CGlProgram mesh;
+        EXPECT_TRUE(mesh.Build(kMeshVertexShader, kMeshFragmentShader, &why)) << why;
+        CTextureCache textures;
+        CModelMeshes meshes;
+        CImpostors impostors;
+        const CGpuModel& gpu = meshes.Get(*model, handle, world.Disk(), world.Log(), textures);
+        const CImpostor* picture = impostors.Get(*model, handle, gpu, mesh);
+        if (!picture)
+            return {};
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, picture->texture.Get());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+        GlPackTightRows();
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+};
 
 TEST_F(ImpostorTest, AFarTreesPictureIsItsShapeFromTheSideWithItsColourAround) {
     setenv("LP_NUM_THREADS", "2", 1);
@@ -90,6 +126,17 @@ TEST_F(ImpostorTest, AFarTreesPictureIsItsShapeFromTheSideWithItsColourAround) {
         }
         EXPECT_GT(at(w / 2, 128)[0], 150);  // white, lit about evenly
     }
+}
+
+// The picture is drawn, read back and uploaded the same on a context whose
+// pixel-store state another user of it left dirty.
+TEST_F(ImpostorTest, AFarTreesPictureIsTheSameOnAContextLeftDirty) {
+    setenv("LP_NUM_THREADS", "2", 1);
+    const std::vector<uint8_t> clean = PictureOnNewContext(false, false);
+    ASSERT_FALSE(clean.empty());
+    for (bool buffersBound : {false, true})
+        EXPECT_TRUE(PictureOnNewContext(true, buffersBound) == clean)
+            << (buffersBound ? "buffers bound" : "rows");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The renderer drawing a model view for real (headless context on the software
 // driver): a closed box's back faces are culled, so every pixel of it is shaded
 // once, whichever way its faces are wound, and the fragment counter says so; a
-// scene's light object colours what it lights.
+// scene's light object colours what it lights; a textured model is drawn the
+// same on a context whose pixel-store state another user left dirty.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,9 +13,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/gfx/detail/Image.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/world/SceneObject.h"
+#include "tests/engine/DirtyPixelStore.h"
 #include "tests/engine/WorldFixture.h"
 
 namespace {
@@ -80,6 +83,26 @@ protected:
         for (size_t k = 3; k < d.rgba.size(); k += 4) d.covered += d.rgba[k] > 0;
         d.fragments = renderer->GetLastStats().fragments;
         return d;
+    }
+
+    // A square facing the eye, textured with a picture of four coloured quarters
+    // 37 texels wide (rows of 148 bytes, which an alignment of 8 would pad).
+    void WriteTexturedSquare() {
+        const int w = 37, h = 21;
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool right = x >= w / 2, low = y >= h / 2;
+                rgba.insert(rgba.end(), {uint8_t(right ? 230 : 20), uint8_t(low ? 200 : 40),
+                                         uint8_t(right == low ? 180 : 10), 255});
+            }
+        const std::vector<uint8_t> png = EncodePng(w, h, rgba.data());
+        Write("Data\\Quarters.png", std::string(png.begin(), png.end()));
+        Write("Data\\Square.j3d",
+              "j3d 1\nbounds -2 -2 0 2 2 0\nmesh \"Square\"\n"
+              "  material \"Skin\" \"Data\\Quarters.png\"\n  sphere 0 0 0 3\n"
+              "  v -2 -2 0 0 1\n  v 2 -2 0 1 1\n  v 2 2 0 1 0\n  v -2 2 0 0 0\n"
+              "  f 0 1 2\n  f 0 2 3\nend\n");
     }
 
     std::unique_ptr<CSceneRenderer> renderer;
@@ -153,6 +176,36 @@ TEST_F(SceneRendererTest, ALightObjectColoursWhatItLightsInASceneWithoutALevel) 
     EXPECT_NEAR(g / r, 1.0f, 0.1f);
     world.ReleaseObject(light);
     world.ReleaseObject(box);
+TEST_F(SceneRendererTest, ATexturedModelIsDrawnTheSameWhateverPixelStoreStateTheContextHeld) {
+    WriteTexturedSquare();
+    const int id = world.CreateObject("Data\\Square.j3d", vec3(), Mat3Identity());
+    ASSERT_GE(id, 0) << LastLogLine();
+    std::shared_ptr<CPixelImage> clean = renderer->RenderImage(world, 0, 64, 48, 60.0f);
+    ASSERT_TRUE(clean);
+    // The four quarters show where they lie on the texture, which was read whole.
+    auto at = [&](const CPixelImage& image, int x, int y) {
+        const uint8_t* p = &image.rgba[(size_t(y) * 64 + size_t(x)) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> upperLeft = at(*clean, 26, 18), upperRight = at(*clean, 38, 18),
+                           lowerLeft = at(*clean, 26, 30), lowerRight = at(*clean, 38, 30);
+    EXPECT_TRUE(upperLeft[2] > 100 && upperLeft[0] < 60) << "blue, upper left";
+    EXPECT_TRUE(upperRight[0] > 120 && upperRight[2] < 60) << "red, upper right";
+    EXPECT_TRUE(lowerLeft[1] > 100 && lowerLeft[0] < 60) << "green, lower left";
+    EXPECT_TRUE(lowerRight[0] > 100 && lowerRight[1] > 100 && lowerRight[2] > 100) << "lower right";
+    for (bool buffersBound : {false, true}) {
+        std::string why;
+        std::unique_ptr<CRenderContext> context = CreateHeadlessRenderContext(&why);
+        ASSERT_TRUE(context && context->MakeCurrent()) << why;
+        gl_test::LeavePixelStoreDirty(buffersBound);
+        std::unique_ptr<CSceneRenderer> other =
+            CSceneRenderer::Create(std::move(context), nullptr, &why);
+        ASSERT_TRUE(other) << why;
+        std::shared_ptr<CPixelImage> drawn = other->RenderImage(world, 0, 64, 48, 60.0f);
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(drawn->rgba == clean->rgba) << (buffersBound ? "buffers bound" : "rows");
+    }
+    world.ReleaseObject(id);
 }
 
 }  // namespace

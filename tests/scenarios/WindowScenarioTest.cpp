@@ -1,16 +1,19 @@
 // The game with a window and sound, as a person has it: on a real X server,
 // keys and clicks sent through the server reach the game and the screen shows
-// its picture; through SDL's file audio driver, a sound the game plays is
-// written at the time and the volume it was played with.
+// its picture, the hunt's 3D view drawn in the window's own OpenGL context (or
+// the interface alone where there is none); through SDL's file audio driver, a
+// sound the game plays is written at the time and the volume it was played with.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "common/GameSettings.h"
 #include "engine/gfx/detail/Image.h"
@@ -60,6 +63,23 @@ std::vector<int> AtTwiceTheRate(const std::vector<int>& s) {
     return out;
 }
 
+// The capture of the screen, also saved as "screen.png" in the base folder.
+ScreenImage CaptureScreen(XServer& x, TempBase& base) {
+    ScreenImage image;
+    EXPECT_TRUE(x.Capture(&image));
+    std::vector<uint8_t> rgba;
+    for (size_t i = 0; i < image.rgb.size(); i += 3)
+        rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
+    const std::vector<uint8_t> png = EncodePng(image.width, image.height, rgba.data());
+    base.WriteFile("screen.png", std::string(png.begin(), png.end()));
+    // QR_SCREEN_COPY names a file that keeps the capture after the test.
+    if (const char* copy = std::getenv("QR_SCREEN_COPY"))
+        std::ofstream(copy, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    return image;
+}
+
 }  // namespace
 
 // The screenshot key's sound (mono, 22050 Hz) in the file SDL's disk driver
@@ -80,8 +100,9 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
                      std::string(reinterpret_cast<const char*>(settings), size));
     const std::string raw = p.base.Path() + "/sound.raw";
     CGameProcess::Options options;
-    // The window's program draws the menu's 3D hunter in software every frame,
-    // which a sanitized build does slowly.
+    // A sanitized build runs the window's program slowly (on SDL's dummy video
+    // driver it has no OpenGL: the interface alone, through the software
+    // framebuffer).
     options.waitLimit = std::chrono::minutes(4);
     // SDL's audio thread (at a raised priority) writes the silence of a device
     // still paused or closing as fast as it can unless it waits between buffers.
@@ -165,21 +186,7 @@ protected:
         x.ToScreen(kModeW, kModeH, px, py, &sx, &sy);
         ASSERT_TRUE(x.Click(sx, sy));
     }
-    // The capture of the screen, also saved as "screen.png" in the game's base folder.
-    ScreenImage Capture() {
-        ScreenImage image;
-        EXPECT_TRUE(x.Capture(&image));
-        std::vector<uint8_t> rgba;
-        for (size_t i = 0; i < image.rgb.size(); i += 3)
-            rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
-        const std::vector<uint8_t> png = EncodePng(image.width, image.height, rgba.data());
-        p.base.WriteFile("screen.png", std::string(png.begin(), png.end()));
-        // QR_SCREEN_COPY names a file that keeps the capture after the test.
-        if (const char* copy = std::getenv("QR_SCREEN_COPY"))
-            std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                        static_cast<std::streamsize>(png.size()));
-        return image;
-    }
+    ScreenImage Capture() { return CaptureScreen(x, p.base); }
 
     XServer x{kScreenW, kScreenH};
     scenario::Program p;
@@ -395,4 +402,365 @@ TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
     for (size_t i = at; i < lines.size(); ++i) EXPECT_NE(lines[i], "Window: mouse captured.");
     game.WriteLine("/Quit");
     EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
+}
+
+namespace {
+
+// The probes of the hunt's 3D view, on a capture of the screen or an F10
+// picture (RGB or RGBA rows of a 1024 x 768 picture).
+struct HuntPicture {
+    int width = 0, height = 0, channels = 3;
+    const uint8_t* data = nullptr;
+    const uint8_t* At(int x, int y) const {
+        return data + (static_cast<size_t>(y) * width + x) * channels;
+    }
+    // The distinct colours of the upper two thirds.
+    size_t ColoursAbove() const {
+        std::vector<bool> seen(1u << 24);
+        size_t count = 0;
+        for (int y = 0; y < height * 2 / 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = At(x, y);
+                const size_t key = (size_t(p[0]) << 16) | (size_t(p[1]) << 8) | p[2];
+                count += seen[key] ? 0 : 1;
+                seen[key] = true;
+            }
+        return count;
+    }
+    // The share of a box's pixels that pass a test.
+    template <class Test>
+    double Share(int left, int top, int right, int bottom, Test test) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += test(At(x, y)) ? 1 : 0;
+        return double(n) / double((right - left) * (bottom - top));
+    }
+};
+
+bool IsDawnSky(const uint8_t* p) {  // the grey-violet sky before sunrise
+    return p[0] > 100 && p[2] > 110 && std::abs(p[0] - p[1]) < 30;
+}
+bool IsMeadow(const uint8_t* p) {  // grass and bushes in the morning light
+    return p[1] > p[0] + 8 && p[1] > p[2] + 8 && p[1] < 200;
+}
+bool IsTree(const uint8_t* p) {  // a pine's needles, an oak's leaves, their bark
+    const bool crown = p[1] > p[0] + 8 && p[1] > p[2] + 4 && p[1] < 160;
+    const bool bark = p[0] > p[2] + 10 && p[0] >= p[1] && p[0] < 140;
+    return crown || bark;
+}
+bool IsCompassRed(const uint8_t* p) {  // the HUD compass's letters and mark
+    return p[0] > 150 && p[0] > p[1] + 80 && p[0] > p[2] + 80;
+}
+
+// The camera of the last screenshot ("Screenshot view: camera at X Y Z, forward
+// X Y Z, up X Y Z, field of view F" in the debug log).
+struct ShotCamera {
+    float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0, fov = 0;
+};
+bool LastScreenshotCamera(const std::vector<std::string>& log, ShotCamera* c) {
+    for (auto line = log.rbegin(); line != log.rend(); ++line) {
+        float up[3];
+        if (std::sscanf(line->c_str(),
+                        "Screenshot view: camera at %f %f %f, forward %f %f %f, up %f %f %f, "
+                        "field of view %f",
+                        &c->x, &c->y, &c->z, &c->fx, &c->fy, &c->fz, &up[0], &up[1], &up[2],
+                        &c->fov) == 10)
+            return true;
+    }
+    return false;
+}
+
+// The picture column (of `width`, the field of view across it) where the
+// nearest of the level's trees ahead stands, from the level's manifest ("tree
+// TEMPLATE X Z TURN SCALE"), how far it is (world units, ten a metre) and the
+// focal length in pixels; false when none stands in view between 10 and 100 m.
+// The camera looks about level, so a column follows from the ground's plane
+// alone: right of the eye is up x forward.
+bool NearestTreeColumn(const std::string& level, const ShotCamera& c, int width, int* column,
+                       float* distance, float* focalPixels) {
+    const float across = std::hypot(c.fx, c.fz);
+    const float fx = c.fx / across, fz = c.fz / across;
+    const float focal = float(width) / 2.0f / std::tan(c.fov * 0.5f * 3.14159265f / 180.0f);
+    *focalPixels = focal;
+    *distance = 1e9f;
+    for (const std::string& line : SplitLines(level)) {
+        int kind = 0;
+        float x = 0, z = 0;
+        if (std::sscanf(line.c_str(), "tree %d %f %f", &kind, &x, &z) != 3)
+            continue;
+        const float dx = x - c.x, dz = z - c.z;
+        const float ahead = dx * fx + dz * fz, right = dx * fz - dz * fx;
+        const int at = int(std::lround(width / 2.0f + right / ahead * focal));
+        const float d = std::hypot(dx, dz);
+        if (ahead > 0 && d > 100.0f && d < 1000.0f && at > 40 && at < width - 40 && d < *distance) {
+            *distance = d;
+            *column = at;
+        }
+    }
+    return *distance < 1e9f;
+}
+
+// The hunter's view in a 1024 x 768 picture: many colours in its upper two
+// thirds, the dawn sky above (trees before it may hide most of it) and none
+// below, where the meadow is, and in the column of the level's nearest
+// tree ahead, above the horizon (the middle row: the camera looks level), the
+// tree where the camera puts it: its crown and trunk reach about 7 m above the
+// eye, and at least half of the rows they cover below row 150 (the HUD is
+// above) must show them.
+::testing::AssertionResult ShowsTheHunt(const HuntPicture& p, const std::string& level,
+                                        const ShotCamera& camera) {
+    if (p.width != 1024 || p.height != 768)
+        return ::testing::AssertionFailure() << p.width << " x " << p.height;
+    int column = 0;
+    float distance = 0.0f, focal = 0.0f;
+    if (!NearestTreeColumn(level, camera, p.width, &column, &distance, &focal))
+        return ::testing::AssertionFailure() << "no tree in view of the camera";
+    const size_t colours = p.ColoursAbove();
+    const double sky = p.Share(0, 100, 870, 140, IsDawnSky);
+    const double meadow = p.Share(100, 620, 500, 700, IsMeadow);
+    const double skyBelow = p.Share(100, 620, 500, 700, IsDawnSky);
+    const int top = 150, bottom = p.height / 2 - 10;
+    const double treeRows = std::min(double(bottom - top), 70.0 / distance * focal - 10.0);
+    const double tree = p.Share(column - 2, top, column + 3, bottom, IsTree) * (bottom - top);
+    if (colours > 2000 && sky > 0.05 && skyBelow == 0.0 && meadow > 0.8 && tree > 0.5 * treeRows)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << colours << " colours above, sky " << sky << " above and " << skyBelow
+           << " below, meadow " << meadow << ", tree " << tree << " rows of " << treeRows
+           << " at column " << column << " (a tree " << distance / 10.0f << " m away)";
+}
+
+}  // namespace
+
+namespace {
+
+// The index of the only standard-output line starting with prefix, which must
+// follow the banner; -1 (with the failure) otherwise.
+int OnlyLineAfterBanner(CGameProcess& game, const std::string& prefix) {
+    const std::vector<std::string> out = game.OutLines();
+    int banner = -1, found = -1, count = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].rfind("  Quarrow, version ", 0) == 0)
+            banner = int(i);
+        if (out[i].rfind(prefix, 0) == 0) {
+            found = int(i);
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 1) << prefix << "\n" << game.Report();
+    EXPECT_LT(banner, found) << prefix << "\n" << game.Report();
+    return count == 1 && banner >= 0 && banner < found ? found : -1;
+}
+
+int CountLogLines(CGameProcess& game, const std::string& line) {
+    int n = 0;
+    for (const std::string& l : game.LogLines()) n += l == line ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A person at an X server without a window manager (Mesa's GLX on its software
+// driver), on the real program at 1024 x 768, full screen.
+class WindowHunt : public ::testing::Test {
+protected:
+    void StartGame() {
+        ASSERT_TRUE(x.Ready()) << x.Report();
+        CGameProcess::Options options;
+        options.environment = {{"DISPLAY", x.Display()}, {"LP_NUM_THREADS", "2"}};
+        options.waitLimit = std::chrono::minutes(4);
+        game = &p.Start({"-Cfg:High", "-Seed:115"}, options);
+        ASSERT_TRUE(Shows(*game,
+                          {"*** Window: 1024x768 full screen, \"x11\" video driver, \"opengl\" "
+                           "renderer.",
+                           "[ui] shown screen \"IDC_SCREEN_QR_MAIN\""},
+                          &at));
+    }
+    // Whether the hunter page's preview shows more than black (the pointer,
+    // which the interface draws, taken away from it first).
+    bool PreviewShowsTheHunter() {
+        if (!x.Run("xdotool", {"mousemove", "1000", "740"}))
+            return false;
+        return game->WaitUntil([&] {
+            const ScreenImage menu = CaptureScreen(x, p.base);
+            const auto lit = [](const uint8_t* q) { return q[0] + q[1] + q[2] > 90; };
+            return HuntPicture{menu.width, menu.height, 3, menu.rgb.data()}.Share(440, 295, 668,
+                                                                                  512, lit) > 0.05;
+        });
+    }
+    // HUNT, F10 four seconds later (the level loads and the start point's 3D
+    // view is drawn about then), the start point low on the map and Enter; the
+    // hunt's intro rides the hunter in on his horse, seen from behind, until he
+    // is on foot.
+    void EnterTheHunt() {
+        ASSERT_TRUE(x.Click(215, 207));
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        ASSERT_TRUE(x.Keys({"F10"}));
+        ASSERT_TRUE(Shows(*game, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}));
+        ASSERT_TRUE(
+            Shows(*game, {"[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\""}, &at));
+        ASSERT_TRUE(x.Click(512, 590));
+        ASSERT_TRUE(x.Keys({"Return"}));
+        ASSERT_TRUE(Shows(*game, {">>> Entered the game.", "Window: mouse captured."}, &at));
+        ASSERT_TRUE(game->WaitUntil([&] {
+            const std::vector<std::string> lines = game->LogLines();
+            for (size_t i = at; i < lines.size(); ++i)
+                if (lines[i].rfind("[trace] Hunter(", 0) == 0 &&
+                    lines[i].find(", on foot") != std::string::npos)
+                    return true;
+            return false;
+        })) << game->Report();
+    }
+    // F10 (with the mouse held) until the hunter's view shows: the picture it
+    // saved (decoded into *saved), its camera, and the X screen captured after.
+    ScreenImage ShootTheView(CImage* saved, ShotCamera* camera) {
+        ScreenImage screen;
+        std::string shot;
+        game->WaitUntil([&] {
+            char name[32];
+            std::snprintf(name, sizeof name, "QRWONE-%03d.jpg", ++shots);
+            shot = name;
+            if (!x.Keys({"F10"}) ||
+                !Shows(*game, {"Screenshot \"Screenshots\\" + shot + "\" saved."}))
+                return true;
+            screen = CaptureScreen(x, p.base);
+            return LastScreenshotCamera(game->LogLines(), camera) &&
+                   bool(ShowsTheHunt(HuntPicture{screen.width, screen.height, 3, screen.rgb.data()},
+                                     Level(), *camera));
+        });
+        const std::string jpeg = p.base.ReadFile("Screenshots/" + shot);
+        EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), saved));
+        return screen;
+    }
+    std::string Level() { return p.base.ReadFile("Game/Data/World/Levels/Kansas/Level.ter"); }
+    // The capture as "window-hunt.jpg" in the folder QR_PICTURES names, if any.
+    static void KeepScreen(const ScreenImage& screen) {
+        if (scenario::PictureFolder().empty())
+            return;
+        std::vector<uint8_t> rgba;
+        for (size_t i = 0; i < screen.rgb.size(); i += 3)
+            rgba.insert(rgba.end(), {screen.rgb[i], screen.rgb[i + 1], screen.rgb[i + 2], 255});
+        const std::vector<uint8_t> jpeg = EncodeJpeg(screen.width, screen.height, rgba.data(), 80);
+        std::ofstream(scenario::PictureFolder() + "/window-hunt.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    }
+
+    XServer x{1024, 768};
+    scenario::Program p;
+    CGameProcess* game = nullptr;
+    size_t at = 0;
+    int shots = 1;
+};
+
+// The main menu's hunter page shows the hunter in its preview; after HUNT, the
+// start point and the intro the hunt is drawn in the window (the capture of the
+// X screen itself, not the game's picture): the window's own OpenGL context
+// draws the 3D view, the HUD over it. With the mouse held, F10 saves the view as
+// shown, F9 hides the HUD and Escape opens the exit dialog: the window took the
+// keyboard when it was clicked. The terminal names the 3D view after the
+// banner, says once whether there is a sound device, and shows nothing of the
+// sound library's own error lines.
+TEST_F(WindowHunt, TheHuntIsDrawnInTheWindowAndItsKeysReachTheGame) {
+    StartGame();
+    const int view = OnlyLineAfterBanner(*game, "*** 3D view: ");
+    ASSERT_GE(view, 0);
+    EXPECT_NE(game->OutLines()[size_t(view)].find(", OpenGL "), std::string::npos);
+    EXPECT_TRUE(PreviewShowsTheHunter()) << "the preview stays black";
+    EnterTheHunt();
+    CImage saved;
+    ShotCamera camera;
+    const ScreenImage screen = ShootTheView(&saved, &camera);
+    const HuntPicture shown{screen.width, screen.height, 3, screen.rgb.data()};
+    ASSERT_TRUE(ShowsTheHunt(shown, Level(), camera)) << game->Report();
+    EXPECT_GT(shown.Share(440, 45, 590, 80, IsCompassRed), 0.01) << "the HUD's compass";
+    EXPECT_TRUE(ShowsTheHunt(HuntPicture{saved.width, saved.height, 4, saved.rgba.data()}, Level(),
+                             camera));
+    KeepScreen(screen);
+    ASSERT_TRUE(x.Keys({"F9"}));
+    EXPECT_TRUE(game->WaitUntil([&] {
+        const ScreenImage s = CaptureScreen(x, p.base);
+        return HuntPicture{s.width, s.height, 3, s.rgb.data()}.Share(440, 45, 590, 80,
+                                                                     IsCompassRed) == 0.0;
+    })) << "the HUD stays";
+    ASSERT_TRUE(x.Keys({"Escape"}));
+    ASSERT_TRUE(Shows(*game, {"[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\""}, &at));
+    ASSERT_TRUE(scenario::WaitForLogPrefix(*game, "Window: mouse released at ")) << game->Report();
+    EXPECT_TRUE(scenario::QuitsNormally(*game));
+    int soundLines = 0;
+    for (const std::string& line : game->LogLines())
+        soundLines +=
+            line.rfind("*** Sound: ", 0) == 0 || line.rfind("*** No sound device (", 0) == 0;
+    EXPECT_EQ(soundLines, 1) << game->Report();
+    for (const std::string& line : game->ErrLines())
+        EXPECT_EQ(line.find("ALSA lib "), std::string::npos) << line;
+}
+
+// Two players' copies in windows side by side on one display without a window
+// manager, the right one on a driver that offers no OpenGL 3.3 core context
+// (Mesa told to offer 3.0): that one shows its interface through the software
+// framebuffer and says on the terminal, after the banner, why it has no 3D
+// view. A line typed on the keyboard goes to the window clicked last, each in
+// turn, whichever window showed last (and took the keyboard then).
+TEST(WindowScenario,
+     TypedTextGoesToTheWindowClickedLastAndAWindowWithoutOpenGL33ShowsItsInterface) {
+    XServer x{1280, 480};
+    ASSERT_TRUE(x.Ready()) << x.Report();
+    scenario::Program left, right;
+    CGameProcess::Options options;
+    options.environment = {
+        {"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "dummy"}, {"LP_NUM_THREADS", "2"}};
+    options.waitLimit = std::chrono::minutes(4);
+    CGameProcess& a = left.Start({"-Cfg:Low", "-Windowed"}, options);
+    options.environment.push_back({"MESA_GL_VERSION_OVERRIDE", "3.0"});
+    CGameProcess& b = right.Start({"-Cfg:Low", "-Windowed"}, options);
+    for (CGameProcess* game : {&a, &b})
+        ASSERT_TRUE(Shows(*game, {"[ui] shown screen \"IDC_SCREEN_QR_MAIN\""}));
+    EXPECT_TRUE(
+        CountLogLines(a, "*** Window: 640x480, \"x11\" video driver, \"opengl\" renderer.") == 1)
+        << a.Report();
+    EXPECT_GE(OnlyLineAfterBanner(a, "*** 3D view: "), 0);
+    EXPECT_TRUE(
+        CountLogLines(b, "*** Window: 640x480, \"x11\" video driver, \"software\" renderer.") == 1)
+        << b.Report();
+    const int why = OnlyLineAfterBanner(b, "*** 3D view: none (no OpenGL 3.3 core context: ");
+    ASSERT_GE(why, 0);
+    const std::string line = b.OutLines()[size_t(why)];
+    EXPECT_NE(line.find("): the window shows the interface only."), std::string::npos) << line;
+    EXPECT_EQ(CountLogLines(b, line), 1) << "the log has it too";
+
+    // The windows side by side (both opened in the middle of the screen).
+    ASSERT_TRUE(
+        x.Run("xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(a.Pid()),
+                          "--all", "--name", "Quarrow", "windowmove", "0", "0"}));
+    ASSERT_TRUE(
+        x.Run("xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(b.Pid()),
+                          "--all", "--name", "Quarrow", "windowmove", "640", "0"}));
+    // The right window's interface: the hunt button's green plate and the quit
+    // button's red, where the 640 x 480 menu has them.
+    ScreenImage screen;
+    EXPECT_TRUE(WaitUntil([&] {
+        screen = CaptureScreen(x, right.base);
+        const std::vector<int> hunt = screen.At(640 + 60, 145), quit = screen.At(640 + 134, 437);
+        return hunt[1] > hunt[0] + 25 && hunt[1] > hunt[2] + 25 && quit[0] > quit[1] + 20 &&
+               quit[0] > quit[2] + 20;
+    })) << "the right window does not show its menu";
+
+    // A click on each window's sky (above its title), then a console line.
+    const auto typeLine = [&](int clickX, CGameProcess& game, int count) {
+        ASSERT_TRUE(x.Click(clickX, 20));
+        ASSERT_TRUE(Shows(game, {"Window: left button down at 620,20."}));
+        ASSERT_TRUE(x.Keys({"grave"}));
+        ASSERT_TRUE(x.Type("/Help"));
+        ASSERT_TRUE(x.Keys({"Return", "grave"}));
+        ASSERT_TRUE(game.WaitUntil([&] { return CountLogLines(game, "/Help") == count; }))
+            << game.Report();
+    };
+    typeLine(620, a, 1);
+    typeLine(640 + 620, b, 1);
+    typeLine(620, a, 2);
+    // Each line reached the window clicked before it, and no other.
+    EXPECT_EQ(CountLogLines(a, "/Help"), 2);
+    EXPECT_EQ(CountLogLines(b, "/Help"), 1);
+    EXPECT_TRUE(scenario::QuitsNormally(a));
+    EXPECT_TRUE(scenario::QuitsNormally(b));
 }

@@ -1,10 +1,31 @@
 #include "engine/gfx/detail/AudioDevice.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
 namespace {
+
+// ALSA's error handler, as its library declares it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Hands ALSA's library (which SDL loads) a handler that prints nothing, when
+// the library is there; its errors then reach SDL's answers only.
+void SilenceAlsaErrors() {
+    using SetHandler = int (*)(AlsaErrorHandler);
+    static const bool silenced = [] {
+        void* set = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler");
+        if (set)
+            reinterpret_cast<SetHandler>(set)(&IgnoreAlsaError);
+        return set != nullptr;
+    }();
+    (void)silenced;
+}
 
 constexpr size_t kCapacity = 2 * CAudioDevice::kRate;  // frames the queue holds at most
 // The most the queue keeps after a write: twice the target, or a second in lockstep.
@@ -15,6 +36,7 @@ constexpr size_t kLockstepLimit = CAudioDevice::kRate;
 
 std::unique_ptr<CAudioDevice> CAudioDevice::Open(bool lockstep, std::string* error) {
     std::unique_ptr<CAudioDevice> device(new CAudioDevice(lockstep));
+    SilenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
             *error = SDL_GetError();

@@ -41,7 +41,10 @@ public:
     static constexpr int kStallSeconds = 5;
 
     // Opens the default output device (SDL's audio subsystem is started here and
-    // stopped with it); null with the reason in *error when there is none.
+    // stopped with it); null with the reason in *error when there is none. The
+    // sound library's own error lines (ALSA's, printed on the terminal as it
+    // looks for a card a machine may not have) are silenced first: the reason
+    // is SDL's, and the caller says it once.
     static std::unique_ptr<CAudioDevice> Open(bool lockstep, std::string* error);
     ~CAudioDevice();
     CAudioDevice(const CAudioDevice&) = delete;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/gfx/Grfx.h"
+
 tagFitRect FitPicture(int pictureW, int pictureH, int windowW, int windowH) {
     tagFitRect r;
     if (pictureW < 1 || pictureH < 1 || windowW < 1 || windowH < 1)
@@ -21,40 +23,37 @@ tagFitRect FitPicture(int pictureW, int pictureH, int windowW, int windowH) {
     return r;
 }
 
-CWindowPresenter::CWindowPresenter(SDL_Window* window) : m_window(window) {
-    if (!window)
-        return;
-    m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!m_renderer)
+CSoftwareWindowPresenter::CSoftwareWindowPresenter(SDL_Window* window) : CWindowPresenter(window) {
+    if (window)
         m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-CWindowPresenter::~CWindowPresenter() {
+CSoftwareWindowPresenter::~CSoftwareWindowPresenter() {
     if (m_texture)
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
 }
 
-const char* CWindowPresenter::RendererName() const {
+const char* CSoftwareWindowPresenter::RendererName() const {
     SDL_RendererInfo info;
     if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0 || !info.name)
         return "";
     return info.name;
 }
 
-bool CWindowPresenter::Draw() {
+bool CSoftwareWindowPresenter::Draw() {
     int outW = 0, outH = 0;
     if (!m_texture || SDL_GetRendererOutputSize(m_renderer, &outW, &outH) != 0)
         return false;
-    const tagFitRect fit = FitPicture(m_textureW, m_textureH, outW, outH);
+    const tagFitRect fit = FitPicture(m_pictureW, m_pictureH, outW, outH);
     const SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     return SDL_RenderClear(m_renderer) == 0 &&
            SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst) == 0;
 }
 
-bool CWindowPresenter::Upload(const uint8_t* rgba, int w, int h) {
+bool CSoftwareWindowPresenter::Upload(const uint8_t* rgba, int w, int h) {
     if (!m_swap)
         return SDL_UpdateTexture(m_texture, nullptr, rgba, w * 4) == 0;
     void* pixels = nullptr;
@@ -72,31 +71,36 @@ bool CWindowPresenter::Upload(const uint8_t* rgba, int w, int h) {
     return true;
 }
 
-bool CWindowPresenter::Present(const uint8_t* rgba, int w, int h) {
-    if (!m_renderer || !rgba || w < 1 || h < 1)
+bool CSoftwareWindowPresenter::Present(const CGrfx& grfx) {
+    int w = 0, h = 0;
+    if (!m_renderer || !grfx.GetVideoMode(&w, &h, nullptr))
         return false;
-    if (!m_texture || w != m_textureW || h != m_textureH) {
+    const std::vector<uint8_t>& image = grfx.GetPresentedImage();
+    if (image.size() != static_cast<size_t>(w) * h * 4)
+        return false;
+    if (!m_texture || w != m_pictureW || h != m_pictureH) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);
         // The texture holds the window's own pixel order where it is a common
         // 32-bit one (the copy into the window is then a plain copy), else ours.
         const Uint32 windowFormat = SDL_GetWindowPixelFormat(m_window);
         m_swap = windowFormat == SDL_PIXELFORMAT_ARGB8888 || windowFormat == SDL_PIXELFORMAT_RGB888;
-        m_texture = SDL_CreateTexture(m_renderer, m_swap ? windowFormat : Uint32{SDL_PIXELFORMAT_RGBA32},
-                                      SDL_TEXTUREACCESS_STREAMING, w, h);
-        m_textureW = m_texture ? w : 0;
-        m_textureH = m_texture ? h : 0;
+        m_texture =
+            SDL_CreateTexture(m_renderer, m_swap ? windowFormat : Uint32{SDL_PIXELFORMAT_RGBA32},
+                              SDL_TEXTUREACCESS_STREAMING, w, h);
+        m_pictureW = m_texture ? w : 0;
+        m_pictureH = m_texture ? h : 0;
         if (!m_texture)
             return false;
         SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
     }
-    if (!Upload(rgba, w, h) || !Draw())
+    if (!Upload(image.data(), w, h) || !Draw())
         return false;
     SDL_RenderPresent(m_renderer);
     return true;
 }
 
-bool CWindowPresenter::ReadWindow(std::vector<uint8_t>* rgba, int* w, int* h) {
+bool CSoftwareWindowPresenter::ReadWindow(std::vector<uint8_t>* rgba, int* w, int* h) {
     int outW = 0, outH = 0;
     if (!rgba || !Draw() || SDL_GetRendererOutputSize(m_renderer, &outW, &outH) != 0)
         return false;
@@ -116,25 +120,25 @@ tagFitRect CWindowPresenter::GetPictureRect() const {
     int winW = 0, winH = 0;
     if (m_window)
         SDL_GetWindowSize(m_window, &winW, &winH);
-    return FitPicture(m_textureW, m_textureH, winW, winH);
+    return FitPicture(m_pictureW, m_pictureH, winW, winH);
 }
 
 bool CWindowPresenter::PicturePointToWindow(int px, int py, int* wx, int* wy) const {
     const tagFitRect fit = GetPictureRect();
-    if (fit.w < 1 || fit.h < 1 || m_textureW < 1 || m_textureH < 1)
+    if (fit.w < 1 || fit.h < 1 || m_pictureW < 1 || m_pictureH < 1)
         return false;
-    px = std::clamp(px, 0, m_textureW - 1);
-    py = std::clamp(py, 0, m_textureH - 1);
-    *wx = fit.x + static_cast<int>((static_cast<int64_t>(2 * px + 1) * fit.w) / (2 * m_textureW));
-    *wy = fit.y + static_cast<int>((static_cast<int64_t>(2 * py + 1) * fit.h) / (2 * m_textureH));
+    px = std::clamp(px, 0, m_pictureW - 1);
+    py = std::clamp(py, 0, m_pictureH - 1);
+    *wx = fit.x + static_cast<int>((static_cast<int64_t>(2 * px + 1) * fit.w) / (2 * m_pictureW));
+    *wy = fit.y + static_cast<int>((static_cast<int64_t>(2 * py + 1) * fit.h) / (2 * m_pictureH));
     return true;
 }
 
 void CWindowPresenter::PixelsPerWindowPixel(double* across, double* down) const {
     const tagFitRect fit = GetPictureRect();
-    const bool known = fit.w > 0 && fit.h > 0 && m_textureW > 0 && m_textureH > 0;
-    *across = known ? double(m_textureW) / fit.w : 1.0;
-    *down = known ? double(m_textureH) / fit.h : 1.0;
+    const bool known = fit.w > 0 && fit.h > 0 && m_pictureW > 0 && m_pictureH > 0;
+    *across = known ? double(m_pictureW) / fit.w : 1.0;
+    *down = known ? double(m_pictureH) / fit.h : 1.0;
 }
 
 bool CWindowPresenter::MapPoint(int wx, int wy, int* px, int* py) const {
@@ -142,14 +146,14 @@ bool CWindowPresenter::MapPoint(int wx, int wy, int* px, int* py) const {
     int x = 0, y = 0;
     bool inside = false;
     if (fit.w > 0 && fit.h > 0) {
-        const int64_t fx = (static_cast<int64_t>(wx) - fit.x) * m_textureW;
-        const int64_t fy = (static_cast<int64_t>(wy) - fit.y) * m_textureH;
+        const int64_t fx = (static_cast<int64_t>(wx) - fit.x) * m_pictureW;
+        const int64_t fy = (static_cast<int64_t>(wy) - fit.y) * m_pictureH;
         // Floor division, so a position left of or above the picture stays outside.
         const int64_t ux = fx >= 0 ? fx / fit.w : -((-fx + fit.w - 1) / fit.w);
         const int64_t uy = fy >= 0 ? fy / fit.h : -((-fy + fit.h - 1) / fit.h);
-        inside = ux >= 0 && uy >= 0 && ux < m_textureW && uy < m_textureH;
-        x = static_cast<int>(std::clamp<int64_t>(ux, 0, m_textureW - 1));
-        y = static_cast<int>(std::clamp<int64_t>(uy, 0, m_textureH - 1));
+        inside = ux >= 0 && uy >= 0 && ux < m_pictureW && uy < m_pictureH;
+        x = static_cast<int>(std::clamp<int64_t>(ux, 0, m_pictureW - 1));
+        y = static_cast<int>(std::clamp<int64_t>(uy, 0, m_pictureH - 1));
     }
     if (px)
         *px = x;

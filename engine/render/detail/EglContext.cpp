@@ -99,8 +99,8 @@ bool CEglContext::Open(std::string* error) {
         *error = "OpenGL 3.3 is not supported";
         return false;
     }
-    m_description = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+    m_description = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) +
+                    ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                     (surfaceless ? " (EGL, no surface)" : " (EGL, pixel buffer)");
     return true;
 }

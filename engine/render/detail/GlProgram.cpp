@@ -93,10 +93,46 @@ GLuint GlNewQuery() {
     return name;
 }
 
-CGlTexture GlTextureFromRgba(int width, int height, const void* rgba, bool repeat, bool mipmaps) {
+void GlUnpackTightRows() {
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void GlPackTightRows() {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_IMAGE_HEIGHT, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_IMAGES, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+size_t GlTextureBytes(int width, int height) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (width < 1 || height < 1 || width > largest || height > largest)
+        return 0;
+    return size_t(width) * size_t(height) * 4;
+}
+
+CGlTexture GlTextureFromRgba(int width, int height, const void* rgba, size_t bytes, bool repeat,
+                             bool mipmaps) {
+    const size_t needed = GlTextureBytes(width, height);
+    if (needed == 0 || rgba == nullptr || bytes < needed)
+        return CGlTexture();
     CGlTexture texture(GlNewTexture());
     glBindTexture(GL_TEXTURE_2D, texture.Get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GlUnpackTightRows();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -3,6 +3,7 @@
 // its owner. Every call needs the renderer's context current.
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <string>
 
 #include "engine/render/detail/RenderMath.h"
@@ -78,7 +79,22 @@ using CGlFramebuffer = CGlName<GlDeleteFramebuffer>;
 using CGlRenderbuffer = CGlName<GlDeleteRenderbuffer>;
 using CGlQuery = CGlName<GlDeleteQuery>;
 
-// A texture of RGBA bytes, rows packed: its edges repeated (`repeat`) or clamped,
-// magnified linearly, minified through mipmaps (the nearest level, filtered) or,
-// without them, linearly. Leaves the texture bound.
-CGlTexture GlTextureFromRgba(int width, int height, const void* rgba, bool repeat, bool mipmaps);
+// The pixel-store state of an upload (unpack) or a read-back (pack) of RGBA rows
+// packed one after another, set in full whatever the context held: no pixel
+// buffer bound, no row length, image height or skips, byte alignment, bytes in
+// their order. Whoever else uses the context may leave any of these set, and
+// the driver would then read or write outside the caller's rows.
+void GlUnpackTightRows();
+void GlPackTightRows();
+
+// The bytes of a width x height RGBA picture the context can hold as a texture;
+// 0 when a side is below 1 or beyond the driver's largest texture.
+size_t GlTextureBytes(int width, int height);
+
+// A texture of `bytes` RGBA bytes, rows packed, top row first: its edges
+// repeated (`repeat`) or clamped, magnified linearly, minified through mipmaps
+// (the nearest level, filtered) or, without them, linearly. Leaves the texture
+// bound. Empty (name 0) when the sizes do not fit: GlTextureBytes answers 0, or
+// the bytes are fewer than the picture needs, or there are none.
+CGlTexture GlTextureFromRgba(int width, int height, const void* rgba, size_t bytes, bool repeat,
+                             bool mipmaps);

@@ -151,6 +151,7 @@ std::vector<uint8_t> DrawSide(const CModel& model, const CGpuModel& gpu, const C
     CGlRenderbuffer depth(names[1]);
     CGlTexture colour(GlNewTexture());
     glBindTexture(GL_TEXTURE_2D, colour.Get());
+    GlUnpackTightRows();  // no pixel buffer bound: the storage is made empty
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindRenderbuffer(GL_RENDERBUFFER, depth.Get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -181,7 +182,7 @@ std::vector<uint8_t> DrawSide(const CModel& model, const CGpuModel& gpu, const C
     }
     glBindVertexArray(0);
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GlPackTightRows();
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return rgba;
@@ -203,7 +204,9 @@ std::unique_ptr<CImpostor> CImpostors::Make(const CModel& model, const CGpuModel
     if (rgba.empty())
         return nullptr;
     FillAround(rgba, w, h);
-    made->texture = GlTextureFromRgba(w, h, rgba.data(), false, true);
+    made->texture = GlTextureFromRgba(w, h, rgba.data(), rgba.size(), false, true);
+    if (!made->texture.Get())
+        return nullptr;
     made->vertexArray = QuadWithPoses(gpu);
     return made;
 }

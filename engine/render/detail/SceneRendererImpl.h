@@ -61,6 +61,12 @@ struct CSceneRenderer::Impl {
     };
     static constexpr size_t kSpareTargets = 3;
     std::vector<SpareTarget> spareTargets;
+    // In a window's context: the target of the world view, whose colour the
+    // window shows (a texture, kept until the next world draw).
+    CGlFramebuffer worldTarget;
+    CGlTexture worldColour;
+    CGlRenderbuffer worldDepth;
+    int worldWidth = 0, worldHeight = 0;
     CTextureCache textures;
     CModelMeshes models;
     std::unique_ptr<CImpostors> impostors;
@@ -85,9 +91,21 @@ struct CSceneRenderer::Impl {
 
     bool Build(std::string* error);
     bool EnsureTarget(int width, int height);
+    bool EnsureWorldTarget(int width, int height);
+    // The scene to draw at that size, with the context current; null when there
+    // is none or the size is out of bounds.
+    CScene* Begin(CWorldServices& world, int sceneId, int width, int height);
+    // Draws the scene into a framebuffer of width x height (bound here).
+    void Draw(CWorldServices& world, CScene& scene, GLuint framebuffer, int width, int height,
+              float fov);
     // Draws a scene into the target and reads it back; null when it cannot.
     std::shared_ptr<CPixelImage> Render(CWorldServices& world, int sceneId, int width, int height,
                                         float fov);
+    // Draws a scene into the world target (a window's context); its colour
+    // texture, 0 when it cannot be drawn.
+    GLuint RenderWorldView(CWorldServices& world, int sceneId, int width, int height, float fov);
+    // The fragments counted in the last draw, when asked (waits for the driver).
+    void TakeFragmentCount();
     std::shared_ptr<CPixelImage> FreeImage(int width, int height);
     std::shared_ptr<CPixelImage> ReadBack(int width, int height);
     void SetCommonUniforms(const CGlProgram& program, const CFrameView& view) const;

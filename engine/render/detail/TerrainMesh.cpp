@@ -214,7 +214,7 @@ void CTerrainMesh::BuildGround(const CTerrain& terrain, CDisk& disk, CLog& log) 
     for (size_t k = 0; k < size_t(w) * size_t(h); ++k)
         for (size_t c = 0; c < 3; ++c)
             rgba[k * 4 + c] = uint8_t(std::clamp(std::lround(colour[k * 3 + c]), 0L, 255L));
-    m_ground = GlTextureFromRgba(w, h, rgba.data(), false, true);
+    m_ground = GlTextureFromRgba(w, h, rgba.data(), rgba.size(), false, true);
     m_groundWidth = w;
     m_groundHeight = h;
 }

@@ -14,11 +14,12 @@ constexpr size_t kMaxTextureFile = 64u << 20;
 
 CTextureCache::CTextureCache() {
     const uint8_t white[4] = {255, 255, 255, 255};
-    m_white = FromPixels(1, 1, white, true);
+    m_white = FromPixels(1, 1, white, sizeof white, true);
 }
 
-CGlTexture CTextureCache::FromPixels(int width, int height, const void* rgba, bool repeat) {
-    return GlTextureFromRgba(width, height, rgba, repeat, repeat);
+CGlTexture CTextureCache::FromPixels(int width, int height, const void* rgba, size_t bytes,
+                                     bool repeat) {
+    return GlTextureFromRgba(width, height, rgba, bytes, repeat, repeat);
 }
 
 GLuint CTextureCache::Get(CDisk& disk, CLog& log, const std::string& file) {
@@ -42,8 +43,8 @@ GLuint CTextureCache::Find(CDisk& disk, CLog& log, const std::string& file) {
     CGlTexture texture;
     if (disk.ReadWholeFile(file.c_str(), kMaxTextureFile, &bytes, &error) &&
         DecodeImage(bytes.data(), bytes.size(), &image, &error))
-        texture = FromPixels(image.width, image.height, image.rgba.data(), true);
-    else
+        texture = FromPixels(image.width, image.height, image.rgba.data(), image.rgba.size(), true);
+    if (!texture.Get())
         log.Warning("Renderer: texture \"%s\" could not be read.", file.c_str());
     const GLuint name = texture.Get();
     m_textures.emplace(key, std::move(texture));

@@ -20,8 +20,10 @@ public:
     // a name and no file): the caller keeps what it drew before.
     GLuint Find(CDisk& disk, CLog& log, const std::string& file);
     GLuint White() const { return m_white.Get(); }
-    // A texture from RGBA pixels (width x height), clamped at its edges.
-    static CGlTexture FromPixels(int width, int height, const void* rgba, bool repeat);
+    // A texture from `bytes` RGBA bytes of width x height pixels, repeated or
+    // clamped at its edges; empty when the sizes do not fit (GlTextureFromRgba).
+    static CGlTexture FromPixels(int width, int height, const void* rgba, size_t bytes,
+                                 bool repeat);
 
 private:
     CGlTexture m_white;
