@@ -176,6 +176,8 @@ TEST_F(SceneRendererTest, ALightObjectColoursWhatItLightsInASceneWithoutALevel) 
     EXPECT_NEAR(g / r, 1.0f, 0.1f);
     world.ReleaseObject(light);
     world.ReleaseObject(box);
+}
+
 TEST_F(SceneRendererTest, ATexturedModelIsDrawnTheSameWhateverPixelStoreStateTheContextHeld) {
     WriteTexturedSquare();
     const int id = world.CreateObject("Data\\Square.j3d", vec3(), Mat3Identity());
