@@ -10,8 +10,6 @@
 #include "common/Rounding.h"
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
-#include "match/HunterEngine.h"
-#include "match/MatchContext.h"
 #include "world/PlayableLevel.h"
 #include "world/TreeDensitySystem.h"
 #include "world/TreeEvasionSystem.h"
@@ -324,8 +322,7 @@ CWorldServices* CAnimalSteering::DebugRayWorld() const {
     const CAnimalFrame& facts = m_animal.Frame();
     if (!facts.Tweak(CGlobalsResource::kTestAnimalPathBuilding) || !facts.context)
         return nullptr;
-    const CHunterEngine* match = GetContextMatch();
-    if (!match || !match->GetDebugAgent().IsValid() || match->GetDebugAgent() != m_animal.GetRef())
+    if (!facts.context->IsDebugAgent(m_animal.GetRef()))
         return nullptr;
     return facts.context->GetWorldServices();
 }

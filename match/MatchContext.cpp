@@ -32,6 +32,11 @@ void CMatchContext::OnAnimalKilled(CAgent& animal, const CKillRecord& record) {
     m_match.ReportAnimalKilled(&animal, record);
 }
 
+bool CMatchContext::IsDebugAgent(const CObjectRef& agent) {
+    const CObjectRef& watched = m_match.GetDebugAgent();
+    return watched.IsValid() && watched == agent;
+}
+
 CLocalPeer* CMatchContext::GetLocalPeer() {
     return m_match.GetLocalPeer();
 }

@@ -30,6 +30,7 @@ public:
     CWorldServices* GetWorldServices() override;
     CHunterHost* GetMatchHunterHost() override { return &m_hunterHost; }
     void OnAnimalKilled(CAgent& animal, const CKillRecord& record) override;
+    bool IsDebugAgent(const CObjectRef& agent) override;
 
     // CLevelAgentHost
     CDatabase* GetDatabase() override;
