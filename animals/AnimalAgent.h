@@ -32,7 +32,7 @@
 //
 // A group: every member holds the group reference (the leader's own reference);
 // the level links a follower with SetGroupReference before it hands it to the
-// peer, and the leader with LeadGroup.
+// peer, and the leader with LeadGroup (world/AnimalGroupMember.h).
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -40,7 +40,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ExactCast.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
@@ -54,7 +53,9 @@
 #include "animals/AnimalWounds.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
+#include "common/ExactCast.h"
 #include "engine/core/Math.h"
+#include "world/AnimalGroupMember.h"
 #include "world/LevelAgentHost.h"
 
 class C3DAnim;
@@ -70,7 +71,10 @@ class CAnimalInitData;
 struct AnimState;
 struct CAnimalHitReport;
 
-class CAnimalAgent : public CMovableAgent, public CHotspotSense, public CHuntedAnimal {
+class CAnimalAgent : public CMovableAgent,
+                     public CHotspotSense,
+                     public CHuntedAnimal,
+                     public CAnimalGroupMember {
 public:
     enum LifeStatus : int32_t {
         kAlive = CAnimalWounds::kAlive,
@@ -318,14 +322,14 @@ public:
     // ---- gait, group and state
     // Asks for the gait at an index of the velocity list (stored when it differs).
     void SetMode(int mode);
-    void SetGroupReference(const CObjectRef& ref);
+    void SetGroupReference(const CObjectRef& ref) final;
     // This animal leads a group: its group reference is its own reference.
-    void LeadGroup() { m_leadsGroup = 1; }
+    void LeadGroup() final { m_leadsGroup = 1; }
     int LeadsGroup() const { return m_leadsGroup; }
     // Finds the group's leader and mates again among the match's animals (after
     // group references changed hands).
     void RefreshGroupLinks();
-    CObjectRef GetGroupReference() const;
+    CObjectRef GetGroupReference() const final;
     void SetHomePoint(const vec3& point);
 
     // ---- what tests, species and the trophy read
