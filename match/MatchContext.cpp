@@ -146,6 +146,10 @@ void CMatchContext::GetAgents(std::vector<CAgent*>* out) {
         for (const auto& [ref, agent] : peer->GetAgents()) out->push_back(agent.get());
 }
 
+std::unique_ptr<CAgent> CMatchContext::MakeAgent(int kind) {
+    return m_match.MakeAgent(kind);
+}
+
 float CMatchContext::GetDaySeconds() {
     CMatchAgent* agent = m_match.GetMatchAgent();
     return agent ? agent->GetDayFraction() * CMatchAgent::kDaySeconds : 0.0f;

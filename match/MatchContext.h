@@ -43,6 +43,7 @@ public:
     int AddLocalAgent(std::unique_ptr<CAgent> agent) override;
     void RemoveLocalAgent(const CAgent& agent) override;
     void GetAgents(std::vector<CAgent*>* out) override;
+    std::unique_ptr<CAgent> MakeAgent(int kind) override;
     float GetDaySeconds() override;
 
     // The controller this context answers for.

@@ -221,7 +221,7 @@ vec3 CAnimalGroups::PlaceAround(const vec3& centre, float spread, bool water) {
 bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3& centre,
                                  float spread, bool water, CObjectRef* group) {
     const int kind = animal.GetAnimalType();
-    std::unique_ptr<CAgent> member = m_agent.MakeAgent(kind);
+    std::unique_ptr<CAgent> member = m_agent.MakeAgent(m_host, kind);
     if (!member) {
         if (m_log)
             m_log->Error("*** Animal \"%s\" could not create behavior type \"%s\"!!!",

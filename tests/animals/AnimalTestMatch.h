@@ -284,6 +284,7 @@ public:
     void GetAgents(std::vector<CAgent*>* out) override {
         for (const auto& a : agents) out->push_back(a.get());
     }
+    std::unique_ptr<CAgent> MakeAgent(int kind) override { return CreateAgent(kind); }
     float GetDaySeconds() override { return daySeconds; }
 
     // ---- CAnimalMatch
