@@ -29,9 +29,9 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "match/AgentFactory.h"
-#include "match/MatchResource.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
+#include "world/LevelAgentRecord.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 

@@ -20,11 +20,11 @@
 #include "match/MatchHosting.h"
 #include "match/MatchParameters.h"
 #include "match/MatchRecorder.h"
-#include "match/MatchResource.h"
 #include "match/MatchStarter.h"
 #include "match/MatchState.h"
 #include "match/PlayerAgent.h"
 #include "world/LevelAgent.h"
+#include "world/LevelAgentRecord.h"
 #include "world/PlayableLevel.h"
 
 namespace {

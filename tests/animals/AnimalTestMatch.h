@@ -34,10 +34,10 @@
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Sndfx.h"
 #include "match/AgentFactory.h"
-#include "match/MatchResource.h"
 #include "tests/animals/TestHunter.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
+#include "world/LevelAgentRecord.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 
