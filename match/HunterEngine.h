@@ -47,6 +47,7 @@ class CDatabase;
 class CEngineInterface;
 class CFPSPhysics;
 class CHunterInitData;
+class CHunterItemFactory;
 class CLevelAgent;
 class CLevelResource;
 class CLoadingListener;
@@ -185,6 +186,9 @@ public:
     int IsSearchRunning() const { return m_search.IsRunning(); }
     // The remote peers of network play (made by the peer protocol); null: none.
     void SetNetworkPeerFactory(CNetworkPeerFactory* factory) { m_state.peerFactory = factory; }
+    // The items of the hunters (made by the item family); null: none.
+    void SetItemFactory(CHunterItemFactory* factory) { m_state.itemFactory = factory; }
+    CHunterItemFactory* GetItemFactory() const { return m_state.itemFactory; }
 
     // ---- requests, votes and chat (CMatchRequests)
     void SetPendingRequest(const CVoteMessage& request) { m_requests.SetPendingRequest(request); }
