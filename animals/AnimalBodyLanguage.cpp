@@ -21,7 +21,7 @@
 
 namespace {
 
-float MoveTowards(float value, float target, float step) {
+float BodyLanguageMoveTowards(float value, float target, float step) {
     if (value < target)
         return std::min(value + step, target);
     return std::max(value - step, target);
@@ -48,7 +48,8 @@ void CAnimalBodyLanguage::UpdateAlert(bool alerted, float attention, const vec3&
             m_alertPosition = stimulus;
         m_alertLevel = m_alerted ? std::max(attention, 0.01f) : 0.0f;
     } else {
-        m_alertLevel = MoveTowards(m_alertLevel, m_alerted ? 1.0f : 0.0f, m_animal.Frame().dt);
+        m_alertLevel =
+            BodyLanguageMoveTowards(m_alertLevel, m_alerted ? 1.0f : 0.0f, m_animal.Frame().dt);
     }
 }
 
@@ -75,8 +76,8 @@ void CAnimalBodyLanguage::UpdateExertion() {
 void CAnimalBodyLanguage::TurnHeadToward(float yaw, float pitch, float step) {
     m_headYawTarget = yaw;
     m_headPitchTarget = pitch;
-    m_headYaw = MoveTowards(m_headYaw, m_headYawTarget, step);
-    m_headPitch = MoveTowards(m_headPitch, m_headPitchTarget, step);
+    m_headYaw = BodyLanguageMoveTowards(m_headYaw, m_headYawTarget, step);
+    m_headPitch = BodyLanguageMoveTowards(m_headPitch, m_headPitchTarget, step);
 }
 
 void CAnimalBodyLanguage::TakeSmelling(bool smelling) {
@@ -105,9 +106,9 @@ void CAnimalBodyLanguage::UpdateHeadAndSpine() {
         m_headPitchTarget = MapRange(m_animal.GetChannel(CAnimalAgent::kHeadNoisePitch),
                                      s.HeadMoveMinPitch, s.HeadMoveMaxPitch);
     }
-    float yaw = MoveTowards(m_headYaw, m_headYawTarget, 120.0f * dt);
-    float pitch = MoveTowards(m_headPitch, m_headPitchTarget, 120.0f * dt);
-    m_lookAtAlert = MoveTowards(m_lookAtAlert, m_alerted ? 1.0f : 0.0f, dt);
+    float yaw = BodyLanguageMoveTowards(m_headYaw, m_headYawTarget, 120.0f * dt);
+    float pitch = BodyLanguageMoveTowards(m_headPitch, m_headPitchTarget, 120.0f * dt);
+    m_lookAtAlert = BodyLanguageMoveTowards(m_lookAtAlert, m_alerted ? 1.0f : 0.0f, dt);
     if (m_alerted) {
         const vec3 to = m_alertPosition - m_animal.BodyPosition();
         const float angle =
@@ -287,7 +288,7 @@ void CAnimalBodyLanguage::UpdateGallopJump() {
     const float top_speed = m_animal.GetGaits().GetTopSpeed();
     jump->speed = (top_speed > 0.0f ? speed / top_speed : 0.0f) * m_animal.GetInvModelScale() *
                   m_animal.GetResource()->Animation().FPS[CAnimalAgent::kAnimGallopJump];
-    jump->weight = MoveTowards(jump->weight, m_jumping ? 1.0f : 0.0f, 4.0f * facts.dt);
+    jump->weight = BodyLanguageMoveTowards(jump->weight, m_jumping ? 1.0f : 0.0f, 4.0f * facts.dt);
 }
 
 // A special animation ends when it stopped or the animal moves; laying holds
@@ -306,7 +307,7 @@ void CAnimalBodyLanguage::UpdateSpecialAnimation() {
             (m_special == CAnimalAgent::kAnimLay && a == CAnimalAgent::kAnimLayStill &&
              m_animal.AnimationState(CAnimalAgent::kAnimLay) &&
              m_animal.AnimationState(CAnimalAgent::kAnimLay)->mode == kAnimStopped);
-        state->weight = MoveTowards(state->weight, shown ? 1.0f : 0.0f, 4.0f * dt);
+        state->weight = BodyLanguageMoveTowards(state->weight, shown ? 1.0f : 0.0f, 4.0f * dt);
     }
     if (m_special == CAnimalAgent::kNoAnimation)
         return;
