@@ -40,10 +40,6 @@ CWorldServices* HunterWorld() {
 
 }  // namespace
 
-float FiniteOr(float value, float fallback) {
-    return std::isfinite(value) ? value : fallback;
-}
-
 const char* const CHunterAgent::kInfractionNames[kInfractionCount] = {
     "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
     "Not_Bad_Attitude", "Shooting_Fawns"};
@@ -127,74 +123,6 @@ const char* CHunterAgent::GetItemName(int itemId) const {
     const CHunterItem* item = m_inventory->GetItem(itemId);
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
     return profile ? profile->GetName() : "";
-}
-
-// Profile values are held finite and within what the world can take: a damaged
-// profile ("1e39", read as the largest float) never reaches a position or a speed.
-float CHunterAgent::StanceVelocity(int stance, int speed) const {
-    if (!m_resource || stance < 0 || stance > kProne)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetVelocity(stance, speed ? 1 : 0), 0.0f), 0.0f,
-                      kMaxKmh) *
-           kSpeedFactor;
-}
-
-float CHunterAgent::EyeHeight(int stance) const {
-    if (!m_resource || stance < 0 || stance > kProne)
-        return 0.0f;
-    const float metres =
-        std::clamp(FiniteOr(m_resource->GetEyesHeight(stance), 0.0f), 0.0f, kMaxMetres);
-    return metres * kLengthFactor - 1.2f;
-}
-
-float CHunterAgent::GeneralValue(int i) const {
-    if (!m_resource || i < 0 || i >= CHunterResource::kGeneralValueCount)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetGeneralValue(i), 0.0f), -kMaxTuning, kMaxTuning);
-}
-
-float CHunterAgent::SkillTuning(int i) const {
-    if (!m_resource || i < 0 || i >= CHunterResource::kSkillValueCount)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetSkillValue(i), 0.0f), -kMaxTuning, kMaxTuning);
-}
-
-float CHunterAgent::MaxWaterDepth(int stance) const {
-    if (!m_resource || stance < 0 || stance > kProne)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetMaxWaterHeight(stance), 0.0f), 0.0f, kMaxMetres) *
-           kLengthFactor;
-}
-
-float CHunterAgent::FPS(int animation) const {
-    if (!m_resource || animation < 0 || animation >= CHunterResource::kAnimationCount)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetFPS(animation), 0.0f), -kMaxTuning, kMaxTuning);
-}
-
-float CHunterAgent::PlayStopSpeed() const {
-    if (!m_resource)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetPlayStopAtSpeed(), 0.0f), 0.0f, kMaxKmh) *
-           kSpeedFactor;
-}
-
-// ---- skills
-
-float CHunterAgent::GetSkill(int i) const {
-    const CHunterInitData* data = GetHunterData();
-    if (!data || i < 0 || i >= kSkillCount)
-        return 0.0f;
-    float value = FiniteOr(data->Skills.skills[static_cast<size_t>(i)], 0.0f);
-    if (i == 0 || i == 1 || i == 2 || i == 5)
-        value += FiniteOr(data->Skills.skills[3], 0.0f) * SkillTuning(7);
-    return std::clamp(FiniteOr(value, 0.0f), 0.0f, 1.0f);
-}
-
-void CHunterAgent::UpdateSkills() {
-    for (int i = 0; i < kSkillCount; ++i) m_skills[static_cast<size_t>(i)] = GetSkill(i);
-    for (const auto& item : m_inventory->GetItems()) item->ApplySkillBonus(m_skills.data());
-    for (float& skill : m_skills) skill = std::clamp(FiniteOr(skill, 0.0f), 0.0f, 1.0f);
 }
 
 // ---- holders and state
@@ -440,7 +368,8 @@ void CHunterAgent::UpdatePushVector() {
             if ((item->GetType(2) == kItemVehicle || item->GetType(2) == kItemBlind) && profile &&
                 !item->IsOccupied())
                 pushFrom(item->GetPosition(),
-                         FiniteOr(profile->GetFloat(CItemResource::kRadius), 0.0f) * kLengthFactor);
+                         FiniteOr(profile->GetFloat(CItemResource::kRadius), 0.0f) *
+                             CHunterTuning::kLengthFactor);
         }
     }
     walker->SetPushVector(push);
@@ -467,10 +396,10 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
         return 0;
     }
     CDatabase* database = host->GetDatabase();
-    m_resource = database
-                     ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
-                     : nullptr;
-    if (!m_resource) {
+    m_tuning.SetProfile(
+        database ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
+                 : nullptr);
+    if (!GetResource()) {
         LogGameError("*** \"CHunterResource\" not found: hunter profile not loaded!!!");
         return 0;
     }
@@ -478,8 +407,9 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
 }
 
 int CHunterAgent::InitBody(const CHunterInitData& data) {
-    SetMaxSpeed(StanceVelocity(kStand, 1));
-    m_camera->Setting(CHunterCamera::kHunting).distance = GeneralValue(2) * kLengthFactor;
+    SetMaxSpeed(m_tuning.StanceVelocity(kStand, 1));
+    m_camera->Setting(CHunterCamera::kHunting).distance =
+        m_tuning.GeneralValue(2) * CHunterTuning::kLengthFactor;
     if (!CMovableAgent::Init(&data, IsLocal())) {
         LogGameError("*** Error while calling \"CMoveableAgent::Init\"!!!");
         return 0;
@@ -488,13 +418,13 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
         LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
-    m_modelIndex = m_resource->FindModel(data.Model.c_str());
+    m_modelIndex = GetResource()->FindModel(data.Model.c_str());
     if (m_modelIndex < 0) {
         LogGameError("*** Unknown model \"" + data.Model + "\" when creating a hunter agent!!!");
         return 0;
     }
     SetOwnStatus(std::make_unique<CHunterStatus>());
-    if (!m_resource->LoadResources(nullptr)) {
+    if (!GetResource()->LoadResources(nullptr)) {
         LogGameError("*** Error while loading hunter model data!!!");
         return 0;
     }
@@ -514,7 +444,8 @@ int CHunterAgent::CreateObject(const char* file, const char* modelName, int firs
     CAgentContext* context = GetAgentContext();
     if (CLevelServices* level = context ? context->GetLevel() : nullptr)
         level->AttachHitMarksBehavior(object, 0);
-    C3DModel& set = firstPerson ? m_resource->GetFirstPersonSet() : m_resource->GetThirdPersonSet();
+    C3DModel& set =
+        firstPerson ? GetResource()->GetFirstPersonSet() : GetResource()->GetThirdPersonSet();
     (firstPerson ? m_firstPersonAnim : m_thirdPersonAnim) = std::make_unique<C3DAnim>(set);
     return 1;
 }
@@ -534,7 +465,7 @@ void CHunterAgent::ApplySkin(C3DObject* object, int skinHandle) {
 
 int CHunterAgent::InitModels(const CHunterInitData& data) {
     const CHunterResource::Model& model =
-        m_resource->GetModels()[static_cast<size_t>(m_modelIndex)];
+        GetResource()->GetModels()[static_cast<size_t>(m_modelIndex)];
     if (!CreateObject(CHunterResource::kHandsModel, model.name.c_str(), 1) ||
         !CreateObject(model.file.c_str(), model.name.c_str(), 0))
         return 0;
@@ -561,7 +492,7 @@ int CHunterAgent::InitAnimations(const char* modelName) {
     }
     // The taunts blend after every other animation of the model.
     const float count = static_cast<float>(m_thirdPersonAnim->GetAnimationCount());
-    for (const CHunterResource::Taunt& taunt : m_resource->GetTaunts())
+    for (const CHunterResource::Taunt& taunt : GetResource()->GetTaunts())
         for (const std::string& file : taunt.files)
             if (AnimState* state =
                     file.empty() ? nullptr : m_thirdPersonAnim->FindAnimationByName(file.c_str()))
@@ -577,7 +508,7 @@ void CHunterAgent::RegisterFootstepEvents() {
             m_thirdPersonAnim->FindAnimationByName(CHunterResource::kAnimationFiles[type]);
         if (!state)
             continue;
-        for (float frame : m_resource->GetFootsteps(type))
+        for (float frame : GetResource()->GetFootsteps(type))
             state->events.push_back(AnimEvent{FiniteOr(frame, 0.0f), type, nullptr});
     }
 }
@@ -592,7 +523,7 @@ void CHunterAgent::FinishInit(CHunterInitData& data) {
     }
     CHunterHost* host = Host();
     host->OnPlayerEntered(GetPlayerName());
-    UpdateSkills();
+    m_tuning.UpdateSkills(GetHunterData(), m_inventory->GetItems());
     if (RunMode() == RunModeSinglePlayer)
         m_camera->StartHuntIntro();
     if (CFPSBody* body = GetBody()) {
@@ -662,14 +593,14 @@ void CHunterAgent::EnterVehicleOnStatus() {
 
 void CHunterAgent::StepStoppedBlend(float dt) {
     CFPSBody* body = GetBody();
-    const bool moving = body && body->GetSpeed() >= PlayStopSpeed();
+    const bool moving = body && body->GetSpeed() >= m_tuning.PlayStopSpeed();
     m_stoppedBlend = std::clamp(m_stoppedBlend + (moving ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
 }
 
 void CHunterAgent::Update() {
     CFPSBody* body = GetBody();
     CHunterHost* host = Host();
-    if (!body || !m_resource)
+    if (!body || !GetResource())
         return;
     const float dt = FrameTime();
     if (IsLocal() && !m_taunts->IsRunning())
@@ -684,7 +615,7 @@ void CHunterAgent::Update() {
         m_motion->HandleInput();
         m_stamina->Step(dt);
     }
-    UpdateSkills();
+    m_tuning.UpdateSkills(GetHunterData(), m_inventory->GetItems());
     if (!IsLocal())
         ApplyStatus();
     EnterVehicleOnStatus();
@@ -695,7 +626,7 @@ void CHunterAgent::Update() {
         const float f = blend > 0.5f ? 70.0f - 55.0f * 2.0f * (blend - 0.5f) : 70.0f;
         walker->Params().MinPitch = -f;
         walker->Params().MaxPitch = f;
-        walker->Params().MaxWaterDepth = MaxWaterDepth(m_motion->GetStance());
+        walker->Params().MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion->GetStance());
     }
     m_wasOnGround = body->IsOnGround();
     UpdateMovement();
@@ -734,18 +665,14 @@ void CHunterAgent::FillBodyParameters(CFPSBody* body) {
         p.MinPitch = -70.0f;
         p.MaxPitch = 70.0f;
         p.Radius = 5.0f;
-        p.HeightOffset = EyeHeight(kStand);
+        p.HeightOffset = m_tuning.EyeHeight(kStand);
         p.CeilingGap = 1.2f;
         p.StepHeight = 8.0f;
         p.SpeedLimit = m_motion->GetMaxSpeed();
-        p.Acceleration =
-            m_resource ? std::clamp(FiniteOr(m_resource->GetAcceleration(), 0.0f), 0.0f, kMaxTuning)
-                       : 0.0f;
-        p.Friction = m_resource
-                         ? std::clamp(FiniteOr(m_resource->GetFriction(), 0.0f), 0.0f, kMaxTuning)
-                         : 0.0f;
+        p.Acceleration = m_tuning.Acceleration();
+        p.Friction = m_tuning.Friction();
         p.WaterBlocks = 1;
-        p.MaxWaterDepth = MaxWaterDepth(m_motion->GetStance());
+        p.MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion->GetStance());
     }
     CMovableAgent::FillBodyParameters(body);
 }
@@ -853,23 +780,24 @@ CSerializable* CHunterAgent::FillInitData() {
 
 float CHunterAgent::GetSightRadius() const {
     CFPSBody* body = GetBody();
-    if (!m_resource || !body)
+    if (!GetResource() || !body)
         return 0.0f;
-    const bool moving = body->GetSpeed() >= PlayStopSpeed();
+    const bool moving = body->GetSpeed() >= m_tuning.PlayStopSpeed();
     auto radius = [&](int kind, int stance) {
-        return FiniteOr(m_resource->GetSightRadius(kind, stance), 0.0f);
+        return FiniteOr(GetResource()->GetSightRadius(kind, stance), 0.0f);
     };
     if (IsInVehicle())
         return radius(moving ? 0 : 2, kStand);
     const int stance = m_motion->GetStance();
     const float r = moving ? radius(m_motion->IsRunning() ? 0 : 1, stance) : radius(2, stance);
-    return r * (1.0f - m_skills[1] * SkillTuning(6));
+    return r * (1.0f - m_tuning.Skill(1) * m_tuning.SkillTuning(6));
 }
 
 float CHunterAgent::GetScentFactor() const {
     if (IsInVehicle())
         return 1.0f;
-    const float m =
-        m_maskDuration > 0.0f ? 1.0f - (m_maskTimer / m_maskDuration) * SkillTuning(11) : 1.0f;
-    return m + m_skills[1] * ((1.0f - SkillTuning(8)) * m - m);
+    const float m = m_maskDuration > 0.0f
+                        ? 1.0f - (m_maskTimer / m_maskDuration) * m_tuning.SkillTuning(11)
+                        : 1.0f;
+    return m + m_tuning.Skill(1) * ((1.0f - m_tuning.SkillTuning(8)) * m - m);
 }

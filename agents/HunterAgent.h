@@ -19,9 +19,10 @@
 //   CHunterMessages  the event records: handling, and the ones the hunter posts
 // The match is reached through the agents' context and the hunter host
 // (agents/HunterHost.h); items through CHunterItem, animals through CHuntedAnimal.
+// Its profile's values and its player's skills are its tuning (CHunterTuning).
 //
-// Units: world units are decimetres; profile lengths (metres) x kLengthFactor,
-// profile speeds (km/h) x kSpeedFactor; angles in degrees. Pitch grows upwards.
+// Units: world units are decimetres (CHunterTuning gives the profile's units);
+// angles in degrees. Pitch grows upwards.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,7 @@
 
 #include "agents/AnimalHunter.h"
 #include "agents/HunterControls.h"
+#include "agents/HunterTuning.h"
 #include "agents/HunterView.h"
 #include "agents/MovableAgent.h"
 #include "agents/TrophyRecord.h"
@@ -51,21 +53,11 @@ class CHunterCamera;
 class CHunterMessages;
 class EventStatusRecord;
 
-// A float read from a profile or a peer, or fallback when it is not finite.
-float FiniteOr(float value, float fallback);
-
 class CHunterAgent : public CMovableAgent, public CHunterView, public CAnimalHunter {
 public:
-    static constexpr float kSpeedFactor = 2.777778f;
-    static constexpr float kLengthFactor = 10.0f;
-    static constexpr int kSkillCount = 8;
-    // The widest profile values the hunter takes: speeds (km/h), lengths (metres) and
-    // the other tuning values.
-    static constexpr float kMaxKmh = 1000.0f;
-    static constexpr float kMaxMetres = 100.0f;
-    static constexpr float kMaxTuning = 1.0e6f;
-
-    enum Stance : int32_t { kStand = 0, kCrouch = 1, kProne = 2 };
+    // The stances (CHunterTuning), named here too: CHunterAgent::kStand.
+    using Stance = CHunterTuning::Stance;
+    using enum CHunterTuning::Stance;
 
     // The status flag word.
     static constexpr uint32_t kFlagForward = 0x1;
@@ -121,7 +113,7 @@ public:
     // ---- the hunter as the animals see it (HunterAnimalView.cpp): its skills, its
     // weapons and attractants by their place in the item list, its calls, and the
     // hit it sends to an animal's authority (its hit record)
-    const float* GetSkillFactors() const override { return m_skills.data(); }
+    const float* GetSkillFactors() const override { return m_tuning.Skills(); }
     const char* GetHunterName() const override { return GetPlayerName(); }
     CAnimalWeapon* GetAnimalWeapon(int itemIndex) override;
     // The scents and food (items of the scent family), in item-list order.
@@ -132,6 +124,8 @@ public:
     void PostAnimalHit(const CAnimalHitReport& hit) override;
 
     // ---- the parts
+    CHunterTuning& Tuning() { return m_tuning; }
+    const CHunterTuning& Tuning() const { return m_tuning; }
     CHunterControls& Controls() { return m_controls; }
     const CHunterControls& Controls() const { return m_controls; }
     CHunterMotion& Motion() { return *m_motion; }
@@ -148,7 +142,8 @@ public:
     CHunterMessages& Messages() { return *m_messages; }
 
     // ---- what the parts share
-    CHunterResource* GetResource() const { return m_resource; }
+    // The hunter profile (the tuning's); null before Init found it.
+    CHunterResource* GetResource() const { return m_tuning.GetResource(); }
     const CHunterInitData* GetHunterData() const;
     CHunterHost* Host() const;
     CFPSWalker* Walker() const;
@@ -174,27 +169,6 @@ public:
     void SetAttachment(int32_t id, int32_t index);
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
     CAgent* GetPlayerAgent() const;
-
-    // Profile values, held finite and within the limits above: speed (world units per
-    // second) of a stance walking (0) or running (1); eye height of a stance (world
-    // units above the feet, less the 1.2 the body keeps below its ceiling); General,
-    // Skills and water values.
-    float StanceVelocity(int stance, int speed) const;
-    float EyeHeight(int stance) const;
-    float GeneralValue(int i) const;
-    float SkillTuning(int i) const;
-    float MaxWaterDepth(int stance) const;
-    float FPS(int animation) const;
-    float PlayStopSpeed() const;
-
-    // ---- skills (Tracking, Stealth, Calling, Presence, Hardiness, Horsemanship,
-    // Weapons, Responsibility)
-    // The skill of the creation data (plus Presence's share for Tracking, Stealth,
-    // Calling and Horsemanship), held in 0..1; 0 for i outside 0..7.
-    float GetSkill(int i) const;
-    // The effective skill: GetSkill, then every item's bonus, held in 0..1.
-    float Skill(int i) const { return i >= 0 && i < kSkillCount ? m_skills[i] : 0.0f; }
-    void UpdateSkills();
 
     // ---- holders and the hunter's state
     CHunterItem* GetHolder() const { return m_holder; }
@@ -309,7 +283,7 @@ private:
     // The debug log's movement trace (HunterAgentTrace.cpp).
     void TraceMovement();
 
-    CHunterResource* m_resource = nullptr;
+    CHunterTuning m_tuning;
     CObjectRef m_playerRef;
     int32_t m_firstPersonId = -1;
     int32_t m_thirdPersonId = -1;
@@ -327,7 +301,6 @@ private:
     std::unique_ptr<CHunterFootsteps> m_footsteps;
     std::unique_ptr<CHunterMessages> m_messages;
 
-    std::array<float, kSkillCount> m_skills{};
     CHunterItem* m_holder = nullptr;
     int32_t m_holdFlag = 0;
     int32_t m_seatMode = 0;

@@ -188,10 +188,10 @@ float CHunterAnimator::Direction() const {
 
 float CHunterAnimator::FollowSpeed(int stance, int speed, int animation) const {
     CFPSBody* body = m_hunter.GetBody();
-    const float v = m_hunter.StanceVelocity(stance, speed);
+    const float v = m_hunter.Tuning().StanceVelocity(stance, speed);
     if (!body || !(v > 0.0f))
         return 0.0f;
-    return body->GetSpeed() / v * m_hunter.FPS(animation) * Direction();
+    return body->GetSpeed() / v * m_hunter.Tuning().FPS(animation) * Direction();
 }
 
 void CHunterAnimator::ResetTurn() {
@@ -229,7 +229,8 @@ void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
     const Slots fp = ItemSlots(anim, item, kFP);
     const Slots fpp = ItemSlots(anim, item, kFPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
-    const float moveSpeed = m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction();
+    const float moveSpeed =
+        m_hunter.Tuning().FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction();
     Loop(At(anim, fp, kMove), u, moveSpeed);
     Follow(At(anim, fp, kWalkItem), Common(kWalk), u);
     Follow(At(anim, fp, kRunItem), Common(kRun), u);
@@ -291,14 +292,14 @@ void CHunterAnimator::StepCommon(float dt) {
     const float w = ProneWeight(blend);
     const float run = motion.IsRunning() ? 1.0f : -1.0f;
     CFPSBody* body = m_hunter.GetBody();
-    const bool slow = !body || body->GetSpeed() < m_hunter.PlayStopSpeed();
+    const bool slow = !body || body->GetSpeed() < m_hunter.Tuning().PlayStopSpeed();
 
     AnimState* walk = Common(kWalk);
     Loop(walk, AnimatorClamp01(walk->weight - run * 5.0f * dt),
          FollowSpeed(CHunterAgent::kStand, 0, kWalk));
     AnimState* runState = Common(kRun);
     Loop(runState, AnimatorClamp01(runState->weight + run * 5.0f * dt),
-         m_hunter.FPS(kRun) * motion.GetMoveAmount() * Direction());
+         m_hunter.Tuning().FPS(kRun) * motion.GetMoveAmount() * Direction());
     Loop(Common(kCrouch), 1.0f - 2.0f * std::fabs(blend - 0.5f),
          FollowSpeed(CHunterAgent::kCrouch, motion.IsRunning(), kCrouch));
     Loop(Common(kCrawl), w, FollowSpeed(CHunterAgent::kProne, motion.IsRunning(), kCrawl));
@@ -306,12 +307,12 @@ void CHunterAnimator::StepCommon(float dt) {
     AnimState* stop = Common(kStop);
     const bool stopFades = !slow || stance != CHunterAgent::kStand;
     Loop(stop, AnimatorClamp01(stop->weight + (stopFades ? -5.0f : 2.0f) * dt),
-         m_hunter.FPS(kStop));
-    Loop(Common(kTurn), stop->weight * m_turnBlend, m_hunter.FPS(kTurn));
+         m_hunter.Tuning().FPS(kStop));
+    Loop(Common(kTurn), stop->weight * m_turnBlend, m_hunter.Tuning().FPS(kTurn));
     AnimState* crouchStop = Common(kCrouchStop);
     const bool crouchStopFades = !slow || stance != CHunterAgent::kCrouch;
     Loop(crouchStop, AnimatorClamp01(crouchStop->weight + (crouchStopFades ? -5.0f : 2.0f) * dt),
-         m_hunter.FPS(kCrouchStop));
+         m_hunter.Tuning().FPS(kCrouchStop));
 
     const float toCrawl = w <= 0.25f ? 4.0f * w : (w <= 0.75f ? 1.0f : 1.0f - 4.0f * (w - 0.75f));
     Hold(Common(kCrouchToCrawl), toCrawl, w);
@@ -334,7 +335,7 @@ void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
     const Slots tpp = ItemSlots(anim, item, kTPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
     Loop(At(anim, tp, kMove), u,
-         m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction());
+         m_hunter.Tuning().FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction());
     Follow(At(anim, tp, kWalkItem), Common(kWalk), u);
     Follow(At(anim, tp, kRunItem), Heavier(Common(kRun), Common(kCrouch)), u);
     Follow(At(anim, tp, kStopItem), Heavier(Common(kStop), Common(kCrouchStop)), u);

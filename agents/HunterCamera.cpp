@@ -101,7 +101,7 @@ void CHunterCamera::EndHuntIntro() {
 
 void CHunterCamera::AddShake(float strength, float minDuration, float maxDuration) {
     m_shake.Add(FiniteOr(strength, 0.0f), FiniteOr(minDuration, 0.0f), FiniteOr(maxDuration, 0.0f),
-                m_hunter.Skill(6), m_hunter.MatchClock(), GetGlobalRandom());
+                m_hunter.Tuning().Skill(6), m_hunter.MatchClock(), GetGlobalRandom());
 }
 
 float CHunterCamera::OpticsFactor() const {
@@ -168,11 +168,13 @@ void CHunterCamera::UpdateShake() {
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
     if (profile) {
         const float strength = FiniteOr(profile->GetFloat(CItemResource::kShakeStrength), 0.0f);
-        const float w = m_hunter.Skill(6);
+        const float w = m_hunter.Tuning().Skill(6);
         const float start =
-            m_hunter.GeneralValue(4) + w * (m_hunter.GeneralValue(5) - m_hunter.GeneralValue(4));
+            m_hunter.Tuning().GeneralValue(4) +
+            w * (m_hunter.Tuning().GeneralValue(5) - m_hunter.Tuning().GeneralValue(4));
         const float finish =
-            m_hunter.GeneralValue(6) + w * (m_hunter.GeneralValue(7) - m_hunter.GeneralValue(6));
+            m_hunter.Tuning().GeneralValue(6) +
+            w * (m_hunter.Tuning().GeneralValue(7) - m_hunter.Tuning().GeneralValue(6));
         tremor = CHunterViewShake::Tremor(item->GetAimHoldTime(), start, finish, strength);
     }
     m_shake.Update(m_hunter.MatchClock(), tremor);
@@ -183,9 +185,10 @@ void CHunterCamera::UpdateShake() {
 float CHunterCamera::EyeLowering(float bob) const {
     const float blend = m_hunter.Motion().GetStanceBlend();
     CFPSBody* body = m_hunter.GetBody();
-    const float h = body ? body->GetHeightOffset() : m_hunter.EyeHeight(CHunterAgent::kStand);
-    const float c = m_hunter.EyeHeight(CHunterAgent::kCrouch);
-    const float p = m_hunter.EyeHeight(CHunterAgent::kProne);
+    const float h =
+        body ? body->GetHeightOffset() : m_hunter.Tuning().EyeHeight(CHunterAgent::kStand);
+    const float c = m_hunter.Tuning().EyeHeight(CHunterAgent::kCrouch);
+    const float p = m_hunter.Tuning().EyeHeight(CHunterAgent::kProne);
     const float eye =
         blend <= 0.5f ? h - 2.0f * blend * (h - c) : c + (p - c) * 2.0f * (blend - 0.5f);
     return (h - eye) + (1.0f - m_hunter.GetStoppedBlend()) * bob;
@@ -236,8 +239,8 @@ void CHunterCamera::UpdateThirdPerson() {
 void CHunterCamera::UpdateHuntingCamera(float pitch, float distance) {
     const vec3 eye = m_eyePosition;
     const vec3 dir = m_eyeFrame.n;
-    const vec3 aim = eye + dir * (m_hunter.GeneralValue(1) * CHunterAgent::kLengthFactor);
-    const vec3 raise = Up(m_hunter.GeneralValue(3) * CHunterAgent::kLengthFactor);
+    const vec3 aim = eye + dir * (m_hunter.Tuning().GeneralValue(1) * CHunterTuning::kLengthFactor);
+    const vec3 raise = Up(m_hunter.Tuning().GeneralValue(3) * CHunterTuning::kLengthFactor);
     vec3 camera = eye - dir * distance + raise;
     const float hit = SceneRay(eye, camera);
     if (hit >= 0.0f)
@@ -260,11 +263,11 @@ void CHunterCamera::UpdateOrbitCamera(float pitch, float yaw, float distance) {
     if (!body)
         return;
     const int stance = m_hunter.Motion().GetStance();
-    vec3 target =
-        body->GetPosition() - Up(body->GetHeightOffset()) + Up(m_hunter.EyeHeight(stance) + 1.2f);
+    vec3 target = body->GetPosition() - Up(body->GetHeightOffset()) +
+                  Up(m_hunter.Tuning().EyeHeight(stance) + 1.2f);
     if (CHunterItem* holder = m_hunter.GetHolder(); holder && holder->GetProfile())
         target += Up(FiniteOr(holder->GetProfile()->GetFloat(CItemResource::kHunterHeight), 0.0f) *
-                     CHunterAgent::kLengthFactor);
+                     CHunterTuning::kLengthFactor);
     vec3 dir;
     AnglesToVector(FiniteOr(pitch, 0.0f), FiniteOr(yaw, 0.0f) - body->GetHeading(), &dir);
     if (m_introTimer == 0.0f) {

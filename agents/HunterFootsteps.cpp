@@ -94,7 +94,7 @@ bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useG
     if (m_hunter.GetHolder() || !body)
         return true;
     const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
-    const float stealth = m_hunter.Skill(1) * m_hunter.SkillTuning(6);
+    const float stealth = m_hunter.Tuning().Skill(1) * m_hunter.Tuning().SkillTuning(6);
     m_hunter.PlaySoundAt(sound, feet, FiniteOr(loudness, 0.0f) * (1.0f - stealth));
     if (m_hunter.RunMode() == RunModeDedicated)
         return true;
@@ -121,7 +121,7 @@ void CHunterFootsteps::LeaveMark(const vec3& feet) {
     if (!ground || !body)
         return;
     const auto* own = dynamic_cast<const CHunterAgent*>(host->GetLocalHunter());
-    const float tracking = own ? own->Skill(0) : 1.0f;
+    const float tracking = own ? own->Tuning().Skill(0) : 1.0f;
     if (!(GetGlobalRandom().NextFloat() < tracking * 0.5f + 0.25f))
         return;
     mat3 frame;

@@ -102,7 +102,8 @@ void CHunterMotion::HandleInput() {
         if (drivable)
             holder->UpdateCamera(s);
         else
-            MapLookInputs(m_hunter.GeneralValue(10), m_hunter.GeneralValue(11), s);
+            MapLookInputs(m_hunter.Tuning().GeneralValue(10), m_hunter.Tuning().GeneralValue(11),
+                          s);
         if (!lagging) {
             if (drivable)
                 holder->UpdateDriveInput(1.0f);
@@ -131,7 +132,7 @@ void CHunterMotion::StanceInput() {
     const bool inUse = item && item->IsInUse();
     if (m_hunter.IsPressed(kControlCrouchProne) && !(inUse && m_stance == CHunterAgent::kCrouch)) {
         const int32_t candidate = std::min<int32_t>(m_stance + 1, CHunterAgent::kProne);
-        if (m_hunter.MaxWaterDepth(candidate) >= WaterDepth())
+        if (m_hunter.Tuning().MaxWaterDepth(candidate) >= WaterDepth())
             m_stance = candidate;
     }
     if (inUse && m_stance == CHunterAgent::kProne)
@@ -233,12 +234,12 @@ void CHunterMotion::StepSpeed(float dt) {
     if (!body)
         return;
     body->SetInput(kInputDrive, 1.0f);
-    const float v = m_hunter.StanceVelocity(m_stance, m_running);
+    const float v = m_hunter.Tuning().StanceVelocity(m_stance, m_running);
     if (m_hunter.GetHolder())
         return;
-    const float low = m_hunter.SkillTuning(9), high = m_hunter.SkillTuning(10);
-    const float boost = std::max(low + m_hunter.Skill(4) * (high - low), 0.0f);
-    SetMaxSpeed(m_hunter.StanceVelocity(CHunterAgent::kStand, 1) * boost);
+    const float low = m_hunter.Tuning().SkillTuning(9), high = m_hunter.Tuning().SkillTuning(10);
+    const float boost = std::max(low + m_hunter.Tuning().Skill(4) * (high - low), 0.0f);
+    SetMaxSpeed(m_hunter.Tuning().StanceVelocity(CHunterAgent::kStand, 1) * boost);
     if (CFPSWalker* walker = m_hunter.Walker())
         walker->Params().SpeedLimit =
             ApproachValue(walker->Params().SpeedLimit, v * boost, 4.0f * dt);

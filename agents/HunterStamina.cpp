@@ -22,9 +22,9 @@ enum {
 }  // namespace
 
 float CHunterStamina::GetRunLimit() const {
-    const float low = m_hunter.SkillTuning(kMinRunningToTired);
-    const float high = m_hunter.SkillTuning(kMaxRunningToTired);
-    return std::max(low + m_hunter.Skill(4) * (high - low), 0.0f);
+    const float low = m_hunter.Tuning().SkillTuning(kMinRunningToTired);
+    const float high = m_hunter.Tuning().SkillTuning(kMaxRunningToTired);
+    return std::max(low + m_hunter.Tuning().Skill(4) * (high - low), 0.0f);
 }
 
 void CHunterStamina::PlayBreath(const char* file) const {
@@ -40,17 +40,18 @@ void CHunterStamina::Step(float dt) {
     // A profile that sets no running time lets the hunter run for ever.
     if (!body || !(limit > 0.0f) || m_hunter.GetHolder())
         return;
-    const bool running =
-        motion.IsRunning() && body->GetSpeed() > m_hunter.StanceVelocity(CHunterAgent::kStand, 0);
+    const bool running = motion.IsRunning() && body->GetSpeed() > m_hunter.Tuning().StanceVelocity(
+                                                                      CHunterAgent::kStand, 0);
     if (running)
         m_runSeconds += dt;
     else
         m_runSeconds = std::max(
-            m_runSeconds - dt * std::max(m_hunter.SkillTuning(kRestMultiplier), 0.0f), 0.0f);
+            m_runSeconds - dt * std::max(m_hunter.Tuning().SkillTuning(kRestMultiplier), 0.0f),
+            0.0f);
     if (m_lag <= 0.0f && m_runSeconds >= limit) {
-        const float low = m_hunter.SkillTuning(kMinTiredLag),
-                    high = m_hunter.SkillTuning(kMaxTiredLag);
-        m_lag = std::max(high - m_hunter.Skill(4) * (high - low), dt);
+        const float low = m_hunter.Tuning().SkillTuning(kMinTiredLag),
+                    high = m_hunter.Tuning().SkillTuning(kMaxTiredLag);
+        m_lag = std::max(high - m_hunter.Tuning().Skill(4) * (high - low), dt);
         m_breathTimer = kBreathInterval;
         ++m_tiredCount;
         PlayBreath(kTiredSound);

@@ -185,7 +185,7 @@ bool CHorseItem::UpdateGaits() {
             ApproachValue(m_turnWeight, turning ? 1.0f : 0.0f, dt * (turning ? 1.0f : 10.0f));
         const float limit = !rider->Motion().IsRunning() || backing
                                 ? walkSpeed
-                                : top * (0.8f + 0.3f * rider->Skill(5));
+                                : top * (0.8f + 0.3f * rider->Tuning().Skill(5));
         if (CFPSWalker* walker = rider->Walker())
             walker->Params().SpeedLimit = limit;
         if (backing)
@@ -246,7 +246,7 @@ int CHorseItem::Enter() {
     ApplyRideLimits();
     if (CFPSWalker* walker = rider->Walker()) {
         const CItemResource& p = *GetProfile();
-        const float h = rider->Skill(5);
+        const float h = rider->Tuning().Skill(5);
         auto lerp = [&](int low, int high) {
             const float a = p.GetFloat(low), b = p.GetFloat(high);
             return std::isfinite(a) && std::isfinite(b) ? a + h * (b - a) : 0.0f;

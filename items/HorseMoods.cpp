@@ -203,7 +203,7 @@ void CHorseItem::PlayFootstep(const char* name, int variations, int withGround, 
                              std::to_string(variation % 10) + ".wav";
     const std::vector<std::string>& marks = p->GetFootstepMarks();
     CLevelGround* levelGround = host->GetLevelGround();
-    const float chance = 0.5f * local->Skill(0) + 0.25f;
+    const float chance = 0.5f * local->Tuning().Skill(0) + 0.25f;
     if (ItemRandom().NextFloat() < chance && !marks.empty() && levelGround) {
         const std::string& mark =
             marks[static_cast<size_t>(ItemRandom().NextMod(static_cast<int32_t>(marks.size())))];

@@ -45,11 +45,11 @@ int CHunterItemOwner::GetStateValue() {
 }
 
 float CHunterItemOwner::GetAttribute(int index) {
-    return m_hunter.Skill(index);
+    return m_hunter.Tuning().Skill(index);
 }
 
 float CHunterItemOwner::GetRaiseTime() {
-    return m_hunter.GeneralValue(kInventoryFadeSecs);
+    return m_hunter.Tuning().GeneralValue(kInventoryFadeSecs);
 }
 
 int CHunterItemOwner::AllowsAimAgain() {
@@ -114,7 +114,7 @@ int32_t CHunterItemOwner::GetCurrentHandIndex() {
 }
 
 float CHunterItemOwner::GetSkill(int index) {
-    return m_hunter.Skill(index);
+    return m_hunter.Tuning().Skill(index);
 }
 
 void CHunterItemOwner::StartScentMasking(float delay, float duration) {

@@ -100,9 +100,9 @@ float CVehicleItem::SteerAndLook(float factor) {
     }
     float look = 0.0f;
     if (c.Held(kControlLookDown))
-        look += rider->GeneralValue(10);
+        look += rider->Tuning().GeneralValue(10);
     if (c.Held(kControlLookUp))
-        look -= rider->GeneralValue(10);
+        look -= rider->Tuning().GeneralValue(10);
     look *= dt * 30.0f;
     float mouseLook = 0.0f;
     if (mouse && c.MouseY() != 0)

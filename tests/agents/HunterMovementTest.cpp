@@ -19,10 +19,10 @@
 namespace {
 
 constexpr float kWalk =
-    5.0f * CHunterAgent::kSpeedFactor;  // the profile's km/h in units per second
-constexpr float kRun = 14.0f * CHunterAgent::kSpeedFactor;
-constexpr float kCrouchWalk = 2.5f * CHunterAgent::kSpeedFactor;
-constexpr float kCrawl = 1.0f * CHunterAgent::kSpeedFactor;
+    5.0f * CHunterTuning::kSpeedFactor;  // the profile's km/h in units per second
+constexpr float kRun = 14.0f * CHunterTuning::kSpeedFactor;
+constexpr float kCrouchWalk = 2.5f * CHunterTuning::kSpeedFactor;
+constexpr float kCrawl = 1.0f * CHunterTuning::kSpeedFactor;
 
 }  // namespace
 

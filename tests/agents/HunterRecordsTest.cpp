@@ -444,16 +444,16 @@ TEST_F(HunterRecords, SkillsFromTheCreationDataAreHeldToTheirRange) {
     ASSERT_NE(hunter, nullptr);
     // Tracking, Stealth, Calling and Horsemanship gain Presence x PresenceSkillModifier (0.5).
     const float expected[] = {0.2f, 1.0f, 0.2f, 0.4f, 1.0f, 0.4f, 0.5f, 0.0f};
-    for (int i = 0; i < CHunterAgent::kSkillCount; ++i)
-        EXPECT_FLOAT_EQ(hunter->Skill(i), expected[i]) << i;
-    EXPECT_EQ(hunter->GetSkill(8), 0.0f);
-    EXPECT_EQ(hunter->GetSkill(-1), 0.0f);
+    for (int i = 0; i < CHunterTuning::kSkillCount; ++i)
+        EXPECT_FLOAT_EQ(hunter->Tuning().Skill(i), expected[i]) << i;
+    EXPECT_EQ(hunter->Tuning().BaseSkill(hunter->GetHunterData(), 8), 0.0f);
+    EXPECT_EQ(hunter->Tuning().BaseSkill(hunter->GetHunterData(), -1), 0.0f);
     // Stealth 1.0 with MaxStealthFactor 0.6: the animals see the hunter at 40 percent.
     EXPECT_FLOAT_EQ(hunter->GetSightRadius(), 60.0f * 0.4f);
     Step(1);
     const float speed = hunter->Motion().GetMaxSpeed();
     EXPECT_TRUE(std::isfinite(speed));
-    EXPECT_FLOAT_EQ(speed, 14.0f * CHunterAgent::kSpeedFactor * 1.25f)
+    EXPECT_FLOAT_EQ(speed, 14.0f * CHunterTuning::kSpeedFactor * 1.25f)
         << "Hardiness 1.0: the full boost";
 }
 
@@ -560,7 +560,7 @@ TEST_F(HunterDamagedProfile, KeepsTheHunterOnTheGround) {
     EXPECT_TRUE(std::isfinite(hunter->GetBody()->GetHeading()));
     EXPECT_TRUE(std::isfinite(hunter->Motion().GetMaxSpeed()));
     EXPECT_LE(hunter->Motion().GetMaxSpeed(),
-              CHunterAgent::kMaxKmh * CHunterAgent::kSpeedFactor * 1.25f);
+              CHunterTuning::kMaxKmh * CHunterTuning::kSpeedFactor * 1.25f);
     // Crouched with no crouching speed: no movement, and the crouch animation stands.
     EXPECT_EQ(hunter->Motion().GetStance(), CHunterAgent::kCrouch);
     EXPECT_LT(hunter->GetBody()->GetSpeed(), 0.5f);

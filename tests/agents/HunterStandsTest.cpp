@@ -185,16 +185,17 @@ TEST_F(Stands, TheBlindHidesItsHunterAndWeighsOnHimCarried) {
     hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
     auto* blind = ItemOf<CBlindItem>(hunter, 0);
     Run(0.5f);
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kHardiness), 0.4f, 1e-5f) << "carried";
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kHardiness), 0.4f, 1e-5f) << "carried";
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
     UseItem();
     ASSERT_TRUE(blind->IsPlaced());
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kHardiness), 0.5f, 1e-5f) << "set up: no bonus";
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kHardiness), 0.5f, 1e-5f)
+        << "set up: no bonus";
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
     Action();
     ASSERT_EQ(hunter->GetHolder(), blind);
     Run(0.1f);
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kStealth), 0.6f, 1e-5f) << "inside";
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kStealth), 0.6f, 1e-5f) << "inside";
     EXPECT_EQ(hunter->GetSeatMode(), 1);
     EXPECT_FLOAT_EQ(hunter->GetSeatValue(), 0.5f);
     EXPECT_NEAR(Moved(blind->GetPosition(), Feet(hunter)), 0.0f, 0.01f) << "sitting in it";
