@@ -127,19 +127,6 @@ const char* CHunterAgent::GetItemName(int itemId) const {
 
 // ---- holders and state
 
-int CHunterAgent::IsInVehicle() const {
-    return m_holder && m_holder->GetType(2) == kItemVehicle ? 1 : 0;
-}
-
-int CHunterAgent::IsInDrivableHolder() const {
-    return m_holder && m_holder->IsDrivable() ? 1 : 0;
-}
-
-void CHunterAgent::SetSeatMode(int32_t mode, float value) {
-    m_seatMode = mode;
-    m_seatValue = FiniteOr(value, 0.0f);
-}
-
 uint32_t CHunterAgent::GetMovementFlags() const {
     constexpr uint32_t kMovement = kFlagForward | kFlagBackward | kFlagLeft | kFlagRight;
     if (!IsLocal()) {
@@ -217,7 +204,7 @@ void CHunterAgent::GetCameraVectors(vec3* position, vec3* direction) const {
 }
 
 float CHunterAgent::GetViewFovValue() const {
-    if (IsInDrivableHolder())
+    if (m_seat.IsInDrivableHolder())
         return CHunterItem::kDefaultFov;
     for (const auto& item : m_inventory->GetItems())
         if (item->GetAimAmount() != 0.0f)
@@ -226,7 +213,7 @@ float CHunterAgent::GetViewFovValue() const {
 }
 
 float CHunterAgent::GetZoomFactor() const {
-    if (IsInDrivableHolder())
+    if (m_seat.IsInDrivableHolder())
         return 1.0f;
     for (const auto& item : m_inventory->GetItems())
         if (item->GetType(1) == kItemBinocs && item->GetAimAmount() != 0.0f)
@@ -562,8 +549,7 @@ void CHunterAgent::ReleaseObjects() {
 void CHunterAgent::Done() {
     if (m_inventory)
         m_inventory->DeleteItems();
-    m_holder = nullptr;
-    m_rideObject = -1;
+    m_seat.Leave();
     m_firstPersonAnim.reset();
     m_thirdPersonAnim.reset();
     ReleaseObjects();
@@ -621,7 +607,7 @@ void CHunterAgent::Update() {
     EnterVehicleOnStatus();
     m_motion->StepStanceBlend(dt);
     m_motion->StepSpeed(dt);
-    if (CFPSWalker* walker = Walker(); walker && !IsInVehicle()) {
+    if (CFPSWalker* walker = Walker(); walker && !m_seat.IsInVehicle()) {
         const float blend = m_motion->GetStanceBlend();
         const float f = blend > 0.5f ? 70.0f - 55.0f * 2.0f * (blend - 0.5f) : 70.0f;
         walker->Params().MinPitch = -f;
@@ -689,19 +675,19 @@ void CHunterAgent::FillStatus() {
     uint32_t flags = 0;
     flags |= body->GetInput(kInputForward) != 0.0f ? kFlagForward : 0;
     flags |= body->GetInput(kInputBackward) != 0.0f ? kFlagBackward : 0;
-    if (!m_holder) {
+    if (!m_seat.GetHolder()) {
         flags |= body->GetInput(kInputLeft) != 0.0f ? kFlagLeft : 0;
         flags |= body->GetInput(kInputRight) != 0.0f ? kFlagRight : 0;
     }
     flags |= m_motion->IsRunning() ? kFlagRunning : 0;
     flags |= m_motion->GetStance() == kCrouch ? kFlagCrouched : 0;
     flags |= m_motion->GetStance() == kProne ? kFlagProne : 0;
-    flags |= m_holdFlag ? kFlagHold : 0;
+    flags |= m_seat.GetHoldFlag() ? kFlagHold : 0;
     if (CHunterItem* item = m_inventory->GetCurrentItem();
         item && (item->IsAimingIn() || item->IsFullyAimed()))
         flags |= kFlagAiming;
-    if (m_holder)
-        flags |= m_holder->GetType(2) == kItemVehicle ? kFlagVehicle : kFlagConcealed;
+    if (const CHunterItem* holder = m_seat.GetHolder())
+        flags |= holder->GetType(2) == kItemVehicle ? kFlagVehicle : kFlagConcealed;
     flags |= m_pendingStatusBits;
     m_pendingStatusBits = 0;
     status->Flags = flags;
@@ -721,13 +707,13 @@ void CHunterAgent::ApplyStatus() {
     const uint32_t flags = status->Flags;
     body->SetInput(kInputForward, flags & kFlagForward ? 1.0f : 0.0f);
     body->SetInput(kInputBackward, flags & kFlagBackward ? 1.0f : 0.0f);
-    if (!m_holder) {
+    if (!m_seat.GetHolder()) {
         body->SetInput(kInputLeft, flags & kFlagLeft ? 1.0f : 0.0f);
         body->SetInput(kInputRight, flags & kFlagRight ? 1.0f : 0.0f);
     }
     m_motion->SetRunning(flags & kFlagRunning ? 1 : 0);
     m_motion->SetStance(flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand));
-    m_holdFlag = flags & kFlagHold ? 1 : 0;
+    m_seat.SetHoldFlag(flags & kFlagHold);
     // An index that names no hand item (from a damaged or hostile status) is left out.
     m_inventory->SetCurrentIndex(status->CurrentItem);
     SetViewOffsets(status->ViewYawOffset, status->ViewPitchOffset);
@@ -786,7 +772,7 @@ float CHunterAgent::GetSightRadius() const {
     auto radius = [&](int kind, int stance) {
         return FiniteOr(GetResource()->GetSightRadius(kind, stance), 0.0f);
     };
-    if (IsInVehicle())
+    if (m_seat.IsInVehicle())
         return radius(moving ? 0 : 2, kStand);
     const int stance = m_motion->GetStance();
     const float r = moving ? radius(m_motion->IsRunning() ? 0 : 1, stance) : radius(2, stance);
@@ -794,7 +780,7 @@ float CHunterAgent::GetSightRadius() const {
 }
 
 float CHunterAgent::GetScentFactor() const {
-    if (IsInVehicle())
+    if (m_seat.IsInVehicle())
         return 1.0f;
     const float m = m_maskDuration > 0.0f
                         ? 1.0f - (m_maskTimer / m_maskDuration) * m_tuning.SkillTuning(11)

@@ -30,6 +30,7 @@
 
 #include "agents/AnimalHunter.h"
 #include "agents/HunterControls.h"
+#include "agents/HunterSeat.h"
 #include "agents/HunterTuning.h"
 #include "agents/HunterView.h"
 #include "agents/MovableAgent.h"
@@ -126,6 +127,9 @@ public:
     // ---- the parts
     CHunterTuning& Tuning() { return m_tuning; }
     const CHunterTuning& Tuning() const { return m_tuning; }
+    // How the hunter sits in a holder (the holder, the seat, the ride object).
+    CHunterSeat& Seat() { return m_seat; }
+    const CHunterSeat& Seat() const { return m_seat; }
     CHunterControls& Controls() { return m_controls; }
     const CHunterControls& Controls() const { return m_controls; }
     CHunterMotion& Motion() { return *m_motion; }
@@ -170,22 +174,7 @@ public:
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
     CAgent* GetPlayerAgent() const;
 
-    // ---- holders and the hunter's state
-    CHunterItem* GetHolder() const { return m_holder; }
-    void SetHolder(CHunterItem* holder) { m_holder = holder; }
-    int IsInVehicle() const;
-    int IsInDrivableHolder() const;
-    int GetHoldFlag() const { return m_holdFlag; }
-    void SetHoldFlag(int on) { m_holdFlag = on ? 1 : 0; }
-    // How the hunter sits in its holder: mode 0 riding (or not seated), 1 in a blind,
-    // with the seat value the holder gives (0.5 in a blind).
-    void SetSeatMode(int32_t mode, float value);
-    int32_t GetSeatMode() const { return m_seatMode; }
-    float GetSeatValue() const { return m_seatValue; }
-    // The holder's object in the world while the hunter sits in it (-1: none); the
-    // hunter's own view rays pass through it.
-    void SetRideObject(int32_t objectId) { m_rideObject = objectId; }
-    int32_t GetRideObject() const { return m_rideObject; }
+    // ---- the hunter's state
     // The movement flags of this frame (kFlagForward, kFlagBackward, kFlagLeft,
     // kFlagRight): the own copy's from its inputs and the steering bits it raised,
     // another peer's copy's from its status.
@@ -301,11 +290,7 @@ private:
     std::unique_ptr<CHunterFootsteps> m_footsteps;
     std::unique_ptr<CHunterMessages> m_messages;
 
-    CHunterItem* m_holder = nullptr;
-    int32_t m_holdFlag = 0;
-    int32_t m_seatMode = 0;
-    float m_seatValue = 0.0f;
-    int32_t m_rideObject = -1;
+    CHunterSeat m_seat;
     CObjectRef m_attachment;
     CObjectRef m_followedAnimal;
     int32_t m_controllingAnimal = 0;

@@ -320,10 +320,10 @@ void CHunterAnimator::StepCommon(float dt) {
 
 void CHunterAnimator::StepItemsThirdPerson() {
     C3DAnim* anim = m_hunter.GetThirdPersonAnim();
-    if (m_hunter.IsInDrivableHolder()) {
+    if (m_hunter.Seat().IsInDrivableHolder()) {
         // The holder poses its rider (the arms on the handlebar, the legs in step).
-        m_hunter.GetHolder()->UpdateRiderPose(m_hunter.Camera().GetMode() !=
-                                              CHunterCamera::kFirstPerson);
+        m_hunter.Seat().GetHolder()->UpdateRiderPose(m_hunter.Camera().GetMode() !=
+                                                     CHunterCamera::kFirstPerson);
         return;
     }
     StepHandItems(anim, false);
@@ -359,7 +359,7 @@ void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
 void CHunterAnimator::StepLean(float dt) {
     CFPSBody* body = m_hunter.GetBody();
     float target = 0.0f;
-    if (body && !m_hunter.GetHolder()) {
+    if (body && !m_hunter.Seat().GetHolder()) {
         const bool left = body->GetInput(kInputLeft) > 0.0f,
                    right = body->GetInput(kInputRight) > 0.0f;
         const bool forward = body->GetInput(kInputForward) > 0.0f;
@@ -394,7 +394,7 @@ CHunterAnimator::HandAmounts CHunterAnimator::ReadHands() const {
     m.use = AnimatorClamp01(m.use), m.aim = AnimatorClamp01(m.aim);
     m.both = AnimatorClamp01(m.both), m.right = AnimatorClamp01(m.right),
     m.left = AnimatorClamp01(m.left);
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_hunter.Seat().GetHolder();
     if (holder && (holder->GetType(-1) == kItemTripod || holder->GetType(-1) == kItemTreestand))
         m.aim = 1.0f;
     return m;
@@ -431,7 +431,7 @@ int CHunterAnimator::UpdatePose(const HandAmounts& m) {
     const float vp = m_hunter.GetViewPitchOffset() * (1.0f - t);
     const float vy = m_hunter.GetViewYawOffset() * (1.0f - t);
     const float mp = m_modelPitch, my = m_modelYaw;
-    const bool vehicle = m_hunter.IsInVehicle() != 0;
+    const bool vehicle = m_hunter.Seat().IsInVehicle() != 0;
     const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
     float s, h, e, d;
     if (!vehicle) {

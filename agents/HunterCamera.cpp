@@ -105,7 +105,7 @@ void CHunterCamera::AddShake(float strength, float minDuration, float maxDuratio
 }
 
 float CHunterCamera::OpticsFactor() const {
-    if (m_hunter.IsInDrivableHolder())
+    if (m_hunter.Seat().IsInDrivableHolder())
         return 1.0f;
     for (const auto& item : m_hunter.Inventory().GetItems()) {
         if (item->GetType(1) == kItemBinocs && item->GetAimAmount() != 0.0f)
@@ -120,12 +120,12 @@ void CHunterCamera::Update() {
     const float dt = m_hunter.FrameTime();
     ChangeCameraInput();
     StepIntro(dt);
-    if (m_hunter.IsInDrivableHolder()) {
+    if (m_hunter.Seat().IsInDrivableHolder()) {
         PushState4();
     } else {
         if (CHunterItem* item = m_hunter.Inventory().GetCurrentItem())
             item->UpdateOwnerView();
-        if (CHunterItem* holder = m_hunter.GetHolder())
+        if (CHunterItem* holder = m_hunter.Seat().GetHolder())
             holder->UpdateOwnerView();
     }
     UpdateShake();
@@ -202,7 +202,7 @@ void CHunterCamera::UpdateFirstPersonEye(float dt) {
     const float blend = m_hunter.Motion().GetStanceBlend();
     const float yaw = -body->GetHeading() + m_hunter.GetViewYawOffset();
     const float pitch = body->GetPitch() + m_hunter.GetViewPitchOffset();
-    if (!m_hunter.GetHolder()) {
+    if (!m_hunter.Seat().GetHolder()) {
         m_phase = WrapValue(m_phase + dt * moveAmount * 1.5f, 1.0f);
         m_dip = std::max(m_dip - 4.0f * dt, 0.0f);
         if (body->IsOnGround() && !m_hunter.WasOnGround())
@@ -265,7 +265,7 @@ void CHunterCamera::UpdateOrbitCamera(float pitch, float yaw, float distance) {
     const int stance = m_hunter.Motion().GetStance();
     vec3 target = body->GetPosition() - Up(body->GetHeightOffset()) +
                   Up(m_hunter.Tuning().EyeHeight(stance) + 1.2f);
-    if (CHunterItem* holder = m_hunter.GetHolder(); holder && holder->GetProfile())
+    if (CHunterItem* holder = m_hunter.Seat().GetHolder(); holder && holder->GetProfile())
         target += Up(FiniteOr(holder->GetProfile()->GetFloat(CItemResource::kHunterHeight), 0.0f) *
                      CHunterTuning::kLengthFactor);
     vec3 dir;
@@ -304,8 +304,8 @@ float CHunterCamera::SceneRay(const vec3& from, const vec3& to) const {
         query->SetScene(level->GetSceneId());
     query->IgnoreObject(m_hunter.GetFirstPersonObject());
     query->IgnoreObject(m_hunter.GetThirdPersonObject());
-    if (m_hunter.GetRideObject() >= 0)
-        query->IgnoreObject(m_hunter.GetRideObject());
+    if (m_hunter.Seat().GetRideObject() >= 0)
+        query->IgnoreObject(m_hunter.Seat().GetRideObject());
     return query->TestSegment(from, to) ? query->GetHitDistance() : -1.0f;
 }
 
@@ -315,7 +315,7 @@ bool CHunterCamera::PlaceFirstPersonObject() {
     if (!hands || !m_hunter.GetFirstPersonAnim() || !body)
         return false;
     hands->SetVisibility(m_mode == kFirstPerson ? OpticsFactor() : 0.0f);
-    if (m_hunter.IsInDrivableHolder())
+    if (m_hunter.Seat().IsInDrivableHolder())
         return true;
     const float dt = m_hunter.FrameTime();
     const float moveAmount = m_hunter.Motion().GetMoveAmount();
@@ -378,7 +378,7 @@ int CHunterCamera::PlaceThirdPersonObject() {
         InterpolateQuaternions(a0, a1, 2.0f * blend - 1.0f, &q);
         QuaternionToUVN(q, &orientation);
     }
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_hunter.Seat().GetHolder();
     const bool holderPlaces =
         holder && (holder->GetType(2) == kItemVehicle || holder->GetType(-1) == kItemTreestand);
     if (!holderPlaces)

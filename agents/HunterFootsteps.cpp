@@ -91,7 +91,7 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
 bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useGround, int sound,
                                     float loudness) {
     CFPSBody* body = m_hunter.GetBody();
-    if (m_hunter.GetHolder() || !body)
+    if (m_hunter.Seat().GetHolder() || !body)
         return true;
     const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
     const float stealth = m_hunter.Tuning().Skill(1) * m_hunter.Tuning().SkillTuning(6);

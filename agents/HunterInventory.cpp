@@ -216,7 +216,7 @@ void CHunterInventory::ClosedInventoryInput(bool moving) {
             m_current = -1;
         }
     }
-    if (m_hunter.Motion().IsChangingToProne() || m_hunter.IsInDrivableHolder())
+    if (m_hunter.Motion().IsChangingToProne() || m_hunter.Seat().IsInDrivableHolder())
         return;
     UseInput(moving);
     ZoomInput();
@@ -344,7 +344,7 @@ void CHunterInventory::PutAwayOthers() {
 }
 
 int CHunterInventory::CanUseItem(const CHunterItem* item) const {
-    if (!item || m_hunter.IsInVehicle() || !item->IsIdle())
+    if (!item || m_hunter.Seat().IsInVehicle() || !item->IsIdle())
         return 0;
     return 1;
 }
@@ -361,7 +361,7 @@ void CHunterInventory::ScanActions(int now) {
     }
     m_action = kNoAction;
     m_actionTarget = CObjectRef();
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_hunter.Seat().GetHolder();
     CFPSBody* body = m_hunter.GetBody();
     if (!body)
         return;
@@ -463,28 +463,28 @@ CHunterItem* CHunterInventory::FindBlindItem() const {
 }
 
 void CHunterInventory::EnterVehicle(CHunterItem* vehicle) {
-    if (!vehicle || m_hunter.GetHolder())
+    if (!vehicle || m_hunter.Seat().GetHolder())
         return;
     const int32_t inHand = m_current;
-    m_hunter.SetHolder(vehicle);
+    m_hunter.Seat().SetHolder(vehicle);
     if (!vehicle->Enter()) {
-        m_hunter.SetHolder(nullptr);
+        m_hunter.Seat().SetHolder(nullptr);
         return;
     }
     m_heldBeforeHolder = inHand;
     m_current = -1;
-    m_hunter.SetHoldFlag(0);
+    m_hunter.Seat().SetHoldFlag(0);
     if (CFPSBody* body = m_hunter.GetBody())
         body->ResetVelocity();
 }
 
 void CHunterInventory::LeaveVehicle(const vec3& position) {
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_hunter.Seat().GetHolder();
     if (!holder || holder->GetType(2) != kItemVehicle)
         return;
     const bool drivable = holder->IsDrivable() != 0;
     holder->Leave(position);
-    m_hunter.SetHolder(nullptr);
+    m_hunter.Seat().SetHolder(nullptr);
     if (drivable)
         m_hunter.Camera().PopState4();
     if (m_hunter.IsLocal()) {
@@ -496,23 +496,23 @@ void CHunterInventory::LeaveVehicle(const vec3& position) {
 }
 
 void CHunterInventory::EnterBlind(CHunterItem* blind) {
-    if (!blind || m_hunter.GetHolder())
+    if (!blind || m_hunter.Seat().GetHolder())
         return;
-    m_hunter.SetHolder(blind);
+    m_hunter.Seat().SetHolder(blind);
     if (!blind->Enter()) {
-        m_hunter.SetHolder(nullptr);
+        m_hunter.Seat().SetHolder(nullptr);
         return;
     }
-    m_hunter.SetHoldFlag(0);
+    m_hunter.Seat().SetHoldFlag(0);
     if (CFPSBody* body = m_hunter.GetBody())
         body->ResetVelocity();
 }
 
 int CHunterInventory::LeaveHolder(const vec3& position) {
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_hunter.Seat().GetHolder();
     if (holder && holder->GetType(2) != kItemVehicle) {
         holder->Leave(position);
-        m_hunter.SetHolder(nullptr);
+        m_hunter.Seat().SetHolder(nullptr);
     }
     return FindBlindItem() ? 1 : 0;
 }
@@ -522,7 +522,7 @@ void CHunterInventory::EnterAvailableVehicle() {
 }
 
 void CHunterInventory::LeaveAvailableVehicle() {
-    if (!FindVehicleItem() || !m_hunter.IsInVehicle())
+    if (!FindVehicleItem() || !m_hunter.Seat().IsInVehicle())
         return;
     CFPSBody* body = m_hunter.GetBody();
     const vec3 position = body ? body->GetPosition() : vec3();

@@ -83,7 +83,7 @@ void CHunterMotion::HandleInput() {
     const bool lagging = IsLagging();
     CHunterCamera& view = m_hunter.Camera();
     if (view.GetIntroTimer() != 0.0f) {
-        const float walk = m_hunter.GetHolder() ? kIntroHolderWalkTimer : kIntroWalkTimer;
+        const float walk = m_hunter.Seat().GetHolder() ? kIntroHolderWalkTimer : kIntroWalkTimer;
         if (view.GetIntroTimer() > walk)
             body->SetInput(kInputForward, 1.0f);
         return;
@@ -94,7 +94,7 @@ void CHunterMotion::HandleInput() {
         host->OnChatInputRequested(m_hunter.GetPlayerRef());
     if (!lagging)
         StanceInput();
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_hunter.Seat().GetHolder();
     const bool drivable = holder && holder->IsDrivable();
     if (!m_hunter.Taunts().IsRunning()) {
         const float fov = m_hunter.GetViewFov() / CHunterItem::kDefaultFov;
@@ -126,7 +126,7 @@ void CHunterMotion::HandleInput() {
 void CHunterMotion::StanceInput() {
     if (m_hunter.IsPressed(kControlWalkRun))
         m_running = m_running ? 0 : 1;
-    if (IsChangingToProne() || m_hunter.GetHolder())
+    if (IsChangingToProne() || m_hunter.Seat().GetHolder())
         return;
     CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
     const bool inUse = item && item->IsInUse();
@@ -235,7 +235,7 @@ void CHunterMotion::StepSpeed(float dt) {
         return;
     body->SetInput(kInputDrive, 1.0f);
     const float v = m_hunter.Tuning().StanceVelocity(m_stance, m_running);
-    if (m_hunter.GetHolder())
+    if (m_hunter.Seat().GetHolder())
         return;
     const float low = m_hunter.Tuning().SkillTuning(9), high = m_hunter.Tuning().SkillTuning(10);
     const float boost = std::max(low + m_hunter.Tuning().Skill(4) * (high - low), 0.0f);

@@ -38,7 +38,7 @@ void CHunterStamina::Step(float dt) {
     CFPSBody* body = m_hunter.GetBody();
     const float limit = GetRunLimit();
     // A profile that sets no running time lets the hunter run for ever.
-    if (!body || !(limit > 0.0f) || m_hunter.GetHolder())
+    if (!body || !(limit > 0.0f) || m_hunter.Seat().GetHolder())
         return;
     const bool running = motion.IsRunning() && body->GetSpeed() > m_hunter.Tuning().StanceVelocity(
                                                                       CHunterAgent::kStand, 0);

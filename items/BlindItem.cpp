@@ -237,16 +237,16 @@ int CBlindItem::Enter() {
     CHunterAgent* rider = Rider();
     if (!rider || IsOccupied() || !IsPlaced())
         return 0;
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     const vec3 seat = GetPosition() + vec3(0.0f, kSeatRaise, 0.0f);
     m_seat = seat;
     HoldBody();
     CFPSBody* body = rider->GetBody();
     PutBody(vec3(seat.x, GroundUnder(seat), seat.z), body ? body->GetHeading() : GetHeading());
-    rider->SetSeatMode(1, 0.5f);
+    rider->Seat().SetSeatMode(1, 0.5f);
     rider->SetStance(CHunterAgent::kCrouch, 0.5f);
     SetOccupied(1);
-    rider->SetRideObject(GetWorldObjectId());
+    rider->Seat().SetRideObject(GetWorldObjectId());
     PostEntered();
     return 1;
 }
@@ -255,14 +255,14 @@ void CBlindItem::Leave(const vec3& near) {
     CHunterAgent* rider = Rider();
     if (!rider || !IsOccupied())
         return;
-    rider->SetSeatMode(0, 0.0f);
-    rider->SetHolder(nullptr);
+    rider->Seat().SetSeatMode(0, 0.0f);
+    rider->Seat().SetHolder(nullptr);
     RestoreRideLimits();
     CFPSBody* body = rider->GetBody();
     const vec3 place = GetPosition();
     PutBody(vec3(place.x, GroundUnder(place), place.z), body ? body->GetHeading() : GetHeading());
     rider->SetStance(CHunterAgent::kStand, 0.0f);
-    rider->SetRideObject(-1);
+    rider->Seat().SetRideObject(-1);
     SetOccupied(0);
 }
 

@@ -241,7 +241,7 @@ int CHorseItem::Enter() {
     if (!rider || IsOccupied())
         return 0;
     SaveRideLimits();
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     PutBody(vec3(m_position.x, GroundUnder(m_position), m_position.z), GetHeading());
     ApplyRideLimits();
     if (CFPSWalker* walker = rider->Walker()) {
@@ -257,9 +257,9 @@ int CHorseItem::Enter() {
             lerp(CItemResource::kMinSlopeAngle, CItemResource::kMaxSlopeAngle);
     }
     SetOccupied(1);
-    rider->SetSeatMode(0, 0.0f);
+    rider->Seat().SetSeatMode(0, 0.0f);
     m_freeLook = 0.0f;
-    rider->SetRideObject(GetWorldObjectId());
+    rider->Seat().SetRideObject(GetWorldObjectId());
     return 1;
 }
 

@@ -157,7 +157,7 @@ int CHunterHolderItem::Enter() {
     const CItemResource* profile = GetProfile();
     const std::string& mount = profile ? profile->GetString(CItemResource::kSoundMount) : "";
     PlayHolderSound(mount.empty() ? SoundPath("Enter.wav") : mount, m_position);
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     SaveRideLimits();
     PutBody(vec3(m_position.x, GroundUnder(m_position), m_position.z), m_heading);
     m_occupied = 1;
@@ -171,7 +171,7 @@ void CHunterHolderItem::Leave(const vec3& near) {
     m_occupied = 0;
     RestoreRideLimits();
     const vec3 point = ChooseDismountPoint();
-    rider->SetHolder(nullptr);
+    rider->Seat().SetHolder(nullptr);
     CFPSBody* body = rider->GetBody();
     PutBody(point, body ? body->GetHeading() : m_heading);
     const CItemResource* profile = GetProfile();

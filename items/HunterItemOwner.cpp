@@ -37,7 +37,7 @@ int CHunterItemOwner::IsFirstPersonView() {
 }
 
 int CHunterItemOwner::IsOnDrivableHolder() {
-    return m_hunter.IsInDrivableHolder();
+    return m_hunter.Seat().IsInDrivableHolder();
 }
 
 int CHunterItemOwner::GetStateValue() {
@@ -53,7 +53,7 @@ float CHunterItemOwner::GetRaiseTime() {
 }
 
 int CHunterItemOwner::AllowsAimAgain() {
-    return !m_hunter.IsInDrivableHolder();
+    return !m_hunter.Seat().IsInDrivableHolder();
 }
 
 void CHunterItemOwner::PushItemView() {

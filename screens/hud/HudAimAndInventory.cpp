@@ -35,7 +35,7 @@ constexpr const char* kHudNopeTex = "Data\\Interface\\2D\\Common\\Overlay_NOPE.t
 
 void CHudDrawing::DrawAimAndInventory(CHunterAgent* hunter, int dialogOpen) {
     m_scopeOpacity = 0.0f;
-    if (!(hunter && hunter->IsInVehicle()))
+    if (!(hunter && hunter->Seat().IsInVehicle()))
         DrawAimingOverlay(hunter);
     CHunterEngine* match = Match();
     if (!hunter || (match && match->GetRunMode() == 4))

@@ -303,7 +303,7 @@ void CHudRendering::RefreshStance(CHunterAgent* hunter) {
             run->SetVisible(0, 0);
         return;
     }
-    if (!hunter || hunter->GetHolder()) {
+    if (!hunter || hunter->Seat().GetHolder()) {
         stance->SetVisible(0, 0);
         if (run)
             run->SetVisible(0, 0);

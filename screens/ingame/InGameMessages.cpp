@@ -65,7 +65,7 @@ bool NameTagInSight(CWorldServices& world, const vec3& camera, const vec3& point
             continue;
         query->IgnoreObject(hunter->GetFirstPersonObject());
         query->IgnoreObject(hunter->GetThirdPersonObject());
-        query->IgnoreObject(hunter->GetRideObject());
+        query->IgnoreObject(hunter->Seat().GetRideObject());
     }
     if (!query->TestSegment(camera, point))
         return true;

@@ -492,21 +492,21 @@ TEST_F(HunterRecords, AVehicleNearbyIsEnteredAndLeftAndTheCopiesFollow) {
     Step(kFps / 2);
     Script("0 press E\n");
     Step(2);
-    EXPECT_EQ(hunter->GetHolder(), horse);
+    EXPECT_EQ(hunter->Seat().GetHolder(), horse);
     EXPECT_EQ(horse->enters, 1);
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), -1) << "the rifle is put away to ride";
-    EXPECT_TRUE(hunter->IsInVehicle());
+    EXPECT_TRUE(hunter->Seat().IsInVehicle());
     // The copy mounts its own horse on the status that says so, once.
     Step(3);
-    EXPECT_EQ(copy->GetHolder(), copiedHorse);
+    EXPECT_EQ(copy->Seat().GetHolder(), copiedHorse);
     EXPECT_EQ(copiedHorse->enters, 1);
     Step(kFps + 2);  // the next scan offers to get off
     EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveVehicle);
     Script("0 press E\n");
     Step(3);
-    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr);
     EXPECT_EQ(horse->leaves, 1);
-    EXPECT_EQ(copy->GetHolder(), nullptr) << "the leave record reached the copy";
+    EXPECT_EQ(copy->Seat().GetHolder(), nullptr) << "the leave record reached the copy";
     EXPECT_EQ(copiedHorse->leaves, 1);
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 0) << "the rifle is taken up again";
 }
