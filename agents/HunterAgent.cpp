@@ -26,19 +26,9 @@
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
-#include "engine/core/Util.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "model/3DAnim.h"
-
-namespace {
-
-CWorldServices* HunterWorld() {
-    CAgentContext* context = GetAgentContext();
-    return context ? context->GetWorldServices() : nullptr;
-}
-
-}  // namespace
 
 const char* const CHunterAgent::kInfractionNames[kInfractionCount] = {
     "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
@@ -167,16 +157,6 @@ void CHunterAgent::StartScentMasking(float delay, float duration) {
     m_maskDelay = std::max(FiniteOr(delay, 0.0f), 0.0f);
     m_maskDuration = std::max(FiniteOr(duration, 0.0f), 0.0f);
     m_maskTimer = m_maskDuration;
-}
-
-C3DObject* CHunterAgent::GetFirstPersonObject() const {
-    CWorldServices* world = HunterWorld();
-    return world && m_firstPersonId >= 0 ? world->GetObject(m_firstPersonId) : nullptr;
-}
-
-C3DObject* CHunterAgent::GetThirdPersonObject() const {
-    CWorldServices* world = HunterWorld();
-    return world && m_thirdPersonId >= 0 ? world->GetObject(m_thirdPersonId) : nullptr;
 }
 
 // ---- services
@@ -405,8 +385,7 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
         LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
-    m_modelIndex = GetResource()->FindModel(data.Model.c_str());
-    if (m_modelIndex < 0) {
+    if (m_models.FindModel(*GetResource(), data.Model.c_str()) < 0) {
         LogGameError("*** Unknown model \"" + data.Model + "\" when creating a hunter agent!!!");
         return 0;
     }
@@ -418,86 +397,16 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
     return 1;
 }
 
-int CHunterAgent::CreateObject(const char* file, const char* modelName, int firstPerson) {
-    CWorldServices* world = HunterWorld();
-    const int id = world ? world->CreateObject(file, vec3(), Mat3Identity()) : -1;
-    C3DObject* object = world && id >= 0 ? world->GetObject(id) : nullptr;
-    if (!object) {
-        LogGameError(std::string("*** Could not create ") + (firstPerson ? "1st" : "3rd") +
-                     " person object \"" + file + "\" of hunter model \"" + modelName + "\"!!!");
-        return 0;
-    }
-    (firstPerson ? m_firstPersonId : m_thirdPersonId) = id;
-    CAgentContext* context = GetAgentContext();
-    if (CLevelServices* level = context ? context->GetLevel() : nullptr)
-        level->AttachHitMarksBehavior(object, 0);
-    C3DModel& set =
-        firstPerson ? GetResource()->GetFirstPersonSet() : GetResource()->GetThirdPersonSet();
-    (firstPerson ? m_firstPersonAnim : m_thirdPersonAnim) = std::make_unique<C3DAnim>(set);
-    return 1;
-}
-
-void CHunterAgent::ApplySkin(C3DObject* object, int skinHandle) {
-    if (!object || skinHandle < 0)
-        return;
-    for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh) {
-        for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
-            const char* texture = object->GetMaterialTexture(mesh, m);
-            if (texture && (stristr(texture, "1.tex") || stristr(texture, "2.tex") ||
-                            stristr(texture, "3.tex")))
-                object->ReplaceMaterialTexture(mesh, m, skinHandle);
-        }
-    }
-}
-
 int CHunterAgent::InitModels(const CHunterInitData& data) {
-    const CHunterResource::Model& model =
-        GetResource()->GetModels()[static_cast<size_t>(m_modelIndex)];
-    if (!CreateObject(CHunterResource::kHandsModel, model.name.c_str(), 1) ||
-        !CreateObject(model.file.c_str(), model.name.c_str(), 0))
-        return 0;
     const int skin = std::clamp(data.SkinNumber, 0, CHunterResource::kSkinCount - 1);
-    ApplySkin(GetThirdPersonObject(), model.skins[skin]);
+    if (!m_models.CreateObjects(*GetResource(), skin))
+        return 0;
     if (!m_inventory->CreateItems(data)) {
         LogGameError(std::string("*** Error while creating items of this hunter!!! (") +
                      GetPlayerName() + ")");
         return 0;
     }
-    return InitAnimations(model.name.c_str());
-}
-
-int CHunterAgent::InitAnimations(const char* modelName) {
-    if (!m_firstPersonAnim->Init()) {
-        LogGameError(std::string("*** Could not init 1st person \"C3DAnim\" of hunter model \"") +
-                     modelName + "\"!!!");
-        return 0;
-    }
-    if (!m_thirdPersonAnim->Init()) {
-        LogGameError(std::string("*** Could not init 3rd person \"C3DAnim\" of hunter model \"") +
-                     modelName + "\"!!!");
-        return 0;
-    }
-    // The taunts blend after every other animation of the model.
-    const float count = static_cast<float>(m_thirdPersonAnim->GetAnimationCount());
-    for (const CHunterResource::Taunt& taunt : GetResource()->GetTaunts())
-        for (const std::string& file : taunt.files)
-            if (AnimState* state =
-                    file.empty() ? nullptr : m_thirdPersonAnim->FindAnimationByName(file.c_str()))
-                state->index += count;
-    m_thirdPersonAnim->InvalidateBlendOrder();
-    RegisterFootstepEvents();
-    return 1;
-}
-
-void CHunterAgent::RegisterFootstepEvents() {
-    for (int type = 0; type < CHunterResource::kAnimationCount; ++type) {
-        AnimState* state =
-            m_thirdPersonAnim->FindAnimationByName(CHunterResource::kAnimationFiles[type]);
-        if (!state)
-            continue;
-        for (float frame : GetResource()->GetFootsteps(type))
-            state->events.push_back(AnimEvent{FiniteOr(frame, 0.0f), type, nullptr});
-    }
+    return m_models.InitAnimations(*GetResource());
 }
 
 void CHunterAgent::FinishInit(CHunterInitData& data) {
@@ -536,23 +445,11 @@ int CHunterAgent::Init(const CSerializable* initData, int isLocal) {
     return 1;
 }
 
-void CHunterAgent::ReleaseObjects() {
-    if (CWorldServices* world = HunterWorld()) {
-        if (m_firstPersonId >= 0)
-            world->ReleaseObject(m_firstPersonId);
-        if (m_thirdPersonId >= 0)
-            world->ReleaseObject(m_thirdPersonId);
-    }
-    m_firstPersonId = m_thirdPersonId = -1;
-}
-
 void CHunterAgent::Done() {
     if (m_inventory)
         m_inventory->DeleteItems();
     m_seat.Leave();
-    m_firstPersonAnim.reset();
-    m_thirdPersonAnim.reset();
-    ReleaseObjects();
+    m_models.Release();
     if (m_footsteps)
         m_footsteps->Release();
     CMovableAgent::Done();

@@ -30,6 +30,7 @@
 
 #include "agents/AnimalHunter.h"
 #include "agents/HunterControls.h"
+#include "agents/HunterModels.h"
 #include "agents/HunterSeat.h"
 #include "agents/HunterTuning.h"
 #include "agents/HunterView.h"
@@ -127,6 +128,9 @@ public:
     // ---- the parts
     CHunterTuning& Tuning() { return m_tuning; }
     const CHunterTuning& Tuning() const { return m_tuning; }
+    // The hands and body models and their animation controllers.
+    CHunterModels& Models() { return m_models; }
+    const CHunterModels& Models() const { return m_models; }
     // How the hunter sits in a holder (the holder, the seat, the ride object).
     CHunterSeat& Seat() { return m_seat; }
     const CHunterSeat& Seat() const { return m_seat; }
@@ -207,13 +211,6 @@ public:
     // The sounds the hunter made where the animals hear them (also its calls).
     std::vector<CSoundEvent>& CallSounds() { return m_callSounds; }
 
-    // ---- the engine objects
-    C3DObject* GetFirstPersonObject() const;
-    C3DObject* GetThirdPersonObject() const;
-    C3DAnim* GetFirstPersonAnim() const { return m_firstPersonAnim.get(); }
-    C3DAnim* GetThirdPersonAnim() const { return m_thirdPersonAnim.get(); }
-    int GetModelIndex() const { return m_modelIndex; }
-
     // ---- services of the hunter (the screens, items and animals call them)
     // Every control of this frame and the last = value (the local copy only).
     void SetAllControls(int32_t value);
@@ -258,27 +255,18 @@ public:
 private:
     int InitPlayer(const CHunterInitData& data);
     int InitBody(const CHunterInitData& data);
-    int CreateObject(const char* file, const char* modelName, int firstPerson);
     int InitModels(const CHunterInitData& data);
-    int InitAnimations(const char* modelName);
-    void RegisterFootstepEvents();
-    void ApplySkin(C3DObject* object, int skinHandle);
     void FinishInit(CHunterInitData& data);
     void UpdateScentMasking(float dt);
     void EnterVehicleOnStatus();
     void StepStoppedBlend(float dt);
     void ApplyItemStatus(uint32_t flags);
-    void ReleaseObjects();
     // The debug log's movement trace (HunterAgentTrace.cpp).
     void TraceMovement();
 
     CHunterTuning m_tuning;
     CObjectRef m_playerRef;
-    int32_t m_firstPersonId = -1;
-    int32_t m_thirdPersonId = -1;
-    std::unique_ptr<C3DAnim> m_firstPersonAnim;
-    std::unique_ptr<C3DAnim> m_thirdPersonAnim;
-    int32_t m_modelIndex = -1;
+    CHunterModels m_models;
 
     CHunterControls m_controls;
     std::unique_ptr<CHunterMotion> m_motion;

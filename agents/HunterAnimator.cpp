@@ -167,7 +167,7 @@ const char* const CHunterAnimator::kPoseBones[kPoseBoneCount] = {
     "Spine1", "Spine2", "Spine3", "Neck", "Head", "R UpperArm", "L UpperArm"};
 
 AnimState* CHunterAnimator::Common(int animation) {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DAnim* anim = m_hunter.Models().GetThirdPersonAnim();
     if (!anim || animation < 0 || animation >= kCommonCount)
         return nullptr;
     if (anim != m_commonAnim || anim->GetTableVersion() != m_commonVersion) {
@@ -202,8 +202,8 @@ void CHunterAnimator::ResetTurn() {
 }
 
 void CHunterAnimator::UpdateFirstPerson(float dt) {
-    C3DAnim* anim = m_hunter.GetFirstPersonAnim();
-    C3DObject* hands = m_hunter.GetFirstPersonObject();
+    C3DAnim* anim = m_hunter.Models().GetFirstPersonAnim();
+    C3DObject* hands = m_hunter.Models().GetFirstPersonObject();
     if (!anim || !hands)
         return;
     StepHandItems(anim, true);
@@ -225,7 +225,7 @@ void CHunterAnimator::StepHandItems(C3DAnim* anim, bool firstPerson) {
 }
 
 void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
-    C3DAnim* anim = m_hunter.GetFirstPersonAnim();
+    C3DAnim* anim = m_hunter.Models().GetFirstPersonAnim();
     const Slots fp = ItemSlots(anim, item, kFP);
     const Slots fpp = ItemSlots(anim, item, kFPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
@@ -263,8 +263,8 @@ void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
 }
 
 bool CHunterAnimator::UpdateThirdPerson(float dt) {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
-    C3DObject* model = m_hunter.GetThirdPersonObject();
+    C3DAnim* anim = m_hunter.Models().GetThirdPersonAnim();
+    C3DObject* model = m_hunter.Models().GetThirdPersonObject();
     if (!anim || !model)
         return false;
     for (int i = 0; i < kCommonCount; ++i)
@@ -319,7 +319,7 @@ void CHunterAnimator::StepCommon(float dt) {
 }
 
 void CHunterAnimator::StepItemsThirdPerson() {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DAnim* anim = m_hunter.Models().GetThirdPersonAnim();
     if (m_hunter.Seat().IsInDrivableHolder()) {
         // The holder poses its rider (the arms on the handlebar, the legs in step).
         m_hunter.Seat().GetHolder()->UpdateRiderPose(m_hunter.Camera().GetMode() !=
@@ -330,7 +330,7 @@ void CHunterAnimator::StepItemsThirdPerson() {
 }
 
 void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DAnim* anim = m_hunter.Models().GetThirdPersonAnim();
     const Slots tp = ItemSlots(anim, item, kTP);
     const Slots tpp = ItemSlots(anim, item, kTPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
@@ -422,7 +422,7 @@ void CHunterAnimator::StepTurn(float dt, float aim) {
 
 int CHunterAnimator::UpdatePose(const HandAmounts& m) {
     CFPSBody* body = m_hunter.GetBody();
-    C3DObject* model = m_hunter.GetThirdPersonObject();
+    C3DObject* model = m_hunter.Models().GetThirdPersonObject();
     CSkeletonController* skeleton = model ? model->GetSkeletonController(0) : nullptr;
     if (!body || !skeleton)
         return 1;
@@ -478,7 +478,7 @@ int CHunterAnimator::UpdatePose(const HandAmounts& m) {
 // each by the gait it stands for in the hunter's stance.
 void CHunterAnimator::PlayFootsteps() {
     CFPSBody* body = m_hunter.GetBody();
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DAnim* anim = m_hunter.Models().GetThirdPersonAnim();
     const CGlobalsResource* globals = m_hunter.Globals();
     if (!body || !anim || !body->IsOnGround())
         return;

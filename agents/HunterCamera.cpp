@@ -302,17 +302,17 @@ float CHunterCamera::SceneRay(const vec3& from, const vec3& to) const {
     query->SetMode(1);
     if (CLevel* level = world->GetActiveLevel())
         query->SetScene(level->GetSceneId());
-    query->IgnoreObject(m_hunter.GetFirstPersonObject());
-    query->IgnoreObject(m_hunter.GetThirdPersonObject());
+    query->IgnoreObject(m_hunter.Models().GetFirstPersonObject());
+    query->IgnoreObject(m_hunter.Models().GetThirdPersonObject());
     if (m_hunter.Seat().GetRideObject() >= 0)
         query->IgnoreObject(m_hunter.Seat().GetRideObject());
     return query->TestSegment(from, to) ? query->GetHitDistance() : -1.0f;
 }
 
 bool CHunterCamera::PlaceFirstPersonObject() {
-    C3DObject* hands = m_hunter.GetFirstPersonObject();
+    C3DObject* hands = m_hunter.Models().GetFirstPersonObject();
     CFPSBody* body = m_hunter.GetBody();
-    if (!hands || !m_hunter.GetFirstPersonAnim() || !body)
+    if (!hands || !m_hunter.Models().GetFirstPersonAnim() || !body)
         return false;
     hands->SetVisibility(m_mode == kFirstPerson ? OpticsFactor() : 0.0f);
     if (m_hunter.Seat().IsInDrivableHolder())
@@ -348,7 +348,7 @@ bool CHunterCamera::PlaceFirstPersonObject() {
 }
 
 int CHunterCamera::PlaceThirdPersonObject() {
-    C3DObject* model = m_hunter.GetThirdPersonObject();
+    C3DObject* model = m_hunter.Models().GetThirdPersonObject();
     CFPSBody* body = m_hunter.GetBody();
     if (!model || !body)
         return 1;

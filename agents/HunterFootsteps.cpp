@@ -71,8 +71,8 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
     query->Reset();
     query->SetMode(1);
     query->SetScene(ground->GetGroundSceneId());
-    query->IgnoreObject(m_hunter.GetFirstPersonObject());
-    query->IgnoreObject(m_hunter.GetThirdPersonObject());
+    query->IgnoreObject(m_hunter.Models().GetFirstPersonObject());
+    query->IgnoreObject(m_hunter.Models().GetThirdPersonObject());
     if (!query->TestSegment(feet + vec3(0.0f, kProbeAbove, 0.0f),
                             feet - vec3(0.0f, kProbeBelow, 0.0f)))
         return kNoGround;  // standing on nothing

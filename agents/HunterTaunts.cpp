@@ -16,7 +16,7 @@ int CHunterTaunts::TauntCount() const {
 
 AnimState* CHunterTaunts::Animation(int i, int h) {
     const CHunterResource* resource = m_hunter.GetResource();
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DAnim* anim = m_hunter.Models().GetThirdPersonAnim();
     if (!resource || !anim || i < 0 || i >= TauntCount() || h < 0 || h >= kNoHand)
         return nullptr;
     const auto& taunts = resource->GetTaunts();

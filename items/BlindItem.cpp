@@ -323,7 +323,7 @@ void CBlindItem::HoldLook() {
 void CBlindItem::StopSeatAnimations() {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
-    C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
+    C3DAnim* set = rider ? rider->Models().GetThirdPersonAnim() : nullptr;
     for (int view : {2, 3})  // "TP_", "TPP_"
         for (int a = 0; set && p && a < CItemResource::kAnimationCount; ++a)
             if (AnimState* s = set->FindAnimationByName(p->GetAnimationPath(view, a).c_str())) {

@@ -266,7 +266,7 @@ int CHorseItem::Enter() {
 void CHorseItem::Leave(const vec3& near) {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
-    C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
+    C3DAnim* set = rider ? rider->Models().GetThirdPersonAnim() : nullptr;
     for (int g = 0; set && p && g < 4; ++g)
         if (AnimState* s =
                 set->FindAnimationByName(p->GetAnimationPath(kRiderView, kRiderGaits[g]).c_str())) {
@@ -281,7 +281,7 @@ void CHorseItem::Leave(const vec3& near) {
 void CHorseItem::UpdateRiderPose(int thirdPerson) {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
-    C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
+    C3DAnim* set = rider ? rider->Models().GetThirdPersonAnim() : nullptr;
     if (!set || !p)
         return;
     for (AnimState* state : set->GetStates()) state->weight = 0.0f;

@@ -179,8 +179,9 @@ void CHunterHolderItem::Leave(const vec3& near) {
     PlayHolderSound(unmount.empty() ? SoundPath("Leave.wav") : unmount, m_position);
     if (!profile)
         return;
-    for (C3DAnim* set : {rider->GetThirdPersonAnim(), rider->GetFirstPersonAnim()}) {
-        const int view = set == rider->GetThirdPersonAnim() ? 2 : 0;  // "TP_", "FP_"
+    for (C3DAnim* set :
+         {rider->Models().GetThirdPersonAnim(), rider->Models().GetFirstPersonAnim()}) {
+        const int view = set == rider->Models().GetThirdPersonAnim() ? 2 : 0;  // "TP_", "FP_"
         if (AnimState* turn = set ? set->FindAnimationByName(
                                         profile->GetAnimationPath(view, kTurnAnimation).c_str())
                                   : nullptr)

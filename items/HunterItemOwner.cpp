@@ -21,11 +21,13 @@ CAgent* CHunterItemOwner::GetOwnerAgent() {
 }
 
 C3DObject* CHunterItemOwner::GetModel(int view) {
-    return view == kFirstPerson ? m_hunter.GetFirstPersonObject() : m_hunter.GetThirdPersonObject();
+    return view == kFirstPerson ? m_hunter.Models().GetFirstPersonObject()
+                                : m_hunter.Models().GetThirdPersonObject();
 }
 
 C3DAnim* CHunterItemOwner::GetAnimations(int view) {
-    return view == kFirstPerson ? m_hunter.GetFirstPersonAnim() : m_hunter.GetThirdPersonAnim();
+    return view == kFirstPerson ? m_hunter.Models().GetFirstPersonAnim()
+                                : m_hunter.Models().GetThirdPersonAnim();
 }
 
 const CHunterResource* CHunterItemOwner::GetHunterProfile() {

@@ -132,7 +132,7 @@ void CTreeStandItem::Update() {
     HoldLook();
     CHunterAgent* rider = Rider();
     CFPSBody* body = rider ? rider->GetBody() : nullptr;
-    C3DObject* model = rider && IsOccupied() ? rider->GetThirdPersonObject() : nullptr;
+    C3DObject* model = rider && IsOccupied() ? rider->Models().GetThirdPersonObject() : nullptr;
     if (!model || !body)
         return;
     mat3 frame;

@@ -161,7 +161,7 @@ void CVehicleItem::UpdateGround() {
             o->SetPosition(m_position);
             o->SetOrientation(frame);
         }
-    if (C3DObject* model = body ? rider->GetThirdPersonObject() : nullptr) {
+    if (C3DObject* model = body ? rider->Models().GetThirdPersonObject() : nullptr) {
         model->SetPosition(GetHunterHelper(0));
         model->SetOrientation(frame);
     }
@@ -241,7 +241,8 @@ void CVehicleItem::UpdateRiderPose(int thirdPerson) {
     const CItemResource* p = GetProfile();
     if (!rider || !p)
         return;
-    C3DAnim* set = thirdPerson ? rider->GetThirdPersonAnim() : rider->GetFirstPersonAnim();
+    C3DAnim* set =
+        thirdPerson ? rider->Models().GetThirdPersonAnim() : rider->Models().GetFirstPersonAnim();
     const int view = thirdPerson ? 2 : 0;  // "TP_", "FP_"
     if (AnimState* turn =
             set ? set->FindAnimationByName(

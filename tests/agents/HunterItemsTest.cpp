@@ -126,7 +126,7 @@ TEST_F(HunterItems, BinocularsZoomInAndOutAndHideTheHands) {
     // Aimed optics: the view narrows to their AimFOV and the hands are not shown.
     EXPECT_FLOAT_EQ(hunter->GetViewFov(), 8.0f);
     EXPECT_FLOAT_EQ(hunter->GetZoomFactor(), 0.0f);
-    EXPECT_FLOAT_EQ(hunter->GetFirstPersonObject()->GetVisibility(), 0.0f);
+    EXPECT_FLOAT_EQ(hunter->Models().GetFirstPersonObject()->GetVisibility(), 0.0f);
     Play("0 press EQUALS\n0.1 press EQUALS\n", 0.2f);
     EXPECT_EQ(binoculars->zoomLevel, 1);
     Play("0 press MINUS\n", 0.1f);
@@ -149,7 +149,7 @@ TEST_F(HunterItems, ATauntPlaysOnceAndBlocksTheControlsMeanwhile) {
     ASSERT_TRUE(hunter->Taunts().IsRunning());
     EXPECT_EQ(hunter->Taunts().GetHand(), CHunterTaunts::kRightHand);
     EXPECT_EQ(hunter->CanPlayTaunt(0), 0) << "one at a time";
-    AnimState* wave = hunter->GetThirdPersonAnim()->FindAnimationByName(
+    AnimState* wave = hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
         hunter->GetResource()->GetTaunts()[0].files[CHunterTaunts::kRightHand].c_str());
     ASSERT_NE(wave, nullptr);
     Play("0 press C\n", 0.2f);

@@ -564,7 +564,7 @@ TEST_F(HunterDamagedProfile, KeepsTheHunterOnTheGround) {
     // Crouched with no crouching speed: no movement, and the crouch animation stands.
     EXPECT_EQ(hunter->Motion().GetStance(), CHunterAgent::kCrouch);
     EXPECT_LT(hunter->GetBody()->GetSpeed(), 0.5f);
-    AnimState* crouch = hunter->GetThirdPersonAnim()->FindAnimationByName(
+    AnimState* crouch = hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
         "Data\\Hunters\\Common\\Anim\\crouch.skl");
     ASSERT_NE(crouch, nullptr);
     EXPECT_TRUE(std::isfinite(crouch->speed));

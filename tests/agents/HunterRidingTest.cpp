@@ -49,7 +49,7 @@ protected:
     float Speed() const { return hunter->GetBody()->GetSpeed(); }
     // The rider's third-person animation of one of the horse's gaits.
     AnimState* RiderGait(const char* file) {
-        return hunter->GetThirdPersonAnim()->FindAnimationByName(
+        return hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
             (horse->GetProfile()->GetString(CItemResource::kAnimFolder) + "\\TP_" + file).c_str());
     }
 

@@ -286,7 +286,7 @@ TEST_F(Stands, TheTreeStandGoesOnTheNearestTreeAndUpIt) {
     ASSERT_EQ(hunter->Seat().GetHolder(), stand);
     EXPECT_NEAR(Feet(hunter).y, stand->GetPosition().y + kTreeStandSeat, 0.01f);
     Run(0.2f);
-    C3DObject* body = hunter->GetThirdPersonObject();
+    C3DObject* body = hunter->Models().GetThirdPersonObject();
     EXPECT_NEAR(body->GetPosition().y, stand->GetPosition().y + kTreeStandSeat, 0.01f)
         << "his body sits on the platform";
     Action();
