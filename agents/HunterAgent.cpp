@@ -30,10 +30,6 @@
 #include "engine/world/WorldServices.h"
 #include "model/3DAnim.h"
 
-const char* const CHunterAgent::kInfractionNames[kInfractionCount] = {
-    "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
-    "Not_Bad_Attitude", "Shooting_Fawns"};
-
 CHunterAgent::CHunterAgent(CLocalPeer* peer)
     : CMovableAgent(peer),
       m_motion(std::make_unique<CHunterMotion>(*this)),
@@ -131,21 +127,6 @@ uint32_t CHunterAgent::GetMovementFlags() const {
     if (body && body->GetInput(kInputBackward) != 0.0f)
         flags |= kFlagBackward;
     return flags;
-}
-
-void CHunterAgent::SetOut(int32_t reason) {
-    if (reason < kNotIllegal || reason > kKilledAnimalOnWater)
-        return;
-    m_infraction = reason;
-    CHunterHost* host = Host();
-    if (host && host->IsAuthority())
-        m_messages->PostOut(reason);
-}
-
-void CHunterAgent::AddTrophy(const TrophyRecord& trophy) {
-    m_trophies.push_back(trophy);
-    if (trophy.recordFlag)
-        m_receivedKillRecord = 1;
 }
 
 void CHunterAgent::SetViewOffsets(float yaw, float pitch) {
@@ -414,8 +395,7 @@ void CHunterAgent::FinishInit(CHunterInitData& data) {
     m_camera->PlaceThirdPersonObject();
     data.Skills.ClampSkills();
     if (const CGlobalsResource* globals = Globals()) {
-        m_bag[kShotsAntlered] = m_bag[kTrophiesAntlered] = globals->GetBagLimitAntlered();
-        m_bag[kShotsAntlerless] = m_bag[kTrophiesAntlerless] = globals->GetBagLimitAntlerless();
+        m_bag.SetLimits(globals->GetBagLimitAntlered(), globals->GetBagLimitAntlerless());
     }
     CHunterHost* host = Host();
     host->OnPlayerEntered(GetPlayerName());
@@ -637,7 +617,7 @@ CSerializable* CHunterAgent::FillInitData() {
     auto* data = dynamic_cast<CHunterInitData*>(GetInitData());
     if (!data)
         return GetInitData();
-    data->Infraction = m_infraction;
+    data->Infraction = m_bag.GetInfraction();
     // One record per item that has a state, in the items' order (an item without one
     // has nothing to carry, and a record without a state cannot travel).
     const bool fresh = data->ItemStates.empty();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "agents/AnimalHunter.h"
+#include "agents/HunterBag.h"
 #include "agents/HunterControls.h"
 #include "agents/HunterModels.h"
 #include "agents/HunterSeat.h"
@@ -74,23 +75,9 @@ public:
     static constexpr uint32_t kFlagVehicle = 0x800;
     static constexpr uint32_t kFlagConcealed = 0x1000;
 
-    // Infraction reasons; a hunter sets 1 to 3, the listener's table has all six.
-    enum Infraction : int32_t {
-        kNotIllegal = 0,
-        kBagLimitExceeded = 1,
-        kProtectedSpecieKilled = 2,
-        kKilledAnimalOnWater = 3,
-        kInfractionCount = 6,
-    };
-    static const char* const kInfractionNames[kInfractionCount];
-
-    // The bag counters.
-    enum BagCounter : int {
-        kShotsAntlered,
-        kShotsAntlerless,
-        kTrophiesAntlered,
-        kTrophiesAntlerless
-    };
+    // The infractions and the bag counters (CHunterBag), named here too.
+    using enum CHunterBag::Infraction;
+    using enum CHunterBag::BagCounter;
 
     explicit CHunterAgent(CLocalPeer* peer);
     ~CHunterAgent() override;
@@ -128,6 +115,9 @@ public:
     // ---- the parts
     CHunterTuning& Tuning() { return m_tuning; }
     const CHunterTuning& Tuning() const { return m_tuning; }
+    // What the hunter has shot and taken (infraction, bag counters, kills, trophies).
+    CHunterBag& Bag() { return m_bag; }
+    const CHunterBag& Bag() const { return m_bag; }
     // The hands and body models and their animation controllers.
     CHunterModels& Models() { return m_models; }
     const CHunterModels& Models() const { return m_models; }
@@ -185,20 +175,13 @@ public:
     uint32_t GetMovementFlags() const;
     // ---- what the match reads of the hunter (CHunterView)
     const char* GetPlayerName() const override;
-    int GetInfraction() const override { return m_infraction; }
-    const std::vector<TrophyRecord>& GetTrophyList() const override { return m_trophies; }
+    int GetInfraction() const override { return m_bag.GetInfraction(); }
+    const std::vector<TrophyRecord>& GetTrophyList() const override { return m_bag.GetTrophies(); }
     // The profile name of the item of that id (its place in the item list).
     const char* GetItemName(int itemId) const override;
     // The match's report of a shot animal (PostEvent8).
     void ReportShot(const CObjectRef& animal) override { PostEvent8(animal); }
 
-    // Records an infraction (0..3); on the deciding side also posts its record.
-    void SetOut(int32_t reason);
-    int32_t GetBagCounter(int counter) const { return m_bag[counter]; }
-    void AddToBagCounter(int counter, int32_t delta) { m_bag[counter] += delta; }
-    void AddTrophy(const TrophyRecord& trophy);
-    int HasReceivedKillRecord() const { return m_receivedKillRecord; }
-    std::vector<CObjectRef>& KillList() { return m_killList; }
     void AddPendingStatusBits(uint32_t bits) { m_pendingStatusBits |= bits; }
     float GetViewYawOffset() const { return m_viewYawOffset; }
     float GetViewPitchOffset() const { return m_viewPitchOffset; }
@@ -279,17 +262,13 @@ private:
     std::unique_ptr<CHunterMessages> m_messages;
 
     CHunterSeat m_seat;
+    CHunterBag m_bag;
     CObjectRef m_attachment;
     CObjectRef m_followedAnimal;
     int32_t m_controllingAnimal = 0;
     int32_t m_wasOnGround = 0;
     int32_t m_vehicleFlagBefore = 0;
-    std::vector<TrophyRecord> m_trophies;
-    std::vector<CObjectRef> m_killList;
     uint32_t m_pendingStatusBits = 0;
-    int32_t m_receivedKillRecord = 0;
-    int32_t m_infraction = kNotIllegal;
-    int32_t m_bag[4] = {};
     float m_stoppedBlend = 0.0f;
     float m_maskDelay = 0.0f;
     float m_maskTimer = 0.0f;

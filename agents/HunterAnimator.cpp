@@ -296,21 +296,21 @@ void CHunterAnimator::StepCommon(float dt) {
 
     AnimState* walk = Common(kWalk);
     Loop(walk, AnimatorClamp01(walk->weight - run * 5.0f * dt),
-         FollowSpeed(CHunterAgent::kStand, 0, kWalk));
+         FollowSpeed(CHunterTuning::kStand, 0, kWalk));
     AnimState* runState = Common(kRun);
     Loop(runState, AnimatorClamp01(runState->weight + run * 5.0f * dt),
          m_hunter.Tuning().FPS(kRun) * motion.GetMoveAmount() * Direction());
     Loop(Common(kCrouch), 1.0f - 2.0f * std::fabs(blend - 0.5f),
-         FollowSpeed(CHunterAgent::kCrouch, motion.IsRunning(), kCrouch));
-    Loop(Common(kCrawl), w, FollowSpeed(CHunterAgent::kProne, motion.IsRunning(), kCrawl));
+         FollowSpeed(CHunterTuning::kCrouch, motion.IsRunning(), kCrouch));
+    Loop(Common(kCrawl), w, FollowSpeed(CHunterTuning::kProne, motion.IsRunning(), kCrawl));
 
     AnimState* stop = Common(kStop);
-    const bool stopFades = !slow || stance != CHunterAgent::kStand;
+    const bool stopFades = !slow || stance != CHunterTuning::kStand;
     Loop(stop, AnimatorClamp01(stop->weight + (stopFades ? -5.0f : 2.0f) * dt),
          m_hunter.Tuning().FPS(kStop));
     Loop(Common(kTurn), stop->weight * m_turnBlend, m_hunter.Tuning().FPS(kTurn));
     AnimState* crouchStop = Common(kCrouchStop);
-    const bool crouchStopFades = !slow || stance != CHunterAgent::kCrouch;
+    const bool crouchStopFades = !slow || stance != CHunterTuning::kCrouch;
     Loop(crouchStop, AnimatorClamp01(crouchStop->weight + (crouchStopFades ? -5.0f : 2.0f) * dt),
          m_hunter.Tuning().FPS(kCrouchStop));
 
@@ -340,7 +340,7 @@ void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
     Follow(At(anim, tp, kRunItem), Heavier(Common(kRun), Common(kCrouch)), u);
     Follow(At(anim, tp, kStopItem), Heavier(Common(kStop), Common(kCrouchStop)), u);
     Loop(At(anim, tpp, kMove), u * w,
-         FollowSpeed(CHunterAgent::kProne, m_hunter.Motion().IsRunning(), kCrawl));
+         FollowSpeed(CHunterTuning::kProne, m_hunter.Motion().IsRunning(), kCrawl));
     Hold(At(anim, tp, kAim), a, a);
     Hold(At(anim, tpp, kAim), a * w, a);
     Hold(At(anim, tp, kHold), u, u);
@@ -495,19 +495,19 @@ void CHunterAnimator::PlayFootsteps() {
         const char* gait = nullptr;
         switch (event->value) {
             case kWalk:
-                gait = stance == CHunterAgent::kStand && !running ? "Walk" : nullptr;
+                gait = stance == CHunterTuning::kStand && !running ? "Walk" : nullptr;
                 break;
             case kRun:
-                gait = stance == CHunterAgent::kStand && running ? "Run" : nullptr;
+                gait = stance == CHunterTuning::kStand && running ? "Run" : nullptr;
                 break;
             case kCrouch:
-                gait = stance == CHunterAgent::kCrouch ? "Walk" : nullptr;
+                gait = stance == CHunterTuning::kCrouch ? "Walk" : nullptr;
                 break;
             case kTurn:
-                gait = stance == CHunterAgent::kStand ? "Walk" : nullptr;
+                gait = stance == CHunterTuning::kStand ? "Walk" : nullptr;
                 break;
             case kCrawl:
-                gait = stance == CHunterAgent::kProne ? "Prone" : nullptr;
+                gait = stance == CHunterTuning::kProne ? "Prone" : nullptr;
                 break;
             default:
                 break;

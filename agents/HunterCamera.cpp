@@ -186,9 +186,9 @@ float CHunterCamera::EyeLowering(float bob) const {
     const float blend = m_hunter.Motion().GetStanceBlend();
     CFPSBody* body = m_hunter.GetBody();
     const float h =
-        body ? body->GetHeightOffset() : m_hunter.Tuning().EyeHeight(CHunterAgent::kStand);
-    const float c = m_hunter.Tuning().EyeHeight(CHunterAgent::kCrouch);
-    const float p = m_hunter.Tuning().EyeHeight(CHunterAgent::kProne);
+        body ? body->GetHeightOffset() : m_hunter.Tuning().EyeHeight(CHunterTuning::kStand);
+    const float c = m_hunter.Tuning().EyeHeight(CHunterTuning::kCrouch);
+    const float p = m_hunter.Tuning().EyeHeight(CHunterTuning::kProne);
     const float eye =
         blend <= 0.5f ? h - 2.0f * blend * (h - c) : c + (p - c) * 2.0f * (blend - 0.5f);
     return (h - eye) + (1.0f - m_hunter.GetStoppedBlend()) * bob;
@@ -323,9 +323,9 @@ bool CHunterCamera::PlaceFirstPersonObject() {
     float swayY = 0.0f;
     if (m_dip != 0.0f)
         swayY = -0.2f;
-    else if (!body->IsOnGround() || stance == CHunterAgent::kCrouch)
+    else if (!body->IsOnGround() || stance == CHunterTuning::kCrouch)
         swayY = 0.1f;
-    else if (stance == CHunterAgent::kProne)
+    else if (stance == CHunterTuning::kProne)
         swayY = 0.2f;
     m_sway.x = 0.05f * std::cos(kCameraTwoPi * m_phase);
     m_sway.y = ApproachValue(m_sway.y, swayY, 4.0f * dt);

@@ -102,7 +102,7 @@ bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useG
     if (ground == kNoGround)
         return true;
     const float moveAmount = m_hunter.Motion().GetMoveAmount();
-    if (m_hunter.Motion().GetStance() != CHunterAgent::kProne && moveAmount > 0.001f)
+    if (m_hunter.Motion().GetStance() != CHunterTuning::kProne && moveAmount > 0.001f)
         LeaveMark(feet);
     CRandom& random = GetGlobalRandom();
     const int digit = variants > 0 ? random.NextMod(variants) + 1 : 1;

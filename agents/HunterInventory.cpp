@@ -393,10 +393,10 @@ void CHunterInventory::ScanActions(int now) {
 bool CHunterInventory::ScanTrophies() {
     CHunterHost* host = m_hunter.Host();
     CFPSBody* body = m_hunter.GetBody();
-    if (!host || !body || m_hunter.GetInfraction() != CHunterAgent::kNotIllegal ||
+    if (!host || !body || m_hunter.Bag().GetInfraction() != CHunterBag::kNotIllegal ||
         host->IsCheatUsed())
         return false;
-    std::vector<CObjectRef>& kills = m_hunter.KillList();
+    std::vector<CObjectRef>& kills = m_hunter.Bag().KillList();
     for (size_t i = 0; i < kills.size();) {
         CAgent* agent = host->FindAgent(kills[i]);
         CHuntedAnimal* animal = AsHuntedAnimal(agent);

@@ -67,6 +67,15 @@ void CHunterMessages::PostOut(int32_t reason) {
     Post(std::move(record));
 }
 
+void CHunterMessages::SetOut(int32_t reason) {
+    if (reason < CHunterBag::kNotIllegal || reason > CHunterBag::kKilledAnimalOnWater)
+        return;
+    m_hunter.Bag().SetInfraction(reason);
+    CHunterHost* host = m_hunter.Host();
+    if (host && host->IsAuthority())
+        PostOut(reason);
+}
+
 bool CHunterMessages::IsAuthority() const {
     CHunterHost* host = m_hunter.Host();
     return host && host->IsAuthority();
@@ -75,7 +84,8 @@ bool CHunterMessages::IsAuthority() const {
 // Trophies count for hunters without an infraction in a match without cheats.
 bool CHunterMessages::CountsTrophies() const {
     CHunterHost* host = m_hunter.Host();
-    return m_hunter.GetInfraction() == CHunterAgent::kNotIllegal && !(host && host->IsCheatUsed());
+    return m_hunter.Bag().GetInfraction() == CHunterBag::kNotIllegal &&
+           !(host && host->IsCheatUsed());
 }
 
 void CHunterMessages::HandleAll() {
@@ -293,7 +303,7 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
     CHunterHost* host = m_hunter.Host();
     CAgent* agent = host ? host->FindAgent(r.Target) : nullptr;
     CHuntedAnimal* animal = AsHuntedAnimal(agent);
-    std::vector<CObjectRef>& kills = m_hunter.KillList();
+    std::vector<CObjectRef>& kills = m_hunter.Bag().KillList();
     auto it = std::find(kills.begin(), kills.end(), r.Target);
     if (!animal || it == kills.end())
         return;
@@ -307,8 +317,8 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
         return;
     const int antlered = animal->IsAntlered();
     if (m_hunter.IsLocal())
-        m_hunter.AddToBagCounter(
-            antlered ? CHunterAgent::kTrophiesAntlered : CHunterAgent::kTrophiesAntlerless, -1);
+        m_hunter.Bag().AddToBagCounter(
+            antlered ? CHunterBag::kTrophiesAntlered : CHunterBag::kTrophiesAntlerless, -1);
     if (!IsAuthority())
         return;
     auto record = NewRecord(EventStatusRecord::kKillReported);
@@ -323,23 +333,23 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
 void CHunterMessages::ShotReported(const EventStatusRecord& r) {
     CHunterHost* host = m_hunter.Host();
     CHuntedAnimal* animal = AsHuntedAnimal(host ? host->FindAgent(r.Target) : nullptr);
-    if (animal && IsAuthority() && m_hunter.GetInfraction() == CHunterAgent::kNotIllegal) {
+    if (animal && IsAuthority() && m_hunter.Bag().GetInfraction() == CHunterBag::kNotIllegal) {
         if (animal->IsProtected()) {
-            m_hunter.SetOut(CHunterAgent::kProtectedSpecieKilled);
+            SetOut(CHunterBag::kProtectedSpecieKilled);
         } else if (animal->IsCounted()) {
-            m_hunter.AddToBagCounter(animal->IsAntlered() ? CHunterAgent::kShotsAntlered
-                                                          : CHunterAgent::kShotsAntlerless,
-                                     -1);
-            if (m_hunter.GetBagCounter(CHunterAgent::kShotsAntlered) < 0 ||
-                m_hunter.GetBagCounter(CHunterAgent::kShotsAntlerless) < 0)
-                m_hunter.SetOut(CHunterAgent::kBagLimitExceeded);
+            m_hunter.Bag().AddToBagCounter(
+                animal->IsAntlered() ? CHunterBag::kShotsAntlered : CHunterBag::kShotsAntlerless,
+                -1);
+            if (m_hunter.Bag().GetBagCounter(CHunterBag::kShotsAntlered) < 0 ||
+                m_hunter.Bag().GetBagCounter(CHunterBag::kShotsAntlerless) < 0)
+                SetOut(CHunterBag::kBagLimitExceeded);
         }
     }
-    m_hunter.KillList().push_back(r.Target);
+    m_hunter.Bag().KillList().push_back(r.Target);
 }
 
 void CHunterMessages::KillRecord(const EventStatusRecord& r) {
-    m_hunter.AddTrophy(r.Trophy);
+    m_hunter.Bag().AddTrophy(r.Trophy);
     if (CHunterHost* host = m_hunter.Host())
         host->OnTrophy(m_hunter.GetRef(), r.Trophy);
 }
@@ -359,19 +369,19 @@ void CHunterMessages::Hit(const EventStatusRecord& r) {
         }
     animal->ApplyHit(m_hunter.GetRef(), r.ItemIndex, r.HitValue, r.HitKind, r.Vector1, r.Vector2,
                      static_cast<float>(r.HitPart), r.HitGrade);
-    if (m_hunter.GetInfraction() == CHunterAgent::kNotIllegal && !animal->IsProtected() &&
+    if (m_hunter.Bag().GetInfraction() == CHunterBag::kNotIllegal && !animal->IsProtected() &&
         animal->IsCounted() && animal->GetWaterValue() > 1.0f)
-        m_hunter.SetOut(CHunterAgent::kKilledAnimalOnWater);
+        SetOut(CHunterBag::kKilledAnimalOnWater);
 }
 
 void CHunterMessages::OutOfHunt(const EventStatusRecord& r) {
-    if (r.OutValue < 0 || r.OutValue >= CHunterAgent::kInfractionCount)
+    if (r.OutValue < 0 || r.OutValue >= CHunterBag::kInfractionCount)
         return;
     CHunterHost* host = m_hunter.Host();
     if (host)
         host->OnInfraction(m_hunter.GetRef(), r.OutValue);
     if (!IsAuthority())
-        m_hunter.SetOut(r.OutValue);
+        SetOut(r.OutValue);
 }
 
 void CHunterMessages::PeopleShooter() {

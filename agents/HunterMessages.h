@@ -53,6 +53,9 @@ public:
     void PostTarget(int kind, const CObjectRef& target);
     void PostTaunt(int32_t index);
     void PostOut(int32_t reason);
+    // Records an infraction (0..3) in the hunter's bag; on the deciding side also
+    // posts its record.
+    void SetOut(int32_t reason);
 
     // ---- handling
     // Every record on the hunter's list, in order (records posted meanwhile too);

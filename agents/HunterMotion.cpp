@@ -130,15 +130,15 @@ void CHunterMotion::StanceInput() {
         return;
     CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
     const bool inUse = item && item->IsInUse();
-    if (m_hunter.IsPressed(kControlCrouchProne) && !(inUse && m_stance == CHunterAgent::kCrouch)) {
-        const int32_t candidate = std::min<int32_t>(m_stance + 1, CHunterAgent::kProne);
+    if (m_hunter.IsPressed(kControlCrouchProne) && !(inUse && m_stance == CHunterTuning::kCrouch)) {
+        const int32_t candidate = std::min<int32_t>(m_stance + 1, CHunterTuning::kProne);
         if (m_hunter.Tuning().MaxWaterDepth(candidate) >= WaterDepth())
             m_stance = candidate;
     }
-    if (inUse && m_stance == CHunterAgent::kProne)
+    if (inUse && m_stance == CHunterTuning::kProne)
         return;
     if (m_hunter.IsPressed(kControlStandUp))
-        m_stance = std::max<int32_t>(m_stance - 1, CHunterAgent::kStand);
+        m_stance = std::max<int32_t>(m_stance - 1, CHunterTuning::kStand);
 }
 
 void CHunterMotion::MapMoveInputs(float s) {
@@ -214,13 +214,13 @@ void CHunterMotion::MapLookInputs(float pitchStrength, float yawStrength, float 
 
 void CHunterMotion::StepStanceBlend(float dt) {
     switch (m_stance) {
-        case CHunterAgent::kCrouch:
+        case CHunterTuning::kCrouch:
             if (m_blend > 0.5f)
                 m_blend = std::max(m_blend - 0.5f * dt, 0.5f);
             else
                 m_blend = std::min(m_blend + 2.0f * dt, 0.5f);
             break;
-        case CHunterAgent::kProne:
+        case CHunterTuning::kProne:
             m_blend = std::min(m_blend + (m_blend >= 0.5f ? 0.5f : 2.0f) * dt, 1.0f);
             break;
         default:
@@ -239,7 +239,7 @@ void CHunterMotion::StepSpeed(float dt) {
         return;
     const float low = m_hunter.Tuning().SkillTuning(9), high = m_hunter.Tuning().SkillTuning(10);
     const float boost = std::max(low + m_hunter.Tuning().Skill(4) * (high - low), 0.0f);
-    SetMaxSpeed(m_hunter.Tuning().StanceVelocity(CHunterAgent::kStand, 1) * boost);
+    SetMaxSpeed(m_hunter.Tuning().StanceVelocity(CHunterTuning::kStand, 1) * boost);
     if (CFPSWalker* walker = m_hunter.Walker())
         walker->Params().SpeedLimit =
             ApproachValue(walker->Params().SpeedLimit, v * boost, 4.0f * dt);

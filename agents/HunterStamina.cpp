@@ -41,7 +41,7 @@ void CHunterStamina::Step(float dt) {
     if (!body || !(limit > 0.0f) || m_hunter.Seat().GetHolder())
         return;
     const bool running = motion.IsRunning() && body->GetSpeed() > m_hunter.Tuning().StanceVelocity(
-                                                                      CHunterAgent::kStand, 0);
+                                                                      CHunterTuning::kStand, 0);
     if (running)
         m_runSeconds += dt;
     else

@@ -103,8 +103,8 @@ void CHudDrawing::DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw) {
     const int y = r.top, h = r.bottom - r.top;
     const int gap = draw.RelToPixelX(0.005f);
     const bool out = hunter.GetInfraction() != 0;
-    const bool noShots = hunter.GetBagCounter(CHunterAgent::kShotsAntlered) <= 0 &&
-                         hunter.GetBagCounter(CHunterAgent::kShotsAntlerless) <= 0;
+    const bool noShots = hunter.Bag().GetBagCounter(CHunterAgent::kShotsAntlered) <= 0 &&
+                         hunter.Bag().GetBagCounter(CHunterAgent::kShotsAntlerless) <= 0;
     const int slotTexture = HudTexture(draw, kHudSquareSlot);
     const int yep = HudTexture(draw, kHudYepTex);
     const int nope = HudTexture(draw, kHudNopeTex);
@@ -114,10 +114,10 @@ void CHudDrawing::DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw) {
         const char* icon;
     };
     const SlotRow rows[2] = {
-        {globals->GetBagLimitAntlerless(), hunter.GetBagCounter(CHunterAgent::kTrophiesAntlerless),
-         kHudAntlerlessTex},
-        {globals->GetBagLimitAntlered(), hunter.GetBagCounter(CHunterAgent::kTrophiesAntlered),
-         kHudAntlerTex},
+        {globals->GetBagLimitAntlerless(),
+         hunter.Bag().GetBagCounter(CHunterAgent::kTrophiesAntlerless), kHudAntlerlessTex},
+        {globals->GetBagLimitAntlered(),
+         hunter.Bag().GetBagCounter(CHunterAgent::kTrophiesAntlered), kHudAntlerTex},
     };
     const CUiColor white(255, 255, 255, 255);
     for (const SlotRow& row : rows) {

@@ -85,8 +85,8 @@ TEST_F(HunterInMatch, TheControllerEntersAHunterThatWalksByThePlayersKeys) {
     record.shooter = hunter->GetRef();
     m_match->ReportAnimalKilled(deer, record);
     m_match->Update(1.0f / 30.0f);
-    ASSERT_EQ(hunter->KillList().size(), 1u);
-    EXPECT_EQ(hunter->KillList()[0], deer->GetRef());
+    ASSERT_EQ(hunter->Bag().KillList().size(), 1u);
+    EXPECT_EQ(hunter->Bag().KillList()[0], deer->GetRef());
 }
 
 TEST_F(HunterInMatch, TheListenerMayRefuseAHunterAndHearsItsErrors) {

@@ -299,7 +299,7 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
         }
         EXPECT_TRUE(host->GetTrophyList().empty());
         EXPECT_TRUE(match->removed.empty());
-        EXPECT_EQ(host->KillList(), std::vector<CObjectRef>{buck->GetRef()});
+        EXPECT_EQ(host->Bag().KillList(), std::vector<CObjectRef>{buck->GetRef()});
         EXPECT_EQ(refusals, 1) << ::testing::PrintToString(lines);
         EXPECT_NE(std::find(lines.begin(), lines.end(),
                             std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
@@ -340,12 +340,12 @@ TEST_F(HunterRecords, ShotsCountAgainstTheBagAndProtectedAnimalsPutTheHunterOut)
     CTestAnimal* buck1 = AddAnimal(40.0f, 100.0f);
     CTestAnimal* buck2 = AddAnimal(80.0f, 100.0f);
     ASSERT_NE(buck2, nullptr);
-    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kShotsAntlered), 1);
+    EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kShotsAntlered), 1);
     hunter->PostEvent8(buck1->GetRef());
     Handle(hunter);
-    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kShotsAntlered), 0);
+    EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kShotsAntlered), 0);
     EXPECT_EQ(hunter->GetInfraction(), 0);
-    EXPECT_EQ(hunter->KillList().size(), 1u);
+    EXPECT_EQ(hunter->Bag().KillList().size(), 1u);
     hunter->PostEvent8(buck2->GetRef());
     Handle(hunter);
     EXPECT_EQ(hunter->GetInfraction(), CHunterAgent::kBagLimitExceeded);
@@ -372,12 +372,12 @@ TEST_F(HunterRecords, ADeadAnimalNearbyIsTakenAsATrophy) {
     EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kGetTrophy);
     ASSERT_EQ(hunter->GetTrophyList().size(), 1u);
     EXPECT_EQ(hunter->GetTrophyList()[0].speciesName, "Whitetail");
-    EXPECT_EQ(hunter->HasReceivedKillRecord(), 1);
-    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kTrophiesAntlered), 0);
+    EXPECT_EQ(hunter->Bag().HasReceivedKillRecord(), 1);
+    EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kTrophiesAntlered), 0);
     EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
     EXPECT_EQ(match->localEvents.size(), 1u);
     EXPECT_EQ(match->trophies.size(), 1u);
-    EXPECT_TRUE(hunter->KillList().empty());
+    EXPECT_TRUE(hunter->Bag().KillList().empty());
 }
 
 TEST_F(HunterRecords, APeopleShooterIsKickedWhereTheMatchSaysSo) {
@@ -460,8 +460,8 @@ TEST_F(HunterRecords, SkillsFromTheCreationDataAreHeldToTheirRange) {
 TEST_F(HunterRecords, TheCreationDataCarriesTheInfractionAndTheItemStates) {
     CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Tripod1"});
     ASSERT_NE(hunter, nullptr);
-    hunter->SetOut(CHunterAgent::kProtectedSpecieKilled);
-    hunter->SetOut(7);  // not a reason a hunter can have
+    hunter->Messages().SetOut(CHunterAgent::kProtectedSpecieKilled);
+    hunter->Messages().SetOut(7);  // not a reason a hunter can have
     auto* data = dynamic_cast<CHunterInitData*>(hunter->FillInitData());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Infraction, CHunterAgent::kProtectedSpecieKilled);
