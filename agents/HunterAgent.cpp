@@ -51,36 +51,9 @@ const CHunterInitData* CHunterAgent::GetHunterData() const {
     return dynamic_cast<const CHunterInitData*>(GetInitData());
 }
 
-CHunterHost* CHunterAgent::Host() const {
-    return GetHunterHost();
-}
-
 CFPSWalker* CHunterAgent::Walker() const {
     CFPSBody* body = GetBody();
     return body && body->GetKind() == kBodyWalker ? static_cast<CFPSWalker*>(body) : nullptr;
-}
-
-float CHunterAgent::FrameTime() const {
-    CAgentContext* context = GetAgentContext();
-    return context ? FiniteOr(context->GetFrameTime(), 0.0f) : 0.0f;
-}
-
-float CHunterAgent::MatchClock() const {
-    CAgentContext* context = GetAgentContext();
-    return context ? FiniteOr(static_cast<float>(context->GetMatchSeconds()), 0.0f) : 0.0f;
-}
-
-int CHunterAgent::RunMode() const {
-    CAgentContext* context = GetAgentContext();
-    return context ? context->GetRunMode() : RunModeNone;
-}
-
-const CGlobalsResource* CHunterAgent::Globals() const {
-    CHunterHost* host = Host();
-    CDatabase* database = host ? host->GetDatabase() : nullptr;
-    return database
-               ? dynamic_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
-               : nullptr;
 }
 
 bool CHunterAgent::IsPressed(int control) const {
@@ -96,7 +69,7 @@ void CHunterAgent::SetAttachment(int32_t id, int32_t index) {
 }
 
 CAgent* CHunterAgent::GetPlayerAgent() const {
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     return host ? host->FindAgent(m_playerRef) : nullptr;
 }
 
@@ -260,7 +233,7 @@ void CHunterAgent::PlayCallSound(int itemIndex, const vec3& position, float radi
     event.Sound = itemIndex;
     event.Loudness = FiniteOr(radius, 0.0f);
     event.Position = position;
-    event.Time = MatchClock();
+    event.Time = HunterMatchClock();
     m_callSounds.push_back(event);
 }
 
@@ -287,7 +260,7 @@ int CHunterAgent::GetRangeFinderDistance() const {
 // distance per unit of their horizontal offset, while the two radii overlap.
 void CHunterAgent::UpdatePushVector() {
     CFPSWalker* walker = Walker();
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     if (!walker || !host)
         return;
     std::vector<CAgent*> agents;
@@ -326,7 +299,7 @@ void CHunterAgent::UpdatePushVector() {
 // ---- life
 
 int CHunterAgent::InitPlayer(const CHunterInitData& data) {
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     m_playerRef = data.Player;
     CAgent* player = host ? host->FindAgent(data.Player) : nullptr;
     if (!player) {
@@ -394,16 +367,16 @@ void CHunterAgent::FinishInit(CHunterInitData& data) {
     m_camera->PlaceFirstPersonObject();
     m_camera->PlaceThirdPersonObject();
     data.Skills.ClampSkills();
-    if (const CGlobalsResource* globals = Globals()) {
+    if (const CGlobalsResource* globals = HunterGlobals()) {
         m_bag.SetLimits(globals->GetBagLimitAntlered(), globals->GetBagLimitAntlerless());
     }
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     host->OnPlayerEntered(GetPlayerName());
     m_tuning.UpdateSkills(GetHunterData(), m_inventory->GetItems());
-    if (RunMode() == RunModeSinglePlayer)
+    if (HunterRunMode() == RunModeSinglePlayer)
         m_camera->StartHuntIntro();
     if (CFPSBody* body = GetBody()) {
-        const CGlobalsResource* globals = Globals();
+        const CGlobalsResource* globals = HunterGlobals();
         PlaySoundAt(CGlobalsResource::kSoundHunterStart, body->GetPosition(),
                     globals ? globals->GetSoundRadius(CGlobalsResource::kSoundHunterStart) : 0.0f);
     }
@@ -462,10 +435,10 @@ void CHunterAgent::StepStoppedBlend(float dt) {
 
 void CHunterAgent::Update() {
     CFPSBody* body = GetBody();
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     if (!body || !GetResource())
         return;
-    const float dt = FrameTime();
+    const float dt = HunterFrameTime();
     if (IsLocal() && !m_taunts->IsRunning())
         m_viewYawOffset = m_viewPitchOffset = 0.0f;
     UpdateScentMasking(dt);

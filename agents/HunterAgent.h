@@ -143,13 +143,7 @@ public:
     // The hunter profile (the tuning's); null before Init found it.
     CHunterResource* GetResource() const { return m_tuning.GetResource(); }
     const CHunterInitData* GetHunterData() const;
-    CHunterHost* Host() const;
     CFPSWalker* Walker() const;
-    // The match's frame time and clock (0 without a match).
-    float FrameTime() const;
-    float MatchClock() const;
-    int RunMode() const;
-    const CGlobalsResource* Globals() const;
     // A press of a control: never on a remote copy; while a taunt runs only "Change
     // Camera" counts.
     bool IsPressed(int control) const;

@@ -8,6 +8,7 @@
 #include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
 #include "agents/HunterFootsteps.h"
+#include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterMotion.h"
@@ -479,7 +480,7 @@ int CHunterAnimator::UpdatePose(const HandAmounts& m) {
 void CHunterAnimator::PlayFootsteps() {
     CFPSBody* body = m_hunter.GetBody();
     C3DAnim* anim = m_hunter.Models().GetThirdPersonAnim();
-    const CGlobalsResource* globals = m_hunter.Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     if (!body || !anim || !body->IsOnGround())
         return;
     const float slow =

@@ -77,7 +77,7 @@ void CHunterCamera::PopState4() {
 
 void CHunterCamera::StartHuntIntro() {
     // "Hunt Intro" is a setting of the player's controls: its value is the binding.
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (m_introTimer != 0.0f || !host || !host->GetControlValue(kControlHuntIntro))
         return;
     m_introTimer = kIntroTimer;
@@ -101,7 +101,7 @@ void CHunterCamera::EndHuntIntro() {
 
 void CHunterCamera::AddShake(float strength, float minDuration, float maxDuration) {
     m_shake.Add(FiniteOr(strength, 0.0f), FiniteOr(minDuration, 0.0f), FiniteOr(maxDuration, 0.0f),
-                m_hunter.Tuning().Skill(6), m_hunter.MatchClock(), GetGlobalRandom());
+                m_hunter.Tuning().Skill(6), HunterMatchClock(), GetGlobalRandom());
 }
 
 float CHunterCamera::OpticsFactor() const {
@@ -117,7 +117,7 @@ float CHunterCamera::OpticsFactor() const {
 void CHunterCamera::Update() {
     if (m_mode == kNoView)
         return;
-    const float dt = m_hunter.FrameTime();
+    const float dt = HunterFrameTime();
     ChangeCameraInput();
     StepIntro(dt);
     if (m_hunter.Seat().IsInDrivableHolder()) {
@@ -177,7 +177,7 @@ void CHunterCamera::UpdateShake() {
             w * (m_hunter.Tuning().GeneralValue(7) - m_hunter.Tuning().GeneralValue(6));
         tremor = CHunterViewShake::Tremor(item->GetAimHoldTime(), start, finish, strength);
     }
-    m_shake.Update(m_hunter.MatchClock(), tremor);
+    m_shake.Update(HunterMatchClock(), tremor);
 }
 
 // The eye lies below the body's eye point by the stance and, while walking, by the
@@ -317,7 +317,7 @@ bool CHunterCamera::PlaceFirstPersonObject() {
     hands->SetVisibility(m_mode == kFirstPerson ? OpticsFactor() : 0.0f);
     if (m_hunter.Seat().IsInDrivableHolder())
         return true;
-    const float dt = m_hunter.FrameTime();
+    const float dt = HunterFrameTime();
     const float moveAmount = m_hunter.Motion().GetMoveAmount();
     const int stance = m_hunter.Motion().GetStance();
     float swayY = 0.0f;
@@ -363,7 +363,7 @@ int CHunterCamera::PlaceThirdPersonObject() {
         body->IsOnGround() ? Vec3Normalize(body->GetGroundInfo()) : vec3(0.0f, 1.0f, 0.0f);
     const float a = std::acos(std::clamp(Vec3Dot(m_up, target), -1.0f, 1.0f)) * 57.29578f;
     const float f =
-        a > 0.0f ? std::clamp(m_hunter.FrameTime() * (a * 6.0f + 5.0f) / a, 0.0f, 1.0f) : 0.0f;
+        a > 0.0f ? std::clamp(HunterFrameTime() * (a * 6.0f + 5.0f) / a, 0.0f, 1.0f) : 0.0f;
     vec3 up = Vec3Normalize(m_up * (1.0f - f) + target * f);
     m_up = IsFiniteVector(up) && Vec3Length(up) > 0.0f ? up : vec3(0.0f, 1.0f, 0.0f);
 
@@ -402,7 +402,7 @@ int CHunterCamera::GetAimScreenPoint(int* x, int* y) {
         return 0;
     vec3 position, direction;
     m_hunter.GetCameraVectors(&position, &direction);
-    const float now = m_hunter.MatchClock();
+    const float now = HunterMatchClock();
     if (now - m_aimMeasuredAt >= 1.0f || now < m_aimMeasuredAt) {
         CAgentContext* context = GetAgentContext();
         CLevelServices* level = context ? context->GetLevel() : nullptr;

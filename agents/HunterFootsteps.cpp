@@ -62,7 +62,7 @@ void CHunterFootsteps::FileName(char* out, int size, const char* baseName, int g
 }
 
 int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CLevelGround* ground = host ? host->GetLevelGround() : nullptr;
     CWorldServices* world = FootstepsWorld();
     CSceneQuery* query = world ? world->GetSceneQuery() : nullptr;
@@ -96,7 +96,7 @@ bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useG
     const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
     const float stealth = m_hunter.Tuning().Skill(1) * m_hunter.Tuning().SkillTuning(6);
     m_hunter.PlaySoundAt(sound, feet, FiniteOr(loudness, 0.0f) * (1.0f - stealth));
-    if (m_hunter.RunMode() == RunModeDedicated)
+    if (HunterRunMode() == RunModeDedicated)
         return true;
     const int ground = GroundTypeAt(feet);
     if (ground == kNoGround)
@@ -115,7 +115,7 @@ bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useG
 // The player's own hunter tracks: the better its tracking, the more marks every
 // hunter leaves for it to see (without an own hunter, marks are left as if at best).
 void CHunterFootsteps::LeaveMark(const vec3& feet) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CLevelGround* ground = host ? host->GetLevelGround() : nullptr;
     CFPSBody* body = m_hunter.GetBody();
     if (!ground || !body)

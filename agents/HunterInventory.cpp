@@ -89,7 +89,7 @@ int CHunterInventory::CreateItems(const CHunterInitData& data) {
 
 int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t* nextState) {
     const CHunterItemName& entry = data.Items[static_cast<size_t>(index)];
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CDatabase* database = host ? host->GetDatabase() : nullptr;
     auto* profile =
         database ? dynamic_cast<CItemResource*>(database->Find(kProfileItems, entry.Name.c_str()))
@@ -354,7 +354,7 @@ int CHunterInventory::CanUseItem(const CHunterItem* item) const {
 void CHunterInventory::ScanActions(int now) {
     if (!now) {
         if (m_scanCountdown > 0.0f) {
-            m_scanCountdown -= m_hunter.FrameTime();
+            m_scanCountdown -= HunterFrameTime();
             return;
         }
         m_scanCountdown = kScanInterval;
@@ -391,7 +391,7 @@ void CHunterInventory::ScanActions(int now) {
 // A dead animal this hunter shot, near enough to take: the first in the kill list.
 // References of agents that are gone, or are not animals, leave the list.
 bool CHunterInventory::ScanTrophies() {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CFPSBody* body = m_hunter.GetBody();
     if (!host || !body || m_hunter.Bag().GetInfraction() != CHunterBag::kNotIllegal ||
         host->IsCheatUsed())
@@ -422,7 +422,7 @@ bool CHunterInventory::ScanTrophies() {
 int CHunterInventory::DoAction(int32_t action, const CObjectRef& target) {
     CFPSBody* body = m_hunter.GetBody();
     const vec3 position = body ? body->GetPosition() : vec3();
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     switch (action) {
         case kGetTrophy:
             if (!host || !host->FindAgent(target))

@@ -23,7 +23,7 @@
 
 std::unique_ptr<EventStatusRecord> CHunterMessages::NewRecord(int kind) const {
     auto record = std::make_unique<EventStatusRecord>();
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     record->SenderId = host ? host->GetLocalPeerId() : -1;
     record->Kind = kind;
     return record;
@@ -71,19 +71,19 @@ void CHunterMessages::SetOut(int32_t reason) {
     if (reason < CHunterBag::kNotIllegal || reason > CHunterBag::kKilledAnimalOnWater)
         return;
     m_hunter.Bag().SetInfraction(reason);
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (host && host->IsAuthority())
         PostOut(reason);
 }
 
 bool CHunterMessages::IsAuthority() const {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     return host && host->IsAuthority();
 }
 
 // Trophies count for hunters without an infraction in a match without cheats.
 bool CHunterMessages::CountsTrophies() const {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     return m_hunter.Bag().GetInfraction() == CHunterBag::kNotIllegal &&
            !(host && host->IsCheatUsed());
 }
@@ -99,7 +99,7 @@ void CHunterMessages::HandleAll() {
         if (!record)
             continue;
         if (screens && IsPeersRecord(*record) && m_pace.MustWait(*record, m_hunter.Inventory())) {
-            if (!m_pace.Hold(*record, m_hunter.MatchClock()))
+            if (!m_pace.Hold(*record, HunterMatchClock()))
                 LogRefusal(kTooFastRefusal);
             continue;
         }
@@ -110,7 +110,7 @@ void CHunterMessages::HandleAll() {
 void CHunterMessages::ReleaseWaiting() {
     bool late = false;
     while (std::unique_ptr<EventStatusRecord> record =
-               m_pace.TakeNext(m_hunter.Inventory(), m_hunter.MatchClock(), &late)) {
+               m_pace.TakeNext(m_hunter.Inventory(), HunterMatchClock(), &late)) {
         if (late)
             LogRefusal(kTooFastRefusal);
         else
@@ -119,7 +119,7 @@ void CHunterMessages::ReleaseWaiting() {
 }
 
 bool CHunterMessages::IsPeersRecord(const EventStatusRecord& record) const {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     return !host || record.SenderId != host->GetLocalPeerId();
 }
 
@@ -252,7 +252,7 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
     if (shot) {
         const CItemResource* profile = item->GetProfile();
         const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
-        m_shots.push_back({item->GetId(), m_hunter.MatchClock(), pellets});
+        m_shots.push_back({item->GetId(), HunterMatchClock(), pellets});
         while (m_shots.size() > kMostShotsKept) m_shots.pop_front();
     }
     item->SetBulletCount(r.Count);
@@ -300,7 +300,7 @@ void CHunterMessages::ConcealmentRecord(const EventStatusRecord& r) {
 }
 
 void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CAgent* agent = host ? host->FindAgent(r.Target) : nullptr;
     CHuntedAnimal* animal = AsHuntedAnimal(agent);
     std::vector<CObjectRef>& kills = m_hunter.Bag().KillList();
@@ -331,7 +331,7 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
 }
 
 void CHunterMessages::ShotReported(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CHuntedAnimal* animal = AsHuntedAnimal(host ? host->FindAgent(r.Target) : nullptr);
     if (animal && IsAuthority() && m_hunter.Bag().GetInfraction() == CHunterBag::kNotIllegal) {
         if (animal->IsProtected()) {
@@ -350,14 +350,14 @@ void CHunterMessages::ShotReported(const EventStatusRecord& r) {
 
 void CHunterMessages::KillRecord(const EventStatusRecord& r) {
     m_hunter.Bag().AddTrophy(r.Trophy);
-    if (CHunterHost* host = m_hunter.Host())
+    if (CHunterHost* host = GetHunterHost())
         host->OnTrophy(m_hunter.GetRef(), r.Trophy);
 }
 
 // A hit is applied where the match is decided: the animals live there, and the
 // shooter's own copy on a client could never wound them.
 void CHunterMessages::Hit(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CAgent* target = host ? host->FindAgent(r.Target) : nullptr;
     CHuntedAnimal* animal = AsHuntedAnimal(target);
     if (!animal || !IsAuthority())
@@ -377,7 +377,7 @@ void CHunterMessages::Hit(const EventStatusRecord& r) {
 void CHunterMessages::OutOfHunt(const EventStatusRecord& r) {
     if (r.OutValue < 0 || r.OutValue >= CHunterBag::kInfractionCount)
         return;
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (host)
         host->OnInfraction(m_hunter.GetRef(), r.OutValue);
     if (!IsAuthority())
@@ -385,7 +385,7 @@ void CHunterMessages::OutOfHunt(const EventStatusRecord& r) {
 }
 
 void CHunterMessages::PeopleShooter() {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (!host)
         return;
     if (host->IsAutoKickOn() && IsAuthority())
@@ -394,7 +394,7 @@ void CHunterMessages::PeopleShooter() {
 }
 
 void CHunterMessages::BottleHit(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (!host || !IsAuthority())
         return;
     CAgent* agent = host->FindAgent(r.Target);
@@ -445,7 +445,7 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
     if (!body)
         return "a hit from a hunter out of the hunt";
     // Each shot brings as many hits as it has pellets, whatever becomes of them.
-    const float now = m_hunter.MatchClock();
+    const float now = HunterMatchClock();
     auto shot = std::find_if(m_shots.begin(), m_shots.end(), [&](const Shot& s) {
         return s.item == r.ItemIndex && s.hitsLeft > 0 && now - s.time >= 0.0f &&
                now - s.time <= kShotWindow;

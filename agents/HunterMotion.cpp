@@ -53,8 +53,8 @@ void CHunterMotion::SetMaxSpeed(float speed) {
 }
 
 bool CHunterMotion::IsLagging() const {
-    CHunterHost* host = m_hunter.Host();
-    const int mode = m_hunter.RunMode();
+    CHunterHost* host = GetHunterHost();
+    const int mode = HunterRunMode();
     if (!host)
         return false;
     if (mode == RunModeClient && host->GetPing() > kLagMilliseconds)
@@ -77,7 +77,7 @@ float CHunterMotion::WaterDepth() const {
 
 void CHunterMotion::HandleInput() {
     CFPSBody* body = m_hunter.GetBody();
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (!body || !host)
         return;
     const bool lagging = IsLagging();
@@ -157,7 +157,7 @@ void CHunterMotion::MapMoveInputs(float s) {
 
 void CHunterMotion::MapVerticalInputs(float s) {
     CFPSBody* body = m_hunter.GetBody();
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (!body || !host)
         return;
     const CHunterControls& c = m_hunter.Controls();
@@ -177,7 +177,7 @@ void CHunterMotion::MapLookInputs(float pitchStrength, float yawStrength, float 
     if (!body)
         return;
     const CHunterControls& c = m_hunter.Controls();
-    const float dt = m_hunter.FrameTime();
+    const float dt = HunterFrameTime();
     const bool strafe = c.Held(kControlStrafe);
     const bool looking = c.Held(kControlLookUp) || c.Held(kControlLookDown) ||
                          c.Held(kControlTurnLeft) || c.Held(kControlTurnRight);
@@ -291,7 +291,7 @@ void CHunterMotion::HoldOnSteepGround(CFPSWalker& walker, const vec3& before) {
 // told to the player once when the hunter comes up against it.
 void CHunterMotion::ShowContactErrors() {
     CFPSWalker* walker = m_hunter.Walker();
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (!walker || !host)
         return;
     int32_t edge = 0;

@@ -5,6 +5,7 @@
 #include "agents/AgentContext.h"
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterHost.h"
 #include "agents/HunterMotion.h"
 #include "common/SoundHelpers.h"
 
@@ -29,7 +30,7 @@ float CHunterStamina::GetRunLimit() const {
 
 void CHunterStamina::PlayBreath(const char* file) const {
     CFPSBody* body = m_hunter.GetBody();
-    if (body && m_hunter.RunMode() != RunModeDedicated)
+    if (body && HunterRunMode() != RunModeDedicated)
         PlaySound3D(file, body->GetPosition(), 1.0f, 1.0f);
 }
 

@@ -184,10 +184,10 @@ void CHorseItem::PlayFootstep(const char* name, int variations, int withGround, 
     if (!IsOccupied() || !rider || !p)
         return;
     ++m_footsteps;
-    const CGlobalsResource* globals = rider->Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     const int type = run ? kSoundFastFootstep : kSoundSlowFootstep;
     rider->PlaySoundAt(type, m_position, (globals ? globals->GetSoundRadius(type) : 0.0f) * volume);
-    CHunterHost* host = rider->Host();
+    CHunterHost* host = GetHunterHost();
     auto* local = host ? dynamic_cast<CHunterAgent*>(host->GetLocalHunter()) : nullptr;
     if (ItemRunMode() == 2 || !local || !local->GetBody())
         return;

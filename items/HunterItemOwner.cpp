@@ -71,7 +71,7 @@ int CHunterItemOwner::IsShooter() {
 }
 
 int32_t CHunterItemOwner::GetLocalPeerId() {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     return host ? host->GetLocalPeerId() : -1;
 }
 
@@ -89,7 +89,7 @@ void CHunterItemOwner::PostItemEvent(std::unique_ptr<CAgentEvent> event) {
 }
 
 void CHunterItemOwner::MakeSound(int soundType, const vec3& position) {
-    const CGlobalsResource* globals = m_hunter.Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     m_hunter.PlaySoundAt(soundType, position, globals ? globals->GetSoundRadius(soundType) : 0.0f);
 }
 
@@ -103,7 +103,7 @@ void CHunterItemOwner::SplashInWater(const vec3& point) {
 
 void CHunterItemOwner::GetMatchAgents(std::vector<CAgent*>* out) {
     out->clear();
-    if (CHunterHost* host = m_hunter.Host())
+    if (CHunterHost* host = GetHunterHost())
         host->GetAgents(out);
 }
 
@@ -124,12 +124,12 @@ void CHunterItemOwner::StartScentMasking(float delay, float duration) {
 }
 
 void CHunterItemOwner::MakeCallSound(int itemIndex, const vec3& position) {
-    const CGlobalsResource* globals = m_hunter.Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     m_hunter.PlayCallSound(itemIndex, position,
                            globals ? globals->GetSoundRadius(kSoundBlowCall) : 0.0f);
 }
 
 void CHunterItemOwner::ReportToPlayer(int message) {
-    if (CHunterHost* host = m_hunter.Host(); host && m_hunter.IsLocal())
+    if (CHunterHost* host = GetHunterHost(); host && m_hunter.IsLocal())
         host->OnInGameError(message);
 }

@@ -6,6 +6,7 @@
 
 #include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
+#include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "common/GameSettings.h"
@@ -95,7 +96,7 @@ void CHudDrawing::DrawInventoryBar(CHunterAgent* hunter, float fade) {
 // kind of deer (the limit is reached even before the trophies are taken).
 void CHudDrawing::DrawDeerSlots(CHunterAgent& hunter, UiDrawInterface& draw) {
     BaseControl* anchor = m_screen.FindControl(IDC_RECT_QR_INGAME_DEER_SLOTS, 1);
-    const CGlobalsResource* globals = hunter.Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     if (!anchor || !globals)
         return;
     const UiRect r = anchor->GetPixelRect();
