@@ -8,17 +8,9 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSWalker.h"
-#include "agents/HunterAnimator.h"
-#include "agents/HunterCamera.h"
-#include "agents/HunterFootsteps.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInitData.h"
-#include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
-#include "agents/HunterMessages.h"
-#include "agents/HunterMotion.h"
-#include "agents/HunterStamina.h"
-#include "agents/HunterTaunts.h"
 #include "agents/ItemStateRecord.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
@@ -32,54 +24,79 @@
 
 CHunterAgent::CHunterAgent(CLocalPeer* peer)
     : CMovableAgent(peer),
-      m_motion(std::make_unique<CHunterMotion>(*this)),
-      m_stamina(std::make_unique<CHunterStamina>(*this)),
-      m_camera(std::make_unique<CHunterCamera>(*this)),
-      m_animator(std::make_unique<CHunterAnimator>(*this)),
-      m_inventory(std::make_unique<CHunterInventory>(*this)),
-      m_taunts(std::make_unique<CHunterTaunts>(*this)),
-      m_footsteps(std::make_unique<CHunterFootsteps>(*this)),
-      m_messages(std::make_unique<CHunterMessages>(*this)) {}
+      m_self(*this),
+      m_motion({.self = m_self,
+                .tuning = m_tuning,
+                .seat = m_seat,
+                .controls = m_controls,
+                .camera = m_camera,
+                .inventory = m_inventory,
+                .taunts = m_taunts,
+                .player = m_playerRef}),
+      m_stamina({.self = m_self, .tuning = m_tuning, .seat = m_seat, .motion = m_motion}),
+      m_camera({.self = m_self,
+                .tuning = m_tuning,
+                .seat = m_seat,
+                .models = m_models,
+                .controls = m_controls,
+                .motion = m_motion,
+                .inventory = m_inventory,
+                .animator = m_animator}),
+      m_animator({.self = m_self,
+                  .tuning = m_tuning,
+                  .models = m_models,
+                  .seat = m_seat,
+                  .motion = m_motion,
+                  .inventory = m_inventory,
+                  .taunts = m_taunts,
+                  .footsteps = m_footsteps,
+                  .camera = m_camera}),
+      m_inventory({.self = m_self,
+                   .seat = m_seat,
+                   .controls = m_controls,
+                   .camera = m_camera,
+                   .motion = m_motion,
+                   .messages = m_messages,
+                   .bag = m_bag}),
+      m_taunts({.tuning = m_tuning,
+                .models = m_models,
+                .motion = m_motion,
+                .inventory = m_inventory,
+                .messages = m_messages,
+                .controls = m_controls}),
+      m_footsteps({.self = m_self,
+                   .tuning = m_tuning,
+                   .seat = m_seat,
+                   .models = m_models,
+                   .motion = m_motion}),
+      m_messages({.self = m_self,
+                  .bag = m_bag,
+                  .inventory = m_inventory,
+                  .taunts = m_taunts,
+                  .player = m_playerRef}) {}
 
 CHunterAgent::~CHunterAgent() {
     CHunterAgent::Done();
 }
 
-// ---- what the parts share
+float LocalHunterTracking() {
+    CHunterHost* host = GetHunterHost();
+    const auto* own = host ? dynamic_cast<const CHunterAgent*>(host->GetLocalHunter()) : nullptr;
+    return own ? own->Tuning().Skill(0) : 1.0f;
+}
+
+// ---- the hunter
 
 const CHunterInitData* CHunterAgent::GetHunterData() const {
     return dynamic_cast<const CHunterInitData*>(GetInitData());
 }
 
-CFPSWalker* CHunterAgent::Walker() const {
-    CFPSBody* body = GetBody();
-    return body && body->GetKind() == kBodyWalker ? static_cast<CFPSWalker*>(body) : nullptr;
-}
-
-bool CHunterAgent::IsPressed(int control) const {
-    if (!IsLocal())
-        return false;
-    if (m_taunts->IsRunning() && control != kControlChangeCamera)
-        return false;
-    return m_controls.Edge(control);
-}
-
-void CHunterAgent::SetAttachment(int32_t id, int32_t index) {
-    m_attachment = CObjectRef(id, index);
-}
-
-CAgent* CHunterAgent::GetPlayerAgent() const {
-    CHunterHost* host = GetHunterHost();
-    return host ? host->FindAgent(m_playerRef) : nullptr;
-}
-
 const char* CHunterAgent::GetPlayerName() const {
-    CAgent* player = GetPlayerAgent();
-    return player ? player->GetName() : "";
+    return HunterPlayerName(m_playerRef);
 }
 
 const char* CHunterAgent::GetItemName(int itemId) const {
-    const CHunterItem* item = m_inventory->GetItem(itemId);
+    const CHunterItem* item = m_inventory.GetItem(itemId);
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
     return profile ? profile->GetName() : "";
 }
@@ -100,11 +117,6 @@ uint32_t CHunterAgent::GetMovementFlags() const {
     if (body && body->GetInput(kInputBackward) != 0.0f)
         flags |= kFlagBackward;
     return flags;
-}
-
-void CHunterAgent::SetViewOffsets(float yaw, float pitch) {
-    m_viewYawOffset = std::clamp(FiniteOr(yaw, 0.0f), -360.0f, 360.0f);
-    m_viewPitchOffset = std::clamp(FiniteOr(pitch, 0.0f), -90.0f, 90.0f);
 }
 
 void CHunterAgent::StartScentMasking(float delay, float duration) {
@@ -129,95 +141,13 @@ void CHunterAgent::SetView(const vec3& position, const mat3& frame, float fov) {
     SetViewFov(FiniteOr(fov, kDefaultFov));
 }
 
-void CHunterAgent::GetCameraVectors(vec3* position, vec3* direction) const {
-    const bool firstPerson = m_camera->GetMode() == CHunterCamera::kFirstPerson;
-    if (position)
-        *position = firstPerson ? m_camera->GetEyePosition() : GetViewPosition();
-    if (direction)
-        *direction = firstPerson ? m_camera->GetEyeFrame().n : GetViewFrame().n;
-}
-
-float CHunterAgent::GetViewFovValue() const {
-    if (m_seat.IsInDrivableHolder())
-        return CHunterItem::kDefaultFov;
-    for (const auto& item : m_inventory->GetItems())
-        if (item->GetAimAmount() != 0.0f)
-            return FiniteOr(item->GetFOV(), CHunterItem::kDefaultFov);
-    return CHunterItem::kDefaultFov;
-}
-
-float CHunterAgent::GetZoomFactor() const {
-    if (m_seat.IsInDrivableHolder())
-        return 1.0f;
-    for (const auto& item : m_inventory->GetItems())
-        if (item->GetType(1) == kItemBinocs && item->GetAimAmount() != 0.0f)
-            return 1.0f - item->GetAimAmount();
-    return 1.0f;
-}
-
-void CHunterAgent::SetMaxSpeed(float speed) {
-    m_motion->SetMaxSpeed(speed);
-}
-
-void CHunterAgent::SetStance(int stance, float blend) {
-    if (stance < kStand || stance > kProne)
-        return;
-    m_motion->SetStance(stance);
-    m_motion->SetStanceBlend(std::clamp(FiniteOr(blend, 0.0f), 0.0f, 1.0f));
-}
-
-void CHunterAgent::AddViewShake(float strength, float minDuration, float maxDuration) {
-    m_camera->AddShake(strength, minDuration, maxDuration);
-}
-
-void CHunterAgent::PushState4() {
-    m_camera->PushState4();
-}
-
-void CHunterAgent::PopState4() {
-    m_camera->PopState4();
-}
-
 int CHunterAgent::IsReady() const {
-    const CHunterCamera& camera = *m_camera;
-    return camera.GetMode() != CHunterCamera::kNoView && camera.GetIntroTimer() == 0.0f &&
-           !IsAttached();
+    return m_camera.GetMode() != CHunterCamera::kNoView && m_camera.GetIntroTimer() == 0.0f &&
+           !m_motion.IsAttached();
 }
 
-bool CHunterAgent::CanPlayTaunt(int index) const {
-    return m_taunts->CanPlayTaunt(index);
-}
-
-void CHunterAgent::PlayTaunt(int index, int now) {
-    m_taunts->PlayTaunt(index, now);
-}
-
-void CHunterAgent::PostEvent10(const CObjectRef& animal, int itemIndex, float distance, int zone,
-                               const vec3& point, const vec3& direction, int hitValue,
-                               int hitReaction) {
-    auto record = m_messages->NewRecord(EventStatusRecord::kHit);
-    record->Target = animal;
-    record->ItemIndex = itemIndex;
-    record->HitValue = FiniteOr(distance, 0.0f);
-    record->HitKind = std::clamp(zone, 0, 2);
-    record->Vector1 = IsFiniteVector(point) ? point : vec3();
-    record->Vector2 = IsFiniteVector(direction) ? direction : vec3();
-    record->HitPart = hitValue;
-    record->HitGrade = std::clamp(hitReaction, 0, 4);
-    m_messages->Post(std::move(record));
-}
-
-void CHunterAgent::PostEvent8(const CObjectRef& animal) {
-    m_messages->PostTarget(EventStatusRecord::kShotReported, animal);
-}
-
-int CHunterAgent::GetAimScreenPoint(int* x, int* y) {
-    return m_camera->GetAimScreenPoint(x, y);
-}
-
-int CHunterAgent::IsCurrentItemBusy() const {
-    const CHunterItem* item = m_inventory->GetCurrentItem();
-    return item && !item->IsIdle() ? 1 : 0;
+void CHunterAgent::ReportShot(const CObjectRef& animal) {
+    m_messages.PostTarget(EventStatusRecord::kShotReported, animal);
 }
 
 int CHunterAgent::IsIdle() const {
@@ -225,7 +155,8 @@ int CHunterAgent::IsIdle() const {
     for (int i = kInputForward; body && i <= kInputRight; ++i)
         if (body->GetInput(i) != 0.0f)
             return 0;
-    return IsCurrentItemBusy() ? 0 : 1;
+    const CHunterItem* item = m_inventory.GetCurrentItem();
+    return item && !item->IsIdle() ? 0 : 1;
 }
 
 void CHunterAgent::PlayCallSound(int itemIndex, const vec3& position, float radius) {
@@ -237,18 +168,8 @@ void CHunterAgent::PlayCallSound(int itemIndex, const vec3& position, float radi
     m_callSounds.push_back(event);
 }
 
-float CHunterAgent::GetVehicleRideValue() const {
-    CHunterItem* vehicle = m_inventory->FindVehicleItem();
-    return vehicle ? vehicle->GetSeatValue() : 0.0f;
-}
-
-float CHunterAgent::GetBlindRideValue() const {
-    CHunterItem* blind = m_inventory->FindBlindItem();
-    return blind ? blind->GetSeatValue() : 0.0f;
-}
-
 int CHunterAgent::GetRangeFinderDistance() const {
-    for (const auto& item : m_inventory->GetItems()) {
+    for (const auto& item : m_inventory.GetItems()) {
         const int range = item ? item->GetRangeFinderDistance() : -1;
         if (range >= 0 && item->GetAimAmount() > 0.0f)
             return range;
@@ -328,8 +249,8 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
 }
 
 int CHunterAgent::InitBody(const CHunterInitData& data) {
-    SetMaxSpeed(m_tuning.StanceVelocity(kStand, 1));
-    m_camera->Setting(CHunterCamera::kHunting).distance =
+    m_motion.SetMaxSpeed(m_tuning.StanceVelocity(kStand, 1));
+    m_camera.Setting(CHunterCamera::kHunting).distance =
         m_tuning.GeneralValue(2) * CHunterTuning::kLengthFactor;
     if (!CMovableAgent::Init(&data, IsLocal())) {
         LogGameError("*** Error while calling \"CMoveableAgent::Init\"!!!");
@@ -355,7 +276,7 @@ int CHunterAgent::InitModels(const CHunterInitData& data) {
     const int skin = std::clamp(data.SkinNumber, 0, CHunterResource::kSkinCount - 1);
     if (!m_models.CreateObjects(*GetResource(), skin))
         return 0;
-    if (!m_inventory->CreateItems(data)) {
+    if (!m_inventory.CreateItems(data, *this)) {
         LogGameError(std::string("*** Error while creating items of this hunter!!! (") +
                      GetPlayerName() + ")");
         return 0;
@@ -364,23 +285,23 @@ int CHunterAgent::InitModels(const CHunterInitData& data) {
 }
 
 void CHunterAgent::FinishInit(CHunterInitData& data) {
-    m_camera->PlaceFirstPersonObject();
-    m_camera->PlaceThirdPersonObject();
+    m_camera.PlaceFirstPersonObject();
+    m_camera.PlaceThirdPersonObject();
     data.Skills.ClampSkills();
     if (const CGlobalsResource* globals = HunterGlobals()) {
         m_bag.SetLimits(globals->GetBagLimitAntlered(), globals->GetBagLimitAntlerless());
     }
     CHunterHost* host = GetHunterHost();
     host->OnPlayerEntered(GetPlayerName());
-    m_tuning.UpdateSkills(GetHunterData(), m_inventory->GetItems());
+    m_tuning.UpdateSkills(GetHunterData(), m_inventory.GetItems());
     if (HunterRunMode() == RunModeSinglePlayer)
-        m_camera->StartHuntIntro();
+        m_camera.StartHuntIntro();
     if (CFPSBody* body = GetBody()) {
         const CGlobalsResource* globals = HunterGlobals();
         PlaySoundAt(CGlobalsResource::kSoundHunterStart, body->GetPosition(),
                     globals ? globals->GetSoundRadius(CGlobalsResource::kSoundHunterStart) : 0.0f);
     }
-    m_animator->ResetTurn();
+    m_animator.ResetTurn();
     UpdateBody();
 }
 
@@ -390,21 +311,21 @@ int CHunterAgent::Init(const CSerializable* initData, int isLocal) {
         LogGameError("*** Error while calling \"CAgent::Init\"!!!");
         return 0;
     }
-    // Whether this copy is the player's own is known before the body is made.
-    if (!CAgent::Init(initData, isLocal) || !InitPlayer(*given) || !InitBody(*given) ||
-        !InitModels(*given))
+    // Whether this copy is the player's own is known before the body is made; only
+    // its controls press.
+    const int made = CAgent::Init(initData, isLocal);
+    m_controls.SetOwnCopy(IsLocal() != 0);
+    if (!made || !InitPlayer(*given) || !InitBody(*given) || !InitModels(*given))
         return 0;
     FinishInit(*static_cast<CHunterInitData*>(GetInitData()));
     return 1;
 }
 
 void CHunterAgent::Done() {
-    if (m_inventory)
-        m_inventory->DeleteItems();
+    m_inventory.DeleteItems();
     m_seat.Leave();
     m_models.Release();
-    if (m_footsteps)
-        m_footsteps->Release();
+    m_footsteps.Release();
     CMovableAgent::Done();
 }
 
@@ -423,14 +344,8 @@ void CHunterAgent::EnterVehicleOnStatus() {
     const auto* status = dynamic_cast<const CHunterStatus*>(GetStatus());
     const int32_t inVehicle = !IsLocal() && status && (status->Flags & kFlagVehicle) ? 1 : 0;
     if (inVehicle && !m_vehicleFlagBefore)
-        m_inventory->EnterVehicle(m_inventory->FindVehicleItem());
+        m_inventory.EnterVehicle(m_inventory.FindVehicleItem());
     m_vehicleFlagBefore = inVehicle;
-}
-
-void CHunterAgent::StepStoppedBlend(float dt) {
-    CFPSBody* body = GetBody();
-    const bool moving = body && body->GetSpeed() >= m_tuning.PlayStopSpeed();
-    m_stoppedBlend = std::clamp(m_stoppedBlend + (moving ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
 }
 
 void CHunterAgent::Update() {
@@ -439,59 +354,73 @@ void CHunterAgent::Update() {
     if (!body || !GetResource())
         return;
     const float dt = HunterFrameTime();
-    if (IsLocal() && !m_taunts->IsRunning())
-        m_viewYawOffset = m_viewPitchOffset = 0.0f;
+    if (IsLocal() && !m_taunts.IsRunning())
+        m_camera.SetViewOffsets(0.0f, 0.0f);
     UpdateScentMasking(dt);
     EmittedSounds().clear();
     m_callSounds.clear();
     body->ClearInputs();
     if (IsLocal() && host) {
         m_controls.Sample(*host);
-        m_inventory->StepFade(dt);
-        m_motion->HandleInput();
-        m_stamina->Step(dt);
+        m_inventory.StepFade(dt);
+        m_motion.HandleInput();
+        m_stamina.Step(dt);
     }
-    m_tuning.UpdateSkills(GetHunterData(), m_inventory->GetItems());
+    m_tuning.UpdateSkills(GetHunterData(), m_inventory.GetItems());
     if (!IsLocal())
         ApplyStatus();
     EnterVehicleOnStatus();
-    m_motion->StepStanceBlend(dt);
-    m_motion->StepSpeed(dt);
+    m_motion.StepStanceBlend(dt);
+    m_motion.StepSpeed(dt);
     if (CFPSWalker* walker = Walker(); walker && !m_seat.IsInVehicle()) {
-        const float blend = m_motion->GetStanceBlend();
+        const float blend = m_motion.GetStanceBlend();
         const float f = blend > 0.5f ? 70.0f - 55.0f * 2.0f * (blend - 0.5f) : 70.0f;
         walker->Params().MinPitch = -f;
         walker->Params().MaxPitch = f;
-        walker->Params().MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion->GetStance());
+        walker->Params().MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion.GetStance());
     }
-    m_wasOnGround = body->IsOnGround();
+    m_camera.SetWasOnGround(body->IsOnGround());
     UpdateMovement();
-    if (!IsAttached())
+    if (!m_motion.IsAttached())
         UpdateBody();
-    StepStoppedBlend(dt);
+    m_camera.StepStoppedBlend(dt);
     UpdateVisibility();
     if (IsLocal())
-        m_inventory->ScanActions(0);
-    m_inventory->StepItems();
-    m_animator->UpdateFirstPerson(dt);
-    m_animator->UpdateThirdPerson(dt);
-    m_camera->PlaceFirstPersonObject();
-    m_camera->PlaceThirdPersonObject();
+        m_inventory.ScanActions(0);
+    m_inventory.StepItems();
+    m_animator.UpdateFirstPerson(dt);
+    m_animator.UpdateThirdPerson(dt);
+    m_camera.PlaceFirstPersonObject();
+    m_camera.PlaceThirdPersonObject();
     if (IsVisible())
         SplashInWater(0, 0, nullptr);
     TraceMovement();
 }
 
 void CHunterAgent::HandleMessages() {
-    m_messages->HandleAll();
+    m_messages.HandleAll();
 }
 
+// The movement step: on the own copy, while it moves, the push of those near it; then
+// the walker's step, and what the motion makes of it.
 void CHunterAgent::UpdateMovement() {
-    m_motion->StepBody();
+    CFPSBody* body = GetBody();
+    if (!body)
+        return;
+    if (CFPSWalker* walker = IsLocal() ? Walker() : nullptr) {
+        if (m_motion.GetMoveAmount() <= 0.001f)
+            walker->SetPushVector(vec3());
+        else
+            UpdatePushVector();
+    }
+    const vec3 before = body->GetPosition();
+    CMovableAgent::UpdateMovement();
+    m_motion.AfterStep(before);
 }
 
 void CHunterAgent::UpdateBody() {
-    m_camera->Update();
+    if (m_camera.Update())
+        SetView(m_camera.GetViewPosition(), m_camera.GetViewFrame(), m_camera.GetViewFov());
 }
 
 void CHunterAgent::FillBodyParameters(CFPSBody* body) {
@@ -504,11 +433,11 @@ void CHunterAgent::FillBodyParameters(CFPSBody* body) {
         p.HeightOffset = m_tuning.EyeHeight(kStand);
         p.CeilingGap = 1.2f;
         p.StepHeight = 8.0f;
-        p.SpeedLimit = m_motion->GetMaxSpeed();
+        p.SpeedLimit = m_motion.GetMaxSpeed();
         p.Acceleration = m_tuning.Acceleration();
         p.Friction = m_tuning.Friction();
         p.WaterBlocks = 1;
-        p.MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion->GetStance());
+        p.MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion.GetStance());
     }
     CMovableAgent::FillBodyParameters(body);
 }
@@ -529,11 +458,11 @@ void CHunterAgent::FillStatus() {
         flags |= body->GetInput(kInputLeft) != 0.0f ? kFlagLeft : 0;
         flags |= body->GetInput(kInputRight) != 0.0f ? kFlagRight : 0;
     }
-    flags |= m_motion->IsRunning() ? kFlagRunning : 0;
-    flags |= m_motion->GetStance() == kCrouch ? kFlagCrouched : 0;
-    flags |= m_motion->GetStance() == kProne ? kFlagProne : 0;
+    flags |= m_motion.IsRunning() ? kFlagRunning : 0;
+    flags |= m_motion.GetStance() == kCrouch ? kFlagCrouched : 0;
+    flags |= m_motion.GetStance() == kProne ? kFlagProne : 0;
     flags |= m_seat.GetHoldFlag() ? kFlagHold : 0;
-    if (CHunterItem* item = m_inventory->GetCurrentItem();
+    if (CHunterItem* item = m_inventory.GetCurrentItem();
         item && (item->IsAimingIn() || item->IsFullyAimed()))
         flags |= kFlagAiming;
     if (const CHunterItem* holder = m_seat.GetHolder())
@@ -541,9 +470,9 @@ void CHunterAgent::FillStatus() {
     flags |= m_pendingStatusBits;
     m_pendingStatusBits = 0;
     status->Flags = flags;
-    status->ViewYawOffset = m_viewYawOffset;
-    status->ViewPitchOffset = m_viewPitchOffset;
-    status->CurrentItem = m_inventory->GetCurrentIndex();
+    status->ViewYawOffset = m_camera.GetViewYawOffset();
+    status->ViewPitchOffset = m_camera.GetViewPitchOffset();
+    status->CurrentItem = m_inventory.GetCurrentIndex();
 }
 
 void CHunterAgent::ApplyStatus() {
@@ -561,17 +490,17 @@ void CHunterAgent::ApplyStatus() {
         body->SetInput(kInputLeft, flags & kFlagLeft ? 1.0f : 0.0f);
         body->SetInput(kInputRight, flags & kFlagRight ? 1.0f : 0.0f);
     }
-    m_motion->SetRunning(flags & kFlagRunning ? 1 : 0);
-    m_motion->SetStance(flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand));
+    m_motion.SetRunning(flags & kFlagRunning ? 1 : 0);
+    m_motion.SetStance(flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand));
     m_seat.SetHoldFlag(flags & kFlagHold);
     // An index that names no hand item (from a damaged or hostile status) is left out.
-    m_inventory->SetCurrentIndex(status->CurrentItem);
-    SetViewOffsets(status->ViewYawOffset, status->ViewPitchOffset);
+    m_inventory.SetCurrentIndex(status->CurrentItem);
+    m_camera.SetViewOffsets(status->ViewYawOffset, status->ViewPitchOffset);
     ApplyItemStatus(flags);
 }
 
 void CHunterAgent::ApplyItemStatus(uint32_t flags) {
-    CHunterItem* item = m_inventory->GetCurrentItem();
+    CHunterItem* item = m_inventory.GetCurrentItem();
     if (!item || item->IsInUse())
         return;
     if (!item->IsUseRampFull()) {
@@ -595,7 +524,7 @@ CSerializable* CHunterAgent::FillInitData() {
     // has nothing to carry, and a record without a state cannot travel).
     const bool fresh = data->ItemStates.empty();
     size_t next = 0;
-    for (const auto& item : m_inventory->GetItems()) {
+    for (const auto& item : m_inventory.GetItems()) {
         const int type = item->GetType(-1);
         if (fresh) {
             CItemStateEntry entry(type, CreateItemStateRecord(type));
@@ -624,8 +553,8 @@ float CHunterAgent::GetSightRadius() const {
     };
     if (m_seat.IsInVehicle())
         return radius(moving ? 0 : 2, kStand);
-    const int stance = m_motion->GetStance();
-    const float r = moving ? radius(m_motion->IsRunning() ? 0 : 1, stance) : radius(2, stance);
+    const int stance = m_motion.GetStance();
+    const float r = moving ? radius(m_motion.IsRunning() ? 0 : 1, stance) : radius(2, stance);
     return r * (1.0f - m_tuning.Skill(1) * m_tuning.SkillTuning(6));
 }
 

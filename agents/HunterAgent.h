@@ -8,53 +8,52 @@
 // driven by input (IsLocal); every other copy follows the status records and
 // handles the same event records (EventStatusRecord) as the local one. The work is
 // shared out to parts that each own one concern:
-//   CHunterControls  the controls read this frame and the frame before
-//   CHunterMotion    input to body inputs, stances, walk/run, speed
+//   CHunterControls  the controls read this frame and the frame before, and presses
+//   CHunterMotion    input to body inputs, stances, walk/run, speed, the attachment
 //   CHunterStamina   tiredness from running
-//   CHunterCamera    the cameras, the eye, shakes and tremor, the hands' place
+//   CHunterCamera    the cameras, the eye, the view's offsets, shakes and tremor,
+//                    the field of view, the hands' place
 //   CHunterAnimator  the two animation controllers, the upper-body pose, footsteps
 //   CHunterInventory the items, the item in hand, item input and ramps, actions
 //   CHunterTaunts    the taunts
 //   CHunterFootsteps footstep sounds and foot marks
 //   CHunterMessages  the event records: handling, and the ones the hunter posts
+// and to the state they share: its tuning (the profile's values and the player's
+// skills, CHunterTuning), its seat in a holder (CHunterSeat), its bag (CHunterBag)
+// and its models (CHunterModels). The agent wires them: each part is handed at
+// construction what it uses (its Links), the movable agent's services through
+// CHunterSelf, never the agent; the agent forwards its frame to them.
 // The match is reached through the agents' context and the hunter host
 // (agents/HunterHost.h); items through CHunterItem, animals through CHuntedAnimal.
-// Its profile's values and its player's skills are its tuning (CHunterTuning).
 //
 // Units: world units are decimetres (CHunterTuning gives the profile's units);
 // angles in degrees. Pitch grows upwards.
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "agents/AnimalHunter.h"
+#include "agents/HunterAnimator.h"
 #include "agents/HunterBag.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterControls.h"
+#include "agents/HunterFootsteps.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterMessages.h"
 #include "agents/HunterModels.h"
+#include "agents/HunterMotion.h"
 #include "agents/HunterSeat.h"
+#include "agents/HunterSelf.h"
+#include "agents/HunterStamina.h"
+#include "agents/HunterTaunts.h"
 #include "agents/HunterTuning.h"
 #include "agents/HunterView.h"
 #include "agents/MovableAgent.h"
 #include "agents/TrophyRecord.h"
 
-class C3DAnim;
-class C3DObject;
 class CFPSWalker;
-class CGlobalsResource;
-class CHunterAnimator;
-class CHunterFootsteps;
-class CHunterHost;
 class CHunterInitData;
-class CHunterInventory;
 class CHunterItem;
-class CHunterMotion;
 class CHunterResource;
-class CHunterStamina;
-class CHunterTaunts;
-class CHunterCamera;
-class CHunterMessages;
-class EventStatusRecord;
 
 class CHunterAgent : public CMovableAgent, public CHunterView, public CAnimalHunter {
 public:
@@ -126,29 +125,25 @@ public:
     const CHunterSeat& Seat() const { return m_seat; }
     CHunterControls& Controls() { return m_controls; }
     const CHunterControls& Controls() const { return m_controls; }
-    CHunterMotion& Motion() { return *m_motion; }
-    const CHunterMotion& Motion() const { return *m_motion; }
-    CHunterCamera& Camera() { return *m_camera; }
-    const CHunterCamera& Camera() const { return *m_camera; }
-    CHunterAnimator& Animator() { return *m_animator; }
-    CHunterInventory& Inventory() { return *m_inventory; }
-    const CHunterInventory& Inventory() const { return *m_inventory; }
-    CHunterStamina& Stamina() { return *m_stamina; }
-    CHunterTaunts& Taunts() { return *m_taunts; }
-    const CHunterTaunts& Taunts() const { return *m_taunts; }
-    CHunterFootsteps& Footsteps() { return *m_footsteps; }
-    CHunterMessages& Messages() { return *m_messages; }
+    CHunterMotion& Motion() { return m_motion; }
+    const CHunterMotion& Motion() const { return m_motion; }
+    CHunterCamera& Camera() { return m_camera; }
+    const CHunterCamera& Camera() const { return m_camera; }
+    CHunterAnimator& Animator() { return m_animator; }
+    CHunterInventory& Inventory() { return m_inventory; }
+    const CHunterInventory& Inventory() const { return m_inventory; }
+    CHunterStamina& Stamina() { return m_stamina; }
+    CHunterTaunts& Taunts() { return m_taunts; }
+    const CHunterTaunts& Taunts() const { return m_taunts; }
+    CHunterFootsteps& Footsteps() { return m_footsteps; }
+    CHunterMessages& Messages() { return m_messages; }
 
-    // ---- what the parts share
+    // ---- the hunter
     // The hunter profile (the tuning's); null before Init found it.
     CHunterResource* GetResource() const { return m_tuning.GetResource(); }
     const CHunterInitData* GetHunterData() const;
-    CFPSWalker* Walker() const;
-    // A press of a control: never on a remote copy; while a taunt runs only "Change
-    // Camera" counts.
-    bool IsPressed(int control) const;
-    // Non-zero while the hunter is attached to a target (its place is another's).
-    int IsAttached() const { return m_attachment.IsValid(); }
+    // The body as a walker; null without a body.
+    CFPSWalker* Walker() const { return m_self.Walker(); }
     // Non-zero once the hunter is in the game as its player sees him: he has a
     // view of his own, his hunt intro is over and he is not attached.
     int IsReady() const;
@@ -158,9 +153,8 @@ public:
     void SetFollowedAnimal(const CObjectRef& animal) { m_followedAnimal = animal; }
     int IsControllingAnimal() const { return m_controllingAnimal; }
     void SetControllingAnimal(int on) { m_controllingAnimal = on ? 1 : 0; }
-    void SetAttachment(int32_t id, int32_t index);
+    // The player agent the hunter belongs to (its creation data's).
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
-    CAgent* GetPlayerAgent() const;
 
     // ---- the hunter's state
     // The movement flags of this frame (kFlagForward, kFlagBackward, kFlagLeft,
@@ -173,15 +167,10 @@ public:
     const std::vector<TrophyRecord>& GetTrophyList() const override { return m_bag.GetTrophies(); }
     // The profile name of the item of that id (its place in the item list).
     const char* GetItemName(int itemId) const override;
-    // The match's report of a shot animal (PostEvent8).
-    void ReportShot(const CObjectRef& animal) override { PostEvent8(animal); }
+    // The match's report of a shot animal: the hunter posts its shot record.
+    void ReportShot(const CObjectRef& animal) override;
 
     void AddPendingStatusBits(uint32_t bits) { m_pendingStatusBits |= bits; }
-    float GetViewYawOffset() const { return m_viewYawOffset; }
-    float GetViewPitchOffset() const { return m_viewPitchOffset; }
-    void SetViewOffsets(float yaw, float pitch);
-    float GetStoppedBlend() const { return m_stoppedBlend; }
-    int WasOnGround() const { return m_wasOnGround; }
     // Starts scent masking: after `delay` seconds it lasts `duration` seconds.
     void StartScentMasking(float delay, float duration);
     float GetScentMaskingTimer() const { return m_maskTimer; }
@@ -191,43 +180,14 @@ public:
     // ---- services of the hunter (the screens, items and animals call them)
     // Every control of this frame and the last = value (the local copy only).
     void SetAllControls(int32_t value);
-    // The view the player sees through this hunter (CHunterCamera sets it).
-    void SetView(const vec3& position, const mat3& frame, float fov);
-    // The camera's eye and view direction (GetCameraVectors).
-    void GetCameraVectors(vec3* position, vec3* direction) const;
-    float GetViewFovValue() const;
-    float GetZoomFactor() const;
-    void SetMaxSpeed(float speed);
-    void SetStance(int stance, float blend);
-    // Pushes a shake on the view (a firing weapon).
-    void AddViewShake(float strength, float minDuration, float maxDuration);
-    // The camera-mode switches of the items (see CHunterCamera).
-    void PushState4();
-    void PopState4();
-    // The taunts (see CHunterTaunts).
-    bool CanPlayTaunt(int index) const;
-    void PlayTaunt(int index, int now);
-    // The hit message from this hunter's shot to the deciding side.
-    void PostEvent10(const CObjectRef& animal, int itemIndex, float distance, int zone,
-                     const vec3& point, const vec3& direction, int hitValue, int hitReaction);
-    // The match controller's report of a shot animal.
-    void PostEvent8(const CObjectRef& animal);
-    // The screen pixel of the point the weapon in hand aims at (third person, aimed).
-    int GetAimScreenPoint(int* x, int* y);
-    // The push of the hunters, holders and animals near the hunter on its body.
-    void UpdatePushVector();
-    // Whether the item in hand is busy (raised, or on its way up or down).
-    int IsCurrentItemBusy() const;
-    // 1 when the item in hand is not busy and the hunter is not moving.
+    // 1 when the item in hand is not busy (raised, or on its way up or down) and the
+    // hunter is not moving.
     int IsIdle() const;
     // A call's sound where the animals hear it: its type is the calling item's index.
     void PlayCallSound(int itemIndex, const vec3& position, float radius);
-    // The value of the first vehicle's (blind's) seat query, 0 without one.
-    float GetVehicleRideValue() const;
     // The range finder's reading of the optics at the eye (the first item raised
     // to the eye that has one), whole metres; -1 while none is at the eye.
     int GetRangeFinderDistance() const;
-    float GetBlindRideValue() const;
 
 private:
     int InitPlayer(const CHunterInitData& data);
@@ -236,39 +196,38 @@ private:
     void FinishInit(CHunterInitData& data);
     void UpdateScentMasking(float dt);
     void EnterVehicleOnStatus();
-    void StepStoppedBlend(float dt);
     void ApplyItemStatus(uint32_t flags);
+    // The view the player sees through this hunter (the camera placed it).
+    void SetView(const vec3& position, const mat3& frame, float fov);
+    // The push of the hunters, holders and animals near the hunter on its body.
+    void UpdatePushVector();
     // The debug log's movement trace (HunterAgentTrace.cpp).
     void TraceMovement();
 
+    // The state the parts share, then the parts, each handed what it uses.
     CHunterTuning m_tuning;
     CObjectRef m_playerRef;
     CHunterModels m_models;
-
-    CHunterControls m_controls;
-    std::unique_ptr<CHunterMotion> m_motion;
-    std::unique_ptr<CHunterStamina> m_stamina;
-    std::unique_ptr<CHunterCamera> m_camera;
-    std::unique_ptr<CHunterAnimator> m_animator;
-    std::unique_ptr<CHunterInventory> m_inventory;
-    std::unique_ptr<CHunterTaunts> m_taunts;
-    std::unique_ptr<CHunterFootsteps> m_footsteps;
-    std::unique_ptr<CHunterMessages> m_messages;
-
     CHunterSeat m_seat;
     CHunterBag m_bag;
-    CObjectRef m_attachment;
+    CHunterSelf m_self;
+    CHunterControls m_controls;
+    CHunterMotion m_motion;
+    CHunterStamina m_stamina;
+    CHunterCamera m_camera;
+    CHunterAnimator m_animator;
+    CHunterInventory m_inventory;
+    CHunterTaunts m_taunts;
+    CHunterFootsteps m_footsteps;
+    CHunterMessages m_messages;
+
     CObjectRef m_followedAnimal;
     int32_t m_controllingAnimal = 0;
-    int32_t m_wasOnGround = 0;
     int32_t m_vehicleFlagBefore = 0;
     uint32_t m_pendingStatusBits = 0;
-    float m_stoppedBlend = 0.0f;
     float m_maskDelay = 0.0f;
     float m_maskTimer = 0.0f;
     float m_maskDuration = 0.0f;
-    float m_viewYawOffset = 0.0f;
-    float m_viewPitchOffset = 0.0f;
     std::vector<CSoundEvent> m_callSounds;
     // What the movement trace wrote last: whether it wrote yet, the place, the
     // heading, the holder and whether the hunter stood.

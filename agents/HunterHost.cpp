@@ -1,5 +1,6 @@
 #include "agents/HunterHost.h"
 
+#include "agents/Agent.h"
 #include "agents/AgentContext.h"
 #include "agents/HunterTuning.h"
 #include "data/Database.h"
@@ -37,4 +38,10 @@ const CGlobalsResource* HunterGlobals() {
     return database
                ? dynamic_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
                : nullptr;
+}
+
+const char* HunterPlayerName(const CObjectRef& player) {
+    CHunterHost* host = GetHunterHost();
+    CAgent* agent = host ? host->FindAgent(player) : nullptr;
+    return agent ? agent->GetName() : "";
 }

@@ -98,3 +98,8 @@ float HunterFrameTime();
 float HunterMatchClock();
 int HunterRunMode();
 const CGlobalsResource* HunterGlobals();
+// The Tracking skill of the local player's own hunter (a hunter agent), 1 without one:
+// the better it tracks, the more foot marks every hunter leaves for it to see.
+float LocalHunterTracking();
+// The name of a hunter's player agent; an empty text when it is not found.
+const char* HunterPlayerName(const CObjectRef& player);

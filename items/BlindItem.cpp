@@ -244,7 +244,7 @@ int CBlindItem::Enter() {
     CFPSBody* body = rider->GetBody();
     PutBody(vec3(seat.x, GroundUnder(seat), seat.z), body ? body->GetHeading() : GetHeading());
     rider->Seat().SetSeatMode(1, 0.5f);
-    rider->SetStance(CHunterAgent::kCrouch, 0.5f);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kCrouch, 0.5f);
     SetOccupied(1);
     rider->Seat().SetRideObject(GetWorldObjectId());
     PostEntered();
@@ -261,7 +261,7 @@ void CBlindItem::Leave(const vec3& near) {
     CFPSBody* body = rider->GetBody();
     const vec3 place = GetPosition();
     PutBody(vec3(place.x, GroundUnder(place), place.z), body ? body->GetHeading() : GetHeading());
-    rider->SetStance(CHunterAgent::kStand, 0.0f);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kStand, 0.0f);
     rider->Seat().SetRideObject(-1);
     SetOccupied(0);
 }
@@ -286,7 +286,7 @@ void CBlindItem::SeatUp(const vec3& feet) {
     }
     CFPSBody* body = rider->GetBody();
     PutBody(feet, body ? body->GetHeading() : GetHeading());
-    rider->SetStance(CHunterAgent::kCrouch, 0.5f);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kCrouch, 0.5f);
 }
 
 void CBlindItem::SeatDown(const vec3& feet) {
@@ -296,7 +296,7 @@ void CBlindItem::SeatDown(const vec3& feet) {
     RestoreRideLimits();
     CFPSBody* body = rider->GetBody();
     PutBody(vec3(feet.x, GroundUnder(feet), feet.z), body ? body->GetHeading() : GetHeading());
-    rider->SetStance(CHunterAgent::kStand, 0.0f);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kStand, 0.0f);
 }
 
 void CBlindItem::HoldLook() {

@@ -59,11 +59,11 @@ int CHunterItemOwner::AllowsAimAgain() {
 }
 
 void CHunterItemOwner::PushItemView() {
-    m_hunter.PushState4();
+    m_hunter.Camera().PushState4();
 }
 
 void CHunterItemOwner::PopItemView() {
-    m_hunter.PopState4();
+    m_hunter.Camera().PopState4();
 }
 
 int CHunterItemOwner::IsShooter() {
@@ -76,7 +76,7 @@ int32_t CHunterItemOwner::GetLocalPeerId() {
 }
 
 void CHunterItemOwner::GetCameraVectors(vec3* position, vec3* direction) {
-    m_hunter.GetCameraVectors(position, direction);
+    m_hunter.Camera().GetCameraVectors(position, direction);
 }
 
 vec3 CHunterItemOwner::GetPosition() {
@@ -94,7 +94,7 @@ void CHunterItemOwner::MakeSound(int soundType, const vec3& position) {
 }
 
 void CHunterItemOwner::ShotNoiseEffect(float strength, float minSeconds, float maxSeconds) {
-    m_hunter.AddViewShake(strength, minSeconds, maxSeconds);
+    m_hunter.Camera().AddShake(strength, minSeconds, maxSeconds);
 }
 
 void CHunterItemOwner::SplashInWater(const vec3& point) {

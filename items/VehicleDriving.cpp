@@ -96,7 +96,7 @@ float CVehicleItem::SteerAndLook(float factor) {
         const float yawGain = float(c.Value(kControlMouseSpeed)) / 40.0f + 0.1f;
         m_freeLook = std::clamp(m_freeLook + float(c.MouseX()) * yawGain * 0.25f, -kMaxFreeLook,
                                 kMaxFreeLook);
-        rider->SetViewOffsets(m_freeLook, rider->GetViewPitchOffset());
+        rider->Camera().SetViewOffsets(m_freeLook, rider->Camera().GetViewPitchOffset());
     }
     float look = 0.0f;
     if (c.Held(kControlLookDown))

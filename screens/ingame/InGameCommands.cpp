@@ -152,7 +152,7 @@ void CInGameScreen::OnCommand(BaseControl* control) {
                 SetInGameText(*this, IDC_TEXT_QR_INGAME_TAUNT_DESC,
                               Localize("[Taunt_desc_%s]", name.c_str()));
                 m_tauntTime = kTauntDescriptionSeconds;
-                hunter->PlayTaunt(index, 0);
+                hunter->Taunts().PlayTaunt(index, 0);
             }
             StartClosing(m_tauntDialog);
             return;
@@ -438,8 +438,8 @@ void CInGameScreen::UpdateHunterTexts() {
     // kept for its end).
     if (hunter->Inventory().IsGestureRequested()) {
         hunter->Inventory().ClearGestureRequest();
-        if (hunter->IsReady() && hunter->CanPlayTaunt(0) && !m_tauntDialog && !m_recordingDialog &&
-            !m_exitDialog)
+        if (hunter->IsReady() && hunter->Taunts().CanPlayTaunt(0) && !m_tauntDialog &&
+            !m_recordingDialog && !m_exitDialog)
             OpenTauntMenu();
     }
     if (BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1)) {

@@ -136,7 +136,7 @@ TEST_F(HunterInMatch, TheHuntIntroOfThePlayersControlsGivesTheHunterItsView) {
     ASSERT_EQ(hunter->Camera().GetMode(), CHunterCamera::kFirstPerson);
     m_match->Update(1.0f / 30.0f);
     vec3 eye, look;
-    hunter->GetCameraVectors(&eye, &look);
+    hunter->Camera().GetCameraVectors(&eye, &look);
     const vec3 body = hunter->GetBody()->GetPosition();
     EXPECT_LT(std::hypot(eye.x - body.x, eye.z - body.z), 1.0f);
     EXPECT_NEAR(eye.y, body.y, 20.0f);

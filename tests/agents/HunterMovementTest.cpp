@@ -114,7 +114,7 @@ TEST_F(HunterMovement, StanceChangesTakeTheirTimeAndWaitBetweenCrouchAndProne) {
     EXPECT_EQ(motion.GetStance(), CHunterAgent::kProne);
 
     // From crouched towards standing a new crouch is taken at once.
-    hunter->SetStance(CHunterAgent::kStand, 0.25f);
+    hunter->Motion().SetStanceAndBlend(CHunterAgent::kStand, 0.25f);
     Script("0 press C\n");
     Step(1);
     EXPECT_EQ(motion.GetStance(), CHunterAgent::kCrouch);
@@ -222,7 +222,7 @@ TEST_F(HunterMovement, HeldKeysPressOnceAndSetAllControlsMakesTheNextPressAnEdge
     ASSERT_NE(copy, nullptr);
     Script("0 press C\n");
     Step(2);
-    EXPECT_FALSE(copy->IsPressed(kControlCrouchProne));
+    EXPECT_FALSE(copy->Controls().Pressed(kControlCrouchProne));
     EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kStand);
 }
 

@@ -48,7 +48,7 @@ TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
     EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kCrouch);
     EXPECT_FLOAT_EQ(copy->Motion().GetStanceBlend(), 0.5f);
     EXPECT_EQ(copy->Inventory().GetCurrentIndex(), 1);
-    EXPECT_FALSE(copy->IsPressed(kControlCrouchProne));
+    EXPECT_FALSE(copy->Controls().Pressed(kControlCrouchProne));
 
     // A prone bit wins over a crouched bit; an item index the copy does not have is
     // left out (an index from the wire is not trusted).
@@ -64,7 +64,7 @@ TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
     copy->ApplyStatus();
     EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kProne);
     EXPECT_EQ(copy->Inventory().GetCurrentIndex(), 1);
-    EXPECT_TRUE(std::isfinite(copy->GetViewYawOffset()));
+    EXPECT_TRUE(std::isfinite(copy->Camera().GetViewYawOffset()));
 }
 
 TEST_F(HunterRecords, EveryCopyFiresAndReloadsTheSameRound) {
@@ -126,8 +126,8 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     deer->water = 1.5f;  // standing in deep water
 
     match->authority = 0;
-    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
-                        vec3(0.0f, 0.0f, 1.0f), 3, 2);
+    client->Messages().PostHit(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
+                               vec3(0.0f, 0.0f, 1.0f), 3, 2);
     client->HandleMessages();
     EXPECT_TRUE(deer->hits.empty()) << "no side but the deciding one applies a hit";
     EXPECT_EQ(client->GetInfraction(), 0);
@@ -143,8 +143,8 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     client->ClearEvents();
     Step(kReloadFrames);
     client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
-    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
-                        vec3(0.0f, 0.0f, 1.0f), 3, 2);
+    client->Messages().PostHit(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
+                               vec3(0.0f, 0.0f, 1.0f), 3, 2);
     Relay(*client, *host);
     client->ClearEvents();
     host->HandleMessages();
@@ -220,7 +220,8 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
             match->authority = 0;
             if (c.fire)
                 client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.reload ? 5 : 0);
-            client->PostEvent10(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1), 3, 0);
+            client->Messages().PostHit(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1),
+                                       3, 0);
             match->authority = 1;
             Relay(*client, *host);
             client->ClearEvents();
@@ -278,7 +279,7 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
         buck->killer = host->GetRef();
         // The host tells the shooter of its kill; the client's copy takes the trophy
         // (twice: a refusal is logged once).
-        host->PostEvent8(buck->GetRef());
+        host->ReportShot(buck->GetRef());
         Handle(host);
         match->authority = 0;
         for (int round = 0; round < 2; ++round)
@@ -341,12 +342,12 @@ TEST_F(HunterRecords, ShotsCountAgainstTheBagAndProtectedAnimalsPutTheHunterOut)
     CTestAnimal* buck2 = AddAnimal(80.0f, 100.0f);
     ASSERT_NE(buck2, nullptr);
     EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kShotsAntlered), 1);
-    hunter->PostEvent8(buck1->GetRef());
+    hunter->ReportShot(buck1->GetRef());
     Handle(hunter);
     EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kShotsAntlered), 0);
     EXPECT_EQ(hunter->GetInfraction(), 0);
     EXPECT_EQ(hunter->Bag().KillList().size(), 1u);
-    hunter->PostEvent8(buck2->GetRef());
+    hunter->ReportShot(buck2->GetRef());
     Handle(hunter);
     EXPECT_EQ(hunter->GetInfraction(), CHunterAgent::kBagLimitExceeded);
     EXPECT_EQ(match->infractions, std::vector<int>{CHunterAgent::kBagLimitExceeded});
@@ -354,7 +355,7 @@ TEST_F(HunterRecords, ShotsCountAgainstTheBagAndProtectedAnimalsPutTheHunterOut)
     CHunterAgent* other = AddHunter(kFlatX + 30.0f, 100.0f, 0.0f, 0);
     CTestAnimal* eagle = AddAnimal(120.0f, 100.0f);
     eagle->isProtected = 1;
-    other->PostEvent8(eagle->GetRef());
+    other->ReportShot(eagle->GetRef());
     Handle(other);
     EXPECT_EQ(other->GetInfraction(), CHunterAgent::kProtectedSpecieKilled);
 }
@@ -365,7 +366,7 @@ TEST_F(HunterRecords, ADeadAnimalNearbyIsTakenAsATrophy) {
     ASSERT_NE(buck, nullptr);
     buck->life = CHuntedAnimal::kDead;
     buck->killer = hunter->GetRef();
-    hunter->PostEvent8(buck->GetRef());
+    hunter->ReportShot(buck->GetRef());
     Step(1);
     Script("0 press E\n");  // "Do Action": the scan runs at once
     Step(2);
@@ -520,8 +521,8 @@ TEST_F(HunterRecords, InfiniteFloatsFromAPeerPlaceNothing) {
     projectile->ItemIndex = 0;
     projectile->Vector2 = vec3(0.0f, std::numeric_limits<float>::infinity(), 0.0f);
     hunter->Messages().Post(std::move(projectile));
-    hunter->PostEvent10(deer->GetRef(), 0, std::numeric_limits<float>::infinity(), 0, vec3(),
-                        vec3(), 1, 0);
+    hunter->Messages().PostHit(deer->GetRef(), 0, std::numeric_limits<float>::infinity(), 0, vec3(),
+                               vec3(), 1, 0);
     Handle(hunter);
     EXPECT_TRUE(rifle->calls.empty());
     ASSERT_EQ(deer->hits.size(), 1u) << "the hit is made finite where it is posted";
