@@ -50,6 +50,7 @@
 #include "animals/AnimalMarks.h"
 #include "animals/AnimalSenses.h"
 #include "animals/AnimalSteering.h"
+#include "animals/AnimalTables.h"
 #include "animals/AnimalWounds.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
@@ -74,7 +75,8 @@ struct CAnimalHitReport;
 class CAnimalAgent : public CMovableAgent,
                      public CHotspotSense,
                      public CHuntedAnimal,
-                     public CAnimalGroupMember {
+                     public CAnimalGroupMember,
+                     public AnimalTables {
 public:
     enum LifeStatus : int32_t {
         kAlive = CAnimalWounds::kAlive,
@@ -87,69 +89,6 @@ public:
         kZoneSecondary = CAnimalWounds::kZoneSecondary,
         kZoneOutside = CAnimalWounds::kZoneOutside,
         kZoneNone = CAnimalWounds::kZoneNone
-    };
-    // Animation-file table indexes used by name.
-    enum Animation : int32_t {
-        kAnimWalk = 0,
-        kAnimGallopFast = 3,
-        kAnimGallopJump = 4,
-        kAnimStill = 8,
-        kAnimLay = 9,
-        kAnimLayStill = 10,
-        kAnimEat = 11,
-        kAnimDrink = 12,
-        kAnimScrape = 13,
-        kAnimScratchRight = 14,
-        kAnimScratchLeft = 15,
-        kAnimDiePri = 19,
-        kAnimDieSec = 20,
-        kAnimDieOut = 21,
-        kAnimCount = 29,
-        kNoAnimation = 29,
-    };
-    // The animation-event channels (the noise commands of the profile).
-    enum Channel : int32_t {
-        kHeadNoiseYaw,
-        kHeadNoisePitch,
-        kUseHeadNoise,
-        kEarRight,
-        kEarLeft,
-        kTailRoll,
-        kLick,
-        kLickDir,
-        kRuminate,
-        kBlink,
-        kBlinkSync,
-        kGallopJump,
-        kScrape,
-        kScrapeCount,
-        kScratchEar,
-        kScratchEarDir,
-        kSmell,
-        kSmellTime,
-        kEat,
-        kEatCount,
-        kDrink,
-        kDrinkCount,
-        kLay,
-        kLayTime,
-        kEmitCustomSound,
-        kGlide,
-        kDive,
-        kChannelCount
-    };
-    // Morph targets of the profile's table used by name.
-    enum Morph : int32_t {
-        kMorphBlinkLeft = 0,
-        kMorphBlinkRight = 1,
-        kMorphDieCloseLips = 3,
-        kMorphDieLeft = 4,
-        kMorphDieRight = 5,
-        kMorphDrink = 6,
-        kMorphEat = 7,
-        kMorphLickLeft = 8,
-        kMorphLickRight = 9,
-        kMorphCount = 21,
     };
     // Status flag bits (the 0x0008 bit also makes the alert position travel).
     static constexpr uint32_t kStatusDiePri = 0x01;
@@ -443,6 +382,38 @@ public:
     int LayerHandle(const char* path) const { return m_marks.LayerHandle(path); }
 
 protected:
+    // The animal as its body language asks it (AnimalAgentBodyLanguage.cpp).
+    class CBodyLanguageAnimal final : public CAnimalBodyLanguage::Animal {
+    public:
+        explicit CBodyLanguageAnimal(CAnimalAgent& animal) : m_animal(animal) {}
+        const CAnimalResource& Profile() const override;
+        int Gender() const override;
+        const SeasonBehavior& Behavior() const override;
+        C3DObject* Object() const override;
+        float ModelScale() const override;
+        float InvModelScale() const override;
+        float Channel(int channel) const override;
+        void SetChannel(int channel, float value) override;
+        AnimState* Animation(int animation) const override;
+        AnimState* Morph(int morph) const override;
+        vec3 BodyPosition() const override;
+        float BodyHeading() const override;
+        float BodySpeed() const override;
+        float SpeedFactor() const override;
+        float SwimDepth() const override;
+        bool IsSwimming() const override;
+        bool IsLocal() const override;
+        bool IsShown() const override;
+        bool HoldsHead() override;
+        void FilterHeadAngles(float* pitch, float* yaw, float* roll) override;
+        int FindBone(int area) const override;
+        CLevelGround* Ground() const override;
+        void CallOwnKind() override;
+
+    private:
+        CAnimalAgent& m_animal;
+    };
+
     const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
     // The frame's facts and the body, taken once at the start of Update and of
     // each operation called from outside it.
@@ -581,7 +552,12 @@ protected:
     CAnimalMarks m_marks{*this};
     CAnimalWounds m_wounds;
     CAnimalSenses m_senses{*this};
-    CAnimalBodyLanguage m_bodyLanguage{*this};
+    CBodyLanguageAnimal m_bodyLanguageAnimal{*this};
+    CAnimalBodyLanguage m_bodyLanguage{{.animal = m_bodyLanguageAnimal,
+                                        .frame = m_frame,
+                                        .gaits = m_gaits,
+                                        .wounds = m_wounds,
+                                        .marks = m_marks}};
     CAnimalSteering m_steering{*this};
 
     // What the peer told of the other agents (the movable ones are the senses').
