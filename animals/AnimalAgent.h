@@ -258,9 +258,7 @@ public:
     // Gives every animal of this animal's group (its reference) no group.
     void ReleaseFollowers();
 
-    // ---- gait, group and state
-    // Asks for the gait at an index of the velocity list (stored when it differs).
-    void SetMode(int mode);
+    // ---- group
     void SetGroupReference(const CObjectRef& ref) final;
     // This animal leads a group: its group reference is its own reference.
     void LeadGroup() final { m_leadsGroup = 1; }
@@ -269,7 +267,17 @@ public:
     // group references changed hands).
     void RefreshGroupLinks();
     CObjectRef GetGroupReference() const final;
-    void SetHomePoint(const vec3& point);
+
+    // ---- the parts, for what they keep (the steering's gait, path and debug rays,
+    // the senses' attention and attraction, the wounds, the marks, the body
+    // language's special animation)
+    const CAnimalSenses& Senses() const { return m_senses; }
+    const CAnimalSteering& Steering() const { return m_steering; }
+    // The steering asked for a gait (SetMode), as species and tests do.
+    CAnimalSteering& Steering() { return m_steering; }
+    const CAnimalWounds& Wounds() const { return m_wounds; }
+    const CAnimalMarks& Marks() const { return m_marks; }
+    const CAnimalBodyLanguage& BodyLanguage() const { return m_bodyLanguage; }
 
     // ---- what tests, species and the trophy read
     CAnimalResource* GetResource() const { return m_resource; }
@@ -280,56 +288,19 @@ public:
     CAntler* GetAntler() const { return m_antler.get(); }
     float GetModelScale() const { return m_modelScale; }
     const CAnimalGaits& GetGaits() const { return m_gaits; }
-    int GetMoveMode() const { return m_steering.GetMoveMode(); }
-    int GetTargetMoveMode() const { return m_steering.GetTargetMoveMode(); }
     int32_t GetLifeStatus() const override { return m_wounds.GetLifeStatus(); }
     int32_t GetAiState() const { return m_aiState; }
-    float GetAttention() const { return m_senses.GetAttention(); }
-    float GetDeathBlend() const { return m_wounds.GetDeathBlend(); }
-    float GetTotalDamage() const { return m_wounds.GetTotalDamage(); }
-    int32_t GetKillZone() const { return m_wounds.GetKillZone(); }
-    int32_t GetCleanShot() const { return m_wounds.GetCleanShot(); }
-    int32_t GetDeathAnimation() const { return m_wounds.GetDeathAnimation(); }
-    int32_t GetHitReaction() const { return m_wounds.GetHitReaction(); }
-    int32_t IsWounded() const { return m_wounds.IsWounded(); }
-    float GetSlowDeathDuration() const { return m_wounds.GetSlowDeathDuration(); }
     float GetFleeingTime() const { return m_fleeingTime; }
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
-    const vec3& GetStimulusPosition() const { return m_senses.GetStimulusPosition(); }
-    const vec3& GetMoveDirection() const { return m_steering.GetMoveDirection(); }
-    float GetAttractionTimer() const { return m_senses.GetAttractionTimer(); }
-    const vec3& GetAttractionPosition() const { return m_senses.GetAttractionPosition(); }
-    int32_t GetAttractionSource() const { return m_senses.GetAttractionSource(); }
-    const CHeardSoundQueue& GetHeardSounds() const { return m_senses.GetHeardSounds(); }
-    const std::vector<HitMark>& GetHitMarks() const { return m_wounds.GetHitMarks(); }
-    const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_senses.GetTargets(); }
     const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
-    int GetSpecialAnimation() const { return m_bodyLanguage.GetSpecialAnimation(); }
-    float GetVisionBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kVision); }
-    float GetSmellBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kSmelling); }
-    float GetHearingBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kHearing); }
-    float GetSightFactor() const { return m_senses.GetSightFactor(); }
-    float GetSmellDistance() const { return m_senses.GetSmellDistance(); }
-    float GetHearFactor() const { return m_senses.GetHearFactor(); }
-    float GetScentDistance() const { return m_senses.GetScentDistance(); }
     float GetRunAmount() const { return m_runAmount; }
     float GetSwimDepth() const { return m_waterDepth; }
     int32_t IsInWater() const { return m_inWater; }
-    int32_t GetFootprintSide() const { return m_marks.GetFootprintSide(); }
     int32_t GetFrameCounter() const { return m_frameCounter; }
     int32_t GetQuality() const { return m_quality; }
     float GetSpeedFactor() const { return m_speedFactor; }
-    float GetEdgeTurnTimer() const { return m_steering.GetEdgeTurnTimer(); }
-    float GetPathParameter() const { return m_steering.GetPathParameter(); }
-    const std::vector<CPathPoint>& GetPath() const { return m_steering.GetPath(); }
-    // The steering's debug rays (the TestAnimalPathBuilding tweak, while the
-    // animal is the match's debug agent).
-    const CAnimalDebugRays& GetDebugRays() const { return m_steering.GetDebugRays(); }
-    // The match clock when the next dropping is due (0 before the first).
-    float GetNextDroppingTime() const { return m_marks.GetNextDroppingTime(); }
-    int32_t GetDroppingsLeft() const { return m_marks.GetDroppingsLeft(); }
     const CAnimalFrame& Frame() const { return m_frame; }
     // Sets the AI state with its timers as a perception would (tests, species).
     void Frighten(const vec3& from);
@@ -342,7 +313,6 @@ public:
     void LogSense(const char* format, ...) const;
     // A senses line (with the tweak only), after the animal's name when named.
     void LogSenseLine(bool named, const char* format, va_list args) const;
-    bool IsDead() const { return m_wounds.IsDead(); }
     // The local hunter among the agents sensed (null when none), whose skills
     // make marks easier to find and sounds louder.
     CAnimalHunter* LocalHunter() const { return m_localHunter; }
@@ -379,7 +349,6 @@ public:
     const struct SeasonBehavior& Behavior() const;
     float GetInvModelScale() const { return m_invModelScale; }
     // The world's handle of a loaded resource, -1 when it is not loaded.
-    int LayerHandle(const char* path) const { return m_marks.LayerHandle(path); }
 
 protected:
     // The animal as its body language asks it (AnimalAgentBodyLanguage.cpp).

@@ -121,7 +121,7 @@ protected:
         const vec3 at = Feet(hunter);
         CAnimalAgent* deer = AddDeer(at.x, at.z + 1.0f, 0, 180.0f);  // facing the hunter
         ASSERT_NE(deer, nullptr);
-        const float factor = deer->GetSightFactor();
+        const float factor = deer->Senses().GetSightFactor();
         ASSERT_GT(factor, 0.0f);
         // 45 m as the deer's sight takes it.
         deer->GetBody()->SetPosition(deer->GetBody()->GetPosition() +
