@@ -78,8 +78,8 @@ std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, in
     return item;
 }
 
-std::unique_ptr<CHunterItem> CItemMaker::CreateItemObject(int type, CHunterAgent* hunter,
-                                                          int slot, int skin) {
+std::unique_ptr<CHunterItem> CItemMaker::CreateItemObject(int type, CHunterAgent* hunter, int slot,
+                                                          int skin) {
     return ::CreateItemObject(type, hunter, slot, skin);
 }
 

@@ -15,6 +15,6 @@ public:
     // A new item of an item type (ItemType) for a hunter, or null for a type the
     // family does not make; slot is the item's index in the hunter's list, skin its
     // skin number.
-    virtual std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter,
-                                                          int slot, int skin) = 0;
+    virtual std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, int slot,
+                                                          int skin) = 0;
 };
