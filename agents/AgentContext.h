@@ -54,6 +54,7 @@ class CFPSPhysics;
 class CHunterHost;
 class CLevel;
 class CLocalPeer;
+class CObjectRef;
 class CWorldServices;
 struct CKillRecord;
 class C3DObject;
@@ -117,6 +118,9 @@ public:
     // An animal died from a shot (the record says how): the match controller logs
     // the kill and tells the shooter. Nothing without a match.
     virtual void OnAnimalKilled(CAgent& animal, const CKillRecord& record) {}
+    // Whether the agent is the one the match watches for debugging (an animal
+    // draws its path and steering with debug rays then). False without a match.
+    virtual bool IsDebugAgent(const CObjectRef& agent) { return false; }
 };
 
 // The published context (kept in the program context); null while no match runs.

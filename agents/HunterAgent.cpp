@@ -8,17 +8,9 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSWalker.h"
-#include "agents/HunterAnimator.h"
-#include "agents/HunterCamera.h"
-#include "agents/HunterFootsteps.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInitData.h"
-#include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
-#include "agents/HunterMessages.h"
-#include "agents/HunterMotion.h"
-#include "agents/HunterStamina.h"
-#include "agents/HunterTaunts.h"
 #include "agents/ItemStateRecord.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
@@ -26,191 +18,90 @@
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
-#include "engine/core/Util.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "model/3DAnim.h"
 
-namespace {
-
-CWorldServices* HunterWorld() {
-    CAgentContext* context = GetAgentContext();
-    return context ? context->GetWorldServices() : nullptr;
-}
-
-}  // namespace
-
-float FiniteOr(float value, float fallback) {
-    return std::isfinite(value) ? value : fallback;
-}
-
-const char* const CHunterAgent::kInfractionNames[kInfractionCount] = {
-    "Not_Illegal",      "Bag_Limit_Exceeded", "Protected_Specie_Killed", "Killed_Animal_on_Water",
-    "Not_Bad_Attitude", "Shooting_Fawns"};
-
 CHunterAgent::CHunterAgent(CLocalPeer* peer)
     : CMovableAgent(peer),
-      m_motion(std::make_unique<CHunterMotion>(*this)),
-      m_stamina(std::make_unique<CHunterStamina>(*this)),
-      m_camera(std::make_unique<CHunterCamera>(*this)),
-      m_animator(std::make_unique<CHunterAnimator>(*this)),
-      m_inventory(std::make_unique<CHunterInventory>(*this)),
-      m_taunts(std::make_unique<CHunterTaunts>(*this)),
-      m_footsteps(std::make_unique<CHunterFootsteps>(*this)),
-      m_messages(std::make_unique<CHunterMessages>(*this)) {}
+      m_self(*this),
+      m_motion({.self = m_self,
+                .tuning = m_tuning,
+                .seat = m_seat,
+                .controls = m_controls,
+                .camera = m_camera,
+                .inventory = m_inventory,
+                .taunts = m_taunts,
+                .player = m_playerRef}),
+      m_stamina({.self = m_self, .tuning = m_tuning, .seat = m_seat, .motion = m_motion}),
+      m_camera({.self = m_self,
+                .tuning = m_tuning,
+                .seat = m_seat,
+                .models = m_models,
+                .controls = m_controls,
+                .motion = m_motion,
+                .inventory = m_inventory,
+                .animator = m_animator}),
+      m_animator({.self = m_self,
+                  .tuning = m_tuning,
+                  .models = m_models,
+                  .seat = m_seat,
+                  .motion = m_motion,
+                  .inventory = m_inventory,
+                  .taunts = m_taunts,
+                  .footsteps = m_footsteps,
+                  .camera = m_camera}),
+      m_inventory({.self = m_self,
+                   .seat = m_seat,
+                   .controls = m_controls,
+                   .camera = m_camera,
+                   .motion = m_motion,
+                   .messages = m_messages,
+                   .bag = m_bag}),
+      m_taunts({.tuning = m_tuning,
+                .models = m_models,
+                .motion = m_motion,
+                .inventory = m_inventory,
+                .messages = m_messages,
+                .controls = m_controls}),
+      m_footsteps({.self = m_self,
+                   .tuning = m_tuning,
+                   .seat = m_seat,
+                   .models = m_models,
+                   .motion = m_motion}),
+      m_messages({.self = m_self,
+                  .bag = m_bag,
+                  .inventory = m_inventory,
+                  .taunts = m_taunts,
+                  .player = m_playerRef}) {}
 
 CHunterAgent::~CHunterAgent() {
     CHunterAgent::Done();
 }
 
-// ---- what the parts share
+float LocalHunterTracking() {
+    CHunterHost* host = GetHunterHost();
+    const auto* own = host ? dynamic_cast<const CHunterAgent*>(host->GetLocalHunter()) : nullptr;
+    return own ? own->Tuning().Skill(0) : 1.0f;
+}
+
+// ---- the hunter
 
 const CHunterInitData* CHunterAgent::GetHunterData() const {
     return dynamic_cast<const CHunterInitData*>(GetInitData());
 }
 
-CHunterHost* CHunterAgent::Host() const {
-    return GetHunterHost();
-}
-
-CFPSWalker* CHunterAgent::Walker() const {
-    CFPSBody* body = GetBody();
-    return body && body->GetKind() == kBodyWalker ? static_cast<CFPSWalker*>(body) : nullptr;
-}
-
-float CHunterAgent::FrameTime() const {
-    CAgentContext* context = GetAgentContext();
-    return context ? FiniteOr(context->GetFrameTime(), 0.0f) : 0.0f;
-}
-
-float CHunterAgent::MatchClock() const {
-    CAgentContext* context = GetAgentContext();
-    return context ? FiniteOr(static_cast<float>(context->GetMatchSeconds()), 0.0f) : 0.0f;
-}
-
-int CHunterAgent::RunMode() const {
-    CAgentContext* context = GetAgentContext();
-    return context ? context->GetRunMode() : RunModeNone;
-}
-
-const CGlobalsResource* CHunterAgent::Globals() const {
-    CHunterHost* host = Host();
-    CDatabase* database = host ? host->GetDatabase() : nullptr;
-    return database
-               ? dynamic_cast<const CGlobalsResource*>(database->GetFirstOfKind(kProfileGlobals))
-               : nullptr;
-}
-
-bool CHunterAgent::IsPressed(int control) const {
-    if (!IsLocal())
-        return false;
-    if (m_taunts->IsRunning() && control != kControlChangeCamera)
-        return false;
-    return m_controls.Edge(control);
-}
-
-void CHunterAgent::SetAttachment(int32_t id, int32_t index) {
-    m_attachment = CObjectRef(id, index);
-}
-
-CAgent* CHunterAgent::GetPlayerAgent() const {
-    CHunterHost* host = Host();
-    return host ? host->FindAgent(m_playerRef) : nullptr;
-}
-
 const char* CHunterAgent::GetPlayerName() const {
-    CAgent* player = GetPlayerAgent();
-    return player ? player->GetName() : "";
+    return HunterPlayerName(m_playerRef);
 }
 
 const char* CHunterAgent::GetItemName(int itemId) const {
-    const CHunterItem* item = m_inventory->GetItem(itemId);
+    const CHunterItem* item = m_inventory.GetItem(itemId);
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
     return profile ? profile->GetName() : "";
 }
 
-// Profile values are held finite and within what the world can take: a damaged
-// profile ("1e39", read as the largest float) never reaches a position or a speed.
-float CHunterAgent::StanceVelocity(int stance, int speed) const {
-    if (!m_resource || stance < 0 || stance > kProne)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetVelocity(stance, speed ? 1 : 0), 0.0f), 0.0f,
-                      kMaxKmh) *
-           kSpeedFactor;
-}
-
-float CHunterAgent::EyeHeight(int stance) const {
-    if (!m_resource || stance < 0 || stance > kProne)
-        return 0.0f;
-    const float metres =
-        std::clamp(FiniteOr(m_resource->GetEyesHeight(stance), 0.0f), 0.0f, kMaxMetres);
-    return metres * kLengthFactor - 1.2f;
-}
-
-float CHunterAgent::GeneralValue(int i) const {
-    if (!m_resource || i < 0 || i >= CHunterResource::kGeneralValueCount)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetGeneralValue(i), 0.0f), -kMaxTuning, kMaxTuning);
-}
-
-float CHunterAgent::SkillTuning(int i) const {
-    if (!m_resource || i < 0 || i >= CHunterResource::kSkillValueCount)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetSkillValue(i), 0.0f), -kMaxTuning, kMaxTuning);
-}
-
-float CHunterAgent::MaxWaterDepth(int stance) const {
-    if (!m_resource || stance < 0 || stance > kProne)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetMaxWaterHeight(stance), 0.0f), 0.0f, kMaxMetres) *
-           kLengthFactor;
-}
-
-float CHunterAgent::FPS(int animation) const {
-    if (!m_resource || animation < 0 || animation >= CHunterResource::kAnimationCount)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetFPS(animation), 0.0f), -kMaxTuning, kMaxTuning);
-}
-
-float CHunterAgent::PlayStopSpeed() const {
-    if (!m_resource)
-        return 0.0f;
-    return std::clamp(FiniteOr(m_resource->GetPlayStopAtSpeed(), 0.0f), 0.0f, kMaxKmh) *
-           kSpeedFactor;
-}
-
-// ---- skills
-
-float CHunterAgent::GetSkill(int i) const {
-    const CHunterInitData* data = GetHunterData();
-    if (!data || i < 0 || i >= kSkillCount)
-        return 0.0f;
-    float value = FiniteOr(data->Skills.skills[static_cast<size_t>(i)], 0.0f);
-    if (i == 0 || i == 1 || i == 2 || i == 5)
-        value += FiniteOr(data->Skills.skills[3], 0.0f) * SkillTuning(7);
-    return std::clamp(FiniteOr(value, 0.0f), 0.0f, 1.0f);
-}
-
-void CHunterAgent::UpdateSkills() {
-    for (int i = 0; i < kSkillCount; ++i) m_skills[static_cast<size_t>(i)] = GetSkill(i);
-    for (const auto& item : m_inventory->GetItems()) item->ApplySkillBonus(m_skills.data());
-    for (float& skill : m_skills) skill = std::clamp(FiniteOr(skill, 0.0f), 0.0f, 1.0f);
-}
-
 // ---- holders and state
-
-int CHunterAgent::IsInVehicle() const {
-    return m_holder && m_holder->GetType(2) == kItemVehicle ? 1 : 0;
-}
-
-int CHunterAgent::IsInDrivableHolder() const {
-    return m_holder && m_holder->IsDrivable() ? 1 : 0;
-}
-
-void CHunterAgent::SetSeatMode(int32_t mode, float value) {
-    m_seatMode = mode;
-    m_seatValue = FiniteOr(value, 0.0f);
-}
 
 uint32_t CHunterAgent::GetMovementFlags() const {
     constexpr uint32_t kMovement = kFlagForward | kFlagBackward | kFlagLeft | kFlagRight;
@@ -228,40 +119,10 @@ uint32_t CHunterAgent::GetMovementFlags() const {
     return flags;
 }
 
-void CHunterAgent::SetOut(int32_t reason) {
-    if (reason < kNotIllegal || reason > kKilledAnimalOnWater)
-        return;
-    m_infraction = reason;
-    CHunterHost* host = Host();
-    if (host && host->IsAuthority())
-        m_messages->PostOut(reason);
-}
-
-void CHunterAgent::AddTrophy(const TrophyRecord& trophy) {
-    m_trophies.push_back(trophy);
-    if (trophy.recordFlag)
-        m_receivedKillRecord = 1;
-}
-
-void CHunterAgent::SetViewOffsets(float yaw, float pitch) {
-    m_viewYawOffset = std::clamp(FiniteOr(yaw, 0.0f), -360.0f, 360.0f);
-    m_viewPitchOffset = std::clamp(FiniteOr(pitch, 0.0f), -90.0f, 90.0f);
-}
-
 void CHunterAgent::StartScentMasking(float delay, float duration) {
     m_maskDelay = std::max(FiniteOr(delay, 0.0f), 0.0f);
     m_maskDuration = std::max(FiniteOr(duration, 0.0f), 0.0f);
     m_maskTimer = m_maskDuration;
-}
-
-C3DObject* CHunterAgent::GetFirstPersonObject() const {
-    CWorldServices* world = HunterWorld();
-    return world && m_firstPersonId >= 0 ? world->GetObject(m_firstPersonId) : nullptr;
-}
-
-C3DObject* CHunterAgent::GetThirdPersonObject() const {
-    CWorldServices* world = HunterWorld();
-    return world && m_thirdPersonId >= 0 ? world->GetObject(m_thirdPersonId) : nullptr;
 }
 
 // ---- services
@@ -280,95 +141,13 @@ void CHunterAgent::SetView(const vec3& position, const mat3& frame, float fov) {
     SetViewFov(FiniteOr(fov, kDefaultFov));
 }
 
-void CHunterAgent::GetCameraVectors(vec3* position, vec3* direction) const {
-    const bool firstPerson = m_camera->GetMode() == CHunterCamera::kFirstPerson;
-    if (position)
-        *position = firstPerson ? m_camera->GetEyePosition() : GetViewPosition();
-    if (direction)
-        *direction = firstPerson ? m_camera->GetEyeFrame().n : GetViewFrame().n;
-}
-
-float CHunterAgent::GetViewFovValue() const {
-    if (IsInDrivableHolder())
-        return CHunterItem::kDefaultFov;
-    for (const auto& item : m_inventory->GetItems())
-        if (item->GetAimAmount() != 0.0f)
-            return FiniteOr(item->GetFOV(), CHunterItem::kDefaultFov);
-    return CHunterItem::kDefaultFov;
-}
-
-float CHunterAgent::GetZoomFactor() const {
-    if (IsInDrivableHolder())
-        return 1.0f;
-    for (const auto& item : m_inventory->GetItems())
-        if (item->GetType(1) == kItemBinocs && item->GetAimAmount() != 0.0f)
-            return 1.0f - item->GetAimAmount();
-    return 1.0f;
-}
-
-void CHunterAgent::SetMaxSpeed(float speed) {
-    m_motion->SetMaxSpeed(speed);
-}
-
-void CHunterAgent::SetStance(int stance, float blend) {
-    if (stance < kStand || stance > kProne)
-        return;
-    m_motion->SetStance(stance);
-    m_motion->SetStanceBlend(std::clamp(FiniteOr(blend, 0.0f), 0.0f, 1.0f));
-}
-
-void CHunterAgent::AddViewShake(float strength, float minDuration, float maxDuration) {
-    m_camera->AddShake(strength, minDuration, maxDuration);
-}
-
-void CHunterAgent::PushState4() {
-    m_camera->PushState4();
-}
-
-void CHunterAgent::PopState4() {
-    m_camera->PopState4();
-}
-
 int CHunterAgent::IsReady() const {
-    const CHunterCamera& camera = *m_camera;
-    return camera.GetMode() != CHunterCamera::kNoView && camera.GetIntroTimer() == 0.0f &&
-           !IsAttached();
+    return m_camera.GetMode() != CHunterCamera::kNoView && m_camera.GetIntroTimer() == 0.0f &&
+           !m_motion.IsAttached();
 }
 
-bool CHunterAgent::CanPlayTaunt(int index) const {
-    return m_taunts->CanPlayTaunt(index);
-}
-
-void CHunterAgent::PlayTaunt(int index, int now) {
-    m_taunts->PlayTaunt(index, now);
-}
-
-void CHunterAgent::PostEvent10(const CObjectRef& animal, int itemIndex, float distance, int zone,
-                               const vec3& point, const vec3& direction, int hitValue,
-                               int hitReaction) {
-    auto record = m_messages->NewRecord(EventStatusRecord::kHit);
-    record->Target = animal;
-    record->ItemIndex = itemIndex;
-    record->HitValue = FiniteOr(distance, 0.0f);
-    record->HitKind = std::clamp(zone, 0, 2);
-    record->Vector1 = IsFiniteVector(point) ? point : vec3();
-    record->Vector2 = IsFiniteVector(direction) ? direction : vec3();
-    record->HitPart = hitValue;
-    record->HitGrade = std::clamp(hitReaction, 0, 4);
-    m_messages->Post(std::move(record));
-}
-
-void CHunterAgent::PostEvent8(const CObjectRef& animal) {
-    m_messages->PostTarget(EventStatusRecord::kShotReported, animal);
-}
-
-int CHunterAgent::GetAimScreenPoint(int* x, int* y) const {
-    return m_camera->GetAimScreenPoint(x, y);
-}
-
-int CHunterAgent::IsCurrentItemBusy() const {
-    const CHunterItem* item = m_inventory->GetCurrentItem();
-    return item && !item->IsIdle() ? 1 : 0;
+void CHunterAgent::ReportShot(const CObjectRef& animal) {
+    m_messages.PostTarget(EventStatusRecord::kShotReported, animal);
 }
 
 int CHunterAgent::IsIdle() const {
@@ -376,7 +155,8 @@ int CHunterAgent::IsIdle() const {
     for (int i = kInputForward; body && i <= kInputRight; ++i)
         if (body->GetInput(i) != 0.0f)
             return 0;
-    return IsCurrentItemBusy() ? 0 : 1;
+    const CHunterItem* item = m_inventory.GetCurrentItem();
+    return item && !item->IsIdle() ? 0 : 1;
 }
 
 void CHunterAgent::PlayCallSound(int itemIndex, const vec3& position, float radius) {
@@ -384,22 +164,12 @@ void CHunterAgent::PlayCallSound(int itemIndex, const vec3& position, float radi
     event.Sound = itemIndex;
     event.Loudness = FiniteOr(radius, 0.0f);
     event.Position = position;
-    event.Time = MatchClock();
+    event.Time = HunterMatchClock();
     m_callSounds.push_back(event);
 }
 
-float CHunterAgent::GetVehicleRideValue() const {
-    CHunterItem* vehicle = m_inventory->FindVehicleItem();
-    return vehicle ? vehicle->GetSeatValue() : 0.0f;
-}
-
-float CHunterAgent::GetBlindRideValue() const {
-    CHunterItem* blind = m_inventory->FindBlindItem();
-    return blind ? blind->GetSeatValue() : 0.0f;
-}
-
 int CHunterAgent::GetRangeFinderDistance() const {
-    for (const auto& item : m_inventory->GetItems()) {
+    for (const auto& item : m_inventory.GetItems()) {
         const int range = item ? item->GetRangeFinderDistance() : -1;
         if (range >= 0 && item->GetAimAmount() > 0.0f)
             return range;
@@ -411,7 +181,7 @@ int CHunterAgent::GetRangeFinderDistance() const {
 // distance per unit of their horizontal offset, while the two radii overlap.
 void CHunterAgent::UpdatePushVector() {
     CFPSWalker* walker = Walker();
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     if (!walker || !host)
         return;
     std::vector<CAgent*> agents;
@@ -440,7 +210,8 @@ void CHunterAgent::UpdatePushVector() {
             if ((item->GetType(2) == kItemVehicle || item->GetType(2) == kItemBlind) && profile &&
                 !item->IsOccupied())
                 pushFrom(item->GetPosition(),
-                         FiniteOr(profile->GetFloat(CItemResource::kRadius), 0.0f) * kLengthFactor);
+                         FiniteOr(profile->GetFloat(CItemResource::kRadius), 0.0f) *
+                             CHunterTuning::kLengthFactor);
         }
     }
     walker->SetPushVector(push);
@@ -449,7 +220,7 @@ void CHunterAgent::UpdatePushVector() {
 // ---- life
 
 int CHunterAgent::InitPlayer(const CHunterInitData& data) {
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     m_playerRef = data.Player;
     CAgent* player = host ? host->FindAgent(data.Player) : nullptr;
     if (!player) {
@@ -467,10 +238,10 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
         return 0;
     }
     CDatabase* database = host->GetDatabase();
-    m_resource = database
-                     ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
-                     : nullptr;
-    if (!m_resource) {
+    m_tuning.SetProfile(
+        database ? dynamic_cast<CHunterResource*>(database->GetFirstOfKind(kProfileHunters))
+                 : nullptr);
+    if (!GetResource()) {
         LogGameError("*** \"CHunterResource\" not found: hunter profile not loaded!!!");
         return 0;
     }
@@ -478,8 +249,9 @@ int CHunterAgent::InitPlayer(const CHunterInitData& data) {
 }
 
 int CHunterAgent::InitBody(const CHunterInitData& data) {
-    SetMaxSpeed(StanceVelocity(kStand, 1));
-    m_camera->Setting(CHunterCamera::kHunting).distance = GeneralValue(2) * kLengthFactor;
+    m_motion.SetMaxSpeed(m_tuning.StanceVelocity(kStand, 1));
+    m_camera.Setting(CHunterCamera::kHunting).distance =
+        m_tuning.GeneralValue(2) * CHunterTuning::kLengthFactor;
     if (!CMovableAgent::Init(&data, IsLocal())) {
         LogGameError("*** Error while calling \"CMoveableAgent::Init\"!!!");
         return 0;
@@ -488,119 +260,48 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
         LogGameError("*** Error while calling \"CMovableAgent::CreateBody\"!!!");
         return 0;
     }
-    m_modelIndex = m_resource->FindModel(data.Model.c_str());
-    if (m_modelIndex < 0) {
+    if (m_models.FindModel(*GetResource(), data.Model.c_str()) < 0) {
         LogGameError("*** Unknown model \"" + data.Model + "\" when creating a hunter agent!!!");
         return 0;
     }
     SetOwnStatus(std::make_unique<CHunterStatus>());
-    if (!m_resource->LoadResources(nullptr)) {
+    if (!GetResource()->LoadResources(nullptr)) {
         LogGameError("*** Error while loading hunter model data!!!");
         return 0;
     }
     return 1;
 }
 
-int CHunterAgent::CreateObject(const char* file, const char* modelName, int firstPerson) {
-    CWorldServices* world = HunterWorld();
-    const int id = world ? world->CreateObject(file, vec3(), Mat3Identity()) : -1;
-    C3DObject* object = world && id >= 0 ? world->GetObject(id) : nullptr;
-    if (!object) {
-        LogGameError(std::string("*** Could not create ") + (firstPerson ? "1st" : "3rd") +
-                     " person object \"" + file + "\" of hunter model \"" + modelName + "\"!!!");
-        return 0;
-    }
-    (firstPerson ? m_firstPersonId : m_thirdPersonId) = id;
-    CAgentContext* context = GetAgentContext();
-    if (CLevelServices* level = context ? context->GetLevel() : nullptr)
-        level->AttachHitMarksBehavior(object, 0);
-    C3DModel& set = firstPerson ? m_resource->GetFirstPersonSet() : m_resource->GetThirdPersonSet();
-    (firstPerson ? m_firstPersonAnim : m_thirdPersonAnim) = std::make_unique<C3DAnim>(set);
-    return 1;
-}
-
-void CHunterAgent::ApplySkin(C3DObject* object, int skinHandle) {
-    if (!object || skinHandle < 0)
-        return;
-    for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh) {
-        for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {
-            const char* texture = object->GetMaterialTexture(mesh, m);
-            if (texture && (stristr(texture, "1.tex") || stristr(texture, "2.tex") ||
-                            stristr(texture, "3.tex")))
-                object->ReplaceMaterialTexture(mesh, m, skinHandle);
-        }
-    }
-}
-
 int CHunterAgent::InitModels(const CHunterInitData& data) {
-    const CHunterResource::Model& model =
-        m_resource->GetModels()[static_cast<size_t>(m_modelIndex)];
-    if (!CreateObject(CHunterResource::kHandsModel, model.name.c_str(), 1) ||
-        !CreateObject(model.file.c_str(), model.name.c_str(), 0))
-        return 0;
     const int skin = std::clamp(data.SkinNumber, 0, CHunterResource::kSkinCount - 1);
-    ApplySkin(GetThirdPersonObject(), model.skins[skin]);
-    if (!m_inventory->CreateItems(data)) {
+    if (!m_models.CreateObjects(*GetResource(), skin))
+        return 0;
+    if (!m_inventory.CreateItems(data, *this)) {
         LogGameError(std::string("*** Error while creating items of this hunter!!! (") +
                      GetPlayerName() + ")");
         return 0;
     }
-    return InitAnimations(model.name.c_str());
-}
-
-int CHunterAgent::InitAnimations(const char* modelName) {
-    if (!m_firstPersonAnim->Init()) {
-        LogGameError(std::string("*** Could not init 1st person \"C3DAnim\" of hunter model \"") +
-                     modelName + "\"!!!");
-        return 0;
-    }
-    if (!m_thirdPersonAnim->Init()) {
-        LogGameError(std::string("*** Could not init 3rd person \"C3DAnim\" of hunter model \"") +
-                     modelName + "\"!!!");
-        return 0;
-    }
-    // The taunts blend after every other animation of the model.
-    const float count = static_cast<float>(m_thirdPersonAnim->GetAnimationCount());
-    for (const CHunterResource::Taunt& taunt : m_resource->GetTaunts())
-        for (const std::string& file : taunt.files)
-            if (AnimState* state =
-                    file.empty() ? nullptr : m_thirdPersonAnim->FindAnimationByName(file.c_str()))
-                state->index += count;
-    m_thirdPersonAnim->InvalidateBlendOrder();
-    RegisterFootstepEvents();
-    return 1;
-}
-
-void CHunterAgent::RegisterFootstepEvents() {
-    for (int type = 0; type < CHunterResource::kAnimationCount; ++type) {
-        AnimState* state =
-            m_thirdPersonAnim->FindAnimationByName(CHunterResource::kAnimationFiles[type]);
-        if (!state)
-            continue;
-        for (float frame : m_resource->GetFootsteps(type))
-            state->events.push_back(AnimEvent{FiniteOr(frame, 0.0f), type, nullptr});
-    }
+    return m_models.InitAnimations(*GetResource());
 }
 
 void CHunterAgent::FinishInit(CHunterInitData& data) {
-    m_camera->PlaceFirstPersonObject();
-    m_camera->PlaceThirdPersonObject();
+    m_camera.PlaceFirstPersonObject();
+    m_camera.PlaceThirdPersonObject();
     data.Skills.ClampSkills();
-    if (const CGlobalsResource* globals = Globals()) {
-        m_bag[kShotsAntlered] = m_bag[kTrophiesAntlered] = globals->GetBagLimitAntlered();
-        m_bag[kShotsAntlerless] = m_bag[kTrophiesAntlerless] = globals->GetBagLimitAntlerless();
+    if (const CGlobalsResource* globals = HunterGlobals()) {
+        m_bag.SetLimits(globals->GetBagLimitAntlered(), globals->GetBagLimitAntlerless());
     }
-    CHunterHost* host = Host();
+    CHunterHost* host = GetHunterHost();
     host->OnPlayerEntered(GetPlayerName());
-    UpdateSkills();
-    if (RunMode() == RunModeSinglePlayer)
-        m_camera->StartHuntIntro();
+    m_tuning.UpdateSkills(GetHunterData(), m_inventory.GetItems());
+    if (HunterRunMode() == RunModeSinglePlayer)
+        m_camera.StartHuntIntro();
     if (CFPSBody* body = GetBody()) {
-        const CGlobalsResource* globals = Globals();
+        const CGlobalsResource* globals = HunterGlobals();
         PlaySoundAt(CGlobalsResource::kSoundHunterStart, body->GetPosition(),
                     globals ? globals->GetSoundRadius(CGlobalsResource::kSoundHunterStart) : 0.0f);
     }
-    m_animator->ResetTurn();
+    m_animator.ResetTurn();
     UpdateBody();
 }
 
@@ -610,34 +311,21 @@ int CHunterAgent::Init(const CSerializable* initData, int isLocal) {
         LogGameError("*** Error while calling \"CAgent::Init\"!!!");
         return 0;
     }
-    // Whether this copy is the player's own is known before the body is made.
-    if (!CAgent::Init(initData, isLocal) || !InitPlayer(*given) || !InitBody(*given) ||
-        !InitModels(*given))
+    // Whether this copy is the player's own is known before the body is made; only
+    // its controls press.
+    const int made = CAgent::Init(initData, isLocal);
+    m_controls.SetOwnCopy(IsLocal() != 0);
+    if (!made || !InitPlayer(*given) || !InitBody(*given) || !InitModels(*given))
         return 0;
     FinishInit(*static_cast<CHunterInitData*>(GetInitData()));
     return 1;
 }
 
-void CHunterAgent::ReleaseObjects() {
-    if (CWorldServices* world = HunterWorld()) {
-        if (m_firstPersonId >= 0)
-            world->ReleaseObject(m_firstPersonId);
-        if (m_thirdPersonId >= 0)
-            world->ReleaseObject(m_thirdPersonId);
-    }
-    m_firstPersonId = m_thirdPersonId = -1;
-}
-
 void CHunterAgent::Done() {
-    if (m_inventory)
-        m_inventory->DeleteItems();
-    m_holder = nullptr;
-    m_rideObject = -1;
-    m_firstPersonAnim.reset();
-    m_thirdPersonAnim.reset();
-    ReleaseObjects();
-    if (m_footsteps)
-        m_footsteps->Release();
+    m_inventory.DeleteItems();
+    m_seat.Leave();
+    m_models.Release();
+    m_footsteps.Release();
     CMovableAgent::Done();
 }
 
@@ -656,75 +344,83 @@ void CHunterAgent::EnterVehicleOnStatus() {
     const auto* status = dynamic_cast<const CHunterStatus*>(GetStatus());
     const int32_t inVehicle = !IsLocal() && status && (status->Flags & kFlagVehicle) ? 1 : 0;
     if (inVehicle && !m_vehicleFlagBefore)
-        m_inventory->EnterVehicle(m_inventory->FindVehicleItem());
+        m_inventory.EnterVehicle(m_inventory.FindVehicleItem());
     m_vehicleFlagBefore = inVehicle;
-}
-
-void CHunterAgent::StepStoppedBlend(float dt) {
-    CFPSBody* body = GetBody();
-    const bool moving = body && body->GetSpeed() >= PlayStopSpeed();
-    m_stoppedBlend = std::clamp(m_stoppedBlend + (moving ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
 }
 
 void CHunterAgent::Update() {
     CFPSBody* body = GetBody();
-    CHunterHost* host = Host();
-    if (!body || !m_resource)
+    CHunterHost* host = GetHunterHost();
+    if (!body || !GetResource())
         return;
-    const float dt = FrameTime();
-    if (IsLocal() && !m_taunts->IsRunning())
-        m_viewYawOffset = m_viewPitchOffset = 0.0f;
+    const float dt = HunterFrameTime();
+    if (IsLocal() && !m_taunts.IsRunning())
+        m_camera.SetViewOffsets(0.0f, 0.0f);
     UpdateScentMasking(dt);
     EmittedSounds().clear();
     m_callSounds.clear();
     body->ClearInputs();
     if (IsLocal() && host) {
         m_controls.Sample(*host);
-        m_inventory->StepFade(dt);
-        m_motion->HandleInput();
-        m_stamina->Step(dt);
+        m_inventory.StepFade(dt);
+        m_motion.HandleInput();
+        m_stamina.Step(dt);
     }
-    UpdateSkills();
+    m_tuning.UpdateSkills(GetHunterData(), m_inventory.GetItems());
     if (!IsLocal())
         ApplyStatus();
     EnterVehicleOnStatus();
-    m_motion->StepStanceBlend(dt);
-    m_motion->StepSpeed(dt);
-    if (CFPSWalker* walker = Walker(); walker && !IsInVehicle()) {
-        const float blend = m_motion->GetStanceBlend();
+    m_motion.StepStanceBlend(dt);
+    m_motion.StepSpeed(dt);
+    if (CFPSWalker* walker = Walker(); walker && !m_seat.IsInVehicle()) {
+        const float blend = m_motion.GetStanceBlend();
         const float f = blend > 0.5f ? 70.0f - 55.0f * 2.0f * (blend - 0.5f) : 70.0f;
         walker->Params().MinPitch = -f;
         walker->Params().MaxPitch = f;
-        walker->Params().MaxWaterDepth = MaxWaterDepth(m_motion->GetStance());
+        walker->Params().MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion.GetStance());
     }
-    m_wasOnGround = body->IsOnGround();
+    m_camera.SetWasOnGround(body->IsOnGround());
     UpdateMovement();
-    if (!IsAttached())
+    if (!m_motion.IsAttached())
         UpdateBody();
-    StepStoppedBlend(dt);
+    m_camera.StepStoppedBlend(dt);
     UpdateVisibility();
     if (IsLocal())
-        m_inventory->ScanActions(0);
-    m_inventory->StepItems();
-    m_animator->UpdateFirstPerson(dt);
-    m_animator->UpdateThirdPerson(dt);
-    m_camera->PlaceFirstPersonObject();
-    m_camera->PlaceThirdPersonObject();
+        m_inventory.ScanActions(0);
+    m_inventory.StepItems();
+    m_animator.UpdateFirstPerson(dt);
+    m_animator.UpdateThirdPerson(dt);
+    m_camera.PlaceFirstPersonObject();
+    m_camera.PlaceThirdPersonObject();
     if (IsVisible())
         SplashInWater(0, 0, nullptr);
     TraceMovement();
 }
 
 void CHunterAgent::HandleMessages() {
-    m_messages->HandleAll();
+    m_messages.HandleAll();
 }
 
+// The movement step: on the own copy, while it moves, the push of those near it; then
+// the walker's step, and what the motion makes of it.
 void CHunterAgent::UpdateMovement() {
-    m_motion->StepBody();
+    CFPSBody* body = GetBody();
+    if (!body)
+        return;
+    if (CFPSWalker* walker = IsLocal() ? Walker() : nullptr) {
+        if (m_motion.GetMoveAmount() <= 0.001f)
+            walker->SetPushVector(vec3());
+        else
+            UpdatePushVector();
+    }
+    const vec3 before = body->GetPosition();
+    CMovableAgent::UpdateMovement();
+    m_motion.AfterStep(before);
 }
 
 void CHunterAgent::UpdateBody() {
-    m_camera->Update();
+    if (m_camera.Update())
+        SetView(m_camera.GetViewPosition(), m_camera.GetViewFrame(), m_camera.GetViewFov());
 }
 
 void CHunterAgent::FillBodyParameters(CFPSBody* body) {
@@ -734,18 +430,14 @@ void CHunterAgent::FillBodyParameters(CFPSBody* body) {
         p.MinPitch = -70.0f;
         p.MaxPitch = 70.0f;
         p.Radius = 5.0f;
-        p.HeightOffset = EyeHeight(kStand);
+        p.HeightOffset = m_tuning.EyeHeight(kStand);
         p.CeilingGap = 1.2f;
         p.StepHeight = 8.0f;
-        p.SpeedLimit = m_motion->GetMaxSpeed();
-        p.Acceleration =
-            m_resource ? std::clamp(FiniteOr(m_resource->GetAcceleration(), 0.0f), 0.0f, kMaxTuning)
-                       : 0.0f;
-        p.Friction = m_resource
-                         ? std::clamp(FiniteOr(m_resource->GetFriction(), 0.0f), 0.0f, kMaxTuning)
-                         : 0.0f;
+        p.SpeedLimit = m_motion.GetMaxSpeed();
+        p.Acceleration = m_tuning.Acceleration();
+        p.Friction = m_tuning.Friction();
         p.WaterBlocks = 1;
-        p.MaxWaterDepth = MaxWaterDepth(m_motion->GetStance());
+        p.MaxWaterDepth = m_tuning.MaxWaterDepth(m_motion.GetStance());
     }
     CMovableAgent::FillBodyParameters(body);
 }
@@ -762,25 +454,25 @@ void CHunterAgent::FillStatus() {
     uint32_t flags = 0;
     flags |= body->GetInput(kInputForward) != 0.0f ? kFlagForward : 0;
     flags |= body->GetInput(kInputBackward) != 0.0f ? kFlagBackward : 0;
-    if (!m_holder) {
+    if (!m_seat.GetHolder()) {
         flags |= body->GetInput(kInputLeft) != 0.0f ? kFlagLeft : 0;
         flags |= body->GetInput(kInputRight) != 0.0f ? kFlagRight : 0;
     }
-    flags |= m_motion->IsRunning() ? kFlagRunning : 0;
-    flags |= m_motion->GetStance() == kCrouch ? kFlagCrouched : 0;
-    flags |= m_motion->GetStance() == kProne ? kFlagProne : 0;
-    flags |= m_holdFlag ? kFlagHold : 0;
-    if (CHunterItem* item = m_inventory->GetCurrentItem();
+    flags |= m_motion.IsRunning() ? kFlagRunning : 0;
+    flags |= m_motion.GetStance() == kCrouch ? kFlagCrouched : 0;
+    flags |= m_motion.GetStance() == kProne ? kFlagProne : 0;
+    flags |= m_seat.GetHoldFlag() ? kFlagHold : 0;
+    if (CHunterItem* item = m_inventory.GetCurrentItem();
         item && (item->IsAimingIn() || item->IsFullyAimed()))
         flags |= kFlagAiming;
-    if (m_holder)
-        flags |= m_holder->GetType(2) == kItemVehicle ? kFlagVehicle : kFlagConcealed;
+    if (const CHunterItem* holder = m_seat.GetHolder())
+        flags |= holder->GetType(2) == kItemVehicle ? kFlagVehicle : kFlagConcealed;
     flags |= m_pendingStatusBits;
     m_pendingStatusBits = 0;
     status->Flags = flags;
-    status->ViewYawOffset = m_viewYawOffset;
-    status->ViewPitchOffset = m_viewPitchOffset;
-    status->CurrentItem = m_inventory->GetCurrentIndex();
+    status->ViewYawOffset = m_camera.GetViewYawOffset();
+    status->ViewPitchOffset = m_camera.GetViewPitchOffset();
+    status->CurrentItem = m_inventory.GetCurrentIndex();
 }
 
 void CHunterAgent::ApplyStatus() {
@@ -794,21 +486,21 @@ void CHunterAgent::ApplyStatus() {
     const uint32_t flags = status->Flags;
     body->SetInput(kInputForward, flags & kFlagForward ? 1.0f : 0.0f);
     body->SetInput(kInputBackward, flags & kFlagBackward ? 1.0f : 0.0f);
-    if (!m_holder) {
+    if (!m_seat.GetHolder()) {
         body->SetInput(kInputLeft, flags & kFlagLeft ? 1.0f : 0.0f);
         body->SetInput(kInputRight, flags & kFlagRight ? 1.0f : 0.0f);
     }
-    m_motion->SetRunning(flags & kFlagRunning ? 1 : 0);
-    m_motion->SetStance(flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand));
-    m_holdFlag = flags & kFlagHold ? 1 : 0;
+    m_motion.SetRunning(flags & kFlagRunning ? 1 : 0);
+    m_motion.SetStance(flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand));
+    m_seat.SetHoldFlag(flags & kFlagHold);
     // An index that names no hand item (from a damaged or hostile status) is left out.
-    m_inventory->SetCurrentIndex(status->CurrentItem);
-    SetViewOffsets(status->ViewYawOffset, status->ViewPitchOffset);
+    m_inventory.SetCurrentIndex(status->CurrentItem);
+    m_camera.SetViewOffsets(status->ViewYawOffset, status->ViewPitchOffset);
     ApplyItemStatus(flags);
 }
 
 void CHunterAgent::ApplyItemStatus(uint32_t flags) {
-    CHunterItem* item = m_inventory->GetCurrentItem();
+    CHunterItem* item = m_inventory.GetCurrentItem();
     if (!item || item->IsInUse())
         return;
     if (!item->IsUseRampFull()) {
@@ -827,12 +519,12 @@ CSerializable* CHunterAgent::FillInitData() {
     auto* data = dynamic_cast<CHunterInitData*>(GetInitData());
     if (!data)
         return GetInitData();
-    data->Infraction = m_infraction;
+    data->Infraction = m_bag.GetInfraction();
     // One record per item that has a state, in the items' order (an item without one
     // has nothing to carry, and a record without a state cannot travel).
     const bool fresh = data->ItemStates.empty();
     size_t next = 0;
-    for (const auto& item : m_inventory->GetItems()) {
+    for (const auto& item : m_inventory.GetItems()) {
         const int type = item->GetType(-1);
         if (fresh) {
             CItemStateEntry entry(type, CreateItemStateRecord(type));
@@ -853,23 +545,24 @@ CSerializable* CHunterAgent::FillInitData() {
 
 float CHunterAgent::GetSightRadius() const {
     CFPSBody* body = GetBody();
-    if (!m_resource || !body)
+    if (!GetResource() || !body)
         return 0.0f;
-    const bool moving = body->GetSpeed() >= PlayStopSpeed();
+    const bool moving = body->GetSpeed() >= m_tuning.PlayStopSpeed();
     auto radius = [&](int kind, int stance) {
-        return FiniteOr(m_resource->GetSightRadius(kind, stance), 0.0f);
+        return FiniteOr(GetResource()->GetSightRadius(kind, stance), 0.0f);
     };
-    if (IsInVehicle())
+    if (m_seat.IsInVehicle())
         return radius(moving ? 0 : 2, kStand);
-    const int stance = m_motion->GetStance();
-    const float r = moving ? radius(m_motion->IsRunning() ? 0 : 1, stance) : radius(2, stance);
-    return r * (1.0f - m_skills[1] * SkillTuning(6));
+    const int stance = m_motion.GetStance();
+    const float r = moving ? radius(m_motion.IsRunning() ? 0 : 1, stance) : radius(2, stance);
+    return r * (1.0f - m_tuning.Skill(1) * m_tuning.SkillTuning(6));
 }
 
 float CHunterAgent::GetScentFactor() const {
-    if (IsInVehicle())
+    if (m_seat.IsInVehicle())
         return 1.0f;
-    const float m =
-        m_maskDuration > 0.0f ? 1.0f - (m_maskTimer / m_maskDuration) * SkillTuning(11) : 1.0f;
-    return m + m_skills[1] * ((1.0f - SkillTuning(8)) * m - m);
+    const float m = m_maskDuration > 0.0f
+                        ? 1.0f - (m_maskTimer / m_maskDuration) * m_tuning.SkillTuning(11)
+                        : 1.0f;
+    return m + m_tuning.Skill(1) * ((1.0f - m_tuning.SkillTuning(8)) * m - m);
 }

@@ -8,64 +8,58 @@
 // driven by input (IsLocal); every other copy follows the status records and
 // handles the same event records (EventStatusRecord) as the local one. The work is
 // shared out to parts that each own one concern:
-//   CHunterControls  the controls read this frame and the frame before
-//   CHunterMotion    input to body inputs, stances, walk/run, speed
+//   CHunterControls  the controls read this frame and the frame before, and presses
+//   CHunterMotion    input to body inputs, stances, walk/run, speed, the attachment
 //   CHunterStamina   tiredness from running
-//   CHunterCamera    the cameras, the eye, shakes and tremor, the hands' place
+//   CHunterCamera    the cameras, the eye, the view's offsets, shakes and tremor,
+//                    the field of view, the hands' place
 //   CHunterAnimator  the two animation controllers, the upper-body pose, footsteps
 //   CHunterInventory the items, the item in hand, item input and ramps, actions
 //   CHunterTaunts    the taunts
 //   CHunterFootsteps footstep sounds and foot marks
 //   CHunterMessages  the event records: handling, and the ones the hunter posts
+// and to the state they share: its tuning (the profile's values and the player's
+// skills, CHunterTuning), its seat in a holder (CHunterSeat), its bag (CHunterBag)
+// and its models (CHunterModels). The agent wires them: each part is handed at
+// construction what it uses (its Links), the movable agent's services through
+// CHunterSelf, never the agent; the agent forwards its frame to them.
 // The match is reached through the agents' context and the hunter host
 // (agents/HunterHost.h); items through CHunterItem, animals through CHuntedAnimal.
 //
-// Units: world units are decimetres; profile lengths (metres) x kLengthFactor,
-// profile speeds (km/h) x kSpeedFactor; angles in degrees. Pitch grows upwards.
-#include <array>
+// Units: world units are decimetres (CHunterTuning gives the profile's units);
+// angles in degrees. Pitch grows upwards.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "agents/AnimalHunter.h"
+#include "agents/HunterAnimator.h"
+#include "agents/HunterBag.h"
+#include "agents/HunterCamera.h"
 #include "agents/HunterControls.h"
+#include "agents/HunterFootsteps.h"
+#include "agents/HunterInventory.h"
+#include "agents/HunterMessages.h"
+#include "agents/HunterModels.h"
+#include "agents/HunterMotion.h"
+#include "agents/HunterSeat.h"
+#include "agents/HunterSelf.h"
+#include "agents/HunterStamina.h"
+#include "agents/HunterTaunts.h"
+#include "agents/HunterTuning.h"
 #include "agents/HunterView.h"
 #include "agents/MovableAgent.h"
 #include "agents/TrophyRecord.h"
 
-class C3DAnim;
-class C3DObject;
 class CFPSWalker;
-class CGlobalsResource;
-class CHunterAnimator;
-class CHunterFootsteps;
-class CHunterHost;
 class CHunterInitData;
-class CHunterInventory;
 class CHunterItem;
-class CHunterMotion;
 class CHunterResource;
-class CHunterStamina;
-class CHunterTaunts;
-class CHunterCamera;
-class CHunterMessages;
-class EventStatusRecord;
-
-// A float read from a profile or a peer, or fallback when it is not finite.
-float FiniteOr(float value, float fallback);
 
 class CHunterAgent : public CMovableAgent, public CHunterView, public CAnimalHunter {
 public:
-    static constexpr float kSpeedFactor = 2.777778f;
-    static constexpr float kLengthFactor = 10.0f;
-    static constexpr int kSkillCount = 8;
-    // The widest profile values the hunter takes: speeds (km/h), lengths (metres) and
-    // the other tuning values.
-    static constexpr float kMaxKmh = 1000.0f;
-    static constexpr float kMaxMetres = 100.0f;
-    static constexpr float kMaxTuning = 1.0e6f;
-
-    enum Stance : int32_t { kStand = 0, kCrouch = 1, kProne = 2 };
+    // The stances (CHunterTuning), named here too: CHunterAgent::kStand.
+    using Stance = CHunterTuning::Stance;
+    using enum CHunterTuning::Stance;
 
     // The status flag word.
     static constexpr uint32_t kFlagForward = 0x1;
@@ -80,23 +74,9 @@ public:
     static constexpr uint32_t kFlagVehicle = 0x800;
     static constexpr uint32_t kFlagConcealed = 0x1000;
 
-    // Infraction reasons; a hunter sets 1 to 3, the listener's table has all six.
-    enum Infraction : int32_t {
-        kNotIllegal = 0,
-        kBagLimitExceeded = 1,
-        kProtectedSpecieKilled = 2,
-        kKilledAnimalOnWater = 3,
-        kInfractionCount = 6,
-    };
-    static const char* const kInfractionNames[kInfractionCount];
-
-    // The bag counters.
-    enum BagCounter : int {
-        kShotsAntlered,
-        kShotsAntlerless,
-        kTrophiesAntlered,
-        kTrophiesAntlerless
-    };
+    // The infractions and the bag counters (CHunterBag), named here too.
+    using enum CHunterBag::Infraction;
+    using enum CHunterBag::BagCounter;
 
     explicit CHunterAgent(CLocalPeer* peer);
     ~CHunterAgent() override;
@@ -121,7 +101,7 @@ public:
     // ---- the hunter as the animals see it (HunterAnimalView.cpp): its skills, its
     // weapons and attractants by their place in the item list, its calls, and the
     // hit it sends to an animal's authority (its hit record)
-    const float* GetSkillFactors() const override { return m_skills.data(); }
+    const float* GetSkillFactors() const override { return m_tuning.Skills(); }
     const char* GetHunterName() const override { return GetPlayerName(); }
     CAnimalWeapon* GetAnimalWeapon(int itemIndex) override;
     // The scents and food (items of the scent family), in item-list order.
@@ -132,36 +112,38 @@ public:
     void PostAnimalHit(const CAnimalHitReport& hit) override;
 
     // ---- the parts
+    CHunterTuning& Tuning() { return m_tuning; }
+    const CHunterTuning& Tuning() const { return m_tuning; }
+    // What the hunter has shot and taken (infraction, bag counters, kills, trophies).
+    CHunterBag& Bag() { return m_bag; }
+    const CHunterBag& Bag() const { return m_bag; }
+    // The hands and body models and their animation controllers.
+    CHunterModels& Models() { return m_models; }
+    const CHunterModels& Models() const { return m_models; }
+    // How the hunter sits in a holder (the holder, the seat, the ride object).
+    CHunterSeat& Seat() { return m_seat; }
+    const CHunterSeat& Seat() const { return m_seat; }
     CHunterControls& Controls() { return m_controls; }
     const CHunterControls& Controls() const { return m_controls; }
-    CHunterMotion& Motion() { return *m_motion; }
-    const CHunterMotion& Motion() const { return *m_motion; }
-    CHunterCamera& Camera() { return *m_camera; }
-    const CHunterCamera& Camera() const { return *m_camera; }
-    CHunterAnimator& Animator() { return *m_animator; }
-    CHunterInventory& Inventory() { return *m_inventory; }
-    const CHunterInventory& Inventory() const { return *m_inventory; }
-    CHunterStamina& Stamina() { return *m_stamina; }
-    CHunterTaunts& Taunts() { return *m_taunts; }
-    const CHunterTaunts& Taunts() const { return *m_taunts; }
-    CHunterFootsteps& Footsteps() { return *m_footsteps; }
-    CHunterMessages& Messages() { return *m_messages; }
+    CHunterMotion& Motion() { return m_motion; }
+    const CHunterMotion& Motion() const { return m_motion; }
+    CHunterCamera& Camera() { return m_camera; }
+    const CHunterCamera& Camera() const { return m_camera; }
+    CHunterAnimator& Animator() { return m_animator; }
+    CHunterInventory& Inventory() { return m_inventory; }
+    const CHunterInventory& Inventory() const { return m_inventory; }
+    CHunterStamina& Stamina() { return m_stamina; }
+    CHunterTaunts& Taunts() { return m_taunts; }
+    const CHunterTaunts& Taunts() const { return m_taunts; }
+    CHunterFootsteps& Footsteps() { return m_footsteps; }
+    CHunterMessages& Messages() { return m_messages; }
 
-    // ---- what the parts share
-    CHunterResource* GetResource() const { return m_resource; }
+    // ---- the hunter
+    // The hunter profile (the tuning's); null before Init found it.
+    CHunterResource* GetResource() const { return m_tuning.GetResource(); }
     const CHunterInitData* GetHunterData() const;
-    CHunterHost* Host() const;
-    CFPSWalker* Walker() const;
-    // The match's frame time and clock (0 without a match).
-    float FrameTime() const;
-    float MatchClock() const;
-    int RunMode() const;
-    const CGlobalsResource* Globals() const;
-    // A press of a control: never on a remote copy; while a taunt runs only "Change
-    // Camera" counts.
-    bool IsPressed(int control) const;
-    // Non-zero while the hunter is attached to a target (its place is another's).
-    int IsAttached() const { return m_attachment.IsValid(); }
+    // The body as a walker; null without a body.
+    CFPSWalker* Walker() const { return m_self.Walker(); }
     // Non-zero once the hunter is in the game as its player sees him: he has a
     // view of his own, his hunt intro is over and he is not attached.
     int IsReady() const;
@@ -171,185 +153,81 @@ public:
     void SetFollowedAnimal(const CObjectRef& animal) { m_followedAnimal = animal; }
     int IsControllingAnimal() const { return m_controllingAnimal; }
     void SetControllingAnimal(int on) { m_controllingAnimal = on ? 1 : 0; }
-    void SetAttachment(int32_t id, int32_t index);
+    // The player agent the hunter belongs to (its creation data's).
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
-    CAgent* GetPlayerAgent() const;
 
-    // Profile values, held finite and within the limits above: speed (world units per
-    // second) of a stance walking (0) or running (1); eye height of a stance (world
-    // units above the feet, less the 1.2 the body keeps below its ceiling); General,
-    // Skills and water values.
-    float StanceVelocity(int stance, int speed) const;
-    float EyeHeight(int stance) const;
-    float GeneralValue(int i) const;
-    float SkillTuning(int i) const;
-    float MaxWaterDepth(int stance) const;
-    float FPS(int animation) const;
-    float PlayStopSpeed() const;
-
-    // ---- skills (Tracking, Stealth, Calling, Presence, Hardiness, Horsemanship,
-    // Weapons, Responsibility)
-    // The skill of the creation data (plus Presence's share for Tracking, Stealth,
-    // Calling and Horsemanship), held in 0..1; 0 for i outside 0..7.
-    float GetSkill(int i) const;
-    // The effective skill: GetSkill, then every item's bonus, held in 0..1.
-    float Skill(int i) const { return i >= 0 && i < kSkillCount ? m_skills[i] : 0.0f; }
-    void UpdateSkills();
-
-    // ---- holders and the hunter's state
-    CHunterItem* GetHolder() const { return m_holder; }
-    void SetHolder(CHunterItem* holder) { m_holder = holder; }
-    int IsInVehicle() const;
-    int IsInDrivableHolder() const;
-    int GetHoldFlag() const { return m_holdFlag; }
-    void SetHoldFlag(int on) { m_holdFlag = on ? 1 : 0; }
-    // How the hunter sits in its holder: mode 0 riding (or not seated), 1 in a blind,
-    // with the seat value the holder gives (0.5 in a blind).
-    void SetSeatMode(int32_t mode, float value);
-    int32_t GetSeatMode() const { return m_seatMode; }
-    float GetSeatValue() const { return m_seatValue; }
-    // The holder's object in the world while the hunter sits in it (-1: none); the
-    // hunter's own view rays pass through it.
-    void SetRideObject(int32_t objectId) { m_rideObject = objectId; }
-    int32_t GetRideObject() const { return m_rideObject; }
+    // ---- the hunter's state
     // The movement flags of this frame (kFlagForward, kFlagBackward, kFlagLeft,
     // kFlagRight): the own copy's from its inputs and the steering bits it raised,
     // another peer's copy's from its status.
     uint32_t GetMovementFlags() const;
     // ---- what the match reads of the hunter (CHunterView)
     const char* GetPlayerName() const override;
-    int GetInfraction() const override { return m_infraction; }
-    const std::vector<TrophyRecord>& GetTrophyList() const override { return m_trophies; }
+    int GetInfraction() const override { return m_bag.GetInfraction(); }
+    const std::vector<TrophyRecord>& GetTrophyList() const override { return m_bag.GetTrophies(); }
     // The profile name of the item of that id (its place in the item list).
     const char* GetItemName(int itemId) const override;
-    // The match's report of a shot animal (PostEvent8).
-    void ReportShot(const CObjectRef& animal) override { PostEvent8(animal); }
+    // The match's report of a shot animal: the hunter posts its shot record.
+    void ReportShot(const CObjectRef& animal) override;
 
-    // Records an infraction (0..3); on the deciding side also posts its record.
-    void SetOut(int32_t reason);
-    int32_t GetBagCounter(int counter) const { return m_bag[counter]; }
-    void AddToBagCounter(int counter, int32_t delta) { m_bag[counter] += delta; }
-    void AddTrophy(const TrophyRecord& trophy);
-    int HasReceivedKillRecord() const { return m_receivedKillRecord; }
-    std::vector<CObjectRef>& KillList() { return m_killList; }
     void AddPendingStatusBits(uint32_t bits) { m_pendingStatusBits |= bits; }
-    float GetViewYawOffset() const { return m_viewYawOffset; }
-    float GetViewPitchOffset() const { return m_viewPitchOffset; }
-    void SetViewOffsets(float yaw, float pitch);
-    float GetStoppedBlend() const { return m_stoppedBlend; }
-    int WasOnGround() const { return m_wasOnGround; }
     // Starts scent masking: after `delay` seconds it lasts `duration` seconds.
     void StartScentMasking(float delay, float duration);
     float GetScentMaskingTimer() const { return m_maskTimer; }
     // The sounds the hunter made where the animals hear them (also its calls).
     std::vector<CSoundEvent>& CallSounds() { return m_callSounds; }
 
-    // ---- the engine objects
-    C3DObject* GetFirstPersonObject() const;
-    C3DObject* GetThirdPersonObject() const;
-    C3DAnim* GetFirstPersonAnim() const { return m_firstPersonAnim.get(); }
-    C3DAnim* GetThirdPersonAnim() const { return m_thirdPersonAnim.get(); }
-    int GetModelIndex() const { return m_modelIndex; }
-
     // ---- services of the hunter (the screens, items and animals call them)
     // Every control of this frame and the last = value (the local copy only).
     void SetAllControls(int32_t value);
-    // The view the player sees through this hunter (CHunterCamera sets it).
-    void SetView(const vec3& position, const mat3& frame, float fov);
-    // The camera's eye and view direction (GetCameraVectors).
-    void GetCameraVectors(vec3* position, vec3* direction) const;
-    float GetViewFovValue() const;
-    float GetZoomFactor() const;
-    void SetMaxSpeed(float speed);
-    void SetStance(int stance, float blend);
-    // Pushes a shake on the view (a firing weapon).
-    void AddViewShake(float strength, float minDuration, float maxDuration);
-    // The camera-mode switches of the items (see CHunterCamera).
-    void PushState4();
-    void PopState4();
-    // The taunts (see CHunterTaunts).
-    bool CanPlayTaunt(int index) const;
-    void PlayTaunt(int index, int now);
-    // The hit message from this hunter's shot to the deciding side.
-    void PostEvent10(const CObjectRef& animal, int itemIndex, float distance, int zone,
-                     const vec3& point, const vec3& direction, int hitValue, int hitReaction);
-    // The match controller's report of a shot animal.
-    void PostEvent8(const CObjectRef& animal);
-    // The screen pixel of the point the weapon in hand aims at (third person, aimed).
-    int GetAimScreenPoint(int* x, int* y) const;
-    // The push of the hunters, holders and animals near the hunter on its body.
-    void UpdatePushVector();
-    // Whether the item in hand is busy (raised, or on its way up or down).
-    int IsCurrentItemBusy() const;
-    // 1 when the item in hand is not busy and the hunter is not moving.
+    // 1 when the item in hand is not busy (raised, or on its way up or down) and the
+    // hunter is not moving.
     int IsIdle() const;
     // A call's sound where the animals hear it: its type is the calling item's index.
     void PlayCallSound(int itemIndex, const vec3& position, float radius);
-    // The value of the first vehicle's (blind's) seat query, 0 without one.
-    float GetVehicleRideValue() const;
     // The range finder's reading of the optics at the eye (the first item raised
     // to the eye that has one), whole metres; -1 while none is at the eye.
     int GetRangeFinderDistance() const;
-    float GetBlindRideValue() const;
 
 private:
     int InitPlayer(const CHunterInitData& data);
     int InitBody(const CHunterInitData& data);
-    int CreateObject(const char* file, const char* modelName, int firstPerson);
     int InitModels(const CHunterInitData& data);
-    int InitAnimations(const char* modelName);
-    void RegisterFootstepEvents();
-    void ApplySkin(C3DObject* object, int skinHandle);
     void FinishInit(CHunterInitData& data);
     void UpdateScentMasking(float dt);
     void EnterVehicleOnStatus();
-    void StepStoppedBlend(float dt);
     void ApplyItemStatus(uint32_t flags);
-    void ReleaseObjects();
+    // The view the player sees through this hunter (the camera placed it).
+    void SetView(const vec3& position, const mat3& frame, float fov);
+    // The push of the hunters, holders and animals near the hunter on its body.
+    void UpdatePushVector();
     // The debug log's movement trace (HunterAgentTrace.cpp).
     void TraceMovement();
 
-    CHunterResource* m_resource = nullptr;
+    // The state the parts share, then the parts, each handed what it uses.
+    CHunterTuning m_tuning;
     CObjectRef m_playerRef;
-    int32_t m_firstPersonId = -1;
-    int32_t m_thirdPersonId = -1;
-    std::unique_ptr<C3DAnim> m_firstPersonAnim;
-    std::unique_ptr<C3DAnim> m_thirdPersonAnim;
-    int32_t m_modelIndex = -1;
-
+    CHunterModels m_models;
+    CHunterSeat m_seat;
+    CHunterBag m_bag;
+    CHunterSelf m_self;
     CHunterControls m_controls;
-    std::unique_ptr<CHunterMotion> m_motion;
-    std::unique_ptr<CHunterStamina> m_stamina;
-    std::unique_ptr<CHunterCamera> m_camera;
-    std::unique_ptr<CHunterAnimator> m_animator;
-    std::unique_ptr<CHunterInventory> m_inventory;
-    std::unique_ptr<CHunterTaunts> m_taunts;
-    std::unique_ptr<CHunterFootsteps> m_footsteps;
-    std::unique_ptr<CHunterMessages> m_messages;
+    CHunterMotion m_motion;
+    CHunterStamina m_stamina;
+    CHunterCamera m_camera;
+    CHunterAnimator m_animator;
+    CHunterInventory m_inventory;
+    CHunterTaunts m_taunts;
+    CHunterFootsteps m_footsteps;
+    CHunterMessages m_messages;
 
-    std::array<float, kSkillCount> m_skills{};
-    CHunterItem* m_holder = nullptr;
-    int32_t m_holdFlag = 0;
-    int32_t m_seatMode = 0;
-    float m_seatValue = 0.0f;
-    int32_t m_rideObject = -1;
-    CObjectRef m_attachment;
     CObjectRef m_followedAnimal;
     int32_t m_controllingAnimal = 0;
-    int32_t m_wasOnGround = 0;
     int32_t m_vehicleFlagBefore = 0;
-    std::vector<TrophyRecord> m_trophies;
-    std::vector<CObjectRef> m_killList;
     uint32_t m_pendingStatusBits = 0;
-    int32_t m_receivedKillRecord = 0;
-    int32_t m_infraction = kNotIllegal;
-    int32_t m_bag[4] = {};
-    float m_stoppedBlend = 0.0f;
     float m_maskDelay = 0.0f;
     float m_maskTimer = 0.0f;
     float m_maskDuration = 0.0f;
-    float m_viewYawOffset = 0.0f;
-    float m_viewPitchOffset = 0.0f;
     std::vector<CSoundEvent> m_callSounds;
     // What the movement trace wrote last: whether it wrote yet, the place, the
     // heading, the holder and whether the hunter stood.

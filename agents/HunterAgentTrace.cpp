@@ -39,19 +39,20 @@ void CHunterAgent::TraceMovement() {
         return;
     const int32_t standing = body->GetSpeed() < kStandingSpeed ? 1 : 0;
     const float dx = at.x - m_tracedPlace.x, dz = at.z - m_tracedPlace.z;
-    if (m_traced && m_tracedHolder == m_holder && m_tracedStanding == standing &&
+    const CHunterItem* seat = m_seat.GetHolder();
+    if (m_traced && m_tracedHolder == seat && m_tracedStanding == standing &&
         !(dx * dx + dz * dz >= kTraceStep * kTraceStep) &&
         TurnBetween(heading, m_tracedHeading) < kTraceTurn)
         return;
     m_traced = 1;
     m_tracedPlace = at;
     m_tracedHeading = heading;
-    m_tracedHolder = m_holder;
+    m_tracedHolder = seat;
     m_tracedStanding = standing;
     char holder[128] = "on foot";
-    if (m_holder) {
-        const CItemResource* profile = m_holder->GetProfile();
-        const vec3 place = m_holder->GetPosition();
+    if (seat) {
+        const CItemResource* profile = seat->GetProfile();
+        const vec3 place = seat->GetPosition();
         std::snprintf(holder, sizeof holder, "on %s at %.1f, %.1f m",
                       profile ? profile->GetName() : "?", double(place.x * 0.1f),
                       double(place.z * 0.1f));

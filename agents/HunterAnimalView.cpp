@@ -5,25 +5,25 @@
 #include "agents/HunterItem.h"
 
 CAnimalWeapon* CHunterAgent::GetAnimalWeapon(int itemIndex) {
-    return dynamic_cast<CAnimalWeapon*>(m_inventory->GetItem(itemIndex));
+    return dynamic_cast<CAnimalWeapon*>(m_inventory.GetItem(itemIndex));
 }
 
 int CHunterAgent::GetAttractantCount() const {
-    return static_cast<int>(m_inventory->GetAttractants().size());
+    return static_cast<int>(m_inventory.GetAttractants().size());
 }
 
 CAnimalAttractant* CHunterAgent::GetAttractant(int index) {
-    const std::vector<CAnimalAttractant*>& attractants = m_inventory->GetAttractants();
+    const std::vector<CAnimalAttractant*>& attractants = m_inventory.GetAttractants();
     return index >= 0 && index < static_cast<int>(attractants.size())
                ? attractants[static_cast<size_t>(index)]
                : nullptr;
 }
 
 CAnimalAttractant* CHunterAgent::GetItemAttractant(int itemIndex) {
-    return dynamic_cast<CAnimalAttractant*>(m_inventory->GetItem(itemIndex));
+    return dynamic_cast<CAnimalAttractant*>(m_inventory.GetItem(itemIndex));
 }
 
 void CHunterAgent::PostAnimalHit(const CAnimalHitReport& hit) {
-    PostEvent10(hit.animal, hit.weaponIndex, hit.distance, hit.zone, hit.localPoint,
-                hit.localDirection, hit.bone, 0);
+    m_messages.PostHit(hit.animal, hit.weaponIndex, hit.distance, hit.zone, hit.localPoint,
+                       hit.localDirection, hit.bone, 0);
 }

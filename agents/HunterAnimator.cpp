@@ -5,13 +5,17 @@
 #include <string>
 
 #include "agents/FPSBody.h"
-#include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
 #include "agents/HunterFootsteps.h"
+#include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
+#include "agents/HunterModels.h"
 #include "agents/HunterMotion.h"
+#include "agents/HunterSeat.h"
+#include "agents/HunterSelf.h"
 #include "agents/HunterTaunts.h"
+#include "agents/HunterTuning.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "data/GlobalsResource.h"
@@ -167,7 +171,7 @@ const char* const CHunterAnimator::kPoseBones[kPoseBoneCount] = {
     "Spine1", "Spine2", "Spine3", "Neck", "Head", "R UpperArm", "L UpperArm"};
 
 AnimState* CHunterAnimator::Common(int animation) {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DAnim* anim = m_models.GetThirdPersonAnim();
     if (!anim || animation < 0 || animation >= kCommonCount)
         return nullptr;
     if (anim != m_commonAnim || anim->GetTableVersion() != m_commonVersion) {
@@ -180,30 +184,30 @@ AnimState* CHunterAnimator::Common(int animation) {
 }
 
 float CHunterAnimator::Direction() const {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return 1.0f;
     return body->GetInput(kInputBackward) > body->GetInput(kInputForward) ? -1.0f : 1.0f;
 }
 
 float CHunterAnimator::FollowSpeed(int stance, int speed, int animation) const {
-    CFPSBody* body = m_hunter.GetBody();
-    const float v = m_hunter.StanceVelocity(stance, speed);
+    CFPSBody* body = m_self.Body();
+    const float v = m_tuning.StanceVelocity(stance, speed);
     if (!body || !(v > 0.0f))
         return 0.0f;
-    return body->GetSpeed() / v * m_hunter.FPS(animation) * Direction();
+    return body->GetSpeed() / v * m_tuning.FPS(animation) * Direction();
 }
 
 void CHunterAnimator::ResetTurn() {
-    if (CFPSBody* body = m_hunter.GetBody()) {
+    if (CFPSBody* body = m_self.Body()) {
         m_modelYaw = body->GetHeading();
         m_modelPitch = body->GetPitch();
     }
 }
 
 void CHunterAnimator::UpdateFirstPerson(float dt) {
-    C3DAnim* anim = m_hunter.GetFirstPersonAnim();
-    C3DObject* hands = m_hunter.GetFirstPersonObject();
+    C3DAnim* anim = m_models.GetFirstPersonAnim();
+    C3DObject* hands = m_models.GetFirstPersonObject();
     if (!anim || !hands)
         return;
     StepHandItems(anim, true);
@@ -211,8 +215,8 @@ void CHunterAnimator::UpdateFirstPerson(float dt) {
 }
 
 void CHunterAnimator::StepHandItems(C3DAnim* anim, bool firstPerson) {
-    const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
-    CHunterInventory& inventory = m_hunter.Inventory();
+    const float w = ProneWeight(m_motion.GetStanceBlend());
+    CHunterInventory& inventory = m_inventory;
     for (int i = 0; i < inventory.GetHandCount(); ++i) {
         CHunterItem& item = *inventory.GetHandItem(i);
         if (item.IsIdle())
@@ -225,11 +229,11 @@ void CHunterAnimator::StepHandItems(C3DAnim* anim, bool firstPerson) {
 }
 
 void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
-    C3DAnim* anim = m_hunter.GetFirstPersonAnim();
+    C3DAnim* anim = m_models.GetFirstPersonAnim();
     const Slots fp = ItemSlots(anim, item, kFP);
     const Slots fpp = ItemSlots(anim, item, kFPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
-    const float moveSpeed = m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction();
+    const float moveSpeed = m_tuning.FPS(kWalk) * m_motion.GetMoveAmount() * Direction();
     Loop(At(anim, fp, kMove), u, moveSpeed);
     Follow(At(anim, fp, kWalkItem), Common(kWalk), u);
     Follow(At(anim, fp, kRunItem), Common(kRun), u);
@@ -262,8 +266,8 @@ void CHunterAnimator::StepItemFirstPerson(CHunterItem& item, float w) {
 }
 
 bool CHunterAnimator::UpdateThirdPerson(float dt) {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
-    C3DObject* model = m_hunter.GetThirdPersonObject();
+    C3DAnim* anim = m_models.GetThirdPersonAnim();
+    C3DObject* model = m_models.GetThirdPersonObject();
     if (!anim || !model)
         return false;
     for (int i = 0; i < kCommonCount; ++i)
@@ -271,75 +275,73 @@ bool CHunterAnimator::UpdateThirdPerson(float dt) {
             return false;
     StepCommon(dt);
     StepItemsThirdPerson();
-    m_hunter.Taunts().UpdateTaunt();
+    m_taunts.UpdateTaunt();
     anim->Update(model, dt, 1, 0, 0);
     StepLean(dt);
     const HandAmounts hands = ReadHands();
     StepTurn(dt, hands.aim);
     // The pose is drawn only where the hunter can be seen; what others hear (the
     // footsteps) never waits for that.
-    if (m_hunter.IsVisible() && !UpdatePose(hands))
+    if (m_self.IsVisible() && !UpdatePose(hands))
         return false;
     PlayFootsteps();
     return true;
 }
 
 void CHunterAnimator::StepCommon(float dt) {
-    const CHunterMotion& motion = m_hunter.Motion();
+    const CHunterMotion& motion = m_motion;
     const int stance = motion.GetStance();
     const float blend = motion.GetStanceBlend();
     const float w = ProneWeight(blend);
     const float run = motion.IsRunning() ? 1.0f : -1.0f;
-    CFPSBody* body = m_hunter.GetBody();
-    const bool slow = !body || body->GetSpeed() < m_hunter.PlayStopSpeed();
+    CFPSBody* body = m_self.Body();
+    const bool slow = !body || body->GetSpeed() < m_tuning.PlayStopSpeed();
 
     AnimState* walk = Common(kWalk);
     Loop(walk, AnimatorClamp01(walk->weight - run * 5.0f * dt),
-         FollowSpeed(CHunterAgent::kStand, 0, kWalk));
+         FollowSpeed(CHunterTuning::kStand, 0, kWalk));
     AnimState* runState = Common(kRun);
     Loop(runState, AnimatorClamp01(runState->weight + run * 5.0f * dt),
-         m_hunter.FPS(kRun) * motion.GetMoveAmount() * Direction());
+         m_tuning.FPS(kRun) * motion.GetMoveAmount() * Direction());
     Loop(Common(kCrouch), 1.0f - 2.0f * std::fabs(blend - 0.5f),
-         FollowSpeed(CHunterAgent::kCrouch, motion.IsRunning(), kCrouch));
-    Loop(Common(kCrawl), w, FollowSpeed(CHunterAgent::kProne, motion.IsRunning(), kCrawl));
+         FollowSpeed(CHunterTuning::kCrouch, motion.IsRunning(), kCrouch));
+    Loop(Common(kCrawl), w, FollowSpeed(CHunterTuning::kProne, motion.IsRunning(), kCrawl));
 
     AnimState* stop = Common(kStop);
-    const bool stopFades = !slow || stance != CHunterAgent::kStand;
+    const bool stopFades = !slow || stance != CHunterTuning::kStand;
     Loop(stop, AnimatorClamp01(stop->weight + (stopFades ? -5.0f : 2.0f) * dt),
-         m_hunter.FPS(kStop));
-    Loop(Common(kTurn), stop->weight * m_turnBlend, m_hunter.FPS(kTurn));
+         m_tuning.FPS(kStop));
+    Loop(Common(kTurn), stop->weight * m_turnBlend, m_tuning.FPS(kTurn));
     AnimState* crouchStop = Common(kCrouchStop);
-    const bool crouchStopFades = !slow || stance != CHunterAgent::kCrouch;
+    const bool crouchStopFades = !slow || stance != CHunterTuning::kCrouch;
     Loop(crouchStop, AnimatorClamp01(crouchStop->weight + (crouchStopFades ? -5.0f : 2.0f) * dt),
-         m_hunter.FPS(kCrouchStop));
+         m_tuning.FPS(kCrouchStop));
 
     const float toCrawl = w <= 0.25f ? 4.0f * w : (w <= 0.75f ? 1.0f : 1.0f - 4.0f * (w - 0.75f));
     Hold(Common(kCrouchToCrawl), toCrawl, w);
 }
 
 void CHunterAnimator::StepItemsThirdPerson() {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
-    if (m_hunter.IsInDrivableHolder()) {
+    C3DAnim* anim = m_models.GetThirdPersonAnim();
+    if (m_seat.IsInDrivableHolder()) {
         // The holder poses its rider (the arms on the handlebar, the legs in step).
-        m_hunter.GetHolder()->UpdateRiderPose(m_hunter.Camera().GetMode() !=
-                                              CHunterCamera::kFirstPerson);
+        m_seat.GetHolder()->UpdateRiderPose(m_camera.GetMode() != CHunterCamera::kFirstPerson);
         return;
     }
     StepHandItems(anim, false);
 }
 
 void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    C3DAnim* anim = m_models.GetThirdPersonAnim();
     const Slots tp = ItemSlots(anim, item, kTP);
     const Slots tpp = ItemSlots(anim, item, kTPP);
     const float u = item.GetUseAmount(), a = item.GetAimAmount();
-    Loop(At(anim, tp, kMove), u,
-         m_hunter.FPS(kWalk) * m_hunter.Motion().GetMoveAmount() * Direction());
+    Loop(At(anim, tp, kMove), u, m_tuning.FPS(kWalk) * m_motion.GetMoveAmount() * Direction());
     Follow(At(anim, tp, kWalkItem), Common(kWalk), u);
     Follow(At(anim, tp, kRunItem), Heavier(Common(kRun), Common(kCrouch)), u);
     Follow(At(anim, tp, kStopItem), Heavier(Common(kStop), Common(kCrouchStop)), u);
     Loop(At(anim, tpp, kMove), u * w,
-         FollowSpeed(CHunterAgent::kProne, m_hunter.Motion().IsRunning(), kCrawl));
+         FollowSpeed(CHunterTuning::kProne, m_motion.IsRunning(), kCrawl));
     Hold(At(anim, tp, kAim), a, a);
     Hold(At(anim, tpp, kAim), a * w, a);
     Hold(At(anim, tp, kHold), u, u);
@@ -356,9 +358,9 @@ void CHunterAnimator::StepItemThirdPerson(CHunterItem& item, float w) {
 }
 
 void CHunterAnimator::StepLean(float dt) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     float target = 0.0f;
-    if (body && !m_hunter.GetHolder()) {
+    if (body && !m_seat.GetHolder()) {
         const bool left = body->GetInput(kInputLeft) > 0.0f,
                    right = body->GetInput(kInputRight) > 0.0f;
         const bool forward = body->GetInput(kInputForward) > 0.0f;
@@ -377,7 +379,7 @@ void CHunterAnimator::StepLean(float dt) {
 
 CHunterAnimator::HandAmounts CHunterAnimator::ReadHands() const {
     HandAmounts m;
-    CHunterInventory& inventory = m_hunter.Inventory();
+    CHunterInventory& inventory = m_inventory;
     for (int i = 0; i < inventory.GetHandCount(); ++i) {
         const CHunterItem& item = *inventory.GetHandItem(i);
         const float u = item.GetUseAmount(), a = item.GetAimAmount();
@@ -393,7 +395,7 @@ CHunterAnimator::HandAmounts CHunterAnimator::ReadHands() const {
     m.use = AnimatorClamp01(m.use), m.aim = AnimatorClamp01(m.aim);
     m.both = AnimatorClamp01(m.both), m.right = AnimatorClamp01(m.right),
     m.left = AnimatorClamp01(m.left);
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_seat.GetHolder();
     if (holder && (holder->GetType(-1) == kItemTripod || holder->GetType(-1) == kItemTreestand))
         m.aim = 1.0f;
     return m;
@@ -402,13 +404,13 @@ CHunterAnimator::HandAmounts CHunterAnimator::ReadHands() const {
 // The model turns after the body: slowly standing, faster moving, at once aiming;
 // never more than 89 degrees behind it.
 void CHunterAnimator::StepTurn(float dt, float aim) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
     const float H = body->GetHeading();
     m_modelPitch += (body->GetPitch() - m_modelPitch) * AnimatorClamp01(4.0f * dt + aim);
     const float before = m_modelYaw;
-    const float moveAmount = m_hunter.Motion().GetMoveAmount();
+    const float moveAmount = m_motion.GetMoveAmount();
     const float follow = 4.0f * dt * std::sqrt(AnimatorClamp01(moveAmount + 0.1f)) + aim;
     m_modelYaw = WrapValue(LerpAngle(m_modelYaw, H, follow), 360.0f);
     const float diff = AngleDifference(m_modelYaw, H);
@@ -420,23 +422,23 @@ void CHunterAnimator::StepTurn(float dt, float aim) {
 }
 
 int CHunterAnimator::UpdatePose(const HandAmounts& m) {
-    CFPSBody* body = m_hunter.GetBody();
-    C3DObject* model = m_hunter.GetThirdPersonObject();
+    CFPSBody* body = m_self.Body();
+    C3DObject* model = m_models.GetThirdPersonObject();
     CSkeletonController* skeleton = model ? model->GetSkeletonController(0) : nullptr;
     if (!body || !skeleton)
         return 1;
     const float H = body->GetHeading(), P = body->GetPitch(), A = m.aim, U = m.use;
-    const float t = m_hunter.Taunts().GetBlend();
-    const float vp = m_hunter.GetViewPitchOffset() * (1.0f - t);
-    const float vy = m_hunter.GetViewYawOffset() * (1.0f - t);
+    const float t = m_taunts.GetBlend();
+    const float vp = m_camera.GetViewPitchOffset() * (1.0f - t);
+    const float vy = m_camera.GetViewYawOffset() * (1.0f - t);
     const float mp = m_modelPitch, my = m_modelYaw;
-    const bool vehicle = m_hunter.IsInVehicle() != 0;
-    const float w = ProneWeight(m_hunter.Motion().GetStanceBlend());
+    const bool vehicle = m_seat.IsInVehicle() != 0;
+    const float w = ProneWeight(m_motion.GetStanceBlend());
     float s, h, e, d;
     if (!vehicle) {
         d = WrapValue(H - (vy + my) + 180.0f, 360.0f) - 180.0f;
-        const float k = (1.0f - m_hunter.Motion().GetMoveAmount()) *
-                        (1.0f - AnimatorClamp01(std::fabs(m_lean) / 37.5f));
+        const float k =
+            (1.0f - m_motion.GetMoveAmount()) * (1.0f - AnimatorClamp01(std::fabs(m_lean) / 37.5f));
         s = (vp + mp) * 0.2f * k;
         h = (P - (vp + mp)) * 0.5f * k;
         e = m_lean * 0.2f;
@@ -476,44 +478,44 @@ int CHunterAnimator::UpdatePose(const HandAmounts& m) {
 // The footsteps of the frame: the events of the common animations that fired,
 // each by the gait it stands for in the hunter's stance.
 void CHunterAnimator::PlayFootsteps() {
-    CFPSBody* body = m_hunter.GetBody();
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
-    const CGlobalsResource* globals = m_hunter.Globals();
+    CFPSBody* body = m_self.Body();
+    C3DAnim* anim = m_models.GetThirdPersonAnim();
+    const CGlobalsResource* globals = HunterGlobals();
     if (!body || !anim || !body->IsOnGround())
         return;
     const float slow =
         globals ? globals->GetSoundRadius(CGlobalsResource::kSoundSlowFootstep) : 0.0f;
     const float fast =
         globals ? globals->GetSoundRadius(CGlobalsResource::kSoundFastFootstep) : 0.0f;
-    const float radius = slow + m_hunter.Motion().GetMoveAmount() * (fast - slow);
-    const int stance = m_hunter.Motion().GetStance();
-    const int running = m_hunter.Motion().IsRunning();
+    const float radius = slow + m_motion.GetMoveAmount() * (fast - slow);
+    const int stance = m_motion.GetStance();
+    const int running = m_motion.IsRunning();
     for (const AnimEvent* event : anim->GetFiredEvents()) {
         if (!event->owner || !(event->owner->weight > kFootstepWeight))
             continue;
         const char* gait = nullptr;
         switch (event->value) {
             case kWalk:
-                gait = stance == CHunterAgent::kStand && !running ? "Walk" : nullptr;
+                gait = stance == CHunterTuning::kStand && !running ? "Walk" : nullptr;
                 break;
             case kRun:
-                gait = stance == CHunterAgent::kStand && running ? "Run" : nullptr;
+                gait = stance == CHunterTuning::kStand && running ? "Run" : nullptr;
                 break;
             case kCrouch:
-                gait = stance == CHunterAgent::kCrouch ? "Walk" : nullptr;
+                gait = stance == CHunterTuning::kCrouch ? "Walk" : nullptr;
                 break;
             case kTurn:
-                gait = stance == CHunterAgent::kStand ? "Walk" : nullptr;
+                gait = stance == CHunterTuning::kStand ? "Walk" : nullptr;
                 break;
             case kCrawl:
-                gait = stance == CHunterAgent::kProne ? "Prone" : nullptr;
+                gait = stance == CHunterTuning::kProne ? "Prone" : nullptr;
                 break;
             default:
                 break;
         }
         if (!gait)
             continue;
-        m_hunter.Footsteps().PlayFootstep(gait, 4, 1, running, radius);
-        ++m_footsteps;
+        m_footsteps.PlayFootstep(gait, 4, 1, running, radius);
+        ++m_footstepCount;
     }
 }

@@ -14,8 +14,16 @@
 #include <vector>
 
 class C3DAnim;
-class CHunterAgent;
+class CHunterCamera;
+class CHunterFootsteps;
+class CHunterInventory;
 class CHunterItem;
+class CHunterModels;
+class CHunterMotion;
+class CHunterSeat;
+class CHunterSelf;
+class CHunterTaunts;
+class CHunterTuning;
 class CItemResource;
 struct AnimState;
 
@@ -39,7 +47,30 @@ public:
     // A footstep event fires only from an animation weighing more than this.
     static constexpr float kFootstepWeight = 0.1f;
 
-    explicit CHunterAnimator(CHunterAgent& hunter) : m_hunter(hunter) {}
+    // What the animator reads and drives: the hunter's body, its tuning (the
+    // animations' speeds), its models, its seat, its motion, the items in hand, the
+    // taunts, the footsteps and the camera (its mode and the view's offsets).
+    struct Links {
+        const CHunterSelf& self;
+        const CHunterTuning& tuning;
+        const CHunterModels& models;
+        const CHunterSeat& seat;
+        const CHunterMotion& motion;
+        CHunterInventory& inventory;
+        CHunterTaunts& taunts;
+        CHunterFootsteps& footsteps;
+        const CHunterCamera& camera;
+    };
+    explicit CHunterAnimator(const Links& links)
+        : m_self(links.self),
+          m_tuning(links.tuning),
+          m_models(links.models),
+          m_seat(links.seat),
+          m_motion(links.motion),
+          m_inventory(links.inventory),
+          m_taunts(links.taunts),
+          m_footsteps(links.footsteps),
+          m_camera(links.camera) {}
 
     void UpdateFirstPerson(float dt);
     // The model's animations, the pose and the footsteps; false when a common animation
@@ -51,7 +82,7 @@ public:
     float GetStrafeLean() const { return m_lean; }
     float GetTurnBlend() const { return m_turnBlend; }
     // The number of footsteps played (tests and benchmarks read it).
-    int GetFootstepCount() const { return m_footsteps; }
+    int GetFootstepCount() const { return m_footstepCount; }
     // The model's animations are placed from the body once (a new hunter).
     void ResetTurn();
 
@@ -97,7 +128,15 @@ private:
     };
     Slots FindItemSlots(C3DAnim& anim, const CItemResource& profile, int view);
 
-    CHunterAgent& m_hunter;
+    const CHunterSelf& m_self;
+    const CHunterTuning& m_tuning;
+    const CHunterModels& m_models;
+    const CHunterSeat& m_seat;
+    const CHunterMotion& m_motion;
+    CHunterInventory& m_inventory;
+    CHunterTaunts& m_taunts;
+    CHunterFootsteps& m_footsteps;
+    const CHunterCamera& m_camera;
     std::vector<ItemSlotsEntry> m_itemSlots;
     // Where the next look-up is likely to be found: a frame asks for the same
     // items' places in the same order as the frame before.
@@ -109,5 +148,5 @@ private:
     float m_modelPitch = 0.0f;
     float m_lean = 0.0f;
     float m_turnBlend = 0.0f;
-    int m_footsteps = 0;
+    int m_footstepCount = 0;
 };

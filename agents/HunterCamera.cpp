@@ -5,12 +5,16 @@
 
 #include "agents/AgentContext.h"
 #include "agents/FPSBody.h"
-#include "agents/HunterAgent.h"
 #include "agents/HunterAnimator.h"
+#include "agents/HunterControls.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
+#include "agents/HunterModels.h"
 #include "agents/HunterMotion.h"
+#include "agents/HunterSeat.h"
+#include "agents/HunterSelf.h"
+#include "agents/HunterTuning.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "data/HunterResource.h"
@@ -52,7 +56,15 @@ mat3 ViewFrame(float pitch, float yaw, float roll) {
 const char* const CHunterCamera::kModeNames[kModeCount] = {kNames[0], kNames[1], kNames[2],
                                                            kNames[3]};
 
-CHunterCamera::CHunterCamera(CHunterAgent& hunter) : m_hunter(hunter) {
+CHunterCamera::CHunterCamera(const Links& links)
+    : m_self(links.self),
+      m_tuning(links.tuning),
+      m_seat(links.seat),
+      m_models(links.models),
+      m_controls(links.controls),
+      m_motion(links.motion),
+      m_inventory(links.inventory),
+      m_animator(links.animator) {
     for (int i = 0; i < kModeCount; ++i) m_settings[i] = kDefaultSettings[i];
 }
 
@@ -62,14 +74,14 @@ void CHunterCamera::SetMode(int32_t mode) {
 }
 
 void CHunterCamera::PushState4() {
-    if (!m_hunter.IsLocal() || m_pending == kNoView)
+    if (!m_self.IsLocal() || m_pending == kNoView)
         return;
     m_mode = m_pending;
     m_pending = kNoView;
 }
 
 void CHunterCamera::PopState4() {
-    if (!m_hunter.IsLocal() || m_pending != kNoView || m_mode != kHunting)
+    if (!m_self.IsLocal() || m_pending != kNoView || m_mode != kHunting)
         return;
     m_pending = kHunting;
     m_mode = kFirstPerson;
@@ -77,14 +89,14 @@ void CHunterCamera::PopState4() {
 
 void CHunterCamera::StartHuntIntro() {
     // "Hunt Intro" is a setting of the player's controls: its value is the binding.
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (m_introTimer != 0.0f || !host || !host->GetControlValue(kControlHuntIntro))
         return;
     m_introTimer = kIntroTimer;
     m_introYaw = kIntroYaw;
     m_introPitch = kIntroPitch;
     m_mode = kThirdPerson1;
-    m_hunter.Inventory().EnterAvailableVehicle();
+    m_inventory.EnterAvailableVehicle();
 }
 
 void CHunterCamera::EndHuntIntro() {
@@ -92,55 +104,88 @@ void CHunterCamera::EndHuntIntro() {
         return;
     m_mode = kFirstPerson;
     m_introTimer = 0.0f;
-    if (CFPSBody* body = m_hunter.GetBody()) {
+    if (CFPSBody* body = m_self.Body()) {
         body->ClearInputs();
         body->ResetVelocity();
     }
-    m_hunter.Inventory().LeaveAvailableVehicle();
+    m_inventory.LeaveAvailableVehicle();
 }
 
 void CHunterCamera::AddShake(float strength, float minDuration, float maxDuration) {
     m_shake.Add(FiniteOr(strength, 0.0f), FiniteOr(minDuration, 0.0f), FiniteOr(maxDuration, 0.0f),
-                m_hunter.Skill(6), m_hunter.MatchClock(), GetGlobalRandom());
+                m_tuning.Skill(6), HunterMatchClock(), GetGlobalRandom());
 }
 
 float CHunterCamera::OpticsFactor() const {
-    if (m_hunter.IsInDrivableHolder())
+    if (m_seat.IsInDrivableHolder())
         return 1.0f;
-    for (const auto& item : m_hunter.Inventory().GetItems()) {
+    for (const auto& item : m_inventory.GetItems()) {
         if (item->GetType(1) == kItemBinocs && item->GetAimAmount() != 0.0f)
             return 1.0f - item->GetAimAmount();
     }
     return 1.0f;
 }
 
-void CHunterCamera::Update() {
+bool CHunterCamera::Update() {
     if (m_mode == kNoView)
-        return;
-    const float dt = m_hunter.FrameTime();
+        return false;
+    const float dt = HunterFrameTime();
     ChangeCameraInput();
     StepIntro(dt);
-    if (m_hunter.IsInDrivableHolder()) {
+    if (m_seat.IsInDrivableHolder()) {
         PushState4();
     } else {
-        if (CHunterItem* item = m_hunter.Inventory().GetCurrentItem())
+        if (CHunterItem* item = m_inventory.GetCurrentItem())
             item->UpdateOwnerView();
-        if (CHunterItem* holder = m_hunter.GetHolder())
+        if (CHunterItem* holder = m_seat.GetHolder())
             holder->UpdateOwnerView();
     }
     UpdateShake();
     UpdateFirstPersonEye(dt);
     if (m_mode == kFirstPerson) {
-        m_hunter.SetView(m_eyePosition, m_eyeFrame, m_hunter.GetViewFovValue());
+        m_viewPosition = m_eyePosition;
+        m_viewFrame = m_eyeFrame;
+        m_viewFov = ItemFov();
     } else {
         UpdateThirdPerson();
-        m_hunter.SetView(m_cameraPosition, m_cameraFrame, CHunterItem::kDefaultFov);
+        m_viewPosition = m_cameraPosition;
+        m_viewFrame = m_cameraFrame;
+        m_viewFov = CHunterItem::kDefaultFov;
     }
     AdjustCamera(dt);
+    return true;
+}
+
+float CHunterCamera::ItemFov() const {
+    if (m_seat.IsInDrivableHolder())
+        return CHunterItem::kDefaultFov;
+    for (const auto& item : m_inventory.GetItems())
+        if (item->GetAimAmount() != 0.0f)
+            return FiniteOr(item->GetFOV(), CHunterItem::kDefaultFov);
+    return CHunterItem::kDefaultFov;
+}
+
+void CHunterCamera::GetCameraVectors(vec3* position, vec3* direction) const {
+    const bool firstPerson = m_mode == kFirstPerson;
+    if (position)
+        *position = firstPerson ? m_eyePosition : m_self.ViewPosition();
+    if (direction)
+        *direction = firstPerson ? m_eyeFrame.n : m_self.ViewFrame().n;
+}
+
+void CHunterCamera::SetViewOffsets(float yaw, float pitch) {
+    m_viewYawOffset = std::clamp(FiniteOr(yaw, 0.0f), -360.0f, 360.0f);
+    m_viewPitchOffset = std::clamp(FiniteOr(pitch, 0.0f), -90.0f, 90.0f);
+}
+
+void CHunterCamera::StepStoppedBlend(float dt) {
+    CFPSBody* body = m_self.Body();
+    const bool moving = body && body->GetSpeed() >= m_tuning.PlayStopSpeed();
+    m_stoppedBlend = std::clamp(m_stoppedBlend + (moving ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
 }
 
 void CHunterCamera::ChangeCameraInput() {
-    if (!m_hunter.IsLocal() || m_introTimer != 0.0f || !m_hunter.IsPressed(kControlChangeCamera))
+    if (!m_self.IsLocal() || m_introTimer != 0.0f || !m_controls.Pressed(kControlChangeCamera))
         return;
     int step = 1;
     if (m_pending != kNoView) {
@@ -164,45 +209,45 @@ void CHunterCamera::StepIntro(float dt) {
 
 void CHunterCamera::UpdateShake() {
     float tremor = 0.0f;
-    CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
+    CHunterItem* item = m_inventory.GetCurrentItem();
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
     if (profile) {
         const float strength = FiniteOr(profile->GetFloat(CItemResource::kShakeStrength), 0.0f);
-        const float w = m_hunter.Skill(6);
+        const float w = m_tuning.Skill(6);
         const float start =
-            m_hunter.GeneralValue(4) + w * (m_hunter.GeneralValue(5) - m_hunter.GeneralValue(4));
+            m_tuning.GeneralValue(4) + w * (m_tuning.GeneralValue(5) - m_tuning.GeneralValue(4));
         const float finish =
-            m_hunter.GeneralValue(6) + w * (m_hunter.GeneralValue(7) - m_hunter.GeneralValue(6));
+            m_tuning.GeneralValue(6) + w * (m_tuning.GeneralValue(7) - m_tuning.GeneralValue(6));
         tremor = CHunterViewShake::Tremor(item->GetAimHoldTime(), start, finish, strength);
     }
-    m_shake.Update(m_hunter.MatchClock(), tremor);
+    m_shake.Update(HunterMatchClock(), tremor);
 }
 
 // The eye lies below the body's eye point by the stance and, while walking, by the
 // bob of each step.
 float CHunterCamera::EyeLowering(float bob) const {
-    const float blend = m_hunter.Motion().GetStanceBlend();
-    CFPSBody* body = m_hunter.GetBody();
-    const float h = body ? body->GetHeightOffset() : m_hunter.EyeHeight(CHunterAgent::kStand);
-    const float c = m_hunter.EyeHeight(CHunterAgent::kCrouch);
-    const float p = m_hunter.EyeHeight(CHunterAgent::kProne);
+    const float blend = m_motion.GetStanceBlend();
+    CFPSBody* body = m_self.Body();
+    const float h = body ? body->GetHeightOffset() : m_tuning.EyeHeight(CHunterTuning::kStand);
+    const float c = m_tuning.EyeHeight(CHunterTuning::kCrouch);
+    const float p = m_tuning.EyeHeight(CHunterTuning::kProne);
     const float eye =
         blend <= 0.5f ? h - 2.0f * blend * (h - c) : c + (p - c) * 2.0f * (blend - 0.5f);
-    return (h - eye) + (1.0f - m_hunter.GetStoppedBlend()) * bob;
+    return (h - eye) + (1.0f - m_stoppedBlend) * bob;
 }
 
 void CHunterCamera::UpdateFirstPersonEye(float dt) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
-    const float moveAmount = m_hunter.Motion().GetMoveAmount();
-    const float blend = m_hunter.Motion().GetStanceBlend();
-    const float yaw = -body->GetHeading() + m_hunter.GetViewYawOffset();
-    const float pitch = body->GetPitch() + m_hunter.GetViewPitchOffset();
-    if (!m_hunter.GetHolder()) {
+    const float moveAmount = m_motion.GetMoveAmount();
+    const float blend = m_motion.GetStanceBlend();
+    const float yaw = -body->GetHeading() + m_viewYawOffset;
+    const float pitch = body->GetPitch() + m_viewPitchOffset;
+    if (!m_seat.GetHolder()) {
         m_phase = WrapValue(m_phase + dt * moveAmount * 1.5f, 1.0f);
         m_dip = std::max(m_dip - 4.0f * dt, 0.0f);
-        if (body->IsOnGround() && !m_hunter.WasOnGround())
+        if (body->IsOnGround() && !m_wasOnGround)
             m_dip = 1.0f;
     }
     const float roll =
@@ -214,8 +259,7 @@ void CHunterCamera::UpdateFirstPersonEye(float dt) {
 }
 
 void CHunterCamera::UpdateThirdPerson() {
-    const float viewPitch =
-        m_hunter.GetBody() ? m_hunter.GetBody()->GetPitch() + m_hunter.GetViewPitchOffset() : 0.0f;
+    const float viewPitch = m_self.Body() ? m_self.Body()->GetPitch() + m_viewPitchOffset : 0.0f;
     const CameraSetting& setting = m_settings[m_mode];
     float pitch = setting.pitch - 0.25f * viewPitch;
     float yaw = setting.yaw;
@@ -225,7 +269,7 @@ void CHunterCamera::UpdateThirdPerson() {
         yaw = m_introYaw;
         distance = m_introTimer;
     }
-    if (m_mode == kHunting && m_hunter.IsLocal() && m_introTimer == 0.0f)
+    if (m_mode == kHunting && m_self.IsLocal() && m_introTimer == 0.0f)
         UpdateHuntingCamera(pitch, distance);
     else
         UpdateOrbitCamera(pitch, yaw, distance);
@@ -236,8 +280,8 @@ void CHunterCamera::UpdateThirdPerson() {
 void CHunterCamera::UpdateHuntingCamera(float pitch, float distance) {
     const vec3 eye = m_eyePosition;
     const vec3 dir = m_eyeFrame.n;
-    const vec3 aim = eye + dir * (m_hunter.GeneralValue(1) * CHunterAgent::kLengthFactor);
-    const vec3 raise = Up(m_hunter.GeneralValue(3) * CHunterAgent::kLengthFactor);
+    const vec3 aim = eye + dir * (m_tuning.GeneralValue(1) * CHunterTuning::kLengthFactor);
+    const vec3 raise = Up(m_tuning.GeneralValue(3) * CHunterTuning::kLengthFactor);
     vec3 camera = eye - dir * distance + raise;
     const float hit = SceneRay(eye, camera);
     if (hit >= 0.0f)
@@ -256,15 +300,15 @@ void CHunterCamera::UpdateHuntingCamera(float pitch, float distance) {
 // Around the hunter: from the camera's pitch and yaw (turned by the body's heading),
 // back from the eye by the distance; outside the intro a wall brings it in.
 void CHunterCamera::UpdateOrbitCamera(float pitch, float yaw, float distance) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
-    const int stance = m_hunter.Motion().GetStance();
+    const int stance = m_motion.GetStance();
     vec3 target =
-        body->GetPosition() - Up(body->GetHeightOffset()) + Up(m_hunter.EyeHeight(stance) + 1.2f);
-    if (CHunterItem* holder = m_hunter.GetHolder(); holder && holder->GetProfile())
+        body->GetPosition() - Up(body->GetHeightOffset()) + Up(m_tuning.EyeHeight(stance) + 1.2f);
+    if (CHunterItem* holder = m_seat.GetHolder(); holder && holder->GetProfile())
         target += Up(FiniteOr(holder->GetProfile()->GetFloat(CItemResource::kHunterHeight), 0.0f) *
-                     CHunterAgent::kLengthFactor);
+                     CHunterTuning::kLengthFactor);
     vec3 dir;
     AnglesToVector(FiniteOr(pitch, 0.0f), FiniteOr(yaw, 0.0f) - body->GetHeading(), &dir);
     if (m_introTimer == 0.0f) {
@@ -277,8 +321,8 @@ void CHunterCamera::UpdateOrbitCamera(float pitch, float yaw, float distance) {
 }
 
 void CHunterCamera::AdjustCamera(float dt) {
-    const CHunterControls& c = m_hunter.Controls();
-    if (!m_hunter.IsLocal() || !c.FunctionKeyHeld(7) || m_mode == kHunting || m_introTimer != 0.0f)
+    const CHunterControls& c = m_controls;
+    if (!m_self.IsLocal() || !c.FunctionKeyHeld(7) || m_mode == kHunting || m_introTimer != 0.0f)
         return;
     CameraSetting& s = m_settings[m_mode];
     if (c.Wheel() > 0)
@@ -299,35 +343,35 @@ float CHunterCamera::SceneRay(const vec3& from, const vec3& to) const {
     query->SetMode(1);
     if (CLevel* level = world->GetActiveLevel())
         query->SetScene(level->GetSceneId());
-    query->IgnoreObject(m_hunter.GetFirstPersonObject());
-    query->IgnoreObject(m_hunter.GetThirdPersonObject());
-    if (m_hunter.GetRideObject() >= 0)
-        query->IgnoreObject(m_hunter.GetRideObject());
+    query->IgnoreObject(m_models.GetFirstPersonObject());
+    query->IgnoreObject(m_models.GetThirdPersonObject());
+    if (m_seat.GetRideObject() >= 0)
+        query->IgnoreObject(m_seat.GetRideObject());
     return query->TestSegment(from, to) ? query->GetHitDistance() : -1.0f;
 }
 
 bool CHunterCamera::PlaceFirstPersonObject() {
-    C3DObject* hands = m_hunter.GetFirstPersonObject();
-    CFPSBody* body = m_hunter.GetBody();
-    if (!hands || !m_hunter.GetFirstPersonAnim() || !body)
+    C3DObject* hands = m_models.GetFirstPersonObject();
+    CFPSBody* body = m_self.Body();
+    if (!hands || !m_models.GetFirstPersonAnim() || !body)
         return false;
     hands->SetVisibility(m_mode == kFirstPerson ? OpticsFactor() : 0.0f);
-    if (m_hunter.IsInDrivableHolder())
+    if (m_seat.IsInDrivableHolder())
         return true;
-    const float dt = m_hunter.FrameTime();
-    const float moveAmount = m_hunter.Motion().GetMoveAmount();
-    const int stance = m_hunter.Motion().GetStance();
+    const float dt = HunterFrameTime();
+    const float moveAmount = m_motion.GetMoveAmount();
+    const int stance = m_motion.GetStance();
     float swayY = 0.0f;
     if (m_dip != 0.0f)
         swayY = -0.2f;
-    else if (!body->IsOnGround() || stance == CHunterAgent::kCrouch)
+    else if (!body->IsOnGround() || stance == CHunterTuning::kCrouch)
         swayY = 0.1f;
-    else if (stance == CHunterAgent::kProne)
+    else if (stance == CHunterTuning::kProne)
         swayY = 0.2f;
     m_sway.x = 0.05f * std::cos(kCameraTwoPi * m_phase);
     m_sway.y = ApproachValue(m_sway.y, swayY, 4.0f * dt);
     const vec3 position =
-        m_hunter.GetViewPosition() + Mat3Apply(m_hunter.GetViewFrame(), m_sway) * moveAmount;
+        m_self.ViewPosition() + Mat3Apply(m_self.ViewFrame(), m_sway) * moveAmount;
 
     const float forward = body->GetInput(kInputForward), backward = body->GetInput(kInputBackward);
     const float left = body->GetInput(kInputLeft), right = body->GetInput(kInputRight);
@@ -340,17 +384,17 @@ bool CHunterCamera::PlaceFirstPersonObject() {
     const mat3 lean =
         ViewFrame(m_lean.x * moveAmount, m_lean.y * moveAmount, m_lean.z * moveAmount);
     hands->SetPosition(position);
-    hands->SetOrientation(MatrixMul(m_hunter.GetViewFrame(), lean));
+    hands->SetOrientation(MatrixMul(m_self.ViewFrame(), lean));
     return true;
 }
 
 int CHunterCamera::PlaceThirdPersonObject() {
-    C3DObject* model = m_hunter.GetThirdPersonObject();
-    CFPSBody* body = m_hunter.GetBody();
+    C3DObject* model = m_models.GetThirdPersonObject();
+    CFPSBody* body = m_self.Body();
     if (!model || !body)
         return 1;
     model->SetVisibility(m_mode == kFirstPerson ? 0.0f : 1.0f);
-    const CHunterAnimator& animator = m_hunter.Animator();
+    const CHunterAnimator& animator = m_animator;
     const mat3 upright =
         ViewFrame(0.0f, -(animator.GetModelYaw() - animator.GetStrafeLean()), 0.0f);
 
@@ -360,12 +404,12 @@ int CHunterCamera::PlaceThirdPersonObject() {
         body->IsOnGround() ? Vec3Normalize(body->GetGroundInfo()) : vec3(0.0f, 1.0f, 0.0f);
     const float a = std::acos(std::clamp(Vec3Dot(m_up, target), -1.0f, 1.0f)) * 57.29578f;
     const float f =
-        a > 0.0f ? std::clamp(m_hunter.FrameTime() * (a * 6.0f + 5.0f) / a, 0.0f, 1.0f) : 0.0f;
+        a > 0.0f ? std::clamp(HunterFrameTime() * (a * 6.0f + 5.0f) / a, 0.0f, 1.0f) : 0.0f;
     vec3 up = Vec3Normalize(m_up * (1.0f - f) + target * f);
     m_up = IsFiniteVector(up) && Vec3Length(up) > 0.0f ? up : vec3(0.0f, 1.0f, 0.0f);
 
     mat3 orientation = upright;
-    const float blend = m_hunter.Motion().GetStanceBlend();
+    const float blend = m_motion.GetStanceBlend();
     if (blend > 0.5f) {
         mat3 aligned;
         CreateUVNFromDirUp(&aligned, upright.n, m_up);
@@ -375,13 +419,13 @@ int CHunterCamera::PlaceThirdPersonObject() {
         InterpolateQuaternions(a0, a1, 2.0f * blend - 1.0f, &q);
         QuaternionToUVN(q, &orientation);
     }
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_seat.GetHolder();
     const bool holderPlaces =
         holder && (holder->GetType(2) == kItemVehicle || holder->GetType(-1) == kItemTreestand);
     if (!holderPlaces)
         model->SetOrientation(orientation);
     const float lift =
-        (m_hunter.GetResource() ? FiniteOr(m_hunter.GetResource()->GetHeightAdjust(), 0.0f)
+        (m_tuning.GetResource() ? FiniteOr(m_tuning.GetResource()->GetHeightAdjust(), 0.0f)
                                 : 0.0f) *
             0.1f -
         model->GetLowestPoint();
@@ -392,14 +436,14 @@ int CHunterCamera::PlaceThirdPersonObject() {
 }
 
 int CHunterCamera::GetAimScreenPoint(int* x, int* y) const {
-    CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
+    CHunterItem* item = m_inventory.GetCurrentItem();
     CWorldServices* world = CameraWorld();
     if (m_mode != kHunting || !item || item->GetType(1) != kItemWeapon || !world ||
         !(item->IsAimingIn() || item->IsFullyAimed()))
         return 0;
     vec3 position, direction;
-    m_hunter.GetCameraVectors(&position, &direction);
-    const float now = m_hunter.MatchClock();
+    GetCameraVectors(&position, &direction);
+    const float now = HunterMatchClock();
     if (now - m_aimMeasuredAt >= 1.0f || now < m_aimMeasuredAt) {
         CAgentContext* context = GetAgentContext();
         CLevelServices* level = context ? context->GetLevel() : nullptr;

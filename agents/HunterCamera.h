@@ -10,12 +10,24 @@
 // until the screens or the hunt intro choose one). Each mode keeps a pitch, a yaw
 // and a distance; the profile gives only mode 1's distance (ThirdPersonHuntDist),
 // the others start from the values below.
+//
+// The camera also keeps the view's offsets from the body's heading and pitch (a
+// taunt, another peer's status, a vehicle's look), how far the hunter has come to a
+// stop (the bob weakens) and whether it stood on the ground the frame before (a
+// landing dips the eye).
 #include <cstdint>
 
 #include "agents/HunterViewShake.h"
 #include "engine/core/Math.h"
 
-class CHunterAgent;
+class CHunterAnimator;
+class CHunterControls;
+class CHunterInventory;
+class CHunterModels;
+class CHunterMotion;
+class CHunterSeat;
+class CHunterSelf;
+class CHunterTuning;
 
 class CHunterCamera {
 public:
@@ -48,7 +60,21 @@ public:
     static constexpr float kMaxRayDistance = 200.0f;
     static constexpr float kMaxWheelDistance = 65.0f;
 
-    explicit CHunterCamera(CHunterAgent& hunter);
+    // What the camera reads and moves: the hunter's body and view, its tuning (eye
+    // heights, camera distances, Weapons skill), its seat, its models, its controls,
+    // its motion, its items (the item in hand, the vehicle of the hunt intro) and the
+    // animator's model yaw.
+    struct Links {
+        const CHunterSelf& self;
+        const CHunterTuning& tuning;
+        const CHunterSeat& seat;
+        const CHunterModels& models;
+        const CHunterControls& controls;
+        const CHunterMotion& motion;
+        CHunterInventory& inventory;
+        const CHunterAnimator& animator;
+    };
+    explicit CHunterCamera(const Links& links);
 
     int32_t GetMode() const { return m_mode; }
     void SetMode(int32_t mode);
@@ -56,8 +82,28 @@ public:
     CameraSetting& Setting(int mode) { return m_settings[mode & 3]; }
     const CameraSetting& Setting(int mode) const { return m_settings[mode & 3]; }
 
-    // The frame's view (CHunterAgent::UpdateBody).
-    void Update();
+    // The frame's view: false when the hunter has none (mode 4); else the view it
+    // placed is GetViewPosition, GetViewFrame and GetViewFov, which the hunter
+    // takes as its own.
+    bool Update();
+    const vec3& GetViewPosition() const { return m_viewPosition; }
+    const mat3& GetViewFrame() const { return m_viewFrame; }
+    float GetViewFov() const { return m_viewFov; }
+    // The eye and view direction the items aim and look from: the first person's eye,
+    // else the hunter's view.
+    void GetCameraVectors(vec3* position, vec3* direction) const;
+
+    // The view's offsets from the body's heading and pitch (degrees, held within
+    // +-360 and +-90).
+    void SetViewOffsets(float yaw, float pitch);
+    float GetViewYawOffset() const { return m_viewYawOffset; }
+    float GetViewPitchOffset() const { return m_viewPitchOffset; }
+    // How far the hunter has stopped (0 moving .. 1 stopped), moved on each frame by
+    // the body's speed against the profile's stop speed.
+    void StepStoppedBlend(float dt);
+    float GetStoppedBlend() const { return m_stoppedBlend; }
+    // Whether the body stood on the ground before this frame's movement.
+    void SetWasOnGround(int onGround) { m_wasOnGround = onGround; }
     // The camera-mode switches of the items and holders, on the local copy only:
     // PushState4 takes a pending mode back; PopState4 leaves the over-the-shoulder
     // camera for first person and keeps it pending.
@@ -90,7 +136,8 @@ public:
     // The body model upright (or aligned to the ground lying down) at the feet.
     int PlaceThirdPersonObject();
 
-    // The screen point of the aim (see CHunterAgent::GetAimScreenPoint).
+    // The screen pixel of the point the weapon in hand aims at (over the shoulder,
+    // aimed); 0 when there is none.
     int GetAimScreenPoint(int* x, int* y) const;
 
 private:
@@ -106,8 +153,17 @@ private:
     // distance, or a negative value when nothing is in the way.
     float SceneRay(const vec3& from, const vec3& to) const;
     float EyeLowering(float bob) const;
+    // The field of view of the first person: the aimed item's, else the default.
+    float ItemFov() const;
 
-    CHunterAgent& m_hunter;
+    const CHunterSelf& m_self;
+    const CHunterTuning& m_tuning;
+    const CHunterSeat& m_seat;
+    const CHunterModels& m_models;
+    const CHunterControls& m_controls;
+    const CHunterMotion& m_motion;
+    CHunterInventory& m_inventory;
+    const CHunterAnimator& m_animator;
     int32_t m_mode = kNoView;
     int32_t m_pending = kNoView;
     CameraSetting m_settings[kModeCount];
@@ -128,4 +184,11 @@ private:
     // aim point is read: a cache of the reading.
     mutable float m_aimDistance = 0.0f;
     mutable float m_aimMeasuredAt = -1.0e30f;
+    vec3 m_viewPosition;
+    mat3 m_viewFrame;
+    float m_viewFov = 0.0f;
+    float m_viewYawOffset = 0.0f;
+    float m_viewPitchOffset = 0.0f;
+    float m_stoppedBlend = 0.0f;
+    int32_t m_wasOnGround = 0;
 };

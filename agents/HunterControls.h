@@ -32,9 +32,16 @@ public:
     // This frame's value of a control; 0 outside 0..28.
     int32_t Value(int control) const;
     bool Held(int control) const { return Value(control) != 0; }
-    // Whether the control went from 0 to non-zero (see CHunterAgent::IsPressed for
-    // the rules of a remote copy and a taunt).
+    // Whether the control went from 0 to non-zero.
     bool Edge(int control) const;
+    // A press of a control: an edge, never on another peer's copy of the hunter, and
+    // while a taunt runs only of "Change Camera". The hunter tells the controls
+    // whether its copy is its player's own (at Init) and its taunts whether one runs.
+    bool Pressed(int control) const {
+        return m_ownCopy && (!m_heldByTaunt || control == kControlChangeCamera) && Edge(control);
+    }
+    void SetOwnCopy(bool own) { m_ownCopy = own; }
+    void SetHeldByTaunt(bool held) { m_heldByTaunt = held; }
     // The digit key k (1..9) and the function key n (1..10): held, and pressed.
     bool DigitPressed(int k) const;
     bool FunctionKeyHeld(int n) const;
@@ -53,4 +60,6 @@ private:
     int32_t m_mouseX = 0;
     int32_t m_mouseY = 0;
     int32_t m_wheel = 0;
+    bool m_ownCopy = false;
+    bool m_heldByTaunt = false;
 };

@@ -4,9 +4,12 @@
 
 #include "agents/AgentContext.h"
 #include "agents/FPSBody.h"
-#include "agents/HunterAgent.h"
 #include "agents/HunterHost.h"
+#include "agents/HunterModels.h"
 #include "agents/HunterMotion.h"
+#include "agents/HunterSeat.h"
+#include "agents/HunterSelf.h"
+#include "agents/HunterTuning.h"
 #include "agents/LevelGround.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
@@ -62,7 +65,7 @@ void CHunterFootsteps::FileName(char* out, int size, const char* baseName, int g
 }
 
 int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CLevelGround* ground = host ? host->GetLevelGround() : nullptr;
     CWorldServices* world = FootstepsWorld();
     CSceneQuery* query = world ? world->GetSceneQuery() : nullptr;
@@ -71,8 +74,8 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
     query->Reset();
     query->SetMode(1);
     query->SetScene(ground->GetGroundSceneId());
-    query->IgnoreObject(m_hunter.GetFirstPersonObject());
-    query->IgnoreObject(m_hunter.GetThirdPersonObject());
+    query->IgnoreObject(m_models.GetFirstPersonObject());
+    query->IgnoreObject(m_models.GetThirdPersonObject());
     if (!query->TestSegment(feet + vec3(0.0f, kProbeAbove, 0.0f),
                             feet - vec3(0.0f, kProbeBelow, 0.0f)))
         return kNoGround;  // standing on nothing
@@ -90,19 +93,19 @@ int CHunterFootsteps::GroundTypeAt(const vec3& feet) const {
 
 bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useGround, int sound,
                                     float loudness) {
-    CFPSBody* body = m_hunter.GetBody();
-    if (m_hunter.GetHolder() || !body)
+    CFPSBody* body = m_self.Body();
+    if (m_seat.GetHolder() || !body)
         return true;
     const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
-    const float stealth = m_hunter.Skill(1) * m_hunter.SkillTuning(6);
-    m_hunter.PlaySoundAt(sound, feet, FiniteOr(loudness, 0.0f) * (1.0f - stealth));
-    if (m_hunter.RunMode() == RunModeDedicated)
+    const float stealth = m_tuning.Skill(1) * m_tuning.SkillTuning(6);
+    m_self.PlaySoundAt(sound, feet, FiniteOr(loudness, 0.0f) * (1.0f - stealth));
+    if (HunterRunMode() == RunModeDedicated)
         return true;
     const int ground = GroundTypeAt(feet);
     if (ground == kNoGround)
         return true;
-    const float moveAmount = m_hunter.Motion().GetMoveAmount();
-    if (m_hunter.Motion().GetStance() != CHunterAgent::kProne && moveAmount > 0.001f)
+    const float moveAmount = m_motion.GetMoveAmount();
+    if (m_motion.GetStance() != CHunterTuning::kProne && moveAmount > 0.001f)
         LeaveMark(feet);
     CRandom& random = GetGlobalRandom();
     const int digit = variants > 0 ? random.NextMod(variants) + 1 : 1;
@@ -115,13 +118,12 @@ bool CHunterFootsteps::PlayFootstep(const char* baseName, int variants, int useG
 // The player's own hunter tracks: the better its tracking, the more marks every
 // hunter leaves for it to see (without an own hunter, marks are left as if at best).
 void CHunterFootsteps::LeaveMark(const vec3& feet) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CLevelGround* ground = host ? host->GetLevelGround() : nullptr;
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!ground || !body)
         return;
-    const auto* own = dynamic_cast<const CHunterAgent*>(host->GetLocalHunter());
-    const float tracking = own ? own->Skill(0) : 1.0f;
+    const float tracking = LocalHunterTracking();
     if (!(GetGlobalRandom().NextFloat() < tracking * 0.5f + 0.25f))
         return;
     mat3 frame;

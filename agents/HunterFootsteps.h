@@ -12,7 +12,11 @@
 
 #include "engine/core/Math.h"
 
-class CHunterAgent;
+class CHunterModels;
+class CHunterMotion;
+class CHunterSeat;
+class CHunterSelf;
+class CHunterTuning;
 
 class CHunterFootsteps {
 public:
@@ -29,7 +33,21 @@ public:
     static constexpr float kMarkAngle = 180.0f;
     static constexpr float kMarkOffset = 2.0f;
 
-    explicit CHunterFootsteps(CHunterAgent& hunter) : m_hunter(hunter) {}
+    // What a step reads: the hunter's body and its sounds, its tuning (Stealth), its
+    // seat, its models (which the ground ray passes through) and its motion.
+    struct Links {
+        const CHunterSelf& self;
+        const CHunterTuning& tuning;
+        const CHunterSeat& seat;
+        const CHunterModels& models;
+        const CHunterMotion& motion;
+    };
+    explicit CHunterFootsteps(const Links& links)
+        : m_self(links.self),
+          m_tuning(links.tuning),
+          m_seat(links.seat),
+          m_models(links.models),
+          m_motion(links.motion) {}
     ~CHunterFootsteps();
     CHunterFootsteps(const CHunterFootsteps&) = delete;
     CHunterFootsteps& operator=(const CHunterFootsteps&) = delete;
@@ -55,7 +73,11 @@ private:
     void LeaveMark(const vec3& feet);
     int Layer(int side);
 
-    CHunterAgent& m_hunter;
+    const CHunterSelf& m_self;
+    const CHunterTuning& m_tuning;
+    const CHunterSeat& m_seat;
+    const CHunterModels& m_models;
+    const CHunterMotion& m_motion;
     int32_t m_side = 1;  // +1 right, -1 left
     int32_t m_layers[2] = {-1, -1};
 };

@@ -16,6 +16,7 @@
 
 class CAgent;
 class CDatabase;
+class CGlobalsResource;
 class CHunterAgent;
 class CHunterInitData;
 class CLevelGround;
@@ -88,3 +89,17 @@ public:
 // benchmarks), else the one that context hands out (the running match
 // controller's CHunterMatchHost), null while no match runs.
 CHunterHost* GetHunterHost();
+
+// The running match as the hunter, its parts and its items read it: the frame's
+// seconds and the match clock (held finite; 0 without a match), the run mode
+// (RunModeNone without a match) and the globals profile of the host's database
+// (null without one).
+float HunterFrameTime();
+float HunterMatchClock();
+int HunterRunMode();
+const CGlobalsResource* HunterGlobals();
+// The Tracking skill of the local player's own hunter (a hunter agent), 1 without one:
+// the better it tracks, the more foot marks every hunter leaves for it to see.
+float LocalHunterTracking();
+// The name of a hunter's player agent; an empty text when it is not found.
+const char* HunterPlayerName(const CObjectRef& player);

@@ -7,13 +7,16 @@
 #include "agents/AnimalHunter.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
-#include "agents/HunterAgent.h"
+#include "agents/HunterBag.h"
 #include "agents/HunterCamera.h"
+#include "agents/HunterControls.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInitData.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
+#include "agents/HunterSeat.h"
+#include "agents/HunterSelf.h"
 #include "common/ProgramContext.h"
 #include "data/Database.h"
 #include "data/ItemResource.h"
@@ -57,7 +60,14 @@ int32_t Cycle(int32_t index, int step, int count) {
 const char* const CHunterInventory::kActionNames[kNoAction] = {
     "Get_Trophy", "Enter_Vehicle", "Leave_Vehicle", "Enter_Concealment", "Leave_Concealment"};
 
-CHunterInventory::CHunterInventory(CHunterAgent& hunter) : m_hunter(hunter) {
+CHunterInventory::CHunterInventory(const Links& links)
+    : m_self(links.self),
+      m_seat(links.seat),
+      m_controls(links.controls),
+      m_camera(links.camera),
+      m_motion(links.motion),
+      m_messages(links.messages),
+      m_bag(links.bag) {
     m_scanCountdown = GetGlobalRandom().NextFloat() * kScanInterval;
 }
 
@@ -68,11 +78,11 @@ CHunterInventory::~CHunterInventory() {
 // The state records travel for the items that have one, in the items' order: each
 // such item takes the next record when it is of the item's type. A record left over,
 // or of another type, means the list does not belong to these items.
-int CHunterInventory::CreateItems(const CHunterInitData& data) {
+int CHunterInventory::CreateItems(const CHunterInitData& data, CHunterAgent& owner) {
     m_current = -1;
     size_t nextState = 0;
     for (size_t i = 0; i < data.Items.size(); ++i) {
-        if (!CreateItem(data, static_cast<int>(i), &nextState))
+        if (!CreateItem(data, owner, static_cast<int>(i), &nextState))
             return 0;
     }
     if (nextState != data.ItemStates.size())
@@ -87,9 +97,10 @@ int CHunterInventory::CreateItems(const CHunterInitData& data) {
     return 1;
 }
 
-int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t* nextState) {
+int CHunterInventory::CreateItem(const CHunterInitData& data, CHunterAgent& owner, int index,
+                                 size_t* nextState) {
     const CHunterItemName& entry = data.Items[static_cast<size_t>(index)];
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CDatabase* database = host ? host->GetDatabase() : nullptr;
     auto* profile =
         database ? dynamic_cast<CItemResource*>(database->Find(kProfileItems, entry.Name.c_str()))
@@ -99,8 +110,7 @@ int CHunterInventory::CreateItem(const CHunterInitData& data, int index, size_t*
         return 0;
     }
     const int type = profile->GetItemType();
-    std::unique_ptr<CHunterItem> item =
-        host->CreateItemObject(type, &m_hunter, index, entry.Choice);
+    std::unique_ptr<CHunterItem> item = host->CreateItemObject(type, &owner, index, entry.Choice);
     if (!item) {
         InventoryLogError(
             std::string("*** Could not create item type \"") +
@@ -171,7 +181,7 @@ void CHunterInventory::StepFade(float dt) {
 }
 
 void CHunterInventory::ItemInput() {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     bool moving = false;
     for (int i = kInputForward; body && i <= kInputRight; ++i)
         moving = moving || body->GetInput(i) != 0.0f;
@@ -179,35 +189,34 @@ void CHunterInventory::ItemInput() {
         ClosedInventoryInput(moving);
     else
         OpenInventoryInput();
-    if (m_hunter.IsPressed(kControlDoAction)) {
+    if (m_controls.Pressed(kControlDoAction)) {
         ScanActions(1);
         if (m_action != kNoAction)
             DoAction(m_action, m_actionTarget);
     }
-    if (m_hunter.IsPressed(kControlGesture))
+    if (m_controls.Pressed(kControlGesture))
         m_gesture = 1;
     MovingAimOut(moving);
 }
 
 bool CHunterInventory::WheelAllowed() const {
-    if (m_hunter.Controls().FunctionKeyHeld(7))
+    if (m_controls.FunctionKeyHeld(7))
         return false;
-    return m_hunter.Camera().GetMode() != CHunterCamera::kFirstPerson ||
-           m_hunter.Camera().OpticsFactor() == 1.0f;
+    return m_camera.GetMode() != CHunterCamera::kFirstPerson || m_camera.OpticsFactor() == 1.0f;
 }
 
 void CHunterInventory::ClosedInventoryInput(bool moving) {
-    const CHunterControls& c = m_hunter.Controls();
+    const CHunterControls& c = m_controls;
     for (int k = 1; k <= CHunterControls::kDigitCount; ++k) {
-        if (m_hunter.IsLocal() && c.DigitPressed(k) && k - 1 < GetHandCount())
+        if (m_self.IsLocal() && c.DigitPressed(k) && k - 1 < GetHandCount())
             m_current = k - 1;
     }
     const bool wheel = WheelAllowed();
-    if (m_hunter.IsPressed(kControlNextItem) || (wheel && c.Wheel() > 0))
+    if (m_controls.Pressed(kControlNextItem) || (wheel && c.Wheel() > 0))
         m_current = Cycle(m_current, 1, GetHandCount());
-    if (m_hunter.IsPressed(kControlPrevItem) || (wheel && c.Wheel() < 0))
+    if (m_controls.Pressed(kControlPrevItem) || (wheel && c.Wheel() < 0))
         m_current = Cycle(m_current, -1, GetHandCount());
-    if (m_hunter.IsPressed(kControlCallInventory)) {
+    if (m_controls.Pressed(kControlCallInventory)) {
         if (CHunterItem* item = GetCurrentItem(); IsAimed(item)) {
             item->AimOut();
         } else {
@@ -216,7 +225,7 @@ void CHunterInventory::ClosedInventoryInput(bool moving) {
             m_current = -1;
         }
     }
-    if (m_hunter.Motion().IsChangingToProne() || m_hunter.IsInDrivableHolder())
+    if (m_motion.IsChangingToProne() || m_seat.IsInDrivableHolder())
         return;
     UseInput(moving);
     ZoomInput();
@@ -224,20 +233,20 @@ void CHunterInventory::ClosedInventoryInput(bool moving) {
 }
 
 void CHunterInventory::OpenInventoryInput() {
-    const CHunterControls& c = m_hunter.Controls();
+    const CHunterControls& c = m_controls;
     bool chosen = false;
     for (int k = 1; k <= CHunterControls::kDigitCount; ++k) {
-        if (m_hunter.IsLocal() && c.DigitPressed(k) && k - 1 < GetHandCount()) {
+        if (m_self.IsLocal() && c.DigitPressed(k) && k - 1 < GetHandCount()) {
             m_cursor = k - 1;
             chosen = true;
         }
     }
-    if (m_hunter.IsPressed(kControlCallInventory) || m_hunter.IsPressed(kControlNextItem) ||
+    if (m_controls.Pressed(kControlCallInventory) || m_controls.Pressed(kControlNextItem) ||
         c.Wheel() > 0)
         m_cursor = Cycle(m_cursor, 1, GetHandCount());
-    if (m_hunter.IsPressed(kControlPrevItem) || c.Wheel() < 0)
+    if (m_controls.Pressed(kControlPrevItem) || c.Wheel() < 0)
         m_cursor = Cycle(m_cursor, -1, GetHandCount());
-    if (m_hunter.IsPressed(kControlUseItem) || chosen) {
+    if (m_controls.Pressed(kControlUseItem) || chosen) {
         m_current = m_cursor;
         m_open = 0;
     }
@@ -247,7 +256,7 @@ void CHunterInventory::OpenInventoryInput() {
 // has no aim at all) is used. A weapon's use is a shot, sent with its bullet count.
 void CHunterInventory::UseInput(bool moving) {
     CHunterItem* item = GetCurrentItem();
-    if (!item || item->IsInUse() || !m_hunter.IsPressed(kControlUseItem))
+    if (!item || item->IsInUse() || !m_controls.Pressed(kControlUseItem))
         return;
     if (!item->IsUseRampFull() &&
         (item->IsIdle() || !ProfileBool(item, CItemResource::kAimWhileHolding)))
@@ -255,7 +264,7 @@ void CHunterInventory::UseInput(bool moving) {
     const bool aimed = !item->HasAimTime() || IsAimed(item);
     if (!aimed) {
         const bool mayAim = !moving || (ProfileBool(item, CItemResource::kAimWhileMoving) &&
-                                        m_hunter.Motion().GetStanceBlend() <= 0.5f);
+                                        m_motion.GetStanceBlend() <= 0.5f);
         if (item->IsUseRampFull() && mayAim)
             item->AimIn();
         return;
@@ -264,42 +273,39 @@ void CHunterInventory::UseInput(bool moving) {
     if (!ProfileBool(item, CItemResource::kUseWhileAiming) && !fullyAimed)
         return;
     if (item->GetType(1) == kItemWeapon)
-        m_hunter.Messages().PostItemRecord(EventStatusRecord::kFire, m_current,
-                                           item->GetBulletCount());
+        m_messages.PostItemRecord(EventStatusRecord::kFire, m_current, item->GetBulletCount());
     else
-        m_hunter.Messages().PostItemRecord(EventStatusRecord::kUseItem, m_current, 0);
+        m_messages.PostItemRecord(EventStatusRecord::kUseItem, m_current, 0);
 }
 
 void CHunterInventory::ZoomInput() {
     CHunterItem* item = GetCurrentItem();
-    const int wheel = m_hunter.Controls().Wheel();
-    if (!item || m_hunter.Camera().GetMode() != CHunterCamera::kFirstPerson || !IsAimed(item))
+    const int wheel = m_controls.Wheel();
+    if (!item || m_camera.GetMode() != CHunterCamera::kFirstPerson || !IsAimed(item))
         return;
-    if (m_hunter.IsPressed(kControlZoomIn) || wheel > 0) {
+    if (m_controls.Pressed(kControlZoomIn) || wheel > 0) {
         if (const int level = item->GetNextZoomLevel(); level >= 0)
-            m_hunter.Messages().PostItemRecord(EventStatusRecord::kZoomIn, m_current, level);
+            m_messages.PostItemRecord(EventStatusRecord::kZoomIn, m_current, level);
     }
-    if (m_hunter.IsPressed(kControlZoomOut) || wheel < 0) {
+    if (m_controls.Pressed(kControlZoomOut) || wheel < 0) {
         if (const int level = item->GetPreviousZoomLevel(); level >= 0)
-            m_hunter.Messages().PostItemRecord(EventStatusRecord::kZoomOut, m_current, level);
+            m_messages.PostItemRecord(EventStatusRecord::kZoomOut, m_current, level);
     }
 }
 
 void CHunterInventory::ReloadInput() {
     CHunterItem* item = GetCurrentItem();
     if (!item || item->GetType(1) != kItemWeapon || item->IsInUse() || !item->IsUseRampFull() ||
-        !item->CanReload() || !m_hunter.IsPressed(kControlReloadWeapon))
+        !item->CanReload() || !m_controls.Pressed(kControlReloadWeapon))
         return;
-    m_hunter.Messages().PostItemRecord(EventStatusRecord::kReload, m_current,
-                                       item->GetBulletCount());
+    m_messages.PostItemRecord(EventStatusRecord::kReload, m_current, item->GetBulletCount());
 }
 
 void CHunterInventory::MovingAimOut(bool moving) {
     CHunterItem* item = GetCurrentItem();
     if (!moving || !item)
         return;
-    if (ProfileBool(item, CItemResource::kAimWhileMoving) &&
-        m_hunter.Motion().GetStanceBlend() <= 0.5f)
+    if (ProfileBool(item, CItemResource::kAimWhileMoving) && m_motion.GetStanceBlend() <= 0.5f)
         return;
     if (!item->IsInUse() && item->IsUseRampFull() && item->HasAimTime())
         item->AimOut();
@@ -307,7 +313,7 @@ void CHunterInventory::MovingAimOut(bool moving) {
 
 void CHunterInventory::StepItems() {
     CHunterItem* current = GetCurrentItem();
-    if (current && m_hunter.Motion().GetStanceBlend() > 0.5f && !current->CanAimProne())
+    if (current && m_motion.GetStanceBlend() > 0.5f && !current->CanAimProne())
         current->AimOut();
     for (CHunterItem* item : m_hand) {
         item->UpdateUseRamp();
@@ -344,7 +350,7 @@ void CHunterInventory::PutAwayOthers() {
 }
 
 int CHunterInventory::CanUseItem(const CHunterItem* item) const {
-    if (!item || m_hunter.IsInVehicle() || !item->IsIdle())
+    if (!item || m_seat.IsInVehicle() || !item->IsIdle())
         return 0;
     return 1;
 }
@@ -354,15 +360,15 @@ int CHunterInventory::CanUseItem(const CHunterItem* item) const {
 void CHunterInventory::ScanActions(int now) {
     if (!now) {
         if (m_scanCountdown > 0.0f) {
-            m_scanCountdown -= m_hunter.FrameTime();
+            m_scanCountdown -= HunterFrameTime();
             return;
         }
         m_scanCountdown = kScanInterval;
     }
     m_action = kNoAction;
     m_actionTarget = CObjectRef();
-    CHunterItem* holder = m_hunter.GetHolder();
-    CFPSBody* body = m_hunter.GetBody();
+    CHunterItem* holder = m_seat.GetHolder();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
     if (holder && holder->GetType(2) != kItemVehicle) {
@@ -370,11 +376,11 @@ void CHunterInventory::ScanActions(int now) {
         return;
     }
     if (holder) {
-        if (body->GetSpeed() < 10.0f && m_hunter.Motion().WaterDepth() < 2.0f)
+        if (body->GetSpeed() < 10.0f && m_motion.WaterDepth() < 2.0f)
             m_action = kLeaveVehicle;
         return;
     }
-    if (ScanTrophies() || m_hunter.IsAttached())
+    if (ScanTrophies() || m_motion.IsAttached())
         return;
     const vec3 position = body->GetPosition();
     auto near = [&](const CHunterItem* item) {
@@ -391,12 +397,11 @@ void CHunterInventory::ScanActions(int now) {
 // A dead animal this hunter shot, near enough to take: the first in the kill list.
 // References of agents that are gone, or are not animals, leave the list.
 bool CHunterInventory::ScanTrophies() {
-    CHunterHost* host = m_hunter.Host();
-    CFPSBody* body = m_hunter.GetBody();
-    if (!host || !body || m_hunter.GetInfraction() != CHunterAgent::kNotIllegal ||
-        host->IsCheatUsed())
+    CHunterHost* host = GetHunterHost();
+    CFPSBody* body = m_self.Body();
+    if (!host || !body || m_bag.GetInfraction() != CHunterBag::kNotIllegal || host->IsCheatUsed())
         return false;
-    std::vector<CObjectRef>& kills = m_hunter.KillList();
+    std::vector<CObjectRef>& kills = m_bag.KillList();
     for (size_t i = 0; i < kills.size();) {
         CAgent* agent = host->FindAgent(kills[i]);
         CHuntedAnimal* animal = AsHuntedAnimal(agent);
@@ -407,7 +412,7 @@ bool CHunterInventory::ScanTrophies() {
         const auto* movable = dynamic_cast<CMovableAgent*>(agent);
         const CFPSBody* animalBody = movable ? movable->GetBody() : nullptr;
         if (animal->GetLifeStatus() == CHuntedAnimal::kDead && animal->IsPresent() &&
-            animal->GetKiller() == m_hunter.GetRef() && animal->IsCounted() && animalBody &&
+            animal->GetKiller() == m_self.Ref() && animal->IsCounted() && animalBody &&
             Vec3DistanceSquared(animalBody->GetPosition(), body->GetPosition()) <
                 kActionReachSquared) {
             m_action = kGetTrophy;
@@ -420,26 +425,26 @@ bool CHunterInventory::ScanTrophies() {
 }
 
 int CHunterInventory::DoAction(int32_t action, const CObjectRef& target) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     const vec3 position = body ? body->GetPosition() : vec3();
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     switch (action) {
         case kGetTrophy:
             if (!host || !host->FindAgent(target))
                 return 0;
-            m_hunter.Messages().PostTarget(EventStatusRecord::kTrophyTaken, target);
+            m_messages.PostTarget(EventStatusRecord::kTrophyTaken, target);
             return 1;
         case kEnterVehicle:
             EnterVehicle(FindVehicleItem());
             return 1;
         case kLeaveVehicle:
-            m_hunter.Messages().PostPosition(EventStatusRecord::kLeaveVehicle, position);
+            m_messages.PostPosition(EventStatusRecord::kLeaveVehicle, position);
             return 1;
         case kEnterConcealment:
             EnterBlind(FindBlindItem());
             return 1;
         case kLeaveConcealment:
-            m_hunter.Messages().PostPosition(EventStatusRecord::kLeaveConcealment, position);
+            m_messages.PostPosition(EventStatusRecord::kLeaveConcealment, position);
             return 1;
         default:
             return 0;
@@ -463,31 +468,31 @@ CHunterItem* CHunterInventory::FindBlindItem() const {
 }
 
 void CHunterInventory::EnterVehicle(CHunterItem* vehicle) {
-    if (!vehicle || m_hunter.GetHolder())
+    if (!vehicle || m_seat.GetHolder())
         return;
     const int32_t inHand = m_current;
-    m_hunter.SetHolder(vehicle);
+    m_seat.SetHolder(vehicle);
     if (!vehicle->Enter()) {
-        m_hunter.SetHolder(nullptr);
+        m_seat.SetHolder(nullptr);
         return;
     }
     m_heldBeforeHolder = inHand;
     m_current = -1;
-    m_hunter.SetHoldFlag(0);
-    if (CFPSBody* body = m_hunter.GetBody())
+    m_seat.SetHoldFlag(0);
+    if (CFPSBody* body = m_self.Body())
         body->ResetVelocity();
 }
 
 void CHunterInventory::LeaveVehicle(const vec3& position) {
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_seat.GetHolder();
     if (!holder || holder->GetType(2) != kItemVehicle)
         return;
     const bool drivable = holder->IsDrivable() != 0;
     holder->Leave(position);
-    m_hunter.SetHolder(nullptr);
+    m_seat.SetHolder(nullptr);
     if (drivable)
-        m_hunter.Camera().PopState4();
-    if (m_hunter.IsLocal()) {
+        m_camera.PopState4();
+    if (m_self.IsLocal()) {
         SetCurrentIndex(m_heldBeforeHolder);
         if (CHunterItem* item = GetCurrentItem())
             item->StartUseRamp();
@@ -496,23 +501,23 @@ void CHunterInventory::LeaveVehicle(const vec3& position) {
 }
 
 void CHunterInventory::EnterBlind(CHunterItem* blind) {
-    if (!blind || m_hunter.GetHolder())
+    if (!blind || m_seat.GetHolder())
         return;
-    m_hunter.SetHolder(blind);
+    m_seat.SetHolder(blind);
     if (!blind->Enter()) {
-        m_hunter.SetHolder(nullptr);
+        m_seat.SetHolder(nullptr);
         return;
     }
-    m_hunter.SetHoldFlag(0);
-    if (CFPSBody* body = m_hunter.GetBody())
+    m_seat.SetHoldFlag(0);
+    if (CFPSBody* body = m_self.Body())
         body->ResetVelocity();
 }
 
 int CHunterInventory::LeaveHolder(const vec3& position) {
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_seat.GetHolder();
     if (holder && holder->GetType(2) != kItemVehicle) {
         holder->Leave(position);
-        m_hunter.SetHolder(nullptr);
+        m_seat.SetHolder(nullptr);
     }
     return FindBlindItem() ? 1 : 0;
 }
@@ -522,10 +527,10 @@ void CHunterInventory::EnterAvailableVehicle() {
 }
 
 void CHunterInventory::LeaveAvailableVehicle() {
-    if (!FindVehicleItem() || !m_hunter.IsInVehicle())
+    if (!FindVehicleItem() || !m_seat.IsInVehicle())
         return;
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     const vec3 position = body ? body->GetPosition() : vec3();
     LeaveVehicle(position);
-    m_hunter.Messages().PostPosition(EventStatusRecord::kLeaveVehicle, position);
+    m_messages.PostPosition(EventStatusRecord::kLeaveVehicle, position);
 }

@@ -16,8 +16,15 @@
 
 class CAnimalAttractant;
 class CHunterAgent;
+class CHunterBag;
+class CHunterCamera;
+class CHunterControls;
 class CHunterInitData;
 class CHunterItem;
+class CHunterMessages;
+class CHunterMotion;
+class CHunterSeat;
+class CHunterSelf;
 
 class CHunterInventory {
 public:
@@ -35,15 +42,28 @@ public:
     static constexpr float kScanInterval = 1.0f;
     static constexpr float kActionReachSquared = 6400.0f;
 
-    explicit CHunterInventory(CHunterAgent& hunter);
+    // What the inventory reads and moves: the hunter's body, its seat (the holders it
+    // enters and leaves), its controls, its camera, its motion, its records and its
+    // bag (the kill list its trophies come from).
+    struct Links {
+        const CHunterSelf& self;
+        CHunterSeat& seat;
+        const CHunterControls& controls;
+        CHunterCamera& camera;
+        const CHunterMotion& motion;
+        CHunterMessages& messages;
+        CHunterBag& bag;
+    };
+    explicit CHunterInventory(const Links& links);
     ~CHunterInventory();
     CHunterInventory(const CHunterInventory&) = delete;
     CHunterInventory& operator=(const CHunterInventory&) = delete;
 
-    // Makes, initialises and starts every item of the creation data, each item with a
+    // Makes, initialises and starts every item of the creation data for the hunter
+    // that owns them (the host's item factory makes each for it), each item with a
     // state taking its record; 1, or 0 after logging why (the items made so far stay
     // until DeleteItems), also when the state records do not match the items.
-    int CreateItems(const CHunterInitData& data);
+    int CreateItems(const CHunterInitData& data, CHunterAgent& owner);
     void DeleteItems();
 
     const std::vector<std::unique_ptr<CHunterItem>>& GetItems() const { return m_items; }
@@ -99,7 +119,7 @@ public:
     int CanUseItem(const CHunterItem* item) const;
 
 private:
-    int CreateItem(const CHunterInitData& data, int index, size_t* nextState);
+    int CreateItem(const CHunterInitData& data, CHunterAgent& owner, int index, size_t* nextState);
     void ClosedInventoryInput(bool moving);
     void OpenInventoryInput();
     void UseInput(bool moving);
@@ -110,7 +130,13 @@ private:
     void PutAwayOthers();
     bool ScanTrophies();
 
-    CHunterAgent& m_hunter;
+    const CHunterSelf& m_self;
+    CHunterSeat& m_seat;
+    const CHunterControls& m_controls;
+    CHunterCamera& m_camera;
+    const CHunterMotion& m_motion;
+    CHunterMessages& m_messages;
+    CHunterBag& m_bag;
     std::vector<std::unique_ptr<CHunterItem>> m_items;
     std::vector<CHunterItem*> m_hand;
     std::vector<CAnimalAttractant*> m_attractants;

@@ -10,27 +10,38 @@
 #include "agents/BottleAgent.h"
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
-#include "agents/HunterAgent.h"
+#include "agents/HunterBag.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
+#include "agents/HunterSelf.h"
 #include "agents/HunterTaunts.h"
+#include "agents/HunterTuning.h"
 #include "agents/MovableAgent.h"
 #include "agents/WorldScreen.h"
 #include "common/ProgramContext.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
 
+CHunterMessages::CHunterMessages(const Links& links)
+    : m_self(links.self),
+      m_bag(links.bag),
+      m_inventory(links.inventory),
+      m_taunts(links.taunts),
+      m_player(links.player) {}
+
+CHunterMessages::~CHunterMessages() = default;
+
 std::unique_ptr<EventStatusRecord> CHunterMessages::NewRecord(int kind) const {
     auto record = std::make_unique<EventStatusRecord>();
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     record->SenderId = host ? host->GetLocalPeerId() : -1;
     record->Kind = kind;
     return record;
 }
 
 void CHunterMessages::Post(std::unique_ptr<EventStatusRecord> record) {
-    m_hunter.PostEvent(std::move(record));
+    m_self.Post(std::move(record));
 }
 
 void CHunterMessages::PostItemRecord(int kind, int32_t hand, int32_t value) {
@@ -55,6 +66,21 @@ void CHunterMessages::PostTarget(int kind, const CObjectRef& target) {
     Post(std::move(record));
 }
 
+void CHunterMessages::PostHit(const CObjectRef& animal, int itemIndex, float distance, int zone,
+                              const vec3& point, const vec3& direction, int hitValue,
+                              int hitReaction) {
+    auto record = NewRecord(EventStatusRecord::kHit);
+    record->Target = animal;
+    record->ItemIndex = itemIndex;
+    record->HitValue = FiniteOr(distance, 0.0f);
+    record->HitKind = std::clamp(zone, 0, 2);
+    record->Vector1 = IsFiniteVector(point) ? point : vec3();
+    record->Vector2 = IsFiniteVector(direction) ? direction : vec3();
+    record->HitPart = hitValue;
+    record->HitGrade = std::clamp(hitReaction, 0, 4);
+    Post(std::move(record));
+}
+
 void CHunterMessages::PostTaunt(int32_t index) {
     auto record = NewRecord(EventStatusRecord::kTaunt);
     record->Taunt = index;
@@ -67,15 +93,24 @@ void CHunterMessages::PostOut(int32_t reason) {
     Post(std::move(record));
 }
 
+void CHunterMessages::SetOut(int32_t reason) {
+    if (reason < CHunterBag::kNotIllegal || reason > CHunterBag::kKilledAnimalOnWater)
+        return;
+    m_bag.SetInfraction(reason);
+    CHunterHost* host = GetHunterHost();
+    if (host && host->IsAuthority())
+        PostOut(reason);
+}
+
 bool CHunterMessages::IsAuthority() const {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     return host && host->IsAuthority();
 }
 
 // Trophies count for hunters without an infraction in a match without cheats.
 bool CHunterMessages::CountsTrophies() const {
-    CHunterHost* host = m_hunter.Host();
-    return m_hunter.GetInfraction() == CHunterAgent::kNotIllegal && !(host && host->IsCheatUsed());
+    CHunterHost* host = GetHunterHost();
+    return m_bag.GetInfraction() == CHunterBag::kNotIllegal && !(host && host->IsCheatUsed());
 }
 
 void CHunterMessages::HandleAll() {
@@ -84,12 +119,12 @@ void CHunterMessages::HandleAll() {
         ReleaseWaiting();
     // The count is read again each time: handling may post further records (a taken
     // trophy's kill record), which this copy handles in the same pass.
-    for (int i = 0; i < m_hunter.GetEventCount(); ++i) {
-        const auto* record = dynamic_cast<const EventStatusRecord*>(m_hunter.GetEvent(i));
+    for (int i = 0; i < m_self.EventCount(); ++i) {
+        const auto* record = dynamic_cast<const EventStatusRecord*>(m_self.Event(i));
         if (!record)
             continue;
-        if (screens && IsPeersRecord(*record) && m_pace.MustWait(*record, m_hunter.Inventory())) {
-            if (!m_pace.Hold(*record, m_hunter.MatchClock()))
+        if (screens && IsPeersRecord(*record) && m_pace.MustWait(*record, m_inventory)) {
+            if (!m_pace.Hold(*record, HunterMatchClock()))
                 LogRefusal(kTooFastRefusal);
             continue;
         }
@@ -100,7 +135,7 @@ void CHunterMessages::HandleAll() {
 void CHunterMessages::ReleaseWaiting() {
     bool late = false;
     while (std::unique_ptr<EventStatusRecord> record =
-               m_pace.TakeNext(m_hunter.Inventory(), m_hunter.MatchClock(), &late)) {
+               m_pace.TakeNext(m_inventory, HunterMatchClock(), &late)) {
         if (late)
             LogRefusal(kTooFastRefusal);
         else
@@ -109,12 +144,12 @@ void CHunterMessages::ReleaseWaiting() {
 }
 
 bool CHunterMessages::IsPeersRecord(const EventStatusRecord& record) const {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     return !host || record.SenderId != host->GetLocalPeerId();
 }
 
 CHunterItem* CHunterMessages::Select(int32_t hand) {
-    CHunterInventory& inventory = m_hunter.Inventory();
+    CHunterInventory& inventory = m_inventory;
     if (hand < inventory.GetHandCount()) {
         inventory.SetCurrentIndex(hand);
         if (hand >= 0)
@@ -124,25 +159,25 @@ CHunterItem* CHunterMessages::Select(int32_t hand) {
 }
 
 CHunterItem* CHunterMessages::SelectHandItem(int32_t hand) {
-    if (hand >= m_hunter.Inventory().GetHandCount())
+    if (hand >= m_inventory.GetHandCount())
         return nullptr;
     CHunterItem* item = Select(hand);  // -1 empties the hands
     return hand >= 0 ? item : nullptr;
 }
 
 CHunterItem* CHunterMessages::ItemAt(int32_t index) const {
-    return m_hunter.Inventory().GetItem(index);
+    return m_inventory.GetItem(index);
 }
 
 bool CHunterMessages::ScreensRecords() const {
-    return !m_hunter.IsLocal() && IsAuthority();
+    return !m_self.IsLocal() && IsAuthority();
 }
 
 void CHunterMessages::LogRefusal(const std::string& what) {
     if (!m_refusalsLogged.insert(what).second)
         return;
     if (CLog* log = GetGameLog()) {
-        const char* player = m_hunter.GetPlayerName();
+        const char* player = HunterPlayerName(m_player);
         log->Normal("*** Refused %s from \"%s\".", what.c_str(), player ? player : "");
     }
 }
@@ -167,10 +202,10 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
                 item->FireProjectile(r.Seed, r.Vector1, r.Vector2);
             break;
         case E::kLeaveVehicle:
-            m_hunter.Inventory().LeaveVehicle(r.Vector1);
+            m_inventory.LeaveVehicle(r.Vector1);
             break;
         case E::kLeaveConcealment:
-            m_hunter.Inventory().LeaveHolder(r.Vector1);
+            m_inventory.LeaveHolder(r.Vector1);
             break;
         case E::kEnterBlind:
         case E::kCreateBlind:
@@ -198,7 +233,7 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
             OutOfHunt(r);
             break;
         case E::kTaunt:
-            m_hunter.PlayTaunt(r.Taunt, 1);
+            m_taunts.PlayTaunt(r.Taunt, 1);
             break;
         case E::kItemVectors:
             if (CHunterItem* item = ItemAt(r.ItemIndex))
@@ -242,7 +277,7 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
     if (shot) {
         const CItemResource* profile = item->GetProfile();
         const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
-        m_shots.push_back({item->GetId(), m_hunter.MatchClock(), pellets});
+        m_shots.push_back({item->GetId(), HunterMatchClock(), pellets});
         while (m_shots.size() > kMostShotsKept) m_shots.pop_front();
     }
     item->SetBulletCount(r.Count);
@@ -275,9 +310,9 @@ bool CHunterMessages::PaceWeaponRecord(const EventStatusRecord& r, const CHunter
 }
 
 void CHunterMessages::ConcealmentRecord(const EventStatusRecord& r) {
-    if (m_hunter.IsLocal())
+    if (m_self.IsLocal())
         return;
-    CHunterItem* blind = m_hunter.Inventory().FindBlindItem();
+    CHunterItem* blind = m_inventory.FindBlindItem();
     if (!blind)
         return;
     if (r.Kind == EventStatusRecord::kMountConcealment) {
@@ -286,14 +321,14 @@ void CHunterMessages::ConcealmentRecord(const EventStatusRecord& r) {
     }
     blind->CreateBlind(r.Vector1, r.Orientation);
     if (r.Kind == EventStatusRecord::kEnterBlind)
-        m_hunter.Inventory().EnterBlind(blind);
+        m_inventory.EnterBlind(blind);
 }
 
 void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CAgent* agent = host ? host->FindAgent(r.Target) : nullptr;
     CHuntedAnimal* animal = AsHuntedAnimal(agent);
-    std::vector<CObjectRef>& kills = m_hunter.KillList();
+    std::vector<CObjectRef>& kills = m_bag.KillList();
     auto it = std::find(kills.begin(), kills.end(), r.Target);
     if (!animal || it == kills.end())
         return;
@@ -306,48 +341,48 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
     if (!CountsTrophies())
         return;
     const int antlered = animal->IsAntlered();
-    if (m_hunter.IsLocal())
-        m_hunter.AddToBagCounter(
-            antlered ? CHunterAgent::kTrophiesAntlered : CHunterAgent::kTrophiesAntlerless, -1);
+    if (m_self.IsLocal())
+        m_bag.AddToBagCounter(
+            antlered ? CHunterBag::kTrophiesAntlered : CHunterBag::kTrophiesAntlerless, -1);
     if (!IsAuthority())
         return;
     auto record = NewRecord(EventStatusRecord::kKillReported);
-    if (!animal->FillKillRecord(&record->Trophy, m_hunter.GetRef()))
+    if (!animal->FillKillRecord(&record->Trophy, m_self.Ref()))
         return;
     const TrophyRecord trophy = record->Trophy;
     Post(std::move(record));
     host->RemoveAgent(r.Target);
-    host->OnLocalAgentEvent(&m_hunter, trophy);
+    host->OnLocalAgentEvent(&m_self.Agent(), trophy);
 }
 
 void CHunterMessages::ShotReported(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CHuntedAnimal* animal = AsHuntedAnimal(host ? host->FindAgent(r.Target) : nullptr);
-    if (animal && IsAuthority() && m_hunter.GetInfraction() == CHunterAgent::kNotIllegal) {
+    if (animal && IsAuthority() && m_bag.GetInfraction() == CHunterBag::kNotIllegal) {
         if (animal->IsProtected()) {
-            m_hunter.SetOut(CHunterAgent::kProtectedSpecieKilled);
+            SetOut(CHunterBag::kProtectedSpecieKilled);
         } else if (animal->IsCounted()) {
-            m_hunter.AddToBagCounter(animal->IsAntlered() ? CHunterAgent::kShotsAntlered
-                                                          : CHunterAgent::kShotsAntlerless,
-                                     -1);
-            if (m_hunter.GetBagCounter(CHunterAgent::kShotsAntlered) < 0 ||
-                m_hunter.GetBagCounter(CHunterAgent::kShotsAntlerless) < 0)
-                m_hunter.SetOut(CHunterAgent::kBagLimitExceeded);
+            m_bag.AddToBagCounter(
+                animal->IsAntlered() ? CHunterBag::kShotsAntlered : CHunterBag::kShotsAntlerless,
+                -1);
+            if (m_bag.GetBagCounter(CHunterBag::kShotsAntlered) < 0 ||
+                m_bag.GetBagCounter(CHunterBag::kShotsAntlerless) < 0)
+                SetOut(CHunterBag::kBagLimitExceeded);
         }
     }
-    m_hunter.KillList().push_back(r.Target);
+    m_bag.KillList().push_back(r.Target);
 }
 
 void CHunterMessages::KillRecord(const EventStatusRecord& r) {
-    m_hunter.AddTrophy(r.Trophy);
-    if (CHunterHost* host = m_hunter.Host())
-        host->OnTrophy(m_hunter.GetRef(), r.Trophy);
+    m_bag.AddTrophy(r.Trophy);
+    if (CHunterHost* host = GetHunterHost())
+        host->OnTrophy(m_self.Ref(), r.Trophy);
 }
 
 // A hit is applied where the match is decided: the animals live there, and the
 // shooter's own copy on a client could never wound them.
 void CHunterMessages::Hit(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     CAgent* target = host ? host->FindAgent(r.Target) : nullptr;
     CHuntedAnimal* animal = AsHuntedAnimal(target);
     if (!animal || !IsAuthority())
@@ -357,34 +392,34 @@ void CHunterMessages::Hit(const EventStatusRecord& r) {
             LogRefusal(why);
             return;
         }
-    animal->ApplyHit(m_hunter.GetRef(), r.ItemIndex, r.HitValue, r.HitKind, r.Vector1, r.Vector2,
+    animal->ApplyHit(m_self.Ref(), r.ItemIndex, r.HitValue, r.HitKind, r.Vector1, r.Vector2,
                      static_cast<float>(r.HitPart), r.HitGrade);
-    if (m_hunter.GetInfraction() == CHunterAgent::kNotIllegal && !animal->IsProtected() &&
+    if (m_bag.GetInfraction() == CHunterBag::kNotIllegal && !animal->IsProtected() &&
         animal->IsCounted() && animal->GetWaterValue() > 1.0f)
-        m_hunter.SetOut(CHunterAgent::kKilledAnimalOnWater);
+        SetOut(CHunterBag::kKilledAnimalOnWater);
 }
 
 void CHunterMessages::OutOfHunt(const EventStatusRecord& r) {
-    if (r.OutValue < 0 || r.OutValue >= CHunterAgent::kInfractionCount)
+    if (r.OutValue < 0 || r.OutValue >= CHunterBag::kInfractionCount)
         return;
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (host)
-        host->OnInfraction(m_hunter.GetRef(), r.OutValue);
+        host->OnInfraction(m_self.Ref(), r.OutValue);
     if (!IsAuthority())
-        m_hunter.SetOut(r.OutValue);
+        SetOut(r.OutValue);
 }
 
 void CHunterMessages::PeopleShooter() {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (!host)
         return;
     if (host->IsAutoKickOn() && IsAuthority())
-        host->KickPlayer(m_hunter.GetPlayerRef());
-    host->OnPeopleShooter(m_hunter.GetPlayerName());
+        host->KickPlayer(m_player);
+    host->OnPeopleShooter(HunterPlayerName(m_player));
 }
 
 void CHunterMessages::BottleHit(const EventStatusRecord& r) {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     if (!host || !IsAuthority())
         return;
     CAgent* agent = host->FindAgent(r.Target);
@@ -415,7 +450,7 @@ bool HunterMessagesPlace(CAgent& agent, vec3* at) {
 const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal) {
     if (animal.GetLifeStatus() != CHuntedAnimal::kDead)
         return "a trophy of an animal that is not dead";
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     vec3 lies;
     if (!body || !HunterMessagesPlace(const_cast<CAgent&>(agent), &lies))
         return "a trophy taken from afar";
@@ -427,15 +462,15 @@ const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAni
 
 const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent& animal) {
     CHunterItem* item = ItemAt(r.ItemIndex);
-    CAnimalWeapon* weapon = m_hunter.GetAnimalWeapon(r.ItemIndex);
+    CAnimalWeapon* weapon = dynamic_cast<CAnimalWeapon*>(item);
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
     if (!item || item->GetType(1) != kItemWeapon || !weapon || weapon->DoesNotWound() || !profile)
         return "a hit with an item that is not a weapon";
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return "a hit from a hunter out of the hunt";
     // Each shot brings as many hits as it has pellets, whatever becomes of them.
-    const float now = m_hunter.MatchClock();
+    const float now = HunterMatchClock();
     auto shot = std::find_if(m_shots.begin(), m_shots.end(), [&](const Shot& s) {
         return s.item == r.ItemIndex && s.hitsLeft > 0 && now - s.time >= 0.0f &&
                now - s.time <= kShotWindow;
@@ -458,7 +493,7 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
     const vec3 across(apart.x, 0.0f, apart.z);
     const float acrossLength = Vec3Length(across);
     if (acrossLength / kWorldUnitsPerMetre > kLineFreeDistance) {
-        const CAgentStatus* status = m_hunter.GetStatus();
+        const CAgentStatus* status = m_self.Status();
         const auto* own = dynamic_cast<const CHunterStatus*>(status);
         const float yawOffset = own ? own->ViewYawOffset : 0.0f;
         mat3 frame;

@@ -30,15 +30,28 @@
 #include "engine/core/Math.h"
 
 class CAgent;
-class CHunterAgent;
 class CHuntedAnimal;
+class CHunterBag;
+class CHunterInventory;
 class CHunterItem;
+class CHunterSelf;
+class CHunterTaunts;
 class EventStatusRecord;
 struct TrophyRecord;
 
 class CHunterMessages {
 public:
-    explicit CHunterMessages(CHunterAgent& hunter) : m_hunter(hunter) {}
+    // What the records act on: the hunter agent's records, body and status, its bag,
+    // its items, its taunts and the player agent it belongs to.
+    struct Links {
+        const CHunterSelf& self;
+        CHunterBag& bag;
+        CHunterInventory& inventory;
+        CHunterTaunts& taunts;
+        const CObjectRef& player;
+    };
+    explicit CHunterMessages(const Links& links);
+    ~CHunterMessages();
 
     // ---- posting
     // A new record of a kind, stamped with the local peer's id.
@@ -52,7 +65,15 @@ public:
     // Kinds 7 (trophy taken), 8 (shot reported), 21 (bottle hit): a target.
     void PostTarget(int kind, const CObjectRef& target);
     void PostTaunt(int32_t index);
+    // Kind 10 (hit): the hit of this hunter's shot on an animal, for the deciding side
+    // (the distance finite, the zone held in 0..2, the places finite, the reaction in
+    // 0..4).
+    void PostHit(const CObjectRef& animal, int itemIndex, float distance, int zone,
+                 const vec3& point, const vec3& direction, int hitValue, int hitReaction);
     void PostOut(int32_t reason);
+    // Records an infraction (0..3) in the hunter's bag; on the deciding side also
+    // posts its record.
+    void SetOut(int32_t reason);
 
     // ---- handling
     // Every record on the hunter's list, in order (records posted meanwhile too);
@@ -136,7 +157,11 @@ private:
         int hitsLeft = 1;
     };
 
-    CHunterAgent& m_hunter;
+    const CHunterSelf& m_self;
+    CHunterBag& m_bag;
+    CHunterInventory& m_inventory;
+    CHunterTaunts& m_taunts;
+    const CObjectRef& m_player;
     std::deque<Shot> m_shots;
     CHunterShotPace m_pace;
     std::set<std::string> m_refusalsLogged;

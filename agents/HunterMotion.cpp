@@ -6,12 +6,15 @@
 #include "agents/AgentContext.h"
 #include "agents/FPSPhysics.h"
 #include "agents/FPSWalker.h"
-#include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
+#include "agents/HunterControls.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
+#include "agents/HunterSeat.h"
+#include "agents/HunterSelf.h"
 #include "agents/HunterTaunts.h"
+#include "agents/HunterTuning.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "data/HunterResource.h"
@@ -47,14 +50,21 @@ CLevel* LevelObject() {
 
 }  // namespace
 
+void CHunterMotion::SetStanceAndBlend(int stance, float blend) {
+    if (stance < CHunterTuning::kStand || stance > CHunterTuning::kProne)
+        return;
+    m_stance = stance;
+    m_blend = std::clamp(FiniteOr(blend, 0.0f), 0.0f, 1.0f);
+}
+
 void CHunterMotion::SetMaxSpeed(float speed) {
     m_maxSpeed = FiniteOr(speed, 0.0f);
     m_invMaxSpeed = m_maxSpeed > 0.0f ? 1.0f / m_maxSpeed : 0.0f;
 }
 
 bool CHunterMotion::IsLagging() const {
-    CHunterHost* host = m_hunter.Host();
-    const int mode = m_hunter.RunMode();
+    CHunterHost* host = GetHunterHost();
+    const int mode = HunterRunMode();
     if (!host)
         return false;
     if (mode == RunModeClient && host->GetPing() > kLagMilliseconds)
@@ -64,7 +74,7 @@ bool CHunterMotion::IsLagging() const {
 
 float CHunterMotion::WaterDepth() const {
     CLevel* level = LevelObject();
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!level || !body)
         return 0.0f;
     const vec3 p = body->GetPosition();
@@ -76,43 +86,43 @@ float CHunterMotion::WaterDepth() const {
 }
 
 void CHunterMotion::HandleInput() {
-    CFPSBody* body = m_hunter.GetBody();
-    CHunterHost* host = m_hunter.Host();
+    CFPSBody* body = m_self.Body();
+    CHunterHost* host = GetHunterHost();
     if (!body || !host)
         return;
     const bool lagging = IsLagging();
-    CHunterCamera& view = m_hunter.Camera();
+    const CHunterCamera& view = m_camera;
     if (view.GetIntroTimer() != 0.0f) {
-        const float walk = m_hunter.GetHolder() ? kIntroHolderWalkTimer : kIntroWalkTimer;
+        const float walk = m_seat.GetHolder() ? kIntroHolderWalkTimer : kIntroWalkTimer;
         if (view.GetIntroTimer() > walk)
             body->SetInput(kInputForward, 1.0f);
         return;
     }
-    if (m_hunter.IsAttached())
+    if (IsAttached())
         return;
-    if (m_hunter.IsPressed(kControlSendMessage))
-        host->OnChatInputRequested(m_hunter.GetPlayerRef());
+    if (m_controls.Pressed(kControlSendMessage))
+        host->OnChatInputRequested(m_player);
     if (!lagging)
         StanceInput();
-    CHunterItem* holder = m_hunter.GetHolder();
+    CHunterItem* holder = m_seat.GetHolder();
     const bool drivable = holder && holder->IsDrivable();
-    if (!m_hunter.Taunts().IsRunning()) {
-        const float fov = m_hunter.GetViewFov() / CHunterItem::kDefaultFov;
+    if (!m_taunts.IsRunning()) {
+        const float fov = m_self.ViewFov() / CHunterItem::kDefaultFov;
         const float s = fov * (fov * 0.5f + 0.5f);
         if (drivable)
             holder->UpdateCamera(s);
         else
-            MapLookInputs(m_hunter.GeneralValue(10), m_hunter.GeneralValue(11), s);
+            MapLookInputs(m_tuning.GeneralValue(10), m_tuning.GeneralValue(11), s);
         if (!lagging) {
             if (drivable)
                 holder->UpdateDriveInput(1.0f);
             else
                 MapMoveInputs(1.0f);
             MapVerticalInputs(1.0f);
-            m_hunter.Inventory().ItemInput();
+            m_inventory.ItemInput();
         }
     }
-    CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
+    CHunterItem* item = m_inventory.GetCurrentItem();
     if (IsChangingToProne() || (m_blend == 1.0f && item && item->IsInUse()))
         for (int i = kInputForward; i <= kInputRight; ++i) body->SetInput(i, 0.0f);
     if (!holder) {
@@ -123,28 +133,28 @@ void CHunterMotion::HandleInput() {
 }
 
 void CHunterMotion::StanceInput() {
-    if (m_hunter.IsPressed(kControlWalkRun))
+    if (m_controls.Pressed(kControlWalkRun))
         m_running = m_running ? 0 : 1;
-    if (IsChangingToProne() || m_hunter.GetHolder())
+    if (IsChangingToProne() || m_seat.GetHolder())
         return;
-    CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
+    CHunterItem* item = m_inventory.GetCurrentItem();
     const bool inUse = item && item->IsInUse();
-    if (m_hunter.IsPressed(kControlCrouchProne) && !(inUse && m_stance == CHunterAgent::kCrouch)) {
-        const int32_t candidate = std::min<int32_t>(m_stance + 1, CHunterAgent::kProne);
-        if (m_hunter.MaxWaterDepth(candidate) >= WaterDepth())
+    if (m_controls.Pressed(kControlCrouchProne) && !(inUse && m_stance == CHunterTuning::kCrouch)) {
+        const int32_t candidate = std::min<int32_t>(m_stance + 1, CHunterTuning::kProne);
+        if (m_tuning.MaxWaterDepth(candidate) >= WaterDepth())
             m_stance = candidate;
     }
-    if (inUse && m_stance == CHunterAgent::kProne)
+    if (inUse && m_stance == CHunterTuning::kProne)
         return;
-    if (m_hunter.IsPressed(kControlStandUp))
-        m_stance = std::max<int32_t>(m_stance - 1, CHunterAgent::kStand);
+    if (m_controls.Pressed(kControlStandUp))
+        m_stance = std::max<int32_t>(m_stance - 1, CHunterTuning::kStand);
 }
 
 void CHunterMotion::MapMoveInputs(float s) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
-    const CHunterControls& c = m_hunter.Controls();
+    const CHunterControls& c = m_controls;
     const bool strafe = c.Held(kControlStrafe);
     body->SetInput(kInputForward, float(c.Value(kControlMoveForward)) * s);
     body->SetInput(kInputBackward, float(c.Value(kControlMoveBackward)) * s);
@@ -155,11 +165,11 @@ void CHunterMotion::MapMoveInputs(float s) {
 }
 
 void CHunterMotion::MapVerticalInputs(float s) {
-    CFPSBody* body = m_hunter.GetBody();
-    CHunterHost* host = m_hunter.Host();
+    CFPSBody* body = m_self.Body();
+    CHunterHost* host = GetHunterHost();
     if (!body || !host)
         return;
-    const CHunterControls& c = m_hunter.Controls();
+    const CHunterControls& c = m_controls;
     const bool strafe = c.Held(kControlStrafe);
     int32_t up = host->GetInputValue(kInputRise) + c.Value(kControlStandUp);
     int32_t down = c.Value(kControlCrouchProne);
@@ -172,19 +182,19 @@ void CHunterMotion::MapVerticalInputs(float s) {
 }
 
 void CHunterMotion::MapLookInputs(float pitchStrength, float yawStrength, float s) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
-    const CHunterControls& c = m_hunter.Controls();
-    const float dt = m_hunter.FrameTime();
+    const CHunterControls& c = m_controls;
+    const float dt = HunterFrameTime();
     const bool strafe = c.Held(kControlStrafe);
     const bool looking = c.Held(kControlLookUp) || c.Held(kControlLookDown) ||
                          c.Held(kControlTurnLeft) || c.Held(kControlTurnRight);
     const bool sideways = c.Held(kControlMoveLeft) || c.Held(kControlMoveRight);
     float ramp = 0.0f;
     if (looking || (!strafe && sideways))
-        ramp = std::min(m_hunter.GetTurnRamp() + dt * 4.0f, 1.0f);
-    m_hunter.SetTurnRamp(ramp);
+        ramp = std::min(m_self.TurnRamp() + dt * 4.0f, 1.0f);
+    m_self.SetTurnRamp(ramp);
     const float m = float(c.Value(kControlMouseSpeed)) / 400.0f + 0.01f;
     const bool mouse = c.Held(kControlUseMouse);
 
@@ -213,13 +223,13 @@ void CHunterMotion::MapLookInputs(float pitchStrength, float yawStrength, float 
 
 void CHunterMotion::StepStanceBlend(float dt) {
     switch (m_stance) {
-        case CHunterAgent::kCrouch:
+        case CHunterTuning::kCrouch:
             if (m_blend > 0.5f)
                 m_blend = std::max(m_blend - 0.5f * dt, 0.5f);
             else
                 m_blend = std::min(m_blend + 2.0f * dt, 0.5f);
             break;
-        case CHunterAgent::kProne:
+        case CHunterTuning::kProne:
             m_blend = std::min(m_blend + (m_blend >= 0.5f ? 0.5f : 2.0f) * dt, 1.0f);
             break;
         default:
@@ -229,37 +239,29 @@ void CHunterMotion::StepStanceBlend(float dt) {
 }
 
 void CHunterMotion::StepSpeed(float dt) {
-    CFPSBody* body = m_hunter.GetBody();
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
     body->SetInput(kInputDrive, 1.0f);
-    const float v = m_hunter.StanceVelocity(m_stance, m_running);
-    if (m_hunter.GetHolder())
+    const float v = m_tuning.StanceVelocity(m_stance, m_running);
+    if (m_seat.GetHolder())
         return;
-    const float low = m_hunter.SkillTuning(9), high = m_hunter.SkillTuning(10);
-    const float boost = std::max(low + m_hunter.Skill(4) * (high - low), 0.0f);
-    SetMaxSpeed(m_hunter.StanceVelocity(CHunterAgent::kStand, 1) * boost);
-    if (CFPSWalker* walker = m_hunter.Walker())
+    const float low = m_tuning.SkillTuning(9), high = m_tuning.SkillTuning(10);
+    const float boost = std::max(low + m_tuning.Skill(4) * (high - low), 0.0f);
+    SetMaxSpeed(m_tuning.StanceVelocity(CHunterTuning::kStand, 1) * boost);
+    if (CFPSWalker* walker = m_self.Walker())
         walker->Params().SpeedLimit =
             ApproachValue(walker->Params().SpeedLimit, v * boost, 4.0f * dt);
 }
 
-void CHunterMotion::StepBody() {
-    CFPSBody* body = m_hunter.GetBody();
+void CHunterMotion::AfterStep(const vec3& before) {
+    CFPSBody* body = m_self.Body();
     if (!body)
         return;
-    CFPSWalker* walker = m_hunter.IsLocal() ? m_hunter.Walker() : nullptr;
-    if (walker) {
-        if (m_moveAmount <= 0.001f)
-            walker->SetPushVector(vec3());
-        else
-            m_hunter.UpdatePushVector();
-    }
-    const vec3 before = body->GetPosition();
-    m_hunter.CMovableAgent::UpdateMovement();
+    CFPSWalker* walker = m_self.IsLocal() ? m_self.Walker() : nullptr;
     if (walker)
         HoldOnSteepGround(*walker, before);
-    if (m_hunter.IsLocal())
+    if (m_self.IsLocal())
         ShowContactErrors();
     m_moveAmount = std::clamp(body->GetSpeed() * m_invMaxSpeed, 0.0f, 1.0f);
 }
@@ -289,8 +291,8 @@ void CHunterMotion::HoldOnSteepGround(CFPSWalker& walker, const vec3& before) {
 // The walker reports a wall of the world and water too deep to wade into; each is
 // told to the player once when the hunter comes up against it.
 void CHunterMotion::ShowContactErrors() {
-    CFPSWalker* walker = m_hunter.Walker();
-    CHunterHost* host = m_hunter.Host();
+    CFPSWalker* walker = m_self.Walker();
+    CHunterHost* host = GetHunterHost();
     if (!walker || !host)
         return;
     int32_t edge = 0;

@@ -9,17 +9,49 @@
 // and prone the hunter neither changes stance nor moves.
 #include <cstdint>
 
+#include "common/Serializable.h"
 #include "engine/core/Math.h"
 
 class CFPSWalker;
-class CHunterAgent;
+class CHunterCamera;
+class CHunterControls;
+class CHunterInventory;
+class CHunterSeat;
+class CHunterSelf;
+class CHunterTaunts;
+class CHunterTuning;
 
 class CHunterMotion {
 public:
-    explicit CHunterMotion(CHunterAgent& hunter) : m_hunter(hunter) {}
+    // What the motion reads and moves: the hunter's body and view, its tuning (the
+    // speeds, eye heights and water depths), its seat, its controls, its camera (the
+    // hunt intro), its items (the item in hand and its input), its taunts and the
+    // player agent it belongs to.
+    struct Links {
+        const CHunterSelf& self;
+        const CHunterTuning& tuning;
+        const CHunterSeat& seat;
+        const CHunterControls& controls;
+        const CHunterCamera& camera;
+        CHunterInventory& inventory;
+        const CHunterTaunts& taunts;
+        const CObjectRef& player;
+    };
+    explicit CHunterMotion(const Links& links)
+        : m_self(links.self),
+          m_tuning(links.tuning),
+          m_seat(links.seat),
+          m_controls(links.controls),
+          m_camera(links.camera),
+          m_inventory(links.inventory),
+          m_taunts(links.taunts),
+          m_player(links.player) {}
 
     int32_t GetStance() const { return m_stance; }
     void SetStance(int32_t stance) { m_stance = stance; }
+    // A stance and its blend at once (a holder seats the hunter): nothing for a
+    // stance outside 0..2; the blend is held finite within 0..1.
+    void SetStanceAndBlend(int stance, float blend);
     int32_t IsRunning() const { return m_running; }
     void SetRunning(int32_t running) { m_running = running ? 1 : 0; }
     float GetStanceBlend() const { return m_blend; }
@@ -31,15 +63,20 @@ public:
     void SetMaxSpeed(float speed);
     // Whether the blend lies strictly between crouched and prone.
     bool IsChangingToProne() const { return m_blend > 0.5f && m_blend < 1.0f; }
+    // The target the hunter is attached to (its place is the target's; invalid:
+    // none), and whether it is.
+    void SetAttachment(int32_t id, int32_t index) { m_attachment = CObjectRef(id, index); }
+    int IsAttached() const { return m_attachment.IsValid(); }
 
     // The local copy's input handling of one frame.
     void HandleInput();
     // The stance blend and speed steps of one frame (every copy).
     void StepStanceBlend(float dt);
     void StepSpeed(float dt);
-    // The hunter's movement step: push vector, the walker's step, the in-game errors
-    // of the local copy, the movement amount.
-    void StepBody();
+    // After the hunter's movement step (the body moved from `before`): the uphill
+    // part of a step up a steep bank taken back, the in-game errors of the local
+    // copy, the movement amount.
+    void AfterStep(const vec3& before);
 
     // The control mappings onto the body's inputs, with a scale s.
     void MapMoveInputs(float s);
@@ -56,7 +93,15 @@ private:
     void HoldOnSteepGround(CFPSWalker& walker, const vec3& before);
     void ShowContactErrors();
 
-    CHunterAgent& m_hunter;
+    const CHunterSelf& m_self;
+    const CHunterTuning& m_tuning;
+    const CHunterSeat& m_seat;
+    const CHunterControls& m_controls;
+    const CHunterCamera& m_camera;
+    CHunterInventory& m_inventory;
+    const CHunterTaunts& m_taunts;
+    const CObjectRef& m_player;
+    CObjectRef m_attachment;
     int32_t m_stance = 0;
     int32_t m_running = 0;
     float m_blend = 0.0f;

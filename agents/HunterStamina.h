@@ -7,7 +7,10 @@
 // seconds, shorter for a hardy hunter); then "Walk / Run" runs again. Not running,
 // the count falls RestMultiplier times as fast as it rose. Other copies follow the
 // walk/run bit of the status.
-class CHunterAgent;
+class CHunterMotion;
+class CHunterSeat;
+class CHunterSelf;
+class CHunterTuning;
 
 class CHunterStamina {
 public:
@@ -15,7 +18,16 @@ public:
     static constexpr const char* kBreathSound = "Data\\Hunters\\Common\\Sounds\\Breath.wav";
     static constexpr float kBreathInterval = 2.0f;
 
-    explicit CHunterStamina(CHunterAgent& hunter) : m_hunter(hunter) {}
+    // What the stamina reads and tires: the hunter's body, its tuning (the running
+    // times and the Hardiness skill), its seat and its motion.
+    struct Links {
+        const CHunterSelf& self;
+        const CHunterTuning& tuning;
+        const CHunterSeat& seat;
+        CHunterMotion& motion;
+    };
+    explicit CHunterStamina(const Links& links)
+        : m_self(links.self), m_tuning(links.tuning), m_seat(links.seat), m_motion(links.motion) {}
 
     // One frame of the local copy, after the input was handled.
     void Step(float dt);
@@ -28,7 +40,10 @@ public:
 private:
     void PlayBreath(const char* file) const;
 
-    CHunterAgent& m_hunter;
+    const CHunterSelf& m_self;
+    const CHunterTuning& m_tuning;
+    const CHunterSeat& m_seat;
+    CHunterMotion& m_motion;
     float m_runSeconds = 0.0f;
     float m_lag = 0.0f;
     float m_breathTimer = 0.0f;

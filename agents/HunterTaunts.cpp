@@ -1,22 +1,24 @@
 #include "agents/HunterTaunts.h"
 
-#include "agents/HunterAgent.h"
+#include "agents/HunterControls.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterMessages.h"
+#include "agents/HunterModels.h"
 #include "agents/HunterMotion.h"
+#include "agents/HunterTuning.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
 #include "model/3DAnim.h"
 
 int CHunterTaunts::TauntCount() const {
-    const CHunterResource* resource = m_hunter.GetResource();
+    const CHunterResource* resource = m_tuning.GetResource();
     return resource ? static_cast<int>(resource->GetTaunts().size()) : 0;
 }
 
 AnimState* CHunterTaunts::Animation(int i, int h) {
-    const CHunterResource* resource = m_hunter.GetResource();
-    C3DAnim* anim = m_hunter.GetThirdPersonAnim();
+    const CHunterResource* resource = m_tuning.GetResource();
+    C3DAnim* anim = m_models.GetThirdPersonAnim();
     if (!resource || !anim || i < 0 || i >= TauntCount() || h < 0 || h >= kNoHand)
         return nullptr;
     const auto& taunts = resource->GetTaunts();
@@ -37,17 +39,17 @@ AnimState* CHunterTaunts::Animation(int i, int h) {
 bool CHunterTaunts::CanPlayTaunt(int index) const {
     if (index < 0 || index >= TauntCount() || m_running >= 0)
         return false;
-    return m_hunter.Motion().GetStanceBlend() <= 0.5f;
+    return m_motion.GetStanceBlend() <= 0.5f;
 }
 
 void CHunterTaunts::PlayTaunt(int index, int now) {
     if (!CanPlayTaunt(index))
         return;
     if (!now) {
-        m_hunter.Messages().PostTaunt(index);
+        m_messages.PostTaunt(index);
         return;
     }
-    CHunterInventory& inventory = m_hunter.Inventory();
+    CHunterInventory& inventory = m_inventory;
     CHunterItem* item = inventory.GetCurrentItem();
     if (item) {
         if (item->IsInUse())
@@ -60,7 +62,7 @@ void CHunterTaunts::PlayTaunt(int index, int now) {
         m_hand = kRightHand;
     }
     const CHunterResource::Taunt& taunt =
-        m_hunter.GetResource()->GetTaunts()[static_cast<size_t>(index)];
+        m_tuning.GetResource()->GetTaunts()[static_cast<size_t>(index)];
     if (taunt.handles[kBothHands] >= 0)
         m_hand = kBothHands;
     if (m_hand == kBothHands) {
@@ -69,7 +71,7 @@ void CHunterTaunts::PlayTaunt(int index, int now) {
     } else {
         m_savedItem = -1;
     }
-    m_running = index;
+    SetRunning(index);
     m_restart = 1;
 }
 
@@ -84,9 +86,14 @@ float CHunterTaunts::Weight(float p, int frameCount) {
 
 void CHunterTaunts::End() {
     if (m_savedItem >= 0)
-        m_hunter.Inventory().SetCurrentIndex(m_savedItem);
+        m_inventory.SetCurrentIndex(m_savedItem);
     m_savedItem = -1;
-    m_running = -1;
+    SetRunning(-1);
+}
+
+void CHunterTaunts::SetRunning(int32_t index) {
+    m_running = index;
+    m_controls.SetHeldByTaunt(m_running >= 0);
 }
 
 int CHunterTaunts::UpdateTaunt() {
@@ -108,7 +115,7 @@ int CHunterTaunts::UpdateTaunt() {
         m_blend = 0.0f;
         return 1;
     }
-    CHunterItem* item = m_hunter.Inventory().GetCurrentItem();
+    CHunterItem* item = m_inventory.GetCurrentItem();
     if (item && (item->IsFullyAimed() || item->IsAimingIn())) {
         item->AimOut();
         return 1;

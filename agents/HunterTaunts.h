@@ -8,12 +8,18 @@
 //
 // The screens ask PlayTaunt(index, 0), which posts the taunt; every copy plays it on
 // the record (PlayTaunt(index, 1)). A taunt whose animation the model does not have
-// ends at once, so it never blocks the controls.
+// ends at once, so it never blocks the controls (the taunts hold the hunter's
+// controls while one runs: CHunterControls::Pressed).
 #include <cstdint>
 #include <vector>
 
 class C3DAnim;
-class CHunterAgent;
+class CHunterControls;
+class CHunterInventory;
+class CHunterMessages;
+class CHunterModels;
+class CHunterMotion;
+class CHunterTuning;
 struct AnimState;
 
 class CHunterTaunts {
@@ -22,7 +28,23 @@ public:
     // A taunt's weight rises over its first frames and falls over its last.
     static constexpr float kFadeFrames = 15.0f;
 
-    explicit CHunterTaunts(CHunterAgent& hunter) : m_hunter(hunter) {}
+    // What the taunts play and hold: the hunter's profile (its taunt list), its body
+    // model's controller, its stance, the item in hand, the records and the controls.
+    struct Links {
+        const CHunterTuning& tuning;
+        const CHunterModels& models;
+        const CHunterMotion& motion;
+        CHunterInventory& inventory;
+        CHunterMessages& messages;
+        CHunterControls& controls;
+    };
+    explicit CHunterTaunts(const Links& links)
+        : m_tuning(links.tuning),
+          m_models(links.models),
+          m_motion(links.motion),
+          m_inventory(links.inventory),
+          m_messages(links.messages),
+          m_controls(links.controls) {}
 
     // Whether index names a taunt of the profile (0 .. count - 1), no taunt runs and
     // the hunter stands or crouches (stance blend at most 0.5).
@@ -45,8 +67,15 @@ private:
     // (found by name once, by its place in the controller every frame after that).
     AnimState* Animation(int i, int h);
     void End();
+    // A taunt runs (index) or none does (-1); the controls are held meanwhile.
+    void SetRunning(int32_t index);
 
-    CHunterAgent& m_hunter;
+    const CHunterTuning& m_tuning;
+    const CHunterModels& m_models;
+    const CHunterMotion& m_motion;
+    CHunterInventory& m_inventory;
+    CHunterMessages& m_messages;
+    CHunterControls& m_controls;
     const C3DAnim* m_slotsAnim = nullptr;
     unsigned m_slotsVersion = 0;
     std::vector<int> m_slots;  // kNoHand places a taunt, -1 where there is none

@@ -380,10 +380,6 @@ float CAnimalAgent::BodyHeading() const {
 
 // ---- gait, group
 
-void CAnimalAgent::SetMode(int mode) {
-    m_steering.SetMode(mode);
-}
-
 void CAnimalAgent::SetGroupReference(const CObjectRef& ref) {
     m_groupRef = ref;
     m_leadsGroup = 0;
@@ -391,10 +387,6 @@ void CAnimalAgent::SetGroupReference(const CObjectRef& ref) {
 
 CObjectRef CAnimalAgent::GetGroupReference() const {
     return m_leadsGroup ? GetRef() : m_groupRef;
-}
-
-void CAnimalAgent::SetHomePoint(const vec3& point) {
-    m_steering.SetHomePoint(point);
 }
 
 const SeasonBehavior& CAnimalAgent::Behavior() const {
@@ -517,14 +509,14 @@ void CAnimalAgent::FillStatus() {
         return;
     status->Code = m_steering.GetMoveMode();
     status->Vector = m_bodyLanguage.IsAlerted() ? m_bodyLanguage.GetAlertPosition() : vec3();
-    status->Fraction = GetDeathBlend();
+    status->Fraction = m_wounds.GetDeathBlend();
     status->Mode = m_wounds.GetHitReaction();
     uint32_t flags = status->Flags & ~0x3Fu;
-    if (GetDeathAnimation() == kAnimDiePri)
+    if (m_wounds.GetDeathAnimation() == kAnimDiePri)
         flags |= kStatusDiePri;
-    else if (GetDeathAnimation() == kAnimDieSec)
+    else if (m_wounds.GetDeathAnimation() == kAnimDieSec)
         flags |= kStatusDieSec;
-    else if (GetDeathAnimation() == kAnimDieOut)
+    else if (m_wounds.GetDeathAnimation() == kAnimDieOut)
         flags |= kStatusDieOut;
     if (m_bodyLanguage.IsAlerted())
         flags |= kStatusAlerted;

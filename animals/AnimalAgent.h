@@ -32,7 +32,7 @@
 //
 // A group: every member holds the group reference (the leader's own reference);
 // the level links a follower with SetGroupReference before it hands it to the
-// peer, and the leader with LeadGroup.
+// peer, and the leader with LeadGroup (world/AnimalGroupMember.h).
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -40,7 +40,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ExactCast.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
@@ -51,10 +50,13 @@
 #include "animals/AnimalMarks.h"
 #include "animals/AnimalSenses.h"
 #include "animals/AnimalSteering.h"
+#include "animals/AnimalTables.h"
 #include "animals/AnimalWounds.h"
 #include "animals/HeardSounds.h"
 #include "animals/NoiseChannel.h"
+#include "common/ExactCast.h"
 #include "engine/core/Math.h"
+#include "world/AnimalGroupMember.h"
 #include "world/LevelAgentHost.h"
 
 class C3DAnim;
@@ -70,7 +72,11 @@ class CAnimalInitData;
 struct AnimState;
 struct CAnimalHitReport;
 
-class CAnimalAgent : public CMovableAgent, public CHotspotSense, public CHuntedAnimal {
+class CAnimalAgent : public CMovableAgent,
+                     public CHotspotSense,
+                     public CHuntedAnimal,
+                     public CAnimalGroupMember,
+                     public AnimalTables {
 public:
     enum LifeStatus : int32_t {
         kAlive = CAnimalWounds::kAlive,
@@ -83,69 +89,6 @@ public:
         kZoneSecondary = CAnimalWounds::kZoneSecondary,
         kZoneOutside = CAnimalWounds::kZoneOutside,
         kZoneNone = CAnimalWounds::kZoneNone
-    };
-    // Animation-file table indexes used by name.
-    enum Animation : int32_t {
-        kAnimWalk = 0,
-        kAnimGallopFast = 3,
-        kAnimGallopJump = 4,
-        kAnimStill = 8,
-        kAnimLay = 9,
-        kAnimLayStill = 10,
-        kAnimEat = 11,
-        kAnimDrink = 12,
-        kAnimScrape = 13,
-        kAnimScratchRight = 14,
-        kAnimScratchLeft = 15,
-        kAnimDiePri = 19,
-        kAnimDieSec = 20,
-        kAnimDieOut = 21,
-        kAnimCount = 29,
-        kNoAnimation = 29,
-    };
-    // The animation-event channels (the noise commands of the profile).
-    enum Channel : int32_t {
-        kHeadNoiseYaw,
-        kHeadNoisePitch,
-        kUseHeadNoise,
-        kEarRight,
-        kEarLeft,
-        kTailRoll,
-        kLick,
-        kLickDir,
-        kRuminate,
-        kBlink,
-        kBlinkSync,
-        kGallopJump,
-        kScrape,
-        kScrapeCount,
-        kScratchEar,
-        kScratchEarDir,
-        kSmell,
-        kSmellTime,
-        kEat,
-        kEatCount,
-        kDrink,
-        kDrinkCount,
-        kLay,
-        kLayTime,
-        kEmitCustomSound,
-        kGlide,
-        kDive,
-        kChannelCount
-    };
-    // Morph targets of the profile's table used by name.
-    enum Morph : int32_t {
-        kMorphBlinkLeft = 0,
-        kMorphBlinkRight = 1,
-        kMorphDieCloseLips = 3,
-        kMorphDieLeft = 4,
-        kMorphDieRight = 5,
-        kMorphDrink = 6,
-        kMorphEat = 7,
-        kMorphLickLeft = 8,
-        kMorphLickRight = 9,
-        kMorphCount = 21,
     };
     // Status flag bits (the 0x0008 bit also makes the alert position travel).
     static constexpr uint32_t kStatusDiePri = 0x01;
@@ -315,18 +258,26 @@ public:
     // Gives every animal of this animal's group (its reference) no group.
     void ReleaseFollowers();
 
-    // ---- gait, group and state
-    // Asks for the gait at an index of the velocity list (stored when it differs).
-    void SetMode(int mode);
-    void SetGroupReference(const CObjectRef& ref);
+    // ---- group
+    void SetGroupReference(const CObjectRef& ref) final;
     // This animal leads a group: its group reference is its own reference.
-    void LeadGroup() { m_leadsGroup = 1; }
+    void LeadGroup() final { m_leadsGroup = 1; }
     int LeadsGroup() const { return m_leadsGroup; }
     // Finds the group's leader and mates again among the match's animals (after
     // group references changed hands).
     void RefreshGroupLinks();
-    CObjectRef GetGroupReference() const;
-    void SetHomePoint(const vec3& point);
+    CObjectRef GetGroupReference() const final;
+
+    // ---- the parts, for what they keep (the steering's gait, path and debug rays,
+    // the senses' attention and attraction, the wounds, the marks, the body
+    // language's special animation)
+    const CAnimalSenses& Senses() const { return m_senses; }
+    const CAnimalSteering& Steering() const { return m_steering; }
+    // The steering asked for a gait (SetMode), as species and tests do.
+    CAnimalSteering& Steering() { return m_steering; }
+    const CAnimalWounds& Wounds() const { return m_wounds; }
+    const CAnimalMarks& Marks() const { return m_marks; }
+    const CAnimalBodyLanguage& BodyLanguage() const { return m_bodyLanguage; }
 
     // ---- what tests, species and the trophy read
     CAnimalResource* GetResource() const { return m_resource; }
@@ -337,56 +288,19 @@ public:
     CAntler* GetAntler() const { return m_antler.get(); }
     float GetModelScale() const { return m_modelScale; }
     const CAnimalGaits& GetGaits() const { return m_gaits; }
-    int GetMoveMode() const { return m_steering.GetMoveMode(); }
-    int GetTargetMoveMode() const { return m_steering.GetTargetMoveMode(); }
     int32_t GetLifeStatus() const override { return m_wounds.GetLifeStatus(); }
     int32_t GetAiState() const { return m_aiState; }
-    float GetAttention() const { return m_senses.GetAttention(); }
-    float GetDeathBlend() const { return m_wounds.GetDeathBlend(); }
-    float GetTotalDamage() const { return m_wounds.GetTotalDamage(); }
-    int32_t GetKillZone() const { return m_wounds.GetKillZone(); }
-    int32_t GetCleanShot() const { return m_wounds.GetCleanShot(); }
-    int32_t GetDeathAnimation() const { return m_wounds.GetDeathAnimation(); }
-    int32_t GetHitReaction() const { return m_wounds.GetHitReaction(); }
-    int32_t IsWounded() const { return m_wounds.IsWounded(); }
-    float GetSlowDeathDuration() const { return m_wounds.GetSlowDeathDuration(); }
     float GetFleeingTime() const { return m_fleeingTime; }
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
-    const vec3& GetStimulusPosition() const { return m_senses.GetStimulusPosition(); }
-    const vec3& GetMoveDirection() const { return m_steering.GetMoveDirection(); }
-    float GetAttractionTimer() const { return m_senses.GetAttractionTimer(); }
-    const vec3& GetAttractionPosition() const { return m_senses.GetAttractionPosition(); }
-    int32_t GetAttractionSource() const { return m_senses.GetAttractionSource(); }
-    const CHeardSoundQueue& GetHeardSounds() const { return m_senses.GetHeardSounds(); }
-    const std::vector<HitMark>& GetHitMarks() const { return m_wounds.GetHitMarks(); }
-    const std::vector<CMovableAgent*>& GetSenseTargets() const { return m_senses.GetTargets(); }
     const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
-    int GetSpecialAnimation() const { return m_bodyLanguage.GetSpecialAnimation(); }
-    float GetVisionBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kVision); }
-    float GetSmellBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kSmelling); }
-    float GetHearingBlackout() const { return m_senses.GetBlackout(CAnimalSenses::kHearing); }
-    float GetSightFactor() const { return m_senses.GetSightFactor(); }
-    float GetSmellDistance() const { return m_senses.GetSmellDistance(); }
-    float GetHearFactor() const { return m_senses.GetHearFactor(); }
-    float GetScentDistance() const { return m_senses.GetScentDistance(); }
     float GetRunAmount() const { return m_runAmount; }
     float GetSwimDepth() const { return m_waterDepth; }
     int32_t IsInWater() const { return m_inWater; }
-    int32_t GetFootprintSide() const { return m_marks.GetFootprintSide(); }
     int32_t GetFrameCounter() const { return m_frameCounter; }
     int32_t GetQuality() const { return m_quality; }
     float GetSpeedFactor() const { return m_speedFactor; }
-    float GetEdgeTurnTimer() const { return m_steering.GetEdgeTurnTimer(); }
-    float GetPathParameter() const { return m_steering.GetPathParameter(); }
-    const std::vector<CPathPoint>& GetPath() const { return m_steering.GetPath(); }
-    // The steering's debug rays (the TestAnimalPathBuilding tweak, while the
-    // animal is the match's debug agent).
-    const CAnimalDebugRays& GetDebugRays() const { return m_steering.GetDebugRays(); }
-    // The match clock when the next dropping is due (0 before the first).
-    float GetNextDroppingTime() const { return m_marks.GetNextDroppingTime(); }
-    int32_t GetDroppingsLeft() const { return m_marks.GetDroppingsLeft(); }
     const CAnimalFrame& Frame() const { return m_frame; }
     // Sets the AI state with its timers as a perception would (tests, species).
     void Frighten(const vec3& from);
@@ -399,7 +313,6 @@ public:
     void LogSense(const char* format, ...) const;
     // A senses line (with the tweak only), after the animal's name when named.
     void LogSenseLine(bool named, const char* format, va_list args) const;
-    bool IsDead() const { return m_wounds.IsDead(); }
     // The local hunter among the agents sensed (null when none), whose skills
     // make marks easier to find and sounds louder.
     CAnimalHunter* LocalHunter() const { return m_localHunter; }
@@ -436,9 +349,40 @@ public:
     const struct SeasonBehavior& Behavior() const;
     float GetInvModelScale() const { return m_invModelScale; }
     // The world's handle of a loaded resource, -1 when it is not loaded.
-    int LayerHandle(const char* path) const { return m_marks.LayerHandle(path); }
 
 protected:
+    // The animal as its body language asks it (AnimalAgentBodyLanguage.cpp).
+    class CBodyLanguageAnimal final : public CAnimalBodyLanguage::Animal {
+    public:
+        explicit CBodyLanguageAnimal(CAnimalAgent& animal) : m_animal(animal) {}
+        const CAnimalResource& Profile() const override;
+        int Gender() const override;
+        const SeasonBehavior& Behavior() const override;
+        C3DObject* Object() const override;
+        float ModelScale() const override;
+        float InvModelScale() const override;
+        float Channel(int channel) const override;
+        void SetChannel(int channel, float value) override;
+        AnimState* Animation(int animation) const override;
+        AnimState* Morph(int morph) const override;
+        vec3 BodyPosition() const override;
+        float BodyHeading() const override;
+        float BodySpeed() const override;
+        float SpeedFactor() const override;
+        float SwimDepth() const override;
+        bool IsSwimming() const override;
+        bool IsLocal() const override;
+        bool IsShown() const override;
+        bool HoldsHead() override;
+        void FilterHeadAngles(float* pitch, float* yaw, float* roll) override;
+        int FindBone(int area) const override;
+        CLevelGround* Ground() const override;
+        void CallOwnKind() override;
+
+    private:
+        CAnimalAgent& m_animal;
+    };
+
     const std::vector<CAnimalAgent*>& GroupMates() const { return m_mates; }
     // The frame's facts and the body, taken once at the start of Update and of
     // each operation called from outside it.
@@ -577,7 +521,12 @@ protected:
     CAnimalMarks m_marks{*this};
     CAnimalWounds m_wounds;
     CAnimalSenses m_senses{*this};
-    CAnimalBodyLanguage m_bodyLanguage{*this};
+    CBodyLanguageAnimal m_bodyLanguageAnimal{*this};
+    CAnimalBodyLanguage m_bodyLanguage{{.animal = m_bodyLanguageAnimal,
+                                        .frame = m_frame,
+                                        .gaits = m_gaits,
+                                        .wounds = m_wounds,
+                                        .marks = m_marks}};
     CAnimalSteering m_steering{*this};
 
     // What the peer told of the other agents (the movable ones are the senses').

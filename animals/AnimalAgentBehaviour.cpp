@@ -46,7 +46,7 @@ void CAnimalAgent::UpdateAnimEvents() {
 void CAnimalAgent::Think() {
     m_bodyLanguage.UpdateAlert(m_aiState == kAlert || m_aiState == kFleeing,
                                m_senses.GetAttention(), m_senses.GetStimulusPosition());
-    m_behaviorFlags[2] = IsWounded() && m_wounds.GetLifeStatus() == kAlive ? 1 : 0;
+    m_behaviorFlags[2] = m_wounds.IsWounded() && m_wounds.GetLifeStatus() == kAlive ? 1 : 0;
     ApplyChannelOverrides();
     SuppressChannels();
     SpeciesThinkHook();
@@ -64,7 +64,7 @@ void CAnimalAgent::ApplyChannelOverrides() {
         m_animEvents[kSmell] = 1.0f;
     if (m_bodyLanguage.GetAlertLevel() != 0.0f)
         m_animEvents[kEarRight] = m_animEvents[kEarLeft] = 1.0f;
-    const float k = (1.0f - GetDeathBlend()) * (1.0f - GetDeathBlend());
+    const float k = (1.0f - m_wounds.GetDeathBlend()) * (1.0f - m_wounds.GetDeathBlend());
     for (float& v : m_animEvents) v *= k;
 }
 
@@ -72,7 +72,7 @@ void CAnimalAgent::SuppressChannels() {
     auto off = [this](std::initializer_list<int> channels) {
         for (int c : channels) m_animEvents[c] = 0.0f;
     };
-    if (GetDeathBlend() != 0.0f) {
+    if (m_wounds.GetDeathBlend() != 0.0f) {
         off({kEarRight, kEarLeft, kTailRoll, kScrape, kScratchEar, kRuminate, kSmell, kLick, kEat,
              kDrink, kLay, kEmitCustomSound});
         m_bodyLanguage.StopSniff();
@@ -98,7 +98,7 @@ void CAnimalAgent::UpdateSpeedControls() {
     if (m_wounds.IsDead())
         m_driveFactor = 0.0f;
     else if (m_wounds.GetLifeStatus() == kDying)
-        m_driveFactor = 1.0f - GetDeathBlend();
+        m_driveFactor = 1.0f - m_wounds.GetDeathBlend();
     else
         m_driveFactor = 1.0f;
     if (m_waterDepth > 0.0f && m_swimOffset > 0.0f) {
@@ -157,15 +157,16 @@ void CAnimalAgent::UpdateGaitAnimations() {
 }
 
 void CAnimalAgent::UpdateDeathAnimation() {
-    AnimState* state = GetDeathAnimation() >= 0 && GetDeathAnimation() < kAnimCount
-                           ? m_boneAnims[GetDeathAnimation()]
-                           : nullptr;
+    AnimState* state =
+        m_wounds.GetDeathAnimation() >= 0 && m_wounds.GetDeathAnimation() < kAnimCount
+            ? m_boneAnims[m_wounds.GetDeathAnimation()]
+            : nullptr;
     if (!state || !m_wounds.IsDead())
         return;
     if (state->weight == 0.0f && state->mode == kAnimStopped && state->position == 0.0f) {
         state->mode = kAnimPlay;
         state->repeats = 0;
-        state->speed = m_invModelScale * m_resource->Animation().FPS[GetDeathAnimation()];
+        state->speed = m_invModelScale * m_resource->Animation().FPS[m_wounds.GetDeathAnimation()];
     }
     state->weight = MoveTowards(state->weight, 1.0f, 4.0f * m_frame.dt);
 }

@@ -90,7 +90,8 @@ float CAnimalAgent::UpdateNoiseChannel(int channel, float time) {
 int CAnimalAgent::SenseHotspotAttract(const vec3& position) {
     RefreshFrame();
     if (m_wounds.IsDead() || !m_frame.globals || m_senses.GetAttractionTimer() > 0.0f ||
-        m_aiState != kUnaware || IsWounded() || m_senses.Rejected(-1) || !IsFiniteVector(position))
+        m_aiState != kUnaware || m_wounds.IsWounded() || m_senses.Rejected(-1) ||
+        !IsFiniteVector(position))
         return 0;
     if (!m_senses.SmellsHotspot(position))
         return 0;
@@ -178,7 +179,7 @@ void CAnimalAgent::Attract(const vec3& position, float duration, int32_t source,
         return;
     if (m_steering.GetTargetMoveMode() < 2 && m_senses.GetAttractionTimer() < 0.0f &&
         !m_behaviorFlags[0])
-        SetMode(0);
+        m_steering.SetMode(0);
     if (smell && !m_bodyLanguage.IsSniffing())
         m_bodyLanguage.StartSniffs(2.0f + 4.0f * GetAnimalValue());
     m_senses.MarkStimulus(position);

@@ -83,7 +83,7 @@ void CAnimalAgent::UpdateMarks() {
     m_marks.CreateBloodDrops();
     PlayAnimationEvents();
     m_marks.UpdateDroppings();
-    if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && GetDeathBlend() < 1.0f)
+    if (m_inWater && BodySpeed() > m_gaits.GetStandingSpeed() && m_wounds.GetDeathBlend() < 1.0f)
         SplashInWater(0, 1, nullptr);
     AfterDeathUpkeep();
 }
@@ -99,7 +99,7 @@ void CAnimalAgent::PlayAnimationEvents() {
 }
 
 void CAnimalAgent::GrowDeathBlend(float perSecond) {
-    const float blend = GetDeathBlend();
+    const float blend = m_wounds.GetDeathBlend();
     if (IsLocal() && m_wounds.IsDead() && blend < 1.0f)
         m_wounds.SetDeathBlend(std::min(1.0f, blend + perSecond * m_frame.dt));
 }

@@ -7,21 +7,86 @@
 // breathing, the lean and bend of its body, and the face's morph targets; and the
 // bones that show them.
 //
-// It reads the animal's noise channels of the frame (the animal's, which a
-// species and Think set) and its body, water and speed through its public side.
-// The animal calls it from Think (UpdateAlert, Update, UpdateExertion), from its
-// animations (UpdateGallopJump, UpdateSpecialAnimation) and its pose
-// (UpdateMorphTargets, ShowOnBones).
+// It is handed what it uses, never the animal: the frame's facts, the gaits, the
+// wounds (how far death has come) and the marks (the ground marks' layers), and the
+// rest of the animal through CAnimalBodyLanguage::Animal: the profile and the model,
+// the animation-event channels of the frame (which a species and Think set), the
+// animation and morph states, the body, and the species' hooks. The animal calls it
+// from Think (UpdateAlert, Update, UpdateExertion), from its animations
+// (UpdateGallopJump, UpdateSpecialAnimation) and its pose (UpdateMorphTargets,
+// ShowOnBones).
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
 
-class CAnimalAgent;
+class C3DObject;
+class CAnimalGaits;
+class CAnimalMarks;
+class CAnimalResource;
+class CAnimalWounds;
+class CLevelGround;
+struct AnimState;
+struct CAnimalFrame;
+struct SeasonBehavior;
 
 class CAnimalBodyLanguage {
 public:
-    explicit CAnimalBodyLanguage(CAnimalAgent& animal) : m_animal(animal) {}
+    // What the body language asks of its animal beyond the facts and parts it is
+    // handed. The animal agent answers it.
+    class Animal {
+    public:
+        virtual ~Animal() = default;
+        // The profile, the gender and the season's behaviour (the frame's season).
+        virtual const CAnimalResource& Profile() const = 0;
+        virtual int Gender() const = 0;
+        virtual const SeasonBehavior& Behavior() const = 0;
+        // The model's object (null without one), its scale and the scale's inverse.
+        virtual C3DObject* Object() const = 0;
+        virtual float ModelScale() const = 0;
+        virtual float InvModelScale() const = 0;
+        // An animation-event channel of the frame (AnimalTables::Channel; 0 outside),
+        // and one set.
+        virtual float Channel(int channel) const = 0;
+        virtual void SetChannel(int channel, float value) = 0;
+        // The states of the animation table's animations and of the morph targets
+        // (AnimalTables); null where the model has none.
+        virtual AnimState* Animation(int animation) const = 0;
+        virtual AnimState* Morph(int morph) const = 0;
+        // The body of this frame: place, heading and speed (zero without a body), the
+        // gait's speed factor, the water's depth, and whether it swims.
+        virtual vec3 BodyPosition() const = 0;
+        virtual float BodyHeading() const = 0;
+        virtual float BodySpeed() const = 0;
+        virtual float SpeedFactor() const = 0;
+        virtual float SwimDepth() const = 0;
+        virtual bool IsSwimming() const = 0;
+        // The authority's copy; in view this frame or the frame before.
+        virtual bool IsLocal() const = 0;
+        virtual bool IsShown() const = 0;
+        // The species: whether it holds the head (a fight), the head's angles bent
+        // just before they turn the head bones, the bone of a skeleton area (-1: none).
+        virtual bool HoldsHead() = 0;
+        virtual void FilterHeadAngles(float* pitch, float* yaw, float* roll) = 0;
+        virtual int FindBone(int area) const = 0;
+        // The ground a scrape marks (the level agent; null before the animal knows it),
+        // and on the authority the animals of its own kind the scrape calls.
+        virtual CLevelGround* Ground() const = 0;
+        virtual void CallOwnKind() = 0;
+    };
+    struct Links {
+        Animal& animal;
+        const CAnimalFrame& frame;
+        const CAnimalGaits& gaits;
+        const CAnimalWounds& wounds;
+        const CAnimalMarks& marks;
+    };
+    explicit CAnimalBodyLanguage(const Links& links)
+        : m_animal(links.animal),
+          m_frame(links.frame),
+          m_gaits(links.gaits),
+          m_wounds(links.wounds),
+          m_marks(links.marks) {}
     CAnimalBodyLanguage(const CAnimalBodyLanguage&) = delete;
     CAnimalBodyLanguage& operator=(const CAnimalBodyLanguage&) = delete;
 
@@ -86,7 +151,11 @@ private:
     void StartSpecial(int animation, int count);
     void UpdateSmell();
 
-    CAnimalAgent& m_animal;
+    Animal& m_animal;
+    const CAnimalFrame& m_frame;
+    const CAnimalGaits& m_gaits;
+    const CAnimalWounds& m_wounds;
+    const CAnimalMarks& m_marks;
     std::vector<int32_t> m_headBones, m_tailBones, m_spineBones;
     float m_headYaw = 0.0f, m_headPitch = 0.0f;
     float m_headYawTarget = 0.0f, m_headPitchTarget = 0.0f;

@@ -76,13 +76,13 @@ static float TrackChance(const CAnimalHunter* hunter, float withHunter, float sh
 // its body, a little to the side.
 void CAnimalMarks::CreateBloodDrops() {
     const CAnimalFrame& facts = m_animal.Frame();
-    if (!m_animal.IsWounded() || m_animal.GetLifeStatus() == CAnimalAgent::kDead)
+    if (!m_animal.Wounds().IsWounded() || m_animal.GetLifeStatus() == CAnimalAgent::kDead)
         return;
     m_bloodTimer -= facts.dt;
     if (m_bloodTimer > 0.0f)
         return;
     m_bloodTimer = 1.0f;
-    if (m_animal.GetMoveMode() <= 0 || m_animal.IsSwimming())
+    if (m_animal.Steering().GetMoveMode() <= 0 || m_animal.IsSwimming())
         return;
     CRandom& random = GetGlobalRandom();
     if (!(random.NextFloat() <= TrackChance(m_animal.LocalHunter(), 0.6f, 0.4f)))
@@ -287,7 +287,7 @@ void CAnimalMarks::UpdateDroppings() {
         m_nextDropping = facts.now + std::max(minutes, 0.0f) * 60.0f + 0.001f;
     }
     if (m_droppingsLeft <= 0 || m_animal.GetLifeStatus() == CAnimalAgent::kDead ||
-        m_animal.GetMoveMode() > 1)
+        m_animal.Steering().GetMoveMode() > 1)
         return;
     m_droppingTimer -= facts.dt;
     if (m_droppingTimer >= 0.0f)

@@ -92,7 +92,7 @@ float CAnimalSenses::WindFactor(const vec3& toTarget) const {
 
 void CAnimalSenses::Update() {
     const CAnimalFrame& facts = m_animal.Frame();
-    if (m_animal.IsDead())
+    if (m_animal.Wounds().IsDead())
         return;
     const float dt = facts.dt, now = facts.now;
     if (m_attention != 0.0f) {
@@ -117,7 +117,7 @@ void CAnimalSenses::Update() {
             if (now - m_lastSmell > m_smellPeriod) {
                 m_lastSmell = now;
                 SenseSmell();
-                if (!m_animal.IsWounded())
+                if (!m_animal.Wounds().IsWounded())
                     SenseSmellAttract();
             }
         } else {
@@ -127,7 +127,7 @@ void CAnimalSenses::Update() {
     if (!facts.Tweak(CGlobalsResource::kDisableAnimalHearing)) {
         if (m_blackout[kHearing] == 0.0f || fleeing) {
             SenseHearing();
-            if (!m_animal.IsWounded())
+            if (!m_animal.Wounds().IsWounded())
                 SenseCallAttract();
         } else {
             countDown(m_blackout[kHearing]);
@@ -143,7 +143,7 @@ void CAnimalSenses::HandleHeardSounds() {
     std::vector<CHeardSound> due;
     m_heard.TakeDue(facts.now, &due);
     for (const CHeardSound& entry : due) {
-        if (m_animal.IsDead())
+        if (m_animal.Wounds().IsDead())
             return;
         if (entry.kind == CHeardSound::kFear) {
             m_animal.LogSense("hear delay = FEAR");

@@ -10,8 +10,6 @@
 #include "common/Rounding.h"
 #include "data/AnimalResource.h"
 #include "data/GlobalsResource.h"
-#include "match/HunterEngine.h"
-#include "match/MatchContext.h"
 #include "world/PlayableLevel.h"
 #include "world/TreeDensitySystem.h"
 #include "world/TreeEvasionSystem.h"
@@ -39,7 +37,7 @@ constexpr int kAvoidAlways = 0, kAvoidEscaping = 2, kAvoidNotEscaping = 3;
 }  // namespace
 
 void CAnimalSteering::SetMode(int mode) {
-    if (m_animal.IsDead())
+    if (m_animal.Wounds().IsDead())
         return;
     mode = m_animal.GetGaits().Clamp(mode);
     if (mode != m_targetMoveMode)
@@ -79,7 +77,7 @@ void CAnimalSteering::ChooseMoveSpeed() {
     float sum = 0.0f;
     for (int k = 0; k < kVelocityTypeCount; ++k) {
         weights[k] = std::isfinite(amounts[k]) ? std::max(amounts[k], 0.0f) : 0.0f;
-        if (m_animal.IsWounded() && k == 3)
+        if (m_animal.Wounds().IsWounded() && k == 3)
             weights[k] = 0.0f;  // no stotting with a wound
         sum += weights[k];
     }
@@ -118,7 +116,7 @@ bool CAnimalSteering::FarFromHome() const {
 void CAnimalSteering::UpdateMoveSpeed(int force) {
     const CAnimalFrame& facts = m_animal.Frame();
     const CAnimalGaits& gaits = m_animal.GetGaits();
-    if (!m_animal.GetResource() || m_animal.IsDead())
+    if (!m_animal.GetResource() || m_animal.Wounds().IsDead())
         return;
     if (!(facts.now >= m_moveSpeedTimer) && !force)
         return;
@@ -130,7 +128,7 @@ void CAnimalSteering::UpdateMoveSpeed(int force) {
         case CAnimalAgent::kUnaware:
             m_animal.ChooseMoveSpeed();
             if (m_targetMoveMode == 0) {
-                if (FarFromHome() || m_animal.GetAttractionTimer() >= 0.0f)
+                if (FarFromHome() || m_animal.Senses().GetAttractionTimer() >= 0.0f)
                     SetMode(1);
             } else if (!m_animal.HasNoWaterStops() && b.AvoidWater != kAvoidAlways &&
                        b.AvoidWater != kAvoidNotEscaping && m_animal.GetWaterValue() >= 0.5f &&
@@ -157,7 +155,7 @@ void CAnimalSteering::UpdateMoveSpeed(int force) {
 
 int CAnimalSteering::ChooseMoveDirection(const vec3* direction) {
     const CAnimalFrame& facts = m_animal.Frame();
-    if (!m_animal.GetResource() || m_animal.IsDead() || m_edgeTurnTimer > 0.0f)
+    if (!m_animal.GetResource() || m_animal.Wounds().IsDead() || m_edgeTurnTimer > 0.0f)
         return 1;
     const int state = std::clamp<int32_t>(m_animal.GetAiState(), 0, kAnimalAwarenessCount - 1);
     const SeasonBehavior& b = m_animal.Behavior();
@@ -181,16 +179,16 @@ int CAnimalSteering::ChooseMoveDirection(const vec3* direction) {
             TurnToward(movable->GetBody()->GetPosition(), 120.0f);
         else
             m_target.Reset();
-    } else if (m_animal.GetAttractionTimer() < 0.0f) {
+    } else if (m_animal.Senses().GetAttractionTimer() < 0.0f) {
         const float yaw =
             DirectionToYaw(m_moveDirection) + GetGlobalRandom().NextSignedFloat() * 15.0f;
         SearchDirection(YawToDirection(yaw), 180.0f, true);
-    } else if (Vec3DistanceSquared(m_animal.BodyPosition(), m_animal.GetAttractionPosition()) <=
-               100.0f) {
+    } else if (Vec3DistanceSquared(m_animal.BodyPosition(),
+                                   m_animal.Senses().GetAttractionPosition()) <= 100.0f) {
         if (!m_animal.IsSwimming())
             SetMode(0);
     } else {
-        TurnToward(m_animal.GetAttractionPosition(), 120.0f);
+        TurnToward(m_animal.Senses().GetAttractionPosition(), 120.0f);
     }
     m_pathFlag = 0;
     m_animal.BuildPath(m_moveDirection);
@@ -324,8 +322,7 @@ CWorldServices* CAnimalSteering::DebugRayWorld() const {
     const CAnimalFrame& facts = m_animal.Frame();
     if (!facts.Tweak(CGlobalsResource::kTestAnimalPathBuilding) || !facts.context)
         return nullptr;
-    const CHunterEngine* match = GetContextMatch();
-    if (!match || !match->GetDebugAgent().IsValid() || match->GetDebugAgent() != m_animal.GetRef())
+    if (!facts.context->IsDebugAgent(m_animal.GetRef()))
         return nullptr;
     return facts.context->GetWorldServices();
 }
@@ -437,7 +434,7 @@ void CAnimalSteering::FollowPath() {
 // A follower near its leader leans toward where the leader will be.
 void CAnimalSteering::FollowLeader(vec3* wanted) const {
     CAnimalAgent* leader = m_animal.GroupLeader();
-    if (!leader || leader == &m_animal || !leader->GetBody() || leader->IsDead())
+    if (!leader || leader == &m_animal || !leader->GetBody() || leader->Wounds().IsDead())
         return;
     const vec3 here = m_animal.BodyPosition();
     const float distance = HorizontalDistance(here, leader->BodyPosition());

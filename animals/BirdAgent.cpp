@@ -225,7 +225,7 @@ void CBirdAgent::TurnStep(float rate) {
     const float heading = LerpAngle(m_turnStart, m_turnEnd, m_turnProgress);
     if (m_turnProgress < 1.0f)
         m_turnProgress =
-            std::min(1.0f, m_turnProgress + m_frame.dt * rate * (1.0f - GetDeathBlend()));
+            std::min(1.0f, m_turnProgress + m_frame.dt * rate * (1.0f - m_wounds.GetDeathBlend()));
     if (body)
         body->SetHeading(heading);
 }
@@ -277,7 +277,7 @@ float CBirdAgent::SearchFlightHeading(float heading) {
 // ---- body language
 
 void CBirdAgent::FollowHeadNoise(float hold) {
-    const float k = 1.0f - GetDeathBlend();
+    const float k = 1.0f - m_wounds.GetDeathBlend();
     for (float& v : m_animEvents) v *= k * k;
     const AnimalSkeleton& s = m_resource->Skeleton();
     auto map = [](float v, float lo, float hi) {
@@ -291,12 +291,12 @@ void CBirdAgent::FollowHeadNoise(float hold) {
 
 void CBirdAgent::Think() {
     FollowHeadNoise(1.0f);
-    const float k = 1.0f - GetDeathBlend();
-    if (GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
+    const float k = 1.0f - m_wounds.GetDeathBlend();
+    if (m_wounds.GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f)
         m_marks.PlayCustomSound();
-    if (GetDeathBlend() == 0.0f)
+    if (m_wounds.GetDeathBlend() == 0.0f)
         m_driveFactor = 1.0f;
-    else if (GetDeathBlend() >= 1.0f)
+    else if (m_wounds.GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
         m_driveFactor = k * k;
@@ -391,11 +391,12 @@ int CBirdAgent::UpdateGroundOrientation() {
     CFPSBody* body = GetBody();
     if (!object || !body)
         return 0;
-    m_bodyLanguage.SetBend(
-        m_fishing ? 15.0f * (1.0f - GetDeathBlend()) * std::sin(kBirdTwoPi * m_dive) : 0.0f);
+    m_bodyLanguage.SetBend(m_fishing ? 15.0f * (1.0f - m_wounds.GetDeathBlend()) *
+                                           std::sin(kBirdTwoPi * m_dive)
+                                     : 0.0f);
     mat3 frame;
     AnglesDegToUVN(0.0f, -body->GetHeading(), 0.0f, &frame);
-    if (GetDeathBlend() != 0.0f) {
+    if (m_wounds.GetDeathBlend() != 0.0f) {
         vec3 target(0.0f, 1.0f, 0.0f);
         vec3 met;
         if (!m_landed && LandedOn(&met)) {

@@ -103,7 +103,7 @@ private:
     bool SameSpecies(const CAgent& other) const;
     bool SameGroup(const CAnimalAgent& other) const;
     bool TestFights() const;
-    bool Wounded() const { return IsWounded() != 0; }
+    bool Wounded() const { return m_wounds.IsWounded() != 0; }
     void SearchRival();
     void UpdateFight();
     void SteerToOpponent();

@@ -115,7 +115,7 @@ void CDeerAgent::SteerToOpponent() {
     }
     const vec3 toward = FightFlat(m_approachTarget - here);
     if (HorizontalDistance(here, opponent->BodyPosition()) < kCloseEnough || FightIsZero(toward)) {
-        SetMode(0);
+        m_steering.SetMode(0);
         return;
     }
     body->SetHeading(LerpAngle(body->GetHeading(), DirectionToBodyHeading(toward),
@@ -183,7 +183,7 @@ void CDeerAgent::StartFight(const FightRecord& record) {
     m_inFight = 1;
     m_senses.SetAttention(0.0f);
     m_driver = record.first == this ? 1 : 0;
-    SetMode(2);
+    m_steering.SetMode(2);
     const SeasonBehavior& b = Behavior();
     m_steering.SetMoveSpeedTimer(
         m_frame.now + b.ChangeMoveSpeedUnawareMinTime +
@@ -360,8 +360,9 @@ void CDeerAgent::PlaceOnCurve() {
     CDeerAgent* opponent = m_fight.opponent;
     const float q = opponent ? opponent->m_placeProgress : 1.0f;
     const int k = GetGaits().Count() - 2;
-    SetMode(static_cast<int>(float(k) + float(3 - k) * q * q));
-    const float speed = std::max(GetGaits().At(GetMoveMode()).speed, GetGaits().GetStandingSpeed());
+    m_steering.SetMode(static_cast<int>(float(k) + float(3 - k) * q * q));
+    const float speed =
+        std::max(GetGaits().At(m_steering.GetMoveMode()).speed, GetGaits().GetStandingSpeed());
     if (m_pathLength > 0.0f)
         m_placeProgress =
             std::clamp(m_placeProgress + m_frame.dt * speed / m_pathLength, 0.0f, 1.0f);

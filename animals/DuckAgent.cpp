@@ -118,7 +118,7 @@ void CDuckAgent::UpdatePose(bool) {
 // A puddle under the dead duck, the ripples of a swimming one, its animation
 // events while alive.
 void CDuckAgent::UpdateMarks() {
-    if (GetDeathBlend() >= 1.0f)
+    if (m_wounds.GetDeathBlend() >= 1.0f)
         m_marks.CreateBloodPuddle();
     if (!m_headDive && m_air == 0.0f)
         SplashInWater(0, 1, nullptr);
@@ -138,7 +138,7 @@ void CDuckAgent::UpdateLean(float previousHeading) {
     const float change = std::fmod(previousHeading - BodyHeading() + 540.0f, 360.0f) - 180.0f;
     const float turn = dt > 0.0f && std::isfinite(change) ? change / dt : 0.0f;
     const float target = std::clamp(turn * -1.5f, -30.0f, 30.0f);
-    m_bodyLanguage.SetLean((1.0f - GetDeathBlend()) *
+    m_bodyLanguage.SetLean((1.0f - m_wounds.GetDeathBlend()) *
                            ApproachValue(m_bodyLanguage.GetLean(), target, 2.0f * dt) *
                            AirAmount());
 }
@@ -239,8 +239,8 @@ void CDuckAgent::Think() {
     // The head under water stays still: the head noise fades as the dive shows.
     AnimState* dive = AnimationState(kAnimDive);
     FollowHeadNoise(dive ? 1.0f - dive->weight : 1.0f);
-    const float k = 1.0f - GetDeathBlend();
-    if (m_animEvents[kDive] != 0.0f && m_air == 0.0f && GetDeathBlend() == 0.0f && dive &&
+    const float k = 1.0f - m_wounds.GetDeathBlend();
+    if (m_animEvents[kDive] != 0.0f && m_air == 0.0f && m_wounds.GetDeathBlend() == 0.0f && dive &&
         dive->mode == kAnimStopped) {
         dive->position = 0.0f;
         dive->mode = kAnimPlay;
@@ -248,11 +248,11 @@ void CDuckAgent::Think() {
         dive->speed = m_invModelScale * m_resource->Animation().FPS[kAnimDive];
         m_headDive = 1;
     }
-    if (GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f && !m_headDive)
+    if (m_wounds.GetDeathBlend() == 0.0f && m_animEvents[kEmitCustomSound] != 0.0f && !m_headDive)
         m_marks.PlayCustomSound();
-    if (GetDeathBlend() == 0.0f)
+    if (m_wounds.GetDeathBlend() == 0.0f)
         m_driveFactor = m_headDive ? 0.0f : 1.0f;
-    else if (GetDeathBlend() >= 1.0f)
+    else if (m_wounds.GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
         m_driveFactor = k;

@@ -79,7 +79,7 @@ void CFishAgent::UpdatePose(bool) {
 // One splash when the dead fish reaches the surface; droppings as the profile has
 // them.
 void CFishAgent::UpdateMarks() {
-    if (GetDeathBlend() >= 1.0f && !m_splashed) {
+    if (m_wounds.GetDeathBlend() >= 1.0f && !m_splashed) {
         SplashInWater(1, 1, nullptr);
         m_splashed = 1;
     }
@@ -126,9 +126,9 @@ float CFishAgent::GetTargetHeight(float x, float z) {
         model ? (model->GetBoundsMax().y - model->GetBoundsMin().y) * m_modelScale : 0.0f;
     const float top = std::max(surface - height, bottom);
     const float swimming = std::min(bottom + Behavior().HeightFromGround * 10.0f, top);
-    if (GetDeathBlend() == 0.0f)
+    if (m_wounds.GetDeathBlend() == 0.0f)
         return swimming;
-    return swimming + (surface - swimming) * std::pow(GetDeathBlend(), 0.75f);
+    return swimming + (surface - swimming) * std::pow(m_wounds.GetDeathBlend(), 0.75f);
 }
 
 // ---- steering
@@ -148,7 +148,7 @@ void CFishAgent::UpdateReaction() {
     m_baseHeading = LerpAngle(m_turnStart, m_turnEnd, m_turnProgress);
     if (m_turnProgress < 1.0f)
         m_turnProgress =
-            std::min(1.0f, m_turnProgress + m_frame.dt * 2.0f * (1.0f - GetDeathBlend()));
+            std::min(1.0f, m_turnProgress + m_frame.dt * 2.0f * (1.0f - m_wounds.GetDeathBlend()));
     body->SetHeading(m_baseHeading + wander);
 }
 
@@ -178,12 +178,12 @@ int CFishAgent::ChooseMoveDirection(const vec3*) {
 }
 
 void CFishAgent::Think() {
-    if (GetDeathBlend() == 0.0f)
+    if (m_wounds.GetDeathBlend() == 0.0f)
         m_driveFactor = 1.0f;
-    else if (GetDeathBlend() >= 1.0f)
+    else if (m_wounds.GetDeathBlend() >= 1.0f)
         m_driveFactor = 0.0f;
     else
-        m_driveFactor = (1.0f - GetDeathBlend()) * (1.0f - GetDeathBlend());
+        m_driveFactor = (1.0f - m_wounds.GetDeathBlend()) * (1.0f - m_wounds.GetDeathBlend());
 }
 
 // ---- animations and orientation
@@ -197,7 +197,7 @@ void CFishAgent::UpdateAnimation() {
         swim->mode = kAnimLoop;
         const float ratio = m_invSwimSpeed * BodySpeed();
         swim->speed = m_invModelScale * fps.FPS[kAnimSwim] * std::max(ratio, 0.3f);
-        swim->weight = dead ? 1.0f - GetDeathBlend() : 1.0f;
+        swim->weight = dead ? 1.0f - m_wounds.GetDeathBlend() : 1.0f;
     }
     if (AnimState* die = AnimationState(kAnimDieWater); die && dead) {
         if (die->mode == kAnimStopped && die->weight == 0.0f) {
@@ -205,7 +205,7 @@ void CFishAgent::UpdateAnimation() {
             die->repeats = 0;
             die->speed = m_invModelScale * fps.FPS[kAnimDieWater];
         }
-        die->weight = std::max(die->weight, GetDeathBlend());
+        die->weight = std::max(die->weight, m_wounds.GetDeathBlend());
     }
     ApplyAnimations();
 }

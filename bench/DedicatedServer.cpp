@@ -69,6 +69,7 @@
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/net/Client.h"
 #include "engine/net/detail/SocketBatch.h"
+#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchEventListener.h"
@@ -364,6 +365,7 @@ struct DedicatedServer {
     bool Start() {
         engine->GetServices()->log->SetOutputMode(CLog::kOutError);
         match = std::make_unique<CHunterEngine>();
+        match->SetItemFactory(&items);
         NetworkSettings network;
         InitNetworkSettings(&network);
         network.port = FreeUdpPort();
@@ -471,6 +473,7 @@ struct DedicatedServer {
     std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
     std::string folder;
     CZelvo* engine = nullptr;
+    CItemMaker items;
     std::unique_ptr<CHunterEngine> match;
     CNetworkPeerMaker maker;
     CQuietListener listener;

@@ -29,9 +29,9 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "match/AgentFactory.h"
-#include "match/MatchResource.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
+#include "world/LevelAgentRecord.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 
@@ -76,6 +76,7 @@ public:
     void GetAgents(std::vector<CAgent*>* out) override {
         for (auto& [ref, agent] : agents) out->push_back(agent.get());
     }
+    std::unique_ptr<CAgent> MakeAgent(int kind) override { return CreateAgent(kind); }
     float GetDaySeconds() override { return 0.0f; }
 
     // Every hunter walks forward and turns right.

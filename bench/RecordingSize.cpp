@@ -37,6 +37,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "match/MatchEventListener.h"
 #include "match/MatchParameters.h"
@@ -102,6 +103,7 @@ private:
 // A hosted match that keeps the clocks the recording reads, in a folder of its own.
 struct Bench {
     CZelvo* engine = nullptr;
+    CItemMaker items;
     std::unique_ptr<CHunterEngine> match;
     CQuietListener listener;
     CPlayerInitData player;
@@ -128,6 +130,7 @@ Bench& TheBench() {
             return b;
         b->engine->GetServices()->log->SetOutputMode(0);
         b->match = std::make_unique<CHunterEngine>();
+        b->match->SetItemFactory(&b->items);
         NetworkSettings network;
         InitNetworkSettings(&network);
         network.port = 0;

@@ -26,6 +26,7 @@
 #include "engine/core/PathResolver.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "items/ItemFactory.h"
 #include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
@@ -88,6 +89,7 @@ inline std::string PrepareBase(const char* prefix) {
 // real profiles.
 struct Engine {
     CZelvo* engine = nullptr;
+    CItemMaker items;
     std::unique_ptr<CHunterEngine> controller;
     CQuietListener listener;
 };
@@ -107,6 +109,7 @@ inline void StartEngine(Engine& e) {
         shown ? CLog::kOutNormal | CLog::kOutDebug | CLog::kOutWarning | CLog::kOutError : 0);
     log->SetEcho(shown ? stderr : nullptr);
     e.controller = std::make_unique<CHunterEngine>();
+    e.controller->SetItemFactory(&e.items);
     NetworkSettings network;
     InitNetworkSettings(&network);
     network.port = 0;  // any free port

@@ -16,6 +16,7 @@
 #include "match/MatchParameters.h"
 #include "match/MatchRecords.h"
 #include "match/MatchResource.h"
+#include "world/LevelAgentRecord.h"
 
 namespace {
 

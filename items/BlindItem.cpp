@@ -237,16 +237,16 @@ int CBlindItem::Enter() {
     CHunterAgent* rider = Rider();
     if (!rider || IsOccupied() || !IsPlaced())
         return 0;
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     const vec3 seat = GetPosition() + vec3(0.0f, kSeatRaise, 0.0f);
     m_seat = seat;
     HoldBody();
     CFPSBody* body = rider->GetBody();
     PutBody(vec3(seat.x, GroundUnder(seat), seat.z), body ? body->GetHeading() : GetHeading());
-    rider->SetSeatMode(1, 0.5f);
-    rider->SetStance(CHunterAgent::kCrouch, 0.5f);
+    rider->Seat().SetSeatMode(1, 0.5f);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kCrouch, 0.5f);
     SetOccupied(1);
-    rider->SetRideObject(GetWorldObjectId());
+    rider->Seat().SetRideObject(GetWorldObjectId());
     PostEntered();
     return 1;
 }
@@ -255,14 +255,14 @@ void CBlindItem::Leave(const vec3& near) {
     CHunterAgent* rider = Rider();
     if (!rider || !IsOccupied())
         return;
-    rider->SetSeatMode(0, 0.0f);
-    rider->SetHolder(nullptr);
+    rider->Seat().SetSeatMode(0, 0.0f);
+    rider->Seat().SetHolder(nullptr);
     RestoreRideLimits();
     CFPSBody* body = rider->GetBody();
     const vec3 place = GetPosition();
     PutBody(vec3(place.x, GroundUnder(place), place.z), body ? body->GetHeading() : GetHeading());
-    rider->SetStance(CHunterAgent::kStand, 0.0f);
-    rider->SetRideObject(-1);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kStand, 0.0f);
+    rider->Seat().SetRideObject(-1);
     SetOccupied(0);
 }
 
@@ -286,7 +286,7 @@ void CBlindItem::SeatUp(const vec3& feet) {
     }
     CFPSBody* body = rider->GetBody();
     PutBody(feet, body ? body->GetHeading() : GetHeading());
-    rider->SetStance(CHunterAgent::kCrouch, 0.5f);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kCrouch, 0.5f);
 }
 
 void CBlindItem::SeatDown(const vec3& feet) {
@@ -296,7 +296,7 @@ void CBlindItem::SeatDown(const vec3& feet) {
     RestoreRideLimits();
     CFPSBody* body = rider->GetBody();
     PutBody(vec3(feet.x, GroundUnder(feet), feet.z), body ? body->GetHeading() : GetHeading());
-    rider->SetStance(CHunterAgent::kStand, 0.0f);
+    rider->Motion().SetStanceAndBlend(CHunterAgent::kStand, 0.0f);
 }
 
 void CBlindItem::HoldLook() {
@@ -323,7 +323,7 @@ void CBlindItem::HoldLook() {
 void CBlindItem::StopSeatAnimations() {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
-    C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
+    C3DAnim* set = rider ? rider->Models().GetThirdPersonAnim() : nullptr;
     for (int view : {2, 3})  // "TP_", "TPP_"
         for (int a = 0; set && p && a < CItemResource::kAnimationCount; ++a)
             if (AnimState* s = set->FindAnimationByName(p->GetAnimationPath(view, a).c_str())) {

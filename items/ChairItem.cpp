@@ -22,11 +22,11 @@ int CChairItem::Enter() {
     if (!rider || IsOccupied() || !IsPlaced())
         return 0;
     m_seat = body ? body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f) : GetPosition();
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     SeatUp(StandSeat("@chair"));
-    rider->SetSeatMode(0, 0.0f);
+    rider->Seat().SetSeatMode(0, 0.0f);
     SetOccupied(1);
-    rider->SetRideObject(GetWorldObjectId());
+    rider->Seat().SetRideObject(GetWorldObjectId());
     PostEntered();
     return 1;
 }
@@ -34,11 +34,11 @@ int CChairItem::Enter() {
 void CChairItem::Leave(const vec3& near) {
     CHunterAgent* rider = Rider();
     if (rider && IsOccupied()) {
-        rider->SetSeatMode(0, 0.0f);
-        rider->SetHolder(nullptr);
+        rider->Seat().SetSeatMode(0, 0.0f);
+        rider->Seat().SetHolder(nullptr);
         SeatDown(m_seat);
         StopSeatAnimations();
-        rider->SetRideObject(-1);
+        rider->Seat().SetRideObject(-1);
     }
     SetOccupied(0);
 }

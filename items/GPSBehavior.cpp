@@ -94,7 +94,8 @@ bool CGPSBehavior::IsShown(CAgent& agent) const {
 
 vec3 CGPSBehavior::PlaceOf(CAgent& agent) const {
     if (auto* hunter = dynamic_cast<CHunterAgent*>(&agent))
-        if (CHunterItem* holder = hunter->GetHolder(); holder && holder->GetType(2) == kItemBlind)
+        if (CHunterItem* holder = hunter->Seat().GetHolder();
+            holder && holder->GetType(2) == kItemBlind)
             return holder->GetPosition();
     const auto* movable = dynamic_cast<CMovableAgent*>(&agent);
     const CFPSBody* body = movable ? movable->GetBody() : nullptr;

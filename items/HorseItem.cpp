@@ -185,7 +185,7 @@ bool CHorseItem::UpdateGaits() {
             ApproachValue(m_turnWeight, turning ? 1.0f : 0.0f, dt * (turning ? 1.0f : 10.0f));
         const float limit = !rider->Motion().IsRunning() || backing
                                 ? walkSpeed
-                                : top * (0.8f + 0.3f * rider->Skill(5));
+                                : top * (0.8f + 0.3f * rider->Tuning().Skill(5));
         if (CFPSWalker* walker = rider->Walker())
             walker->Params().SpeedLimit = limit;
         if (backing)
@@ -241,12 +241,12 @@ int CHorseItem::Enter() {
     if (!rider || IsOccupied())
         return 0;
     SaveRideLimits();
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     PutBody(vec3(m_position.x, GroundUnder(m_position), m_position.z), GetHeading());
     ApplyRideLimits();
     if (CFPSWalker* walker = rider->Walker()) {
         const CItemResource& p = *GetProfile();
-        const float h = rider->Skill(5);
+        const float h = rider->Tuning().Skill(5);
         auto lerp = [&](int low, int high) {
             const float a = p.GetFloat(low), b = p.GetFloat(high);
             return std::isfinite(a) && std::isfinite(b) ? a + h * (b - a) : 0.0f;
@@ -257,16 +257,16 @@ int CHorseItem::Enter() {
             lerp(CItemResource::kMinSlopeAngle, CItemResource::kMaxSlopeAngle);
     }
     SetOccupied(1);
-    rider->SetSeatMode(0, 0.0f);
+    rider->Seat().SetSeatMode(0, 0.0f);
     m_freeLook = 0.0f;
-    rider->SetRideObject(GetWorldObjectId());
+    rider->Seat().SetRideObject(GetWorldObjectId());
     return 1;
 }
 
 void CHorseItem::Leave(const vec3& near) {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
-    C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
+    C3DAnim* set = rider ? rider->Models().GetThirdPersonAnim() : nullptr;
     for (int g = 0; set && p && g < 4; ++g)
         if (AnimState* s =
                 set->FindAnimationByName(p->GetAnimationPath(kRiderView, kRiderGaits[g]).c_str())) {
@@ -281,7 +281,7 @@ void CHorseItem::Leave(const vec3& near) {
 void CHorseItem::UpdateRiderPose(int thirdPerson) {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
-    C3DAnim* set = rider ? rider->GetThirdPersonAnim() : nullptr;
+    C3DAnim* set = rider ? rider->Models().GetThirdPersonAnim() : nullptr;
     if (!set || !p)
         return;
     for (AnimState* state : set->GetStates()) state->weight = 0.0f;

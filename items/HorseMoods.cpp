@@ -184,10 +184,10 @@ void CHorseItem::PlayFootstep(const char* name, int variations, int withGround, 
     if (!IsOccupied() || !rider || !p)
         return;
     ++m_footsteps;
-    const CGlobalsResource* globals = rider->Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     const int type = run ? kSoundFastFootstep : kSoundSlowFootstep;
     rider->PlaySoundAt(type, m_position, (globals ? globals->GetSoundRadius(type) : 0.0f) * volume);
-    CHunterHost* host = rider->Host();
+    CHunterHost* host = GetHunterHost();
     auto* local = host ? dynamic_cast<CHunterAgent*>(host->GetLocalHunter()) : nullptr;
     if (ItemRunMode() == 2 || !local || !local->GetBody())
         return;
@@ -203,7 +203,7 @@ void CHorseItem::PlayFootstep(const char* name, int variations, int withGround, 
                              std::to_string(variation % 10) + ".wav";
     const std::vector<std::string>& marks = p->GetFootstepMarks();
     CLevelGround* levelGround = host->GetLevelGround();
-    const float chance = 0.5f * local->Skill(0) + 0.25f;
+    const float chance = 0.5f * local->Tuning().Skill(0) + 0.25f;
     if (ItemRandom().NextFloat() < chance && !marks.empty() && levelGround) {
         const std::string& mark =
             marks[static_cast<size_t>(ItemRandom().NextMod(static_cast<int32_t>(marks.size())))];

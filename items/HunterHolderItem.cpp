@@ -157,7 +157,7 @@ int CHunterHolderItem::Enter() {
     const CItemResource* profile = GetProfile();
     const std::string& mount = profile ? profile->GetString(CItemResource::kSoundMount) : "";
     PlayHolderSound(mount.empty() ? SoundPath("Enter.wav") : mount, m_position);
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     SaveRideLimits();
     PutBody(vec3(m_position.x, GroundUnder(m_position), m_position.z), m_heading);
     m_occupied = 1;
@@ -171,7 +171,7 @@ void CHunterHolderItem::Leave(const vec3& near) {
     m_occupied = 0;
     RestoreRideLimits();
     const vec3 point = ChooseDismountPoint();
-    rider->SetHolder(nullptr);
+    rider->Seat().SetHolder(nullptr);
     CFPSBody* body = rider->GetBody();
     PutBody(point, body ? body->GetHeading() : m_heading);
     const CItemResource* profile = GetProfile();
@@ -179,8 +179,9 @@ void CHunterHolderItem::Leave(const vec3& near) {
     PlayHolderSound(unmount.empty() ? SoundPath("Leave.wav") : unmount, m_position);
     if (!profile)
         return;
-    for (C3DAnim* set : {rider->GetThirdPersonAnim(), rider->GetFirstPersonAnim()}) {
-        const int view = set == rider->GetThirdPersonAnim() ? 2 : 0;  // "TP_", "FP_"
+    for (C3DAnim* set :
+         {rider->Models().GetThirdPersonAnim(), rider->Models().GetFirstPersonAnim()}) {
+        const int view = set == rider->Models().GetThirdPersonAnim() ? 2 : 0;  // "TP_", "FP_"
         if (AnimState* turn = set ? set->FindAnimationByName(
                                         profile->GetAnimationPath(view, kTurnAnimation).c_str())
                                   : nullptr)

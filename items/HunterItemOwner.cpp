@@ -21,11 +21,13 @@ CAgent* CHunterItemOwner::GetOwnerAgent() {
 }
 
 C3DObject* CHunterItemOwner::GetModel(int view) {
-    return view == kFirstPerson ? m_hunter.GetFirstPersonObject() : m_hunter.GetThirdPersonObject();
+    return view == kFirstPerson ? m_hunter.Models().GetFirstPersonObject()
+                                : m_hunter.Models().GetThirdPersonObject();
 }
 
 C3DAnim* CHunterItemOwner::GetAnimations(int view) {
-    return view == kFirstPerson ? m_hunter.GetFirstPersonAnim() : m_hunter.GetThirdPersonAnim();
+    return view == kFirstPerson ? m_hunter.Models().GetFirstPersonAnim()
+                                : m_hunter.Models().GetThirdPersonAnim();
 }
 
 const CHunterResource* CHunterItemOwner::GetHunterProfile() {
@@ -37,7 +39,7 @@ int CHunterItemOwner::IsFirstPersonView() {
 }
 
 int CHunterItemOwner::IsOnDrivableHolder() {
-    return m_hunter.IsInDrivableHolder();
+    return m_hunter.Seat().IsInDrivableHolder();
 }
 
 int CHunterItemOwner::GetStateValue() {
@@ -45,23 +47,23 @@ int CHunterItemOwner::GetStateValue() {
 }
 
 float CHunterItemOwner::GetAttribute(int index) {
-    return m_hunter.Skill(index);
+    return m_hunter.Tuning().Skill(index);
 }
 
 float CHunterItemOwner::GetRaiseTime() {
-    return m_hunter.GeneralValue(kInventoryFadeSecs);
+    return m_hunter.Tuning().GeneralValue(kInventoryFadeSecs);
 }
 
 int CHunterItemOwner::AllowsAimAgain() {
-    return !m_hunter.IsInDrivableHolder();
+    return !m_hunter.Seat().IsInDrivableHolder();
 }
 
 void CHunterItemOwner::PushItemView() {
-    m_hunter.PushState4();
+    m_hunter.Camera().PushState4();
 }
 
 void CHunterItemOwner::PopItemView() {
-    m_hunter.PopState4();
+    m_hunter.Camera().PopState4();
 }
 
 int CHunterItemOwner::IsShooter() {
@@ -69,12 +71,12 @@ int CHunterItemOwner::IsShooter() {
 }
 
 int32_t CHunterItemOwner::GetLocalPeerId() {
-    CHunterHost* host = m_hunter.Host();
+    CHunterHost* host = GetHunterHost();
     return host ? host->GetLocalPeerId() : -1;
 }
 
 void CHunterItemOwner::GetCameraVectors(vec3* position, vec3* direction) {
-    m_hunter.GetCameraVectors(position, direction);
+    m_hunter.Camera().GetCameraVectors(position, direction);
 }
 
 vec3 CHunterItemOwner::GetPosition() {
@@ -87,12 +89,12 @@ void CHunterItemOwner::PostItemEvent(std::unique_ptr<CAgentEvent> event) {
 }
 
 void CHunterItemOwner::MakeSound(int soundType, const vec3& position) {
-    const CGlobalsResource* globals = m_hunter.Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     m_hunter.PlaySoundAt(soundType, position, globals ? globals->GetSoundRadius(soundType) : 0.0f);
 }
 
 void CHunterItemOwner::ShotNoiseEffect(float strength, float minSeconds, float maxSeconds) {
-    m_hunter.AddViewShake(strength, minSeconds, maxSeconds);
+    m_hunter.Camera().AddShake(strength, minSeconds, maxSeconds);
 }
 
 void CHunterItemOwner::SplashInWater(const vec3& point) {
@@ -101,7 +103,7 @@ void CHunterItemOwner::SplashInWater(const vec3& point) {
 
 void CHunterItemOwner::GetMatchAgents(std::vector<CAgent*>* out) {
     out->clear();
-    if (CHunterHost* host = m_hunter.Host())
+    if (CHunterHost* host = GetHunterHost())
         host->GetAgents(out);
 }
 
@@ -114,7 +116,7 @@ int32_t CHunterItemOwner::GetCurrentHandIndex() {
 }
 
 float CHunterItemOwner::GetSkill(int index) {
-    return m_hunter.Skill(index);
+    return m_hunter.Tuning().Skill(index);
 }
 
 void CHunterItemOwner::StartScentMasking(float delay, float duration) {
@@ -122,12 +124,12 @@ void CHunterItemOwner::StartScentMasking(float delay, float duration) {
 }
 
 void CHunterItemOwner::MakeCallSound(int itemIndex, const vec3& position) {
-    const CGlobalsResource* globals = m_hunter.Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     m_hunter.PlayCallSound(itemIndex, position,
                            globals ? globals->GetSoundRadius(kSoundBlowCall) : 0.0f);
 }
 
 void CHunterItemOwner::ReportToPlayer(int message) {
-    if (CHunterHost* host = m_hunter.Host(); host && m_hunter.IsLocal())
+    if (CHunterHost* host = GetHunterHost(); host && m_hunter.IsLocal())
         host->OnInGameError(message);
 }

@@ -78,6 +78,11 @@ std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, in
     return item;
 }
 
+std::unique_ptr<CHunterItem> CItemMaker::CreateItemObject(int type, CHunterAgent* hunter, int slot,
+                                                          int skin) {
+    return ::CreateItemObject(type, hunter, slot, skin);
+}
+
 int IsItemAllowed(const CItemResource* item, const CLevelResource* level,
                   const CMatchParameterBlock* match) {
     if (!item)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "items/Item.h"
+#include "match/HunterItemFactory.h"
 
 class CHunterAgent;
 class CHunterItem;
@@ -18,6 +19,14 @@ std::unique_ptr<CItem> CreateItemObject(int type, CItemOwner* owner, int32_t slo
 // its stand-in for the hunter (CHunterItemOwner).
 std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, int32_t slot,
                                               int32_t skin);
+
+// The item family as the match controller's item factory: start-up registers one
+// (CHunterEngine::SetItemFactory), as it registers the network peers' maker.
+class CItemMaker : public CHunterItemFactory {
+public:
+    std::unique_ptr<CHunterItem> CreateItemObject(int type, CHunterAgent* hunter, int slot,
+                                                  int skin) override;
+};
 
 // 0 when the match keeps the item out, else 1: in game types 1 to 3 an item whose
 // multiplayer category has its bit set in the match's Disabled Items mask is out.

@@ -35,8 +35,8 @@ bool IsModel(const C3DObject* model, int id, int root) {
 // Whether the hit object is one of a hunter's two models (or linked into one).
 bool OwnsModel(CAgent* agent, int id, int root) {
     if (auto* hunter = dynamic_cast<CHunterAgent*>(agent))
-        return IsModel(hunter->GetFirstPersonObject(), id, root) ||
-               IsModel(hunter->GetThirdPersonObject(), id, root);
+        return IsModel(hunter->Models().GetFirstPersonObject(), id, root) ||
+               IsModel(hunter->Models().GetThirdPersonObject(), id, root);
     if (auto* owner = dynamic_cast<CItemOwner*>(agent))
         return IsModel(owner->GetModel(0), id, root) || IsModel(owner->GetModel(1), id, root);
     return false;

@@ -104,12 +104,12 @@ int CTreeStandItem::Enter() {
     CHunterAgent* rider = Rider();
     if (!rider || IsOccupied() || !IsPlaced())
         return 0;
-    rider->SetHolder(this);
+    rider->Seat().SetHolder(this);
     m_seat = StandSeat("@hunter");
     SeatUp(m_seat);
-    rider->SetSeatMode(0, 0.0f);
+    rider->Seat().SetSeatMode(0, 0.0f);
     SetOccupied(1);
-    rider->SetRideObject(GetWorldObjectId());
+    rider->Seat().SetRideObject(GetWorldObjectId());
     PostEntered();
     return 1;
 }
@@ -117,11 +117,11 @@ int CTreeStandItem::Enter() {
 void CTreeStandItem::Leave(const vec3& near) {
     CHunterAgent* rider = Rider();
     if (rider && IsOccupied()) {
-        rider->SetSeatMode(0, 0.0f);
-        rider->SetHolder(nullptr);
+        rider->Seat().SetSeatMode(0, 0.0f);
+        rider->Seat().SetHolder(nullptr);
         SeatDown(FootOfStand());
         StopSeatAnimations();
-        rider->SetRideObject(-1);
+        rider->Seat().SetRideObject(-1);
     }
     SetOccupied(0);
 }
@@ -132,7 +132,7 @@ void CTreeStandItem::Update() {
     HoldLook();
     CHunterAgent* rider = Rider();
     CFPSBody* body = rider ? rider->GetBody() : nullptr;
-    C3DObject* model = rider && IsOccupied() ? rider->GetThirdPersonObject() : nullptr;
+    C3DObject* model = rider && IsOccupied() ? rider->Models().GetThirdPersonObject() : nullptr;
     if (!model || !body)
         return;
     mat3 frame;

@@ -96,13 +96,13 @@ float CVehicleItem::SteerAndLook(float factor) {
         const float yawGain = float(c.Value(kControlMouseSpeed)) / 40.0f + 0.1f;
         m_freeLook = std::clamp(m_freeLook + float(c.MouseX()) * yawGain * 0.25f, -kMaxFreeLook,
                                 kMaxFreeLook);
-        rider->SetViewOffsets(m_freeLook, rider->GetViewPitchOffset());
+        rider->Camera().SetViewOffsets(m_freeLook, rider->Camera().GetViewPitchOffset());
     }
     float look = 0.0f;
     if (c.Held(kControlLookDown))
-        look += rider->GeneralValue(10);
+        look += rider->Tuning().GeneralValue(10);
     if (c.Held(kControlLookUp))
-        look -= rider->GeneralValue(10);
+        look -= rider->Tuning().GeneralValue(10);
     look *= dt * 30.0f;
     float mouseLook = 0.0f;
     if (mouse && c.MouseY() != 0)
@@ -161,7 +161,7 @@ void CVehicleItem::UpdateGround() {
             o->SetPosition(m_position);
             o->SetOrientation(frame);
         }
-    if (C3DObject* model = body ? rider->GetThirdPersonObject() : nullptr) {
+    if (C3DObject* model = body ? rider->Models().GetThirdPersonObject() : nullptr) {
         model->SetPosition(GetHunterHelper(0));
         model->SetOrientation(frame);
     }
@@ -241,7 +241,8 @@ void CVehicleItem::UpdateRiderPose(int thirdPerson) {
     const CItemResource* p = GetProfile();
     if (!rider || !p)
         return;
-    C3DAnim* set = thirdPerson ? rider->GetThirdPersonAnim() : rider->GetFirstPersonAnim();
+    C3DAnim* set =
+        thirdPerson ? rider->Models().GetThirdPersonAnim() : rider->Models().GetFirstPersonAnim();
     const int view = thirdPerson ? 2 : 0;  // "TP_", "FP_"
     if (AnimState* turn =
             set ? set->FindAnimationByName(

@@ -187,11 +187,11 @@ int CVehicleItem::Enter() {
     if (!CHunterHolderItem::Enter())
         return 0;
     CHunterAgent* rider = Rider();
-    rider->SetSeatMode(0, 0.0f);
+    rider->Seat().SetSeatMode(0, 0.0f);
     m_freeLook = 0.0f;
     ApplyRideLimits();
     StartEngine();
-    rider->SetRideObject(GetWorldObjectId());
+    rider->Seat().SetRideObject(GetWorldObjectId());
     return 1;
 }
 
@@ -201,7 +201,7 @@ void CVehicleItem::Leave(const vec3& near) {
     CHunterHolderItem::Leave(near);
     StopEngine();
     if (rider && wasIn)
-        rider->SetRideObject(-1);
+        rider->Seat().SetRideObject(-1);
 }
 
 void CVehicleItem::StartEngine() {

@@ -23,6 +23,7 @@
 #include "match/SpectatorAgent.h"
 #include "world/CarAgent.h"
 #include "world/LevelAgent.h"
+#include "world/LevelAgentRecord.h"
 #include "world/TrainAgent.h"
 
 namespace {

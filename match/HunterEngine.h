@@ -48,6 +48,7 @@ class CEngineInterface;
 class CFPSPhysics;
 class CHunterAgent;
 class CHunterInitData;
+class CHunterItemFactory;
 class CLevelAgent;
 class CLevelResource;
 class CLoadingListener;
@@ -187,6 +188,9 @@ public:
     int IsSearchRunning() const { return m_search.IsRunning(); }
     // The remote peers of network play (made by the peer protocol); null: none.
     void SetNetworkPeerFactory(CNetworkPeerFactory* factory) { m_state.peerFactory = factory; }
+    // The items of the hunters (made by the item family); null: none.
+    void SetItemFactory(CHunterItemFactory* factory) { m_state.itemFactory = factory; }
+    CHunterItemFactory* GetItemFactory() const { return m_state.itemFactory; }
 
     // ---- requests, votes and chat (CMatchRequests)
     void SetPendingRequest(const CVoteMessage& request) { m_requests.SetPendingRequest(request); }

@@ -1,8 +1,8 @@
 #include "match/HunterMatchHost.h"
 
 #include "agents/Agent.h"
-#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
+#include "match/HunterItemFactory.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchEventListener.h"
@@ -127,5 +127,6 @@ void CHunterMatchHost::OnInGameError(int index) {
 
 std::unique_ptr<CHunterItem> CHunterMatchHost::CreateItemObject(int type, CHunterAgent* owner,
                                                                 int slot, int skin) {
-    return ::CreateItemObject(type, owner, slot, skin);
+    CHunterItemFactory* factory = m_match.GetItemFactory();
+    return factory ? factory->CreateItemObject(type, owner, slot, skin) : nullptr;
 }

@@ -7,7 +7,8 @@
 // It keeps nothing of its own: every answer is read from the controller at the
 // time it is asked, and is "none" while no match runs.
 //
-// Items come from the item family's factory (items/ItemFactory.h).
+// Items come from the item factory registered with the controller
+// (match/HunterItemFactory.h).
 #include "agents/HunterHost.h"
 
 class CHunterEngine;

@@ -32,6 +32,11 @@ void CMatchContext::OnAnimalKilled(CAgent& animal, const CKillRecord& record) {
     m_match.ReportAnimalKilled(&animal, record);
 }
 
+bool CMatchContext::IsDebugAgent(const CObjectRef& agent) {
+    const CObjectRef& watched = m_match.GetDebugAgent();
+    return watched.IsValid() && watched == agent;
+}
+
 CLocalPeer* CMatchContext::GetLocalPeer() {
     return m_match.GetLocalPeer();
 }
@@ -139,6 +144,10 @@ void CMatchContext::RemoveLocalAgent(const CAgent& agent) {
 void CMatchContext::GetAgents(std::vector<CAgent*>* out) {
     if (CLocalPeer* peer = m_match.GetLocalPeer())
         for (const auto& [ref, agent] : peer->GetAgents()) out->push_back(agent.get());
+}
+
+std::unique_ptr<CAgent> CMatchContext::MakeAgent(int kind) {
+    return m_match.MakeAgent(kind);
 }
 
 float CMatchContext::GetDaySeconds() {

@@ -30,6 +30,7 @@ public:
     CWorldServices* GetWorldServices() override;
     CHunterHost* GetMatchHunterHost() override { return &m_hunterHost; }
     void OnAnimalKilled(CAgent& animal, const CKillRecord& record) override;
+    bool IsDebugAgent(const CObjectRef& agent) override;
 
     // CLevelAgentHost
     CDatabase* GetDatabase() override;
@@ -42,6 +43,7 @@ public:
     int AddLocalAgent(std::unique_ptr<CAgent> agent) override;
     void RemoveLocalAgent(const CAgent& agent) override;
     void GetAgents(std::vector<CAgent*>* out) override;
+    std::unique_ptr<CAgent> MakeAgent(int kind) override;
     float GetDaySeconds() override;
 
     // The controller this context answers for.

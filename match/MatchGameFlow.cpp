@@ -20,11 +20,11 @@
 #include "match/MatchHosting.h"
 #include "match/MatchParameters.h"
 #include "match/MatchRecorder.h"
-#include "match/MatchResource.h"
 #include "match/MatchStarter.h"
 #include "match/MatchState.h"
 #include "match/PlayerAgent.h"
 #include "world/LevelAgent.h"
+#include "world/LevelAgentRecord.h"
 #include "world/PlayableLevel.h"
 
 namespace {
@@ -126,10 +126,9 @@ int CMatchGameFlow::CreateLevel(const std::string& location) {
     if (!m_state.localPeer->CreateLocalAgent(std::move(agent)))
         return FailGame(ExitReason::kInternalError,
                         "*** Error while calling \"CLocalPeer::CreateLocalAgent\"!!!");
+    // The agents the level makes come from the controller's maker (its context's
+    // MakeAgent).
     CLevelAgent* level = m_state.LevelAgent();
-    // The agents the level makes come from the same maker as the controller's.
-    if (level && m_state.agentMaker)
-        level->SetAgentMaker(m_state.agentMaker);
     const CGlobalsResource* globals = GameFlowGlobals(m_state);
     const bool animals = !(globals && globals->GetTweak(CGlobalsResource::kDontCreateAnimals));
     if (level && ((animals && !level->CreateAnimalGroups()) || !level->CreateBottles())) {

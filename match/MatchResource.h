@@ -1,12 +1,11 @@
 #pragma once
-// The match parameters record given to the match agent at every match start,
-// and the level agent's creation record.
+// The match parameters record given to the match agent at every match start.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "match/MatchParameters.h"
 #include "common/Serializable.h"
+#include "match/MatchParameters.h"
 
 // Wire form: the base record (no bytes), the 23 parameters in match order
 // (version 6), u32 seed, f32 ElapsedSeconds.
@@ -31,18 +30,4 @@ public:
     // The match-order block alone.
     static int WriteParameters(const CMatchParameterBlock& block, uint8_t* buffer, int room);
     static int ReadParameters(const uint8_t* buffer, int room, CMatchParameterBlock* block);
-};
-
-// Creation data of the level agent: the base record and the level name.
-class LevelAgentRecord : public CNetRecord {
-public:
-    std::string levelName;
-
-    std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
-    int GetSize() const override { return static_cast<int>(sizeof(LevelAgentRecord)); }
-    int Write(uint8_t* buffer, int room) const override;
-    int Read(const uint8_t* buffer, int room) override;
-
-    template <class Self, class Stream>
-    static bool Fields(Self& self, Stream& s);
 };

@@ -18,6 +18,7 @@ class CDatabase;
 class CEngineInterface;
 class CEngineResourceLoader;
 class CFPSPhysics;
+class CHunterItemFactory;
 class CLevelAgent;
 class CLevelResource;
 class CLoadingListener;
@@ -64,6 +65,7 @@ public:
     float gravity = 0.0f;
     AgentMaker agentMaker;
     CNetworkPeerFactory* peerFactory = nullptr;
+    CHunterItemFactory* itemFactory = nullptr;
 
     // The running match.
     std::unique_ptr<CLocalPeer> localPeer;

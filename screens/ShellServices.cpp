@@ -27,7 +27,7 @@ CHunterAgent* CShellServices::RequestedHunter() {
 
 void CShellServices::PlayTaunt(int index) {
     if (CHunterAgent* hunter = RequestedHunter())
-        hunter->PlayTaunt(index, 0);
+        hunter->Taunts().PlayTaunt(index, 0);
 }
 
 void CShellServices::EndHuntIntro() {

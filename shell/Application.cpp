@@ -16,6 +16,7 @@
 #include "engine/core/PathResolver.h"
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
+#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
 #include "match/RemoteNetworkPeer.h"
@@ -357,10 +358,12 @@ bool CreateMatchController(CZelvo* engine, bool dedicated) {
     ShellContext& shell = Shell();
     shell.match = std::make_unique<CHunterEngine>();
     shell.networkPeers = std::make_unique<CNetworkPeerMaker>();
+    shell.itemMaker = std::make_unique<CItemMaker>();
     shell.settingsAndMusic =
         std::make_unique<CSettingsAndMusic>(engine->GetServices(), shell.match.get());
     shell.match->SetAppliedSettings(&shell.settingsAndMusic->Applier());
     shell.match->SetNetworkPeerFactory(shell.networkPeers.get());
+    shell.match->SetItemFactory(shell.itemMaker.get());
     if (!dedicated) {
         shell.savedMixerVolume = TakeOverMixerVolume(*shell.settings, shell.settingsLoaded ? 1 : 0);
         shell.settingsAndMusic->ApplySettings(*shell.settings, nullptr);

@@ -3,6 +3,7 @@
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
 #include "match/HunterEngine.h"
+#include "match/HunterItemFactory.h"
 #include "match/RemoteNetworkPeer.h"
 #include "screens/UIManager.h"
 #include "serverlist/GsGlue.h"

@@ -16,6 +16,7 @@
 
 class CGameSettings;
 class CHunterEngine;
+class CHunterItemFactory;
 class CNetworkPeerFactory;
 class CSettingsAndMusic;
 class CGameLoadingListener;
@@ -41,6 +42,9 @@ struct ShellContext {
     // The network peers the match controller makes for hosting and joining
     // (declared before it: it outlives the controller, which keeps a pointer).
     std::unique_ptr<CNetworkPeerFactory> networkPeers;
+    // The items of the hunters the match controller makes (declared before it for
+    // the same reason).
+    std::unique_ptr<CHunterItemFactory> itemMaker;
     // The game settings' application and the music (declared before the
     // controller: it outlives it, and the controller reads its applied settings).
     std::unique_ptr<CSettingsAndMusic> settingsAndMusic;

@@ -5,7 +5,6 @@
 
 #include "agents/Agent.h"
 #include "agents/AgentInitData.h"
-#include "animals/AnimalAgent.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/AnimalResource.h"
@@ -16,6 +15,7 @@
 #include "data/ProfileText.h"
 #include "data/ProfileVocabulary.h"
 #include "engine/core/Log.h"
+#include "world/AnimalGroupMember.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
 #include "world/PlayableLevel.h"
@@ -221,7 +221,7 @@ vec3 CAnimalGroups::PlaceAround(const vec3& centre, float spread, bool water) {
 bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3& centre,
                                  float spread, bool water, CObjectRef* group) {
     const int kind = animal.GetAnimalType();
-    std::unique_ptr<CAgent> member = m_agent.MakeAgent(kind);
+    std::unique_ptr<CAgent> member = m_agent.MakeAgent(m_host, kind);
     if (!member) {
         if (m_log)
             m_log->Error("*** Animal \"%s\" could not create behavior type \"%s\"!!!",
@@ -250,7 +250,7 @@ bool CAnimalGroups::CreateMember(CAnimalResource& animal, int gender, const vec3
     // The first member leads the group; the others follow its reference. Both are
     // set before the member reaches the match, whose peer then introduces the
     // mates to one another.
-    auto* linked = dynamic_cast<CAnimalAgent*>(member.get());
+    auto* linked = dynamic_cast<CAnimalGroupMember*>(member.get());
     if (linked && group->IsValid())
         linked->SetGroupReference(*group);
     else if (linked)

@@ -8,7 +8,7 @@
 // The members are agents of the profile's agent kind, made through the level
 // agent's agent maker (the agent factory); a kind the factory cannot make ends the
 // group with the line that says so. The first member made leads the group and the
-// others follow it (animals/AnimalAgent.h: LeadGroup, SetGroupReference).
+// others follow it (world/AnimalGroupMember.h: LeadGroup, SetGroupReference).
 #include <string>
 #include <vector>
 

@@ -19,10 +19,9 @@
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "engine/world/WorldServices.h"
-#include "match/AgentFactory.h"
-#include "match/MatchResource.h"
 #include "world/AnimalGroups.h"
 #include "world/LevelAgentHost.h"
+#include "world/LevelAgentRecord.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 #include "world/TreeEvasionSystem.h"
@@ -109,8 +108,8 @@ CRandom& CLevelAgent::Random() const {
     return r ? *r : GetGlobalRandom();
 }
 
-std::unique_ptr<CAgent> CLevelAgent::MakeAgent(int kind) const {
-    return m_maker ? m_maker(kind) : CreateAgent(kind);
+std::unique_ptr<CAgent> CLevelAgent::MakeAgent(CLevelAgentHost& host, int kind) const {
+    return m_maker ? m_maker(kind) : host.MakeAgent(kind);
 }
 
 int CLevelAgent::Init(const CSerializable* initData, int isLocal) {
@@ -261,7 +260,7 @@ void CLevelAgent::UpdateCars(CLevelAgentHost& host, float frameSeconds) {
 }
 
 void CLevelAgent::SendVehicle(CLevelAgentHost& host, int kind) {
-    std::unique_ptr<CAgent> vehicle = MakeAgent(kind);
+    std::unique_ptr<CAgent> vehicle = MakeAgent(host, kind);
     if (!vehicle) {
         if (CLog* log = Log())
             log->Debug("*** No %s agent could be made for level \"%s\".", GetAgentKindName(kind),
@@ -332,7 +331,7 @@ int CLevelAgent::CreateBottles() {
         data.ObjectIndex = Random().NextMod(types);
         data.Position = place.position;
         data.Orientation = place.orientation;
-        std::unique_ptr<CAgent> bottle = MakeAgent(kAgentBottle);
+        std::unique_ptr<CAgent> bottle = MakeAgent(*host, kAgentBottle);
         if (!bottle)
             return Fail(kMiscAgentsFailed, "*** Not enough memory to create \"CBottleAgent\"!!!");
         if (!bottle->Init(&data, 1))

@@ -52,8 +52,8 @@ public:
     // The marks around the camera that the frame shows.
     static constexpr float kGroundMarkShowRadius = 500.0f;
 
-    // Makes the agents the level creates (animals, bottles, trains, cars); the agent
-    // factory's CreateAgent unless a test gives its own.
+    // Makes the agents the level creates (animals, bottles, trains, cars); the
+    // host's MakeAgent (the match's agent factory) unless a test gives its own.
     using AgentMaker = std::function<std::unique_ptr<CAgent>(int kind)>;
 
     explicit CLevelAgent(CLocalPeer* peer);
@@ -109,7 +109,7 @@ private:
     void UpdateHotspots(CLevelAgentHost& host, float frameSeconds);
     // Makes, initialises and hands to the local peer a train or car agent.
     void SendVehicle(CLevelAgentHost& host, int kind);
-    std::unique_ptr<CAgent> MakeAgent(int kind) const;
+    std::unique_ptr<CAgent> MakeAgent(CLevelAgentHost& host, int kind) const;
     CRandom& Random() const;
 
     CLevelResource* m_level = nullptr;

@@ -48,6 +48,10 @@ public:
     virtual void RemoveLocalAgent(const CAgent& agent) = 0;
     // The local peer's agents, in its order.
     virtual void GetAgents(std::vector<CAgent*>* out) = 0;
+    // A new agent of a kind (an animal, a bottle, a train, a car) from the match's
+    // agent factory, constructed and not yet initialised; null when the factory
+    // cannot make the kind.
+    virtual std::unique_ptr<CAgent> MakeAgent(int kind) = 0;
     // The match's time of day: seconds since 06:00 (the day fraction x 43200).
     virtual float GetDaySeconds() = 0;
 };

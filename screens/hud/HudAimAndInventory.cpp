@@ -6,6 +6,7 @@
 
 #include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
+#include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "common/GameSettings.h"
@@ -35,7 +36,7 @@ constexpr const char* kHudNopeTex = "Data\\Interface\\2D\\Common\\Overlay_NOPE.t
 
 void CHudDrawing::DrawAimAndInventory(const CHunterAgent* hunter, int dialogOpen) {
     m_scopeOpacity = 0.0f;
-    if (!(hunter && hunter->IsInVehicle()))
+    if (!(hunter && hunter->Seat().IsInVehicle()))
         DrawAimingOverlay(hunter);
     if (!hunter || Player().GetRunMode() == RunModePlayback)
         return;
@@ -94,7 +95,7 @@ void CHudDrawing::DrawInventoryBar(const CHunterAgent* hunter, float fade) {
 // kind of deer (the limit is reached even before the trophies are taken).
 void CHudDrawing::DrawDeerSlots(const CHunterAgent& hunter, UiDrawInterface& draw) {
     BaseControl* anchor = m_screen.FindControl(IDC_RECT_QR_INGAME_DEER_SLOTS, 1);
-    const CGlobalsResource* globals = hunter.Globals();
+    const CGlobalsResource* globals = HunterGlobals();
     if (!anchor || !globals)
         return;
     const UiRect r = anchor->GetPixelRect();
@@ -102,8 +103,8 @@ void CHudDrawing::DrawDeerSlots(const CHunterAgent& hunter, UiDrawInterface& dra
     const int y = r.top, h = r.bottom - r.top;
     const int gap = draw.RelToPixelX(0.005f);
     const bool out = hunter.GetInfraction() != 0;
-    const bool noShots = hunter.GetBagCounter(CHunterAgent::kShotsAntlered) <= 0 &&
-                         hunter.GetBagCounter(CHunterAgent::kShotsAntlerless) <= 0;
+    const bool noShots = hunter.Bag().GetBagCounter(CHunterAgent::kShotsAntlered) <= 0 &&
+                         hunter.Bag().GetBagCounter(CHunterAgent::kShotsAntlerless) <= 0;
     const int slotTexture = HudTexture(draw, kHudSquareSlot);
     const int yep = HudTexture(draw, kHudYepTex);
     const int nope = HudTexture(draw, kHudNopeTex);
@@ -113,10 +114,10 @@ void CHudDrawing::DrawDeerSlots(const CHunterAgent& hunter, UiDrawInterface& dra
         const char* icon;
     };
     const SlotRow rows[2] = {
-        {globals->GetBagLimitAntlerless(), hunter.GetBagCounter(CHunterAgent::kTrophiesAntlerless),
-         kHudAntlerlessTex},
-        {globals->GetBagLimitAntlered(), hunter.GetBagCounter(CHunterAgent::kTrophiesAntlered),
-         kHudAntlerTex},
+        {globals->GetBagLimitAntlerless(),
+         hunter.Bag().GetBagCounter(CHunterAgent::kTrophiesAntlerless), kHudAntlerlessTex},
+        {globals->GetBagLimitAntlered(),
+         hunter.Bag().GetBagCounter(CHunterAgent::kTrophiesAntlered), kHudAntlerTex},
     };
     const CUiColor white(255, 255, 255, 255);
     for (const SlotRow& row : rows) {

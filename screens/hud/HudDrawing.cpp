@@ -341,7 +341,7 @@ int CHudDrawing::GetCrosshairPosition(const CHunterAgent* hunter, int* x, int* y
     if (!hunter)
         return 0;
     int px = 0, py = 0;
-    if (!hunter->GetAimScreenPoint(&px, &py)) {
+    if (!hunter->Camera().GetAimScreenPoint(&px, &py)) {
         m_smoother.Clear();
         return 0;
     }

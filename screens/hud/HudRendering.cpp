@@ -287,7 +287,7 @@ void CHudRendering::RefreshStance(const CHunterAgent* hunter) {
             run->SetVisible(0, 0);
         return;
     }
-    if (!hunter || hunter->GetHolder()) {
+    if (!hunter || hunter->Seat().GetHolder()) {
         stance->SetVisible(0, 0);
         if (run)
             run->SetVisible(0, 0);

@@ -407,8 +407,8 @@ void CInGameScreen::UpdateHunterTexts() {
     // kept for its end).
     if (hunter->Inventory().IsGestureRequested()) {
         Shell().ClearGestureRequest();
-        if (hunter->IsReady() && hunter->CanPlayTaunt(0) && !m_tauntDialog && !m_recordingDialog &&
-            !m_exitDialog)
+        if (hunter->IsReady() && hunter->Taunts().CanPlayTaunt(0) && !m_tauntDialog &&
+            !m_recordingDialog && !m_exitDialog)
             OpenTauntMenu();
     }
     if (BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1)) {

@@ -62,9 +62,9 @@ bool NameTagInSight(CWorldServices& world, const vec3& camera, const vec3& point
     for (const CHunterAgent* hunter : {viewer, &tagged}) {
         if (hunter == nullptr)
             continue;
-        query->IgnoreObject(hunter->GetFirstPersonObject());
-        query->IgnoreObject(hunter->GetThirdPersonObject());
-        query->IgnoreObject(hunter->GetRideObject());
+        query->IgnoreObject(hunter->Models().GetFirstPersonObject());
+        query->IgnoreObject(hunter->Models().GetThirdPersonObject());
+        query->IgnoreObject(hunter->Seat().GetRideObject());
     }
     if (!query->TestSegment(camera, point))
         return true;

@@ -16,6 +16,7 @@
 #include "match/AgentFactory.h"
 #include "match/MatchMessage.h"
 #include "match/MatchResource.h"
+#include "world/LevelAgentRecord.h"
 
 namespace {
 

@@ -32,9 +32,9 @@ TEST_F(HunterFixture, ANewHunterStandsOnTheLevelWithItsModelsItemsAndStatus) {
     // The eye: EyesHeight[Stand] 1.7 m, less the gap the body keeps below its ceiling.
     EXPECT_FLOAT_EQ(hunter->GetBody()->GetHeightOffset(), 17.0f - 1.2f);
     ASSERT_NE(dynamic_cast<CHunterStatus*>(hunter->GetStatus()), nullptr);
-    ASSERT_NE(hunter->GetFirstPersonObject(), nullptr);
-    ASSERT_NE(hunter->GetThirdPersonObject(), nullptr);
-    EXPECT_STREQ(hunter->GetThirdPersonObject()->GetName(), "Data\\Hunters\\Jim\\Jim.j3d");
+    ASSERT_NE(hunter->Models().GetFirstPersonObject(), nullptr);
+    ASSERT_NE(hunter->Models().GetThirdPersonObject(), nullptr);
+    EXPECT_STREQ(hunter->Models().GetThirdPersonObject()->GetName(), "Data\\Hunters\\Jim\\Jim.j3d");
 
     // Three items, two of them for the hands; the first useable one is in hand.
     EXPECT_EQ(hunter->Inventory().GetItemCount(), 3);
@@ -43,8 +43,8 @@ TEST_F(HunterFixture, ANewHunterStandsOnTheLevelWithItsModelsItemsAndStatus) {
     EXPECT_EQ(match->items[0]->GetProfile()->GetName(), std::string("BoltRifle2"));
 
     // The footstep frames of the profile are events of the common animations.
-    AnimState* walk =
-        hunter->GetThirdPersonAnim()->FindAnimationByName("Data\\Hunters\\Common\\Anim\\walk.skl");
+    AnimState* walk = hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
+        "Data\\Hunters\\Common\\Anim\\walk.skl");
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->events.size(), 2u);
     EXPECT_FLOAT_EQ(walk->events[0].frame, 3.0f);

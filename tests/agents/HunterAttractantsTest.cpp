@@ -173,20 +173,20 @@ TEST_F(Attractants, ABlownCallIsHeardByTheDeerInItsRadius) {
     CAnimalAgent* near = AddDeer(at.x, at.z + 50.0f, 0, 90.0f);
     CAnimalAgent* far = AddDeer(at.x, at.z - 50.0f, 0, 90.0f);
     ASSERT_TRUE(near && far);
-    ASSERT_GT(near->GetHearFactor(), 0.0f);
-    ASSERT_FLOAT_EQ(far->GetHearFactor(), near->GetHearFactor());
-    const float reach = 300.0f * 10.0f * near->GetHearFactor();
+    ASSERT_GT(near->Senses().GetHearFactor(), 0.0f);
+    ASSERT_FLOAT_EQ(far->Senses().GetHearFactor(), near->Senses().GetHearFactor());
+    const float reach = 300.0f * 10.0f * near->Senses().GetHearFactor();
     for (auto [deer, share] : {std::pair{near, 0.8f}, std::pair{far, 1.2f}}) {
         const vec3 p = deer->GetBody()->GetPosition();
         deer->GetBody()->SetPosition(vec3(at.x, p.y, at.z + share * reach));
     }
     Run(0.5f);
-    for (int blow = 0; blow < 12 && near->GetAttractionTimer() < 0.0f; ++blow)
+    for (int blow = 0; blow < 12 && near->Senses().GetAttractionTimer() < 0.0f; ++blow)
         Play("0 press MOUSE_LEFT\n", 1.5f);
-    EXPECT_GT(near->GetAttractionTimer(), 0.0f);
-    EXPECT_EQ(near->GetAttractionSource(), call->GetAttractantId());
-    EXPECT_NEAR(Moved(near->GetAttractionPosition(), at), 0.0f, 0.01f);
-    EXPECT_LT(far->GetAttractionTimer(), 0.0f);
+    EXPECT_GT(near->Senses().GetAttractionTimer(), 0.0f);
+    EXPECT_EQ(near->Senses().GetAttractionSource(), call->GetAttractantId());
+    EXPECT_NEAR(Moved(near->Senses().GetAttractionPosition(), at), 0.0f, 0.01f);
+    EXPECT_LT(far->Senses().GetAttractionTimer(), 0.0f);
     EXPECT_EQ(call->GetFailedCount(), 0);
     EXPECT_GT(call->GetCallCount(), 0);
     int grunts = 0;
@@ -236,15 +236,15 @@ TEST_F(Attractants, ThePilesSmellDriftsWithTheWind) {
     ASSERT_TRUE(food->AddPile(pile, 8.0f));
     CAnimalAgent* deer = AddDeer(pile.x + 1600.0f, pile.z, 0);
     ASSERT_NE(deer, nullptr);
-    const float area = deer->GetScentDistance() * 10.0f;
+    const float area = deer->Senses().GetScentDistance() * 10.0f;
     ASSERT_LT(1600.0f, area);
     ASSERT_GT(1600.0f, area * (1.0f - Globals().GetSmellRadiusWindInfluence()));
     level->SetWind(CLevelWind{1, 90.0f, 0.5f});  // from the east: the deer is upwind
     Run(20.0f);
-    EXPECT_LT(deer->GetAttractionTimer(), 0.0f);
+    EXPECT_LT(deer->Senses().GetAttractionTimer(), 0.0f);
     level->SetWind(CLevelWind{1, 270.0f, 0.5f});  // from the west: downwind
-    ASSERT_TRUE(RunUntil([&] { return deer->GetAttractionTimer() > 0.0f; }, 20.0f));
-    EXPECT_NEAR(Moved(deer->GetAttractionPosition(), pile), 0.0f, 0.01f);
+    ASSERT_TRUE(RunUntil([&] { return deer->Senses().GetAttractionTimer() > 0.0f; }, 20.0f));
+    EXPECT_NEAR(Moved(deer->Senses().GetAttractionPosition(), pile), 0.0f, 0.01f);
 }
 
 // A scent's cloud drifts with the wind as a pile's smell does. The fresh scent
@@ -268,18 +268,18 @@ TEST_F(Attractants, AScentsCloudDriftsWithTheWind) {
     const vec3 at = hunter->GetBody()->GetPosition();
     CAnimalAgent* buck = AddDeer(at.x + 100.0f, at.z, 0);
     ASSERT_NE(buck, nullptr);
-    const float reach = buck->GetScentDistance() * 10.0f * masked;
+    const float reach = buck->Senses().GetScentDistance() * 10.0f * masked;
     const float upwind = reach * (1.0f - Globals().GetSmellRadiusWindInfluence());
     const float away = 0.7f * reach;
     ASSERT_GT(away, upwind);
     const vec3 p = buck->GetBody()->GetPosition();
     buck->GetBody()->SetPosition(vec3(at.x + away, p.y, at.z));
     Run(8.0f);
-    EXPECT_LT(buck->GetAttractionTimer(), 0.0f);
+    EXPECT_LT(buck->Senses().GetAttractionTimer(), 0.0f);
     level->SetWind(CLevelWind{1, 270.0f, 0.5f});  // from the west: downwind
-    ASSERT_TRUE(RunUntil([&] { return buck->GetAttractionTimer() > 0.0f; }, 10.0f));
-    EXPECT_EQ(buck->GetAttractionSource(), scent->GetAttractantId());
-    EXPECT_NEAR(Moved(buck->GetAttractionPosition(), at), 0.0f, 0.01f);
+    ASSERT_TRUE(RunUntil([&] { return buck->Senses().GetAttractionTimer() > 0.0f; }, 10.0f));
+    EXPECT_EQ(buck->Senses().GetAttractionSource(), scent->GetAttractantId());
+    EXPECT_NEAR(Moved(buck->Senses().GetAttractionPosition(), at), 0.0f, 0.01f);
 }
 
 // The sample scent killer and bag of food in the hunter's hands. A spray of

@@ -45,7 +45,7 @@ TEST_F(HunterCameraTest, ChangeCameraStepsThroughTheModesAndAPendingModeAddsASte
     // An item leaves the over-the-shoulder camera for first person and keeps it
     // pending; a press then skips it.
     Camera().SetMode(CHunterCamera::kHunting);
-    hunter->PopState4();
+    hunter->Camera().PopState4();
     EXPECT_EQ(Camera().GetMode(), CHunterCamera::kFirstPerson);
     EXPECT_EQ(Camera().GetPendingMode(), CHunterCamera::kHunting);
     Script("0 press V\n");
@@ -54,14 +54,14 @@ TEST_F(HunterCameraTest, ChangeCameraStepsThroughTheModesAndAPendingModeAddsASte
     EXPECT_EQ(Camera().GetPendingMode(), CHunterCamera::kNoView);
     // PushState4 takes the pending mode back.
     Camera().SetMode(CHunterCamera::kHunting);
-    hunter->PopState4();
-    hunter->PushState4();
+    hunter->Camera().PopState4();
+    hunter->Camera().PushState4();
     EXPECT_EQ(Camera().GetMode(), CHunterCamera::kHunting);
     // A copy of another peer's hunter has no camera to switch.
     CHunterAgent* copy = AddHunter(kFlatX + 30.0f, kFlatZ, 0.0f, 0);
     ASSERT_NE(copy, nullptr);
     copy->Camera().SetMode(CHunterCamera::kHunting);
-    copy->PopState4();
+    copy->Camera().PopState4();
     EXPECT_EQ(copy->Camera().GetMode(), CHunterCamera::kHunting);
 }
 
@@ -78,7 +78,7 @@ TEST_F(HunterCameraTest, TheEyeFollowsTheStance) {
     Step(2 * kFps);
     EXPECT_NEAR(hunter->GetViewPosition().y, body - 13.5f, 0.01f);
     vec3 position, direction;
-    hunter->GetCameraVectors(&position, &direction);
+    hunter->Camera().GetCameraVectors(&position, &direction);
     EXPECT_EQ(position, hunter->GetViewPosition());
     EXPECT_NEAR(direction.z, 1.0f, 0.01f) << "heading 0 looks along +z";
 }
@@ -122,7 +122,7 @@ TEST_F(HunterCameraTest, AThirdPersonCameraKeepsOutOfWallsAndWithinItsAdjustment
 TEST_F(HunterCameraTest, AShakeFadesToNothingAndTheTremorNeedsNoTimeToGrow) {
     Camera().SetMode(CHunterCamera::kFirstPerson);
     GetGlobalRandom().SetSeed(99);
-    hunter->AddViewShake(1.0f, 0.5f, 1.0f);
+    hunter->Camera().AddShake(1.0f, 0.5f, 1.0f);
     ASSERT_EQ(Camera().Shake().GetShakeCount(), 1);
     Step(6);
     EXPECT_NE(Camera().Shake().GetPitchOffset(), 0.0f);
@@ -175,15 +175,15 @@ TEST_F(HunterCameraTest, TheAimPointIsOnScreenOverTheShoulder) {
     ASSERT_TRUE(match->items[0]->IsFullyAimed());
     // The main loop places the engine camera where the hunter looks.
     vec3 position, direction;
-    hunter->GetCameraVectors(&position, &direction);
+    hunter->Camera().GetCameraVectors(&position, &direction);
     services->engine->SetCameraPosition(position);
     services->engine->SetCameraOrientation(hunter->GetViewFrame());
     int x = -1, y = -1;
-    ASSERT_EQ(hunter->GetAimScreenPoint(&x, &y), 1);
+    ASSERT_EQ(hunter->Camera().GetAimScreenPoint(&x, &y), 1);
     EXPECT_NEAR(x, 400, 2);
     EXPECT_NEAR(y, 300, 2);
     Camera().SetMode(CHunterCamera::kFirstPerson);
-    EXPECT_EQ(hunter->GetAimScreenPoint(&x, &y), 0) << "only over the shoulder";
+    EXPECT_EQ(hunter->Camera().GetAimScreenPoint(&x, &y), 0) << "only over the shoulder";
 }
 
 TEST_F(HunterCameraTest, AHeadlessCopyWithoutAScreenStillLooksWithTheMouse) {

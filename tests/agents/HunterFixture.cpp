@@ -5,6 +5,7 @@
 #include "common/Packing.h"
 #include "engine/world/WorldServices.h"
 #include "support/FixedSeeds.h"
+#include "world/LevelAgentRecord.h"
 
 using hunter_test::g_engine;
 using hunter_test::g_now;

@@ -147,6 +147,7 @@ public:
     void GetAgents(std::vector<CAgent*>* out) override {
         for (auto& [ref, agent] : agents) out->push_back(agent.get());
     }
+    std::unique_ptr<CAgent> MakeAgent(int kind) override { return CreateAgent(kind); }
     float GetDaySeconds() override { return 0.0f; }
 
     // ---- the hunter's host

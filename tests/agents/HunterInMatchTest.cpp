@@ -85,8 +85,8 @@ TEST_F(HunterInMatch, TheControllerEntersAHunterThatWalksByThePlayersKeys) {
     record.shooter = hunter->GetRef();
     m_match->ReportAnimalKilled(deer, record);
     m_match->Update(1.0f / 30.0f);
-    ASSERT_EQ(hunter->KillList().size(), 1u);
-    EXPECT_EQ(hunter->KillList()[0], deer->GetRef());
+    ASSERT_EQ(hunter->Bag().KillList().size(), 1u);
+    EXPECT_EQ(hunter->Bag().KillList()[0], deer->GetRef());
 }
 
 TEST_F(HunterInMatch, TheListenerMayRefuseAHunterAndHearsItsErrors) {
@@ -136,7 +136,7 @@ TEST_F(HunterInMatch, TheHuntIntroOfThePlayersControlsGivesTheHunterItsView) {
     ASSERT_EQ(hunter->Camera().GetMode(), CHunterCamera::kFirstPerson);
     m_match->Update(1.0f / 30.0f);
     vec3 eye, look;
-    hunter->GetCameraVectors(&eye, &look);
+    hunter->Camera().GetCameraVectors(&eye, &look);
     const vec3 body = hunter->GetBody()->GetPosition();
     EXPECT_LT(std::hypot(eye.x - body.x, eye.z - body.z), 1.0f);
     EXPECT_NEAR(eye.y, body.y, 20.0f);

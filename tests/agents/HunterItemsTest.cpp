@@ -125,8 +125,8 @@ TEST_F(HunterItems, BinocularsZoomInAndOutAndHideTheHands) {
     ASSERT_TRUE(binoculars->IsFullyAimed());
     // Aimed optics: the view narrows to their AimFOV and the hands are not shown.
     EXPECT_FLOAT_EQ(hunter->GetViewFov(), 8.0f);
-    EXPECT_FLOAT_EQ(hunter->GetZoomFactor(), 0.0f);
-    EXPECT_FLOAT_EQ(hunter->GetFirstPersonObject()->GetVisibility(), 0.0f);
+    EXPECT_FLOAT_EQ(hunter->Camera().OpticsFactor(), 0.0f);
+    EXPECT_FLOAT_EQ(hunter->Models().GetFirstPersonObject()->GetVisibility(), 0.0f);
     Play("0 press EQUALS\n0.1 press EQUALS\n", 0.2f);
     EXPECT_EQ(binoculars->zoomLevel, 1);
     Play("0 press MINUS\n", 0.1f);
@@ -142,14 +142,14 @@ TEST_F(HunterItems, BinocularsZoomInAndOutAndHideTheHands) {
 TEST_F(HunterItems, ATauntPlaysOnceAndBlocksTheControlsMeanwhile) {
     Play("0 press LEFT_BRACKET\n", 1.0f);  // empty hands: the right hand waves
     ASSERT_EQ(Inventory().GetCurrentIndex(), -1);
-    EXPECT_EQ(hunter->CanPlayTaunt(0), 1);
-    hunter->PlayTaunt(0, 0);  // the screens' choice: posted, then played on the record
+    EXPECT_EQ(hunter->Taunts().CanPlayTaunt(0), 1);
+    hunter->Taunts().PlayTaunt(0, 0);  // the screens' choice: posted, then played on the record
     EXPECT_FALSE(hunter->Taunts().IsRunning());
     Step(1);
     ASSERT_TRUE(hunter->Taunts().IsRunning());
     EXPECT_EQ(hunter->Taunts().GetHand(), CHunterTaunts::kRightHand);
-    EXPECT_EQ(hunter->CanPlayTaunt(0), 0) << "one at a time";
-    AnimState* wave = hunter->GetThirdPersonAnim()->FindAnimationByName(
+    EXPECT_EQ(hunter->Taunts().CanPlayTaunt(0), 0) << "one at a time";
+    AnimState* wave = hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
         hunter->GetResource()->GetTaunts()[0].files[CHunterTaunts::kRightHand].c_str());
     ASSERT_NE(wave, nullptr);
     Play("0 press C\n", 0.2f);
@@ -165,16 +165,16 @@ TEST_F(HunterItems, ATauntPlaysOnceAndBlocksTheControlsMeanwhile) {
     EXPECT_EQ(wave->weight, 0.0f);
     EXPECT_EQ(wave->mode, kAnimStopped);
     // Refused: no such taunt (the index of no taunt included), or lying down.
-    EXPECT_EQ(hunter->CanPlayTaunt(-1), 0);
-    EXPECT_EQ(hunter->CanPlayTaunt(2), 0);
-    hunter->SetStance(CHunterAgent::kProne, 0.75f);
-    EXPECT_EQ(hunter->CanPlayTaunt(0), 0);
+    EXPECT_EQ(hunter->Taunts().CanPlayTaunt(-1), 0);
+    EXPECT_EQ(hunter->Taunts().CanPlayTaunt(2), 0);
+    hunter->Motion().SetStanceAndBlend(CHunterAgent::kProne, 0.75f);
+    EXPECT_EQ(hunter->Taunts().CanPlayTaunt(0), 0);
 }
 
 TEST_F(HunterItems, ATauntForBothHandsPutsTheItemAwayAndGivesItBack) {
     Step(kFps / 2);
     ASSERT_EQ(Inventory().GetCurrentItem(), rifle);
-    hunter->PlayTaunt(1, 0);  // "Cheer": both hands
+    hunter->Taunts().PlayTaunt(1, 0);  // "Cheer": both hands
     Step(1);
     ASSERT_TRUE(hunter->Taunts().IsRunning());
     EXPECT_EQ(hunter->Taunts().GetHand(), CHunterTaunts::kBothHands);
@@ -186,10 +186,10 @@ TEST_F(HunterItems, ATauntForBothHandsPutsTheItemAwayAndGivesItBack) {
     // A right-handed rifle leaves the left hand free, and the wave has no animation
     // for it: that taunt ends at once instead of blocking the hunter.
     Step(kFps);
-    hunter->PlayTaunt(0, 0);
+    hunter->Taunts().PlayTaunt(0, 0);
     Step(2);
     EXPECT_FALSE(hunter->Taunts().IsRunning());
-    EXPECT_EQ(hunter->CanPlayTaunt(0), 1);
+    EXPECT_EQ(hunter->Taunts().CanPlayTaunt(0), 1);
 }
 
 TEST(HunterTauntWeight, RisesAndFallsOverFifteenFrames) {

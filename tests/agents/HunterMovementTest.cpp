@@ -19,10 +19,10 @@
 namespace {
 
 constexpr float kWalk =
-    5.0f * CHunterAgent::kSpeedFactor;  // the profile's km/h in units per second
-constexpr float kRun = 14.0f * CHunterAgent::kSpeedFactor;
-constexpr float kCrouchWalk = 2.5f * CHunterAgent::kSpeedFactor;
-constexpr float kCrawl = 1.0f * CHunterAgent::kSpeedFactor;
+    5.0f * CHunterTuning::kSpeedFactor;  // the profile's km/h in units per second
+constexpr float kRun = 14.0f * CHunterTuning::kSpeedFactor;
+constexpr float kCrouchWalk = 2.5f * CHunterTuning::kSpeedFactor;
+constexpr float kCrawl = 1.0f * CHunterTuning::kSpeedFactor;
 
 }  // namespace
 
@@ -114,7 +114,7 @@ TEST_F(HunterMovement, StanceChangesTakeTheirTimeAndWaitBetweenCrouchAndProne) {
     EXPECT_EQ(motion.GetStance(), CHunterAgent::kProne);
 
     // From crouched towards standing a new crouch is taken at once.
-    hunter->SetStance(CHunterAgent::kStand, 0.25f);
+    hunter->Motion().SetStanceAndBlend(CHunterAgent::kStand, 0.25f);
     Script("0 press C\n");
     Step(1);
     EXPECT_EQ(motion.GetStance(), CHunterAgent::kCrouch);
@@ -222,7 +222,7 @@ TEST_F(HunterMovement, HeldKeysPressOnceAndSetAllControlsMakesTheNextPressAnEdge
     ASSERT_NE(copy, nullptr);
     Script("0 press C\n");
     Step(2);
-    EXPECT_FALSE(copy->IsPressed(kControlCrouchProne));
+    EXPECT_FALSE(copy->Controls().Pressed(kControlCrouchProne));
     EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kStand);
 }
 

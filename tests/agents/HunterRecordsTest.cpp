@@ -48,7 +48,7 @@ TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
     EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kCrouch);
     EXPECT_FLOAT_EQ(copy->Motion().GetStanceBlend(), 0.5f);
     EXPECT_EQ(copy->Inventory().GetCurrentIndex(), 1);
-    EXPECT_FALSE(copy->IsPressed(kControlCrouchProne));
+    EXPECT_FALSE(copy->Controls().Pressed(kControlCrouchProne));
 
     // A prone bit wins over a crouched bit; an item index the copy does not have is
     // left out (an index from the wire is not trusted).
@@ -64,7 +64,7 @@ TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
     copy->ApplyStatus();
     EXPECT_EQ(copy->Motion().GetStance(), CHunterAgent::kProne);
     EXPECT_EQ(copy->Inventory().GetCurrentIndex(), 1);
-    EXPECT_TRUE(std::isfinite(copy->GetViewYawOffset()));
+    EXPECT_TRUE(std::isfinite(copy->Camera().GetViewYawOffset()));
 }
 
 TEST_F(HunterRecords, EveryCopyFiresAndReloadsTheSameRound) {
@@ -126,8 +126,8 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     deer->water = 1.5f;  // standing in deep water
 
     match->authority = 0;
-    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
-                        vec3(0.0f, 0.0f, 1.0f), 3, 2);
+    client->Messages().PostHit(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
+                               vec3(0.0f, 0.0f, 1.0f), 3, 2);
     client->HandleMessages();
     EXPECT_TRUE(deer->hits.empty()) << "no side but the deciding one applies a hit";
     EXPECT_EQ(client->GetInfraction(), 0);
@@ -143,8 +143,8 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     client->ClearEvents();
     Step(kReloadFrames);
     client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
-    client->PostEvent10(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
-                        vec3(0.0f, 0.0f, 1.0f), 3, 2);
+    client->Messages().PostHit(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
+                               vec3(0.0f, 0.0f, 1.0f), 3, 2);
     Relay(*client, *host);
     client->ClearEvents();
     host->HandleMessages();
@@ -220,7 +220,8 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
             match->authority = 0;
             if (c.fire)
                 client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.reload ? 5 : 0);
-            client->PostEvent10(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1), 3, 0);
+            client->Messages().PostHit(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1),
+                                       3, 0);
             match->authority = 1;
             Relay(*client, *host);
             client->ClearEvents();
@@ -278,7 +279,7 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
         buck->killer = host->GetRef();
         // The host tells the shooter of its kill; the client's copy takes the trophy
         // (twice: a refusal is logged once).
-        host->PostEvent8(buck->GetRef());
+        host->ReportShot(buck->GetRef());
         Handle(host);
         match->authority = 0;
         for (int round = 0; round < 2; ++round)
@@ -299,7 +300,7 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
         }
         EXPECT_TRUE(host->GetTrophyList().empty());
         EXPECT_TRUE(match->removed.empty());
-        EXPECT_EQ(host->KillList(), std::vector<CObjectRef>{buck->GetRef()});
+        EXPECT_EQ(host->Bag().KillList(), std::vector<CObjectRef>{buck->GetRef()});
         EXPECT_EQ(refusals, 1) << ::testing::PrintToString(lines);
         EXPECT_NE(std::find(lines.begin(), lines.end(),
                             std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
@@ -340,13 +341,13 @@ TEST_F(HunterRecords, ShotsCountAgainstTheBagAndProtectedAnimalsPutTheHunterOut)
     CTestAnimal* buck1 = AddAnimal(40.0f, 100.0f);
     CTestAnimal* buck2 = AddAnimal(80.0f, 100.0f);
     ASSERT_NE(buck2, nullptr);
-    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kShotsAntlered), 1);
-    hunter->PostEvent8(buck1->GetRef());
+    EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kShotsAntlered), 1);
+    hunter->ReportShot(buck1->GetRef());
     Handle(hunter);
-    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kShotsAntlered), 0);
+    EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kShotsAntlered), 0);
     EXPECT_EQ(hunter->GetInfraction(), 0);
-    EXPECT_EQ(hunter->KillList().size(), 1u);
-    hunter->PostEvent8(buck2->GetRef());
+    EXPECT_EQ(hunter->Bag().KillList().size(), 1u);
+    hunter->ReportShot(buck2->GetRef());
     Handle(hunter);
     EXPECT_EQ(hunter->GetInfraction(), CHunterAgent::kBagLimitExceeded);
     EXPECT_EQ(match->infractions, std::vector<int>{CHunterAgent::kBagLimitExceeded});
@@ -354,7 +355,7 @@ TEST_F(HunterRecords, ShotsCountAgainstTheBagAndProtectedAnimalsPutTheHunterOut)
     CHunterAgent* other = AddHunter(kFlatX + 30.0f, 100.0f, 0.0f, 0);
     CTestAnimal* eagle = AddAnimal(120.0f, 100.0f);
     eagle->isProtected = 1;
-    other->PostEvent8(eagle->GetRef());
+    other->ReportShot(eagle->GetRef());
     Handle(other);
     EXPECT_EQ(other->GetInfraction(), CHunterAgent::kProtectedSpecieKilled);
 }
@@ -365,19 +366,19 @@ TEST_F(HunterRecords, ADeadAnimalNearbyIsTakenAsATrophy) {
     ASSERT_NE(buck, nullptr);
     buck->life = CHuntedAnimal::kDead;
     buck->killer = hunter->GetRef();
-    hunter->PostEvent8(buck->GetRef());
+    hunter->ReportShot(buck->GetRef());
     Step(1);
     Script("0 press E\n");  // "Do Action": the scan runs at once
     Step(2);
     EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kGetTrophy);
     ASSERT_EQ(hunter->GetTrophyList().size(), 1u);
     EXPECT_EQ(hunter->GetTrophyList()[0].speciesName, "Whitetail");
-    EXPECT_EQ(hunter->HasReceivedKillRecord(), 1);
-    EXPECT_EQ(hunter->GetBagCounter(CHunterAgent::kTrophiesAntlered), 0);
+    EXPECT_EQ(hunter->Bag().HasReceivedKillRecord(), 1);
+    EXPECT_EQ(hunter->Bag().GetBagCounter(CHunterAgent::kTrophiesAntlered), 0);
     EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
     EXPECT_EQ(match->localEvents.size(), 1u);
     EXPECT_EQ(match->trophies.size(), 1u);
-    EXPECT_TRUE(hunter->KillList().empty());
+    EXPECT_TRUE(hunter->Bag().KillList().empty());
 }
 
 TEST_F(HunterRecords, APeopleShooterIsKickedWhereTheMatchSaysSo) {
@@ -444,24 +445,24 @@ TEST_F(HunterRecords, SkillsFromTheCreationDataAreHeldToTheirRange) {
     ASSERT_NE(hunter, nullptr);
     // Tracking, Stealth, Calling and Horsemanship gain Presence x PresenceSkillModifier (0.5).
     const float expected[] = {0.2f, 1.0f, 0.2f, 0.4f, 1.0f, 0.4f, 0.5f, 0.0f};
-    for (int i = 0; i < CHunterAgent::kSkillCount; ++i)
-        EXPECT_FLOAT_EQ(hunter->Skill(i), expected[i]) << i;
-    EXPECT_EQ(hunter->GetSkill(8), 0.0f);
-    EXPECT_EQ(hunter->GetSkill(-1), 0.0f);
+    for (int i = 0; i < CHunterTuning::kSkillCount; ++i)
+        EXPECT_FLOAT_EQ(hunter->Tuning().Skill(i), expected[i]) << i;
+    EXPECT_EQ(hunter->Tuning().BaseSkill(hunter->GetHunterData(), 8), 0.0f);
+    EXPECT_EQ(hunter->Tuning().BaseSkill(hunter->GetHunterData(), -1), 0.0f);
     // Stealth 1.0 with MaxStealthFactor 0.6: the animals see the hunter at 40 percent.
     EXPECT_FLOAT_EQ(hunter->GetSightRadius(), 60.0f * 0.4f);
     Step(1);
     const float speed = hunter->Motion().GetMaxSpeed();
     EXPECT_TRUE(std::isfinite(speed));
-    EXPECT_FLOAT_EQ(speed, 14.0f * CHunterAgent::kSpeedFactor * 1.25f)
+    EXPECT_FLOAT_EQ(speed, 14.0f * CHunterTuning::kSpeedFactor * 1.25f)
         << "Hardiness 1.0: the full boost";
 }
 
 TEST_F(HunterRecords, TheCreationDataCarriesTheInfractionAndTheItemStates) {
     CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Tripod1"});
     ASSERT_NE(hunter, nullptr);
-    hunter->SetOut(CHunterAgent::kProtectedSpecieKilled);
-    hunter->SetOut(7);  // not a reason a hunter can have
+    hunter->Messages().SetOut(CHunterAgent::kProtectedSpecieKilled);
+    hunter->Messages().SetOut(7);  // not a reason a hunter can have
     auto* data = dynamic_cast<CHunterInitData*>(hunter->FillInitData());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Infraction, CHunterAgent::kProtectedSpecieKilled);
@@ -492,21 +493,21 @@ TEST_F(HunterRecords, AVehicleNearbyIsEnteredAndLeftAndTheCopiesFollow) {
     Step(kFps / 2);
     Script("0 press E\n");
     Step(2);
-    EXPECT_EQ(hunter->GetHolder(), horse);
+    EXPECT_EQ(hunter->Seat().GetHolder(), horse);
     EXPECT_EQ(horse->enters, 1);
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), -1) << "the rifle is put away to ride";
-    EXPECT_TRUE(hunter->IsInVehicle());
+    EXPECT_TRUE(hunter->Seat().IsInVehicle());
     // The copy mounts its own horse on the status that says so, once.
     Step(3);
-    EXPECT_EQ(copy->GetHolder(), copiedHorse);
+    EXPECT_EQ(copy->Seat().GetHolder(), copiedHorse);
     EXPECT_EQ(copiedHorse->enters, 1);
     Step(kFps + 2);  // the next scan offers to get off
     EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveVehicle);
     Script("0 press E\n");
     Step(3);
-    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr);
     EXPECT_EQ(horse->leaves, 1);
-    EXPECT_EQ(copy->GetHolder(), nullptr) << "the leave record reached the copy";
+    EXPECT_EQ(copy->Seat().GetHolder(), nullptr) << "the leave record reached the copy";
     EXPECT_EQ(copiedHorse->leaves, 1);
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 0) << "the rifle is taken up again";
 }
@@ -520,8 +521,8 @@ TEST_F(HunterRecords, InfiniteFloatsFromAPeerPlaceNothing) {
     projectile->ItemIndex = 0;
     projectile->Vector2 = vec3(0.0f, std::numeric_limits<float>::infinity(), 0.0f);
     hunter->Messages().Post(std::move(projectile));
-    hunter->PostEvent10(deer->GetRef(), 0, std::numeric_limits<float>::infinity(), 0, vec3(),
-                        vec3(), 1, 0);
+    hunter->Messages().PostHit(deer->GetRef(), 0, std::numeric_limits<float>::infinity(), 0, vec3(),
+                               vec3(), 1, 0);
     Handle(hunter);
     EXPECT_TRUE(rifle->calls.empty());
     ASSERT_EQ(deer->hits.size(), 1u) << "the hit is made finite where it is posted";
@@ -560,11 +561,11 @@ TEST_F(HunterDamagedProfile, KeepsTheHunterOnTheGround) {
     EXPECT_TRUE(std::isfinite(hunter->GetBody()->GetHeading()));
     EXPECT_TRUE(std::isfinite(hunter->Motion().GetMaxSpeed()));
     EXPECT_LE(hunter->Motion().GetMaxSpeed(),
-              CHunterAgent::kMaxKmh * CHunterAgent::kSpeedFactor * 1.25f);
+              CHunterTuning::kMaxKmh * CHunterTuning::kSpeedFactor * 1.25f);
     // Crouched with no crouching speed: no movement, and the crouch animation stands.
     EXPECT_EQ(hunter->Motion().GetStance(), CHunterAgent::kCrouch);
     EXPECT_LT(hunter->GetBody()->GetSpeed(), 0.5f);
-    AnimState* crouch = hunter->GetThirdPersonAnim()->FindAnimationByName(
+    AnimState* crouch = hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
         "Data\\Hunters\\Common\\Anim\\crouch.skl");
     ASSERT_NE(crouch, nullptr);
     EXPECT_TRUE(std::isfinite(crouch->speed));

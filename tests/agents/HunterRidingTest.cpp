@@ -44,12 +44,12 @@ protected:
         Run(1.2f);
         ASSERT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kEnterVehicle);
         Play("0 press E\n", 0.2f);
-        ASSERT_EQ(hunter->GetHolder(), horse);
+        ASSERT_EQ(hunter->Seat().GetHolder(), horse);
     }
     float Speed() const { return hunter->GetBody()->GetSpeed(); }
     // The rider's third-person animation of one of the horse's gaits.
     AnimState* RiderGait(const char* file) {
-        return hunter->GetThirdPersonAnim()->FindAnimationByName(
+        return hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
             (horse->GetProfile()->GetString(CItemResource::kAnimFolder) + "\\TP_" + file).c_str());
     }
 
@@ -67,8 +67,8 @@ TEST_F(Riding, TheHunterMountsRidesEachGaitAndDismountsBesideTheHorse) {
     Step();
     EXPECT_FLOAT_EQ(Weight(CHorseItem::kStop), 1.0f) << "a riderless horse stands";
     Mount();
-    EXPECT_TRUE(hunter->IsInVehicle());
-    EXPECT_TRUE(hunter->IsInDrivableHolder());
+    EXPECT_TRUE(hunter->Seat().IsInVehicle());
+    EXPECT_TRUE(hunter->Seat().IsInDrivableHolder());
     EXPECT_FLOAT_EQ(hunter->GetBody()->GetHeightOffset(), standingEye + kSeat)
         << "up in the saddle";
     EXPECT_NEAR(Feet(hunter).x, horse->GetPosition().x, 0.01f);
@@ -110,7 +110,7 @@ TEST_F(Riding, TheHunterMountsRidesEachGaitAndDismountsBesideTheHorse) {
     ASSERT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveVehicle);
     const vec3 horseAt = horse->GetPosition();
     Play("0 press E\n", 0.2f);
-    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr);
     EXPECT_FLOAT_EQ(hunter->GetBody()->GetHeightOffset(), standingEye) << "on his own feet";
     const float apart = std::hypot(Feet(hunter).x - horseAt.x, Feet(hunter).z - horseAt.z);
     EXPECT_NEAR(apart, 10.0f, 0.5f) << "beside the horse";
@@ -176,7 +176,7 @@ TEST_F(RidingSkills, HorsemanshipSetsTheGallopAndTheWaterAndSlopeLimits) {
         ASSERT_NE(rider, nullptr);
         auto* mount = ItemOf<CHorseItem>(rider, 0);
         ASSERT_EQ(rider->Inventory().DoAction(CHunterInventory::kEnterVehicle, CObjectRef()), 1);
-        ASSERT_EQ(rider->GetHolder(), mount);
+        ASSERT_EQ(rider->Seat().GetHolder(), mount);
         const CFPSWalkerParams& limits = rider->Walker()->Params();
         // Mildred: water 0 .. 1 m, slopes 0 .. 35 degrees.
         EXPECT_FLOAT_EQ(limits.MaxWaterDepth, h * 10.0f);
@@ -268,7 +268,7 @@ TEST_F(Riding, TheCopyOfTheRiderRidesTheCopyOfTheHorseAlong) {
     auto* copiedHorse = ItemOf<CHorseItem>(copy, 0);
     Mount();
     Run(0.2f);
-    ASSERT_EQ(copy->GetHolder(), copiedHorse);
+    ASSERT_EQ(copy->Seat().GetHolder(), copiedHorse);
     const vec3 start = copiedHorse->GetPosition();
     Script("0 down W\n0 press LEFT_SHIFT\n1.5 down RIGHT\n2 up RIGHT\n");
     for (int i = 0; i < 4 * kFps; ++i) {
@@ -303,7 +303,7 @@ TEST_F(Riding, ANewCopyOfAMountedRiderSitsOnItsHorseToo) {
     ASSERT_NE(copiedHorse, nullptr);
     Mirror(hunter, copy);
     Run(0.2f);
-    EXPECT_EQ(copy->GetHolder(), copiedHorse);
+    EXPECT_EQ(copy->Seat().GetHolder(), copiedHorse);
     const vec3 start = copiedHorse->GetPosition();
     Run(2.0f);
     EXPECT_GT(Moved(start, copiedHorse->GetPosition()), 30.0f) << "it rides on";

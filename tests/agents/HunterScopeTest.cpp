@@ -47,7 +47,7 @@ TEST_F(HunterScope, AimingThroughTheScopeTakesTheViewToTheEyesAndNarrowsIt) {
     // 90 / 3 at full aim; the hands (and the scope's own model) are not shown.
     EXPECT_FLOAT_EQ(hunter->GetViewFov(), 30.0f);
     EXPECT_FLOAT_EQ(hunter->Camera().OpticsFactor(), 0.0f);
-    EXPECT_FLOAT_EQ(hunter->GetFirstPersonObject()->GetVisibility(), 0.0f);
+    EXPECT_FLOAT_EQ(hunter->Models().GetFirstPersonObject()->GetVisibility(), 0.0f);
     // The zoom keys step the scope: 6x and 9x, no further.
     Play("0 press EQUALS\n0.2 press EQUALS\n0.4 press EQUALS\n", 0.6f);
     EXPECT_EQ(scope->GetZoomLevel(), 2);

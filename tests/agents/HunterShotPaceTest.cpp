@@ -62,7 +62,7 @@ protected:
         client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, count);
         CTestAnimal* target = deer[static_cast<size_t>(m_next++) % deer.size()];
         const vec3 at = target->GetBody()->GetPosition();
-        client->PostEvent10(target->GetRef(), 0, 60.0f, 1, at, vec3(0.0f, 0.0f, 1.0f), 3, 0);
+        client->Messages().PostHit(target->GetRef(), 0, 60.0f, 1, at, vec3(0.0f, 0.0f, 1.0f), 3, 0);
     }
     // The client loads its empty rifle; the copy's rifle loads at its own pace.
     void Load() {

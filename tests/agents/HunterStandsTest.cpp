@@ -65,7 +65,7 @@ TEST_F(Stands, TheTripodIsSetUpClimbedLookedFromAndLeftWhereTheHunterStood) {
     EXPECT_NEAR(tripod->GetOrientation().n.z, 1.0f, 1e-4f);
 
     Action();
-    ASSERT_EQ(hunter->GetHolder(), tripod);
+    ASSERT_EQ(hunter->Seat().GetHolder(), tripod);
     EXPECT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveConcealment);
     // Up on the seat: the feet at the tripod's chair, the eye above them, sitting.
     EXPECT_NEAR(Feet(hunter).y, tripod->GetPosition().y + kTripodSeat, 0.01f);
@@ -87,7 +87,7 @@ TEST_F(Stands, TheTripodIsSetUpClimbedLookedFromAndLeftWhereTheHunterStood) {
     EXPECT_LT(Moved(seated, Feet(hunter)), 0.01f);
 
     Action();
-    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr);
     EXPECT_NEAR(Moved(stood, Feet(hunter)), 0.0f, 0.01f) << "back where he stood";
     EXPECT_NEAR(Feet(hunter).y, stood.y, 0.5f);
     EXPECT_EQ(hunter->Motion().GetStance(), CHunterAgent::kStand);
@@ -116,12 +116,12 @@ protected:
         Run(0.5f);
         UseItem();
         Action();
-        ASSERT_EQ(hunter->GetHolder(), stand);
+        ASSERT_EQ(hunter->Seat().GetHolder(), stand);
         Run(0.5f);
         const vec3 at = Feet(hunter);
         CAnimalAgent* deer = AddDeer(at.x, at.z + 1.0f, 0, 180.0f);  // facing the hunter
         ASSERT_NE(deer, nullptr);
-        const float factor = deer->GetSightFactor();
+        const float factor = deer->Senses().GetSightFactor();
         ASSERT_GT(factor, 0.0f);
         // 45 m as the deer's sight takes it.
         deer->GetBody()->SetPosition(deer->GetBody()->GetPosition() +
@@ -129,7 +129,7 @@ protected:
         Run(3.0f);
         EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware) << hunter->GetSightRadius();
         Action();  // out again
-        ASSERT_EQ(hunter->GetHolder(), nullptr);
+        ASSERT_EQ(hunter->Seat().GetHolder(), nullptr);
         ASSERT_TRUE(RunUntil([&] { return deer->GetAiState() != CAnimalAgent::kUnaware; }, 5.0f))
             << hunter->GetSightRadius();
     }
@@ -185,23 +185,24 @@ TEST_F(Stands, TheBlindHidesItsHunterAndWeighsOnHimCarried) {
     hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
     auto* blind = ItemOf<CBlindItem>(hunter, 0);
     Run(0.5f);
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kHardiness), 0.4f, 1e-5f) << "carried";
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kHardiness), 0.4f, 1e-5f) << "carried";
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
     UseItem();
     ASSERT_TRUE(blind->IsPlaced());
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kHardiness), 0.5f, 1e-5f) << "set up: no bonus";
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kHardiness), 0.5f, 1e-5f)
+        << "set up: no bonus";
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kStealth), 0.2f, 1e-5f);
     Action();
-    ASSERT_EQ(hunter->GetHolder(), blind);
+    ASSERT_EQ(hunter->Seat().GetHolder(), blind);
     Run(0.1f);
-    EXPECT_NEAR(hunter->Skill(HunterSkills::kStealth), 0.6f, 1e-5f) << "inside";
-    EXPECT_EQ(hunter->GetSeatMode(), 1);
-    EXPECT_FLOAT_EQ(hunter->GetSeatValue(), 0.5f);
+    EXPECT_NEAR(hunter->Tuning().Skill(HunterSkills::kStealth), 0.6f, 1e-5f) << "inside";
+    EXPECT_EQ(hunter->Seat().GetSeatMode(), 1);
+    EXPECT_FLOAT_EQ(hunter->Seat().GetSeatValue(), 0.5f);
     EXPECT_NEAR(Moved(blind->GetPosition(), Feet(hunter)), 0.0f, 0.01f) << "sitting in it";
     Action();
-    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr);
     EXPECT_NEAR(Moved(blind->GetPosition(), Feet(hunter)), 0.0f, 0.01f) << "out where he sat";
-    EXPECT_EQ(hunter->GetSeatMode(), 0);
+    EXPECT_EQ(hunter->Seat().GetSeatMode(), 0);
 }
 
 // Taking down: from within 8 metres only (exactly 8 is too far); the copy of the
@@ -220,10 +221,10 @@ TEST_F(Stands, ABlindIsTakenDownFromNearItAndItsCopyFollows) {
     EXPECT_EQ(copied->GetPosition(), blind->GetPosition());
     Action();
     Run(0.2f);
-    EXPECT_EQ(copy->GetHolder(), copied) << "and it got in there too";
+    EXPECT_EQ(copy->Seat().GetHolder(), copied) << "and it got in there too";
     Action();
     Run(0.2f);
-    EXPECT_EQ(copy->GetHolder(), nullptr);
+    EXPECT_EQ(copy->Seat().GetHolder(), nullptr);
 
     const vec3 eye = hunter->GetBody()->GetPosition();
     auto at = [&](float dz) {
@@ -246,7 +247,7 @@ TEST_F(Stands, ANewCopyOfASeatedHunterSitsOnItsTripodToo) {
     Run(0.5f);
     UseItem();
     Action();
-    ASSERT_EQ(hunter->GetHolder(), tripod);
+    ASSERT_EQ(hunter->Seat().GetHolder(), tripod);
     const auto* data = dynamic_cast<const CHunterInitData*>(hunter->FillInitData());
     ASSERT_NE(data, nullptr);
     uint8_t bytes[1024];
@@ -259,7 +260,7 @@ TEST_F(Stands, ANewCopyOfASeatedHunterSitsOnItsTripodToo) {
     auto* copied = ItemOf<CChairItem>(copy, 0);
     EXPECT_TRUE(copied->IsPlaced());
     EXPECT_EQ(copied->GetPosition(), tripod->GetPosition());
-    EXPECT_EQ(copy->GetHolder(), copied);
+    EXPECT_EQ(copy->Seat().GetHolder(), copied);
     EXPECT_NEAR(Feet(copy).y, tripod->GetPosition().y + kTripodSeat, 0.01f);
 }
 
@@ -282,14 +283,14 @@ TEST_F(Stands, TheTreeStandGoesOnTheNearestTreeAndUpIt) {
     EXPECT_NEAR(trunk, 3.0f * 0.8826f, 0.05f) << "against the trunk (3 units, scaled)";
 
     Action();
-    ASSERT_EQ(hunter->GetHolder(), stand);
+    ASSERT_EQ(hunter->Seat().GetHolder(), stand);
     EXPECT_NEAR(Feet(hunter).y, stand->GetPosition().y + kTreeStandSeat, 0.01f);
     Run(0.2f);
-    C3DObject* body = hunter->GetThirdPersonObject();
+    C3DObject* body = hunter->Models().GetThirdPersonObject();
     EXPECT_NEAR(body->GetPosition().y, stand->GetPosition().y + kTreeStandSeat, 0.01f)
         << "his body sits on the platform";
     Action();
-    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr);
     const float out = Vec3Dot(Feet(hunter) - stand->GetPosition(), away);
     EXPECT_NEAR(out, 18.0f, 0.5f) << "at its foot, away from the tree";
     EXPECT_NEAR(

@@ -38,7 +38,7 @@ protected:
         Run(1.2f);
         ASSERT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kEnterVehicle);
         Play("0 press E\n", 0.1f);
-        ASSERT_EQ(hunter->GetHolder(), atv);
+        ASSERT_EQ(hunter->Seat().GetHolder(), atv);
     }
     float Turn() const { return hunter->GetBody()->GetInput(kInputTurn); }
     int EngineFrequency() const {
@@ -85,7 +85,7 @@ TEST_F(Vehicle, GettingOnTakesItsLimitsAndStartsItsEngine) {
     ASSERT_TRUE(RunUntil([&] { return hunter->GetBody()->GetSpeed() < 0.01f; }, 10.0f));
     Run(1.2f);
     Play("0 press E\n", 0.1f);
-    EXPECT_EQ(hunter->GetHolder(), nullptr);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr);
     EXPECT_EQ(atv->GetEngineChannel(), -1);
     EXPECT_LT(atv->GetWorldObject()->FindLinkedObject(kExhaust), 0);
     EXPECT_FLOAT_EQ(limits.Radius, 5.0f);

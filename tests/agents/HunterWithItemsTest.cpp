@@ -104,7 +104,7 @@ TEST_F(HunterWithItems, TheArmsHoldASmallItemAndShowItsUseWhileItPlays) {
     CHunterItem* binoculars = caller->Inventory().GetHandItem(1);
     ASSERT_NE(call, nullptr);
     ASSERT_NE(binoculars, nullptr);
-    C3DAnim* hands = caller->GetFirstPersonAnim();
+    C3DAnim* hands = caller->Models().GetFirstPersonAnim();
     ASSERT_NE(hands, nullptr);
     const auto state = [&](const char* file) { return hands->FindAnimationByName(file); };
     AnimState* hold = state("Data\\Items\\Grunt_Call\\Anim\\FP_hold.skl");
@@ -155,7 +155,7 @@ TEST_F(HunterWithItems, AnotherPeersCopyShowsTheShotAndTheReloadOnTheBody) {
     ASSERT_NE(copy, nullptr);
     Mirror(hunter, copy);
     CHunterItem* copied = copy->Inventory().GetHandItem(0);
-    C3DAnim* body = copy->GetThirdPersonAnim();
+    C3DAnim* body = copy->Models().GetThirdPersonAnim();
     ASSERT_NE(copied, nullptr);
     ASSERT_NE(body, nullptr);
     AnimState* shoot = body->FindAnimationByName("Data\\Weapons\\BoltRifle2\\Anim\\TP_shoot.skl");
@@ -196,7 +196,7 @@ TEST_F(HunterWithItems, AnotherPeersCopyShowsTheShotAndTheReloadOnTheBody) {
 // over the aim pose) and the bolt worked while its reload plays, and neither
 // while the rifle is only held.
 TEST_F(HunterWithItems, TheArmsShowTheShotAtTheAimAndTheReload) {
-    C3DAnim* hands = hunter->GetFirstPersonAnim();
+    C3DAnim* hands = hunter->Models().GetFirstPersonAnim();
     ASSERT_NE(hands, nullptr);
     const auto state = [&](const char* file) { return hands->FindAnimationByName(file); };
     AnimState* shoot = state("Data\\Weapons\\BoltRifle2\\Anim\\FP_shoot.skl");

@@ -63,7 +63,7 @@ TEST_F(AnimalBehaviourTest, FromAlertThroughFleeingBackToCalm) {
     ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
     ASSERT_EQ(deer->ApplyHit(hunter->GetRef(), 0, 80.0f, 2, vec3(), vec3(0, 0, 1), -1, 2), 1);
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
-    EXPECT_EQ(deer->GetHitReaction(), 2);
+    EXPECT_EQ(deer->Wounds().GetHitReaction(), 2);
     const float fleeing = deer->GetFleeingTime();
     EXPECT_GE(fleeing, 8.0f);
     EXPECT_LE(fleeing, 20.0f);
@@ -119,7 +119,7 @@ TEST_F(AnimalBehaviourTest, SpecialAnimationsStartWhereAndWhenTheyMay) {
         ASSERT_NE(buck, nullptr);
         buck->fixed = c.channels;
         match.Run(0.5f);
-        EXPECT_EQ(buck->GetSpecialAnimation(), c.special);
+        EXPECT_EQ(buck->BodyLanguage().GetSpecialAnimation(), c.special);
         if (c.special == CAnimalAgent::kAnimScrape)
             scraper = buck->GetRef().index;
         match.RemoveAgent(buck);
@@ -144,10 +144,10 @@ TEST_F(AnimalBehaviourTest, AMovingAnimalKeepsToItsWay) {
                    {CAnimalAgent::kScrape, 1.0f},  {CAnimalAgent::kSmell, 1.0f},
                    {CAnimalAgent::kEarLeft, 1.0f}, {CAnimalAgent::kEarRight, 1.0f}};
     match.Step(1.0f / 30.0f);
-    buck->SetMode(1);
+    buck->Steering().SetMode(1);
     for (int i = 0; i < 90; ++i) {
         match.Step(1.0f / 30.0f);
-        ASSERT_EQ(buck->GetSpecialAnimation(), CAnimalAgent::kNoAnimation) << i;
+        ASSERT_EQ(buck->BodyLanguage().GetSpecialAnimation(), CAnimalAgent::kNoAnimation) << i;
     }
     buck->Frighten(buck->GetBody()->GetPosition() + vec3(50.0f, 0, 0));
     match.Run(6.0f);

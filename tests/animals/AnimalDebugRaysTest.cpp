@@ -56,7 +56,7 @@ protected:
         for (int i = 0; i < n; ++i) m_match->Update(0.1f);
     }
     static bool ShowsNone(const CAnimalAgent& animal) {
-        const CAnimalDebugRays& rays = animal.GetDebugRays();
+        const CAnimalDebugRays& rays = animal.Steering().GetDebugRays();
         return rays.GetWantedRay() < 0 && rays.GetMovingRay() < 0 && rays.GetPointRay() < 0 &&
                rays.GetPathRays().empty();
     }
@@ -75,13 +75,13 @@ TEST_F(AnimalDebugRaysTest, TheDebugAgentShowsItsPathWithTheTweakAndNotWithout) 
 
     Globals().SetTweak(CGlobalsResource::kTestAnimalPathBuilding, 1);
     Frames(1);
-    shown.BuildPath(shown.GetMoveDirection());
-    const CAnimalDebugRays& rays = shown.GetDebugRays();
+    shown.BuildPath(shown.Steering().GetMoveDirection());
+    const CAnimalDebugRays& rays = shown.Steering().GetDebugRays();
     EXPECT_EQ(FileOf(rays.GetWantedRay()), CAnimalDebugRays::kWantedRay);
     EXPECT_EQ(FileOf(rays.GetMovingRay()), CAnimalDebugRays::kMovingRay);
     EXPECT_EQ(FileOf(rays.GetPointRay()), CAnimalDebugRays::kPointRay);
     // A red ray between each two points of the path just laid.
-    const std::vector<CPathPoint>& path = shown.GetPath();
+    const std::vector<CPathPoint>& path = shown.Steering().GetPath();
     ASSERT_GE(path.size(), 2u);
     ASSERT_EQ(rays.GetPathRays().size(), path.size() - 1);
     for (size_t i = 0; i < rays.GetPathRays().size(); ++i) {
@@ -97,10 +97,11 @@ TEST_F(AnimalDebugRaysTest, TheDebugAgentShowsItsPathWithTheTweakAndNotWithout) 
     ASSERT_NE(moving, nullptr);
     EXPECT_NEAR(Vec3Distance(moving->GetPosition(), shown.GetBody()->GetPosition()), 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(moving->GetScale(), CAnimalDebugRays::kRayLength);
-    EXPECT_NEAR(Vec3Dot(moving->GetOrientation().n, shown.GetMoveDirection()), 1.0f, 1e-3f);
+    EXPECT_NEAR(Vec3Dot(moving->GetOrientation().n, shown.Steering().GetMoveDirection()), 1.0f,
+                1e-3f);
     // A new path takes the place of the old one's rays.
     const std::vector<int> before = rays.GetPathRays();
-    shown.BuildPath(shown.GetMoveDirection());
+    shown.BuildPath(shown.Steering().GetMoveDirection());
     for (int id : before) {
         if (std::find(rays.GetPathRays().begin(), rays.GetPathRays().end(), id) ==
             rays.GetPathRays().end()) {
@@ -128,7 +129,7 @@ TEST_F(AnimalDebugRaysTest, TheWatchedAnimalIsTheDebugAgentAndTakesTheRaysWithIt
     Frames(2);
     auto* watched = dynamic_cast<CAnimalAgent*>(Peer().FindAgent(camera.GetTarget()));
     ASSERT_NE(watched, nullptr);
-    EXPECT_GE(watched->GetDebugRays().GetMovingRay(), 0);
+    EXPECT_GE(watched->Steering().GetDebugRays().GetMovingRay(), 0);
     // The next animal (action 4): the first one's rays go at its next frame.
     camera.Action(4, *m_match);
     camera.Update(1, *m_match, &World());
@@ -139,7 +140,7 @@ TEST_F(AnimalDebugRaysTest, TheWatchedAnimalIsTheDebugAgentAndTakesTheRaysWithIt
     auto* next = dynamic_cast<CAnimalAgent*>(Peer().FindAgent(camera.GetTarget()));
     ASSERT_NE(next, nullptr);
     if (next->GetType(3) == kAgentDeer) {
-        EXPECT_GE(next->GetDebugRays().GetMovingRay(), 0) << "a deer walks its path";
+        EXPECT_GE(next->Steering().GetDebugRays().GetMovingRay(), 0) << "a deer walks its path";
     }
 }
 

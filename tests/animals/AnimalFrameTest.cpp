@@ -37,6 +37,7 @@ public:
     int AddLocalAgent(std::unique_ptr<CAgent>) override { return 0; }
     void RemoveLocalAgent(const CAgent&) override {}
     void GetAgents(std::vector<CAgent*>*) override {}
+    std::unique_ptr<CAgent> MakeAgent(int) override { return nullptr; }
     float GetDaySeconds() override { return 0.0f; }
 
 private:

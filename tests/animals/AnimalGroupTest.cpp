@@ -68,8 +68,8 @@ GroupRun RunGroup(uint32_t seed) {
         match.Run(1.0f, kStep);
         record();
         for (CAnimalAgent* a : group) {
-            run.stood |= a->GetMoveMode() == 0;
-            run.walked |= a->GetMoveMode() >= 1;
+            run.stood |= a->Steering().GetMoveMode() == 0;
+            run.walked |= a->Steering().GetMoveMode() >= 1;
         }
     }
     CHunterStandIn* hunter = match.AddHunter(leader->GetBody()->GetPosition().x + 500.0f,

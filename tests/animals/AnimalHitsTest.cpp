@@ -103,11 +103,12 @@ TEST_F(AnimalHitsTest, KillZonesAgainstTheThresholds) {
             match.Step(1.0f / 30.0f);
         }
         EXPECT_EQ(buck->GetLifeStatus(), c.status);
-        EXPECT_FLOAT_EQ(buck->GetTotalDamage(), c.energy * float(c.hits));
+        EXPECT_FLOAT_EQ(buck->Wounds().GetTotalDamage(), c.energy * float(c.hits));
         if (c.status != CAnimalAgent::kDead) {
             EXPECT_EQ(buck->GetAiState(), CAnimalAgent::kFleeing);
         }
-        EXPECT_EQ(buck->IsWounded(), c.energy > 0.0f && c.status != CAnimalAgent::kDead ? 1 : 0);
+        EXPECT_EQ(buck->Wounds().IsWounded(),
+                  c.energy > 0.0f && c.status != CAnimalAgent::kDead ? 1 : 0);
     }
 }
 
@@ -117,9 +118,9 @@ TEST_F(AnimalHitsTest, HitsThatApplyNothing) {
     Weapon().noWound = 0;
     EXPECT_EQ(Hit(0, 10.0f, 3), 0);  // no item at that index
     EXPECT_EQ(buck->ApplyHit(CObjectRef(1, 999), 0, 50.0f, 0, vec3(), vec3(), 0, 0), 0);
-    EXPECT_EQ(buck->GetTotalDamage(), 0.0f);
+    EXPECT_EQ(buck->Wounds().GetTotalDamage(), 0.0f);
     EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kAlive);
-    EXPECT_TRUE(buck->GetHitMarks().empty());
+    EXPECT_TRUE(buck->Wounds().GetHitMarks().empty());
 }
 
 // The hit line of each hit; the kill goes to the match controller with how the
@@ -163,7 +164,7 @@ TEST_F(AnimalHitsTest, ASpeciesWithoutSlowDeathDiesAtOnce) {
     ASSERT_NE(buck, nullptr);
     Hit(1, 5.0f);
     EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kDead);
-    EXPECT_EQ(buck->GetKillZone(), CAnimalAgent::kZoneSecondary);
+    EXPECT_EQ(buck->Wounds().GetKillZone(), CAnimalAgent::kZoneSecondary);
 }
 
 // Pellets of one shot arrive in one frame and keep the kill clean.
@@ -172,7 +173,7 @@ TEST_F(AnimalHitsTest, ACleanKillTakesEveryHitInOneFrame) {
     Hit(2, 1.0f);
     Hit(0, 1.0f);
     EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kDead);
-    EXPECT_EQ(buck->GetCleanShot(), 1);
+    EXPECT_EQ(buck->Wounds().GetCleanShot(), 1);
     int killedEvents = 0, hitEvents = 0;
     match.Step(1.0f / 30.0f);
     for (const auto& e : match.events)
@@ -184,23 +185,23 @@ TEST_F(AnimalHitsTest, ACleanKillTakesEveryHitInOneFrame) {
     EXPECT_EQ(hitEvents, 3);
     // A dead animal takes more hits as marks but no damage.
     EXPECT_EQ(Hit(1, 50.0f), 1);
-    EXPECT_FLOAT_EQ(buck->GetTotalDamage(), 3.0f);
-    EXPECT_EQ(buck->GetHitMarks().size(), 4u);
+    EXPECT_FLOAT_EQ(buck->Wounds().GetTotalDamage(), 3.0f);
+    EXPECT_EQ(buck->Wounds().GetHitMarks().size(), 4u);
 }
 
 TEST_F(AnimalHitsTest, TheSlowDeathEndsInDeath) {
     Hit(1, 5.0f);
     ASSERT_EQ(buck->GetLifeStatus(), CAnimalAgent::kDying);
-    const float duration = buck->GetSlowDeathDuration();
+    const float duration = buck->Wounds().GetSlowDeathDuration();
     EXPECT_GE(duration, 30.0f);
     EXPECT_LE(duration, 120.0f);
     match.Run(duration * 0.5f, 0.25f);
     EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kDying);
-    EXPECT_NEAR(buck->GetDeathBlend(), 0.5f, 0.02f);
+    EXPECT_NEAR(buck->Wounds().GetDeathBlend(), 0.5f, 0.02f);
     match.Run(duration * 0.5f + 1.0f, 0.25f);
     EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kDead);
-    EXPECT_EQ(buck->GetDeathBlend(), 1.0f);
-    EXPECT_EQ(buck->GetDeathAnimation(), CAnimalAgent::kAnimDieSec);
+    EXPECT_EQ(buck->Wounds().GetDeathBlend(), 1.0f);
+    EXPECT_EQ(buck->Wounds().GetDeathAnimation(), CAnimalAgent::kAnimDieSec);
     ASSERT_EQ(match.killed.size(), 1u);
     // Dead, it acts no more: it stays where it fell and reacts to nothing.
     const vec3 fell = buck->GetBody()->GetPosition();
@@ -305,16 +306,16 @@ TEST_F(AnimalHitsTest, BloodTrailAndTracks) {
     match.Run(3.0f);
     EXPECT_EQ(count(blood), 0);
     Hit(2, 5.0f);  // wounded, not dying
-    ASSERT_EQ(buck->IsWounded(), 1);
+    ASSERT_EQ(buck->Wounds().IsWounded(), 1);
     match.Run(10.0f);
     EXPECT_GT(count(blood), 3);
     EXPECT_LE(count(blood), 11);
     EXPECT_GT(count(hoof), 10);
     // Footprints alternate sides: the next one goes to the other side.
-    const int side = buck->GetFootprintSide();
+    const int side = buck->Marks().GetFootprintSide();
     int steps = count(hoof);
     while (count(hoof) == steps) match.Step(1.0f / 30.0f);
-    EXPECT_EQ(buck->GetFootprintSide(), -side);
+    EXPECT_EQ(buck->Marks().GetFootprintSide(), -side);
 }
 
 TEST(BloodPuddle, GrowsToItsFullScaleOverThirtySeconds) {

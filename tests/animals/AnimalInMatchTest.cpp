@@ -118,10 +118,10 @@ TEST_F(AnimalInMatchTest, TheLevelsGroupsHearOfTheirLeadersFright) {
     ASSERT_NE(family, nullptr);
     auto* leader =
         static_cast<CAnimalAgent*>(Peer().FindAgent(family->front()->GetGroupReference()));
-    for (CAnimalAgent* a : Animals()) ASSERT_EQ(a->GetAttention(), 0.0f);
+    for (CAnimalAgent* a : Animals()) ASSERT_EQ(a->Senses().GetAttention(), 0.0f);
     leader->Frighten(leader->GetBody()->GetPosition() + vec3(100.0f, 0.0f, 0.0f));
     for (CAnimalAgent* a : Animals()) {
         const bool mate = a->GetGroupReference() == leader->GetRef();
-        EXPECT_EQ(a->GetAttention(), mate ? 1.0f : 0.0f) << a->GetName();
+        EXPECT_EQ(a->Senses().GetAttention(), mate ? 1.0f : 0.0f) << a->GetName();
     }
 }

@@ -32,8 +32,8 @@ TEST_F(AnimalInitTest, TheSampleDeerStands) {
     EXPECT_EQ(buck->GetGaits().Count(), 7);
     EXPECT_NE(dynamic_cast<CAnimalStatus*>(buck->GetStatus()), nullptr);
     EXPECT_EQ(buck->GetLifeStatus(), CAnimalAgent::kAlive);
-    EXPECT_EQ(buck->GetHitReaction(), CAnimalAgent::kNoHitReaction);
-    EXPECT_EQ(buck->GetKillZone(), CAnimalAgent::kZoneNone);
+    EXPECT_EQ(buck->Wounds().GetHitReaction(), CAnimalAgent::kNoHitReaction);
+    EXPECT_EQ(buck->Wounds().GetKillZone(), CAnimalAgent::kZoneNone);
     // Bucks carry antlers; does and fawns never do, whatever the profile says.
     for (int gender : {1, 2}) {
         CAnimalAgent* other =
@@ -98,7 +98,7 @@ TEST_F(AnimalInitTest, ACopyFollowsTheStatusAndDiesOnce) {
     match.Run(1.0f);
     deer->FillStatus();
     const auto& sent = *static_cast<CAnimalStatus*>(deer->GetStatus());
-    EXPECT_EQ(sent.Code, deer->GetMoveMode());
+    EXPECT_EQ(sent.Code, deer->Steering().GetMoveMode());
     EXPECT_TRUE(sent.Flags & CAnimalAgent::kStatusAlerted);
     // Over the wire and into the copy.
     CAnimalStatus received;
@@ -106,7 +106,7 @@ TEST_F(AnimalInitTest, ACopyFollowsTheStatusAndDiesOnce) {
     ASSERT_GT(received.Read(bytes.data(), int(bytes.size())), 0);
     follower->SetStatus(received);
     match.Step(1.0f / 30.0f);
-    EXPECT_EQ(follower->GetMoveMode(), deer->GetMoveMode());
+    EXPECT_EQ(follower->Steering().GetMoveMode(), deer->Steering().GetMoveMode());
     // Placed where the status says, then one step of its own at the status's speed.
     EXPECT_LT(Vec3Distance(follower->GetBody()->GetPosition(), sent.Position), 10.0f);
 
@@ -116,12 +116,12 @@ TEST_F(AnimalInitTest, ACopyFollowsTheStatusAndDiesOnce) {
     follower->SetStatus(dying);
     match.Step(1.0f / 30.0f);
     EXPECT_EQ(follower->GetLifeStatus(), CAnimalAgent::kDead);
-    EXPECT_EQ(follower->GetDeathAnimation(), CAnimalAgent::kAnimDieOut);
+    EXPECT_EQ(follower->Wounds().GetDeathAnimation(), CAnimalAgent::kAnimDieOut);
     EXPECT_TRUE(match.killed.empty());  // only the authority reports a kill
     dying.Flags = CAnimalAgent::kStatusDiePri;
     follower->SetStatus(dying);
     match.Step(1.0f / 30.0f);
-    EXPECT_EQ(follower->GetDeathAnimation(), CAnimalAgent::kAnimDieOut);
+    EXPECT_EQ(follower->Wounds().GetDeathAnimation(), CAnimalAgent::kAnimDieOut);
 }
 
 // The factory makes the animal of kind 3; the species bring their own kinds.

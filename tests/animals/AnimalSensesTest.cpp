@@ -102,7 +102,7 @@ TEST_F(AnimalSensesTest, SmellsAHunterUpwindAndNotDownwind) {
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);  // within SmellFleeDistance
     EXPECT_TRUE(Logged("*** Whitetail_Male(1) smell = Tester at " + Metres(HunterDistance()) +
                        "m (smell_area(56m) = 56m * stomper(1.00) * wind_factor(1.00))"));
-    EXPECT_EQ(deer->GetStimulusPosition(), hunter->GetBody()->GetPosition());
+    EXPECT_EQ(deer->Senses().GetStimulusPosition(), hunter->GetBody()->GetPosition());
 }
 
 TEST_F(AnimalSensesTest, SeesAHunterInTheOpenToTheProfilesRange) {
@@ -118,8 +118,8 @@ TEST_F(AnimalSensesTest, SeesAHunterInTheOpenToTheProfilesRange) {
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
     EXPECT_TRUE(Logged("*** Whitetail_Male(1) vision = Tester at " + Metres(HunterDistance()) +
                        "m (sight_radius(90m) = Tester_sight_radius(200m) * my_factor(0.45))"));
-    EXPECT_GT(deer->GetVisionBlackout(), 0.0f);
-    EXPECT_GT(deer->GetAttention(), 0.75f);  // 1 when seen, less 0.2 a second
+    EXPECT_GT(deer->Senses().GetBlackout(CAnimalSenses::kVision), 0.0f);
+    EXPECT_GT(deer->Senses().GetAttention(), 0.75f);  // 1 when seen, less 0.2 a second
 }
 
 TEST_F(AnimalSensesTest, DoesNotSeeThroughACellOfTrees) {
@@ -183,7 +183,7 @@ TEST_F(AnimalSensesTest, TheHunterDeepestInsideItsRadiusIsSeen) {
     near->visibility = 30.0f;  // radius 135 at 100: margin -35
     near->scent = 0.0f;
     match.Run(1.0f);
-    EXPECT_EQ(deer->GetStimulusPosition(), hunter->GetBody()->GetPosition());
+    EXPECT_EQ(deer->Senses().GetStimulusPosition(), hunter->GetBody()->GetPosition());
 }
 
 // A shot is heard after distance / sound speed and makes a calm animal flee at
@@ -242,7 +242,7 @@ TEST_F(AnimalSensesTest, ReactionsByStateAndDistance) {
             HunterAt(0.0f, 800.0f);
             match.Run(1.0f);
             ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
-            match.Run(deer->GetVisionBlackout() + 0.5f);
+            match.Run(deer->Senses().GetBlackout(CAnimalSenses::kVision) + 0.5f);
         }
         hunter->visibility = c.sound < 0 ? 200.0f : 0.0f;
         HunterAt(0.0f, c.distance);
@@ -266,9 +266,9 @@ TEST_F(AnimalSensesTest, TheGroupHearsOfAFright) {
     HunterAt(0.0f, 800.0f);
     match.Run(1.0f);
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
-    EXPECT_GT(doe->GetAttention(), 0.75f);
+    EXPECT_GT(doe->Senses().GetAttention(), 0.75f);
     EXPECT_EQ(doe->GetAiState(), CAnimalAgent::kUnaware);
-    EXPECT_EQ(doe->GetStimulusPosition(), DeerAt());
+    EXPECT_EQ(doe->Senses().GetStimulusPosition(), DeerAt());
 }
 
 // A dead animal senses nothing, and the sounds it had heard are never handled.
@@ -277,15 +277,15 @@ TEST_F(AnimalSensesTest, TheDeadSenseNothing) {
     HunterAt(0.0f, 1500.0f);
     hunter->PlaySoundAt(3, hunter->GetBody()->GetPosition(), 800.0f);
     match.Step(1.0f / 30.0f);
-    ASSERT_EQ(deer->GetHeardSounds().Size(), 1u);
+    ASSERT_EQ(deer->Senses().GetHeardSounds().Size(), 1u);
     deer->Die();
     hunter->PlaySoundAt(3, hunter->GetBody()->GetPosition(), 800.0f);
     hunter->visibility = 100.0f;
     HunterAt(0.0f, 300.0f);
     match.Run(2.0f);
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware);
-    EXPECT_EQ(deer->GetHeardSounds().Size(), 0u);
-    EXPECT_EQ(deer->GetAttention(), 0.0f);
+    EXPECT_EQ(deer->Senses().GetHeardSounds().Size(), 0u);
+    EXPECT_EQ(deer->Senses().GetAttention(), 0.0f);
 }
 
 // A scent the hunter carries draws a calm animal to where it lies; a fright ends
@@ -299,24 +299,25 @@ TEST_F(AnimalSensesTest, AScentDrawsACalmAnimalUntilItTakesFright) {
     CTestAttractant* item = scent.get();
     hunter->attractants.push_back(std::move(scent));
     match.Run(6.0f);  // a draw passes with a chance of one half at each sniff
-    EXPECT_GT(deer->GetAttractionTimer(), 0.0f);
-    EXPECT_EQ(deer->GetAttractionSource(), item->id);
-    EXPECT_EQ(deer->GetAttractionPosition(), item->position);
+    EXPECT_GT(deer->Senses().GetAttractionTimer(), 0.0f);
+    EXPECT_EQ(deer->Senses().GetAttractionSource(), item->id);
+    EXPECT_EQ(deer->Senses().GetAttractionPosition(), item->position);
     EXPECT_TRUE(Logged("*** Whitetail_Male(1) attracted by = Doe estrus at " +
                        Metres(Vec3Distance(item->position, DeerAt())) + "m"));
     deer->Frighten(DeerAt() + vec3(100.0f, 0.0f, 0.0f));
     match.Run(1.0f);
-    EXPECT_LT(deer->GetAttractionTimer(), 0.0f);
+    EXPECT_LT(deer->Senses().GetAttractionTimer(), 0.0f);
     match.Run(30.0f);  // calm again; the rejected scent no longer draws
-    EXPECT_NE(deer->GetAttractionSource(), item->id);
+    EXPECT_NE(deer->Senses().GetAttractionSource(), item->id);
 }
 
 TEST_F(AnimalSensesTest, AHotspotDrawsOnlyWithoutAnAttractionRunning) {
     Place();
     const vec3 spot = DeerAt() + vec3(100.0f, 0.0f, 0.0f);
     EXPECT_EQ(deer->SenseHotspotAttract(spot), 1);
-    EXPECT_FLOAT_EQ(deer->GetAttractionTimer(), match.Globals().GetHotspotAttractantTimer());
-    EXPECT_EQ(deer->GetAttractionSource(), -1);
+    EXPECT_FLOAT_EQ(deer->Senses().GetAttractionTimer(),
+                    match.Globals().GetHotspotAttractantTimer());
+    EXPECT_EQ(deer->Senses().GetAttractionSource(), -1);
     EXPECT_EQ(deer->SenseHotspotAttract(spot), 0);
     EXPECT_EQ(deer->SenseHotspotAttract(DeerAt() + vec3(100000.0f, 0.0f, 0.0f)), 0);
 }
@@ -326,12 +327,12 @@ TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
     Place();
     hunter->attractants.push_back(std::make_unique<CTestAttractant>());
     HunterAt(0.0f, 1000.0f);
-    for (int i = 0; i < 40 && deer->GetAttractionTimer() < 0.0f; ++i) {
+    for (int i = 0; i < 40 && deer->Senses().GetAttractionTimer() < 0.0f; ++i) {
         hunter->Call(0, 300.0f);
         match.Run(0.5f);
     }
-    EXPECT_GT(deer->GetAttractionTimer(), 0.0f);
-    EXPECT_EQ(deer->GetAttractionPosition(), hunter->GetBody()->GetPosition());
+    EXPECT_GT(deer->Senses().GetAttractionTimer(), 0.0f);
+    EXPECT_EQ(deer->Senses().GetAttractionPosition(), hunter->GetBody()->GetPosition());
     EXPECT_TRUE(Logged("*** Whitetail_Male(1) hear delay = ATTRACT"));
 }
 
@@ -419,7 +420,7 @@ TEST_P(ScentDistanceTest, NeverNegative) {
     CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ);
     ASSERT_NE(deer, nullptr);
     // ScentDistance 150 m x (2 - Smell) x (2 - gameplay) x the calm attention 1.5.
-    EXPECT_FLOAT_EQ(deer->GetScentDistance(), std::get<2>(GetParam()));
+    EXPECT_FLOAT_EQ(deer->Senses().GetScentDistance(), std::get<2>(GetParam()));
     const vec3 here = deer->GetBody()->GetPosition();
     EXPECT_EQ(deer->SenseHotspotAttract(here + vec3(1.0f, 0.0f, 0.0f)),
               std::get<2>(GetParam()) > 0.0f ? 1 : 0);

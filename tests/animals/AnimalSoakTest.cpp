@@ -55,7 +55,7 @@ void ExpectStatusesAreNumbers(CAnimalTestMatch& match, float at) {
         ASSERT_TRUE(Finite(s.Position) && Finite(s.Velocity) && std::isfinite(s.Heading) &&
                     Finite(s.Vector) && std::isfinite(s.Fraction))
             << animal->GetName() << " " << animal->GetRef().index << " at " << at << " s";
-        ASSERT_TRUE(Finite(animal->GetMoveDirection()));
+        ASSERT_TRUE(Finite(animal->Steering().GetMoveDirection()));
     }
 }
 

@@ -23,26 +23,26 @@ TEST_F(AnimalSteeringTest, TheGaitMovesOneStepEachThreeQuartersOfASecond) {
     CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ);
     ASSERT_NE(deer, nullptr);
     match.Step(0.05f);  // the first speed choice is made; the next is 10 s or more away
-    deer->SetMode(0);
+    deer->Steering().SetMode(0);
     match.Run(1.0f, 0.05f);
-    ASSERT_EQ(deer->GetMoveMode(), 0);
-    deer->SetMode(3);
+    ASSERT_EQ(deer->Steering().GetMoveMode(), 0);
+    deer->Steering().SetMode(3);
     std::vector<float> steps;
     int mode = 0;
     const float start = match.matchSeconds;
     for (int i = 0; i < 60; ++i) {
         match.Step(0.05f);
-        if (deer->GetMoveMode() != mode) {
-            EXPECT_EQ(deer->GetMoveMode(), mode + 1);
-            mode = deer->GetMoveMode();
+        if (deer->Steering().GetMoveMode() != mode) {
+            EXPECT_EQ(deer->Steering().GetMoveMode(), mode + 1);
+            mode = deer->Steering().GetMoveMode();
             steps.push_back(match.matchSeconds - start);
         }
     }
     ASSERT_EQ(steps.size(), 3u);  // standing to the fourth gait: three steps
     EXPECT_NEAR(steps[1] - steps[0], 0.75f, 0.051f);
     EXPECT_NEAR(steps[2] - steps[1], 0.75f, 0.051f);
-    deer->SetMode(99);  // held to the list
-    EXPECT_EQ(deer->GetTargetMoveMode(), deer->GetGaits().LastIndex());
+    deer->Steering().SetMode(99);  // held to the list
+    EXPECT_EQ(deer->Steering().GetTargetMoveMode(), deer->GetGaits().LastIndex());
 }
 
 // Within 50 m of an edge the animal bends inward; pushed harder than 0.25 it picks
@@ -52,14 +52,14 @@ TEST_F(AnimalSteeringTest, TurnsBackFromTheWorldsEdge) {
     CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, 150.0f - limit, -300.0f, 90.0f);
     ASSERT_NE(deer, nullptr);
     match.Step(1.0f / 30.0f);
-    EXPECT_NEAR(deer->GetEdgeTurnTimer(), 6.0f, 0.05f);
-    EXPECT_GT(deer->GetMoveDirection().x, 0.9f);  // toward the centre
-    const vec3 kept = deer->GetMoveDirection();
+    EXPECT_NEAR(deer->Steering().GetEdgeTurnTimer(), 6.0f, 0.05f);
+    EXPECT_GT(deer->Steering().GetMoveDirection().x, 0.9f);  // toward the centre
+    const vec3 kept = deer->Steering().GetMoveDirection();
     const vec3 away(-1.0f, 0.0f, 0.0f);
     EXPECT_EQ(deer->ChooseMoveDirection(&away), 1);  // no change while the timer runs
-    EXPECT_EQ(deer->GetMoveDirection(), kept);
+    EXPECT_EQ(deer->Steering().GetMoveDirection(), kept);
     match.Run(5.5f);
-    EXPECT_GT(deer->GetEdgeTurnTimer(), 0.0f);
+    EXPECT_GT(deer->Steering().GetEdgeTurnTimer(), 0.0f);
     match.Run(1.0f);
     EXPECT_GT(deer->GetBody()->GetPosition().x, -limit);
 }
@@ -69,15 +69,15 @@ TEST_F(AnimalSteeringTest, ADirectionOutOfTheLevelIsRefused) {
     CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, 700.0f, -500.0f);
     ASSERT_NE(deer, nullptr);
     match.Step(1.0f / 30.0f);
-    const vec3 before = deer->GetMoveDirection();
+    const vec3 before = deer->Steering().GetMoveDirection();
     const vec3 out(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(deer->ChooseMoveDirection(&out), 0);
-    EXPECT_EQ(deer->GetMoveDirection(), before);
+    EXPECT_EQ(deer->Steering().GetMoveDirection(), before);
     const vec3 none;
     EXPECT_EQ(deer->ChooseMoveDirection(&none), 0);  // no direction at all
     const vec3 in(-1.0f, 0.0f, 0.0f);
     EXPECT_EQ(deer->ChooseMoveDirection(&in), 1);
-    EXPECT_EQ(deer->GetMoveDirection(), in);
+    EXPECT_EQ(deer->Steering().GetMoveDirection(), in);
 }
 
 // A follower standing on its leader, an animal beyond the world's limit and one
@@ -91,7 +91,7 @@ TEST_F(AnimalSteeringTest, NoNumberThatIsNotANumberReachesHeadingOrPosition) {
     ASSERT_TRUE(leader && follower && outside);
     const float limit = match.Playable()->GetWorldLimitX();
     outside->GetBody()->SetPosition(vec3(limit + 300.0f, 100.0f, limit + 300.0f));
-    follower->SetMode(1);
+    follower->Steering().SetMode(1);
     match.Step(1.0f / 30.0f);
     EXPECT_FLOAT_EQ(follower->GetBody()->GetHeading(), 40.0f);  // standing still: no turn
     outside->Frighten(outside->GetBody()->GetPosition());
@@ -100,7 +100,7 @@ TEST_F(AnimalSteeringTest, NoNumberThatIsNotANumberReachesHeadingOrPosition) {
         for (CAnimalAgent* a : {leader, follower, outside}) {
             ASSERT_TRUE(Finite(a->GetBody()->GetPosition())) << i;
             ASSERT_TRUE(std::isfinite(a->GetBody()->GetHeading())) << i;
-            ASSERT_TRUE(Finite(a->GetMoveDirection())) << i;
+            ASSERT_TRUE(Finite(a->Steering().GetMoveDirection())) << i;
         }
     }
     EXPECT_LT(outside->GetBody()->GetPosition().x, limit);

@@ -34,10 +34,10 @@
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Sndfx.h"
 #include "match/AgentFactory.h"
-#include "match/MatchResource.h"
 #include "tests/animals/TestHunter.h"
 #include "world/LevelAgent.h"
 #include "world/LevelAgentHost.h"
+#include "world/LevelAgentRecord.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 
@@ -284,6 +284,7 @@ public:
     void GetAgents(std::vector<CAgent*>* out) override {
         for (const auto& a : agents) out->push_back(a.get());
     }
+    std::unique_ptr<CAgent> MakeAgent(int kind) override { return CreateAgent(kind); }
     float GetDaySeconds() override { return daySeconds; }
 
     // ---- CAnimalMatch

@@ -32,7 +32,7 @@ TEST(AnimalTestMatch, TrainsAndCarsLeaveAtTheEndOfTheirRun) {
     EXPECT_GE(carsSeen, 5);
     EXPECT_GE(trainsSeen, 2);
     EXPECT_LE(match.CountOfKind(kAgentCar) + match.CountOfKind(kAgentTrain), 2);
-    EXPECT_LE(deer->GetSenseTargets().size(), 2u);
+    EXPECT_LE(deer->Senses().GetTargets().size(), 2u);
 }
 
 TEST(AnimalTestMatch, WithoutTrafficNoTrainOrCarComes) {

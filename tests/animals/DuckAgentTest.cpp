@@ -105,7 +105,7 @@ TEST_F(DuckTest, ScentsAndCallsNeverDrawIt) {
         hunter->Call(0, 500.0f);
         match.Step(1.0f / 30.0f);
     }
-    EXPECT_LT(duck->GetAttractionTimer(), 0.0f);
+    EXPECT_LT(duck->Senses().GetAttractionTimer(), 0.0f);
     EXPECT_EQ(duck->GetAirValue(), 0.0f);
 }
 
@@ -130,7 +130,7 @@ TEST_F(DuckTest, ShotItFloats) {
               1);
     EXPECT_EQ(duck->GetLifeStatus(), CAnimalAgent::kDead);
     match.Run(0.5f + 1.0f / 30.0f);
-    EXPECT_EQ(duck->GetDeathBlend(), 1.0f);
+    EXPECT_EQ(duck->Wounds().GetDeathBlend(), 1.0f);
     match.Run(5.0f);
     EXPECT_NEAR(Base(), kLakeSurface, 0.5f);
     EXPECT_EQ(match.killed.size(), 1u);

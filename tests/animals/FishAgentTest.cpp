@@ -60,14 +60,14 @@ TEST_F(FishTest, ShotItRisesToTheSurface) {
                              vec3(0, 0, 1), 0, 0),
               1);
     EXPECT_EQ(fish->GetLifeStatus(), CAnimalAgent::kDead);
-    EXPECT_EQ(fish->GetDeathBlend(), 0.0f);
+    EXPECT_EQ(fish->Wounds().GetDeathBlend(), 0.0f);
     float previous = Base();
     for (int i = 0; i < 30 * 4; ++i) {
         match.Step(1.0f / 30.0f);
         EXPECT_GE(Base(), previous - 1e-3f);  // only up
         previous = Base();
     }
-    EXPECT_EQ(fish->GetDeathBlend(), 1.0f);  // 0.3 a second
+    EXPECT_EQ(fish->Wounds().GetDeathBlend(), 1.0f);  // 0.3 a second
     match.Run(2.0f);
     EXPECT_NEAR(Base(), kLakeSurface, 0.2f);
     EXPECT_EQ(fish->HasSplashed(), 1);

@@ -17,6 +17,7 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
+#include "items/ItemFactory.h"
 #include "match/AppliedSettings.h"
 #include "match/HunterEngine.h"
 #include "match/MatchContext.h"
@@ -64,6 +65,7 @@ protected:
         m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
         m_match = std::make_unique<CHunterEngine>();
+        m_match->SetItemFactory(&m_items);
     }
     void TearDown() override {
         m_match.reset();
@@ -81,6 +83,7 @@ protected:
 
     TempBase m_base;
     CZelvo* m_engine = nullptr;
+    CItemMaker m_items;
     std::unique_ptr<CHunterEngine> m_match;
 };
 

@@ -10,6 +10,7 @@
 #include "match/MatchResource.h"
 #include "support/RecordBytes.h"
 #include "support/TempBase.h"
+#include "world/LevelAgentRecord.h"
 
 namespace {
 

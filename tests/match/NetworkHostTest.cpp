@@ -706,7 +706,7 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
     EXPECT_TRUE(deer[0]->hits.empty());
     EXPECT_TRUE(deer[1]->hits.empty());
     EXPECT_TRUE(hunter->GetTrophyList().empty());
-    EXPECT_TRUE(hunter->KillList().empty());
+    EXPECT_TRUE(hunter->Bag().KillList().empty());
     EXPECT_EQ(hunter->GetBody()->GetPosition().x, place.x);
     EXPECT_EQ(hunter->GetBody()->GetPosition().z, place.z);
     ASSERT_NE(Connection(c), nullptr);

@@ -10,9 +10,9 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentKind.h"
 #include "agents/AgentStatus.h"
-#include "match/MatchResource.h"
 #include "match/RecordingFrame.h"
 #include "support/RecordBytes.h"
+#include "world/LevelAgentRecord.h"
 
 namespace {
 

@@ -189,12 +189,12 @@ TEST_F(InGameWorldTest, TheStatusLinesFollowTheHunterAndTheTauntMenuWaitsForHimT
     // Attached to something, the hunter is not ready: his gesture opens nothing,
     // and the request is dropped, not kept for later.
     ASSERT_EQ(ann.Camera().GetMode(), CHunterCamera::kFirstPerson);
-    ann.SetAttachment(7, 1);  // Bob's hunter
+    ann.Motion().SetAttachment(7, 1);  // Bob's hunter
     ASSERT_FALSE(ann.IsReady());
     PressGesture();
     EXPECT_EQ(ui->GetInGameScreen()->GetTauntDialog(), nullptr);
     EXPECT_EQ(ann.Inventory().IsGestureRequested(), 0);
-    ann.SetAttachment(CObjectRef::kInvalidId, -1);
+    ann.Motion().SetAttachment(CObjectRef::kInvalidId, -1);
     ASSERT_TRUE(ann.IsReady());
     Frame();
     EXPECT_EQ(ui->GetInGameScreen()->GetTauntDialog(), nullptr) << "no request left over";

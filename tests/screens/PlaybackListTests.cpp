@@ -54,6 +54,7 @@ protected:
         StartUi();
         NetworkSettings net;
         match = std::make_unique<CHunterEngine>();
+        match->SetItemFactory(&items);
         ASSERT_TRUE(match->Setup(m_engine, "Quarrow", "1.0", net));
         shell.match = match.get();
         ui->RequestScreen(kScreenMainMenu);

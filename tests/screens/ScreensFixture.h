@@ -21,6 +21,7 @@
 #include "gui/ScreenScriptReader.h"
 #include "gui/UiDraw2D.h"
 #include "gui/UiSoundSink.h"
+#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
@@ -131,6 +132,7 @@ protected:
     // shell's match until the test ends.
     void StartMatch() {
         match = std::make_unique<CHunterEngine>();
+        match->SetItemFactory(&items);
         NetworkSettings network;
         InitNetworkSettings(&network);
         network.port = FreeUdpPort();
@@ -210,6 +212,7 @@ protected:
 
     CFakeShell shell;
     std::unique_ptr<UIManager> ui;
+    CItemMaker items;
     std::unique_ptr<CHunterEngine> match;  // when a test starts one
 };
 

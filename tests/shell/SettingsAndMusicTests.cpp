@@ -11,6 +11,7 @@
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
+#include "items/ItemFactory.h"
 #include "match/AppliedSettings.h"
 #include "match/HunterEngine.h"
 #include "shell/SettingsAndMusic.h"
@@ -31,6 +32,7 @@ protected:
         m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
         m_match = std::make_unique<CHunterEngine>();
+        m_match->SetItemFactory(&m_items);
         m_media = std::make_unique<CSettingsAndMusic>(m_engine->GetServices(), m_match.get());
         m_match->SetAppliedSettings(&m_media->Applier());
     }
@@ -54,6 +56,7 @@ protected:
     TempBase m_base;
     CZelvo* m_engine = nullptr;
     std::unique_ptr<CSettingsAndMusic> m_media;
+    CItemMaker m_items;
     std::unique_ptr<CHunterEngine> m_match;
 };
 

@@ -22,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Zelvo.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "items/ItemFactory.h"
 #include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
@@ -160,6 +161,7 @@ protected:
                             CLog::kOutDebug);
         fixed_seeds::SeedGeneratorsFixedly();
         m_match = std::make_unique<CHunterEngine>();
+        m_match->SetItemFactory(&m_items);
         NetworkSettings network;
         InitNetworkSettings(&network);
         network.port = FreeUdpPort();
@@ -234,6 +236,7 @@ protected:
 
     TempBase m_base;
     CZelvo* m_engine = nullptr;
+    CItemMaker m_items;
     std::unique_ptr<CHunterEngine> m_match;
     CRecordingMatchListener listener;
     int refuseKind = -1;

@@ -13,6 +13,7 @@
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Zelvo.h"
+#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "shell/ConsoleLine.h"
 #include "shell/PlayerProfile.h"
@@ -29,6 +30,7 @@ protected:
         SetEngineServices(m_engine->GetServices());
         Log().SetOutputMode(31);  // with debug lines
         m_match = std::make_unique<CHunterEngine>();
+        m_match->SetItemFactory(&m_items);
         SetHunterEngine(m_match.get());
         ResetShellState();
         m_mark = Log().GetTextBuffer().LastSerial();
@@ -67,6 +69,7 @@ protected:
 
     TempBase m_base;  // first: the engine's files live in it
     CZelvo* m_engine = nullptr;
+    CItemMaker m_items;
     std::unique_ptr<CHunterEngine> m_match;
     uint64_t m_mark = 0;
 };

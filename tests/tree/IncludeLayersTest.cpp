@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "support/TempBase.h"
 
 using include_layers::FindTestIncludeSpellings;
@@ -29,31 +33,50 @@ TEST(IncludeLayers, TheTreeKeepsItsLayers) {
     EXPECT_TRUE(violations.empty()) << Join(violations);
 }
 
-// The agents are a layer below the rest of the simulation: under the tree's own
-// table an agent source that reaches the match, the world, the animals or the
-// items is reported, while those folders may use the agents and one another.
-TEST(IncludeLayers, TheAgentsLayerReachesNoOtherSimulationFolder) {
+// The simulation is layered over the agents, lowest first: world, animals, match,
+// items. Under the tree's own table each include of a case is reported when it
+// reaches a folder above its own and passes when it reaches its own or a lower
+// one: a source of each folder holds the includes of its cases, one a line.
+TEST(IncludeLayers, TheSimulationLayersReachOnlyDownward) {
     Table table;
     std::string error;
     ASSERT_TRUE(ReadTable(std::string(QR_SOURCE_DIR) + "/cmake/Layers.txt", &table, &error))
         << error;
+    struct Case {
+        const char* folder;
+        const char* header;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"agents", "agents/Agent.h", false},       {"agents", "data/Database.h", false},
+        {"agents", "match/HunterEngine.h", true},  {"agents", "world/LevelAgent.h", true},
+        {"agents", "animals/AnimalAgent.h", true}, {"agents", "items/Item.h", true},
+        {"world", "agents/Agent.h", false},        {"world", "world/LevelAgentHost.h", false},
+        {"world", "animals/AnimalAgent.h", true},  {"world", "match/AgentFactory.h", true},
+        {"world", "match/MatchResource.h", true},  {"world", "items/Item.h", true},
+        {"animals", "agents/Agent.h", false},      {"animals", "world/LevelAgentHost.h", false},
+        {"animals", "match/HunterEngine.h", true}, {"animals", "items/Item.h", true},
+        {"match", "agents/Agent.h", false},        {"match", "world/LevelAgent.h", false},
+        {"match", "animals/AnimalAgent.h", false}, {"match", "items/ItemFactory.h", true},
+        {"items", "agents/Agent.h", false},        {"items", "world/LevelAgent.h", false},
+        {"items", "animals/AnimalAgent.h", false}, {"items", "match/HunterEngine.h", false},
+    };
+    std::map<std::string, std::string> sources;
+    std::set<std::string> expected;
+    for (const Case& c : cases) {
+        const std::string file = std::string(c.folder) + "/Includes.cpp";
+        std::string& text = sources[file];
+        const int line = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        text += std::string("#include \"") + c.header + "\"\n";
+        if (c.reported)
+            expected.insert(file + ":" + std::to_string(line));
+    }
     TempBase base;
-    base.WriteFile("agents/Bad.cpp",
-                   "#include \"agents/Agent.h\"\n"
-                   "#include \"data/Database.h\"\n"
-                   "#include \"match/HunterEngine.h\"\n"
-                   "#include \"world/LevelAgent.h\"\n"
-                   "#include \"animals/AnimalAgent.h\"\n"
-                   "#include \"items/Item.h\"\n");
-    base.WriteFile("match/Good.cpp",
-                   "#include \"agents/Agent.h\"\n#include \"world/LevelAgent.h\"\n");
-    base.WriteFile("animals/Good.cpp", "#include \"agents/Agent.h\"\n#include \"items/Item.h\"\n");
-    const std::vector<std::string> violations = FindViolations(base.HostPath(""), table);
-    const std::string all = Join(violations);
-    ASSERT_EQ(violations.size(), 4u) << all;
-    for (int line = 3; line <= 6; ++line)
-        EXPECT_NE(all.find("agents/Bad.cpp:" + std::to_string(line) + ":"), std::string::npos)
-            << all;
+    for (const auto& [file, text] : sources) base.WriteFile(file, text);
+    std::set<std::string> reported;
+    for (const std::string& v : FindViolations(base.HostPath(""), table))
+        reported.insert(v.substr(0, v.find(": ")));
+    EXPECT_EQ(reported, expected);
 }
 
 // A small tree with one include of each kind shows what the check reports.

@@ -20,7 +20,6 @@
 #include "engine/world/Terrain.h"
 #include "engine/world/WorldServices.h"
 #include "match/AgentFactory.h"
-#include "match/MatchResource.h"
 #include "support/FixedSeeds.h"
 #include "support/LogLines.h"
 #include "tests/world/KansasFixture.h"
@@ -28,6 +27,7 @@
 #include "world/CarAgent.h"
 #include "world/HitMarksBehavior.h"
 #include "world/LevelAgent.h"
+#include "world/LevelAgentRecord.h"
 #include "world/PlayableLevel.h"
 #include "world/TrainAgent.h"
 

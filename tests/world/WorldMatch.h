@@ -19,6 +19,7 @@
 #include "data/LevelResource.h"
 #include "engine/core/EngineInterface.h"
 #include "engine/core/Zelvo.h"
+#include "match/AgentFactory.h"
 #include "world/LevelAgentHost.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
@@ -75,6 +76,7 @@ public:
     void GetAgents(std::vector<CAgent*>* out) override {
         for (const auto& a : agents) out->push_back(a.get());
     }
+    std::unique_ptr<CAgent> MakeAgent(int kind) override { return CreateAgent(kind); }
     float GetDaySeconds() override { return daySeconds; }
 
     CPlayableLevel* Playable() const { return level ? CPlayableLevel::Of(*level) : nullptr; }
