@@ -10,6 +10,7 @@
 // how fast the hunter moves against the stance's speed (0 for a speed of 0); a
 // negative speed plays it backwards while the hunter walks backwards.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

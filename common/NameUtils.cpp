@@ -38,7 +38,7 @@ bool NextCopyName(const std::string& text, std::string& out) {
         }
         next = number + 1;
     }
-    char suffix[16];
+    char suffix[24];  // room for "(n)" with any long long n
     if (numbered) {
         std::snprintf(suffix, sizeof(suffix), "(%lld)", next);
         out = text.substr(0, open) + suffix;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentContext.h"
 #include "agents/TrophyRecord.h"
 #include "common/ControlBinding.h"
 

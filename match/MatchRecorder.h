@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "agents/TrophyRecord.h"
 #include "match/MatchRecords.h"
 
 class CAgent;
