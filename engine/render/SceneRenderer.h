@@ -9,7 +9,7 @@
 // picture at the rectangle (CGrfx::DrawPixels), so the interface drawn after it
 // lies on top and the screenshot holds both. The world scene's picture is opaque;
 // a model view's is clear where nothing was drawn. On a window's context
-// (engine/render/RenderContext.h) the frame's first world draw is not read
+// (engine/gfx/RenderContext.h) the frame's first world draw is not read
 // back: its texture goes to the window, which shows it under the interface,
 // and the framebuffer gets a clear hole (alpha 0) at its rectangle instead.
 //
