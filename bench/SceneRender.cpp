@@ -48,8 +48,8 @@
 #include <vector>
 
 #include "bench/SampleLevel.h"
-#include "engine/core/EngineInterface.h"
-#include "engine/core/Zelvo.h"
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/RenderContext.h"

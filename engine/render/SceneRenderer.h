@@ -36,7 +36,6 @@
 #include "engine/world/Scene.h"
 
 class CGrfx;
-class CZelvo;
 class CRenderContext;
 struct CPixelImage;
 
@@ -89,13 +88,3 @@ private:
     explicit CSceneRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
-
-// Gives an engine a renderer on the context as its world's scene drawer, unless
-// it is a dedicated server; *description (may be null) then says what draws.
-// False with the reason when there is no context or the renderer cannot be
-// made on it; the engine then keeps its books only.
-bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
-                     std::string* description, std::string* error);
-// The same with the headless context (an EGL context on the software driver).
-bool EnableHeadlessRendering(CZelvo& engine, std::string* error,
-                             std::string* description = nullptr);

@@ -1,12 +1,14 @@
 #pragma once
 // The engine handle and its services block: the one door through which the game
-// reaches the engine.
-#include <cstdint>
+// reaches the engine. It stands above the engine's groups (core, world, gfx,
+// render, net): it makes their services, and hands itself to them as their
+// engine context (engine/core/EngineContext.h).
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"  // QR_PRINTF
+#include "engine/core/EngineContext.h"
+#include "engine/core/SetupData.h"
 
 class CLog;
 class CDisk;
@@ -14,18 +16,8 @@ class CGrfx;
 class CSndfx;
 class CInput;
 class CEngineInterface;
+class CRenderContext;
 class CWindowFrontEnd;
-
-// The 200-byte engine setup record built by the game from its settings: 32-bit
-// little-endian fields at fixed offsets (video width 0, height 4, bits 8, gamma as
-// float 24, audio sample rate 124, ...). The engine reads it with SetupDataInt/Float.
-struct tagSetupData {
-    uint8_t bytes[200] = {};
-};
-// The 32-bit field at a byte offset; 0 when the field does not lie inside the
-// record.
-int32_t SetupDataInt(const tagSetupData& setup, int offset);
-float SetupDataFloat(const tagSetupData& setup, int offset);
 
 // The program's window-message pump, called by the engine whenever it wants the
 // window messages handled.
@@ -43,13 +35,13 @@ struct CServices {
     CInput* input = nullptr;
 };
 
-class CZelvo {
+class CZelvo : public CEngineContext {
 public:
     // Made by CreateZelvo, which builds the services with Init.
     CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
            const tagSetupData* setup);
     // Destroys the services, the last made first.
-    ~CZelvo();
+    ~CZelvo() override;
     CZelvo(const CZelvo&) = delete;
     CZelvo& operator=(const CZelvo&) = delete;
 
@@ -65,12 +57,12 @@ public:
     // Non-zero once the window was closed (or the headless front-end asked to quit).
     int IsCloseRequested() const { return m_closeRequested ? 1 : 0; }
     // Sets the close flag, as closing the window does.
-    void RequestClose() { m_closeRequested = true; }
+    void RequestClose() override { m_closeRequested = true; }
     // End-of-loop call: 0 when all went well (an engine that was made always has
     // its services).
     int EndLoop() { return 0; }
     // Calls the game's message pump (when one was given).
-    void PumpMessages();
+    void PumpMessages() override;
     // The windowed front-end, null while the engine runs headless (see
     // engine/gfx/WindowFrontEnd.h for when Init opens it).
     CWindowFrontEnd* GetWindowFrontEnd() const { return m_window.get(); }
@@ -78,20 +70,21 @@ public:
     // from now on (the main window of the services block becomes null), and the
     // 3D renderer that drew in the window's context goes with it.
     void ReleaseWindow();
-    // A line of the front-ends about the window, the 3D view and the sound
-    // device: kept until the first frame begins (so the log opens with the
-    // game's banner), then logged as a normal line.
-    void ReportFrontEnd(const char* format, ...) QR_PRINTF(2, 3);
-    // Logs the kept lines (the first begin frame calls it).
+    // Logs the kept front-end lines (ReportFrontEnd; the first begin frame
+    // calls it).
     void FlushFrontEndReport();
 
     // What the engine was created with, and the exit code of the quit message.
-    bool IsDedicated() const { return m_dedicated; }
-    const tagSetupData& GetSetupData() const { return m_setup; }
-    const char* GetTitle() const { return m_title; }  // cut at 127 characters
+    bool IsDedicated() const override { return m_dedicated; }
+    const tagSetupData& GetSetupData() const override { return m_setup; }
+    const char* GetTitle() const override { return m_title; }  // cut at 127 characters
     int GetQuitCode() const { return m_quitCode; }
+    // The log and the disk of the services block.
+    CLog* GetLog() const override { return m_services.log; }
+    CDisk* GetDisk() const override { return m_services.disk; }
 
 private:
+    void AddFrontEndLine(const char* line) override;
     // The window of a player's copy when the options ask for one, and the log
     // line of the sound device when there is none.
     void OpenFrontEnd();
@@ -100,6 +93,9 @@ private:
     void OpenRenderer();
     // Closes the window, the renderer drawing in its context first.
     void CloseWindow();
+    // Tells the graphics and input services the window they show in and read
+    // from (null: none).
+    void AttachWindow(CWindowFrontEnd* window);
 
     // The services the block points at, owned here; the destructor ends them the
     // last made first.
@@ -135,3 +131,13 @@ CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* instance, v
                     MessageCallback pump, int dedicated, const tagSetupData* setup);
 // Destroys the engine and its services (null is allowed).
 void DestroyZelvo(CZelvo* engine);
+
+// Gives an engine a renderer on the context as its world's scene drawer, unless
+// it is a dedicated server; *description (may be null) then says what draws.
+// False with the reason when there is no context or the renderer cannot be
+// made on it; the engine then keeps its books only.
+bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
+                     std::string* description, std::string* error);
+// The same with the headless context (an EGL context on the software driver).
+bool EnableHeadlessRendering(CZelvo& engine, std::string* error,
+                             std::string* description = nullptr);

@@ -1,12 +1,10 @@
-#include "engine/core/Zelvo.h"
+#include "engine/Zelvo.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "engine/EngineInterface.h"
 #include "engine/core/Disk.h"
-#include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
@@ -27,24 +25,6 @@ void CopyBounded(char* dst, size_t room, const char* src) {
 }
 
 }  // namespace
-
-int32_t SetupDataInt(const tagSetupData& setup, int offset) {
-    if (offset < 0 || offset > static_cast<int>(sizeof(setup.bytes)) - 4)
-        return 0;
-    const uint8_t* p = setup.bytes + offset;
-    const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return static_cast<int32_t>(v);
-}
-
-float SetupDataFloat(const tagSetupData& setup, int offset) {
-    if (offset < 0 || offset > static_cast<int>(sizeof(setup.bytes)) - 4)
-        return 0.0f;
-    const uint32_t bits = static_cast<uint32_t>(SetupDataInt(setup, offset));
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
 
 CZelvo::CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
                const tagSetupData* setup)
@@ -135,7 +115,15 @@ void CZelvo::CloseWindow() {
     if (m_windowDrawer && m_services.engine)
         m_services.engine->SetSceneDrawer(nullptr);
     m_windowDrawer = false;
+    AttachWindow(nullptr);
     m_window.reset();
+}
+
+void CZelvo::AttachWindow(CWindowFrontEnd* window) {
+    if (m_services.grfx)
+        m_services.grfx->AttachWindow(window);
+    if (m_services.input)
+        m_services.input->AttachWindow(window);
 }
 
 void CZelvo::OpenFrontEnd() {
@@ -145,8 +133,10 @@ void CZelvo::OpenFrontEnd() {
     const tagFrontEndOptions options = GetFrontEndOptions();
     const char* why = !options.window ? "headless" : !IsDisplayNamed() ? "no display" : nullptr;
     if (why == nullptr) {
-        m_window = CWindowFrontEnd::Open(*this, options);
+        m_window = CWindowFrontEnd::Open(*this, *m_services.grfx, *m_services.sndfx,
+                                         *m_services.input, options);
         if (m_window) {
+            AttachWindow(m_window.get());
             m_services.mainWindow = m_window->GetWindow();
             return;
         }
@@ -155,12 +145,7 @@ void CZelvo::OpenFrontEnd() {
     ReportFrontEnd("*** No sound device (%s): nothing is heard.", why);
 }
 
-void CZelvo::ReportFrontEnd(const char* format, ...) {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
+void CZelvo::AddFrontEndLine(const char* line) {
     m_report.emplace_back(line);
     if (m_reported)
         FlushFrontEndReport();
@@ -208,4 +193,40 @@ CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* /*instance*
 
 void DestroyZelvo(CZelvo* engine) {
     delete engine;
+}
+
+bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
+                     std::string* description, std::string* error) {
+    CServices* services = engine.GetServices();
+    std::string why = "no OpenGL context";
+    std::unique_ptr<CSceneRenderer> renderer;
+    if (engine.IsDedicated() || !services->engine)
+        why = "a dedicated server draws nothing";
+    else if (context)
+        renderer = CSceneRenderer::Create(std::move(context), services->grfx, &why);
+    if (!renderer) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (description)
+        *description = renderer->Describe();
+    services->engine->SetSceneDrawer(std::move(renderer));
+    return true;
+}
+
+bool EnableHeadlessRendering(CZelvo& engine, std::string* error, std::string* description) {
+    if (engine.IsDedicated()) {
+        if (error)
+            *error = "a dedicated server draws nothing";
+        return false;
+    }
+    std::string why;
+    std::unique_ptr<CRenderContext> context = CreateHeadlessRenderContext(&why);
+    if (!context) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return EnableRendering(engine, std::move(context), description, error);
 }
