@@ -1,11 +1,8 @@
 #include "engine/Zelvo.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/EngineInterface.h"
-#include "engine/core/Disk.h"
-#include "engine/core/Log.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Input.h"
@@ -16,24 +13,9 @@
 #include "engine/world/Resources.h"
 #include "engine/world/SceneObject.h"
 
-namespace {
-
-void CopyBounded(char* dst, size_t room, const char* src) {
-    if (room == 0)
-        return;
-    std::snprintf(dst, room, "%s", src ? src : "");
-}
-
-}  // namespace
-
 CZelvo::CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
                const tagSetupData* setup)
-    : m_pump(pump), m_dedicated(dedicated) {
-    CopyBounded(m_title, sizeof(m_title), title);
-    CopyBounded(m_root, sizeof(m_root), rootFolder);
-    if (setup)
-        m_setup = *setup;
-}
+    : CEngineContext(title, rootFolder, pump, dedicated, setup) {}
 
 CZelvo::~CZelvo() {
     // Reverse order of creation: the services built last may use the earlier ones
@@ -48,20 +30,16 @@ CZelvo::~CZelvo() {
     m_services.grfx = nullptr;
     m_owned.grfx.reset();
     m_services.disk = nullptr;
-    m_owned.disk.reset();
     m_services.log = nullptr;
-    m_owned.log.reset();
+    CloseLogAndDisk();
 }
 
 bool CZelvo::Init() {
-    if (m_services.log)
+    if (GetLog())
         return true;  // already built
-    m_owned.log = std::make_unique<CLog>("game\\game.log");
-    m_services.log = m_owned.log.get();
-    if (!m_services.log->HasFile())
-        std::fprintf(stderr, "Zelvo: cannot open the log file game\\game.log\n");
-    m_owned.disk = std::make_unique<CDisk>(m_root);
-    m_services.disk = m_owned.disk.get();
+    OpenLogAndDisk();
+    m_services.log = GetLog();
+    m_services.disk = GetDisk();
     m_owned.grfx = std::make_unique<CGrfx>(*this);
     m_services.grfx = m_owned.grfx.get();
     m_owned.sndfx = std::make_unique<CSndfx>(*this);
@@ -91,7 +69,7 @@ void CZelvo::OpenRenderer() {
     // A player's copy with a window draws its 3D view in the window's context;
     // one asked to draw its 3D scenes headless ("-Render") in the headless
     // context, offscreen. Without a renderer the scenes are kept in books only.
-    if (m_dedicated || (!m_window && !GetRenderOptions().headless))
+    if (IsDedicated() || (!m_window && !GetRenderOptions().headless))
         return;
     std::string what, why;
     bool drawn = false;
@@ -128,7 +106,7 @@ void CZelvo::AttachWindow(CWindowFrontEnd* window) {
 
 void CZelvo::OpenFrontEnd() {
     // A dedicated server has neither window nor sound, and nothing to say of them.
-    if (m_dedicated)
+    if (IsDedicated())
         return;
     const tagFrontEndOptions options = GetFrontEndOptions();
     const char* why = !options.window ? "headless" : !IsDisplayNamed() ? "no display" : nullptr;
@@ -145,19 +123,6 @@ void CZelvo::OpenFrontEnd() {
     ReportFrontEnd("*** No sound device (%s): nothing is heard.", why);
 }
 
-void CZelvo::AddFrontEndLine(const char* line) {
-    m_report.emplace_back(line);
-    if (m_reported)
-        FlushFrontEndReport();
-}
-
-void CZelvo::FlushFrontEndReport() {
-    m_reported = true;
-    if (m_services.log)
-        for (const std::string& line : m_report) m_services.log->Normal("%s", line.c_str());
-    m_report.clear();
-}
-
 void CZelvo::ReleaseWindow() {
     if (!m_window)
         return;
@@ -166,20 +131,10 @@ void CZelvo::ReleaseWindow() {
     CloseWindow();
 }
 
-void CZelvo::OnQuitMessage(int exitCode) {
-    m_quitCode = exitCode;
-    m_closeRequested = true;
-}
-
 void CZelvo::UpdateInput() {
     // Per-frame input step, called once per frame after drawing: the front-end
     // posts what is due, the program's pump handles the window messages.
     if (m_services.input) m_services.input->Update();
-}
-
-void CZelvo::PumpMessages() {
-    if (m_pump)
-        m_pump();
 }
 
 CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* /*instance*/, void* mainWindow,

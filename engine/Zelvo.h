@@ -1,11 +1,12 @@
 #pragma once
 // The engine handle and its services block: the one door through which the game
 // reaches the engine. It stands above the engine's groups (core, world, gfx,
-// render, net): it makes their services, and hands itself to them as their
-// engine context (engine/core/EngineContext.h).
+// render, net) and makes their services. Its ground, which those services are
+// handed, is the engine context (engine/core/EngineContext.h): what the engine
+// was made with, the log and the disk, the close request and the quit code, the
+// message pump and the front-ends' report lines.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/SetupData.h"
@@ -18,10 +19,6 @@ class CInput;
 class CEngineInterface;
 class CRenderContext;
 class CWindowFrontEnd;
-
-// The program's window-message pump, called by the engine whenever it wants the
-// window messages handled.
-using MessageCallback = void (*)();
 
 // The services block: main window, engine interface object, log, disk, graphics,
 // sound, input.
@@ -41,7 +38,7 @@ public:
     CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
            const tagSetupData* setup);
     // Destroys the services, the last made first.
-    ~CZelvo() override;
+    ~CZelvo();
     CZelvo(const CZelvo&) = delete;
     CZelvo& operator=(const CZelvo&) = delete;
 
@@ -50,19 +47,11 @@ public:
 
     // The services block (never null; its services are null before Init).
     CServices* GetServices() { return &m_services; }
-    // Message-quit call: WM_QUIT arrived with this exit code; the close flag is set.
-    void OnQuitMessage(int exitCode);
     // Per-frame input call: refreshes input state after the frame was drawn.
     void UpdateInput();
-    // Non-zero once the window was closed (or the headless front-end asked to quit).
-    int IsCloseRequested() const { return m_closeRequested ? 1 : 0; }
-    // Sets the close flag, as closing the window does.
-    void RequestClose() override { m_closeRequested = true; }
     // End-of-loop call: 0 when all went well (an engine that was made always has
     // its services).
     int EndLoop() { return 0; }
-    // Calls the game's message pump (when one was given).
-    void PumpMessages() override;
     // The windowed front-end, null while the engine runs headless (see
     // engine/gfx/WindowFrontEnd.h for when Init opens it).
     CWindowFrontEnd* GetWindowFrontEnd() const { return m_window.get(); }
@@ -70,21 +59,8 @@ public:
     // from now on (the main window of the services block becomes null), and the
     // 3D renderer that drew in the window's context goes with it.
     void ReleaseWindow();
-    // Logs the kept front-end lines (ReportFrontEnd; the first begin frame
-    // calls it).
-    void FlushFrontEndReport();
-
-    // What the engine was created with, and the exit code of the quit message.
-    bool IsDedicated() const override { return m_dedicated; }
-    const tagSetupData& GetSetupData() const override { return m_setup; }
-    const char* GetTitle() const override { return m_title; }  // cut at 127 characters
-    int GetQuitCode() const { return m_quitCode; }
-    // The log and the disk of the services block.
-    CLog* GetLog() const override { return m_services.log; }
-    CDisk* GetDisk() const override { return m_services.disk; }
 
 private:
-    void AddFrontEndLine(const char* line) override;
     // The window of a player's copy when the options ask for one, and the log
     // line of the sound device when there is none.
     void OpenFrontEnd();
@@ -97,11 +73,9 @@ private:
     // from (null: none).
     void AttachWindow(CWindowFrontEnd* window);
 
-    // The services the block points at, owned here; the destructor ends them the
-    // last made first.
+    // The services the block points at, owned here (the log and the disk by the
+    // engine's ground); the destructor ends them the last made first.
     struct OwnedServices {
-        std::unique_ptr<CLog> log;
-        std::unique_ptr<CDisk> disk;
         std::unique_ptr<CGrfx> grfx;
         std::unique_ptr<CSndfx> sndfx;
         std::unique_ptr<CInput> input;
@@ -112,15 +86,6 @@ private:
     OwnedServices m_owned;
     std::unique_ptr<CWindowFrontEnd> m_window;
     bool m_windowDrawer = false;  // the world's scene drawer draws in the window's context
-    std::vector<std::string> m_report;
-    bool m_reported = false;  // the first frame began: lines go to the log at once
-    tagSetupData m_setup;
-    MessageCallback m_pump = nullptr;
-    char m_title[128] = {};
-    char m_root[260] = {};
-    bool m_dedicated = false;
-    bool m_closeRequested = false;
-    int m_quitCode = 0;
 };
 
 // Creates the engine and its services: the window title, the root data folder
