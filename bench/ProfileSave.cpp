@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/ProgramContext.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathResolver.h"
-#include "engine/core/Zelvo.h"
 #include "shell/PlayerProfileFile.h"
 
 namespace fs = std::filesystem;

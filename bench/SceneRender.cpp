@@ -48,13 +48,13 @@
 #include <vector>
 
 #include "bench/SampleLevel.h"
-#include "engine/core/EngineInterface.h"
-#include "engine/core/Zelvo.h"
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/RenderContext.h"
 #include "engine/gfx/WindowFrontEnd.h"
 #include "engine/gfx/detail/Image.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"

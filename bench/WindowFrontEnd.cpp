@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Zelvo.h"
+#include "engine/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/WindowFrontEnd.h"

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/Disk.h"
-#include "engine/core/RegularFile.h"
-#include "engine/core/Log.h"
-#include "engine/core/Util.h"
-#include "engine/core/Zelvo.h"
-#include "common/ProgramContext.h"
 #include "common/Localization.h"
 #include "common/Packing.h"
+#include "common/ProgramContext.h"
 #include "common/SafeFile.h"
+#include "engine/Zelvo.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
+#include "engine/core/Util.h"
 
 namespace {
 

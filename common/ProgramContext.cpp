@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/Zelvo.h"
 #include "engine/core/IndexedText.h"
 #include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
 
 ProgramContext::ProgramContext() = default;
 ProgramContext::~ProgramContext() = default;

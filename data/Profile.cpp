@@ -7,8 +7,8 @@
 #include <new>
 
 #include "common/NameUtils.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Disk.h"
-#include "engine/core/Zelvo.h"
 
 using namespace profile_text;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Util.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"

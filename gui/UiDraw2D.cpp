@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/Rounding.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/world/SceneObject.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/Rounding.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/gfx/Sndfx.h"
 
 UiSoundSink::UiSoundSink(CSndfx* sound, CEngineInterface* resources)

@@ -4,7 +4,7 @@
 
 #include "agents/AgentContext.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "match/HunterEngine.h"
 #include "match/MatchAgent.h"
 #include "match/MatchContext.h"

@@ -4,7 +4,7 @@
 
 #include "agents/Agent.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/MatchContext.h"

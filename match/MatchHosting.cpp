@@ -1,7 +1,7 @@
 #include "match/MatchHosting.h"
 
 #include "data/LevelResource.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"

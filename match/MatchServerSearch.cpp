@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "match/MatchState.h"
 
 int CMatchServerSearch::Start(const char* address) {

@@ -7,7 +7,7 @@
 #include "agents/FPSPhysics.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "match/LocalPeer.h"

@@ -14,7 +14,7 @@
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "match/HunterEngine.h"

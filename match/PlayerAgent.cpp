@@ -9,7 +9,7 @@
 #include "agents/HunterView.h"
 #include "common/NameUtils.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"

@@ -13,7 +13,7 @@
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"

@@ -10,7 +10,7 @@
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "data/LevelResource.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/gfx/Sndfx.h"
 #include "gui/BaseControl.h"
 #include "gui/UiDrawInterface.h"

@@ -5,7 +5,7 @@
 #include "common/GameSettings.h"
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"

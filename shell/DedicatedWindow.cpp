@@ -7,24 +7,24 @@
 #include <memory>
 #include <vector>
 
+#include "common/LogText.h"
+#include "common/ProgramContext.h"
 #include "data/Database.h"
+#include "data/LevelResource.h"
 #include "data/Profile.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
-#include "world/LevelLoading.h"
-#include "data/LevelResource.h"
-#include "common/ProgramContext.h"
 #include "shell/ConsoleLine.h"
-#include "common/LogText.h"
 #include "shell/SettingsAndMusic.h"
 #include "shell/ShellContext.h"
+#include "world/LevelLoading.h"
 
 namespace {
 

@@ -21,13 +21,16 @@
 #include "data/LevelResource.h"
 #include "data/Profile.h"
 #include "data/ProfileText.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Disk.h"
-#include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "screens/UIManager.h"
+#include "screens/ingame/InGameScreen.h"
+#include "screens/menu/MainMenuScreen.h"
 #include "shell/CommandReplies.h"
 #include "shell/DedicatedWindow.h"
 #include "shell/GameCommands.h"
@@ -40,9 +43,6 @@
 #include "shell/ShellContext.h"
 #include "shell/ShellEventListener.h"
 #include "world/PlayableLevel.h"
-#include "screens/UIManager.h"
-#include "screens/ingame/InGameScreen.h"
-#include "screens/menu/MainMenuScreen.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/ScenePresenter.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
-#include "engine/gfx/ScenePresenter.h"
 #include "engine/gfx/Sndfx.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "common/GameSettings.h"
-#include "engine/core/Zelvo.h"
+#include "engine/Zelvo.h"
 #include "match/HunterEngine.h"
 #include "world/PlayableLevel.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "engine/core/Zelvo.h"
+#include "common/MachineSettings.h"
+#include "engine/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
-#include "common/MachineSettings.h"
 
 namespace {
 

@@ -2,21 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "engine/core/EngineInterface.h"
+#include "common/Localization.h"
+#include "common/ProgramContext.h"
+#include "common/Rounding.h"
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
-#include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
-#include "common/ProgramContext.h"
-#include "shell/FrameClock.h"
-#include "common/Localization.h"
-#include "common/Rounding.h"
-#include "engine/core/Disk.h"
 #include "gui/BaseControl.h"
 #include "screens/UIManager.h"
-
-#include <string>
+#include "shell/FrameClock.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's one math vocabulary: vectors, orientation frames and quaternions.
+// The engine's one math vocabulary: vectors, orientation frames, quaternions and
+// the renderer's 4 x 4 matrices.
 //
 // Handedness (used everywhere, tested in tests/engine): world Y is up. A frame
 // (mat3) holds three rows U (right), V (up) and N (the viewing direction). The
@@ -31,6 +32,13 @@ struct mat3 {
 struct quat {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
     constexpr bool operator==(const quat&) const = default;
+};
+
+// A 4 x 4 matrix, column-major as OpenGL takes it (the identity at first).
+struct CMat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float& at(int row, int column) { return m[column * 4 + row]; }
+    float at(int row, int column) const { return m[column * 4 + row]; }
 };
 
 // ---- vectors (the small ones inline: the queries call them per triangle)

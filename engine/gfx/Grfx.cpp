@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Disk.h"
-#include "engine/core/Zelvo.h"
+#include "engine/core/EngineContext.h"
 #include "engine/gfx/WindowFrontEnd.h"
 #include "engine/gfx/detail/Font.h"
 #include "engine/gfx/detail/Framebuffer.h"
@@ -68,7 +68,7 @@ std::string FormatText(const char* format, va_list args) {
 
 }  // namespace
 
-CGrfx::CGrfx(CZelvo& engine) : m_zelvo(engine), m_frame(std::make_unique<CFramebuffer>()) {
+CGrfx::CGrfx(CEngineContext& engine) : m_engine(engine), m_frame(std::make_unique<CFramebuffer>()) {
     if (!engine.IsDedicated()) {
         const tagSetupData& setup = engine.GetSetupData();
         int w = SetupDataInt(setup, 0);
@@ -96,7 +96,7 @@ CGrfx::CGrfx(CZelvo& engine) : m_zelvo(engine), m_frame(std::make_unique<CFrameb
 CGrfx::~CGrfx() = default;
 
 CLog* CGrfx::Log() const {
-    return m_zelvo.GetServices()->log;
+    return m_engine.GetLog();
 }
 
 // ---------------------------------------------------------------------------------
@@ -139,8 +139,8 @@ int CGrfx::SetVideoMode(int width, int height, int bits, float gamma, int vsyncO
     m_fsaa = fsaa;
     if (std::isfinite(gamma) && gamma > 0.0f)
         SetGamma(gamma);
-    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
-        window->ModeChanged(m_width, m_height);
+    if (m_window)
+        m_window->ModeChanged(m_width, m_height);
     return 1;
 }
 
@@ -314,7 +314,7 @@ void CGrfx::Present() {
     // the frame's calls are kept rather than drawn: a later frame that paints
     // every pixel makes them needless, and a run nobody looks at draws nothing.
     // Reading the framebuffer or the presented image draws them first.
-    const bool lazy = !m_presentedRead && m_zelvo.GetWindowFrontEnd() == nullptr;
+    const bool lazy = !m_presentedRead && m_window == nullptr;
     if (!lazy || !KeepPresentedFrame())
         Flush();
     std::copy(m_gammaRamp, m_gammaRamp + 256, m_presentedRamp);
@@ -322,8 +322,8 @@ void CGrfx::Present() {
     ++m_presentCount;
     if (m_presentedRead)
         MakePresented();
-    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
-        window->Present(*this);
+    if (m_window)
+        m_window->Present(*this);
 }
 
 void CGrfx::ShowVirtualScreen() {
@@ -622,7 +622,7 @@ void CGrfx::RememberLoaded(const std::string& path, std::vector<uint8_t> bytes, 
 
 int CGrfx::LoadTexture(const char* path) {
     CLog* log = Log();
-    CDisk* disk = m_zelvo.GetServices()->disk;
+    CDisk* disk = m_engine.GetDisk();
     if (!path || !*path || !disk)
         return -1;
     const int handle = disk->Open(path, CDisk::kRead);

@@ -41,7 +41,8 @@
 
 #include "engine/core/Log.h"  // QR_PRINTF
 
-class CZelvo;
+class CEngineContext;
+class CWindowFrontEnd;
 class CFramebuffer;
 struct CFont;
 struct CGrfxTexture;
@@ -96,10 +97,13 @@ class CGrfx {
 public:
     // Made by CZelvo::Init (the graphics service of the services block): the
     // framebuffer of the setup record's video mode, none for a dedicated server.
-    explicit CGrfx(CZelvo& engine);
+    explicit CGrfx(CEngineContext& engine);
     virtual ~CGrfx();
     CGrfx(const CGrfx&) = delete;
     CGrfx& operator=(const CGrfx&) = delete;
+    // The window every present shows the frame in and every mode change
+    // resizes (null: none); the engine attaches it while it is open.
+    void AttachWindow(CWindowFrontEnd* window) { m_window = window; }
 
     // --- video mode -------------------------------------------------------------
     // Writes width, height and bits (each pointer may be null); answers 0 when there
@@ -277,7 +281,8 @@ private:
                      int* width, int* height) const;
     class CLog* Log() const;
 
-    CZelvo& m_zelvo;
+    CEngineContext& m_engine;
+    CWindowFrontEnd* m_window = nullptr;
     int m_width = 0;
     int m_height = 0;
     int m_bits = 0;

@@ -11,11 +11,11 @@
 #include <sstream>
 
 #include "engine/core/Disk.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Util.h"
 #include "engine/core/WakeSources.h"
-#include "engine/core/Zelvo.h"
 #include "engine/gfx/Input.h"
 
 namespace {
@@ -226,9 +226,9 @@ bool ParseInputScript(const std::string& text, std::vector<tagScriptEvent>* even
 // ---------------------------------------------------------------------------------
 // Front-end
 
-CHeadlessFrontEnd::CHeadlessFrontEnd(CZelvo& engine, CInput& input,
+CHeadlessFrontEnd::CHeadlessFrontEnd(CEngineContext& engine, CInput& input,
                                      const tagFrontEndOptions& options)
-    : m_zelvo(engine), m_input(input) {
+    : m_engine(engine), m_input(input) {
     const bool tty = isatty(STDIN_FILENO) != 0;
     const bool terminal = options.terminal == 1 || (options.terminal == -1 && tty);
     if (terminal) {
@@ -260,7 +260,7 @@ CHeadlessFrontEnd::~CHeadlessFrontEnd() {
 }
 
 bool CHeadlessFrontEnd::LoadScript(const char* path) {
-    CLog* log = m_zelvo.GetServices()->log;
+    CLog* log = m_engine.GetLog();
     CDisk base("");
     const int handle = path ? base.Open(path, CDisk::kRead) : -1;
     if (handle < 0) {
@@ -299,7 +299,7 @@ bool CHeadlessFrontEnd::SetScript(const std::string& text) {
     std::vector<tagScriptEvent> events;
     std::string why;
     if (!ParseInputScript(text, &events, &why)) {
-        if (CLog* log = m_zelvo.GetServices()->log)
+        if (CLog* log = m_engine.GetLog())
             log->Error("Input script, %s.", why.c_str());
         return false;
     }
@@ -355,7 +355,7 @@ void CHeadlessFrontEnd::ReadTerminal() {
             m_partial.clear();
             m_terminalFd = -1;
             if (m_terminalIsTty)
-                m_zelvo.RequestClose();
+                m_engine.RequestClose();
             return;
         }
         for (ssize_t i = 0; i < n; ++i) {
@@ -398,7 +398,7 @@ void CHeadlessFrontEnd::PostKey(int code, bool down) {
 void CHeadlessFrontEnd::Poll() {
     if (g_closeSignal) {
         g_closeSignal = 0;
-        m_zelvo.RequestClose();
+        m_engine.RequestClose();
     }
     ReadTerminal();
     for (int code : m_releaseNext) PostKey(code, false);
@@ -502,7 +502,7 @@ void CHeadlessFrontEnd::PostScriptEvent(const tagScriptEvent& e) {
             AddLine(e.text);
             break;
         case tagScriptEvent::kClose:
-            m_zelvo.RequestClose();
+            m_engine.RequestClose();
             break;
         case tagScriptEvent::kQuit:
             m_input.PostQuitMessage(e.code);

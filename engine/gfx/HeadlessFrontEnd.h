@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-class CZelvo;
+class CEngineContext;
 class CInput;
 
 struct tagFrontEndOptions {
@@ -85,7 +85,7 @@ public:
     // options say so, takes SIGINT and SIGTERM as close requests (unless the
     // program handles them itself) and loads the input script (a bad one is
     // logged and left out).
-    CHeadlessFrontEnd(CZelvo& engine, CInput& input, const tagFrontEndOptions& options);
+    CHeadlessFrontEnd(CEngineContext& engine, CInput& input, const tagFrontEndOptions& options);
     // Puts the earlier signal handlers back.
     ~CHeadlessFrontEnd();
     CHeadlessFrontEnd(const CHeadlessFrontEnd&) = delete;
@@ -126,7 +126,7 @@ private:
     void PostScriptEvent(const tagScriptEvent& e);
     void PostButton(int code, bool down);
 
-    CZelvo& m_zelvo;
+    CEngineContext& m_engine;
     CInput& m_input;
     std::vector<tagScriptEvent> m_events;
     size_t m_next = 0;

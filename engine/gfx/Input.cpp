@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/gfx/HeadlessFrontEnd.h"
-#include "engine/gfx/WindowFrontEnd.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/core/WakeSources.h"
-#include "engine/core/Zelvo.h"
+#include "engine/gfx/HeadlessFrontEnd.h"
+#include "engine/gfx/WindowFrontEnd.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ int Cut16(int64_t v) {
 
 }  // namespace
 
-CInput::CInput(CZelvo& engine) : m_zelvo(engine) {
+CInput::CInput(CEngineContext& engine) : m_engine(engine) {
     // The front-end takes the options set for the process (or the environment).
     m_frontEnd = std::make_unique<CHeadlessFrontEnd>(engine, *this, GetFrontEndOptions());
 }
@@ -235,13 +235,12 @@ void CInput::GetMousePosition(int* x, int* y) const {
 
 void CInput::SetMouseCapture(int on) {
     m_captureWanted = on ? 1 : 0;
-    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
-        window->SetMouseCapture(m_captureWanted != 0);
+    if (m_window)
+        m_window->SetMouseCapture(m_captureWanted != 0);
 }
 
 int CInput::IsMouseCaptured() const {
-    const CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd();
-    return window && window->IsMouseCaptured() ? 1 : 0;
+    return m_window && m_window->IsMouseCaptured() ? 1 : 0;
 }
 
 void CInput::Press(int code) {
@@ -336,9 +335,9 @@ int CInput::DispatchWindowMessage(const tagWindowMessage& msg) {
 void CInput::Update() {
     ++m_frame;
     m_frontEnd->Poll();
-    if (CWindowFrontEnd* window = m_zelvo.GetWindowFrontEnd())
-        window->Poll();
-    m_zelvo.PumpMessages();
+    if (m_window)
+        m_window->Poll();
+    m_engine.PumpMessages();
     m_frameX = Cut16(m_accumX);
     m_frameY = Cut16(m_accumY);
     m_frameWheel = Cut16(m_accumWheel);

@@ -28,7 +28,8 @@
 
 #include "engine/gfx/WindowMessages.h"
 
-class CZelvo;
+class CEngineContext;
+class CWindowFrontEnd;
 class CHeadlessFrontEnd;
 
 enum InputCode : int {
@@ -44,10 +45,13 @@ class CInput {
 public:
     // Made by CZelvo::Init (the input service of the services block), with its
     // front-end.
-    explicit CInput(CZelvo& engine);
+    explicit CInput(CEngineContext& engine);
     virtual ~CInput();
     CInput(const CInput&) = delete;
     CInput& operator=(const CInput&) = delete;
+    // The window whose events every update polls and that holds the mouse
+    // (null: none); the engine attaches it while it is open.
+    void AttachWindow(CWindowFrontEnd* window) { m_window = window; }
 
     // --- keys ------------------------------------------------------------------------
     // Non-zero while the key is down (1), or the signed motion for the mouse axes
@@ -128,7 +132,8 @@ public:
 private:
     void Press(int code);
 
-    CZelvo& m_zelvo;
+    CEngineContext& m_engine;
+    CWindowFrontEnd* m_window = nullptr;
     CWindowMessageQueue m_queue;
     std::unique_ptr<CHeadlessFrontEnd> m_frontEnd;
     int m_reading = 1;

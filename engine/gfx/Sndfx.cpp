@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Disk.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "engine/gfx/detail/AudioDevice.h"
 #include "engine/gfx/detail/SoundMixer.h"
 #include "engine/gfx/detail/Wave.h"
@@ -45,7 +45,7 @@ tagPlaybackSettings Sanitize(const tagPlaybackSettings* in) {
 
 }  // namespace
 
-CSndfx::CSndfx(CZelvo& engine) : m_zelvo(engine) {
+CSndfx::CSndfx(CEngineContext& engine) : m_engine(engine) {
     const int rate = SetupDataInt(engine.GetSetupData(), 124);
     if (rate >= 8000 && rate <= 384000)
         m_rate = rate;
@@ -56,7 +56,7 @@ CSndfx::~CSndfx() {
 }
 
 CLog* CSndfx::Log() const {
-    return m_zelvo.GetServices()->log;
+    return m_engine.GetLog();
 }
 
 double CSndfx::Now() {
@@ -87,7 +87,7 @@ void CSndfx::Record(tagSoundEvent event) {
 
 bool CSndfx::ReadHeader(const char* name, tagWaveFormat* format, bool* missing) {
     *missing = false;
-    CDisk* disk = m_zelvo.GetServices()->disk;
+    CDisk* disk = m_engine.GetDisk();
     if (!disk || !name || !*name) {
         *missing = true;
         return false;
@@ -339,7 +339,7 @@ int CSndfx::OpenStream(const char* name, int loop) {
     m_streams.insert(handle);
     m_streamNames[handle] = name;
     if (m_mixer && m_device) {
-        auto stream = std::make_unique<CWaveStream>(*m_zelvo.GetServices()->disk, name, fmt, loop != 0);
+        auto stream = std::make_unique<CWaveStream>(*m_engine.GetDisk(), name, fmt, loop != 0);
         if (stream->Ok())
             m_mixer->PlayStream(handle, std::move(stream), FrameAt(Now()),
                                 LevelsOf(0, 0, GetMasterVolume()));
@@ -519,7 +519,7 @@ std::shared_ptr<const CPcmData> CSndfx::Samples(int sound) {
         return it->second;
     std::shared_ptr<const CPcmData> result;
     const tagSound* s = GetSound(sound);
-    CDisk* disk = m_zelvo.GetServices()->disk;
+    CDisk* disk = m_engine.GetDisk();
     std::vector<uint8_t> bytes;
     std::string why;
     tagWaveFormat fmt;

@@ -30,7 +30,7 @@
 
 #include "engine/core/Math.h"
 
-class CZelvo;
+class CEngineContext;
 class CLog;
 class CAudioDevice;
 class CSoundMixer;
@@ -80,7 +80,7 @@ struct tagSoundEvent {
 class CSndfx {
 public:
     // Made by CZelvo::Init (the sound service of the services block).
-    explicit CSndfx(CZelvo& engine);
+    explicit CSndfx(CEngineContext& engine);
     virtual ~CSndfx();
     CSndfx(const CSndfx&) = delete;
     CSndfx& operator=(const CSndfx&) = delete;
@@ -222,7 +222,7 @@ private:
     // frames up to the engine's time mixed into the device.
     void Mix(double now);
 
-    CZelvo& m_zelvo;
+    CEngineContext& m_engine;
     std::vector<tagSound> m_sounds;
     std::map<std::string, int> m_ids;  // folded name -> id
     std::set<std::string> m_reported;  // folded names whose failure was logged

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
@@ -28,11 +28,13 @@ bool IsDisplayNamed() {
     return Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("SDL_VIDEODRIVER");
 }
 
-CWindowFrontEnd::CWindowFrontEnd(CZelvo& engine) : m_zelvo(engine) {}
+CWindowFrontEnd::CWindowFrontEnd(CEngineContext& engine, CGrfx& grfx, CSndfx& sndfx, CInput& input)
+    : m_engine(engine), m_grfx(grfx), m_sndfx(sndfx), m_input(input) {}
 
-std::unique_ptr<CWindowFrontEnd> CWindowFrontEnd::Open(CZelvo& engine,
+std::unique_ptr<CWindowFrontEnd> CWindowFrontEnd::Open(CEngineContext& engine, CGrfx& grfx,
+                                                       CSndfx& sndfx, CInput& input,
                                                        const tagFrontEndOptions& options) {
-    std::unique_ptr<CWindowFrontEnd> front(new CWindowFrontEnd(engine));
+    std::unique_ptr<CWindowFrontEnd> front(new CWindowFrontEnd(engine, grfx, sndfx, input));
     std::string why;
     if (!front->OpenWindow(options, &why)) {
         engine.ReportFrontEnd("*** No window (%s): the game runs headless.", why.c_str());
@@ -50,7 +52,7 @@ SDL_Window* CWindowFrontEnd::MakeWindow(int width, int height, Uint32 flags) {
     SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
     if (m_fullScreen && (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w < 1 || screen.h < 1))
         screen = SDL_Rect{0, 0, width, height};
-    return SDL_CreateWindow(m_zelvo.GetTitle(), screen.x, screen.y, screen.w, screen.h, flags);
+    return SDL_CreateWindow(m_engine.GetTitle(), screen.x, screen.y, screen.w, screen.h, flags);
 }
 
 bool CWindowFrontEnd::OpenGlWindow(int width, int height) {
@@ -106,9 +108,8 @@ bool CWindowFrontEnd::OpenSoftwareWindow(int width, int height, std::string* why
 }
 
 bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string* why) {
-    CGrfx* grfx = m_zelvo.GetServices()->grfx;
     int width = 0, height = 0;
-    if (!grfx || !grfx->GetVideoMode(&width, &height, nullptr)) {
+    if (!m_grfx.GetVideoMode(&width, &height, nullptr)) {
         *why = "no video mode";
         return false;
     }
@@ -121,7 +122,7 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
         return false;
     }
     m_video = true;
-    m_fullScreen = SetupDataInt(m_zelvo.GetSetupData(), 20) != 0 && options.windowed != 1;
+    m_fullScreen = SetupDataInt(m_engine.GetSetupData(), 20) != 0 && options.windowed != 1;
     // The window's own OpenGL 3.3 core context, which the 3D view is drawn in;
     // where there is none, the interface alone through the software renderer.
     if (!OpenGlWindow(width, height) && !OpenSoftwareWindow(width, height, why))
@@ -136,10 +137,10 @@ bool CWindowFrontEnd::OpenWindow(const tagFrontEndOptions& options, std::string*
         });
     m_focused = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_StartTextInput();
-    Present(*grfx);  // what the framebuffer holds, at once (and the mouse's mapping)
-    m_zelvo.ReportFrontEnd("*** Window: %dx%d%s, \"%s\" video driver, \"%s\" renderer.", width,
-                           height, m_fullScreen ? " full screen" : "", GetVideoDriver(),
-                           m_presenter->RendererName());
+    Present(m_grfx);  // what the framebuffer holds, at once (and the mouse's mapping)
+    m_engine.ReportFrontEnd("*** Window: %dx%d%s, \"%s\" video driver, \"%s\" renderer.", width,
+                            height, m_fullScreen ? " full screen" : "", GetVideoDriver(),
+                            m_presenter->RendererName());
     return true;
 }
 
@@ -157,18 +158,17 @@ bool CWindowFrontEnd::ComposeShownFrame(const std::vector<uint8_t>& framebuffer,
 }
 
 void CWindowFrontEnd::OpenSound() {
-    CServices* services = m_zelvo.GetServices();
     std::string why;
     // A clock that moves by steps is followed frame for frame (see AudioDevice.h).
     std::unique_ptr<CAudioDevice> device = CAudioDevice::Open(GetClockStep() > 0.0, &why);
-    if (!device || !services->sndfx) {
-        m_zelvo.ReportFrontEnd("*** No sound device (%s): nothing is heard.",
-                               why.empty() ? "no sound service" : why.c_str());
+    if (!device) {
+        m_engine.ReportFrontEnd("*** No sound device (%s): nothing is heard.",
+                                why.empty() ? "no sound service" : why.c_str());
         return;
     }
-    m_zelvo.ReportFrontEnd("*** Sound: %d Hz stereo, \"%s\" audio driver.", CAudioDevice::kRate,
-                           device->DriverName());
-    services->sndfx->AttachDevice(std::move(device));
+    m_engine.ReportFrontEnd("*** Sound: %d Hz stereo, \"%s\" audio driver.", CAudioDevice::kRate,
+                            device->DriverName());
+    m_sndfx.AttachDevice(std::move(device));
     m_sound = true;
 }
 
@@ -176,8 +176,7 @@ CWindowFrontEnd::~CWindowFrontEnd() {
     if (m_captured)
         SDL_SetRelativeMouseMode(SDL_FALSE);
     if (m_sound)
-        if (CSndfx* sndfx = m_zelvo.GetServices()->sndfx)
-            sndfx->AttachDevice(nullptr);
+        m_sndfx.AttachDevice(nullptr);
     m_events.reset();
     m_gl = nullptr;
     m_presenter.reset();
@@ -195,11 +194,9 @@ const char* CWindowFrontEnd::GetVideoDriver() const {
 }
 
 void CWindowFrontEnd::Post(const std::vector<tagWindowMessage>& messages) {
-    CInput* input = m_zelvo.GetServices()->input;
-    CLog* log = m_zelvo.GetServices()->log;
+    CLog* log = m_engine.GetLog();
     for (const tagWindowMessage& m : messages) {
-        if (input)
-            input->PostWindowMessage(m);
+        m_input.PostWindowMessage(m);
         // Clicks are rare and say where the picture was hit: a debug line each.
         const char* button = m.message == kWmLButtonDown   ? "left"
                              : m.message == kWmRButtonDown ? "right"
@@ -242,10 +239,10 @@ void CWindowFrontEnd::Poll() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            m_zelvo.RequestClose();
+            m_engine.RequestClose();
         } else if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                m_zelvo.RequestClose();
+                m_engine.RequestClose();
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_events->ReleaseAll(&messages);
                 m_focused = false;
@@ -284,7 +281,7 @@ void CWindowFrontEnd::TakeFocus(const char* why) {
     if (m_focused)
         return;
     SDL_SetWindowInputFocus(m_window);
-    if (CLog* log = m_zelvo.GetServices()->log)
+    if (CLog* log = m_engine.GetLog())
         log->Debug("Window: focus taken (%s).", why);
 }
 
@@ -303,7 +300,7 @@ void CWindowFrontEnd::ApplyMouseCapture() {
     const bool hold = m_captureWanted && m_focused;
     if (hold == m_captured)
         return;
-    CLog* log = m_zelvo.GetServices()->log;
+    CLog* log = m_engine.GetLog();
     if (!hold) {
         ReleaseMouse();
         return;
@@ -322,7 +319,7 @@ void CWindowFrontEnd::ApplyMouseCapture() {
 }
 
 void CWindowFrontEnd::ReleaseMouse() {
-    CLog* log = m_zelvo.GetServices()->log;
+    CLog* log = m_engine.GetLog();
     m_captured = false;
     m_events->SetCaptured(false);
     if (!m_focused) {
@@ -336,8 +333,7 @@ void CWindowFrontEnd::ReleaseMouse() {
     // the mouse is still held, SDL only takes the place as the one to put the
     // pointer back at; once more after, for a driver that puts it elsewhere.
     int x = 0, y = 0, wx = 0, wy = 0;
-    if (CInput* input = m_zelvo.GetServices()->input)
-        input->GetMousePosition(&x, &y);
+    m_input.GetMousePosition(&x, &y);
     const bool placed = m_presenter->PicturePointToWindow(x, y, &wx, &wy);
     if (placed)
         SDL_WarpMouseInWindow(m_window, wx, wy);

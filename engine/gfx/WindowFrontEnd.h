@@ -34,7 +34,7 @@
 //   released in the input frame it went down in is released (with what came
 //   after it) at the next one, as the input script's "press" does, so the
 //   game, which reads the keys once a frame, sees every press;
-// - takes its close button as the close request (CZelvo::RequestClose), and
+// - takes its close button as the close request (CEngineContext::RequestClose), and
 //   posts the release of every key and button held when it loses the keyboard;
 // - holds the mouse while the game asks (CInput::SetMouseCapture) and the window
 //   has the keyboard focus: SDL's relative mode, the pointer hidden and kept in
@@ -60,8 +60,10 @@
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/WindowMessages.h"
 
-class CZelvo;
+class CEngineContext;
 class CGrfx;
+class CInput;
+class CSndfx;
 class CGlWindowPresenter;
 class CRenderContext;
 class CWindowPresenter;
@@ -73,9 +75,11 @@ bool IsDisplayNamed();
 
 class CWindowFrontEnd {
 public:
-    // Opens the window and the sound device for the engine (its graphics,
-    // sound and input services exist); null after the log line that says why.
-    static std::unique_ptr<CWindowFrontEnd> Open(CZelvo& engine, const tagFrontEndOptions& options);
+    // Opens the window and the sound device for the engine, which shows its
+    // graphics service's frames, plays its sound service's mix and posts its
+    // events to its input service; null after the log line that says why.
+    static std::unique_ptr<CWindowFrontEnd> Open(CEngineContext& engine, CGrfx& grfx, CSndfx& sndfx,
+                                                 CInput& input, const tagFrontEndOptions& options);
     // Hands the sound device back (nothing is heard any more) and closes the window.
     ~CWindowFrontEnd();
     CWindowFrontEnd(const CWindowFrontEnd&) = delete;
@@ -109,7 +113,7 @@ public:
     bool IsMouseCaptured() const { return m_captured; }
 
 private:
-    explicit CWindowFrontEnd(CZelvo& engine);
+    CWindowFrontEnd(CEngineContext& engine, CGrfx& grfx, CSndfx& sndfx, CInput& input);
     // The window, its presenter and its events; the reason in *why on failure.
     bool OpenWindow(const tagFrontEndOptions& options, std::string* why);
     SDL_Window* MakeWindow(int width, int height, Uint32 flags);
@@ -127,7 +131,10 @@ private:
     void ApplyMouseCapture();
     void ReleaseMouse();
 
-    CZelvo& m_zelvo;
+    CEngineContext& m_engine;
+    CGrfx& m_grfx;
+    CSndfx& m_sndfx;
+    CInput& m_input;
     bool m_video = false;  // SDL's video subsystem is ours to stop
     SDL_Window* m_window = nullptr;
     bool m_fullScreen = false;

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/Zelvo.h"
-
-CNetworkServices::CNetworkServices(CZelvo& engine) : m_zelvo(engine) {
-    CLog* log = engine.GetServices()->log;
+CNetworkServices::CNetworkServices(CLog* log) {
     m_server = std::make_unique<CServer>(log);
     m_client = std::make_unique<CClient>(log);
     m_search = std::make_unique<CServerSearch>(log);

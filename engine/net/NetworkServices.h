@@ -7,13 +7,13 @@
 #include "engine/net/Server.h"
 #include "engine/net/ServerSearch.h"
 
-class CZelvo;
+class CLog;
 
 class CNetworkServices {
 public:
     // Part of the engine interface object (CEngineInterface); the server, client
     // and search log to the engine's log.
-    explicit CNetworkServices(CZelvo& engine);
+    explicit CNetworkServices(CLog* log);
     virtual ~CNetworkServices();
     CNetworkServices(const CNetworkServices&) = delete;
     CNetworkServices& operator=(const CNetworkServices&) = delete;
@@ -36,9 +36,6 @@ public:
                                       int* length);
     // The search object itself (tests point its LAN target at 127.0.0.1).
     CServerSearch* GetServerSearch() { return m_search.get(); }
-
-protected:
-    CZelvo& m_zelvo;
 
 private:
     std::unique_ptr<CServer> m_server;

@@ -6,13 +6,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "engine/render/detail/SceneRendererImpl.h"
 #include "engine/render/detail/Shaders.h"
 #include "engine/world/Level.h"
+#include "engine/world/WorldServices.h"
 
 namespace {
 
@@ -401,40 +400,4 @@ void CSceneRenderer::CountFragments(bool on) {
 
 const std::string& CSceneRenderer::Describe() const {
     return m_impl->context->Describe();
-}
-
-bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
-                     std::string* description, std::string* error) {
-    CServices* services = engine.GetServices();
-    std::string why = "no OpenGL context";
-    std::unique_ptr<CSceneRenderer> renderer;
-    if (engine.IsDedicated() || !services->engine)
-        why = "a dedicated server draws nothing";
-    else if (context)
-        renderer = CSceneRenderer::Create(std::move(context), services->grfx, &why);
-    if (!renderer) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    if (description)
-        *description = renderer->Describe();
-    services->engine->SetSceneDrawer(std::move(renderer));
-    return true;
-}
-
-bool EnableHeadlessRendering(CZelvo& engine, std::string* error, std::string* description) {
-    if (engine.IsDedicated()) {
-        if (error)
-            *error = "a dedicated server draws nothing";
-        return false;
-    }
-    std::string why;
-    std::unique_ptr<CRenderContext> context = CreateHeadlessRenderContext(&why);
-    if (!context) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    return EnableRendering(engine, std::move(context), description, error);
 }

@@ -9,7 +9,7 @@
 // picture at the rectangle (CGrfx::DrawPixels), so the interface drawn after it
 // lies on top and the screenshot holds both. The world scene's picture is opaque;
 // a model view's is clear where nothing was drawn. On a window's context
-// (engine/render/RenderContext.h) the frame's first world draw is not read
+// (engine/gfx/RenderContext.h) the frame's first world draw is not read
 // back: its texture goes to the window, which shows it under the interface,
 // and the framebuffer gets a clear hole (alpha 0) at its rectangle instead.
 //
@@ -36,7 +36,6 @@
 #include "engine/world/Scene.h"
 
 class CGrfx;
-class CZelvo;
 class CRenderContext;
 struct CPixelImage;
 
@@ -89,13 +88,3 @@ private:
     explicit CSceneRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
-
-// Gives an engine a renderer on the context as its world's scene drawer, unless
-// it is a dedicated server; *description (may be null) then says what draws.
-// False with the reason when there is no context or the renderer cannot be
-// made on it; the engine then keeps its books only.
-bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
-                     std::string* description, std::string* error);
-// The same with the headless context (an EGL context on the software driver).
-bool EnableHeadlessRendering(CZelvo& engine, std::string* error,
-                             std::string* description = nullptr);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Disk.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
 #include "engine/world/Level.h"
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kDrawBookSize = 256;
 }
 
-CWorldServices::CWorldServices(CZelvo& engine) : m_zelvo(&engine) {
+CWorldServices::CWorldServices(CEngineContext& engine) : m_engine(&engine) {
     m_scenes[0] = std::make_unique<CScene>(0);
     const tagSetupData& setup = engine.GetSetupData();
     const int w = SetupDataInt(setup, 0), h = SetupDataInt(setup, 4);
@@ -40,8 +40,8 @@ CWorldServices::~CWorldServices() {
 }
 
 CDisk& CWorldServices::Disk() {
-    if (!m_disk && m_zelvo && m_zelvo->GetServices()->disk)
-        m_disk = m_zelvo->GetServices()->disk;
+    if (!m_disk && m_engine && m_engine->GetDisk())
+        m_disk = m_engine->GetDisk();
     if (!m_disk) {
         m_ownDisk = std::make_unique<CDisk>("Game");
         m_disk = m_ownDisk.get();
@@ -50,8 +50,8 @@ CDisk& CWorldServices::Disk() {
 }
 
 CLog& CWorldServices::Log() {
-    if (!m_log && m_zelvo && m_zelvo->GetServices()->log)
-        m_log = m_zelvo->GetServices()->log;
+    if (!m_log && m_engine && m_engine->GetLog())
+        m_log = m_engine->GetLog();
     if (!m_log) {
         m_ownLog = std::make_unique<CLog>("");
         m_log = m_ownLog.get();

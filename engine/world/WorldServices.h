@@ -12,7 +12,7 @@
 #include "engine/world/Resources.h"
 #include "engine/world/Scene.h"
 
-class CZelvo;
+class CEngineContext;
 class CDisk;
 class CLog;
 class C3DObject;
@@ -26,7 +26,7 @@ class CWorldServices {
 public:
     // Part of the engine interface object (CEngineInterface), on the engine's
     // disk and log.
-    explicit CWorldServices(CZelvo& engine);
+    explicit CWorldServices(CEngineContext& engine);
     // A world on its own disk and log (tools and tests).
     CWorldServices(CDisk& disk, CLog& log);
     // Releases every object, level, scene and resource.
@@ -132,7 +132,7 @@ public:
     CDisk& Disk();
 
 protected:
-    CZelvo* m_zelvo = nullptr;
+    CEngineContext* m_engine = nullptr;
 
 private:
     friend class C3DObject;

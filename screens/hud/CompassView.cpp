@@ -6,7 +6,7 @@
 
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"

@@ -13,7 +13,7 @@
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
 #include "data/ItemResource.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "gui/BaseControl.h"
 #include "gui/Image.h"

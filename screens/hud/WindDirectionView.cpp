@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "gui/ModelView.h"
 #include "match/PlayerView.h"

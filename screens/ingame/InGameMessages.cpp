@@ -9,7 +9,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Time.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Level.h"

@@ -14,7 +14,7 @@
 #include "data/LevelResource.h"
 #include "data/Profile.h"
 #include "data/ProfileText.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "engine/world/WorldServices.h"
 #include "gui/List.h"

@@ -10,7 +10,7 @@
 #include "common/Localization.h"
 #include "common/NameUtils.h"
 #include "common/ProgramContext.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "engine/world/WorldServices.h"
 #include "gui/ScreenIds.h"

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/agents/PhysicsFixture.h"
 #include "agents/Agent.h"
 #include "agents/AgentContext.h"
 #include "agents/AgentStatus.h"
 #include "agents/MovableAgent.h"
 #include "agents/PeerView.h"
 #include "common/ProgramContext.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
 #include "engine/world/SceneObject.h"
-#include "support/LogLines.h"
 #include "support/FixedSeeds.h"
+#include "support/LogLines.h"
+#include "tests/agents/PhysicsFixture.h"
 
 // The level as the agents see it, over a created engine level.
 class CFakeLevel : public CLevelServices {

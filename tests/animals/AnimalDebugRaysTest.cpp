@@ -17,7 +17,7 @@
 #include "animals/AnimalDebugRays.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/world/SceneObject.h"
 #include "match/AgentFactory.h"
 #include "match/ObservationCamera.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "support/ShellFixture.h"
-#include "engine/core/Disk.h"
-#include "engine/core/Util.h"
-#include "engine/core/Zelvo.h"
 #include "common/GameSettings.h"
 #include "common/Packing.h"
+#include "engine/Zelvo.h"
+#include "engine/core/Disk.h"
+#include "engine/core/Util.h"
+#include "support/ShellFixture.h"
 #include "support/TempBase.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderContext.h"
-#include "engine/render/detail/GlProgram.h"
+#include "engine/gfx/RenderContext.h"
+#include "engine/gfx/detail/GlProgram.h"
 #include "engine/render/detail/Impostors.h"
 #include "engine/render/detail/ModelMeshes.h"
 #include "engine/render/detail/Shaders.h"

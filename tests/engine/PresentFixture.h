@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"
-#include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "support/TempBase.h"
 
 namespace present_test {

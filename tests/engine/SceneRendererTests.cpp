@@ -13,8 +13,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/gfx/RenderContext.h"
 #include "engine/gfx/detail/Image.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/world/SceneObject.h"
 #include "tests/engine/DirtyPixelStore.h"

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
+#include "engine/core/Time.h"
 #include "engine/net/Server.h"
 #include "engine/net/ServerSearch.h"
-#include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "support/TempBase.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Disk.h"
-#include "engine/core/EngineInterface.h"
-#include "engine/gfx/Grfx.h"
 #include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
+#include "engine/gfx/Grfx.h"
 #include "support/TempBase.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // renderer, into its rectangle).
 #include <gtest/gtest.h>
 
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/world/SceneObject.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
-#include "match/MatchParameters.h"
 #include "common/ProgramContext.h"
+#include "engine/Zelvo.h"
+#include "engine/core/Log.h"
+#include "match/MatchParameters.h"
 #include "support/LogLines.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "match/NetworkPeerFactory.h"
 #include "support/GameProcess.h"
 #include "support/MatchFixture.h"

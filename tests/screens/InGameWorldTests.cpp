@@ -23,7 +23,7 @@
 #include "agents/HunterCamera.h"
 #include "agents/HunterInitData.h"
 #include "agents/HunterInventory.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/world/SceneObject.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"

@@ -20,7 +20,7 @@
 #include "common/ProgramContext.h"
 #include "data/AnimalResource.h"
 #include "data/Database.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"

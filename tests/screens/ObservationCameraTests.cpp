@@ -12,7 +12,7 @@
 #include "agents/HunterAgent.h"
 #include "agents/HunterCamera.h"
 #include "animals/AnimalAgent.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/world/SceneObject.h"
 #include "match/ObservationCamera.h"
 #include "support/MatchFixture.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "agents/TrophyRecord.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
 #include "gui/List.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/ProgramContext.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "platform/Sockets.h"
 #include "serverlist/GsService.h"
 #include "serverlist/ReportedMatch.h"

@@ -11,7 +11,7 @@
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "data/Profile.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "shell/ConsoleLine.h"
 #include "shell/HunterStart.h"
 #include "shell/MatchCommands.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "common/ProgramContext.h"
+#include "common/Scrambler.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
-#include "common/ProgramContext.h"
 #include "shell/PlayerProfileFile.h"
-#include "common/Scrambler.h"
 #include "support/LogLines.h"
 #include "support/TempBase.h"
 

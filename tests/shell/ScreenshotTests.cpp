@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "support/ShellFixture.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
 #include "shell/Screenshots.h"
+#include "support/ShellFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 
 #include "common/GameSettings.h"
 #include "common/ProgramContext.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
 #include "items/ItemFactory.h"

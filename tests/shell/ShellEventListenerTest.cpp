@@ -8,8 +8,8 @@
 
 #include "agents/AgentEvents.h"
 #include "common/ProgramContext.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
 #include "match/MatchMessage.h"
 #include "shell/PlayerProfile.h"
 #include "shell/ShellEventListener.h"

@@ -11,8 +11,8 @@
 
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Log.h"
-#include "engine/core/Zelvo.h"
 #include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "shell/ConsoleLine.h"

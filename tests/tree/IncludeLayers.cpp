@@ -46,6 +46,32 @@ bool QuotedInclude(const std::string& line, std::string* name) {
     return true;
 }
 
+// The deepest folder of the table that holds a path from the root ("engine/gfx"
+// for "engine/gfx/detail/Font.h" when the engine's groups have lines); "tests"
+// for a path under tests/ that no folder of the table holds; empty for others.
+std::string OwningFolder(const Table& table, const std::string& path) {
+    std::string owner;
+    for (size_t slash = path.find('/'); slash != std::string::npos && slash != 0;
+         slash = path.find('/', slash + 1))
+        if (table.count(path.substr(0, slash)) != 0)
+            owner = path.substr(0, slash);
+    if (owner.empty() && path.rfind("tests/", 0) == 0)
+        owner = "tests";
+    return owner;
+}
+
+// Whether a layer reaches a folder: its line (or its own layer) names the folder
+// or a folder that holds it.
+bool Reaches(const std::set<std::string>& allowed, std::string folder) {
+    while (allowed.count(folder) == 0) {
+        const size_t slash = folder.rfind('/');
+        if (slash == std::string::npos)
+            return false;
+        folder.resize(slash);
+    }
+    return true;
+}
+
 void CheckFile(const fs::path& file, const std::string& relative, const std::string& folder,
                const Table& table, std::vector<std::string>* out) {
     const std::set<std::string>& allowed = table.at(folder);
@@ -55,14 +81,11 @@ void CheckFile(const fs::path& file, const std::string& relative, const std::str
     for (int number = 1; std::getline(in, line); ++number) {
         if (!QuotedInclude(line, &name))
             continue;
-        const size_t slash = name.find('/');
-        if (slash == std::string::npos || slash == 0)
-            continue;
-        const std::string target = name.substr(0, slash);
-        const std::string rest = name.substr(slash + 1);
-        const bool known = table.count(target) != 0 || target == "tests";
-        const bool internal = target == "engine" && rest.find("/detail/") != std::string::npos;
-        if ((known && allowed.count(target) == 0) || (internal && !MayIncludeInternals(relative)))
+        const std::string target = OwningFolder(table, name);
+        const bool internal =
+            name.rfind("engine/", 0) == 0 && name.find("/detail/", 6) != std::string::npos;
+        if ((!target.empty() && !Reaches(allowed, target)) ||
+            (internal && !MayIncludeInternals(relative)))
             out->push_back(relative + ":" + std::to_string(number) + ": " + line);
     }
 }
@@ -116,8 +139,10 @@ std::vector<std::string> FindViolations(const std::string& root, const Table& ta
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
                 continue;
-            CheckFile(entry.path(), fs::relative(entry.path(), root).generic_string(), folder,
-                      table, &out);
+            // A file in a sub-folder with a line of its own is that layer's.
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
+            if (OwningFolder(table, relative) == folder)
+                CheckFile(entry.path(), relative, folder, table, &out);
         }
     }
     return out;

@@ -3,7 +3,9 @@
 // (cmake/Layers.txt): a folder may include headers of its own layer and of the
 // lower folders its line names, and nothing outside engine/ may include the
 // engine's internals (engine/<group>/detail/); nor may a public engine header,
-// which game code includes.
+// which game code includes. A folder of the table may be a sub-folder (the
+// engine's groups, "engine/core"): its files are its own layer's, not the
+// folder's above it, and a line that names a folder reaches all of it.
 #include <map>
 #include <set>
 #include <string>

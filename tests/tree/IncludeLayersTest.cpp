@@ -79,6 +79,69 @@ TEST(IncludeLayers, TheSimulationLayersReachOnlyDownward) {
     EXPECT_EQ(reported, expected);
 }
 
+// The engine's groups are layers of their own: the core at the ground, the
+// world and gfx on it, the renderer on those three, the network on the core
+// alone, and the engine's top (the handle, the interface object) above them
+// all. Under the tree's own table each include below is reported when it
+// breaks its group's line, and not when the line allows it.
+TEST(IncludeLayers, TheEngineGroupsIncludeOnlyDownward) {
+    struct Case {
+        const char* folder;
+        const char* include;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"engine/core", "engine/Zelvo.h", false},
+        {"engine/core", "engine/EngineInterface.h", false},
+        {"engine/core", "engine/world/Level.h", false},
+        {"engine/core", "engine/gfx/Grfx.h", false},
+        {"engine/core", "engine/render/SceneRenderer.h", false},
+        {"engine/core", "engine/net/Server.h", false},
+        {"engine/core/detail", "engine/gfx/detail/Image.h", false},
+        {"engine/world", "engine/gfx/Grfx.h", false},
+        {"engine/world", "engine/render/SceneRenderer.h", false},
+        {"engine/world", "engine/net/Server.h", false},
+        {"engine/world", "engine/Zelvo.h", false},
+        {"engine/gfx", "engine/world/Level.h", false},
+        {"engine/gfx", "engine/render/SceneRenderer.h", false},
+        {"engine/gfx/detail", "engine/render/detail/Shaders.h", false},
+        {"engine/gfx", "engine/net/Client.h", false},
+        {"engine/gfx", "engine/ScenePresenter.h", false},
+        {"engine/render", "engine/net/Server.h", false},
+        {"engine/render", "engine/Zelvo.h", false},
+        {"engine/net", "engine/world/Level.h", false},
+        {"engine/net", "engine/gfx/Grfx.h", false},
+        {"engine/net", "engine/render/SceneRenderer.h", false},
+        {"engine/net", "engine/EngineInterface.h", false},
+        {"engine/core", "engine/core/Log.h", true},
+        {"engine/world", "engine/core/EngineContext.h", true},
+        {"engine/gfx", "engine/core/EngineContext.h", true},
+        {"engine/render", "engine/world/Level.h", true},
+        {"engine/render/detail", "engine/gfx/detail/GlProgram.h", true},
+        {"engine/net", "engine/core/Log.h", true},
+        {"engine", "engine/render/SceneRenderer.h", true},
+        {"engine", "engine/net/NetworkServices.h", true},
+        {"platform", "engine/gfx/Grfx.h", true},
+        {"shell", "engine/Zelvo.h", true},
+    };
+    Table table;
+    std::string error;
+    ASSERT_TRUE(ReadTable(std::string(QR_SOURCE_DIR) + "/cmake/Layers.txt", &table, &error))
+        << error;
+    TempBase base;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        base.WriteFile(std::string(cases[i].folder) + "/Case" + std::to_string(i) + ".cpp",
+                       std::string("#include \"") + cases[i].include + "\"\n");
+    const std::string all = Join(FindViolations(base.HostPath(""), table));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string file =
+            std::string(cases[i].folder) + "/Case" + std::to_string(i) + ".cpp:";
+        EXPECT_EQ(all.find(file) == std::string::npos, cases[i].allowed)
+            << file << " " << cases[i].include << "\n"
+            << all;
+    }
+}
+
 // A small tree with one include of each kind shows what the check reports.
 TEST(IncludeLayers, ReportsAnIncludeItsLayerMayNotReach) {
     TempBase base;

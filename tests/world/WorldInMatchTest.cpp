@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/GameSettings.h"
-#include "engine/core/EngineInterface.h"
+#include "engine/EngineInterface.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/Level.h"
 #include "engine/world/SceneObject.h"

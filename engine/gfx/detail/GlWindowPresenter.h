@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/RenderContext.h"
+#include "engine/gfx/detail/GlProgram.h"
 #include "engine/gfx/detail/WindowPresenter.h"
-#include "engine/render/RenderContext.h"
-#include "engine/render/detail/GlProgram.h"
 
 class CGlWindowPresenter : public CWindowPresenter, public CWindowScene {
 public:

@@ -8,7 +8,7 @@
 namespace {
 
 // Every key the engine names, by its place on the keyboard.
-constexpr tagSdlKey kKeys[] = {
+constexpr tagSdlKey kSdlKeys[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_1, 0x02},
     {SDL_SCANCODE_2, 0x03},            {SDL_SCANCODE_3, 0x04},
     {SDL_SCANCODE_4, 0x05},            {SDL_SCANCODE_5, 0x06},
@@ -108,12 +108,12 @@ tagWindowMessage CharMessage(int c) {
 
 const tagSdlKey* GetSdlKeyTable(size_t* count) {
     if (count)
-        *count = sizeof(kKeys) / sizeof(kKeys[0]);
-    return kKeys;
+        *count = sizeof(kSdlKeys) / sizeof(kSdlKeys[0]);
+    return kSdlKeys;
 }
 
 int EngineKeyOfScancode(SDL_Scancode scancode) {
-    for (const tagSdlKey& k : kKeys)
+    for (const tagSdlKey& k : kSdlKeys)
         if (k.sdl == scancode)
             return k.code;
     return 0;

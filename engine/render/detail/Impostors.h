@@ -13,7 +13,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/render/detail/GlProgram.h"
+#include "engine/gfx/detail/GlProgram.h"
 
 class CModel;
 struct CGpuModel;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/detail/GlProgram.h"
+#include "engine/gfx/detail/GlProgram.h"
 #include "engine/render/detail/TextureCache.h"
 
 class CModel;

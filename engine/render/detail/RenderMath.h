@@ -1,18 +1,12 @@
 #pragma once
-// The renderer's small matrix vocabulary: column-major 4 x 4 matrices as OpenGL
-// takes them, the view and projection of a scene camera and the view volume's
-// planes for culling.
+// The renderer's small matrix vocabulary: products of 4 x 4 matrices (CMat4,
+// column-major as OpenGL takes them, engine/core/Math.h), the view and
+// projection of a scene camera and the view volume's planes for culling.
 //
 // World space is the engine's (Y up, a frame's rows U right, V up, N forward);
 // GL eye space looks down -Z, so the eye's z is minus the distance along N.
 #include "engine/core/Math.h"
 #include "engine/world/detail/WorldGeometry.h"
-
-struct CMat4 {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float& at(int row, int column) { return m[column * 4 + row]; }
-    float at(int row, int column) const { return m[column * 4 + row]; }
-};
 
 // a x b: b is applied first.
 CMat4 Mat4Mul(const CMat4& a, const CMat4& b);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/gfx/Grfx.h"
-#include "engine/render/RenderContext.h"
+#include "engine/gfx/RenderContext.h"
+#include "engine/gfx/detail/GlProgram.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/detail/Atmosphere.h"
-#include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/Impostors.h"
 #include "engine/render/detail/ModelMeshes.h"
 #include "engine/render/detail/RenderMath.h"

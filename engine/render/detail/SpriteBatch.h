@@ -4,7 +4,7 @@
 // textures first came, with the sprite program in use.
 #include <vector>
 
-#include "engine/render/detail/GlProgram.h"
+#include "engine/gfx/detail/GlProgram.h"
 
 class CSpriteBatch {
 public:

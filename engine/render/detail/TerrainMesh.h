@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/detail/GlProgram.h"
+#include "engine/gfx/detail/GlProgram.h"
 
 class CTerrain;
 class CDisk;

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/render/detail/GlProgram.h"
+#include "engine/gfx/detail/GlProgram.h"
 
 class CDisk;
 class CLog;

@@ -1,12 +1,15 @@
 #pragma once
 // The engine handle and its services block: the one door through which the game
-// reaches the engine.
-#include <cstdint>
+// reaches the engine. It stands above the engine's groups (core, world, gfx,
+// render, net) and makes their services. Its ground, which those services are
+// handed, is the engine context (engine/core/EngineContext.h): what the engine
+// was made with, the log and the disk, the close request and the quit code, the
+// message pump and the front-ends' report lines.
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "engine/core/Log.h"  // QR_PRINTF
+#include "engine/core/EngineContext.h"
+#include "engine/core/SetupData.h"
 
 class CLog;
 class CDisk;
@@ -14,22 +17,8 @@ class CGrfx;
 class CSndfx;
 class CInput;
 class CEngineInterface;
+class CRenderContext;
 class CWindowFrontEnd;
-
-// The 200-byte engine setup record built by the game from its settings: 32-bit
-// little-endian fields at fixed offsets (video width 0, height 4, bits 8, gamma as
-// float 24, audio sample rate 124, ...). The engine reads it with SetupDataInt/Float.
-struct tagSetupData {
-    uint8_t bytes[200] = {};
-};
-// The 32-bit field at a byte offset; 0 when the field does not lie inside the
-// record.
-int32_t SetupDataInt(const tagSetupData& setup, int offset);
-float SetupDataFloat(const tagSetupData& setup, int offset);
-
-// The program's window-message pump, called by the engine whenever it wants the
-// window messages handled.
-using MessageCallback = void (*)();
 
 // The services block: main window, engine interface object, log, disk, graphics,
 // sound, input.
@@ -43,7 +32,7 @@ struct CServices {
     CInput* input = nullptr;
 };
 
-class CZelvo {
+class CZelvo : public CEngineContext {
 public:
     // Made by CreateZelvo, which builds the services with Init.
     CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
@@ -58,19 +47,11 @@ public:
 
     // The services block (never null; its services are null before Init).
     CServices* GetServices() { return &m_services; }
-    // Message-quit call: WM_QUIT arrived with this exit code; the close flag is set.
-    void OnQuitMessage(int exitCode);
     // Per-frame input call: refreshes input state after the frame was drawn.
     void UpdateInput();
-    // Non-zero once the window was closed (or the headless front-end asked to quit).
-    int IsCloseRequested() const { return m_closeRequested ? 1 : 0; }
-    // Sets the close flag, as closing the window does.
-    void RequestClose() { m_closeRequested = true; }
     // End-of-loop call: 0 when all went well (an engine that was made always has
     // its services).
     int EndLoop() { return 0; }
-    // Calls the game's message pump (when one was given).
-    void PumpMessages();
     // The windowed front-end, null while the engine runs headless (see
     // engine/gfx/WindowFrontEnd.h for when Init opens it).
     CWindowFrontEnd* GetWindowFrontEnd() const { return m_window.get(); }
@@ -78,18 +59,6 @@ public:
     // from now on (the main window of the services block becomes null), and the
     // 3D renderer that drew in the window's context goes with it.
     void ReleaseWindow();
-    // A line of the front-ends about the window, the 3D view and the sound
-    // device: kept until the first frame begins (so the log opens with the
-    // game's banner), then logged as a normal line.
-    void ReportFrontEnd(const char* format, ...) QR_PRINTF(2, 3);
-    // Logs the kept lines (the first begin frame calls it).
-    void FlushFrontEndReport();
-
-    // What the engine was created with, and the exit code of the quit message.
-    bool IsDedicated() const { return m_dedicated; }
-    const tagSetupData& GetSetupData() const { return m_setup; }
-    const char* GetTitle() const { return m_title; }  // cut at 127 characters
-    int GetQuitCode() const { return m_quitCode; }
 
 private:
     // The window of a player's copy when the options ask for one, and the log
@@ -100,12 +69,13 @@ private:
     void OpenRenderer();
     // Closes the window, the renderer drawing in its context first.
     void CloseWindow();
+    // Tells the graphics and input services the window they show in and read
+    // from (null: none).
+    void AttachWindow(CWindowFrontEnd* window);
 
-    // The services the block points at, owned here; the destructor ends them the
-    // last made first.
+    // The services the block points at, owned here (the log and the disk by the
+    // engine's ground); the destructor ends them the last made first.
     struct OwnedServices {
-        std::unique_ptr<CLog> log;
-        std::unique_ptr<CDisk> disk;
         std::unique_ptr<CGrfx> grfx;
         std::unique_ptr<CSndfx> sndfx;
         std::unique_ptr<CInput> input;
@@ -116,15 +86,6 @@ private:
     OwnedServices m_owned;
     std::unique_ptr<CWindowFrontEnd> m_window;
     bool m_windowDrawer = false;  // the world's scene drawer draws in the window's context
-    std::vector<std::string> m_report;
-    bool m_reported = false;  // the first frame began: lines go to the log at once
-    tagSetupData m_setup;
-    MessageCallback m_pump = nullptr;
-    char m_title[128] = {};
-    char m_root[260] = {};
-    bool m_dedicated = false;
-    bool m_closeRequested = false;
-    int m_quitCode = 0;
 };
 
 // Creates the engine and its services: the window title, the root data folder
@@ -135,3 +96,13 @@ CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* instance, v
                     MessageCallback pump, int dedicated, const tagSetupData* setup);
 // Destroys the engine and its services (null is allowed).
 void DestroyZelvo(CZelvo* engine);
+
+// Gives an engine a renderer on the context as its world's scene drawer, unless
+// it is a dedicated server; *description (may be null) then says what draws.
+// False with the reason when there is no context or the renderer cannot be
+// made on it; the engine then keeps its books only.
+bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
+                     std::string* description, std::string* error);
+// The same with the headless context (an EGL context on the software driver).
+bool EnableHeadlessRendering(CZelvo& engine, std::string* error,
+                             std::string* description = nullptr);

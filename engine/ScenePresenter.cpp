@@ -1,12 +1,12 @@
-#include "engine/gfx/ScenePresenter.h"
+#include "engine/ScenePresenter.h"
 
 #include <cmath>
 
+#include "engine/EngineInterface.h"
+#include "engine/Zelvo.h"
 #include "engine/core/Disk.h"
-#include "engine/core/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
 #include "engine/gfx/Sndfx.h"

@@ -1,7 +1,9 @@
 #pragma once
-// The OpenGL context the 3D renderer draws with (OpenGL 3.3 core, reached
-// through libepoxy). It is the only context of its thread: the renderer is told
-// which one it draws in and makes it current before every draw.
+// The OpenGL context the 3D renderer (engine/render/) draws with (OpenGL 3.3
+// core, reached through libepoxy). It is the only context of its thread: the
+// renderer is told which one it draws in and makes it current before every draw.
+// The contexts are made here, below the renderer: the window's by its presenter,
+// the headless one on its own.
 // - The headless context is an EGL context without a surface on Mesa's software
 //   driver (the same on a machine without a GPU or a display): the renderer
 //   draws into framebuffer objects of its own and reads the pixels back.

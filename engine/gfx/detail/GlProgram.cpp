@@ -1,4 +1,4 @@
-#include "engine/render/detail/GlProgram.h"
+#include "engine/gfx/detail/GlProgram.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
-#include "engine/render/RenderContext.h"
+#include "engine/gfx/RenderContext.h"
 
 // The headless context. Mesa answers EGL_PLATFORM_SURFACELESS_MESA without any
 // display server; where that platform is missing, the default display with a

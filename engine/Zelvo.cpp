@@ -1,59 +1,21 @@
-#include "engine/core/Zelvo.h"
+#include "engine/Zelvo.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "engine/core/Disk.h"
-#include "engine/core/EngineInterface.h"
-#include "engine/core/Log.h"
+#include "engine/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "engine/gfx/Input.h"
+#include "engine/gfx/RenderContext.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/gfx/WindowFrontEnd.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/world/Resources.h"
 #include "engine/world/SceneObject.h"
 
-namespace {
-
-void CopyBounded(char* dst, size_t room, const char* src) {
-    if (room == 0)
-        return;
-    std::snprintf(dst, room, "%s", src ? src : "");
-}
-
-}  // namespace
-
-int32_t SetupDataInt(const tagSetupData& setup, int offset) {
-    if (offset < 0 || offset > static_cast<int>(sizeof(setup.bytes)) - 4)
-        return 0;
-    const uint8_t* p = setup.bytes + offset;
-    const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return static_cast<int32_t>(v);
-}
-
-float SetupDataFloat(const tagSetupData& setup, int offset) {
-    if (offset < 0 || offset > static_cast<int>(sizeof(setup.bytes)) - 4)
-        return 0.0f;
-    const uint32_t bits = static_cast<uint32_t>(SetupDataInt(setup, offset));
-    float f;
-    std::memcpy(&f, &bits, sizeof(f));
-    return f;
-}
-
 CZelvo::CZelvo(const char* title, const char* rootFolder, MessageCallback pump, bool dedicated,
                const tagSetupData* setup)
-    : m_pump(pump), m_dedicated(dedicated) {
-    CopyBounded(m_title, sizeof(m_title), title);
-    CopyBounded(m_root, sizeof(m_root), rootFolder);
-    if (setup)
-        m_setup = *setup;
-}
+    : CEngineContext(title, rootFolder, pump, dedicated, setup) {}
 
 CZelvo::~CZelvo() {
     // Reverse order of creation: the services built last may use the earlier ones
@@ -68,20 +30,16 @@ CZelvo::~CZelvo() {
     m_services.grfx = nullptr;
     m_owned.grfx.reset();
     m_services.disk = nullptr;
-    m_owned.disk.reset();
     m_services.log = nullptr;
-    m_owned.log.reset();
+    CloseLogAndDisk();
 }
 
 bool CZelvo::Init() {
-    if (m_services.log)
+    if (GetLog())
         return true;  // already built
-    m_owned.log = std::make_unique<CLog>("game\\game.log");
-    m_services.log = m_owned.log.get();
-    if (!m_services.log->HasFile())
-        std::fprintf(stderr, "Zelvo: cannot open the log file game\\game.log\n");
-    m_owned.disk = std::make_unique<CDisk>(m_root);
-    m_services.disk = m_owned.disk.get();
+    OpenLogAndDisk();
+    m_services.log = GetLog();
+    m_services.disk = GetDisk();
     m_owned.grfx = std::make_unique<CGrfx>(*this);
     m_services.grfx = m_owned.grfx.get();
     m_owned.sndfx = std::make_unique<CSndfx>(*this);
@@ -111,7 +69,7 @@ void CZelvo::OpenRenderer() {
     // A player's copy with a window draws its 3D view in the window's context;
     // one asked to draw its 3D scenes headless ("-Render") in the headless
     // context, offscreen. Without a renderer the scenes are kept in books only.
-    if (m_dedicated || (!m_window && !GetRenderOptions().headless))
+    if (IsDedicated() || (!m_window && !GetRenderOptions().headless))
         return;
     std::string what, why;
     bool drawn = false;
@@ -135,42 +93,34 @@ void CZelvo::CloseWindow() {
     if (m_windowDrawer && m_services.engine)
         m_services.engine->SetSceneDrawer(nullptr);
     m_windowDrawer = false;
+    AttachWindow(nullptr);
     m_window.reset();
+}
+
+void CZelvo::AttachWindow(CWindowFrontEnd* window) {
+    if (m_services.grfx)
+        m_services.grfx->AttachWindow(window);
+    if (m_services.input)
+        m_services.input->AttachWindow(window);
 }
 
 void CZelvo::OpenFrontEnd() {
     // A dedicated server has neither window nor sound, and nothing to say of them.
-    if (m_dedicated)
+    if (IsDedicated())
         return;
     const tagFrontEndOptions options = GetFrontEndOptions();
     const char* why = !options.window ? "headless" : !IsDisplayNamed() ? "no display" : nullptr;
     if (why == nullptr) {
-        m_window = CWindowFrontEnd::Open(*this, options);
+        m_window = CWindowFrontEnd::Open(*this, *m_services.grfx, *m_services.sndfx,
+                                         *m_services.input, options);
         if (m_window) {
+            AttachWindow(m_window.get());
             m_services.mainWindow = m_window->GetWindow();
             return;
         }
         why = "no window";
     }
     ReportFrontEnd("*** No sound device (%s): nothing is heard.", why);
-}
-
-void CZelvo::ReportFrontEnd(const char* format, ...) {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    m_report.emplace_back(line);
-    if (m_reported)
-        FlushFrontEndReport();
-}
-
-void CZelvo::FlushFrontEndReport() {
-    m_reported = true;
-    if (m_services.log)
-        for (const std::string& line : m_report) m_services.log->Normal("%s", line.c_str());
-    m_report.clear();
 }
 
 void CZelvo::ReleaseWindow() {
@@ -181,20 +131,10 @@ void CZelvo::ReleaseWindow() {
     CloseWindow();
 }
 
-void CZelvo::OnQuitMessage(int exitCode) {
-    m_quitCode = exitCode;
-    m_closeRequested = true;
-}
-
 void CZelvo::UpdateInput() {
     // Per-frame input step, called once per frame after drawing: the front-end
     // posts what is due, the program's pump handles the window messages.
     if (m_services.input) m_services.input->Update();
-}
-
-void CZelvo::PumpMessages() {
-    if (m_pump)
-        m_pump();
 }
 
 CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* /*instance*/, void* mainWindow,
@@ -208,4 +148,40 @@ CZelvo* CreateZelvo(const char* title, const char* rootFolder, void* /*instance*
 
 void DestroyZelvo(CZelvo* engine) {
     delete engine;
+}
+
+bool EnableRendering(CZelvo& engine, std::unique_ptr<CRenderContext> context,
+                     std::string* description, std::string* error) {
+    CServices* services = engine.GetServices();
+    std::string why = "no OpenGL context";
+    std::unique_ptr<CSceneRenderer> renderer;
+    if (engine.IsDedicated() || !services->engine)
+        why = "a dedicated server draws nothing";
+    else if (context)
+        renderer = CSceneRenderer::Create(std::move(context), services->grfx, &why);
+    if (!renderer) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (description)
+        *description = renderer->Describe();
+    services->engine->SetSceneDrawer(std::move(renderer));
+    return true;
+}
+
+bool EnableHeadlessRendering(CZelvo& engine, std::string* error, std::string* description) {
+    if (engine.IsDedicated()) {
+        if (error)
+            *error = "a dedicated server draws nothing";
+        return false;
+    }
+    std::string why;
+    std::unique_ptr<CRenderContext> context = CreateHeadlessRenderContext(&why);
+    if (!context) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return EnableRendering(engine, std::move(context), description, error);
 }

@@ -4,17 +4,16 @@
 //   CScenePresenter  - frames, scenes, camera, screenshots, version (presentation)
 //   CWorldServices   - resources, objects, levels and queries (world)
 //   CNetworkServices - network server and client objects, server search
+#include "engine/ScenePresenter.h"
+#include "engine/Zelvo.h"
 #include "engine/net/NetworkServices.h"
-#include "engine/gfx/ScenePresenter.h"
 #include "engine/world/WorldServices.h"
-
-class CZelvo;
 
 class CEngineInterface : public CScenePresenter, public CWorldServices, public CNetworkServices {
 public:
     // Made by CZelvo::Init and reached through the services block (CServices::engine).
     explicit CEngineInterface(CZelvo& engine)
-        : CScenePresenter(engine), CWorldServices(engine), CNetworkServices(engine) {}
+        : CScenePresenter(engine), CWorldServices(engine), CNetworkServices(engine.GetLog()) {}
     ~CEngineInterface() = default;
     CEngineInterface(const CEngineInterface&) = delete;
     CEngineInterface& operator=(const CEngineInterface&) = delete;

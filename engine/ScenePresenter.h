@@ -1,7 +1,9 @@
 #pragma once
 // The engine interface's presentation group: frames, scenes, screenshots, the
 // display object and the version text. (The camera and the 3D scenes belong to
-// the world group, engine/world/WorldServices.h.)
+// the world group, engine/world/WorldServices.h.) It stands with the handle
+// above the engine's groups: a frame spans the graphics, the sound, the input,
+// the window and the world's camera.
 //
 // One frame as the main loop drives it: BeginFrame, BeginScene, drawing, EndScene
 // (presents the framebuffer), the per-frame input call (CZelvo::UpdateInput), then

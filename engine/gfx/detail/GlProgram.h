@@ -1,12 +1,13 @@
 #pragma once
-// A linked GLSL program and the GL objects the renderer owns, each released with
-// its owner. Every call needs the renderer's context current.
+// A linked GLSL program and the GL objects the window's presenter and the 3D
+// renderer own, each released with its owner. Every call needs the owner's
+// context current.
 #include <epoxy/gl.h>
 
 #include <cstddef>
 #include <string>
 
-#include "engine/render/detail/RenderMath.h"
+#include "engine/core/Math.h"
 
 class CGlProgram {
 public:
