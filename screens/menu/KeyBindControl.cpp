@@ -108,23 +108,21 @@ int CKeyBindControl::TakeKey(int code) {
     return 1;
 }
 
+std::string KeyBindingText(int code) {
+    if (code < 0)
+        return "-";
+    const CInput* input = GetGameInput();
+    const char* name = input ? input->GetKeyString(code) : nullptr;
+    const std::string text = name ? name : std::to_string(code);
+    // The language may give the key a name of its own.
+    const std::string key = "[Key_Desc_" + text + "]";
+    const CIndexedText* texts = Program().languageTexts.get();
+    const char* own = texts ? texts->GetText(key.c_str()) : nullptr;
+    return own ? own : text;
+}
+
 void CKeyBindControl::RefreshText() {
-    std::string text;
-    const int code = GetBinding();
-    if (m_capturing) {
-        text = "??";
-    } else if (code < 0) {
-        text = "-";
-    } else {
-        const CInput* input = GetGameInput();
-        const char* name = input ? input->GetKeyString(code) : nullptr;
-        text = name ? name : std::to_string(code);
-        // The language may give the key a name of its own.
-        const std::string key = "[Key_Desc_" + text + "]";
-        const CIndexedText* texts = Program().languageTexts.get();
-        if (const char* own = texts ? texts->GetText(key.c_str()) : nullptr)
-            text = own;
-    }
+    const std::string text = m_capturing ? "??" : KeyBindingText(GetBinding());
     if (text != GetText())
         SetText(text.c_str());
 }

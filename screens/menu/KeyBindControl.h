@@ -9,6 +9,7 @@
 // The cell keeps the control and the slot it shows, never a pointer into the
 // profile: every read and write goes to the selected profile of the moment
 // (nothing when none is selected).
+#include <string>
 #include <vector>
 
 #include "gui/Text.h"
@@ -18,6 +19,11 @@ class UIManager;
 // Whether a captured key code may be bound: every code from 0 on but the
 // function keys (59-68, 87, 88), 25 and 41.
 bool IsBindableKey(int code);
+
+// A key code as the page shows it: "-" for none (a negative code), else the
+// language's own name of the engine's key name ("[Key_Desc_LEFT_SHIFT]", "L Shift"
+// in English), else the engine's key name ("LEFT_SHIFT"), else the code's number.
+std::string KeyBindingText(int code);
 
 class CKeyBindControl : public Text {
 public:
