@@ -17,41 +17,18 @@
 #include "engine/gfx/detail/Image.h"
 #include "support/GameProcess.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
 using scenario::Shows;
 
-struct WorldHudPicture {
-    CImage image;
-    const uint8_t* At(int x, int y) const {
-        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    }
-    // The pixel of the box around (x, y) that `score` rates highest.
-    template <class Score>
-    const uint8_t* Best(int x, int y, int half, Score score) const {
-        const uint8_t* best = At(x, y);
-        for (int dy = -half; dy <= half; ++dy)
-            for (int dx = -half; dx <= half; ++dx)
-                if (score(At(x + dx, y + dy)) > score(best))
-                    best = At(x + dx, y + dy);
-        return best;
-    }
-    // How many pixels of the box [x0, x1) x [y0, y1) pass the test.
-    template <class Test>
-    int Count(int x0, int y0, int x1, int y1, Test test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += test(At(x, y)) ? 1 : 0;
-        return n;
-    }
-};
+using WorldHudPicture = scenario::ShotPicture;
 
 // The n-th screenshot of a program's base folder, at the High preset's size.
 WorldHudPicture ReadWorldHudShot(const TempBase& base, int n) {
     WorldHudPicture p;
-    const std::string bytes = base.ReadFile("Screenshots/QRWONE-00" + std::to_string(n) + ".jpg");
-    EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image))
+    EXPECT_TRUE(p.Load(base, "Screenshots/QRWONE-00" + std::to_string(n) + ".jpg"))
         << "screenshot " << n;
     EXPECT_EQ(p.image.width, 1024);
     EXPECT_EQ(p.image.height, 768);

@@ -16,6 +16,7 @@
 
 #include "engine/gfx/detail/Image.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
@@ -31,27 +32,12 @@ std::string HudHuntScript() {
                                {16.31, "press F10"},
                                {16.51, "press Left_Ctrl"},  // the rifle taken again
                                {17.41, "press F10"},
-                               {17.61, "press F9"},         // the HUD hidden
+                               {17.61, "press F9"},  // the HUD hidden
                                {18.01, "press F10"}});
     return scenario::TimedScript(lines);
 }
 
-struct HudPicture {
-    CImage image;
-    const uint8_t* At(int x, int y) const {
-        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    }
-    // The pixel of a small box around (x, y) with the most of what `score` rates.
-    template <class Score>
-    const uint8_t* Best(int x, int y, int half, Score score) const {
-        const uint8_t* best = At(x, y);
-        for (int dy = -half; dy <= half; ++dy)
-            for (int dx = -half; dx <= half; ++dx)
-                if (score(At(x + dx, y + dy)) > score(best))
-                    best = At(x + dx, y + dy);
-        return best;
-    }
-};
+using HudPicture = scenario::ShotPicture;
 
 int HudRedness(const uint8_t* p) {
     return p[0] - std::max(p[1], p[2]);
@@ -123,15 +109,14 @@ TEST(HudScenario, TheHudShowsCompassItemRoundsScopeInventoryAndHidesOnF9) {
     size_t at = 0;
     std::vector<std::string> saved = {">>> Entered the game."};
     for (int i = 1; i <= 5; ++i)
-        saved.push_back("Screenshot \"Screenshots\\QRWONE-00" + std::to_string(i) + ".jpg\" saved.");
+        saved.push_back("Screenshot \"Screenshots\\QRWONE-00" + std::to_string(i) +
+                        ".jpg\" saved.");
     ASSERT_TRUE(Shows(g, saved, &at));
     ASSERT_TRUE(scenario::QuitsNormally(g));
     std::vector<HudPicture> shots;
     for (int i = 1; i <= 5; ++i) {
-        const std::string bytes =
-            hunt.base.ReadFile("Screenshots/QRWONE-00" + std::to_string(i) + ".jpg");
         HudPicture p;
-        ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image));
+        ASSERT_TRUE(p.Load(hunt.base, "Screenshots/QRWONE-00" + std::to_string(i) + ".jpg"));
         ASSERT_EQ(p.image.width, 640) << g.Report();  // the Low preset's video mode
         ASSERT_EQ(p.image.height, 480);
         shots.push_back(std::move(p));

@@ -15,23 +15,17 @@
 #include "engine/gfx/detail/Image.h"
 #include "support/GameProcess.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
 using scenario::Shows;
 
-struct InGamePicture {
-    CImage image;
-    const uint8_t* At(int x, int y) const {
-        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    }
-};
+using InGamePicture = scenario::ShotPicture;
 
 InGamePicture ReadInGamePicture(const TempBase& base, const std::string& name) {
     InGamePicture p;
-    const std::string bytes = base.ReadFile("Screenshots/" + name);
-    EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image))
-        << name;
+    EXPECT_TRUE(p.Load(base, "Screenshots/" + name)) << name;
     return p;
 }
 
@@ -70,7 +64,8 @@ bool FirstHunterPlace(CGameProcess& game, size_t from, float* x, float* z) {
     for (size_t i = from; i < lines.size(); ++i)
         if (lines[i].rfind("[trace] Hunter(", 0) == 0) {
             const size_t at = lines[i].find(" at ");
-            if (at != std::string::npos && std::sscanf(lines[i].c_str() + at, " at %f, %f m", x, z) == 2)
+            if (at != std::string::npos &&
+                std::sscanf(lines[i].c_str() + at, " at %f, %f m", x, z) == 2)
                 return true;
         }
     return false;
@@ -123,12 +118,12 @@ TEST(InGameScenario, StartPointExitDialogAndNamedRecordings) {
     CGameProcess& g = hunt.Start(
         {"-Seed:115", "-FrameStep:0.05", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
     size_t at = 0;
-    ASSERT_TRUE(Shows(g,
-                      {"[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
-                       "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
-                       "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
-                       ">>> Entered the game."},
-                      &at));
+    ASSERT_TRUE(Shows(
+        g,
+        {"[ui] opened start point \"IDC_SCREEN_QR_INGAME_START_POINT\"",
+         "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+         "[ui] closed start point \"IDC_SCREEN_QR_INGAME_START_POINT\"", ">>> Entered the game."},
+        &at));
     float x = 0.0f, z = 0.0f;
     ASSERT_TRUE(g.WaitUntil([&] { return FirstHunterPlace(g, at, &x, &z) || g.HasEnded(); }));
     ASSERT_TRUE(FirstHunterPlace(g, at, &x, &z)) << g.Report();
@@ -249,15 +244,15 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     std::vector<std::string> options = scenario::HostOptions(port);
     // The client's hunter starts beside and a little behind the host's, out of
     // his view (their seeds place them), so the host's pictures show the field.
-    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low",
-                                   "-Seed:115"});
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render",
+                                   "-Cfg:Low", "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
 
-    CGameProcess& c = client.Start(
-        {"-Connect:" + scenario::Address(port), "-InputScript:client.txt", "-Seed:3"});
+    CGameProcess& c =
+        client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt", "-Seed:3"});
     size_t clientAt = 0;
     ASSERT_TRUE(Shows(c,
                       {">>> Connection established.",
@@ -299,13 +294,11 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     // ground, bar perhaps one thing standing in the field (the horse, the other
     // hunter) where the clock's timing put it.
     int open = 0;
-    for (int x : {120, 200, 320})
-        open += IsDialogFrame(list.At(x, 384)) ? 0 : 1;
+    for (int x : {120, 200, 320}) open += IsDialogFrame(list.At(x, 384)) ? 0 : 1;
     EXPECT_GE(open, 2) << "the hunt below the list";
     // The host sees through his hunter's eyes: sky above the list, not the
     // ground's underside of a camera left at the level's origin.
-    for (int x : {200, 320, 440})
-        EXPECT_FALSE(IsMapGrass(list.At(x, 12))) << "the sky at " << x;
+    for (int x : {200, 320, 440}) EXPECT_FALSE(IsMapGrass(list.At(x, 12))) << "the sky at " << x;
 
     // The client's screen: the host's line in the message lines' place (their
     // first line, left of the middle), no vote box yet; then the vote box.
@@ -378,8 +371,8 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     // Both hunters start where their seeds put them, a couple of metres apart
     // (unseeded, one could start 20 m to the side and have to walk 40 m ahead
     // before the host's view took him in: minutes on a loaded machine).
-    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render", "-Cfg:Low",
-                                   "-Seed:115"});
+    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render",
+                                   "-Cfg:Low", "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
@@ -413,18 +406,16 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     c.WriteLine("forwards");
     ASSERT_TRUE(clientOnHost(true)) << h.Report();
     c.WriteLine("stop");
-    ASSERT_TRUE(h.WaitUntil([&] {
-        return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
-    }));
+    ASSERT_TRUE(h.WaitUntil(
+        [&] { return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded(); }));
     const float aheadX = x, aheadZ = z;
     h.WriteLine("ahead");
     ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &hostAt));
     c.WriteLine("backwards");
     ASSERT_TRUE(clientOnHost(false)) << h.Report();
     c.WriteLine("stop");
-    ASSERT_TRUE(h.WaitUntil([&] {
-        return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
-    }));
+    ASSERT_TRUE(h.WaitUntil(
+        [&] { return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded(); }));
     h.WriteLine("behind");
     ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &hostAt));
     float hx2 = 0, hz2 = 0;
@@ -496,22 +487,21 @@ TEST(InGameScenario, PlaybackSpeedButtonsChangeThePlaybackSpeed) {
                         "5.0 line /RecStop\n"
                         "5.1 line /MatchFinish\n"
                         "5.6 line /Playback speed\n"
-                        "6.5 move 352 450\n"   // Slow
+                        "6.5 move 352 450\n"  // Slow
                         "6.6 press MOUSE_LEFT\n"
-                        "7.5 move 419 450\n"   // Pause: from slow back to normal
+                        "7.5 move 419 450\n"  // Pause: from slow back to normal
                         "7.6 press MOUSE_LEFT\n"
                         "8.1 press MOUSE_LEFT\n"  // Pause: stopped
-                        "9.0 move 486 450\n"   // Fast
+                        "9.0 move 486 450\n"      // Fast
                         "9.1 press MOUSE_LEFT\n");
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(5);
-    CGameProcess& g = play.Start({"-Seed:7", "-FrameStep:0.05", "-Cfg:Low", "-InputScript:play.txt"},
-                                 process);
+    CGameProcess& g =
+        play.Start({"-Seed:7", "-FrameStep:0.05", "-Cfg:Low", "-InputScript:play.txt"}, process);
     size_t at = 0;
-    ASSERT_TRUE(Shows(g,
-                      {">>> Game recording finished.",
-                       "*** Started game playback from \"Rec\\speed.rec\"."},
-                      &at));
+    ASSERT_TRUE(Shows(
+        g, {">>> Game recording finished.", "*** Started game playback from \"Rec\\speed.rec\"."},
+        &at));
     ASSERT_TRUE(g.WaitUntil([&] {
         int speeds = 0;
         for (const std::string& line : g.LogLines())
@@ -551,7 +541,8 @@ TEST(InGameScenario, WildlifeRemoteFollowsTheNextAnimalAboveTheGround) {
                          "5.5 line /Quit\n");
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(5);
-    CGameProcess& w = watch.Start({"-Seed:7", "-FrameStep:0.05", "-InputScript:watch.txt"}, process);
+    CGameProcess& w =
+        watch.Start({"-Seed:7", "-FrameStep:0.05", "-InputScript:watch.txt"}, process);
     ASSERT_TRUE(w.WaitForExit().ExitedWith(0)) << w.Report();
     std::vector<std::string> targets;
     int cameras = 0;

@@ -14,6 +14,7 @@
 
 #include "engine/gfx/detail/Image.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
@@ -22,19 +23,11 @@ using scenario::Shows;
 constexpr const char* kSplashClosed = "[ui] closed splash \"IDC_SCREEN_QR_SPLASH\"";
 constexpr int kMenuW = 1024, kMenuH = 768;
 
-struct MenuPicture {
-    CImage image;
-    const uint8_t* At(int x, int y) const {
-        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    }
-};
+using MenuPicture = scenario::ShotPicture;
 
 MenuPicture ReadPicture(scenario::Program& p, const char* name) {
-    const std::string bytes = p.base.ReadFile(name);
     MenuPicture picture;
-    EXPECT_TRUE(
-        DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &picture.image))
-        << name;
+    EXPECT_TRUE(picture.Load(p.base, name)) << name;
     return picture;
 }
 

@@ -28,6 +28,7 @@
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
@@ -64,35 +65,7 @@ std::string MouseScript(
     return scenario::TimedScript(lines);
 }
 
-struct MousePicture {
-    CImage image;
-    bool Load(const TempBase& base, const std::string& file) {
-        const std::string jpeg = base.ReadFile(file);
-        return DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &image);
-    }
-    const uint8_t* At(int x, int y) const {
-        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    }
-    // How many pixels of the box pass the test.
-    template <class Test>
-    int Count(int left, int top, int right, int bottom, Test test) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += test(At(x, y)) ? 1 : 0;
-        return n;
-    }
-    // The mean of a colour channel over the box.
-    double Mean(int left, int top, int right, int bottom, int channel) const {
-        double sum = 0.0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) sum += At(x, y)[channel];
-        return sum / ((right - left) * (bottom - top));
-    }
-    std::string Rgb(int x, int y) const {
-        const uint8_t* p = At(x, y);
-        return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-    }
-};
+using MousePicture = scenario::ShotPicture;
 
 }  // namespace
 

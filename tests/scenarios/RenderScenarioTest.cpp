@@ -12,6 +12,7 @@
 
 #include "engine/gfx/detail/Image.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ std::string ItemsScript() {
     return scenario::TimedScript(lines);
 }
 
-struct Picture {
-    CImage image;
-    const uint8_t* At(int x, int y) const {
-        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    }
-};
+using Picture = scenario::ShotPicture;
 
 struct HuntRun {
     std::vector<Picture> pictures;
@@ -70,11 +66,8 @@ HuntRun Hunt(const std::string& script = Script()) {
     EXPECT_TRUE(scenario::QuitsNormally(g));
     run.report = g.Report();
     for (const char* name : {"Screenshots/QRWONE-001.jpg", "Screenshots/QRWONE-002.jpg"}) {
-        const std::string bytes = hunt.base.ReadFile(name);
         Picture p;
-        EXPECT_TRUE(
-            DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &p.image))
-            << name;
+        EXPECT_TRUE(p.Load(hunt.base, name)) << name;
         run.pictures.push_back(std::move(p));
     }
     return run;

@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Disk.h"
@@ -19,6 +19,7 @@
 #include "profile/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
@@ -38,27 +39,13 @@ std::string SetupPagesScript() {
         // The hunter page: a new name, two points on Tracking, one taken back, and
         // Stealth, never raised, cannot go below its baseline.
         {"hunter",
-         {{0.2, "move 700 220"},
-          {0.3, "press MOUSE_LEFT"},
-          {0.4, "press END"},
-          {0.46, "press BACKSPACE"},
-          {0.52, "press BACKSPACE"},
-          {0.58, "press BACKSPACE"},
-          {0.64, "press BACKSPACE"},
-          {0.7, "press BACKSPACE"},
-          {0.76, "press BACKSPACE"},
-          {0.9, "text Tess"},
-          {1.1, "move 635 633"},
-          {1.2, "press MOUSE_LEFT"},
-          {1.4, "press MOUSE_LEFT"},
-          {1.6, "move 635 648"},
-          {1.7, "press MOUSE_LEFT"},
-          {1.9, "move 635 673"},
-          {2.0, "press MOUSE_LEFT"},
-          {2.2, "press MOUSE_LEFT"},
-          {2.4, "press F10"},
-          {2.6, "move 200 358"},
-          {2.7, "press MOUSE_LEFT"}}},
+         {{0.2, "move 700 220"},     {0.3, "press MOUSE_LEFT"}, {0.4, "press END"},
+          {0.46, "press BACKSPACE"}, {0.52, "press BACKSPACE"}, {0.58, "press BACKSPACE"},
+          {0.64, "press BACKSPACE"}, {0.7, "press BACKSPACE"},  {0.76, "press BACKSPACE"},
+          {0.9, "text Tess"},        {1.1, "move 635 633"},     {1.2, "press MOUSE_LEFT"},
+          {1.4, "press MOUSE_LEFT"}, {1.6, "move 635 648"},     {1.7, "press MOUSE_LEFT"},
+          {1.9, "move 635 673"},     {2.0, "press MOUSE_LEFT"}, {2.2, "press MOUSE_LEFT"},
+          {2.4, "press F10"},        {2.6, "move 200 358"},     {2.7, "press MOUSE_LEFT"}}},
         // The location page: Kansas, Post-rut then Rut, the weather dragged right and
         // back to the middle.
         {"location",
@@ -81,27 +68,13 @@ std::string SetupPagesScript() {
         // rifle) and the scope, the optics tab's last entry, dragged from the
         // preview onto the first scope slot.
         {"equipment",
-         {{0.3, "move 919 288"},
-          {0.4, "press MOUSE_LEFT"},
-          {0.5, "press MOUSE_LEFT"},
-          {0.8, "move 786 288"},
-          {0.9, "press MOUSE_LEFT"},
-          {1.0, "press MOUSE_LEFT"},
-          {1.3, "move 448 461"},
-          {1.4, "press MOUSE_LEFT"},
-          {1.7, "move 553 341"},
-          {1.8, "press MOUSE_LEFT"},
-          {1.9, "press MOUSE_LEFT"},
-          {2.2, "move 562 215"},
-          {2.3, "press MOUSE_LEFT"},
-          {2.8, "move 553 341"},
-          {2.9, "down MOUSE_LEFT"},
-          {3.0, "move 700 320"},
-          {3.1, "move 919 288"},
-          {3.3, "up MOUSE_LEFT"},
-          {3.6, "press F10"},
-          {3.8, "move 200 396"},
-          {3.9, "press MOUSE_LEFT"}}},
+         {{0.3, "move 919 288"},     {0.4, "press MOUSE_LEFT"}, {0.5, "press MOUSE_LEFT"},
+          {0.8, "move 786 288"},     {0.9, "press MOUSE_LEFT"}, {1.0, "press MOUSE_LEFT"},
+          {1.3, "move 448 461"},     {1.4, "press MOUSE_LEFT"}, {1.7, "move 553 341"},
+          {1.8, "press MOUSE_LEFT"}, {1.9, "press MOUSE_LEFT"}, {2.2, "move 562 215"},
+          {2.3, "press MOUSE_LEFT"}, {2.8, "move 553 341"},     {2.9, "down MOUSE_LEFT"},
+          {3.0, "move 700 320"},     {3.1, "move 919 288"},     {3.3, "up MOUSE_LEFT"},
+          {3.6, "press F10"},        {3.8, "move 200 396"},     {3.9, "press MOUSE_LEFT"}}},
         // The rules page: the time multiplier one step up.
         {"rules",
          {{0.3, "move 676 293"},
@@ -130,11 +103,7 @@ std::string SetupPagesScript() {
     return script;
 }
 
-struct SetupPicture {
-    CImage image;
-    const uint8_t* At(int x, int y) const {
-        return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    }
+struct SetupPicture : scenario::ShotPicture {
     // Whether any pixel of the 5 x 5 box around (x, y) passes the test.
     template <class Test>
     bool Near(int x, int y, Test test) const {
@@ -178,27 +147,36 @@ TEST(SetupPagesScenario, TheMenuPagesSetUpTheHuntThatStartsAndTheSavedProfile) {
     CGameProcess& g =
         hunt.Start({"-Seed:36", "-FrameStep:0.02", "-Cfg:High", "-InputScript:setup.txt"}, process);
     size_t at = 0;
-    ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_HUNTER\"",
-                          "[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""}, &at));
+    ASSERT_TRUE(Shows(g,
+                      {"[ui] opened page \"IDC_SCREEN_QR_HUNTER\"",
+                       "[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""},
+                      &at));
     g.WriteLine("hunter");
-    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
-                          "[ui] opened page \"IDC_SCREEN_QR_LOCATION\""}, &at));
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       "[ui] opened page \"IDC_SCREEN_QR_LOCATION\""},
+                      &at));
     g.WriteLine("location");
-    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
-                          "[ui] opened page \"IDC_SCREEN_QR_EQUIP\""}, &at));
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
+                       "[ui] opened page \"IDC_SCREEN_QR_EQUIP\""},
+                      &at));
     g.WriteLine("equipment");
-    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-003.jpg\" saved.",
-                          "[ui] opened rules page \"IDC_SCREEN_QR_RULES\""}, &at));
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-003.jpg\" saved.",
+                       "[ui] opened rules page \"IDC_SCREEN_QR_RULES\""},
+                      &at));
     g.WriteLine("rules");
     ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_CREDITS\""}, &at));
     g.WriteLine("credits");
     // The hunt starts on Kansas in the Rut, with the weather in the middle and the
     // time multiplier one step up from the default 10.
-    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-004.jpg\" saved.",
-                          "Screenshot \"Screenshots\\QRWONE-005.jpg\" saved.",
-                          "Starting single-player match at \"Kansas\"...",
-                          "*** Hunt rules: \"Kansas\" in the Rut, weather 50, time x20.",
-                          ">>> Single-player match started."},
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-004.jpg\" saved.",
+                       "Screenshot \"Screenshots\\QRWONE-005.jpg\" saved.",
+                       "Starting single-player match at \"Kansas\"...",
+                       "*** Hunt rules: \"Kansas\" in the Rut, weather 50, time x20.",
+                       ">>> Single-player match started."},
                       &at));
     ASSERT_TRUE(scenario::QuitsNormally(g));
     ASSERT_TRUE(Shows(g, {">>> All player profiles saved."}, &at));
@@ -226,10 +204,8 @@ TEST(SetupPagesScenario, TheMenuPagesSetUpTheHuntThatStartsAndTheSavedProfile) {
 
     std::vector<SetupPicture> shots(5);
     for (int i = 0; i < 5; ++i) {
-        const std::string bytes =
-            hunt.base.ReadFile("Screenshots/QRWONE-00" + std::to_string(i + 1) + ".jpg");
-        ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                               &shots[static_cast<size_t>(i)].image));
+        ASSERT_TRUE(shots[static_cast<size_t>(i)].Load(
+            hunt.base, "Screenshots/QRWONE-00" + std::to_string(i + 1) + ".jpg"));
         ASSERT_EQ(shots[static_cast<size_t>(i)].image.width, 1024);
         ASSERT_EQ(shots[static_cast<size_t>(i)].image.height, 768);
     }
