@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "agents/AnimalStatus.h"
@@ -254,6 +255,10 @@ struct RefusedProfile {
     const char* removedFile;  // an animation file taken out of the copy
     const char* line;
 };
+void PrintTo(const RefusedProfile& c, std::ostream* os) {
+    *os << c.species << (*c.removedFile ? " without " : " with ")
+        << (*c.removedFile ? c.removedFile : c.to);
+}
 
 class RefusedProfileTest : public LakeFixture,
                            public ::testing::WithParamInterface<RefusedProfile> {
@@ -306,4 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "*** Animal \"Trout\" doesn't have defined a valid SWIM velocity, which is "
                        "required!!!"},
         RefusedProfile{"Trout", kAgentFish, "", "", "swim.skl",
-                       "*** Animal \"Trout\" doesn't have SWIM animation, which is required!!!"}));
+                       "*** Animal \"Trout\" doesn't have SWIM animation, which is required!!!"}),
+    [](const ::testing::TestParamInfo<RefusedProfile>& info) {
+        return std::string(info.param.species) +
+               (*info.param.removedFile ? "WithoutItsAnimation" : "WithoutItsVelocity");
+    });
