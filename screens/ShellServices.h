@@ -32,9 +32,9 @@ public:
     virtual ~CShellServices() = default;
 
     // ---- the numbered game commands (screens/GameCommand.h)
-    // Runs command `number` (a GameCommand) with a copy of `argument` (null for
-    // none); the command's answer (non-zero for success).
-    virtual int ExecuteCommand(int number, const char* argument) = 0;
+    // Runs the command with a copy of `argument` (null for none); the command's
+    // answer (non-zero for success).
+    virtual int ExecuteCommand(GameCommand command, const char* argument) = 0;
 
     // ---- the match
     // The match controller, or null while there is none: the UI manager's player

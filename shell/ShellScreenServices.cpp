@@ -16,12 +16,12 @@
 #include "shell/ShellContext.h"
 #include "shell/TrophyExport.h"
 
-int CShellScreenServices::ExecuteCommand(int number, const char* argument) {
+int CShellScreenServices::ExecuteCommand(GameCommand command, const char* argument) {
     // The commands cut their argument where they split it: they get a copy.
     if (argument == nullptr)
-        return ::ExecuteCommand(number, nullptr);
+        return ::ExecuteCommand(command, nullptr);
     std::string copy = argument;
-    return ::ExecuteCommand(number, copy.data());
+    return ::ExecuteCommand(command, copy.data());
 }
 
 CHunterEngine* CShellScreenServices::GetMatch() {

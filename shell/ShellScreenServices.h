@@ -7,7 +7,7 @@
 
 class CShellScreenServices : public CShellServices {
 public:
-    int ExecuteCommand(int number, const char* argument) override;
+    int ExecuteCommand(GameCommand command, const char* argument) override;
     CHunterEngine* GetMatch() override;
     int IsMatchActive() override;
     const char* GetVersionText() override;

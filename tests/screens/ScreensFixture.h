@@ -38,8 +38,8 @@ class CFakeShell : public CShellServices {
 public:
     CFakeShell() { profiles.emplace_back(); }
 
-    int ExecuteCommand(int number, const char* argument) override {
-        commands.emplace_back(number, argument ? argument : "");
+    int ExecuteCommand(GameCommand command, const char* argument) override {
+        commands.emplace_back(command, argument ? argument : "");
         return commandAnswer;
     }
     CHunterEngine* GetMatch() override { return match; }
