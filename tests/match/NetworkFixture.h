@@ -7,13 +7,44 @@
 // stamps on what arrives count frames, however fast the machine runs them.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "agents/AgentInitData.h"
+#include "agents/AgentKind.h"
+#include "agents/AgentStatus.h"
+#include "agents/HuntedAnimal.h"
 #include "engine/core/Time.h"
 #include "match/RemoteNetworkPeer.h"
 #include "support/MatchFixture.h"
 #include "support/NetworkPlay.h"
+
+// An animal the host's hunters may wound: it writes down the hits it takes.
+class CWoundable : public CAgent, public CHuntedAnimal {
+public:
+    CWoundable(CLocalPeer* peer, const vec3& at) : CAgent(peer) {
+        CAnimalInitData data;
+        Init(&data, 1);
+        auto status = std::make_unique<CMovableStatus>();
+        status->Position = at;
+        SetOwnStatus(std::move(status));
+    }
+    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
+    int ApplyHit(const CObjectRef& shooter, int, float, int, const vec3&, const vec3&, float,
+                 int) override {
+        hits.push_back(shooter);
+        return 1;
+    }
+    int FillKillRecord(TrophyRecord*, const CObjectRef&) override { return 0; }
+    int GetLifeStatus() const override { return kAlive; }
+    CObjectRef GetKiller() const override { return {}; }
+    int IsProtected() const override { return 0; }
+    int IsCounted() const override { return 1; }
+    int IsAntlered() const override { return 1; }
+    float GetWaterValue() const override { return 0.0f; }
+    std::vector<CObjectRef> hits;
+};
 
 class NetworkFixture : public MatchFixture {
 protected:

@@ -204,32 +204,6 @@ TEST_F(NetworkHostChecks, ANameAcceptedAtAJoinIsTakenBeforeItsPlayerComes) {
     EXPECT_EQ(Connection(id)->GetAcceptedName(), acceptedName);
 }
 
-// An animal of the host's that writes down the hits it takes.
-class CChecksDeer : public CAgent, public CHuntedAnimal {
-public:
-    CChecksDeer(CLocalPeer* peer, const vec3& at) : CAgent(peer) {
-        CAnimalInitData data;
-        Init(&data, 1);
-        auto status = std::make_unique<CMovableStatus>();
-        status->Position = at;
-        SetOwnStatus(std::move(status));
-    }
-    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
-    int ApplyHit(const CObjectRef& shooter, int, float, int, const vec3&, const vec3&, float,
-                 int) override {
-        hits.push_back(shooter);
-        return 1;
-    }
-    int FillKillRecord(TrophyRecord*, const CObjectRef&) override { return 0; }
-    int GetLifeStatus() const override { return kAlive; }
-    CObjectRef GetKiller() const override { return {}; }
-    int IsProtected() const override { return 0; }
-    int IsCounted() const override { return 1; }
-    int IsAntlered() const override { return 1; }
-    float GetWaterValue() const override { return 0.0f; }
-    std::vector<CObjectRef> hits;
-};
-
 // Mallory, with a rifle, 15 m into the level and facing +z; six deer of the
 // host's stand 60 m ahead. What she sends is one group of her hunter's records.
 class NetworkHostFlood : public NetworkHostChecks {
@@ -240,7 +214,7 @@ protected:
         ASSERT_EQ(Host(true), 1);
         ASSERT_EQ(m_match->CreateLevelAgent(), 1);
         for (int i = 0; i < 6; ++i) {
-            auto animal = std::make_unique<CChecksDeer>(
+            auto animal = std::make_unique<CWoundable>(
                 &Peer(), vec3((static_cast<float>(i) - 2.5f) * 30.0f, 20.0f, 750.0f));
             deer.push_back(animal.get());
             ASSERT_EQ(Peer().CreateLocalAgent(std::move(animal)), 1);
@@ -295,7 +269,7 @@ protected:
     }
     size_t Hits() const {
         size_t n = 0;
-        for (const CChecksDeer* d : deer) n += d->hits.size();
+        for (const CWoundable* d : deer) n += d->hits.size();
         return n;
     }
     long RefusedHers(const std::string& what) {
@@ -308,7 +282,7 @@ protected:
                !hunter->Inventory().GetItem(0)->IsInUse();
     }
 
-    std::vector<CChecksDeer*> deer;
+    std::vector<CWoundable*> deer;
     int mallory = -1;
     CHunterAgent* hunter = nullptr;
 

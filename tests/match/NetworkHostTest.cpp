@@ -557,32 +557,6 @@ TEST_F(NetworkHost, AClientsHunterIsMirroredSmoothedAndFollowedForRelevance) {
     EXPECT_TRUE(DebugLines("*** BadPacket").empty());
 }
 
-// An animal the host's hunters may wound: it writes down the hits it takes.
-class CWoundable : public CAgent, public CHuntedAnimal {
-public:
-    CWoundable(CLocalPeer* peer, const vec3& at) : CAgent(peer) {
-        CAnimalInitData data;
-        Init(&data, 1);
-        auto status = std::make_unique<CMovableStatus>();
-        status->Position = at;
-        SetOwnStatus(std::move(status));
-    }
-    int GetType(int depth) const override { return AgentKindAt(kAgentAnimal, depth); }
-    int ApplyHit(const CObjectRef& shooter, int weapon, float distance, int zone, const vec3&,
-                 const vec3&, float hitValue, int reaction) override {
-        hits.push_back(shooter);
-        return 1;
-    }
-    int FillKillRecord(TrophyRecord*, const CObjectRef&) override { return 0; }
-    int GetLifeStatus() const override { return kAlive; }
-    CObjectRef GetKiller() const override { return {}; }
-    int IsProtected() const override { return 0; }
-    int IsCounted() const override { return 1; }
-    int IsAntlered() const override { return 1; }
-    float GetWaterValue() const override { return 0.0f; }
-    std::vector<CObjectRef> hits;
-};
-
 // The bytes of a hunter's record.
 Bytes HunterRecordBytes(const EventStatusRecord& record) {
     Bytes bytes(512);
@@ -625,8 +599,11 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
                                           U8(0), Ref(c, 1), U8(kAgentHunter), hunterBytes, U8(1),
                                           HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(0)}));
     CHunterAgent* hunter = nullptr;
-    ASSERT_TRUE(Run([&] { return (hunter = dynamic_cast<CHunterAgent*>(Peer().FindAgent({c, 1}))); },
-                    client))
+    ASSERT_TRUE(Run(
+        [&] {
+            return (hunter = dynamic_cast<CHunterAgent*>(Peer().FindAgent({c, 1})));
+        },
+        client))
         << ::testing::PrintToString(LinesAt('D'));
     ASSERT_TRUE(Run([&] { return hunter->GetBody() != nullptr; }, client));
     // The hunter's events, as one group of the client's.
@@ -685,8 +662,7 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
         {"a hit value beyond the weapon",
          {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[0], 1.0f)},
          "a hit value beyond the weapon from \"Bob\"."},
-        {"a blind at 3e38", {blind},
-         "a record placing something outside the level from \"Bob\"."},
+        {"a blind at 3e38", {blind}, "a record placing something outside the level from \"Bob\"."},
     };
     const vec3 place = hunter->GetBody()->GetPosition();
     // Each case is read whole before the next is sent: the host takes a client's
