@@ -3,16 +3,12 @@
 //
 // The reporting glue answers the service's questions (host name, map, players,
 // scores, ...) from a CReportedMatch and never reaches into the match controller
-// itself. The match controller provides the real source: once it hosts matches
-// it implements this interface over its run mode, its match agent's parameters
-// record (CMatchResource) and its local peer's player agents; the shell keeps it
-// (shell/ShellReportedMatch.h) and reports that match. Until then the shell
-// reports what it has (CHostParametersMatch below, for a dedicated server that
-// runs its window without a match), and tests use stand-ins of their own.
-#include <memory>
+// itself. The shell answers it from the running match (CShellReportedMatch in
+// shell/ShellReportedMatch.h: the run mode, the match agent's parameters record
+// (CMatchResource) and the local peer's player agents) and reports that match;
+// tests use stand-ins of their own.
 #include <string>
 
-#include "match/MatchParameters.h"
 #include "match/MatchResource.h"
 
 class CDatabase;
@@ -50,26 +46,4 @@ public:
     // The n-th agent of kind Player (8) among the local peer's agents, in the
     // peer's map order; false when there is no such agent.
     virtual bool GetPlayer(int n, ReportedPlayer* player) const = 0;
-};
-
-// A hosted match known only by its host parameters: no game running, no
-// players, no elapsed time. The shell's stand-in for a dedicated server whose
-// match controller cannot host a match yet.
-class CHostParametersMatch : public CReportedMatch {
-public:
-    CHostParametersMatch(const ProfileParameterBlock& hostParameters, std::string version,
-                         CDatabase* database);
-
-    bool IsPublished() const override;
-    bool IsGameStarted() const override { return false; }
-    const CMatchResource* GetMatchResource() const override { return &m_resource; }
-    std::string GetVersion() const override { return m_version; }
-    CDatabase* GetDatabase() const override { return m_database; }
-    int GetPlayerCount() const override { return 0; }
-    bool GetPlayer(int, ReportedPlayer*) const override { return false; }
-
-private:
-    CMatchResource m_resource;
-    std::string m_version;
-    CDatabase* m_database;
 };
