@@ -57,9 +57,11 @@ game() {
 
 # The README's plain CMake lines: the default generator and build type, the
 # game and one test program built and that program's tests run by ctest, so a
-# build by hand with any generator keeps working.
+# build by hand with any generator keeps working. It compiles at the default
+# build type's level (whose warnings are errors as in any build) without its
+# debug information, which costs a third of the compile and checks nothing.
 plain() {
-    cmake -S . -B build/plain >/dev/null
+    cmake -S . -B build/plain -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
     cmake --build build/plain -j"$JOBS" --target quarrow tree_tests
     (cd build/plain && ctest --output-on-failure -R '^(IncludeLayers|TestIncludes)\.')
 }
