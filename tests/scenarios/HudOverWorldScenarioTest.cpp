@@ -135,22 +135,22 @@ TEST(HudOverWorldScenario, APlaybackSeenFromBehindTheHunterHasNoAimingMask) {
     scenario::Program hunt;
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
     lines.insert(lines.end(), {{1.02, "line /RecStart scope"},
-                               {20.0, "line /RecStop"},
-                               {20.5, "line /MatchFinish"},
-                               {21.0, "line /Playback scope"},
+                               {16.0, "line /RecStop"},
+                               {16.5, "line /MatchFinish"},
+                               {17.0, "line /Playback scope"},
                                // Twelve seconds into the playback the scope is at
                                // the eye: view 1 (the start's), then view 2.
-                               {33.0, "press F10"},
-                               {33.5, "press 0x03"},
-                               {34.0, "press F10"},
-                               {34.5, "press 0x02"},
-                               {35.0, "press F10"}});
+                               {29.0, "press F10"},
+                               {29.5, "press 0x03"},
+                               {30.0, "press F10"},
+                               {30.5, "press 0x02"},
+                               {31.0, "press F10"}});
     hunt.base.WriteFile("hunt.txt", scenario::TimedScript(lines));
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     CGameProcess& g = hunt.Start(
-        {"-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-InputScript:hunt.txt", "-Render"}, process);
+        {"-Seed:115", "-FrameStep:0.05", "-Cfg:High", "-InputScript:hunt.txt", "-Render"}, process);
     size_t at = 0;
     ASSERT_TRUE(Shows(
         g, {">>> Game recording finished.", ">>> Playing the recorded game \"Rec\\scope.rec\"..."},
