@@ -42,9 +42,18 @@ using namespace network_play;
 using scenario::From;
 using scenario::Shows;
 
-// One group of whitetails and no other animals.
+// One group of whitetails and no other animals, and the level's pond drained: a
+// deer shot standing in water makes its hunter illegal (no trophy counts), and
+// whether the group has wandered into the pond by the honest shot is the
+// machine's speed's doing, not the story's.
 void OnlyWhitetails(TempBase& base) {
     RemoveAnimalGroups(base);
+    const std::string level = "Game/Data/World/Levels/Kansas/Level.ter";
+    static const std::regex pond(R"(\nwater [^\n]*)");
+    const std::string withPond = base.ReadFile(level);
+    const std::string drained = std::regex_replace(withPond, pond, "");
+    EXPECT_LT(drained.size(), withPond.size()) << "the sample level has no pond to drain";
+    base.WriteFile(level, drained);
     const std::string path = "Game/Data/Globals/Profile.txt";
     static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
     base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
