@@ -262,76 +262,83 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     // The honest shot. Mallory loads her rifle (as a client does, long before it
     // fires: the server's copy loads at the rifle's pace; an empty click after the
     // reload, and a hit with an item she does not carry after that, are read once
-    // it is done). She steps to 3 m from where the deer was last heard of, facing
+    // it is done). She stands 40 m from where the deer was last heard of, facing
     // it; once the server's copy of her hunter stands there, she fires and reports
-    // a heart hit at the distance the deer then lies. The deer walks on meanwhile,
-    // as far as a busy machine's delays let it: should it be off her line or out of
-    // reach when the server reads the hit, the server refuses it, and she steps up
-    // and fires again, as a hunter would (four rounds at most of the five loaded).
+    // a heart hit at the distance the deer then lies. From there the deer keeps to
+    // her line however far a busy machine's delays let it walk meanwhile; should
+    // the server still refuse the hit, she fires again, as a hunter would (four
+    // rounds at most of the five loaded).
     EventStatusRecord click = shot(EventStatusRecord::kFire);
     click.Count = 0;
     send({shot(EventStatusRecord::kReload), click, hit(100.0f, 5)});
     ASSERT_TRUE(waitRefused("a hit with an item that is not a weapon" + mine)) << s.Report();
     auto lastSeen = [&] {
+        mallory.Pump();
+        for (const Bytes& m : mallory.queues.Take(kQueueStatuses)) mirror.Statuses(m);
         for (auto it = mirror.positions.rbegin(); it != mirror.positions.rend(); ++it)
             if (it->first == deer)
                 return it->second;
         return deerAt;
     };
+    // Her hunter to `at`, facing `towards`; true once the server's copy stands there.
+    auto standAtFacing = [&](const vec3& at, const vec3& towards) {
+        mallory.queues.Send(kQueueStatuses,
+                            Cat({U16(1), Ref(c, 1),
+                                 HunterStatus(at.x, towards.y, at.z, HeadingAlong(towards - at))}));
+        const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(c) +
+                               "\\.1\\) \"Mallory\" at (-?[0-9.]+), (-?[0-9.]+) m, .*");
+        return WaitUntil([&] {
+            lastSeen();
+            for (const std::string& line : s.LogLines()) {
+                std::smatch m;
+                if (std::regex_match(line, m, trace) &&
+                    std::hypot(std::stof(m[1]) * 10.0f - at.x, std::stof(m[2]) * 10.0f - at.z) <
+                        20.0f)
+                    return true;
+            }
+            return s.HasEnded();
+        });
+    };
     const std::string trophyLine = "*** Trophy of <" + std::to_string(c) + ">: Whitetail";
     EventStatusRecord taken = record(EventStatusRecord::kTrophyTaken);
     taken.Target = deer;
     bool counted = false;
-    vec3 lies, near;
+    vec3 lies, from;
     for (int attempt = 0; attempt < 4 && !counted && !s.HasEnded(); ++attempt) {
-        mallory.Pump();
-        for (const Bytes& m : mallory.queues.Take(kQueueStatuses)) mirror.Statuses(m);
         const vec3 target = lastSeen();
-        near = target + towardsMiddle * 30.0f;
-        const float heading = HeadingAlong(target - near);
-        mallory.queues.Send(kQueueStatuses, Cat({U16(1), Ref(c, 1),
-                                                 HunterStatus(near.x, target.y, near.z, heading)}));
-        auto standsNear = [&] {
-            const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(c) +
-                                   "\\.1\\) \"Mallory\" at (-?[0-9.]+), (-?[0-9.]+) m, .*");
-            for (const std::string& line : s.LogLines()) {
-                std::smatch m;
-                if (std::regex_match(line, m, trace) &&
-                    std::hypot(std::stof(m[1]) * 10.0f - near.x, std::stof(m[2]) * 10.0f - near.z) <
-                        20.0f)
-                    return true;
-            }
-            return false;
-        };
-        ASSERT_TRUE(WaitUntil([&] {
-            mallory.Pump();
-            for (const Bytes& m : mallory.queues.Take(kQueueStatuses)) mirror.Statuses(m);
-            return standsNear() || s.HasEnded();
-        })) << about();
-        ASSERT_TRUE(standsNear()) << about();
+        from = target + towardsMiddle * 400.0f;
+        ASSERT_TRUE(standAtFacing(from, target)) << about();
         lies = lastSeen();
-        EventStatusRecord fair = hit(Vec3Length(lies - near) / 10.0f);
+        EventStatusRecord fair = hit(Vec3Length(lies - from) / 10.0f);
         fair.Vector1 = lies;
-        fair.Vector2 = (lies - near) * (1.0f / std::max(Vec3Length(lies - near), 1.0f));
+        fair.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
         fair.HitPart = 3;
         send({shot(EventStatusRecord::kFire), fair});
         // The deer dies by her hand on the server, which tells her copy of the kill;
-        // she takes the trophy (as her client does on seeing the deer dead beside
-        // her, here again and again until it counts), and the server counts it. A
-        // refused hit is logged once a kind, so a shot that brings no trophy in 20 s
-        // is taken for a refused one.
+        // she walks up to where it lies and takes the trophy (as her client does on
+        // seeing the deer dead beside her, here again and again until it counts), and
+        // the server counts it. A refused hit is logged once a kind, so a shot that
+        // brings no trophy in 20 s is taken for a refused one.
         int polls = 0;
-        const auto takeIt = [&] {
-            if (polls++ % 50 == 0)
-                send({taken});
-            mallory.Pump();
-            return logged(trophyLine) || s.HasEnded();
-        };
-        WaitUntil(takeIt, std::chrono::seconds(20));
+        WaitUntil(
+            [&] {
+                if (polls++ % 50 == 0) {
+                    const vec3 body = lastSeen();
+                    const vec3 beside = body + towardsMiddle * 30.0f;
+                    mallory.queues.Send(kQueueStatuses,
+                                        Cat({U16(1), Ref(c, 1),
+                                             HunterStatus(beside.x, body.y, beside.z,
+                                                          HeadingAlong(body - beside))}));
+                    send({taken});
+                }
+                mallory.Pump();
+                return logged(trophyLine) || s.HasEnded();
+            },
+            std::chrono::seconds(20));
         counted = logged(trophyLine);
     }
     ASSERT_TRUE(counted) << about() << "the deer at " << lies.x << ", " << lies.z << ", Mallory at "
-                         << near.x << ", " << near.z << "\n"
+                         << from.x << ", " << from.z << "\n"
                          << s.Report();
     EXPECT_FALSE(s.HasEnded());
     EXPECT_FALSE(h.HasEnded());
