@@ -9,16 +9,9 @@
 #include "agents/TrophyRecord.h"
 #include "profile/GameEndProgression.h"
 #include "profile/PlayerProfile.h"
+#include "support/TrophyOf.h"
 
 namespace {
-
-TrophyRecord TrophyOf(const char* species, bool antlers = true) {
-    TrophyRecord t;
-    t.speciesName = species;
-    t.hasAntlers = antlers ? 1 : 0;
-    t.gender = antlers ? 0 : 1;
-    return t;
-}
 
 TEST(GameEndProgression, AtMostTwoNotesCountNewSpeciesFirst) {
     struct Case {

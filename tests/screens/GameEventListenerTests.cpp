@@ -18,19 +18,12 @@
 #include "profile/PlayerProfile.h"
 #include "screens/GameEventListener.h"
 #include "support/MatchFixture.h"
+#include "support/TrophyOf.h"
 #include "tests/screens/ScreensFixture.h"
 
 using screens_test::ScreensTest;
 
 namespace {
-
-TrophyRecord TrophyOf(const char* species, bool antlers = true) {
-    TrophyRecord t;
-    t.speciesName = species;
-    t.hasAntlers = antlers ? 1 : 0;
-    t.gender = antlers ? 0 : 1;
-    return t;
-}
 
 TEST(GameEventListenerHunters, LegalUpToTwoHundredSkillAndPointsTogether) {
     CHunterInitData hunter;
