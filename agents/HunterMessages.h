@@ -115,6 +115,8 @@ public:
     static constexpr const char* kTooFastRefusal = "a reload or shot faster than the weapon";
 
     const CHunterShotPace& Pace() const { return m_pace; }
+    // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
+    void LogRefusal(const std::string& what);
 
 private:
     // Takes a hand index of a record: the item in hand follows it, its use ramp
@@ -146,9 +148,6 @@ private:
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
     bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
-    // Logs a refusal once for this hunter.
-    void LogRefusal(const std::string& what);
-
     // A shot this copy handled: the item, the match clock and the hits it may still
     // bring (one a pellet).
     struct Shot {
