@@ -30,6 +30,7 @@
 #include "engine/core/Math.h"
 
 class CAgent;
+class CBottleAgent;
 class CHuntedAnimal;
 class CHunterBag;
 class CHunterInventory;
@@ -102,6 +103,12 @@ public:
     // must be dead on this side and lie within kTrophyReach of the hunter's copy
     // (the reach of the hunter's action, 8 m, plus kDistanceSlack).
     const char* TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal);
+    // Why the deciding side refuses another peer's hunter breaking a bottle: held to
+    // the shot as a hit is (the bottle's record names no item): the hunter has a
+    // body, a shot of any of his weapons within kShotWindow has a hit left (which
+    // the bottle takes), and the bottle lies within that weapon's MaxRange (plus
+    // kRangeSlack) and, beyond kLineFreeDistance, along the way he faces.
+    const char* BottleHitRefusal(const CBottleAgent& bottle);
 
     static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
     static constexpr float kRangeSlack = 15.0f;  // metres
@@ -155,6 +162,15 @@ private:
         float time = 0.0f;
         int hitsLeft = 1;
     };
+    // The oldest shot of an item (any item for -1) within kShotWindow of the match
+    // clock that may still bring a hit: it brings one. Null when there is none.
+    Shot* TakeShotHit(int32_t item);
+    // Where a target lies for a weapon of `range` metres from the hunter's copy
+    // (which has a body): beyond the range (plus kRangeSlack), off the line the
+    // hunter faces (beyond kLineFreeDistance, kLineDegrees), or within both; its
+    // distance in metres.
+    enum class Reach { kFits, kBeyondRange, kOffLine };
+    Reach ReachOf(const vec3& target, float range, float* metres) const;
 
     const CHunterSelf& m_self;
     CHunterBag& m_bag;
