@@ -11,13 +11,13 @@
 //
 // Where the match is decided, what another peer's copy of a hunter reports is
 // screened (HitRefusal says what a hit must show, TrophyRefusal what a taken trophy
-// must), and its fire and reload records are taken at the pace of this side's copy
-// of the weapon (CHunterShotPace: a record waits while the weapon is busy, and a
-// shot needs a round this side counts); a record that places something outside the
-// level or holds a value that is not finite (agents/WorldScreen.h names which), a
-// hit or a trophy that fails, a shot with no round counted and a record faster than
-// the weapon are dropped and their reason logged once for this hunter (so once per
-// client):
+// must, BottleHitRefusal what a broken bottle must), and its fire and reload
+// records are taken at the pace of this side's copy of the weapon (CHunterShotPace:
+// a record waits while the weapon is busy, and a shot needs a round this side
+// counts); a record that places something outside the level or holds a value that
+// is not finite (agents/WorldScreen.h names which), a hit, a trophy or a bottle hit
+// that fails, a shot with no round counted and a record faster than the weapon are
+// dropped and their reason logged once for this hunter (so once per client):
 //   "*** Refused <what> from \"<player>\"."
 #include <cstdint>
 #include <deque>
