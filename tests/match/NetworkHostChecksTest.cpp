@@ -5,7 +5,6 @@
 // host's copy of its rifle does them. Beside each hostile client an honest one
 // stays connected and keeps its own name.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,12 +331,9 @@ namespace {
 // agents keep) drops her. Bob, beside her, stays.
 TEST_F(NetworkHostFlood, AClientsHunterIsHeldToHisSpeedAndTheLevelsReach) {
     auto status = [&](float x, float z, const vec3& velocity) {
-        Bytes b = HunterStatus(x, 20.0f, z, 0.0f);
-        for (int i = 0; i < 3; ++i) {
-            const float v = i == 0 ? velocity.x : i == 1 ? velocity.y : velocity.z;
-            std::memcpy(&b[16 + 4 * static_cast<size_t>(i)], &v, 4);
-        }
-        hostiles.back()->raw.queues.Send(kQueueStatuses, Cat({U16(1), Ref(mallory, 1), b}));
+        hostiles.back()->raw.queues.Send(
+            kQueueStatuses,
+            Cat({U16(1), Ref(mallory, 1), HunterStatus(x, 20.0f, z, 0.0f, 0.0f, 0, velocity)}));
     };
     auto velocity = [&] { return hunter->GetStatus()->AsMovable()->Velocity; };
     status(0.0f, 150.0f, vec3(0.0f, 0.0f, 500.0f));

@@ -280,14 +280,20 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
                 return it->second;
         return deerAt;
     };
-    // Her hunter to `at`, facing `towards`; true once the server's copy stands there.
+    // Her hunter runs to `at`, facing `towards`; true once the server's copy stands
+    // there. Her status comes again and again, as a client's does: the server takes
+    // a hunter no faster than he runs.
+    constexpr uint16_t kRunning = 0x10;
     auto standAtFacing = [&](const vec3& at, const vec3& towards) {
-        mallory.queues.Send(kQueueStatuses,
-                            Cat({U16(1), Ref(c, 1),
-                                 HunterStatus(at.x, towards.y, at.z, HeadingAlong(towards - at))}));
         const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(c) +
                                "\\.1\\) \"Mallory\" at (-?[0-9.]+), (-?[0-9.]+) m, .*");
+        int polls = 0;
         return WaitUntil([&] {
+            if (polls++ % 50 == 0)
+                mallory.queues.Send(kQueueStatuses, Cat({U16(1), Ref(c, 1),
+                                                         HunterStatus(at.x, towards.y, at.z,
+                                                                      HeadingAlong(towards - at),
+                                                                      0.0f, kRunning)}));
             lastSeen();
             for (const std::string& line : s.LogLines()) {
                 std::smatch m;
@@ -325,10 +331,11 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
                 if (polls++ % 50 == 0) {
                     const vec3 body = lastSeen();
                     const vec3 beside = body + towardsMiddle * 30.0f;
-                    mallory.queues.Send(kQueueStatuses,
-                                        Cat({U16(1), Ref(c, 1),
-                                             HunterStatus(beside.x, body.y, beside.z,
-                                                          HeadingAlong(body - beside))}));
+                    mallory.queues.Send(
+                        kQueueStatuses,
+                        Cat({U16(1), Ref(c, 1),
+                             HunterStatus(beside.x, body.y, beside.z, HeadingAlong(body - beside),
+                                          0.0f, kRunning)}));
                     send({taken});
                 }
                 mallory.Pump();
