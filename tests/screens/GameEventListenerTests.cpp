@@ -154,6 +154,30 @@ TEST_F(GameEventListenerMatchTest, AWildlifeReportIsASinglePlayerGameAndNamesThe
     EXPECT_EQ(CGameEventListener::ResultsReport(results)[7], "   Game type : Most_Points");
 }
 
+// The vote carries the level as the match names it (the profile's path, or a
+// name); the question shows the profile's display name, and a level the
+// database lacks is "Undefined".
+TEST_F(GameEventListenerMatchTest, AChangeOfLevelAsksForTheLevelByItsDisplayName) {
+    struct Case {
+        const char* carried;
+        int season;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"Data\\World\\Levels\\Kansas\\Profile.txt", 2,
+         "Change the hunting area to Kansas (Post-rut)?"},
+        {"Kansas", 1, "Change the hunting area to Kansas (Rut)?"},
+        {"Nowhere", 0, "Change the hunting area to Undefined (Pre-rut)?"},
+    };
+    for (const Case& c : cases) {
+        CVoteMessage vote;
+        vote.Type = CVoteMessage::kChangeMap;
+        vote.MapName = c.carried;
+        vote.MapByte = c.season;
+        EXPECT_EQ(CGameEventListener::VoteQuestion(vote), c.question) << c.carried;
+    }
+}
+
 class GameEventListenerTest : public ScreensTest {
 protected:
     void SetUp() override { StartUi(); }
