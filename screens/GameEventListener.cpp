@@ -256,8 +256,11 @@ bool CGameEventListener::IsHunterValid(const CHunterInitData& hunter) {
 void CGameEventListener::OnMatchStarted() {
     m_enabled = m_gameKeys = 1;
     RunCommand(CmdSaveProfiles);
-    if (UIManager* ui = GetUIManager())
+    if (UIManager* ui = GetUIManager()) {
         ui->SetConnecting(0);
+        // The box that told why the last match ended does not stay over this one.
+        ui->CloseMatchEndBoxes();
+    }
     if (CLog* log = GetGameLog())
         log->Debug("*** Match started...");
 }
@@ -316,6 +319,8 @@ int CGameEventListener::OnSendingInfo(float secondsLeft) {
 
 void CGameEventListener::OnConnecting(const char* address) {
     if (UIManager* ui = GetUIManager()) {
+        // A new connection is a new match: the last match's end box goes.
+        ui->CloseMatchEndBoxes();
         ShowMessageBox("QR_ConnectingToServer.sss", LocalText("[connecting_to_server]").c_str(),
                        nullptr, 0, 0.0f);
         ui->SetConnecting(1);
