@@ -94,6 +94,10 @@ public:
 
     // The results report's lines, as they are written to the log.
     static std::vector<std::string> ResultsReport(const CMatchMessage& results);
+    // The question a vote asks, in the language's words: a change of level names
+    // the level's display name (found by the name or path the vote carries), a
+    // kick or ban the player. Empty for a kick or ban of no player.
+    static std::string VoteQuestion(const CVoteMessage& request);
 
 private:
     void OnIllegalKill(const CObjectRef& hunter, int reason);

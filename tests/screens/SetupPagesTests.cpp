@@ -368,6 +368,59 @@ TEST_F(SetupPagesTest, TheHunterWalksOnThroughARefreshAndATypedNameIsKeptWhenThe
     EXPECT_EQ(log_lines::AtLevel(*m_engine->GetServices()->log, 'E'), std::vector<std::string>{});
 }
 
+// The console changes the selection while the hunter page is up (NewProfile,
+// SelProfile, a DelProfile before the selected one): the page takes the new
+// profile up at its next frame; a name typed goes to the profile it was typed
+// for; and a page that closes right after a change renames nobody.
+TEST_F(SetupPagesTest, TheHunterPageFollowsASelectionMadeOnTheConsole) {
+    shell.profiles.emplace_back();
+    shell.profiles[1].playerName = "Bob";
+    CHunterScreen* page = OpenPage<CHunterScreen>(kPageHunter);
+    ASSERT_NE(page, nullptr);
+    auto* name = dynamic_cast<TextInput*>(page->FindControl(IDC_TEXTINPUT_QR_PLAYER_NAME, 0));
+    ASSERT_NE(name, nullptr);
+    auto shown = [&] { return std::string(name->GetText()); };
+    auto points = [&] {
+        return page->FindControl(IDC_TEXT_QR_HUNTER_SKILL_POINTS, 1)
+            ->Properties()
+            .GetText(kPropText);
+    };
+    auto names = [&] {
+        std::string out;
+        for (const CPlayerProfile& p : shell.profiles)
+            out += (out.empty() ? "" : ",") + p.playerName;
+        return out;
+    };
+    ASSERT_EQ(shown(), "Ann");
+
+    // NewProfile Carol (made and selected): the page shows her and her points.
+    shell.profiles.emplace_back();
+    shell.profiles[2].playerName = "Carol";
+    shell.profiles[2].hunter.skills.points = 7;
+    shell.selected = 2;
+    Frame();
+    EXPECT_EQ(shown(), "Carol");
+    EXPECT_EQ(points(), "7");
+    // A name typed for Carol, then SelProfile Bob: Carol gets what was typed for her.
+    name->SetText("Caroline");
+    page->OnChildTextChanged(name);
+    shell.selected = 1;
+    Frame();
+    EXPECT_EQ(shown(), "Bob");
+    EXPECT_EQ(names(), "Ann,Bob,Caroline");
+    // DelProfile Ann: the index stays, so the selection moves on to Caroline.
+    shell.profiles.erase(shell.profiles.begin());
+    Frame();
+    EXPECT_EQ(shown(), "Caroline");
+    EXPECT_EQ(points(), "7");
+
+    // SelProfile Bob and the page closes in the same frame (a client's lobby
+    // takes its place): the text still showing Caroline renames nobody.
+    shell.selected = 0;
+    page->DeleteChildren();
+    EXPECT_EQ(names(), "Bob,Caroline");
+}
+
 // ---- the location page
 
 TEST(LocationPage, WeatherOfTheSliderRoundsHalvesDown) {
