@@ -283,6 +283,35 @@ TEST_F(Riding, TheCopyOfTheRiderRidesTheCopyOfTheHorseAlong) {
     EXPECT_GT(copiedHorse->GetGait(CHorseItem::kRun)->weight, 0.5f) << "galloping there too";
 }
 
+// The copy gets off where the rider did, and its horse stays where he left his,
+// though the status that has him on foot comes before his leave record (as in a
+// playback, whose blend reaches the next frame's status half a frame before that
+// frame's records): in between, the copy's horse waits.
+TEST_F(Riding, TheCopysHorseStaysWhereHeGotOffThoughHisStatusComesFirst) {
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0, {"Mildred"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    auto* copiedHorse = ItemOf<CHorseItem>(copy, 0);
+    Mount();
+    Play("0 down W\n1 up W\n", 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return Speed() < 0.01f; }, 5.0f));
+    Run(1.2f);
+    ASSERT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveVehicle);
+    holdRecords = true;
+    Play("0 press E\n", 0.2f);
+    ASSERT_EQ(hunter->Seat().GetHolder(), nullptr);
+    const vec3 left = horse->GetPosition();
+    EXPECT_EQ(copy->Seat().GetHolder(), copiedHorse) << "his leave record is still to come";
+    EXPECT_LT(Moved(copiedHorse->GetPosition(), left), 0.05f) << "the horse waits";
+    holdRecords = false;
+    Run(0.2f);
+    EXPECT_EQ(copy->Seat().GetHolder(), nullptr);
+    EXPECT_LT(Moved(copiedHorse->GetPosition(), left), 0.05f) << "where he left it";
+    EXPECT_LT(Moved(Feet(copy), Feet(hunter)), 0.05f);
+    EXPECT_NEAR(Moved(Feet(copy), copiedHorse->GetPosition()), 10.0f, 0.5f) << "beside it";
+    EXPECT_NEAR(copiedHorse->GetHeading(), horse->GetHeading(), 1.0f);
+}
+
 // A peer that sees the rider only once he is up (a new agent's bytes, then his
 // statuses) puts its copy on its own copy of the horse where he rides, and the two
 // ride on together.
@@ -302,6 +331,11 @@ TEST_F(Riding, ANewCopyOfAMountedRiderSitsOnItsHorseToo) {
     auto* copiedHorse = ItemOf<CHorseItem>(copy, 0);
     ASSERT_NE(copiedHorse, nullptr);
     Mirror(hunter, copy);
+    // On the frame he gets on, his horse comes under him where his status has
+    // him (she was made 5 m beside the copy).
+    ASSERT_TRUE(RunUntil([&] { return copy->Seat().GetHolder() != nullptr; }, 0.2f));
+    EXPECT_LT(Moved(Feet(copy), Feet(hunter)), 1.0f) << "he stays where he rides";
+    EXPECT_LT(Moved(copiedHorse->GetPosition(), Feet(copy)), 0.01f);
     Run(0.2f);
     EXPECT_EQ(copy->Seat().GetHolder(), copiedHorse);
     const vec3 start = copiedHorse->GetPosition();
