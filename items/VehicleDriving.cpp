@@ -125,22 +125,46 @@ bool CVehicleItem::FindVehicleHelper(const char* name, C3DObject** object, int* 
     return false;
 }
 
+CFPSBody* CVehicleItem::CarryingBody() const {
+    CHunterAgent* rider = Rider();
+    return IsOccupied() && rider && rider->RidesVehicle() ? rider->GetBody() : nullptr;
+}
+
+float CVehicleItem::GroundUnderFeet(const vec3& feet, vec3* normal) const {
+    CHunterAgent* rider = Rider();
+    CFPSBody* body = rider ? rider->GetBody() : nullptr;
+    CAgentContext* context = GetAgentContext();
+    CFPSPhysics* physics = context ? context->GetPhysics() : nullptr;
+    const float adjust = GetProfile() ? GetProfile()->GetFloat(CItemResource::kHeightAdjust) : 0.0f;
+    const float above = (std::isfinite(adjust) ? adjust : 0.0f) + 10.0f;
+    float height = 0.0f;
+    if (body && body->RayTest(feet + vec3(0.0f, above, 0.0f), vec3(0.0f, -1.0f, 0.0f),
+                              above + 20.0f, &height, normal))
+        return height;
+    return physics ? physics->GetTerrainHeight(feet.x, feet.z, 0, normal) : feet.y;
+}
+
+void CVehicleItem::StandUnderRider(const vec3& bodyPosition, float heading) {
+    CHunterAgent* rider = Rider();
+    CFPSBody* body = rider ? rider->GetBody() : nullptr;
+    if (!body || !IsFiniteVector(bodyPosition))
+        return;
+    vec3 normal;
+    const vec3 feet = bodyPosition - vec3(0.0f, body->GetHeightOffset(), 0.0f);
+    SetPosition(vec3(feet.x, GroundUnderFeet(feet, &normal), feet.z));
+    SetHeading(heading);
+}
+
 void CVehicleItem::UpdateGround() {
     CHunterAgent* rider = Rider();
-    CFPSBody* body = IsOccupied() && rider ? rider->GetBody() : nullptr;
+    CFPSBody* body = CarryingBody();
     CAgentContext* context = GetAgentContext();
     CFPSPhysics* physics = context ? context->GetPhysics() : nullptr;
     const float dt = ItemFrameTime();
-    const float adjust = GetProfile() ? GetProfile()->GetFloat(CItemResource::kHeightAdjust) : 0.0f;
     vec3 normal(0.0f, 1.0f, 0.0f);
     if (body) {
         const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
-        const float above = (std::isfinite(adjust) ? adjust : 0.0f) + 10.0f;
-        float height = 0.0f;
-        if (!body->RayTest(feet + vec3(0.0f, above, 0.0f), vec3(0.0f, -1.0f, 0.0f), above + 20.0f,
-                           &height, &normal))
-            height = physics ? physics->GetTerrainHeight(feet.x, feet.z, 0, &normal) : feet.y;
-        m_position = vec3(feet.x, height, feet.z);
+        m_position = vec3(feet.x, GroundUnderFeet(feet, &normal), feet.z);
     } else if (physics) {
         physics->GetTerrainHeight(m_position.x, m_position.z, 0, &normal);
     }

@@ -75,6 +75,17 @@ protected:
     float SteerAndLook(float factor);
     // The ground under the vehicle: place, tilt, models.
     void UpdateGround();
+    // The rider's body while the vehicle carries it (null otherwise).
+    CFPSBody* CarryingBody() const;
+    // The ground height under the rider's feet (a ray from above them, else the
+    // terrain) and its normal.
+    float GroundUnderFeet(const vec3& feet, vec3* normal) const;
+    // The vehicle on the ground under the rider whose body is at a point (his
+    // eye), facing heading.
+    void StandUnderRider(const vec3& bodyPosition, float heading);
+    // Another peer's copy of the rider gets on where his status put him: the
+    // vehicle comes under him (his own copy goes to the vehicle instead).
+    void ComeUnderCopiedRider();
     void UpdateWheelsAndHandlebar();
     // Runs the item's animations on the vehicle's object (bones only while seen).
     void AnimateObject();

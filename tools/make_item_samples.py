@@ -689,16 +689,55 @@ def driver_turn_animation(view):
                                     ('Spine', Y, 5.0, 0.0)], bones)
 
 
+# The rider's hips ("Root") sit this far above the saddle's seat: the horse's
+# "@hunter" point, where his model stands, lies that much less his hips' own
+# height below the seat ("@seat").
+RIDER_HIPS = 1.0
+# His legs astride the barrel (degrees out to the side, and forward), his arms
+# forward to the reins, his back a little forward.
+RIDER_LEGS_OUT = 30.0
+RIDER_LEGS_FORWARD = 20.0
+RIDER_ARMS_FORWARD = 40.0
+RIDER_LEAN = 5.0
+
+
 def rider_animation(frames, sway):
-    """The rider in the saddle: hips and shoulders rocking with the horse."""
-    return swing_animation(frames, [('Spine', X, sway * 0.3, 0.0), ('Spine1', X, sway * 0.2, 0.1),
-                                    ('Leg_R', X, 30.0, 0.0), ('Leg_L', X, 30.0, 0.0)], HUNTER_BONES)
+    """The rider sitting in the saddle (the legs astride, the hands at the reins),
+    his back rocking with the horse's gait. Bones only turn: the horse's
+    "@hunter" point puts his hips on the seat."""
+    keys = sorted(set([0, frames // 4, frames // 2, (3 * frames) // 4, frames - 1]))
+    pos = rest(HUNTER_BONES)
+
+    def leg(side):  # down and forward, then out to its side
+        return q_mul(q_axis(Z, side * RIDER_LEGS_OUT), q_axis(X, -RIDER_LEGS_FORWARD))
+    fixed = {'Leg_R': leg(1), 'Leg_L': leg(-1),
+             'Arm_R': q_axis(X, -RIDER_ARMS_FORWARD), 'Arm_L': q_axis(X, -RIDER_ARMS_FORWARD)}
+    rocking = {'Spine': (sway * 0.3, 0.0), 'Spine1': (sway * 0.2, 0.1)}
+    L = ['skl 1', 'frames %d' % frames]
+    for bone in ('Spine', 'Spine1', 'Leg_R', 'Leg_L', 'Arm_R', 'Arm_L'):
+        L.append('track %s' % bone)
+        for f in keys:
+            q = fixed.get(bone)
+            if q is None:
+                degrees, phase = rocking[bone]
+                a = degrees * math.sin(2 * math.pi * (f / max(frames - 1, 1) + phase))
+                q = q_axis(X, (RIDER_LEAN if bone == 'Spine' else 0.0) + a)
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in pos[bone]), qfmt(q)))
+    L.append('end')
+    return '\n'.join(L) + '\n'
 
 
 def horse_model():
+    """The horse with her saddle: "@seat" is the saddle's seat, "@hunter" where
+    her rider's model stands so that his hips sit RIDER_HIPS above the seat,
+    "@hunter_Hands" the reins over the withers."""
     L = ['bounds -4 0 -12 4 24 12', 'lowest 0']
     L += skeleton_lines(HORSE_BONES)
-    L += ['helper @seat 0 17 0 0 0 0 Spine', 'helper @hunter 0 17 0 0 0 0 Spine',
+    top, z = sample_shapes.SADDLE_SEAT
+    stands = top + RIDER_HIPS - rest(HUNTER_BONES)['Root'][1]
+    L += ['helper @seat 0 %s %s 0 0 0 Spine' % (fmt(top), fmt(z)),
+          'helper @hunter 0 %s %s 0 0 0 Spine' % (fmt(stands), fmt(z)),
+          'helper @hunter_Hands 0 20.5 4.5 0 0 0 Spine',
           'helper breath 0 20 14 0 0 0 Head', 'helper @feet 0 0 0 0 0 0',
           'morph whinny', 'morph smell', 'morph blink_l', 'morph blink_r']
     L += box_mesh('Body', 'Coat', HORSE_FOLDER + '\\Tex\\Skin1.tex', (-3.5, 10, -10), (3.5, 17, 10),

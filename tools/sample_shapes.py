@@ -68,13 +68,27 @@ def antler(length):
                        [0.11, 0.07, 0.02], sides=5)
 
 
+# The seat of the horse's saddle (height, z): where its rider sits.
+SADDLE_SEAT = (19.1, -0.6)
+
+
 def horse_body():
     """A bay horse: barrel, neck with a dark mane, legs with dark lower legs and
-    hooves, a tail on its four bones."""
+    hooves, a tail on its four bones; on her back a saddle on a red blanket."""
     sf = Surface()
     dark = sf.material('Mane', (0.45, 0.35, 0.3))
     hoof = sf.material('Hoof', DARK)
+    blanket = sf.material('Blanket', (1.6, 0.25, 0.2), texture='-')
+    leather = sf.material('Saddle', (0.55, 0.33, 0.18), texture='-')
     sf.ellipsoid((0, 15.2, 0), (3.1, 3.4, 9.2), bone='Spine', sides=10, rings=6)
+    # The blanket over the back and half way down the sides, the saddle's seat
+    # on it between the pommel (ahead) and the cantle (behind).
+    sf.tube((0, 16.6, -3.6), (0, 16.6, 3.2), 2.25, 2.25, bone='Spine', material=blanket, sides=10,
+            squash=1.45)
+    top, z = SADDLE_SEAT
+    sf.box((-1.9, 18.7, z - 2.4), (1.9, top, z + 3.0), bone='Spine', material=leather)
+    sf.box((-1.0, 18.7, z + 2.8), (1.0, top + 0.9, z + 3.6), bone='Spine', material=leather)
+    sf.box((-1.7, 18.7, z - 2.6), (1.7, top + 0.7, z - 2.0), bone='Spine', material=leather)
     sf.tube((0, 16.0, 6.0), (0, 20.5, 9.8), 2.2, 1.3, bone='Neck1', sides=7, squash=0.7)
     sf.box((-0.35, 18.0, 6.2), (0.35, 21.6, 9.2), bone='Neck1', material=dark)
     for x, z, bone in ((2.0, 7.0, 'Leg_FR'), (-2.0, 7.0, 'Leg_FL'), (2.0, -7.0, 'Leg_BR'), (-2.0, -7.0, 'Leg_BL')):

@@ -452,6 +452,21 @@ def hunt_horse(run):
     return {"hunt-horse": g.screenshot(1)}
 
 
+def playback_behind(run):
+    """The aimed hunt's ride-in recorded and played back at 1024 x 768
+    (RecordingScenarioTest's story): the rider in the saddle, the intro's
+    camera behind him; the playback's Behind view (key 2) once the hunter has
+    got off, his horse standing at his left where she stood."""
+    g = run("playback-behind", ["-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            timed_script(AIMED_HUNT[:3] + [(1.02, "line /RecStart ride"), (2.5, "press F10"),
+                                           (7.5, "line /RecStop"), (7.6, "line /MatchFinish"),
+                                           (7.7, "line /Playback ride"), (8.5, "press 2"),
+                                           (13, "press F10")]))
+    ride_in = g.screenshot(1)
+    g.shows('*** Started game playback from "Rec\\ride.rec".')
+    return {"hunt-ride-in": ride_in, "playback-behind": g.screenshot(2)}
+
+
 def hunt_items(run):
     """The aimed hunt's start at 1024 x 768 with the small items in hand: the
     grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
@@ -509,6 +524,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
           (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
+          (playback_behind, ["hunt-ride-in", "playback-behind"]),
           (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),

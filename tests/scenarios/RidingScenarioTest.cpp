@@ -35,10 +35,12 @@ struct Mark {
 
 // The trace of the hunter of one player in a log, in order.
 // "[trace] Hunter(1.4) "Player" at 1.2, -3.4 m, heading 90, moving, on Mildred at 1.2, -3.4 m"
+// (on foot: "on foot, Mildred at 2.2, -3.4 m", where she stands).
 std::vector<Mark> Trace(const std::vector<std::string>& lines, const std::string& player) {
     static const std::regex trace(
         R"re(\[trace\] Hunter\(-?\d+\.-?\d+\) "(.*)" at (-?[\d.]+), (-?[\d.]+) m, )re"
-        R"re(heading (-?\d+), (standing|moving), (?:on foot|on (\w+) at (-?[\d.]+), (-?[\d.]+) m))re");
+        R"re(heading (-?\d+), (standing|moving), )re"
+        R"re((?:on foot(?:, \w+ at -?[\d.]+, -?[\d.]+ m)?|on (\w+) at (-?[\d.]+), (-?[\d.]+) m))re");
     std::vector<Mark> marks;
     std::smatch m;
     for (const std::string& line : lines) {
