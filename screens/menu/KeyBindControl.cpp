@@ -75,6 +75,8 @@ void CKeyBindControl::SetBinding(int code) {
         return;
     ControlBinding& b = profile->controls[static_cast<size_t>(m_action)];
     (m_slot == 0 ? b.primary : b.secondary) = code;
+    // A game that runs behind the page plays on with the new key at once.
+    Ui().Services().UseSelectedControls();
 }
 
 void CKeyBindControl::SetCapturing(int on) {

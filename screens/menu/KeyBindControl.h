@@ -8,7 +8,8 @@
 //
 // The cell keeps the control and the slot it shows, never a pointer into the
 // profile: every read and write goes to the selected profile of the moment
-// (nothing when none is selected).
+// (nothing when none is selected), and a write reaches a game running behind
+// the page at its next frame.
 #include <string>
 #include <vector>
 
