@@ -24,6 +24,10 @@ std::vector<CKeyBindControl*>& KeyBindCells() {
 
 }  // namespace
 
+bool IsMouseButtonKey(int code) {
+    return code == kKeyMouseLeft || code == kKeyMouseRight || code == kKeyMouseMiddle;
+}
+
 bool IsBindableKey(int code) {
     if (code < 0)
         return false;
@@ -49,6 +53,10 @@ CKeyBindControl::~CKeyBindControl() {
 
 UIManager& CKeyBindControl::Ui() const {
     return *UiOf(*this);
+}
+
+bool CKeyBindControl::IsPointerOver() const {
+    return m_owner && HitTest(m_owner->GetCursorX(), m_owner->GetCursorY());
 }
 
 void CKeyBindControl::Bind(int action, int slot) {
@@ -136,7 +144,9 @@ void CKeyBindControl::Render(float alpha, int drawChildren, int explicitPass) {
         alpha *= std::fabs(std::cos(4.0f * Ui().GetClock())) * 0.5f + 0.5f;
         if (CInput* input = GetGameInput()) {
             const int code = input->CaptureKey();
-            if (code >= 0)
+            if (code >= 0 && IsMouseButtonKey(code) && !IsPointerOver())
+                SetCapturing(0);  // a click elsewhere gives up, the key unchanged
+            else if (code >= 0)
                 TakeKey(code);
         }
     }
