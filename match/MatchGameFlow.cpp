@@ -224,6 +224,14 @@ void CMatchGameFlow::KeepBindings(const ControlBinding* bindings) {
     m_controlBindings = bindings ? m_controlCopy.data() : nullptr;
 }
 
+void CMatchGameFlow::UpdateControlBindings(const ControlBinding* bindings) {
+    if (m_controlBindings == nullptr || bindings == nullptr)
+        return;
+    // The table is kept as a copy: the profile it came from may be renamed,
+    // deleted or moved while the game runs.
+    std::copy(bindings, bindings + kGameControlCount, m_controlCopy.begin());
+}
+
 int CMatchGameFlow::CreateHunterAgent(const ControlBinding* bindings,
                                       const CHunterInitData& hunter) {
     const int mode = m_state.runMode;

@@ -233,6 +233,24 @@ void CInput::GetMousePosition(int* x, int* y) const {
         *y = m_mouseY;
 }
 
+void CInput::OnVideoModeChanged(int oldWidth, int oldHeight, int width, int height) {
+    if (oldWidth < 1 || oldHeight < 1 || width < 1 || height < 1)
+        return;
+    auto scale = [](int at, int from, int to) {
+        const int64_t scaled = (static_cast<int64_t>(at) * to + from / 2) / from;
+        return static_cast<int>(std::clamp<int64_t>(scaled, 0, to - 1));
+    };
+    m_mouseX = scale(m_mouseX, oldWidth, width);
+    m_mouseY = scale(m_mouseY, oldHeight, height);
+    m_frontEnd->MovePointer(m_mouseX, m_mouseY);
+    if (m_window)
+        m_window->PlacePointer(m_mouseX, m_mouseY);
+    tagWindowMessage move;
+    move.message = kWmMouseMove;
+    move.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
+    PostWindowMessage(move);
+}
+
 void CInput::SetMouseCapture(int on) {
     m_captureWanted = on ? 1 : 0;
     if (m_window)

@@ -81,6 +81,12 @@ public:
     // The mouse position in video-mode pixels (it stays put while the mouse is
     // captured).
     void GetMousePosition(int* x, int* y) const;
+    // The video mode changed from oldWidth x oldHeight to width x height (the
+    // graphics service calls it): the mouse keeps its place on the picture. The
+    // position is scaled to the new mode without any motion on the mouse axes,
+    // the front-ends' pointers go there (a window's own pointer only while it is
+    // over the window and free), and a mouse-move message tells the game.
+    void OnVideoModeChanged(int oldWidth, int oldHeight, int width, int height);
 
     // --- the captured mouse ----------------------------------------------------------
     // Asks the window to hold the mouse (non-zero) or to let it go (0). Held, the
