@@ -1,6 +1,7 @@
 #pragma once
 // The renderer's state and passes (engine/render/SceneRenderer.h says what is
 // drawn and in which order).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -77,6 +78,7 @@ struct CSceneRenderer::Impl {
         std::vector<CInstance> all;
     };
     std::unordered_map<int, std::vector<TreeSet>> trees;  // by level handle
+    int64_t freedSeen = -1;  // the world's count of freed resources at the last look
     CSpriteBatch sprites;
     std::vector<CInstance> scratch;
     std::vector<std::pair<float, int>> order;  // distance, index
@@ -90,6 +92,10 @@ struct CSceneRenderer::Impl {
     std::vector<std::shared_ptr<CPixelImage>> images;
 
     bool Build(std::string* error);
+    // Lets go of the copies of what the world no longer has: released levels'
+    // terrain and trees (and the tree models they held), freed models and their
+    // pictures. With the context current.
+    void ForgetWhatWent(CWorldServices& world);
     bool EnsureTarget(int width, int height);
     bool EnsureWorldTarget(int width, int height);
     // The scene to draw at that size, with the context current; null when there
