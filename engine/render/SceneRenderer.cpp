@@ -423,8 +423,36 @@ void CSceneRenderer::DrawScene(CWorldServices& world, const CDrawRecord& record)
         return;
     }
     std::shared_ptr<CPixelImage> image = m_impl->Render(world, record.scene, r.w, r.h, record.fov);
-    if (image)
-        m_impl->grfx->DrawPixels(r.x, r.y, std::move(image), record.scene == 0 ? 0 : 1);
+    if (!image)
+        return;
+    if (!window && record.scene == 0)
+        m_impl->shownWorld = {image, r.x, r.y, m_impl->grfx->GetPresentCount()};
+    else if (!window)
+        m_impl->LayOverWorld(*image, r.x, r.y);
+    m_impl->grfx->DrawPixels(r.x, r.y, std::move(image), record.scene == 0 ? 0 : 1);
+}
+
+void CSceneRenderer::Impl::LayOverWorld(CPixelImage& view, int x, int y) const {
+    // The interface cleared the view's rectangle before the draw (a hole down to
+    // the 3D layer); headless, that layer is the frame's world picture.
+    const CPixelImage* under = shownWorld.image.get();
+    if (!under || shownWorld.present != grfx->GetPresentCount())
+        return;
+    for (int row = 0; row < view.height; ++row) {
+        const int wy = y + row - shownWorld.y;
+        if (wy < 0 || wy >= under->height)
+            continue;
+        for (int column = 0; column < view.width; ++column) {
+            const int wx = x + column - shownWorld.x;
+            if (wx < 0 || wx >= under->width)
+                continue;
+            uint8_t* p = &view.rgba[(size_t(row) * size_t(view.width) + size_t(column)) * 4];
+            const uint8_t* w = &under->rgba[(size_t(wy) * size_t(under->width) + size_t(wx)) * 4];
+            const int a = p[3];
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t((p[k] * a + w[k] * (255 - a) + 127) / 255);
+            p[3] = 255;
+        }
+    }
 }
 
 void CSceneRenderer::OnLevelReleased(CWorldServices& world, int levelHandle) {

@@ -87,6 +87,15 @@ struct CSceneRenderer::Impl {
     CRenderStats stats;
     bool countFragments = false;
     CGlQuery fragmentQuery;
+    // Headless: the frame's world picture and where it lies, which a model view
+    // drawn later in the same frame lets show where its scene left it clear (a
+    // window shows its world view through the interface's hole the same way).
+    struct ShownWorld {
+        std::shared_ptr<CPixelImage> image;
+        int x = 0, y = 0;
+        int present = -1;  // the graphics service's present count when it was drawn
+    } shownWorld;
+    void LayOverWorld(CPixelImage& view, int x, int y) const;
     // Pictures handed out, reused once nobody else holds them.
     static constexpr size_t kImagePool = 4;
     std::vector<std::shared_ptr<CPixelImage>> images;
