@@ -348,7 +348,7 @@ TEST(TrophyRoomScenario, EachTrophyWearsTheSkinItsRecordNames) {
 TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
     scenario::Program room;
     room.base.WriteFile("room.txt", RoomScenarioScript({{0, "wait room"},
-                                                        {0.2, "move 134 334"},
+                                                        {0.5, "move 134 334"},
                                                         {0.1, "press 0xF0"},
                                                         {0, "wait shot"},
                                                         {0.1, "press F10"}}));
@@ -377,6 +377,8 @@ TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
     // picture with its smaller levels, the terrain, the trees), which it kept
     // for good; what is left over now is the allocator's slack.
     EXPECT_LT(afterFifth - afterFirst, 30 * 1024) << afterFirst << " kB, then " << afterFifth;
+    // The main menu is back with its first page: its trophy room button takes a click.
+    ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_HUNTER\""}, &at));
     g.WriteLine("room");
     ASSERT_TRUE(Shows(g,
                       {"[ui] opened screen \"IDC_SCREEN_QR_TROPHYROOM\"",
