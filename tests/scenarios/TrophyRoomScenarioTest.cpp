@@ -31,9 +31,26 @@
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QR_ROOM_SCENARIO_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QR_ROOM_SCENARIO_ASAN 1
+#endif
+
 namespace {
 
 using scenario::Shows;
+
+// The sanitizer's allocator keeps freed blocks aside for a while: there the
+// program's size says nothing of what it holds (its leak checker does).
+#if defined(QR_ROOM_SCENARIO_ASAN)
+constexpr bool kRoomScenarioSizeTells = false;
+#else
+constexpr bool kRoomScenarioSizeTells = true;
+#endif
 
 TrophyRecord RoomScenarioTrophy(const char* species, int gender, int antlerType, int modelIndex) {
     TrophyRecord t;
@@ -376,7 +393,9 @@ TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
     // Each hunt's level made the renderer some 35 MB of copies (the ground's
     // picture with its smaller levels, the terrain, the trees), which it kept
     // for good; what is left over now is the allocator's slack.
-    EXPECT_LT(afterFifth - afterFirst, 30 * 1024) << afterFirst << " kB, then " << afterFifth;
+    if (kRoomScenarioSizeTells) {
+        EXPECT_LT(afterFifth - afterFirst, 30 * 1024) << afterFirst << " kB, then " << afterFifth;
+    }
     // The main menu is back with its first page: its trophy room button takes a click.
     ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_HUNTER\""}, &at));
     g.WriteLine("room");
@@ -406,3 +425,5 @@ TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
     });
     EXPECT_GT(gilt, 100) << picture.Rgb(110, 400);
 }
+
+#undef QR_ROOM_SCENARIO_ASAN
