@@ -515,6 +515,32 @@ def equipment_crossbow(run):
     return {"setup-equipment-crossbow": g.screenshot(1)}
 
 
+def equipment_rides(run):
+    """The equipment page's rides tab: the horse whole in the preview, turned
+    side on."""
+    script = ("0 wait hunter\n0.2 move 200 320\n0.3 press MOUSE_LEFT\n0.4 wait equipment\n"
+              "1.0 move 830 215\n1.4 press MOUSE_LEFT\n1.8 move 900 720\n3.5 press F10\n")
+    g = run("setup-rides", ["-Seed:36", "-FrameStep:0.02", "-Cfg:High", "-Render"], script)
+    g.shows('[ui] opened page "IDC_SCREEN_QR_HUNTER"', SPLASH_CLOSED)
+    g.write("hunter")
+    g.shows('[ui] opened page "IDC_SCREEN_QR_EQUIP"')
+    g.write("equipment")
+    return {"setup-equipment-rides": g.screenshot(1)}
+
+
+def trophy_room_after_hunt(run):
+    """The trophy room opened from the menu after a hunt: HUNT, the start point
+    taken, the hunt left by its exit box, then the trophy room's button; the
+    room's walls and stands as on a fresh start."""
+    script = ("6 move 215 207\n6.1 press MOUSE_LEFT\n12 press ENTER\n16 press ESCAPE\n"
+              "18 press ESCAPE\n19 move 322 494\n19.1 press MOUSE_LEFT\n24 move 215 536\n"
+              "24.1 press MOUSE_LEFT\n30 press F10\n")
+    g = run("trophy-room-after-hunt", ["-Seed:5", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            script)
+    g.shows("*** Match ended: Finished by user.", '[ui] opened screen "IDC_SCREEN_QR_TROPHYROOM"')
+    return {"trophy-room-after-hunt": g.screenshot(1)}
+
+
 SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (setup_pages, ["setup-hunter-page", "setup-equipment-page"]),
           (join_page, ["join-page"]), (settings_video_page, ["settings-video-page"]),
@@ -528,7 +554,9 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
-          (equipment_crossbow, ["setup-equipment-crossbow"])]
+          (equipment_crossbow, ["setup-equipment-crossbow"]),
+          (equipment_rides, ["setup-equipment-rides"]),
+          (trophy_room_after_hunt, ["trophy-room-after-hunt"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
 TEST_SCENES = {results_lobby, trophy_room, mouse_pages}
 

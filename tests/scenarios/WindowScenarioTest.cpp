@@ -452,6 +452,21 @@ bool IsCompassRed(const uint8_t* p) {  // the HUD compass's letters and mark
     return p[0] > 150 && p[0] > p[1] + 80 && p[0] > p[2] + 80;
 }
 
+// The HUD's wind view (886 .. 1004, 19 .. 138 at 1024 x 768) draws its arrow
+// over the world: inside its top left corner the view shows what lies just
+// left of it (along one of a few rows at least: a tree may cross one), as a
+// headless picture does (HudOverWorldScenarioTest.cpp).
+bool WindViewLetsTheWorldThrough(const HuntPicture& p) {
+    for (int y = 28; y <= 40; y += 4) {
+        const uint8_t* in = p.At(900, y);
+        const uint8_t* beside = p.At(872, y);
+        if (std::abs(in[0] - beside[0]) < 20 && std::abs(in[1] - beside[1]) < 20 &&
+            std::abs(in[2] - beside[2]) < 20 && in[0] + in[1] + in[2] > 90)
+            return true;
+    }
+    return false;
+}
+
 // The camera of the last screenshot ("Screenshot view: camera at X Y Z, forward
 // X Y Z, up X Y Z, field of view F" in the debug log).
 struct ShotCamera {
@@ -673,8 +688,10 @@ TEST_F(WindowHunt, TheHuntIsDrawnInTheWindowAndItsKeysReachTheGame) {
     const HuntPicture shown{screen.width, screen.height, 3, screen.rgb.data()};
     ASSERT_TRUE(ShowsTheHunt(shown, Level(), camera)) << game->Report();
     EXPECT_GT(shown.Share(440, 45, 590, 80, IsCompassRed), 0.01) << "the HUD's compass";
-    EXPECT_TRUE(ShowsTheHunt(HuntPicture{saved.width, saved.height, 4, saved.rgba.data()}, Level(),
-                             camera));
+    const HuntPicture savedView{saved.width, saved.height, 4, saved.rgba.data()};
+    EXPECT_TRUE(ShowsTheHunt(savedView, Level(), camera));
+    EXPECT_TRUE(WindViewLetsTheWorldThrough(shown)) << "on the screen";
+    EXPECT_TRUE(WindViewLetsTheWorldThrough(savedView)) << "in the saved picture";
     KeepScreen(screen);
     ASSERT_TRUE(x.Keys({"F9"}));
     EXPECT_TRUE(game->WaitUntil([&] {

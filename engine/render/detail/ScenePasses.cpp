@@ -137,11 +137,14 @@ void CSceneRenderer::Impl::DrawSky(const CFrameView& v) {
 void CSceneRenderer::Impl::DrawTerrain(CWorldServices& world, const CLevel& level,
                                        const CFrameView& v) {
     auto it = terrains.find(level.GetHandle());
-    if (it == terrains.end())
+    if (it == terrains.end()) {
         it = terrains
                  .emplace(level.GetHandle(), std::make_unique<CTerrainMesh>(
                                                  *level.GetTerrain(), world.Disk(), world.Log()))
                  .first;
+        world.Log().Debug("Renderer: level %d's ground made; %d levels held.", level.GetHandle(),
+                          int(terrains.size()));
+    }
     SetCommonUniforms(terrain, v);
     it->second->BindMaterials(terrain);
     const float focal = 0.5f * float(v.width) / std::tan(v.fov * 0.5f * 0.017453292f);
