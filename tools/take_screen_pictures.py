@@ -452,6 +452,17 @@ def hunt_horse(run):
     return {"hunt-horse": g.screenshot(1)}
 
 
+def windmill(run):
+    """The aimed hunt's start at 1024 x 768 looking at the level's windmill
+    (RenderScenarioTest's windmill story): the hunter steps back from his horse,
+    turns left and looks up a little at the wheel of blades turning in the wind."""
+    g = run("windmill", ["-Seed:115", "-FrameStep:0.02", "-Render"],
+            timed_script(AIMED_HUNT[:3] + [(7.4, "down S"), (8.9, "up S"), (9.0, "down Left"),
+                                           (9.0, "down PAGE_UP"), (9.25, "up PAGE_UP"),
+                                           (10.26, "up Left"), (10.5, "press F10")]))
+    return {"windmill": g.screenshot(1)}
+
+
 def hunt_items(run):
     """The aimed hunt's start at 1024 x 768 with the small items in hand: the
     grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
@@ -509,7 +520,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
           (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
-          (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
+          (windmill, ["windmill"]), (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
           (equipment_crossbow, ["setup-equipment-crossbow"])]

@@ -40,6 +40,23 @@ std::string ItemsScript() {
     return scenario::TimedScript(lines);
 }
 
+// The start of the aimed hunt looking at the level's windmill (at 0, -200, 20 m
+// south-west): the hunter steps back from his horse, turns left (and looks up a
+// little) until he faces it, and takes a screenshot, then another a second later.
+std::string WindmillScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);  // the match, the game, the hunter entered
+    lines.insert(lines.end(), {{7.4, "down S"},
+                               {8.9, "up S"},
+                               {9.0, "down Left"},
+                               {9.0, "down PAGE_UP"},
+                               {9.25, "up PAGE_UP"},
+                               {10.26, "up Left"},
+                               {10.5, "press F10"},
+                               {11.5, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
 using Picture = scenario::ShotPicture;
 
 struct HuntRun {
@@ -91,6 +108,9 @@ bool IsDark(const uint8_t* p) {  // black rubber and plastic in the shade
 }
 bool IsWood(const uint8_t* p) {  // a stained wood in the shade: red over green over blue
     return p[0] > p[1] + 5 && p[1] > p[2] + 8 && p[0] < 120;
+}
+bool IsSteel(const uint8_t* p) {  // the windmill's steel against the sky: dark bluish grey
+    return p[0] < 95 && p[1] < 100 && p[2] < 110 && p[2] + 3 >= p[1] && p[2] >= p[0];
 }
 bool IsGreyCase(const uint8_t* p) {  // the GPS's grey-green case: no grass green
     return p[0] > 40 && p[1] < p[2] + 12 && p[1] < 120;
@@ -146,6 +166,32 @@ TEST(RenderScenario, TheCallAndTheGPSAreHeldInView) {
     EXPECT_TRUE(IsGreyCase(gps.At(340, 350))) << "the case's left side";
     EXPECT_TRUE(IsDark(gps.At(400, 420))) << "the keys under the screen";
     EXPECT_TRUE(IsGrass(gps.At(300, 300))) << "left of it the field";
+}
+
+// The windmill turns its wheel of blades in the wind: the hunter, 23 m off,
+// looks up at it ("Screenshot view": the camera at 79.5 65.8 2.5, looking
+// forward -0.49 0.20 -0.85, 60 degrees across); the wheel's hub, on the head
+// atop the tower, comes out at 243, 142 and its blades (4 to 25 units out, up to
+// 61 pixels) fill the sky above the tower's top (row 150) up to row 80, where a
+// bare post would leave only sky. A second later the blades have turned: many
+// of the wheel's pixels changed between steel and sky.
+TEST(RenderScenario, TheWindmillTurnsItsBladesInTheWind) {
+    const HuntRun run = Hunt(WindmillScript());
+    ASSERT_EQ(run.pictures.size(), 2u);
+    const Picture& first = run.pictures[0];
+    const Picture& later = run.pictures[1];
+    ASSERT_EQ(first.image.width, 640) << run.report;
+    EXPECT_TRUE(IsSteel(first.Best(243, 140, 4, [](const uint8_t* p) { return IsSteel(p); })))
+        << "the hub " << first.Rgb(243, 140);
+    EXPECT_TRUE(IsSky(first.At(245, 60))) << "above the wheel";
+    EXPECT_EQ(first.Count(200, 60, 290, 75, IsSteel), 0) << "nothing reaches this high";
+    for (const Picture* p : {&first, &later})
+        EXPECT_GT(p->Count(215, 84, 276, 126, IsSteel), 400) << "the blades above the tower";
+    int changed = 0;
+    for (int y = 80; y < 200; ++y)
+        for (int x = 185; x < 300; ++x)
+            changed += IsSteel(first.At(x, y)) != IsSteel(later.At(x, y));
+    EXPECT_GT(changed, 1000) << "the blades turned";
 }
 
 }  // namespace
