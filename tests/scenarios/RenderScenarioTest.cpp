@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Disk.h"
 #include "engine/gfx/detail/Image.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
 
@@ -58,6 +61,39 @@ std::string WindmillScript() {
 }
 
 using Picture = scenario::ShotPicture;
+
+// A hunt of seed 115 whose player carries one item only, `item` (no horse: the
+// hunter walks in on foot and stands 4 m north of the map's middle, facing
+// north, from 8 s), played by `script`; its screenshots, decoded.
+std::vector<Picture> CarryingOnly(const char* item, const std::string& script, int shots,
+                                  std::string* report) {
+    scenario::Program hunt;
+    CPlayerProfile ranger;
+    ranger.playerName = "Ranger";
+    ranger.SetSelected(true);
+    ranger.hunter.equipment = {{item, -1}};
+    std::vector<CPlayerProfile> profiles = {ranger};
+    CDisk disk("Game");
+    EXPECT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+    hunt.base.WriteFile("hunt.txt", script);
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(10);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
+    std::vector<Picture> pictures;
+    for (int i = 1; i <= shots; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "QRWONE-%03d.jpg", i);
+        EXPECT_TRUE(Shows(g, {std::string("Screenshot \"Screenshots\\") + name + "\" saved."}));
+        Picture p;
+        EXPECT_TRUE(p.Load(hunt.base, std::string("Screenshots/") + name)) << name;
+        pictures.push_back(std::move(p));
+    }
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    *report = g.Report();
+    return pictures;
+}
 
 struct HuntRun {
     std::vector<Picture> pictures;
@@ -192,6 +228,48 @@ TEST(RenderScenario, TheWindmillTurnsItsBladesInTheWind) {
         for (int x = 185; x < 300; ++x)
             changed += IsSteel(first.At(x, y)) != IsSteel(later.At(x, y));
     EXPECT_GT(changed, 1000) << "the blades turned";
+}
+
+// In the ground blind the crouched hunter sees out of its window: set up 3 m
+// ahead and entered ("Take your seat"), the view north (level, the eye 1 m above
+// the ground) shows the sky over the horizon and the field below it through the
+// opening, the cloth of the walls only round the picture's edges.
+TEST(RenderScenario, FromTheBlindTheHunterSeesOutOfItsWindow) {
+    std::string report;
+    const std::vector<Picture> shots = CarryingOnly("Blind1", scenario::TimedScript({
+        {0, "line /MatchSingle -Season:Rut"}, {0.51, "line /InitGame"},
+        {1.01, "line /EnterGame"}, {9.0, "press 0x02"}, {11.0, "press MOUSE_LEFT"},
+        {13.0, "press 0x0B"}, {14.5, "press F10"}}), 1, &report);
+    ASSERT_EQ(shots.size(), 1u);
+    const Picture& view = shots[0];
+    ASSERT_EQ(view.image.width, 640) << report;
+    EXPECT_TRUE(IsSky(view.At(320, 100))) << view.Rgb(320, 100);
+    EXPECT_TRUE(IsSky(view.At(150, 150))) << view.Rgb(150, 150);
+    EXPECT_TRUE(IsGrass(view.At(320, 300))) << view.Rgb(320, 300);
+    EXPECT_FALSE(IsSky(view.At(6, 100)) || IsGrass(view.At(6, 300))) << "the wall at the left";
+}
+
+// Up in the tree stand the hunter sees out of the oak it is strapped to: he
+// walks to the oak at (-196.9, 164.3) (turned 66 degrees left, running 5 s), sets
+// the stand up against it and climbs it, his eye 5.5 m up inside its crown.
+// Facing away from the tree, level, he sees the sky and the trees over the
+// field; looking down, the field below, not the inside of the leaves.
+TEST(RenderScenario, UpInTheTreeStandTheHunterSeesOutOfTheCrown) {
+    std::string report;
+    const std::vector<Picture> shots = CarryingOnly("TreeStand1", scenario::TimedScript({
+        {0, "line /MatchSingle -Season:Rut"}, {0.51, "line /InitGame"},
+        {1.01, "line /EnterGame"}, {8.0, "move 600 300"}, {8.02, "move 347 300"},
+        {8.1, "press Left_Shift"}, {8.2, "down W"}, {13.6, "up W"}, {14.0, "press 0x02"},
+        {15.0, "press MOUSE_LEFT"}, {17.0, "press 0x0B"}, {19.0, "press F10"},
+        {19.1, "down PAGE_DOWN"}, {19.7, "up PAGE_DOWN"}, {20.0, "press F10"}}), 2, &report);
+    ASSERT_EQ(shots.size(), 2u);
+    const Picture& level = shots[0];
+    const Picture& down = shots[1];
+    ASSERT_EQ(level.image.width, 640) << report;
+    EXPECT_TRUE(IsSky(level.At(320, 60))) << level.Rgb(320, 60);
+    EXPECT_TRUE(IsSky(level.At(100, 150))) << level.Rgb(100, 150);
+    EXPECT_TRUE(IsGrass(down.At(450, 250))) << down.Rgb(450, 250);
+    EXPECT_TRUE(IsGrass(down.At(320, 160))) << down.Rgb(320, 160);
 }
 
 }  // namespace
