@@ -132,7 +132,8 @@ TEST_F(LocalizationTest, TheConcealmentActionsNameNoOneConcealment) {
     } table[] = {{"English", {"blind", "chair", "tripod", "tree"}},
                  {"Portuguese", {"abrigo", "cadeira", "trip", "rvore"}}};
     for (const auto& row : table) {
-        const std::string path = std::string("Game/Data/Languages/") + row.language + "/Screens.txt";
+        const std::string path =
+            std::string("Game/Data/Languages/") + row.language + "/Screens.txt";
         WriteLanguage(row.language, "Screens.txt", ReadSourceFile(path));
         ReleaseLanguage();
         ASSERT_EQ(LoadLanguage(row.language), 1) << row.language;

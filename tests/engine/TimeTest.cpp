@@ -109,8 +109,8 @@ TEST(Time, ACountedWaitMovesASteppedClockByTheTimeItWaited) {
         uint32_t ms;
         double moved;
     };
-    for (const Case& c : {Case{0.02, 200, 0.2}, Case{0.03, 200, 0.21}, Case{0.5, 200, 0.5},
-                          Case{0.02, 0, 0.02}}) {
+    for (const Case& c :
+         {Case{0.02, 200, 0.2}, Case{0.03, 200, 0.21}, Case{0.5, 200, 0.5}, Case{0.02, 0, 0.02}}) {
         SetClockStep(c.step);
         const double start = GetTimeDouble();
         WaitMilliseconds(c.ms);

@@ -106,8 +106,8 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
                        "*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5",
                        ">>> Game recording finished.", ">>> Game finished.", ">>> Match finished."},
                       &at));
-    ASSERT_TRUE(Shows(*plain.game,
-                      {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5", ">>> Match finished."}));
+    ASSERT_TRUE(Shows(*plain.game, {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5",
+                                    ">>> Match finished."}));
     EXPECT_TRUE(scenario::QuitsNormally(*recorded.game));
     EXPECT_TRUE(scenario::QuitsNormally(*plain.game));
     EXPECT_TRUE(recorded.base.Exists("Game/Rec/aimed.rec"));

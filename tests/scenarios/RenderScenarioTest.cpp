@@ -60,6 +60,39 @@ std::string WindmillScript() {
     return scenario::TimedScript(lines);
 }
 
+// The hunt's start with the blind in hand (key 1): set up 3 m ahead (Use Item),
+// entered ("Do Action", '0'), a screenshot from inside.
+std::string BlindScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);  // the match, the game, the hunter entered
+    lines.insert(lines.end(), {{9.0, "press 0x02"},
+                               {11.0, "press MOUSE_LEFT"},
+                               {13.0, "press 0x0B"},
+                               {14.5, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
+// The hunt's start with the tree stand: turned 66 degrees left, a run of 5.4 s to
+// 4 m short of the oak at (-196.9, 164.3), the stand in hand (key 1), set up
+// against the oak and climbed; a screenshot level, one looking down.
+std::string TreeStandScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);
+    lines.insert(lines.end(), {{8.0, "move 600 300"},
+                               {8.02, "move 347 300"},
+                               {8.1, "press Left_Shift"},
+                               {8.2, "down W"},
+                               {13.6, "up W"},
+                               {14.0, "press 0x02"},
+                               {15.0, "press MOUSE_LEFT"},
+                               {17.0, "press 0x0B"},
+                               {19.0, "press F10"},
+                               {19.1, "down PAGE_DOWN"},
+                               {19.7, "up PAGE_DOWN"},
+                               {20.0, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
 using Picture = scenario::ShotPicture;
 
 // A hunt of seed 115 whose player carries one item only, `item` (no horse: the
@@ -236,10 +269,7 @@ TEST(RenderScenario, TheWindmillTurnsItsBladesInTheWind) {
 // opening, the cloth of the walls only round the picture's edges.
 TEST(RenderScenario, FromTheBlindTheHunterSeesOutOfItsWindow) {
     std::string report;
-    const std::vector<Picture> shots = CarryingOnly("Blind1", scenario::TimedScript({
-        {0, "line /MatchSingle -Season:Rut"}, {0.51, "line /InitGame"},
-        {1.01, "line /EnterGame"}, {9.0, "press 0x02"}, {11.0, "press MOUSE_LEFT"},
-        {13.0, "press 0x0B"}, {14.5, "press F10"}}), 1, &report);
+    const std::vector<Picture> shots = CarryingOnly("Blind1", BlindScript(), 1, &report);
     ASSERT_EQ(shots.size(), 1u);
     const Picture& view = shots[0];
     ASSERT_EQ(view.image.width, 640) << report;
@@ -256,12 +286,7 @@ TEST(RenderScenario, FromTheBlindTheHunterSeesOutOfItsWindow) {
 // field; looking down, the field below, not the inside of the leaves.
 TEST(RenderScenario, UpInTheTreeStandTheHunterSeesOutOfTheCrown) {
     std::string report;
-    const std::vector<Picture> shots = CarryingOnly("TreeStand1", scenario::TimedScript({
-        {0, "line /MatchSingle -Season:Rut"}, {0.51, "line /InitGame"},
-        {1.01, "line /EnterGame"}, {8.0, "move 600 300"}, {8.02, "move 347 300"},
-        {8.1, "press Left_Shift"}, {8.2, "down W"}, {13.6, "up W"}, {14.0, "press 0x02"},
-        {15.0, "press MOUSE_LEFT"}, {17.0, "press 0x0B"}, {19.0, "press F10"},
-        {19.1, "down PAGE_DOWN"}, {19.7, "up PAGE_DOWN"}, {20.0, "press F10"}}), 2, &report);
+    const std::vector<Picture> shots = CarryingOnly("TreeStand1", TreeStandScript(), 2, &report);
     ASSERT_EQ(shots.size(), 2u);
     const Picture& level = shots[0];
     const Picture& down = shots[1];

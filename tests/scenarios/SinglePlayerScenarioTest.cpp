@@ -123,15 +123,16 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
          "Using player profile named \"Ranger\".", "Starting single-player match at \"Kansas\"...",
          ">>> Game started.", ">>> Entered the game."},
         &at));
-    ASSERT_TRUE(
-        Shows(g,
-              {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5", "*** Results of the game (1):",
-               "    \"Ranger\" (winner): 1 taken, best 159.5, total 159.5", ">>> Game finished.",
-               ">>> Match finished."},
-              &at));
+    ASSERT_TRUE(Shows(
+        g,
+        {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5", "*** Results of the game (1):",
+         "    \"Ranger\" (winner): 1 taken, best 159.5, total 159.5", ">>> Game finished.",
+         ">>> Match finished."},
+        &at));
     // Shot through the rifle's scope: the score sheet names the scope and gives
     // no bonus for a shot without one (a bolt rifle has no bonus of its kind).
-    ASSERT_TRUE(Shows(g, {"            Weapon   : BoltRifle2", "            Scope    : Rifle_Scope_3_9"}));
+    ASSERT_TRUE(
+        Shows(g, {"            Weapon   : BoltRifle2", "            Scope    : Rifle_Scope_3_9"}));
     for (const std::string& line : g.LogLines())
         EXPECT_EQ(line.find("Scopeless"), std::string::npos) << line;
     ASSERT_TRUE(scenario::QuitsNormally(g));

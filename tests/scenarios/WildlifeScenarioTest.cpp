@@ -1,6 +1,7 @@
 // Wildlife observation: the level comes up with its animals and no player, the
-// camera watching one of them from its first place; the commands that need a player, a host or a recordable game say so while the
-// animals live on, and finishing the match ends it with its (empty) results.
+// camera watching one of them from its first place; the commands that need a
+// player, a host or a recordable game say so while the animals live on, and
+// finishing the match ends it with its (empty) results.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -191,8 +191,9 @@ TEST(WindowScenario, TheScriptedAimedHuntAimsInAWindowAsHeadless) {
             options);
         std::string view;
         if (window) {
-            EXPECT_TRUE(Shows(g, {"*** Window: 640x480, \"x11\" video driver, \"software\" renderer.",
-                                  ">>> Entered the game.", "Window: mouse captured."}));
+            EXPECT_TRUE(
+                Shows(g, {"*** Window: 640x480, \"x11\" video driver, \"software\" renderer.",
+                          ">>> Entered the game.", "Window: mouse captured."}));
         }
         if (const auto line = scenario::WaitForLogPrefix(g, "Screenshot view: "))
             view = g.LogLines()[*line];
