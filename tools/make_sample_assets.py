@@ -448,7 +448,9 @@ def windmill_model():
     the wheel of blades (the "Helix" bone below it, the "@helix" helper that spins
     with the wind's strength). A helper riding on a bone turns the bone, so the
     head and the blades turn with their helpers."""
-    L = ['bounds -30 0 -42 30 130 30', 'lowest 0', 'type 0',
+    # The bounds keep the tower's footprint (what animals walk round) and reach
+    # high enough that the sphere they span holds the turning head and blades.
+    L = ['bounds -10 0 -10 10 135 10', 'lowest 0', 'type 0',
          'bone Support - 0 100 0 0 0 0 1',
          'bone Helix Support 0 0 4 0 0 0 1',
          'helper @windmill 0 0 0 0 0 0',
