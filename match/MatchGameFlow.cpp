@@ -170,7 +170,9 @@ int CMatchGameFlow::WaitForClients() {
     const int rounds = static_cast<int>(kClientWaitSeconds * 1000.0) / kWaitStepMilliseconds;
     for (int round = 0; round < rounds && m_state.localPeer; ++round) {
         m_state.localPeer->UpdateNetwork();
-        SleepMilliseconds(kWaitStepMilliseconds);
+        // The clients are other programs: the wait takes real time, and the
+        // seconds it counts are the ones it waited, on a stepped clock too.
+        WaitMilliseconds(kWaitStepMilliseconds);
         const double elapsed = GetTimeDouble() - start;
         if (elapsed >= kClientWaitSeconds)
             break;

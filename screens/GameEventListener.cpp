@@ -441,8 +441,9 @@ void CGameEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord&
     if (IsLocalAgent(shooter))
         m_trophies.push_back(trophy);
     if (CLog* log = GetGameLog())
-        log->Normal("*** Trophy of <%d>: %s, %.1f, score %.1f", static_cast<int>(shooter.id),
-                    trophy.speciesName.c_str(), trophy.weight, trophy.score);
+        log->Normal("*** Trophy of %s: %s, %.1f, score %.1f",
+                    GelPlayer().NameForLog(shooter).c_str(), trophy.speciesName.c_str(),
+                    trophy.weight, trophy.score);
     PlayUiWave(kGelTrophySound);
     const char* name = AgentPlayerName(shooter);
     Print(LocalFormat("[Congratulations_s_!]", name ? name : kGelUnknownPlayer), kGelTrophyColour);

@@ -9,8 +9,8 @@
 // menu is up, and whether a hunter is legal to play.
 //
 // The lines the program wrote before it had an interface (the headless
-// listener's "*** Match ended: ...", "*** Trophy of <id>: ...", "*** Results of
-// the game (n):" ...) are kept beside the interface's own, so input scripts and
+// listener's "*** Match ended: ...", "*** Trophy of \"<player>\": ...", "*** Results
+// of the game (n):" ...) are kept beside the interface's own, so input scripts and
 // tools that wait for them go on working.
 //
 // Names and texts from peers are only ever arguments: a language text is used

@@ -11,6 +11,7 @@
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchMessage.h"
+#include "match/PlayerView.h"
 #include "screens/GameEventListener.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/InGameScreen.h"
@@ -155,7 +156,8 @@ void CShellEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord
     if (IsLocalHunter(shooter))
         m_trophies.push_back(trophy);
     if (CLog* log = Log())
-        log->Normal("*** Trophy of <%d>: %s, %.1f, score %.1f", static_cast<int>(shooter.id),
+        log->Normal("*** Trophy of %s: %s, %.1f, score %.1f",
+                    CPlayerView(GetHunterEngine()).NameForLog(shooter).c_str(),
                     trophy.speciesName.c_str(), trophy.weight, trophy.score);
 }
 

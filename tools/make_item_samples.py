@@ -530,7 +530,7 @@ ITEM_SHAPES = {'BoltRifle2.j3d': sample_shapes.rifle, 'Scope.j3d': sample_shapes
                'Bottle.j3d': sample_shapes.scent_bottle, 'Bag.j3d': sample_shapes.food_bag,
                'Call.j3d': sample_shapes.grunt_call, 'GPS.j3d': sample_shapes.gps,
                'Map.j3d': sample_shapes.map_paper, 'Tripod.j3d': sample_shapes.tripod_stand,
-               'Blind.j3d': lambda: sample_shapes.hub_blind(7.0, 14.0),
+               'Blind.j3d': lambda: sample_shapes.hub_blind(7.0, 17.0),
                'TreeStand.j3d': sample_shapes.tree_stand}
 
 
@@ -596,8 +596,9 @@ ITEMS = [
      'Skin1.tex', ['hold', 'use'], {'Paper': ('noise', 91, 0.06)}),
     ('Data\\Items\\Tripod1', 'Tripod.j3d', (4.0, 30.0, 4.0), [('@seat', (0, 28.0, 0)), ('@chair', (0, 28.0, 0))],
      'Skin1.tex', ['sit'], {'Mount': ('noise', 101, 0.1), 'Unmount': ('noise', 102, 0.1)}),
-    # A ground blind: a cloth hub blind the hunter crouches in.
-    ('Data\\Items\\Blind1', 'Blind.j3d', (7.0, 14.0, 7.0), [('@hunter', (0, 0, 0))],
+    # A ground blind: a cloth hub blind the hunter crouches in, looking out of
+    # its windows.
+    ('Data\\Items\\Blind1', 'Blind.j3d', (7.0, 17.0, 7.0), [('@hunter', (0, 0, 0))],
      'Skin1.tex', ['hold', 'use'], {'Setup': ('noise', 121, 0.15), 'Fold': ('noise', 122, 0.15)}),
     # A tree stand: its back ("treestand_bound") goes against the trunk, the hunter
     # sits on its platform 4.5 metres up ("@hunter"), facing away from the tree.

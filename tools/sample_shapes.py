@@ -606,14 +606,14 @@ def tripod_stand():
 
 
 def hub_blind(half, height):
-    """A hub ground blind: four cloth walls bowed out at their hubs with dark
-    window openings, a roof rising to its hub and the floor, one closed surface
-    (seen from inside, where the hunter crouches, it is left out)."""
+    """A hub ground blind: four cloth walls bowed out at their hubs, each with a
+    window opening at the eye of a hunter crouched inside (so he sees out all
+    round), a roof rising to its hub and the floor. Open at its windows, it is
+    drawn from both sides."""
     sf = Surface()
-    window = sf.material('Window', (0.08, 0.08, 0.07), texture='-')
     top = height * 0.8
-    cols = (-1.0, -0.45, 0.45, 1.0)
-    rows = (0.0, 0.45, 0.75, 1.0)
+    cols = (-1.0, -0.6, 0.6, 1.0)
+    rows = (0.0, 0.55, 0.88, 1.0)
     wall = half - 1.0
     bulge = 1.6
 
@@ -635,8 +635,9 @@ def hub_blind(half, height):
                 idx[i, j] = sf.vertex(wall_point(side, a, b), ((a + 1) / 2, b))
         for i in range(3):
             for j in range(3):
-                m = window if (i == 1 and j == 1) else 0
-                sf.quad(idx[i, j], idx[i + 1, j], idx[i + 1, j + 1], idx[i, j + 1], m)
+                if i == 1 and j == 1:
+                    continue  # the window
+                sf.quad(idx[i, j], idx[i + 1, j], idx[i + 1, j + 1], idx[i, j + 1])
         rings[side] = idx
     centre_top = sf.vertex((0, height, 0), (0.5, 0.5))
     centre_floor = sf.vertex((0, 0, 0), (0.5, 0.5))

@@ -465,6 +465,15 @@ def playback_behind(run):
     ride_in = g.screenshot(1)
     g.shows('*** Started game playback from "Rec\\ride.rec".')
     return {"hunt-ride-in": ride_in, "playback-behind": g.screenshot(2)}
+def windmill(run):
+    """The aimed hunt's start at 1024 x 768 looking at the level's windmill
+    (RenderScenarioTest's windmill story): the hunter steps back from his horse,
+    turns left and looks up a little at the wheel of blades turning in the wind."""
+    g = run("windmill", ["-Seed:115", "-FrameStep:0.02", "-Render"],
+            timed_script(AIMED_HUNT[:3] + [(7.4, "down S"), (8.9, "up S"), (9.0, "down Left"),
+                                           (9.0, "down PAGE_UP"), (9.25, "up PAGE_UP"),
+                                           (10.26, "up Left"), (10.5, "press F10")]))
+    return {"windmill": g.screenshot(1)}
 
 
 def hunt_items(run):
@@ -551,7 +560,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
           (playback_behind, ["hunt-ride-in", "playback-behind"]),
-          (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
+          (windmill, ["windmill"]), (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
           (equipment_crossbow, ["setup-equipment-crossbow"]),

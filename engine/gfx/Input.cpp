@@ -288,13 +288,14 @@ int CInput::PeekWindowMessage(tagWindowMessage* msg, int remove) {
 
 int CInput::DispatchWindowMessage(const tagWindowMessage& msg) {
     auto moveTo = [&](int x, int y) {
-        if (m_havePosition) {
-            m_accumX += x - m_mouseX;
-            m_accumY += y - m_mouseY;
+        PointerTrack& pointer = m_pointers[msg.window ? 1 : 0];
+        if (pointer.known) {
+            m_accumX += x - pointer.x;
+            m_accumY += y - pointer.y;
         }
+        pointer = {true, x, y};
         m_mouseX = x;
         m_mouseY = y;
-        m_havePosition = true;
     };
     auto button = [&](int code, bool down) {
         moveTo(MouseX(msg), MouseY(msg));

@@ -195,7 +195,8 @@ const char* CWindowFrontEnd::GetVideoDriver() const {
 
 void CWindowFrontEnd::Post(const std::vector<tagWindowMessage>& messages) {
     CLog* log = m_engine.GetLog();
-    for (const tagWindowMessage& m : messages) {
+    for (tagWindowMessage m : messages) {
+        m.window = m_window;  // the window's pointer, not the input script's
         m_input.PostWindowMessage(m);
         // Clicks are rare and say where the picture was hit: a debug line each.
         const char* button = m.message == kWmLButtonDown   ? "left"

@@ -123,6 +123,35 @@ TEST_F(Input, KeyStateFromMessagesIncludingExtendedKeysAndTheMouse) {
     EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 0);
 }
 
+// The input script's mouse and a window's pointer are two mice: each one's
+// motion counts from its own last position, so where the window's pointer lies
+// turns nothing when the script moves its mouse; the position is the one that
+// moved last.
+TEST_F(Input, TheScriptsMouseAndTheWindowsPointerMoveEachFromItsOwnPlace) {
+    Start();
+    int window = 0;
+    const auto fromWindow = [&](int x, int y) {
+        tagWindowMessage m = Mouse(kWmMouseMove, x, y);
+        m.window = &window;
+        input->DispatchWindowMessage(m);
+    };
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 400, 300));  // the script's
+    fromWindow(90, 400);  // the pointer, first seen: no motion
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 340, 300));
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), -60);
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), 0);
+    fromWindow(100, 395);
+    input->DispatchWindowMessage(Mouse(kWmLButtonDown, 338, 303));  // the script's button
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), 10 - 2);
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), -5 + 3);
+    int x = 0, y = 0;
+    input->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 338);
+    EXPECT_EQ(y, 303);
+}
+
 // A captured mouse's motion reaches the axes however far it goes, and moves
 // no pointer; without a window the wish to hold the mouse is only kept.
 TEST_F(Input, CapturedMotionReachesTheAxesAndLeavesThePosition) {

@@ -304,7 +304,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
             return s.HasEnded();
         });
     };
-    const std::string trophyLine = "*** Trophy of <" + std::to_string(c) + ">: Whitetail";
+    const std::string trophyLine = "*** Trophy of \"Mallory\": Whitetail";
     EventStatusRecord taken = record(EventStatusRecord::kTrophyTaken);
     taken.Target = deer;
     bool counted = false;

@@ -108,11 +108,11 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
     size_t at = 0;
     ASSERT_TRUE(Shows(*recorded.game,
                       {">>> Entered the game.", ">>> Recording game to \"Rec\\aimed.rec\"...",
-                       "*** Trophy of <-1>: Whitetail, 77.3, score 159.5",
+                       "*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5",
                        ">>> Game recording finished.", ">>> Game finished.", ">>> Match finished."},
                       &at));
-    ASSERT_TRUE(Shows(*plain.game,
-                      {"*** Trophy of <-1>: Whitetail, 77.3, score 159.5", ">>> Match finished."}));
+    ASSERT_TRUE(Shows(*plain.game, {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5",
+                                    ">>> Match finished."}));
     EXPECT_TRUE(scenario::QuitsNormally(*recorded.game));
     EXPECT_TRUE(scenario::QuitsNormally(*plain.game));
     EXPECT_TRUE(recorded.base.Exists("Game/Rec/aimed.rec"));
