@@ -242,6 +242,12 @@ void CInput::OnVideoModeChanged(int oldWidth, int oldHeight, int width, int heig
     };
     m_mouseX = scale(m_mouseX, oldWidth, width);
     m_mouseY = scale(m_mouseY, oldHeight, height);
+    // Neither mouse moved: the script's pointer goes where the game's is (the
+    // move posted below comes from it), the window's pointer to its own place
+    // on the new picture.
+    m_pointers[0] = {true, m_mouseX, m_mouseY};
+    if (PointerTrack& window = m_pointers[1]; window.known)
+        window = {true, scale(window.x, oldWidth, width), scale(window.y, oldHeight, height)};
     m_frontEnd->MovePointer(m_mouseX, m_mouseY);
     if (m_window)
         m_window->PlacePointer(m_mouseX, m_mouseY);
