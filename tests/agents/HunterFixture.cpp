@@ -5,6 +5,7 @@
 #include "common/Packing.h"
 #include "engine/world/WorldServices.h"
 #include "support/FixedSeeds.h"
+#include "support/RecordSounds.h"
 #include "world/LevelAgentRecord.h"
 
 using hunter_test::g_engine;
@@ -21,6 +22,7 @@ void HunterFixture::SetUp() {
     tagSetupData setup;
     engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, &hunter_test::Pump, 0, &setup);
     ASSERT_NE(engine, nullptr);
+    RecordSounds(*engine);
     g_engine = engine;
     services = engine->GetServices();
     services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
