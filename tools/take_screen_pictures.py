@@ -467,6 +467,14 @@ def playback_behind(run):
     return {"hunt-ride-in": ride_in, "playback-behind": g.screenshot(2)}
 
 
+def ride_in_atv(run):
+    """The hunt's intro on the ATV at 640 x 480, the driver seated on it seen
+    from his left: RidingScenarioTest's ride-in story, whose profile takes the
+    ATV (its red paint) instead of the horse."""
+    test = run.test("hunt-ride-in-atv", "RideInScenario.TheDriverSitsOnTheATVsSeat")
+    return {"hunt-ride-in-atv": test.picture("hunt-ride-in-atv")}
+
+
 def hunt_items(run):
     """The aimed hunt's start at 1024 x 768 with the small items in hand: the
     grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
@@ -525,12 +533,13 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
           (playback_behind, ["hunt-ride-in", "playback-behind"]),
+          (ride_in_atv, ["hunt-ride-in-atv"]),
           (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
           (equipment_crossbow, ["setup-equipment-crossbow"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
-TEST_SCENES = {results_lobby, trophy_room, mouse_pages}
+TEST_SCENES = {results_lobby, trophy_room, mouse_pages, ride_in_atv}
 
 
 def main():
