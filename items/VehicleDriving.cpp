@@ -185,9 +185,16 @@ void CVehicleItem::UpdateGround() {
             o->SetPosition(m_position);
             o->SetOrientation(frame);
         }
-    if (C3DObject* model = body ? rider->Models().GetThirdPersonObject() : nullptr) {
-        model->SetPosition(GetHunterHelper(0));
-        model->SetOrientation(frame);
+    // The rider's body stands at "@hunter", his arms of the first-person view at
+    // "@hunter_Hands", both turned as the vehicle.
+    for (int hands : {0, 1}) {
+        C3DObject* model = !body ? nullptr
+                           : hands ? rider->Models().GetFirstPersonObject()
+                                   : rider->Models().GetThirdPersonObject();
+        if (model) {
+            model->SetPosition(GetHunterHelper(hands));
+            model->SetOrientation(frame);
+        }
     }
     if (!m_hasWheels || !GetProfile())
         return;
@@ -259,7 +266,9 @@ void CVehicleItem::UpdateWheelsAndHandlebar() {
     }
 }
 
-// The driver's "turn.skl" follows the handlebar: its frame is the steering's.
+// The driver's "turn.skl" poses him (weighing fully while he drives: getting
+// off takes its weight away) and follows the handlebar: its frame is the
+// steering's.
 void CVehicleItem::UpdateRiderPose(int thirdPerson) {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
@@ -273,6 +282,7 @@ void CVehicleItem::UpdateRiderPose(int thirdPerson) {
                       p->GetAnimationPath(view, static_cast<int>(kDrivingTurnAnimation)).c_str())
                 : nullptr) {
         turn->mode = kAnimStopped;
+        turn->weight = 1.0f;
         turn->position = static_cast<float>(std::max(turn->frameCount - 1, 0)) * m_steeringAmount;
     }
     if (thirdPerson)

@@ -43,7 +43,9 @@ public:
     // The base getting in, then the vehicle's limits on the body and its engine.
     int Enter() override;
     void Leave(const vec3& near) override;
-    // The driver's arms follow the handlebar; seen from outside the wheels roll.
+    // Poses the driver with his "turn.skl" of one set (0: his first-person
+    // arms', 1: his body's), at its whole weight, its frame the handlebar's;
+    // seen from outside (1) the wheels roll.
     void UpdateRiderPose(int thirdPerson) override;
     int UpdateDriveInput(float factor) override;
     int UpdateCamera(float factor) override;
@@ -73,7 +75,8 @@ protected:
     // Steering and looking: the turn from keys and mouse (turn rate x direction),
     // the free look and the pitch; answers the turn before it is scaled by speed.
     float SteerAndLook(float factor);
-    // The ground under the vehicle: place, tilt, models.
+    // The ground under the vehicle: place, tilt, models (the rider's body at
+    // "@hunter", his first-person arms at "@hunter_Hands").
     void UpdateGround();
     // The rider's body while the vehicle carries it (null otherwise).
     CFPSBody* CarryingBody() const;

@@ -112,6 +112,74 @@ def horse_head():
     return sf
 
 
+# The all-terrain vehicle (model units, x to its right, z ahead, its wheels
+# 6 across at x +-5, z +-7): where its driver sits and holds on. The seat's top
+# (height, and the z of its rider's hips on it), the handlebar's grips (out
+# from its middle, height, z; the handlebar turns about the upright through
+# their middle) and the footrests beside its frame between the wheels (out
+# from its middle from, to; their top; z from, to).
+ATV_SEAT = (9.0, -3.0)
+ATV_GRIPS = (2.6, 14.6, 3.9)
+ATV_FOOTRESTS = (2.0, 5.8, 2.5, -3.0, 3.2)
+
+
+def atv_body():
+    """The vehicle's body over its wheels: the painted fenders, nose, tank and
+    side panels (the skin), the black seat, the dark frame and footrests, a
+    rack behind the seat and two lamps ahead."""
+    sf = Surface()
+    seat = sf.material('Seat', (0.16, 0.15, 0.15), texture='-')
+    frame = sf.material('Frame', (0.25, 0.24, 0.27), texture='-')
+    lamp = sf.material('Lamp', (3.0, 3.0, 2.4), texture='-')
+    top, _ = ATV_SEAT
+    inner, outer, rest, back, ahead = ATV_FOOTRESTS
+    # The frame along the middle, low, and a footrest each side.
+    sf.box((-1.6, 2.3, -8.5), (1.6, 4.6, 8.5), material=frame)
+    sf.box((inner, rest - 0.5, back), (outer, rest, ahead), material=frame)
+    sf.box((-outer, rest - 0.5, back), (-inner, rest, ahead), material=frame)
+    # The fenders over the wheels, the nose between the front ones and the
+    # back between the rear ones.
+    for z0, z1 in ((3.6, 10.6), (-10.6, -3.6)):
+        sf.box((-6.2, 6.3, z0), (6.2, 7.1, z1))
+    sf.box((-3.3, 4.6, 6.0), (3.3, 8.6, 10.8))
+    sf.box((-3.0, 4.6, -10.4), (3.0, 7.6, -4.5))
+    # The tank ahead of the seat and the panels under the seat's back half.
+    sf.box((-2.4, 7.0, 1.0), (2.4, 10.2, 6.2))
+    sf.box((-2.6, 4.6, -6.5), (2.6, 7.4, -1.2))
+    # The seat, from the rack to the tank; the rack over the rear fender.
+    sf.box((-2.1, 7.4, -7.5), (2.1, top, 1.4), material=seat)
+    sf.box((-4.6, 7.1, -10.2), (4.6, 7.6, -7.6), material=frame)
+    for x in (-2.2, 2.2):
+        sf.box((x - 0.8, 7.4, 10.6), (x + 0.8, 8.4, 10.9), material=lamp)
+    return sf
+
+
+def atv_handlebar():
+    """The steering column up from the tank and the handlebar across it, its
+    middle painted, black grips at its ends."""
+    sf = Surface()
+    dark = sf.material('Bar', (0.25, 0.24, 0.27), texture='-')
+    grip = sf.material('Grip', (0.14, 0.13, 0.13), texture='-')
+    x, y, z = ATV_GRIPS
+    sf.tube((0, 9.6, z + 1.6), (0, y, z), 0.45, 0.4, material=dark, sides=6)
+    sf.box((-0.35, y - 0.3, z - 0.25), (0.35, y + 0.3, z + 0.35))
+    sf.tube((-x + 0.6, y, z), (x - 0.6, y, z), 0.22, 0.22, material=dark, sides=6)
+    for side in (-1, 1):
+        sf.tube((side * (x - 0.7), y, z), (side * (x + 0.6), y, z), 0.35, 0.35, material=grip, sides=6)
+    return sf
+
+
+def atv_wheel(x, y, z, r, width):
+    """A tyre on its hub (the wheel's helper point)."""
+    sf = Surface()
+    hub = sf.material('Hub', (0.6, 0.57, 0.6), texture='-')
+    sf.tube((x - width / 2, y, z), (x + width / 2, y, z), r, r, sides=10)
+    side = 1 if x > 0 else -1
+    sf.tube((x + side * width / 2, y, z), (x + side * (width / 2 + 0.05), y, z), r * 0.5, r * 0.5,
+            material=hub, sides=8)
+    return sf
+
+
 def hunter_body():
     """A hunter in a jacket (the skin texture) and trousers, boots, an orange cap
     and a face: the "Body" mesh (jacket, arms, hands, head)."""

@@ -476,6 +476,14 @@ def windmill(run):
     return {"windmill": g.screenshot(1)}
 
 
+def ride_in_atv(run):
+    """The hunt's intro on the ATV at 640 x 480, the driver seated on it seen
+    from his left: RidingScenarioTest's ride-in story, whose profile takes the
+    ATV (its red paint) instead of the horse."""
+    test = run.test("hunt-ride-in-atv", "RideInScenario.TheDriverSitsOnTheATVsSeat")
+    return {"hunt-ride-in-atv": test.picture("hunt-ride-in-atv")}
+
+
 def hunt_items(run):
     """The aimed hunt's start at 1024 x 768 with the small items in hand: the
     grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
@@ -560,6 +568,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
           (playback_behind, ["hunt-ride-in", "playback-behind"]),
+          (ride_in_atv, ["hunt-ride-in-atv"]),
           (windmill, ["windmill"]), (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
@@ -567,7 +576,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (equipment_rides, ["setup-equipment-rides"]),
           (trophy_room_after_hunt, ["trophy-room-after-hunt"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
-TEST_SCENES = {results_lobby, trophy_room, mouse_pages}
+TEST_SCENES = {results_lobby, trophy_room, mouse_pages, ride_in_atv}
 
 
 def main():

@@ -11,8 +11,6 @@
 #include <string>
 
 #include "agents/FPSWalker.h"
-#include "engine/world/Skeleton.h"
-#include "engine/world/detail/WorldGeometry.h"
 #include "agents/HunterMotion.h"
 #include "data/ItemResource.h"
 #include "engine/world/SceneObject.h"
@@ -53,23 +51,6 @@ protected:
     AnimState* RiderGait(const char* file) {
         return hunter->Models().GetThirdPersonAnim()->FindAnimationByName(
             (horse->GetProfile()->GetString(CItemResource::kAnimFolder) + "\\TP_" + file).c_str());
-    }
-
-    // Where a bone of a rider's body model is in the world.
-    static vec3 RiderBone(const char* name, CHunterAgent* rider) {
-        C3DObject* model = rider->Models().GetThirdPersonObject();
-        CSkeletonController* skeleton = model->GetSkeletonController(0);
-        vec3 at;
-        mat3 turn;
-        EXPECT_TRUE(skeleton->GetBoneTransform(skeleton->FindBone(name), &at, &turn)) << name;
-        return model->GetWorldAffine().Apply(at);
-    }
-    // A world point in a horse's frame (x to her right, y up, z ahead), from her
-    // place on the ground.
-    static vec3 InHorsesFrame(const vec3& p, CHorseItem* mount) {
-        const mat3& frame = mount->GetWorldObject()->GetOrientation();
-        const vec3 d = p - mount->GetPosition();
-        return vec3(Vec3Dot(d, frame.u), Vec3Dot(d, frame.v), Vec3Dot(d, frame.n));
     }
 
     CHunterAgent* hunter = nullptr;
@@ -149,7 +130,7 @@ TEST_F(Riding, TheRiderSitsInTheSaddleWithALegDownEachSide) {
     Mirror(hunter, copy);
     Step();
     const float standingEyeOverHips =
-        hunter->GetBody()->GetPosition().y - RiderBone("Root", hunter).y;
+        hunter->GetBody()->GetPosition().y - BoneOf(hunter, "Root").y;
     Mount();
     C3DHelper seat;
     for (const char* gait : {"", "0 down W\n", "0 press LEFT_SHIFT\n"}) {
@@ -159,20 +140,20 @@ TEST_F(Riding, TheRiderSitsInTheSaddleWithALegDownEachSide) {
             const char* who = rider == hunter ? " the rider" : " his copy";
             ASSERT_EQ(rider->Seat().GetHolder(), mount) << gait << who;
             ASSERT_TRUE(mount->GetWorldObject()->GetHelper("@seat", &seat));
-            const vec3 hips = InHorsesFrame(RiderBone("Root", rider), mount);
-            const vec3 onSeat = InHorsesFrame(seat.position, mount);
+            const vec3 hips = InFrameOf(BoneOf(rider, "Root"), mount);
+            const vec3 onSeat = InFrameOf(seat.position, mount);
             EXPECT_GT(hips.y, onSeat.y) << gait << who;
             EXPECT_LT(hips.y, onSeat.y + 1.5f) << gait << who << ": his hips on the seat";
             EXPECT_LT(std::hypot(hips.x - onSeat.x, hips.z - onSeat.z), 1.0f) << gait << who;
             // Mildred's barrel is 3.1 units wide each side of her spine.
-            const vec3 right = InHorsesFrame(RiderBone("Foot_R", rider), mount);
-            const vec3 left = InHorsesFrame(RiderBone("Foot_L", rider), mount);
+            const vec3 right = InFrameOf(BoneOf(rider, "Foot_R"), mount);
+            const vec3 left = InFrameOf(BoneOf(rider, "Foot_L"), mount);
             EXPECT_GT(right.x, 3.1f) << gait << who;
             EXPECT_LT(left.x, -3.1f) << gait << who;
             for (const vec3& foot : {right, left})
                 EXPECT_LT(foot.y, onSeat.y - 4.0f) << gait << who << ": his feet down her sides";
         }
-        EXPECT_NEAR(hunter->GetBody()->GetPosition().y - RiderBone("Root", hunter).y,
+        EXPECT_NEAR(hunter->GetBody()->GetPosition().y - BoneOf(hunter, "Root").y,
                     standingEyeOverHips, 0.5f)
             << gait << "his eye";
     }

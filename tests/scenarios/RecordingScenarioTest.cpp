@@ -17,6 +17,7 @@
 #include "engine/core/PathResolver.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
+#include "tests/scenarios/HunterColours.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
 
@@ -200,16 +201,10 @@ struct ShotView {
     }
 };
 
-// Colours of the ride: Mildred's red saddle blanket, the hunter's grey trousers
-// (the grass is greener, the ground and the coats browner).
+// Mildred's red saddle blanket (the grass is greener, the ground and the coats
+// browner); the hunter's cap and trousers are HunterColours.h's.
 bool IsBlanket(const uint8_t* p) {
     return p[0] > 90 && p[0] > 3 * p[1] && p[0] > 3 * p[2];
-}
-bool IsTrousers(const uint8_t* p) {
-    return p[1] >= p[0] + 3 && p[2] + 16 >= p[1] && p[1] > 40 && p[1] < 110;
-}
-bool IsCap(const uint8_t* p) {  // his orange cap
-    return p[0] > 180 && p[1] > 80 && p[1] < 190 && p[2] < 100;
 }
 
 // The hunt's ride-in recorded and played back (seed 115, 640 x 480). Live, the
@@ -273,7 +268,7 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
     // of his trousers (his hips).
     int cap = -1, blanket = -1, thighs = -1;
     for (int y = 60; y < 400 && cap < 0; ++y)
-        if (ride.Count(mid - 5, y, mid + 6, y + 1, IsCap) > 0)
+        if (ride.Count(mid - 5, y, mid + 6, y + 1, scenario::IsHuntersCap) > 0)
             cap = y;
     ASSERT_GE(cap, 0) << "no rider in the middle";
     for (int y = cap; y < 400 && blanket < 0; ++y)
@@ -281,14 +276,16 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
             blanket = y;
     ASSERT_GE(blanket, 0) << "no saddle blanket by the rider";
     for (int y = cap; y < blanket + 10 && thighs < 0; ++y)
-        if (ride.Count(mid - 20, y, mid + 21, y + 1, IsTrousers) > 0)
+        if (ride.Count(mid - 20, y, mid + 21, y + 1, scenario::IsHuntersTrousers) > 0)
             thighs = y;
-    EXPECT_EQ(ride.Count(mid - 5, cap, mid + 6, blanket, IsTrousers), 0)
+    EXPECT_EQ(ride.Count(mid - 5, cap, mid + 6, blanket, scenario::IsHuntersTrousers), 0)
         << "his legs show above the saddle";
     EXPECT_GE(thighs, 0);
     EXPECT_LT(blanket - thighs, 15) << "his hips at row " << thighs << ", the saddle at " << blanket;
-    EXPECT_GT(ride.Count(mid - 50, blanket, mid - 8, blanket + 60, IsTrousers), 20) << "left leg";
-    EXPECT_GT(ride.Count(mid + 8, blanket, mid + 51, blanket + 60, IsTrousers), 20) << "right leg";
+    EXPECT_GT(ride.Count(mid - 50, blanket, mid - 8, blanket + 60, scenario::IsHuntersTrousers), 20)
+        << "left leg";
+    EXPECT_GT(ride.Count(mid + 8, blanket, mid + 51, blanket + 60, scenario::IsHuntersTrousers), 20)
+        << "right leg";
 
     // The playback's Behind view after he got off.
     ShotView view;
