@@ -349,6 +349,10 @@ void CHunterAgent::EnterVehicleOnStatus() {
     m_vehicleFlagBefore = inVehicle;
 }
 
+int CHunterAgent::RidesVehicle() const {
+    return m_seat.IsInVehicle() && (IsLocal() || m_vehicleFlagBefore) ? 1 : 0;
+}
+
 void CHunterAgent::Update() {
     CFPSBody* body = GetBody();
     CHunterHost* host = GetHunterHost();

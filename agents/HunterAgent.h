@@ -175,6 +175,11 @@ public:
     // kFlagRight): the own copy's from its inputs and the steering bits it raised,
     // another peer's copy's from its status.
     uint32_t GetMovementFlags() const;
+    // Whether the hunter's vehicle carries him this frame: the own copy while he
+    // sits in one; another peer's copy while his status says he rides. Between a
+    // status that has him off already and the leave record that follows it, the
+    // copy's vehicle stays where he left it.
+    int RidesVehicle() const;
     // ---- what the match reads of the hunter (CHunterView)
     const char* GetPlayerName() const override;
     int GetInfraction() const override { return m_bag.GetInfraction(); }

@@ -1,9 +1,9 @@
 // The hunter's movement trace for the debug log, on every peer, of the local hunter
 // and of the copies alike: where he is and where his holder is (the horse he rides,
-// the stand he sits in) and which way he faces, the first time, after every 2 m he
-// moved or 30 degrees he turned, whenever he gets on or off a holder and whenever he
-// comes to a stand or sets off again. Nothing is worked out while the log leaves
-// debug lines out.
+// the stand he sits in; on foot, where his horse or vehicle stands) and which way
+// he faces, the first time, after every 2 m he moved or 30 degrees he turned,
+// whenever he gets on or off a holder and whenever he comes to a stand or sets off
+// again. Nothing is worked out while the log leaves debug lines out.
 #include <cmath>
 #include <cstdio>
 
@@ -49,11 +49,13 @@ void CHunterAgent::TraceMovement() {
     m_tracedHeading = heading;
     m_tracedHolder = seat;
     m_tracedStanding = standing;
-    char holder[128] = "on foot";
-    if (seat) {
-        const CItemResource* profile = seat->GetProfile();
-        const vec3 place = seat->GetPosition();
-        std::snprintf(holder, sizeof holder, "on %s at %.1f, %.1f m",
+    // "on Mildred at 1.2, -3.4 m"; "on foot, Mildred at 2.2, -3.4 m"; "on foot".
+    char holder[160] = "on foot";
+    const CHunterItem* shown = seat ? seat : m_inventory.FindVehicleItem();
+    if (shown) {
+        const CItemResource* profile = shown->GetProfile();
+        const vec3 place = shown->GetPosition();
+        std::snprintf(holder, sizeof holder, "%s %s at %.1f, %.1f m", seat ? "on" : "on foot,",
                       profile ? profile->GetName() : "?", double(place.x * 0.1f),
                       double(place.z * 0.1f));
     }

@@ -211,6 +211,11 @@ void CHunterAnimator::UpdateFirstPerson(float dt) {
     if (!anim || !hands)
         return;
     StepHandItems(anim, true);
+    // The holder he drives then poses his arms (the ATV's on its handlebar): its
+    // first-person "turn.skl" weighs in again after the items at rest, the
+    // holder among them, were held at no weight above.
+    if (m_seat.IsInDrivableHolder())
+        m_seat.GetHolder()->UpdateRiderPose(0);
     anim->Update(hands, dt, 1, 0, 0);
 }
 
@@ -476,12 +481,14 @@ int CHunterAnimator::UpdatePose(const HandAmounts& m) {
 }
 
 // The footsteps of the frame: the events of the common animations that fired,
-// each by the gait it stands for in the hunter's stance.
+// each by the gait it stands for in the hunter's stance. A hunter a holder
+// carries makes none: his feet are on its footrests or in its stirrups, though
+// the common animations go on under the pose it gives him.
 void CHunterAnimator::PlayFootsteps() {
     CFPSBody* body = m_self.Body();
     C3DAnim* anim = m_models.GetThirdPersonAnim();
     const CGlobalsResource* globals = HunterGlobals();
-    if (!body || !anim || !body->IsOnGround())
+    if (!body || !anim || !body->IsOnGround() || m_seat.GetHolder())
         return;
     const float slow =
         globals ? globals->GetSoundRadius(CGlobalsResource::kSoundSlowFootstep) : 0.0f;

@@ -15,6 +15,7 @@
 // more, a type that has no state record, and a state record that does not read; the
 // lists change only when they were read whole. Without names and states the record is
 // 12 + 8 + (1 + model length) + 1 + 44 + 2 + 1 bytes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ public:
     static constexpr uint32_t kSkillBlockBytes = 40;
     static constexpr int32_t kSkinCount = 3;
     static constexpr int32_t kInfractionCount = 4;
+    // The most items a hunter carries: the twelve places of the equipment page.
+    static constexpr size_t kMostItems = 12;
 
     CObjectRef Player;
     std::string Model;

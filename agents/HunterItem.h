@@ -141,6 +141,7 @@ public:
     virtual int UpdateDriveInput(float factor) { return 0; }
     virtual int UpdateCamera(float factor) { return 0; }
     // The rider's pose on a holder that drives the view (the hunter asks it each
-    // frame in place of its own item animations; thirdPerson: its body is seen).
+    // frame in place of its own item animations; thirdPerson: its body is seen;
+    // the hands' pass asks it with 0 for his first-person arms).
     virtual void UpdateRiderPose(int thirdPerson) {}
 };

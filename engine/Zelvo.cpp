@@ -23,6 +23,8 @@ CZelvo::~CZelvo() {
     CloseWindow();
     m_services.engine = nullptr;
     m_owned.engine.reset();
+    if (m_owned.grfx)
+        m_owned.grfx->SetModeListener(nullptr);
     m_services.input = nullptr;
     m_owned.input.reset();
     m_services.sndfx = nullptr;
@@ -59,6 +61,11 @@ bool CZelvo::Init() {
         if (o)
             *at = o->GetWorldPosition();
         return o != nullptr;
+    });
+    // The mouse keeps its place on the picture through a change of video mode.
+    CInput* input = m_services.input;
+    grfx->SetModeListener([input](int oldWidth, int oldHeight, int width, int height) {
+        input->OnVideoModeChanged(oldWidth, oldHeight, width, height);
     });
     OpenFrontEnd();
     OpenRenderer();

@@ -64,7 +64,8 @@ int ModelView::LoadObject(const char* file, int index, const char* pointName, fl
     entry.scale = scale;
     draw->SetObjectScale(m_scene, entry.object, scale);
     if (pointName && *pointName)
-        draw->GetObjectPoint(m_scene, entry.object, pointName, &entry.offset, &entry.orientation);
+        entry.onPoint = draw->GetObjectPoint(m_scene, entry.object, pointName, &entry.offset,
+                                             &entry.orientation) != 0;
     entry.file = file;
     if (index >= 0)
         m_entries[static_cast<size_t>(index)] = entry;
@@ -72,6 +73,50 @@ int ModelView::LoadObject(const char* file, int index, const char* pointName, fl
         m_entries.push_back(entry);
     m_reportedEmpty = false;
     return 1;
+}
+
+void ModelView::CentreEntryOnBounds(size_t index) {
+    UiDrawInterface* draw = Draw();
+    vec3 lo, hi;
+    if (!draw || index >= m_entries.size() || m_entries[index].object < 0 ||
+        !draw->GetObjectBounds(m_scene, m_entries[index].object, &lo, &hi))
+        return;
+    ModelViewEntry& e = m_entries[index];
+    e.orientation = Mat3Identity();
+    e.offset = (lo + hi) * (0.5f * e.scale);  // the object's scale reaches its points
+}
+
+float ModelView::DistanceToShowWhole(size_t index) const {
+    UiDrawInterface* draw = Draw();
+    vec3 lo, hi;
+    int width = 0, height = 0;
+    if (!draw || index >= m_entries.size() || m_entries[index].object < 0 ||
+        !draw->GetObjectBounds(m_scene, m_entries[index].object, &lo, &hi) ||
+        !draw->GetVideoMode(&width, &height, nullptr))
+        return 0.0f;
+    const float w = (m_right - m_left) * float(width), h = (m_bottom - m_top) * float(height);
+    if (!(w > 0.0f) || !(h > 0.0f) || !(m_fov > 0.0f) || !(m_fov < 180.0f))
+        return 0.0f;
+    // The field of view spans the width; a tenth of each half is left as room.
+    const float room = 0.9f;
+    const float tanX = std::tan(m_fov * 0.5f * 0.017453292f) * room;
+    const float tanY = tanX * h / w;
+    const ModelViewEntry& e = m_entries[index];
+    float need = 0.0f;
+    // The yaw turns the model all the way round: every corner of its box at every
+    // 15 degrees, placed as Pose places it, must lie within the view's sides.
+    for (int step = 0; step < 24; ++step) {
+        mat3 r;
+        AnglesDegToUVN(m_pitch, float(step) * 15.0f, m_roll, &r);
+        const mat3 m = MatrixMul(r, Mat3Transpose(e.orientation));
+        for (int k = 0; k < 8; ++k) {
+            const vec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+            const vec3 at = m_modelOffset + Mat3Apply(m, corner * e.scale - e.offset);
+            const float x = at.x - m_cameraPosition.x, y = at.y - m_cameraPosition.y;
+            need = std::max({need, std::fabs(x) / tanX - at.z, std::fabs(y) / tanY - at.z});
+        }
+    }
+    return need;
 }
 
 int ModelView::AddAnimation(const char* animationFile, const char* modelFile) {

@@ -18,6 +18,7 @@ struct ModelViewEntry {
     mat3 orientation;
     vec3 offset;  // the named point the model is centred on
     float scale = 1.0f;
+    bool onPoint = false;  // the named point was found
 };
 
 class ModelView : public BaseControl {
@@ -47,6 +48,13 @@ public:
     void SetAnimationsTime(float seconds);
     // The time of the first animation, 0 without one.
     float GetAnimationsTime() const;
+    // Framing a model entry (index into GetEntries): centring it on the middle
+    // of its model's bounds box (for a model without the point it was to be
+    // centred on), and the camera distance at which it is seen whole, with a
+    // little room, whichever way the yaw turns it at the view's pitch and roll
+    // (0 when the entry shows no model).
+    void CentreEntryOnBounds(size_t index);
+    float DistanceToShowWhole(size_t index) const;
     void ClearEntries();
     void ClearAnimations();
     void Release();

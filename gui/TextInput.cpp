@@ -39,6 +39,18 @@ void TextInput::SetText(const char* text) {
     m_caret = std::min(m_caret, static_cast<int32_t>(m_text.size()));
 }
 
+void TextInput::OnPropertyChanged(int propertyId) {
+    Text::OnPropertyChanged(propertyId);
+    if (propertyId == kPropText && !m_editing)
+        m_caret = static_cast<int32_t>(m_text.size());
+}
+
+void TextInput::SetEditedText(const std::string& text) {
+    m_editing = true;
+    Text::SetText(text.c_str());
+    m_editing = false;
+}
+
 void TextInput::SetFocus(BaseControl* child) {
     Text::SetFocus(child);
     ResetBlink(1);
@@ -65,7 +77,7 @@ void TextInput::OnChar(int ch) {
             std::string edited = m_text;
             edited.insert(static_cast<size_t>(m_caret), 1, static_cast<char>(ch));
             ++m_caret;
-            Text::SetText(edited.c_str());
+            SetEditedText(edited);
             OnChildTextChanged(this);
         }
     }
@@ -75,7 +87,7 @@ void TextInput::OnChar(int ch) {
 void TextInput::Erase(int index) {
     std::string edited = m_text;
     edited.erase(static_cast<size_t>(index), 1);
-    Text::SetText(edited.c_str());
+    SetEditedText(edited);
 }
 
 void TextInput::BackOffFirstChar() {
@@ -150,19 +162,38 @@ void TextInput::KeepCaretInView() {
             break;
         ++m_firstChar;
     }
+    // Then the caret itself, its outline too, must end inside the control.
     while (draw && m_firstChar < m_caret) {
         const std::string shown = ClipToWidth(m_text.substr(static_cast<size_t>(m_firstChar)));
-        int x = 0, y = 0;
+        int x = 0, y = 0, w = 0, h = 0;
         draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth - LeadingRoom(),
                              GetPixelHeight() - 2 * m_borderWidth, m_hAlign, m_vAlign,
                              GetFontSize(), m_caret - m_firstChar, &x, &y);
-        if (x + LeadingRoom() <= GetPixelWidth())
+        draw->GetCaretSize(GetFontSize(), &w, &h);
+        if (CaretLeft(shown, x, w) + w + 1 <= m_pixel.right)
             break;
         ++m_firstChar;
     }
 }
 
+int TextInput::CaretLeft(const std::string& shown, int offsetX, int caretWidth) const {
+    // Where the text's character at the caret begins.
+    const int at = m_pixel.left + m_borderWidth + LeadingRoom() + offsetX;
+    const int index = m_caret - m_firstChar;
+    // In front of the first shown character, and after the last, the caret's
+    // outline ends a pixel short of the letter.
+    if (index <= 0)
+        return at - caretWidth - kCaretClearance / 2;
+    if (index >= static_cast<int>(shown.size()))
+        return at + kCaretClearance / 2;
+    return at - (caretWidth >> 1);
+}
+
 void TextInput::Render(float alpha, int drawChildren, int explicitPass) {
+    // A focused field scrolls before it draws, so its text and its caret (shown
+    // or not in this blink) agree on the first shown character.
+    if (m_focused && IsShown() && explicitPass == m_explicitRender)
+        KeepCaretInView();
     // The background (a child) goes under the text, then the text, then the caret.
     Text::Render(alpha, drawChildren, explicitPass);
     UiDrawInterface* draw = Draw();
@@ -175,20 +206,15 @@ void TextInput::Render(float alpha, int drawChildren, int explicitPass) {
     if (m_shineOnCursorOver && m_cursorOver)
         AddToColorRGB(caret, 64);
     caret = WithOpacity(caret, opacity);
-    KeepCaretInView();
     int w = 0, h = 0, x = 0, y = 0;
     draw->GetCaretSize(GetFontSize(), &w, &h);
     std::string shown = m_text.substr(static_cast<size_t>(m_firstChar));
     if (m_textClip)
         shown = ClipToWidth(shown);
-    const int room = LeadingRoom();
-    draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth - room,
+    draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth - LeadingRoom(),
                          GetPixelHeight() - 2 * m_borderWidth, m_hAlign, m_vAlign, GetFontSize(),
                          m_caret - m_firstChar, &x, &y);
-    // Where the text's character at the caret begins; in front of the first shown
-    // one the caret's outline ends a pixel before it.
-    const int at = m_pixel.left + m_borderWidth + room + x;
-    const int cx = m_caret == m_firstChar ? at - w - kCaretClearance / 2 : at - (w >> 1);
+    const int cx = CaretLeft(shown, x, w);
     const int cy = m_pixel.top + m_borderWidth + y;
     draw->Blit(-1, cx - 1, cy - 1, cx + w + 1, cy + h + 1,
                CUiColor(m_caretOutlineColor.r, m_caretOutlineColor.g, m_caretOutlineColor.b,

@@ -6,7 +6,10 @@
 //
 // The caret stands centred on the gap between two characters; in front of the
 // first shown character it stands clear of it (a bar over a letter's stem makes
-// "n" read "h"), in room that a left-aligned field keeps in front of its text.
+// "n" read "h"), in room that a left-aligned field keeps in front of its text,
+// and after the last one likewise clear of it (over the right stroke "d" reads
+// "o"). A text the program or the script puts in the field leaves the caret after
+// it, so typing goes on from its end and Backspace takes its last character.
 #include "gui/Text.h"
 
 class TextInput : public Text {
@@ -18,8 +21,10 @@ public:
     void Update(float seconds) override;
     void OnKeyDown(int key) override;
     void OnChar(int character) override;
-    // The base, then the caret is pulled back to the new length.
+    // The base; a text that differs from the field's puts the caret at its end.
     void SetText(const char* text) override;
+    // The base; a text set from outside (not typed) puts the caret at its end.
+    void OnPropertyChanged(int propertyId) override;
     // Color while focused, ColorInactive while not, ColorDisabled when disabled.
     CUiColor GetTextColor() const override;
 
@@ -37,10 +42,15 @@ public:
 private:
     void Erase(int index);
     void BackOffFirstChar();
+    // Replaces the text with what the user's typing or erasing made of it.
+    void SetEditedText(const std::string& text);
+    // The caret's left pixel for the shown text and its offset there.
+    int CaretLeft(const std::string& shown, int offsetX, int caretWidth) const;
 
     int32_t m_caret = 0;
     float m_blinkTimer = 0.5f;
     int32_t m_caretShown = 1;
     CUiColor m_colorInactive;
     int32_t m_maxLength = 0;
+    bool m_editing = false;  // the text changes by the user's keys
 };

@@ -8,6 +8,7 @@
 #include "common/Rounding.h"
 #include "engine/EngineInterface.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 
 UiDraw2D::UiDraw2D(CGrfx* graphics, CEngineInterface* engine)
@@ -360,6 +361,16 @@ int UiDraw2D::GetObjectPoint(int scene, int object, const char* point, vec3* pos
         return 0;
     *position = p;
     *orientation = m;
+    return 1;
+}
+
+int UiDraw2D::GetObjectBounds(int scene, int object, vec3* min, vec3* max) {
+    C3DObject* o = SceneObject(scene, object);
+    const CModel* model = o ? o->GetModel() : nullptr;
+    if (!model || !min || !max)
+        return 0;
+    *min = model->GetBoundsMin();
+    *max = model->GetBoundsMax();
     return 1;
 }
 

@@ -58,6 +58,7 @@ public:
                        const mat3& orientation) override;
     int GetObjectPoint(int scene, int object, const char* point, vec3* position,
                        mat3* orientation) override;
+    int GetObjectBounds(int scene, int object, vec3* min, vec3* max) override;
     void RemoveSceneObject(int scene, int object) override;
     int ReplaceObjectTexture(int scene, int object, const char* namePart, int texture) override;
     void SetObjectAngles(int scene, int object, float pitch, float yaw, float roll) override;

@@ -73,6 +73,9 @@ public:
     // when found.
     virtual int GetObjectPoint(int scene, int object, const char* point, vec3* position,
                                mat3* orientation) = 0;
+    // The bounds box of the object's model (its own units, unscaled); 1 when
+    // the object has a model.
+    virtual int GetObjectBounds(int scene, int object, vec3* min, vec3* max) = 0;
     virtual void RemoveSceneObject(int scene, int object) = 0;
     // Replaces every texture of the object whose name contains the part (any
     // case); 1 when one was replaced.

@@ -240,6 +240,7 @@ int CHorseItem::Enter() {
     CHunterAgent* rider = Rider();
     if (!rider || IsOccupied())
         return 0;
+    ComeUnderCopiedRider();
     SaveRideLimits();
     rider->Seat().SetHolder(this);
     PutBody(vec3(m_position.x, GroundUnder(m_position), m_position.z), GetHeading());

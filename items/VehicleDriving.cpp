@@ -125,22 +125,46 @@ bool CVehicleItem::FindVehicleHelper(const char* name, C3DObject** object, int* 
     return false;
 }
 
+CFPSBody* CVehicleItem::CarryingBody() const {
+    CHunterAgent* rider = Rider();
+    return IsOccupied() && rider && rider->RidesVehicle() ? rider->GetBody() : nullptr;
+}
+
+float CVehicleItem::GroundUnderFeet(const vec3& feet, vec3* normal) const {
+    CHunterAgent* rider = Rider();
+    CFPSBody* body = rider ? rider->GetBody() : nullptr;
+    CAgentContext* context = GetAgentContext();
+    CFPSPhysics* physics = context ? context->GetPhysics() : nullptr;
+    const float adjust = GetProfile() ? GetProfile()->GetFloat(CItemResource::kHeightAdjust) : 0.0f;
+    const float above = (std::isfinite(adjust) ? adjust : 0.0f) + 10.0f;
+    float height = 0.0f;
+    if (body && body->RayTest(feet + vec3(0.0f, above, 0.0f), vec3(0.0f, -1.0f, 0.0f),
+                              above + 20.0f, &height, normal))
+        return height;
+    return physics ? physics->GetTerrainHeight(feet.x, feet.z, 0, normal) : feet.y;
+}
+
+void CVehicleItem::StandUnderRider(const vec3& bodyPosition, float heading) {
+    CHunterAgent* rider = Rider();
+    CFPSBody* body = rider ? rider->GetBody() : nullptr;
+    if (!body || !IsFiniteVector(bodyPosition))
+        return;
+    vec3 normal;
+    const vec3 feet = bodyPosition - vec3(0.0f, body->GetHeightOffset(), 0.0f);
+    SetPosition(vec3(feet.x, GroundUnderFeet(feet, &normal), feet.z));
+    SetHeading(heading);
+}
+
 void CVehicleItem::UpdateGround() {
     CHunterAgent* rider = Rider();
-    CFPSBody* body = IsOccupied() && rider ? rider->GetBody() : nullptr;
+    CFPSBody* body = CarryingBody();
     CAgentContext* context = GetAgentContext();
     CFPSPhysics* physics = context ? context->GetPhysics() : nullptr;
     const float dt = ItemFrameTime();
-    const float adjust = GetProfile() ? GetProfile()->GetFloat(CItemResource::kHeightAdjust) : 0.0f;
     vec3 normal(0.0f, 1.0f, 0.0f);
     if (body) {
         const vec3 feet = body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
-        const float above = (std::isfinite(adjust) ? adjust : 0.0f) + 10.0f;
-        float height = 0.0f;
-        if (!body->RayTest(feet + vec3(0.0f, above, 0.0f), vec3(0.0f, -1.0f, 0.0f), above + 20.0f,
-                           &height, &normal))
-            height = physics ? physics->GetTerrainHeight(feet.x, feet.z, 0, &normal) : feet.y;
-        m_position = vec3(feet.x, height, feet.z);
+        m_position = vec3(feet.x, GroundUnderFeet(feet, &normal), feet.z);
     } else if (physics) {
         physics->GetTerrainHeight(m_position.x, m_position.z, 0, &normal);
     }
@@ -161,9 +185,16 @@ void CVehicleItem::UpdateGround() {
             o->SetPosition(m_position);
             o->SetOrientation(frame);
         }
-    if (C3DObject* model = body ? rider->Models().GetThirdPersonObject() : nullptr) {
-        model->SetPosition(GetHunterHelper(0));
-        model->SetOrientation(frame);
+    // The rider's body stands at "@hunter", his arms of the first-person view at
+    // "@hunter_Hands", both turned as the vehicle.
+    for (int hands : {0, 1}) {
+        C3DObject* model = !body ? nullptr
+                           : hands ? rider->Models().GetFirstPersonObject()
+                                   : rider->Models().GetThirdPersonObject();
+        if (model) {
+            model->SetPosition(GetHunterHelper(hands));
+            model->SetOrientation(frame);
+        }
     }
     if (!m_hasWheels || !GetProfile())
         return;
@@ -235,7 +266,9 @@ void CVehicleItem::UpdateWheelsAndHandlebar() {
     }
 }
 
-// The driver's "turn.skl" follows the handlebar: its frame is the steering's.
+// The driver's "turn.skl" poses him (weighing fully while he drives: getting
+// off takes its weight away) and follows the handlebar: its frame is the
+// steering's.
 void CVehicleItem::UpdateRiderPose(int thirdPerson) {
     CHunterAgent* rider = Rider();
     const CItemResource* p = GetProfile();
@@ -249,6 +282,7 @@ void CVehicleItem::UpdateRiderPose(int thirdPerson) {
                       p->GetAnimationPath(view, static_cast<int>(kDrivingTurnAnimation)).c_str())
                 : nullptr) {
         turn->mode = kAnimStopped;
+        turn->weight = 1.0f;
         turn->position = static_cast<float>(std::max(turn->frameCount - 1, 0)) * m_steeringAmount;
     }
     if (thirdPerson)

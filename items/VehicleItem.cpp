@@ -184,6 +184,7 @@ void CVehicleItem::ApplyRideLimits() {
 }
 
 int CVehicleItem::Enter() {
+    ComeUnderCopiedRider();
     if (!CHunterHolderItem::Enter())
         return 0;
     CHunterAgent* rider = Rider();
@@ -195,9 +196,21 @@ int CVehicleItem::Enter() {
     return 1;
 }
 
+void CVehicleItem::ComeUnderCopiedRider() {
+    CHunterAgent* rider = Rider();
+    CFPSBody* body = rider && !rider->IsLocal() && !IsOccupied() ? rider->GetBody() : nullptr;
+    if (body)
+        StandUnderRider(body->GetPosition(), body->GetHeading());
+}
+
 void CVehicleItem::Leave(const vec3& near) {
     CHunterAgent* rider = Rider();
     const int wasIn = IsOccupied();
+    // The rider gets off where he sat (the place his leave record carries): the
+    // vehicle stays there on every peer and in a playback, whatever his copy's
+    // status did before the record came.
+    if (wasIn)
+        StandUnderRider(near, GetHeading());
     CHunterHolderItem::Leave(near);
     StopEngine();
     if (rider && wasIn)
@@ -263,7 +276,7 @@ void CVehicleItem::EmitPresence() {
 void CVehicleItem::Update() {
     CItem::Update();
     CHunterAgent* rider = Rider();
-    CFPSBody* body = IsOccupied() && rider ? rider->GetBody() : nullptr;
+    CFPSBody* body = CarryingBody();
     if (body) {
         const float top = TopSpeed();
         m_load = top > 0.0f ? std::clamp(body->GetSpeed() / top, 0.0f, 1.0f) : 0.0f;

@@ -43,7 +43,9 @@ public:
     // The base getting in, then the vehicle's limits on the body and its engine.
     int Enter() override;
     void Leave(const vec3& near) override;
-    // The driver's arms follow the handlebar; seen from outside the wheels roll.
+    // Poses the driver with his "turn.skl" of one set (0: his first-person
+    // arms', 1: his body's), at its whole weight, its frame the handlebar's;
+    // seen from outside (1) the wheels roll.
     void UpdateRiderPose(int thirdPerson) override;
     int UpdateDriveInput(float factor) override;
     int UpdateCamera(float factor) override;
@@ -73,8 +75,20 @@ protected:
     // Steering and looking: the turn from keys and mouse (turn rate x direction),
     // the free look and the pitch; answers the turn before it is scaled by speed.
     float SteerAndLook(float factor);
-    // The ground under the vehicle: place, tilt, models.
+    // The ground under the vehicle: place, tilt, models (the rider's body at
+    // "@hunter", his first-person arms at "@hunter_Hands").
     void UpdateGround();
+    // The rider's body while the vehicle carries it (null otherwise).
+    CFPSBody* CarryingBody() const;
+    // The ground height under the rider's feet (a ray from above them, else the
+    // terrain) and its normal.
+    float GroundUnderFeet(const vec3& feet, vec3* normal) const;
+    // The vehicle on the ground under the rider whose body is at a point (his
+    // eye), facing heading.
+    void StandUnderRider(const vec3& bodyPosition, float heading);
+    // Another peer's copy of the rider gets on where his status put him: the
+    // vehicle comes under him (his own copy goes to the vehicle instead).
+    void ComeUnderCopiedRider();
     void UpdateWheelsAndHandlebar();
     // Runs the item's animations on the vehicle's object (bones only while seen).
     void AnimateObject();

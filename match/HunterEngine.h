@@ -147,6 +147,9 @@ public:
     int CreateSpectatorAgent(const ControlBinding* bindings, const CSpectatorInitData& data) {
         return m_game.CreateSpectatorAgent(bindings, data);
     }
+    void UpdateControlBindings(const ControlBinding* bindings) {
+        m_game.UpdateControlBindings(bindings);
+    }
     void LeaveMatch(int reason, int flag) { m_game.LeaveMatch(reason, flag); }
     int EnableCheat(int n) { return m_game.EnableCheat(n); }
     void ClearCheats() { m_game.ClearCheats(); }

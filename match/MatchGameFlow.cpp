@@ -170,7 +170,9 @@ int CMatchGameFlow::WaitForClients() {
     const int rounds = static_cast<int>(kClientWaitSeconds * 1000.0) / kWaitStepMilliseconds;
     for (int round = 0; round < rounds && m_state.localPeer; ++round) {
         m_state.localPeer->UpdateNetwork();
-        SleepMilliseconds(kWaitStepMilliseconds);
+        // The clients are other programs: the wait takes real time, and the
+        // seconds it counts are the ones it waited, on a stepped clock too.
+        WaitMilliseconds(kWaitStepMilliseconds);
         const double elapsed = GetTimeDouble() - start;
         if (elapsed >= kClientWaitSeconds)
             break;
@@ -222,6 +224,14 @@ int CMatchGameFlow::CreateMovableLocal(int kind, const CSerializable& data, cons
 void CMatchGameFlow::KeepBindings(const ControlBinding* bindings) {
     m_controlCopy.assign(bindings, bindings ? bindings + kGameControlCount : bindings);
     m_controlBindings = bindings ? m_controlCopy.data() : nullptr;
+}
+
+void CMatchGameFlow::UpdateControlBindings(const ControlBinding* bindings) {
+    if (m_controlBindings == nullptr || bindings == nullptr)
+        return;
+    // The table is kept as a copy: the profile it came from may be renamed,
+    // deleted or moved while the game runs.
+    std::copy(bindings, bindings + kGameControlCount, m_controlCopy.begin());
 }
 
 int CMatchGameFlow::CreateHunterAgent(const ControlBinding* bindings,

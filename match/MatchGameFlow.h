@@ -60,6 +60,11 @@ public:
     // wildlife match (hunters only).
     int CreateHunterAgent(const ControlBinding* bindings, const CHunterInitData& hunter);
     int CreateSpectatorAgent(const ControlBinding* bindings, const CSpectatorInitData& data);
+    // The local player's hunter or spectator is driven by `bindings` (29 entries)
+    // from its next frame on: a key rebound while he plays acts at once. Nothing
+    // while no bindings are kept (no hunter or spectator was made since the
+    // match's reset) or for null.
+    void UpdateControlBindings(const ControlBinding* bindings);
     // Ends the running game (nothing without one): cheats and kicks forgotten, the
     // match agent posts the results, a recording is discarded, a playback ends, the
     // scene agents go.

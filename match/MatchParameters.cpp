@@ -109,6 +109,10 @@ void CopyRules(const CParameterBlock& rules, CMatchParameterBlock& match) {
 
 }  // namespace
 
+bool IsItemCategoryDisabled(int32_t category, uint32_t disabledItems) {
+    return category >= 0 && category < kItemCategoryCount && !IsBitClear(disabledItems, category);
+}
+
 const std::array<MatchParameterInfo, kMatchParameterCount> kMatchParameters = {{
     {"Location", kKindLevelName, "", kNoValue, 1, kMaxLocationLength},
     {"Season", kKindSeason, "", 1, 0, 2},

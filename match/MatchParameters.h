@@ -198,3 +198,7 @@ void CopyObservationRules(const ObservationRulesBlock& rules, CMatchParameterBlo
 
 // The Disabled Items mask is tested and changed with IsBitClear / SetBit of the
 // packing primitives (common/Packing.h).
+
+// Whether the Disabled Items mask turns the items of a multiplayer category off:
+// the category's bit is set. An item of no category (13) is never turned off.
+bool IsItemCategoryDisabled(int32_t category, uint32_t disabledItems);

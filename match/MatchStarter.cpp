@@ -21,6 +21,7 @@
 #include "match/MatchState.h"
 #include "match/NetworkPeerFactory.h"
 #include "match/RemoteRecordingPeer.h"
+#include "world/PlayableLevel.h"
 
 // ---- what every starter shares
 
@@ -284,6 +285,11 @@ void CMatchStarter::StopSession(ExitReason reason) {
     m_recorder.Reset();
     m_state.world = nullptr;
     m_state.physics.reset();
+    // The match's level ends with it, once its agents are gone: nothing walks or
+    // draws it any more, and the world scene is left to what the interface shows
+    // next (the trophy room puts its room there).
+    if (CPlayableLevel* level = CPlayableLevel::GetCurrent())
+        level->GetResource().DestroyLevel();
     m_state.eventListener = nullptr;
     m_state.loadingListener = nullptr;
     m_hosting.OnMatchStopped();

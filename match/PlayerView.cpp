@@ -153,6 +153,15 @@ const CAgent* CPlayerView::FindAgent(const CObjectRef& ref) const {
     return peer ? peer->FindAgent(ref) : nullptr;
 }
 
+std::string CPlayerView::NameForLog(const CObjectRef& ref) const {
+    const CAgent* agent = FindAgent(ref);
+    if (agent == nullptr)
+        return "<" + std::to_string(ref.id) + ">";
+    const auto* hunter = dynamic_cast<const CHunterView*>(agent);
+    const char* name = hunter ? hunter->GetPlayerName() : agent->GetName();
+    return std::string("\"") + (name ? name : "") + "\"";
+}
+
 std::vector<const CPlayerAgent*> CPlayerView::GetPlayers() const {
     std::vector<const CPlayerAgent*> players;
     if (const CLocalPeer* peer = ViewPeer(m_match))

@@ -93,6 +93,10 @@ public:
     // ---- the other agents
     // The agent of ref in the local copy of the match; null when none.
     const CAgent* FindAgent(const CObjectRef& ref) const;
+    // How the log names the player behind an agent (a hunter's player, as the
+    // game's results do): his name in quotes, or the agent's id in angle
+    // brackets when the local copy has no such agent.
+    std::string NameForLog(const CObjectRef& ref) const;
     // The player agents of the match in the local copy's order, his own too.
     std::vector<const CPlayerAgent*> GetPlayers() const;
     // The players counted in the match.

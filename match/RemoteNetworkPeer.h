@@ -31,11 +31,13 @@
 #include <set>
 #include <string>
 
+#include "match/ClientHunterItems.h"
 #include "match/MatchRecords.h"
 #include "match/NetworkPeerFactory.h"
 #include "match/Peer.h"
 #include "match/PeerOutbox.h"
 
+class CAgentEvent;
 class CAgentStatus;
 class CLocalPeer;
 class CMovableStatus;
@@ -144,6 +146,13 @@ private:
     // Server role: whether a client's new agent is its own to make; its player is
     // given the name accepted at the join. Logs a refusal when not.
     bool TakeClientsAgent(int kind, CSerializable& record);
+    // Server role: the items a client's hunter carries, screened before the hunter
+    // is made (match/ClientHunterItems.h; every item kept for other agents), and
+    // the indexes of its records and statuses made the host's copy's. A record
+    // naming an item the host dropped is refused (false, logged).
+    CClientHunterItems ScreenClientHunterItems(CSerializable& record);
+    bool TakeHunterRecord(const CObjectRef& ref, CAgentEvent& event);
+    void TakeHunterStatus(const CObjectRef& ref, CAgentStatus& status) const;
     int ReadEventGroups(CUnpacker& s);
     int ReadEventGroup(CUnpacker& s);
     int ReadStatus(CUnpacker& s, bool* skipRest);
@@ -198,6 +207,8 @@ private:
     std::set<std::string> m_refusalsLogged;
     std::set<CObjectRef> m_unrefreshed;
     std::map<CObjectRef, History> m_history;
+    // The client's hunters the host dropped items of.
+    std::map<CObjectRef, CClientHunterItems> m_hunterItems;
     CPeerOutbox m_outbox;
     bool m_gatherFailed = false;
     bool m_closed = false;

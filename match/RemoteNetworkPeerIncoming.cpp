@@ -65,6 +65,7 @@ void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
     m_remoteAgents.erase(ref);
     m_unrefreshed.erase(ref);
     m_history.erase(ref);
+    m_hunterItems.erase(ref);
 }
 
 int CRemoteNetworkPeer::FlushIncomingData() {
@@ -245,6 +246,8 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryKindMismatch);
     if (m_serverRole && !TakeClientsAgent(kind, *record))
         return BadPacket(bad::kEntryNotClientsOwn);
+    CClientHunterItems items =
+        m_serverRole ? ScreenClientHunterItems(*record) : CClientHunterItems();
     agent->SetRef(ref);
     if (!agent->Init(record.get(), 0)) {
         agent.reset();
@@ -270,6 +273,8 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryNotAdded);
     ForgetRemoteAgent(ref);
     m_remoteAgents.insert(ref);
+    if (!items.KeepsAll())
+        m_hunterItems.emplace(ref, std::move(items));
     if (m_serverRole && kind == kAgentPlayer)
         m_playerRef = ref;
     return ReadEntryStatus(s, *added);
@@ -320,6 +325,7 @@ int CRemoteNetworkPeer::ReadEntryStatus(CUnpacker& s, CAgent& agent) {
         LogRefusal(why);
         return BadPacket(bad::kEntryStatusUnreadable);
     }
+    TakeHunterStatus(agent.GetRef(), *status);
     if (m_serverRole)
         agent.HoldPeerStatus(*status);
     agent.SetStatus(*status);
@@ -377,6 +383,8 @@ int CRemoteNetworkPeer::ReadEventGroup(CUnpacker& s) {
                 LogRefusal("a shot report");
                 continue;
             }
+            if (!TakeHunterRecord(ref, *event))
+                continue;
         }
         if (agent)
             agent->PostEvent(std::move(event));
@@ -428,6 +436,7 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
         LogRefusal(why);
         return BadPacket(bad::kStatusUnreadable);
     }
+    TakeHunterStatus(ref, *status);
     // What this side decides is never overwritten from outside.
     if (agent->IsLocal())
         return 1;

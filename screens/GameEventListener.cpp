@@ -34,6 +34,7 @@
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/InGameScreen.h"
+#include "world/LevelLoading.h"
 
 namespace {
 
@@ -255,8 +256,11 @@ bool CGameEventListener::IsHunterValid(const CHunterInitData& hunter) {
 void CGameEventListener::OnMatchStarted() {
     m_enabled = m_gameKeys = 1;
     RunCommand(CmdSaveProfiles);
-    if (UIManager* ui = GetUIManager())
+    if (UIManager* ui = GetUIManager()) {
         ui->SetConnecting(0);
+        // The box that told why the last match ended does not stay over this one.
+        ui->CloseMatchEndBoxes();
+    }
     if (CLog* log = GetGameLog())
         log->Debug("*** Match started...");
 }
@@ -315,6 +319,8 @@ int CGameEventListener::OnSendingInfo(float secondsLeft) {
 
 void CGameEventListener::OnConnecting(const char* address) {
     if (UIManager* ui = GetUIManager()) {
+        // A new connection is a new match: the last match's end box goes.
+        ui->CloseMatchEndBoxes();
         ShowMessageBox("QR_ConnectingToServer.sss", LocalText("[connecting_to_server]").c_str(),
                        nullptr, 0, 0.0f);
         ui->SetConnecting(1);
@@ -435,8 +441,9 @@ void CGameEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord&
     if (IsLocalAgent(shooter))
         m_trophies.push_back(trophy);
     if (CLog* log = GetGameLog())
-        log->Normal("*** Trophy of <%d>: %s, %.1f, score %.1f", static_cast<int>(shooter.id),
-                    trophy.speciesName.c_str(), trophy.weight, trophy.score);
+        log->Normal("*** Trophy of %s: %s, %.1f, score %.1f",
+                    GelPlayer().NameForLog(shooter).c_str(), trophy.speciesName.c_str(),
+                    trophy.weight, trophy.score);
     PlayUiWave(kGelTrophySound);
     const char* name = AgentPlayerName(shooter);
     Print(LocalFormat("[Congratulations_s_!]", name ? name : kGelUnknownPlayer), kGelTrophyColour);
@@ -526,47 +533,46 @@ void CGameEventListener::OnKnockedOut(const char* name, float seconds) {
 
 // ---- votes
 
-void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessage& request) {
-    std::string question;
+std::string CGameEventListener::VoteQuestion(const CVoteMessage& request) {
     const CPlayerView match = GelPlayer();
     switch (request.Type) {
         case CVoteMessage::kFinish:
-            question = LocalText("[Finish_game?]");
-            break;
+            return LocalText("[Finish_game?]");
         case CVoteMessage::kChangeMap: {
-            CDatabase* database = match.GetDatabase();
-            const CProfile* level =
-                database ? database->Find(kProfileLevels, request.MapName.c_str()) : nullptr;
+            // The vote carries the level as the match names it (its profile's
+            // path); the question shows the profile's display name.
+            const CDatabase* database = match.GetDatabase();
+            const CLevelResource* level =
+                database ? FindLevel(*database, request.MapName.c_str()) : nullptr;
             const std::string shown = level ? level->GetName() : LocalText("[Undefined]");
             const std::string season = Localize("[Season_name_%s]", SeasonName(request.MapByte));
-            question = LocalFormat("[Change_map_to__s_?]", shown, season);
-            break;
+            return LocalFormat("[Change_map_to__s_?]", shown, season);
         }
         case CVoteMessage::kTimeLimit:
-            question =
-                request.Value == 0
-                    ? LocalText("[Disable_time-limit?]")
-                    : LocalFormat("[Change_time-limit_to_d_minutes?]",
-                                  static_cast<int>(std::min<uint32_t>(request.Value, 1000000)));
-            break;
+            return request.Value == 0
+                       ? LocalText("[Disable_time-limit?]")
+                       : LocalFormat("[Change_time-limit_to_d_minutes?]",
+                                     static_cast<int>(std::min<uint32_t>(request.Value, 1000000)));
         case CVoteMessage::kGameType:
-            question = LocalFormat(
+            return LocalFormat(
                 "[Change_game-type_to__s_?]",
                 std::string(Localize("[multiplayer_type_%s]", GameTypeName(request.GameType))));
-            break;
         case CVoteMessage::kKick:
         case CVoteMessage::kBan: {
             const CAgent* target = match.FindAgent(request.Target);
             if (target && target->GetType(-1) == kAgentPlayer)
-                question =
-                    LocalFormat(request.Type == CVoteMessage::kKick ? "[Kick_player__s__<d>?]"
-                                                                    : "[Ban_player__s__<d>?]",
-                                Safe(target->GetName()), static_cast<int>(request.Target.id));
-            break;
+                return LocalFormat(request.Type == CVoteMessage::kKick ? "[Kick_player__s__<d>?]"
+                                                                       : "[Ban_player__s__<d>?]",
+                                   Safe(target->GetName()), static_cast<int>(request.Target.id));
+            return std::string();
         }
         default:
-            break;
+            return std::string();
     }
+}
+
+void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessage& request) {
+    const std::string question = VoteQuestion(request);
     const bool known = request.Type >= 0 && request.Type < CVoteMessage::kTypeCount;
     if (CLog* log = GetGameLog()) {
         log->Normal("*** Player \"%s\" called a vote: %s", Safe(callerName),

@@ -9,8 +9,8 @@
 // menu is up, and whether a hunter is legal to play.
 //
 // The lines the program wrote before it had an interface (the headless
-// listener's "*** Match ended: ...", "*** Trophy of <id>: ...", "*** Results of
-// the game (n):" ...) are kept beside the interface's own, so input scripts and
+// listener's "*** Match ended: ...", "*** Trophy of \"<player>\": ...", "*** Results
+// of the game (n):" ...) are kept beside the interface's own, so input scripts and
 // tools that wait for them go on working.
 //
 // Names and texts from peers are only ever arguments: a language text is used
@@ -94,6 +94,10 @@ public:
 
     // The results report's lines, as they are written to the log.
     static std::vector<std::string> ResultsReport(const CMatchMessage& results);
+    // The question a vote asks, in the language's words: a change of level names
+    // the level's display name (found by the name or path the vote carries), a
+    // kick or ban the player. Empty for a kick or ban of no player.
+    static std::string VoteQuestion(const CVoteMessage& request);
 
 private:
     void OnIllegalKill(const CObjectRef& hunter, int reason);

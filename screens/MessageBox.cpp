@@ -122,11 +122,11 @@ void CMessageBoxScreen::OnCommand(BaseControl* control) {
     BaseControl::OnCommand(control);
 }
 
-void ShowMessageBox(const char* script, const char* firstText, const char* secondText,
-                    int immediate, float delay) {
+CMessageBoxScreen* ShowMessageBox(const char* script, const char* firstText, const char* secondText,
+                                  int immediate, float delay) {
     UIManager* ui = GetUIManager();
     if (ui == nullptr || script == nullptr)
-        return;
+        return nullptr;
     if (delay > 0.0f) {
         UIManager::DelayedBox box;
         box.script = script;
@@ -135,18 +135,18 @@ void ShowMessageBox(const char* script, const char* firstText, const char* secon
         box.immediate = immediate;
         box.delay = delay;
         ui->QueueDelayedBox(std::move(box));
-        return;
+        return nullptr;
     }
     auto box = std::make_unique<CMessageBoxScreen>(ui, 0);
     if (!box->BuildScreen(GetScreenScriptPath(script))) {
         if (CLog* log = GetGameLog())
             log->Error("Error loading message box script \"%s\".", script);
-        return;
+        return nullptr;
     }
     if (!box->Init()) {
         if (CLog* log = GetGameLog())
             log->Error("Error initiating message box screen.");
-        return;
+        return nullptr;
     }
     box->SetImmediate(immediate);
     CMessageBoxScreen* shown = box.get();
@@ -157,4 +157,5 @@ void ShowMessageBox(const char* script, const char* firstText, const char* secon
     TraceInterface("opened", "message box", shown->GetName().c_str());
     if (immediate)
         PresentInterfaceNow(*ui);
+    return shown;
 }

@@ -26,10 +26,15 @@ public:
 
     int IsImmediate() const { return m_immediate; }
     void SetImmediate(int on) { m_immediate = on ? 1 : 0; }
+    // Set on the box that tells why a match ended; the next match's start
+    // closes it (UIManager::CloseMatchEndBoxes).
+    int IsMatchEnd() const { return m_matchEnd; }
+    void SetMatchEnd(int on) { m_matchEnd = on ? 1 : 0; }
 
 private:
     void StartDownloader();
     int m_immediate = 0;
+    int m_matchEnd = 0;
 };
 
 // Shows the box of a script ("QR_MessageBox.sss"): with delay above 0 it is only
@@ -37,6 +42,7 @@ private:
 // other boxes. The texts (null for none) go to 1437 and 1438. A box shown with
 // immediate set closes at its first update and is drawn and presented at once,
 // so it is on screen while the caller blocks. A script that does not build is
-// logged and nothing is shown. Nothing without a UI manager.
-void ShowMessageBox(const char* script, const char* firstText, const char* secondText,
-                    int immediate, float delay);
+// logged and nothing is shown. Nothing without a UI manager. Answers the box
+// shown, or null when it was queued or not shown.
+CMessageBoxScreen* ShowMessageBox(const char* script, const char* firstText, const char* secondText,
+                                  int immediate, float delay);

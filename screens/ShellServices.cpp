@@ -75,3 +75,10 @@ void CShellServices::SetWeatherLevelValue(float value) {
     if (CWeatherEffects* weather = level ? level->GetWeather() : nullptr)
         weather->SetLevelValue(value);
 }
+
+void CShellServices::UseSelectedControls() {
+    CHunterEngine* match = GetMatch();
+    const CPlayerProfile* profile = GetSelectedProfile();
+    if (match && profile)
+        match->UpdateControlBindings(profile->controls.data());
+}

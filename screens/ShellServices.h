@@ -121,6 +121,10 @@ public:
     void TurnSpectator(float pitch, float heading);
     // The running level's weather is heard at `value` (0..1).
     void SetWeatherLevelValue(float value);
+    // The local player's hunter or spectator is driven by the selected profile's
+    // key bindings from its next frame on (a key rebound during a game acts at
+    // once).
+    void UseSelectedControls();
 
     // ---- the in-game screen
     // The game-event listener's game keys (off while an in-game dialog is open)

@@ -215,8 +215,11 @@ void UIManager::ShowDelayedBoxes(float elapsed) {
         }
         const DelayedBox box = m_delayedBoxes[i];
         m_delayedBoxes.erase(m_delayedBoxes.begin() + static_cast<long>(i));
-        ShowMessageBox(box.script.c_str(), box.first.empty() ? nullptr : box.first.c_str(),
-                       box.second.empty() ? nullptr : box.second.c_str(), box.immediate, 0.0f);
+        CMessageBoxScreen* shown =
+            ShowMessageBox(box.script.c_str(), box.first.empty() ? nullptr : box.first.c_str(),
+                           box.second.empty() ? nullptr : box.second.c_str(), box.immediate, 0.0f);
+        if (shown)
+            shown->SetMatchEnd(box.matchEnd);
     }
 }
 
@@ -357,6 +360,26 @@ int UIManager::RemoveOverlays(int id) {
     return removed;
 }
 
+int UIManager::CloseMatchEndBoxes() {
+    std::erase_if(m_delayedBoxes, [](const DelayedBox& box) { return box.matchEnd != 0; });
+    int removed = 0;
+    for (size_t i = 0; i < m_overlays.size();) {
+        auto* box = dynamic_cast<CMessageBoxScreen*>(m_overlays[i].get());
+        if (box == nullptr || !box->IsMatchEnd()) {
+            ++i;
+            continue;
+        }
+        TraceInterface("closed", "message box", box->GetName().c_str());
+        std::unique_ptr<BaseControl> gone = std::move(m_overlays[i]);
+        m_overlays.erase(m_overlays.begin() + static_cast<long>(i));
+        // A box removed while events are handed round goes when the pass ends.
+        if (m_dispatching)
+            Retire(std::move(gone));
+        ++removed;
+    }
+    return removed;
+}
+
 void UIManager::CloseImmediateOverlays() {
     for (const auto& overlay : m_overlays)
         if (auto* box = dynamic_cast<CMessageBoxScreen*>(overlay.get()); box && box->IsImmediate())
@@ -417,6 +440,7 @@ void UIManager::OnMatchFinished(int reason) {
         box.first = Localize("[match_finished_reason_msg_box_%s]", text ? text : "");
         box.second = Localize("[match_finished]");
         box.delay = kMatchFinishedDelay;
+        box.matchEnd = 1;
         QueueDelayedBox(std::move(box));
     }
     if (reason != kNoReason)

@@ -101,11 +101,15 @@ public:
         std::string script, first, second;
         int immediate = 0;
         float delay = 0.0f;
+        int matchEnd = 0;  // the box that tells why a match ended
     };
     void QueueDelayedBox(DelayedBox box) { m_delayedBoxes.push_back(std::move(box)); }
     const std::vector<DelayedBox>& GetDelayedBoxes() const { return m_delayedBoxes; }
     // Empties the queue of delayed boxes.
     void ClearDelayedBoxes() { m_delayedBoxes.clear(); }
+    // A new match begins: the box that told why the last one ended goes, shown
+    // or still queued. The number of shown boxes removed.
+    int CloseMatchEndBoxes();
 
     // ---- the loading screen and the preload (UIManagerLoading.cpp)
     void ShowLoadingScreen();

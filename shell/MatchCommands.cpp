@@ -360,9 +360,10 @@ int ItemAllowedInMatch(const CHunterEngine& match, const CProfile& item) {
     const CMatchAgent* agent = match.GetMatchAgent();
     if (!resource || !agent)
         return 1;
-    const int category = resource->GetMultiplayerCategory();
-    const uint32_t disabled = agent->GetValue(kParamDisabledItems);
-    return category >= 0 && category < kItemCategoryCount && (disabled >> category) & 1u ? 0 : 1;
+    return IsItemCategoryDisabled(resource->GetMultiplayerCategory(),
+                                  agent->GetValue(kParamDisabledItems))
+               ? 0
+               : 1;
 }
 
 // Where the hunter starts: the picked map point shaken by up to 60 units, moved

@@ -7,6 +7,8 @@
 #include "engine/Zelvo.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
+#include "gui/UiDrawInterface.h"
+#include "screens/UIManager.h"
 
 namespace {
 
@@ -15,6 +17,21 @@ bool Differs(const int32_t* a, const int32_t* b, std::initializer_list<int> inde
         if (a[i] != b[i])
             return true;
     return false;
+}
+
+// The mode change goes through the interface's drawing object when there is an
+// interface: it forgets the font sizes it chose for the old screen height, so
+// the next text is measured for the new one.
+bool ChangeVideoMode(CGrfx& grfx, const int32_t* v) {
+    const int width = v[SettingVideoHRes], height = v[SettingVideoVRes];
+    const float gamma = GammaFromSetting(v[SettingGamma]);
+    const int vsyncOff = v[SettingVSync] == 0 ? 1 : 0;
+    UIManager* ui = GetUIManager();
+    if (UiDrawInterface* draw = ui ? ui->GetDraw() : nullptr)
+        return draw->SetVideoMode(width, height, v[SettingVideoBits], gamma, vsyncOff,
+                                  v[SettingVSync], v[SettingFSAA]) != 0;
+    return grfx.SetVideoMode(width, height, v[SettingVideoBits], gamma, vsyncOff, v[SettingVSync],
+                             v[SettingFSAA]) != 0;
 }
 
 }  // namespace
@@ -48,9 +65,7 @@ bool CSettingsApplier::ApplyVideoMode(CServices* services, const int32_t* v,
     if (listener)
         listener->OnApplyProgress(2, 0.0f);
     if (CGrfx* grfx = services ? services->grfx : nullptr) {
-        if (!grfx->SetVideoMode(v[SettingVideoHRes], v[SettingVideoVRes], v[SettingVideoBits],
-                                GammaFromSetting(v[SettingGamma]), v[SettingVSync] == 0 ? 1 : 0,
-                                v[SettingVSync], v[SettingFSAA]))
+        if (!ChangeVideoMode(*grfx, v))
             return false;
         // A new mode starts black, not with what the old one showed.
         for (int i = 0; i < 3; ++i) {

@@ -11,6 +11,8 @@
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchMessage.h"
+#include "match/PlayerView.h"
+#include "screens/GameEventListener.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/InGameScreen.h"
 #include "shell/GameCommands.h"
@@ -115,12 +117,16 @@ void CShellEventListener::OnServerMessage(const char* text) {
 
 void CShellEventListener::OnVoteStarted(const char* callerName, const CVoteMessage& request) {
     const bool known = request.Type >= 0 && request.Type < CVoteMessage::kTypeCount;
-    if (CLog* log = Log())
+    const std::string question = CGameEventListener::VoteQuestion(request);
+    if (CLog* log = Log()) {
         log->Normal("*** Player \"%s\" called a vote: %s", Text(callerName),
                     known ? CVoteMessage::kTypeNames[request.Type] : "");
+        log->Normal(">>> %s has called a vote:", Text(callerName));
+        log->Normal("    %s", question.c_str());
+    }
     // The in-game vote box shows the caller and the question.
     if (UIManager* ui = GetUIManager())
-        ui->SetVoteTexts(Text(callerName), known ? CVoteMessage::kTypeNames[request.Type] : "");
+        ui->SetVoteTexts(Text(callerName), question);
 }
 
 void CShellEventListener::OnVoteEnded(int passed) {
@@ -135,6 +141,8 @@ void CShellEventListener::OnMatchResults(const CMatchMessage& results) {
             log->Normal("    \"%s\"%s%s: %d taken, best %.1f, total %.1f", e.Name.c_str(),
                         e.IsWinner ? " (winner)" : "", e.IsOut ? " (out)" : "",
                         static_cast<int>(e.Taken), e.BestScore, e.TotalScore);
+        for (const std::string& line : CGameEventListener::ResultsReport(results))
+            log->Normal("%s", line.c_str());
     }
     // The results close the game: what the local hunter took goes to the selected
     // profile, which the quit (or SaveProfiles) writes.
@@ -148,7 +156,8 @@ void CShellEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord
     if (IsLocalHunter(shooter))
         m_trophies.push_back(trophy);
     if (CLog* log = Log())
-        log->Normal("*** Trophy of <%d>: %s, %.1f, score %.1f", static_cast<int>(shooter.id),
+        log->Normal("*** Trophy of %s: %s, %.1f, score %.1f",
+                    CPlayerView(GetHunterEngine()).NameForLog(shooter).c_str(),
                     trophy.speciesName.c_str(), trophy.weight, trophy.score);
 }
 

@@ -3,6 +3,9 @@
 // while the program has no menus (every dedicated server, and every player's copy
 // until the menus' own listener replaces it). It writes what happens to the log,
 // reads the keys through the engine's input, and never stops a level start.
+// A vote's question and the results report are the interface listener's own
+// texts (CGameEventListener::VoteQuestion, ResultsReport), so a server's log
+// reads as a player's does.
 // The trophies the local hunter takes in a game go to the selected player
 // profile when the game's results come, unless the hunter became illegal.
 #include <vector>

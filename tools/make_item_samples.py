@@ -530,7 +530,7 @@ ITEM_SHAPES = {'BoltRifle2.j3d': sample_shapes.rifle, 'Scope.j3d': sample_shapes
                'Bottle.j3d': sample_shapes.scent_bottle, 'Bag.j3d': sample_shapes.food_bag,
                'Call.j3d': sample_shapes.grunt_call, 'GPS.j3d': sample_shapes.gps,
                'Map.j3d': sample_shapes.map_paper, 'Tripod.j3d': sample_shapes.tripod_stand,
-               'Blind.j3d': lambda: sample_shapes.hub_blind(7.0, 14.0),
+               'Blind.j3d': lambda: sample_shapes.hub_blind(7.0, 17.0),
                'TreeStand.j3d': sample_shapes.tree_stand}
 
 
@@ -596,8 +596,9 @@ ITEMS = [
      'Skin1.tex', ['hold', 'use'], {'Paper': ('noise', 91, 0.06)}),
     ('Data\\Items\\Tripod1', 'Tripod.j3d', (4.0, 30.0, 4.0), [('@seat', (0, 28.0, 0)), ('@chair', (0, 28.0, 0))],
      'Skin1.tex', ['sit'], {'Mount': ('noise', 101, 0.1), 'Unmount': ('noise', 102, 0.1)}),
-    # A ground blind: a cloth hub blind the hunter crouches in.
-    ('Data\\Items\\Blind1', 'Blind.j3d', (7.0, 14.0, 7.0), [('@hunter', (0, 0, 0))],
+    # A ground blind: a cloth hub blind the hunter crouches in, looking out of
+    # its windows.
+    ('Data\\Items\\Blind1', 'Blind.j3d', (7.0, 17.0, 7.0), [('@hunter', (0, 0, 0))],
      'Skin1.tex', ['hold', 'use'], {'Setup': ('noise', 121, 0.15), 'Fold': ('noise', 122, 0.15)}),
     # A tree stand: its back ("treestand_bound") goes against the trunk, the hunter
     # sits on its platform 4.5 metres up ("@hunter"), facing away from the tree.
@@ -668,37 +669,270 @@ ATV_WHEELS = (('wheel_fl', (5, 3, 7)), ('wheel_fr', (-5, 3, 7)), ('wheel_rl', (5
 
 def atv_model():
     """The vehicle: its body takes the skin (a texture named "...1.tex"), the tyres
-    keep theirs; "@guid\u00e3o" is the handlebar, "smoke" the exhaust."""
-    L = ['bounds -6 0 -10 6 12 10', 'lowest 0',
-         'helper @hunter 0 10 -2 0 0 0', 'helper @hunter_Hands 0 12 4 0 0 0',
-         'helper smoke 0 5 -10 0 0 0', 'helper @guid\u00e3o 0 10 6 0 0 0']
+    keep theirs; "@guid\u00e3o" is the handlebar's middle, "smoke" the exhaust,
+    "@seat" the seat's top under its driver's hips, "@hunter" where his body
+    model stands so that his hips sit on it (DRIVER_AT) and "@hunter_Hands"
+    where his arms stand in the first-person view (DRIVER_HANDS_AT)."""
+    grip_x, grip_y, grip_z = sample_shapes.ATV_GRIPS
+    top, hips_z = sample_shapes.ATV_SEAT
+    L = ['bounds -6.2 0 -10.9 6.2 %s 10.9' % fmt(grip_y + 0.6), 'lowest 0',
+         'helper @seat 0 %s %s 0 0 0' % (fmt(top), fmt(hips_z)),
+         'helper @hunter %s 0 0 0' % ' '.join(fmt(v) for v in DRIVER_AT),
+         'helper @hunter_Hands %s 0 0 0' % ' '.join(fmt(v) for v in DRIVER_HANDS_AT),
+         'helper smoke 0 5 -10.5 0 0 0',
+         'helper @guid\u00e3o 0 %s %s 0 0 0' % (fmt(grip_y), fmt(grip_z))]
     for name, (x, y, z) in ATV_WHEELS:
         L.append('helper %s %s %s %s 0 0 0' % (name, fmt(x), fmt(y), fmt(z)))
     for name, (x, y, z) in ATV_WHEELS:
-        L += box_mesh(name, 'Tyre', ATV_FOLDER + '\\Tex\\Tyre.tex', (x - 1, 0, z - 3), (x + 1, 6, z + 3))
-    L += box_mesh('Body', 'Paint', ATV_FOLDER + '\\Tex\\Skin1.tex', (-4, 4, -9), (4, 10, 9))
-    L += box_mesh('Handlebar', 'Paint', ATV_FOLDER + '\\Tex\\Skin1.tex', (-3, 10, 5), (3, 11, 7))
+        L += box_mesh(name, 'Tyre', ATV_FOLDER + '\\Tex\\Tyre.tex', (x - 1, 0, z - 3), (x + 1, 6, z + 3),
+                      sample_shapes.atv_wheel(x, y, z, 3.0, 2.0))
+    L += box_mesh('Body', 'Paint', ATV_FOLDER + '\\Tex\\Skin1.tex', (-6.2, 2, -10.9), (6.2, top, 10.9),
+                  sample_shapes.atv_body())
+    L += box_mesh('Handlebar', 'Paint', ATV_FOLDER + '\\Tex\\Skin1.tex',
+                  (-grip_x - 0.6, grip_y - 0.6, grip_z - 0.5), (grip_x + 0.6, grip_y + 0.6, grip_z + 1.7),
+                  sample_shapes.atv_handlebar())
     return model(L).encode('utf-8')
 
 
-def driver_turn_animation(view):
-    """The driver's arms from full left (first frame) to full right (last)."""
-    frames = ITEM_ANIMATION_FRAMES['turn']
-    bones = HANDS_BONES if view == 'FP' else HUNTER_BONES
-    return swing_animation(frames, [('Arm_R', Y, 25.0, 0.0), ('Arm_L', Y, 25.0, 0.0),
-                                    ('Spine', Y, 5.0, 0.0)], bones)
+# ---------------------------------------------------------------- the driver
+
+# The driver on the ATV's seat: his hips ("Root") DRIVER_HIPS above the seat's
+# top, his body leaning DRIVER_LEAN degrees forward from the hips (so his head
+# comes over the vehicle's middle, where his eye is), each sole on its
+# footrest, the fists on the grips. His poses are worked out in the vehicle's
+# frame: his body model stands at DRIVER_AT ("@hunter"), his first-person arms
+# at DRIVER_HANDS_AT ("@hunter_Hands"), both turned as the vehicle is.
+DRIVER_HIPS = 1.0
+DRIVER_LEAN = 20.0
+DRIVER_AT = (0.0, sample_shapes.ATV_SEAT[0] + DRIVER_HIPS - _BODY_REST['Root'][1],
+             sample_shapes.ATV_SEAT[1])
+# Which way each leg goes from the hip to its footrest: out, then ahead.
+DRIVER_FEET = (3.3, 3.5)
+# The handlebar's turn each side at full lock (the profile's HandleBarAngle is
+# the whole sweep, twice this): turned right, the right grip comes back.
+DRIVER_BAR_TURN = 15.0
+# The driver's twist into the turn at full lock.
+DRIVER_TWIST = 6.0
+_NO_TURN = [0.0, 0.0, 0.0, 1.0]
+
+
+def _body_fk(local):
+    """The body's bones under turns (bone: its turn from its parent): their
+    places and their turns in the model's space."""
+    at, turn = {}, {}
+    for name, parent, offset in HUNTER_BONES:
+        q = local.get(name, _NO_TURN)
+        if parent == '-':
+            at[name], turn[name] = tuple(offset), q
+        else:
+            at[name] = _add(at[parent], q_rotate(turn[parent], offset))
+            turn[name] = q_mul(turn[parent], q)
+    return at, turn
+
+
+def atv_grips(steer):
+    """The right and the left grip in the vehicle's frame, the handlebar turned
+    by the steering (0 full left, 0.5 straight, 1 full right)."""
+    x, y, z = sample_shapes.ATV_GRIPS
+    a = math.radians((steer - 0.5) * 2.0 * DRIVER_BAR_TURN)
+    return (x * math.cos(a), y, z - x * math.sin(a)), (-x * math.cos(a), y, z + x * math.sin(a))
+
+
+def driver_pose(steer):
+    """The turns of the driver's bones (each from its parent), the handlebar
+    turned by the steering: leaning forward on the seat, the soles on the
+    footrests, the fists on the grips, the head up."""
+    root = q_axis(X, DRIVER_LEAN)
+    spine = q_axis(Y, (steer - 0.5) * 2.0 * DRIVER_TWIST)
+    local = {'Root': root, 'Spine': spine, 'Neck': q_conj(q_mul(root, spine))}
+    at, turn = _body_fk(local)
+    _, _, rest_top, _, _ = sample_shapes.ATV_FOOTRESTS
+    sole = _BODY_REST['Foot_R'][1]  # the foot's joint above its sole
+    for side, sign in (('R', 1), ('L', -1)):
+        leg = HUNTER_REST['Foot_' + side]
+        drop = at['Leg_' + side][1] - (rest_top - DRIVER_AT[1] + sole)
+        out, ahead = DRIVER_FEET
+        reach = math.sqrt(max(_norm(leg) ** 2 - drop ** 2, 0.0)) / math.hypot(out, ahead)
+        want = (sign * out * reach, -drop, ahead * reach)
+        local['Leg_' + side] = q_between(leg, q_rotate(q_conj(root), want))
+        local['Foot_' + side] = q_conj(q_mul(root, local['Leg_' + side]))  # level on its rest
+    for side, grip in zip('RL', atv_grips(steer)):
+        shoulder = at['Arm_' + side]
+        toward = _sub(_sub(grip, DRIVER_AT), shoulder)
+        local['Arm_' + side] = q_between(HUNTER_REST['Hand_' + side],
+                                         q_rotate(q_conj(turn[side + ' UpperArm']), toward))
+    return local
+
+
+def driver_animation(frames, steer_of):
+    """The driver's body through the frames, the handlebar turned as
+    steer_of(frame) says. Every bone is keyed, so the pose holds whatever else
+    plays under it."""
+    poses = [driver_pose(steer_of(f)) for f in range(frames)]
+    L = ['skl 1', 'frames %d' % frames]
+    for bone, _, _ in HUNTER_BONES:
+        L.append('track %s' % bone_name(bone))
+        for f in range(frames):
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in HUNTER_REST[bone]),
+                                       qfmt(poses[f].get(bone, _NO_TURN))))
+    L.append('end')
+    return '\n'.join(L) + '\n'
+
+
+# The first-person arms on the handlebar. Their model's bones only turn, so its
+# elbows stay where its spine holds them: the model stands at DRIVER_HANDS_AT
+# ("@hunter_Hands") and its spine turns so that each elbow lies a forearm's
+# length from its grip, about under it, below and behind it (_hands_spine);
+# each forearm then points at its grip and the fist closes round it, turned
+# across the view (FIST_TURN).
+_HANDS_SPINE = _HANDS_REST['Spine']
+_FOREARM = {s: _sub(_WRIST[s], _ELBOW[s]) for s in 'RL'}
+_ELBOW_UNDER_GRIP = (0.0, -3.5, -3.0)  # where an elbow would best be, from its grip
+FIST_TURN = {'R': q_axis(Y, -90.0), 'L': q_axis(Y, 90.0)}
+
+
+def _least(cost, x, steps):
+    """The x (a list) near the given one with the least cost: a search along
+    each coordinate in turn (steps: each coordinate's first step), the steps
+    halved whenever no move helps."""
+    x = list(x)
+    scale = 1.0
+    while scale > 1e-4:
+        best, least = x, cost(x)
+        for k, step in enumerate(steps):
+            for d in (-1, 1):
+                y = list(x)
+                y[k] += d * step * scale
+                c = cost(y)
+                if c < least:
+                    best, least = y, c
+        if best is x:
+            scale *= 0.5
+        x = best
+    return x
+
+
+def _hands_miss(at, spine, grips):
+    """How far the elbows of the arms' model standing at `at`, its spine turned
+    `spine` (pitch, yaw, roll), are from where the grips want them."""
+    q = q_euler(*spine)
+    out = 0.0
+    for side, grip in zip('RL', grips):
+        elbow = _add(_add(at, _HANDS_SPINE), q_rotate(q, _sub(_ELBOW[side], _HANDS_SPINE)))
+        out += (_norm(_sub(grip, elbow)) - _norm(_FOREARM[side])) ** 2
+        out += 0.02 * sum((e - g - u) ** 2 for e, g, u in zip(elbow, grip, _ELBOW_UNDER_GRIP))
+    return out + 0.00002 * (spine[0] ** 2 + spine[2] ** 2)
+
+
+def _hands_place():
+    """Where the arms' model stands and how its spine turns with the handlebar
+    straight (its rest elbows turned side by side to start with)."""
+    grips = atv_grips(0.5)
+    start = _sub((0.0,) + tuple(sample_shapes.ATV_GRIPS[1:]),
+                 tuple((a + b) / 2 for a, b in zip(_WRIST['R'], _WRIST['L'])))
+    x = _least(lambda x: _hands_miss(x[:3], x[3:], grips), list(start) + [0.0, -36.0, 0.0],
+               [2.0, 2.0, 2.0, 20.0, 20.0, 20.0])
+    return tuple(round(v, 2) for v in x[:3]), tuple(x[3:])
+
+
+DRIVER_HANDS_AT, _HANDS_STRAIGHT = _hands_place()
+
+
+def driver_hands_pose(steer):
+    """The first-person bones' turns (from their parents), the handlebar turned
+    by the steering."""
+    grips = atv_grips(steer)
+    spine = _least(lambda e: _hands_miss(DRIVER_HANDS_AT, e, grips), list(_HANDS_STRAIGHT),
+                   [20.0, 20.0, 20.0])
+    q = q_euler(*spine)
+    pose = {'Spine': q}
+    for side, grip in zip('RL', grips):
+        elbow = _add(_add(DRIVER_HANDS_AT, _HANDS_SPINE),
+                     q_rotate(q, _sub(_ELBOW[side], _HANDS_SPINE)))
+        arm = q_between(_FOREARM[side], q_rotate(q_conj(q), _sub(grip, elbow)))
+        pose['Arm_' + side] = arm
+        pose['Hand_' + side] = q_mul(q_conj(q_mul(q, arm)), FIST_TURN[side])
+    return pose
+
+
+def driver_hands_animation(frames, steer_of):
+    poses = [driver_hands_pose(steer_of(f)) for f in range(frames)]
+    L = ['skl 1', 'frames %d' % frames]
+    for bone in ('Spine', 'Arm_R', 'Hand_R', 'Arm_L', 'Hand_L'):
+        L.append('track %s' % bone)
+        for f in range(frames):
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in _HANDS_REST[bone]), qfmt(poses[f][bone])))
+    L.append('end')
+    return '\n'.join(L) + '\n'
+
+
+def driver_animations():
+    """The driver's animations by file ("TP_" his body, "FP_" his arms in the
+    first-person view): sitting down and holding the bar straight, and turning
+    it from full left (the first frame) to full right (the last)."""
+    out = {}
+    for name in ('sit', 'hold', 'turn'):
+        n = ITEM_ANIMATION_FRAMES[name]
+        steer = (lambda f, n=n: f / float(n - 1)) if name == 'turn' else (lambda f: 0.5)
+        out['TP_' + name] = driver_animation(n, steer)
+        out['FP_' + name] = driver_hands_animation(n, steer)
+    return out
+
+
+# The rider's hips ("Root") sit this far above the saddle's seat: the horse's
+# "@hunter" point, where his model stands, lies that much less his hips' own
+# height below the seat ("@seat").
+RIDER_HIPS = 1.0
+# His legs astride the barrel (degrees out to the side, and forward), his arms
+# forward to the reins, his back a little forward.
+RIDER_LEGS_OUT = 30.0
+RIDER_LEGS_FORWARD = 20.0
+RIDER_ARMS_FORWARD = 40.0
+RIDER_LEAN = 5.0
+# Where the right hand holds the reins in front of him, over the withers: his
+# first-person arms (their rest pose, the left hand ahead of the right) stand
+# at the horse's "@hunter_Hands", so that the right wrist comes there.
+RIDER_REINS = (0.4, 23.5, 3.5)
 
 
 def rider_animation(frames, sway):
-    """The rider in the saddle: hips and shoulders rocking with the horse."""
-    return swing_animation(frames, [('Spine', X, sway * 0.3, 0.0), ('Spine1', X, sway * 0.2, 0.1),
-                                    ('Leg_R', X, 30.0, 0.0), ('Leg_L', X, 30.0, 0.0)], HUNTER_BONES)
+    """The rider sitting in the saddle (the legs astride, the hands at the reins),
+    his back rocking with the horse's gait. Bones only turn: the horse's
+    "@hunter" point puts his hips on the seat."""
+    keys = sorted(set([0, frames // 4, frames // 2, (3 * frames) // 4, frames - 1]))
+    pos = rest(HUNTER_BONES)
+
+    def leg(side):  # down and forward, then out to its side
+        return q_mul(q_axis(Z, side * RIDER_LEGS_OUT), q_axis(X, -RIDER_LEGS_FORWARD))
+    fixed = {'Leg_R': leg(1), 'Leg_L': leg(-1),
+             'Arm_R': q_axis(X, -RIDER_ARMS_FORWARD), 'Arm_L': q_axis(X, -RIDER_ARMS_FORWARD)}
+    rocking = {'Spine': (sway * 0.3, 0.0), 'Spine1': (sway * 0.2, 0.1)}
+    L = ['skl 1', 'frames %d' % frames]
+    for bone in ('Spine', 'Spine1', 'Leg_R', 'Leg_L', 'Arm_R', 'Arm_L'):
+        L.append('track %s' % bone)
+        for f in keys:
+            q = fixed.get(bone)
+            if q is None:
+                degrees, phase = rocking[bone]
+                a = degrees * math.sin(2 * math.pi * (f / max(frames - 1, 1) + phase))
+                q = q_axis(X, (RIDER_LEAN if bone == 'Spine' else 0.0) + a)
+            L.append('key %d %s %s' % (f, ' '.join(fmt(v) for v in pos[bone]), qfmt(q)))
+    L.append('end')
+    return '\n'.join(L) + '\n'
 
 
 def horse_model():
+    """The horse with her saddle: "@seat" is the saddle's seat, "@hunter" where
+    her rider's model stands so that his hips sit RIDER_HIPS above the seat,
+    "@hunter_Hands" where his first-person arms stand, their hands on the
+    reins over the withers (RIDER_REINS)."""
     L = ['bounds -4 0 -12 4 24 12', 'lowest 0']
     L += skeleton_lines(HORSE_BONES)
-    L += ['helper @seat 0 17 0 0 0 0 Spine', 'helper @hunter 0 17 0 0 0 0 Spine',
+    top, z = sample_shapes.SADDLE_SEAT
+    stands = top + RIDER_HIPS - rest(HUNTER_BONES)['Root'][1]
+    L += ['helper @seat 0 %s %s 0 0 0 Spine' % (fmt(top), fmt(z)),
+          'helper @hunter 0 %s %s 0 0 0 Spine' % (fmt(stands), fmt(z)),
+          'helper @hunter_Hands %s 0 0 0 Spine' % ' '.join(fmt(v) for v in _sub(RIDER_REINS, _WRIST['R'])),
           'helper breath 0 20 14 0 0 0 Head', 'helper @feet 0 0 0 0 0 0',
           'morph whinny', 'morph smell', 'morph blink_l', 'morph blink_r']
     L += box_mesh('Body', 'Coat', HORSE_FOLDER + '\\Tex\\Skin1.tex', (-3.5, 10, -10), (3.5, 17, 10),
@@ -808,11 +1042,8 @@ def build():
     add(ATV_FOLDER + '\\Exhaust.par',
         'particles 1\ntexture "Data\\Vehicles\\ATV\\Tex\\Exhaust.tex"\nrate 20\nlife 1.2\nspeed 2\nsize 0.5\nend\n')
     add(ATV_FOLDER + '\\Tex\\Exhaust.tex', texture(90, 90, 95))
-    for a in ('sit', 'hold'):
-        add(ATV_FOLDER + '\\Anim\\FP_%s.skl' % a, first_person_animation(a))
-        add(ATV_FOLDER + '\\Anim\\TP_%s.skl' % a, third_person_animation(a))
-    add(ATV_FOLDER + '\\Anim\\FP_turn.skl', driver_turn_animation('FP'))
-    add(ATV_FOLDER + '\\Anim\\TP_turn.skl', driver_turn_animation('TP'))
+    for name, data in driver_animations().items():
+        add(ATV_FOLDER + '\\Anim\\%s.skl' % name, data)
 
     # The dust, gravel and snow a running horse raises.
     for folder, name, colour in (('Dust', 'HitGroundDust', (160, 140, 110)), ('Rock', 'Rock', (110, 110, 110)),

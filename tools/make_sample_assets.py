@@ -443,12 +443,46 @@ def morph_animation(target, frames, peak_frame):
 
 
 def windmill_model():
-    L = ['bounds -10 0 -10 10 120 10', 'lowest 0', 'type 0',
+    """A farm windmill: a steel tower; on its top the head (the "Support" bone, the
+    "@support" helper that turns into the wind) with its tail vane, and ahead of it
+    the wheel of blades (the "Helix" bone below it, the "@helix" helper that spins
+    with the wind's strength). A helper riding on a bone turns the bone, so the
+    head and the blades turn with their helpers."""
+    # The bounds keep the tower's footprint (what animals walk round) and reach
+    # high enough that the sphere they span holds the turning head and blades.
+    L = ['bounds -10 0 -10 10 135 10', 'lowest 0', 'type 0',
+         'bone Support - 0 100 0 0 0 0 1',
+         'bone Helix Support 0 0 4 0 0 0 1',
          'helper @windmill 0 0 0 0 0 0',
-         'helper @support 0 100 0 0 0 0',
+         'helper @support 0 100 0 0 0 0 Support',
          r'helper @sound 0 100 0 0 0 0 - "Data\World\Objects\Windmill\Windmill.wav"',
-         'helper @helix 0 100 4 0 0 0']
-    L += box_mesh('Tower', 'Steel', r'Data\World\Objects\Windmill\Steel.tex', (-6, 0, -6), (6, 100, 6))
+         'helper @helix 0 100 4 0 0 0 Helix']
+    steel = r'Data\World\Objects\Windmill\Steel.tex'
+    tower = Surface()
+    for sx, sz in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        tower.tube((sx * 6, 0, sz * 6), (sx * 1.5, 97, sz * 1.5), 0.5, 0.4, sides=4)
+    for y in (20, 45, 70, 90):
+        w = 6 - 4.5 * y / 97
+        for a, b in (((-w, -w), (w, -w)), ((w, -w), (w, w)), ((w, w), (-w, w)), ((-w, w), (-w, -w))):
+            tower.tube((a[0], y, a[1]), (b[0], y, b[1]), 0.25, 0.25, sides=4)
+    tower.box((-2.2, 95, -2.2), (2.2, 97, 2.2))
+    L += box_mesh('Tower', 'Steel', steel, (-6, 0, -6), (6, 96, 6), tower)
+    head = Surface()
+    head.box((-2.5, 97, -4), (2.5, 103, 4), bone='Support')
+    head.box((-0.6, 99.4, -32), (0.6, 100.6, -4), bone='Support')
+    head.panel([(0, 93, -42), (0, 93, -30), (0, 108, -30), (0, 108, -42)], bone='Support')
+    L += surface_mesh('Head', 'Steel', steel, (0, 100, -18, 26), head)
+    wheel = Surface()
+    wheel.box((-2, 98, 4), (2, 102, 7), bone='Helix')
+    blades = 12
+    for k in range(blades):
+        a0 = 2 * math.pi * (k + 0.1) / blades
+        a1 = 2 * math.pi * (k + 0.6) / blades
+        corners = []
+        for r, a in ((4, a0), (25, a0), (25, a1), (4, a1)):
+            corners.append((round(r * math.cos(a), 3), round(100 + r * math.sin(a), 3), 6))
+        wheel.panel(corners, bone='Helix')
+    L += surface_mesh('Blades', 'Steel', steel, (0, 100, 6, 25), wheel)
     return model(L)
 
 

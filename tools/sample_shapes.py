@@ -68,13 +68,27 @@ def antler(length):
                        [0.11, 0.07, 0.02], sides=5)
 
 
+# The seat of the horse's saddle (height, z): where its rider sits.
+SADDLE_SEAT = (19.1, -0.6)
+
+
 def horse_body():
     """A bay horse: barrel, neck with a dark mane, legs with dark lower legs and
-    hooves, a tail on its four bones."""
+    hooves, a tail on its four bones; on her back a saddle on a red blanket."""
     sf = Surface()
     dark = sf.material('Mane', (0.45, 0.35, 0.3))
     hoof = sf.material('Hoof', DARK)
+    blanket = sf.material('Blanket', (1.6, 0.25, 0.2), texture='-')
+    leather = sf.material('Saddle', (0.55, 0.33, 0.18), texture='-')
     sf.ellipsoid((0, 15.2, 0), (3.1, 3.4, 9.2), bone='Spine', sides=10, rings=6)
+    # The blanket over the back and half way down the sides, the saddle's seat
+    # on it between the pommel (ahead) and the cantle (behind).
+    sf.tube((0, 16.6, -3.6), (0, 16.6, 3.2), 2.25, 2.25, bone='Spine', material=blanket, sides=10,
+            squash=1.45)
+    top, z = SADDLE_SEAT
+    sf.box((-1.9, 18.7, z - 2.4), (1.9, top, z + 3.0), bone='Spine', material=leather)
+    sf.box((-1.0, 18.7, z + 2.8), (1.0, top + 0.9, z + 3.6), bone='Spine', material=leather)
+    sf.box((-1.7, 18.7, z - 2.6), (1.7, top + 0.7, z - 2.0), bone='Spine', material=leather)
     sf.tube((0, 16.0, 6.0), (0, 20.5, 9.8), 2.2, 1.3, bone='Neck1', sides=7, squash=0.7)
     sf.box((-0.35, 18.0, 6.2), (0.35, 21.6, 9.2), bone='Neck1', material=dark)
     for x, z, bone in ((2.0, 7.0, 'Leg_FR'), (-2.0, 7.0, 'Leg_FL'), (2.0, -7.0, 'Leg_BR'), (-2.0, -7.0, 'Leg_BL')):
@@ -95,6 +109,74 @@ def horse_head():
     sf.ellipsoid((0, 19.6, 11.9), (0.7, 0.6, 0.35), bone='Head', material=nose, sides=6, rings=3)
     for x in (0.55, -0.55):
         sf.cone((x, 22.3, 9.3), (x * 1.4, 23.8, 9.0), 0.35, bone='Head', sides=4)
+    return sf
+
+
+# The all-terrain vehicle (model units, x to its right, z ahead, its wheels
+# 6 across at x +-5, z +-7): where its driver sits and holds on. The seat's top
+# (height, and the z of its rider's hips on it), the handlebar's grips (out
+# from its middle, height, z; the handlebar turns about the upright through
+# their middle) and the footrests beside its frame between the wheels (out
+# from its middle from, to; their top; z from, to).
+ATV_SEAT = (9.0, -3.0)
+ATV_GRIPS = (2.6, 14.6, 3.9)
+ATV_FOOTRESTS = (2.0, 5.8, 2.5, -3.0, 3.2)
+
+
+def atv_body():
+    """The vehicle's body over its wheels: the painted fenders, nose, tank and
+    side panels (the skin), the black seat, the dark frame and footrests, a
+    rack behind the seat and two lamps ahead."""
+    sf = Surface()
+    seat = sf.material('Seat', (0.16, 0.15, 0.15), texture='-')
+    frame = sf.material('Frame', (0.25, 0.24, 0.27), texture='-')
+    lamp = sf.material('Lamp', (3.0, 3.0, 2.4), texture='-')
+    top, _ = ATV_SEAT
+    inner, outer, rest, back, ahead = ATV_FOOTRESTS
+    # The frame along the middle, low, and a footrest each side.
+    sf.box((-1.6, 2.3, -8.5), (1.6, 4.6, 8.5), material=frame)
+    sf.box((inner, rest - 0.5, back), (outer, rest, ahead), material=frame)
+    sf.box((-outer, rest - 0.5, back), (-inner, rest, ahead), material=frame)
+    # The fenders over the wheels, the nose between the front ones and the
+    # back between the rear ones.
+    for z0, z1 in ((3.6, 10.6), (-10.6, -3.6)):
+        sf.box((-6.2, 6.3, z0), (6.2, 7.1, z1))
+    sf.box((-3.3, 4.6, 6.0), (3.3, 8.6, 10.8))
+    sf.box((-3.0, 4.6, -10.4), (3.0, 7.6, -4.5))
+    # The tank ahead of the seat and the panels under the seat's back half.
+    sf.box((-2.4, 7.0, 1.0), (2.4, 10.2, 6.2))
+    sf.box((-2.6, 4.6, -6.5), (2.6, 7.4, -1.2))
+    # The seat, from the rack to the tank; the rack over the rear fender.
+    sf.box((-2.1, 7.4, -7.5), (2.1, top, 1.4), material=seat)
+    sf.box((-4.6, 7.1, -10.2), (4.6, 7.6, -7.6), material=frame)
+    for x in (-2.2, 2.2):
+        sf.box((x - 0.8, 7.4, 10.6), (x + 0.8, 8.4, 10.9), material=lamp)
+    return sf
+
+
+def atv_handlebar():
+    """The steering column up from the tank and the handlebar across it, its
+    middle painted, black grips at its ends."""
+    sf = Surface()
+    dark = sf.material('Bar', (0.25, 0.24, 0.27), texture='-')
+    grip = sf.material('Grip', (0.14, 0.13, 0.13), texture='-')
+    x, y, z = ATV_GRIPS
+    sf.tube((0, 9.6, z + 1.6), (0, y, z), 0.45, 0.4, material=dark, sides=6)
+    sf.box((-0.35, y - 0.3, z - 0.25), (0.35, y + 0.3, z + 0.35))
+    sf.tube((-x + 0.6, y, z), (x - 0.6, y, z), 0.22, 0.22, material=dark, sides=6)
+    for side in (-1, 1):
+        sf.tube((side * (x - 0.7), y, z), (side * (x + 0.6), y, z), 0.35, 0.35, material=grip, sides=6)
+    return sf
+
+
+def atv_wheel(x, y, z, r, width):
+    """A tyre on its hub (the wheel's helper point)."""
+    sf = Surface()
+    hub = sf.material('Hub', (0.6, 0.57, 0.6), texture='-')
+    sf.tube((x - width / 2, y, z), (x + width / 2, y, z), r, r, sides=10)
+    side = 1 if x > 0 else -1
+    sf.tube((x + side * width / 2, y, z), (x + side * (width / 2 + 0.05), y, z), r * 0.5, r * 0.5,
+            material=hub, sides=8)
     return sf
 
 
@@ -592,14 +674,14 @@ def tripod_stand():
 
 
 def hub_blind(half, height):
-    """A hub ground blind: four cloth walls bowed out at their hubs with dark
-    window openings, a roof rising to its hub and the floor, one closed surface
-    (seen from inside, where the hunter crouches, it is left out)."""
+    """A hub ground blind: four cloth walls bowed out at their hubs, each with a
+    window opening at the eye of a hunter crouched inside (so he sees out all
+    round), a roof rising to its hub and the floor. Open at its windows, it is
+    drawn from both sides."""
     sf = Surface()
-    window = sf.material('Window', (0.08, 0.08, 0.07), texture='-')
     top = height * 0.8
-    cols = (-1.0, -0.45, 0.45, 1.0)
-    rows = (0.0, 0.45, 0.75, 1.0)
+    cols = (-1.0, -0.6, 0.6, 1.0)
+    rows = (0.0, 0.55, 0.88, 1.0)
     wall = half - 1.0
     bulge = 1.6
 
@@ -621,8 +703,9 @@ def hub_blind(half, height):
                 idx[i, j] = sf.vertex(wall_point(side, a, b), ((a + 1) / 2, b))
         for i in range(3):
             for j in range(3):
-                m = window if (i == 1 and j == 1) else 0
-                sf.quad(idx[i, j], idx[i + 1, j], idx[i + 1, j + 1], idx[i, j + 1], m)
+                if i == 1 and j == 1:
+                    continue  # the window
+                sf.quad(idx[i, j], idx[i + 1, j], idx[i + 1, j + 1], idx[i, j + 1])
         rings[side] = idx
     centre_top = sf.vertex((0, height, 0), (0.5, 0.5))
     centre_floor = sf.vertex((0, 0, 0), (0.5, 0.5))

@@ -452,6 +452,38 @@ def hunt_horse(run):
     return {"hunt-horse": g.screenshot(1)}
 
 
+def playback_behind(run):
+    """The aimed hunt's ride-in recorded and played back at 1024 x 768
+    (RecordingScenarioTest's story): the rider in the saddle, the intro's
+    camera behind him; the playback's Behind view (key 2) once the hunter has
+    got off, his horse standing at his left where she stood."""
+    g = run("playback-behind", ["-Seed:115", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            timed_script(AIMED_HUNT[:3] + [(1.02, "line /RecStart ride"), (2.5, "press F10"),
+                                           (7.5, "line /RecStop"), (7.6, "line /MatchFinish"),
+                                           (7.7, "line /Playback ride"), (8.5, "press 2"),
+                                           (13, "press F10")]))
+    ride_in = g.screenshot(1)
+    g.shows('*** Started game playback from "Rec\\ride.rec".')
+    return {"hunt-ride-in": ride_in, "playback-behind": g.screenshot(2)}
+def windmill(run):
+    """The aimed hunt's start at 1024 x 768 looking at the level's windmill
+    (RenderScenarioTest's windmill story): the hunter steps back from his horse,
+    turns left and looks up a little at the wheel of blades turning in the wind."""
+    g = run("windmill", ["-Seed:115", "-FrameStep:0.02", "-Render"],
+            timed_script(AIMED_HUNT[:3] + [(7.4, "down S"), (8.9, "up S"), (9.0, "down Left"),
+                                           (9.0, "down PAGE_UP"), (9.25, "up PAGE_UP"),
+                                           (10.26, "up Left"), (10.5, "press F10")]))
+    return {"windmill": g.screenshot(1)}
+
+
+def ride_in_atv(run):
+    """The hunt's intro on the ATV at 640 x 480, the driver seated on it seen
+    from his left: RidingScenarioTest's ride-in story, whose profile takes the
+    ATV (its red paint) instead of the horse."""
+    test = run.test("hunt-ride-in-atv", "RideInScenario.TheDriverSitsOnTheATVsSeat")
+    return {"hunt-ride-in-atv": test.picture("hunt-ride-in-atv")}
+
+
 def hunt_items(run):
     """The aimed hunt's start at 1024 x 768 with the small items in hand: the
     grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
@@ -500,6 +532,32 @@ def equipment_crossbow(run):
     return {"setup-equipment-crossbow": g.screenshot(1)}
 
 
+def equipment_rides(run):
+    """The equipment page's rides tab: the horse whole in the preview, turned
+    side on."""
+    script = ("0 wait hunter\n0.2 move 200 320\n0.3 press MOUSE_LEFT\n0.4 wait equipment\n"
+              "1.0 move 830 215\n1.4 press MOUSE_LEFT\n1.8 move 900 720\n3.5 press F10\n")
+    g = run("setup-rides", ["-Seed:36", "-FrameStep:0.02", "-Cfg:High", "-Render"], script)
+    g.shows('[ui] opened page "IDC_SCREEN_QR_HUNTER"', SPLASH_CLOSED)
+    g.write("hunter")
+    g.shows('[ui] opened page "IDC_SCREEN_QR_EQUIP"')
+    g.write("equipment")
+    return {"setup-equipment-rides": g.screenshot(1)}
+
+
+def trophy_room_after_hunt(run):
+    """The trophy room opened from the menu after a hunt: HUNT, the start point
+    taken, the hunt left by its exit box, then the trophy room's button; the
+    room's walls and stands as on a fresh start."""
+    script = ("6 move 215 207\n6.1 press MOUSE_LEFT\n12 press ENTER\n16 press ESCAPE\n"
+              "18 press ESCAPE\n19 move 322 494\n19.1 press MOUSE_LEFT\n24 move 215 536\n"
+              "24.1 press MOUSE_LEFT\n30 press F10\n")
+    g = run("trophy-room-after-hunt", ["-Seed:5", "-FrameStep:0.02", "-Cfg:High", "-Render"],
+            script)
+    g.shows("*** Match ended: Finished by user.", '[ui] opened screen "IDC_SCREEN_QR_TROPHYROOM"')
+    return {"trophy-room-after-hunt": g.screenshot(1)}
+
+
 SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (setup_pages, ["setup-hunter-page", "setup-equipment-page"]),
           (join_page, ["join-page"]), (settings_video_page, ["settings-video-page"]),
@@ -509,12 +567,16 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
           (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
-          (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
+          (playback_behind, ["hunt-ride-in", "playback-behind"]),
+          (ride_in_atv, ["hunt-ride-in-atv"]),
+          (windmill, ["windmill"]), (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
-          (equipment_crossbow, ["setup-equipment-crossbow"])]
+          (equipment_crossbow, ["setup-equipment-crossbow"]),
+          (equipment_rides, ["setup-equipment-rides"]),
+          (trophy_room_after_hunt, ["trophy-room-after-hunt"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
-TEST_SCENES = {results_lobby, trophy_room, mouse_pages}
+TEST_SCENES = {results_lobby, trophy_room, mouse_pages, ride_in_atv}
 
 
 def main():

@@ -8,8 +8,8 @@
 //
 // The level profile owns the playable level (CLevelResource::GetRuntime) from
 // CreateLevel until the next CreateLevel or the profile's DestroyLevel, which its
-// Release calls. There is at most one at a time: creating a level resets the
-// engine's world scene.
+// Release calls and the match controller when its match stops. There is at most
+// one at a time: creating a level resets the engine's world scene.
 //
 // Creation order: engine level, view distance and tree share, world limits, the
 // dynamic ground objects, tree evasion and tree density, then the walk over the

@@ -23,7 +23,8 @@ Clock::time_point Start() {
 
 std::atomic<TimeSourceFn> g_source{nullptr};
 
-// The stepped clock: it reads base + count x step; every sleep adds one to count.
+// The stepped clock: it reads base + count x step; every sleep adds one to count
+// (a counted wait the steps it covers).
 // The offset keeps the real clock from going back when it takes over again.
 struct SteppedClock {
     bool on = false;
@@ -124,6 +125,21 @@ void SleepMilliseconds(uint32_t ms) {
     if (ms == 0) {
         std::this_thread::yield();
         return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void WaitMilliseconds(uint32_t ms) {
+    if (g_source.load(std::memory_order_acquire))
+        return;
+    if (g_steppedEver.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(g_stepMutex);
+        if (g_stepped.on) {
+            // Whole steps, at least one, that cover the wait (a hair of rounding
+            // error in ms / step does not make one more).
+            const double steps = std::ceil(ms / 1000.0 / g_stepped.step - 1e-6);
+            g_stepped.count += steps > 1.0 ? static_cast<uint64_t>(steps) : 1u;
+        }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -16,6 +16,11 @@ uint64_t QueryPerformanceFrequency();
 // Sleeps the calling thread; returns at once while a fake clock is installed (the
 // test moves its own clock), and moves a stepped clock on by one step instead.
 void SleepMilliseconds(uint32_t ms);
+// A wait that counts the time it waits, for a loop that waits on something outside
+// the program (a network peer): it sleeps ms of real time even on a stepped clock,
+// which then moves on by the whole steps that cover ms (a free clock moves by
+// itself). Returns at once while a fake clock is installed.
+void WaitMilliseconds(uint32_t ms);
 
 // A stepped clock makes a run repeatable whatever the machine's speed: from the
 // call on, the clock stands still at the next whole second of its reading (so two

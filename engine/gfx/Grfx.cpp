@@ -133,6 +133,7 @@ int CGrfx::SetVideoMode(int width, int height, int bits, float gamma, int vsyncO
         return 0;
     if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide)
         return 0;
+    const int oldWidth = m_width, oldHeight = m_height;
     Resize(width, height, (bits == 16 || bits == 32) ? bits : kDefaultBits);
     m_vsyncOff = vsyncOff;
     m_vsync = vsync;
@@ -141,6 +142,8 @@ int CGrfx::SetVideoMode(int width, int height, int bits, float gamma, int vsyncO
         SetGamma(gamma);
     if (m_window)
         m_window->ModeChanged(m_width, m_height);
+    if (m_modeListener && (oldWidth != m_width || oldHeight != m_height))
+        m_modeListener(oldWidth, oldHeight, m_width, m_height);
     return 1;
 }
 

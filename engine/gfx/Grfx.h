@@ -34,6 +34,7 @@
 // after a first read it is made at every present. With a window (the windowed
 // front-end) every present also shows it there.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -117,6 +118,11 @@ public:
                      int fsaa);
     // The flags of the last mode change (each pointer may be null).
     void GetModeFlags(int* vsyncOff, int* vsync, int* fsaa) const;
+    // Called after every mode change that changed the size, with the old and the
+    // new size (the engine hands it to the input, whose pointer keeps its place
+    // on the picture); null for none.
+    using ModeListener = std::function<void(int oldWidth, int oldHeight, int width, int height)>;
+    void SetModeListener(ModeListener listener) { m_modeListener = std::move(listener); }
 
     // --- gamma --------------------------------------------------------------------
     // Gamma 0.5 is neutral; above brightens, below darkens: a presented channel is
@@ -283,6 +289,7 @@ private:
 
     CEngineContext& m_engine;
     CWindowFrontEnd* m_window = nullptr;
+    ModeListener m_modeListener;
     int m_width = 0;
     int m_height = 0;
     int m_bits = 0;

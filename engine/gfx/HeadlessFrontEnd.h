@@ -104,6 +104,12 @@ public:
     // Called by CInput::Update: reads the terminal, posts due script events and
     // the releases of last frame's presses, and passes close requests on.
     void Poll();
+    // The script's mouse is at (x, y) now (the video mode changed): its next
+    // button events are there until it moves.
+    void MovePointer(int x, int y) {
+        m_mouseX = x;
+        m_mouseY = y;
+    }
     // The oldest waiting line (see CInput::TakeTerminalLine); 0 when none waits.
     int TakeLine(char* buffer, int size);
     // True while standard input is read.

@@ -233,6 +233,30 @@ void CInput::GetMousePosition(int* x, int* y) const {
         *y = m_mouseY;
 }
 
+void CInput::OnVideoModeChanged(int oldWidth, int oldHeight, int width, int height) {
+    if (oldWidth < 1 || oldHeight < 1 || width < 1 || height < 1)
+        return;
+    auto scale = [](int at, int from, int to) {
+        const int64_t scaled = (static_cast<int64_t>(at) * to + from / 2) / from;
+        return static_cast<int>(std::clamp<int64_t>(scaled, 0, to - 1));
+    };
+    m_mouseX = scale(m_mouseX, oldWidth, width);
+    m_mouseY = scale(m_mouseY, oldHeight, height);
+    // Neither mouse moved: the script's pointer goes where the game's is (the
+    // move posted below comes from it), the window's pointer to its own place
+    // on the new picture.
+    m_pointers[0] = {true, m_mouseX, m_mouseY};
+    if (PointerTrack& window = m_pointers[1]; window.known)
+        window = {true, scale(window.x, oldWidth, width), scale(window.y, oldHeight, height)};
+    m_frontEnd->MovePointer(m_mouseX, m_mouseY);
+    if (m_window)
+        m_window->PlacePointer(m_mouseX, m_mouseY);
+    tagWindowMessage move;
+    move.message = kWmMouseMove;
+    move.lParam = MakeMouseLParam(m_mouseX, m_mouseY);
+    PostWindowMessage(move);
+}
+
 void CInput::SetMouseCapture(int on) {
     m_captureWanted = on ? 1 : 0;
     if (m_window)
@@ -270,13 +294,14 @@ int CInput::PeekWindowMessage(tagWindowMessage* msg, int remove) {
 
 int CInput::DispatchWindowMessage(const tagWindowMessage& msg) {
     auto moveTo = [&](int x, int y) {
-        if (m_havePosition) {
-            m_accumX += x - m_mouseX;
-            m_accumY += y - m_mouseY;
+        PointerTrack& pointer = m_pointers[msg.window ? 1 : 0];
+        if (pointer.known) {
+            m_accumX += x - pointer.x;
+            m_accumY += y - pointer.y;
         }
+        pointer = {true, x, y};
         m_mouseX = x;
         m_mouseY = y;
-        m_havePosition = true;
     };
     auto button = [&](int code, bool down) {
         moveTo(MouseX(msg), MouseY(msg));

@@ -18,6 +18,10 @@
 // is hidden and stays where it was, and the mouse's motion, however far it goes,
 // reaches the mouse axes (mouse-motion messages) until it is let go.
 //
+// The input script's mouse and the window's pointer are two mice: the position
+// is the one that moved last, and each one's motion is measured from its own last
+// position (window messages carry their window; the script's carry none).
+//
 // The state changes only through window messages: the front-ends (the input
 // script, the window) post them, the program's pump takes them (PeekWindowMessage) and hands
 // each to DispatchWindowMessage. Update is the per-frame input call.
@@ -81,6 +85,12 @@ public:
     // The mouse position in video-mode pixels (it stays put while the mouse is
     // captured).
     void GetMousePosition(int* x, int* y) const;
+    // The video mode changed from oldWidth x oldHeight to width x height (the
+    // graphics service calls it): the mouse keeps its place on the picture. The
+    // position is scaled to the new mode without any motion on the mouse axes,
+    // the front-ends' pointers go there (a window's own pointer only while it is
+    // over the window and free), and a mouse-move message tells the game.
+    void OnVideoModeChanged(int oldWidth, int oldHeight, int width, int height);
 
     // --- the captured mouse ----------------------------------------------------------
     // Asks the window to hold the mouse (non-zero) or to let it go (0). Held, the
@@ -144,7 +154,14 @@ private:
     std::vector<int> m_presses;  // since the last CaptureKey call
     int m_lastCaptureFrame = -1000;
     int m_frame = 0;
-    bool m_havePosition = false;
+    // The mice that post positions, the input script's [0] and the window's
+    // pointer [1]: each one's motion is counted from its own last position, so a
+    // script's moves turn the view alike wherever a window's pointer is.
+    struct PointerTrack {
+        bool known = false;
+        int x = 0, y = 0;
+    };
+    PointerTrack m_pointers[2];
     int m_mouseX = 0, m_mouseY = 0;
     int64_t m_accumX = 0, m_accumY = 0, m_accumWheel = 0;
     int m_frameX = 0, m_frameY = 0, m_frameWheel = 0;

@@ -75,7 +75,15 @@ bool CSndfx::Running(const Voice& v, double now) {
     return Position(v, now) < v.length;
 }
 
+void CSndfx::SetRecording(bool on) {
+    m_recording = on;
+    if (!on)
+        m_events.clear();
+}
+
 void CSndfx::Record(tagSoundEvent event) {
+    if (!m_recording)
+        return;
     event.time = Now();
     if (m_events.size() >= kMaxEvents)
         m_events.erase(m_events.begin(), m_events.begin() + kMaxEvents / 2);

@@ -177,9 +177,12 @@ public:
     void Update();
     // Playbacks and streams the books hold, running or over (until Update).
     int GetVoiceCount() const { return static_cast<int>(m_voices.size()); }
-    // The recorder: every play, stop and change, oldest first (at most
-    // kMaxEvents; the oldest half is dropped when full).
+    // The recorder: while on, every play, stop and change, oldest first (at most
+    // kMaxEvents; the oldest half is dropped when full). Off by default: a game
+    // keeps no books of what it played; a test that reads them turns it on.
     static constexpr size_t kMaxEvents = 65536;
+    // Turning the recorder off also forgets what it recorded.
+    void SetRecording(bool on);
     const std::vector<tagSoundEvent>& GetEvents() const { return m_events; }
     void ClearEvents() { m_events.clear(); }  // forgets what was recorded
 
@@ -232,6 +235,7 @@ private:
     int m_nextHandle = 0;
     int m_rate = 44100, m_bits = 16, m_channels = 2;
     float m_volume = 1.0f;
+    bool m_recording = false;
     std::vector<tagSoundEvent> m_events;
 
     vec3 m_listenerPosition;

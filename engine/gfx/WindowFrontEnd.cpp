@@ -195,7 +195,8 @@ const char* CWindowFrontEnd::GetVideoDriver() const {
 
 void CWindowFrontEnd::Post(const std::vector<tagWindowMessage>& messages) {
     CLog* log = m_engine.GetLog();
-    for (const tagWindowMessage& m : messages) {
+    for (tagWindowMessage m : messages) {
+        m.window = m_window;  // the window's pointer, not the input script's
         m_input.PostWindowMessage(m);
         // Clicks are rare and say where the picture was hit: a debug line each.
         const char* button = m.message == kWmLButtonDown   ? "left"
@@ -351,6 +352,19 @@ void CWindowFrontEnd::Present(const CGrfx& grfx) {
 void CWindowFrontEnd::ModeChanged(int width, int height) {
     if (!m_fullScreen && width > 0 && height > 0)
         SDL_SetWindowSize(m_window, width, height);
+}
+
+void CWindowFrontEnd::PlacePointer(int x, int y) {
+    if (m_captured || SDL_GetMouseFocus() != m_window)
+        return;
+    // The window shows the new mode from its next present on: the place is
+    // worked out for the new picture in the window's new size.
+    int pictureW = 0, pictureH = 0, windowW = 0, windowH = 0, wx = 0, wy = 0;
+    m_grfx.GetVideoMode(&pictureW, &pictureH, nullptr);
+    SDL_GetWindowSize(m_window, &windowW, &windowH);
+    if (PictureToWindowPoint(FitPicture(pictureW, pictureH, windowW, windowH), pictureW, pictureH,
+                             x, y, &wx, &wy))
+        SDL_WarpMouseInWindow(m_window, wx, wy);
 }
 
 bool CWindowFrontEnd::ReadWindowPixels(std::vector<uint8_t>* rgba, int* width, int* height) {

@@ -91,6 +91,9 @@ public:
     void Present(const CGrfx& grfx);
     // The video mode became width x height: a window of its own takes that size.
     void ModeChanged(int width, int height);
+    // The mouse is at picture pixel (x, y) after a mode change: the pointer goes
+    // there while it is over the window and the window does not hold the mouse.
+    void PlacePointer(int x, int y);
 
     SDL_Window* GetWindow() const { return m_window; }
     bool IsFullScreen() const { return m_fullScreen; }

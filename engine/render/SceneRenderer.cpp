@@ -6,6 +6,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/detail/SceneRendererImpl.h"
@@ -16,6 +20,17 @@
 namespace {
 
 constexpr int kMaxSide = 8192;
+
+// A level's copies are large blocks (the ground's picture, the terrain's
+// vertices, the trees' lists): once they went, the allocator hands the pages it
+// kept back to the system, or the program would stay as large as after its
+// largest level for the rest of the run.
+void ReturnFreedMemory() {
+    glFinish();  // the driver lets go of what it still drew from
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 struct RenderOptionsState {
     std::mutex lock;
@@ -92,6 +107,32 @@ bool CSceneRenderer::Impl::Build(std::string* error) {
     emptyArray = CGlVertexArray(GlNewVertexArray());
     impostors = std::make_unique<CImpostors>();
     return true;
+}
+
+void CSceneRenderer::Impl::ForgetWhatWent(CWorldServices& world) {
+    // Level handles are never reused: one that names no level is gone for good.
+    const size_t levels = terrains.size() + trees.size();
+    std::erase_if(terrains, [&](const auto& entry) { return !world.GetLevel(entry.first); });
+    for (auto it = trees.begin(); it != trees.end();) {
+        if (world.GetLevel(it->first)) {
+            ++it;
+            continue;
+        }
+        for (const TreeSet& set : it->second)
+            if (set.modelHandle >= 0)
+                world.ReleaseResource(set.modelHandle);
+        it = trees.erase(it);
+    }
+    // Models and pictures by handle, looked over only when resources were freed.
+    const int64_t freed = world.Resources().GetFreedCount();
+    if (freed != freedSeen) {
+        freedSeen = freed;
+        auto gone = [&](int handle) { return world.GetResource(handle) == nullptr; };
+        impostors->Forget(gone);
+        models.Forget(gone);
+    }
+    if (terrains.size() + trees.size() < levels)
+        ReturnFreedMemory();
 }
 
 bool CSceneRenderer::Impl::EnsureTarget(int width, int height) {
@@ -192,6 +233,7 @@ CScene* CSceneRenderer::Impl::Begin(CWorldServices& world, int sceneId, int widt
 void CSceneRenderer::Impl::Draw(CWorldServices& world, CScene& scene, GLuint framebuffer, int width,
                                 int height, float fov) {
     stats = CRenderStats();
+    ForgetWhatWent(world);
     const int sceneId = scene.GetId();
     const CLevel* level = world.GetLevel(scene.GetLevel());
     const CFrameView view = MakeView(world, scene, level, width, height, fov);
@@ -381,8 +423,45 @@ void CSceneRenderer::DrawScene(CWorldServices& world, const CDrawRecord& record)
         return;
     }
     std::shared_ptr<CPixelImage> image = m_impl->Render(world, record.scene, r.w, r.h, record.fov);
-    if (image)
-        m_impl->grfx->DrawPixels(r.x, r.y, std::move(image), record.scene == 0 ? 0 : 1);
+    if (!image)
+        return;
+    if (!window && record.scene == 0)
+        m_impl->shownWorld = {image, r.x, r.y, m_impl->grfx->GetPresentCount()};
+    else if (!window)
+        m_impl->LayOverWorld(*image, r.x, r.y);
+    m_impl->grfx->DrawPixels(r.x, r.y, std::move(image), record.scene == 0 ? 0 : 1);
+}
+
+void CSceneRenderer::Impl::LayOverWorld(CPixelImage& view, int x, int y) const {
+    // The interface cleared the view's rectangle before the draw (a hole down to
+    // the 3D layer); headless, that layer is the frame's world picture.
+    const CPixelImage* under = shownWorld.image.get();
+    if (!under || shownWorld.present != grfx->GetPresentCount())
+        return;
+    for (int row = 0; row < view.height; ++row) {
+        const int wy = y + row - shownWorld.y;
+        if (wy < 0 || wy >= under->height)
+            continue;
+        for (int column = 0; column < view.width; ++column) {
+            const int wx = x + column - shownWorld.x;
+            if (wx < 0 || wx >= under->width)
+                continue;
+            uint8_t* p = &view.rgba[(size_t(row) * size_t(view.width) + size_t(column)) * 4];
+            const uint8_t* w = &under->rgba[(size_t(wy) * size_t(under->width) + size_t(wx)) * 4];
+            const int a = p[3];
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t((p[k] * a + w[k] * (255 - a) + 127) / 255);
+            p[3] = 255;
+        }
+    }
+}
+
+void CSceneRenderer::OnLevelReleased(CWorldServices& world, int levelHandle) {
+    if (!m_impl->context || !m_impl->context->MakeCurrent())
+        return;
+    m_impl->ForgetWhatWent(world);  // every copy of a level that is gone goes
+    const CRenderHoldings held = GetHoldings();
+    world.Log().Debug("Renderer: level %d released; %d levels held (%d models, %d tree pictures).",
+                      levelHandle, held.levels, held.models, held.pictures);
 }
 
 std::shared_ptr<CPixelImage> CSceneRenderer::RenderImage(CWorldServices& world, int sceneId,
@@ -396,6 +475,17 @@ const CRenderStats& CSceneRenderer::GetLastStats() const {
 
 void CSceneRenderer::CountFragments(bool on) {
     m_impl->countFragments = on;
+}
+
+CRenderHoldings CSceneRenderer::GetHoldings() const {
+    CRenderHoldings h;
+    h.levels = static_cast<int>(m_impl->terrains.size());
+    for (const auto& entry : m_impl->trees)
+        if (!m_impl->terrains.count(entry.first))
+            ++h.levels;  // trees gathered, terrain not yet drawn
+    h.models = m_impl->models.GetCount();
+    h.pictures = m_impl->impostors ? m_impl->impostors->GetCount() : 0;
+    return h;
 }
 
 const std::string& CSceneRenderer::Describe() const {

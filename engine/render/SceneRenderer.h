@@ -51,6 +51,15 @@ struct CRenderStats {
     long long fragments = -1;
 };
 
+// What the renderer holds copies of: levels (their terrain and trees), models
+// and far trees' pictures. Each goes with what it copies: a level's when the
+// level is released, a model's and its picture when its resource is freed.
+struct CRenderHoldings {
+    int levels = 0;
+    int models = 0;
+    int pictures = 0;
+};
+
 // The options for engines made from now on: "-Render" draws the 3D scenes of a
 // headless player's copy. Without a call the environment decides: QR_RENDER=1.
 struct tagRenderOptions {
@@ -71,12 +80,16 @@ public:
     CSceneRenderer& operator=(const CSceneRenderer&) = delete;
 
     void DrawScene(CWorldServices& world, const CDrawRecord& record) override;
+    // Lets go of the level's terrain and trees at once (and of the models that
+    // freed with them), and hands the memory back to the system.
+    void OnLevelReleased(CWorldServices& world, int levelHandle) override;
     // The picture of a scene of width x height pixels (1..8192) with a field of
     // view, straight from the scene's camera; null for an unknown scene or size.
     std::shared_ptr<CPixelImage> RenderImage(CWorldServices& world, int sceneId, int width,
                                              int height, float fov);
     // What the last draw cost, and what draws (the context's words).
     const CRenderStats& GetLastStats() const;
+    CRenderHoldings GetHoldings() const;
     // Whether the draws from now on count their fragments (the driver's sample
     // counter, which costs a little; off at first).
     void CountFragments(bool on);

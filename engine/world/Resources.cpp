@@ -270,6 +270,7 @@ int CResourceManager::Release(int handle) {
         std::unique_ptr<CResource> dying = std::move(it->second);
         m_byKey.erase(Key(dying->GetName()));
         m_byHandle.erase(it);
+        ++m_freed;
     }
     return 1;
 }
@@ -277,6 +278,7 @@ int CResourceManager::Release(int handle) {
 void CResourceManager::ReleaseAll() {
     auto all = std::move(m_byHandle);
     m_byHandle.clear();
+    m_freed += static_cast<int64_t>(all.size());
     m_byKey.clear();
     all.clear();
 }

@@ -111,6 +111,9 @@ public:
     // Frees every resource whatever its references.
     void ReleaseAll();
     int Count() const { return static_cast<int>(m_byHandle.size()); }  // resources held
+    // How many resources were freed so far: a holder of copies made per handle
+    // (the renderer's) looks for the handles that went only when it has moved.
+    int64_t GetFreedCount() const { return m_freed; }
 
     // Kind a file name would load as, kResourceNone when the extension is unknown.
     static int KindOfName(const char* name);
@@ -133,6 +136,7 @@ private:
     CDisk& m_disk;
     CLog& m_log;
     int m_nextHandle = 1;
+    int64_t m_freed = 0;
     std::unordered_map<int, std::unique_ptr<CResource>> m_byHandle;
     std::unordered_map<std::string, int> m_byKey;
     std::function<int(const char*)> m_textureLookup;

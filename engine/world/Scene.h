@@ -32,6 +32,12 @@ public:
     // Draws the scene of the record into its rectangle (relative to the
     // framebuffer) with its field of view and the scene's camera.
     virtual void DrawScene(CWorldServices& world, const CDrawRecord& record) = 0;
+    // A level was released (its handle names none from now on): what the drawer
+    // made of it may go.
+    virtual void OnLevelReleased(CWorldServices& world, int levelHandle) {
+        (void)world;
+        (void)levelHandle;
+    }
 };
 
 class CScene {

@@ -121,6 +121,18 @@ bool C3DObject::GetHelper(const char* name, C3DHelper* out, int* id) const {
 bool C3DObject::SetHelperOrientation(int index, const mat3& orientation) {
     if (index < 0 || index >= GetHelperCount())
         return false;
+    const CModelHelper& hp = m_model->Helpers()[size_t(index)];
+    if (hp.bone >= 0 && hp.bone < int(m_model->Bones().size())) {
+        // A helper riding on a bone carries the bone: it turns by the rotation that
+        // takes the helper's own orientation to the one set, and the meshes on it
+        // and on the bones below it turn with it (a windmill's head and blades).
+        quat rest, set;
+        UVNToQuaternion(hp.orientation, &rest);
+        UVNToQuaternion(orientation, &set);
+        mat3 turn;
+        QuaternionToUVN(QuatMul(QuatConjugate(rest), set), &turn);
+        return GetSkeletonController()->SetBoneExtraRotation(hp.bone, turn) != 0;
+    }
     int& over = m_helperOverride[size_t(index)];
     if (over < 0) {
         over = int(m_helperFrames.size());
@@ -132,8 +144,12 @@ bool C3DObject::SetHelperOrientation(int index, const mat3& orientation) {
 }
 
 void C3DObject::ClearHelperOrientation(int index) {
-    if (index >= 0 && index < GetHelperCount())
-        m_helperOverride[size_t(index)] = -1;
+    if (index < 0 || index >= GetHelperCount())
+        return;
+    m_helperOverride[size_t(index)] = -1;
+    const int bone = m_model->Helpers()[size_t(index)].bone;
+    if (bone >= 0 && m_skeleton)
+        m_skeleton->SetBoneExtraRotation(bone, mat3());
 }
 
 bool C3DObject::FindHelperInHierarchy(const char* name, C3DObject** owner, int* id) {

@@ -161,7 +161,9 @@ public:
     bool GetHelper(const char* name, C3DHelper* out, int* id = nullptr) const;
     bool GetHelperByIndex(int index, C3DHelper* out) const;
     // Replaces (per object) the model-space orientation of a helper; children linked
-    // at it follow. ClearHelperOrientation returns to the model's.
+    // at it follow. A helper that rides on a bone turns the bone instead (relative
+    // to the helper's own orientation), so the meshes on that bone and the bones
+    // below it turn with it. ClearHelperOrientation returns to the model's.
     bool SetHelperOrientation(int index, const mat3& orientation);
     void ClearHelperOrientation(int index);
     // Searches this object, then its linked children (first to last, depth first).

@@ -271,6 +271,8 @@ int CWorldServices::ReleaseLevel(int levelHandle) {
     for (auto& [id, scene] : m_scenes)
         if (scene->GetLevel() == levelHandle)
             scene->SetLevel(-1);
+    if (m_drawer)
+        m_drawer->OnLevelReleased(*this, levelHandle);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -397,8 +398,10 @@ void CEquipScreen::ShowEntry(int index) {
         preview->LoadObject("Data\\Interface\\3D\\Common\\Null.fog", 2, nullptr, 1.0f);
         const float scale = item.GetFloat(CItemResource::kInterfaceScale);
         if (preview->LoadObject(item.GetString(CItemResource::kModel).c_str(), -1, "@interface",
-                                scale > 0.0f ? scale : 1.0f))
+                                scale > 0.0f ? scale : 1.0f)) {
             modelObject = preview->GetEntries().back().object;
+            FrameWholeItem(*preview);
+        }
     }
     setup_pages::SetControlText(FindControl(IDC_TEXT_QR_EQUIP_DESCRIPTION, 1),
                                 Localize("[%s_desc]", item.GetName()));
@@ -431,6 +434,17 @@ void CEquipScreen::ShowEntry(int index) {
     }
     if (preview && modelObject >= 0 && m_mapTexture >= 0 && item.GetItemType() == kEquipTypeMap)
         preview->SetEntryTexture(modelObject, "Map.tex", m_mapTexture);
+}
+
+// The preview shows the whole item, a rifle or a tree stand: a model without
+// its "@interface" point turns about the middle of its bounds, and the camera
+// stands back from the script's distance as far as the item needs.
+void CEquipScreen::FrameWholeItem(ModelView& preview) const {
+    const size_t shown = preview.GetEntries().size() - 1;
+    if (!preview.GetEntries().back().onPoint)
+        preview.CentreEntryOnBounds(shown);
+    preview.Properties().SetFloat(kPropDistance,
+                                  std::max(m_previewDistance, preview.DistanceToShowWhole(shown)));
 }
 
 void CEquipScreen::OnCommand(BaseControl* control) {

@@ -19,6 +19,8 @@
 
 #include "screens/Screen.h"
 
+class ModelView;
+
 class CItemResource;
 
 class CEquipScreen : public CScreen {
@@ -67,6 +69,7 @@ public:
     void SwapSlots(int from, int to);
     void SelectCategory(int category);
     void ShowEntry(int index);
+    void FrameWholeItem(ModelView& preview) const;
     // The icon path of an item for a variant ("icon.tex", "icon<v+1>.tex") or its
     // glow ("icon_glow.tex").
     static std::string IconPath(const CItemResource& item, int variant, bool glow);

@@ -185,12 +185,16 @@ void CHunterScreen::ShowSkills() {
 }
 
 bool CHunterScreen::RefreshHunter() {
+    CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
+    m_shownIndex = profile ? Shell().GetSelectedProfileIndex() : -1;
+    m_shownName = profile ? profile->playerName : std::string();
+    if (profile == nullptr)
+        m_typedName.clear();
     auto* name = dynamic_cast<TextInput*>(FindControl(IDC_TEXTINPUT_QR_PLAYER_NAME, 0));
     if (name == nullptr) {
         LogGameError("Missing player name text input control on hunter selection screen");
         return false;
     }
-    CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
     CDatabase* database = Player().GetDatabase();
     if (profile == nullptr)
         return true;
@@ -242,19 +246,38 @@ bool CHunterScreen::RefreshHunter() {
     return true;
 }
 
+int CHunterScreen::ShownProfileIndex() const {
+    const std::vector<CPlayerProfile>& profiles = Shell().GetProfiles();
+    if (m_shownName.empty())
+        return -1;
+    if (m_shownIndex >= 0 && m_shownIndex < static_cast<int>(profiles.size()) &&
+        profiles[static_cast<size_t>(m_shownIndex)].playerName == m_shownName)
+        return m_shownIndex;
+    for (size_t i = 0; i < profiles.size(); ++i)
+        if (profiles[i].playerName == m_shownName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The typed name goes to the profile it was typed for, which is the selected one
+// unless the selection changed behind the page's back; a profile that is gone
+// takes nothing.
 void CHunterScreen::CommitTypedName() {
-    CPlayerProfile* profile = setup_pages::SelectedProfile(*this);
-    if (profile == nullptr || m_typedName.empty() ||
-        strcasecmp(m_typedName.c_str(), profile->playerName.c_str()) == 0)
+    std::vector<CPlayerProfile>& profiles = Shell().GetProfiles();
+    const int index = ShownProfileIndex();
+    if (index < 0 || m_typedName.empty() ||
+        strcasecmp(m_typedName.c_str(), profiles[static_cast<size_t>(index)].playerName.c_str()) ==
+            0)
         return;
     std::string candidate = m_typedName;
     if (!SanitizeNameString(candidate))
         return;
-    const std::vector<CPlayerProfile>& profiles = Shell().GetProfiles();
     for (int tries = 0; tries < 100; ++tries) {
         const int owner = FindPlayerProfile(profiles, candidate.c_str());
-        if (owner < 0 || &profiles[static_cast<size_t>(owner)] == profile) {
-            profile->playerName = candidate;
+        if (owner < 0 || owner == index) {
+            profiles[static_cast<size_t>(index)].playerName = candidate;
+            m_shownName = candidate;
+            m_typedName = candidate;
             // A page that is closing (left for another page) keeps the name and
             // has nothing left to show it in.
             if (!IsClosed())
@@ -264,6 +287,17 @@ void CHunterScreen::CommitTypedName() {
         if (!BumpNameSuffixString(candidate))
             return;
     }
+}
+
+void CHunterScreen::FollowSelection() {
+    CShellServices& shell = Shell();
+    const CPlayerProfile* selected = shell.GetSelectedProfile();
+    const int index = selected ? shell.GetSelectedProfileIndex() : -1;
+    if (index == m_shownIndex && (selected ? selected->playerName : std::string()) == m_shownName)
+        return;
+    CommitTypedName();
+    RefreshHunter();
+    TakeBaseline();
 }
 
 void CHunterScreen::SelectProfile(int index) {
@@ -435,6 +469,8 @@ void CHunterScreen::OnKeyDown(int key) {
 }
 
 void CHunterScreen::Render(float alpha, int drawChildren, int explicitPass) {
+    if (!IsClosed())
+        FollowSelection();
     if (explicitPass == m_explicitRender) {
         std::string comment;
         if (BaseControl* points = FindControl(IDC_TEXT_QR_HUNTER_SKILL_POINTS, 1);

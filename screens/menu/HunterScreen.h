@@ -3,7 +3,9 @@
 // the player profiles (pick, create, rename, delete), the hunter's model and
 // skin shown walking in a 3D view, and the skill points spent on eight skills.
 // Every change goes straight into the selected profile; the shell saves the
-// profiles at exit.
+// profiles at exit. The page follows a selection made elsewhere (the console's
+// NewProfile, SelProfile or DelProfile) at its next frame, and a typed name only
+// ever renames the profile it was typed for.
 //
 // Skill points: raising a skill spends free points (a skill stops at 1.0);
 // lowering one gives back only points spent since the profile was taken up on
@@ -48,12 +50,20 @@ private:
     void TakeBaseline();
     void CommitTypedName();
     void SelectProfile(int index);
+    // Takes up the selected profile when it is no longer the one shown.
+    void FollowSelection();
+    // The profile the page shows (its index then, its name), or -1 when it is
+    // gone.
+    int ShownProfileIndex() const;
     void OpenDeleteBox();
     void CloseDeleteBox();
 
     BaseControl* m_deleteBox = nullptr;
     HunterSkills m_baseline;
     std::string m_typedName;
+    // The profile the page took up: its index and name at that time.
+    int m_shownIndex = -1;
+    std::string m_shownName;
     int m_walkAnimation = -1;
     bool m_rowsBuilt = false;
 };

@@ -24,6 +24,10 @@ std::vector<CKeyBindControl*>& KeyBindCells() {
 
 }  // namespace
 
+bool IsMouseButtonKey(int code) {
+    return code == kKeyMouseLeft || code == kKeyMouseRight || code == kKeyMouseMiddle;
+}
+
 bool IsBindableKey(int code) {
     if (code < 0)
         return false;
@@ -51,6 +55,10 @@ UIManager& CKeyBindControl::Ui() const {
     return *UiOf(*this);
 }
 
+bool CKeyBindControl::IsPointerOver() const {
+    return m_owner && HitTest(m_owner->GetCursorX(), m_owner->GetCursorY());
+}
+
 void CKeyBindControl::Bind(int action, int slot) {
     m_action = action;
     m_slot = slot;
@@ -75,6 +83,8 @@ void CKeyBindControl::SetBinding(int code) {
         return;
     ControlBinding& b = profile->controls[static_cast<size_t>(m_action)];
     (m_slot == 0 ? b.primary : b.secondary) = code;
+    // A game that runs behind the page plays on with the new key at once.
+    Ui().Services().UseSelectedControls();
 }
 
 void CKeyBindControl::SetCapturing(int on) {
@@ -134,7 +144,9 @@ void CKeyBindControl::Render(float alpha, int drawChildren, int explicitPass) {
         alpha *= std::fabs(std::cos(4.0f * Ui().GetClock())) * 0.5f + 0.5f;
         if (CInput* input = GetGameInput()) {
             const int code = input->CaptureKey();
-            if (code >= 0)
+            if (code >= 0 && IsMouseButtonKey(code) && !IsPointerOver())
+                SetCapturing(0);  // a click elsewhere gives up, the key unchanged
+            else if (code >= 0)
                 TakeKey(code);
         }
     }

@@ -3,18 +3,25 @@
 // Focus it and press Enter, or double-click it, then press the new key: the key
 // is read straight from the engine's input while the rest of the interface is
 // disabled. The keys the game keeps for itself (the function keys, 25 and 41) are
-// refused; Escape ends the capture without a change; Delete clears the key. A
-// key taken by another cell leaves that cell, so no key is bound twice.
+// refused; Escape, the focus lost or a click outside the cell end the capture
+// without a change; Delete clears the key. A key taken by another cell leaves
+// that cell, so no key is bound twice.
 //
 // The cell keeps the control and the slot it shows, never a pointer into the
 // profile: every read and write goes to the selected profile of the moment
-// (nothing when none is selected).
+// (nothing when none is selected), and a write reaches a game running behind
+// the page at its next frame.
 #include <string>
 #include <vector>
 
 #include "gui/Text.h"
 
 class UIManager;
+
+// Whether a captured key code is one of the mouse's buttons. A button pressed
+// with the pointer over the capturing cell is bound; pressed anywhere else it
+// ends the capture and the binding stays as it was.
+bool IsMouseButtonKey(int code);
 
 // Whether a captured key code may be bound: every code from 0 on but the
 // function keys (59-68, 87, 88), 25 and 41.
@@ -55,6 +62,8 @@ public:
 
 private:
     UIManager& Ui() const;
+    // Whether the interface's pointer lies over the cell.
+    bool IsPointerOver() const;
 
     int m_action = -1;
     int m_slot = -1;

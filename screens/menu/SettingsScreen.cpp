@@ -368,6 +368,7 @@ void CSettingsScreen::StoreControlRows() {
     CPlayerProfile* profile = Shell().GetSelectedProfile();
     if (!profile)
         return;
+    bool changed = false;
     for (const Row& row : m_rows) {
         int value = -1;
         if (const auto* check = dynamic_cast<const CheckBox*>(row.control))
@@ -378,9 +379,13 @@ void CSettingsScreen::StoreControlRows() {
             continue;
         // Only a changed value is written: the word keeps what it held else.
         int32_t& word = profile->controls[static_cast<size_t>(row.index)].primary;
-        if ((word & 0xFFFF) != value)
+        if ((word & 0xFFFF) != value) {
             word = value;
+            changed = true;
+        }
     }
+    if (changed)
+        Shell().UseSelectedControls();
 }
 
 void CSettingsScreen::Update(float seconds) {
@@ -535,6 +540,7 @@ void CSettingsScreen::OnCommand(BaseControl* control) {
         case IDC_BUTTON_QR_SETTINGS_DEFAULTS:
             if (CPlayerProfile* profile = Shell().GetSelectedProfile()) {
                 profile->controls = CPlayerProfile::kDefaultControls;
+                Shell().UseSelectedControls();
                 FillRows();
             }
             break;

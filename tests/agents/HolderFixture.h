@@ -15,6 +15,10 @@
 #include "animals/AnimalAgent.h"
 #include "common/Random.h"
 #include "data/GlobalsResource.h"
+#include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
+#include "engine/world/detail/WorldGeometry.h"
+#include "items/HunterHolderItem.h"
 #include "tests/agents/HunterFixture.h"
 
 class HolderFixture : public HunterFixture {
@@ -106,5 +110,29 @@ protected:
     static vec3 Feet(const CHunterAgent* hunter) {
         const CFPSBody* body = hunter->GetBody();
         return body->GetPosition() - vec3(0.0f, body->GetHeightOffset(), 0.0f);
+    }
+    // Where a bone of a hunter's body model is in the world (with firstPerson, a
+    // bone of his arms in the first-person view).
+    static vec3 BoneOf(CHunterAgent* hunter, const char* name, bool firstPerson = false) {
+        C3DObject* model = firstPerson ? hunter->Models().GetFirstPersonObject()
+                                       : hunter->Models().GetThirdPersonObject();
+        CSkeletonController* skeleton = model->GetSkeletonController(0);
+        vec3 at;
+        mat3 turn;
+        EXPECT_TRUE(skeleton->GetBoneTransform(skeleton->FindBone(name), &at, &turn)) << name;
+        return model->GetWorldAffine().Apply(at);
+    }
+    // A world point in a holder's frame (x to its right, y up, z ahead), from its
+    // place on the ground.
+    static vec3 InFrameOf(const vec3& p, CHunterHolderItem* holder) {
+        const mat3& frame = holder->GetWorldObject()->GetOrientation();
+        const vec3 d = p - holder->GetPosition();
+        return vec3(Vec3Dot(d, frame.u), Vec3Dot(d, frame.v), Vec3Dot(d, frame.n));
+    }
+    // A helper point of a holder's model in the holder's frame.
+    static vec3 HelperOf(CHunterHolderItem* holder, const char* name) {
+        C3DHelper helper;
+        EXPECT_TRUE(holder->GetWorldObject()->GetHelper(name, &helper)) << name;
+        return InFrameOf(helper.position, holder);
     }
 };

@@ -5,6 +5,7 @@
 #include "common/Packing.h"
 #include "engine/world/WorldServices.h"
 #include "support/FixedSeeds.h"
+#include "support/RecordSounds.h"
 #include "world/LevelAgentRecord.h"
 
 using hunter_test::g_engine;
@@ -21,6 +22,7 @@ void HunterFixture::SetUp() {
     tagSetupData setup;
     engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, &hunter_test::Pump, 0, &setup);
     ASSERT_NE(engine, nullptr);
+    RecordSounds(*engine);
     g_engine = engine;
     services = engine->GetServices();
     services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
@@ -124,7 +126,8 @@ void HunterFixture::Mirror(CHunterAgent* source, CHunterAgent* copy) {
 }
 
 // What another peer gets of a hunter: its status and its events, as bytes.
-void HunterFixture::Relay(CHunterAgent& source, CHunterAgent& copy) {
+void HunterFixture::Relay(CHunterAgent& source, CHunterAgent& copy,
+                          std::vector<std::unique_ptr<CAgentEvent>>* held) {
     uint8_t buffer[2048];
     if (CAgentStatus* status = source.GetStatus()) {
         const int used = status->Write(buffer, sizeof(buffer));
@@ -132,12 +135,18 @@ void HunterFixture::Relay(CHunterAgent& source, CHunterAgent& copy) {
         if (used > 0 && received.Read(buffer, used) == used)
             copy.SetStatus(received);
     }
+    std::vector<std::unique_ptr<CAgentEvent>> records;
     for (int i = 0; i < source.GetEventCount(); ++i) {
         const int used = source.GetEvent(i)->Write(buffer, sizeof(buffer));
         auto received = std::make_unique<EventStatusRecord>();
         if (used > 0 && received->Read(buffer, used) == used)
-            copy.PostEvent(std::move(received));
+            records.push_back(std::move(received));
     }
+    if (held) {
+        for (auto& record : records) held->push_back(std::move(record));
+        return;
+    }
+    for (auto& record : records) copy.PostEvent(std::move(record));
 }
 
 void HunterFixture::Step(int frames) {
@@ -157,7 +166,12 @@ void HunterFixture::Step(int frames) {
             for (auto& [source, copy] : mirrors) {
                 if (source != agent.get())
                     continue;
-                Relay(*source, static_cast<CHunterAgent&>(*copy));
+                auto& hunterCopy = static_cast<CHunterAgent&>(*copy);
+                if (!holdRecords) {
+                    for (auto& record : heldRecords) hunterCopy.PostEvent(std::move(record));
+                    heldRecords.clear();
+                }
+                Relay(*source, hunterCopy, holdRecords ? &heldRecords : nullptr);
                 frame(*copy);
                 copy->ClearEvents();
             }

@@ -258,7 +258,9 @@ protected:
     // and takes its frame right after its source.
     void Mirror(CHunterAgent* source, CHunterAgent* copy);
     // Hands `copy` the records `source` posted and its status, through their bytes.
-    static void Relay(CHunterAgent& source, CHunterAgent& copy);
+    // With `held`, the records wait there instead (the status goes on).
+    static void Relay(CHunterAgent& source, CHunterAgent& copy,
+                      std::vector<std::unique_ptr<CAgentEvent>>* held = nullptr);
     // The input script replayed from the next frame on.
     void Script(const std::string& text);
     // The sound files played so far, in order.
@@ -276,4 +278,9 @@ protected:
     CObjectRef playerRef{-1, 1};
     int32_t nextIndex = 2;
     std::vector<std::pair<CHunterAgent*, std::unique_ptr<CAgent>>> mirrors;
+    // While set, the records of the mirrors' sources wait and only their statuses
+    // reach the copies (as when a playback's blend runs ahead of the records of
+    // the frame it blends towards); the first frame after, they follow in order.
+    bool holdRecords = false;
+    std::vector<std::unique_ptr<CAgentEvent>> heldRecords;
 };

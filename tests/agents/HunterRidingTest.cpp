@@ -20,10 +20,10 @@
 
 namespace {
 
-// Mildred: MaxVelocity 30 km/h, HunterHeight 1.7 m, Radius 1.2 m, TurnAngle 90.
+// Mildred: MaxVelocity 30 km/h, HunterHeight 1.1 m, Radius 1.2 m, TurnAngle 90.
 constexpr float kTop = 30.0f * 2.777778f;
 constexpr float kWalkSpeed = kTop * 0.25f;
-constexpr float kSeat = 17.0f;
+constexpr float kSeat = 11.0f;
 
 class Riding : public HolderFixture {
 protected:
@@ -117,6 +117,46 @@ TEST_F(Riding, TheHunterMountsRidesEachGaitAndDismountsBesideTheHorse) {
     EXPECT_EQ(horse->GetPosition(), horseAt) << "the horse stays where it was left";
     EXPECT_FLOAT_EQ(hunter->Walker()->Params().Radius, 5.0f) << "his own limits again";
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// Up on the horse the rider sits in her saddle at every gait, and so does his
+// copy on another peer (or in a playback) on its copy of her: his hips on its
+// seat (her "@seat" point; her "@hunter" point is where his model stands so),
+// a leg down each side of her barrel, and his eye
+// as high above his hips as when he stands (her HunterHeight raises it so).
+TEST_F(Riding, TheRiderSitsInTheSaddleWithALegDownEachSide) {
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0, {"Mildred"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    Step();
+    const float standingEyeOverHips =
+        hunter->GetBody()->GetPosition().y - BoneOf(hunter, "Root").y;
+    Mount();
+    C3DHelper seat;
+    for (const char* gait : {"", "0 down W\n", "0 press LEFT_SHIFT\n"}) {
+        Play(gait, 1.5f);
+        for (CHunterAgent* rider : {hunter, copy}) {
+            auto* mount = ItemOf<CHorseItem>(rider, 0);
+            const char* who = rider == hunter ? " the rider" : " his copy";
+            ASSERT_EQ(rider->Seat().GetHolder(), mount) << gait << who;
+            ASSERT_TRUE(mount->GetWorldObject()->GetHelper("@seat", &seat));
+            const vec3 hips = InFrameOf(BoneOf(rider, "Root"), mount);
+            const vec3 onSeat = InFrameOf(seat.position, mount);
+            EXPECT_GT(hips.y, onSeat.y) << gait << who;
+            EXPECT_LT(hips.y, onSeat.y + 1.5f) << gait << who << ": his hips on the seat";
+            EXPECT_LT(std::hypot(hips.x - onSeat.x, hips.z - onSeat.z), 1.0f) << gait << who;
+            // Mildred's barrel is 3.1 units wide each side of her spine.
+            const vec3 right = InFrameOf(BoneOf(rider, "Foot_R"), mount);
+            const vec3 left = InFrameOf(BoneOf(rider, "Foot_L"), mount);
+            EXPECT_GT(right.x, 3.1f) << gait << who;
+            EXPECT_LT(left.x, -3.1f) << gait << who;
+            for (const vec3& foot : {right, left})
+                EXPECT_LT(foot.y, onSeat.y - 4.0f) << gait << who << ": his feet down her sides";
+        }
+        EXPECT_NEAR(hunter->GetBody()->GetPosition().y - BoneOf(hunter, "Root").y,
+                    standingEyeOverHips, 0.5f)
+            << gait << "his eye";
+    }
 }
 
 // Stop, walk and run by the speed, as fractions of the top speed: never outside
@@ -283,6 +323,35 @@ TEST_F(Riding, TheCopyOfTheRiderRidesTheCopyOfTheHorseAlong) {
     EXPECT_GT(copiedHorse->GetGait(CHorseItem::kRun)->weight, 0.5f) << "galloping there too";
 }
 
+// The copy gets off where the rider did, and its horse stays where he left his,
+// though the status that has him on foot comes before his leave record (as in a
+// playback, whose blend reaches the next frame's status half a frame before that
+// frame's records): in between, the copy's horse waits.
+TEST_F(Riding, TheCopysHorseStaysWhereHeGotOffThoughHisStatusComesFirst) {
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0, {"Mildred"});
+    ASSERT_NE(copy, nullptr);
+    Mirror(hunter, copy);
+    auto* copiedHorse = ItemOf<CHorseItem>(copy, 0);
+    Mount();
+    Play("0 down W\n1 up W\n", 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return Speed() < 0.01f; }, 5.0f));
+    Run(1.2f);
+    ASSERT_EQ(hunter->Inventory().GetAvailableAction(), CHunterInventory::kLeaveVehicle);
+    holdRecords = true;
+    Play("0 press E\n", 0.2f);
+    ASSERT_EQ(hunter->Seat().GetHolder(), nullptr);
+    const vec3 left = horse->GetPosition();
+    EXPECT_EQ(copy->Seat().GetHolder(), copiedHorse) << "his leave record is still to come";
+    EXPECT_LT(Moved(copiedHorse->GetPosition(), left), 0.05f) << "the horse waits";
+    holdRecords = false;
+    Run(0.2f);
+    EXPECT_EQ(copy->Seat().GetHolder(), nullptr);
+    EXPECT_LT(Moved(copiedHorse->GetPosition(), left), 0.05f) << "where he left it";
+    EXPECT_LT(Moved(Feet(copy), Feet(hunter)), 0.05f);
+    EXPECT_NEAR(Moved(Feet(copy), copiedHorse->GetPosition()), 10.0f, 0.5f) << "beside it";
+    EXPECT_NEAR(copiedHorse->GetHeading(), horse->GetHeading(), 1.0f);
+}
+
 // A peer that sees the rider only once he is up (a new agent's bytes, then his
 // statuses) puts its copy on its own copy of the horse where he rides, and the two
 // ride on together.
@@ -302,6 +371,11 @@ TEST_F(Riding, ANewCopyOfAMountedRiderSitsOnItsHorseToo) {
     auto* copiedHorse = ItemOf<CHorseItem>(copy, 0);
     ASSERT_NE(copiedHorse, nullptr);
     Mirror(hunter, copy);
+    // On the frame he gets on, his horse comes under him where his status has
+    // him (she was made 5 m beside the copy).
+    ASSERT_TRUE(RunUntil([&] { return copy->Seat().GetHolder() != nullptr; }, 0.2f));
+    EXPECT_LT(Moved(Feet(copy), Feet(hunter)), 1.0f) << "he stays where he rides";
+    EXPECT_LT(Moved(copiedHorse->GetPosition(), Feet(copy)), 0.01f);
     Run(0.2f);
     EXPECT_EQ(copy->Seat().GetHolder(), copiedHorse);
     const vec3 start = copiedHorse->GetPosition();

@@ -2,7 +2,8 @@
 // starts its engine and exhaust, it turns only while it moves and faster the
 // faster it goes, backing up turns the other way and rolls the wheels backwards,
 // the engine's pitch rises to 1.5 times its own at top speed, the animals hear it
-// once a second, and the skin the hunter chose goes on its painted parts.
+// once a second, the skin the hunter chose goes on its painted parts, and its
+// driver sits on its seat, his feet on its footrests and his hands on its grips.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,15 @@ namespace {
 // degrees, two skins.
 constexpr float kVehicleTop = 40.0f * 2.777778f;
 constexpr const char* kExhaust = "Data\\Vehicles\\ATV\\Exhaust.par";
+// Where its driver sits and holds on, in its frame (x to its right, z ahead):
+// the grips 2.6 each side of the handlebar's middle, 14.6 up and 3.9 ahead, the
+// handlebar turning about the upright through their middle; the footrests 2 to
+// 5.8 out from the middle, their tops 2.5 up, from 3 behind to 3.2 ahead.
+constexpr float kGripOut = 2.6f, kGripUp = 14.6f, kGripAhead = 3.9f;
+constexpr float kFootrestIn = 2.0f, kFootrestOut = 5.8f, kFootrestTop = 2.5f;
+constexpr float kFootrestBack = -3.0f, kFootrestAhead = 3.2f;
+// A foot's bone is this far above its sole.
+constexpr float kSole = 0.5f;
 
 class Vehicle : public HolderFixture {
 protected:
@@ -41,6 +51,15 @@ protected:
         ASSERT_EQ(hunter->Seat().GetHolder(), atv);
     }
     float Turn() const { return hunter->GetBody()->GetInput(kInputTurn); }
+    // The grip of one side (1 right, -1 left) in a vehicle's frame, its handlebar
+    // turned as the vehicle steers (HandleBarAngle across the whole sweep; turned
+    // right, the right grip comes back).
+    static vec3 Grip(CVehicleItem* vehicle, float side) {
+        const float sweep = vehicle->GetProfile()->GetFloat(CItemResource::kHandleBarAngle);
+        const float a = (vehicle->GetSteeringAmount() - 0.5f) * sweep * 3.14159265f / 180.0f;
+        return vec3(side * kGripOut * std::cos(a), kGripUp,
+                    kGripAhead - side * kGripOut * std::sin(a));
+    }
     int EngineFrequency() const {
         tagPlaybackSettings settings;
         return services->sndfx->GetPlaybackSettings(atv->GetEngineChannel(), &settings)
@@ -136,5 +155,76 @@ TEST_F(Vehicle, TheChosenSkinGoesOnThePaintedParts) {
         painted += expected >= 0 ? 1 : 0;
     }
     EXPECT_EQ(painted, 2) << "the body and the handlebar";
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The driver sits on the seat while he drives, steers either way or stands, and so
+// does his copy on another peer (or in a playback) on its copy of the vehicle:
+// his hips on the seat (its "@seat" point; its "@hunter" point is where his
+// model stands so), each foot on its footrest beside the frame, his hands on the
+// grips as the handlebar turns, and his eye as high above his hips as when he
+// stands (its HunterHeight raises it so); his feet make no footsteps. In the
+// first-person view his arms reach from below the view to the grips
+// ("@hunter_Hands" is where they stand).
+TEST_F(Vehicle, TheDriverSitsOnTheSeatFeetOnTheFootrestsHandsOnTheGrips) {
+    CHunterInitData data = HunterData(kFlatX - 100.0f, kFlatZ, 0.0f, {}, "Jim");
+    data.Items.push_back({"ATV", kSkin});
+    CHunterAgent* copy = AddHunter(data, 0);
+    ASSERT_NE(copy, nullptr);
+    Step();
+    const float standingEyeOverHips = copy->GetBody()->GetPosition().y - BoneOf(copy, "Root").y;
+    Mirror(hunter, copy);
+    const int footsteps = hunter->Animator().GetFootstepCount();
+    for (const char* drive : {"", "0 down W\n", "0 down RIGHT\n", "0 up RIGHT\n0 down LEFT\n"}) {
+        Play(drive, 1.0f);
+        for (CHunterAgent* driver : {hunter, copy}) {
+            auto* vehicle = ItemOf<CVehicleItem>(driver, 0);
+            const std::string who =
+                std::string(drive) + (driver == hunter ? " the driver" : " his copy");
+            ASSERT_EQ(driver->Seat().GetHolder(), vehicle) << who;
+            const vec3 seat = HelperOf(vehicle, "@seat");
+            const vec3 hips = InFrameOf(BoneOf(driver, "Root"), vehicle);
+            EXPECT_GT(hips.y, seat.y) << who;
+            EXPECT_LT(hips.y, seat.y + 1.5f) << who << ": his hips on the seat";
+            EXPECT_LT(std::hypot(hips.x - seat.x, hips.z - seat.z), 1.0f) << who;
+            for (float side : {1.0f, -1.0f}) {
+                const bool right = side > 0.0f;
+                const vec3 foot = InFrameOf(BoneOf(driver, right ? "Foot_R" : "Foot_L"), vehicle);
+                EXPECT_GT(side * foot.x, kFootrestIn) << who << " " << side;
+                EXPECT_LT(side * foot.x, kFootrestOut) << who << " " << side;
+                EXPECT_GT(foot.z, kFootrestBack) << who << " " << side;
+                EXPECT_LT(foot.z, kFootrestAhead) << who << " " << side;
+                EXPECT_NEAR(foot.y - kSole, kFootrestTop, 0.4f) << who << " " << side << ": on it";
+                const vec3 hand = InFrameOf(BoneOf(driver, right ? "Hand_R" : "Hand_L"), vehicle);
+                EXPECT_LT(Vec3Length(hand - Grip(vehicle, side)), 1.0f) << who << " " << side;
+            }
+            EXPECT_NEAR(driver->GetBody()->GetPosition().y - BoneOf(driver, "Root").y,
+                        standingEyeOverHips, 0.5f)
+                << who << ": his eye";
+        }
+    }
+    EXPECT_LT(atv->GetSteeringAmount(), 0.1f) << "turned to full lock";
+    EXPECT_EQ(hunter->Animator().GetFootstepCount(), footsteps) << "his feet are off the ground";
+
+    // Seen through his eyes (a playback's hunter view shows his copy's so).
+    for (CHunterAgent* driver : {hunter, copy})
+        driver->Camera().SetMode(CHunterCamera::kFirstPerson);
+    Play("0 up LEFT\n0 down RIGHT\n", 1.0f);
+    for (CHunterAgent* driver : {hunter, copy}) {
+        auto* vehicle = ItemOf<CVehicleItem>(driver, 0);
+        const char* who = driver == hunter ? "the driver" : "his copy";
+        C3DObject* arms = driver->Models().GetFirstPersonObject();
+        EXPECT_FLOAT_EQ(arms->GetVisibility(), 1.0f) << who;
+        EXPECT_LT(Vec3Length(InFrameOf(arms->GetPosition(), vehicle) -
+                             HelperOf(vehicle, "@hunter_Hands")),
+                  0.01f)
+            << who;
+        for (float side : {1.0f, -1.0f}) {
+            const vec3 hand =
+                InFrameOf(BoneOf(driver, side > 0.0f ? "Hand_R" : "Hand_L", true), vehicle);
+            EXPECT_LT(Vec3Length(hand - Grip(vehicle, side)), 1.0f) << who << " " << side;
+        }
+    }
+    EXPECT_GT(atv->GetSteeringAmount(), 0.9f) << "turned the other way";
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }

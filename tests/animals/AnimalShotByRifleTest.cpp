@@ -88,7 +88,7 @@ TEST_F(AnimalFixture, ARealDeerShotWithTheSampleRifleResolvesTheHit) {
     EXPECT_EQ(hit.weaponIndex, rifle->GetId());
     EXPECT_NEAR(hit.distance, 30.0f, radius * 0.1f + 0.5f) << "metres to the impact";
     EXPECT_STREQ(rifle->GetWeaponName(), "BoltRifle2");
-    EXPECT_EQ(rifle->GetTrophyBonusType(), 0) << "SCOPELESS";
+    EXPECT_EQ(rifle->GetTrophyBonusType(), 11) << "a bolt rifle has no bonus of its kind";
 
     // The authority applies the hit with the rifle's energy at that distance.
     EXPECT_GT(rifle->GetEnergyAtDistance(hit.distance), 2300.0f);

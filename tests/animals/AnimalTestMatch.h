@@ -60,6 +60,9 @@ public:
         m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, &setup);
         if (!m_engine)
             return Fail(error, "no engine");
+        // The tests read what the animals played.
+        if (CSndfx* sndfx = m_engine->GetServices()->sndfx)
+            sndfx->SetRecording(true);
         m_services = m_engine->GetServices();
         m_services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                                        CLog::kOutDebug);

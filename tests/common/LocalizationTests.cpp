@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/GameSettings.h"
 #include "common/Localization.h"
@@ -117,6 +118,32 @@ TEST_F(LocalizationTest, SampleLanguagesCarryTheShellKeys) {
         const std::string loading = Localize("[interface_loading]");
         EXPECT_EQ(loading.find("%s"), loading.rfind("%s")) << language;
         EXPECT_NE(loading.find("%s"), std::string::npos) << language;
+    }
+}
+
+// The blind, the tripod chair and the tree stand share the concealment actions'
+// texts (the HUD shows the item's own icon beside them): in each sample language
+// the texts fit all three and name none of them, so the chair and the tree stand
+// do not offer to get into a blind.
+TEST_F(LocalizationTest, TheConcealmentActionsNameNoOneConcealment) {
+    const struct {
+        const char* language;
+        std::vector<const char*> names;  // words naming one kind of concealment
+    } table[] = {{"English", {"blind", "chair", "tripod", "tree"}},
+                 {"Portuguese", {"abrigo", "cadeira", "trip", "rvore"}}};
+    for (const auto& row : table) {
+        const std::string path =
+            std::string("Game/Data/Languages/") + row.language + "/Screens.txt";
+        WriteLanguage(row.language, "Screens.txt", ReadSourceFile(path));
+        ReleaseLanguage();
+        ASSERT_EQ(LoadLanguage(row.language), 1) << row.language;
+        for (const char* action : {"Enter_Concealment", "Leave_Concealment"}) {
+            std::string text = Localize("[action_desc_%s]", action);
+            EXPECT_EQ(text.find('['), std::string::npos) << row.language << " " << action;
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const char* name : row.names)
+                EXPECT_EQ(text.find(name), std::string::npos) << row.language << ": " << text;
+        }
     }
 }
 

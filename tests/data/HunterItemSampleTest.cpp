@@ -144,3 +144,33 @@ TEST(HunterItemSamples, EveryResourceLoadsThroughTheEngineAndReleasesCleanly) {
     EXPECT_EQ(f.world.Resources().Count(), 0);
     EXPECT_EQ(f.Errors(), Lines{});
 }
+
+// A weapon's trophy bonus names its kind of weapon (a crossbow's, a bow's...) or
+// none: a rifle has none, and never one of the shot's own circumstances (no
+// scope, a dangerous animal, a clean kill, a single shot), which the kill record
+// judges by itself, so a rifle fired through its scope earns no "Scopeless Shot".
+TEST(HunterItemSamples, EachWeaponsTrophyBonusIsTheOneItsKindNamesOrNone) {
+    SampleTree f;
+    ASSERT_EQ(f.db.LoadAll("QRWONE", nullptr), 1);
+    const struct {
+        const char* weapon;
+        const char* bonus;  // null: none
+    } table[] = {{"BoltRifle2", nullptr}, {"Crossbow", "CROSSBOW"}};
+    for (const auto& row : table) {
+        CItemResource* item = f.Item(row.weapon);
+        ASSERT_NE(item, nullptr) << row.weapon;
+        const int bonus = item->GetTrophyBonusType();
+        if (row.bonus == nullptr)
+            EXPECT_EQ(bonus, kTrophyBonusCount) << row.weapon;
+        else
+            EXPECT_STREQ(bonus < kTrophyBonusCount ? kTrophyBonusNames[bonus] : "none", row.bonus)
+                << row.weapon;
+    }
+    for (CProfile* p = f.db.GetFirst(); p; p = f.db.GetNext()) {
+        const auto* item = dynamic_cast<const CItemResource*>(p);
+        const int bonus = item ? item->GetTrophyBonusType() : kTrophyBonusCount;
+        for (const char* circumstance : {"SCOPELESS", "DANGEROUS", "CLEANKILL", "SINGLESHOT"})
+            EXPECT_STRNE(bonus < kTrophyBonusCount ? kTrophyBonusNames[bonus] : "", circumstance)
+                << p->GetName();
+    }
+}

@@ -123,6 +123,35 @@ TEST_F(Input, KeyStateFromMessagesIncludingExtendedKeysAndTheMouse) {
     EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 0);
 }
 
+// The input script's mouse and a window's pointer are two mice: each one's
+// motion counts from its own last position, so where the window's pointer lies
+// turns nothing when the script moves its mouse; the position is the one that
+// moved last.
+TEST_F(Input, TheScriptsMouseAndTheWindowsPointerMoveEachFromItsOwnPlace) {
+    Start();
+    int window = 0;
+    const auto fromWindow = [&](int x, int y) {
+        tagWindowMessage m = Mouse(kWmMouseMove, x, y);
+        m.window = &window;
+        input->DispatchWindowMessage(m);
+    };
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 400, 300));  // the script's
+    fromWindow(90, 400);  // the pointer, first seen: no motion
+    input->DispatchWindowMessage(Mouse(kWmMouseMove, 340, 300));
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), -60);
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), 0);
+    fromWindow(100, 395);
+    input->DispatchWindowMessage(Mouse(kWmLButtonDown, 338, 303));  // the script's button
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(kKeyMouseX), 10 - 2);
+    EXPECT_EQ(input->KeyRead(kKeyMouseY), -5 + 3);
+    int x = 0, y = 0;
+    input->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 338);
+    EXPECT_EQ(y, 303);
+}
+
 // A captured mouse's motion reaches the axes however far it goes, and moves
 // no pointer; without a window the wish to hold the mouse is only kept.
 TEST_F(Input, CapturedMotionReachesTheAxesAndLeavesThePosition) {
@@ -151,6 +180,46 @@ TEST_F(Input, CapturedMotionReachesTheAxesAndLeavesThePosition) {
     EXPECT_EQ(input->IsMouseCaptured(), 0);
     input->SetMouseCapture(0);
     EXPECT_EQ(input->GetMouseCapture(), 0);
+}
+
+// A change of video mode keeps the mouse where it was on the picture: the
+// position scales to the new mode without any motion on the axes, the game
+// hears of it as a mouse move, and the script's next click lands there.
+TEST_F(Input, AModeChangeKeepsThePointersPlaceOnThePicture) {
+    Start(640, 480);
+    UseFakeClock(50.0);
+    ASSERT_TRUE(input->GetFrontEnd().SetScript("0 move 300 282\n0.5 press MOUSE_LEFT\n"));
+    m_engine->UpdateInput();
+    struct Change {
+        int width, height, x, y;
+        bool told;  // a mouse move reached the game
+    };
+    // A mode of the same size moves nothing and says nothing.
+    for (const Change& c : {Change{1024, 768, 480, 451, true}, Change{640, 480, 300, 282, true},
+                            Change{640, 480, 300, 282, false}, Change{64, 48, 30, 28, true}}) {
+        g_pumped.clear();
+        ASSERT_EQ(grfx->SetVideoMode(c.width, c.height, 32, 0.5f, 0, 0, 0), 1);
+        m_engine->UpdateInput();
+        int x = 0, y = 0;
+        input->GetMousePosition(&x, &y);
+        EXPECT_EQ(x, c.x) << c.width;
+        EXPECT_EQ(y, c.y) << c.width;
+        EXPECT_EQ(input->KeyRead(kKeyMouseX), 0) << c.width;
+        EXPECT_EQ(input->KeyRead(kKeyMouseY), 0) << c.width;
+        ASSERT_EQ(g_pumped.size(), c.told ? 1u : 0u) << c.width;
+        if (c.told) {
+            EXPECT_EQ(g_pumped[0].message, kWmMouseMove);
+            EXPECT_EQ(MouseX(g_pumped[0]), c.x);
+            EXPECT_EQ(MouseY(g_pumped[0]), c.y);
+        }
+    }
+    g_pumped.clear();
+    g_now += 0.5;
+    m_engine->UpdateInput();
+    ASSERT_EQ(g_pumped.size(), 1u);
+    EXPECT_EQ(g_pumped[0].message, kWmLButtonDown);
+    EXPECT_EQ(MouseX(g_pumped[0]), 30);
+    EXPECT_EQ(MouseY(g_pumped[0]), 28);
 }
 
 TEST_F(Input, TypedCharactersAreReadOnceAndBounded) {

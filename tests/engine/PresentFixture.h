@@ -74,6 +74,8 @@ protected:
         CServices* s = m_engine->GetServices();
         grfx = s->grfx;
         sndfx = s->sndfx;
+        if (sndfx)
+            sndfx->SetRecording(true);  // the tests read what was played
         input = s->input;
         engine = s->engine;
     }

@@ -2,7 +2,8 @@
 // driver): a closed box's back faces are culled, so every pixel of it is shaded
 // once, whichever way its faces are wound, and the fragment counter says so; a
 // scene's light object colours what it lights; a textured model is drawn the
-// same on a context whose pixel-store state another user left dirty.
+// same on a context whose pixel-store state another user left dirty; a level's
+// copies (its ground, its trees, their models and pictures) go with the level.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -208,6 +209,32 @@ TEST_F(SceneRendererTest, ATexturedModelIsDrawnTheSameWhateverPixelStoreStateThe
         EXPECT_TRUE(drawn->rgba == clean->rgba) << (buffersBound ? "buffers bound" : "rows");
     }
     world.ReleaseObject(id);
+}
+
+// The renderer as the world's drawer: a drawn level's ground, trees, tree
+// models and far pictures are held while the level stands; released, all of it
+// goes at once (and the tree models the renderer kept loaded are freed), and a
+// level made again is the only one held. Each hunt makes a new level.
+TEST_F(SceneRendererTest, ALevelsCopiesGoWithTheLevel) {
+    CSceneRenderer* drawer = renderer.get();
+    world.SetSceneDrawer(std::move(renderer));
+    ASSERT_TRUE(LoadSampleLevel());
+    const char* name = "Data\\World\\Levels\\Kansas\\Level.ter";
+    for (int round = 0; round < 2; ++round) {
+        CLevel* level = world.GetActiveLevel();
+        ASSERT_TRUE(level);
+        ASSERT_TRUE(drawer->RenderImage(world, 0, 64, 48, 60.0f));
+        const CRenderHoldings drawn = drawer->GetHoldings();
+        EXPECT_EQ(drawn.levels, 1) << round;
+        EXPECT_GT(drawn.models, 0) << round;
+        EXPECT_GT(drawn.pictures, 0) << round;
+        world.ReleaseLevel(level->GetHandle());
+        const CRenderHoldings after = drawer->GetHoldings();
+        EXPECT_EQ(after.levels, 0) << round;
+        EXPECT_EQ(after.models, 0) << round;  // a copy goes only with its freed resource
+        EXPECT_EQ(after.pictures, 0) << round;
+        EXPECT_GE(world.CreateLevel(name), 0) << LastLogLine();
+    }
 }
 
 }  // namespace

@@ -180,3 +180,25 @@ TEST_F(Sndfx, ShippedSampleSoundsAreReadable) {
         EXPECT_GE(sndfx->GetSoundId(name), 0) << name;
     }
 }
+
+// A game keeps no books of what it played (a long session would hold thousands
+// of events nobody reads): the recorder is on only while a test turns it on, and
+// turning it off forgets what it held.
+TEST_F(Sndfx, TheRecorderKeepsEventsOnlyWhileItIsOn) {
+    const int id = sndfx->GetSoundId("Data\\Interface\\Sounds\\Click.wav");
+    ASSERT_GE(sndfx->Playback(id, nullptr, -1), 0);
+    ASSERT_EQ(sndfx->GetEvents().size(), 1u);  // the fixture turned it on
+    sndfx->SetRecording(false);
+    EXPECT_TRUE(sndfx->GetEvents().empty());
+    ASSERT_GE(sndfx->Playback(id, nullptr, -1), 0);
+    EXPECT_TRUE(sndfx->GetEvents().empty());
+
+    CZelvo* fresh = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    CSndfx* game = fresh->GetServices()->sndfx;
+    ASSERT_NE(game, nullptr);
+    ASSERT_GE(game->Playback(game->GetSoundId("Data\\Interface\\Sounds\\Click.wav"), nullptr, -1),
+              0);
+    EXPECT_TRUE(game->GetEvents().empty());
+    DestroyZelvo(fresh);
+}

@@ -100,4 +100,30 @@ TEST(Time, SteppedClockMovesOnlyWhenTheProgramSleeps) {
     }
 }
 
+// A counted wait (a host waiting for its clients) moves a stepped clock by the
+// whole steps that cover it, not by one step: the seconds it counts are the ones
+// it waited. On a fake clock it neither waits nor moves it.
+TEST(Time, ACountedWaitMovesASteppedClockByTheTimeItWaited) {
+    struct Case {
+        double step;
+        uint32_t ms;
+        double moved;
+    };
+    for (const Case& c :
+         {Case{0.02, 200, 0.2}, Case{0.03, 200, 0.21}, Case{0.5, 200, 0.5}, Case{0.02, 0, 0.02}}) {
+        SetClockStep(c.step);
+        const double start = GetTimeDouble();
+        WaitMilliseconds(c.ms);
+        EXPECT_NEAR(GetTimeDouble() - start, c.moved, 1e-9) << c.step << " " << c.ms;
+        SleepMilliseconds(c.ms);
+        EXPECT_NEAR(GetTimeDouble() - start, c.moved + c.step, 1e-9) << "a sleep is one step";
+        {
+            FakeClock fake(5.0);
+            WaitMilliseconds(3600 * 1000);
+            EXPECT_EQ(GetTimeDouble(), 5.0);
+        }
+        SetClockStep(0.0);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,11 @@
 // The text input: typing, editing with the keys, the length limit, the caret
-// that stays in the box, and texts that look like formats.
+// that stays in the box and clear of the letters beside it, the caret of a
+// filled field, and texts that look like formats.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/gfx/Grfx.h"
 #include "gui/TextInput.h"
@@ -22,6 +27,39 @@ protected:
     void Type(const std::string& s) {
         for (char c : s) Char(static_cast<uint8_t>(c));
         Frame();
+    }
+    // The columns of the field where drawing the caret changes the picture, and
+    // the columns the text covers without it: [first, last] each, -1 when none.
+    struct CaretColumns {
+        int caretLeft = -1, caretRight = -1, textLeft = -1, textRight = -1;
+    };
+    CaretColumns MeasureCaret() {
+        const UiRect box = input->GetPixelRect();
+        auto frame = [&](int caretShown) {
+            input->ResetBlink(caretShown);
+            Draw();
+            std::vector<std::vector<int>> columns;
+            for (int x = box.left; x < box.right; ++x)
+                for (int y = box.top; y < box.bottom; ++y) columns.push_back(Pixel(x, y));
+            return columns;
+        };
+        const auto without = frame(0), with = frame(1);
+        const int height = box.bottom - box.top;
+        const std::vector<int> ground = without[static_cast<size_t>(height) / 2];  // left edge
+        CaretColumns m;
+        for (int x = 0; x < box.right - box.left; ++x)
+            for (int y = 0; y < height; ++y) {
+                const size_t i = static_cast<size_t>(x * height + y);
+                if (without[i] != ground) {
+                    m.textLeft = m.textLeft < 0 ? x : m.textLeft;
+                    m.textRight = x;
+                }
+                if (with[i] != without[i]) {
+                    m.caretLeft = m.caretLeft < 0 ? x : m.caretLeft;
+                    m.caretRight = x;
+                }
+            }
+        return m;
     }
     TextInput* input = nullptr;
 };
@@ -162,7 +200,7 @@ TEST_F(TextInputTest, ABoxOfNoWidthNeverLoops) {
 
 TEST_F(TextInputTest, TheTypedScreenDraws) {
     Type("Hunter 1");
-    ExpectFrame("text input", 0x868680871873c11dull);
+    ExpectFrame("text input", 0x8cc466a89ed899a6ull);
 }
 
 TEST_F(TextInputTest, TheCaretInFrontOfTheFirstLetterLeavesItWhole) {
@@ -170,31 +208,62 @@ TEST_F(TextInputTest, TheCaretInFrontOfTheFirstLetterLeavesItWhole) {
     Type("noname");
     Key(gui_test::kVkHome);
     Frame();
-    const UiRect box = input->GetPixelRect();
-    auto frame = [&](int caretShown) {
-        input->ResetBlink(caretShown);
-        Draw();
-        std::vector<std::vector<int>> columns;
-        for (int x = box.left; x < box.right; ++x)
-            for (int y = box.top; y < box.bottom; ++y) columns.push_back(Pixel(x, y));
-        return columns;
+    const CaretColumns m = MeasureCaret();
+    ASSERT_GE(m.textLeft, 0);
+    ASSERT_GE(m.caretLeft, 0);
+    EXPECT_GE(m.caretLeft, 0);  // inside the field
+    EXPECT_LT(m.caretRight, m.textLeft) << "the caret reaches into the first letter";
+}
+
+TEST_F(TextInputTest, TheCaretAfterTheLastLetterLeavesItWhole) {
+    // A bar over the right stroke of the last "d" made "second" read "secon|".
+    Type("second");
+    const CaretColumns m = MeasureCaret();
+    ASSERT_GE(m.textRight, 0);
+    ASSERT_GE(m.caretLeft, 0);
+    EXPECT_GT(m.caretLeft, m.textRight) << "the caret reaches into the last letter";
+    EXPECT_LT(m.caretRight, input->GetPixelWidth());  // inside the field
+    // A text as wide as the field scrolls so that the caret after it still shows.
+    Type(" second second second");
+    const CaretColumns full = MeasureCaret();
+    EXPECT_GT(input->GetFirstChar(), 0);
+    EXPECT_GT(full.caretLeft, full.textRight);
+    EXPECT_LT(full.caretRight, input->GetPixelWidth());
+}
+
+// A field its script or the program fills puts its caret after the new text
+// (a text it shows already leaves the caret where the user put it): Backspace
+// takes the last letter and typing goes on at the end.
+TEST_F(TextInputTest, AFilledFieldPutsItsCaretAfterItsText) {
+    struct Fill {
+        const char* how;
+        std::function<void()> fill;
+        std::string text;
+        int caret;
     };
-    const auto without = frame(0), with = frame(1);
-    const int height = box.bottom - box.top;
-    const std::vector<int> ground = without[static_cast<size_t>(height) / 2];  // left edge
-    int textLeft = -1, caretLeft = -1, caretRight = -1;
-    for (int x = 0; x < box.right - box.left; ++x)
-        for (int y = 0; y < height; ++y) {
-            const size_t i = static_cast<size_t>(x * height + y);
-            if (textLeft < 0 && without[i] != ground)
-                textLeft = x;
-            if (with[i] != without[i]) {
-                caretLeft = caretLeft < 0 ? x : caretLeft;
-                caretRight = x;
-            }
-        }
-    ASSERT_GE(textLeft, 0);
-    ASSERT_GE(caretLeft, 0);
-    EXPECT_GE(caretLeft, 0);  // inside the field
-    EXPECT_LT(caretRight, textLeft) << "the caret reaches into the first letter";
+    const std::vector<Fill> fills = {
+        {"by its script", [&] { input->Properties().SetText(kPropText, "noname"); }, "noname", 6},
+        {"by the program", [&] { input->SetText("WTNT_Ann_12_13"); }, "WTNT_Ann_12_13", 14},
+        {"formatted", [&] { input->SetTextF("%d", 240); }, "240", 3},
+        // The text it shows already: the caret stays where the user put it.
+        {"with the text it shows",
+         [&] {
+             input->SetText("atv");
+             Key(gui_test::kVkHome);
+             Frame();
+             input->SetText("atv");
+         },
+         "atv", 0},
+    };
+    for (const Fill& f : fills) {
+        input->SetText("");
+        f.fill();
+        const std::string text = f.text;
+        EXPECT_EQ(input->GetCaret(), f.caret) << f.how;
+        Key(gui_test::kVkEnd);
+        Key(gui_test::kVkBack);
+        Frame();
+        Type("x");
+        EXPECT_EQ(input->GetText(), text.substr(0, text.size() - 1) + "x") << f.how;
+    }
 }

@@ -33,6 +33,7 @@
 #include "model/3DAnim.h"
 #include "support/FixedSeeds.h"
 #include "support/LogLines.h"
+#include "support/RecordSounds.h"
 #include "support/TempBase.h"
 #include "world/LevelContext.h"
 #include "world/PlayableLevel.h"
@@ -186,6 +187,7 @@ protected:
         tagSetupData setup;
         engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, &setup);
         ASSERT_NE(engine, nullptr);
+        RecordSounds(*engine);
         services = engine->GetServices();
         services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                                      CLog::kOutDebug);

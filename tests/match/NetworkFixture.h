@@ -14,6 +14,7 @@
 #include "agents/AgentInitData.h"
 #include "agents/AgentKind.h"
 #include "agents/AgentStatus.h"
+#include "agents/AnimalStatus.h"
 #include "agents/HuntedAnimal.h"
 #include "engine/core/Time.h"
 #include "match/RemoteNetworkPeer.h"
@@ -26,7 +27,8 @@ public:
     CWoundable(CLocalPeer* peer, const vec3& at) : CAgent(peer) {
         CAnimalInitData data;
         Init(&data, 1);
-        auto status = std::make_unique<CMovableStatus>();
+        // The status of its kind, as a client reads it.
+        auto status = std::make_unique<CAnimalStatus>();
         status->Position = at;
         SetOwnStatus(std::move(status));
     }

@@ -3,8 +3,11 @@
 // with the wrong password is refused while the others play on. The hunter's
 // program is then killed: the server drops it within the transport's time-out,
 // and the spectator, still connected, is told. The server's window (its standard
-// output) shows the players come and go.
+// output) shows the players come and go. A change of level voted on the server
+// is asked by the level's name and ends the game with the results report.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/scenarios/Scenario.h"
 
@@ -75,6 +78,54 @@ TEST(DedicatedServerScenario, TwoClientsPlayOneIsRefusedAndOneIsLost) {
     EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();
     ASSERT_TRUE(Shows(v, {"*** Match ended: Disconnected by server."}, &spectatorAt));
     EXPECT_TRUE(scenario::QuitsNormally(v));
+}
+
+// A client on a dedicated server calls a vote to change the level: the question
+// names the level's display name on both sides; the vote passes (the only
+// player's own), the game ends and the server writes the results report. The
+// client is then kicked; its box telling why stays up until it connects again,
+// when the new match closes it.
+TEST(DedicatedServerScenario, AChangeOfLevelIsAskedByNameAndItsGameEndsWithTheReport) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = scenario::Address(port);
+    scenario::Program server;
+    scenario::Program client;
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.push_back("-Dedicated_Server:TRUE");
+    CGameProcess& s = server.Start(options);
+    size_t screen = 0;
+    ASSERT_TRUE(
+        Shows(s, {">>> Multi-player match started - dedicated server."}, &screen, From::Screen));
+    CGameProcess& c = client.Start();
+    c.WriteLine("/Connect " + address);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(c, {">>> Connection established."}, &at));
+    ASSERT_TRUE(Shows(s, {">>> Game started."}, &screen, From::Screen));
+
+    c.WriteLine("/Callvote change_map Kansas,Post-Rut");
+    const std::string question = "    Change the hunting area to Kansas (Post-rut)?";
+    ASSERT_TRUE(Shows(c, {">>> Player has called a vote:", question}, &at));
+    // The vote passes at once and its change ends the game; the server's window
+    // may show the report before the question reaches its listener.
+    size_t voted = screen;
+    ASSERT_TRUE(Shows(s, {">>> Player has called a vote:", question}, &voted, From::Screen));
+    ASSERT_TRUE(Shows(s, {"  G A M E   R E S U L T S", "   Location  : Kansas", "   Players   : 0"},
+                      &screen, From::Screen));
+    screen = std::max(screen, voted);
+
+    s.WriteLine("/Kick Player");
+    ASSERT_TRUE(Shows(c, {"[ui] opened message box \"IDC_SCREEN_QR_MSGBOX\""}, &at));
+    s.WriteLine("/UnkickAll");
+    ASSERT_TRUE(Shows(s, {">>> All kicked players can connect now."}, &screen, From::Screen));
+    c.WriteLine("/Connect " + address);
+    EXPECT_TRUE(Shows(
+        c, {"[ui] closed message box \"IDC_SCREEN_QR_MSGBOX\"", ">>> Connection established."},
+        &at));
+
+    s.WriteLine("QUIT");
+    EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();
+    EXPECT_TRUE(scenario::QuitsNormally(c));
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 // 1e30 (refused by name), and her own hunter's people-shooter record kicks only her.
 // The host and the honest client each enter once, nobody else is kicked, and the
 // honest client plays on.
+//
+// A hunter carries only what the server allows: with rifles disabled, Mallory's
+// hunter that lists a rifle arrives on the server without it, and her rifle's shot
+// and hit reach nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agents/AgentEvents.h"
@@ -316,7 +321,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
             return (sent == 3 && polls % 50 == 0) || s.HasEnded();
         });
     };
-    const std::string trophyLine = "*** Trophy of <" + std::to_string(c) + ">: Whitetail";
+    const std::string trophyLine = "*** Trophy of \"Mallory\": Whitetail";
     EventStatusRecord taken = record(EventStatusRecord::kTrophyTaken);
     taken.Target = deer;
     bool counted = false;
@@ -398,15 +403,31 @@ struct Hostile {
         return Cat({Ref(id, 0), U8(kAgentPlayer), PlayerData(name), U8(0)});
     }
     Bytes Hunter(const CObjectRef& player) const {
+        return Hunter(player, {{"BoltRifle2", 0}}, vec3(0.0f, 50.0f, 0.0f), 0.0f);
+    }
+    Bytes Hunter(const CObjectRef& player, const std::vector<CHunterItemName>& items,
+                 const vec3& at, float heading) const {
         CHunterInitData data;
         data.Player = player;
         data.Model = "Sarah";
-        data.Items = {{"BoltRifle2", 0}};
+        data.Items = items;
         data.Skills.Init();
+        data.X = at.x;
+        data.Z = at.z;
+        data.Heading = heading;
         Bytes bytes(4096);
         bytes.resize(static_cast<size_t>(data.Write(bytes.data(), 4096)));
         return Cat(
-            {Ref(id, 1), U8(kAgentHunter), bytes, U8(1), HunterStatus(0.0f, 50.0f, 0.0f, 0.0f)});
+            {Ref(id, 1), U8(kAgentHunter), bytes, U8(1), HunterStatus(at.x, at.y, at.z, heading)});
+    }
+    // The last place the host told of an agent.
+    bool LastSeen(const CObjectRef& ref, vec3* at) const {
+        for (auto it = mirror.positions.rbegin(); it != mirror.positions.rend(); ++it)
+            if (it->first == ref) {
+                *at = it->second;
+                return true;
+            }
+        return false;
     }
     void SendRecords(const std::vector<EventStatusRecord>& records) {
         Bytes group = Cat({U16(0), U16(1), Ref(id, 1), U8(kAgentHunter), U8(records.size())});
@@ -551,6 +572,140 @@ TEST(HostAuthorityScenario, AClientSpeaksOnlyForItselfOnAListeningHost) {
     EXPECT_FALSE(c.HasEnded());
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
+// A dedicated server whose match disables rifles ("-Disabled_Items:rif"), with its
+// one group of whitetails: Mallory's hunter lists a rifle and a crossbow, 100 m from
+// a deer and facing it. The server drops the rifle (naming the refusal once) and
+// tells Eve, another client, of the crossbow alone. Mallory loads both and fires
+// both, the rifle with a heart hit at the deer's distance (which a server with
+// rifles on takes, as the first story shows): the rifle's records reach nothing and
+// kill nothing, and her crossbow's, the second item of her lists, reach the
+// server's copy as its first, as Eve hears them.
+TEST(HostAuthorityScenario, ARifleTheServerDisablesReachesNothing) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = scenario::Address(port);
+    scenario::Program server;
+    OnlyWhitetails(server.base);
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.push_back("-Dedicated_Server:TRUE");
+    options.push_back("-Disabled_Items:rif");
+    CGameProcess& s = server.Start(options);
+    ASSERT_TRUE(
+        Shows(s, {">>> Multi-player match started - dedicated server."}, nullptr, From::Screen));
+
+    // Mallory and Eve join with their players (the server's game begins with them).
+    Hostile mallory, eve;
+    CObjectRef deer;
+    vec3 deerAt;
+    for (const auto& joining : {std::pair{&mallory, "Mallory"}, std::pair{&eve, "Eve"}}) {
+        Hostile* m = joining.first;
+        const char* name = joining.second;
+        ASSERT_TRUE(m->raw.Connect(address, JoinData("Quarrow", "1.0", name, "")));
+        ASSERT_TRUE(WaitUntil([&] {
+            m->Pump();
+            return m->id >= 0 || s.HasEnded();
+        })) << s.Report();
+        m->SendAgents(Cat({U16(1), m->Player(name), U16(0)}));
+        ASSERT_TRUE(WaitUntil([&] {
+            m->Pump();
+            for (const auto& [ref, kind] : m->mirror.kinds)
+                if (kind == kAgentDeer && m->LastSeen(ref, &deerAt))
+                    deer = ref;
+            return !m->mirror.ok || (m->id >= 0 && deer.IsValid()) || s.HasEnded();
+        })) << s.Report();
+        ASSERT_TRUE(m->mirror.ok);
+    }
+    vec3 away(-deerAt.x, 0.0f, -deerAt.z);
+    away = away * (1000.0f / std::max(Vec3Length(away), 1.0f));  // 100 m
+    const vec3 stand = deerAt + away;
+    const CObjectRef hers(mallory.id, 1);
+    mallory.SendAgents(
+        Cat({U16(1),
+             mallory.Hunter(CObjectRef(mallory.id, 0), {{"BoltRifle2", 0}, {"Crossbow", 0}}, stand,
+                            HeadingAlong(deerAt - stand)),
+             U16(0)}));
+    ASSERT_TRUE(WaitUntil([&] {
+        mallory.Pump();
+        eve.Pump();
+        return eve.mirror.hunterItems.count(hers) > 0 || !eve.mirror.ok || s.HasEnded();
+    })) << s.Report();
+    EXPECT_EQ(eve.mirror.hunterItems[hers], std::vector<std::string>{"Crossbow"});
+
+    auto record = [&](int kind, int32_t hand) {
+        EventStatusRecord r;
+        r.Kind = kind;
+        r.SenderId = mallory.id;
+        r.HandIndex = hand;
+        r.Count = kind == EventStatusRecord::kFire ? 1 : 0;
+        return r;
+    };
+    // Her records in two messages, each closed by a record the server refuses by
+    // name: it handles a hunter's records in order (those behind a reload or shot it
+    // paces wait with them), so once it names the refusal every record before it
+    // was handled. First both weapons are loaded, then both fire, the rifle with a
+    // heart hit at the deer's distance.
+    auto sendUntilRefused = [&](std::vector<EventStatusRecord> records, EventStatusRecord closing,
+                                const std::string& refusal) {
+        records.push_back(closing);
+        mallory.SendRecords(records);
+        const std::string line = "*** Refused " + refusal + " from \"Mallory\".";
+        return WaitUntil([&] {
+            mallory.Pump();
+            eve.Pump();
+            return CountLines(s.LogLines(), line) > 0 || s.HasEnded();
+        });
+    };
+    EventStatusRecord blind = record(EventStatusRecord::kCreateBlind, -1);
+    blind.Vector1 = vec3(3e38f, 0.0f, 0.0f);
+    ASSERT_TRUE(sendUntilRefused(
+        {record(EventStatusRecord::kReload, 0), record(EventStatusRecord::kReload, 1)}, blind,
+        "a record placing something outside the level"))
+        << s.Report();
+    EventStatusRecord heart = record(EventStatusRecord::kHit, -1);
+    heart.Target = deer;
+    heart.ItemIndex = 0;
+    heart.HitValue = 100.0f;
+    heart.HitPart = 3;
+    heart.Vector1 = deerAt;
+    heart.Vector2 = (deerAt - stand) * 0.001f;
+    EventStatusRecord infinite = record(EventStatusRecord::kHit, -1);
+    infinite.HitValue = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(sendUntilRefused(
+        {record(EventStatusRecord::kFire, 0), heart, record(EventStatusRecord::kFire, 1)}, infinite,
+        "a hit value that is not finite"))
+        << s.Report();
+    // What Eve hears of Mallory's hunter, up to a taunt sent last: the server passes
+    // a hunter's records on in order, its own shot report of a kill among them.
+    EventStatusRecord taunt = record(EventStatusRecord::kTaunt, -1);
+    taunt.Taunt = 0;
+    mallory.SendRecords({taunt});
+    std::vector<EventStatusRecord> heard;
+    ASSERT_TRUE(WaitUntil([&] {
+        mallory.Pump();
+        eve.Pump();
+        heard.clear();
+        for (const auto& [ref, r] : eve.mirror.hunterRecords)
+            if (ref == hers)
+                heard.push_back(r);
+        return (!heard.empty() && heard.back().Kind == EventStatusRecord::kTaunt) || s.HasEnded();
+    })) << s.Report();
+    std::vector<std::pair<int, int>> weaponRecords;  // kind, hand index
+    for (const EventStatusRecord& r : heard)
+        if (r.Kind == EventStatusRecord::kReload || r.Kind == EventStatusRecord::kFire ||
+            r.Kind == EventStatusRecord::kShotReported ||
+            (r.Kind == EventStatusRecord::kHit && r.ItemIndex >= 0))
+            weaponRecords.emplace_back(r.Kind, r.HandIndex);
+    // The crossbow is the server's first item; nothing of the rifle, no kill.
+    EXPECT_EQ(weaponRecords, (std::vector<std::pair<int, int>>{{EventStatusRecord::kReload, 0},
+                                                               {EventStatusRecord::kFire, 0}}));
+    const std::string peer = " from peer #" + std::to_string(mallory.id) + ".";
+    const std::vector<std::string> log = s.LogLines();
+    EXPECT_EQ(CountLines(log, "*** Refused an item this match disables" + peer), 1u);
+    EXPECT_EQ(CountLines(log, "*** Refused a use of an item the host removed" + peer), 1u);
+    s.WriteLine("QUIT");
+    EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 // is told the server ended it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "tests/scenarios/Scenario.h"
 
 namespace {
@@ -66,6 +71,51 @@ TEST(HostScenario, AHostWithALocalPlayerAndOneClient) {
     for (CGameProcess* game : {&h, &c})
         for (const std::string& line : game->LogLines())
             EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+}
+
+// A host whose clock moves by steps (-FrameStep) still gives its connected
+// client the four seconds of the level's start: its countdown ("Sending
+// information to clients... (4s)", debug lines) counts the seconds it waits,
+// from 4 down to 0, each second a few times, not 4 over and over; the client
+// then gets the level.
+TEST(HostScenario, AHostOnASteppedClockCountsItsWaitForItsClientsInSeconds) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program host;
+    scenario::Program client;
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.push_back("-FrameStep:0.02");
+    CGameProcess& h = host.Start(options);
+    h.WriteLine("/MatchHost");
+    size_t hostAt = 0;
+    ASSERT_TRUE(Shows(h, {">>> Multi-player match started."}, &hostAt));
+    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
+    ASSERT_TRUE(Shows(h, {"*** Player \"Player(1)\" joined the match."}, &hostAt));
+    h.WriteLine("/InitGame");
+    ASSERT_TRUE(Shows(h,
+                      {"*** Sending the game start to 1 connected client: waiting 4 s for it to "
+                       "reach them before the level loads.",
+                       ">>> Game started."},
+                      &hostAt));
+    std::vector<int> counted;
+    const std::regex countdown(R"(\*\*\* Sending information to clients\.\.\. \((-?[0-9]+)s\))");
+    for (const std::string& line : h.LogLines()) {
+        std::smatch m;
+        if (std::regex_match(line, m, countdown))
+            counted.push_back(std::stoi(m[1]));
+    }
+    ASSERT_FALSE(counted.empty()) << h.Report();
+    EXPECT_EQ(counted.front(), 4);
+    EXPECT_EQ(counted.back(), 0);
+    EXPECT_TRUE(std::is_sorted(counted.rbegin(), counted.rend()));
+    for (int second = 0; second <= 4; ++second) {
+        const auto times = std::count(counted.begin(), counted.end(), second);
+        EXPECT_GE(times, 1) << second;
+        EXPECT_LE(times, 6) << second;
+    }
+    ASSERT_TRUE(Shows(c, {"*** Getting tree density information from level \"Kansas\"..."}));
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,9 @@ int WorldTint(const uint8_t* p) {  // 0 for a grey, more the more coloured
 bool WorldIsBlack(const uint8_t* p) {
     return p[0] < 30 && p[1] < 30 && p[2] < 30;
 }
+bool WorldAlike(const uint8_t* p, const uint8_t* q) {  // within a few steps a channel
+    return std::abs(p[0] - q[0]) < 20 && std::abs(p[1] - q[1]) < 20 && std::abs(p[2] - q[2]) < 20;
+}
 
 // The layout at 1024 x 768, from the scripts: the compass base (0.3 .. 0.7,
 // 0.055 .. 0.105) has its centre column at 512, the red half of its centre mark
@@ -71,7 +75,8 @@ void ExpectCompassMark(const WorldHudPicture& p, const char* where) {
 
 // The aimed hunt of seed 115 with the rifle loaded: the wind arrow is lit in the
 // wind light's colour (from light blue at calm to red at full wind: never grey,
-// never greener than blue), and the compass strip shows its centre mark.
+// never greener than blue) over the sky, and the compass strip shows its centre
+// mark.
 TEST(HudOverWorldScenario, TheWindArrowIsTintedByTheWindAndTheCompassMarksTheHeading) {
     scenario::Program hunt;
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
@@ -88,9 +93,12 @@ TEST(HudOverWorldScenario, TheWindArrowIsTintedByTheWindAndTheCompassMarksTheHea
     scenario::KeepPicture(hunt.base, "Screenshots/QRWONE-001.jpg", "hud-wind-compass");
 
     ExpectCompassMark(shot, "the hunt");
-    EXPECT_TRUE(WorldIsBlack(shot.At(892, 25)))
-        << "the wind view's scene is black around the arrow";
-    const uint8_t* arrow = shot.Best(kWindX, kWindY, 45, WorldBrightness);
+    // The wind view's scene is clear around the arrow: the sky shows through its
+    // corner as beside the view, as in a window, not a black box.
+    EXPECT_FALSE(WorldIsBlack(shot.At(900, 32))) << shot.Rgb(900, 32);
+    EXPECT_TRUE(WorldAlike(shot.At(900, 32), shot.At(872, 32)))
+        << shot.Rgb(900, 32) << " in the view, " << shot.Rgb(872, 32) << " beside it";
+    const uint8_t* arrow = shot.Best(kWindX, kWindY, 45, WorldTint);
     const std::string rgb =
         std::to_string(arrow[0]) + " " + std::to_string(arrow[1]) + " " + std::to_string(arrow[2]);
     EXPECT_GT(WorldBrightness(arrow), 200) << rgb;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,11 +77,15 @@ int HudHintLetters(const HudPicture& p, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-// The wind view (553 .. 627, 12 .. 86) shows the arrow on its black scene, lit
-// in the wind's colour (light blue at calm to red at full wind), never grey.
+// The wind view (553 .. 627, 12 .. 86) shows the arrow over the sky, which its
+// clear scene lets through as beside the view, lit in the wind's colour (light
+// blue at calm to red at full wind), never grey.
 void ExpectTintedWindArrow(const HudPicture& p) {
-    EXPECT_TRUE(HudIsBlack(p.At(558, 17)));
-    const uint8_t* arrow = p.Best(590, 49, 14, HudBrightness);
+    EXPECT_TRUE(HudIsSky(p.At(562, 21))) << p.Rgb(562, 21);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_LT(std::abs(p.At(562, 21)[k] - p.At(540, 21)[k]), 20)
+            << p.Rgb(562, 21) << " in the view, " << p.Rgb(540, 21) << " beside it";
+    const uint8_t* arrow = p.Best(590, 49, 14, HudTint);
     EXPECT_GT(HudBrightness(arrow), 200);
     EXPECT_GT(HudTint(arrow), 60) << int(arrow[0]) << " " << int(arrow[1]) << " " << int(arrow[2]);
 }
@@ -164,11 +169,11 @@ TEST(HudScenario, TheHudShowsCompassItemRoundsScopeInventoryAndHidesOnF9) {
     EXPECT_FALSE(HudIsBrass(afterShot.At(387 + 7 * 4, 444)));
     EXPECT_TRUE(HudIsRed(afterShot.Best(321, 29, 1, HudRedness)));
 
-    // After F9 no HUD: no compass mark, no rounds, no icon, no wind view, the
+    // After F9 no HUD: no compass mark, no rounds, no icon, no wind arrow, the
     // clock's panel gone from the sky.
     EXPECT_FALSE(HudIsRed(hidden.Best(321, 29, 1, HudRedness)));
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(HudIsBrass(hidden.At(387 + 7 * i, 444)));
-    EXPECT_FALSE(HudIsBlack(hidden.At(558, 17)));
+    EXPECT_LT(HudTint(hidden.Best(590, 49, 14, HudTint)), 60);
     EXPECT_TRUE(HudIsSky(hidden.At(60, 30)));
     EXPECT_FALSE(HudIsSky(loaded.At(60, 30)));
 }

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,9 @@
 #include "engine/core/PathResolver.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
+#include "tests/scenarios/HunterColours.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
@@ -103,11 +109,11 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
     size_t at = 0;
     ASSERT_TRUE(Shows(*recorded.game,
                       {">>> Entered the game.", ">>> Recording game to \"Rec\\aimed.rec\"...",
-                       "*** Trophy of <-1>: Whitetail, 77.3, score 159.5",
+                       "*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5",
                        ">>> Game recording finished.", ">>> Game finished.", ">>> Match finished."},
                       &at));
-    ASSERT_TRUE(Shows(*plain.game,
-                      {"*** Trophy of <-1>: Whitetail, 77.3, score 159.5", ">>> Match finished."}));
+    ASSERT_TRUE(Shows(*plain.game, {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5",
+                                    ">>> Match finished."}));
     EXPECT_TRUE(scenario::QuitsNormally(*recorded.game));
     EXPECT_TRUE(scenario::QuitsNormally(*plain.game));
     EXPECT_TRUE(recorded.base.Exists("Game/Rec/aimed.rec"));
@@ -133,6 +139,163 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
         << "the logs part at line " << same << ":\n  unrecorded: "
         << (same < a.size() ? a[same] : "(end)") << "\n  recorded:   "
         << (same < b.size() ? b[same] : "(end)");
+}
+
+// One line of the player's hunter's trace: where he is, on his horse or on foot,
+// and where she is (metres).
+struct RidePlace {
+    float x = 0.0f, z = 0.0f;
+    bool mounted = false;
+    float horseX = 0.0f, horseZ = 0.0f;
+};
+
+// The trace lines of "Player" from line `from` up to line `to` (exclusive).
+// "[trace] Hunter(-1.50) "Player" at 7.9, 2.5 m, heading 0, standing, on foot,
+// Mildred at 6.9, 2.5 m" ("on Mildred at ..." while he rides her).
+std::vector<RidePlace> RidePlaces(const std::vector<std::string>& lines, size_t from, size_t to) {
+    static const std::regex trace(
+        R"re(\[trace\] Hunter\([^)]*\) "Player" at (-?[\d.]+), (-?[\d.]+) m, heading -?\d+, )re"
+        R"re(\w+, (on foot, |on )Mildred at (-?[\d.]+), (-?[\d.]+) m)re");
+    std::vector<RidePlace> places;
+    std::smatch m;
+    for (size_t i = from; i < to && i < lines.size(); ++i)
+        if (std::regex_match(lines[i], m, trace))
+            places.push_back({std::stof(m[1]), std::stof(m[2]), m[3] == "on ", std::stof(m[4]),
+                              std::stof(m[5])});
+    return places;
+}
+
+// The first place of a trace where he rides (mounted) or stands on foot.
+std::optional<RidePlace> FirstPlace(const std::vector<RidePlace>& places, bool mounted) {
+    for (const RidePlace& p : places)
+        if (p.mounted == mounted)
+            return p;
+    return std::nullopt;
+}
+
+float Apart(float ax, float az, float bx, float bz) {
+    return std::hypot(ax - bx, az - bz);
+}
+
+// The camera of the last screenshot before line `to` ("Screenshot view: camera at
+// X Y Z, forward X Y Z, up X Y Z, field of view F" in the debug log), and the
+// picture column of a point of the ground plane ahead of it (world units); the
+// camera looks about level, so right of it is up x forward.
+struct ShotView {
+    float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0, ux = 0, uy = 0, uz = 0, fov = 0;
+
+    bool Read(const std::vector<std::string>& lines, size_t to) {
+        for (size_t i = std::min(to, lines.size()); i-- > 0;)
+            if (std::sscanf(lines[i].c_str(),
+                            "Screenshot view: camera at %f %f %f, forward %f %f %f, up %f %f %f, "
+                            "field of view %f",
+                            &x, &y, &z, &fx, &fy, &fz, &ux, &uy, &uz, &fov) == 10)
+                return true;
+        return false;
+    }
+    int Column(float px, float pz, int width) const {
+        const float rx = uy * fz - uz * fy, rz = ux * fy - uy * fx;
+        const float dx = px - x, dz = pz - z;
+        const float focal = float(width) / 2.0f / std::tan(fov * 0.5f * 3.14159265f / 180.0f);
+        return int(std::lround(width / 2.0f + (dx * rx + dz * rz) / (dx * fx + dz * fz) * focal));
+    }
+};
+
+// Mildred's red saddle blanket (the grass is greener, the ground and the coats
+// browner); the hunter's cap and trousers are HunterColours.h's.
+bool IsBlanket(const uint8_t* p) {
+    return p[0] > 90 && p[0] > 3 * p[1] && p[0] > 3 * p[2];
+}
+
+// The hunt's ride-in recorded and played back (seed 115, 640 x 480). Live, the
+// intro's camera behind the rider (he stands in the middle of the picture) sees
+// him sit in Mildred's saddle: his thighs start at her red blanket, a leg down
+// each side, and no trousers show between his jacket and the blanket in the
+// middle (standing on her back his legs would show there, a leg's length above
+// it). The playback puts him and her where they were: up on her where he rode,
+// and once he got off, on his feet beside her where she stood, not inside her.
+// Its Behind view shows her blanket in the column her traced place gives, none
+// in his.
+TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheStood) {
+    scenario::Program hunt;
+    hunt.base.WriteFile("ride.txt", scenario::TimedScript({{0, "line /MatchSingle -Season:Rut"},
+                                                           {0.51, "line /InitGame"},
+                                                           {1.01, "line /EnterGame"},
+                                                           {1.02, "line /RecStart ride"},
+                                                           {2.5, "press F10"},
+                                                           {7.5, "line /RecStop"},
+                                                           {7.6, "line /MatchFinish"},
+                                                           {7.7, "line /Playback ride"},
+                                                           {8.5, "press 2"},
+                                                           {13, "press F10"}}));
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(10);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:ride.txt", "-Render"}, process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g,
+                      {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
+                       ">>> Game recording finished.",
+                       "*** Started game playback from \"Rec\\ride.rec\".",
+                       "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    const std::vector<std::string> lines = g.LogLines();
+    size_t playback = 0;
+    while (playback < lines.size() && lines[playback].rfind("*** Started game playback", 0) != 0)
+        ++playback;
+    const std::vector<RidePlace> live = RidePlaces(lines, 0, playback);
+    const std::vector<RidePlace> played = RidePlaces(lines, playback, lines.size());
+    for (bool mounted : {true, false}) {
+        const std::optional<RidePlace> a = FirstPlace(live, mounted), b = FirstPlace(played, mounted);
+        ASSERT_TRUE(a && b) << (mounted ? "up" : "down") << "\n" << g.Report();
+        EXPECT_LT(Apart(a->x, a->z, b->x, b->z), 0.25f) << (mounted ? "up" : "down");
+        EXPECT_LT(Apart(a->horseX, a->horseZ, b->horseX, b->horseZ), 0.25f)
+            << (mounted ? "up" : "down");
+    }
+    const RidePlace down = *FirstPlace(played, false);
+    const float beside = Apart(down.x, down.z, down.horseX, down.horseZ);
+    EXPECT_GT(beside, 0.8f) << "beside her, not inside her";
+    EXPECT_LT(beside, 1.6f);
+
+    scenario::ShotPicture ride, behind;
+    ASSERT_TRUE(ride.Load(hunt.base, "Screenshots/QRWONE-001.jpg"));
+    ASSERT_TRUE(behind.Load(hunt.base, "Screenshots/QRWONE-002.jpg"));
+    const int w = ride.image.width, mid = w / 2;
+    ASSERT_EQ(w, 640);
+    // Live: down from his cap, the blanket's top row by him, and the first row
+    // of his trousers (his hips).
+    int cap = -1, blanket = -1, thighs = -1;
+    for (int y = 60; y < 400 && cap < 0; ++y)
+        if (ride.Count(mid - 5, y, mid + 6, y + 1, scenario::IsHuntersCap) > 0)
+            cap = y;
+    ASSERT_GE(cap, 0) << "no rider in the middle";
+    for (int y = cap; y < 400 && blanket < 0; ++y)
+        if (ride.Count(mid - 40, y, mid + 41, y + 1, IsBlanket) >= 2)
+            blanket = y;
+    ASSERT_GE(blanket, 0) << "no saddle blanket by the rider";
+    for (int y = cap; y < blanket + 10 && thighs < 0; ++y)
+        if (ride.Count(mid - 20, y, mid + 21, y + 1, scenario::IsHuntersTrousers) > 0)
+            thighs = y;
+    EXPECT_EQ(ride.Count(mid - 5, cap, mid + 6, blanket, scenario::IsHuntersTrousers), 0)
+        << "his legs show above the saddle";
+    EXPECT_GE(thighs, 0);
+    EXPECT_LT(blanket - thighs, 15) << "his hips at row " << thighs << ", the saddle at " << blanket;
+    EXPECT_GT(ride.Count(mid - 50, blanket, mid - 8, blanket + 60, scenario::IsHuntersTrousers), 20)
+        << "left leg";
+    EXPECT_GT(ride.Count(mid + 8, blanket, mid + 51, blanket + 60, scenario::IsHuntersTrousers), 20)
+        << "right leg";
+
+    // The playback's Behind view after he got off.
+    ShotView view;
+    ASSERT_TRUE(view.Read(lines, lines.size()));
+    const int hers = view.Column(down.horseX * 10.0f, down.horseZ * 10.0f, w);
+    const int his = view.Column(down.x * 10.0f, down.z * 10.0f, w);
+    ASSERT_GT(std::abs(hers - his), 80) << hers << " " << his;
+    ASSERT_TRUE(hers > 40 && hers < w - 40) << hers;
+    EXPECT_GT(behind.Count(hers - 40, 60, hers + 41, 400, IsBlanket), 200) << "her blanket";
+    EXPECT_EQ(behind.Count(his - 30, 60, his + 31, 400, IsBlanket), 0) << "where he stands";
 }
 
 }  // namespace

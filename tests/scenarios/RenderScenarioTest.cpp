@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Disk.h"
 #include "engine/gfx/detail/Image.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
 
@@ -40,7 +43,90 @@ std::string ItemsScript() {
     return scenario::TimedScript(lines);
 }
 
+// The start of the aimed hunt looking at the level's windmill (at 0, -200, 20 m
+// south-west): the hunter steps back from his horse, turns left (and looks up a
+// little) until he faces it, and takes a screenshot, then another a second later.
+std::string WindmillScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);  // the match, the game, the hunter entered
+    lines.insert(lines.end(), {{7.4, "down S"},
+                               {8.9, "up S"},
+                               {9.0, "down Left"},
+                               {9.0, "down PAGE_UP"},
+                               {9.25, "up PAGE_UP"},
+                               {10.26, "up Left"},
+                               {10.5, "press F10"},
+                               {11.5, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
+// The hunt's start with the blind in hand (key 1): set up 3 m ahead (Use Item),
+// entered ("Do Action", '0'), a screenshot from inside.
+std::string BlindScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);  // the match, the game, the hunter entered
+    lines.insert(lines.end(), {{9.0, "press 0x02"},
+                               {11.0, "press MOUSE_LEFT"},
+                               {13.0, "press 0x0B"},
+                               {14.5, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
+// The hunt's start with the tree stand: turned 66 degrees left, a run of 5.4 s to
+// 4 m short of the oak at (-196.9, 164.3), the stand in hand (key 1), set up
+// against the oak and climbed; a screenshot level, one looking down.
+std::string TreeStandScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);
+    lines.insert(lines.end(), {{8.0, "move 600 300"},
+                               {8.02, "move 347 300"},
+                               {8.1, "press Left_Shift"},
+                               {8.2, "down W"},
+                               {13.6, "up W"},
+                               {14.0, "press 0x02"},
+                               {15.0, "press MOUSE_LEFT"},
+                               {17.0, "press 0x0B"},
+                               {19.0, "press F10"},
+                               {19.1, "down PAGE_DOWN"},
+                               {19.7, "up PAGE_DOWN"},
+                               {20.0, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
 using Picture = scenario::ShotPicture;
+
+// A hunt of seed 115 whose player carries one item only, `item` (no horse: the
+// hunter walks in on foot and stands 4 m north of the map's middle, facing
+// north, from 8 s), played by `script`; its screenshots, decoded.
+std::vector<Picture> CarryingOnly(const char* item, const std::string& script, int shots,
+                                  std::string* report) {
+    scenario::Program hunt;
+    CPlayerProfile ranger;
+    ranger.playerName = "Ranger";
+    ranger.SetSelected(true);
+    ranger.hunter.equipment = {{item, -1}};
+    std::vector<CPlayerProfile> profiles = {ranger};
+    CDisk disk("Game");
+    EXPECT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+    hunt.base.WriteFile("hunt.txt", script);
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(10);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt", "-Render"}, process);
+    std::vector<Picture> pictures;
+    for (int i = 1; i <= shots; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "QRWONE-%03d.jpg", i);
+        EXPECT_TRUE(Shows(g, {std::string("Screenshot \"Screenshots\\") + name + "\" saved."}));
+        Picture p;
+        EXPECT_TRUE(p.Load(hunt.base, std::string("Screenshots/") + name)) << name;
+        pictures.push_back(std::move(p));
+    }
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    *report = g.Report();
+    return pictures;
+}
 
 struct HuntRun {
     std::vector<Picture> pictures;
@@ -91,6 +177,9 @@ bool IsDark(const uint8_t* p) {  // black rubber and plastic in the shade
 }
 bool IsWood(const uint8_t* p) {  // a stained wood in the shade: red over green over blue
     return p[0] > p[1] + 5 && p[1] > p[2] + 8 && p[0] < 120;
+}
+bool IsSteel(const uint8_t* p) {  // the windmill's steel against the sky: dark bluish grey
+    return p[0] < 95 && p[1] < 100 && p[2] < 110 && p[2] + 3 >= p[1] && p[2] >= p[0];
 }
 bool IsGreyCase(const uint8_t* p) {  // the GPS's grey-green case: no grass green
     return p[0] > 40 && p[1] < p[2] + 12 && p[1] < 120;
@@ -146,6 +235,66 @@ TEST(RenderScenario, TheCallAndTheGPSAreHeldInView) {
     EXPECT_TRUE(IsGreyCase(gps.At(340, 350))) << "the case's left side";
     EXPECT_TRUE(IsDark(gps.At(400, 420))) << "the keys under the screen";
     EXPECT_TRUE(IsGrass(gps.At(300, 300))) << "left of it the field";
+}
+
+// The windmill turns its wheel of blades in the wind: the hunter, 23 m off,
+// looks up at it ("Screenshot view": the camera at 79.5 65.8 2.5, looking
+// forward -0.49 0.20 -0.85, 60 degrees across); the wheel's hub, on the head
+// atop the tower, comes out at 243, 142 and its blades (4 to 25 units out, up to
+// 61 pixels) fill the sky above the tower's top (row 150) up to row 80, where a
+// bare post would leave only sky. A second later the blades have turned: many
+// of the wheel's pixels changed between steel and sky.
+TEST(RenderScenario, TheWindmillTurnsItsBladesInTheWind) {
+    const HuntRun run = Hunt(WindmillScript());
+    ASSERT_EQ(run.pictures.size(), 2u);
+    const Picture& first = run.pictures[0];
+    const Picture& later = run.pictures[1];
+    ASSERT_EQ(first.image.width, 640) << run.report;
+    EXPECT_TRUE(IsSteel(first.Best(243, 140, 4, [](const uint8_t* p) { return IsSteel(p); })))
+        << "the hub " << first.Rgb(243, 140);
+    EXPECT_TRUE(IsSky(first.At(245, 60))) << "above the wheel";
+    EXPECT_EQ(first.Count(200, 60, 290, 75, IsSteel), 0) << "nothing reaches this high";
+    for (const Picture* p : {&first, &later})
+        EXPECT_GT(p->Count(215, 84, 276, 126, IsSteel), 400) << "the blades above the tower";
+    int changed = 0;
+    for (int y = 80; y < 200; ++y)
+        for (int x = 185; x < 300; ++x)
+            changed += IsSteel(first.At(x, y)) != IsSteel(later.At(x, y));
+    EXPECT_GT(changed, 1000) << "the blades turned";
+}
+
+// In the ground blind the crouched hunter sees out of its window: set up 3 m
+// ahead and entered ("Take your seat"), the view north (level, the eye 1 m above
+// the ground) shows the sky over the horizon and the field below it through the
+// opening, the cloth of the walls only round the picture's edges.
+TEST(RenderScenario, FromTheBlindTheHunterSeesOutOfItsWindow) {
+    std::string report;
+    const std::vector<Picture> shots = CarryingOnly("Blind1", BlindScript(), 1, &report);
+    ASSERT_EQ(shots.size(), 1u);
+    const Picture& view = shots[0];
+    ASSERT_EQ(view.image.width, 640) << report;
+    EXPECT_TRUE(IsSky(view.At(320, 100))) << view.Rgb(320, 100);
+    EXPECT_TRUE(IsSky(view.At(150, 150))) << view.Rgb(150, 150);
+    EXPECT_TRUE(IsGrass(view.At(320, 300))) << view.Rgb(320, 300);
+    EXPECT_FALSE(IsSky(view.At(6, 100)) || IsGrass(view.At(6, 300))) << "the wall at the left";
+}
+
+// Up in the tree stand the hunter sees out of the oak it is strapped to: he
+// walks to the oak at (-196.9, 164.3) (turned 66 degrees left, running 5 s), sets
+// the stand up against it and climbs it, his eye 5.5 m up inside its crown.
+// Facing away from the tree, level, he sees the sky and the trees over the
+// field; looking down, the field below, not the inside of the leaves.
+TEST(RenderScenario, UpInTheTreeStandTheHunterSeesOutOfTheCrown) {
+    std::string report;
+    const std::vector<Picture> shots = CarryingOnly("TreeStand1", TreeStandScript(), 2, &report);
+    ASSERT_EQ(shots.size(), 2u);
+    const Picture& level = shots[0];
+    const Picture& down = shots[1];
+    ASSERT_EQ(level.image.width, 640) << report;
+    EXPECT_TRUE(IsSky(level.At(320, 60))) << level.Rgb(320, 60);
+    EXPECT_TRUE(IsSky(level.At(100, 150))) << level.Rgb(100, 150);
+    EXPECT_TRUE(IsGrass(down.At(450, 250))) << down.Rgb(450, 250);
+    EXPECT_TRUE(IsGrass(down.At(320, 160))) << down.Rgb(320, 160);
 }
 
 }  // namespace

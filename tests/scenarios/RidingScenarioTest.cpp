@@ -6,6 +6,7 @@
 // horse, rides it where he rode, side by side with it all the way, and is on foot
 // again at the end. Both programs write every hunter's movement trace to their
 // debug logs (place, heading, standing or moving, holder and its place).
+// And a ride-in on the ATV, a picture of the driver on its seat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Disk.h"
+#include "engine/core/PathResolver.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
 #include "support/NetworkPlay.h"
 #include "support/Tracks.h"
+#include "tests/scenarios/HunterColours.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
 
 namespace {
 
@@ -35,10 +42,12 @@ struct Mark {
 
 // The trace of the hunter of one player in a log, in order.
 // "[trace] Hunter(1.4) "Player" at 1.2, -3.4 m, heading 90, moving, on Mildred at 1.2, -3.4 m"
+// (on foot: "on foot, Mildred at 2.2, -3.4 m", where she stands).
 std::vector<Mark> Trace(const std::vector<std::string>& lines, const std::string& player) {
     static const std::regex trace(
         R"re(\[trace\] Hunter\(-?\d+\.-?\d+\) "(.*)" at (-?[\d.]+), (-?[\d.]+) m, )re"
-        R"re(heading (-?\d+), (standing|moving), (?:on foot|on (\w+) at (-?[\d.]+), (-?[\d.]+) m))re");
+        R"re(heading (-?\d+), (standing|moving), )re"
+        R"re((?:on foot(?:, \w+ at -?[\d.]+, -?[\d.]+ m)?|on (\w+) at (-?[\d.]+), (-?[\d.]+) m))re");
     std::vector<Mark> marks;
     std::smatch m;
     for (const std::string& line : lines) {
@@ -84,17 +93,22 @@ size_t FirstOnFootAfter(const std::vector<Mark>& trace) {
     return i;
 }
 
+// The level's shooting targets taken away: they stand 10 m north of the start,
+// where he rides.
+void RemoveTargets(TempBase& base) {
+    const std::string level = "Game/Data/World/Levels/Kansas/Level.ter";
+    static const std::regex targets(R"(object "Data\\World\\Objects\\Target\\[^\n]*\n)");
+    const std::string text = base.ReadFile(level);
+    ASSERT_NE(text.find("Target.j3d"), std::string::npos);
+    base.WriteFile(level, std::regex_replace(text, targets, ""));
+}
+
 class RidingScenario : public ::testing::Test {
 protected:
     void SetUp() override {
         for (scenario::Program* p : {&server, &client}) {
             network_play::RemoveAnimalGroups(p->base);
-            // The shooting targets stand 10 m north of the start, where he rides.
-            const std::string level = "Game/Data/World/Levels/Kansas/Level.ter";
-            static const std::regex targets(R"(object "Data\\World\\Objects\\Target\\[^\n]*\n)");
-            const std::string text = p->base.ReadFile(level);
-            ASSERT_NE(text.find("Target.j3d"), std::string::npos);
-            p->base.WriteFile(level, std::regex_replace(text, targets, ""));
+            ASSERT_NO_FATAL_FAILURE(RemoveTargets(p->base));
         }
         // Each part waits for its line: turn on the spot (the hunter takes input
         // once the game's start countdown is over), get on, gallop off (forward
@@ -227,6 +241,88 @@ TEST_F(RidingScenario, TheCopyOfARiderRidesItsCopyOfTheHorseWhereHeRode) {
     for (CGameProcess* game : {&h, &c})
         for (const std::string& line : game->LogLines())
             EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+}
+
+// The ATV's black seat (its paint is redder, the driver's jacket browner).
+bool IsSeat(const uint8_t* p) {
+    const uint8_t hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+    return hi < 40 && hi - lo < 14;
+}
+
+// A hunter whose profile takes the ATV instead of the horse (in its second,
+// red paint) rides in on it (seed 115, 640 x 480). At 4 s the intro's camera
+// sees him from his left: his thighs start at the seat's top, no higher
+// (standing on the seat his legs would show above it), and his leg goes down
+// beside the vehicle to the footrest, at least half as far below the seat as
+// his cap is above it.
+TEST(RideInScenario, TheDriverSitsOnTheATVsSeat) {
+    scenario::Program hunt;
+    network_play::RemoveAnimalGroups(hunt.base);
+    ASSERT_NO_FATAL_FAILURE(RemoveTargets(hunt.base));
+    PathResolver::SetBaseFolder(hunt.base.Path().c_str());
+    CPlayerProfile driver;
+    driver.playerName = "Driver";
+    driver.SetSelected(true);
+    for (EquipmentEntry& item : driver.hunter.equipment)
+        if (item.name == "Mildred")
+            item = {"ATV", 1};
+    std::vector<CPlayerProfile> profiles = {driver};
+    CDisk disk("Game");
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+    hunt.base.WriteFile("atv.txt", scenario::TimedScript({{0, "line /MatchSingle -Season:Rut"},
+                                                          {0.51, "line /InitGame"},
+                                                          {1.01, "line /EnterGame"},
+                                                          {4.0, "press F10"}}));
+    CGameProcess::Options process;
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:atv.txt", "-Render"}, process);
+    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    scenario::ShotPicture ride;
+    ASSERT_TRUE(ride.Load(hunt.base, "Screenshots/QRWONE-001.jpg"));
+    scenario::KeepPicture(hunt.base, "Screenshots/QRWONE-001.jpg", "hunt-ride-in-atv");
+    const int w = ride.image.width, h = ride.image.height;
+    ASSERT_EQ(w, 640);
+    // His cap: its top row and its middle.
+    int cap = -1, left = w, right = -1;
+    for (int y = 0; y < h && (cap < 0 || y < cap + 8); ++y)
+        for (int x = 0; x < w; ++x)
+            if (scenario::IsHuntersCap(ride.At(x, y))) {
+                cap = cap < 0 ? y : cap;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(cap, 0) << "no driver";
+    const int mid = (left + right) / 2;
+    // The seat's top: the first row below his cap where the seat shows behind
+    // him (to the right: he faces left) and goes on down for a while.
+    const auto seatBehind = [&](int y) {
+        return ride.Count(mid + 10, y, std::min(mid + 160, w), y + 1, IsSeat) >= 12;
+    };
+    int seat = -1;
+    for (int y = cap; y + 8 < h && seat < 0; ++y) {
+        int rows = 0;
+        while (rows < 8 && seatBehind(y + rows)) ++rows;
+        seat = rows == 8 ? y : -1;
+    }
+    ASSERT_GT(seat, cap) << "no seat under him";
+    const int up = seat - cap;
+    // His trousers by him: (next to) none above the seat but for his thighs'
+    // roundness, and below it down the vehicle's side, in most rows of the half
+    // as far below it as his cap is above it.
+    const auto trousers = [&](int y) {
+        return ride.Count(std::max(mid - 60, 0), y, std::min(mid + 60, w), y + 1,
+                          scenario::IsHuntersTrousers);
+    };
+    EXPECT_LT(ride.Count(std::max(mid - 60, 0), cap, std::min(mid + 60, w), seat - up / 10,
+                         scenario::IsHuntersTrousers),
+              10)
+        << "his legs show above the seat (at row " << seat << ", his cap at " << cap << ")";
+    int leg = 0;
+    for (int y = seat; y < std::min(seat + up / 2, h); ++y) leg += trousers(y) >= 10 ? 1 : 0;
+    EXPECT_GE(leg * 4, up / 2 * 3) << "his leg down the side below the seat (at row " << seat
+                                   << ", his cap at " << cap << "): " << leg << " rows";
 }
 
 }  // namespace

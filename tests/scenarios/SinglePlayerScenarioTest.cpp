@@ -102,7 +102,8 @@ TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {
 
 // The player's own input aims and fires: the run is repeatable (fixed seed, a
 // fixed frame step, every console line in the script), the buck falls to the
-// player's rifle, its trophy is taken and goes into the profile on "/Quit".
+// player's rifle, its trophy is taken (the log names the shooter as the results
+// do) and goes into the profile on "/Quit".
 TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
     scenario::Program hunt;
     SaveRanger();
@@ -122,12 +123,18 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
          "Using player profile named \"Ranger\".", "Starting single-player match at \"Kansas\"...",
          ">>> Game started.", ">>> Entered the game."},
         &at));
+    ASSERT_TRUE(Shows(
+        g,
+        {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5", "*** Results of the game (1):",
+         "    \"Ranger\" (winner): 1 taken, best 159.5, total 159.5", ">>> Game finished.",
+         ">>> Match finished."},
+        &at));
+    // Shot through the rifle's scope: the score sheet names the scope and gives
+    // no bonus for a shot without one (a bolt rifle has no bonus of its kind).
     ASSERT_TRUE(
-        Shows(g,
-              {"*** Trophy of <-1>: Whitetail, 77.3, score 159.5", "*** Results of the game (1):",
-               "    \"Ranger\" (winner): 1 taken, best 159.5, total 159.5", ">>> Game finished.",
-               ">>> Match finished."},
-              &at));
+        Shows(g, {"            Weapon   : BoltRifle2", "            Scope    : Rifle_Scope_3_9"}));
+    for (const std::string& line : g.LogLines())
+        EXPECT_EQ(line.find("Scopeless"), std::string::npos) << line;
     ASSERT_TRUE(scenario::QuitsNormally(g));
     ASSERT_TRUE(Shows(g, {">>> All player profiles saved."}, &at));
 

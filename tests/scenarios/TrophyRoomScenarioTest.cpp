@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,28 @@
 #include "shell/PlayerProfileFile.h"
 #include "shell/TrophyExport.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotPicture.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QR_ROOM_SCENARIO_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QR_ROOM_SCENARIO_ASAN 1
+#endif
 
 namespace {
 
 using scenario::Shows;
+
+// The sanitizer's allocator keeps freed blocks aside for a while: there the
+// program's size says nothing of what it holds (its leak checker does).
+#if defined(QR_ROOM_SCENARIO_ASAN)
+constexpr bool kRoomScenarioSizeTells = false;
+#else
+constexpr bool kRoomScenarioSizeTells = true;
+#endif
 
 TrophyRecord RoomScenarioTrophy(const char* species, int gender, int antlerType, int modelIndex) {
     TrophyRecord t;
@@ -128,6 +148,31 @@ double MeanRed(const RoomPicture& picture, double fx, double fy) {
         for (int x = cx - 4; x <= cx + 4; ++x)
             sum += picture.image.rgba[(size_t(y) * size_t(picture.image.width) + size_t(x)) * 4];
     return sum / 81.0;
+}
+
+// The program's resident memory in kilobytes.
+long RoomScenarioResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Waits for a log line beginning with prefix at or after *at; *at gets its index.
+bool ShowsLineStarting(CGameProcess& game, const std::string& prefix, size_t* at) {
+    bool found = false;
+    game.WaitUntil([&] {
+        const std::vector<std::string> lines = game.LogLines();
+        for (size_t i = *at; i < lines.size() && !found; ++i)
+            if (lines[i].rfind(prefix, 0) == 0) {
+                found = true;
+                *at = i;
+            }
+        return found || game.HasEnded();
+    });
+    return found;
 }
 
 bool LoadRoomShot(TempBase& base, const std::string& file, RoomPicture* picture) {
@@ -316,3 +361,69 @@ TEST(TrophyRoomScenario, EachTrophyWearsTheSkinItsRecordNames) {
     EXPECT_GT(light, dark * 1.1) << dark << " / " << light;
     EXPECT_LT(light, dark * 1.45) << dark << " / " << light;
 }
+
+TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
+    scenario::Program room;
+    room.base.WriteFile("room.txt", RoomScenarioScript({{0, "wait room"},
+                                                        {0.5, "move 134 334"},
+                                                        {0.1, "press 0xF0"},
+                                                        {0, "wait shot"},
+                                                        {0.1, "press F10"}}));
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(4);
+    process.environment = {{"LP_NUM_THREADS", "2"}};
+    CGameProcess& g =
+        room.Start({"-FrameStep:0.02", "-Cfg:Low", "-InputScript:room.txt", "-Render"}, process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g, {"[ui] closed splash \"IDC_SCREEN_QR_SPLASH\""}, &at));
+    long afterFirst = 0, afterFifth = 0;
+    for (int hunt = 1; hunt <= 5; ++hunt) {
+        const std::string level = "Renderer: level " + std::to_string(hunt);
+        g.WriteLine("/MatchSingle");
+        ASSERT_TRUE(Shows(g, {"*** Match started..."}, &at));
+        g.WriteLine("/InitGame");
+        g.WriteLine("/EnterGame");
+        // The hunter's view draws the level: its ground is the only one held.
+        ASSERT_TRUE(Shows(g, {level + "'s ground made; 1 levels held."}, &at));
+        g.WriteLine("/FinishGame");
+        g.WriteLine("/MatchFinish");
+        ASSERT_TRUE(ShowsLineStarting(g, level + " released; 0 levels held", &at)) << g.Report();
+        (hunt == 1 ? afterFirst : afterFifth) = RoomScenarioResidentKb(g.Pid());
+    }
+    // Each hunt's level made the renderer some 35 MB of copies (the ground's
+    // picture with its smaller levels, the terrain, the trees), which it kept
+    // for good; what is left over now is the allocator's slack.
+    if (kRoomScenarioSizeTells) {
+        EXPECT_LT(afterFifth - afterFirst, 30 * 1024) << afterFirst << " kB, then " << afterFifth;
+    }
+    // The main menu is back with its first page: its trophy room button takes a click.
+    ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_HUNTER\""}, &at));
+    g.WriteLine("room");
+    ASSERT_TRUE(Shows(g,
+                      {"[ui] opened screen \"IDC_SCREEN_QR_TROPHYROOM\"",
+                       "[ui] trophy room camera at \"Camera WTD typical\""},
+                      &at));
+    g.WriteLine("shot");
+    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    scenario::KeepPicture(room.base, "Screenshots/QRWONE-001.jpg", "trophy-room-after-hunt");
+    scenario::ShotPicture picture;
+    ASSERT_TRUE(picture.Load(room.base, "Screenshots/QRWONE-001.jpg"));
+    ASSERT_EQ(picture.image.width, 640);
+    // From stand 0's camera place (640 x 480): the wall's wooden panels fill the
+    // upper half, warm brown, with dark grooves between them; stand 0 stands
+    // lower left, its front dark wood over a gilt rim. A level left behind drew
+    // its ground over all of it in one flat olive colour.
+    const double panelRed = picture.Mean(110, 130, 160, 170, 0);
+    EXPECT_GT(panelRed - picture.Mean(110, 130, 160, 170, 1), 20.0) << picture.Rgb(135, 150);
+    const uint8_t* groove =
+        picture.Best(88, 150, 8, [](const uint8_t* p) { return -static_cast<int>(p[0]); });
+    EXPECT_LT(groove[0], panelRed - 25.0) << picture.Rgb(88, 150);
+    EXPECT_LT(picture.Mean(180, 365, 300, 380, 0), 60.0) << picture.Rgb(240, 372);
+    const int gilt = picture.Count(100, 385, 340, 405, [](const uint8_t* p) {
+        return p[0] > 130 && p[1] > 95 && p[2] < 100;
+    });
+    EXPECT_GT(gilt, 100) << picture.Rgb(110, 400);
+}
+
+#undef QR_ROOM_SCENARIO_ASAN

@@ -150,7 +150,7 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     ASSERT_EQ(buck->GetLifeStatus(), CHuntedAnimal::kDead);
     client.WriteLine("take it");
 
-    ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "*** Trophy of <"); }))
+    ASSERT_TRUE(Run(client, [&] { return ClientLogged(client, "*** Trophy of \"Player\": "); }))
         << client.Report();
     EXPECT_EQ(Peer().FindAgent(deerRef), nullptr);  // the trophy leaves the level
     // The host's copy of the hunter holds the trophy before the host ends the

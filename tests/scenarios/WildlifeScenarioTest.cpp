@@ -1,7 +1,10 @@
-// Wildlife observation: the level comes up with its animals and no player; the
-// commands that need a player, a host or a recordable game say so while the
-// animals live on, and finishing the match ends it with its (empty) results.
+// Wildlife observation: the level comes up with its animals and no player, the
+// camera watching one of them from its first place; the commands that need a
+// player, a host or a recordable game say so while the animals live on, and
+// finishing the match ends it with its (empty) results.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "tests/scenarios/Scenario.h"
 
@@ -11,7 +14,7 @@ using scenario::Shows;
 
 TEST(WildlifeScenario, TheLevelsAnimalsAreWatchedWithoutAPlayer) {
     scenario::Program watcher;
-    CGameProcess& w = watcher.Start();
+    CGameProcess& w = watcher.Start({"-Seed:115", "-FrameStep:0.02"});  // a doe watched first
     w.WriteLine("/WildlifeMode");
     size_t at = 0;
     ASSERT_TRUE(
@@ -21,6 +24,19 @@ TEST(WildlifeScenario, TheLevelsAnimalsAreWatchedWithoutAPlayer) {
               &at));
     ASSERT_TRUE(scenario::WaitForLogPrefix(w, "*** Level \"Kansas\" loaded: ")) << w.Report();
     ASSERT_TRUE(Shows(w, {">>> Wildlife observation mode started."}, &at));
+    // The camera's first place: 25.5 units from the watched animal's middle, 7.5
+    // degrees above it, well clear of the grass (not at its hooves).
+    const auto first = scenario::WaitForLogPrefix(w, "[trace] Observation camera at ");
+    ASSERT_TRUE(first) << w.Report();
+    float x = 0, y = 0, z = 0, above = 0, pitch = 0, distance = 0;
+    ASSERT_EQ(std::sscanf(w.LogLines()[*first].c_str(),
+                          "[trace] Observation camera at %f %f %f, %f above the ground, pitch %f, "
+                          "distance %f",
+                          &x, &y, &z, &above, &pitch, &distance),
+              6);
+    EXPECT_NEAR(distance, 25.5f, 0.5f);
+    EXPECT_NEAR(pitch, -7.5f, 0.5f);
+    EXPECT_GT(above, 6.0f);
 
     w.WriteLine("/EnterGame\n/Spectate\n/ListPlayers\n/RecStart watch\n/Kick Player");
     ASSERT_TRUE(

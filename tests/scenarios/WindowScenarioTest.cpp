@@ -16,7 +16,10 @@
 #include <thread>
 
 #include "common/GameSettings.h"
+#include "engine/core/Disk.h"
 #include "engine/gfx/detail/Image.h"
+#include "shell/PlayerProfile.h"
+#include "shell/PlayerProfileFile.h"
 #include "support/TempBase.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/XServer.h"
@@ -150,6 +153,58 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
         }
         EXPECT_LE(worst, 1) << "the sound at frame " << start << " is not the file's";
     }
+}
+
+// The README's repeatable run in a window: the aimed hunt of seed 115 (its
+// script, fixed seed and frame step; SinglePlayerScenarioTest.cpp plays it to the
+// trophy) has the hunter's view where the same run headless has it when the shot
+// is fired (F10 just before it writes the camera to the log), with the X pointer
+// resting over the window, where the hunt takes the mouse (and the window the
+// focus) once the hunter is in the game. Neither the real pointer's place nor the
+// hold taken of it turns the hunter: the script's moves count from the script's
+// own positions, and taking the mouse moves no view. The window has no OpenGL
+// 3.3 (Mesa told to offer 3.0): the hunt is the same without its 3D view, and its
+// frames cost little.
+TEST(WindowScenario, TheScriptedAimedHuntAimsInAWindowAsHeadless) {
+    XServer x{640, 480};
+    ASSERT_TRUE(x.Ready()) << x.Report();
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.insert(lines.end(), {{13.41, "press F10"}, {13.51, "press Left_Ctrl"}});
+    // The view at the shot, of a run with a window (DISPLAY given) or without.
+    const auto viewAtTheShot = [&](bool window) {
+        scenario::Program p;
+        CPlayerProfile ranger;
+        ranger.playerName = "Ranger";
+        ranger.SetSelected(true);
+        std::vector<CPlayerProfile> profiles = {ranger};
+        CDisk disk("Game");
+        EXPECT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+        p.base.WriteFile("hunt.txt", scenario::TimedScript(lines));
+        CGameProcess::Options options;
+        if (window)
+            options.environment = {{"DISPLAY", x.Display()},
+                                   {"SDL_AUDIODRIVER", "dummy"},
+                                   {"MESA_GL_VERSION_OVERRIDE", "3.0"}};
+        options.waitLimit = std::chrono::minutes(4);
+        CGameProcess& g = p.Start(
+            {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-Windowed", "-InputScript:hunt.txt"},
+            options);
+        std::string view;
+        if (window) {
+            EXPECT_TRUE(
+                Shows(g, {"*** Window: 640x480, \"x11\" video driver, \"software\" renderer.",
+                          ">>> Entered the game.", "Window: mouse captured."}));
+        }
+        if (const auto line = scenario::WaitForLogPrefix(g, "Screenshot view: "))
+            view = g.LogLines()[*line];
+        EXPECT_TRUE(scenario::QuitsNormally(g));
+        return view;
+    };
+    const std::string headless = viewAtTheShot(false);
+    ASSERT_FALSE(headless.empty());
+    // The pointer rests left of the window's middle, low (the window fills the screen).
+    ASSERT_TRUE(x.Run("xdotool", {"mousemove", "90", "400"}));
+    EXPECT_EQ(viewAtTheShot(true), headless);
 }
 
 // A person at a real display: the program opens its window filling the screen,
@@ -452,6 +507,21 @@ bool IsCompassRed(const uint8_t* p) {  // the HUD compass's letters and mark
     return p[0] > 150 && p[0] > p[1] + 80 && p[0] > p[2] + 80;
 }
 
+// The HUD's wind view (886 .. 1004, 19 .. 138 at 1024 x 768) draws its arrow
+// over the world: inside its top left corner the view shows what lies just
+// left of it (along one of a few rows at least: a tree may cross one), as a
+// headless picture does (HudOverWorldScenarioTest.cpp).
+bool WindViewLetsTheWorldThrough(const HuntPicture& p) {
+    for (int y = 28; y <= 40; y += 4) {
+        const uint8_t* in = p.At(900, y);
+        const uint8_t* beside = p.At(872, y);
+        if (std::abs(in[0] - beside[0]) < 20 && std::abs(in[1] - beside[1]) < 20 &&
+            std::abs(in[2] - beside[2]) < 20 && in[0] + in[1] + in[2] > 90)
+            return true;
+    }
+    return false;
+}
+
 // The camera of the last screenshot ("Screenshot view: camera at X Y Z, forward
 // X Y Z, up X Y Z, field of view F" in the debug log).
 struct ShotCamera {
@@ -673,8 +743,10 @@ TEST_F(WindowHunt, TheHuntIsDrawnInTheWindowAndItsKeysReachTheGame) {
     const HuntPicture shown{screen.width, screen.height, 3, screen.rgb.data()};
     ASSERT_TRUE(ShowsTheHunt(shown, Level(), camera)) << game->Report();
     EXPECT_GT(shown.Share(440, 45, 590, 80, IsCompassRed), 0.01) << "the HUD's compass";
-    EXPECT_TRUE(ShowsTheHunt(HuntPicture{saved.width, saved.height, 4, saved.rgba.data()}, Level(),
-                             camera));
+    const HuntPicture savedView{saved.width, saved.height, 4, saved.rgba.data()};
+    EXPECT_TRUE(ShowsTheHunt(savedView, Level(), camera));
+    EXPECT_TRUE(WindViewLetsTheWorldThrough(shown)) << "on the screen";
+    EXPECT_TRUE(WindViewLetsTheWorldThrough(savedView)) << "in the saved picture";
     KeepScreen(screen);
     ASSERT_TRUE(x.Keys({"F9"}));
     EXPECT_TRUE(game->WaitUntil([&] {

@@ -17,6 +17,7 @@
 #include "match/MatchParameters.h"
 #include "profile/PlayerProfile.h"
 #include "screens/GameEventListener.h"
+#include "screens/MessageBox.h"
 #include "support/MatchFixture.h"
 #include "support/TrophyOf.h"
 #include "tests/screens/ScreensFixture.h"
@@ -154,6 +155,30 @@ TEST_F(GameEventListenerMatchTest, AWildlifeReportIsASinglePlayerGameAndNamesThe
     EXPECT_EQ(CGameEventListener::ResultsReport(results)[7], "   Game type : Most_Points");
 }
 
+// The vote carries the level as the match names it (the profile's path, or a
+// name); the question shows the profile's display name, and a level the
+// database lacks is "Undefined".
+TEST_F(GameEventListenerMatchTest, AChangeOfLevelAsksForTheLevelByItsDisplayName) {
+    struct Case {
+        const char* carried;
+        int season;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"Data\\World\\Levels\\Kansas\\Profile.txt", 2,
+         "Change the hunting area to Kansas (Post-rut)?"},
+        {"Kansas", 1, "Change the hunting area to Kansas (Rut)?"},
+        {"Nowhere", 0, "Change the hunting area to Undefined (Pre-rut)?"},
+    };
+    for (const Case& c : cases) {
+        CVoteMessage vote;
+        vote.Type = CVoteMessage::kChangeMap;
+        vote.MapName = c.carried;
+        vote.MapByte = c.season;
+        EXPECT_EQ(CGameEventListener::VoteQuestion(vote), c.question) << c.carried;
+    }
+}
+
 class GameEventListenerTest : public ScreensTest {
 protected:
     void SetUp() override { StartUi(); }
@@ -188,6 +213,55 @@ TEST_F(GameEventListenerTest, ConnectingShowsItsBoxUntilTheMatchStarts) {
     EXPECT_EQ(ui->IsConnecting(), 0);
     Frame();
     EXPECT_FALSE(ui->HasOverlayScreens());
+}
+
+// A client dropped after a damaged message joins again without pressing OK: the
+// old match's box goes when the new match begins, whether it was on screen or
+// still waiting for its delay, and a box of the player's own stays.
+TEST_F(GameEventListenerTest, TheBoxOfAFinishedMatchClosesWhenTheNextBegins) {
+    struct Case {
+        const char* what;
+        bool shownFirst;  // the end box on screen before the start, else queued
+        bool connect;     // the start: a connection, else a match started here
+    };
+    const Case cases[] = {
+        {"shown, connecting again", true, true},
+        {"shown, a match started", true, false},
+        {"queued, connecting again", false, true},
+        {"queued, a match started", false, false},
+    };
+    auto shows = [&](const char* text) {
+        for (const auto& overlay : ui->GetOverlays()) {
+            auto* line =
+                dynamic_cast<TextControl*>(overlay->FindControl(IDC_TEXT_QR_MESSAGE_TEXT, 1));
+            if (line && std::string(line->GetText()) == text)
+                return true;
+        }
+        return false;
+    };
+    const char* damaged = "The connection was closed after a damaged message.";
+    for (const Case& c : cases) {
+        ShowMessageBox("QR_MessageBox.sss", "A box of the player's own", nullptr, 0, 0.0f);
+        listener.OnMatchEnded(ExitReason::kBadPacket);
+        if (c.shownFirst) {
+            ASSERT_TRUE(FramesUntil([&] { return shows(damaged); })) << c.what;
+        }
+        if (c.connect)
+            listener.OnConnecting("127.0.0.1:1");
+        else
+            listener.OnMatchStarted();
+        for (int i = 0; i < 50; ++i) Frame();  // a second, past the box's delay
+        EXPECT_FALSE(shows(damaged)) << c.what;
+        EXPECT_TRUE(ui->GetDelayedBoxes().empty()) << c.what;
+        EXPECT_TRUE(shows("A box of the player's own")) << c.what;
+        EXPECT_EQ(ui->GetOverlays().back()->GetId() == IDC_SCREEN_QR_MESSAGE_CONNECTING, c.connect)
+            << c.what;
+        listener.OnMatchStarted();  // the connecting box closes with the start
+        while (ui->HasOverlayScreens()) {
+            ui->GetOverlays().back()->Close();
+            Frame();
+        }
+    }
 }
 
 TEST_F(GameEventListenerTest, AVoteIsLoggedAndKeptUntilItEnds) {

@@ -55,6 +55,12 @@ protected:
         return CPlayableLevel::Of(*m_match->GetWorld())->GetTerrainHeight(at.x, at.z, 0);
     }
     CEngineInterface& Engine() { return *m_engine->GetServices()->engine; }
+    // The middle of an animal, which the camera orbits: its position, at its
+    // feet, raised by half its size.
+    static vec3 Middle(CAnimalAgent& animal) {
+        const C3DObject* model = animal.GetObject();
+        return model->GetPosition() + vec3(0.0f, model->GetBoundingRadius() * 0.5f, 0.0f);
+    }
 };
 
 TEST_F(ObservationCameraTest, TheKeysStopAtTheirEndsAndTheCameraStaysAboveTheGround) {
@@ -90,7 +96,7 @@ TEST_F(ObservationCameraTest, TheKeysStopAtTheirEndsAndTheCameraStaysAboveTheGro
     for (int manual : {1, 0}) {
         const ObservationView view = camera.Update(manual, *m_match, &Engine());
         EXPECT_GE(view.position.y, Ground(view.position) + 1.5f - 1e-3f) << manual;
-        const vec3 focus = Target(camera)->GetObject()->GetPosition();
+        const vec3 focus = Middle(*Target(camera));
         vec3 aim;
         Vec3Direction(view.position, focus, &aim);
         if (manual) {
@@ -114,6 +120,36 @@ TEST_F(ObservationCameraTest, TheKeysStopAtTheirEndsAndTheCameraStaysAboveTheGro
         const ObservationView view = camera.Update(1, *m_match, &Engine());
         ASSERT_GE(view.position.y, Ground(view.position) + 1.5f - 1e-3f) << i;
     }
+}
+
+// The first place of a new observation: the wandering camera's noise starts at
+// the middle of its ranges, so it stands 25.5 units (49 x 0.5 + 1) from the
+// watched deer's middle, 7.5 degrees above it (75 x 0.5 - 45), its view turned
+// 180 degrees from her heading: ahead of her, facing her and looking at her, not
+// at her hooves from the grass. (Its first frame of a tenth of a second moves the
+// noise a little.)
+TEST_F(ObservationCameraTest, TheFirstPlaceIsAheadOfTheDeerLookingAtItsMiddle) {
+    StartWatching();
+    CObservationCamera camera;
+    camera.Reset(*m_match);
+    const ObservationView view = camera.Update(1, *m_match, &Engine());
+    CAnimalAgent* deer = Target(camera);
+    ASSERT_NE(deer, nullptr);
+    EXPECT_NEAR(camera.GetDistance(), 25.5f, 0.5f);
+    EXPECT_NEAR(camera.GetPitch(), -7.5f, 0.5f);
+    EXPECT_NEAR(camera.GetYaw(), 180.0f, 2.0f);
+    const vec3 middle = Middle(*deer);
+    EXPECT_NEAR(Vec3Distance(view.position, middle), camera.GetDistance(), 1e-3f);
+    vec3 aim;
+    Vec3Direction(view.position, middle, &aim);
+    EXPECT_NEAR(Vec3Dot(aim, view.orientation.n), 1.0f, 1e-4f) << "it looks at her middle";
+    EXPECT_NEAR(view.position.y - middle.y,
+                camera.GetDistance() * std::sin(-camera.GetPitch() * 3.14159265f / 180.0f), 1e-3f);
+    EXPECT_GT(view.position.y, deer->GetObject()->GetPosition().y + 5.0f) << "above her knees";
+    // Ahead of her: the camera lies the way her body faces.
+    vec3 facing;
+    AnglesToVector(0.0f, deer->GetBody()->GetHeading(), &facing);
+    EXPECT_GT(Vec3Dot(Vec3Normalize(view.position - middle), facing), 0.9f);
 }
 
 TEST_F(ObservationCameraTest, NextAndPreviousWalkTheAnimalsAndNoneLeavesTheFreePoint) {

@@ -108,8 +108,9 @@ inline constexpr int kVkShift = 16, kVkEnter = 13, kVkEscape = 27;
 class ScreensTest : public present_test::Engine {
 protected:
     // The engine, the sample screens and interface data, and the UI manager on
-    // the blank screen.
-    void StartUi(int width = 640, int height = 480) {
+    // the blank screen, in the language named (its texts and its scripts).
+    void StartUi(int width = 640, int height = 480, const char* language = "English") {
+        SetLanguageName(language);
         Start(width, height);
         UseFakeClock(100.0);
         SetEngineServices(m_engine->GetServices());
@@ -121,8 +122,9 @@ protected:
         auto draw = std::make_unique<UiDraw2D>(grfx, engine);
         auto sounds = std::make_unique<UiSoundSink>(sndfx, engine);
         auto reader = std::make_unique<ScreenScriptReader>(m_engine->GetServices()->disk);
-        ui = std::make_unique<UIManager>(std::move(draw), std::move(sounds), std::move(reader),
-                                         "Data\\Interface\\Screens\\English", &shell);
+        ui = std::make_unique<UIManager>(
+            std::move(draw), std::move(sounds), std::move(reader),
+            ("Data\\Interface\\Screens\\" + std::string(language)).c_str(), &shell);
         SetUIManager(ui.get());
         ui->RequestScreen(kScreenBlank);
         ASSERT_EQ(ui->Update(0), 1);
@@ -157,6 +159,7 @@ protected:
             match->Release();
         match.reset();
         ReleaseLanguage();
+        SetLanguageName("English");
         SetEngineServices(nullptr);
         present_test::Engine::TearDown();
     }

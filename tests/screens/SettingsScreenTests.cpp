@@ -3,18 +3,22 @@
 // switch and the game menu), the presets, and the key-binding cells.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "common/MachineSettings.h"
+#include "gui/Button.h"
 #include "gui/CheckBox.h"
 #include "gui/List.h"
 #include "gui/ScreenIds.h"
 #include "gui/Slider.h"
+#include "gui/Text.h"
 #include "profile/PlayerProfile.h"
 #include "screens/menu/KeyBindControl.h"
 #include "screens/menu/MainMenuScreen.h"
 #include "screens/menu/SettingsScreen.h"
+#include "support/TextFit.h"
 #include "tests/screens/ScreensFixture.h"
 
 using screens_test::ScreensTest;
@@ -23,9 +27,9 @@ namespace {
 
 class SettingsScreenTest : public ScreensTest {
 protected:
-    void OpenPage(int index) {
+    void OpenPage(int index, int width = 640, int height = 480, const char* language = "English") {
         shell.settings.SetPreset(PresetMedium, 1);
-        StartUi();
+        StartUi(width, height, language);
         ui->RequestScreen(kScreenMainMenu);
         ASSERT_EQ(Frame(), 1);
         menu = ui->GetMainMenu();
@@ -338,6 +342,54 @@ TEST_F(SettingsScreenTest, ACellFollowsTheSelectedProfileAndNeverWritesAGoneOne)
     forward->SetBinding(0x32);  // no profile: nothing written
     EXPECT_EQ(shell.profiles[0].controls[kControlMoveForward].primary, 0x31);
 }
+
+// Every page the main menu opens, built as the player meets it, in both
+// languages, at the smallest and a large screen: each text fits the cell its
+// page gives it, the settings rows' labels, keys and choices (the language's
+// texts in the scripts' cells) among them.
+struct MenuTextsCase {
+    const char* language;
+    int width, height;
+};
+
+class MenuPageTexts : public SettingsScreenTest,
+                      public ::testing::WithParamInterface<MenuTextsCase> {};
+
+TEST_P(MenuPageTexts, FitTheirCells) {
+    const MenuTextsCase c = GetParam();
+    OpenPage(kPageSettingsControls, c.width, c.height, c.language);
+    for (int index :
+         {kPageHunter, kPageEquip, kPageLocation, kPageJoin, kPageRules, kPageSettingsControls,
+          kPageSettingsVideo, kPageSettingsAudio, kPagePlayback, kPageHost, kPageCredits}) {
+        menu->GoToScreen(index);
+        ASSERT_TRUE(FramesUntil([&] {
+            return menu->GetCurrentIndex() == index && menu->GetState() == CMainMenuScreen::kIdle &&
+                   menu->GetSubScreen() && menu->GetSubScreen()->GetFadeMode() == kFadeShown;
+        })) << index;
+        Frame();
+        BaseControl* shown = menu->GetSubScreen();
+        std::function<void(const BaseControl&)> visit = [&](const BaseControl& control) {
+            for (int i = 0; i < control.GetChildCount(); ++i) visit(*control.GetChild(i));
+            const auto* text = dynamic_cast<const Text*>(&control);
+            if (!text || dynamic_cast<const Button*>(text))
+                return;
+            EXPECT_EQ(text_fit::Misfit(*text, *ui->GetDraw()), "")
+                << c.language << " " << c.width << "x" << c.height << " page " << index << " \""
+                << text->GetText() << "\"";
+        };
+        visit(*shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, MenuPageTexts,
+                         ::testing::Values(MenuTextsCase{"English", 640, 480},
+                                           MenuTextsCase{"English", 1024, 768},
+                                           MenuTextsCase{"Portuguese", 640, 480},
+                                           MenuTextsCase{"Portuguese", 1024, 768}),
+                         [](const ::testing::TestParamInfo<MenuTextsCase>& info) {
+                             return std::string(info.param.language) + "_" +
+                                    std::to_string(info.param.width);
+                         });
 
 TEST(KeyBindKeys, TheGameKeepsTheFunctionKeysAndTwoOthers) {
     struct Case {

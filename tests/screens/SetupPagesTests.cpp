@@ -4,6 +4,7 @@
 // over the real match controller's database (with a few test items added).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,8 @@
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "data/LevelResource.h"
+#include "engine/Zelvo.h"
+#include "engine/gfx/Grfx.h"
 #include "gui/List.h"
 #include "gui/ModelView.h"
 #include "gui/ScreenIds.h"
@@ -268,6 +271,63 @@ TEST_F(EquipPageTest, DraggingBetweenSlotsMovesTheScopesWithTheirWeapons) {
     EXPECT_EQ(page->GetSlot(0).name, shown);
 }
 
+// Every item of the catalogue is seen whole in the preview, whichever way it
+// turns: drawn for real at three turns, no pixel of it lies on the preview's
+// edge (the view is black where nothing was drawn), and it shows. The horse,
+// the ATV, the stands and the long guns need more room than the script's
+// distance gives; the small items keep it.
+TEST_F(EquipPageTest, ThePreviewShowsEveryItemWhole) {
+    setenv("LP_NUM_THREADS", "2", 1);  // the software driver's threads, whatever the machine
+    std::string why;
+    ASSERT_TRUE(EnableHeadlessRendering(*m_engine, &why)) << why;
+    CEquipScreen* page = Open();
+    ASSERT_NE(page, nullptr);
+    auto* preview = dynamic_cast<ModelView*>(page->FindControl(IDC_MODELVIEW_QR_EQUIP_PREVIEW, 1));
+    ASSERT_NE(preview, nullptr);
+    const float scripted = preview->GetDistance();
+    const UiRect r = preview->GetPixelRect();
+    int width = 0, height = 0;
+    ASSERT_TRUE(grfx->GetVideoMode(&width, &height, nullptr));
+    int shown = 0;
+    for (int category = 0; category < CEquipScreen::kCategoryCount; ++category) {
+        page->SelectCategory(category);
+        for (int index = 0; index < int(page->GetCatalogue(category).size()); ++index) {
+            page->ShowEntry(index);
+            const std::string name = page->GetCatalogue(category)[size_t(index)].name;
+            if (preview->GetEntries().size() < 4)
+                continue;  // a test item without a model
+            ++shown;
+            // The camera only ever stands back; a small item keeps the script's place.
+            const bool small = name == "GPS" || name == "Grunt_Call" || name == "Map" ||
+                               name == "Scent_Stomper" || name == "Binoculars_10_25";
+            EXPECT_GE(preview->GetDistance(), scripted) << name;
+            if (small) {
+                EXPECT_EQ(preview->GetDistance(), scripted) << name;
+            }
+            for (float yaw : {0.0f, 45.0f, 90.0f}) {
+                preview->Properties().SetFloat(kPropYaw, yaw);
+                grfx->FillScreen(1, 1, 30, 60, 90);
+                preview->Render(1.0f, 1, 0);
+                const std::vector<uint8_t>& pixels = grfx->GetFramebuffer();
+                auto drawn = [&](int x, int y) {
+                    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                    return p[0] + p[1] + p[2] > 0;
+                };
+                int inside = 0, edge = 0;
+                for (int y = r.top + 1; y < r.bottom - 1; ++y)
+                    for (int x = r.left + 1; x < r.right - 1; ++x) {
+                        const bool onEdge =
+                            y == r.top + 1 || y == r.bottom - 2 || x == r.left + 1 || x == r.right - 2;
+                        (onEdge ? edge : inside) += drawn(x, y) ? 1 : 0;
+                    }
+                EXPECT_EQ(edge, 0) << name << " turned " << yaw;
+                EXPECT_GT(inside, 20) << name << " turned " << yaw;
+            }
+        }
+    }
+    EXPECT_EQ(shown, 14);
+}
+
 // ---- the hunter page
 
 TEST(HunterSkillPoints, TakenBackPointsStopAtTheBaseline) {
@@ -366,6 +426,59 @@ TEST_F(SetupPagesTest, TheHunterWalksOnThroughARefreshAndATypedNameIsKeptWhenThe
     }));
     EXPECT_EQ(Profile().playerName, "Walker");
     EXPECT_EQ(log_lines::AtLevel(*m_engine->GetServices()->log, 'E'), std::vector<std::string>{});
+}
+
+// The console changes the selection while the hunter page is up (NewProfile,
+// SelProfile, a DelProfile before the selected one): the page takes the new
+// profile up at its next frame; a name typed goes to the profile it was typed
+// for; and a page that closes right after a change renames nobody.
+TEST_F(SetupPagesTest, TheHunterPageFollowsASelectionMadeOnTheConsole) {
+    shell.profiles.emplace_back();
+    shell.profiles[1].playerName = "Bob";
+    CHunterScreen* page = OpenPage<CHunterScreen>(kPageHunter);
+    ASSERT_NE(page, nullptr);
+    auto* name = dynamic_cast<TextInput*>(page->FindControl(IDC_TEXTINPUT_QR_PLAYER_NAME, 0));
+    ASSERT_NE(name, nullptr);
+    auto shown = [&] { return std::string(name->GetText()); };
+    auto points = [&] {
+        return page->FindControl(IDC_TEXT_QR_HUNTER_SKILL_POINTS, 1)
+            ->Properties()
+            .GetText(kPropText);
+    };
+    auto names = [&] {
+        std::string out;
+        for (const CPlayerProfile& p : shell.profiles)
+            out += (out.empty() ? "" : ",") + p.playerName;
+        return out;
+    };
+    ASSERT_EQ(shown(), "Ann");
+
+    // NewProfile Carol (made and selected): the page shows her and her points.
+    shell.profiles.emplace_back();
+    shell.profiles[2].playerName = "Carol";
+    shell.profiles[2].hunter.skills.points = 7;
+    shell.selected = 2;
+    Frame();
+    EXPECT_EQ(shown(), "Carol");
+    EXPECT_EQ(points(), "7");
+    // A name typed for Carol, then SelProfile Bob: Carol gets what was typed for her.
+    name->SetText("Caroline");
+    page->OnChildTextChanged(name);
+    shell.selected = 1;
+    Frame();
+    EXPECT_EQ(shown(), "Bob");
+    EXPECT_EQ(names(), "Ann,Bob,Caroline");
+    // DelProfile Ann: the index stays, so the selection moves on to Caroline.
+    shell.profiles.erase(shell.profiles.begin());
+    Frame();
+    EXPECT_EQ(shown(), "Caroline");
+    EXPECT_EQ(points(), "7");
+
+    // SelProfile Bob and the page closes in the same frame (a client's lobby
+    // takes its place): the text still showing Caroline renames nobody.
+    shell.selected = 0;
+    page->DeleteChildren();
+    EXPECT_EQ(names(), "Bob,Caroline");
 }
 
 // ---- the location page

@@ -403,6 +403,12 @@ TEST_F(TrophyRoomTest, AnExportIsNamedAfterTheTrophyAndItsNameMadeSafe) {
     auto* input = dynamic_cast<TextInput*>(room->FindControl(IDC_TEXTINPUT_QR_TROPHY_EXPORT, 1));
     ASSERT_NE(input, nullptr);
     EXPECT_STREQ(input->GetText(), "BTT_Ann_03_05_2003_14_07");
+    // The box opens with its caret after the name: Backspace takes its last
+    // letter and typing goes on at its end.
+    Key(8);
+    Post(kWmChar, 'x');
+    Frame();
+    EXPECT_STREQ(input->GetText(), "BTT_Ann_03_05_2003_14_0x");
     input->SetText("a:b?c");
     room->OnCommand(room->FindControl(IDC_BUTTON_QR_TROPHY_ROOM_EXPORT_SAVE, 1));
     ASSERT_EQ(shell.exports.size(), 1u);

@@ -50,7 +50,20 @@ TEST(ShellEventListener, WritesEachEventToTheLog) {
     entry.TotalScore = entry.BestScore = 142.5f;
     results.Results = {entry};
     listener.OnMatchResults(results);
-    EXPECT_EQ(log_lines::Tagged(log),
+    std::vector<std::string> lines = log_lines::Tagged(log);
+    // The results report follows the short lines (its time line is the clock's).
+    const std::string dashes = "@N@" + std::string(73, '-');
+    ASSERT_GT(lines.size(), 19u);
+    const std::vector<std::string> report(lines.end() - 13, lines.end());
+    EXPECT_EQ(report[0], dashes);
+    EXPECT_EQ(report[1], "@N@  G A M E   R E S U L T S");
+    EXPECT_EQ(report[3], "@N@   Location  : (unknown)");
+    EXPECT_EQ(report[9], "@N@   Result    : Game_has_a_winner!");
+    EXPECT_EQ(report[10], "@N@   Players   : 1");
+    EXPECT_EQ(report[11], "@N@      1. \"Bob\" is a Winner! <- ERROR, NO TROPHY INFORMATION");
+    EXPECT_EQ(report[12], dashes);
+    lines.resize(lines.size() - report.size());
+    EXPECT_EQ(lines,
               (std::vector<std::string>{
                   "@D@*** Match started...",
                   "@N@*** Match ended: Map not found, missing files.",
@@ -61,6 +74,9 @@ TEST(ShellEventListener, WritesEachEventToTheLog) {
                   "@N@Bob: 50% off %n",
                   "@N@Server: restart soon",
                   "@N@*** Player \"Bob\" called a vote: kick",
+                  // A kick of no player found asks nothing.
+                  "@N@>>> Bob has called a vote:",
+                  "@N@    ",
                   "@N@*** The vote failed.",
                   "@N@*** Hunter <5> is now illegal: Bag_Limit_Exceeded",
                   "@N@>>> Player \"Bob\" was kicked by shooting people...",

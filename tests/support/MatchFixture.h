@@ -34,6 +34,7 @@
 #include "support/FixedSeeds.h"
 #include "support/GameProcess.h"
 #include "support/LogLines.h"
+#include "support/RecordSounds.h"
 #include "support/TempBase.h"
 
 // Writes down what the match tells it.
@@ -157,6 +158,7 @@ protected:
         SetFrontEndOptions(quiet);
         m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
+        RecordSounds(*m_engine);
         Log().SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                             CLog::kOutDebug);
         fixed_seeds::SeedGeneratorsFixedly();

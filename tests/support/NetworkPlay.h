@@ -18,6 +18,7 @@
 
 #include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
+#include "agents/HunterInitData.h"
 #include "common/Packing.h"
 #include "engine/net/Client.h"
 #include "engine/net/Server.h"
@@ -158,6 +159,9 @@ inline Bytes HunterStatus(float x, float y, float z, float heading, float pitch 
 struct Mirror {
     std::map<CObjectRef, int> kinds;
     std::vector<std::pair<CObjectRef, vec3>> positions;  // from status messages
+    // The items each hunter was told with, and the hunters' records, in order.
+    std::map<CObjectRef, std::vector<std::string>> hunterItems;
+    std::vector<std::pair<CObjectRef, EventStatusRecord>> hunterRecords;
     bool ok = true;
 
     bool Record(CUnpacker& s, CSerializable& r) {
@@ -184,6 +188,12 @@ struct Mirror {
             kinds[ref] = kind;
             std::unique_ptr<CSerializable> data = CreateAgentResource(kind);
             ok = ok && data && Record(s, *data) && s.U8(has);
+            if (const auto* hunter = dynamic_cast<const CHunterInitData*>(data.get());
+                ok && hunter) {
+                std::vector<std::string>& items = hunterItems[ref];
+                items.clear();
+                for (const CHunterItemName& item : hunter->Items) items.push_back(item.Name);
+            }
             if (has)
                 Status(s, ref, kind, false);
         }
@@ -197,6 +207,8 @@ struct Mirror {
             for (int e = 0; e < count && ok; ++e) {
                 std::unique_ptr<CAgentEvent> event = CreateAgentEvent(kind);
                 ok = event && Record(s, *event);
+                if (const auto* r = dynamic_cast<const EventStatusRecord*>(event.get()); ok && r)
+                    hunterRecords.emplace_back(ref, *r);
             }
         }
         ok = ok && s.Ok() && s.Room() == 0;

@@ -19,6 +19,7 @@
 #include "shell/PlayerProfile.h"
 #include "shell/ShellContext.h"
 #include "support/LogLines.h"
+#include "support/RecordSounds.h"
 #include "support/TempBase.h"
 
 class ShellTest : public ::testing::Test {
@@ -26,6 +27,7 @@ protected:
     void SetUp() override {
         m_engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, nullptr);
         ASSERT_NE(m_engine, nullptr);
+        RecordSounds(*m_engine);
         SetEngineHandle(m_engine);
         SetEngineServices(m_engine->GetServices());
         Log().SetOutputMode(31);  // with debug lines

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
 #include "support/LogLines.h"
+#include "support/RecordSounds.h"
 #include "support/TempBase.h"
 #include "world/LevelContext.h"
 
@@ -34,6 +35,7 @@ protected:
         tagSetupData setup;
         engine = CreateZelvo("Quarrow", "Game", nullptr, nullptr, nullptr, 0, &setup);
         ASSERT_NE(engine, nullptr);
+        RecordSounds(*engine);
         services = engine->GetServices();
         services->log->SetOutputMode(CLog::kOutNormal | CLog::kOutWarning | CLog::kOutError |
                                      CLog::kOutDebug);

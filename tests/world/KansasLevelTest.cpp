@@ -3,12 +3,14 @@
 // density grid and cache, its ground types and its windmill.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "tests/world/KansasFixture.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/Level.h"
+#include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Terrain.h"
 #include "world/PlayableLevel.h"
@@ -181,6 +183,23 @@ TEST_F(KansasLevelTest, TheWindmillTurnsIntoTheWindAndSingsWithIt) {
     float pitch, yaw;
     VectorToAngles(support.orientation.n, &pitch, &yaw);
     EXPECT_NEAR(yaw, 30.0f + 90.0f, 1e-3f);  // the mill stands turned by 30 degrees
+    // The wheel of blades rides on the head: its hub, 4 units ahead of the head's
+    // pivot, swings round with it and faces the same way, turned about that axis
+    // by the wheel's angle. The helpers ride on bones, and the blades' and the
+    // head's meshes on the same bones, so what is drawn turns with them.
+    C3DHelper helix;
+    ASSERT_TRUE(mill->GetHelperByIndex(3, &helix));
+    EXPECT_LT(Vec3Distance(helix.position, support.position + support.orientation.n * 4.0f), 1e-3f);
+    EXPECT_NEAR(Vec3Dot(helix.orientation.n, support.orientation.n), 1.0f, 1e-5f);
+    EXPECT_NEAR(Vec3Dot(helix.orientation.u, support.orientation.u),
+                std::cos(behavior->GetHelixAngle() * 3.14159265f / 180.0f), 1e-4f);
+    const CModel& model = *mill->GetModel();
+    for (const char* mesh : {"Head", "Blades"}) {
+        const int m = model.FindMesh(mesh);
+        ASSERT_GE(m, 0) << mesh;
+        const int bone = model.Meshes()[size_t(m)].vertices.at(0).bone;
+        EXPECT_EQ(bone, model.Helpers()[size_t(mesh[0] == 'H' ? 1 : 3)].bone) << mesh;
+    }
     const int playback = behavior->GetSoundPlayback();
     ASSERT_GE(playback, 0);
     tagPlaybackSettings settings;

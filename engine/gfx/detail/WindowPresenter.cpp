@@ -123,15 +123,19 @@ tagFitRect CWindowPresenter::GetPictureRect() const {
     return FitPicture(m_pictureW, m_pictureH, winW, winH);
 }
 
-bool CWindowPresenter::PicturePointToWindow(int px, int py, int* wx, int* wy) const {
-    const tagFitRect fit = GetPictureRect();
-    if (fit.w < 1 || fit.h < 1 || m_pictureW < 1 || m_pictureH < 1)
+bool PictureToWindowPoint(const tagFitRect& fit, int pictureW, int pictureH, int px, int py,
+                          int* wx, int* wy) {
+    if (fit.w < 1 || fit.h < 1 || pictureW < 1 || pictureH < 1)
         return false;
-    px = std::clamp(px, 0, m_pictureW - 1);
-    py = std::clamp(py, 0, m_pictureH - 1);
-    *wx = fit.x + static_cast<int>((static_cast<int64_t>(2 * px + 1) * fit.w) / (2 * m_pictureW));
-    *wy = fit.y + static_cast<int>((static_cast<int64_t>(2 * py + 1) * fit.h) / (2 * m_pictureH));
+    px = std::clamp(px, 0, pictureW - 1);
+    py = std::clamp(py, 0, pictureH - 1);
+    *wx = fit.x + static_cast<int>((static_cast<int64_t>(2 * px + 1) * fit.w) / (2 * pictureW));
+    *wy = fit.y + static_cast<int>((static_cast<int64_t>(2 * py + 1) * fit.h) / (2 * pictureH));
     return true;
+}
+
+bool CWindowPresenter::PicturePointToWindow(int px, int py, int* wx, int* wy) const {
+    return PictureToWindowPoint(GetPictureRect(), m_pictureW, m_pictureH, px, py, wx, wy);
 }
 
 void CWindowPresenter::PixelsPerWindowPixel(double* across, double* down) const {

@@ -29,6 +29,11 @@ struct tagFitRect {
 // window of windowW x windowH, centred (odd leftovers put the extra pixel right
 // and below). Empty when any size is below 1.
 tagFitRect FitPicture(int pictureW, int pictureH, int windowW, int windowH);
+// The window position at the middle of picture pixel (px, py) (cut to the
+// picture) of a pictureW x pictureH picture shown in fit; false when either is
+// empty.
+bool PictureToWindowPoint(const tagFitRect& fit, int pictureW, int pictureH, int px, int py,
+                          int* wx, int* wy);
 
 class CWindowPresenter {
 public:

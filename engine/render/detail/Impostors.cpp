@@ -129,6 +129,10 @@ CImpostors::CImpostors() : m_corners(GlNewBuffer()) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void CImpostors::Forget(const std::function<bool(int handle)>& gone) {
+    std::erase_if(m_made, [&](const auto& entry) { return gone(entry.first); });
+}
+
 const CImpostor* CImpostors::Get(const CModel& model, int handle, const CGpuModel& gpu,
                                  const CGlProgram& meshProgram) {
     auto it = m_made.find(handle);

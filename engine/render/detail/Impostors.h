@@ -10,6 +10,7 @@
 // the picture is empty and lit per corner as the round crown would be: the sun
 // side brighter, the top more than the foot. Two triangles stand in for the
 // crown's hundreds, whose small faces cost the software driver most.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -34,6 +35,11 @@ public:
     // its own again). Null when the model has no surface to picture.
     const CImpostor* Get(const CModel& model, int handle, const CGpuModel& gpu,
                          const CGlProgram& meshProgram);
+
+    // Lets go of the pictures of the model handles `gone` names, with the
+    // context current.
+    void Forget(const std::function<bool(int handle)>& gone);
+    int GetCount() const { return static_cast<int>(m_made.size()); }
 
 private:
     std::unique_ptr<CImpostor> Make(const CModel& model, const CGpuModel& gpu,

@@ -146,6 +146,10 @@ CGpuModel& CModelMeshes::Get(const CModel& model, int handle, CDisk& disk, CLog&
     return made;
 }
 
+void CModelMeshes::Forget(const std::function<bool(int handle)>& gone) {
+    std::erase_if(m_models, [&](const auto& entry) { return gone(entry.first); });
+}
+
 void CModelMeshes::LoadInstances(CGpuModel& g, const CInstance* instances, int count) {
     glBindBuffer(GL_ARRAY_BUFFER, g.instances.Get());
     const GLsizeiptr bytes = GLsizeiptr(count) * GLsizeiptr(sizeof(CInstance));

@@ -4,8 +4,9 @@
 // the face's normal) and the triangles sorted into one draw per mesh and
 // material, plus a buffer of instance poses wired to the same vertex array for
 // instanced drawing. Each draw knows whether its mesh is a closed surface, whose
-// back faces may be culled. Built on first use; handles are never reused, so a handle
-// names one model for good.
+// back faces may be culled. Built on first use and kept while the resource is
+// loaded; handles are never reused, so a handle names one model for good.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // The GL copy of a model (made now when it is new); never null.
     CGpuModel& Get(const CModel& model, int handle, CDisk& disk, CLog& log,
                          CTextureCache& textures);
+    // Lets go of the copies of the handles `gone` names (their resources were
+    // freed), with the context current.
+    void Forget(const std::function<bool(int handle)>& gone);
+    int GetCount() const { return static_cast<int>(m_models.size()); }
     // Puts instance poses into the model's instance buffer.
     static void LoadInstances(CGpuModel& gpu, const CInstance* instances, int count);
 

@@ -65,21 +65,17 @@ bool Mirrors(const CAffine& a) {
 }
 
 // The winding to cull a draw of instances by: 0 (both sides) when the draw's
-// surface is open, when the eye is inside one of the instances' surfaces (its
-// inside would show) or when some instances mirror and others do not.
-int InstancedWinding(const CGpuDraw& d, const std::vector<CInstance>& list, const vec3& eye,
-                     bool* mirrored) {
+// surface is open or when some instances mirror and others do not. An eye
+// inside one of the instances' closed surfaces (up in a tree stand, in the
+// crown of the tree it is strapped to) faces only that surface's back faces:
+// culled, they let it see out, as through the branches it stands for.
+int InstancedWinding(const CGpuDraw& d, const std::vector<CInstance>& list, bool* mirrored) {
     if (d.outer == 0 || list.empty())
         return 0;
     *mirrored = Mirrors(list[0].orientation, list[0].scale);
-    for (const CInstance& c : list) {
-        const mat3& o = c.orientation;
-        const vec3 centre =
-            c.position + (o.u * d.centre.x + o.v * d.centre.y + o.n * d.centre.z) * c.scale;
-        if (Mirrors(o, c.scale) != *mirrored ||
-            Vec3Distance(centre, eye) <= d.radius * std::fabs(c.scale))
+    for (const CInstance& c : list)
+        if (Mirrors(c.orientation, c.scale) != *mirrored)
             return 0;
-    }
     return d.outer;
 }
 
@@ -137,11 +133,14 @@ void CSceneRenderer::Impl::DrawSky(const CFrameView& v) {
 void CSceneRenderer::Impl::DrawTerrain(CWorldServices& world, const CLevel& level,
                                        const CFrameView& v) {
     auto it = terrains.find(level.GetHandle());
-    if (it == terrains.end())
+    if (it == terrains.end()) {
         it = terrains
                  .emplace(level.GetHandle(), std::make_unique<CTerrainMesh>(
                                                  *level.GetTerrain(), world.Disk(), world.Log()))
                  .first;
+        world.Log().Debug("Renderer: level %d's ground made; %d levels held.", level.GetHandle(),
+                          int(terrains.size()));
+    }
     SetCommonUniforms(terrain, v);
     it->second->BindMaterials(terrain);
     const float focal = 0.5f * float(v.width) / std::tan(v.fov * 0.5f * 0.017453292f);
@@ -263,7 +262,7 @@ void CSceneRenderer::Impl::DrawRange(const CModel& model, CGpuModel& gpu, float 
         if (m.detailNear != nearD || m.detailFar != farD)
             continue;
         bool mirrored = false;
-        CullBackFaces(InstancedWinding(d, scratch, v.eye, &mirrored), mirrored);
+        CullBackFaces(InstancedWinding(d, scratch, &mirrored), mirrored);
         glBindTexture(GL_TEXTURE_2D, d.texture);
         CGlProgram::Set(mesh.Uniform("uTint"), d.tint.x, d.tint.y, d.tint.z, 1.0f);
         glDrawElementsInstanced(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,

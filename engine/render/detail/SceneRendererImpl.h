@@ -1,6 +1,7 @@
 #pragma once
 // The renderer's state and passes (engine/render/SceneRenderer.h says what is
 // drawn and in which order).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -77,6 +78,7 @@ struct CSceneRenderer::Impl {
         std::vector<CInstance> all;
     };
     std::unordered_map<int, std::vector<TreeSet>> trees;  // by level handle
+    int64_t freedSeen = -1;  // the world's count of freed resources at the last look
     CSpriteBatch sprites;
     std::vector<CInstance> scratch;
     std::vector<std::pair<float, int>> order;  // distance, index
@@ -85,11 +87,24 @@ struct CSceneRenderer::Impl {
     CRenderStats stats;
     bool countFragments = false;
     CGlQuery fragmentQuery;
+    // Headless: the frame's world picture and where it lies, which a model view
+    // drawn later in the same frame lets show where its scene left it clear (a
+    // window shows its world view through the interface's hole the same way).
+    struct ShownWorld {
+        std::shared_ptr<CPixelImage> image;
+        int x = 0, y = 0;
+        int present = -1;  // the graphics service's present count when it was drawn
+    } shownWorld;
+    void LayOverWorld(CPixelImage& view, int x, int y) const;
     // Pictures handed out, reused once nobody else holds them.
     static constexpr size_t kImagePool = 4;
     std::vector<std::shared_ptr<CPixelImage>> images;
 
     bool Build(std::string* error);
+    // Lets go of the copies of what the world no longer has: released levels'
+    // terrain and trees (and the tree models they held), freed models and their
+    // pictures. With the context current.
+    void ForgetWhatWent(CWorldServices& world);
     bool EnsureTarget(int width, int height);
     bool EnsureWorldTarget(int width, int height);
     // The scene to draw at that size, with the context current; null when there

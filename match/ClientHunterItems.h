@@ -1,0 +1,65 @@
+#pragma once
+// What a host takes of the items a client's hunter carries. The creation data of a
+// client's hunter lists items by name, and the client may list anything; the host
+// keeps, in the client's order, the items it has a profile of and that the match's
+// Disabled Items leave on, at most CHunterInitData::kMostItems of them, and drops
+// the others with the state records that go with them (each reason logged once for
+// the client):
+//   "an item this match disables", "an item this host does not know",
+//   "more items than a hunter carries".
+// A hunter the host cannot make of what is left (state records that belong to no
+// item kept) is still refused as before, as a creation record that does not fit.
+//
+// The hunter on the client carries every item it listed, so the indexes its records
+// and statuses name count in its own lists: the host's copy takes them translated
+// into its lists. A use, fire, reload, zoom or call whose hand index, and a shot,
+// hit or item operation whose item index, names an item the host dropped is refused
+// ("a use of an item the host removed"); an item in hand that the host dropped
+// leaves the copy's hands empty. -1 (empty hands) and indexes outside the client's
+// lists (which name nothing on either side) pass unchanged.
+//
+// The client's hand list (its items used in hand) is worked out from the host's
+// profiles; an item the host does not know is counted in it as one that may be
+// taken in hand.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CDatabase;
+class CHunterInitData;
+class CHunterStatus;
+class EventStatusRecord;
+
+class CClientHunterItems {
+public:
+    static constexpr const char* kDisabledRefusal = "an item this match disables";
+    static constexpr const char* kUnknownRefusal = "an item this host does not know";
+    static constexpr const char* kTooManyRefusal = "more items than a hunter carries";
+    static constexpr const char* kRemovedRefusal = "a use of an item the host removed";
+
+    // Screens the record's items and item states in place (above) against the
+    // host's item profiles and the match's Disabled Items mask; refuse hears the
+    // reason of every item dropped. The answer translates the client's indexes.
+    static CClientHunterItems Screen(CHunterInitData& record, const CDatabase& database,
+                                     uint32_t disabledItems,
+                                     const std::function<void(const char*)>& refuse);
+
+    // Whether every item was kept (the indexes stay as they are).
+    bool KeepsAll() const { return m_keepsAll; }
+    // A record of the client's hunter with its hand or item index in the host's
+    // lists; false (the record goes no further) when it names an item dropped.
+    bool TranslateRecord(EventStatusRecord& record) const;
+    // A status of the client's hunter with its item in hand in the host's hand list.
+    void TranslateStatus(CHunterStatus& status) const;
+
+private:
+    // One index of the client's list made the host's: -1 and indexes outside the
+    // list stay; false for an item dropped.
+    static bool Translate(const std::vector<int32_t>& list, int32_t* index);
+
+    // Per index of the client's list, the host's index, or kDropped.
+    static constexpr int32_t kDropped = -1;
+    std::vector<int32_t> m_items;
+    std::vector<int32_t> m_hand;
+    bool m_keepsAll = true;
+};
