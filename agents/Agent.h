@@ -80,6 +80,11 @@ public:
     void EndStatusComparisons();
     // 0 only for the peer the event came from (its id is the event's sender id).
     virtual int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const;
+    // Where the match is decided, a status another peer sent for an agent of its own
+    // (a client's hunter on the host) is first held to what this side allows of the
+    // agent (a hunter's speed), and what was held logged. The base takes every
+    // status as it came.
+    virtual void HoldPeerStatus(CAgentStatus& status) {}
     virtual void SenseTargetAdd(CAgent* agent) {}
     virtual void SenseTargetRemove(CAgent* agent) {}
 

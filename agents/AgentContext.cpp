@@ -50,15 +50,20 @@ double AgentGameTime() {
 }
 
 bool IsInsideWorld(const vec3& position) {
+    return IsWithinWalls(position, kWorldMargin);
+}
+
+bool IsWithinWalls(const vec3& position, float beyond) {
     if (!IsFiniteVector(position))
         return false;
+    beyond = std::isfinite(beyond) ? std::max(beyond, 0.0f) : 0.0f;
     float halfX = kFarthestCoordinate, halfZ = kFarthestCoordinate;
     CAgentContext* context = GetAgentContext();
     CLevelServices* level = context ? context->GetLevel() : nullptr;
     float x = 0.0f, z = 0.0f;
     if (level && level->GetWorldHalfSize(&x, &z) && x > 0.0f && z > 0.0f) {
-        halfX = std::min(x + kWorldMargin, kFarthestCoordinate);
-        halfZ = std::min(z + kWorldMargin, kFarthestCoordinate);
+        halfX = std::min(x + beyond, kFarthestCoordinate);
+        halfZ = std::min(z + beyond, kFarthestCoordinate);
     }
     return std::fabs(position.x) <= halfX && std::fabs(position.z) <= halfZ &&
            std::fabs(position.y) <= kFarthestCoordinate;

@@ -144,3 +144,6 @@ constexpr float kFarthestCoordinate = 1.0e6f;
 // coordinate finite, x and z inside the running level's walls plus kWorldMargin,
 // y and (without a level) x and z within kFarthestCoordinate.
 bool IsInsideWorld(const vec3& position);
+// The same with another allowance beyond the walls (world units, held to 0 and
+// more): IsInsideWorld is IsWithinWalls(position, kWorldMargin).
+bool IsWithinWalls(const vec3& position, float beyond);

@@ -73,7 +73,8 @@ CHunterAgent::CHunterAgent(CLocalPeer* peer)
                   .bag = m_bag,
                   .inventory = m_inventory,
                   .taunts = m_taunts,
-                  .player = m_playerRef}) {}
+                  .player = m_playerRef}),
+      m_speedScreen({.self = m_self, .tuning = m_tuning, .inventory = m_inventory}) {}
 
 CHunterAgent::~CHunterAgent() {
     CHunterAgent::Done();
@@ -501,6 +502,26 @@ void CHunterAgent::ApplyStatus() {
     m_inventory.SetCurrentIndex(status->CurrentItem);
     m_camera.SetViewOffsets(status->ViewYawOffset, status->ViewPitchOffset);
     ApplyItemStatus(flags);
+}
+
+bool CHunterAgent::CanBeAt(const vec3& position) const {
+    return IsWithinWalls(position, kReachBeyondWalls);
+}
+
+void CHunterAgent::HoldPeerStatus(CAgentStatus& status) {
+    auto* hunter = dynamic_cast<CHunterStatus*>(&status);
+    if (!hunter)
+        return;
+    const uint32_t flags = hunter->Flags;
+    CHunterSpeedScreen::Gait gait;
+    gait.stance = flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand);
+    gait.running = (flags & kFlagRunning) != 0;
+    gait.riding = (flags & kFlagVehicle) != 0;
+    const int held = m_speedScreen.Hold(*hunter, gait, AgentGameTime());
+    if (held & CHunterSpeedScreen::kHeldVelocity)
+        m_messages.LogRefusal(CHunterSpeedScreen::kFastVelocity);
+    if (held & CHunterSpeedScreen::kHeldMove)
+        m_messages.LogRefusal(CHunterSpeedScreen::kFastMove);
 }
 
 void CHunterAgent::ApplyItemStatus(uint32_t flags) {

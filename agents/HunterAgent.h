@@ -18,6 +18,8 @@
 //   CHunterTaunts    the taunts
 //   CHunterFootsteps footstep sounds and foot marks
 //   CHunterMessages  the event records: handling, and the ones the hunter posts
+//   CHunterSpeedScreen where the match is decided, another peer's statuses held
+//                    to the hunter's speed
 // and to the state they share: its tuning (the profile's values and the player's
 // skills, CHunterTuning), its seat in a holder (CHunterSeat), its bag (CHunterBag)
 // and its models (CHunterModels). The agent wires them: each part is handed at
@@ -43,6 +45,7 @@
 #include "agents/HunterMotion.h"
 #include "agents/HunterSeat.h"
 #include "agents/HunterSelf.h"
+#include "agents/HunterSpeedScreen.h"
 #include "agents/HunterStamina.h"
 #include "agents/HunterTaunts.h"
 #include "agents/HunterTuning.h"
@@ -60,6 +63,10 @@ public:
     // The stances (CHunterTuning), named here too: CHunterAgent::kStand.
     using Stance = CHunterTuning::Stance;
     using enum CHunterTuning::Stance;
+
+    // How far beyond the level's walls another peer may place a hunter (world
+    // units, 5 m).
+    static constexpr float kReachBeyondWalls = 50.0f;
 
     // The status flag word.
     static constexpr uint32_t kFlagForward = 0x1;
@@ -97,6 +104,12 @@ public:
     void UpdateBody() override;
     float GetSightRadius() const override;
     float GetScentFactor() const override;
+    // Within the level's walls plus kReachBeyondWalls: the walls stop the hunter's
+    // body, and a holder seats him or sets him down only a little way off.
+    bool CanBeAt(const vec3& position) const override;
+    // A status of the hunter's peer held to his speed (CHunterSpeedScreen), what
+    // was held logged once for the hunter.
+    void HoldPeerStatus(CAgentStatus& status) override;
 
     // ---- the hunter as the animals see it (HunterAnimalView.cpp): its skills, its
     // weapons and attractants by their place in the item list, its calls, and the
@@ -137,6 +150,7 @@ public:
     const CHunterTaunts& Taunts() const { return m_taunts; }
     CHunterFootsteps& Footsteps() { return m_footsteps; }
     CHunterMessages& Messages() { return m_messages; }
+    CHunterSpeedScreen& SpeedScreen() { return m_speedScreen; }
 
     // ---- the hunter
     // The hunter profile (the tuning's); null before Init found it.
@@ -225,6 +239,7 @@ private:
     CHunterTaunts m_taunts;
     CHunterFootsteps m_footsteps;
     CHunterMessages m_messages;
+    CHunterSpeedScreen m_speedScreen;
 
     CObjectRef m_followedAnimal;
     int32_t m_controllingAnimal = 0;

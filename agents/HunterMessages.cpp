@@ -5,6 +5,7 @@
 
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
+#include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/AnimalHunter.h"
 #include "agents/BottleAgent.h"
@@ -22,6 +23,7 @@
 #include "common/ProgramContext.h"
 #include "data/ItemResource.h"
 #include "engine/core/Log.h"
+#include "engine/world/SceneObject.h"
 
 CHunterMessages::CHunterMessages(const Links& links)
     : m_self(links.self),
@@ -418,6 +420,8 @@ void CHunterMessages::PeopleShooter() {
     host->OnPeopleShooter(HunterPlayerName(m_player));
 }
 
+// A bottle breaks where the match is decided, and only by a shot as a hit on an
+// animal would be (BottleHitRefusal).
 void CHunterMessages::BottleHit(const EventStatusRecord& r) {
     CHunterHost* host = GetHunterHost();
     if (!host || !IsAuthority())
@@ -425,8 +429,14 @@ void CHunterMessages::BottleHit(const EventStatusRecord& r) {
     CAgent* agent = host->FindAgent(r.Target);
     auto* bottle =
         agent && agent->GetType(-1) == kAgentBottle ? dynamic_cast<CBottleAgent*>(agent) : nullptr;
-    if (bottle)
-        bottle->Shatter();
+    if (!bottle)
+        return;
+    if (ScreensRecords())
+        if (const char* why = BottleHitRefusal(*bottle)) {
+            LogRefusal(why);
+            return;
+        }
+    bottle->Shatter();
 }
 
 namespace {
@@ -460,51 +470,93 @@ const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAni
     return nullptr;
 }
 
+CHunterMessages::Shot* CHunterMessages::TakeShotHit(int32_t item) {
+    const float now = HunterMatchClock();
+    auto shot = std::find_if(m_shots.begin(), m_shots.end(), [&](const Shot& s) {
+        return (item < 0 || s.item == item) && s.hitsLeft > 0 && now - s.time >= 0.0f &&
+               now - s.time <= kShotWindow;
+    });
+    if (shot == m_shots.end())
+        return nullptr;
+    --shot->hitsLeft;
+    return &*shot;
+}
+
+CHunterMessages::Reach CHunterMessages::ReachOf(const vec3& target, float range,
+                                                float* metres) const {
+    const CFPSBody* body = m_self.Body();
+    const vec3 apart = target - body->GetPosition();
+    *metres = Vec3Length(apart) / kWorldUnitsPerMetre;
+    if (!std::isfinite(*metres) || !std::isfinite(range) || *metres > range + kRangeSlack)
+        return Reach::kBeyondRange;
+    const vec3 across(apart.x, 0.0f, apart.z);
+    const float acrossLength = Vec3Length(across);
+    if (!(acrossLength / kWorldUnitsPerMetre > kLineFreeDistance))
+        return Reach::kFits;
+    const auto* own = dynamic_cast<const CHunterStatus*>(m_self.Status());
+    const float yawOffset = own ? own->ViewYawOffset : 0.0f;
+    mat3 frame;
+    AnglesDegToUVN(0.0f, -body->GetHeading() + yawOffset, 0.0f, &frame);
+    const vec3 facing(frame.n.x, 0.0f, frame.n.z);
+    const float facingLength = Vec3Length(facing);
+    const float cosine =
+        facingLength > 0.0f ? Vec3Dot(facing, across) / (facingLength * acrossLength) : -1.0f;
+    return cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f) ? Reach::kFits
+                                                                    : Reach::kOffLine;
+}
+
 const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent& animal) {
     CHunterItem* item = ItemAt(r.ItemIndex);
     CAnimalWeapon* weapon = dynamic_cast<CAnimalWeapon*>(item);
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
     if (!item || item->GetType(1) != kItemWeapon || !weapon || weapon->DoesNotWound() || !profile)
         return "a hit with an item that is not a weapon";
-    CFPSBody* body = m_self.Body();
-    if (!body)
+    if (!m_self.Body())
         return "a hit from a hunter out of the hunt";
     // Each shot brings as many hits as it has pellets, whatever becomes of them.
-    const float now = HunterMatchClock();
-    auto shot = std::find_if(m_shots.begin(), m_shots.end(), [&](const Shot& s) {
-        return s.item == r.ItemIndex && s.hitsLeft > 0 && now - s.time >= 0.0f &&
-               now - s.time <= kShotWindow;
-    });
-    if (shot == m_shots.end())
+    if (!TakeShotHit(r.ItemIndex))
         return "a hit without a shot";
-    --shot->hitsLeft;
     vec3 target;
     if (!HunterMessagesPlace(const_cast<CAgent&>(animal), &target))
         return "a hit on an animal without a place";
-    const vec3 from = body->GetPosition();
-    const vec3 apart = target - from;
-    const float metres = Vec3Length(apart) / kWorldUnitsPerMetre;
     const float range = profile->GetWeaponFloat(CItemResource::kMaxRange);
-    if (!std::isfinite(metres) || !std::isfinite(range) || metres > range + kRangeSlack)
+    float metres = 0.0f;
+    const Reach reach = ReachOf(target, range, &metres);
+    if (reach == Reach::kBeyondRange)
         return "a hit from beyond the weapon's range";
     if (!(r.HitValue >= 0.0f) || r.HitValue > range + kRangeSlack ||
         r.HitValue < metres - kDistanceSlack - 0.25f * metres)
         return "a hit value beyond the weapon";
-    const vec3 across(apart.x, 0.0f, apart.z);
-    const float acrossLength = Vec3Length(across);
-    if (acrossLength / kWorldUnitsPerMetre > kLineFreeDistance) {
-        const CAgentStatus* status = m_self.Status();
-        const auto* own = dynamic_cast<const CHunterStatus*>(status);
-        const float yawOffset = own ? own->ViewYawOffset : 0.0f;
-        mat3 frame;
-        AnglesDegToUVN(0.0f, -body->GetHeading() + yawOffset, 0.0f, &frame);
-        const vec3 facing(frame.n.x, 0.0f, frame.n.z);
-        const float facingLength = Vec3Length(facing);
-        const float cosine = facingLength > 0.0f
-                                 ? Vec3Dot(facing, across) / (facingLength * acrossLength)
-                                 : -1.0f;
-        if (!(cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f)))
-            return "a hit off the line of the shot";
+    if (reach == Reach::kOffLine)
+        return "a hit off the line of the shot";
+    return nullptr;
+}
+
+const char* CHunterMessages::BottleHitRefusal(const CBottleAgent& bottle) {
+    if (!m_self.Body())
+        return "a bottle hit from a hunter out of the hunt";
+    const Shot* shot = TakeShotHit(-1);
+    if (!shot)
+        return "a bottle hit without a shot";
+    const CHunterItem* item = ItemAt(shot->item);
+    const CItemResource* profile = item ? item->GetProfile() : nullptr;
+    const float range = profile ? profile->GetWeaponFloat(CItemResource::kMaxRange) : 0.0f;
+    vec3 target;
+    const auto* data = dynamic_cast<const CBottleInitData*>(bottle.GetInitData());
+    if (const C3DObject* object = bottle.GetObject())
+        target = object->GetPosition();
+    else if (data)
+        target = data->Position;
+    else
+        return "a bottle hit from beyond the weapon's range";
+    float metres = 0.0f;
+    switch (ReachOf(target, range, &metres)) {
+        case Reach::kBeyondRange:
+            return "a bottle hit from beyond the weapon's range";
+        case Reach::kOffLine:
+            return "a bottle hit off the line of the shot";
+        case Reach::kFits:
+            break;
     }
     return nullptr;
 }

@@ -11,13 +11,13 @@
 //
 // Where the match is decided, what another peer's copy of a hunter reports is
 // screened (HitRefusal says what a hit must show, TrophyRefusal what a taken trophy
-// must), and its fire and reload records are taken at the pace of this side's copy
-// of the weapon (CHunterShotPace: a record waits while the weapon is busy, and a
-// shot needs a round this side counts); a record that places something outside the
-// level or holds a value that is not finite (agents/WorldScreen.h names which), a
-// hit or a trophy that fails, a shot with no round counted and a record faster than
-// the weapon are dropped and their reason logged once for this hunter (so once per
-// client):
+// must, BottleHitRefusal what a broken bottle must), and its fire and reload
+// records are taken at the pace of this side's copy of the weapon (CHunterShotPace:
+// a record waits while the weapon is busy, and a shot needs a round this side
+// counts); a record that places something outside the level or holds a value that
+// is not finite (agents/WorldScreen.h names which), a hit, a trophy or a bottle hit
+// that fails, a shot with no round counted and a record faster than the weapon are
+// dropped and their reason logged once for this hunter (so once per client):
 //   "*** Refused <what> from \"<player>\"."
 #include <cstdint>
 #include <deque>
@@ -30,6 +30,7 @@
 #include "engine/core/Math.h"
 
 class CAgent;
+class CBottleAgent;
 class CHuntedAnimal;
 class CHunterBag;
 class CHunterInventory;
@@ -102,6 +103,12 @@ public:
     // must be dead on this side and lie within kTrophyReach of the hunter's copy
     // (the reach of the hunter's action, 8 m, plus kDistanceSlack).
     const char* TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal);
+    // Why the deciding side refuses another peer's hunter breaking a bottle: held to
+    // the shot as a hit is (the bottle's record names no item): the hunter has a
+    // body, a shot of any of his weapons within kShotWindow has a hit left (which
+    // the bottle takes), and the bottle lies within that weapon's MaxRange (plus
+    // kRangeSlack) and, beyond kLineFreeDistance, along the way he faces.
+    const char* BottleHitRefusal(const CBottleAgent& bottle);
 
     static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
     static constexpr float kRangeSlack = 15.0f;  // metres
@@ -115,6 +122,8 @@ public:
     static constexpr const char* kTooFastRefusal = "a reload or shot faster than the weapon";
 
     const CHunterShotPace& Pace() const { return m_pace; }
+    // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
+    void LogRefusal(const std::string& what);
 
 private:
     // Takes a hand index of a record: the item in hand follows it, its use ramp
@@ -146,9 +155,6 @@ private:
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
     bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
-    // Logs a refusal once for this hunter.
-    void LogRefusal(const std::string& what);
-
     // A shot this copy handled: the item, the match clock and the hits it may still
     // bring (one a pellet).
     struct Shot {
@@ -156,6 +162,15 @@ private:
         float time = 0.0f;
         int hitsLeft = 1;
     };
+    // The oldest shot of an item (any item for -1) within kShotWindow of the match
+    // clock that may still bring a hit: it brings one. Null when there is none.
+    Shot* TakeShotHit(int32_t item);
+    // Where a target lies for a weapon of `range` metres from the hunter's copy
+    // (which has a body): beyond the range (plus kRangeSlack), off the line the
+    // hunter faces (beyond kLineFreeDistance, kLineDegrees), or within both; its
+    // distance in metres.
+    enum class Reach { kFits, kBeyondRange, kOffLine };
+    Reach ReachOf(const vec3& target, float range, float* metres) const;
 
     const CHunterSelf& m_self;
     CHunterBag& m_bag;

@@ -246,8 +246,7 @@ void CHunterMotion::StepSpeed(float dt) {
     const float v = m_tuning.StanceVelocity(m_stance, m_running);
     if (m_seat.GetHolder())
         return;
-    const float low = m_tuning.SkillTuning(9), high = m_tuning.SkillTuning(10);
-    const float boost = std::max(low + m_tuning.Skill(4) * (high - low), 0.0f);
+    const float boost = m_tuning.SpeedBoost();
     SetMaxSpeed(m_tuning.StanceVelocity(CHunterTuning::kStand, 1) * boost);
     if (CFPSWalker* walker = m_self.Walker())
         walker->Params().SpeedLimit =

@@ -69,6 +69,11 @@ float CHunterTuning::Friction() const {
                       : 0.0f;
 }
 
+float CHunterTuning::SpeedBoost() const {
+    const float low = SkillTuning(9), high = SkillTuning(10);
+    return std::max(low + Skill(4) * (high - low), 0.0f);
+}
+
 float CHunterTuning::BaseSkill(const CHunterInitData* data, int i) const {
     if (!data || i < 0 || i >= kSkillCount)
         return 0.0f;

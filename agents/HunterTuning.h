@@ -56,6 +56,9 @@ public:
     float BaseSkill(const CHunterInitData* data, int i) const;
     // The effective skill: BaseSkill, then every item's bonus, held in 0..1.
     float Skill(int i) const { return i >= 0 && i < kSkillCount ? m_skills[i] : 0.0f; }
+    // The factor Hardiness gives every stance's speed: from the profile's
+    // MinSpeedBoost (no Hardiness) to its MaxSpeedBoost (full), never below 0.
+    float SpeedBoost() const;
     const float* Skills() const { return m_skills.data(); }
     void UpdateSkills(const CHunterInitData* data,
                       const std::vector<std::unique_ptr<CHunterItem>>& items);

@@ -275,6 +275,10 @@ float CMovableAgent::GetSightRadius() const {
     return body ? body->GetRadius() * 0.1f : 0.0f;
 }
 
+bool CMovableAgent::CanBeAt(const vec3& position) const {
+    return IsInsideWorld(position);
+}
+
 void CMovableAgent::RemoveBody() {
     if (m_physics)
         m_physics->RemoveBody(m_bodyId);

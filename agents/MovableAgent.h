@@ -65,6 +65,11 @@ public:
     virtual void UpdateVisibility();
     // The body's radius x 0.1.
     virtual float GetSightRadius() const;
+    // Whether a place another peer or a recording gives this agent (its status's,
+    // its creation data's) is one it can be at. The base: inside the level's walls
+    // plus kWorldMargin (IsInsideWorld); the hunter and the level's vehicles hold
+    // it to where they go themselves.
+    virtual bool CanBeAt(const vec3& position) const;
     virtual float GetScentFactor() const { return 1.0f; }
 
     // Makes the body of a kind (0 walker, 1 simple mover) in the match's physics world

@@ -79,9 +79,17 @@ const char* WorldScreenHunterItems(const CHunterInitData& hunter) {
 
 const char* StatusRefusal(const CAgentStatus& status) {
     const CMovableStatus* movable = status.AsMovable();
+    if (movable && !IsInsideWorld(movable->Position))
+        return kStatusOutside;
+    return StatusValueRefusal(status);
+}
+
+const char* StatusValueRefusal(const CAgentStatus& status) {
+    const CMovableStatus* movable = status.AsMovable();
     if (!movable)
         return nullptr;
-    if (!IsInsideWorld(movable->Position) || !WorldScreenBoundedVector(movable->Velocity))
+    if (!WorldScreenBoundedVector(movable->Position) ||
+        !WorldScreenBoundedVector(movable->Velocity))
         return kStatusOutside;
     return WorldScreenStatusAngles(*movable);
 }
@@ -92,7 +100,9 @@ bool IsStatusInsideWorld(const CAgentStatus& status) {
 
 const char* CreationRefusal(const CSerializable& data) {
     if (const auto* movable = dynamic_cast<const CMovableInitData*>(&data)) {
-        if (!IsInsideWorld(vec3(movable->X, 0.0f, movable->Z)))
+        const vec3 start(movable->X, 0.0f, movable->Z);
+        const bool vehicle = dynamic_cast<const CIndexedInitData*>(movable) != nullptr;
+        if (vehicle ? !WorldScreenBoundedVector(start) : !IsInsideWorld(start))
             return kAgentOutside;
         if (const int verdict = WorldScreenAngles({{movable->Heading, kMostTurnDegrees}}))
             return verdict == 1 ? kAgentAngleNotFinite : kAgentAngleBeyond;

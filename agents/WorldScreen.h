@@ -25,12 +25,18 @@ constexpr float kMostPitchDegrees = 90.0f;
 // Other statuses hold no place and pass.
 const char* StatusRefusal(const CAgentStatus& status);
 bool IsStatusInsideWorld(const CAgentStatus& status);
+// StatusRefusal without the level's walls: the position finite and within
+// kFarthestCoordinate, the rest as there. Where the agent a status is for is known,
+// its place is then held to where that agent can be (agents/PlaceScreen.h).
+const char* StatusValueRefusal(const CAgentStatus& status);
 
 // An agent's creation data: a movable agent's starting place (x, z), a bottle's
 // position, the placed blinds and stands among a hunter's item states ("an agent
 // placed outside the level"); a movable agent's heading ("an agent with an angle
 // that is not finite", "an agent with an angle beyond its range"). Records of other
-// kinds pass.
+// kinds pass. A train's or a car's start is only held within kFarthestCoordinate
+// here: the level's vehicles run on past its walls, and where one may be is its
+// route's business once it is made (agents/PlaceScreen.h).
 const char* CreationRefusal(const CSerializable& data);
 bool IsCreationInsideWorld(const CSerializable& data);
 

@@ -5,6 +5,7 @@
 
 #include "agents/Agent.h"
 #include "agents/AgentStatus.h"
+#include "agents/PlaceScreen.h"
 #include "agents/WorldScreen.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
@@ -181,12 +182,13 @@ int CRemoteRecordingPeer::ReadFrame(int slot) {
     if (frame.Read(body, static_cast<int>(length)) != static_cast<int>(length))
         return 0;
     // A place outside the level, or a vector that is not finite, is a bad value:
-    // the frame does not play.
+    // the frame does not play. A status's place is held to where its agent can be
+    // as it is shown (the level's trains and cars run on past the walls).
     for (const RecordedAgent& entry : frame.newAgents)
         if (!entry.data || !IsCreationInsideWorld(*entry.data))
             return 0;
     for (const auto& [ref, entry] : frame.statuses)
-        if (!entry.status || !IsStatusInsideWorld(*entry.status))
+        if (!entry.status || StatusValueRefusal(*entry.status))
             return 0;
     for (const RecordedEvents& group : frame.eventGroups)
         for (const auto& event : group.events)
@@ -207,7 +209,8 @@ bool CRemoteRecordingPeer::ApplyFrame(CRecordingFrame& frame) {
         if (!agent || !IsAgentOfKind(*agent, entry.kind))
             return false;
         agent->SetRef(entry.ref);
-        if (!agent->Init(entry.data.get(), 0) || !peer->AddAgent(std::move(agent)))
+        if (!agent->Init(entry.data.get(), 0) || NewAgentRefusal(*agent) ||
+            !peer->AddAgent(std::move(agent)))
             return false;
     }
     for (RecordedEvents& group : frame.eventGroups) {
@@ -246,6 +249,9 @@ bool CRemoteRecordingPeer::BlendStatuses() {
         auto later = next ? next->statuses.find(ref) : current.statuses.end();
         const bool blends =
             next && later != next->statuses.end() && later->second.kind == entry.kind;
+        if (AgentStatusRefusal(*agent, *entry.status) ||
+            (blends && AgentStatusRefusal(*agent, *later->second.status)))
+            return false;
         std::unique_ptr<CAgentStatus> shown = entry.status->CloneStatus();
         if (!shown)
             return false;

@@ -8,6 +8,7 @@
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/HunterInitData.h"
+#include "agents/PlaceScreen.h"
 #include "agents/WorldScreen.h"
 #include "common/Packing.h"
 #include "common/ProgramContext.h"
@@ -258,6 +259,12 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
                 match->SetPhase(ExitReason::kMapNotFound);
         return 0;
     }
+    // Where it starts is held to where the agent can be: the level's vehicles
+    // anywhere on their routes, a hunter within the walls.
+    if (const char* why = NewAgentRefusal(*agent)) {
+        LogRefusal(why);
+        return BadPacket(bad::kEntryRecordUnreadable);
+    }
     record.reset();
     if (!peer->AddAgent(std::move(agent)))
         return BadPacket(bad::kEntryNotAdded);
@@ -314,11 +321,13 @@ int CRemoteNetworkPeer::ReadEntryStatus(CUnpacker& s, CAgent& agent) {
         return BadPacket(bad::kEntryNoStatus);
     if (!ReadRecord(s, *status))
         return BadPacket(bad::kEntryStatusUnreadable);
-    if (const char* why = StatusRefusal(*status)) {
+    if (const char* why = AgentStatusRefusal(agent, *status)) {
         LogRefusal(why);
         return BadPacket(bad::kEntryStatusUnreadable);
     }
     TakeHunterStatus(agent.GetRef(), *status);
+    if (m_serverRole)
+        agent.HoldPeerStatus(*status);
     agent.SetStatus(*status);
     return 1;
 }
@@ -421,7 +430,9 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
         return BadPacket(bad::kStatusNoRecord);
     if (!ReadRecord(s, *status))
         return BadPacket(bad::kStatusUnreadable);
-    if (const char* why = StatusRefusal(*status)) {
+    // A place is held to where the agent can be: the level's own trains and cars
+    // run their whole routes, past the walls.
+    if (const char* why = AgentStatusRefusal(*agent, *status)) {
         LogRefusal(why);
         return BadPacket(bad::kStatusUnreadable);
     }
@@ -429,6 +440,8 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
     // What this side decides is never overwritten from outside.
     if (agent->IsLocal())
         return 1;
+    if (m_serverRole)
+        agent->HoldPeerStatus(*status);
     KeepStatus(*agent, *status);
     m_unrefreshed.erase(ref);
     return 1;

@@ -55,6 +55,7 @@ void CCarAgent::ChooseRoute() {
     if (cars.empty())
         return;
     m_model = model;
+    SetRoute(cars[size_t(road)].position, HeadingOf(cars[size_t(road)].orientation));
     CMovableInitData* start = Start();
     if (IsLocal() && start) {
         start->X = cars[size_t(road)].position.x;
@@ -104,6 +105,15 @@ bool CCarAgent::CreateObject() {
     return true;
 }
 
+float CCarAgent::RouteRunUp() const {
+    return kRunUp * LengthOf(GetObject());
+}
+
+// The car's run is over as soon as it pokes out of the terrain square.
+float CCarAgent::RouteOverrun() const {
+    return LengthOf(GetObject());
+}
+
 void CCarAgent::FollowGround() {
     CFPSBody* body = GetBody();
     C3DObject* car = GetObject();
@@ -132,6 +142,7 @@ void CCarAgent::FollowGround() {
 }
 
 void CCarAgent::Done() {
+    TraceGone();
     StopLoop();
     if (m_world && m_object >= 0)
         m_world->ReleaseObject(m_object);

@@ -41,6 +41,8 @@ public:
 
 private:
     void ChooseRoute() override;
+    float RouteRunUp() const override;
+    float RouteOverrun() const override;
     // Sets the body and the object on the ground under the body.
     void FollowGround();
 

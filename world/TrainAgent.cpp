@@ -62,9 +62,10 @@ void CTrainAgent::ChooseRoute() {
     if (engines.empty())
         return;
     m_engine = engines[size_t(pick)];
+    const CTrainCarPlacement& place = places[size_t(m_engine)];
+    SetRoute(place.position, HeadingOf(place.orientation));
     CMovableInitData* start = Start();
     if (IsLocal() && start) {
-        const CTrainCarPlacement& place = places[size_t(m_engine)];
         start->X = place.position.x;
         start->Z = place.position.z;
         start->Heading = HeadingOf(place.orientation);
@@ -143,6 +144,7 @@ void CTrainAgent::ReleaseParts() {
 }
 
 void CTrainAgent::Done() {
+    TraceGone();
     StopLoop();
     ReleaseParts();
     CMovableAgent::Done();
@@ -219,6 +221,17 @@ void CTrainAgent::BlowHorn() {
     m_hornTime = std::max(context->GetGameTime(), 1.0e-3);
     if (CSndfx* sound = Sound())
         sound->Playback(sound->GetSoundId(kHornSound), nullptr, m_parts.front());
+}
+
+// The engine is done once its last car lies wholly beyond the terrain square: the
+// whole train's length and a part's reach behind it.
+float CTrainAgent::RouteOverrun() const {
+    float run = 0.0f, reach = 0.0f;
+    for (float length : m_lengths) run += length;
+    for (int id : m_parts)
+        if (const C3DObject* part = m_world ? m_world->GetObject(id) : nullptr)
+            reach = std::max(reach, part->GetBoundingRadius());
+    return run + reach;
 }
 
 bool CTrainAgent::HasLeftLevel() const {

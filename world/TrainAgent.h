@@ -54,6 +54,7 @@ private:
     // Chooses the engine placement and, on the authoritative copy, writes its place
     // and heading into the creation data; none when the level has no engine.
     void ChooseRoute() override;
+    float RouteOverrun() const override;
     // The number of cargo cars, the range of the global variables held to what can be
     // built.
     int32_t CargoLinks();

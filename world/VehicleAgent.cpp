@@ -1,10 +1,12 @@
 #include "world/VehicleAgent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
+#include "agents/FPSBody.h"
 #include "agents/FPSSimpleMover.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
@@ -14,10 +16,6 @@
 #include "engine/world/Terrain.h"
 #include "world/LevelAgentHost.h"
 #include "world/PlayableLevel.h"
-
-namespace {
-
-}  // namespace
 
 CVehicleAgent::CVehicleAgent(CLocalPeer* peer) : CMovableAgent(peer) {}
 
@@ -86,6 +84,18 @@ bool WorldSquare(const CPlayableLevel* level, float* halfX, float* halfZ) {
     return true;
 }
 
+// How far along a line from `origin` (direction `way`, across the ground) it runs
+// before it leaves the square of half sizes x and z; 0 when it starts outside
+// and never comes in.
+float RouteEnd(const vec3& origin, const vec3& way, float x, float z) {
+    float end = kFarthestCoordinate;
+    if (way.x != 0.0f)
+        end = std::min(end, ((way.x > 0.0f ? x : -x) - origin.x) / way.x);
+    if (way.z != 0.0f)
+        end = std::min(end, ((way.z > 0.0f ? z : -z) - origin.z) / way.z);
+    return std::max(end, 0.0f);
+}
+
 }  // namespace
 
 bool CVehicleAgent::IsOutsideWorld(const vec3& position, float radius) {
@@ -102,6 +112,28 @@ bool CVehicleAgent::IsBeyondWorld(const vec3& position, float radius) {
         return false;
     return position.x - radius > halfX || position.x + radius < -halfX ||
            position.z - radius > halfZ || position.z + radius < -halfZ;
+}
+
+void CVehicleAgent::SetRoute(const vec3& placement, float heading) {
+    m_routeOrigin = vec3(placement.x, 0.0f, placement.z);
+    m_routeDirection = DirectionOf(heading);
+    m_hasRoute = IsFiniteVector(m_routeOrigin) && IsFiniteVector(m_routeDirection);
+}
+
+bool CVehicleAgent::CanBeAt(const vec3& position) const {
+    float halfX = 0.0f, halfZ = 0.0f;
+    if (!m_hasRoute || !WorldSquare(Level(), &halfX, &halfZ))
+        return CMovableAgent::CanBeAt(position);
+    if (!IsFiniteVector(position) || std::fabs(position.y) > kFarthestCoordinate)
+        return false;
+    const float slack = kRouteSlack + std::max(GetSpeed(), 0.0f) * kRouteLagSeconds;
+    const vec3 from(position.x - m_routeOrigin.x, 0.0f, position.z - m_routeOrigin.z);
+    const float along = Vec3Dot(from, m_routeDirection);
+    if (Vec3Length(from - m_routeDirection * along) > kRouteSlack)
+        return false;
+    const float overrun = std::max(RouteOverrun(), 0.0f);
+    const float end = RouteEnd(m_routeOrigin, m_routeDirection, halfX + overrun, halfZ + overrun);
+    return along >= -(std::max(RouteRunUp(), 0.0f) + slack) && along <= end + slack;
 }
 
 bool CVehicleAgent::InitVehicle(const CSerializable* initData, int isLocal) {
@@ -158,6 +190,45 @@ void CVehicleAgent::DriveStep() {
         m_applied = status->CloneStatus();
     }
     CMovableAgent::Update();
+    TraceRoute();
+}
+
+namespace {
+
+// The vehicle's trace line of a place, in metres over the ground plane.
+void TraceVehicleLine(const CAgent& vehicle, const char* what, const vec3& at) {
+    if (CLog* log = GetGameLog())
+        log->Debug("[trace] %s(%d.%d) %s %.1f, %.1f m", vehicle.GetName(), vehicle.GetRef().id,
+                   vehicle.GetRef().index, what, double(at.x * 0.1f), double(at.z * 0.1f));
+}
+
+bool TracesVehicles() {
+    CLog* log = GetGameLog();
+    return log && (log->GetOutputMode() & CLog::kOutDebug);
+}
+
+}  // namespace
+
+void CVehicleAgent::TraceRoute() {
+    const CFPSBody* body = GetBody();
+    if (!body || m_tracedGone || !TracesVehicles())
+        return;
+    const vec3 at = body->GetPosition();
+    const float dx = at.x - m_tracedPlace.x, dz = at.z - m_tracedPlace.z;
+    if (!IsFiniteVector(at) || (m_traced && !(dx * dx + dz * dz >= kTraceStep * kTraceStep)))
+        return;
+    m_traced = true;
+    m_tracedPlace = at;
+    TraceVehicleLine(*this, "at", at);
+}
+
+void CVehicleAgent::TraceGone() {
+    const CFPSBody* body = GetBody();
+    if (!body || !m_traced || m_tracedGone || !TracesVehicles())
+        return;
+    m_tracedGone = true;
+    if (IsFiniteVector(body->GetPosition()))
+        TraceVehicleLine(*this, "gone at", body->GetPosition());
 }
 
 void CVehicleAgent::StartLoop(const char* file, int objectId) {

@@ -44,6 +44,17 @@ public:
 
     // The vehicle's speed in world units a second, from the global variables.
     virtual float GetSpeed() const = 0;
+    // On its route (once the route is known; the movable agent's rule before): the
+    // vehicle runs straight along its placement's heading, from the run-up before
+    // the placement to where it lies beyond the level's terrain square by as much as
+    // its run may take it (RouteOverrun), and not farther off that line than
+    // kRouteSlack. Every copy draws the same placement, so a copy holds what another
+    // peer says of the vehicle to the route it knows itself.
+    bool CanBeAt(const vec3& position) const override;
+    // Across the route and beyond its ends (world units), and the seconds of the
+    // vehicle's speed a status may come after its run was over.
+    static constexpr float kRouteSlack = 100.0f;
+    static constexpr float kRouteLagSeconds = 1.0f;
     // Whether this copy asked for its removal.
     int IsRunOver() const { return m_runOver; }
     // The looping sound's playback, -1 when none plays.
@@ -61,9 +72,16 @@ protected:
     // The common start of Init: the movable agent's, ChooseRoute, the body and the
     // status. Logs and answers false on failure.
     bool InitVehicle(const CSerializable* initData, int isLocal);
-    // Before the body is made: the authoritative copy writes the route's start and
+    // Before the body is made: the placement the route starts from, drawn the same
+    // on every copy (SetRoute); the authoritative copy writes the route's start and
     // heading into its creation data (Start()).
     virtual void ChooseRoute() = 0;
+    // The route along the placement's forward axis from its place (every copy).
+    void SetRoute(const vec3& placement, float heading);
+    // How far before its placement the vehicle may set off, and how far beyond the
+    // terrain square's edge it may still drive before its run is over (world units).
+    virtual float RouteRunUp() const { return 0.0f; }
+    virtual float RouteOverrun() const { return 0.0f; }
     // The common start of Update: controls to full forward drive, a new status of
     // another peer taken into the body, the movement step.
     void DriveStep();
@@ -85,11 +103,26 @@ protected:
     void EndRun();
     // The body as the simple mover it is.
     CFPSSimpleMover* Mover() const;
+    // The debug log's trace of the vehicle on every copy: "[trace] Train(1.5) at x, z
+    // m" when it is first seen and after every kTraceStep it drove, and "[trace]
+    // Train(1.5) gone at x, z m" once when it goes (its Done, before the body goes).
+    // Nothing is worked out while the log leaves debug lines out.
+    static constexpr float kTraceStep = 500.0f;
+    void TraceRoute();
+    void TraceGone();
 
 private:
     void SetUpBody();
 
+    // The route's placement (x, z) and its direction across the ground, once known.
+    bool m_hasRoute = false;
+    vec3 m_routeOrigin;
+    vec3 m_routeDirection;
     std::unique_ptr<CAgentStatus> m_applied;  // the last status taken from another peer
+    // What the trace wrote: whether it began (or ended), and the place of its line.
+    bool m_traced = false;
+    bool m_tracedGone = false;
+    vec3 m_tracedPlace;
     int m_loop = -1;
     CSndfx* m_loopSound = nullptr;
     int m_runOver = 0;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+#include "agents/AgentInitData.h"
+#include "agents/BottleAgent.h"
 #include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMessages.h"
@@ -243,6 +245,89 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
                             std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
                   lines.end())
             << ::testing::PrintToString(lines);
+    }
+}
+
+// Where the match is decided, another peer's hunter breaks one of the level's
+// bottles only by a shot, as a hit on an animal is held to the shot
+// (CHunterMessages::BottleHitRefusal): a shot of one of his weapons not long before
+// with a hit left, the bottle within that weapon's range and along the way he
+// faces. The hunter stands facing +z; each case puts its bottles from him.
+TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
+    match->realItems = 1;
+    struct Case {
+        const char* what;
+        const char* weapon;
+        int rounds;  // what it holds loaded
+        bool fire;
+        std::vector<vec3> bottles;  // from the hunter; each gets a hit record
+        int broken;                 // the first so many break
+        const char* line;           // empty: no refusal
+    } cases[] = {
+        {"honest", "BoltRifle2", 5, true, {vec3(0, 0, 200)}, 1, ""},
+        {"no shot", "BoltRifle2", 5, false, {vec3(0, 0, 200)}, 0, "a bottle hit without a shot"},
+        {"behind the hunter", "BoltRifle2", 5, true, {vec3(0, 0, -200)}, 0,
+         "a bottle hit off the line of the shot"},
+        {"beyond the crossbow's range", "Crossbow", 1, true, {vec3(0, 0, 900)}, 0,
+         "a bottle hit from beyond the weapon's range"},
+        {"two bottles, one bullet", "BoltRifle2", 5, true, {vec3(0, 0, 200), vec3(2, 0, 200)}, 1,
+         "a bottle hit without a shot"},
+    };
+    ASSERT_GT(match->GetLevel()->GetBottleTypeCount(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        match->localHunter = nullptr;
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {c.weapon});
+        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {c.weapon});
+        ASSERT_NE(host, nullptr);
+        std::vector<CBottleAgent*> bottles;
+        for (const vec3& from : c.bottles) {
+            CBottleInitData data;
+            data.ObjectIndex = 0;
+            data.Position = vec3(kFlatX, 50.0f, 100.0f) + from;
+            auto bottle = std::make_unique<CBottleAgent>(nullptr);
+            ASSERT_EQ(bottle->Init(&data, 1), 1);
+            bottle->SetRef(CObjectRef(-1, nextIndex++));
+            bottles.push_back(bottle.get());
+            match->agents[bottle->GetRef()] = std::move(bottle);
+        }
+        // The client loads, the deciding side's copy with it at the weapon's pace;
+        // then the client fires and its bullet breaks the bottles.
+        match->authority = 0;
+        client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
+        client->FillStatus();
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        Step(kReloadFrames);
+        match->authority = 0;
+        if (c.fire)
+            client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.rounds);
+        for (CBottleAgent* bottle : bottles)
+            client->Messages().PostTarget(EventStatusRecord::kBottleHit, bottle->GetRef());
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        host->HandleMessages();
+        host->ClearEvents();
+        for (size_t i = 0; i < bottles.size(); ++i) {
+            const auto* data = static_cast<const CBottleInitData*>(bottles[i]->GetInitData());
+            EXPECT_EQ(data->Variant, int(i) < c.broken ? 1 : 0) << i;
+        }
+        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("*** Refused ", 0) == 0;
+        });
+        EXPECT_EQ(refusals, *c.line ? 1 : 0) << ::testing::PrintToString(lines);
+        if (*c.line) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
+                      lines.end())
+                << ::testing::PrintToString(lines);
+        }
     }
 }
 

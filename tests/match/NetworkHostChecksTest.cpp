@@ -19,6 +19,7 @@
 #include "common/Packing.h"
 #include "match/AgentFactory.h"
 #include "match/PlayerAgent.h"
+#include "world/PlayableLevel.h"
 #include "tests/match/NetworkFixture.h"
 
 namespace {
@@ -318,6 +319,42 @@ TEST_F(NetworkHostFlood, AFloodOfShotsCountsNoMoreThanTheRifleHolds) {
     EXPECT_EQ(RefusedHers("a hit without a shot"), 1);
     EXPECT_NE(Connection(bob.id), nullptr);
     EXPECT_NE(Connection(mallory), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What Mallory's statuses say of her hunter is held to what he can do: a velocity
+// of 50 m/s is taken at his top speed, a leap of 80 m as far as his speed reaches,
+// each named once; a place 10 m past the level's walls (within the margin other
+// agents keep) drops her. Bob, beside her, stays.
+TEST_F(NetworkHostFlood, AClientsHunterIsHeldToHisSpeedAndTheLevelsReach) {
+    auto status = [&](float x, float z, const vec3& velocity) {
+        hostiles.back()->raw.queues.Send(
+            kQueueStatuses,
+            Cat({U16(1), Ref(mallory, 1), HunterStatus(x, 20.0f, z, 0.0f, 0.0f, 0, velocity)}));
+    };
+    auto velocity = [&] { return hunter->GetStatus()->AsMovable()->Velocity; };
+    status(0.0f, 150.0f, vec3(0.0f, 0.0f, 500.0f));
+    ASSERT_TRUE(Run([&] { return velocity().z > 0.0f; }, Rounds()));
+    EXPECT_LT(velocity().z, 100.0f);
+    EXPECT_EQ(RefusedHers("a hunter velocity beyond its stance and profile"), 1);
+
+    status(0.0f, 950.0f, vec3());
+    ASSERT_TRUE(Run([&] { return RefusedHers("a hunter move beyond its speed") == 1; }, Rounds()));
+    const float reached = hunter->GetStatus()->AsMovable()->Position.z;
+    EXPECT_GT(reached, 150.0f);
+    EXPECT_LT(reached, 650.0f) << "three seconds of a run and a holder's step at most";
+    EXPECT_NE(Connection(mallory), nullptr);
+
+    float walls = 0.0f, z = 0.0f;
+    ASSERT_TRUE(m_match->GetWorld() &&
+                CPlayableLevel::Of(*m_match->GetWorld())->GetWorldHalfSize(&walls, &z));
+    status(walls + 100.0f, reached, vec3());
+    ASSERT_TRUE(Run([&] { return Connection(mallory) == nullptr; }, Rounds()));
+    EXPECT_EQ(Refused(mallory, "a status outside the level"), 1);
+    EXPECT_NE(Connection(bob.id), nullptr);
 }
 
 }  // namespace

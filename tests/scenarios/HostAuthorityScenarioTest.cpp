@@ -267,12 +267,14 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     // The honest shot. Mallory loads her rifle (as a client does, long before it
     // fires: the server's copy loads at the rifle's pace; an empty click after the
     // reload, and a hit with an item she does not carry after that, are read once
-    // it is done). She stands 40 m from where the deer was last heard of, facing
-    // it; once the server's copy of her hunter stands there, she fires and reports
-    // a heart hit at the distance the deer then lies. From there the deer keeps to
-    // her line however far a busy machine's delays let it walk meanwhile; should
-    // the server still refuse the hit, she fires again, as a hunter would (four
-    // rounds at most of the five loaded).
+    // it is done). From where she stands (100 m from where the deer was first seen,
+    // well within the rifle's reach) she turns towards where the deer was last
+    // heard of; once the server's copy of her hunter faces it, she fires and
+    // reports a heart hit at the distance the deer then lies. From so far the deer
+    // keeps to her line however far a busy machine's delays let it walk meanwhile;
+    // should the server still refuse the hit, she fires again, as a hunter would
+    // (four rounds at most of the five loaded). She does not walk up to shoot: a
+    // hunter running up would put the deer to flight.
     EventStatusRecord click = shot(EventStatusRecord::kFire);
     click.Count = 0;
     send({shot(EventStatusRecord::kReload), click, hit(100.0f, 5)});
@@ -285,23 +287,38 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
                 return it->second;
         return deerAt;
     };
-    // Her hunter to `at`, facing `towards`; true once the server's copy stands there.
-    auto standAtFacing = [&](const vec3& at, const vec3& towards) {
-        mallory.queues.Send(kQueueStatuses,
-                            Cat({U16(1), Ref(c, 1),
-                                 HunterStatus(at.x, towards.y, at.z, HeadingAlong(towards - at))}));
-        const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(c) +
-                               "\\.1\\) \"Mallory\" at (-?[0-9.]+), (-?[0-9.]+) m, .*");
-        return WaitUntil([&] {
-            lastSeen();
-            for (const std::string& line : s.LogLines()) {
-                std::smatch m;
-                if (std::regex_match(line, m, trace) &&
-                    std::hypot(std::stof(m[1]) * 10.0f - at.x, std::stof(m[2]) * 10.0f - at.z) <
-                        20.0f)
-                    return true;
+    // Where the server's copy of her hunter is, by the latest of its trace lines
+    // (one comes after every 2 m); false without one.
+    const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(c) +
+                           "\\.1\\) \"Mallory\" at (-?[0-9.]+), (-?[0-9.]+) m, .*");
+    auto tracedPlace = [&](vec3* at) {
+        const std::vector<std::string> lines = s.LogLines();
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            std::smatch m;
+            if (std::regex_match(*line, m, trace)) {
+                *at = vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
+                return true;
             }
-            return s.HasEnded();
+        }
+        return false;
+    };
+    // She turns where she stands (`at`, world units) towards `towards`: her status
+    // comes again and again, as a client's does; once it came three times the
+    // server's copy faces that way (a copy turns on with the last two statuses
+    // between them, so a single one would leave it turning).
+    constexpr uint16_t kRunning = 0x10;
+    auto faceFrom = [&](const vec3& at, const vec3& towards) {
+        const float heading = HeadingAlong(towards - at);
+        int polls = 0, sent = 0;
+        return WaitUntil([&] {
+            if (polls++ % 50 == 0 && sent < 3) {
+                mallory.queues.Send(
+                    kQueueStatuses,
+                    Cat({U16(1), Ref(c, 1), HunterStatus(at.x, towards.y, at.z, heading)}));
+                ++sent;
+            }
+            lastSeen();
+            return (sent == 3 && polls % 50 == 0) || s.HasEnded();
         });
     };
     const std::string trophyLine = "*** Trophy of \"Mallory\": Whitetail";
@@ -311,8 +328,10 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     vec3 lies, from;
     for (int attempt = 0; attempt < 4 && !counted && !s.HasEnded(); ++attempt) {
         const vec3 target = lastSeen();
-        from = target + towardsMiddle * 400.0f;
-        ASSERT_TRUE(standAtFacing(from, target)) << about();
+        if (!tracedPlace(&from))
+            from = stand;
+        from.y = target.y;
+        ASSERT_TRUE(faceFrom(from, target)) << about();
         lies = lastSeen();
         EventStatusRecord fair = hit(Vec3Length(lies - from) / 10.0f);
         fair.Vector1 = lies;
@@ -320,20 +339,22 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
         fair.HitPart = 3;
         send({shot(EventStatusRecord::kFire), fair});
         // The deer dies by her hand on the server, which tells her copy of the kill;
-        // she walks up to where it lies and takes the trophy (as her client does on
+        // she runs up to where it lies and takes the trophy (as her client does on
         // seeing the deer dead beside her, here again and again until it counts), and
-        // the server counts it. A refused hit is logged once a kind, so a shot that
-        // brings no trophy in 20 s is taken for a refused one.
+        // the server counts it; the server takes her there no faster than she runs.
+        // A refused hit is logged once a kind, so a shot that brings no trophy in 20 s
+        // is taken for a refused one.
         int polls = 0;
         WaitUntil(
             [&] {
                 if (polls++ % 50 == 0) {
                     const vec3 body = lastSeen();
                     const vec3 beside = body + towardsMiddle * 30.0f;
-                    mallory.queues.Send(kQueueStatuses,
-                                        Cat({U16(1), Ref(c, 1),
-                                             HunterStatus(beside.x, body.y, beside.z,
-                                                          HeadingAlong(body - beside))}));
+                    mallory.queues.Send(
+                        kQueueStatuses,
+                        Cat({U16(1), Ref(c, 1),
+                             HunterStatus(beside.x, body.y, beside.z, HeadingAlong(body - beside),
+                                          0.0f, kRunning)}));
                     send({taken});
                 }
                 mallory.Pump();

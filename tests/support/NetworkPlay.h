@@ -135,16 +135,21 @@ inline Bytes PlayerData(const std::string& name) {
     Put8(b, 0);
     return b;
 }
-// A hunter's movable status part and the hunter's own fields (no view offsets).
-inline Bytes HunterStatus(float x, float y, float z, float heading, float pitch = 0.0f) {
+// A hunter's movable status part and the hunter's own fields (no view offsets):
+// standing still unless a velocity is given, the flags word (0x10 running, 0x80
+// crouched, 0x100 prone) as given.
+inline Bytes HunterStatus(float x, float y, float z, float heading, float pitch = 0.0f,
+                          uint16_t flags = 0, const vec3& velocity = vec3()) {
     Bytes b;
     PutFloat(b, x);
     PutFloat(b, y);
     PutFloat(b, z);
     PutFloat(b, heading);
-    for (int i = 0; i < 3; ++i) PutFloat(b, 0.0f);
+    PutFloat(b, velocity.x);
+    PutFloat(b, velocity.y);
+    PutFloat(b, velocity.z);
     PutFloat(b, pitch);
-    Put16(b, 0);   // flags
+    Put16(b, flags);
     Put8(b, 255);  // no item in hand
     return b;
 }

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
+#include "agents/PlaceScreen.h"
+#include "agents/WorldScreen.h"
 #include "common/ProgramContext.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/SceneObject.h"
@@ -334,6 +337,102 @@ TEST_F(VehicleAgentTest, ACarWithoutSpeedStandsAtItsStart) {
     for (int frame = 0; frame < 50; ++frame) match->Step(0.1f);
     EXPECT_NEAR(Vec3Distance(car->GetObject()->GetPosition(), start), 0.0f, 1e-3f);
     EXPECT_EQ(match->removed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Another peer (or a recording) may put the level's vehicles anywhere along their
+// routes and nowhere else. A train of eight cargo cars runs its whole run, far past
+// the walls and the margin other agents keep: a copy made from its creation data
+// takes every status it sends, and so does a copy made from its creation data in
+// the middle of the run (a client that joins late). Off the track, behind its
+// start, beyond the end of the run, a status is refused; so is a copy whose start
+// is off the route its own level gives it.
+TEST_F(VehicleAgentTest, TheLevelsVehiclesAreTakenAnywhereOnTheirRoutesAndNowhereElse) {
+    CreateLevel(*kansas, GlobalsWith({{"MinTrainCargoLinks = 3;", "MinTrainCargoLinks = 8;"}}));
+    CTrainAgent* train = Send<CTrainAgent>(kAgentTrain, 77);
+    ASSERT_NE(train, nullptr);
+    ASSERT_EQ(train->GetCargoCount(), 8);
+    CTrainAgent* copy = Send<CTrainAgent>(kAgentTrain, 0, 0, train->FillInitData());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(NewAgentRefusal(*copy), nullptr);
+    float walls = 0.0f, z = 0.0f;
+    ASSERT_TRUE(match->Playable()->GetWorldHalfSize(&walls, &z));
+    const auto* data = static_cast<const CMovableInitData*>(train->FillInitData());
+    const vec3 start(data->X, 0.0f, data->Z);
+
+    CTrainAgent* late = nullptr;
+    float farthest = start.x;
+    for (int frames = 0; frames < 1000; ++frames) {
+        match->Step(0.1f);
+        if (match->removed)
+            break;
+        const CAgentStatus& sent = *train->GetStatus();
+        ASSERT_EQ(AgentStatusRefusal(*copy, sent), nullptr) << sent.AsMovable()->Position.x;
+        farthest = std::max(farthest, sent.AsMovable()->Position.x);
+        if (!late && farthest > walls + kWorldMargin) {
+            late = Send<CTrainAgent>(kAgentTrain, 0, 0, train->FillInitData());
+            ASSERT_NE(late, nullptr);
+            EXPECT_EQ(NewAgentRefusal(*late), nullptr);
+        }
+        if (late) {
+            ASSERT_EQ(AgentStatusRefusal(*late, sent), nullptr);
+        }
+    }
+    ASSERT_EQ(match->removed, 1);
+    ASSERT_NE(late, nullptr);
+    EXPECT_GT(farthest, walls + kWorldMargin + 100.0f) << "its eight cars took it far out";
+
+    // The track runs along +x at the engine's z.
+    const struct {
+        const char* what;
+        vec3 at;
+        bool taken;
+    } places[] = {
+        {"on the track at its start", start, true},
+        {"on the track far out", vec3(farthest, start.y, start.z), true},
+        {"20 m off the track", start + vec3(500.0f, 0.0f, 200.0f), false},
+        {"50 m behind its start", start - vec3(500.0f, 0.0f, 0.0f), false},
+        {"beyond the end of its run", vec3(farthest + 1000.0f, start.y, start.z), false},
+        {"on the track, 2e6 up", vec3(start.x, 2.0e6f, start.z), false},
+    };
+    for (const auto& p : places) {
+        CMovableStatus status;
+        status.Position = p.at;
+        EXPECT_EQ(AgentStatusRefusal(*copy, status) == nullptr, p.taken) << p.what;
+    }
+    // A train another peer starts in the middle of the level, off the rail line.
+    CTrainInitData astray;
+    astray.Index = 77;
+    astray.X = 0.0f;
+    astray.Z = 0.0f;
+    EXPECT_EQ(CreationRefusal(astray), nullptr) << "a vehicle's start is its route's business";
+    CTrainAgent* off = Send<CTrainAgent>(kAgentTrain, 0, 0, &astray);
+    ASSERT_NE(off, nullptr);
+    EXPECT_STREQ(NewAgentRefusal(*off), "an agent placed outside the level");
+}
+
+// A car's copy takes the car's run-up before its road's place and its whole road;
+// across the road it is refused.
+TEST_F(VehicleAgentTest, ACarIsTakenAlongItsRoadFromItsRunUp) {
+    CreateLevel(*kansas);
+    CCarAgent* car = Send<CCarAgent>(kAgentCar, 31337);
+    ASSERT_NE(car, nullptr);
+    CCarAgent* copy = Send<CCarAgent>(kAgentCar, 0, 0, car->FillInitData());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(NewAgentRefusal(*copy), nullptr) << "it sets off six lengths before the road";
+    for (int frames = 0; frames < 1000; ++frames) {
+        match->Step(0.1f);
+        if (match->removed)
+            break;
+        ASSERT_EQ(AgentStatusRefusal(*copy, *car->GetStatus()), nullptr);
+    }
+    ASSERT_EQ(match->removed, 1);
+    CMovableStatus across;
+    across.Position = copy->GetObject()->GetPosition() + vec3(0.0f, 0.0f, 300.0f);
+    EXPECT_STREQ(AgentStatusRefusal(*copy, across), "a status outside the level");
 }
 
 }  // namespace

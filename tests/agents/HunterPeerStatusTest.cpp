@@ -1,0 +1,225 @@
+// What the deciding side takes of another peer's hunter from its statuses: a place
+// within the level's walls and the little beyond them a holder puts him (a walk
+// into the wall stays there), and a speed held to what his stance, profile and
+// holder allow, his travel between two statuses with it. An honest hunter's
+// statuses are taken as they come, whatever he does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "agents/AgentContext.h"
+#include "agents/AgentStatus.h"
+#include "agents/FPSBody.h"
+#include "agents/HunterSpeedScreen.h"
+#include "agents/PlaceScreen.h"
+#include "tests/agents/HunterFixture.h"
+
+namespace {
+
+constexpr float kKmh = CHunterTuning::kSpeedFactor;  // world units a second in a km/h
+
+class HunterPeerStatus : public HunterFixture {
+protected:
+    // The walls of the sample level, x and z (world units from the middle).
+    float Walls() {
+        float x = 0.0f, z = 0.0f;
+        EXPECT_TRUE(match->GetLevel()->GetWorldHalfSize(&x, &z));
+        EXPECT_FLOAT_EQ(x, z);
+        return x;
+    }
+    // The hunter's status as another peer reads it from its bytes.
+    static CHunterStatus Sent(CHunterAgent& hunter) {
+        uint8_t bytes[256];
+        const int used = hunter.GetStatus()->Write(bytes, sizeof bytes);
+        CHunterStatus received;
+        EXPECT_EQ(received.Read(bytes, used), used);
+        return received;
+    }
+    std::vector<std::string> Refusals() {
+        std::vector<std::string> out;
+        for (const std::string& line : log_lines::AtLevel(*services->log, 'N'))
+            if (line.rfind("*** Refused ", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+};
+
+// A hunter runs into the level's east wall (heading 270 faces +x) and stays against
+// it: his copy takes every status he sends there. A place a little farther out (a
+// holder's seat or dismount) is taken too; one beyond that is not, though it lies
+// within the margin other agents keep (an animal's copy takes it).
+TEST_F(HunterPeerStatus, AHunterIsTakenUpToTheLevelsReachableEdgeAndNoFarther) {
+    const float walls = Walls();
+    CHunterAgent* hunter = AddHunter(walls - 60.0f, kFlatZ, 270.0f);
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 270.0f, 0);
+    CTestAnimal* deer = AddAnimal(kFlatX, kFlatZ);
+    ASSERT_TRUE(hunter && copy && deer);
+    Script("0 press LEFT_SHIFT\n0 down W\n");
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 4 * kFps; ++frame) {
+        Step(1);
+        const CHunterStatus sent = Sent(*hunter);
+        farthest = std::max(farthest, sent.Position.x);
+        ASSERT_EQ(AgentStatusRefusal(*copy, sent), nullptr) << sent.Position.x;
+    }
+    EXPECT_GT(farthest, walls - 10.0f) << "he reached the wall";
+    EXPECT_LE(farthest, walls);
+
+    const struct {
+        const char* what;
+        vec3 at;
+        bool hunter, animal;  // whether each copy takes it
+    } places[] = {
+        {"at the wall", vec3(walls, 50.0f, kFlatZ), true, true},
+        {"a holder's seat past it", vec3(walls + 40.0f, 50.0f, -walls - 40.0f), true, true},
+        {"10 m beyond", vec3(walls + 100.0f, 50.0f, kFlatZ), false, true},
+        {"beyond the west wall", vec3(-walls - 300.0f, 50.0f, kFlatZ), false, true},
+        {"beyond every margin", vec3(kFlatX, 50.0f, walls + kWorldMargin + 10.0f), false, false},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        CHunterStatus status = Sent(*hunter);
+        status.Position = p.at;
+        const char* why = AgentStatusRefusal(*copy, status);
+        EXPECT_EQ(why ? std::string(why) : "", p.hunter ? "" : "a status outside the level");
+        CMovableStatus animal;
+        animal.Position = p.at;
+        EXPECT_EQ(AgentStatusRefusal(*deer, animal) == nullptr, p.animal);
+    }
+    // A new hunter another peer makes past the reachable edge is refused as well.
+    CHunterAgent* outside = AddHunter(walls + 100.0f, kFlatZ, 0.0f, 0);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_STREQ(NewAgentRefusal(*outside), "an agent placed outside the level");
+    EXPECT_EQ(NewAgentRefusal(*copy), nullptr);
+}
+
+// The copy of an honest hunter who walks, runs, strafes while running, crouches
+// and crawls, stops and turns takes every status he sends as it came.
+TEST_F(HunterPeerStatus, AnHonestHuntersStatusesAreTakenAsTheyCome) {
+    CHunterAgent* hunter = AddHunter(kFlatX, kFlatZ, 0.0f);
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0);
+    ASSERT_TRUE(hunter && copy);
+    Mirror(hunter, copy);  // it follows what he sends, frame by frame
+    Script(
+        "0 down W\n1 press LEFT_SHIFT\n2.5 down D\n3.5 up D\n4 press C\n5 press C\n"
+        "6.5 up W\n7 down RIGHT\n7.5 up RIGHT\n");
+    for (int frame = 0; frame < 8 * kFps; ++frame) {
+        Step(1);
+        CHunterStatus sent = Sent(*hunter);
+        const CHunterStatus before = sent;
+        copy->HoldPeerStatus(sent);
+        ASSERT_EQ(sent.Velocity, before.Velocity) << frame;
+        ASSERT_EQ(sent.Position, before.Position) << frame;
+    }
+    EXPECT_GT(hunter->GetBody()->GetPosition().z, kFlatZ + 100.0f) << "he went somewhere";
+    EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
+}
+
+// What another peer says of its hunter's speed is held to his gait: the copy
+// follows the statuses' stance and running bits for two seconds (its walker's limit
+// settles to them), then a status claims a speed. The sample hunter walks 5 km/h
+// and runs 14 standing, 2.5 and 5 crouched, 1 and 1.5 prone, up to a quarter faster
+// with Hardiness; the ATV goes 40 km/h.
+TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
+    const uint32_t run = CHunterAgent::kFlagRunning, prone = CHunterAgent::kFlagProne;
+    const uint32_t crouched = CHunterAgent::kFlagCrouched, riding = CHunterAgent::kFlagVehicle;
+    const struct {
+        const char* what;
+        uint32_t flags;
+        std::vector<std::string> items;
+        float kmh;  // claimed
+        bool held;
+    } cases[] = {
+        {"running standing", run, {}, 14.0f, false},
+        {"running at a horse's gallop", run, {}, 60.0f, true},
+        {"walking crouched", crouched, {}, 2.5f, false},
+        {"crawling at a run", prone, {}, 14.0f, true},
+        {"riding the ATV", riding | run, {"ATV"}, 40.0f, false},
+        {"riding without a vehicle", riding | run, {}, 40.0f, true},
+        {"riding past the ATV's top", riding | run, {"ATV"}, 120.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0, c.items);
+        ASSERT_NE(copy, nullptr);
+        CHunterStatus status = Sent(*copy);
+        status.Position = copy->GetBody()->GetPosition();
+        status.Flags = c.flags;
+        status.Velocity = vec3();
+        for (int frame = 0; frame < 2 * kFps; ++frame) {
+            CHunterStatus still = status;
+            copy->HoldPeerStatus(still);
+            copy->SetStatus(still);
+            Step(1);
+        }
+        CHunterStatus claim = status;
+        claim.Velocity = vec3(c.kmh * kKmh * 0.6f, 0.0f, c.kmh * kKmh * 0.8f);
+        copy->HoldPeerStatus(claim);
+        CHunterSpeedScreen::Gait gait;
+        gait.stance = c.flags & prone
+                          ? CHunterAgent::kProne
+                          : (c.flags & crouched ? CHunterAgent::kCrouch : CHunterAgent::kStand);
+        gait.running = (c.flags & run) != 0;
+        gait.riding = (c.flags & riding) != 0;
+        const float top = copy->SpeedScreen().TopSpeed(gait);
+        const float kept = Vec3Length(claim.Velocity);
+        if (!c.held) {
+            EXPECT_NEAR(kept, c.kmh * kKmh, 1e-3f);
+            EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
+            continue;
+        }
+        EXPECT_NEAR(kept, top, 1e-3f) << "held to the top speed";
+        EXPECT_GT(claim.Velocity.z, 0.0f) << "in its direction";
+        EXPECT_EQ(Refusals(),
+                  std::vector<std::string>{"*** Refused a hunter velocity beyond its stance and "
+                                           "profile from \"Hunter One\"."});
+    }
+}
+
+// The way between two statuses counts too: a hunter who stands still for a while
+// may cover a few seconds of his top speed at once (a status that came late), and
+// no more; one that jumps a hundred metres is taken as far as that reaches along
+// his way, and the store is spent. Heights come as they are (a tree stand's seat).
+TEST_F(HunterPeerStatus, AHuntersTravelBetweenStatusesIsHeldToHisSpeed) {
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0);
+    ASSERT_NE(copy, nullptr);
+    CHunterStatus status = Sent(*copy);
+    status.Position = copy->GetBody()->GetPosition();
+    status.Flags = CHunterAgent::kFlagRunning;
+    for (int frame = 0; frame < 4 * kFps; ++frame) {
+        CHunterStatus still = status;
+        copy->HoldPeerStatus(still);
+        copy->SetStatus(still);
+        Step(1);
+    }
+    CHunterSpeedScreen::Gait gait;
+    gait.running = true;
+    const float top = copy->SpeedScreen().TopSpeed(gait);
+    const float store = top * CHunterSpeedScreen::kStoreSeconds + CHunterSpeedScreen::kMostJump;
+    const vec3 start = status.Position;
+
+    CHunterStatus late = status;  // a status that covers most of the store at once
+    late.Position = start + vec3(0.0f, 45.0f, store - 20.0f);
+    copy->HoldPeerStatus(late);
+    EXPECT_EQ(late.Position, start + vec3(0.0f, 45.0f, store - 20.0f));
+    EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
+
+    Step(1);
+    CHunterStatus jump = late;  // 100 m more a frame later
+    jump.Position = late.Position + vec3(1000.0f, 0.0f, 0.0f);
+    copy->HoldPeerStatus(jump);
+    const float taken = jump.Position.x - late.Position.x;
+    EXPECT_GT(taken, 0.0f);
+    EXPECT_LT(taken, 20.0f + top * 2.0f / kFps) << "what was left of the store and a frame";
+    EXPECT_FLOAT_EQ(jump.Position.z, late.Position.z);
+    EXPECT_EQ(Refusals(), std::vector<std::string>{
+                              "*** Refused a hunter move beyond its speed from \"Hunter One\"."});
+}
+
+}  // namespace

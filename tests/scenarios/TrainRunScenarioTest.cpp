@@ -1,0 +1,112 @@
+// A listening host and a client in the game while the level's train makes its whole
+// run. The train runs on past the level's walls (until its last car has left the
+// terrain square) and the host sends its statuses all the way: the client takes
+// every one of them, follows the train out to where it goes and stays in the match.
+//
+// Both copies of the sample data are cut for time: no animal groups, the engine
+// placed near the rail line's east end (its run out of the level takes seconds) and
+// the first departure a few game minutes after six, which the fastest clock reaches
+// a few seconds after the game starts. Every train pulls eight cargo cars, so its
+// engine runs on well past the walls before the last car has left.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/NetworkPlay.h"
+#include "tests/scenarios/Scenario.h"
+
+namespace {
+
+using scenario::Shows;
+
+void TrainLeavesSoon(TempBase& base) {
+    network_play::RemoveAnimalGroups(base);
+    const std::string level = "Game/Data/World/Levels/Kansas/Level.ter";
+    static const std::regex engine(R"((Locomotive\.j3d" \d+) -1000 )");
+    const std::string placed = std::regex_replace(base.ReadFile(level), engine, "$1 1150 ");
+    EXPECT_NE(placed, base.ReadFile(level)) << "the sample level has no engine at -1000";
+    base.WriteFile(level, placed);
+    const std::string profile = "Game/Data/World/Levels/Kansas/Profile.txt";
+    static const std::regex departures(R"(TrainDepartures = [^;]*;)");
+    base.WriteFile(
+        profile, std::regex_replace(base.ReadFile(profile), departures, "TrainDepartures = 6:03;"));
+    const std::string globals = "Game/Data/Globals/Profile.txt";
+    static const std::regex cargo(R"(MinTrainCargoLinks = \d+;)");
+    base.WriteFile(globals,
+                   std::regex_replace(base.ReadFile(globals), cargo, "MinTrainCargoLinks = 8;"));
+}
+
+// The farthest east (metres) the trace lines "[trace] Train(...) at x, z m" put a
+// train, and whether one of them says it went; -1e9 without a line.
+float FarthestTrain(const std::vector<std::string>& lines, bool* gone) {
+    float farthest = -1e9f;
+    *gone = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("[trace] Train(", 0) != 0)
+            continue;
+        float x = 0.0f, z = 0.0f;
+        const size_t at = line.find(") at ");
+        const size_t goneAt = line.find(") gone at ");
+        if (goneAt != std::string::npos)
+            *gone = true;
+        const size_t from = goneAt != std::string::npos ? goneAt + 10 : at + 5;
+        if (at == std::string::npos && goneAt == std::string::npos)
+            continue;
+        if (std::sscanf(line.c_str() + from, "%f, %f m", &x, &z) == 2 && x > farthest)
+            farthest = x;
+    }
+    return farthest;
+}
+
+TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program host;
+    scenario::Program client;
+    TrainLeavesSoon(host.base);
+    TrainLeavesSoon(client.base);
+    CGameProcess& h = host.Start(scenario::HostOptions(port));
+    h.WriteLine("/MatchHost -Season:Rut -Time_Multiplier:25");
+    size_t hostAt = 0;
+    ASSERT_TRUE(Shows(h, {">>> Multi-player match started."}, &hostAt));
+    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
+    size_t clientAt = 0;
+    ASSERT_TRUE(Shows(c, {">>> Connection established."}, &clientAt));
+    ASSERT_TRUE(Shows(h, {"*** Player \"Player(1)\" joined the match."}, &hostAt));
+    h.WriteLine("/InitGame\n/EnterGame");
+    ASSERT_TRUE(
+        Shows(c, {"*** Getting tree density information from level \"Kansas\"..."}, &clientAt));
+    c.WriteLine("/EnterGame");
+    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+
+    // The walls stand 118 m east of the middle, the terrain ends at 128 m: the train
+    // is followed well past both, and goes once its run is over.
+    bool gone = false;
+    ASSERT_TRUE(c.WaitUntil([&] {
+        const std::vector<std::string> lines = c.LogLines();
+        FarthestTrain(lines, &gone);
+        for (const std::string& line : lines)
+            if (line.rfind("*** Match has ended.", 0) == 0)
+                return true;
+        return gone || c.HasEnded();
+    })) << c.Report();
+    const float farthest = FarthestTrain(c.LogLines(), &gone);
+    EXPECT_TRUE(gone) << c.Report();
+    EXPECT_GT(farthest, 175.0f) << c.Report();
+
+    c.WriteLine("the train has gone by");
+    ASSERT_TRUE(Shows(h, {"Player(1): the train has gone by"}, &hostAt));
+    for (CGameProcess* game : {&h, &c})
+        for (const std::string& line : game->LogLines()) {
+            EXPECT_EQ(line.find("*** Refused"), std::string::npos) << line;
+            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
+        }
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
+}  // namespace
