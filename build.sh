@@ -57,11 +57,12 @@ game() {
 
 # The README's plain CMake lines: the default generator and build type, the
 # game and one test program built and that program's tests run by ctest, so a
-# build by hand with any generator keeps working. It compiles at the default
-# build type's level (whose warnings are errors as in any build) without its
-# debug information, which costs a third of the compile and checks nothing.
+# build by hand with any generator keeps working. What it checks is that the
+# generator builds every file and links, not the code (the release step compiled
+# all of it optimised, warnings as errors), so it compiles without optimisation
+# or debug information, at under half the optimised compile's time.
 plain() {
-    cmake -S . -B build/plain -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
+    cmake -S . -B build/plain -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG" >/dev/null
     cmake --build build/plain -j"$JOBS" --target quarrow tree_tests
     (cd build/plain && ctest --output-on-failure -R '^(IncludeLayers|TestIncludes)\.')
 }

@@ -78,6 +78,7 @@ void ExpectCompassMark(const WorldHudPicture& p, const char* where) {
 // never greener than blue) over the sky, and the compass strip shows its centre
 // mark.
 TEST(HudOverWorldScenario, TheWindArrowIsTintedByTheWindAndTheCompassMarksTheHeading) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     scenario::Program hunt;
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
     lines.push_back({11.41, "press F10"});
@@ -109,6 +110,7 @@ TEST(HudOverWorldScenario, TheWindArrowIsTintedByTheWindAndTheCompassMarksTheHea
 // Wildlife observation: no hunter, the HUD panel at opacity 0, and still the
 // compass strip at its place; finishing the match reports a single player game.
 TEST(HudOverWorldScenario, AWildlifeObservationShowsTheCompassAndReportsASinglePlayerGame) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     scenario::Program watch;
     watch.base.WriteFile("watch.txt",
                          "0 line /WildlifeMode\n"
@@ -140,6 +142,7 @@ TEST(HudOverWorldScenario, AWildlifeObservationShowsTheCompassAndReportsASingleP
 // hunter's eyes (view 1, key 1) the mask darkens the corners; seen from behind
 // him (view 2, key 2) there is no mask, the sky shows in the corners.
 TEST(HudOverWorldScenario, APlaybackSeenFromBehindTheHunterHasNoAimingMask) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     scenario::Program hunt;
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
     lines.insert(lines.end(), {{1.02, "line /RecStart scope"},
@@ -184,6 +187,7 @@ TEST(HudOverWorldScenario, APlaybackSeenFromBehindTheHunterHasNoAimingMask) {
 // prompt, right of the stance figure, which stays whole; mounted, the action hint
 // "Get off" lies below the horse's icon, not across it.
 TEST(HudOverWorldScenario, TheChatInputAndTheMountedHintStayApartFromTheIcons) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);
     scenario::Program host;

@@ -343,6 +343,7 @@ bool IsTagGreen(const uint8_t* p) {
 // Name tags: the host sees the client's name above his hunter while he stands
 // ahead, and nowhere (not mirrored either) once he stands behind the host.
 TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);
     scenario::Program host;

@@ -87,6 +87,7 @@ bool IsRecordingLine(const std::string& line) {
 // apart from the lines of the recording itself and the wall-clock time of the
 // results.
 TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
+    QR_STORY_IN_RELEASE_ONLY("two whole hunts compared");
     scenario::Program plain, recorded;
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(10);  // a sanitizer build on a busy machine
@@ -217,6 +218,7 @@ bool IsBlanket(const uint8_t* p) {
 // Its Behind view shows her blanket in the column her traced place gives, none
 // in his.
 TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheStood) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     scenario::Program hunt;
     hunt.base.WriteFile("ride.txt", scenario::TimedScript({{0, "line /MatchSingle -Season:Rut"},
                                                            {0.51, "line /InitGame"},

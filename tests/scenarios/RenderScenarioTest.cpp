@@ -186,6 +186,7 @@ bool IsGreyCase(const uint8_t* p) {  // the GPS's grey-green case: no grass gree
 }
 
 TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     const HuntRun first = Hunt();
     ASSERT_EQ(first.pictures.size(), 2u);
     const Picture& view = first.pictures[0];
@@ -224,6 +225,7 @@ TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) 
 // the grass of the lower right; the GPS held up to read right of the middle, its
 // case and keys over the grass.
 TEST(RenderScenario, TheCallAndTheGPSAreHeldInView) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     const HuntRun run = Hunt(ItemsScript());
     ASSERT_EQ(run.pictures.size(), 2u);
     const Picture& call = run.pictures[0];
@@ -245,6 +247,7 @@ TEST(RenderScenario, TheCallAndTheGPSAreHeldInView) {
 // bare post would leave only sky. A second later the blades have turned: many
 // of the wheel's pixels changed between steel and sky.
 TEST(RenderScenario, TheWindmillTurnsItsBladesInTheWind) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     const HuntRun run = Hunt(WindmillScript());
     ASSERT_EQ(run.pictures.size(), 2u);
     const Picture& first = run.pictures[0];
@@ -268,6 +271,7 @@ TEST(RenderScenario, TheWindmillTurnsItsBladesInTheWind) {
 // the ground) shows the sky over the horizon and the field below it through the
 // opening, the cloth of the walls only round the picture's edges.
 TEST(RenderScenario, FromTheBlindTheHunterSeesOutOfItsWindow) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     std::string report;
     const std::vector<Picture> shots = CarryingOnly("Blind1", BlindScript(), 1, &report);
     ASSERT_EQ(shots.size(), 1u);
@@ -285,6 +289,7 @@ TEST(RenderScenario, FromTheBlindTheHunterSeesOutOfItsWindow) {
 // Facing away from the tree, level, he sees the sky and the trees over the
 // field; looking down, the field below, not the inside of the leaves.
 TEST(RenderScenario, UpInTheTreeStandTheHunterSeesOutOfTheCrown) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     std::string report;
     const std::vector<Picture> shots = CarryingOnly("TreeStand1", TreeStandScript(), 2, &report);
     ASSERT_EQ(shots.size(), 2u);

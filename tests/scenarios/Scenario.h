@@ -18,6 +18,20 @@
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
 
+// Opens a story the release build runs and the sanitized one skips, saying why.
+// Such a story repeats, at length, paths that stories of the same run mode run
+// under the sanitizers too, and catches a fault that shows the same with or
+// without them: a picture drawn wrong (a story that draws many frames on the
+// software driver, at 1024x768 or in a window), or a whole hunt played again to
+// be compared. Under the sanitizers each took one to two minutes of a two-core
+// machine. The sanitized build keeps at least one story of every run mode and
+// one of each way of drawing (HACKING.md, "What `./build.sh test` does").
+#define QR_STORY_IN_RELEASE_ONLY(why)                                        \
+    do {                                                                     \
+        if (kSanitizedBuild)                                                 \
+            GTEST_SKIP() << "run in the release build only: " << (why);      \
+    } while (0)
+
 namespace scenario {
 
 // One program of a story and the base folder it runs in.

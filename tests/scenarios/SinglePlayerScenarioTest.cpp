@@ -105,6 +105,7 @@ TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {
 // player's rifle, its trophy is taken (the log names the shooter as the results
 // do) and goes into the profile on "/Quit".
 TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
+    QR_STORY_IN_RELEASE_ONLY("the aimed hunt to its kill");
     scenario::Program hunt;
     SaveRanger();
     hunt.base.WriteFile("hunt.txt", AimedHuntScript());

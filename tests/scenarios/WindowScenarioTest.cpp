@@ -166,6 +166,7 @@ TEST(WindowScenario, TheGamesSoundIsWrittenAtItsTimeAndVolume) {
 // 3.3 (Mesa told to offer 3.0): the hunt is the same without its 3D view, and its
 // frames cost little.
 TEST(WindowScenario, TheScriptedAimedHuntAimsInAWindowAsHeadless) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     XServer x{640, 480};
     ASSERT_TRUE(x.Ready()) << x.Report();
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
@@ -377,6 +378,7 @@ float TurnedThrough(const std::vector<float>& headings) {
 // the focus back; Leave goes back to the main menu, whose buttons take clicks as
 // before.
 TEST_F(XServerScenario, TheHuntHoldsTheMouseAndItsDialogsLetItGo) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     StartGame();
     CGameProcess& game = *p.game;
     size_t at = 0;
@@ -731,6 +733,7 @@ protected:
 // banner, says once whether there is a sound device, and shows nothing of the
 // sound library's own error lines.
 TEST_F(WindowHunt, TheHuntIsDrawnInTheWindowAndItsKeysReachTheGame) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     StartGame();
     const int view = OnlyLineAfterBanner(*game, "*** 3D view: ");
     ASSERT_GE(view, 0);
@@ -817,10 +820,15 @@ TEST(WindowScenario,
                quit[0] > quit[2] + 20;
     })) << "the right window does not show its menu";
 
-    // A click on each window's sky (above its title), then a console line.
+    // A click on each window's sky (above its title), then a console line once
+    // that window took the click (the window clicked before may have taken a
+    // click there already: the count of them tells this one).
     const auto typeLine = [&](int clickX, CGameProcess& game, int count) {
+        const std::string click = "Window: left button down at 620,20.";
+        const int clicksBefore = CountLogLines(game, click);
         ASSERT_TRUE(x.Click(clickX, 20));
-        ASSERT_TRUE(Shows(game, {"Window: left button down at 620,20."}));
+        ASSERT_TRUE(game.WaitUntil([&] { return CountLogLines(game, click) == clicksBefore + 1; }))
+            << game.Report();
         ASSERT_TRUE(x.Keys({"grave"}));
         ASSERT_TRUE(x.Type("/Help"));
         ASSERT_TRUE(x.Keys({"Return", "grave"}));
