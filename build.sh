@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Quarrow build driver.
 #   ./build.sh deps   install what is missing (Debian packages)
-#   ./build.sh test   deps, then a release build and an ASan+UBSan build, every
-#                     test in both, the game and one test program built with
-#                     CMake's default generator, and a short smoke run of each
-#                     fuzz target
+#   ./build.sh test   deps, then a release build (CMake's default generator) and
+#                     an ASan+UBSan build (Ninja), every test in both, and a
+#                     short smoke run of each fuzz target
 #   ./build.sh run    deps, the game's optimised build (build/game), then the game
 #                     on a copy of Game/ in build/run/ (add -Dedicated_Server:TRUE
 #                     for a server)
@@ -36,10 +35,16 @@ deps() {
 # link-time optimisation: that pass compiles the whole game a second time at link
 # time, and every object would carry both forms. Figures come from a build with
 # the defaults (HACKING.md "Building by hand"); the benchmarks here are built to
-# check that they build.
+# check that they build. It is also the README's plain CMake build: CMake's
+# default generator (the sanitizer build uses Ninja), so one build checks that a
+# build by hand with either keeps working and the whole tree is compiled once
+# optimised, not a second time for that check.
 configure_release() {
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON \
-        -DQR_LTO=OFF >/dev/null
+    # A folder an earlier version configured with Ninja starts again.
+    if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/release/CMakeCache.txt; then
+        rm -rf build/release
+    fi
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON -DQR_LTO=OFF >/dev/null
 }
 
 release() {
@@ -53,18 +58,6 @@ release() {
 game() {
     cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_TESTS=OFF >/dev/null
     cmake --build build/game -j"$JOBS" --target quarrow
-}
-
-# The README's plain CMake lines: the default generator and build type, the
-# game and one test program built and that program's tests run by ctest, so a
-# build by hand with any generator keeps working. What it checks is that the
-# generator builds every file and links, not the code (the release step compiled
-# all of it optimised, warnings as errors), so it compiles without optimisation
-# or debug information, at under half the optimised compile's time.
-plain() {
-    cmake -S . -B build/plain -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -DNDEBUG" >/dev/null
-    cmake --build build/plain -j"$JOBS" --target quarrow tree_tests
-    (cd build/plain && ctest --output-on-failure -R '^(IncludeLayers|TestIncludes)\.')
 }
 
 configure_sanitize() {
@@ -132,7 +125,6 @@ case "${1:-}" in
         deps
         timed release
         timed run_tests build/release
-        timed plain
         timed sanitize
         timed run_tests build/asan
         timed fuzz_smoke

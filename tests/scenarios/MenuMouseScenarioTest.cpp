@@ -169,6 +169,7 @@ TEST(MenuMouseScenario, TheRecordingDoubleClickedIsTheOnePlayed) {
 }
 
 TEST(MenuMouseScenario, TheTrophyRoomsDeleteBoxShowsBothButtonsOverThePanel) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     scenario::Program game;
     TrophyRecord buck;
     buck.speciesName = "Whitetail";

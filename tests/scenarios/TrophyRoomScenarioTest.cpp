@@ -309,6 +309,7 @@ TEST(TrophyRoomScenario, WithoutTheDeleteQuestionTheTrophyIsKept) {
 }
 
 TEST(TrophyRoomScenario, EachTrophyWearsTheSkinItsRecordNames) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     scenario::Program room;
     TrophyRecord first = RoomScenarioTrophy("Whitetail", 0, 0, 0);
     TrophyRecord second = first;

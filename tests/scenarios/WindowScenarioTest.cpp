@@ -249,6 +249,7 @@ protected:
 };
 
 TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
     StartGame();
     CGameProcess& game = *p.game;
     size_t at = 0;
