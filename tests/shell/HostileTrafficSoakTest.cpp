@@ -7,7 +7,9 @@
 // resident memory stays bounded in the others), the two clients stay connected
 // and keep chatting, and the server's log names every refusal the attacker saw.
 //
-// The traffic runs for QR_SOAK_SECONDS seconds (60 by default; longer by hand).
+// The traffic runs for QR_SOAK_SECONDS seconds (60 by default, 30 in the
+// sanitizer build, where every seven rounds of traffic still bring each kind and
+// the two clients' copies take a core each; longer by hand).
 // The counts depend on the machine's speed; no check does: each check holds for
 // whatever amount of traffic got through.
 #include <arpa/inet.h>
@@ -316,6 +318,12 @@ private:
     std::vector<std::unique_ptr<CRawTransport>> m_silent;
 };
 
+#ifdef QR_SOAK_ASAN
+constexpr int kDefaultSoakSeconds = 30;
+#else
+constexpr int kDefaultSoakSeconds = 60;
+#endif
+
 class HostileTrafficSoak : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -324,7 +332,7 @@ protected:
         m_port = FreeUdpPort();
         ASSERT_GT(m_port, 0);
         const char* given = std::getenv("QR_SOAK_SECONDS");
-        m_seconds = given ? std::max(1, std::atoi(given)) : 60;
+        m_seconds = given ? std::max(1, std::atoi(given)) : kDefaultSoakSeconds;
     }
 
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
