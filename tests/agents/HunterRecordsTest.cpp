@@ -34,6 +34,21 @@ protected:
     // Frames enough for the sample rifle's copy to load all its rounds (its RELOAD
     // program takes about 1.6 s from empty).
     static constexpr int kReloadFrames = 3 * kFps;
+
+    // The client loads its weapon (when reload) and the deciding side's copy of
+    // its hunter, relayed to host, loads with it at the weapon's pace; the client
+    // speaks again afterwards.
+    void LoadOnBothSides(CHunterAgent& client, CHunterAgent& host, bool reload) {
+        match->authority = 0;
+        if (reload)
+            client.Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
+        client.FillStatus();  // the copy stands where the client's hunter stands
+        match->authority = 1;
+        Relay(client, host);
+        client.ClearEvents();
+        Step(kReloadFrames);
+        match->authority = 0;
+    }
 };
 
 TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
@@ -211,15 +226,7 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
         // Each round: the client loads its rifle, the deciding side's copy with it (at
         // the rifle's pace), then the client fires and reports its hit.
         for (int round = 0; round < 2; ++round) {
-            match->authority = 0;
-            if (c.reload)
-                client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
-            client->FillStatus();  // the copy stands where the client's hunter stands
-            match->authority = 1;
-            Relay(*client, *host);
-            client->ClearEvents();
-            Step(kReloadFrames);
-            match->authority = 0;
+            LoadOnBothSides(*client, *host, c.reload);
             if (c.fire)
                 client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.reload ? 5 : 0);
             client->Messages().PostHit(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1),
@@ -296,14 +303,7 @@ TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
         }
         // The client loads, the deciding side's copy with it at the weapon's pace;
         // then the client fires and its bullet breaks the bottles.
-        match->authority = 0;
-        client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
-        client->FillStatus();
-        match->authority = 1;
-        Relay(*client, *host);
-        client->ClearEvents();
-        Step(kReloadFrames);
-        match->authority = 0;
+        LoadOnBothSides(*client, *host, true);
         if (c.fire)
             client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.rounds);
         for (CBottleAgent* bottle : bottles)
