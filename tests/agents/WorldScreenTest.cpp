@@ -21,7 +21,7 @@
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::nanf("");
+const float kNotANumber = std::nanf("");
 
 class CWallsLevel : public CLevelServices {
 public:
@@ -72,7 +72,7 @@ TEST(WorldScreen, PositionsStayInsideTheWallsPlusTheMarginOrTheFarthestBound) {
         {vec3(0.0f, 0.0f, -2500.5f), true, false},
         {vec3(0.0f, 2.0e6f, 0.0f), true, false},
         {vec3(3e38f, 0.0f, 0.0f), true, false},
-        {vec3(kNaN, 0.0f, 0.0f), true, false},
+        {vec3(kNotANumber, 0.0f, 0.0f), true, false},
         {vec3(0.0f, 0.0f, -kInf), true, false},
         // Without a level, every coordinate within a million units.
         {vec3(9.0e5f, -9.0e5f, 9.0e5f), false, true},
@@ -107,7 +107,7 @@ TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefus
         {"outside the walls", movableStatus(out, vec3(), 0.0f), false},
         {"an infinite velocity", movableStatus(vec3(), vec3(kInf, 0, 0), 0.0f), false},
         {"a velocity past the bound", movableStatus(vec3(), vec3(0, 0, 2e6f), 0.0f), false},
-        {"a heading that is no number", movableStatus(vec3(), vec3(), kNaN), false},
+        {"a heading that is no number", movableStatus(vec3(), vec3(), kNotANumber), false},
     };
     for (const auto& c : statuses) EXPECT_EQ(IsStatusInsideWorld(*c.status), c.inside) << c.what;
 
@@ -142,7 +142,7 @@ TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefus
         {"a bottle outside", bottle(out), false},
         {"a hunter's blind inside", hunterWithStand(vec3(5, 0, 5), vec3(6, 0, 6)), true},
         {"a hunter's blind seat outside", hunterWithStand(out, vec3()), false},
-        {"a hunter's blind outside", hunterWithStand(vec3(), vec3(kNaN, 0, 0)), false},
+        {"a hunter's blind outside", hunterWithStand(vec3(), vec3(kNotANumber, 0, 0)), false},
         {"a record with no place", std::make_unique<CNetRecord>(), true},
     };
     for (const auto& c : creations) EXPECT_EQ(IsCreationInsideWorld(*c.data), c.inside) << c.what;
@@ -171,7 +171,7 @@ TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefus
         {"item vectors outside", record(E::kItemVectors, out, vec3()), false},
         {"a hit anywhere within the bound", record(E::kHit, out, vec3(0, 0, 1)), true},
         {"a hit at 3e38", record(E::kHit, vec3(3e38f, 0, 0), vec3(0, 0, 1)), false},
-        {"a taunt with a vector that is no number", record(E::kTaunt, vec3(), vec3(kNaN, 0, 0)),
+        {"a taunt with a vector that is no number", record(E::kTaunt, vec3(), vec3(kNotANumber, 0, 0)),
          false},
         {"an animal's event", std::make_unique<CAnimalEvent>(), true},
     };
@@ -214,7 +214,7 @@ TEST(WorldScreen, EachRefusalNamesWhatWasRefused) {
         {"a pitch past straight up", hunter(0.0f, 90.5f), beyond},
         {"a view yaw of -inf", hunter(0.0f, 0.0f, -kInf), notFinite},
         {"a view yaw past a turn", hunter(0.0f, 0.0f, 361.0f), beyond},
-        {"a view pitch that is no number", hunter(0.0f, 0.0f, 0.0f, kNaN), notFinite},
+        {"a view pitch that is no number", hunter(0.0f, 0.0f, 0.0f, kNotANumber), notFinite},
         {"a walker turned a whole turn back", movable(-360.0f), nullptr},
         {"a walker's heading of 1e30", movable(1e30f), beyond},
         {"a walker's heading of inf", movable(kInf), notFinite},
@@ -243,7 +243,7 @@ TEST(WorldScreen, EachRefusalNamesWhatWasRefused) {
     EXPECT_STREQ(EventRefusal(hit), "a hit value that is not finite");
     hit.HitValue = 60.0f;
     EXPECT_EQ(EventRefusal(hit), nullptr);
-    hit.Vector1 = vec3(kNaN, 0.0f, 0.0f);
+    hit.Vector1 = vec3(kNotANumber, 0.0f, 0.0f);
     EXPECT_STREQ(EventRefusal(hit), "a record with a vector that is not finite");
     hit.Vector1 = vec3(3e38f, 0.0f, 0.0f);
     EXPECT_STREQ(EventRefusal(hit), "a record placing something outside the level");

@@ -16,7 +16,7 @@ namespace {
 
 const char* const kFonts[] = {"BigFont.pcx", "MediumFont.pcx"};
 
-struct Box {
+struct InkArea {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // right/bottom outside
     bool Empty() const { return right < 0; }
 };
@@ -67,8 +67,8 @@ protected:
         return top + bottom;
     }
 
-    Box InkBox() {
-        Box b;
+    InkArea InkBox() {
+        InkArea b;
         int w = 0, h = 0;
         grfx->GetVideoMode(&w, &h, nullptr);
         const auto& fb = grfx->GetFramebuffer();
@@ -120,7 +120,7 @@ TEST_F(Text, MeasuredSizeEqualsTheDrawnInkForBothFontsAndSeveralScales) {
                 int w = 0, h = 0;
                 grfx->GetScaledTextSize(font, s, ws, &w, &h, "%s", text.c_str());
                 grfx->DrawScaledText(7, 9, font, 255, 255, 255, 255, s, ws, "%s", text.c_str());
-                const Box b = InkBox();
+                const InkArea b = InkBox();
                 SCOPED_TRACE(std::string(name) + " scale " + std::to_string(s) + " x " +
                              std::to_string(ws));
                 ASSERT_FALSE(b.Empty());
@@ -143,7 +143,7 @@ TEST_F(Text, FixedSizeTextStaysInsideItsMeasuredBox) {
     EXPECT_EQ(w, (4 * f->fixedAdvance + 3 * f->spacing) * 2);
     EXPECT_EQ(h, f->glyphHeight * 2);
     grfx->DrawScaledTextFS(0, 0, font, 255, 255, 255, 255, 2.0f, 1.0f, "%s", "i1W.");
-    const Box b = InkBox();
+    const InkArea b = InkBox();
     EXPECT_GE(b.left, 0);
     EXPECT_LE(b.right, w);
     EXPECT_LE(b.bottom, h);
