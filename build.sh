@@ -34,8 +34,8 @@ deps() {
 # The test command's release build checks behaviour, so it links without
 # link-time optimisation: that pass compiles the whole game a second time at link
 # time, and every object would carry both forms. Figures come from a build with
-# the defaults (HACKING.md "Building by hand"); the benchmarks here are built to
-# check that they build. It is also the README's plain CMake build: CMake's
+# the defaults (HACKING.md "Building by hand"); the benchmarks here are built,
+# unoptimised, to check that they build. It is also the README's plain CMake build: CMake's
 # default generator (the sanitizer build uses Ninja), so one build checks that a
 # build by hand with either keeps working and the whole tree is compiled once
 # optimised, not a second time for that check.
@@ -44,7 +44,7 @@ configure_release() {
     if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/release/CMakeCache.txt; then
         rm -rf build/release
     fi
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON -DQR_LTO=OFF >/dev/null
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_LTO=OFF >/dev/null
 }
 
 release() {
