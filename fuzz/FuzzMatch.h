@@ -7,6 +7,7 @@
 // real agent is reached.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +52,48 @@ public:
     int16_t IsKeyDown(int) override { return 0; }
 };
 
+// The end of the word (letters, digits, '_') that starts at `from`.
+inline size_t PreyWordEnd(const std::string& text, size_t from) {
+    while (from < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[from])) || text[from] == '_'))
+        ++from;
+    return from;
+}
+
+// The globals profile's prey entries, "Prey[Kind] = ...;" and
+// "Prey[Kind][Season] = ...;": one group of every size for whitetails, ducks and
+// birds, none of the other kinds. The rest of the text is kept as it is.
+inline std::string CutDownPrey(const std::string& text) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t at = text.find("Prey["); at != std::string::npos; at = text.find("Prey[", at + 1)) {
+        const size_t kind = at + 5;
+        const size_t kindEnd = PreyWordEnd(text, kind);
+        if (kindEnd == kind || kindEnd >= text.size() || text[kindEnd] != ']')
+            continue;
+        size_t next = kindEnd + 1;
+        if (next < text.size() && text[next] == '[') {
+            const size_t seasonEnd = PreyWordEnd(text, next + 1);
+            if (seasonEnd > next + 1 && seasonEnd < text.size() && text[seasonEnd] == ']')
+                next = seasonEnd + 1;
+        }
+        if (text.compare(next, 3, " = ") != 0)
+            continue;
+        const size_t end = text.find(';', next + 3);
+        if (end == std::string::npos)
+            break;
+        const std::string name = text.substr(kind, kindEnd - kind);
+        const bool kept = name == "Whitetail" || name == "Duck" || name == "Bird";
+        out.append(text, copied, next + 3 - copied);
+        out += kept ? "Groups: 1, EasyGroups: 1, NormalGroups: 1, ExpertGroups: 1;"
+                    : "Groups: 0, EasyGroups: 0, NormalGroups: 0, ExpertGroups: 0;";
+        copied = end + 1;
+        at = end;
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
 // A copy of the sample tree in a new temporary base folder, cut down, made the
 // base folder of the process. Answers the folder.
 inline std::string PrepareBase(const char* prefix) {
@@ -70,14 +112,7 @@ inline std::string PrepareBase(const char* prefix) {
     std::ifstream in(globals, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    static const std::regex prey(R"(Prey\[(\w+)\](\[\w+\])? = [^;]*;)");
-    text = std::regex_replace(text, prey,
-                              "Prey[$1]$2 = Groups: 0, EasyGroups: 0, NormalGroups: 0, "
-                              "ExpertGroups: 0;");
-    static const std::regex kept(R"(Prey\[(Whitetail|Duck|Bird)\](\[\w+\])? = [^;]*;)");
-    text = std::regex_replace(text, kept,
-                              "Prey[$1]$2 = Groups: 1, EasyGroups: 1, NormalGroups: 1, "
-                              "ExpertGroups: 1;");
+    text = CutDownPrey(text);
     std::ofstream out(globals, std::ios::binary | std::ios::trunc);
     out << text;
     Check(out.good());
