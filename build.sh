@@ -81,10 +81,16 @@ timed() {
 # The tests that run real programs spend most of their time waiting on them (for
 # a line, for a connection's time-out), so twice as many tests as cores run at
 # once (TEST_JOBS sets it).
+# A sanitized process keeps the blocks it freed poisoned until 64 MB more have
+# been freed after them (the sanitizer's own default holds 256 MB): a use after
+# free is caught while its block waits there, and the processes reuse their
+# memory sooner instead of faulting in fresh pages for every allocation, which
+# took a quarter of the sanitized tests' time.
+TEST_ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64
 run_tests() {
     local dir=$1
     echo "=== tests: $dir"
-    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    (cd "$dir" && ASAN_OPTIONS=$TEST_ASAN_OPTIONS UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"${TEST_JOBS:-$((JOBS * 2))}" --timeout 300)
 }
 
