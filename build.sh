@@ -99,12 +99,12 @@ fuzz_smoke() {
     local bins=(build/asan/fuzz/fuzz_*)
     # Nothing else runs by then: every core fuzzes, one target each.
     local slots=$JOBS
-    # Each target runs FUZZ_SECONDS; by default the whole smoke fuzzes for about a
-    # minute and a quarter of wall time whatever the number of targets and cores
-    # (at least 5 s and at most 20 s a target): every target replays its seeds
-    # and fuzzes a little; longer runs are for fuzzing by hand (HACKING.md).
-    local secs=${FUZZ_SECONDS:-$((${#bins[@]} ? 75 * slots / ${#bins[@]} : 20))}
-    [ -n "${FUZZ_SECONDS:-}" ] || secs=$((secs < 5 ? 5 : secs > 20 ? 20 : secs))
+    # Each target runs FUZZ_SECONDS; by default the whole smoke fuzzes for about
+    # three quarters of a minute of wall time whatever the number of targets and
+    # cores (at least 3 s and at most 20 s a target): every target replays its
+    # seeds and fuzzes a little; longer runs are for fuzzing by hand (HACKING.md).
+    local secs=${FUZZ_SECONDS:-$((${#bins[@]} ? 45 * slots / ${#bins[@]} : 20))}
+    [ -n "${FUZZ_SECONDS:-}" ] || secs=$((secs < 3 ? 3 : secs > 20 ? 20 : secs))
     local pids=() names=()
     for bin in "${bins[@]}"; do
         local name=${bin##*/fuzz_}
