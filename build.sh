@@ -85,7 +85,7 @@ timed() {
 # been freed after them (the sanitizer's own default holds 256 MB): a use after
 # free is caught while its block waits there, and the processes reuse their
 # memory sooner instead of faulting in fresh pages for every allocation, which
-# took a quarter of the sanitized tests' time.
+# took a sixth of the sanitized test step's time.
 TEST_ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64
 run_tests() {
     local dir=$1
