@@ -35,10 +35,10 @@ deps() {
 # link-time optimisation: that pass compiles the whole game a second time at link
 # time, and every object would carry both forms. Figures come from a build with
 # the defaults (HACKING.md "Building by hand"); the benchmarks here are built,
-# unoptimised, to check that they build. It is also the README's plain CMake build: CMake's
-# default generator (the sanitizer build uses Ninja), so one build checks that a
-# build by hand with either keeps working and the whole tree is compiled once
-# optimised, not a second time for that check.
+# unoptimised, to check that they build. It is also the README's plain CMake
+# build: CMake's default generator (the sanitizer build uses Ninja), so one build
+# checks that a build by hand with either keeps working and the whole tree is
+# compiled once optimised, not a second time for that check.
 configure_release() {
     # A folder an earlier version configured with Ninja starts again.
     if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/release/CMakeCache.txt; then
