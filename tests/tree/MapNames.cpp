@@ -58,7 +58,7 @@ bool IsOutsideTheTree(const fs::directory_entry& top) {
 // test folder, bench_<Name> and fuzz_<name> of a benchmark's or a fuzz target's
 // source.
 void AddTreePath(const fs::path& path, const fs::path& root, TreeNames* names) {
-    const fs::path relative = fs::relative(path, root);
+    const fs::path relative = path.lexically_relative(root);
     names->paths.insert(relative.generic_string());
     const std::string stem = path.stem().string();
     names->words.insert(stem);
@@ -123,7 +123,7 @@ TreeNames ReadTree(const fs::path& root) {
             ReadSourceNames(WholeFile(top.path()), &names);
         if (!top.is_directory())
             continue;
-        for (fs::recursive_directory_iterator it(top.path(), ec), end; it != end;
+        for (fs::recursive_directory_iterator it(top.path(), ec), end; !ec && it != end;
              it.increment(ec)) {
             AddTreePath(it->path(), root, &names);
             if (it->is_regular_file() && IsSourceLike(it->path()))
