@@ -149,8 +149,8 @@ public:
     // The marks and effects of the frame (blood, footsteps, droppings, splashes)
     // and the carcass's upkeep.
     virtual void UpdateMarks();
-    // Last of the frame, after the frame counter moved on: the species' sounds and
-    // the movement trace.
+    // Last of the frame but for the movement trace, after the frame counter moved
+    // on: the species' sounds.
     virtual void SpeciesFrameEnd();
 
     // ---- the animal's operations (the species override them by name)

@@ -27,7 +27,8 @@ const vec3 kUp(0.0f, 1.0f, 0.0f);
 // The one frame of every species, in its order; the species change the steps
 // (the virtual ones) and never the order. Without the AI (the DontRunAI tweak)
 // the animal only moves on, and a copy (not IsLocal) takes its decisions from
-// the authority's status instead of its own senses.
+// the authority's status instead of its own senses. The movement trace ends the
+// frame of every species, deer, bird, duck and fish alike.
 void CAnimalAgent::Update() {
     // The frame reads much of the animal and all of its animation states, most
     // of it long after this point: fetched together now, a frame that starts
@@ -55,6 +56,7 @@ void CAnimalAgent::Update() {
     m_marks.RearmCustomSound();
     ++m_frameCounter;
     SpeciesFrameEnd();
+    TraceMovement();
 }
 
 void CAnimalAgent::Decide(bool ai) {
@@ -90,7 +92,6 @@ void CAnimalAgent::UpdateMarks() {
 
 void CAnimalAgent::SpeciesFrameEnd() {
     SpeciesSoundHook();
-    TraceMovement();
 }
 
 void CAnimalAgent::PlayAnimationEvents() {

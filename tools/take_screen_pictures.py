@@ -21,6 +21,7 @@ tests' scenes are left out then).
 """
 import argparse
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -424,15 +425,23 @@ def mouse_pages(run):
             "trophy-room-delete": room.picture("trophy-room-delete")}
 
 
-# The aimed hunt of seed 115 up to the shot (tests/scenarios/Scenario.h,
-# AimedHuntToTheShot): the hunt's intro rides the hunter on his horse, who
-# leaves him on foot by 8 s; he steps right, turns a little left, loads and
-# raises the rifle, zooms the scope in.
-AIMED_HUNT = [(0, "line /MatchSingle -Season:Rut"), (0.51, "line /InitGame"),
-              (1.01, "line /EnterGame"), (7.31, "down D"), (8.51, "up D"), (9.01, "move 400 300"),
-              (9.03, "move 340 300"), (9.11, "press R"), (11.51, "press Left_Ctrl"),
-              (12.31, "wheel 120"), (12.41, "wheel 120"), (12.51, "wheel 120"),
-              (12.81, "move 338 303")]
+def aimed_hunt_to_the_shot():
+    """The aimed hunt of seed 115 up to the shot, as (seconds, event) pairs, read
+    from its one copy, AimedHuntToTheShot in tests/scenarios/Scenario.h: the
+    hunt's intro rides the hunter on his horse, who leaves him on foot by 8 s; he
+    steps right, turns a little left, loads and raises the rifle, zooms the scope
+    in."""
+    with open(os.path.join(ROOT, "tests", "scenarios", "Scenario.h")) as f:
+        text = f.read()
+    start = text.find("AimedHuntToTheShot() {")
+    body = text[start:text.find("}}", start) + 2] if start >= 0 else ""
+    pairs = re.findall(r'\{([0-9.]+), "([^"]*)"\}', body)
+    if not pairs:
+        raise Failure("no AimedHuntToTheShot in tests/scenarios/Scenario.h")
+    return [(float(t), event) for t, event in pairs]
+
+
+AIMED_HUNT = aimed_hunt_to_the_shot()
 
 
 def hunt_views(run):

@@ -193,24 +193,28 @@ TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) 
     const Picture& scope = first.pictures[1];
     ASSERT_EQ(view.image.width, 640) << first.report;  // the Low preset's video mode
     ASSERT_EQ(view.image.height, 480);
-    // The start view ("Screenshot view" in the debug log: the camera at 97.6 65.8
-    // 24.8 looking 14 degrees west of north, 60 degrees across): sky above,
+    // The start view ("Screenshot view" in the debug log: the camera at 98.2 65.8
+    // 24.8 looking 15 degrees west of north, 60 degrees across): sky above,
     // grass below the horizon at row 245, the pine of tree 24 (161.99, 363.34)
-    // at column 578, and the buck (-66, 651) at column 316, seen from behind.
+    // at column 592, and the buck (traced at -84, 655) at column 318, seen from
+    // behind.
     EXPECT_TRUE(IsSky(view.At(320, 20)));
     EXPECT_TRUE(IsSky(view.At(100, 100)));
     EXPECT_TRUE(IsGrass(view.At(300, 420)));
     EXPECT_TRUE(IsGrass(view.At(400, 300)));
-    EXPECT_TRUE(IsLeaves(view.At(578, 185)));
+    EXPECT_TRUE(IsLeaves(view.At(592, 185)));
     EXPECT_TRUE(IsDeer(view.At(318, 240)));
-    // Through the scope (10 degrees across) the buck stands in the middle, the
-    // oak behind it to the left and a doe walks to the right.
+    // Through the scope (10 degrees across) the crosshair lies on the buck's
+    // chest, its body below the horizon left of the middle; the oak of tree 26
+    // (-161.68, 986.99), 36 m behind it, has its trunk at column 341 and its
+    // crown over the buck, the sky left of it; grass right of the buck.
     EXPECT_TRUE(IsSky(scope.At(320, 20)));
     EXPECT_TRUE(IsGrass(scope.At(320, 440)));
-    EXPECT_TRUE(IsDeer(scope.At(316, 265)));
-    EXPECT_TRUE(IsLeaves(scope.At(265, 150)));
-    EXPECT_TRUE(IsDeer(scope.At(530, 295)));
-    EXPECT_TRUE(IsGrass(scope.At(400, 300)));  // between the two deer
+    EXPECT_TRUE(IsDeer(scope.At(306, 264)));
+    EXPECT_TRUE(IsLeaves(scope.At(340, 120)));
+    EXPECT_TRUE(IsLeaves(scope.At(400, 150)));
+    EXPECT_TRUE(IsSky(scope.At(200, 150)));
+    EXPECT_TRUE(IsGrass(scope.At(400, 300)));
 
     // A second run draws the very same pictures.
     const HuntRun second = Hunt();

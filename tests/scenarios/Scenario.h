@@ -115,7 +115,8 @@ inline std::string TimedScript(std::vector<std::pair<double, std::string>> lines
 // (SinglePlayerScenarioTest.cpp tells the story and where the times come from):
 // the match and the game start, the hunter steps right, turns towards the buck,
 // loads and raises the rifle, zooms the scope in three notches and lays the
-// crosshair on the buck's chest.
+// crosshair on the buck's chest. This is the one copy of the script: the
+// stories build on it and tools/take_screen_pictures.py reads it from here.
 inline std::vector<std::pair<double, std::string>> AimedHuntToTheShot() {
     return {{0, "line /MatchSingle -Season:Rut"},
             {0.51, "line /InitGame"},
@@ -123,13 +124,13 @@ inline std::vector<std::pair<double, std::string>> AimedHuntToTheShot() {
             {7.31, "down D"},
             {8.51, "up D"},
             {9.01, "move 400 300"},
-            {9.03, "move 340 300"},
+            {9.03, "move 335 300"},
             {9.11, "press R"},
             {11.51, "press Left_Ctrl"},
             {12.31, "wheel 120"},
             {12.41, "wheel 120"},
             {12.51, "wheel 120"},
-            {12.81, "move 338 303"}};
+            {12.81, "move 331 322"}};
 }
 
 // The whole aimed hunt of seed 115 (SinglePlayerScenarioTest.cpp tells its story):
@@ -138,9 +139,9 @@ inline std::vector<std::pair<double, std::string>> AimedHuntToTheShot() {
 // in time order.
 inline std::string AimedHuntScript(std::vector<std::pair<double, std::string>> extra = {}) {
     std::vector<std::pair<double, std::string>> lines = AimedHuntToTheShot();
-    lines.insert(lines.end(), {{13.51, "press Left_Ctrl"},
+    lines.insert(lines.end(), {{13.91, "press Left_Ctrl"},
                                {55.01, "press Space"},
-                               {56.01, "move 167 303"},
+                               {56.01, "move 174 322"},
                                {56.51, "press Left_Shift"},
                                {56.61, "down W"}});
     for (int i = 400; i < 480; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});

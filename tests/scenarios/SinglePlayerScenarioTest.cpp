@@ -38,15 +38,19 @@ void SaveRanger(const char* folder = "Game") {
 // steps. The console lines are in the script too, so each one runs at the same
 // frame in every run. The hunter enters at the middle of the map, rides the intro
 // and stands in first person at about 7 s; a buck stands 64 m ahead and a little
-// to the left from about 3 s until the shot. The hunter steps right, clear of the
-// rise that hides the buck, turns towards it, loads the rifle ("Reload Weapon",
-// R), raises it ("Use Item", Left Ctrl), zooms the scope in three notches, lays
-// the crosshair on the buck's chest and fires. The buck runs off wounded and falls
-// about 120 m north-west; the hunter lowers the rifle (Space), turns towards the
-// place, runs ("Walk/Run" toggled, W held) and presses "Do Action" ('0') as it
-// arrives, which takes the trophy. The times and mouse positions were read once
-// from a debug run of this seed: a change in what the animals draw from the
-// generators, or in the sample level, moves the buck and calls for new ones.
+// to the left, at (-8.4, 65.5) m, from about 2.5 s until the shot. The hunter
+// steps right to (9.8, 2.5) m, clear of the rise that hides the buck, turns
+// towards it, loads the rifle ("Reload Weapon", R), raises it ("Use Item", Left
+// Ctrl), zooms the scope in three notches, lays the crosshair on the buck's chest
+// and fires at 13.91 s. The buck runs off wounded and falls 113 m north-west
+// (its trace ends at (-80.2, 71.9) m at 47.4 s); the hunter lowers the rifle
+// (Space), turns towards the place (heading 53), runs ("Walk/Run" toggled, W
+// held) and presses "Do Action" ('0') from 100 s, as it arrives, which takes the
+// trophy. The places and times were read once from the debug log's traces of a
+// run of this seed (the buck's and the hunter's "[trace]" lines) and the aim
+// from the scope's F10 picture; a change in how the animals move, in what they
+// draw from the generators, or in the sample level, moves the buck and calls for
+// new ones.
 std::string AimedHuntScript() {
     return scenario::AimedHuntScript();
 }
