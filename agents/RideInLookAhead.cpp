@@ -34,7 +34,8 @@ bool RideInWayIsClear(const CFPSWalker& walker, CFPSPhysics* physics) {
     const vec3 corner = vec3(reach + radius, 0.0f, reach + radius);
     const vec3 low(at.x - corner.x, std::min(heights[0], heights[1]) - 1.0f, at.z - corner.z);
     const vec3 high(at.x + corner.x, std::max(heights[0], heights[1]) + 1.0f, at.z + corner.z);
-    CCollisionQueryResult* query = physics->RayQuery(low, high, p.QueryFilter[0], 0, p.QueryFilter[2]);
+    CCollisionQueryResult* query =
+        physics->RayQuery(low, high, p.QueryFilter[0], 0, p.QueryFilter[2]);
     bool clear = true;
     for (float height : heights)
         for (float offset : {-radius, 0.0f, radius}) {

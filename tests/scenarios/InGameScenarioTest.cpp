@@ -223,9 +223,10 @@ TEST(InGameScenario, EscapeInTheFrameTheRideInSetsTheHunterDownEndsTheIntro) {
     const auto hunt = [](const std::vector<std::pair<double, std::string>>& keys) {
         auto program = std::make_unique<scenario::Program>();
         network_play::RemoveAnimalGroups(program->base);
-        std::vector<std::pair<double, std::string>> lines = {
-            {0, "line /MatchSingle -Season:Rut"}, {0.51, "line /InitGame"},
-            {1.01, "line /EnterGame"}, {7.0, "line /Quit"}};
+        std::vector<std::pair<double, std::string>> lines = {{0, "line /MatchSingle -Season:Rut"},
+                                                             {0.51, "line /InitGame"},
+                                                             {1.01, "line /EnterGame"},
+                                                             {7.0, "line /Quit"}};
         lines.insert(lines.end(), keys.begin(), keys.end());
         program->base.WriteFile("ride-in.txt", scenario::TimedScript(lines));
         CGameProcess& g =
@@ -246,7 +247,8 @@ TEST(InGameScenario, EscapeInTheFrameTheRideInSetsTheHunterDownEndsTheIntro) {
     std::vector<std::string> lines = pinned->game->LogLines();
     const auto down = std::find_if(lines.begin() + at, lines.end(), onFoot);
     ASSERT_NE(down, lines.end()) << pinned->game->Report();
-    const auto recording = std::find(down, lines.end(), ">>> Recording game to \"Rec\\noname.tmp.rec\"...");
+    const auto recording =
+        std::find(down, lines.end(), ">>> Recording game to \"Rec\\noname.tmp.rec\"...");
     ASSERT_NE(recording, lines.end()) << "F5 at 5.75 s came before the set-down\n"
                                       << pinned->game->Report();
     for (const std::string& line : lines)
@@ -267,10 +269,9 @@ TEST(InGameScenario, EscapeInTheFrameTheRideInSetsTheHunterDownEndsTheIntro) {
            "it\n"
         << escaped->game->Report();
     // Over a hunter on his feet: his last place traced before it is on foot.
-    const auto last = std::find_if(std::make_reverse_iterator(opened), lines.rend(),
-                                   [&](const std::string& line) {
-                                       return line.rfind(traced, 0) == 0;
-                                   });
+    const auto last =
+        std::find_if(std::make_reverse_iterator(opened), lines.rend(),
+                     [&](const std::string& line) { return line.rfind(traced, 0) == 0; });
     ASSERT_NE(last, lines.rend());
     EXPECT_TRUE(onFoot(*last)) << *last;
 }

@@ -343,18 +343,18 @@ bool IsBoltShaft(const uint8_t* p) {
 TEST(RenderScenario, TheCrossbowIsRaisedToTheEyeAndItsBoltLeavesWithTheShot) {
     QR_STORY_IN_RELEASE_ONLY("a picture story");
     std::string report;
-    const std::vector<Picture> shots = CarryingOnly("Crossbow", CrossbowScript(), 3, &report,
-                                                    {"", "hunt-crossbow-aimed"});
+    const std::vector<Picture> shots =
+        CarryingOnly("Crossbow", CrossbowScript(), 3, &report, {"", "hunt-crossbow-aimed"});
     ASSERT_EQ(shots.size(), 3u);
     const Picture& held = shots[0];
     const Picture& aimed = shots[1];
     const Picture& shot = shots[2];
     ASSERT_EQ(held.image.width, 640) << report;
     for (int y : {300, 380, 450})
-        EXPECT_TRUE(IsGrass(held.At(320, y))) << "held: the field at row " << y << ", "
-                                              << held.Rgb(320, y);
-    for (const auto& [name, p] : {std::pair<const char*, const Picture*>{"aimed", &aimed},
-                                  {"after the shot", &shot}}) {
+        EXPECT_TRUE(IsGrass(held.At(320, y)))
+            << "held: the field at row " << y << ", " << held.Rgb(320, y);
+    for (const auto& [name, p] :
+         {std::pair<const char*, const Picture*>{"aimed", &aimed}, {"after the shot", &shot}}) {
         for (int y = 260; y < 480; y += 10)
             EXPECT_FALSE(IsGrass(p->At(320, y)))
                 << name << ": the crossbow at row " << y << ", " << p->Rgb(320, y);
