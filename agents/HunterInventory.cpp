@@ -481,6 +481,7 @@ void CHunterInventory::EnterVehicle(CHunterItem* vehicle) {
     m_seat.SetHoldFlag(0);
     if (CFPSBody* body = m_self.Body())
         body->ResetVelocity();
+    ScanSoonAfterSeatChange();
 }
 
 void CHunterInventory::LeaveVehicle(const vec3& position) {
@@ -498,6 +499,7 @@ void CHunterInventory::LeaveVehicle(const vec3& position) {
             item->StartUseRamp();
     }
     m_heldBeforeHolder = -1;
+    ScanSoonAfterSeatChange();
 }
 
 void CHunterInventory::EnterBlind(CHunterItem* blind) {
@@ -511,6 +513,7 @@ void CHunterInventory::EnterBlind(CHunterItem* blind) {
     m_seat.SetHoldFlag(0);
     if (CFPSBody* body = m_self.Body())
         body->ResetVelocity();
+    ScanSoonAfterSeatChange();
 }
 
 int CHunterInventory::LeaveHolder(const vec3& position) {
@@ -518,6 +521,7 @@ int CHunterInventory::LeaveHolder(const vec3& position) {
     if (holder && holder->GetType(2) != kItemVehicle) {
         holder->Leave(position);
         m_seat.SetHolder(nullptr);
+        ScanSoonAfterSeatChange();
     }
     return FindBlindItem() ? 1 : 0;
 }

@@ -129,6 +129,10 @@ private:
     bool WheelAllowed() const;
     void PutAwayOthers();
     bool ScanTrophies();
+    // The hunter got into or out of a holder: the next scan is not held back, so
+    // the action offered is never the one of the seat he just left ("Get off" to a
+    // hunter on his feet).
+    void ScanSoonAfterSeatChange() { m_scanCountdown = 0.0f; }
 
     const CHunterSelf& m_self;
     CHunterSeat& m_seat;

@@ -15,6 +15,7 @@
 #include "agents/HunterSelf.h"
 #include "agents/HunterTaunts.h"
 #include "agents/HunterTuning.h"
+#include "agents/RideInLookAhead.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "data/HunterResource.h"
@@ -85,6 +86,16 @@ float CHunterMotion::WaterDepth() const {
     return depth > 0.0f ? depth : 0.0f;
 }
 
+// On foot the intro walks him on regardless; a vehicle is driven on only while
+// its way is clear (agents/RideInLookAhead.h).
+bool CHunterMotion::RideInDrivesOn() const {
+    const CFPSWalker* walker = m_self.Walker();
+    if (!walker || !m_seat.IsInDrivableHolder())
+        return true;
+    CAgentContext* context = GetAgentContext();
+    return RideInWayIsClear(*walker, context ? context->GetPhysics() : nullptr);
+}
+
 void CHunterMotion::HandleInput() {
     CFPSBody* body = m_self.Body();
     CHunterHost* host = GetHunterHost();
@@ -94,7 +105,7 @@ void CHunterMotion::HandleInput() {
     const CHunterCamera& view = m_camera;
     if (view.GetIntroTimer() != 0.0f) {
         const float walk = m_seat.GetHolder() ? kIntroHolderWalkTimer : kIntroWalkTimer;
-        if (view.GetIntroTimer() > walk)
+        if (view.GetIntroTimer() > walk && RideInDrivesOn())
             body->SetInput(kInputForward, 1.0f);
         return;
     }

@@ -90,6 +90,9 @@ public:
 
 private:
     void StanceInput();
+    // Whether the hunt intro pushes the hunter on this frame (it pushes a vehicle
+    // only while the way ahead is clear).
+    bool RideInDrivesOn() const;
     void HoldOnSteepGround(CFPSWalker& walker, const vec3& before);
     void ShowContactErrors();
 

@@ -28,11 +28,12 @@ int CCrossbowItem::CreateAnim(CItemResource& profile) {
         return 0;
     for (int view : {1, 0})
         if (C3DObject* link = GetLink(view))
-            SetUpLink(link);
+            SetUpLink(view, link);
+    ShowSeatedBolts();
     return 1;
 }
 
-void CCrossbowItem::SetUpLink(C3DObject* link) {
+void CCrossbowItem::SetUpLink(int view, C3DObject* link) {
     if (C3DAnim* anims = GetAnimation())
         for (auto& [name, state] : anims->GetAnimations())
             if (BaseName(name) == kCloseAnimation) {
@@ -43,7 +44,23 @@ void CCrossbowItem::SetUpLink(C3DObject* link) {
     const int helper = link->FindHelper(kArrowHelper);
     const std::string& bolt = GetProfile()->GetProjectile();
     if (helper >= 0 && !bolt.empty())
-        link->LinkObject(bolt.c_str(), helper, 32);
+        m_seatedBolt[view] = link->LinkObject(bolt.c_str(), helper, 32);
+}
+
+void CCrossbowItem::Update() {
+    CBowItem::Update();
+    ShowSeatedBolts();
+}
+
+C3DObject* CCrossbowItem::GetSeatedBolt(int view) const {
+    C3DObject* link = view == 0 || view == 1 ? GetLink(view) : nullptr;
+    return link && m_seatedBolt[view] >= 0 ? link->GetLinkedObject(m_seatedBolt[view]) : nullptr;
+}
+
+void CCrossbowItem::ShowSeatedBolts() {
+    for (int view : {0, 1})
+        if (C3DObject* bolt = GetSeatedBolt(view))
+            bolt->SetVisibility(GetLoadedBullets() > 0 ? 1.0f : 0.0f);
 }
 
 int CCrossbowItem::AlternateUse(const vec3& origin, const vec3& direction, uint32_t seed) {

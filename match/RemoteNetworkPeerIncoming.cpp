@@ -266,18 +266,25 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryRecordUnreadable);
     }
     record.reset();
-    if (!peer->AddAgent(std::move(agent)))
-        return BadPacket(bad::kEntryNotAdded);
-    CAgent* added = peer->FindAgent(ref);
-    if (!added)
-        return BadPacket(bad::kEntryNotAdded);
     ForgetRemoteAgent(ref);
-    m_remoteAgents.insert(ref);
     if (!items.KeepsAll())
         m_hunterItems.emplace(ref, std::move(items));
+    // The status that came with it is taken before the agent joins the peer, which
+    // makes it known to the other peers: they, and this side, first see it where
+    // it is, not where its creation left it (a joining hunter at the level's
+    // middle).
+    if (!ReadEntryStatus(s, *agent)) {
+        ForgetRemoteAgent(ref);
+        return 0;
+    }
+    if (!peer->AddAgent(std::move(agent)) || !peer->FindAgent(ref)) {
+        ForgetRemoteAgent(ref);
+        return BadPacket(bad::kEntryNotAdded);
+    }
+    m_remoteAgents.insert(ref);
     if (m_serverRole && kind == kAgentPlayer)
         m_playerRef = ref;
-    return ReadEntryStatus(s, *added);
+    return 1;
 }
 
 // A client speaks only for itself: one player, under the name the host gave it at

@@ -371,6 +371,36 @@ def small_item_animations(folder):
     return out
 
 
+# ---------------------------------------------------------------- the crossbow raised in first person
+
+# The long guns ride in first person where the hands model's rest pose carries
+# them (the right fist's "@weapon" point: at the right, along the view). The rifle
+# is aimed through its scope, whose view hides the hands; the crossbow is aimed
+# along its rail, so its aim raises it: centred under the eye, the rail along the
+# line of sight a little below it, the spine turned so that the left palm reaches
+# under the fore-end. Its shot comes aimed: the muzzle kicks up from there and the
+# crossbow settles back. Poses as the small items' (item origin, item turn, spine
+# turn, left palm).
+RAISED_GUN_POSES = {
+    'Data\\Weapons\\Crossbow': {
+        'aim': ((0.0, -1.1, 4.5), (0, 0, 0), (0, -50, 0), (0.0, 0.3, 2.0)),
+        'kick': ((0.0, -1.05, 4.2), (-6, 0, 0), (0, -50, 0), (0.0, 0.3, 2.0)),
+    },
+}
+# The hands model's bones unturned: the rest pose the hold animation sways about.
+REST_HANDS = dict((bone, [0.0, 0.0, 0.0, 1.0]) for bone in ('Spine', 'Arm_R', 'Hand_R', 'Arm_L', 'Hand_L'))
+
+
+def raised_gun_animations(folder):
+    """The first-person aim (from the rest pose up to the eye) and shot of a long
+    gun aimed without a scope, by name."""
+    poses = dict((k, hand_pose(p, t, s, l)) for k, (p, t, s, l) in RAISED_GUN_POSES[folder].items())
+    aim, kick = poses['aim'], poses['kick']
+    n_aim, n_shoot = ITEM_ANIMATION_FRAMES['aim'], ITEM_ANIMATION_FRAMES['shoot']
+    return {'aim': pose_animation(n_aim, [(0, REST_HANDS), (n_aim - 1, aim)]),
+            'shoot': pose_animation(n_shoot, [(0, aim), (2, kick), (7, aim), (n_shoot - 1, aim)])}
+
+
 # ---------------------------------------------------------------- long guns in third person
 
 # The body holds a long gun by "@weapon", a point of the right hand: the gun's
@@ -573,7 +603,7 @@ ITEMS = [
      {'Fire1': ('noise', 11, 0.25), 'Fire2': ('noise', 12, 0.3), 'Bolt': ('chirp', 13, 900.0),
       'Dry': ('chirp', 14, 2000.0), 'Load': ('chirp', 15, 1200.0)}),
     ('Data\\Weapons\\Crossbow', 'Crossbow.j3d', (2.5, 1.0, 4.0),
-     [('@scope', (0, 1.0, 0.5)), ('@bolt', (0, 0.8, 2.0))],
+     [('@scope', (0, 1.0, 0.5)), ('@arrow', (0, 0.7, 1.9))],
      'Crossbow1.tex', ['hold', 'aim', 'shoot', 'reload'],
      {'Fire': ('noise', 21, 0.15), 'Cock': ('chirp', 22, 700.0)}),
     ('Data\\Items\\Rifle_Scope_3_9', 'Scope.j3d', (0.3, 0.6, 1.6), [('@eye', (0, 0.3, -1.6))],
@@ -991,7 +1021,8 @@ def build():
         for _, tex, _, _, _ in first:
             add(tex, texture(200, 190, 150))
         add(folder + '\\Tex\\' + skin, SKINS[folder]() if folder in SKINS else texture(120, 110, 100))
-        own = small_item_animations(folder) if folder in SMALL_ITEM_POSES else {}
+        own = (small_item_animations(folder) if folder in SMALL_ITEM_POSES
+               else raised_gun_animations(folder) if folder in RAISED_GUN_POSES else {})
         body = long_gun_animations() if folder in LONG_GUNS else {}
         for a in anims:
             add(folder + '\\Anim\\FP_%s.skl' % a, own[a] if a in own else first_person_animation(a))

@@ -493,6 +493,14 @@ def ride_in_atv(run):
     return {"hunt-ride-in-atv": test.picture("hunt-ride-in-atv")}
 
 
+def crossbow_aimed(run):
+    """The crossbow raised to the eye at 640 x 480, loaded, its bolt on the rail:
+    RenderScenarioTest's crossbow story, whose hunter carries the crossbow alone."""
+    test = run.test("hunt-crossbow-aimed",
+                    "RenderScenario.TheCrossbowIsRaisedToTheEyeAndItsBoltLeavesWithTheShot")
+    return {"hunt-crossbow-aimed": test.picture("hunt-crossbow-aimed")}
+
+
 def hunt_items(run):
     """The aimed hunt's start at 1024 x 768 with the small items in hand: the
     grunt call, then the GPS held up to read (keys 6 and 7, scan codes 0x07 and
@@ -577,7 +585,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (mouse_pages, ["location-page", "trophy-room-delete"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
           (playback_behind, ["hunt-ride-in", "playback-behind"]),
-          (ride_in_atv, ["hunt-ride-in-atv"]),
+          (ride_in_atv, ["hunt-ride-in-atv"]), (crossbow_aimed, ["hunt-crossbow-aimed"]),
           (windmill, ["windmill"]), (hunt_items, ["hunt-call-in-hand", "hunt-gps-up"]),
           (hud, ["hud-rifle-ready", "hud-scope-view", "hud-inventory"]),
           (hud_over_world, ["hud-wind-compass", "wildlife-compass"]),
@@ -585,7 +593,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (equipment_rides, ["setup-equipment-rides"]),
           (trophy_room_after_hunt, ["trophy-room-after-hunt"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
-TEST_SCENES = {results_lobby, trophy_room, mouse_pages, ride_in_atv}
+TEST_SCENES = {results_lobby, trophy_room, mouse_pages, ride_in_atv, crossbow_aimed}
 
 
 def main():

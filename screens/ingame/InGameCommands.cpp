@@ -291,7 +291,8 @@ void CInGameScreen::OnEscape() {
     const CHunterAgent* hunter = player.GetHunter();
     EscapeState state;
     state.chatOpen = m_chatOpen != 0;
-    state.introRunning = hunter && hunter->Camera().GetIntroTimer() != 0.0f;
+    state.introRunning =
+        (hunter && hunter->Camera().GetIntroTimer() != 0.0f) || m_introEndedThisFrame;
     state.exitOpen = m_exitDialog != nullptr;
     state.tauntOpen = m_tauntDialog != nullptr;
     state.callVoteOpen = m_callVote != nullptr;
@@ -347,6 +348,7 @@ void CInGameScreen::Update(float seconds) {
     if ((mode == RunModeHost || mode == RunModeClient) && hunter && player.GetMatchAgent())
         UpdateWaitingText();
     CloseStartPointOnEntry();
+    TrackIntro(hunter);
     if (hunter) {
         GiveHunterAView(*hunter);
         UpdateHunterTexts();
@@ -365,6 +367,15 @@ void CInGameScreen::CloseStartPointOnEntry() {
         return;
     if (auto* start = dynamic_cast<CStartPointScreen*>(FindControl(IDC_SCREEN_QR_INGAME_START_POINT, 0)))
         start->CloseOnEntry();
+}
+
+// The frame's look at the intro, taken before the frame's keys: the match's frame
+// came first, so the intro may have set the hunter down this very frame, and an
+// Escape of this frame belongs to the intro, not to the exit dialog.
+void CInGameScreen::TrackIntro(const CHunterAgent* hunter) {
+    const int running = hunter && hunter->Camera().GetIntroTimer() != 0.0f ? 1 : 0;
+    m_introEndedThisFrame = m_introRan && !running ? 1 : 0;
+    m_introRan = running;
 }
 
 // A hunter starts without a view of his own; a single hunt's intro gives him his

@@ -43,6 +43,7 @@ enum class EscapeAction : int {
     kNothing,
     kOpenExit,
 };
+// introRunning: the intro runs, or set the hunter down this very frame.
 struct EscapeState {
     bool chatOpen = false, introRunning = false, exitOpen = false, tauntOpen = false,
          callVoteOpen = false, recording = false, recordingDialogOpen = false;

@@ -118,6 +118,7 @@ private:
     void OnEscape();
     void ToggleHud();
     void GiveHunterAView(const CHunterAgent& hunter);
+    void TrackIntro(const CHunterAgent* hunter);
     void UpdateWaitingText();
     void UpdateHunterTexts();
     void UpdateVoteBox();
@@ -139,4 +140,9 @@ private:
     int m_chatWasOpen = 0;
     int m_waitingShown = 0;
     int m_pausedByScreen = 0;
+    // Whether the hunt intro ran when the screen looked last frame, and whether it
+    // ran then and is over now: the frame the intro sets the hunter down, whose
+    // Escape still ends the intro (the keys come after the match's frame).
+    int m_introRan = 0;
+    int m_introEndedThisFrame = 0;
 };

@@ -385,3 +385,33 @@ TEST_F(Riding, ANewCopyOfAMountedRiderSitsOnItsHorseToo) {
     EXPECT_NEAR(copiedHorse->GetPosition().z, Feet(copy).z, 0.01f);
     EXPECT_LT(Moved(copiedHorse->GetPosition(), horse->GetPosition()), 5.0f);
 }
+
+// The action offered follows his seat from the frame after he gets on or off (the
+// scan runs once a second, and would offer the seat just left for up to a second):
+// up on her, "Get off"; down beside her, "Get on"; and so when the ride-in sets a
+// hunter down beside his horse, on that very frame.
+TEST_F(Riding, TheActionOfferedFollowsHisSeatFromTheNextFrame) {
+    const auto offered = [](const CHunterAgent* h) { return h->Inventory().GetAvailableAction(); };
+    Run(1.2f);
+    ASSERT_EQ(offered(hunter), CHunterInventory::kEnterVehicle);
+    for (int round = 0; round < 3; ++round) {
+        Script("0 press E\n");
+        ASSERT_TRUE(RunUntil([&] { return hunter->Seat().GetHolder() == horse; }, 0.5f));
+        Step();
+        EXPECT_EQ(offered(hunter), CHunterInventory::kLeaveVehicle) << "up, round " << round;
+        Run(0.3f + 0.1f * float(round));
+        Script("0 press E\n");
+        ASSERT_TRUE(RunUntil([&] { return hunter->Seat().GetHolder() == nullptr; }, 0.5f));
+        Step();
+        EXPECT_EQ(offered(hunter), CHunterInventory::kEnterVehicle) << "down, round " << round;
+        Run(0.3f + 0.1f * float(round));
+    }
+
+    match->bindings[kControlHuntIntro].primary = 1;
+    CHunterAgent* riddenIn = AddHunter(kFlatX + 300.0f, kFlatZ, 0.0f, 1, {"Mildred"});
+    ASSERT_NE(riddenIn, nullptr);
+    ASSERT_NE(riddenIn->Seat().GetHolder(), nullptr) << "the ride-in is on her";
+    ASSERT_TRUE(RunUntil([&] { return riddenIn->Camera().GetIntroTimer() == 0.0f; }, 6.0f));
+    EXPECT_EQ(riddenIn->Seat().GetHolder(), nullptr);
+    EXPECT_EQ(offered(riddenIn), CHunterInventory::kEnterVehicle);
+}

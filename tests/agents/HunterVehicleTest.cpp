@@ -228,3 +228,56 @@ TEST_F(Vehicle, TheDriverSitsOnTheSeatFeetOnTheFootrestsHandsOnTheGrips) {
     EXPECT_GT(atv->GetSteeringAmount(), 0.9f) << "turned the other way";
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
+
+namespace {
+
+// The hunt intro's ride-in on the ATV. The sample level's paper target stands at
+// (60, 100) facing south, its frame 0.44 deep.
+class RideIn : public HolderFixture {
+protected:
+    // A hunter with the ATV whose intro starts at x, z (the ATV is made 5 m east
+    // of him, facing north), run until the intro has set him down.
+    CHunterAgent* RideInFrom(float x, float z) {
+        match->bindings[kControlHuntIntro].primary = 1;
+        CHunterInitData data = HunterData(x, z, 0.0f, {}, "Jim");
+        data.Items.push_back({"ATV", 0});
+        CHunterAgent* hunter = AddHunter(data, 1);
+        if (!hunter || !hunter->Seat().GetHolder())
+            return nullptr;
+        if (!RunUntil([&] { return hunter->Camera().GetIntroTimer() == 0.0f; }, 6.0f))
+            return nullptr;
+        return hunter;
+    }
+    static constexpr float kTargetFace = 100.0f - 2.2f;  // its feet reach 2.2 south
+};
+
+}  // namespace
+
+// Ridden in towards the target, the ATV parks clear of it: its nose (1 m ahead of
+// its middle) stops metres short of the target's feet, and the player who gets on
+// and drives forward moves off; on open ground the ride-in goes farther.
+TEST_F(RideIn, TheATVParksWithRoomAheadToDriveOff) {
+    CHunterAgent* toTarget = RideInFrom(10.0f, 0.0f);
+    ASSERT_NE(toTarget, nullptr) << (Errors().empty() ? "" : Errors().back());
+    auto* atv = ItemOf<CVehicleItem>(toTarget, 0);
+    ASSERT_NE(atv, nullptr);
+    const vec3 parked = atv->GetPosition();
+    EXPECT_NEAR(parked.x, 60.0f, 0.5f) << "it rode north";
+    EXPECT_GT(parked.z, 30.0f) << "it rode in";
+    EXPECT_GT(kTargetFace - (parked.z + 10.0f), 20.0f) << "its nose is at " << parked.z + 10.0f;
+
+    Run(1.2f);
+    ASSERT_EQ(toTarget->Inventory().GetAvailableAction(), CHunterInventory::kEnterVehicle);
+    Play("0 press E\n", 0.2f);
+    ASSERT_EQ(toTarget->Seat().GetHolder(), atv);
+    Play("0 down W\n", 0.5f);
+    EXPECT_GT(atv->GetPosition().z - parked.z, 5.0f) << "forward drives it on";
+    Play("0 up W\n", 0.1f);
+
+    CHunterAgent* inTheOpen = RideInFrom(kFlatX, kFlatZ);
+    ASSERT_NE(inTheOpen, nullptr);
+    auto* openAtv = ItemOf<CVehicleItem>(inTheOpen, 0);
+    ASSERT_NE(openAtv, nullptr);
+    EXPECT_GT(openAtv->GetPosition().z - kFlatZ, parked.z + 20.0f)
+        << "nothing ahead: a longer ride-in";
+}

@@ -1,5 +1,5 @@
 // Arrows in flight: how they fly, what becomes of them when they hit, and that
-// none is left behind when they hit nothing.
+// none is left behind when they hit nothing; the bolt seated on the crossbow.
 #include <gtest/gtest.h>
 
 #include "engine/world/SceneObject.h"
@@ -30,6 +30,21 @@ protected:
 };
 
 }  // namespace
+
+// The crossbow's bolt seated at its "@arrow" point, in both of the hunter's views,
+// shows while a bolt is loaded: it goes with the shot and comes back with the
+// reload.
+TEST_F(Arrows, TheSeatedBoltShowsWhileOneIsLoaded) {
+    for (int view : {CItemOwner::kFirstPerson, CItemOwner::kThirdPerson})
+        ASSERT_NE(crossbow->GetSeatedBolt(view), nullptr) << "view " << view;
+    for (int loaded : {0, 1, 0, 1}) {
+        crossbow->SetLoadedBullets(loaded);
+        Step(*crossbow);
+        for (int view : {CItemOwner::kFirstPerson, CItemOwner::kThirdPerson})
+            EXPECT_EQ(crossbow->GetSeatedBolt(view)->GetVisibility(), loaded ? 1.0f : 0.0f)
+                << "view " << view << ", " << loaded << " loaded";
+    }
+}
 
 TEST_F(Arrows, FlightUnderDragAndGravity) {
     CBowItem::Arrow still;

@@ -4,18 +4,37 @@
 // script holds "Move Forward"); they chat both ways, the host lists the players,
 // finishes the game (both copies get the results) and the match, and the client
 // is told the server ended it.
+// And a hunter who joins a hunt under way: the other client first sees him where
+// he entered, never at the level's middle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/NetworkPlay.h"
 #include "tests/scenarios/Scenario.h"
 
 namespace {
 
 using scenario::Shows;
+
+// The first place a log traces of the hunter of a player (metres):
+// "[trace] Hunter(3.1) "Player(1)" at 1.2, -3.4 m, heading 0, ...".
+bool FirstTracedPlace(const std::vector<std::string>& lines, const std::string& player, float* x,
+                      float* z) {
+    const std::string named = "\"" + player + "\" at ";
+    for (const std::string& line : lines) {
+        const size_t at = line.find(named);
+        if (line.rfind("[trace] Hunter(", 0) == 0 && at != std::string::npos &&
+            std::sscanf(line.c_str() + at + named.size(), "%f, %f m", x, z) == 2)
+            return true;
+    }
+    return false;
+}
 
 TEST(HostScenario, AHostWithALocalPlayerAndOneClient) {
     const int port = FreeUdpPort();
@@ -116,6 +135,59 @@ TEST(HostScenario, AHostOnASteppedClockCountsItsWaitForItsClientsInSeconds) {
     ASSERT_TRUE(Shows(c, {"*** Getting tree density information from level \"Kansas\"..."}));
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
+// A dedicated server, and two clients that enter one after the other. The first
+// client's copy of the second one's hunter shows first where that hunter entered
+// the game (his own log's first place), not at the level's middle for a frame
+// until his first status came.
+TEST(HostScenario, AJoiningHunterFirstShowsWhereHeEnteredOnTheOtherClient) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program server;
+    scenario::Program first;
+    scenario::Program second;
+    for (scenario::Program* p : {&server, &first, &second})
+        network_play::RemoveAnimalGroups(p->base);
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.push_back("-Dedicated_Server:TRUE");
+    CGameProcess& s = server.Start(options);
+    ASSERT_TRUE(s.WaitForOutLine(">>> Multi-player match started - dedicated server."))
+        << s.Report();
+    const auto enter = [&](scenario::Program& client, std::vector<std::string> args) {
+        args.push_back("-Connect:" + scenario::Address(port));
+        CGameProcess& c = client.Start(args);
+        size_t at = 0;
+        EXPECT_TRUE(Shows(c,
+                          {">>> Connection established.",
+                           "*** Getting tree density information from level \"Kansas\"..."},
+                          &at));
+        c.WriteLine("/EnterGame");
+        EXPECT_TRUE(Shows(c, {">>> Entered the game."}, &at));
+        return &c;
+    };
+    CGameProcess& a = *enter(first, {});
+    ASSERT_FALSE(HasFailure());
+    CGameProcess& b = *enter(second, {"-Seed:115"});
+    ASSERT_FALSE(HasFailure());
+    const std::string joiner = "Player(1)";
+    float bx = 0.0f, bz = 0.0f, ax = 0.0f, az = 0.0f;
+    ASSERT_TRUE(b.WaitUntil(
+        [&] { return FirstTracedPlace(b.LogLines(), joiner, &bx, &bz) || b.HasEnded(); }));
+    ASSERT_TRUE(FirstTracedPlace(b.LogLines(), joiner, &bx, &bz)) << b.Report();
+    ASSERT_GT(std::hypot(bx, bz), 2.0f) << "he entered near the middle: the story shows nothing";
+    ASSERT_TRUE(a.WaitUntil(
+        [&] { return FirstTracedPlace(a.LogLines(), joiner, &ax, &az) || a.HasEnded(); }));
+    ASSERT_TRUE(FirstTracedPlace(a.LogLines(), joiner, &ax, &az)) << a.Report();
+    EXPECT_LT(std::hypot(ax - bx, az - bz), 0.5f)
+        << "first seen at " << ax << ", " << az << "; he entered at " << bx << ", " << bz;
+
+    EXPECT_TRUE(scenario::QuitsNormally(b));
+    EXPECT_TRUE(scenario::QuitsNormally(a));
+    EXPECT_TRUE(scenario::QuitsNormally(s, "QUIT"));
+    for (CGameProcess* game : {&s, &a, &b})
+        for (const std::string& line : game->LogLines())
+            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
 }
 
 }  // namespace

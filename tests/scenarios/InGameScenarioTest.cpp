@@ -1,5 +1,6 @@
 // The in-game screen in the real program: the start point chosen on the level's
-// map, the exit dialog, recordings named through the in-game question; a host
+// map, the exit dialog, Escape as the ride-in sets the hunter down, recordings
+// named through the in-game question; a host
 // and a client chatting, the players list and a vote called with the exit
 // dialog's button; the wildlife remote control and its camera.
 #include <gtest/gtest.h>
@@ -8,12 +9,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/gfx/detail/Image.h"
 #include "support/GameProcess.h"
+#include "support/NetworkPlay.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
 
@@ -206,6 +210,72 @@ bool IsVoteGold(const uint8_t* p) {  // the vote box's title and border
 // A host and a client: chat typed on the host reaches the client's log and its
 // screen's message lines, F1 shows the host the players list, and a vote called
 // with the exit dialog's vote button reaches the client and shows in its vote box.
+// The frame the ride-in sets the hunter down: the match's frame ends the intro
+// before the frame's keys come, so the keys of that frame find it over. The
+// first story pins that frame (seed 115, steps of 0.02 s): F5 starts a
+// recording only once the intro is over, and of F5 at 5.73 s and again at
+// 5.75 s it is the second that starts it (had the first, the second would ask
+// for the recording's name). In the second story Escape comes in that frame,
+// and again two frames later: the first ends the intro (he is set down
+// already: nothing more happens, no "Leave the hunt?" over him), only the
+// second opens the exit dialog, over a hunter on his feet.
+TEST(InGameScenario, EscapeInTheFrameTheRideInSetsTheHunterDownEndsTheIntro) {
+    const auto hunt = [](const std::vector<std::pair<double, std::string>>& keys) {
+        auto program = std::make_unique<scenario::Program>();
+        network_play::RemoveAnimalGroups(program->base);
+        std::vector<std::pair<double, std::string>> lines = {{0, "line /MatchSingle -Season:Rut"},
+                                                             {0.51, "line /InitGame"},
+                                                             {1.01, "line /EnterGame"},
+                                                             {7.0, "line /Quit"}};
+        lines.insert(lines.end(), keys.begin(), keys.end());
+        program->base.WriteFile("ride-in.txt", scenario::TimedScript(lines));
+        CGameProcess& g =
+            program->Start({"-Seed:115", "-FrameStep:0.02", "-InputScript:ride-in.txt"});
+        EXPECT_TRUE(g.WaitForExit().ExitedWith(0)) << g.Report();
+        return program;
+    };
+    const std::string traced = "[trace] Hunter(";
+    const auto onFoot = [](const std::string& line) {
+        return line.rfind("[trace] Hunter(", 0) == 0 && line.find(", on foot") != std::string::npos;
+    };
+    const std::string exitOpened = "[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT\"";
+
+    // 5.75 s is the frame he is set down.
+    const auto pinned = hunt({{5.73, "press F5"}, {5.75, "press F5"}});
+    size_t at = 0;
+    ASSERT_TRUE(Shows(*pinned->game, {">>> Entered the game."}, &at));
+    std::vector<std::string> lines = pinned->game->LogLines();
+    const auto down = std::find_if(lines.begin() + at, lines.end(), onFoot);
+    ASSERT_NE(down, lines.end()) << pinned->game->Report();
+    const auto recording =
+        std::find(down, lines.end(), ">>> Recording game to \"Rec\\noname.tmp.rec\"...");
+    ASSERT_NE(recording, lines.end()) << "F5 at 5.75 s came before the set-down\n"
+                                      << pinned->game->Report();
+    for (const std::string& line : lines)
+        ASSERT_EQ(line.find("[ui] opened dialog"), std::string::npos)
+            << "F5 at 5.73 s came after the set-down: " << line;
+
+    const auto escaped = hunt({{5.75, "press ESCAPE"}, {5.79, "press ESCAPE"}});
+    lines = escaped->game->LogLines();
+    const auto opened = std::find(lines.begin(), lines.end(), exitOpened);
+    ASSERT_NE(opened, lines.end()) << "the later Escape opens it\n" << escaped->game->Report();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.rfind("[ui] opened dialog", 0) == 0 ||
+                                       line.rfind("[ui] closed dialog", 0) == 0;
+                            }),
+              1)
+        << "Escape in the frame he was set down opened the exit dialog, the later one closed "
+           "it\n"
+        << escaped->game->Report();
+    // Over a hunter on his feet: his last place traced before it is on foot.
+    const auto last =
+        std::find_if(std::make_reverse_iterator(opened), lines.rend(),
+                     [&](const std::string& line) { return line.rfind(traced, 0) == 0; });
+    ASSERT_NE(last, lines.rend());
+    EXPECT_TRUE(onFoot(*last)) << *last;
+}
+
 TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);

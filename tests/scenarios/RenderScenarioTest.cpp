@@ -93,13 +93,29 @@ std::string TreeStandScript() {
     return scenario::TimedScript(lines);
 }
 
+// The crossbow carried alone: loaded (R) once the hunter stands after his intro,
+// a screenshot held, raised to the eye ("Use Item"), a screenshot aimed, shot
+// ("Use Item" again), a screenshot after the shot.
+std::string CrossbowScript() {
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);  // the match, the game, the hunter entered
+    lines.insert(lines.end(), {{8.5, "press R"},
+                               {10.0, "press F10"},
+                               {10.5, "press Left_Ctrl"},
+                               {11.5, "press F10"},
+                               {12.0, "press Left_Ctrl"},
+                               {13.0, "press F10"}});
+    return scenario::TimedScript(lines);
+}
+
 using Picture = scenario::ShotPicture;
 
 // A hunt of seed 115 whose player carries one item only, `item` (no horse: the
 // hunter walks in on foot and stands 4 m north of the map's middle, facing
-// north, from 8 s), played by `script`; its screenshots, decoded.
+// north, from 8 s), played by `script`; its screenshots, decoded. `kept` names
+// the README pictures among them, by screenshot (an empty name keeps none).
 std::vector<Picture> CarryingOnly(const char* item, const std::string& script, int shots,
-                                  std::string* report) {
+                                  std::string* report, const std::vector<std::string>& kept = {}) {
     scenario::Program hunt;
     CPlayerProfile ranger;
     ranger.playerName = "Ranger";
@@ -122,6 +138,8 @@ std::vector<Picture> CarryingOnly(const char* item, const std::string& script, i
         Picture p;
         EXPECT_TRUE(p.Load(hunt.base, std::string("Screenshots/") + name)) << name;
         pictures.push_back(std::move(p));
+        if (i <= static_cast<int>(kept.size()) && !kept[i - 1].empty())
+            scenario::KeepPicture(hunt.base, std::string("Screenshots/") + name, kept[i - 1]);
     }
     EXPECT_TRUE(scenario::QuitsNormally(g));
     *report = g.Report();
@@ -304,6 +322,53 @@ TEST(RenderScenario, UpInTheTreeStandTheHunterSeesOutOfTheCrown) {
     EXPECT_TRUE(IsSky(level.At(100, 150))) << level.Rgb(100, 150);
     EXPECT_TRUE(IsGrass(down.At(450, 250))) << down.Rgb(450, 250);
     EXPECT_TRUE(IsGrass(down.At(320, 160))) << down.Rgb(320, 160);
+}
+
+// The crossbow's parts as the view shows them aimed: its limbs and metal dark
+// bluish grey, its string light, the bolt's wooden shaft brown (more red than
+// blue, where the rail under it is bluish).
+bool IsCrossbowLimb(const uint8_t* p) {
+    return p[0] < 70 && p[1] < 70 && p[2] < 75 && p[2] + 2 >= p[0];
+}
+bool IsCrossbowString(const uint8_t* p) {
+    return p[0] > 100 && p[1] > 100 && p[2] > 100;
+}
+bool IsBoltShaft(const uint8_t* p) {
+    return p[0] >= p[2] + 12 && p[0] > 40 && p[0] < 120 && p[1] < p[0];
+}
+
+// The crossbow raised to the eye (640 x 480, the view's middle at 320, 240):
+// held, it lies low at the right, the field in the middle column of the view;
+// aimed, it is raised to the middle, its stock filling that column from the
+// bottom of the view up to its rail just below the middle (row 260), its limbs
+// across the view there and its string drawn back across them (row 290).
+// Loaded, its bolt lies on the rail, at the middle column (rows 261 to 273); the
+// shot takes it away, and the crossbow stays raised, as the shot came aimed.
+TEST(RenderScenario, TheCrossbowIsRaisedToTheEyeAndItsBoltLeavesWithTheShot) {
+    QR_STORY_IN_RELEASE_ONLY("a picture story");
+    std::string report;
+    const std::vector<Picture> shots =
+        CarryingOnly("Crossbow", CrossbowScript(), 3, &report, {"", "hunt-crossbow-aimed"});
+    ASSERT_EQ(shots.size(), 3u);
+    const Picture& held = shots[0];
+    const Picture& aimed = shots[1];
+    const Picture& shot = shots[2];
+    ASSERT_EQ(held.image.width, 640) << report;
+    for (int y : {300, 380, 450})
+        EXPECT_TRUE(IsGrass(held.At(320, y)))
+            << "held: the field at row " << y << ", " << held.Rgb(320, y);
+    for (const auto& [name, p] :
+         {std::pair<const char*, const Picture*>{"aimed", &aimed}, {"after the shot", &shot}}) {
+        for (int y = 260; y < 480; y += 10)
+            EXPECT_FALSE(IsGrass(p->At(320, y)))
+                << name << ": the crossbow at row " << y << ", " << p->Rgb(320, y);
+        EXPECT_GT(p->Count(160, 258, 300, 285, IsCrossbowLimb), 400) << name << ": the left limb";
+        EXPECT_GT(p->Count(340, 258, 480, 285, IsCrossbowLimb), 400) << name << ": the right limb";
+        EXPECT_GT(p->Count(200, 285, 305, 300, IsCrossbowString), 20) << name << ": the string";
+        EXPECT_GT(p->Count(335, 285, 440, 300, IsCrossbowString), 20) << name << ": the string";
+    }
+    EXPECT_GT(aimed.Count(314, 261, 327, 274, IsBoltShaft), 12) << "the bolt on the rail";
+    EXPECT_EQ(shot.Count(314, 261, 327, 274, IsBoltShaft), 0) << "the bolt shot off";
 }
 
 }  // namespace
