@@ -119,8 +119,9 @@ TEST_F(HunterPeerStatus, AnHonestHuntersStatusesAreTakenAsTheyCome) {
 }
 
 // What another peer says of its hunter's speed is held to his gait: the copy
-// follows the statuses' stance and running bits for two seconds (its walker's limit
-// settles to them), then a status claims a speed. The sample hunter walks 5 km/h
+// follows the statuses' stance and running bits until its walker's limit settles to
+// them and the limits it had before are forgotten (the screen keeps the highest of
+// the last few seconds), then a status claims a speed. The sample hunter walks 5 km/h
 // and runs 14 standing, 2.5 and 5 crouched, 1 and 1.5 prone, up to a quarter faster
 // with Hardiness; the ATV goes 40 km/h.
 TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
@@ -152,7 +153,8 @@ TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
         status.Position = copy->GetBody()->GetPosition();
         status.Flags = c.flags;
         status.Velocity = vec3();
-        for (int frame = 0; frame < 2 * kFps; ++frame) {
+        const int settle = int((2.0f * CHunterSpeedScreen::kLimitMemory + 1.0f) * kFps);
+        for (int frame = 0; frame < settle; ++frame) {
             CHunterStatus still = status;
             copy->HoldPeerStatus(still);
             copy->SetStatus(still);
