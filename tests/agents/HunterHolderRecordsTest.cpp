@@ -18,6 +18,8 @@
 #include "agents/HunterHolderScreen.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterSpeedScreen.h"
+#include "agents/ItemStateRecord.h"
+#include "agents/PlaceScreen.h"
 #include "items/BlindItem.h"
 #include "items/VehicleItem.h"
 #include "tests/agents/HolderFixture.h"
@@ -269,6 +271,71 @@ TEST_F(HunterHolderRecords, AChainOfHoldersWithinReachIsHeldToTheSpeedsStore) {
         << ::testing::PrintToString(refusals);
     EXPECT_NE(std::find(refusals.begin(), refusals.end(), kTrophyAfar), refusals.end())
         << ::testing::PrintToString(refusals);
+}
+
+// A new copy whose item states seat him in a blind sits where the blind stands: the
+// place every peer takes of him holds there too. At the east wall, a blind 3 m
+// beyond it seats him where he may be; one 30 m beyond it (inside the margin other
+// records keep) is refused as a hunter placed outside the level.
+TEST_F(HunterHolderRecords, ANewCopySeatedInABlindIsHeldToWhereAHunterMayBe) {
+    const float walls = Walls();
+    for (const float beyond : {30.0f, 300.0f}) {
+        SCOPED_TRACE(beyond);
+        CHunterInitData data = HunterData(walls - 10.0f, 100.0f, 0.0f, {"Blind1"}, "Jim");
+        auto seat = std::make_unique<CPlaceableStateRecord>();
+        seat->Placed = 1;
+        seat->Occupied = 1;
+        seat->ObjectPosition = vec3(walls + beyond, 50.0f, 100.0f);
+        data.ItemStates.emplace_back(kItemBlind, std::move(seat));
+        CHunterAgent* copy = AddHunter(data, 0);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->Seat().GetHolder(), copy->Inventory().FindBlindItem()) << "seated";
+        const char* why = NewAgentRefusal(*copy);
+        EXPECT_EQ(why ? std::string(why) : "",
+                  beyond < 50.0f ? "" : "an agent placed outside the level");
+    }
+}
+
+// What this side sends of a hunter is a place every peer takes: his own copy, and
+// every copy where the match is decided, put past the walls' reach (here by hand)
+// is held back within it once its records are handled; a copy on a side that does
+// not decide keeps what it was told.
+TEST_F(HunterHolderRecords, WhatThisSideSendsOfAHunterIsAPlaceEveryPeerTakes) {
+    const float walls = Walls();
+    const struct {
+        const char* what;
+        int local, authority;
+        bool held;
+    } sides[] = {
+        {"the player's own", 1, 0, true},
+        {"a copy where the match is decided", 0, 1, true},
+        {"a copy on a client", 0, 0, false},
+    };
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.what);
+        match->authority = side.authority;
+        CHunterAgent* hunter = Copy("Blind1", walls - 20.0f, 100.0f);
+        ASSERT_NE(hunter, nullptr);
+        if (side.local) {
+            match->agents.erase(hunter->GetRef());
+            hunter = AddHunter(walls - 20.0f, 100.0f, 0.0f, 1, {"Blind1"});
+            ASSERT_NE(hunter, nullptr);
+        }
+        CFPSBody* body = hunter->GetBody();
+        const vec3 out(walls + 200.0f, body->GetPosition().y, -walls - 300.0f);
+        body->SetPosition(out);
+        hunter->HandleMessages();
+        hunter->FillStatus();
+        const vec3 at = body->GetPosition();
+        if (side.held) {
+            EXPECT_FLOAT_EQ(at.x, walls + CHunterAgent::kReachBeyondWalls);
+            EXPECT_FLOAT_EQ(at.z, -walls - CHunterAgent::kReachBeyondWalls);
+            EXPECT_EQ(AgentStatusRefusal(*hunter, *hunter->GetStatus()), nullptr);
+        } else {
+            EXPECT_EQ(at, out);
+        }
+    }
+    match->authority = 1;
 }
 
 // A refused record goes to no other peer; a record taken goes on as before.
