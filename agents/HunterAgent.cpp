@@ -539,7 +539,7 @@ void CHunterAgent::HoldPeerStatus(CAgentStatus& status) {
     CHunterSpeedScreen::Gait gait;
     gait.stance = flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand);
     gait.running = (flags & kFlagRunning) != 0;
-    gait.riding = (flags & kFlagVehicle) != 0;  // counts while the copy sits in it
+    gait.riding = (flags & kFlagVehicle) && m_holderScreen.MayRide();
     const int held = m_speedScreen.Hold(*hunter, gait, AgentGameTime());
     if (held & CHunterSpeedScreen::kHeldVelocity)
         m_messages.LogRefusal(CHunterSpeedScreen::kFastVelocity);

@@ -73,3 +73,9 @@ const char* CHunterHolderScreen::VehicleRefusal() const {
         return nullptr;  // nothing to get on, or on already: the bit changes nothing
     return WithinReach(vehicle->GetPosition()) ? nullptr : kFarRefusal;
 }
+
+bool CHunterHolderScreen::MayRide() const {
+    if (m_seat.GetHolder())
+        return m_seat.IsInVehicle() != 0;
+    return m_inventory.FindVehicleItem() && !VehicleRefusal();
+}

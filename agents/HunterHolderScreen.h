@@ -61,6 +61,9 @@ public:
     // Why the copy may not get on its vehicle at its status's word (null: it may):
     // the vehicle lies beyond reach.
     const char* VehicleRefusal() const;
+    // Whether his status's word that he rides may count: his copy sits on its
+    // vehicle, or is on foot with a vehicle VehicleRefusal lets him get on.
+    bool MayRide() const;
 
 private:
     // Whether a place lies within reach of the body (false without a body).

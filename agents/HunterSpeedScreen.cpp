@@ -19,19 +19,26 @@ float SpeedScreenAcross(const vec3& from, const vec3& to) {
 
 }  // namespace
 
-float CHunterSpeedScreen::Limit(const Gait& gait) const {
+float CHunterSpeedScreen::OnFootLimit(const Gait& gait) const {
     float limit =
         m_tuning.StanceVelocity(gait.stance, gait.running ? 1 : 0) * m_tuning.SpeedBoost();
-    const bool inVehicle = m_seat.IsInVehicle() != 0;
-    if (const CFPSWalker* walker = inVehicle ? nullptr : m_self.Walker())
+    if (const CFPSWalker* walker = m_seat.IsInVehicle() ? nullptr : m_self.Walker())
         limit = std::max(limit, FiniteOr(walker->Params().SpeedLimit, 0.0f));
-    const CHunterItem* vehicle = gait.riding && inVehicle ? m_seat.GetHolder() : nullptr;
-    if (const CItemResource* profile = vehicle ? vehicle->GetProfile() : nullptr) {
-        const float kmh = std::clamp(FiniteOr(profile->GetFloat(CItemResource::kMaxVelocity), 0.0f),
-                                     0.0f, CHunterTuning::kMaxKmh);
-        limit = std::max(limit, kmh * CHunterTuning::kSpeedFactor * kMostGallop);
-    }
     return std::clamp(limit, 0.0f, CHunterTuning::kMaxKmh * CHunterTuning::kSpeedFactor);
+}
+
+float CHunterSpeedScreen::RideLimit(const Gait& gait) const {
+    const CHunterItem* vehicle = gait.riding ? m_inventory.FindVehicleItem() : nullptr;
+    const CItemResource* profile = vehicle ? vehicle->GetProfile() : nullptr;
+    if (!profile)
+        return 0.0f;
+    const float kmh = std::clamp(FiniteOr(profile->GetFloat(CItemResource::kMaxVelocity), 0.0f),
+                                 0.0f, CHunterTuning::kMaxKmh);
+    return kmh * CHunterTuning::kSpeedFactor * kMostGallop;
+}
+
+float CHunterSpeedScreen::Limit(const Gait& gait) const {
+    return std::max(OnFootLimit(gait), RideLimit(gait));
 }
 
 float CHunterSpeedScreen::TopOf(float limit) const {
@@ -84,7 +91,7 @@ void CHunterSpeedScreen::TakeMove(const vec3& from, const vec3& to, double now) 
 }
 
 int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait, double now) {
-    const float top = TopOf(RecentLimit(Limit(gait), now));
+    const float top = TopOf(std::max(RecentLimit(OnFootLimit(gait), now), RideLimit(gait)));
     int held = 0;
     const float speed = Vec3Length(status.Velocity);
     if (speed > top) {

@@ -13,10 +13,11 @@
 // at once. The copy's own walker limit (which this side ramps from the statuses'
 // stance and running bits) counts too, so a hunter slowing down is never held below
 // what his peer's walker still allowed him; and since that peer's statuses may come
-// late and bunched while the copy's limit goes on ramping down, the highest limit
-// of the last kLimitMemory seconds (or more) counts. A vehicle's speed counts only
-// while the copy sits in it and the status says he rides; seated in a vehicle, the
-// walker limit (then the vehicle's) does not count on foot.
+// late and bunched while the copy's limit goes on ramping down, the highest on-foot
+// limit of the last kLimitMemory seconds (or more) counts. A vehicle's speed counts
+// only while the status says he rides it and his copy sits on it or may get on it
+// (CHunterAgent's gait); seated on a vehicle, the walker limit (then the vehicle's)
+// does not count on foot, and a vehicle's speed is never remembered.
 //
 // A holder record that moves the copy at once (getting into a blind or off a
 // vehicle) spends the store as a status's move does (TakeMove), so statuses and
@@ -62,26 +63,29 @@ public:
     static constexpr const char* kFastMove = "a hunter move beyond its speed";
 
     // What a status's flags say of the hunter's gait: his stance (CHunterTuning's),
-    // whether he runs, whether he rides a vehicle or horse.
+    // whether he runs, whether he rides his vehicle or horse (the status says so, and
+    // his copy sits on it or may get on it).
     struct Gait {
         int32_t stance = 0;
         bool running = false;
         bool riding = false;
     };
 
-    // The hunter's own speed limit in a gait (world units a second): the speed of
-    // the stance walking or running times the Hardiness boost; the vehicle's or
-    // horse's top speed (a horse's gallop) while he rides one his copy sits in; and
-    // this copy's walker limit unless the copy sits in a vehicle: whichever is
-    // highest.
+    // The hunter's own speed limits in a gait (world units a second). On foot: the
+    // speed of the stance walking or running times the Hardiness boost, or this
+    // copy's walker limit unless the copy sits on a vehicle, whichever is higher.
+    // Riding: the vehicle's or horse's top speed (a horse's gallop), 0 on foot.
+    // Limit is the higher of the two.
+    float OnFootLimit(const Gait& gait) const;
+    float RideLimit(const Gait& gait) const;
     float Limit(const Gait& gait) const;
     // The fastest the hunter may move in a gait now: Limit times kSpeedFactor plus
     // kSpeedShare, plus kSpeedSlack.
     float TopSpeed(const Gait& gait) const;
     // Holds a status of the hunter's peer in that gait, received at the game time
-    // `now` (seconds), to the top speed of the highest limit of the last
-    // kLimitMemory seconds, as above: kHeldVelocity and kHeldMove for what was held,
-    // 0 when it is taken as it came.
+    // `now` (seconds), to the top speed of the higher of the ride limit and the
+    // highest on-foot limit of the last kLimitMemory seconds, as above: kHeldVelocity
+    // and kHeldMove for what was held, 0 when it is taken as it came.
     static constexpr int kHeldVelocity = 1;
     static constexpr int kHeldMove = 2;
     int Hold(CHunterStatus& status, const Gait& gait, double now);

@@ -211,7 +211,7 @@ TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
                           ? CHunterAgent::kProne
                           : (c.flags & crouched ? CHunterAgent::kCrouch : CHunterAgent::kStand);
         gait.running = (c.flags & run) != 0;
-        gait.riding = (c.flags & riding) != 0;
+        gait.riding = (c.flags & riding) && !c.items.empty();
         const float top = copy->SpeedScreen().TopSpeed(gait);
         const float kept = Vec3Length(claim.Velocity);
         if (!c.held) {
@@ -227,11 +227,12 @@ TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
     }
 }
 
-// A vehicle's speed counts while the copy sits on it and his status says he rides:
-// his status's vehicle bit seats the copy on his ATV beside him, and 40 km/h is
-// taken; then his statuses go on foot without the record that gets him off (the
-// copy stays seated), and on foot he is held to his run again. With his ATV 50 m
-// off, the bit seats him on nothing and 40 km/h is held from the first.
+// A vehicle's speed counts while his status says he rides and his copy sits on it
+// or may get on it: his status's vehicle bit seats the copy on his ATV beside him,
+// and 40 km/h is taken (from the first status that says so); then his statuses go
+// on foot without the record that gets him off (the copy stays seated), and on foot
+// he is held to his run at once. With his ATV 50 m off, the bit seats him on nothing
+// and 40 km/h is held from the first.
 TEST_F(HunterPeerStatus, AVehiclesSpeedCountsOnlyWhileHisCopyRidesIt) {
     match->realItems = true;
     const uint32_t run = CHunterAgent::kFlagRunning, riding = CHunterAgent::kFlagVehicle;
@@ -263,6 +264,15 @@ TEST_F(HunterPeerStatus, AVehiclesSpeedCountsOnlyWhileHisCopyRidesIt) {
             copy->HoldPeerStatus(claim);
             return claim.Velocity.z / kKmh;
         };
+        // The first statuses that say he rides come before his copy gets on (a
+        // burst of them comes before the frame that seats it).
+        status.Flags = riding | run;
+        EXPECT_EQ(copy->Seat().IsInVehicle(), 0);
+        if (far) {
+            EXPECT_LT(claimed(40.0f), 39.0f) << "held";
+        } else {
+            EXPECT_NEAR(claimed(40.0f), 40.0f, 1e-3f) << "taken before the copy sits on it";
+        }
         follow(riding | run, 1.0f);
         EXPECT_EQ(copy->Seat().IsInVehicle(), far ? 0 : 1);
         if (far) {
@@ -270,7 +280,7 @@ TEST_F(HunterPeerStatus, AVehiclesSpeedCountsOnlyWhileHisCopyRidesIt) {
         } else {
             EXPECT_NEAR(claimed(40.0f), 40.0f, 1e-3f) << "taken";
         }
-        follow(run, 2.0f * CHunterSpeedScreen::kLimitMemory + 1.0f);
+        follow(run, 0.5f);  // a vehicle's speed is not remembered on foot
         EXPECT_EQ(copy->Seat().IsInVehicle(), far ? 0 : 1) << "no record got him off";
         CHunterSpeedScreen::Gait onFoot;
         onFoot.running = true;
