@@ -75,12 +75,9 @@ CHunterAgent::CHunterAgent(CLocalPeer* peer)
                   .taunts = m_taunts,
                   .player = m_playerRef,
                   .holders = m_holderScreen}),
-      m_speedScreen(
-          {.self = m_self, .tuning = m_tuning, .seat = m_seat, .inventory = m_inventory}),
-      m_holderScreen({.self = m_self,
-                      .seat = m_seat,
-                      .inventory = m_inventory,
-                      .speed = m_speedScreen}) {}
+      m_speedScreen({.self = m_self, .tuning = m_tuning, .seat = m_seat, .inventory = m_inventory}),
+      m_holderScreen(
+          {.self = m_self, .seat = m_seat, .inventory = m_inventory, .speed = m_speedScreen}) {}
 
 CHunterAgent::~CHunterAgent() {
     CHunterAgent::Done();

@@ -56,7 +56,8 @@ const char* CHunterHolderScreen::RecordRefusal(const EventStatusRecord& r) const
     if (!WithinReach(r.Vector1))
         return kFarRefusal;
     const CFPSBody* body = m_self.Body();
-    if (moves && HolderScreenAcross(body->GetPosition(), r.Vector1) > m_speed.StoreAt(AgentGameTime()))
+    if (moves &&
+        HolderScreenAcross(body->GetPosition(), r.Vector1) > m_speed.StoreAt(AgentGameTime()))
         return kFastRefusal;
     return nullptr;
 }

@@ -528,8 +528,7 @@ CHunterMessages::Reach CHunterMessages::ReachOf(const vec3& target, float range,
 }
 
 CHunterMessages::Reach CHunterMessages::ReachFrom(const vec3& from, float facing,
-                                                  const vec3& target, float range,
-                                                  float* metres) {
+                                                  const vec3& target, float range, float* metres) {
     const vec3 apart = target - from;
     *metres = Vec3Length(apart) / kWorldUnitsPerMetre;
     if (!std::isfinite(*metres) || !std::isfinite(range) || *metres > range + kRangeSlack)

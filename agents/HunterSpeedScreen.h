@@ -57,7 +57,7 @@ public:
     // A horse gallops up to this much of its profile's speed (its rider's skill).
     static constexpr float kMostGallop = 1.1f;
     static constexpr float kStoreSeconds = 3.0f;
-    static constexpr float kMostJump = 100.0f;  // world units (10 m)
+    static constexpr float kMostJump = 100.0f;   // world units (10 m)
     static constexpr float kLimitMemory = 3.0f;  // seconds
     static constexpr const char* kFastVelocity = "a hunter velocity beyond its stance and profile";
     static constexpr const char* kFastMove = "a hunter move beyond its speed";

@@ -31,11 +31,11 @@ const char* StatusValueRefusal(const CAgentStatus& status);
 
 // An agent's creation data: a movable agent's starting place (x, z), a bottle's
 // position, the placed blinds and stands and the vehicles standing free among a
-// hunter's item states ("an agent placed outside the level"); a movable agent's heading ("an agent with an angle
-// that is not finite", "an agent with an angle beyond its range"). Records of other
-// kinds pass. A train's or a car's start is only held within kFarthestCoordinate
-// here: the level's vehicles run on past its walls, and where one may be is its
-// route's business once it is made (agents/PlaceScreen.h).
+// hunter's item states ("an agent placed outside the level"); a movable agent's
+// heading ("an agent with an angle that is not finite", "an agent with an angle
+// beyond its range"). Records of other kinds pass. A train's or a car's start is only
+// held within kFarthestCoordinate here: the level's vehicles run on past its walls,
+// and where one may be is its route's business once it is made (agents/PlaceScreen.h).
 const char* CreationRefusal(const CSerializable& data);
 bool IsCreationInsideWorld(const CSerializable& data);
 

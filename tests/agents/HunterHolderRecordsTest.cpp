@@ -37,7 +37,7 @@ const std::string kTrophyAfar = "a trophy taken from afar";
 constexpr float kHolderReach = CHunterHolderScreen::kReach + CHunterHolderScreen::kReachSlack;
 
 class HunterHolderRecords : public HolderFixture {
-public:  // the table's rows call them
+public:                                  // the table's rows call them
     static constexpr int32_t kPeer = 7;  // the peer the copy's records come from
 
     // The walls of the sample level (world units from the middle, x and z alike).
@@ -86,7 +86,8 @@ public:  // the table's rows call them
         std::vector<std::string> out;
         for (const std::string& line : log_lines::AtLevel(*services->log, 'N'))
             if (line.rfind("*** Refused ", 0) == 0)
-                out.push_back(line.substr(12, line.size() - 12 - 19));  // less " from \"Hunter One\"."
+                out.push_back(
+                    line.substr(12, line.size() - 12 - 19));  // less " from \"Hunter One\"."
         return out;
     }
 };
@@ -117,8 +118,8 @@ TEST_F(HunterHolderRecords, AHolderRecordTakesTheCopyNoFartherThanItsReach) {
         // Sends the kind's records towards `at`; the holder record that carries the
         // place is the last.
         std::function<void(HunterHolderRecords&, CHunterAgent*, const vec3&)> act;
-        bool moves;         // an honest one takes the hunter to the place
-        bool neverHonest;   // refused wherever its place is
+        bool moves;        // an honest one takes the hunter to the place
+        bool neverHonest;  // refused wherever its place is
     };
     const Kind kinds[] = {
         {"enter a blind", "Blind1",
@@ -228,8 +229,7 @@ TEST_F(HunterHolderRecords, AHolderRecordTakesTheCopyNoFartherThanItsReach) {
             EXPECT_NE(std::find(refusals.begin(), refusals.end(), why), refusals.end())
                 << ::testing::PrintToString(refusals);
             if (animal) {
-                EXPECT_NE(std::find(refusals.begin(), refusals.end(), kTrophyAfar),
-                          refusals.end())
+                EXPECT_NE(std::find(refusals.begin(), refusals.end(), kTrophyAfar), refusals.end())
                     << ::testing::PrintToString(refusals);
             }
         }
@@ -345,8 +345,8 @@ TEST_F(HunterHolderRecords, ARefusedRecordIsNotPassedOn) {
     ASSERT_NE(copy, nullptr);
     Step(1);
     const vec3 at = copy->GetBody()->GetPosition();
-    copy->PostEvent(std::make_unique<EventStatusRecord>(
-        Record(E::kEnterBlind, at + vec3(900.0f, 0.0f, 0.0f))));
+    copy->PostEvent(
+        std::make_unique<EventStatusRecord>(Record(E::kEnterBlind, at + vec3(900.0f, 0.0f, 0.0f))));
     copy->PostEvent(
         std::make_unique<EventStatusRecord>(Record(E::kEnterBlind, at + vec3(30.0f, 0.0f, 0.0f))));
     copy->HandleMessages();

@@ -84,15 +84,14 @@ struct HolderIntruder {
         data.Z = at.z;
         Bytes bytes(4096);
         bytes.resize(static_cast<size_t>(data.Write(bytes.data(), 4096)));
-        raw.queues.Send(kQueueAgents,
-                        Cat({U16(2), Ref(id, 0), U8(kAgentPlayer), PlayerData(name), U8(0),
-                             Ref(id, 1), U8(kAgentHunter), bytes, U8(1),
-                             HunterStatus(at.x, at.y, at.z, 0.0f), U16(0)}));
+        raw.queues.Send(kQueueAgents, Cat({U16(2), Ref(id, 0), U8(kAgentPlayer), PlayerData(name),
+                                           U8(0), Ref(id, 1), U8(kAgentHunter), bytes, U8(1),
+                                           HunterStatus(at.x, at.y, at.z, 0.0f), U16(0)}));
     }
     void Status(const vec3& at, uint16_t flags, const vec3& velocity = vec3()) {
-        raw.queues.Send(kQueueStatuses, Cat({U16(1), Ref(id, 1),
-                                             HunterStatus(at.x, at.y, at.z, 0.0f, 0.0f, flags,
-                                                          velocity)}));
+        raw.queues.Send(
+            kQueueStatuses,
+            Cat({U16(1), Ref(id, 1), HunterStatus(at.x, at.y, at.z, 0.0f, 0.0f, flags, velocity)}));
     }
     EventStatusRecord Record(int kind, const vec3& at) const {
         EventStatusRecord r;
@@ -192,11 +191,11 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     mallory.Status(m0, kHolderStoryRiding | kHolderStoryRunning);
     ASSERT_TRUE(hostShows(mallory, "on ATV at")) << host.Report();
     // She gets off it 117 m away: refused, and she still sits on it.
-    mallory.Records({mallory.Record(EventStatusRecord::kLeaveVehicle,
-                                    m0 + vec3(0.0f, 0.0f, -1170.0f))});
-    ASSERT_TRUE(
-        pumpUntil([&] { return hostHas(refusedOf(mallory, "a holder beyond the hunter's reach")); }))
-        << host.Report();
+    mallory.Records(
+        {mallory.Record(EventStatusRecord::kLeaveVehicle, m0 + vec3(0.0f, 0.0f, -1170.0f))});
+    ASSERT_TRUE(pumpUntil([&] {
+        return hostHas(refusedOf(mallory, "a holder beyond the hunter's reach"));
+    })) << host.Report();
     EXPECT_TRUE(HolderStartsWith(lastOn(host, mallory).holder, "on ATV at"));
     // Still seated and never getting off, she runs at the ATV's speed on foot, and
     // leaps 60 m: held to her run. The ATV's speed would have taken the whole leap
@@ -206,9 +205,9 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
         return hostHas(refusedOf(mallory, "a hunter velocity beyond its stance and profile"));
     })) << host.Report();
     mallory.Status(m0 + vec3(0.0f, 0.0f, 600.0f), kHolderStoryRunning);
-    ASSERT_TRUE(
-        pumpUntil([&] { return hostHas(refusedOf(mallory, "a hunter move beyond its speed")); }))
-        << host.Report();
+    ASSERT_TRUE(pumpUntil([&] {
+        return hostHas(refusedOf(mallory, "a hunter move beyond its speed"));
+    })) << host.Report();
     ASSERT_TRUE(pumpUntil([&] { return lastOn(host, mallory).at.z > m0.z + 20.0f; }))
         << host.Report();
     const vec3 leapt = lastOn(host, mallory).at;
@@ -227,19 +226,18 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     // A leap of 120 m along the wall, held by her speed; then a blind 40 m past the
     // wall, and one 117 m off inside the level.
     trudy.Status(t0 + vec3(0.0f, 0.0f, -1200.0f), kHolderStoryRunning);
-    ASSERT_TRUE(
-        pumpUntil([&] { return hostHas(refusedOf(trudy, "a hunter move beyond its speed")); }))
-        << host.Report();
+    ASSERT_TRUE(pumpUntil([&] {
+        return hostHas(refusedOf(trudy, "a hunter move beyond its speed"));
+    })) << host.Report();
     trudy.Records({trudy.Record(EventStatusRecord::kEnterBlind,
                                 vec3(kHolderStoryWalls + 400.0f, 60.0f, t0.z - 150.0f))});
     ASSERT_TRUE(pumpUntil([&] {
         return hostHas(refusedOf(trudy, "a record placing something outside the level"));
     })) << host.Report();
-    trudy.Records(
-        {trudy.Record(EventStatusRecord::kEnterBlind, t0 + vec3(-1170.0f, 0.0f, 0.0f))});
-    ASSERT_TRUE(
-        pumpUntil([&] { return hostHas(refusedOf(trudy, "a holder beyond the hunter's reach")); }))
-        << host.Report();
+    trudy.Records({trudy.Record(EventStatusRecord::kEnterBlind, t0 + vec3(-1170.0f, 0.0f, 0.0f))});
+    ASSERT_TRUE(pumpUntil([&] {
+        return hostHas(refusedOf(trudy, "a holder beyond the hunter's reach"));
+    })) << host.Report();
     // She says she rides her ATV 60 m off at its speed: not seated, held to her run.
     trudy.Status(t0, kHolderStoryRiding | kHolderStoryRunning,
                  vec3(0.0f, 0.0f, kHolderStoryAtvSpeed));
