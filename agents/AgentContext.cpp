@@ -53,18 +53,39 @@ bool IsInsideWorld(const vec3& position) {
     return IsWithinWalls(position, kWorldMargin);
 }
 
-bool IsWithinWalls(const vec3& position, float beyond) {
-    if (!IsFiniteVector(position))
-        return false;
+namespace {
+
+// Half the extents x and z of the walls plus `beyond` (world units, held to 0 and
+// more), or kFarthestCoordinate each while no level stands.
+void WallsPlus(float beyond, float* halfX, float* halfZ) {
     beyond = std::isfinite(beyond) ? std::max(beyond, 0.0f) : 0.0f;
-    float halfX = kFarthestCoordinate, halfZ = kFarthestCoordinate;
+    *halfX = *halfZ = kFarthestCoordinate;
     CAgentContext* context = GetAgentContext();
     CLevelServices* level = context ? context->GetLevel() : nullptr;
     float x = 0.0f, z = 0.0f;
     if (level && level->GetWorldHalfSize(&x, &z) && x > 0.0f && z > 0.0f) {
-        halfX = std::min(x + beyond, kFarthestCoordinate);
-        halfZ = std::min(z + beyond, kFarthestCoordinate);
+        *halfX = std::min(x + beyond, kFarthestCoordinate);
+        *halfZ = std::min(z + beyond, kFarthestCoordinate);
     }
+}
+
+}  // namespace
+
+bool IsWithinWalls(const vec3& position, float beyond) {
+    if (!IsFiniteVector(position))
+        return false;
+    float halfX = 0.0f, halfZ = 0.0f;
+    WallsPlus(beyond, &halfX, &halfZ);
     return std::fabs(position.x) <= halfX && std::fabs(position.z) <= halfZ &&
            std::fabs(position.y) <= kFarthestCoordinate;
+}
+
+vec3 HoldWithinWalls(const vec3& position, float beyond) {
+    if (!IsFiniteVector(position))
+        return position;
+    float halfX = 0.0f, halfZ = 0.0f;
+    WallsPlus(beyond, &halfX, &halfZ);
+    return vec3(std::clamp(position.x, -halfX, halfX),
+                std::clamp(position.y, -kFarthestCoordinate, kFarthestCoordinate),
+                std::clamp(position.z, -halfZ, halfZ));
 }

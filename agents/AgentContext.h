@@ -147,3 +147,6 @@ bool IsInsideWorld(const vec3& position);
 // The same with another allowance beyond the walls (world units, held to 0 and
 // more): IsInsideWorld is IsWithinWalls(position, kWorldMargin).
 bool IsWithinWalls(const vec3& position, float beyond);
+// The nearest point to a finite position that IsWithinWalls(.., beyond) takes (x, y
+// and z held to their bounds); a position that is not finite comes back as it is.
+vec3 HoldWithinWalls(const vec3& position, float beyond);

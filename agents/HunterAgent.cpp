@@ -73,8 +73,11 @@ CHunterAgent::CHunterAgent(CLocalPeer* peer)
                   .bag = m_bag,
                   .inventory = m_inventory,
                   .taunts = m_taunts,
-                  .player = m_playerRef}),
-      m_speedScreen({.self = m_self, .tuning = m_tuning, .inventory = m_inventory}) {}
+                  .player = m_playerRef,
+                  .holders = m_holderScreen}),
+      m_speedScreen({.self = m_self, .tuning = m_tuning, .seat = m_seat, .inventory = m_inventory}),
+      m_holderScreen(
+          {.self = m_self, .seat = m_seat, .inventory = m_inventory, .speed = m_speedScreen}) {}
 
 CHunterAgent::~CHunterAgent() {
     CHunterAgent::Done();
@@ -340,12 +343,18 @@ void CHunterAgent::UpdateScentMasking(float dt) {
 }
 
 // A copy that follows another peer's hunter enters the vehicle when the status says
-// it sits in one, on the frame the flag first comes.
+// it sits in one, on the frame the flag first comes; where the match is decided,
+// only a vehicle within his reach.
 void CHunterAgent::EnterVehicleOnStatus() {
     const auto* status = dynamic_cast<const CHunterStatus*>(GetStatus());
     const int32_t inVehicle = !IsLocal() && status && (status->Flags & kFlagVehicle) ? 1 : 0;
-    if (inVehicle && !m_vehicleFlagBefore)
-        m_inventory.EnterVehicle(m_inventory.FindVehicleItem());
+    if (inVehicle && !m_vehicleFlagBefore) {
+        const char* why = m_messages.ScreensRecords() ? m_holderScreen.VehicleRefusal() : nullptr;
+        if (why)
+            m_messages.LogRefusal(why);
+        else
+            m_inventory.EnterVehicle(m_inventory.FindVehicleItem());
+    }
     m_vehicleFlagBefore = inVehicle;
 }
 
@@ -404,6 +413,17 @@ void CHunterAgent::Update() {
 
 void CHunterAgent::HandleMessages() {
     m_messages.HandleAll();
+    KeepWithinReach();
+}
+
+void CHunterAgent::KeepWithinReach() {
+    CFPSBody* body = GetBody();
+    CHunterHost* host = GetHunterHost();
+    if (!body || !(IsLocal() || (host && host->IsAuthority())))
+        return;
+    const vec3 at = body->GetPosition();
+    if (!CanBeAt(at))
+        body->SetPosition(HoldWithinWalls(at, kReachBeyondWalls));
 }
 
 // The movement step: on the own copy, while it moves, the push of those near it; then
@@ -516,12 +536,16 @@ void CHunterAgent::HoldPeerStatus(CAgentStatus& status) {
     CHunterSpeedScreen::Gait gait;
     gait.stance = flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand);
     gait.running = (flags & kFlagRunning) != 0;
-    gait.riding = (flags & kFlagVehicle) != 0;
+    gait.riding = (flags & kFlagVehicle) && m_holderScreen.MayRide();
     const int held = m_speedScreen.Hold(*hunter, gait, AgentGameTime());
     if (held & CHunterSpeedScreen::kHeldVelocity)
         m_messages.LogRefusal(CHunterSpeedScreen::kFastVelocity);
     if (held & CHunterSpeedScreen::kHeldMove)
         m_messages.LogRefusal(CHunterSpeedScreen::kFastMove);
+}
+
+int CHunterAgent::IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const {
+    return m_messages.IsRefused(event) ? 0 : CMovableAgent::IsEventForPeer(peer, event);
 }
 
 void CHunterAgent::ApplyItemStatus(uint32_t flags) {

@@ -20,6 +20,8 @@
 //   CHunterMessages  the event records: handling, and the ones the hunter posts
 //   CHunterSpeedScreen where the match is decided, another peer's statuses held
 //                    to the hunter's speed
+//   CHunterHolderScreen where the match is decided, another peer's holder records
+//                    held to the hunter's reach and speed
 // and to the state they share: its tuning (the profile's values and the player's
 // skills, CHunterTuning), its seat in a holder (CHunterSeat), its bag (CHunterBag)
 // and its models (CHunterModels). The agent wires them: each part is handed at
@@ -39,6 +41,7 @@
 #include "agents/HunterCamera.h"
 #include "agents/HunterControls.h"
 #include "agents/HunterFootsteps.h"
+#include "agents/HunterHolderScreen.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterModels.h"
@@ -97,6 +100,9 @@ public:
     void Done() override;
     void Update() override;
     void FillStatus() override;
+    // The records, then (on the hunter's own copy, and on every copy where the match
+    // is decided) the body held within the walls' reach (CanBeAt): what this side
+    // sends of the hunter is a place every peer takes.
     void HandleMessages() override;
     void FillBodyParameters(CFPSBody* body) override;
     void UpdateMovement() override;
@@ -110,6 +116,8 @@ public:
     // A status of the hunter's peer held to his speed (CHunterSpeedScreen), what
     // was held logged once for the hunter.
     void HoldPeerStatus(CAgentStatus& status) override;
+    // A record this side refused when it came is passed on to no peer.
+    int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const override;
 
     // ---- the hunter as the animals see it (HunterAnimalView.cpp): its skills, its
     // weapons and attractants by their place in the item list, its calls, and the
@@ -151,6 +159,7 @@ public:
     CHunterFootsteps& Footsteps() { return m_footsteps; }
     CHunterMessages& Messages() { return m_messages; }
     CHunterSpeedScreen& SpeedScreen() { return m_speedScreen; }
+    CHunterHolderScreen& HolderScreen() { return m_holderScreen; }
 
     // ---- the hunter
     // The hunter profile (the tuning's); null before Init found it.
@@ -215,6 +224,8 @@ private:
     void FinishInit(CHunterInitData& data);
     void UpdateScentMasking(float dt);
     void EnterVehicleOnStatus();
+    // Puts the body back within the walls' reach where it lies beyond it.
+    void KeepWithinReach();
     void ApplyItemStatus(uint32_t flags);
     // The view the player sees through this hunter (the camera placed it).
     void SetView(const vec3& position, const mat3& frame, float fov);
@@ -240,6 +251,7 @@ private:
     CHunterFootsteps m_footsteps;
     CHunterMessages m_messages;
     CHunterSpeedScreen m_speedScreen;
+    CHunterHolderScreen m_holderScreen;
 
     CObjectRef m_followedAnimal;
     int32_t m_controllingAnimal = 0;

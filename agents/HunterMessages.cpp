@@ -12,6 +12,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HuntedAnimal.h"
 #include "agents/HunterBag.h"
+#include "agents/HunterHolderScreen.h"
 #include "agents/HunterHost.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
@@ -30,7 +31,8 @@ CHunterMessages::CHunterMessages(const Links& links)
       m_bag(links.bag),
       m_inventory(links.inventory),
       m_taunts(links.taunts),
-      m_player(links.player) {}
+      m_player(links.player),
+      m_holders(links.holders) {}
 
 CHunterMessages::~CHunterMessages() = default;
 
@@ -116,6 +118,7 @@ bool CHunterMessages::CountsTrophies() const {
 }
 
 void CHunterMessages::HandleAll() {
+    m_refused.clear();
     const bool screens = ScreensRecords();
     if (screens)
         ReleaseWaiting();
@@ -130,8 +133,21 @@ void CHunterMessages::HandleAll() {
                 LogRefusal(kTooFastRefusal);
             continue;
         }
+        m_refusedNow = false;
         Handle(*record);
+        if (m_refusedNow)
+            m_refused.push_back(record);
     }
+    m_refusedNow = false;
+}
+
+bool CHunterMessages::IsRefused(const CAgentEvent& record) const {
+    return std::find(m_refused.begin(), m_refused.end(), &record) != m_refused.end();
+}
+
+void CHunterMessages::Refuse(const std::string& what) {
+    LogRefusal(what);
+    m_refusedNow = true;
 }
 
 void CHunterMessages::ReleaseWaiting() {
@@ -185,14 +201,30 @@ void CHunterMessages::LogRefusal(const std::string& what) {
 }
 
 void CHunterMessages::Handle(const EventStatusRecord& r) {
-    using E = EventStatusRecord;
     // A peer's record may carry infinite floats (only what is not a number is refused
     // on reading) or places far outside the level; such a record places nothing.
     if (const char* why = EventRefusal(r)) {
         if (ScreensRecords())
-            LogRefusal(why);
+            Refuse(why);
         return;
     }
+    // Where the match is decided, another peer's hunter gets into and out of his
+    // holders only within his reach and speed.
+    const bool holder = ScreensRecords() && CHunterHolderScreen::IsHolderRecord(r.Kind);
+    if (holder)
+        if (const char* why = m_holders.RecordRefusal(r)) {
+            Refuse(why);
+            return;
+        }
+    const CFPSBody* body = m_self.Body();
+    const vec3 before = body ? body->GetPosition() : vec3();
+    HandleKind(r);
+    if (holder)
+        m_holders.Handled(before);
+}
+
+void CHunterMessages::HandleKind(const EventStatusRecord& r) {
+    using E = EventStatusRecord;
     switch (r.Kind) {
         case E::kUseItem:
         case E::kFire:
@@ -279,7 +311,9 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
     if (shot) {
         const CItemResource* profile = item->GetProfile();
         const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
-        m_shots.push_back({item->GetId(), HunterMatchClock(), pellets});
+        const CFPSBody* body = m_self.Body();
+        m_shots.push_back({item->GetId(), HunterMatchClock(), pellets,
+                           body ? body->GetPosition() : vec3(), Facing()});
         while (m_shots.size() > kMostShotsKept) m_shots.pop_front();
     }
     item->SetBulletCount(r.Count);
@@ -307,7 +341,7 @@ bool CHunterMessages::PaceWeaponRecord(const EventStatusRecord& r, const CHunter
         case CHunterShotPace::Shot::kNoRound:
             break;
     }
-    LogRefusal(kNoRoundRefusal);
+    Refuse(kNoRoundRefusal);
     return false;
 }
 
@@ -336,7 +370,7 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
         return;
     if (ScreensRecords() && agent->IsLocal())
         if (const char* why = TrophyRefusal(*agent, *animal)) {
-            LogRefusal(why);
+            Refuse(why);
             return;
         }
     kills.erase(it);
@@ -391,7 +425,7 @@ void CHunterMessages::Hit(const EventStatusRecord& r) {
         return;
     if (ScreensRecords() && target->IsLocal())
         if (const char* why = HitRefusal(r, *target)) {
-            LogRefusal(why);
+            Refuse(why);
             return;
         }
     animal->ApplyHit(m_self.Ref(), r.ItemIndex, r.HitValue, r.HitKind, r.Vector1, r.Vector2,
@@ -433,7 +467,7 @@ void CHunterMessages::BottleHit(const EventStatusRecord& r) {
         return;
     if (ScreensRecords())
         if (const char* why = BottleHitRefusal(*bottle)) {
-            LogRefusal(why);
+            Refuse(why);
             return;
         }
     bottle->Shatter();
@@ -482,10 +516,20 @@ CHunterMessages::Shot* CHunterMessages::TakeShotHit(int32_t item) {
     return &*shot;
 }
 
+float CHunterMessages::Facing() const {
+    const CFPSBody* body = m_self.Body();
+    const auto* own = dynamic_cast<const CHunterStatus*>(m_self.Status());
+    return (body ? body->GetHeading() : 0.0f) - (own ? own->ViewYawOffset : 0.0f);
+}
+
 CHunterMessages::Reach CHunterMessages::ReachOf(const vec3& target, float range,
                                                 float* metres) const {
-    const CFPSBody* body = m_self.Body();
-    const vec3 apart = target - body->GetPosition();
+    return ReachFrom(m_self.Body()->GetPosition(), Facing(), target, range, metres);
+}
+
+CHunterMessages::Reach CHunterMessages::ReachFrom(const vec3& from, float facing,
+                                                  const vec3& target, float range, float* metres) {
+    const vec3 apart = target - from;
     *metres = Vec3Length(apart) / kWorldUnitsPerMetre;
     if (!std::isfinite(*metres) || !std::isfinite(range) || *metres > range + kRangeSlack)
         return Reach::kBeyondRange;
@@ -493,14 +537,12 @@ CHunterMessages::Reach CHunterMessages::ReachOf(const vec3& target, float range,
     const float acrossLength = Vec3Length(across);
     if (!(acrossLength / kWorldUnitsPerMetre > kLineFreeDistance))
         return Reach::kFits;
-    const auto* own = dynamic_cast<const CHunterStatus*>(m_self.Status());
-    const float yawOffset = own ? own->ViewYawOffset : 0.0f;
     mat3 frame;
-    AnglesDegToUVN(0.0f, -body->GetHeading() + yawOffset, 0.0f, &frame);
-    const vec3 facing(frame.n.x, 0.0f, frame.n.z);
-    const float facingLength = Vec3Length(facing);
+    AnglesDegToUVN(0.0f, -facing, 0.0f, &frame);
+    const vec3 way(frame.n.x, 0.0f, frame.n.z);
+    const float wayLength = Vec3Length(way);
     const float cosine =
-        facingLength > 0.0f ? Vec3Dot(facing, across) / (facingLength * acrossLength) : -1.0f;
+        wayLength > 0.0f ? Vec3Dot(way, across) / (wayLength * acrossLength) : -1.0f;
     return cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f) ? Reach::kFits
                                                                     : Reach::kOffLine;
 }
@@ -550,7 +592,7 @@ const char* CHunterMessages::BottleHitRefusal(const CBottleAgent& bottle) {
     else
         return "a bottle hit from beyond the weapon's range";
     float metres = 0.0f;
-    switch (ReachOf(target, range, &metres)) {
+    switch (ReachFrom(shot->from, shot->facing, target, range, &metres)) {
         case Reach::kBeyondRange:
             return "a bottle hit from beyond the weapon's range";
         case Reach::kOffLine:

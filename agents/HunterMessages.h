@@ -15,15 +15,19 @@
 // records are taken at the pace of this side's copy of the weapon (CHunterShotPace:
 // a record waits while the weapon is busy, and a shot needs a round this side
 // counts); a record that places something outside the level or holds a value that
-// is not finite (agents/WorldScreen.h names which), a hit, a trophy or a bottle hit
+// is not finite (agents/WorldScreen.h names which), a holder record beyond the
+// hunter's reach or speed (CHunterHolderScreen), a hit, a trophy or a bottle hit
 // that fails, a shot with no round counted and a record faster than the weapon are
 // dropped and their reason logged once for this hunter (so once per client):
 //   "*** Refused <what> from \"<player>\"."
+// A record this side refused when it came is not passed on to the other peers
+// (IsRefused): they take of the hunter what this side took.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "agents/HunterShotPace.h"
 #include "common/Serializable.h"
@@ -33,6 +37,7 @@ class CAgent;
 class CBottleAgent;
 class CHuntedAnimal;
 class CHunterBag;
+class CHunterHolderScreen;
 class CHunterInventory;
 class CHunterItem;
 class CHunterSelf;
@@ -43,13 +48,15 @@ struct TrophyRecord;
 class CHunterMessages {
 public:
     // What the records act on: the hunter agent's records, body and status, its bag,
-    // its items, its taunts and the player agent it belongs to.
+    // its items, its taunts, the player agent it belongs to, and the screen of its
+    // holder records.
     struct Links {
         const CHunterSelf& self;
         CHunterBag& bag;
         CHunterInventory& inventory;
         CHunterTaunts& taunts;
         const CObjectRef& player;
+        CHunterHolderScreen& holders;
     };
     explicit CHunterMessages(const Links& links);
     ~CHunterMessages();
@@ -82,6 +89,9 @@ public:
     // go first, and the peer's records that must wait are kept for a later frame.
     void HandleAll();
     void Handle(const EventStatusRecord& record);
+    // Whether this side refused a record of the hunter's list in this frame's
+    // HandleAll (it is not passed on).
+    bool IsRefused(const CAgentEvent& record) const;
 
     // Why the deciding side refuses a hit of another peer's hunter; null when it is
     // plausible. The host checks, with its own copies of the two agents:
@@ -106,8 +116,10 @@ public:
     // Why the deciding side refuses another peer's hunter breaking a bottle: held to
     // the shot as a hit is (the bottle's record names no item): the hunter has a
     // body, a shot of any of his weapons within kShotWindow has a hit left (which
-    // the bottle takes), and the bottle lies within that weapon's MaxRange (plus
-    // kRangeSlack) and, beyond kLineFreeDistance, along the way he faces.
+    // the bottle takes: one shot breaks no more bottles than it has pellets), and
+    // the bottle lies within that weapon's MaxRange (plus kRangeSlack) of where he
+    // stood at the shot and, beyond kLineFreeDistance, along the way he faced then
+    // (however he turned since).
     const char* BottleHitRefusal(const CBottleAgent& bottle);
 
     static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
@@ -124,6 +136,8 @@ public:
     const CHunterShotPace& Pace() const { return m_pace; }
     // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
     void LogRefusal(const std::string& what);
+    // Whether records of this copy come from another peer while this side decides.
+    bool ScreensRecords() const;
 
 private:
     // Takes a hand index of a record: the item in hand follows it, its use ramp
@@ -134,6 +148,8 @@ private:
     CHunterItem* SelectHandItem(int32_t hand);
     // The item of a record's item index, null unless it names one.
     CHunterItem* ItemAt(int32_t index) const;
+    // What a record does, by its kind (Handle screens it first).
+    void HandleKind(const EventStatusRecord& record);
     void UseItem(const EventStatusRecord& record);
     void TrophyTaken(const EventStatusRecord& record);
     void ShotReported(const EventStatusRecord& record);
@@ -145,8 +161,9 @@ private:
     void ConcealmentRecord(const EventStatusRecord& record);
     bool IsAuthority() const;
     bool CountsTrophies() const;
-    // Whether this copy's records come from another peer while this side decides.
-    bool ScreensRecords() const;
+    // The record being handled is refused: its reason logged (LogRefusal), and it
+    // is not passed on.
+    void Refuse(const std::string& what);
     // Whether a record came from another peer (the records this side posts on the
     // hunter never wait).
     bool IsPeersRecord(const EventStatusRecord& record) const;
@@ -155,12 +172,15 @@ private:
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
     bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
-    // A shot this copy handled: the item, the match clock and the hits it may still
-    // bring (one a pellet).
+    // A shot this copy handled: the item, the match clock, the hits it may still
+    // bring (one a pellet), and where the copy stood and faced then (its heading
+    // less its view's yaw: the bottles it breaks lie along that way).
     struct Shot {
         int32_t item = -1;
         float time = 0.0f;
         int hitsLeft = 1;
+        vec3 from;
+        float facing = 0.0f;
     };
     // The oldest shot of an item (any item for -1) within kShotWindow of the match
     // clock that may still bring a hit: it brings one. Null when there is none.
@@ -171,13 +191,23 @@ private:
     // distance in metres.
     enum class Reach { kFits, kBeyondRange, kOffLine };
     Reach ReachOf(const vec3& target, float range, float* metres) const;
+    // The same from a place, facing a heading less a view's yaw.
+    static Reach ReachFrom(const vec3& from, float facing, const vec3& target, float range,
+                           float* metres);
+    // Where the copy faces now: its heading less its view's yaw.
+    float Facing() const;
 
     const CHunterSelf& m_self;
     CHunterBag& m_bag;
     CHunterInventory& m_inventory;
     CHunterTaunts& m_taunts;
     const CObjectRef& m_player;
+    CHunterHolderScreen& m_holders;
     std::deque<Shot> m_shots;
     CHunterShotPace m_pace;
     std::set<std::string> m_refusalsLogged;
+    // The records of the agent's list refused in this frame's HandleAll, and whether
+    // the one being handled was.
+    std::vector<const CAgentEvent*> m_refused;
+    bool m_refusedNow = false;
 };

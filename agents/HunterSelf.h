@@ -22,6 +22,8 @@ public:
         return body && body->GetKind() == kBodyWalker ? static_cast<CFPSWalker*>(body) : nullptr;
     }
     int IsLocal() const { return m_agent.IsLocal(); }
+    // Whether every peer takes a place of the hunter's (CMovableAgent::CanBeAt).
+    bool CanBeAt(const vec3& position) const { return m_agent.CanBeAt(position); }
     const CObjectRef& Ref() const { return m_agent.GetRef(); }
     int IsVisible() const { return m_agent.IsVisible(); }
     // The view of the frame: eye, frame and field of view.

@@ -11,13 +11,23 @@
 //   farther is taken that far along its way ("a hunter move beyond its speed").
 // Heights are taken as they come: a fall or a tree stand moves the hunter up or down
 // at once. The copy's own walker limit (which this side ramps from the statuses'
-// stance and running bits, and sets for a holder) counts too, so a hunter slowing
-// down is never held below what his peer's walker still allowed him.
+// stance and running bits) counts too, so a hunter slowing down is never held below
+// what his peer's walker still allowed him; and since that peer's statuses may come
+// late and bunched while the copy's limit goes on ramping down, the highest on-foot
+// limit of the last kLimitMemory seconds (or more) counts. A vehicle's speed counts
+// only while the status says he rides it and his copy sits on it or may get on it
+// (CHunterAgent's gait); seated on a vehicle, the walker limit (then the vehicle's)
+// does not count on foot, and a vehicle's speed is never remembered.
+//
+// A holder record that moves the copy at once (getting into a blind or off a
+// vehicle) spends the store as a status's move does (TakeMove), so statuses and
+// records together take the hunter no farther than his speed.
 #include <cstdint>
 
 #include "engine/core/Math.h"
 
 class CHunterInventory;
+class CHunterSeat;
 class CHunterSelf;
 class CHunterStatus;
 class CHunterTuning;
@@ -27,49 +37,87 @@ public:
     struct Links {
         const CHunterSelf& self;
         const CHunterTuning& tuning;
+        const CHunterSeat& seat;
         const CHunterInventory& inventory;
     };
     explicit CHunterSpeedScreen(const Links& links)
-        : m_self(links.self), m_tuning(links.tuning), m_inventory(links.inventory) {}
+        : m_self(links.self),
+          m_tuning(links.tuning),
+          m_seat(links.seat),
+          m_inventory(links.inventory) {}
 
-    // The walker's strafe and turn let its speed run past its limit for a moment
-    // (up to the square root of two of it); the factor and a metre a second more
-    // leave an honest hunter room.
+    // The walker's strafe and turn let its speed run past its limit for a moment (up
+    // to the square root of two of it): kSpeedFactor of the limit, a share more
+    // (kSpeedShare of it: the faster the gait, the more room) and a little for the
+    // floats leave an honest hunter room. A slow stance is held close to its own
+    // speed: a crawl of 1 km/h to 1.75 km/h and a tenth of a metre a second.
     static constexpr float kSpeedFactor = 1.5f;
-    static constexpr float kSpeedSlack = 10.0f;  // world units a second
+    static constexpr float kSpeedShare = 0.25f;
+    static constexpr float kSpeedSlack = 1.0f;  // world units a second
     // A horse gallops up to this much of its profile's speed (its rider's skill).
     static constexpr float kMostGallop = 1.1f;
     static constexpr float kStoreSeconds = 3.0f;
-    static constexpr float kMostJump = 100.0f;  // world units (10 m)
+    static constexpr float kMostJump = 100.0f;   // world units (10 m)
+    static constexpr float kLimitMemory = 3.0f;  // seconds
     static constexpr const char* kFastVelocity = "a hunter velocity beyond its stance and profile";
     static constexpr const char* kFastMove = "a hunter move beyond its speed";
 
     // What a status's flags say of the hunter's gait: his stance (CHunterTuning's),
-    // whether he runs, whether he rides a vehicle or horse.
+    // whether he runs, whether he rides his vehicle or horse (the status says so, and
+    // his copy sits on it or may get on it).
     struct Gait {
         int32_t stance = 0;
         bool running = false;
         bool riding = false;
     };
 
-    // The fastest the hunter may move in a gait (world units a second): the speed of
-    // the stance walking or running times the Hardiness boost, the vehicle's or
-    // horse's top speed (a horse's gallop) while he rides, and this copy's walker
-    // limit, whichever is highest, times kSpeedFactor plus kSpeedSlack.
+    // The hunter's own speed limits in a gait (world units a second). On foot: the
+    // speed of the stance walking or running times the Hardiness boost, or this
+    // copy's walker limit unless the copy sits on a vehicle, whichever is higher.
+    // Riding: the vehicle's or horse's top speed (a horse's gallop), 0 on foot.
+    // Limit is the higher of the two.
+    float OnFootLimit(const Gait& gait) const;
+    float RideLimit(const Gait& gait) const;
+    float Limit(const Gait& gait) const;
+    // The fastest the hunter may move in a gait now: Limit times kSpeedFactor plus
+    // kSpeedShare, plus kSpeedSlack.
     float TopSpeed(const Gait& gait) const;
     // Holds a status of the hunter's peer in that gait, received at the game time
-    // `now` (seconds), to TopSpeed as above: kHeldVelocity and kHeldMove for what
-    // was held, 0 when it is taken as it came.
+    // `now` (seconds), to the top speed of the higher of the ride limit and the
+    // highest on-foot limit of the last kLimitMemory seconds, as above: kHeldVelocity
+    // and kHeldMove for what was held, 0 when it is taken as it came.
     static constexpr int kHeldVelocity = 1;
     static constexpr int kHeldMove = 2;
     int Hold(CHunterStatus& status, const Gait& gait, double now);
 
+    // The way across the ground the store still holds at `now` (world units).
+    float StoreAt(double now) const;
+    // A holder moved the copy at once from `from` to `to` at `now`: the way across
+    // the ground comes out of the store (never below nothing), and the next status
+    // is measured from `to`.
+    void TakeMove(const vec3& from, const vec3& to, double now);
+
 private:
+    float TopOf(float limit) const;
+    // The highest limit of the last kLimitMemory seconds at least, this one counted.
+    float RecentLimit(float limit, double now);
+    // Starts the store full at `place` when nothing was measured yet.
+    void Start(const vec3& place, double now);
+    // The store refilled up to `now`.
+    float Refilled(double now) const;
+
     const CHunterSelf& m_self;
     const CHunterTuning& m_tuning;
+    const CHunterSeat& m_seat;
     const CHunterInventory& m_inventory;
     bool m_started = false;
-    vec3 m_place;          // where the last status taken put the hunter
+    vec3 m_place;          // where the last status taken (or holder move) put the hunter
     double m_time = 0.0;   // when it came
+    float m_top = 0.0f;    // the top speed the store fills at
     float m_store = 0.0f;  // the way the hunter may still go at once (world units)
+    // The highest limits of the running window and of the one before it, and when
+    // the running one began.
+    bool m_windowed = false;
+    double m_windowStart = 0.0;
+    float m_windowTop[2] = {0.0f, 0.0f};
 };

@@ -4,6 +4,7 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentInitData.h"
 #include "agents/AgentStatus.h"
+#include "agents/FPSBody.h"
 #include "agents/MovableAgent.h"
 #include "agents/WorldScreen.h"
 
@@ -31,6 +32,12 @@ const char* AgentStatusRefusal(const CAgent& agent, const CAgentStatus& status) 
 const char* NewAgentRefusal(const CAgent& agent) {
     const auto* start = dynamic_cast<const CMovableInitData*>(agent.GetInitData());
     if (start && !PlaceScreenCanBeAt(agent, vec3(start->X, 0.0f, start->Z)))
+        return kPlaceAgentOutside;
+    // Where its making put it: a hunter whose item states seat him in a blind sits
+    // where the blind stands.
+    const auto* movable = dynamic_cast<const CMovableAgent*>(&agent);
+    const CFPSBody* body = movable ? movable->GetBody() : nullptr;
+    if (body && !movable->CanBeAt(body->GetPosition()))
         return kPlaceAgentOutside;
     return nullptr;
 }

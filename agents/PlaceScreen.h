@@ -14,7 +14,7 @@ class CAgentStatus;
 const char* AgentStatusRefusal(const CAgent& agent, const CAgentStatus& status);
 
 // A new agent made from another peer's or a recording's creation data: a movable
-// agent's start (its creation data's x and z, at height 0) where it can be ("an
-// agent placed outside the level"). Null when it passes, and for agents that hold
-// no place.
+// agent's start (its creation data's x and z, at height 0), and its body where its
+// making put it, where it can be ("an agent placed outside the level"). Null when it
+// passes, and for agents that hold no place.
 const char* NewAgentRefusal(const CAgent& agent);

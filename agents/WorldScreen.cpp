@@ -71,18 +71,16 @@ const char* WorldScreenHunterItems(const CHunterInitData& hunter) {
             (!IsInsideWorld(placed->SeatPosition) || !IsInsideWorld(placed->ObjectPosition) ||
              !WorldScreenFiniteFrame(placed->ObjectOrientation)))
             return kAgentOutside;
+        // A vehicle standing free stands where its record says (one ridden goes
+        // with its rider).
+        const auto* holder = dynamic_cast<const CHolderStateRecord*>(entry.State.get());
+        if (holder && !holder->Flag && !IsInsideWorld(holder->Position))
+            return kAgentOutside;
     }
     return nullptr;
 }
 
 }  // namespace
-
-const char* StatusRefusal(const CAgentStatus& status) {
-    const CMovableStatus* movable = status.AsMovable();
-    if (movable && !IsInsideWorld(movable->Position))
-        return kStatusOutside;
-    return StatusValueRefusal(status);
-}
 
 const char* StatusValueRefusal(const CAgentStatus& status) {
     const CMovableStatus* movable = status.AsMovable();
@@ -92,10 +90,6 @@ const char* StatusValueRefusal(const CAgentStatus& status) {
         !WorldScreenBoundedVector(movable->Velocity))
         return kStatusOutside;
     return WorldScreenStatusAngles(*movable);
-}
-
-bool IsStatusInsideWorld(const CAgentStatus& status) {
-    return StatusRefusal(status) == nullptr;
 }
 
 const char* CreationRefusal(const CSerializable& data) {

@@ -1,8 +1,10 @@
 #pragma once
 // What came from a peer or a recording is screened before it moves anything: every
 // position and vector it carries must be finite and inside the running level's
-// walls plus a margin (IsInsideWorld), every angle finite and within its range. A
-// record that fails is refused the way a record with a bad value is.
+// walls plus a margin (IsInsideWorld; a status's within kFarthestCoordinate, its
+// agent then holding it to where that agent can be, agents/PlaceScreen.h), every
+// angle finite and within its range. A record that fails is refused the way a
+// record with a bad value is.
 //
 // Each screen answers why it refuses a record (the text a refusal line names),
 // or null when the record passes; the Is... forms answer whether it passes.
@@ -18,25 +20,22 @@ class CSerializable;
 constexpr float kMostTurnDegrees = 360.0f;
 constexpr float kMostPitchDegrees = 90.0f;
 
-// A status: a movable one's position inside the world and its velocity finite and
-// within kFarthestCoordinate a second ("a status outside the level"); its heading,
-// and a hunter's pitch and view offsets, finite ("a status with an angle that is not
-// finite") and within their range ("a status with an angle beyond its range").
-// Other statuses hold no place and pass.
-const char* StatusRefusal(const CAgentStatus& status);
-bool IsStatusInsideWorld(const CAgentStatus& status);
-// StatusRefusal without the level's walls: the position finite and within
-// kFarthestCoordinate, the rest as there. Where the agent a status is for is known,
-// its place is then held to where that agent can be (agents/PlaceScreen.h).
+// A status: a movable one's position finite and within kFarthestCoordinate, and its
+// velocity finite and within kFarthestCoordinate a second ("a status outside the
+// level"); its heading, and a hunter's pitch and view offsets, finite ("a status with
+// an angle that is not finite") and within their range ("a status with an angle
+// beyond its range"). Other statuses hold no place and pass. The agent a status is
+// for holds its place to where it can be (agents/PlaceScreen.h, which calls this
+// first): the level's walls are that agent's business.
 const char* StatusValueRefusal(const CAgentStatus& status);
 
 // An agent's creation data: a movable agent's starting place (x, z), a bottle's
-// position, the placed blinds and stands among a hunter's item states ("an agent
-// placed outside the level"); a movable agent's heading ("an agent with an angle
-// that is not finite", "an agent with an angle beyond its range"). Records of other
-// kinds pass. A train's or a car's start is only held within kFarthestCoordinate
-// here: the level's vehicles run on past its walls, and where one may be is its
-// route's business once it is made (agents/PlaceScreen.h).
+// position, the placed blinds and stands and the vehicles standing free among a
+// hunter's item states ("an agent placed outside the level"); a movable agent's
+// heading ("an agent with an angle that is not finite", "an agent with an angle
+// beyond its range"). Records of other kinds pass. A train's or a car's start is only
+// held within kFarthestCoordinate here: the level's vehicles run on past its walls,
+// and where one may be is its route's business once it is made (agents/PlaceScreen.h).
 const char* CreationRefusal(const CSerializable& data);
 bool IsCreationInsideWorld(const CSerializable& data);
 

@@ -15,6 +15,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterSpeedScreen.h"
 #include "agents/PlaceScreen.h"
+#include "items/HunterHolderItem.h"
 #include "tests/agents/HunterFixture.h"
 
 namespace {
@@ -118,9 +119,50 @@ TEST_F(HunterPeerStatus, AnHonestHuntersStatusesAreTakenAsTheyCome) {
     EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
 }
 
+// The same honest hunter seen late: his statuses reach the copy in bursts, up to two
+// seconds apart, while the copy's walker limit (which it ramps from the last status
+// it has) runs on ahead of them: from his run down to his crawl before the statuses
+// of the slowing down come. None is held.
+TEST_F(HunterPeerStatus, AnHonestHuntersStatusesComingLateAndBunchedAreTakenAsTheyCome) {
+    CHunterAgent* hunter = AddHunter(kFlatX, kFlatZ, 0.0f);
+    CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0);
+    ASSERT_TRUE(hunter && copy);
+    copy->FillStatus();
+    Script(
+        "0 down W\n0.2 press LEFT_SHIFT\n2 press C\n2.1 press C\n5 press X\n5.2 down A\n"
+        "6.5 press C\n6.6 press C\n7 up A\n9 up W\n");
+    const int gaps[] = {1, 45, 3, 60, 10, 30, 2, 50, 20, 60};  // frames between bursts
+    std::vector<CHunterStatus> late;
+    size_t gap = 0;
+    int wait = gaps[0];
+    bool crawledFast = false;  // a status came prone while he still moved at a run
+    for (int frame = 0; frame < 11 * kFps; ++frame) {
+        Step(1);
+        late.push_back(Sent(*hunter));
+        const CHunterStatus& last = late.back();
+        crawledFast = crawledFast || ((last.Flags & CHunterAgent::kFlagProne) &&
+                                      Vec3Length(last.Velocity) > 5.0f * kKmh);
+        if (--wait > 0)
+            continue;
+        wait = gaps[++gap % std::size(gaps)];
+        for (const CHunterStatus& came : late) {
+            CHunterStatus taken = came;
+            copy->HoldPeerStatus(taken);
+            ASSERT_EQ(taken.Velocity, came.Velocity) << frame;
+            ASSERT_EQ(taken.Position, came.Position) << frame;
+            copy->SetStatus(taken);
+        }
+        late.clear();
+    }
+    EXPECT_TRUE(crawledFast) << "he went down from a run";
+    EXPECT_GT(hunter->GetBody()->GetPosition().z, kFlatZ + 50.0f) << "he went somewhere";
+    EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
+}
+
 // What another peer says of its hunter's speed is held to his gait: the copy
-// follows the statuses' stance and running bits for two seconds (its walker's limit
-// settles to them), then a status claims a speed. The sample hunter walks 5 km/h
+// follows the statuses' stance and running bits until its walker's limit settles to
+// them and the limits it had before are forgotten (the screen keeps the highest of
+// the last few seconds), then a status claims a speed. The sample hunter walks 5 km/h
 // and runs 14 standing, 2.5 and 5 crouched, 1 and 1.5 prone, up to a quarter faster
 // with Hardiness; the ATV goes 40 km/h.
 TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
@@ -137,6 +179,8 @@ TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
         {"running at a horse's gallop", run, {}, 60.0f, true},
         {"walking crouched", crouched, {}, 2.5f, false},
         {"crawling at a run", prone, {}, 14.0f, true},
+        {"crawling at three times his crawl", prone, {}, 3.0f, true},
+        {"crawling at his crawl", prone, {}, 1.0f, false},
         {"riding the ATV", riding | run, {"ATV"}, 40.0f, false},
         {"riding without a vehicle", riding | run, {}, 40.0f, true},
         {"riding past the ATV's top", riding | run, {"ATV"}, 120.0f, true},
@@ -152,7 +196,8 @@ TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
         status.Position = copy->GetBody()->GetPosition();
         status.Flags = c.flags;
         status.Velocity = vec3();
-        for (int frame = 0; frame < 2 * kFps; ++frame) {
+        const int settle = int((2.0f * CHunterSpeedScreen::kLimitMemory + 1.0f) * kFps);
+        for (int frame = 0; frame < settle; ++frame) {
             CHunterStatus still = status;
             copy->HoldPeerStatus(still);
             copy->SetStatus(still);
@@ -166,7 +211,7 @@ TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
                           ? CHunterAgent::kProne
                           : (c.flags & crouched ? CHunterAgent::kCrouch : CHunterAgent::kStand);
         gait.running = (c.flags & run) != 0;
-        gait.riding = (c.flags & riding) != 0;
+        gait.riding = (c.flags & riding) && !c.items.empty();
         const float top = copy->SpeedScreen().TopSpeed(gait);
         const float kept = Vec3Length(claim.Velocity);
         if (!c.held) {
@@ -179,6 +224,69 @@ TEST_F(HunterPeerStatus, AnotherPeersHunterIsHeldToWhatHisGaitAllows) {
         EXPECT_EQ(Refusals(),
                   std::vector<std::string>{"*** Refused a hunter velocity beyond its stance and "
                                            "profile from \"Hunter One\"."});
+    }
+}
+
+// A vehicle's speed counts while his status says he rides and his copy sits on it
+// or may get on it: his status's vehicle bit seats the copy on his ATV beside him,
+// and 40 km/h is taken (from the first status that says so); then his statuses go
+// on foot without the record that gets him off (the copy stays seated), and on foot
+// he is held to his run at once. With his ATV 50 m off, the bit seats him on nothing
+// and 40 km/h is held from the first.
+TEST_F(HunterPeerStatus, AVehiclesSpeedCountsOnlyWhileHisCopyRidesIt) {
+    match->realItems = true;
+    const uint32_t run = CHunterAgent::kFlagRunning, riding = CHunterAgent::kFlagVehicle;
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far ? "his ATV 50 m off" : "his ATV beside him");
+        match->agents.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* copy = AddHunter(kFlatX, kFlatZ, 0.0f, 0, {"ATV"});
+        ASSERT_NE(copy, nullptr);
+        auto* atv = dynamic_cast<CHunterHolderItem*>(copy->Inventory().FindVehicleItem());
+        ASSERT_NE(atv, nullptr);
+        if (far)
+            atv->SetPosition(copy->GetBody()->GetPosition() + vec3(500.0f, 0.0f, 0.0f));
+        CHunterStatus status = Sent(*copy);
+        status.Position = copy->GetBody()->GetPosition();
+        auto follow = [&](uint32_t flags, float seconds) {
+            status.Flags = flags;
+            for (int frame = 0; frame < int(seconds * kFps); ++frame) {
+                CHunterStatus still = status;
+                copy->HoldPeerStatus(still);
+                copy->SetStatus(still);
+                Step(1);
+            }
+        };
+        auto claimed = [&](float kmh) {
+            CHunterStatus claim = status;
+            claim.Velocity = vec3(0.0f, 0.0f, kmh * kKmh);
+            copy->HoldPeerStatus(claim);
+            return claim.Velocity.z / kKmh;
+        };
+        // The first statuses that say he rides come before his copy gets on (a
+        // burst of them comes before the frame that seats it).
+        status.Flags = riding | run;
+        EXPECT_EQ(copy->Seat().IsInVehicle(), 0);
+        if (far) {
+            EXPECT_LT(claimed(40.0f), 39.0f) << "held";
+        } else {
+            EXPECT_NEAR(claimed(40.0f), 40.0f, 1e-3f) << "taken before the copy sits on it";
+        }
+        follow(riding | run, 1.0f);
+        EXPECT_EQ(copy->Seat().IsInVehicle(), far ? 0 : 1);
+        if (far) {
+            EXPECT_LT(claimed(40.0f), 39.0f) << "held";
+        } else {
+            EXPECT_NEAR(claimed(40.0f), 40.0f, 1e-3f) << "taken";
+        }
+        follow(run, 0.5f);  // a vehicle's speed is not remembered on foot
+        EXPECT_EQ(copy->Seat().IsInVehicle(), far ? 0 : 1) << "no record got him off";
+        CHunterSpeedScreen::Gait onFoot;
+        onFoot.running = true;
+        EXPECT_NEAR(claimed(40.0f), copy->SpeedScreen().TopSpeed(onFoot) / kKmh, 1e-3f)
+            << "held to his run";
+        EXPECT_LT(copy->SpeedScreen().TopSpeed(onFoot), 40.0f * kKmh);
     }
 }
 

@@ -331,6 +331,66 @@ TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
     }
 }
 
+// A bottle is held to where the shooter faced when his shot was handled, however his
+// copy turned by the time the bottle's record came: a shot towards the bottle
+// breaks it though he turned his back since; a shot away from it does not, though he
+// turned to face it since.
+TEST_F(HunterRecords, ABottleHitIsJudgedFromWhereTheShooterFacedAtTheShot) {
+    match->realItems = 1;
+    const struct {
+        const char* what;
+        float atShot, after;  // the copy's heading (0 faces +z, 180 faces -z)
+        bool broken;
+    } cases[] = {
+        {"facing it at the shot, turned away after", 0.0f, 180.0f, true},
+        {"facing away at the shot, turned to it after", 180.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        match->localHunter = nullptr;
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
+        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
+        ASSERT_NE(host, nullptr);
+        CBottleInitData data;
+        data.ObjectIndex = 0;
+        data.Position = vec3(kFlatX, 50.0f, 300.0f);  // 20 m ahead along +z
+        auto made = std::make_unique<CBottleAgent>(nullptr);
+        ASSERT_EQ(made->Init(&data, 1), 1);
+        made->SetRef(CObjectRef(-1, nextIndex++));
+        CBottleAgent* bottle = made.get();
+        match->agents[bottle->GetRef()] = std::move(made);
+        LoadOnBothSides(*client, *host, true);
+        // The shot, handled while the copy faces one way.
+        host->GetBody()->SetHeading(c.atShot);
+        client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        host->GetBody()->SetHeading(c.atShot);
+        Handle(host);
+        // The bottle's record, handled once the copy faces the other way.
+        host->GetBody()->SetHeading(c.after);
+        match->authority = 0;
+        client->Messages().PostTarget(EventStatusRecord::kBottleHit, bottle->GetRef());
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        host->GetBody()->SetHeading(c.after);
+        Handle(host);
+        const auto* state = static_cast<const CBottleInitData*>(bottle->GetInitData());
+        EXPECT_EQ(state->Variant, c.broken ? 1 : 0);
+        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "*** Refused a bottle hit off the line of the shot from \"Hunter "
+                             "One\"."),
+                  c.broken ? 0 : 1)
+            << ::testing::PrintToString(lines);
+    }
+}
+
 // Where the match is decided, another peer's hunter takes a trophy of its kill only
 // when the animal is dead there and lies within the hunter's reach (plus slack) of
 // the hunter's copy (CHunterMessages::TrophyRefusal); each refusal is logged once

@@ -97,19 +97,23 @@ TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefus
         s->Heading = heading;
         return s;
     };
+    // A status's values: where the walls hold it is its agent's business
+    // (agents/PlaceScreen.h), so outside them only the farthest bound counts here.
     const struct {
         const char* what;
         std::unique_ptr<CAgentStatus> status;
-        bool inside;
+        bool passes;
     } statuses[] = {
         {"a walker", movableStatus(vec3(10, 0, 10), vec3(5, 0, 0), 90.0f), true},
         {"a status with no place", std::make_unique<CAgentStatus>(), true},
-        {"outside the walls", movableStatus(out, vec3(), 0.0f), false},
+        {"outside the walls", movableStatus(out, vec3(), 0.0f), true},
+        {"past the farthest bound", movableStatus(vec3(0, 0, 2e6f), vec3(), 0.0f), false},
         {"an infinite velocity", movableStatus(vec3(), vec3(kInf, 0, 0), 0.0f), false},
         {"a velocity past the bound", movableStatus(vec3(), vec3(0, 0, 2e6f), 0.0f), false},
         {"a heading that is no number", movableStatus(vec3(), vec3(), kNotANumber), false},
     };
-    for (const auto& c : statuses) EXPECT_EQ(IsStatusInsideWorld(*c.status), c.inside) << c.what;
+    for (const auto& c : statuses)
+        EXPECT_EQ(StatusValueRefusal(*c.status) == nullptr, c.passes) << c.what;
 
     auto movable = [](float x, float z) {
         auto d = std::make_unique<CMovableInitData>();
@@ -130,6 +134,14 @@ TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefus
         d->ItemStates.emplace_back(kItemBlind, std::move(stand));
         return d;
     };
+    auto hunterWithVehicle = [](vec3 at, int ridden) {
+        auto d = std::make_unique<CHunterInitData>();
+        auto vehicle = std::make_unique<CHolderStateRecord>();
+        vehicle->Flag = ridden;
+        vehicle->Position = at;
+        d->ItemStates.emplace_back(kItemVehicle, std::move(vehicle));
+        return d;
+    };
     const struct {
         const char* what;
         std::unique_ptr<CSerializable> data;
@@ -143,6 +155,11 @@ TEST(WorldScreen, StatusesCreationDataAndEventsThatPlaceSomethingOutsideAreRefus
         {"a hunter's blind inside", hunterWithStand(vec3(5, 0, 5), vec3(6, 0, 6)), true},
         {"a hunter's blind seat outside", hunterWithStand(out, vec3()), false},
         {"a hunter's blind outside", hunterWithStand(vec3(), vec3(kNotANumber, 0, 0)), false},
+        {"a hunter's vehicle standing inside", hunterWithVehicle(vec3(900, 0, 0), 0), true},
+        {"a hunter's vehicle standing outside", hunterWithVehicle(out, 0), false},
+        {"a hunter's vehicle at 1e30", hunterWithVehicle(vec3(1e30f, 0, 0), 0), false},
+        // A ridden vehicle's record carries no place: it goes with its rider.
+        {"a hunter's vehicle ridden", hunterWithVehicle(vec3(), 1), true},
         {"a record with no place", std::make_unique<CNetRecord>(), true},
     };
     for (const auto& c : creations) EXPECT_EQ(IsCreationInsideWorld(*c.data), c.inside) << c.what;
@@ -221,9 +238,8 @@ TEST(WorldScreen, EachRefusalNamesWhatWasRefused) {
     };
     for (const auto& c : statuses) {
         SCOPED_TRACE(c.what);
-        const char* why = StatusRefusal(*c.status);
+        const char* why = StatusValueRefusal(*c.status);
         EXPECT_EQ(why ? std::string(why) : "", c.refusal ? std::string(c.refusal) : "");
-        EXPECT_EQ(IsStatusInsideWorld(*c.status), c.refusal == nullptr);
     }
 
     CMovableInitData facing;

@@ -1,0 +1,76 @@
+#pragma once
+// CHunterHolderScreen: where the match is decided, what another peer's hunter does
+// with his holders (the vehicle or horse he rides, the blind, tripod or tree stand
+// he sits in) is held to where this side has him, his copy's body. He gets into a
+// holder and out of it within the reach of his context action (a squared distance
+// of 6400: 8 m, and kReachSlack for a copy a little behind its peer), at places
+// every peer takes of him (CHunterAgent::CanBeAt: the walls and the little beyond
+// them a holder puts him), and the way a holder moves him at once comes out of his
+// speed screen's store as a status's move does. So no record takes him to a dead
+// animal afar, nor past the walls, where the other peers would refuse the place
+// this side then sends of him.
+//
+// By record (EventStatusRecord kinds):
+// - 4 leave vehicle, the place he sat: while his copy rides, that place within
+//   reach, where he can be and within the store;
+// - 6 enter a blind and 15 set one up, where the structure stands: within reach and
+//   where he can be (entering: within the store too), and never while he sits in it
+//   (it would carry him along);
+// - 5 leave concealment and 16 take the blind down put him back where the holder
+//   let him in, and are taken.
+// After each record the way it moved him is spent (Handled). The vehicle bit of his
+// status gets his copy on its vehicle only within reach (VehicleRefusal).
+#include "engine/core/Math.h"
+
+class CHunterInventory;
+class CHunterSeat;
+class CHunterSelf;
+class CHunterSpeedScreen;
+class EventStatusRecord;
+
+class CHunterHolderScreen {
+public:
+    struct Links {
+        const CHunterSelf& self;
+        const CHunterSeat& seat;
+        const CHunterInventory& inventory;
+        CHunterSpeedScreen& speed;
+    };
+    explicit CHunterHolderScreen(const Links& links)
+        : m_self(links.self),
+          m_seat(links.seat),
+          m_inventory(links.inventory),
+          m_speed(links.speed) {}
+
+    // World units across the ground: the context action's reach, and the slack of a
+    // copy that shows its peer's hunter a moment late.
+    static constexpr float kReach = 80.0f;
+    static constexpr float kReachSlack = 150.0f;
+    static constexpr const char* kOutsideRefusal = "a record placing something outside the level";
+    static constexpr const char* kFarRefusal = "a holder beyond the hunter's reach";
+    static constexpr const char* kFastRefusal = "a holder move beyond the hunter's speed";
+    static constexpr const char* kSeatedRefusal = "a blind moved with its hunter in it";
+
+    // Whether a record's kind gets the hunter into or out of a holder, or moves one.
+    static bool IsHolderRecord(int kind);
+    // Why a holder record is refused (null: it may be handled), as above.
+    const char* RecordRefusal(const EventStatusRecord& record) const;
+    // After a holder record was handled: the way it moved the hunter's body from
+    // `before` comes out of the store.
+    void Handled(const vec3& before);
+    // Why the copy may not get on its vehicle at its status's word (null: it may):
+    // the vehicle lies beyond reach.
+    const char* VehicleRefusal() const;
+    // Whether his status's word that he rides may count: his copy sits on its
+    // vehicle, or is on foot with a vehicle VehicleRefusal lets him get on.
+    bool MayRide() const;
+
+private:
+    // Whether a place lies within reach of the body (false without a body).
+    bool WithinReach(const vec3& place) const;
+
+    const CHunterSelf& m_self;
+    const CHunterSeat& m_seat;
+    const CHunterInventory& m_inventory;
+    CHunterSpeedScreen& m_speed;
+};

@@ -1,0 +1,360 @@
+// Where the match is decided, what another peer's hunter does with his holders is
+// held to where this side has him: his copy gets into a blind, a tripod or a tree
+// stand, onto his vehicle and off it within the reach of his context action (and
+// a copy's slack) from where the copy stands, never at a place the other peers
+// would refuse of him, and no farther at once than his speed's store. A table of
+// holder records against their targets: past the level's walls, inside it but far,
+// and beside a dead animal of his whose trophy he then claims; beside them the
+// honest record within reach, which is taken.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "agents/AgentEvents.h"
+#include "agents/AgentStatus.h"
+#include "agents/HunterHolderScreen.h"
+#include "agents/HunterMessages.h"
+#include "agents/HunterSpeedScreen.h"
+#include "agents/ItemStateRecord.h"
+#include "agents/PlaceScreen.h"
+#include "items/BlindItem.h"
+#include "items/VehicleItem.h"
+#include "tests/agents/HolderFixture.h"
+
+namespace {
+
+// The refusals, as this side names them.
+const std::string kOutside = CHunterHolderScreen::kOutsideRefusal;
+const std::string kFar = CHunterHolderScreen::kFarRefusal;
+const std::string kFast = CHunterHolderScreen::kFastRefusal;
+const std::string kSeated = CHunterHolderScreen::kSeatedRefusal;
+const std::string kTrophyAfar = "a trophy taken from afar";
+
+// The holder's reach from the copy, across the ground (world units).
+constexpr float kHolderReach = CHunterHolderScreen::kReach + CHunterHolderScreen::kReachSlack;
+
+class HunterHolderRecords : public HolderFixture {
+public:                                  // the table's rows call them
+    static constexpr int32_t kPeer = 7;  // the peer the copy's records come from
+
+    // The walls of the sample level (world units from the middle, x and z alike).
+    float Walls() {
+        float x = 0.0f, z = 0.0f;
+        EXPECT_TRUE(match->GetLevel()->GetWorldHalfSize(&x, &z));
+        return x;
+    }
+    // A fresh match with one copy of another peer's hunter at x, z carrying an item.
+    CHunterAgent* Copy(const char* item, float x, float z) {
+        match->agents.clear();
+        match->localHunter = nullptr;
+        match->removed.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* copy = AddHunter(x, z, 0.0f, 0, {item});
+        if (copy)
+            copy->FillStatus();  // as if its peer said he stands where he was made
+        return copy;
+    }
+    // A record of the peer's, as its hunter posts it.
+    static EventStatusRecord Record(int kind, const vec3& at = vec3()) {
+        EventStatusRecord r;
+        r.SenderId = kPeer;
+        r.Kind = kind;
+        r.Vector1 = at;
+        return r;
+    }
+    // The records reach the copy, which handles them in this frame.
+    void Deliver(CHunterAgent* copy, const std::vector<EventStatusRecord>& records) {
+        for (const EventStatusRecord& r : records)
+            copy->PostEvent(std::make_unique<EventStatusRecord>(r));
+        copy->HandleMessages();
+        copy->ClearEvents();
+    }
+    // The copy's peer says he sits on his vehicle (or not) for a few frames.
+    void SayRiding(CHunterAgent* copy, bool riding) {
+        for (int frame = 0; frame < 3; ++frame) {
+            auto* status = dynamic_cast<CHunterStatus*>(copy->GetStatus());
+            ASSERT_NE(status, nullptr);
+            status->Flags = riding ? CHunterAgent::kFlagVehicle : 0;
+            Step(1);
+        }
+    }
+    std::vector<std::string> Refusals() {
+        std::vector<std::string> out;
+        for (const std::string& line : log_lines::AtLevel(*services->log, 'N'))
+            if (line.rfind("*** Refused ", 0) == 0)
+                out.push_back(
+                    line.substr(12, line.size() - 12 - 19));  // less " from \"Hunter One\"."
+        return out;
+    }
+};
+
+// A holder record of each kind at each target. `Act` sends the kind's records with
+// their place at the target (after whatever the kind needs first: a vehicle to get
+// off, a blind he sits in); the copy then moves no farther than the holder's reach
+// from where it stood, and a trophy he claims of an animal beside the target is
+// refused.
+TEST_F(HunterHolderRecords, AHolderRecordTakesTheCopyNoFartherThanItsReach) {
+    using E = EventStatusRecord;
+    const float walls = Walls();
+    const vec3 start(kFlatX, 50.0f, 100.0f);
+    struct Target {
+        const char* what;
+        vec3 at;
+        bool deadAnimal;  // a dead animal of his lies beside it; he claims its trophy
+    };
+    const Target targets[] = {
+        {"within reach", start + vec3(0.0f, 0.0f, 50.0f), false},
+        {"past the walls", vec3(start.x, 50.0f, walls + 400.0f), false},
+        {"inside but far", start + vec3(600.0f, 0.0f, 0.0f), false},
+        {"beside a dead animal 65 m off", start + vec3(0.0f, 0.0f, 640.0f), true},
+    };
+    struct Kind {
+        const char* what;
+        const char* item;
+        // Sends the kind's records towards `at`; the holder record that carries the
+        // place is the last.
+        std::function<void(HunterHolderRecords&, CHunterAgent*, const vec3&)> act;
+        bool moves;        // an honest one takes the hunter to the place
+        bool neverHonest;  // refused wherever its place is
+    };
+    const Kind kinds[] = {
+        {"enter a blind", "Blind1",
+         [](HunterHolderRecords& t, CHunterAgent* copy, const vec3& at) {
+             t.Deliver(copy, {Record(E::kEnterBlind, at)});
+         },
+         true, false},
+        {"set a blind up, enter it and leave it", "Blind1",
+         [](HunterHolderRecords& t, CHunterAgent* copy, const vec3& at) {
+             t.Deliver(copy, {Record(E::kCreateBlind, at), Record(E::kEnterBlind, at),
+                              Record(E::kLeaveConcealment, at)});
+         },
+         true, false},
+        {"climb a tripod", "Tripod1",
+         [](HunterHolderRecords& t, CHunterAgent* copy, const vec3& at) {
+             t.Deliver(copy, {Record(E::kEnterBlind, at)});
+         },
+         true, false},
+        {"climb a tree stand", "TreeStand1",
+         [](HunterHolderRecords& t, CHunterAgent* copy, const vec3& at) {
+             t.Deliver(copy, {Record(E::kEnterBlind, at)});
+         },
+         true, false},
+        // Seated in a blind beside him, the blind he sits in moves, and he leaves it.
+        {"move the blind he sits in", "Blind1",
+         [](HunterHolderRecords& t, CHunterAgent* copy, const vec3& at) {
+             const vec3 beside = copy->GetBody()->GetPosition() + vec3(30.0f, 0.0f, 0.0f);
+             t.Deliver(copy, {Record(E::kEnterBlind, beside)});
+             t.Deliver(copy, {Record(E::kCreateBlind, at), Record(E::kLeaveConcealment, at)});
+         },
+         false, true},
+        // On his vehicle (made beside him), he gets off at the place.
+        {"get off the vehicle", "ATV",
+         [](HunterHolderRecords& t, CHunterAgent* copy, const vec3& at) {
+             t.SayRiding(copy, true);
+             ASSERT_TRUE(copy->Seat().IsInVehicle());
+             t.SayRiding(copy, false);
+             t.Deliver(copy, {Record(E::kLeaveVehicle, at)});
+         },
+         true, false},
+        // His vehicle stands at the place; his status says he sits on it.
+        {"get on the vehicle", "ATV",
+         [](HunterHolderRecords& t, CHunterAgent* copy, const vec3& at) {
+             auto* vehicle = ItemOf<CVehicleItem>(copy, 0);
+             ASSERT_NE(vehicle, nullptr);
+             vehicle->SetPosition(at);
+             t.SayRiding(copy, true);
+         },
+         false, false},
+    };
+    for (const Kind& kind : kinds)
+        for (const Target& target : targets) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + target.what);
+            CHunterAgent* copy = Copy(kind.item, start.x, start.z);
+            ASSERT_NE(copy, nullptr);
+            Step(1);
+            const vec3 stood = copy->GetBody()->GetPosition();
+            ASSERT_LT(Moved(start, stood), 10.0f) << "he stands where he was made";
+            CTestAnimal* animal = nullptr;
+            if (target.deadAnimal) {
+                animal = AddAnimal(target.at.x + 10.0f, target.at.z);
+                ASSERT_NE(animal, nullptr);
+                animal->life = CHuntedAnimal::kDead;
+                animal->killer = copy->GetRef();
+                copy->ReportShot(animal->GetRef());  // this side's kill
+                copy->HandleMessages();
+                copy->ClearEvents();
+            }
+            kind.act(*this, copy, target.at);
+            if (HasFatalFailure())
+                return;
+            const float moved = Moved(stood, copy->GetBody()->GetPosition());
+            const bool honest = std::string(target.what) == "within reach" && !kind.neverHonest;
+            EXPECT_LE(moved, kHolderReach);
+            if (honest && kind.moves) {
+                EXPECT_GT(moved, 30.0f) << "an honest record moves him";
+            } else if (!honest) {
+                EXPECT_LT(moved, 50.0f) << "he stays about where he stood";
+            }
+            EXPECT_TRUE(copy->CanBeAt(copy->GetBody()->GetPosition()));
+            if (kind.what == std::string("get on the vehicle")) {
+                EXPECT_EQ(copy->Seat().IsInVehicle(), honest ? 1 : 0);
+            }
+            if (animal) {
+                Deliver(copy, {[&] {
+                            EventStatusRecord claim = Record(E::kTrophyTaken);
+                            claim.Target = animal->GetRef();
+                            return claim;
+                        }()});
+                EXPECT_TRUE(copy->GetTrophyList().empty());
+                EXPECT_TRUE(match->removed.empty());
+            }
+            const std::vector<std::string> refusals = Refusals();
+            if (honest) {
+                EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+                continue;
+            }
+            // Each refused target is refused by the first rule it breaks: a place
+            // past the walls for every holder that puts him there, else its reach;
+            // the blind he sits in, wherever it is moved; a vehicle afar, wherever.
+            std::string why = kFar;
+            if (kind.neverHonest)
+                why = kSeated;
+            else if (target.what == std::string("past the walls") &&
+                     kind.what != std::string("get on the vehicle"))
+                why = kOutside;
+            EXPECT_NE(std::find(refusals.begin(), refusals.end(), why), refusals.end())
+                << ::testing::PrintToString(refusals);
+            if (animal) {
+                EXPECT_NE(std::find(refusals.begin(), refusals.end(), kTrophyAfar), refusals.end())
+                    << ::testing::PrintToString(refusals);
+            }
+        }
+}
+
+// Holder records each within reach, one after another in one message, take the copy
+// no farther than his speed's store allows at once: a chain of blinds 15 m apart
+// stops where the store runs out, and the trophy of an animal beyond it is refused.
+TEST_F(HunterHolderRecords, AChainOfHoldersWithinReachIsHeldToTheSpeedsStore) {
+    using E = EventStatusRecord;
+    const vec3 start(kFlatX, 50.0f, 100.0f);
+    CHunterAgent* copy = Copy("Blind1", start.x, start.z);
+    ASSERT_NE(copy, nullptr);
+    Step(1);
+    const vec3 stood = copy->GetBody()->GetPosition();
+    ASSERT_LT(Moved(start, stood), 10.0f) << "he stands where he was made";
+    CTestAnimal* animal = AddAnimal(start.x, start.z + 1000.0f);
+    ASSERT_NE(animal, nullptr);
+    animal->life = CHuntedAnimal::kDead;
+    animal->killer = copy->GetRef();
+    copy->ReportShot(animal->GetRef());
+    std::vector<EventStatusRecord> chain;
+    for (int step = 1; step <= 4; ++step) {
+        const vec3 at = start + vec3(0.0f, 0.0f, 150.0f * float(step));
+        chain.push_back(Record(E::kEnterBlind, at));
+        chain.push_back(Record(E::kLeaveConcealment, at));
+    }
+    EventStatusRecord claim = Record(E::kTrophyTaken);
+    claim.Target = animal->GetRef();
+    chain.push_back(claim);
+    const float store = copy->SpeedScreen().StoreAt(match->gameTime);
+    Deliver(copy, chain);
+    const float moved = Moved(stood, copy->GetBody()->GetPosition());
+    EXPECT_GE(moved, 140.0f) << "the first blind is taken";
+    EXPECT_LE(moved, store + 1.0f) << "no farther than the store";
+    EXPECT_TRUE(copy->GetTrophyList().empty());
+    const std::vector<std::string> refusals = Refusals();
+    EXPECT_NE(std::find(refusals.begin(), refusals.end(), kFast), refusals.end())
+        << ::testing::PrintToString(refusals);
+    EXPECT_NE(std::find(refusals.begin(), refusals.end(), kTrophyAfar), refusals.end())
+        << ::testing::PrintToString(refusals);
+}
+
+// A new copy whose item states seat him in a blind sits where the blind stands: the
+// place every peer takes of him holds there too. At the east wall, a blind 3 m
+// beyond it seats him where he may be; one 30 m beyond it (inside the margin other
+// records keep) is refused as a hunter placed outside the level.
+TEST_F(HunterHolderRecords, ANewCopySeatedInABlindIsHeldToWhereAHunterMayBe) {
+    const float walls = Walls();
+    for (const float beyond : {30.0f, 300.0f}) {
+        SCOPED_TRACE(beyond);
+        CHunterInitData data = HunterData(walls - 10.0f, 100.0f, 0.0f, {"Blind1"}, "Jim");
+        auto seat = std::make_unique<CPlaceableStateRecord>();
+        seat->Placed = 1;
+        seat->Occupied = 1;
+        seat->ObjectPosition = vec3(walls + beyond, 50.0f, 100.0f);
+        data.ItemStates.emplace_back(kItemBlind, std::move(seat));
+        CHunterAgent* copy = AddHunter(data, 0);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->Seat().GetHolder(), copy->Inventory().FindBlindItem()) << "seated";
+        const char* why = NewAgentRefusal(*copy);
+        EXPECT_EQ(why ? std::string(why) : "",
+                  beyond < 50.0f ? "" : "an agent placed outside the level");
+    }
+}
+
+// What this side sends of a hunter is a place every peer takes: his own copy, and
+// every copy where the match is decided, put past the walls' reach (here by hand)
+// is held back within it once its records are handled; a copy on a side that does
+// not decide keeps what it was told.
+TEST_F(HunterHolderRecords, WhatThisSideSendsOfAHunterIsAPlaceEveryPeerTakes) {
+    const float walls = Walls();
+    const struct {
+        const char* what;
+        int local, authority;
+        bool held;
+    } sides[] = {
+        {"the player's own", 1, 0, true},
+        {"a copy where the match is decided", 0, 1, true},
+        {"a copy on a client", 0, 0, false},
+    };
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.what);
+        match->authority = side.authority;
+        CHunterAgent* hunter = Copy("Blind1", walls - 20.0f, 100.0f);
+        ASSERT_NE(hunter, nullptr);
+        if (side.local) {
+            match->agents.erase(hunter->GetRef());
+            hunter = AddHunter(walls - 20.0f, 100.0f, 0.0f, 1, {"Blind1"});
+            ASSERT_NE(hunter, nullptr);
+        }
+        CFPSBody* body = hunter->GetBody();
+        const vec3 out(walls + 200.0f, body->GetPosition().y, -walls - 300.0f);
+        body->SetPosition(out);
+        hunter->HandleMessages();
+        hunter->FillStatus();
+        const vec3 at = body->GetPosition();
+        if (side.held) {
+            EXPECT_FLOAT_EQ(at.x, walls + CHunterAgent::kReachBeyondWalls);
+            EXPECT_FLOAT_EQ(at.z, -walls - CHunterAgent::kReachBeyondWalls);
+            EXPECT_EQ(AgentStatusRefusal(*hunter, *hunter->GetStatus()), nullptr);
+        } else {
+            EXPECT_EQ(at, out);
+        }
+    }
+    match->authority = 1;
+}
+
+// A refused record goes to no other peer; a record taken goes on as before.
+TEST_F(HunterHolderRecords, ARefusedRecordIsNotPassedOn) {
+    using E = EventStatusRecord;
+    CHunterAgent* copy = Copy("Blind1", kFlatX, 100.0f);
+    ASSERT_NE(copy, nullptr);
+    Step(1);
+    const vec3 at = copy->GetBody()->GetPosition();
+    copy->PostEvent(
+        std::make_unique<EventStatusRecord>(Record(E::kEnterBlind, at + vec3(900.0f, 0.0f, 0.0f))));
+    copy->PostEvent(
+        std::make_unique<EventStatusRecord>(Record(E::kEnterBlind, at + vec3(30.0f, 0.0f, 0.0f))));
+    copy->HandleMessages();
+    ASSERT_EQ(copy->GetEventCount(), 2);
+    EXPECT_EQ(copy->IsEventForPeer(nullptr, *copy->GetEvent(0)), 0) << "the far one";
+    EXPECT_EQ(copy->IsEventForPeer(nullptr, *copy->GetEvent(1)), 1) << "the one within reach";
+    EXPECT_EQ(copy->Seat().GetHolder(), copy->Inventory().FindBlindItem());
+    copy->ClearEvents();
+}
+
+}  // namespace
