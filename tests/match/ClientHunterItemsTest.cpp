@@ -4,6 +4,7 @@
 // the host's copy's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,11 @@ ListedNames ListedInTurn(std::initializer_list<ListedNames> parts) {
 
 using ClientHunterItemsScreen = MatchFixture;
 
+// A refusal as the host logs it: the reason and the item's name.
+std::string RefusedItem(const char* why, const std::string& item) {
+    return std::string(why) + " (\"" + item + "\")";
+}
+
 TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIndexes) {
     const struct {
         const char* what;
@@ -61,7 +67,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
         std::vector<int32_t> states;  // item types of the state records
         uint32_t disabled;
         ListedNames kept;
-        std::vector<int32_t> keptStates;
+        std::vector<size_t> keptStates;  // the client's state records kept, in order
         ListedNames refusals;
         ClientToHost hands;  // client hand index, host hand index
         ClientToHost items;  // client item index, host item index
@@ -71,7 +77,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          {kItemTripod, kItemFood},
          0,
          {"BoltRifle2", "Rifle_Scope_3_9", "Crossbow", "Binoculars_10_25", "Tripod1", "DeerFood"},
-         {kItemTripod, kItemFood},
+         {0, 1},
          {},
          {{0, 0}, {4, 4}, {-1, -1}, {9, 9}},
          {{1, 1}, {5, 5}, {-7, -7}}},
@@ -82,7 +88,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          kScreenRiflesOff,
          {"Rifle_Scope_3_9", "Crossbow"},
          {},
-         {kScreenDisables},
+         {RefusedItem(kScreenDisables, "BoltRifle2")},
          {{0, kScreenRefused}, {1, 0}, {-1, -1}, {2, 2}},
          {{0, kScreenRefused}, {1, 0}, {2, 1}}},
         {"a disabled stand's state record goes with it",
@@ -90,8 +96,8 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          {kItemTripod, kItemFood},
          kScreenConcealmentOff,
          {"DeerFood"},
-         {kItemFood},
-         {kScreenDisables},
+         {1},
+         {RefusedItem(kScreenDisables, "Tripod1")},
          {{0, kScreenRefused}, {1, 0}},
          {{0, kScreenRefused}, {1, 0}}},
         // An item the host does not know counts in the client's hand list.
@@ -101,7 +107,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          0,
          {"Crossbow"},
          {},
-         {kScreenUnknown},
+         {RefusedItem(kScreenUnknown, "Railgun")},
          {{0, kScreenRefused}, {1, 0}},
          {{0, kScreenRefused}, {1, 0}}},
         {"fourteen items",
@@ -110,7 +116,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          0,
          ListedInTurn({{"BoltRifle2", "Crossbow"}, ListedTimes("DeerFood", 10)}),
          {},
-         {kScreenTooMany, kScreenTooMany},
+         {RefusedItem(kScreenTooMany, "DeerFood"), RefusedItem(kScreenTooMany, "DeerFood")},
          {{11, 11}, {12, kScreenRefused}, {13, kScreenRefused}},
          {{11, 11}, {12, kScreenRefused}}},
         // A disabled item takes no place of the twelve.
@@ -120,9 +126,78 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          kScreenRiflesOff,
          ListedTimes("DeerFood", 12),
          {},
-         {kScreenDisables, kScreenTooMany},
+         {RefusedItem(kScreenDisables, "BoltRifle2"), RefusedItem(kScreenTooMany, "Crossbow")},
          {{0, kScreenRefused}, {1, 0}, {12, 11}, {13, kScreenRefused}},
          {{12, 11}, {13, kScreenRefused}}},
+        // The records of items the host does not know go with them: a client's
+        // hunter writes one for each item of a type that has one, in turn.
+        {"an unknown stand's record goes with it",
+         {"Deerstand9", "DeerFood", "Mildred"},
+         {kItemTripod, kItemFood, kItemHorse},
+         0,
+         {"DeerFood", "Mildred"},
+         {1, 2},
+         {RefusedItem(kScreenUnknown, "Deerstand9")},
+         {{0, kScreenRefused}, {1, 0}, {2, 1}},
+         {{0, kScreenRefused}, {1, 0}, {2, 1}}},
+        {"an unknown item without a record",
+         {"Railgun", "Tripod1"},
+         {kItemTripod},
+         0,
+         {"Tripod1"},
+         {0},
+         {RefusedItem(kScreenUnknown, "Railgun")},
+         {},
+         {}},
+        {"an unknown stand before a known one",
+         {"Deerstand9", "Tripod1"},
+         {kItemTripod, kItemTripod},
+         0,
+         {"Tripod1"},
+         {1},
+         {RefusedItem(kScreenUnknown, "Deerstand9")},
+         {},
+         {}},
+        {"a known stand before an unknown one",
+         {"Tripod1", "Deerstand9", "DeerFood"},
+         {kItemTripod, kItemTripod, kItemFood},
+         0,
+         {"Tripod1", "DeerFood"},
+         {0, 2},
+         {RefusedItem(kScreenUnknown, "Deerstand9")},
+         {},
+         {}},
+        // Either unknown stand may have written the second record: the known one
+        // takes the earlier.
+        {"a known stand between unknown ones",
+         {"Deerstand9", "Tripod1", "Deerstand8"},
+         {kItemTripod, kItemTripod},
+         0,
+         {"Tripod1"},
+         {0},
+         {RefusedItem(kScreenUnknown, "Deerstand9"), RefusedItem(kScreenUnknown, "Deerstand8")},
+         {},
+         {}},
+        {"unknown and disabled stands, each with its record",
+         {"Deerstand9", "Tripod1", "DeerFood"},
+         {kItemTripod, kItemTripod, kItemFood},
+         kScreenConcealmentOff,
+         {"DeerFood"},
+         {2},
+         {RefusedItem(kScreenUnknown, "Deerstand9"), RefusedItem(kScreenDisables, "Tripod1")},
+         {},
+         {}},
+        // No item takes a stand's record: the records stay whole, for the copy to
+        // refuse.
+        {"records no pairing fits",
+         {"Railgun", "DeerFood"},
+         {kItemTripod, kItemTripod, kItemFood},
+         0,
+         {"DeerFood"},
+         {0, 1, 2},
+         {RefusedItem(kScreenUnknown, "Railgun")},
+         {},
+         {}},
     };
     const CDatabase* database = m_match->GetDatabase();
     ASSERT_NE(database, nullptr);
@@ -130,17 +205,22 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
         SCOPED_TRACE(c.what);
         CHunterInitData record;
         for (const std::string& name : c.listed) record.Items.push_back({name, 0});
-        for (int32_t type : c.states)
+        std::vector<const ItemStateRecord*> sent;
+        for (int32_t type : c.states) {
             record.ItemStates.emplace_back(type, CreateItemStateRecord(type));
+            sent.push_back(record.ItemStates.back().State.get());
+        }
         ListedNames refusals;
-        const CClientHunterItems items = CClientHunterItems::Screen(
-            record, *database, c.disabled, [&](const char* why) { refusals.push_back(why); });
+        const CClientHunterItems items =
+            CClientHunterItems::Screen(record, *database, c.disabled,
+                                       [&](const std::string& why) { refusals.push_back(why); });
         ListedNames kept;
         for (const CHunterItemName& item : record.Items) kept.push_back(item.Name);
-        std::vector<int32_t> keptStates;
+        std::vector<size_t> keptStates;
         for (const CItemStateEntry& state : record.ItemStates) {
-            keptStates.push_back(state.Type);
-            EXPECT_NE(state.State, nullptr);
+            const auto at = std::find(sent.begin(), sent.end(), state.State.get());
+            ASSERT_NE(at, sent.end());
+            keptStates.push_back(static_cast<size_t>(at - sent.begin()));
         }
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(keptStates, c.keptStates);
