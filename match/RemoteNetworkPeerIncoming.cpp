@@ -214,6 +214,7 @@ int CRemoteNetworkPeer::ReadAgentEntry(CUnpacker& s) {
         return BadPacket(bad::kEntryKindUnreadable);
     if (kind != kRemovedAgentKind)
         return ReadNewAgent(s, ref, kind);
+    NoteClientsHunterLeaving(ref);
     if (CLocalPeer* peer = LocalPeer())
         peer->RemoveAgent(ref);
     ForgetRemoteAgent(ref);
@@ -302,11 +303,13 @@ bool CRemoteNetworkPeer::TakeClientsAgent(int kind, CSerializable& record) {
         player->HasScore = false;
         return true;
     }
-    if (const auto* hunter = dynamic_cast<const CHunterInitData*>(&record))
+    if (auto* hunter = dynamic_cast<CHunterInitData*>(&record)) {
         if (!hasPlayer || hunter->Player != m_playerRef) {
             LogRefusal("a hunter of another player");
             return false;
         }
+        return TakeClientsHunter(*hunter);
+    }
     return true;
 }
 
