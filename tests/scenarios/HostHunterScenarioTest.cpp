@@ -17,6 +17,7 @@
 //   whose trophy counts there (once: one hunter a player).
 // Through it all the honest client stays connected and sees the game: no bad
 // packet, no end of the match, Eve's trophy in his log, his chat line on the host.
+// In the host's next game he enters again, as a player's copy does in each game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,10 +71,13 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     scenario::Program honest;
     crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
     CGameProcess& c = honest.Start({"-Connect:" + address});
-    ASSERT_TRUE(Shows(c, {">>> Connection established.",
-                          "*** Getting tree density information from level \"Kansas\"..."}));
+    size_t clientAt = 0;
+    ASSERT_TRUE(Shows(c,
+                      {">>> Connection established.",
+                       "*** Getting tree density information from level \"Kansas\"..."},
+                      &clientAt));
     c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}));
+    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
     const std::string honestName = dedicated ? "Player" : "Player(1)";
     ASSERT_TRUE(Shows(h, {">>> Player \"" + honestName + "\" has entered the game."}));
     EXPECT_TRUE(HasLineStarting(
@@ -163,8 +167,21 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     c.WriteLine("still hunting");
     ASSERT_TRUE(
         Shows(h, {honestName + ": still hunting"}, &screen, dedicated ? From::Screen : From::Log));
+    const std::string honestEntered = ">>> Player \"" + honestName + "\" has entered the game.";
+    EXPECT_EQ(LinesEqualTo(hostLog(), honestEntered), 1u);
+
+    // The next game: the host takes the last game's hunters away, and the honest
+    // client enters again (his new hunter is no second one, and starts where he
+    // picks).
+    h.WriteLine("/FinishGame");
+    h.WriteLine("/InitGame");
+    ASSERT_TRUE(
+        Shows(c, {"*** Getting tree density information from level \"Kansas\"..."}, &clientAt));
+    c.WriteLine("/EnterGame");
+    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+    ASSERT_TRUE(pumpUntil(eve, [&] { return LinesEqualTo(hostLog(), honestEntered) == 2; }))
+        << h.Report();
     const std::vector<std::string> log = hostLog();
-    EXPECT_EQ(LinesEqualTo(log, ">>> Player \"" + honestName + "\" has entered the game."), 1u);
     size_t trophies = 0;
     for (const std::string& line : log) trophies += line.rfind("*** Trophy of ", 0) == 0;
     EXPECT_EQ(trophies, 1u) << "Eve's alone";
