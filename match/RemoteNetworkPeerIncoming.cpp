@@ -285,7 +285,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
 // its join (the duplicate-name rule holds only so), with no score of its own
 // making (the host keeps the scores), and hunters of that player alone (a hunter's
 // player is whom a kick for shooting people reaches, and whose name its deeds
-// carry).
+// carry), one standing at a time (TakeClientsHunter).
 bool CRemoteNetworkPeer::TakeClientsAgent(int kind, CSerializable& record) {
     CLocalPeer* peer = LocalPeer();
     const bool hasPlayer = m_playerRef.IsValid() && peer && peer->FindAgent(m_playerRef);
