@@ -38,6 +38,7 @@
 #include "match/Peer.h"
 #include "match/PeerOutbox.h"
 
+class CAgent;
 class CAgentEvent;
 class CAgentStatus;
 class CHunterInitData;
@@ -154,10 +155,12 @@ private:
     // naming an item the host dropped is refused (false, logged).
     CClientHunterItems ScreenClientHunterItems(CSerializable& record);
     // Server role: a client's hunter enters only while no other of its hunters
-    // stands, and one made again in a game starts where the one removed left
-    // (match/ClientHunterEntry.h); false refuses it (logged). The client's removal
-    // of an agent notes where its hunter left.
+    // stands, and one made again in a game goes on as the one removed: where it
+    // left, with its bag (match/ClientHunterEntry.h). Take answers false to refuse
+    // one (logged); Carry hands a hunter made again the bag once he is made. The
+    // client's removal of an agent notes where its hunter left, and his bag.
     bool TakeClientsHunter(CHunterInitData& hunter);
+    void CarryClientsHunter(CAgent& agent);
     void NoteClientsHunterLeaving(const CObjectRef& ref);
     bool TakeHunterRecord(const CObjectRef& ref, CAgentEvent& event);
     void TakeHunterStatus(const CObjectRef& ref, CAgentStatus& status) const;

@@ -1,12 +1,12 @@
 // A host's hold on a client's entry into the game: one hunter of its player at a
-// time, and a hunter it makes again in a game starting where its last one left
+// time, and a hunter it makes again in a game going on as the one it removed
 // (match/ClientHunterEntry.h).
 #include "agents/Agent.h"
 #include "agents/AgentKind.h"
 #include "agents/AgentStatus.h"
 #include "agents/FPSBody.h"
+#include "agents/HunterAgent.h"
 #include "agents/HunterInitData.h"
-#include "agents/MovableAgent.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchContext.h"
@@ -23,12 +23,17 @@ CObjectRef CurrentGame() {
     return level ? level->GetRef() : CObjectRef();
 }
 
+CAgent* FindLocalAgent(const CObjectRef& ref) {
+    const CHunterEngine* match = GetContextMatch();
+    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    return peer ? peer->FindAgent(ref) : nullptr;
+}
+
 }  // namespace
 
 void CRemoteNetworkPeer::NoteClientsHunterLeaving(const CObjectRef& ref) {
-    const CHunterEngine* match = GetContextMatch();
-    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
-    auto* hunter = dynamic_cast<CMovableAgent*>(peer ? peer->FindAgent(ref) : nullptr);
+    CAgent* agent = FindLocalAgent(ref);
+    auto* hunter = dynamic_cast<CHunterAgent*>(agent);
     if (!m_serverRole || !hunter || !IsAgentOfKind(*hunter, kAgentHunter))
         return;
     vec3 place;
@@ -38,26 +43,31 @@ void CRemoteNetworkPeer::NoteClientsHunterLeaving(const CObjectRef& ref) {
         place = status->Position;
     else
         return;
-    m_hunterEntry.OnLeft(place, CurrentGame());
+    m_hunterEntry.OnLeft(place, hunter->Bag(), CurrentGame());
 }
 
 bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
-    const CHunterEngine* match = GetContextMatch();
-    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     bool anotherStands = false;
     for (const CObjectRef& ref : m_remoteAgents) {
-        const CAgent* agent = peer ? peer->FindAgent(ref) : nullptr;
+        const CAgent* agent = FindLocalAgent(ref);
         anotherStands = anotherStands || (agent && IsAgentOfKind(*agent, kAgentHunter));
     }
     switch (m_hunterEntry.Take(hunter, anotherStands, CurrentGame())) {
         case CClientHunterEntry::Entry::kRefused:
             LogRefusal(CClientHunterEntry::kSecondRefusal);
             return false;
-        case CClientHunterEntry::Entry::kPlaced:
+        case CClientHunterEntry::Entry::kMovedBack:
             LogRefusal(CClientHunterEntry::kMovedRefusal);
             return true;
         case CClientHunterEntry::Entry::kTaken:
+        case CClientHunterEntry::Entry::kAgain:
             return true;
     }
     return true;
+}
+
+void CRemoteNetworkPeer::CarryClientsHunter(CAgent& agent) {
+    const CHunterBag* bag = m_serverRole ? m_hunterEntry.GetCarriedBag() : nullptr;
+    if (auto* hunter = dynamic_cast<CHunterAgent*>(&agent); hunter && bag)
+        hunter->Bag() = *bag;
 }

@@ -273,6 +273,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
     if (!added)
         return BadPacket(bad::kEntryNotAdded);
     ForgetRemoteAgent(ref);
+    CarryClientsHunter(*added);
     m_remoteAgents.insert(ref);
     if (!items.KeepsAll())
         m_hunterItems.emplace(ref, std::move(items));

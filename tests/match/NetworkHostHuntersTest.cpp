@@ -13,6 +13,7 @@
 
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
+#include "agents/HunterBag.h"
 #include "agents/HunterInitData.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
@@ -179,8 +180,10 @@ TEST_F(NetworkHostHunters, AClientsHunterIsJudgedAsAPlayersCopyJudgesHim) {
 }
 
 // A second hunter while the first stands drops the client. One made again after
-// the first was removed starts where the host had the first, however far away it
-// asks to be; in the next game a hunter starts where the client asks.
+// the first was removed goes on as the first: he starts where the host had the
+// first, however far away he asks to be, and carries the infraction and bag the
+// host gave the first; in the next game a hunter starts afresh where the client
+// asks.
 TEST_F(NetworkHostHunters, OneHunterAPlayerAndAHunterMadeAgainStartsWhereTheLastLeft) {
     EntryClient& twice = JoinMallory();
     Send(twice, {EntryOfHunter(1, EntryHunter(twice.id, 100.0f, 150.0f))});
@@ -198,6 +201,10 @@ TEST_F(NetworkHostHunters, OneHunterAPlayerAndAHunterMadeAgainStartsWhereTheLast
     ASSERT_TRUE(Run([&] { return Hunter({id, 1}) != nullptr; }, Rounds()));
     const vec3 stood = Ground(*Hunter({id, 1}));
     EXPECT_LT(Vec3Length(stood - first), 1.0f);
+    // What the host decided of her first hunter: he shot beyond the bag limit.
+    Hunter({id, 1})->Bag().SetInfraction(CHunterBag::kBagLimitExceeded);
+    Hunter({id, 1})->Bag().AddToBagCounter(CHunterBag::kShotsAntlered, -2);
+    const int32_t shotsLeft = Hunter({id, 1})->Bag().GetBagCounter(CHunterBag::kShotsAntlered);
     // Removed, and made again 80 m away in the same message, as a replacement is sent
     // (without a status: where he starts is the host's doing alone).
     Send(mallory,
@@ -206,12 +213,15 @@ TEST_F(NetworkHostHunters, OneHunterAPlayerAndAHunterMadeAgainStartsWhereTheLast
     EXPECT_EQ(Peer().FindAgent({id, 1}), nullptr);
     EXPECT_LT(Vec3Length(Ground(*Hunter({id, 2})) - stood), 1.0f);
     EXPECT_EQ(Refused(id, "a new hunter away from where the last one left"), 1);
+    EXPECT_EQ(Hunter({id, 2})->Bag().GetInfraction(), CHunterBag::kBagLimitExceeded);
+    EXPECT_EQ(Hunter({id, 2})->Bag().GetBagCounter(CHunterBag::kShotsAntlered), shotsLeft);
     // Removed in one message and made again, 80 m away, in another.
     Send(mallory, {EntryOfRemoval(id, 2)});
     ASSERT_TRUE(Run([&] { return Peer().FindAgent({id, 2}) == nullptr; }, Rounds()));
     Send(mallory, {EntryOfHunter(3, EntryHunter(id, first.x + 800.0f, first.z), false)});
     ASSERT_TRUE(Run([&] { return Hunter({id, 3}) != nullptr; }, Rounds()));
     EXPECT_LT(Vec3Length(Ground(*Hunter({id, 3})) - stood), 1.0f);
+    EXPECT_EQ(Hunter({id, 3})->Bag().GetInfraction(), CHunterBag::kBagLimitExceeded);
 
     // The next game: the host took her hunter away at the end of the last one.
     m_match->LeaveMatch(0, 1);
@@ -221,6 +231,7 @@ TEST_F(NetworkHostHunters, OneHunterAPlayerAndAHunterMadeAgainStartsWhereTheLast
     Send(mallory, {EntryOfHunter(4, EntryHunter(id, next.x, next.z))});
     ASSERT_TRUE(Run([&] { return Hunter({id, 4}) != nullptr; }, Rounds()));
     EXPECT_LT(Vec3Length(Ground(*Hunter({id, 4})) - next), 1.0f);
+    EXPECT_EQ(Hunter({id, 4})->Bag().GetInfraction(), CHunterBag::kNotIllegal);
     EXPECT_NE(Connection(id), nullptr);
     EXPECT_NE(Connection(bob.id), nullptr);
 }
