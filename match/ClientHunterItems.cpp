@@ -7,6 +7,7 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/HunterInitData.h"
+#include "agents/ItemStateRecord.h"
 #include "data/Database.h"
 #include "data/ItemResource.h"
 #include "data/Profile.h"
@@ -67,6 +68,41 @@ std::vector<int32_t> PairClientStates(const std::vector<const CItemResource*>& p
     return paired;
 }
 
+// What a hunter who enters the game has of an item's state: his vehicle or horse
+// standing free beside him (his copy puts it there), nothing placed or entered, no
+// call sounding, no food put out. True when the record claimed more; it is then
+// made so (a holder beyond reach is marked as not standing free, which leaves it
+// where the copy puts it).
+bool HoldEnteringState(ItemStateRecord& state, float x, float z) {
+    if (auto* holder = dynamic_cast<CHolderStateRecord*>(&state)) {
+        const float dx = holder->Position.x - x, dz = holder->Position.z - z;
+        const float reach = CClientHunterItems::kEnteringHolderReach;
+        if (holder->Flag || dx * dx + dz * dz <= reach * reach)
+            return false;
+        holder->Flag = 1;
+        return true;
+    }
+    if (auto* placeable = dynamic_cast<CPlaceableStateRecord*>(&state)) {
+        if (!placeable->Placed && !placeable->Occupied)
+            return false;
+        placeable->Placed = placeable->Occupied = 0;
+        return true;
+    }
+    if (auto* emitter = dynamic_cast<CEmitterStateRecord*>(&state)) {
+        if (!emitter->Active)
+            return false;
+        emitter->Active = 0;
+        return true;
+    }
+    if (auto* food = dynamic_cast<CFoodStateRecord*>(&state)) {
+        if (food->Entries.empty())
+            return false;
+        food->Entries.clear();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string CClientHunterItems::NamedRefusal(const char* why, const std::string& item) {
@@ -103,9 +139,13 @@ CClientHunterItems CClientHunterItems::Screen(
         screen.m_items.push_back(static_cast<int32_t>(kept.size()));
         if (inHand)
             screen.m_hand.push_back(hand++);
+        CItemStateEntry* entry =
+            state >= 0 ? &record.ItemStates[static_cast<size_t>(state)] : nullptr;
+        if (entry && entry->State && HoldEnteringState(*entry->State, record.X, record.Z) && refuse)
+            refuse(NamedRefusal(kEnteringRefusal, record.Items[i].Name));
         kept.push_back(std::move(record.Items[i]));
-        if (state >= 0)
-            keptStates.push_back(std::move(record.ItemStates[static_cast<size_t>(state)]));
+        if (entry)
+            keptStates.push_back(std::move(*entry));
     }
     // Records no item took stay, after the kept ones: the copy refuses them.
     for (size_t j = 0; j < record.ItemStates.size(); ++j)

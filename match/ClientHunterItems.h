@@ -18,6 +18,13 @@
 // record list that no pairing fits is kept whole after the items kept, and the
 // copy refuses it as a creation record that does not fit.
 //
+// A client makes its hunter as he enters the game, so the state records the host
+// takes are those of a hunter entering: a vehicle or horse standing free within
+// kEnteringHolderReach of where he starts (his copy puts it 5 m beside him), nothing
+// placed or entered, no call sounding, no food put out. A record that claims more
+// is made so ("an item placed or in use as its hunter enters", the item named): the
+// host's copy keeps the item as it makes it.
+//
 // The hunter on the client carries every item it listed, so the indexes its records
 // and statuses name count in its own lists: the host's copy takes them translated
 // into its lists. A use, fire, reload, zoom or call whose hand index, and a shot,
@@ -45,11 +52,16 @@ public:
     static constexpr const char* kUnknownRefusal = "an item this host does not know";
     static constexpr const char* kTooManyRefusal = "more items than a hunter carries";
     static constexpr const char* kRemovedRefusal = "a use of an item the host removed";
+    static constexpr const char* kEnteringRefusal = "an item placed or in use as its hunter enters";
+    // How far from a hunter who enters the game his vehicle or horse may stand
+    // (world units; it stands 5 m beside him).
+    static constexpr float kEnteringHolderReach = 100.0f;
 
     // Screens the record's items and item states in place (above) against the
-    // host's item profiles and the match's Disabled Items mask; refuse hears the
-    // refusal of every item dropped, the item named (NamedRefusal). The answer
-    // translates the client's indexes.
+    // host's item profiles, the match's Disabled Items mask and the place where the
+    // hunter enters (the record's X and Z); refuse hears the refusal of every item
+    // dropped or held, the item named (NamedRefusal). The answer translates the
+    // client's indexes.
     static CClientHunterItems Screen(CHunterInitData& record, const CDatabase& database,
                                      uint32_t disabledItems,
                                      const std::function<void(const std::string&)>& refuse);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@ constexpr uint32_t kScreenRiflesOff = 1u << 0, kScreenConcealmentOff = 1u << 6;
 constexpr const char* kScreenDisables = CClientHunterItems::kDisabledRefusal;
 constexpr const char* kScreenUnknown = CClientHunterItems::kUnknownRefusal;
 constexpr const char* kScreenTooMany = CClientHunterItems::kTooManyRefusal;
+constexpr const char* kScreenEntering = CClientHunterItems::kEnteringRefusal;
 
 // A fire record on a client's hand index, and a hit on its item index, as the host
 // takes them: the host's index, or kScreenRefused.
@@ -54,6 +56,13 @@ ListedNames ListedInTurn(std::initializer_list<ListedNames> parts) {
 }
 
 using ClientHunterItemsScreen = MatchFixture;
+
+// A state record as it travels.
+std::vector<uint8_t> ScreenStateBytes(const ItemStateRecord& state) {
+    std::vector<uint8_t> bytes(4096);
+    bytes.resize(static_cast<size_t>(state.Write(bytes.data(), static_cast<int>(bytes.size()))));
+    return bytes;
+}
 
 // A refusal as the host logs it: the reason and the item's name.
 std::string RefusedItem(const char* why, const std::string& item) {
@@ -230,6 +239,78 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
             EXPECT_EQ(ScreenedHand(items, client), host) << "hand " << client;
         for (const auto& [client, host] : c.items)
             EXPECT_EQ(ScreenedItem(items, client), host) << "item " << client;
+    }
+}
+
+// The state records of a hunter who enters the game at (300, 400): his horse
+// beside him and nothing placed pass as they are; a horse beyond reach, a stand
+// placed or entered, a call sounding and food put out are made what an entering
+// hunter has, each refusal naming the item.
+TEST_F(ClientHunterItemsScreen, AnEnteringHuntersItemsAreAsHisCopyMakesThem) {
+    auto holderAt = [](const vec3& at, int32_t flag) {
+        auto holder = std::make_unique<CHolderStateRecord>();
+        holder->Position = at;
+        holder->Flag = flag;
+        return CItemStateEntry(kItemHorse, std::move(holder));
+    };
+    auto tripod = [](int32_t placed, int32_t occupied) {
+        auto stand = std::make_unique<CPlaceableStateRecord>();
+        stand->Placed = placed;
+        stand->Occupied = occupied;
+        stand->ObjectPosition = vec3(-3000.0f, 0.0f, 2000.0f);
+        return CItemStateEntry(kItemTripod, std::move(stand));
+    };
+    auto food = [](size_t piles) {
+        auto put = std::make_unique<CFoodStateRecord>();
+        put->Entries.resize(piles, {vec3(-3000.0f, 0.0f, 2000.0f), vec3(100.0f, 0.0f, 0.0f)});
+        return CItemStateEntry(kItemFood, std::move(put));
+    };
+    const vec3 start(300.0f, 0.0f, 400.0f);
+    const struct {
+        const char* what;
+        CItemStateEntry state;
+        const char* item;
+        bool held;
+    } cases[] = {
+        {"his horse 5 m beside him", holderAt(start + vec3(50.0f, 20.0f, 0.0f), 0), "Mildred",
+         false},
+        {"his horse just within reach", holderAt(start + vec3(0.0f, 0.0f, 99.0f), 0), "Mildred",
+         false},
+        {"a horse that does not stand free", holderAt(vec3(), 1), "Mildred", false},
+        {"his horse across the level", holderAt(start + vec3(0.0f, 0.0f, 101.0f), 0), "Mildred",
+         true},
+        {"a stand not placed", tripod(0, 0), "Tripod1", false},
+        {"a stand placed", tripod(1, 0), "Tripod1", true},
+        {"a stand entered", tripod(1, 1), "Tripod1", true},
+        {"no food put out", food(0), "DeerFood", false},
+        {"food put out", food(3), "DeerFood", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHunterInitData record;
+        record.X = start.x;
+        record.Z = start.z;
+        record.Items = {{c.item, 0}};
+        record.ItemStates.push_back(c.state);
+        ListedNames refusals;
+        CClientHunterItems::Screen(record, *m_match->GetDatabase(), 0,
+                                   [&](const std::string& why) { refusals.push_back(why); });
+        ASSERT_EQ(record.ItemStates.size(), 1u);
+        EXPECT_EQ(refusals,
+                  c.held ? ListedNames{RefusedItem(kScreenEntering, c.item)} : ListedNames{});
+        const ItemStateRecord& kept = *record.ItemStates[0].State;
+        if (!c.held) {
+            EXPECT_EQ(ScreenStateBytes(kept), ScreenStateBytes(*c.state.State)) << "as it came";
+        } else if (const auto* holder = dynamic_cast<const CHolderStateRecord*>(&kept)) {
+            EXPECT_EQ(holder->Flag, 1) << "left where the copy puts it";
+        } else if (const auto* stand = dynamic_cast<const CPlaceableStateRecord*>(&kept)) {
+            EXPECT_EQ(stand->Placed, 0);
+            EXPECT_EQ(stand->Occupied, 0);
+        } else {
+            const auto* put = dynamic_cast<const CFoodStateRecord*>(&kept);
+            ASSERT_NE(put, nullptr);
+            EXPECT_TRUE(put->Entries.empty());
+        }
     }
 }
 

@@ -267,3 +267,46 @@ TEST_F(NetworkHostHunters, AnItemTheHostDoesNotKnowGoesWithItsStateRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mallory's hunter enters with his horse across the level and his stand placed
+// and entered far off: the host's copy has the horse beside him, the stand in his
+// bag and him on foot, each named once.
+TEST_F(NetworkHostHunters, AnEnteringHunterHasNothingPlacedAndHisHorseBesideHim) {
+    EntryClient& mallory = JoinMallory();
+    const int id = mallory.id;
+    const vec3 start(100.0f, 0.0f, 150.0f), far(-600.0f, 0.0f, 900.0f);
+    CHunterInitData hunter = EntryHunter(id, start.x, start.z, {{"Tripod1", 0}, {"Mildred", 0}});
+    auto stand = std::make_unique<CPlaceableStateRecord>();
+    stand->Placed = stand->Occupied = 1;
+    stand->ObjectPosition = stand->SeatPosition = far;
+    hunter.ItemStates.emplace_back(kItemTripod, std::move(stand));
+    auto horse = std::make_unique<CHolderStateRecord>();
+    horse->Position = far;
+    hunter.ItemStates.emplace_back(kItemHorse, std::move(horse));
+    Send(mallory, {EntryOfHunter(1, hunter, false)});
+    ASSERT_TRUE(Run(
+        [&] {
+            return Hunter({id, 1}) != nullptr || !Connection(id);
+        },
+        Rounds()))
+        << ::testing::PrintToString(Errors());
+    CHunterAgent* copy = Hunter({id, 1});
+    ASSERT_NE(copy, nullptr) << ::testing::PrintToString(LinesAt('N'));
+    const CHunterInventory& items = copy->Inventory();
+    ASSERT_EQ(items.GetItemCount(), 2);
+    EXPECT_FALSE(items.GetItem(0)->IsPlaced());
+    EXPECT_FALSE(items.GetItem(0)->IsOccupied());
+    const vec3 horseAt = items.GetItem(1)->GetPosition();
+    EXPECT_LT(Vec3Length(vec3(horseAt.x, 0.0f, horseAt.z) - start), 100.0f);
+    EXPECT_LT(Vec3Length(Ground(*copy) - start), 1.0f) << "on foot where he entered";
+    for (const char* item : {"Tripod1", "Mildred"})
+        EXPECT_EQ(Refused(id, "an item placed or in use as its hunter enters (\"" +
+                                  std::string(item) + "\")"),
+                  1)
+            << item;
+    EXPECT_NE(Connection(id), nullptr);
+}
+
+}  // namespace

@@ -182,6 +182,8 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     ASSERT_TRUE(pumpUntil(eve, [&] { return LinesEqualTo(hostLog(), honestEntered) == 2; }))
         << h.Report();
     const std::vector<std::string> log = hostLog();
+    // The honest client's horse stood beside his hunter as he entered, twice.
+    EXPECT_FALSE(HasLineStarting(log, "*** Refused an item placed or in use as its hunter enters"));
     size_t trophies = 0;
     for (const std::string& line : log) trophies += line.rfind("*** Trophy of ", 0) == 0;
     EXPECT_EQ(trophies, 1u) << "Eve's alone";
