@@ -269,6 +269,9 @@ int CHunterAgent::InitBody(const CHunterInitData& data) {
         return 0;
     }
     SetOwnStatus(std::make_unique<CHunterStatus>());
+    // Until its peer's first status comes, a copy stands where it was made: a status
+    // of zeros would take it to the middle of the level at its first frame.
+    CMovableAgent::FillStatus();
     if (!GetResource()->LoadResources(nullptr)) {
         LogGameError("*** Error while loading hunter model data!!!");
         return 0;

@@ -4,11 +4,26 @@
 // keeps, in the client's order, the items it has a profile of and that the match's
 // Disabled Items leave on, at most CHunterInitData::kMostItems of them, and drops
 // the others with the state records that go with them (each reason logged once for
-// the client):
+// the client and each item, the item named: "an item this match disables
+// (\"BoltRifle2\")"):
 //   "an item this match disables", "an item this host does not know",
 //   "more items than a hunter carries".
-// A hunter the host cannot make of what is left (state records that belong to no
-// item kept) is still refused as before, as a creation record that does not fit.
+//
+// The state records go with the items as the client's hunter wrote them: one for
+// each item whose type has one, in the items' order. An item the host knows takes
+// the next record when it is of the item's type (as the hunter's copy pairs them);
+// an item it does not know may have taken one of any type, and takes the next one
+// exactly when the records left could not otherwise be paired with the items left
+// (where either way fits, the items the host knows take the earlier records). A
+// record list that no pairing fits is kept whole after the items kept, and the
+// copy refuses it as a creation record that does not fit.
+//
+// A client makes its hunter as he enters the game, so the state records the host
+// takes are those of a hunter entering: a vehicle or horse standing free within
+// kEnteringHolderReach of where he starts (his copy puts it 5 m beside him), nothing
+// placed or entered, no call sounding, no food put out. A record that claims more
+// is made so ("an item placed or in use as its hunter enters", the item named): the
+// host's copy keeps the item as it makes it.
 //
 // The hunter on the client carries every item it listed, so the indexes its records
 // and statuses name count in its own lists: the host's copy takes them translated
@@ -23,6 +38,7 @@
 // taken in hand.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CDatabase;
@@ -36,13 +52,21 @@ public:
     static constexpr const char* kUnknownRefusal = "an item this host does not know";
     static constexpr const char* kTooManyRefusal = "more items than a hunter carries";
     static constexpr const char* kRemovedRefusal = "a use of an item the host removed";
+    static constexpr const char* kEnteringRefusal = "an item placed or in use as its hunter enters";
+    // How far from a hunter who enters the game his vehicle or horse may stand
+    // (world units; it stands 5 m beside him).
+    static constexpr float kEnteringHolderReach = 100.0f;
 
     // Screens the record's items and item states in place (above) against the
-    // host's item profiles and the match's Disabled Items mask; refuse hears the
-    // reason of every item dropped. The answer translates the client's indexes.
+    // host's item profiles, the match's Disabled Items mask and the place where the
+    // hunter enters (the record's X and Z); refuse hears the refusal of every item
+    // dropped or held, the item named (NamedRefusal). The answer translates the
+    // client's indexes.
     static CClientHunterItems Screen(CHunterInitData& record, const CDatabase& database,
                                      uint32_t disabledItems,
-                                     const std::function<void(const char*)>& refuse);
+                                     const std::function<void(const std::string&)>& refuse);
+    // A refusal of an item with the item's name: why ("<name>").
+    static std::string NamedRefusal(const char* why, const std::string& item);
 
     // Whether every item was kept (the indexes stay as they are).
     bool KeepsAll() const { return m_keepsAll; }

@@ -1,6 +1,7 @@
 #include "match/HunterMatchHost.h"
 
 #include "agents/Agent.h"
+#include "agents/HunterLegality.h"
 #include "match/HunterEngine.h"
 #include "match/HunterItemFactory.h"
 #include "match/LocalPeer.h"
@@ -90,7 +91,12 @@ CMatchEventListener* CHunterMatchHost::Listener() {
     return m_match.GetEventListener();
 }
 
+// Every hunter is judged here, whichever peer made him and whichever listener the
+// program has: a dedicated server, which has no player's listener, judges a
+// client's hunter as each player's copy will.
 int CHunterMatchHost::IsHunterValid(const CHunterInitData& data) {
+    if (!IsHunterLegal(data, GetDatabase()))
+        return 0;
     CMatchEventListener* listener = Listener();
     return !listener || listener->IsHunterValid(data) ? 1 : 0;
 }

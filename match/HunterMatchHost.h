@@ -7,6 +7,9 @@
 // It keeps nothing of its own: every answer is read from the controller at the
 // time it is asked, and is "none" while no match runs.
 //
+// A hunter may enter when he is legal (agents/HunterLegality.h, against the match's
+// database) and the game-event listener does not refuse him.
+//
 // Items come from the item factory registered with the controller
 // (match/HunterItemFactory.h).
 #include "agents/HunterHost.h"

@@ -31,14 +31,17 @@
 #include <set>
 #include <string>
 
+#include "match/ClientHunterEntry.h"
 #include "match/ClientHunterItems.h"
 #include "match/MatchRecords.h"
 #include "match/NetworkPeerFactory.h"
 #include "match/Peer.h"
 #include "match/PeerOutbox.h"
 
+class CAgent;
 class CAgentEvent;
 class CAgentStatus;
+class CHunterInitData;
 class CLocalPeer;
 class CMovableStatus;
 class CPacketBuffer;
@@ -151,6 +154,14 @@ private:
     // the indexes of its records and statuses made the host's copy's. A record
     // naming an item the host dropped is refused (false, logged).
     CClientHunterItems ScreenClientHunterItems(CSerializable& record);
+    // Server role: a client's hunter enters only while no other of its hunters
+    // stands, and one made again in a game goes on as the one removed: where it
+    // left, with its bag (match/ClientHunterEntry.h). Take answers false to refuse
+    // one (logged); Carry hands a hunter made again the bag once he is made. The
+    // client's removal of an agent notes where its hunter left, and his bag.
+    bool TakeClientsHunter(CHunterInitData& hunter);
+    void CarryClientsHunter(CAgent& agent);
+    void NoteClientsHunterLeaving(const CObjectRef& ref);
     bool TakeHunterRecord(const CObjectRef& ref, CAgentEvent& event);
     void TakeHunterStatus(const CObjectRef& ref, CAgentStatus& status) const;
     int ReadEventGroups(CUnpacker& s);
@@ -209,6 +220,7 @@ private:
     std::map<CObjectRef, History> m_history;
     // The client's hunters the host dropped items of.
     std::map<CObjectRef, CClientHunterItems> m_hunterItems;
+    CClientHunterEntry m_hunterEntry;
     CPeerOutbox m_outbox;
     bool m_gatherFailed = false;
     bool m_closed = false;

@@ -214,6 +214,7 @@ int CRemoteNetworkPeer::ReadAgentEntry(CUnpacker& s) {
         return BadPacket(bad::kEntryKindUnreadable);
     if (kind != kRemovedAgentKind)
         return ReadNewAgent(s, ref, kind);
+    NoteClientsHunterLeaving(ref);
     if (CLocalPeer* peer = LocalPeer())
         peer->RemoveAgent(ref);
     ForgetRemoteAgent(ref);
@@ -267,6 +268,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
     }
     record.reset();
     ForgetRemoteAgent(ref);
+    CarryClientsHunter(*agent);
     if (!items.KeepsAll())
         m_hunterItems.emplace(ref, std::move(items));
     // The status that came with it is taken before the agent joins the peer, which
@@ -291,7 +293,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
 // its join (the duplicate-name rule holds only so), with no score of its own
 // making (the host keeps the scores), and hunters of that player alone (a hunter's
 // player is whom a kick for shooting people reaches, and whose name its deeds
-// carry).
+// carry), one standing at a time (TakeClientsHunter).
 bool CRemoteNetworkPeer::TakeClientsAgent(int kind, CSerializable& record) {
     CLocalPeer* peer = LocalPeer();
     const bool hasPlayer = m_playerRef.IsValid() && peer && peer->FindAgent(m_playerRef);
@@ -309,11 +311,13 @@ bool CRemoteNetworkPeer::TakeClientsAgent(int kind, CSerializable& record) {
         player->HasScore = false;
         return true;
     }
-    if (const auto* hunter = dynamic_cast<const CHunterInitData*>(&record))
+    if (auto* hunter = dynamic_cast<CHunterInitData*>(&record)) {
         if (!hasPlayer || hunter->Player != m_playerRef) {
             LogRefusal("a hunter of another player");
             return false;
         }
+        return TakeClientsHunter(*hunter);
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 // A host's screen of the items a client's hunter carries, and the translation of
 // the indexes the client's records and statuses name (match/ClientHunterItems.h).
+#include <string>
+
 #include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/HunterInitData.h"
@@ -18,7 +20,7 @@ CClientHunterItems CRemoteNetworkPeer::ScreenClientHunterItems(CSerializable& re
     const CMatchAgent* agent = match->GetMatchAgent();
     const uint32_t disabled = agent ? agent->GetValue(kParamDisabledItems) : 0;
     return CClientHunterItems::Screen(*hunter, *database, disabled,
-                                      [this](const char* why) { LogRefusal(why); });
+                                      [this](const std::string& why) { LogRefusal(why.c_str()); });
 }
 
 bool CRemoteNetworkPeer::TakeHunterRecord(const CObjectRef& ref, CAgentEvent& event) {

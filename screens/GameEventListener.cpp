@@ -9,6 +9,7 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentKind.h"
 #include "agents/HunterInitData.h"
+#include "agents/HunterLegality.h"
 #include "agents/HunterView.h"
 #include "common/CheckedFormat.h"
 #include "common/Localization.h"
@@ -231,20 +232,7 @@ int16_t CGameEventListener::IsKeyDown(int input) {
 }
 
 bool CGameEventListener::IsHunterLegal(const CHunterInitData& hunter) {
-    int64_t spent = 0;
-    for (int i = 0; i < 7; ++i)
-        spent += FloatToInt(hunter.Skills.skills[static_cast<size_t>(i)] * 100.0f);
-    if (spent + hunter.Skills.points > 200)
-        return false;
-    CDatabase* database = GelPlayer().GetDatabase();
-    if (database == nullptr)
-        return true;
-    for (const CHunterItemName& item : hunter.Items) {
-        const CProfile* profile = database->Find(kProfileItems, item.Name.c_str());
-        if (profile == nullptr || !profile->IsValid())
-            return false;
-    }
-    return true;
+    return ::IsHunterLegal(hunter, GelPlayer().GetDatabase());
 }
 
 bool CGameEventListener::IsHunterValid(const CHunterInitData& hunter) {

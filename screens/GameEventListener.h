@@ -87,9 +87,8 @@ public:
     const std::vector<TrophyRecord>& GetGameTrophies() const { return m_trophies; }
     int GetIllegalReason() const { return m_illegalReason; }
 
-    // Whether the hunter may play: the first seven skills (x 100, rounded) plus
-    // the free points at most 200, and every item a valid item profile (items are
-    // not checked without a database).
+    // Whether the hunter may play (agents/HunterLegality.h), against the player's
+    // database.
     static bool IsHunterLegal(const CHunterInitData& hunter);
 
     // The results report's lines, as they are written to the log.

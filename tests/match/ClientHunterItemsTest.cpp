@@ -4,6 +4,8 @@
 // the host's copy's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@ constexpr uint32_t kScreenRiflesOff = 1u << 0, kScreenConcealmentOff = 1u << 6;
 constexpr const char* kScreenDisables = CClientHunterItems::kDisabledRefusal;
 constexpr const char* kScreenUnknown = CClientHunterItems::kUnknownRefusal;
 constexpr const char* kScreenTooMany = CClientHunterItems::kTooManyRefusal;
+constexpr const char* kScreenEntering = CClientHunterItems::kEnteringRefusal;
 
 // A fire record on a client's hand index, and a hit on its item index, as the host
 // takes them: the host's index, or kScreenRefused.
@@ -54,6 +57,18 @@ ListedNames ListedInTurn(std::initializer_list<ListedNames> parts) {
 
 using ClientHunterItemsScreen = MatchFixture;
 
+// A state record as it travels.
+std::vector<uint8_t> ScreenStateBytes(const ItemStateRecord& state) {
+    std::vector<uint8_t> bytes(4096);
+    bytes.resize(static_cast<size_t>(state.Write(bytes.data(), static_cast<int>(bytes.size()))));
+    return bytes;
+}
+
+// A refusal as the host logs it: the reason and the item's name.
+std::string RefusedItem(const char* why, const std::string& item) {
+    return std::string(why) + " (\"" + item + "\")";
+}
+
 TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIndexes) {
     const struct {
         const char* what;
@@ -61,7 +76,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
         std::vector<int32_t> states;  // item types of the state records
         uint32_t disabled;
         ListedNames kept;
-        std::vector<int32_t> keptStates;
+        std::vector<size_t> keptStates;  // the client's state records kept, in order
         ListedNames refusals;
         ClientToHost hands;  // client hand index, host hand index
         ClientToHost items;  // client item index, host item index
@@ -71,7 +86,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          {kItemTripod, kItemFood},
          0,
          {"BoltRifle2", "Rifle_Scope_3_9", "Crossbow", "Binoculars_10_25", "Tripod1", "DeerFood"},
-         {kItemTripod, kItemFood},
+         {0, 1},
          {},
          {{0, 0}, {4, 4}, {-1, -1}, {9, 9}},
          {{1, 1}, {5, 5}, {-7, -7}}},
@@ -82,7 +97,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          kScreenRiflesOff,
          {"Rifle_Scope_3_9", "Crossbow"},
          {},
-         {kScreenDisables},
+         {RefusedItem(kScreenDisables, "BoltRifle2")},
          {{0, kScreenRefused}, {1, 0}, {-1, -1}, {2, 2}},
          {{0, kScreenRefused}, {1, 0}, {2, 1}}},
         {"a disabled stand's state record goes with it",
@@ -90,8 +105,8 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          {kItemTripod, kItemFood},
          kScreenConcealmentOff,
          {"DeerFood"},
-         {kItemFood},
-         {kScreenDisables},
+         {1},
+         {RefusedItem(kScreenDisables, "Tripod1")},
          {{0, kScreenRefused}, {1, 0}},
          {{0, kScreenRefused}, {1, 0}}},
         // An item the host does not know counts in the client's hand list.
@@ -101,7 +116,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          0,
          {"Crossbow"},
          {},
-         {kScreenUnknown},
+         {RefusedItem(kScreenUnknown, "Railgun")},
          {{0, kScreenRefused}, {1, 0}},
          {{0, kScreenRefused}, {1, 0}}},
         {"fourteen items",
@@ -110,7 +125,7 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          0,
          ListedInTurn({{"BoltRifle2", "Crossbow"}, ListedTimes("DeerFood", 10)}),
          {},
-         {kScreenTooMany, kScreenTooMany},
+         {RefusedItem(kScreenTooMany, "DeerFood"), RefusedItem(kScreenTooMany, "DeerFood")},
          {{11, 11}, {12, kScreenRefused}, {13, kScreenRefused}},
          {{11, 11}, {12, kScreenRefused}}},
         // A disabled item takes no place of the twelve.
@@ -120,9 +135,78 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          kScreenRiflesOff,
          ListedTimes("DeerFood", 12),
          {},
-         {kScreenDisables, kScreenTooMany},
+         {RefusedItem(kScreenDisables, "BoltRifle2"), RefusedItem(kScreenTooMany, "Crossbow")},
          {{0, kScreenRefused}, {1, 0}, {12, 11}, {13, kScreenRefused}},
          {{12, 11}, {13, kScreenRefused}}},
+        // The records of items the host does not know go with them: a client's
+        // hunter writes one for each item of a type that has one, in turn.
+        {"an unknown stand's record goes with it",
+         {"Deerstand9", "DeerFood", "Mildred"},
+         {kItemTripod, kItemFood, kItemHorse},
+         0,
+         {"DeerFood", "Mildred"},
+         {1, 2},
+         {RefusedItem(kScreenUnknown, "Deerstand9")},
+         {{0, kScreenRefused}, {1, 0}, {2, 1}},
+         {{0, kScreenRefused}, {1, 0}, {2, 1}}},
+        {"an unknown item without a record",
+         {"Railgun", "Tripod1"},
+         {kItemTripod},
+         0,
+         {"Tripod1"},
+         {0},
+         {RefusedItem(kScreenUnknown, "Railgun")},
+         {},
+         {}},
+        {"an unknown stand before a known one",
+         {"Deerstand9", "Tripod1"},
+         {kItemTripod, kItemTripod},
+         0,
+         {"Tripod1"},
+         {1},
+         {RefusedItem(kScreenUnknown, "Deerstand9")},
+         {},
+         {}},
+        {"a known stand before an unknown one",
+         {"Tripod1", "Deerstand9", "DeerFood"},
+         {kItemTripod, kItemTripod, kItemFood},
+         0,
+         {"Tripod1", "DeerFood"},
+         {0, 2},
+         {RefusedItem(kScreenUnknown, "Deerstand9")},
+         {},
+         {}},
+        // Either unknown stand may have written the second record: the known one
+        // takes the earlier.
+        {"a known stand between unknown ones",
+         {"Deerstand9", "Tripod1", "Deerstand8"},
+         {kItemTripod, kItemTripod},
+         0,
+         {"Tripod1"},
+         {0},
+         {RefusedItem(kScreenUnknown, "Deerstand9"), RefusedItem(kScreenUnknown, "Deerstand8")},
+         {},
+         {}},
+        {"unknown and disabled stands, each with its record",
+         {"Deerstand9", "Tripod1", "DeerFood"},
+         {kItemTripod, kItemTripod, kItemFood},
+         kScreenConcealmentOff,
+         {"DeerFood"},
+         {2},
+         {RefusedItem(kScreenUnknown, "Deerstand9"), RefusedItem(kScreenDisables, "Tripod1")},
+         {},
+         {}},
+        // No item takes a stand's record: the records stay whole, for the copy to
+        // refuse.
+        {"records no pairing fits",
+         {"Railgun", "DeerFood"},
+         {kItemTripod, kItemTripod, kItemFood},
+         0,
+         {"DeerFood"},
+         {0, 1, 2},
+         {RefusedItem(kScreenUnknown, "Railgun")},
+         {},
+         {}},
     };
     const CDatabase* database = m_match->GetDatabase();
     ASSERT_NE(database, nullptr);
@@ -130,17 +214,22 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
         SCOPED_TRACE(c.what);
         CHunterInitData record;
         for (const std::string& name : c.listed) record.Items.push_back({name, 0});
-        for (int32_t type : c.states)
+        std::vector<const ItemStateRecord*> sent;
+        for (int32_t type : c.states) {
             record.ItemStates.emplace_back(type, CreateItemStateRecord(type));
+            sent.push_back(record.ItemStates.back().State.get());
+        }
         ListedNames refusals;
-        const CClientHunterItems items = CClientHunterItems::Screen(
-            record, *database, c.disabled, [&](const char* why) { refusals.push_back(why); });
+        const CClientHunterItems items =
+            CClientHunterItems::Screen(record, *database, c.disabled,
+                                       [&](const std::string& why) { refusals.push_back(why); });
         ListedNames kept;
         for (const CHunterItemName& item : record.Items) kept.push_back(item.Name);
-        std::vector<int32_t> keptStates;
+        std::vector<size_t> keptStates;
         for (const CItemStateEntry& state : record.ItemStates) {
-            keptStates.push_back(state.Type);
-            EXPECT_NE(state.State, nullptr);
+            const auto at = std::find(sent.begin(), sent.end(), state.State.get());
+            ASSERT_NE(at, sent.end());
+            keptStates.push_back(static_cast<size_t>(at - sent.begin()));
         }
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(keptStates, c.keptStates);
@@ -150,6 +239,78 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
             EXPECT_EQ(ScreenedHand(items, client), host) << "hand " << client;
         for (const auto& [client, host] : c.items)
             EXPECT_EQ(ScreenedItem(items, client), host) << "item " << client;
+    }
+}
+
+// The state records of a hunter who enters the game at (300, 400): his horse
+// beside him and nothing placed pass as they are; a horse beyond reach, a stand
+// placed or entered, a call sounding and food put out are made what an entering
+// hunter has, each refusal naming the item.
+TEST_F(ClientHunterItemsScreen, AnEnteringHuntersItemsAreAsHisCopyMakesThem) {
+    auto holderAt = [](const vec3& at, int32_t flag) {
+        auto holder = std::make_unique<CHolderStateRecord>();
+        holder->Position = at;
+        holder->Flag = flag;
+        return CItemStateEntry(kItemHorse, std::move(holder));
+    };
+    auto tripod = [](int32_t placed, int32_t occupied) {
+        auto stand = std::make_unique<CPlaceableStateRecord>();
+        stand->Placed = placed;
+        stand->Occupied = occupied;
+        stand->ObjectPosition = vec3(-3000.0f, 0.0f, 2000.0f);
+        return CItemStateEntry(kItemTripod, std::move(stand));
+    };
+    auto food = [](size_t piles) {
+        auto put = std::make_unique<CFoodStateRecord>();
+        put->Entries.resize(piles, {vec3(-3000.0f, 0.0f, 2000.0f), vec3(100.0f, 0.0f, 0.0f)});
+        return CItemStateEntry(kItemFood, std::move(put));
+    };
+    const vec3 start(300.0f, 0.0f, 400.0f);
+    const struct {
+        const char* what;
+        CItemStateEntry state;
+        const char* item;
+        bool held;
+    } cases[] = {
+        {"his horse 5 m beside him", holderAt(start + vec3(50.0f, 20.0f, 0.0f), 0), "Mildred",
+         false},
+        {"his horse just within reach", holderAt(start + vec3(0.0f, 0.0f, 99.0f), 0), "Mildred",
+         false},
+        {"a horse that does not stand free", holderAt(vec3(), 1), "Mildred", false},
+        {"his horse across the level", holderAt(start + vec3(0.0f, 0.0f, 101.0f), 0), "Mildred",
+         true},
+        {"a stand not placed", tripod(0, 0), "Tripod1", false},
+        {"a stand placed", tripod(1, 0), "Tripod1", true},
+        {"a stand entered", tripod(1, 1), "Tripod1", true},
+        {"no food put out", food(0), "DeerFood", false},
+        {"food put out", food(3), "DeerFood", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHunterInitData record;
+        record.X = start.x;
+        record.Z = start.z;
+        record.Items = {{c.item, 0}};
+        record.ItemStates.push_back(c.state);
+        ListedNames refusals;
+        CClientHunterItems::Screen(record, *m_match->GetDatabase(), 0,
+                                   [&](const std::string& why) { refusals.push_back(why); });
+        ASSERT_EQ(record.ItemStates.size(), 1u);
+        EXPECT_EQ(refusals,
+                  c.held ? ListedNames{RefusedItem(kScreenEntering, c.item)} : ListedNames{});
+        const ItemStateRecord& kept = *record.ItemStates[0].State;
+        if (!c.held) {
+            EXPECT_EQ(ScreenStateBytes(kept), ScreenStateBytes(*c.state.State)) << "as it came";
+        } else if (const auto* holder = dynamic_cast<const CHolderStateRecord*>(&kept)) {
+            EXPECT_EQ(holder->Flag, 1) << "left where the copy puts it";
+        } else if (const auto* stand = dynamic_cast<const CPlaceableStateRecord*>(&kept)) {
+            EXPECT_EQ(stand->Placed, 0);
+            EXPECT_EQ(stand->Occupied, 0);
+        } else {
+            const auto* put = dynamic_cast<const CFoodStateRecord*>(&kept);
+            ASSERT_NE(put, nullptr);
+            EXPECT_TRUE(put->Entries.empty());
+        }
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(NetworkHostItems, TheCopyCarriesOnlyTheAllowedItemsAndTheRifleReachesNoth
     ASSERT_EQ(hunter->Inventory().GetItemCount(), 1);
     EXPECT_STREQ(CopysItem(0)->GetProfile()->GetName(), "Crossbow");
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), -1);
-    EXPECT_EQ(Refused(CClientHunterItems::kDisabledRefusal), 1);
+    EXPECT_EQ(Refused("an item this match disables (\"BoltRifle2\")"), 1);
     EXPECT_EQ(BobHeard().hunterItems.at({mallory, 1}), std::vector<std::string>{"Crossbow"});
 
     // The rifle: a reload, a shot, a use and a heart hit on the deer 60 m ahead.

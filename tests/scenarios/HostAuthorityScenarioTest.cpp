@@ -702,7 +702,8 @@ TEST(HostAuthorityScenario, ARifleTheServerDisablesReachesNothing) {
                                                                {EventStatusRecord::kFire, 0}}));
     const std::string peer = " from peer #" + std::to_string(mallory.id) + ".";
     const std::vector<std::string> log = s.LogLines();
-    EXPECT_EQ(CountLines(log, "*** Refused an item this match disables" + peer), 1u);
+    EXPECT_EQ(CountLines(log, "*** Refused an item this match disables (\"BoltRifle2\")" + peer),
+              1u);
     EXPECT_EQ(CountLines(log, "*** Refused a use of an item the host removed" + peer), 1u);
     s.WriteLine("QUIT");
     EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();

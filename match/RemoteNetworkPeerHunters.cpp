@@ -1,0 +1,73 @@
+// A host's hold on a client's entry into the game: one hunter of its player at a
+// time, and a hunter it makes again in a game going on as the one it removed
+// (match/ClientHunterEntry.h).
+#include "agents/Agent.h"
+#include "agents/AgentKind.h"
+#include "agents/AgentStatus.h"
+#include "agents/FPSBody.h"
+#include "agents/HunterAgent.h"
+#include "agents/HunterInitData.h"
+#include "match/HunterEngine.h"
+#include "match/LocalPeer.h"
+#include "match/MatchContext.h"
+#include "match/PeerMessages.h"
+#include "match/RemoteNetworkPeer.h"
+#include "world/LevelAgent.h"
+
+namespace {
+
+// The game under way on this side: its level agent (invalid between games).
+CObjectRef CurrentGame() {
+    const CHunterEngine* match = GetContextMatch();
+    const CLevelAgent* level = match ? match->GetLevelAgent() : nullptr;
+    return level ? level->GetRef() : CObjectRef();
+}
+
+CAgent* FindLocalAgent(const CObjectRef& ref) {
+    const CHunterEngine* match = GetContextMatch();
+    const CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    return peer ? peer->FindAgent(ref) : nullptr;
+}
+
+}  // namespace
+
+void CRemoteNetworkPeer::NoteClientsHunterLeaving(const CObjectRef& ref) {
+    CAgent* agent = FindLocalAgent(ref);
+    auto* hunter = dynamic_cast<CHunterAgent*>(agent);
+    if (!m_serverRole || !hunter || !IsAgentOfKind(*hunter, kAgentHunter))
+        return;
+    vec3 place;
+    if (const CFPSBody* body = hunter->GetBody())
+        place = body->GetPosition();
+    else if (const auto* status = dynamic_cast<const CMovableStatus*>(hunter->GetStatus()))
+        place = status->Position;
+    else
+        return;
+    m_hunterEntry.OnLeft(place, hunter->Bag(), CurrentGame());
+}
+
+bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
+    bool anotherStands = false;
+    for (const CObjectRef& ref : m_remoteAgents) {
+        const CAgent* agent = FindLocalAgent(ref);
+        anotherStands = anotherStands || (agent && IsAgentOfKind(*agent, kAgentHunter));
+    }
+    switch (m_hunterEntry.Take(hunter, anotherStands, CurrentGame())) {
+        case CClientHunterEntry::Entry::kRefused:
+            LogRefusal(CClientHunterEntry::kSecondRefusal);
+            return false;
+        case CClientHunterEntry::Entry::kMovedBack:
+            LogRefusal(CClientHunterEntry::kMovedRefusal);
+            return true;
+        case CClientHunterEntry::Entry::kTaken:
+        case CClientHunterEntry::Entry::kAgain:
+            return true;
+    }
+    return true;
+}
+
+void CRemoteNetworkPeer::CarryClientsHunter(CAgent& agent) {
+    const CHunterBag* bag = m_serverRole ? m_hunterEntry.GetCarriedBag() : nullptr;
+    if (auto* hunter = dynamic_cast<CHunterAgent*>(&agent); hunter && bag)
+        hunter->Bag() = *bag;
+}

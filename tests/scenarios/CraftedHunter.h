@@ -1,0 +1,296 @@
+#pragma once
+// A client made of the engine's own network client (the path every client's
+// messages take) for the stories of a host that judges a client's hunter: it joins
+// under a name, mirrors what the host tells it, announces its player and hunters
+// (and their removal) as it likes, and shoots a deer as an honest client does; and
+// the sample data such a story hunts on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "agents/AgentEvents.h"
+#include "agents/AgentKind.h"
+#include "agents/HunterInitData.h"
+#include "engine/core/Math.h"
+#include "match/Peer.h"
+#include "support/GameProcess.h"
+#include "support/NetworkPlay.h"
+#include "support/TempBase.h"
+
+namespace crafted_hunter {
+
+using network_play::Bytes;
+using network_play::Cat;
+
+// One group of whitetails and no other animals, and the level's pond drained (a
+// deer shot standing in water makes its hunter illegal, and whether the group
+// wandered into it is the machine's speed's doing).
+inline void OneWhitetailGroupAndNoPond(TempBase& base) {
+    network_play::RemoveAnimalGroups(base);
+    const std::string level = "Game/Data/World/Levels/Kansas/Level.ter";
+    static const std::regex pond(R"(\nwater [^\n]*)");
+    const std::string withPond = base.ReadFile(level);
+    const std::string drained = std::regex_replace(withPond, pond, "");
+    EXPECT_LT(drained.size(), withPond.size()) << "the sample level has no pond to drain";
+    base.WriteFile(level, drained);
+    const std::string path = "Game/Data/Globals/Profile.txt";
+    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
+    base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
+                                            "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
+                                            "NormalGroups: 1, ExpertGroups: 1;"));
+}
+
+// The data without one of the items that ship with the game (its line of the
+// items' list goes; the program loads only the items listed).
+inline void WithoutShippedItem(TempBase& base, const std::string& item) {
+    const std::string path = "Game/Data/Items/QRWONE.txt";
+    const std::string listed = base.ReadFile(path);
+    const std::string without = std::regex_replace(listed, std::regex("\n" + item + "\n"), "\n");
+    EXPECT_LT(without.size(), listed.size()) << item << " is not listed";
+    base.WriteFile(path, without);
+}
+
+// The heading (degrees) whose view points along `way` across the ground, as a host
+// reads a hunter's heading.
+inline float HeadingOver(const vec3& way) {
+    float best = 0.0f, bestDot = -2.0f;
+    const float length = std::sqrt(way.x * way.x + way.z * way.z);
+    for (int tenth = 0; tenth < 3600; ++tenth) {
+        mat3 frame;
+        AnglesDegToUVN(0.0f, -tenth * 0.1f, 0.0f, &frame);
+        const float dot = (frame.n.x * way.x + frame.n.z * way.z) / length;
+        if (dot > bestDot) {
+            bestDot = dot;
+            best = tenth * 0.1f;
+        }
+    }
+    return best;
+}
+
+inline Bytes RecordBytesOf(const CSerializable& record) {
+    Bytes bytes(4096);
+    bytes.resize(static_cast<size_t>(record.Write(bytes.data(), static_cast<int>(bytes.size()))));
+    return bytes;
+}
+
+inline size_t LinesEqualTo(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+inline bool HasLineStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
+
+// The place (world units, across the ground) of the first or last "[trace]" line
+// of hunter `ref` in a program's log; false without one.
+inline bool TracedHunterPlace(const std::vector<std::string>& lines, const CObjectRef& ref,
+                              bool last, vec3* at) {
+    const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(ref.id) + "\\." +
+                           std::to_string(ref.index) +
+                           "\\) \"[^\"]*\" at (-?[0-9.]+), (-?[0-9.]+) m.*");
+    bool found = false;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_match(line, m, trace)) {
+            *at = vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
+            found = true;
+            if (!last)
+                return true;
+        }
+    }
+    return found;
+}
+
+// A client on the engine's client: joined under a name, the host's agents mirrored.
+struct CraftedClient {
+    network_play::CRawClient raw;
+    network_play::Mirror mirror;
+    int id = -1;
+    bool refused = false;
+
+    // Pumps once and reads what came.
+    void Pump() {
+        raw.Pump();
+        for (const Bytes& m : raw.queues.Take(kQueueConnection)) {
+            ConnectionMessage message;
+            if (message.Read(m.data(), static_cast<int>(m.size()), false) != 0)
+                continue;
+            if (message.type == ConnectionMessage::kAccept)
+                id = message.connectionId;
+            else
+                refused = true;
+        }
+        for (const Bytes& m : raw.queues.Take(kQueueAgents)) mirror.Agents(m);
+        for (const Bytes& m : raw.queues.Take(kQueueStatuses)) mirror.Statuses(m);
+    }
+    // Joins the host at address under name; false when it did not accept while
+    // `host` ran.
+    bool Join(const std::string& address, const std::string& name, CGameProcess& host) {
+        return raw.Connect(address, network_play::JoinData("Quarrow", "1.0", name, "")) &&
+               WaitUntil([&] {
+                   Pump();
+                   return id >= 0 || refused || host.HasEnded();
+               }) &&
+               id >= 0;
+    }
+    // New agents and removals, in one message of queue 1.
+    void Announce(const std::vector<Bytes>& entries) {
+        Bytes message = network_play::U16(static_cast<uint32_t>(entries.size()));
+        for (const Bytes& entry : entries) message = Cat({message, entry});
+        raw.queues.Send(kQueueAgents, Cat({message, network_play::U16(0)}));
+    }
+    Bytes Player(const std::string& name) const {
+        return Cat({network_play::Ref(id, 0), network_play::U8(kAgentPlayer),
+                    network_play::PlayerData(name), network_play::U8(0)});
+    }
+    // A hunter of this client's player at (x, z) world units facing `heading`, with a
+    // new hunter's skills.
+    CHunterInitData HunterAt(float x, float z, float heading = 0.0f) const {
+        CHunterInitData data;
+        data.Player = CObjectRef(id, 0);
+        data.Model = "Sarah";
+        data.X = x;
+        data.Z = z;
+        data.Heading = heading;
+        data.Skills.Init();
+        return data;
+    }
+    // The entry of hunter (id, index), with a status where he stands or none.
+    Bytes Hunter(int index, const CHunterInitData& data, bool withStatus = true) const {
+        const Bytes status =
+            withStatus ? Cat({network_play::U8(1),
+                              network_play::HunterStatus(data.X, 20.0f, data.Z, data.Heading)})
+                       : network_play::U8(0);
+        return Cat({network_play::Ref(id, index), network_play::U8(kAgentHunter),
+                    RecordBytesOf(data), status});
+    }
+    Bytes Removal(int index) const {
+        return Cat({network_play::Ref(id, index), network_play::U8(kRemovedAgentKind)});
+    }
+    // One group of records of hunter (id, index).
+    void SendRecords(int index, const std::vector<EventStatusRecord>& records) {
+        Bytes group = Cat({network_play::U16(0), network_play::U16(1), network_play::Ref(id, index),
+                           network_play::U8(kAgentHunter), network_play::U8(records.size())});
+        for (const EventStatusRecord& r : records) group = Cat({group, RecordBytesOf(r)});
+        raw.queues.Send(kQueueAgents, group);
+    }
+    void SendStatus(int index, const Bytes& status) {
+        raw.queues.Send(kQueueStatuses,
+                        Cat({network_play::U16(1), network_play::Ref(id, index), status}));
+    }
+    EventStatusRecord Record(int kind) const {
+        EventStatusRecord r;
+        r.Kind = kind;
+        r.SenderId = id;
+        return r;
+    }
+    // The last place the host told of an agent.
+    bool LastSeen(const CObjectRef& ref, vec3* at) const {
+        for (auto it = mirror.positions.rbegin(); it != mirror.positions.rend(); ++it)
+            if (it->first == ref) {
+                *at = it->second;
+                return true;
+            }
+        return false;
+    }
+    // A deer the host told of, with where it was last seen.
+    bool SeesDeer(CObjectRef* deer, vec3* at) const {
+        for (const auto& [ref, kind] : mirror.kinds)
+            if (kind == kAgentDeer && LastSeen(ref, at)) {
+                *deer = ref;
+                return true;
+            }
+        return false;
+    }
+};
+
+// The rifle of hunter (id, index) as the client counts it: its hand index and item
+// index in the client's own lists.
+struct ClientsRifle {
+    int32_t hand = 0;
+    int32_t item = 0;
+};
+
+// The honest shot of `shooter`'s hunter `index`, who stands where the host last
+// traced him (or at `stand`) with his rifle loaded: he turns towards the deer where
+// it was last heard of (his status three times, as a client's comes again and
+// again: the host's copy then faces it), fires and reports a heart hit at the
+// distance it lies; then he runs up beside it and takes the trophy, again and again,
+// until `host` logs `trophyLine` (20 s a shot). Should the host refuse the hit (the
+// deer walked off his line meanwhile) he fires again: four rounds at most. True
+// when the trophy counted.
+inline bool ShootDeerHonestly(CraftedClient& shooter, int index, const ClientsRifle& rifle,
+                              const CObjectRef& deer, const vec3& stand, CGameProcess& host,
+                              const std::string& trophyLine) {
+    constexpr uint16_t kRunning = 0x10;
+    auto lastSeen = [&] {
+        shooter.Pump();
+        vec3 at = stand;
+        shooter.LastSeen(deer, &at);
+        return at;
+    };
+    auto faceFrom = [&](const vec3& at, const vec3& towards) {
+        const float heading = HeadingOver(towards - at);
+        int polls = 0, sent = 0;
+        return WaitUntil([&] {
+            if (polls++ % 50 == 0 && sent < 3) {
+                shooter.SendStatus(index,
+                                   network_play::HunterStatus(at.x, towards.y, at.z, heading));
+                ++sent;
+            }
+            lastSeen();
+            return (sent == 3 && polls % 50 == 0) || host.HasEnded();
+        });
+    };
+    auto counted = [&] { return HasLineStarting(host.LogLines(), trophyLine); };
+    const CObjectRef hunter(shooter.id, index);
+    EventStatusRecord taken = shooter.Record(EventStatusRecord::kTrophyTaken);
+    taken.Target = deer;
+    for (int attempt = 0; attempt < 4 && !counted() && !host.HasEnded(); ++attempt) {
+        const vec3 target = lastSeen();
+        vec3 from = stand;
+        TracedHunterPlace(host.LogLines(), hunter, true, &from);
+        from.y = target.y;
+        if (!faceFrom(from, target))
+            return false;
+        const vec3 lies = lastSeen();
+        EventStatusRecord fire = shooter.Record(EventStatusRecord::kFire);
+        fire.HandIndex = rifle.hand;
+        fire.Count = 1;
+        EventStatusRecord hit = shooter.Record(EventStatusRecord::kHit);
+        hit.Target = deer;
+        hit.ItemIndex = rifle.item;
+        hit.HitValue = Vec3Length(lies - from) / 10.0f;
+        hit.HitKind = 0;
+        hit.HitPart = 3;
+        hit.Vector1 = lies;
+        hit.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
+        shooter.SendRecords(index, {fire, hit});
+        vec3 away = from - lies;
+        away = away * (30.0f / std::max(Vec3Length(away), 1.0f));
+        int polls = 0;
+        WaitUntil(
+            [&] {
+                if (polls++ % 50 == 0) {
+                    const vec3 body = lastSeen();
+                    const vec3 beside = body + away;
+                    shooter.SendStatus(index, network_play::HunterStatus(beside.x, body.y, beside.z,
+                                                                         HeadingOver(body - beside),
+                                                                         0.0f, kRunning));
+                    shooter.SendRecords(index, {taken});
+                }
+                shooter.Pump();
+                return counted() || host.HasEnded();
+            },
+            std::chrono::seconds(20));
+    }
+    return counted();
+}
+
+}  // namespace crafted_hunter
