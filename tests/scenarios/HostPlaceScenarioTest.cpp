@@ -13,16 +13,18 @@
 // leaps 60 m at once (held to her run: her copy lands well short, where the ATV's
 // speed would have taken the whole leap); then gets off where she is, honestly.
 //
-// "Trudy" (a blind, and an ATV her creation data stands 60 m from her, near the
-// level's east wall) sets her blind up 3 m off and sits in it, honestly, and gets
+// "Trudy" (a blind, and an ATV, near the level's east wall; her creation data
+// stands the ATV 60 m from her, which the host, as for every entering hunter, puts
+// beside her instead) sets her blind up 3 m off and sits in it, honestly, and gets
 // out; leaps 120 m along the wall (held by her speed); enters a blind 40 m past the
 // wall, where the honest client refused the place of her the host used to send
 // (refused: outside the level); enters one 117 m off inside the level (refused:
-// beyond her reach); and says she rides her far ATV at 40 km/h (not seated, and
-// held to her run).
+// beyond her reach); walks on, honestly, until her ATV is 30 m behind her, and says
+// she rides it at 40 km/h (not seated, and held to her run).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -137,6 +139,16 @@ bool HolderStartsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
 }
 
+// Where a trace's holder text ("on foot, ATV at x, z m") stands the ATV (world
+// units); the level's middle when it names none.
+vec3 AtvOf(const std::string& holder) {
+    static const std::regex atv("ATV at (-?[0-9.]+), (-?[0-9.]+) m");
+    std::smatch m;
+    if (!std::regex_search(holder, m, atv))
+        return vec3();
+    return vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
+}
+
 // The crafted play against a host whose game runs, the honest client in it (its
 // player "honestName"): every case in turn, then what the honest client saw.
 void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string& address,
@@ -185,7 +197,10 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     trudyStates.emplace_back(kItemVehicle, std::move(standing));
     trudy.MakeHunter(t0, {{"Blind1", 0}, {"ATV", 0}}, std::move(trudyStates));
     ASSERT_TRUE(hostShows(mallory, "on foot, ATV at")) << host.Report();
-    ASSERT_TRUE(hostShows(trudy, "on foot, ATV at 112.0, 85.0 m")) << host.Report();
+    ASSERT_TRUE(hostShows(trudy, "on foot, ATV at")) << host.Report();
+    const vec3 trudysAtv = AtvOf(lastOn(host, trudy).holder);
+    EXPECT_LT(std::hypot(trudysAtv.x - t0.x, trudysAtv.z - t0.z), 100.0f)
+        << "an entering hunter's ATV stands beside him";
 
     // Mallory gets on her ATV beside her, honestly: her copy sits on it.
     mallory.Status(m0, kHolderStoryRiding | kHolderStoryRunning);
@@ -238,8 +253,21 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     ASSERT_TRUE(pumpUntil([&] {
         return hostHas(refusedOf(trudy, "a holder beyond the hunter's reach"));
     })) << host.Report();
-    // She says she rides her ATV 60 m off at its speed: not seated, held to her run.
-    trudy.Status(t0, kHolderStoryRiding | kHolderStoryRunning,
+    // She walks on along the wall, honestly (2 m every 0.4 s), until her ATV is 30 m
+    // behind her, and says she rides it there at its speed: not seated, held to her
+    // run.
+    vec3 walked = lastOn(host, trudy).at;
+    while (std::hypot(walked.x - trudysAtv.x, walked.z - trudysAtv.z) < 300.0f) {
+        walked.z += walked.z < trudysAtv.z ? -20.0f : 20.0f;
+        trudy.Status(walked, kHolderStoryRunning);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        pumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        const vec3 at = lastOn(host, trudy).at;
+        return std::hypot(at.x - trudysAtv.x, at.z - trudysAtv.z) > 280.0f;
+    })) << host.Report();
+    trudy.Status(walked, kHolderStoryRiding | kHolderStoryRunning,
                  vec3(0.0f, 0.0f, kHolderStoryAtvSpeed));
     ASSERT_TRUE(pumpUntil([&] {
         return hostHas(refusedOf(trudy, "a hunter velocity beyond its stance and profile"));
