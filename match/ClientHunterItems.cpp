@@ -22,11 +22,15 @@ const CItemResource* ClientItemProfile(const CDatabase& database, const std::str
     return profile && profile->IsValid() ? profile : nullptr;
 }
 
-// Why the host drops an item of a client's hunter that already keeps `kept` items;
-// null when it keeps it.
-const char* ClientItemRefusal(const CItemResource* profile, uint32_t disabledItems, size_t kept) {
+// Why a side drops an item of a hunter whose copy already keeps `kept` items; null
+// when it keeps it. A client drops only what it does not know.
+const char* ClientItemRefusal(const CItemResource* profile, bool relayed, uint32_t disabledItems,
+                              size_t kept) {
     if (!profile)
-        return CClientHunterItems::kUnknownRefusal;
+        return relayed ? CClientHunterItems::kUnknownHereRefusal
+                       : CClientHunterItems::kUnknownRefusal;
+    if (relayed)
+        return nullptr;
     if (IsItemCategoryDisabled(profile->GetMultiplayerCategory(), disabledItems))
         return CClientHunterItems::kDisabledRefusal;
     if (kept >= CHunterInitData::kMostItems)
@@ -112,11 +116,28 @@ std::string CClientHunterItems::NamedRefusal(const char* why, const std::string&
 CClientHunterItems CClientHunterItems::Screen(
     CHunterInitData& record, const CDatabase& database, uint32_t disabledItems,
     const std::function<void(const std::string&)>& refuse) {
+    Rules rules;
+    rules.disabledItems = disabledItems;
+    return ScreenWith(record, database, rules, refuse);
+}
+
+CClientHunterItems CClientHunterItems::ScreenRelayed(
+    CHunterInitData& record, const CDatabase& database,
+    const std::function<void(const std::string&)>& refuse) {
+    Rules rules;
+    rules.relayed = true;
+    return ScreenWith(record, database, rules, refuse);
+}
+
+CClientHunterItems CClientHunterItems::ScreenWith(
+    CHunterInitData& record, const CDatabase& database, const Rules& rules,
+    const std::function<void(const std::string&)>& refuse) {
     std::vector<const CItemResource*> profiles;
     for (const CHunterItemName& entry : record.Items)
         profiles.push_back(ClientItemProfile(database, entry.Name));
     const std::vector<int32_t> paired = PairClientStates(profiles, record.ItemStates);
     CClientHunterItems screen;
+    screen.m_droppedUse = rules.relayed ? kLeftOutRefusal : kRemovedRefusal;
     std::vector<CHunterItemName> kept;
     std::vector<CItemStateEntry> keptStates;
     std::vector<bool> taken(record.ItemStates.size(), false);
@@ -127,7 +148,8 @@ CClientHunterItems CClientHunterItems::Screen(
         if (state >= 0)
             taken[static_cast<size_t>(state)] = true;
         const bool inHand = !profile || profile->GetBool(CItemResource::kUseable);
-        if (const char* why = ClientItemRefusal(profile, disabledItems, kept.size())) {
+        if (const char* why =
+                ClientItemRefusal(profile, rules.relayed, rules.disabledItems, kept.size())) {
             if (refuse)
                 refuse(NamedRefusal(why, record.Items[i].Name));
             screen.m_keepsAll = false;
@@ -141,7 +163,8 @@ CClientHunterItems CClientHunterItems::Screen(
             screen.m_hand.push_back(hand++);
         CItemStateEntry* entry =
             state >= 0 ? &record.ItemStates[static_cast<size_t>(state)] : nullptr;
-        if (entry && entry->State && HoldEnteringState(*entry->State, record.X, record.Z) && refuse)
+        if (!rules.relayed && entry && entry->State &&
+            HoldEnteringState(*entry->State, record.X, record.Z) && refuse)
             refuse(NamedRefusal(kEnteringRefusal, record.Items[i].Name));
         kept.push_back(std::move(record.Items[i]));
         if (entry)
@@ -159,10 +182,10 @@ CClientHunterItems CClientHunterItems::Screen(
 bool CClientHunterItems::Translate(const std::vector<int32_t>& list, int32_t* index) {
     if (*index < 0 || static_cast<size_t>(*index) >= list.size())
         return true;
-    const int32_t host = list[static_cast<size_t>(*index)];
-    if (host == kDropped)
+    const int32_t copys = list[static_cast<size_t>(*index)];
+    if (copys == kDropped)
         return false;
-    *index = host;
+    *index = copys;
     return true;
 }
 

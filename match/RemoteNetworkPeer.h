@@ -149,11 +149,13 @@ private:
     // Server role: whether a client's new agent is its own to make; its player is
     // given the name accepted at the join. Logs a refusal when not.
     bool TakeClientsAgent(int kind, CSerializable& record);
-    // Server role: the items a client's hunter carries, screened before the hunter
-    // is made (match/ClientHunterItems.h; every item kept for other agents), and
-    // the indexes of its records and statuses made the host's copy's. A record
-    // naming an item the host dropped is refused (false, logged).
-    CClientHunterItems ScreenClientHunterItems(CSerializable& record);
+    // The items a hunter of the other side carries, screened before the hunter is
+    // made (match/ClientHunterItems.h; every item kept for other agents): on a host
+    // a client's hunter by the match's rules, on a client a hunter its host relays,
+    // of which it leaves out only what its data lacks. The indexes of his records
+    // and statuses are then made the copy's; a record naming an item dropped goes
+    // no further (false, logged).
+    CClientHunterItems ScreenHunterItems(CSerializable& record);
     // Server role: a client's hunter enters only while no other of its hunters
     // stands, and one made again in a game goes on as the one removed: where it
     // left, with its bag (match/ClientHunterEntry.h). Take answers false to refuse
@@ -218,7 +220,7 @@ private:
     std::set<std::string> m_refusalsLogged;
     std::set<CObjectRef> m_unrefreshed;
     std::map<CObjectRef, History> m_history;
-    // The client's hunters the host dropped items of.
+    // The hunters of the other side that this side dropped items of.
     std::map<CObjectRef, CClientHunterItems> m_hunterItems;
     CClientHunterEntry m_hunterEntry;
     CPeerOutbox m_outbox;

@@ -247,8 +247,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryKindMismatch);
     if (m_serverRole && !TakeClientsAgent(kind, *record))
         return BadPacket(bad::kEntryNotClientsOwn);
-    CClientHunterItems items =
-        m_serverRole ? ScreenClientHunterItems(*record) : CClientHunterItems();
+    CClientHunterItems items = ScreenHunterItems(*record);
     agent->SetRef(ref);
     if (!agent->Init(record.get(), 0)) {
         agent.reset();
@@ -394,9 +393,9 @@ int CRemoteNetworkPeer::ReadEventGroup(CUnpacker& s) {
                 LogRefusal("a shot report");
                 continue;
             }
-            if (!TakeHunterRecord(ref, *event))
-                continue;
         }
+        if (!TakeHunterRecord(ref, *event))
+            continue;
         if (agent)
             agent->PostEvent(std::move(event));
     }

@@ -1,5 +1,6 @@
-// A host's screen of the items a client's hunter carries, and the translation of
-// the indexes the client's records and statuses name (match/ClientHunterItems.h).
+// A side's screen of the items a hunter made on the other side carries (a host's of
+// a client's hunter, a client's of a hunter its host relays), and the translation of
+// the indexes his records and statuses name (match/ClientHunterItems.h).
 #include <string>
 
 #include "agents/AgentEvents.h"
@@ -11,16 +12,18 @@
 #include "match/MatchParameters.h"
 #include "match/RemoteNetworkPeer.h"
 
-CClientHunterItems CRemoteNetworkPeer::ScreenClientHunterItems(CSerializable& record) {
+CClientHunterItems CRemoteNetworkPeer::ScreenHunterItems(CSerializable& record) {
     auto* hunter = dynamic_cast<CHunterInitData*>(&record);
     const CHunterEngine* match = GetContextMatch();
     const CDatabase* database = match ? match->GetDatabase() : nullptr;
     if (!hunter || !database)
         return CClientHunterItems();
+    auto refuse = [this](const std::string& why) { LogRefusal(why.c_str()); };
+    if (!m_serverRole)
+        return CClientHunterItems::ScreenRelayed(*hunter, *database, refuse);
     const CMatchAgent* agent = match->GetMatchAgent();
     const uint32_t disabled = agent ? agent->GetValue(kParamDisabledItems) : 0;
-    return CClientHunterItems::Screen(*hunter, *database, disabled,
-                                      [this](const std::string& why) { LogRefusal(why.c_str()); });
+    return CClientHunterItems::Screen(*hunter, *database, disabled, refuse);
 }
 
 bool CRemoteNetworkPeer::TakeHunterRecord(const CObjectRef& ref, CAgentEvent& event) {
@@ -28,7 +31,7 @@ bool CRemoteNetworkPeer::TakeHunterRecord(const CObjectRef& ref, CAgentEvent& ev
     auto* record = dynamic_cast<EventStatusRecord*>(&event);
     if (it == m_hunterItems.end() || !record || it->second.TranslateRecord(*record))
         return true;
-    LogRefusal(CClientHunterItems::kRemovedRefusal);
+    LogRefusal(it->second.DroppedUseRefusal());
     return false;
 }
 

@@ -1,7 +1,7 @@
 // The host's screen of the items a client's hunter lists, against the sample item
 // profiles: what is kept and in which order, the state records that go with the
 // items, the refusals, and the indexes of the client's records and statuses made
-// the host's copy's.
+// the host's copy's; and a client's screen of a hunter its host relays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -312,6 +312,54 @@ TEST_F(ClientHunterItemsScreen, AnEnteringHuntersItemsAreAsHisCopyMakesThem) {
             EXPECT_TRUE(put->Entries.empty());
         }
     }
+}
+
+// A client takes a hunter its host relays as the host took him: of a list the
+// host's twelve, the Disabled Items and the entering hunter's rules would cut, it
+// leaves out only the stand it has no profile of, with that stand's record; the
+// other stand stays placed and entered, the food put out, and the thirteen items
+// it knows all stay. The host's indexes are made the copy's.
+TEST_F(ClientHunterItemsScreen, AClientLeavesOutOnlyWhatItDoesNotKnow) {
+    CHunterInitData record;
+    record.Items = {{"BoltRifle2", 0}, {"Deerstand9", 0}, {"Tripod1", 0}};
+    for (int i = 0; i < 11; ++i) record.Items.push_back({"DeerFood", 0});
+    for (int32_t occupied : {0, 1}) {
+        auto stand = std::make_unique<CPlaceableStateRecord>();
+        stand->Placed = 1;
+        stand->Occupied = occupied;
+        stand->ObjectPosition = vec3(-3000.0f, 0.0f, 2000.0f);
+        record.ItemStates.emplace_back(kItemTripod, std::move(stand));
+    }
+    for (int i = 0; i < 11; ++i) {
+        auto put = std::make_unique<CFoodStateRecord>();
+        put->Entries.resize(3, {vec3(-3000.0f, 0.0f, 2000.0f), vec3(100.0f, 0.0f, 0.0f)});
+        record.ItemStates.emplace_back(kItemFood, std::move(put));
+    }
+    const CHunterInitData sent = record;
+    ListedNames refusals;
+    const CClientHunterItems items = CClientHunterItems::ScreenRelayed(
+        record, *m_match->GetDatabase(), [&](const std::string& why) { refusals.push_back(why); });
+
+    EXPECT_EQ(refusals,
+              ListedNames{RefusedItem(CClientHunterItems::kUnknownHereRefusal, "Deerstand9")});
+    ListedNames kept;
+    for (const CHunterItemName& item : record.Items) kept.push_back(item.Name);
+    EXPECT_EQ(kept, ListedInTurn({{"BoltRifle2", "Tripod1"}, ListedTimes("DeerFood", 11)}));
+    ASSERT_EQ(record.ItemStates.size(), 12u);
+    for (size_t i = 0; i < record.ItemStates.size(); ++i)
+        EXPECT_EQ(ScreenStateBytes(*record.ItemStates[i].State),
+                  ScreenStateBytes(*sent.ItemStates[i + 1].State))
+            << "record " << i << " as it came";
+    for (const auto& [host, copys] :
+         ClientToHost{{0, 0}, {1, kScreenRefused}, {2, 1}, {13, 12}, {-1, -1}, {14, 14}}) {
+        EXPECT_EQ(ScreenedHand(items, host), copys) << "hand " << host;
+        EXPECT_EQ(ScreenedItem(items, host), copys) << "item " << host;
+    }
+    EXPECT_STREQ(items.DroppedUseRefusal(), CClientHunterItems::kLeftOutRefusal);
+    CHunterInitData onHost = sent;
+    EXPECT_STREQ(
+        CClientHunterItems::Screen(onHost, *m_match->GetDatabase(), 0, nullptr).DroppedUseRefusal(),
+        CClientHunterItems::kRemovedRefusal);
 }
 
 // Every record that names a hand item or an item is translated; the others pass as

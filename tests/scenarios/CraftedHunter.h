@@ -45,15 +45,7 @@ inline void OneWhitetailGroupAndNoPond(TempBase& base) {
                                             "NormalGroups: 1, ExpertGroups: 1;"));
 }
 
-// The data without one of the items that ship with the game (its line of the
-// items' list goes; the program loads only the items listed).
-inline void WithoutShippedItem(TempBase& base, const std::string& item) {
-    const std::string path = "Game/Data/Items/QRWONE.txt";
-    const std::string listed = base.ReadFile(path);
-    const std::string without = std::regex_replace(listed, std::regex("\n" + item + "\n"), "\n");
-    EXPECT_LT(without.size(), listed.size()) << item << " is not listed";
-    base.WriteFile(path, without);
-}
+using network_play::WithoutShippedItem;
 
 // The heading (degrees) whose view points along `way` across the ground, as a host
 // reads a hunter's heading.

@@ -4,7 +4,7 @@
 // the match controller under test, or a server it joins), the join data a client
 // sends, the parts of the peer protocol's messages built by hand, and sample data
 // whose levels make no animal groups (for programs whose build has no animal
-// agents yet).
+// agents yet) or that lacks an item the game ships (for peers whose data differ).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -238,6 +238,16 @@ inline void RemoveAnimalGroups(TempBase& base) {
     base.WriteFile(path, std::regex_replace(text, prey,
                                             "Prey[$1]$2 = Groups: 0, EasyGroups: 0, "
                                             "NormalGroups: 0, ExpertGroups: 0;"));
+}
+
+// The data without one of the items that ship with the game (its line of the
+// items' list goes; the program loads only the items listed).
+inline void WithoutShippedItem(TempBase& base, const std::string& item) {
+    const std::string path = "Game/Data/Items/QRWONE.txt";
+    const std::string listed = base.ReadFile(path);
+    const std::string without = std::regex_replace(listed, std::regex("\n" + item + "\n"), "\n");
+    EXPECT_LT(without.size(), listed.size()) << item << " is not listed";
+    base.WriteFile(path, without);
 }
 
 }  // namespace network_play
