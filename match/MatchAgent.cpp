@@ -322,7 +322,7 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
                 }
                 // The results close the game: a recording of it is kept.
                 if (match)
-                    match->StopRecording(1);
+                    match->KeepRecordingAtGameEnd();
                 if (GetPeer())
                     GetPeer()->RemoveTransientAgents();
             }
