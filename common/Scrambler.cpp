@@ -20,12 +20,24 @@ int32_t ApplyFrom(int32_t state, uint8_t* buffer, size_t length) {
     return state;
 }
 
+// The loader picks a clone before the thread sanitizer's runtime is up, and that
+// build would check the picking itself: there the function has no clones.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QR_SCRAMBLER_NO_CLONES 1
+#endif
+#endif
+#ifdef QR_SCRAMBLER_NO_CLONES
+#define QR_SCRAMBLER_CLONES
+#else
+#define QR_SCRAMBLER_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // to = from ^ key. A kept key is XORed in over whole runs, many kilobytes at a
 // time: where the processor has 32-byte vector registers a clone of this function
 // uses them.
-__attribute__((target_clones("avx2", "default"))) void XorKeyInto(uint8_t* to, const uint8_t* from,
-                                                                  const uint8_t* key,
-                                                                  size_t length) {
+QR_SCRAMBLER_CLONES void XorKeyInto(uint8_t* to, const uint8_t* from, const uint8_t* key,
+                                    size_t length) {
     using Block = uint64_t __attribute__((vector_size(32)));
     size_t i = 0;
     for (; i + sizeof(Block) <= length; i += sizeof(Block)) {
@@ -176,3 +188,6 @@ CScrambler& GetScrambler() {
     static CScrambler scrambler;
     return scrambler;
 }
+
+#undef QR_SCRAMBLER_CLONES
+#undef QR_SCRAMBLER_NO_CLONES

@@ -168,6 +168,8 @@ public:
     // ---- recordings and playbacks (CMatchRecorder)
     int StartRecording(const char* fileName) { return m_recorder.StartRecording(fileName); }
     void StopRecording(int save) { m_recorder.StopRecording(save); }
+    // The game ends while recording: the recording is saved under its name.
+    void KeepRecordingAtGameEnd() { m_recorder.KeepRecordingAtGameEnd(); }
     int ReadRecordingInfo(const char* fileName, RecordingHeader* header) {
         return m_recorder.ReadRecordingInfo(fileName, header);
     }

@@ -252,11 +252,22 @@ void CMatchAgent::UpdateClock(float dt) {
         m_timeSyncTimer -= dt;
         if (m_timeSyncTimer <= 0.0f) {
             m_timeSyncTimer = kClockSyncSeconds;
-            CMatchMessage clock = Message(CMatchMessage::kClock);
-            clock.Clock = params.ElapsedSeconds;
-            Post(std::move(clock));
+            PostClock();
         }
     }
+}
+
+void CMatchAgent::PostClock() {
+    CMatchMessage clock = Message(CMatchMessage::kClock);
+    clock.Clock = GetParameters().ElapsedSeconds;
+    Post(std::move(clock));
+}
+
+void CMatchAgent::TakeHostClock() {
+    if (!m_clockHeard)
+        return;
+    GetParameters().ElapsedSeconds = m_clockTarget;
+    m_clockSyncPending = 0;
 }
 
 void CMatchAgent::CheckEndOfGame() {
@@ -289,6 +300,7 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             if (!IsLocal()) {
                 SetElapsedSeconds(0.0);
                 m_clockSyncPending = 0;
+                m_clockHeard = 0;
                 // A client's (or a playback's) game starts with its host's.
                 if (listener)
                     listener->OnGameStarted();
@@ -303,6 +315,7 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
                 m_clockTarget = m.Clock;
                 m_clockSyncStart = Now();
                 m_clockSyncPending = 1;
+                m_clockHeard = 1;
             }
             break;
         case CMatchMessage::kLevel:
@@ -315,6 +328,9 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
             break;
         case CMatchMessage::kResults:
             if (!IsLocal()) {
+                // The game's length in the results is the host's: its clock
+                // came just before them.
+                TakeHostClock();
                 if (listener) {
                     listener->OnMatchResults(m);
                     // The host's results end the game on this copy.
@@ -322,7 +338,7 @@ void CMatchAgent::HandleMessage(const CMatchMessage& m) {
                 }
                 // The results close the game: a recording of it is kept.
                 if (match)
-                    match->StopRecording(1);
+                    match->KeepRecordingAtGameEnd();
                 if (GetPeer())
                     GetPeer()->RemoveTransientAgents();
             }
@@ -567,6 +583,8 @@ void CMatchAgent::PostResults(int reason, int flag) {
     const int gameType = static_cast<int>(GetValue(kParamGameType));
     results.ResultCode = MarkWinners(results.Results, gameType, reason == 1 ? 1 : 0, flag);
     OrderResults(results.Results, gameType);
+    // The clock goes first: every copy shows the results with this clock.
+    PostClock();
     if (CMatchEventListener* listener = GetMatchEventListener())
         listener->OnMatchResults(results);
     Post(std::move(results));

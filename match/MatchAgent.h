@@ -124,6 +124,11 @@ private:
     void ShowMessageOfTheDay();
     void UpdateGame(float dt);
     void UpdateClock(float dt);
+    // Posts the clock message with the match clock (authoritative copy).
+    void PostClock();
+    // A mirroring copy takes the clock its host sent last, as far as it has run
+    // since, at once (no smoothing): the results show the host's game length.
+    void TakeHostClock();
     void CheckEndOfGame();
     void HandleMessage(const CMatchMessage& message);
     void HandleParameter(const CMatchMessage& message);
@@ -139,6 +144,8 @@ private:
     float m_clockTarget = 0.0f;
     double m_clockSyncStart = 0.0;
     int32_t m_clockSyncPending = 0;
+    // A clock message came since the game started (mirroring copy).
+    int32_t m_clockHeard = 0;
     int32_t m_voteRunning = 0;
     CVoteMessage m_vote;
     double m_voteStart = 0.0;

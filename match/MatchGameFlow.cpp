@@ -280,8 +280,9 @@ void CMatchGameFlow::LeaveMatch(int reason, int flag) {
     // The results are out: the game's end reaches the listener.
     if (m_state.eventListener)
         m_state.eventListener->OnGameFinished();
-    // Ending a game throws a running recording away.
-    m_recorder.StopRecording(0);
+    // A recording running when the game ends is one the player asked for: it is
+    // kept under its name.
+    m_recorder.KeepRecordingAtGameEnd();
     m_recorder.EndPlayback();
     if (m_state.localPeer)
         m_state.localPeer->RemoveTransientAgents();

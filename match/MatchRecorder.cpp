@@ -51,15 +51,23 @@ int CMatchRecorder::StartRecording(const char* fileName) {
     return 1;
 }
 
-void CMatchRecorder::StopRecording(int save) {
+bool CMatchRecorder::StopRecording(int save) {
     if (!m_recording)
-        return;
+        return false;
     m_recording = 0;
     CRemoteRecordingPeer* peer = FindRecordingPeer();
     if (!peer)
-        return;
-    peer->SaveGameRecording(save ? 1 : 0);
+        return false;
+    const bool saved = peer->SaveGameRecording(save ? 1 : 0);
     m_state.localPeer->RemoveRemotePeer(kRecordingPeerId);
+    return saved;
+}
+
+void CMatchRecorder::KeepRecordingAtGameEnd() {
+    const std::string fileName = GetRecordingFileName();
+    if (StopRecording(1))
+        if (CLog* log = GetGameLog())
+            log->Normal("*** The game ended: game recording saved to \"%s\".", fileName.c_str());
 }
 
 void CMatchRecorder::OnTrophy(CAgent* hunter, const TrophyRecord& trophy) {

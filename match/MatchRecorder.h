@@ -29,8 +29,11 @@ public:
     // recording runs, without a game, or when the file cannot be started.
     int StartRecording(const char* fileName);
     // Ends the recording: save 1 writes the file, 0 discards it. Nothing while none
-    // runs.
-    void StopRecording(int save);
+    // runs. True when a file was written.
+    bool StopRecording(int save);
+    // The game (or the whole match) ends while a recording runs: what was
+    // recorded is kept under the name it runs to, and the log says so.
+    void KeepRecordingAtGameEnd();
     // A recording that ended on its own (a frame it could not write) is removed.
     void DropEndedRecording();
     // Non-zero while a recording peer records the game.

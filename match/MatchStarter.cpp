@@ -272,9 +272,9 @@ void CMatchStarter::StopSession(ExitReason reason) {
     }
     if (m_state.gameStarted)
         m_game.LeaveMatch(0, 1);
-    // A client's game ends here, not in LeaveMatch: its recording is thrown away
-    // as well.
-    m_recorder.StopRecording(0);
+    // A client's game ends here, not in LeaveMatch: its recording is kept as
+    // well.
+    m_recorder.KeepRecordingAtGameEnd();
     if (m_state.runMode != RunModeNone) {
         m_game.ClearCheats();
         m_state.runMode = RunModeNone;

@@ -209,22 +209,24 @@ void CRemoteRecordingPeer::OnLocalAgentEvent(CAgent* agent, const TrophyRecord& 
 
 // ---- saving
 
-void CRemoteRecordingPeer::SaveGameRecording(int save) {
+bool CRemoteRecordingPeer::SaveGameRecording(int save) {
     m_recording = 0;
     CDisk* disk = Disk();
+    bool saved = false;
     if (disk && m_recTempFile >= 0) {
         // What was heard since the last frame (at least the agents announced at
         // the start of a short recording) goes into a last frame.
         if (save && !m_pending.IsEmpty() && !WriteFrame(*disk))
             save = 0;
         if (save)
-            WriteRecordingFile(*disk);
+            saved = WriteRecordingFile(*disk);
         if (m_recTempFile >= 0)
             disk->Close(m_recTempFile);
         disk->Delete(m_recTempName.c_str());
     }
     m_recTempFile = -1;
     ForgetRecording();
+    return saved;
 }
 
 void CRemoteRecordingPeer::ForgetRecording() {

@@ -120,14 +120,19 @@ void LogRepeatableRun(CLog& log, const StartupOptions& options) {
         log.Normal("*** The clock moves by steps of %g seconds.", options.frameStep);
 }
 
-// An error that ends start-up: logged (a player's copy echoes the log on the
-// terminal) and, for a dedicated server, whose window is not open yet, written
-// on standard error.
+// An error that ends start-up: written on standard error, where a failing
+// program is read, and logged (without the echo a player's copy gives its log on
+// the terminal, which would show the line twice).
 void ReportStartupError(CLog* log, const std::string& text) {
-    if (log)
-        log->Error("%s", text.c_str());
-    if (log == nullptr || Shell().options.dedicated)
-        std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (log == nullptr)
+        return;
+    log->Lock();
+    FILE* echo = log->GetEcho();
+    log->SetEcho(nullptr);
+    log->Error("%s", text.c_str());
+    log->SetEcho(echo);
+    log->Unlock();
 }
 
 void LogBanner(CLog& log, const char* engineVersion) {
@@ -313,8 +318,10 @@ bool CheckInputScript(CServices& services) {
     if (script.empty() || services.input == nullptr ||
         services.input->GetFrontEnd().ScriptLoaded())
         return true;
-    ReportStartupError(services.log,
-                       "Could not use the input script \"" + script + "\": start-up ends here.");
+    const std::string& why = services.input->GetFrontEnd().ScriptError();
+    ReportStartupError(services.log, "Could not use the input script \"" + script + "\": " +
+                                         (why.empty() ? "it was not loaded" : why) +
+                                         ". Start-up ends here.");
     return false;
 }
 

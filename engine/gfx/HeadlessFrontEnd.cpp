@@ -264,6 +264,7 @@ bool CHeadlessFrontEnd::LoadScript(const char* path) {
     CDisk base("");
     const int handle = path ? base.Open(path, CDisk::kRead) : -1;
     if (handle < 0) {
+        m_scriptError = "the file cannot be opened";
         if (log)
             log->Error("Could not open the input script \"%s\".", path ? path : "");
         return false;
@@ -274,6 +275,8 @@ bool CHeadlessFrontEnd::LoadScript(const char* path) {
                     (text.empty() || base.Read(handle, text.data(), size) != 0);
     base.Close(handle);
     if (!ok) {
+        m_scriptError = size > kMaxScriptFile ? "the file is larger than 1 MB"
+                                              : "the file cannot be read";
         if (log)
             log->Error("Could not read the input script \"%s\".", path);
         return false;
@@ -281,10 +284,12 @@ bool CHeadlessFrontEnd::LoadScript(const char* path) {
     std::vector<tagScriptEvent> events;
     std::string why;
     if (!ParseInputScript(text, &events, &why)) {
+        m_scriptError = why;
         if (log)
             log->Error("Input script \"%s\", %s.", path, why.c_str());
         return false;
     }
+    m_scriptError.clear();
     m_events = std::move(events);
     m_next = 0;
     m_started = false;

@@ -100,6 +100,9 @@ public:
     bool ScriptFinished() const { return m_next >= m_events.size(); }
     // True once a script was loaded from a file (LoadScript succeeded).
     bool ScriptLoaded() const { return m_scriptLoaded; }
+    // Why the last LoadScript failed ("line 6: unknown key", "the file cannot be
+    // opened"); empty after a success.
+    const std::string& ScriptError() const { return m_scriptError; }
 
     // Called by CInput::Update: reads the terminal, posts due script events and
     // the releases of last frame's presses, and passes close requests on.
@@ -145,6 +148,7 @@ private:
     bool m_terminalIsTty = false;
     bool m_signalsInstalled = false;
     bool m_scriptLoaded = false;
+    std::string m_scriptError;
     int m_mouseX = 0, m_mouseY = 0;
     bool m_keyDown[256] = {};
 };

@@ -245,6 +245,67 @@ TEST_F(MatchAgents, ASinglePlayerMatchHasNoVotesAndAMirroredClockIsSmoothed) {
     EXPECT_EQ(mirror.GetElapsedSeconds(), 0.0f);
 }
 
+// A connection that hands the match agent's messages on, as a client would hear
+// them.
+class CMatchMessageRelay : public CRemotePeer {
+public:
+    explicit CMatchMessageRelay(std::vector<std::unique_ptr<CAgentEvent>>* sent)
+        : CRemotePeer(3), m_sent(sent) {}
+    void CollectAgentUpdates(CAgent* agent) override {
+        if (agent->GetType(-1) != kAgentMatch)
+            return;
+        for (int i = 0; i < agent->GetEventCount(); ++i)
+            if (std::unique_ptr<CSerializable> copy = agent->GetEvent(i)->Clone())
+                m_sent->emplace_back(static_cast<CAgentEvent*>(copy.release()));
+    }
+    int FlushIncomingData() override { return 1; }
+    int FlushOutgoingData() override { return 1; }
+
+private:
+    std::vector<std::unique_ptr<CAgentEvent>>* m_sent;
+};
+
+// A client's clock follows its host's a little late (what it hears left the host
+// a frame ago). A game that ends near eight and a half minutes must not show
+// 9 minutes on the host and 8 on the client: every copy shows the results with
+// the host's clock.
+TEST_F(MatchAgents, AMirroredCopyShowsTheResultsWithTheHostsClock) {
+    static double now = 500.0;
+    now = 500.0;
+    SetTimeSource([] { return now; });
+    ASSERT_EQ(StartHost(), 1);
+    std::vector<std::unique_ptr<CAgentEvent>> sent;
+    ASSERT_EQ(Peer().AddRemotePeer(std::make_unique<CMatchMessageRelay>(&sent)), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    CMatchAgent* host = m_match->GetMatchAgent();
+    CMatchResource record;
+    CMatchAgent mirror(&Peer());
+    ASSERT_EQ(mirror.Init(&record, 0), 1);
+    std::vector<double> shown;  // the host's clock at its results, then the copy's
+    listener.onResults = [&](const CMatchMessage&) {
+        shown.push_back(shown.empty() ? host->GetElapsedSeconds() : mirror.GetElapsedSeconds());
+    };
+    std::vector<std::unique_ptr<CAgentEvent>> inFlight;
+    const auto frame = [&] {
+        now += 0.5;
+        m_match->Update(0.5f);
+        mirror.Update();
+        for (std::unique_ptr<CAgentEvent>& e : inFlight) mirror.PostEvent(std::move(e));
+        mirror.HandleMessages();
+        mirror.ClearEvents();
+        inFlight = std::move(sent);
+        sent.clear();
+    };
+    while (host->GetElapsedSeconds() < 8.5 * 60.0 + 0.25) frame();
+    EXPECT_LT(mirror.GetElapsedSeconds(), host->GetElapsedSeconds());  // a frame behind
+    m_match->LeaveMatch(0, 1);
+    frame();
+    frame();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_GE(shown[0], 8.5 * 60.0);
+}
+
 TEST_F(MatchAgents, APlayersScoreFollowsItsHunterAndTravelsWhenItChanges) {
     ASSERT_EQ(StartSingle(), 1);
     ASSERT_EQ(m_match->CreateLevelAgent(), 1);

@@ -423,16 +423,7 @@ TEST_F(RecordingPlayback, StoppingKeepsOrDiscards) {
     EXPECT_EQ(m_base.ReadFile("Game/Rec/hunt.rec"), "an older recording");
     EXPECT_FALSE(m_base.Exists("Game/Rec/hunt.rec.temp_rec"));
 
-    // Ending the game discards as well.
-    ASSERT_EQ(m_match->StartRecording(kFile), 1);
-    Frame(0.1);
-    m_match->LeaveMatch(0, 1);
-    EXPECT_EQ(m_match->IsRecording(), 0);
-    EXPECT_EQ(m_base.ReadFile("Game/Rec/hunt.rec"), "an older recording");
-    EXPECT_FALSE(m_base.Exists("Game/Rec/hunt.rec.temp_rec"));
-
     // A save that cannot be written leaves nothing behind and says so.
-    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
     ASSERT_EQ(m_match->StartRecording("Rec\\folder.rec"), 1);
     m_base.WriteFile("Game/Rec/folder.rec/inside", "x");  // a folder where the file goes
     Frame(0.1);
@@ -449,6 +440,57 @@ TEST_F(RecordingPlayback, StoppingKeepsOrDiscards) {
     EXPECT_EQ(m_match->ReadRecordingInfo(kFile, &header), 1);
     EXPECT_EQ(m_match->ReadRecordingInfo("Rec\\missing.rec", &header), 0);
     EXPECT_EQ(m_match->ReadRecordingInfo("Profiles\\x.rec", &header), 0);
+}
+
+// A recording still running when the game or the whole match ends is one the
+// player asked for: it is saved under its name, the log says so, and it plays.
+TEST_F(RecordingPlayback, ARecordingRunningWhenTheGameEndsIsKeptAndPlays) {
+    struct Ending {
+        const char* what;
+        const char* file;
+        std::function<void()> end;
+    };
+    const std::vector<Ending> endings = {
+        {"the game finished", "Rec\\finished.rec", [this] { m_match->LeaveMatch(0, 1); }},
+        {"the match finished", "Rec\\match.rec",
+         [this] { m_match->StopSession(ExitReason::kFinishedByUser); }},
+        {"the day ended", "Rec\\day.rec",
+         [this] {
+             m_match->SignalEndOfDay();
+             Frame(1.0 / 30.0);
+         }},
+        {"the match lost its host", "Rec\\lost.rec",
+         [this] {
+             m_match->SetPhase(ExitReason::kDisconnectedByServer);
+             Frame(1.0 / 30.0);
+         }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        const std::string saved = std::string("*** The game ended: game recording saved to \"") +
+                                  e.file + "\".";
+        ASSERT_EQ(StartSingle(), 1);
+        ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+        ASSERT_EQ(EnterHunter(), 1);
+        ASSERT_EQ(m_match->StartRecording(e.file), 1);
+        for (int i = 0; i < 30; ++i) Frame(1.0 / 30.0);
+        e.end();
+        EXPECT_EQ(m_match->IsRecording(), 0);
+        EXPECT_TRUE(Logged(saved));
+        std::string path = std::string("Game/") + e.file;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        EXPECT_FALSE(m_base.Exists(path + ".temp_rec"));
+        RecordingHeader header;
+        ASSERT_EQ(m_match->ReadRecordingInfo(e.file, &header), 1);
+        EXPECT_EQ(header.playerName, "Alice");
+        EXPECT_NEAR(header.length, 1.0f, 0.1f);
+
+        m_match->StopSession(ExitReason::kFinishedByUser);
+        listener.events.clear();
+        ASSERT_EQ(m_match->StartPlayback(e.file, &listener, nullptr), 1);
+        EXPECT_TRUE(PlayToTheEnd(1.0 / 30.0, 1000));
+        EXPECT_EQ(listener.Count("ended 17"), 1);
+    }
 }
 
 // Recordings written by hand: how each playback ends.

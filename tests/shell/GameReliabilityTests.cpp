@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agents/TrophyRecord.h"
@@ -66,10 +67,12 @@ protected:
         game.CloseInput();
         const CGameProcess::Status status = game.WaitForExit();
         m_out = game.Out();
+        m_err = game.Err();
         return status.exited ? status.code : -1;
     }
 
     std::vector<std::string> Out() const { return SplitLines(m_out); }
+    std::vector<std::string> Err() const { return SplitLines(m_err); }
     std::vector<std::string> Log() const { return SplitLines(m_base.ReadFile("Game/game.log")); }
 
     // A profile file as the game writes it.
@@ -85,6 +88,7 @@ protected:
 
     TempBase m_base;
     std::string m_out;
+    std::string m_err;
 };
 
 TEST_F(GameReliabilityTest, AThousandPipedLinesAllRunInOrderAndTheLastQuits) {
@@ -182,9 +186,24 @@ TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
     EXPECT_TRUE(Contains(Log(), ">>> Could not start a multi-player match!!!"));
     EXPECT_TRUE(Contains(Log(), "*** Match ended: Internal error, must view log files."));
 
-    // An input script that is not there: said on the terminal, no idling.
-    EXPECT_EQ(Run({"-InputScript:missing.txt", "-TerminalInput:0"}, ""), 1);
-    EXPECT_TRUE(Contains(Out(), "Could not use the input script \"missing.txt\": start-up ends here."));
+    // An input script that cannot be used: the reason on the standard error with
+    // the failure, once on the terminal, and in the log; no idling.
+    m_base.WriteFile("hunt.txt", "0 line /MatchSingle\n0.5 press Left_Ctrl\n1 press Nokey\n");
+    m_base.WriteFile("big.txt", std::string(1024 * 1024 + 1, '#'));
+    const std::pair<const char*, const char*> scripts[] = {
+        {"missing.txt", "the file cannot be opened"},
+        {"hunt.txt", "line 3: unknown key"},
+        {"big.txt", "the file is larger than 1 MB"},
+    };
+    for (const auto& [script, why] : scripts) {
+        SCOPED_TRACE(script);
+        const std::string failure = std::string("Could not use the input script \"") + script +
+                                    "\": " + why + ". Start-up ends here.";
+        EXPECT_EQ(Run({std::string("-InputScript:") + script, "-TerminalInput:0"}, ""), 1);
+        EXPECT_TRUE(Contains(Err(), failure)) << m_err;
+        EXPECT_FALSE(Contains(Out(), failure)) << m_out;
+        EXPECT_TRUE(Contains(Log(), failure));
+    }
 
     // No game data: nothing was loaded, so nothing is claimed saved.
     std::error_code ec;

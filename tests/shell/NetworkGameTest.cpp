@@ -2,11 +2,13 @@
 // started with lines on their standard input. A client joins, enters the game as a
 // hunter, chats with the server and leaves; the server lists and kicks a joined
 // player; a client with the wrong password is told so; a client that is killed is
-// dropped by the server. Their sample data
-// make no animal groups (the build's animals are not needed for a game).
+// dropped by the server; a client keeps the recording of a game its host ended.
+// Their sample data make no animal groups (the build's animals are not needed for
+// a game).
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,19 @@ bool WaitForOutLineLike(CGameProcess& game, const std::string& head, const std::
                 return true;
         return false;
     });
+}
+
+// The index of the first log line that begins with `head`, once it is there.
+std::optional<size_t> WaitForLogLineStarting(CGameProcess& game, const std::string& head) {
+    std::optional<size_t> found;
+    game.WaitUntil([&] {
+        const std::vector<std::string> lines = game.LogLines();
+        for (size_t i = 0; i < lines.size() && !found; ++i)
+            if (lines[i].rfind(head, 0) == 0)
+                found = i;
+        return found.has_value() || game.HasEnded();
+    });
+    return found;
 }
 
 class NetworkGameTest : public ::testing::Test {
@@ -202,6 +217,50 @@ TEST_F(NetworkGameTest, AKilledClientIsDroppedByTheServer) {
     ASSERT_TRUE(server->WaitForOutLine("Connected players: 0 / 8", *joined)) << server->Report();
     server->WriteLine("QUIT");
     EXPECT_TRUE(server->WaitForExit().ExitedWith(0)) << server->Report();
+}
+
+// A client records the game it plays. The host's results end the game on the
+// client, which keeps the recording and shows the game's length as the host
+// does; a recording running when the host goes away is kept too.
+TEST_F(NetworkGameTest, AClientKeepsItsRecordingWhenTheHostEndsTheGameOrLeaves) {
+    CGameProcess host(m_hostBase.Path(), {"-Host", "-NetworkPort:" + m_port,
+                                          "-Publish_in_Listwell:false", "-TerminalInput:1"});
+    ASSERT_TRUE(host.WaitForLogLine(">>> Multi-player match started.")) << host.Report();
+    std::unique_ptr<CGameProcess> client = StartClient({"-Connect:" + Address()});
+    CGameProcess& c = *client;
+    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Player(1)\" joined the match.")) << host.Report();
+    const auto recordAGame = [&](const std::string& name, size_t from) {
+        host.WriteLine("/InitGame");
+        const auto level =
+            c.WaitForLogLine("*** Getting tree density information from level \"Kansas\"...", from);
+        if (!level)
+            return false;
+        c.WriteLine("/EnterGame");
+        c.WriteLine("/RecStart " + name);
+        return c.WaitForLogLine(">>> Recording game to \"Rec\\" + name + ".rec\"...", *level)
+            .has_value();
+    };
+
+    ASSERT_TRUE(recordAGame("first", 0)) << c.Report();
+    host.WriteLine("/FinishGame");
+    const auto saved =
+        c.WaitForLogLine("*** The game ended: game recording saved to \"Rec\\first.rec\".");
+    ASSERT_TRUE(saved) << c.Report();
+    const auto hostLength = WaitForLogLineStarting(host, "   Duration  : ");
+    const auto clientLength = WaitForLogLineStarting(c, "   Duration  : ");
+    ASSERT_TRUE(hostLength && clientLength) << host.Report() << c.Report();
+    EXPECT_EQ(c.LogLines()[*clientLength], host.LogLines()[*hostLength]);
+    EXPECT_TRUE(m_clientBase.Exists("Game/Rec/first.rec"));
+
+    ASSERT_TRUE(recordAGame("second", *saved)) << c.Report();
+    host.WriteLine("/Quit");
+    EXPECT_TRUE(host.WaitForExit().ExitedWith(0)) << host.Report();
+    ASSERT_TRUE(
+        c.WaitForLogLine("*** The game ended: game recording saved to \"Rec\\second.rec\".", *saved))
+        << c.Report();
+    EXPECT_TRUE(m_clientBase.Exists("Game/Rec/second.rec"));
+    c.WriteLine("/Quit");
+    EXPECT_TRUE(c.WaitForExit().ExitedWith(0)) << c.Report();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // level's groups (the controller's agent maker makes both).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,7 +74,11 @@ public:
     void OnVoteEnded(int passed) override {
         events.push_back(passed ? "vote passed" : "vote failed");
     }
-    void OnMatchResults(const CMatchMessage& m) override { results.push_back(m); }
+    void OnMatchResults(const CMatchMessage& m) override {
+        results.push_back(m);
+        if (onResults)
+            onResults(m);
+    }
 
     // The events of one kind ("ended 16", ...) heard so far.
     int Count(const std::string& event) const {
@@ -87,6 +92,8 @@ public:
     std::vector<std::string> chats;
     std::vector<float> sending;
     std::vector<CMatchMessage> results;
+    // Called as results are shown, while the copy that shows them does.
+    std::function<void(const CMatchMessage&)> onResults;
     int sendingAnswer = 1;
 };
 
