@@ -20,6 +20,7 @@
 #include "tests/scenarios/HunterColours.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
+#include "tests/scenarios/ShotView.h"
 
 namespace {
 
@@ -178,30 +179,6 @@ float Apart(float ax, float az, float bx, float bz) {
     return std::hypot(ax - bx, az - bz);
 }
 
-// The camera of the last screenshot before line `to` ("Screenshot view: camera at
-// X Y Z, forward X Y Z, up X Y Z, field of view F" in the debug log), and the
-// picture column of a point of the ground plane ahead of it (world units); the
-// camera looks about level, so right of it is up x forward.
-struct ShotView {
-    float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0, ux = 0, uy = 0, uz = 0, fov = 0;
-
-    bool Read(const std::vector<std::string>& lines, size_t to) {
-        for (size_t i = std::min(to, lines.size()); i-- > 0;)
-            if (std::sscanf(lines[i].c_str(),
-                            "Screenshot view: camera at %f %f %f, forward %f %f %f, up %f %f %f, "
-                            "field of view %f",
-                            &x, &y, &z, &fx, &fy, &fz, &ux, &uy, &uz, &fov) == 10)
-                return true;
-        return false;
-    }
-    int Column(float px, float pz, int width) const {
-        const float rx = uy * fz - uz * fy, rz = ux * fy - uy * fx;
-        const float dx = px - x, dz = pz - z;
-        const float focal = float(width) / 2.0f / std::tan(fov * 0.5f * 3.14159265f / 180.0f);
-        return int(std::lround(width / 2.0f + (dx * rx + dz * rz) / (dx * fx + dz * fz) * focal));
-    }
-};
-
 // Mildred's red saddle blanket (the grass is greener, the ground and the coats
 // browner); the hunter's cap and trousers are HunterColours.h's.
 bool IsBlanket(const uint8_t* p) {
@@ -290,8 +267,8 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
         << "right leg";
 
     // The playback's Behind view after he got off.
-    ShotView view;
-    ASSERT_TRUE(view.Read(lines, lines.size()));
+    scenario::ShotView view;
+    ASSERT_TRUE(scenario::LastScreenshotView(lines, lines.size(), &view));
     const int hers = view.Column(down.horseX * 10.0f, down.horseZ * 10.0f, w);
     const int his = view.Column(down.x * 10.0f, down.z * 10.0f, w);
     ASSERT_GT(std::abs(hers - his), 80) << hers << " " << his;

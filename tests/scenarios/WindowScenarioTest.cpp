@@ -22,6 +22,7 @@
 #include "shell/PlayerProfileFile.h"
 #include "support/TempBase.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotView.h"
 #include "tests/scenarios/XServer.h"
 
 using scenario::ScreenImage;
@@ -525,32 +526,14 @@ bool WindViewLetsTheWorldThrough(const HuntPicture& p) {
     return false;
 }
 
-// The camera of the last screenshot ("Screenshot view: camera at X Y Z, forward
-// X Y Z, up X Y Z, field of view F" in the debug log).
-struct ShotCamera {
-    float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0, fov = 0;
-};
-bool LastScreenshotCamera(const std::vector<std::string>& log, ShotCamera* c) {
-    for (auto line = log.rbegin(); line != log.rend(); ++line) {
-        float up[3];
-        if (std::sscanf(line->c_str(),
-                        "Screenshot view: camera at %f %f %f, forward %f %f %f, up %f %f %f, "
-                        "field of view %f",
-                        &c->x, &c->y, &c->z, &c->fx, &c->fy, &c->fz, &up[0], &up[1], &up[2],
-                        &c->fov) == 10)
-            return true;
-    }
-    return false;
-}
-
 // The picture column (of `width`, the field of view across it) where the
 // nearest of the level's trees ahead stands, from the level's manifest ("tree
 // TEMPLATE X Z TURN SCALE"), how far it is (world units, ten a metre) and the
 // focal length in pixels; false when none stands in view between 10 and 100 m.
 // The camera looks about level, so a column follows from the ground's plane
 // alone: right of the eye is up x forward.
-bool NearestTreeColumn(const std::string& level, const ShotCamera& c, int width, int* column,
-                       float* distance, float* focalPixels) {
+bool NearestTreeColumn(const std::string& level, const scenario::ShotView& c, int width,
+                       int* column, float* distance, float* focalPixels) {
     const float across = std::hypot(c.fx, c.fz);
     const float fx = c.fx / across, fz = c.fz / across;
     const float focal = float(width) / 2.0f / std::tan(c.fov * 0.5f * 3.14159265f / 180.0f);
@@ -581,7 +564,7 @@ bool NearestTreeColumn(const std::string& level, const ShotCamera& c, int width,
 // eye, and at least half of the rows they cover below row 150 (the HUD is
 // above) must show them.
 ::testing::AssertionResult ShowsTheHunt(const HuntPicture& p, const std::string& level,
-                                        const ShotCamera& camera) {
+                                        const scenario::ShotView& camera) {
     if (p.width != 1024 || p.height != 768)
         return ::testing::AssertionFailure() << p.width << " x " << p.height;
     int column = 0;
@@ -686,7 +669,7 @@ protected:
     }
     // F10 (with the mouse held) until the hunter's view shows: the picture it
     // saved (decoded into *saved), its camera, and the X screen captured after.
-    ScreenImage ShootTheView(CImage* saved, ShotCamera* camera) {
+    ScreenImage ShootTheView(CImage* saved, scenario::ShotView* camera) {
         ScreenImage screen;
         std::string shot;
         game->WaitUntil([&] {
@@ -697,7 +680,8 @@ protected:
                 !Shows(*game, {"Screenshot \"Screenshots\\" + shot + "\" saved."}))
                 return true;
             screen = CaptureScreen(x, p.base);
-            return LastScreenshotCamera(game->LogLines(), camera) &&
+            const std::vector<std::string> log = game->LogLines();
+            return scenario::LastScreenshotView(log, log.size(), camera) &&
                    bool(ShowsTheHunt(HuntPicture{screen.width, screen.height, 3, screen.rgb.data()},
                                      Level(), *camera));
         });
@@ -742,7 +726,7 @@ TEST_F(WindowHunt, TheHuntIsDrawnInTheWindowAndItsKeysReachTheGame) {
     EXPECT_TRUE(PreviewShowsTheHunter()) << "the preview stays black";
     EnterTheHunt();
     CImage saved;
-    ShotCamera camera;
+    scenario::ShotView camera;
     const ScreenImage screen = ShootTheView(&saved, &camera);
     const HuntPicture shown{screen.width, screen.height, 3, screen.rgb.data()};
     ASSERT_TRUE(ShowsTheHunt(shown, Level(), camera)) << game->Report();
