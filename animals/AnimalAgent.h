@@ -432,6 +432,8 @@ protected:
     // whenever it has moved on 2 m from the place last written; on the authority
     // and on every copy alike, so two peers' logs can be set side by side.
     void TraceMovement();
+    // The death in the same trace: "[trace] Whitetail_Male(9) died at x, z m".
+    void TraceDeath();
     // Reactions.
     void Fright(const vec3& position, float distance, float fleeDistance, int sense, bool loud);
     void Attract(const vec3& position, float duration, int32_t source, int sense, bool smell);

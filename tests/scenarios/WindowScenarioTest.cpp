@@ -21,6 +21,7 @@
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "support/TempBase.h"
+#include "tests/scenarios/HunterColours.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotView.h"
 #include "tests/scenarios/XServer.h"
@@ -828,4 +829,61 @@ TEST(WindowScenario,
     EXPECT_EQ(CountLogLines(b, "/Help"), 1);
     EXPECT_TRUE(scenario::QuitsNormally(a));
     EXPECT_TRUE(scenario::QuitsNormally(b));
+}
+
+namespace {
+
+// The ride-in at 640 x 480, the intro's camera behind the rider: his orange cap
+// and Mildred's red blanket in the middle of the picture, the dawn sky between the
+// trees along the top, the meadow right of him (and no sky there).
+::testing::AssertionResult ShowsTheRideIn(const HuntPicture& p) {
+    if (p.width != 640 || p.height != 480)
+        return ::testing::AssertionFailure() << p.width << " x " << p.height;
+    const double cap = p.Share(290, 195, 350, 245, scenario::IsHuntersCap) * 60 * 50;
+    const double blanket = p.Share(260, 300, 380, 360, scenario::IsMildredsBlanket) * 120 * 60;
+    const double sky = p.Share(180, 0, 550, 60, IsDawnSky);
+    const double meadow = p.Share(400, 110, 560, 200, IsMeadow);
+    const double skyBelow = p.Share(400, 110, 560, 200, IsDawnSky);
+    if (cap > 40 && blanket > 300 && sky > 0.2 && meadow > 0.8 && skyBelow == 0.0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << cap << " pixels of his cap, " << blanket
+                                         << " of her blanket, sky " << sky << " above, meadow "
+                                         << meadow << " and sky " << skyBelow << " beside him";
+}
+
+}  // namespace
+
+// A short hunt in a window on a real X server, short enough for the sanitized
+// build (which runs no other hunt in a window): the hunter enters and Mildred
+// carries him in, the intro's camera behind him; the hunt's 3D view is drawn in the
+// window's own OpenGL context and shown with the interface over it, and two seconds
+// on F10 saves the picture composed from the window. The saved picture and the
+// screen captured after it both show the ride-in (ShowsTheRideIn).
+TEST(WindowScenario, AShortHuntIsShownInTheWindowAndShotFromIt) {
+    XServer x{640, 480};
+    ASSERT_TRUE(x.Ready()) << x.Report();
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);  // the match, the game, the hunter entered
+    lines.push_back({lines.back().first + 2.0, "press F10"});
+    scenario::Program p;
+    p.base.WriteFile("hunt.txt", scenario::TimedScript(lines));
+    CGameProcess::Options options;
+    options.environment = {
+        {"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "dummy"}, {"LP_NUM_THREADS", "2"}};
+    options.waitLimit = std::chrono::minutes(4);
+    CGameProcess& g = p.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-Windowed", "-InputScript:hunt.txt"},
+        options);
+    ASSERT_TRUE(Shows(g, {"*** Window: 640x480, \"x11\" video driver, \"opengl\" renderer.",
+                          ">>> Entered the game.",
+                          "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}));
+    const ScreenImage screen = CaptureScreen(x, p.base);
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    CImage saved;
+    const std::string jpeg = p.base.ReadFile("Screenshots/QRWONE-001.jpg");
+    ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &saved));
+    EXPECT_TRUE(ShowsTheRideIn(HuntPicture{saved.width, saved.height, 4, saved.rgba.data()}))
+        << "the saved picture";
+    EXPECT_TRUE(ShowsTheRideIn(HuntPicture{screen.width, screen.height, 3, screen.rgb.data()}))
+        << "the screen";
 }
