@@ -254,7 +254,6 @@ public:
     // Calls SenseHotspotAttract(own position) on every animal of this kind and
     // name; answers how many answered.
     int AttractSameKind();
-    float UpdateNoiseChannel(int channel, float time);
     // Gives every animal of this animal's group (its reference) no group.
     void ReleaseFollowers();
 
@@ -293,7 +292,6 @@ public:
     float GetFleeingTime() const { return m_fleeingTime; }
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
-    const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
     float GetRunAmount() const { return m_runAmount; }
     float GetSwimDepth() const { return m_waterDepth; }
