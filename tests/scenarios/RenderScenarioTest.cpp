@@ -105,7 +105,8 @@ using Picture = scenario::ShotPicture;
 
 // A hunt of seed 115 whose player carries one item only, `item` (no horse: the
 // hunter walks in on foot and stands 4 m north of the map's middle, facing
-// north, from 8 s), played by `script`; its screenshots, decoded.
+// north, from 8 s), played by `script`; its screenshots, decoded (and its log in
+// *log when asked).
 std::vector<Picture> CarryingOnly(const char* item, const std::string& script, int shots,
                                   std::string* report, std::vector<std::string>* log = nullptr) {
     scenario::Program hunt;
