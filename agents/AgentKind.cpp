@@ -30,10 +30,6 @@ int GetAgentKindDepth(int kind) {
     return IsAgentKind(kind) ? kKinds[kind].depth : -1;
 }
 
-int GetAgentKindBase(int kind) {
-    return IsAgentKind(kind) ? kKinds[kind].base : -1;
-}
-
 int AgentKindAt(int kind, int depth) {
     if (!IsAgentKind(kind))
         return kAgentBase;

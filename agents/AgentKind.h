@@ -46,8 +46,6 @@ bool IsAgentKind(int64_t kind);
 const char* GetAgentKindName(int kind);
 // The depth of the kind's class in the tree (0 for Base); -1 outside 0..14.
 int GetAgentKindDepth(int kind);
-// The kind of the direct base class; -1 for Base and outside 0..14.
-int GetAgentKindBase(int kind);
 // What an agent of `kind` answers to GetType(depth): depth below 0 gives the kind
 // itself, a depth on its class line gives the kind of the class at that depth, and a
 // depth below its own (deeper than the class) gives 0. 0 for a kind outside 0..14.

@@ -75,8 +75,3 @@ CHunterShotPace::Shot CHunterShotPace::Fire(const CHunterItem& weapon, int32_t c
     --magazine.rounds;
     return Shot::kShot;
 }
-
-int32_t CHunterShotPace::GetRounds(int32_t item) const {
-    auto it = m_magazines.find(item);
-    return it == m_magazines.end() ? -1 : it->second.rounds;
-}

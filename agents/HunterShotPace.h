@@ -58,9 +58,6 @@ public:
     void Reload(const CHunterItem& weapon, int32_t count);
     // A fire record of the weapon, count its count.
     Shot Fire(const CHunterItem& weapon, int32_t count);
-    // The rounds counted in the item of that index (-1 before it was fired or
-    // reloaded).
-    int32_t GetRounds(int32_t item) const;
 
 private:
     struct Magazine {

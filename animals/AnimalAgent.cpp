@@ -393,10 +393,6 @@ const SeasonBehavior& CAnimalAgent::Behavior() const {
     return m_resource->Behavior(m_frame.season);
 }
 
-const CNoiseChannel& CAnimalAgent::GetNoiseChannel(int channel) const {
-    return m_noise[std::clamp(channel, 0, kChannelCount - 1)];
-}
-
 float CAnimalAgent::GetChannel(int channel) const {
     return channel >= 0 && channel < kChannelCount ? m_animEvents[channel] : 0.0f;
 }

@@ -254,7 +254,6 @@ public:
     // Calls SenseHotspotAttract(own position) on every animal of this kind and
     // name; answers how many answered.
     int AttractSameKind();
-    float UpdateNoiseChannel(int channel, float time);
     // Gives every animal of this animal's group (its reference) no group.
     void ReleaseFollowers();
 
@@ -293,7 +292,6 @@ public:
     float GetFleeingTime() const { return m_fleeingTime; }
     float GetAlertTime() const { return m_alertTime; }
     const vec3& GetFleeFrom() const { return m_fleeFrom; }
-    const CNoiseChannel& GetNoiseChannel(int channel) const;
     float GetChannel(int channel) const;
     float GetRunAmount() const { return m_runAmount; }
     float GetSwimDepth() const { return m_waterDepth; }
@@ -432,6 +430,8 @@ protected:
     // whenever it has moved on 2 m from the place last written; on the authority
     // and on every copy alike, so two peers' logs can be set side by side.
     void TraceMovement();
+    // The death in the same trace: "[trace] Whitetail_Male(9) died at x, z m".
+    void TraceDeath();
     // Reactions.
     void Fright(const vec3& position, float distance, float fleeDistance, int sense, bool loud);
     void Attract(const vec3& position, float duration, int32_t source, int sense, bool smell);

@@ -265,6 +265,7 @@ void CAnimalAgent::Die() {
     if (m_wounds.IsDead())
         return;  // an animal dies once
     m_wounds.MarkDead(m_frame.now);
+    TraceDeath();
     m_aiState = kUnaware;
     m_senses.StopAttraction();
     m_senses.ClearHeard();

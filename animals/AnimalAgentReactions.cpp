@@ -83,10 +83,6 @@ int CAnimalAgent::InitBehavior() {
     return 1;
 }
 
-float CAnimalAgent::UpdateNoiseChannel(int channel, float time) {
-    return channel >= 0 && channel < kChannelCount ? m_noise[channel].Update(time) : 0.0f;
-}
-
 int CAnimalAgent::SenseHotspotAttract(const vec3& position) {
     RefreshFrame();
     if (m_wounds.IsDead() || !m_frame.globals || m_senses.GetAttractionTimer() > 0.0f ||

@@ -1,5 +1,6 @@
 // The animal's movement trace for the debug log: its place and its antler, the
-// first time and after every 2 m it moved.
+// first time and after every 2 m it moved, and where it died, on every peer and in
+// a playback alike.
 #include <cmath>
 #include <cstdio>
 
@@ -41,4 +42,15 @@ void CAnimalAgent::TraceMovement() {
     // Metres over the ground plane (world units are tenths of a metre).
     log->Debug("[trace] %s_%s(%d) at %.1f, %.1f m, %s", GetName(), kAnimalGenderNames[m_gender],
                GetRef().index, double(at.x * 0.1f), double(at.z * 0.1f), antler);
+}
+
+void CAnimalAgent::TraceDeath() {
+    CLog* log = GetGameLog();
+    if (!log || !Body() || !(log->GetOutputMode() & CLog::kOutDebug))
+        return;
+    const vec3 at = BodyPosition();
+    if (!std::isfinite(at.x) || !std::isfinite(at.z))
+        return;
+    log->Debug("[trace] %s_%s(%d) died at %.1f, %.1f m", GetName(), kAnimalGenderNames[m_gender],
+               GetRef().index, double(at.x * 0.1f), double(at.z * 0.1f));
 }

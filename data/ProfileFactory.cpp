@@ -28,9 +28,3 @@ std::unique_ptr<CProfile> CreateProfileObject(int kind, int32_t id, const Profil
             return nullptr;
     }
 }
-
-bool IsProfileKindAvailable(int kind) {
-    return kind == kProfileLevels || kind == kProfileGlobals ||
-           kind == kProfileHunters || kind == kProfileItems ||  // hunters and items
-           kind == kProfileAnimals;                             // animals
-}

@@ -11,5 +11,3 @@
 // The profile of the kind with the given id, or null for an unknown kind, a kind
 // without its class yet, or a failed allocation.
 std::unique_ptr<CProfile> CreateProfileObject(int kind, int32_t id, const ProfileContext& context);
-// Whether CreateProfileObject can make profiles of the kind.
-bool IsProfileKindAvailable(int kind);

@@ -122,32 +122,83 @@ void Text::Reflow() {
         }
         m_words.push_back(word);
     }
-    const int b = m_borderWidth, lh = LineHeight();
-    int64_t x = m_pixel.left + b, y = m_pixel.top + b;
-    m_totalLines = m_visibleLines = 1;
-    bool counting = true;
-    for (const std::string& token : m_words) {
-        if (token == "\n") {
-            y += lh + b;
-            ++m_totalLines;
-            m_visibleLines += counting ? 1 : 0;
-        } else if (token == "\r") {
-            x = m_pixel.left + b;
-        } else {
-            const int w = TextWidth(token);
-            if (x + w > m_pixel.right) {
-                x = m_pixel.left + b;
-                y += lh + b;
-                ++m_totalLines;
-                m_visibleLines += counting ? 1 : 0;
-            }
-            x += w;
-        }
-        if (m_textClip && counting && y + lh > m_pixel.bottom) {
-            counting = false;
-            --m_visibleLines;
-        }
+    m_totalLines = m_multiline ? WrapWords(nullptr) : 1;
+    m_visibleLines = m_totalLines;
+    if (m_multiline && m_textClip) {
+        // The lines shown from the top are those whose letters end above the bottom.
+        const int lh = LineHeight();
+        int fits = 0;
+        while (fits < m_totalLines && LineTop(fits, lh) + lh <= m_pixel.bottom) ++fits;
+        m_visibleLines = fits;
     }
+}
+
+int Text::WrapWords(std::vector<WrappedWord>* wrapped) const {
+    const int b = m_borderWidth;
+    int line = 0;
+    int64_t x = m_pixel.left + b;
+    for (size_t i = 0; i < m_words.size(); ++i) {
+        const std::string& token = m_words[i];
+        if (token == "\n") {
+            ++line;
+            continue;
+        }
+        if (token == "\r") {
+            x = m_pixel.left + b;
+            continue;
+        }
+        const int w = TextWidth(token);
+        if (x + w > m_pixel.right) {
+            x = m_pixel.left + b;
+            ++line;
+        }
+        if (wrapped)
+            wrapped->push_back({i, line, x});
+        x += w;
+    }
+    return line + 1;
+}
+
+int64_t Text::LineTop(int shownLine, int lineHeight) const {
+    return m_pixel.top + m_borderWidth +
+           static_cast<int64_t>(shownLine) * (lineHeight + m_borderWidth);
+}
+
+std::string Text::ShownLine() const {
+    const size_t first =
+        static_cast<size_t>(std::clamp(m_firstChar, 0, static_cast<int>(m_text.size())));
+    const std::string shown = m_text.substr(first);
+    return m_textClip ? ClipToWidth(shown) : shown;
+}
+
+std::vector<Text::Run> Text::Runs() const {
+    std::vector<Run> runs;
+    const int b = m_borderWidth;
+    if (!m_multiline) {
+        runs.push_back({ShownLine(),
+                        {m_pixel.left + b + LeadingRoom(), m_pixel.top + b, m_pixel.right - b,
+                         m_pixel.bottom - b},
+                        m_hAlign,
+                        m_vAlign});
+        return runs;
+    }
+    const int lh = LineHeight();
+    std::vector<WrappedWord> wrapped;
+    WrapWords(&wrapped);
+    for (const WrappedWord& word : wrapped) {
+        if (word.line < m_firstLine)
+            continue;
+        // The first shown line sits at the top.
+        const int64_t y = LineTop(word.line - m_firstLine, lh);
+        if (m_textClip && y + lh > m_pixel.bottom)
+            break;
+        runs.push_back({m_words[word.word],
+                        {static_cast<int32_t>(word.x), static_cast<int32_t>(y), m_pixel.right - b,
+                         m_pixel.bottom - b},
+                        0,
+                        0});
+    }
+    return runs;
 }
 
 // ---- drawing
@@ -178,10 +229,9 @@ void Text::Render(float alpha, int drawChildren, int explicitPass) {
     colour = WithOpacity(colour, alpha);
     const CUiColor outline = WithOpacity(m_textColorBorder, alpha);
     const int bp = OutlinePixels();
-    if (m_multiline)
-        RenderMultiLine(colour, outline, bp);
-    else
-        RenderSingleLine(colour, outline, bp);
+    m_firstChar = std::clamp(m_firstChar, 0, static_cast<int>(m_text.size()));
+    for (const Run& run : Runs())
+        DrawOutlined(run.text, run.box, run.hAlign, run.vAlign, colour, outline, bp);
 }
 
 void Text::DrawOutlined(const std::string& text, const UiRect& box, int hAlign, int vAlign,
@@ -197,47 +247,4 @@ void Text::DrawOutlined(const std::string& text, const UiRect& box, int hAlign, 
     }
     draw->DrawText(text.c_str(), box.left, box.top, box.right, box.bottom, hAlign, vAlign,
                    GetFontSize(), colour, m_fixedSize);
-}
-
-void Text::RenderSingleLine(const CUiColor& colour, const CUiColor& outline, int bp) {
-    const int length = static_cast<int>(m_text.size());
-    m_firstChar = std::clamp(m_firstChar, 0, length);
-    std::string shown = m_text.substr(static_cast<size_t>(m_firstChar));
-    if (m_textClip)
-        shown = ClipToWidth(shown);
-    const int b = m_borderWidth;
-    const UiRect box{m_pixel.left + b + LeadingRoom(), m_pixel.top + b, m_pixel.right - b,
-                     m_pixel.bottom - b};
-    DrawOutlined(shown, box, m_hAlign, m_vAlign, colour, outline, bp);
-}
-
-void Text::RenderMultiLine(const CUiColor& colour, const CUiColor& outline, int bp) {
-    const int b = m_borderWidth, lh = LineHeight();
-    int line = 0;
-    int64_t x = m_pixel.left + b;
-    for (const std::string& token : m_words) {
-        if (token == "\n") {
-            ++line;
-            continue;
-        }
-        if (token == "\r") {
-            x = m_pixel.left + b;
-            continue;
-        }
-        const int w = TextWidth(token);
-        if (x + w > m_pixel.right) {
-            x = m_pixel.left + b;
-            ++line;
-        }
-        if (line >= m_firstLine) {
-            // The first shown line sits at the top.
-            const int64_t y = m_pixel.top + b + static_cast<int64_t>(line - m_firstLine) * (lh + b);
-            if (m_textClip && y + lh > m_pixel.bottom)
-                return;
-            const UiRect box{static_cast<int32_t>(x), static_cast<int32_t>(y), m_pixel.right - b,
-                             m_pixel.bottom - b};
-            DrawOutlined(token, box, 0, 0, colour, outline, bp);
-        }
-        x += w;
-    }
 }

@@ -26,6 +26,21 @@ public:
 
     // Splits the text into words and counts lines against the pixel rectangle.
     void Reflow();
+    // One piece of the text as Render draws it: its characters and the box the
+    // drawing aligns them in, as UiDrawInterface::DrawText takes them (where in
+    // the box they land, PlaceText answers).
+    struct Run {
+        std::string text;
+        UiRect box;
+        int hAlign = 0, vAlign = 0;
+    };
+    // The pieces Render draws now, in order: a one-line text from its first shown
+    // character (cut to the control's width with TextClip) in the box inside
+    // BorderWidth and the leading room; a multi-line text word by word, wrapped
+    // where the words reach the right edge, from the first shown line down
+    // (with TextClip, up to the last line whose letters end above the bottom).
+    // Render draws exactly these, so a test of them tests what is drawn.
+    std::vector<Run> Runs() const;
     // The longest start of the text whose width plus BorderWidth fits the control
     // (less the room kept in front of the text).
     std::string ClipToWidth(const std::string& text) const;
@@ -40,6 +55,23 @@ public:
     const std::vector<std::string>& GetWords() const { return m_words; }
 
 protected:
+    // A word of a multi-line text where the control wraps it: its index in the
+    // words, its line (from 0) and the pixel where it starts.
+    struct WrappedWord {
+        size_t word = 0;
+        int line = 0;
+        int64_t x = 0;
+    };
+    // Wraps the words: a word that would end past the right edge starts a new line
+    // at the left (inside BorderWidth), "\n" starts a new line where the last one
+    // ended, "\r" goes back to the left. Answers the count of lines.
+    int WrapWords(std::vector<WrappedWord>* wrapped) const;
+    // The top of a line of a multi-line text (lines of lineHeight pixels), counted
+    // from the first shown line.
+    int64_t LineTop(int shownLine, int lineHeight) const;
+    // What a one-line text shows: from the first shown character (clamped to the
+    // text), cut to the control's width with TextClip.
+    std::string ShownLine() const;
     int TextWidth(const std::string& text) const;
     int LineHeight() const;
     int OutlinePixels() const;
@@ -48,8 +80,6 @@ protected:
     // the text colour.
     void DrawOutlined(const std::string& text, const UiRect& box, int hAlign, int vAlign,
                       const CUiColor& colour, const CUiColor& outline, int bp);
-    void RenderSingleLine(const CUiColor& colour, const CUiColor& outline, int bp);
-    void RenderMultiLine(const CUiColor& colour, const CUiColor& outline, int bp);
 
     int32_t m_firstChar = 0;
     int32_t m_textClip = 0;

@@ -208,9 +208,7 @@ void TextInput::Render(float alpha, int drawChildren, int explicitPass) {
     caret = WithOpacity(caret, opacity);
     int w = 0, h = 0, x = 0, y = 0;
     draw->GetCaretSize(GetFontSize(), &w, &h);
-    std::string shown = m_text.substr(static_cast<size_t>(m_firstChar));
-    if (m_textClip)
-        shown = ClipToWidth(shown);
+    const std::string shown = ShownLine();
     draw->GetCaretOffset(shown.c_str(), GetPixelWidth() - 2 * m_borderWidth - LeadingRoom(),
                          GetPixelHeight() - 2 * m_borderWidth, m_hAlign, m_vAlign, GetFontSize(),
                          m_caret - m_firstChar, &x, &y);

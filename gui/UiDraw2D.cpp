@@ -178,15 +178,21 @@ int ClampToInt(int64_t v) {
 }
 }  // namespace
 
+void UiDraw2D::PlaceText(const char* text, int left, int top, int right, int bottom, int hAlign,
+                         int vAlign, int fontSize, int fixedSize, int* x, int* y, int* width,
+                         int* height) {
+    GetTextSize(text, fontSize, width, height, fixedSize);
+    *x = ClampToInt(AlignStart(left, right, *width, hAlign));
+    *y = ClampToInt(AlignStart(top, bottom, *height, vAlign));
+}
+
 void UiDraw2D::DrawText(const char* text, int left, int top, int right, int bottom, int hAlign,
                         int vAlign, int fontSize, const CUiColor& c, int fixedSize) {
     const FontChoice* f = ChooseFont(fontSize);
     if (!f || !text)
         return;
-    int w = 0, h = 0;
-    Measure(*f, text, fixedSize != 0, &w, &h);
-    const int x = ClampToInt(AlignStart(left, right, w, hAlign));
-    const int y = ClampToInt(AlignStart(top, bottom, h, vAlign));
+    int x = 0, y = 0, w = 0, h = 0;
+    PlaceText(text, left, top, right, bottom, hAlign, vAlign, fontSize, fixedSize, &x, &y, &w, &h);
     const int texture = m_fontTextures[static_cast<size_t>(f->font)];
     if (fixedSize)
         m_graphics->DrawScaledTextFS(x, y, texture, c.r, c.g, c.b, c.a, f->scale, WidthScale(),

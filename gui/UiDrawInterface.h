@@ -36,6 +36,12 @@ public:
     // right/bottom). The text is always drawn as it is: a '%' is a '%'.
     virtual void DrawText(const char* text, int left, int top, int right, int bottom, int hAlign,
                           int vAlign, int fontSize, const CUiColor& colour, int fixedSize) = 0;
+    // Where DrawText puts the text in that box: the top left corner of its letters
+    // (*x, *y) and their size, as GetTextSize measures it. DrawText draws there.
+    // All four outputs are always written.
+    virtual void PlaceText(const char* text, int left, int top, int right, int bottom, int hAlign,
+                           int vAlign, int fontSize, int fixedSize, int* x, int* y, int* width,
+                           int* height) = 0;
     virtual int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
                              int fsaa) = 0;
     virtual void GetCaretSize(int fontSize, int* width, int* height) = 0;

@@ -71,10 +71,6 @@ AnimState* CHorseItem::GetGait(int gait) const {
     return gait >= 0 && gait < kGaitCount ? Find(kGaitFiles[gait]) : nullptr;
 }
 
-float CHorseItem::GetChannelValue(int channel) const {
-    return channel >= 0 && channel < kChannelCount ? m_values[channel] : 0.0f;
-}
-
 int CHorseItem::CreateAnim(CItemResource& profile) {
     if (!CVehicleItem::CreateAnim(profile))
         return 0;

@@ -73,7 +73,6 @@ public:
     float GetTurnWeight() const { return m_turnWeight; }
     float GetTailFade() const { return m_tailFade; }
     int GetTailRequest() const { return m_tailRequest; }
-    float GetChannelValue(int channel) const;
     float GetSmoothedHeadTurn() const { return m_headTurn; }
     int GetFootsteps() const { return m_footsteps; }
     int GetDusts() const { return m_dusts; }

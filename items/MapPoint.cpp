@@ -26,11 +26,3 @@ CMapPoint WorldToMapPoint(const CPlayableLevel& level, const vec3& position) {
     p.v = std::clamp(1.0f - (position.z + 0.5f * h) / h, 0.0f, 1.0f);
     return p;
 }
-
-float MapPointWorldX(const CPlayableLevel& level, float u) {
-    return u * Width(level) - 0.5f * Width(level);
-}
-
-float MapPointWorldZ(const CPlayableLevel& level, float v) {
-    return (1.0f - v) * Height(level) - 0.5f * Height(level);
-}

@@ -15,6 +15,3 @@ struct CMapPoint {
 
 // The map point of a world position, held to the map (0..1 each way).
 CMapPoint WorldToMapPoint(const CPlayableLevel& level, const vec3& position);
-// The world X and Z of a map point (as the start point's conversion).
-float MapPointWorldX(const CPlayableLevel& level, float u);
-float MapPointWorldZ(const CPlayableLevel& level, float v);

@@ -4,6 +4,7 @@
 // depth 2) that is a CShotTarget with the object its ray hit; the one whose object
 // it is receives the hit on the shooter's side.
 #include "engine/core/Math.h"
+#include "world/HitMarkReceiver.h"
 
 class CWeaponItem;
 struct CSceneHit;
@@ -22,22 +23,4 @@ public:
                                  const vec3& segmentEnd) = 0;
     // Non-zero when a hit shows blood and sounds on the body.
     virtual int HasHitEffect() const = 0;
-};
-
-// CHitMarkReceiver: the behaviour of an object that keeps the marks of the shots
-// that hit it (a shooting target's hit marks). A bullet or an arrow that hits an
-// object whose behaviour is one places a mark there.
-class CHitMarkReceiver {
-public:
-    // The kind of marks the object keeps; shooting targets keep kind 2.
-    static constexpr int kTargetMarks = 2;
-
-    virtual ~CHitMarkReceiver() = default;
-    virtual int GetHitMarkKind() const = 0;
-    // A mark of a layer file at a point, pressed in along a direction.
-    virtual void PlaceHitMark(const char* file, const vec3& point, const vec3& direction) = 0;
-    // Takes an arrow's object (an engine object id) into the target: the target
-    // keeps it and releases it with itself. 0 when it does not take it (the arrow
-    // then stays the bow's).
-    virtual int AttachObject(int objectId) = 0;
 };

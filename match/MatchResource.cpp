@@ -2,10 +2,6 @@
 
 #include "common/Packing.h"
 
-int CMatchResource::WriteParameters(const CMatchParameterBlock& block, uint8_t* buffer, int room) {
-    return block.Write(buffer, room);
-}
-
 int CMatchResource::ReadParameters(const uint8_t* buffer, int room, CMatchParameterBlock* block) {
     return block ? block->Read(buffer, room) : -1;
 }

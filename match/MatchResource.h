@@ -28,6 +28,5 @@ public:
     static bool Fields(Self& self, Stream& s);
 
     // The match-order block alone.
-    static int WriteParameters(const CMatchParameterBlock& block, uint8_t* buffer, int room);
     static int ReadParameters(const uint8_t* buffer, int room, CMatchParameterBlock* block);
 };

@@ -85,10 +85,6 @@ void Cleanup() {
     }
 }
 
-int StartupCount() {
-    return g_startups.load();
-}
-
 Handle OpenUdp() {
     // A datagram wakes an idle main loop (a TCP socket that is not connected
     // would read as hung up at once, so those are not waited on).
@@ -275,14 +271,6 @@ uint16_t PortToNetwork(int port) {
 
 int PortFromNetwork(uint16_t port) {
     return ntohs(port);
-}
-
-SocketAddress MakeAddress(const char* dotted, int port) {
-    SocketAddress a;
-    if (!ParseDotted(dotted, &a.ip))
-        a.ip = 0;
-    a.port = PortToNetwork(port);
-    return a;
 }
 
 std::string LocalHostName() {

@@ -30,7 +30,6 @@ struct SocketAddress {
 // one Cleanup. Nothing to do on this system beyond the count.
 bool Startup();
 void Cleanup();
-int StartupCount();
 
 // A new UDP or TCP socket, kNoSocket on failure.
 Handle OpenUdp();
@@ -79,9 +78,6 @@ bool ParseDotted(const char* text, uint32_t* ip);
 // Network and host order of ports.
 uint16_t PortToNetwork(int port);
 int PortFromNetwork(uint16_t port);
-// An address from a dotted text and a host-order port; ip 0 when the text is not
-// dotted.
-SocketAddress MakeAddress(const char* dotted, int port);
 
 // The name of this machine, "" when unknown.
 std::string LocalHostName();

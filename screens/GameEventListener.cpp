@@ -183,10 +183,6 @@ int MatchValue(const CPlayerView& match, int parameter) {
 
 }  // namespace
 
-CGameEventListener* GetGameEventListener() {
-    return dynamic_cast<CGameEventListener*>(GetMatchEventListener());
-}
-
 // ---- the tables
 
 const char* CGameEventListener::GameResultName(int result) {

@@ -107,7 +107,3 @@ private:
     int m_illegalReason = 0;
     std::vector<TrophyRecord> m_trophies;
 };
-
-// The listener of a player's copy while the shell has one, else null (a
-// dedicated server has the headless listener).
-CGameEventListener* GetGameEventListener();

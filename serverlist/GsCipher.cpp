@@ -95,7 +95,3 @@ void DecipherBuffer(GsCipherState* state, uint8_t* buffer, size_t length) {
 uint8_t EncipherByte(GsCipherState* state, uint8_t byte) {
     return CipherStep(state, byte, true);
 }
-
-void EncipherBuffer(GsCipherState* state, uint8_t* buffer, size_t length) {
-    for (size_t i = 0; i < length; ++i) buffer[i] = EncipherByte(state, buffer[i]);
-}

@@ -21,4 +21,3 @@ void CipherInit(GsCipherState* state, const uint8_t* key, int keyLength);
 uint8_t DecipherByte(GsCipherState* state, uint8_t byte);
 void DecipherBuffer(GsCipherState* state, uint8_t* buffer, size_t length);
 uint8_t EncipherByte(GsCipherState* state, uint8_t byte);
-void EncipherBuffer(GsCipherState* state, uint8_t* buffer, size_t length);

@@ -200,12 +200,6 @@ CGameSettings* GetGameSettings() {
 CUserConsole* GetUserConsole() {
     return Shell().console.get();
 }
-int IsDedicatedProcess() {
-    return Shell().options.dedicated ? 1 : 0;
-}
-float GetSavedMixerVolume() {
-    return Shell().savedMixerVolume;
-}
 void SetHostRequest(int on) {
     Shell().hostRequest = on ? 1 : 0;
 }

@@ -53,7 +53,3 @@ int IsHostRequested();
 // The program's settings and console (null when absent).
 CGameSettings* GetGameSettings();
 CUserConsole* GetUserConsole();
-// 1 when started with "-Dedicated_Server:TRUE".
-int IsDedicatedProcess();
-// The system mixer volume found at start (0..1), -1 when it could not be read.
-float GetSavedMixerVolume();

@@ -65,10 +65,6 @@ void CColor::Set(int red, int green, int blue, int alpha) {
     a = static_cast<uint8_t>(alpha);
 }
 
-const char* GetFontColorKeyName(int key) {
-    return key >= 0 && key < FontColorCount ? kKeyNames[key] : nullptr;
-}
-
 bool ParseFontColors(const char* data, int size, CColor* colours) {
     if (data == nullptr || size <= 0 || colours == nullptr)
         return false;

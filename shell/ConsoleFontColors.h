@@ -36,10 +36,6 @@ enum FontColorKey : int {
     FontColorCount,
 };
 
-// The file's key of colour `key` ("USER_INPUT" ... "OVERLAY_SPECULAR"; the warning
-// keys are spelled "LOG_WARGNING"); null outside 0-11.
-const char* GetFontColorKeyName(int key);
-
 // Parses a whole file image (size bytes, NULs allowed) into colours[12].
 bool ParseFontColors(const char* data, int size, CColor* colours);
 // Reads the file through the disk and parses it. False when it does not open, is

@@ -66,10 +66,6 @@ int ShowWindow() {
 
 }  // namespace
 
-const char* GetDedicatedTextLabel(int text) {
-    return text >= 0 && text < DedicatedTextCount ? kLabels[text] : "";
-}
-
 void BuildDedicatedTexts(const DedicatedStatus& status, std::string texts[DedicatedTextCount]) {
     for (int i = 0; i < DedicatedTextCount; ++i) texts[i].clear();
     if (!status.hasMatchAgent) {
@@ -203,10 +199,6 @@ void CDedicatedWindow::Close() {
         return;
     ShowNewLogLines();
     m_shown = false;
-}
-
-CDedicatedWindow* GetDedicatedWindow() {
-    return Shell().dedicatedWindow.get();
 }
 
 int OpenDedicatedServerWindow() {

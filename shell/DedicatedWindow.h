@@ -45,8 +45,6 @@ enum DedicatedText : int {
     DedicatedTextCount,
 };
 
-// The labels of the five texts ("Server name:", ...).
-const char* GetDedicatedTextLabel(int text);
 // The five texts for a status: without a match agent "SERVER CLOSED..." and four
 // empty texts; while a game runs the progress is "%dmin / %dmin" (elapsed whole
 // minutes, the limit) or "%dmin" when the limit is 0; between games "match is
@@ -92,9 +90,6 @@ private:
     std::string m_texts[DedicatedTextCount];
     bool m_textsShown = false;
 };
-
-// The window of the program (null when none is open).
-CDedicatedWindow* GetDedicatedWindow();
 
 // Turns the running hosted match into a dedicated server with its window: only in
 // run mode 2 (else 0). Stops the music, releases the profiles' resources, opens the

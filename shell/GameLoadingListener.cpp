@@ -85,9 +85,6 @@ float CGameLoadingListener::GetFraction(int kind) const {
 void SetLevelLoadListener(CLoadingListener* listener) {
     Shell().levelLoadListener = listener;
 }
-CLoadingListener* GetLevelLoadListener() {
-    return Shell().levelLoadListener;
-}
 
 void ForwardLevelLoadProgress(float fraction) {
     if (Shell().levelLoadListener)

@@ -48,5 +48,4 @@ void FormatWithOneText(const char* pattern, const char* argument, char* out, siz
 // loading listener aside (null when none) and hands the engine
 // ForwardLevelLoadProgress, which passes each fraction on as progress of kind 3.
 void SetLevelLoadListener(CLoadingListener* listener);
-CLoadingListener* GetLevelLoadListener();
 void ForwardLevelLoadProgress(float fraction);

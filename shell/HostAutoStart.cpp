@@ -40,9 +40,6 @@ void AddIdleTimeToHostCountdown(float seconds) {
         Shell().hostCountdown -= seconds;
 }
 
-float GetHostCountdown() {
-    return Shell().hostCountdown;
-}
 void SetHostCountdown(float seconds) {
     Shell().hostCountdown = seconds;
 }

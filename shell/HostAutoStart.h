@@ -24,7 +24,6 @@ int StepHostAutoStart(float* countdown, const HostAutoStartView& view,
 
 // The program's countdown over its match controller; InitGame starts the game.
 int RunHostAutoStart();
-float GetHostCountdown();
 // Time an idle dedicated server slept through beyond what its next frame counts
 // (a frame counts at most 0.1 s): the countdown runs down by it too while no game
 // runs, as it would have frame by frame.

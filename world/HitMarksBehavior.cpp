@@ -103,6 +103,15 @@ bool CHitMarksBehavior::PlaceHitMark(const char* texture, const vec3& point, con
     return computeOnly || KeepDecal(decal);
 }
 
+void CHitMarksBehavior::PlaceHitMark(const char* file, const vec3& point, const vec3& direction) {
+    PlaceHitMark(file, point, direction, -1, kTargetMarkSize, 1.0f, 0, nullptr, nullptr, 0);
+}
+
+int CHitMarksBehavior::AttachObject(int objectId) {
+    AttachObject(objectId, -1);
+    return 1;
+}
+
 int CHitMarksBehavior::PlaceLocalHitMark(const char* texture, const vec3& localPoint,
                                          const vec3& localDirection, int bone, float size,
                                          float weight, int flags) {

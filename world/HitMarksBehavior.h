@@ -15,11 +15,16 @@
 //
 // A mark whose texture is not loaded, or whose bone the object's model does not have,
 // is left out; each such texture or bone is logged once per object.
+//
+// As the receiver of the shots that hit a shooting target (CHitMarkReceiver), a
+// bullet's mark is a decal of kTargetMarkSize on the object as a whole, and an
+// arrow is kept stuck in the object as a whole.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "world/HitMarkReceiver.h"
 #include "world/ObjectBehavior.h"
 
 class CWorldServices;
@@ -33,10 +38,12 @@ struct StuckObject {
     mat3 localOrientation;
 };
 
-class CHitMarksBehavior : public CObjectBehavior {
+class CHitMarksBehavior : public CObjectBehavior, public CHitMarkReceiver {
 public:
     // The capacity of a negative count.
     static constexpr int kDefaultCapacity = 20;
+    // The size of a bullet's mark on a shooting target.
+    static constexpr float kTargetMarkSize = 0.5f;
 
     // The world finds, makes and releases the stuck objects; it outlives the
     // behaviour. capacity 0 (or below) keeps nothing.
@@ -48,6 +55,12 @@ public:
     // the owner's visibility; one whose engine object is gone is forgotten. 1.
     int Update(float frameSeconds) override;
     int GetBehaviorType() const override { return kBehaviorHitMarks; }
+
+    // ---- CHitMarkReceiver
+    int GetHitMarkKind() const override { return kTargetMarks; }
+    void PlaceHitMark(const char* file, const vec3& point, const vec3& direction) override;
+    int AttachObject(int objectId) override;
+
 
     // A decal of the texture (a loaded resource's path) at a world point along a world
     // direction, kept by KeepDecal; with localPoint and localDirection both given, the

@@ -680,8 +680,3 @@ const CFont* CGrfx::GetFont(int texture) const {
     const Texture* tex = FindTexture(texture);
     return tex ? tex->font.get() : nullptr;
 }
-
-const char* CGrfx::GetTextureName(int texture) const {
-    const Texture* tex = FindTexture(texture);
-    return tex ? tex->name.c_str() : nullptr;
-}

@@ -208,8 +208,6 @@ public:
     // The font metrics of a font texture (engine/gfx/detail/Font.h); null for
     // other textures, so game code may ask whether a texture is a font.
     const CFont* GetFont(int texture) const;
-    // The file name a texture was loaded from ("" for the missing texture).
-    const char* GetTextureName(int texture) const;
     // Textures held, the missing texture included.
     int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
 

@@ -517,10 +517,6 @@ void CSndfx::AttachDevice(std::unique_ptr<CAudioDevice> device) {
             StartMixing(handle, v);
 }
 
-int64_t CSndfx::GetMixedFrames() const {
-    return m_mixer ? m_mixer->GetRenderedFrames() : 0;
-}
-
 std::shared_ptr<const CPcmData> CSndfx::Samples(int sound) {
     auto it = m_samples.find(sound);
     if (it != m_samples.end())

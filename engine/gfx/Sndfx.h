@@ -168,8 +168,6 @@ public:
     // engine clock from this moment; null detaches it (nothing heard again).
     void AttachDevice(std::unique_ptr<CAudioDevice> device);
     CAudioDevice* GetDevice() const { return m_device.get(); }
-    // Output frames mixed so far (0 without a device).
-    int64_t GetMixedFrames() const;
 
     // --- books ----------------------------------------------------------------------------
     // Per frame: with a device, what plays is mixed up to the engine's time;

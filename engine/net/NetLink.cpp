@@ -165,13 +165,6 @@ void CQueueSet::DetachAll() {
     m_queues.fill(nullptr);
 }
 
-bool CQueueSet::AnyAttached() const {
-    for (CPacketQueue* q : m_queues)
-        if (q)
-            return true;
-    return false;
-}
-
 bool CQueueSet::Receive(int channel, const uint8_t* data, size_t length) {
     const int index = channel - 1;
     if (index < 0 || index >= kMaxQueues || length == 0)

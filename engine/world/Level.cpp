@@ -209,16 +209,6 @@ int CLevel::GetObjectCount() const {
     return n;
 }
 
-C3DObject* CLevel::GetObjectByIndex(int index) const {
-    if (index < 0)
-        return nullptr;
-    for (int id : m_objects)
-        if (C3DObject* o = m_world.GetObject(id))
-            if (index-- == 0)
-                return o;
-    return nullptr;
-}
-
 bool CLevel::HasObject(int objectId) const {
     return std::find(m_objects.begin(), m_objects.end(), objectId) != m_objects.end() &&
            m_world.GetObject(objectId);
@@ -238,12 +228,6 @@ int CLevel::RemoveObject(C3DObject* object) {
 
 int CLevel::GetVegetationGroupCount() const {
     return int(m_template.Data().Vegetation().size());
-}
-
-const char* CLevel::GetVegetationName(int group) const {
-    if (group < 0 || group >= GetVegetationGroupCount())
-        return "";
-    return m_template.Data().Vegetation()[size_t(group)].name.c_str();
 }
 
 bool CLevel::GetVegetationBounds(int group, vec3* mn, vec3* mx) const {

@@ -99,7 +99,6 @@ public:
     C3DObject* GetFirstObject() const;
     C3DObject* GetNextObject(const C3DObject* previous) const;
     int GetObjectCount() const;
-    C3DObject* GetObjectByIndex(int index) const;
     // Releases an object of the level; 0 when it is not one.
     int RemoveObject(C3DObject* object);
     // True when the object id belongs to one of the level's objects.
@@ -111,7 +110,6 @@ public:
     // Vegetation groups: bounds of the group's plants and its instances (position
     // and scale of each plant). Out-of-range indices answer 0, null or false.
     int GetVegetationGroupCount() const;
-    const char* GetVegetationName(int group) const;
     bool GetVegetationBounds(int group, vec3* mn, vec3* mx) const;
     int GetVegetationInstanceCount(int group) const;
     bool GetVegetationInstance(int group, int index, vec3* position, vec3* scale) const;

@@ -157,12 +157,6 @@ int CSkeletonController::FindBone(const char* name) const {
     return m_model ? m_model->FindBone(name) : -1;
 }
 
-const char* CSkeletonController::GetBoneName(int bone) const {
-    if (bone < 0 || bone >= GetBoneCount())
-        return nullptr;
-    return m_model->Bones()[size_t(bone)].name.c_str();
-}
-
 void CSkeletonController::Update() const {
     if (!m_dirty)
         return;
@@ -216,10 +210,6 @@ int CSkeletonController::SetBoneExtraRotation(int bone, const mat3& rotation) {
 
 int CSkeletonController::SetBoneExtraRotation(const char* name, const mat3& rotation) {
     return SetBoneExtraRotation(FindBone(name), rotation);
-}
-
-int CSkeletonController::GetMorphCount() const {
-    return int(m_morph.size());
 }
 
 float CSkeletonController::GetMorphWeight(int target) const {

@@ -52,11 +52,10 @@ public:
     int ApplyMorphFrames(const CAnimBinding* binding, const CResource* animation, int frameA,
                          int frameB, float fraction, float weight);
 
-    // The model's bones: count, index by name (no regard to case; -1 when absent)
-    // and name (null for a bad index).
+    // The model's bones: count and index by name (no regard to case; -1 when
+    // absent).
     int GetBoneCount() const;
     int FindBone(const char* name) const;
-    const char* GetBoneName(int bone) const;
     // Model-space position and orientation of a bone in its current pose.
     bool GetBoneTransform(int bone, vec3* position, mat3* orientation) const;
     // A rotation applied after the animated rotation of a bone (relative to its
@@ -66,8 +65,7 @@ public:
     // Local pose of a bone relative to its parent, after the animations.
     bool GetBoneLocalPose(int bone, vec3* position, quat* rotation) const;
 
-    // The model's morph targets and their current weights (0 for a bad index).
-    int GetMorphCount() const;
+    // The current weight of a morph target of the model (0 for a bad index).
     float GetMorphWeight(int target) const;
 
     // A helper point riding on a bone: maps its model-space rest transform to its

@@ -236,10 +236,6 @@ float CTerrain::GetWaterSurface(float x, float z) const {
     return -1.0f;
 }
 
-int CTerrain::GetWaterCount() const {
-    return int(m_data.Water().size());
-}
-
 template <typename Fn>
 void CTerrain::ForBuckets(float minX, float minZ, float maxX, float maxZ, Fn&& fn) const {
     if (m_buckets.empty())

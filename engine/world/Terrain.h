@@ -92,7 +92,6 @@ public:
     int GetWaterAt(const vec3& position, float depth) const;
     // Surface height of the water over (x, z), -1.0 when there is none.
     float GetWaterSurface(float x, float z) const;
-    int GetWaterCount() const;  // water areas of the level
 
     // Visible trees whose foot lies within radius of the position on the ground
     // plane; *out is replaced. Answers the count.

@@ -61,15 +61,6 @@ CInGameScreen::~CInGameScreen() {
     }
 }
 
-BaseControl* CInGameScreen::AddPanel(const char* scriptName, const char* failLine) {
-    auto panel = BuildInGamePart<BaseControl>(GetOwner(), scriptName, failLine);
-    if (!panel)
-        return nullptr;
-    BaseControl* added = panel.get();
-    AddChild(std::move(panel), 1);
-    return added;
-}
-
 int CInGameScreen::Init() {
     if (!BaseControl::Init())
         return 0;

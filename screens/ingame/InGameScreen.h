@@ -97,9 +97,6 @@ public:
     int IsPausedByScreen() const { return m_pausedByScreen; }
     float& TauntDescriptionTime() { return m_tauntTime; }
     CInGameHud* GetHud() const { return m_hud.get(); }
-    // Builds a panel from a script, Inits it and adds it at the back; logs
-    // failLine and answers null when the script does not build.
-    BaseControl* AddPanel(const char* scriptName, const char* failLine);
 
 private:
     // The one opening of every dialog; atBack as AddChild's flag.

@@ -154,6 +154,8 @@ void CJoinScreen::StartSearch() {
     m_searching = started ? 1 : 0;
     m_nothingFound = started ? 0 : 1;
     AddMessageLine(Localize(started ? "[Searching_for_servers...]" : "[Search_failed]"));
+    if (!started)
+        TraceInterface("listed", "no servers (the search failed)", nullptr);
 }
 
 void CJoinScreen::AddServerRow(const ServerRecord& record) {
@@ -221,6 +223,7 @@ void CJoinScreen::Update(float seconds) {
         list->CloseChildren();
     if (FindControl(IDC_TEXT_QR_JOIN_TITLE_SERVER, 1))
         AddMessageLine(Localize("[No_servers_found]"));
+    TraceInterface("listed", "no servers", nullptr);
 }
 
 void CJoinScreen::JoinSelected(const char* password) {

@@ -11,7 +11,9 @@
 //
 // The list shows "[Searching_for_servers...]" until the first row arrives, and
 // "[No_servers_found]" once 10 seconds passed without one (a late row still
-// replaces it); joining is refused while either line shows.
+// replaces it); joining is refused while either line shows. The interface's
+// debug trace says "[ui] listed no servers" as either line takes the list, so a
+// player's next move (searching again) can follow it in the log.
 #include <string>
 #include <vector>
 

@@ -2,6 +2,9 @@
 // first shown character, the outline and the colours it draws with.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/gfx/Grfx.h"
 #include "gui/List.h"
 #include "gui/Text.h"
@@ -99,6 +102,62 @@ TEST_F(TextTest, ASingleLineStartsAtItsFirstCharacter) {
     text->SetText("abcdefghijklmnopqrstuvwxyz");
     Box(10, 10, 3 + Width("abcdefg") + 1, 40);
     EXPECT_EQ(text->ClipToWidth("abcdefghijklmnopqrstuvwxyz"), "abcdefg");
+}
+
+// The pieces a text says it draws (Runs, placed where the drawing object puts
+// them) are the text calls its Render makes, at the same pixels and in order: a
+// one-line text centred and right-aligned in a bordered box, a multi-line one
+// wrapped, broken ("\r\n": a line feed alone keeps going from where the line
+// before ended), scrolled by a line and clipped at the bottom.
+TEST_F(TextTest, TheRunsAreWhatRenderDraws) {
+    text->Properties().SetBool(kPropDrawTextBorder, 0);
+    text->Properties().SetInt(kPropBorderWidth, 4);
+    const auto drawnAsRun = [&] {
+        grfx->ClearDrawCalls();
+        grfx->SetRecording(true);
+        text->Render(1.0f, 1, 0);
+        const std::vector<tagDrawCall> calls = TextCalls();
+        const std::vector<Text::Run> runs = text->Runs();
+        if (calls.size() != runs.size())
+            return ::testing::AssertionFailure()
+                   << calls.size() << " drawn, " << runs.size() << " runs";
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Text::Run& r = runs[i];
+            int x = 0, y = 0, w = 0, h = 0;
+            drawing->PlaceText(r.text.c_str(), r.box.left, r.box.top, r.box.right, r.box.bottom,
+                               r.hAlign, r.vAlign, text->GetFontSize(), 0, &x, &y, &w, &h);
+            if (calls[i].text != r.text || calls[i].x != x || calls[i].y != y)
+                return ::testing::AssertionFailure()
+                       << "\"" << calls[i].text << "\" drawn at " << calls[i].x << "," << calls[i].y
+                       << ", run \"" << r.text << "\" at " << x << "," << y;
+        }
+        return ::testing::AssertionSuccess() << runs.size() << " runs";
+    };
+    text->Properties().SetBool(kPropMultiline, 0);
+    text->SetText("One line");
+    for (const char* align : {"C", "R"}) {
+        text->Properties().SetText(kPropHAlign, align);
+        text->Properties().SetText(kPropVAlign, align);
+        EXPECT_TRUE(drawnAsRun()) << align;
+    }
+    text->Properties().SetBool(kPropMultiline, 1);
+    text->Properties().SetBool(kPropTextClip, 1);
+    Box(10, 10, 4 + Width("three words ") + 4, 4 + 2 * (LineHeight() + 4));
+    text->SetText("three words wrapped\r\nover five lines of text");
+    EXPECT_EQ(text->GetTotalLines(), 4);  // "three words", "wrapped", "over five lines", "of text"
+    EXPECT_EQ(text->ScrollToFraction(0.5f), 1);
+    EXPECT_EQ(text->GetFirstLine(), 1);
+    const std::vector<Text::Run> runs = text->Runs();
+    ASSERT_EQ(runs.size(), 4u);  // the second and third lines
+    EXPECT_EQ(runs[0].text, "wrapped");
+    EXPECT_EQ(runs[1].text, "over ");
+    EXPECT_EQ(runs[2].text, "five ");
+    EXPECT_EQ(runs[3].text, "lines ");
+    EXPECT_EQ(runs[0].box.left, 14);
+    EXPECT_EQ(runs[1].box.left, 14);
+    EXPECT_EQ(runs[2].box.left, 14 + Width("over "));
+    EXPECT_EQ(runs[1].box.top, runs[0].box.top + LineHeight() + 4);
+    EXPECT_TRUE(drawnAsRun());
 }
 
 TEST_F(TextTest, TheOutlineIsAtLeastOnePixel) {

@@ -7,6 +7,7 @@
 #include "items/ShotImpact.h"
 #include "tests/items/ItemFixture.h"
 #include "tests/items/ShotFixtures.h"
+#include "world/HitMarksBehavior.h"
 
 namespace {
 
@@ -94,18 +95,23 @@ TEST_F(Arrows, AnArrowFadesInFliesAndComesToRestInABoard) {
     EXPECT_TRUE(crossbow->GetStuckArrows().empty());
 }
 
+// A board of the level keeps the marks its level gave it (CHitMarksBehavior): the
+// bolt that hits it stays stuck in it, beside the crossbow's mark.
 TEST_F(Arrows, ATargetKeepsItsArrowAndAnAnimalsIsGone) {
     ASSERT_NE(CreateKansas(), nullptr);  // a board of the level is a target
     C3DObject* target = CPlayableLevel::Of(*kansas)->GetTargets().front();
-    auto* marks = new CTargetMarks;
-    target->SetBehavior(marks);
+    auto* marks = dynamic_cast<CHitMarksBehavior*>(target->GetBehavior());
+    ASSERT_NE(marks, nullptr) << "the level's targets keep hit marks";
     C3DHelper centre;
     ASSERT_TRUE(target->GetHelper("@target", &centre));
     crossbow->AlternateUse(centre.position + vec3(0, 0, -200), ahead, 1);
     const int arrow = crossbow->GetArrowsInFlight()[0].object;
     ASSERT_TRUE(FlyOut());
-    EXPECT_EQ(marks->attached, std::vector<int>{arrow});
-    EXPECT_EQ(marks->marks.size(), 1u);
+    ASSERT_EQ(marks->GetStuckObjects().size(), 1u);
+    EXPECT_EQ(marks->GetStuckObjects()[0].objectId, arrow);
+    ASSERT_EQ(target->GetDecalCount(), 1) << (Lines('E').empty() ? "" : Lines('E').back());
+    EXPECT_EQ(target->GetDecal(0)->texture,
+              World().FindResource("Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga"));
     EXPECT_TRUE(crossbow->GetStuckArrows().empty()) << "the target took it";
 
     // An animal: the hit is resolved from the launch point and the arrow is gone.

@@ -1,7 +1,7 @@
 #pragma once
 // What shots meet in the item tests: a simple animal that keeps the hits it
-// receives, another hunter standing in the line of fire, and a shooting target's
-// marks.
+// receives and another hunter standing in the line of fire (the level's shooting
+// targets keep their marks in the real CHitMarksBehavior).
 #include <string>
 #include <vector>
 
@@ -42,23 +42,4 @@ public:
     CTargetHunter(CWorldServices& world, CHunterResource& profile)
         : CAgent(nullptr), CTestHunter(world, profile) {}
     int GetType(int depth) const override { return AgentKindAt(kAgentHunter, depth); }
-};
-
-// A shooting target's marks.
-class CTargetMarks : public CObjectBehaviorBase, public CHitMarkReceiver {
-public:
-    int GetHitMarkKind() const override { return kTargetMarks; }
-    void PlaceHitMark(const char* file, const vec3& point, const vec3& direction) override {
-        marks.push_back({file, point, direction});
-    }
-    int AttachObject(int id) override {
-        attached.push_back(id);
-        return 1;
-    }
-    struct Mark {
-        std::string file;
-        vec3 point, direction;
-    };
-    std::vector<Mark> marks;
-    std::vector<int> attached;
 };

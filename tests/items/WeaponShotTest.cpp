@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "agents/AgentKind.h"
 #include "agents/BottleAgent.h"
 #include "common/SoundHelpers.h"
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
+#include "engine/world/Terrain.h"
 #include "items/Ballistics.h"
 #include "items/ShotImpact.h"
 #include "items/ShotTarget.h"
 #include "items/WeaponItem.h"
 #include "tests/items/ItemFixture.h"
 #include "tests/items/ShotFixtures.h"
+#include "world/HitMarksBehavior.h"
 
 namespace {
 
@@ -211,24 +215,60 @@ TEST_F(WeaponShots, AShotFliesByAListenerNearItsLine) {
     }
 }
 
+// A board of the level keeps the marks its level gave it (CHitMarksBehavior): the
+// sample rifle's shot leaves its target mark on it (a texture its profile
+// preloads), a decal at the impact.
 TEST_F(WeaponShots, ATargetBoardTakesAMark) {
-    auto* gun = Make<CWeaponItem>("TestGun");
+    auto* gun = Make<CWeaponItem>("BoltRifle2");
     ASSERT_NE(gun, nullptr);
     ASSERT_NE(CreateKansas(), nullptr);
     C3DObject* board = nullptr;
     for (C3DObject* o : CPlayableLevel::Of(*kansas)->GetTargets()) board = o;
     ASSERT_NE(board, nullptr);
-    auto* marks = new CTargetMarks;
-    board->SetBehavior(marks);
+    auto* marks = dynamic_cast<CHitMarksBehavior*>(board->GetBehavior());
+    ASSERT_NE(marks, nullptr) << "the level's targets keep hit marks";
+    ASSERT_EQ(board->GetDecalCount(), 0);
     C3DHelper centre;
     ASSERT_TRUE(board->GetHelper("@target", &centre));
     const vec3 from = centre.position + vec3(0, 0, -300);
     gun->AlternateUse(from, ahead, 1);
     EXPECT_EQ(gun->GetLastShot().kindsHit, 1 << CShotImpact::kLevel);
-    ASSERT_EQ(marks->marks.size(), 1u);
-    EXPECT_EQ(marks->marks[0].file, "Data\\CommonFX\\Blood\\BloodPudle.lay");
-    EXPECT_EQ(marks->marks[0].point, gun->GetLastShot().lastImpact);
-    EXPECT_NEAR(marks->marks[0].direction.z, 1.0f, 1e-3f);
+    ASSERT_EQ(board->GetDecalCount(), 1) << (Lines('E').empty() ? "" : Lines('E').back());
+    EXPECT_EQ(marks->GetDecals().size(), 1u);
+    const CDecal* decal = board->GetDecal(0);
+    ASSERT_NE(decal, nullptr);
+    EXPECT_EQ(decal->texture,
+              World().FindResource("Data\\CommonFX\\BulletMarks\\Paper\\Bullet.tga"));
+    EXPECT_GE(decal->texture, 0);
+    EXPECT_LT(Vec3Distance(decal->point, gun->GetLastShot().lastImpact), 1e-3f);
+    EXPECT_NEAR(decal->size, CHitMarksBehavior::kTargetMarkSize, 1e-6f);
+}
+
+// Where a shot lands on the sample level: the open ground takes a puff of dust
+// (its particles, gone after a few seconds) and a tree nothing at all.
+TEST_F(WeaponShots, TheGroundTakesDustATreeNothing) {
+    auto* gun = Make<CWeaponItem>("TestGun");
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(CreateKansas(), nullptr);
+    const auto dustPuffs = [&] {
+        std::vector<C3DObject*> all;
+        World().CollectObjects(0, &all);
+        int n = 0;
+        for (C3DObject* o : all)
+            n += std::string(o->GetName()) == "Data\\CommonFX\\BulletHit\\HitDust.par";
+        return n;
+    };
+    const float ground = World().GetTerrainHeight(300, 300, 0);
+    gun->AlternateUse(vec3(300, ground + 30, 280), Vec3Normalize(vec3(0, -40, 40)), 1);
+    EXPECT_EQ(gun->GetLastShot().kindsHit, 1 << CShotImpact::kLevel);
+    EXPECT_EQ(dustPuffs(), 1) << "the ground";
+    CTreeInfo tree;
+    ASSERT_TRUE(CPlayableLevel::Of(*kansas)->GetTerrain()->GetTree(0, &tree));
+    const vec3 trunk = tree.position + vec3(0, 10, 0);
+    gun->AlternateUse(trunk + vec3(-15, 0, 0), vec3(1, 0, 0), 2);
+    EXPECT_EQ(gun->GetLastShot().hits, 1);
+    EXPECT_LT(Vec3Distance(gun->GetLastShot().lastImpact, trunk), 15.0f) << "the trunk";
+    EXPECT_EQ(dustPuffs(), 1) << "the tree";
 }
 
 TEST_F(WeaponShots, AShotIntoThePondSplashesWhereItMeetsTheWater) {

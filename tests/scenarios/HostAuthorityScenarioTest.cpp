@@ -89,6 +89,12 @@ Bytes HostAuthorityRecord(const CSerializable& record) {
     return bytes;
 }
 
+// The angle between two headings, 0..180 degrees.
+float HostAuthorityTurn(float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180.0f ? 360.0f - d : d;
+}
+
 size_t CountLines(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
@@ -302,25 +308,57 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
         }
         return false;
     };
-    // She turns where she stands (`at`, world units) towards `towards`: her status
-    // comes again and again, as a client's does; once it came three times the
-    // server's copy faces that way (a copy turns on with the last two statuses
-    // between them, so a single one would leave it turning).
-    constexpr uint16_t kRunning = 0x10;
-    auto faceFrom = [&](const vec3& at, const vec3& towards) {
-        const float heading = HeadingAlong(towards - at);
+    // The headings of the server's copy of her hunter in its trace lines from line
+    // `from` on (one comes after every 30 degrees it turned).
+    const std::regex tracedTurn("\\[trace\\] Hunter\\(" + std::to_string(c) +
+                                "\\.1\\) \"Mallory\" at .* m, heading (-?[0-9]+), .*");
+    auto tracedHeadings = [&](size_t from) {
+        std::vector<float> headings;
+        const std::vector<std::string> lines = s.LogLines();
+        for (size_t i = from; i < lines.size(); ++i) {
+            std::smatch m;
+            if (std::regex_match(lines[i], m, tracedTurn))
+                headings.push_back(std::stof(m[1]));
+        }
+        return headings;
+    };
+    // She turns where she stands (`at`, world units) to `heading`: her status comes
+    // again and again, as a client's does, until it came three times (a copy turns
+    // on with the last two statuses between them, so a single one would leave it
+    // turning) and the server's copy is seen facing within 30 degrees of it: by a
+    // trace line written during this turn or, when `already` allows it, by the
+    // latest line (a copy that turns less than 30 degrees writes none).
+    auto turnTo = [&](const vec3& at, float heading, bool already) {
+        const size_t from = s.LogLines().size();
         int polls = 0, sent = 0;
+        const auto facing = [&] {
+            const std::vector<float> during = tracedHeadings(from);
+            if (std::any_of(during.begin(), during.end(),
+                            [&](float h) { return HostAuthorityTurn(h, heading) < 30.0f; }))
+                return true;
+            const std::vector<float> all = tracedHeadings(0);
+            return already && !all.empty() && HostAuthorityTurn(all.back(), heading) < 30.0f;
+        };
         return WaitUntil([&] {
-            if (polls++ % 50 == 0 && sent < 3) {
+            if (polls++ % 50 == 0) {
+                if (sent == 3 && facing())
+                    return true;
                 mallory.queues.Send(
-                    kQueueStatuses,
-                    Cat({U16(1), Ref(c, 1), HunterStatus(at.x, towards.y, at.z, heading)}));
-                ++sent;
+                    kQueueStatuses, Cat({U16(1), Ref(c, 1), HunterStatus(at.x, at.y, at.z, heading)}));
+                sent = std::min(sent + 1, 3);
             }
             lastSeen();
-            return (sent == 3 && polls % 50 == 0) || s.HasEnded();
+            return s.HasEnded();
         });
     };
+    // She faces `towards` from `at`: first the other way, then towards it, a turn
+    // of half a round that the copy's trace shows wherever she faced before.
+    auto faceFrom = [&](const vec3& at, const vec3& towards) {
+        const float heading = HeadingAlong(towards - at);
+        return turnTo(at, std::fmod(heading + 180.0f, 360.0f), true) &&
+               turnTo(at, heading, false) && !s.HasEnded();
+    };
+    constexpr uint16_t kRunning = 0x10;
     const std::string trophyLine = "*** Trophy of \"Mallory\": Whitetail";
     EventStatusRecord taken = record(EventStatusRecord::kTrophyTaken);
     taken.Target = deer;

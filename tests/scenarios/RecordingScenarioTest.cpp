@@ -2,7 +2,8 @@
 // its animals, the hunter walking (its input script holds "Move Forward"), is
 // recorded for two seconds of play, kept, and played back to its end; the
 // playback is a match of its own that ends by itself, after which the program
-// plays on (a new hunt starts) and quits normally.
+// plays on (a new hunt starts) and quits normally. Then what a recording keeps: a
+// whole hunt unchanged, the ride-in and its dismount, a kill.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "tests/scenarios/HunterColours.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
+#include "tests/scenarios/ShotView.h"
 
 namespace {
 
@@ -150,12 +152,14 @@ struct RidePlace {
     float horseX = 0.0f, horseZ = 0.0f;
 };
 
-// The trace lines of "Player" from line `from` up to line `to` (exclusive).
+// The trace lines of `player` from line `from` up to line `to` (exclusive).
 // "[trace] Hunter(-1.50) "Player" at 7.9, 2.5 m, heading 0, standing, on foot,
 // Mildred at 6.9, 2.5 m" ("on Mildred at ..." while he rides her).
-std::vector<RidePlace> RidePlaces(const std::vector<std::string>& lines, size_t from, size_t to) {
-    static const std::regex trace(
-        R"re(\[trace\] Hunter\([^)]*\) "Player" at (-?[\d.]+), (-?[\d.]+) m, heading -?\d+, )re"
+std::vector<RidePlace> RidePlaces(const std::vector<std::string>& lines, size_t from, size_t to,
+                                  const std::string& player = "Player") {
+    const std::regex trace(
+        R"re(\[trace\] Hunter\([^)]*\) ")re" + player +
+        R"re(" at (-?[\d.]+), (-?[\d.]+) m, heading -?\d+, )re"
         R"re(\w+, (on foot, |on )Mildred at (-?[\d.]+), (-?[\d.]+) m)re");
     std::vector<RidePlace> places;
     std::smatch m;
@@ -176,36 +180,6 @@ std::optional<RidePlace> FirstPlace(const std::vector<RidePlace>& places, bool m
 
 float Apart(float ax, float az, float bx, float bz) {
     return std::hypot(ax - bx, az - bz);
-}
-
-// The camera of the last screenshot before line `to` ("Screenshot view: camera at
-// X Y Z, forward X Y Z, up X Y Z, field of view F" in the debug log), and the
-// picture column of a point of the ground plane ahead of it (world units); the
-// camera looks about level, so right of it is up x forward.
-struct ShotView {
-    float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0, ux = 0, uy = 0, uz = 0, fov = 0;
-
-    bool Read(const std::vector<std::string>& lines, size_t to) {
-        for (size_t i = std::min(to, lines.size()); i-- > 0;)
-            if (std::sscanf(lines[i].c_str(),
-                            "Screenshot view: camera at %f %f %f, forward %f %f %f, up %f %f %f, "
-                            "field of view %f",
-                            &x, &y, &z, &fx, &fy, &fz, &ux, &uy, &uz, &fov) == 10)
-                return true;
-        return false;
-    }
-    int Column(float px, float pz, int width) const {
-        const float rx = uy * fz - uz * fy, rz = ux * fy - uy * fx;
-        const float dx = px - x, dz = pz - z;
-        const float focal = float(width) / 2.0f / std::tan(fov * 0.5f * 3.14159265f / 180.0f);
-        return int(std::lround(width / 2.0f + (dx * rx + dz * rz) / (dx * fx + dz * fz) * focal));
-    }
-};
-
-// Mildred's red saddle blanket (the grass is greener, the ground and the coats
-// browner); the hunter's cap and trousers are HunterColours.h's.
-bool IsBlanket(const uint8_t* p) {
-    return p[0] > 90 && p[0] > 3 * p[1] && p[0] > 3 * p[2];
 }
 
 // The hunt's ride-in recorded and played back (seed 115, 640 x 480). Live, the
@@ -274,7 +248,7 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
             cap = y;
     ASSERT_GE(cap, 0) << "no rider in the middle";
     for (int y = cap; y < 400 && blanket < 0; ++y)
-        if (ride.Count(mid - 40, y, mid + 41, y + 1, IsBlanket) >= 2)
+        if (ride.Count(mid - 40, y, mid + 41, y + 1, scenario::IsMildredsBlanket) >= 2)
             blanket = y;
     ASSERT_GE(blanket, 0) << "no saddle blanket by the rider";
     for (int y = cap; y < blanket + 10 && thighs < 0; ++y)
@@ -290,14 +264,109 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
         << "right leg";
 
     // The playback's Behind view after he got off.
-    ShotView view;
-    ASSERT_TRUE(view.Read(lines, lines.size()));
+    scenario::ShotView view;
+    ASSERT_TRUE(scenario::LastScreenshotView(lines, lines.size(), &view));
     const int hers = view.Column(down.horseX * 10.0f, down.horseZ * 10.0f, w);
     const int his = view.Column(down.x * 10.0f, down.z * 10.0f, w);
     ASSERT_GT(std::abs(hers - his), 80) << hers << " " << his;
     ASSERT_TRUE(hers > 40 && hers < w - 40) << hers;
-    EXPECT_GT(behind.Count(hers - 40, 60, hers + 41, 400, IsBlanket), 200) << "her blanket";
-    EXPECT_EQ(behind.Count(his - 30, 60, his + 31, 400, IsBlanket), 0) << "where he stands";
+    EXPECT_GT(behind.Count(hers - 40, 60, hers + 41, 400, scenario::IsMildredsBlanket), 200)
+        << "her blanket";
+    EXPECT_EQ(behind.Count(his - 30, 60, his + 31, 400, scenario::IsMildredsBlanket), 0)
+        << "where he stands";
+}
+
+// Where the trace says an animal died, from line `from` on: "[trace]
+// Whitetail_Male(9) died at -90.4, 76.8 m" gives "Whitetail_Male(9)" and the place
+// (metres); false when none did.
+bool DeathAfter(const std::vector<std::string>& lines, size_t from, std::string* who,
+                float* x, float* z, size_t* at = nullptr) {
+    static const std::regex death(
+        R"re(\[trace\] (\w+\(\d+\)) died at (-?[\d.]+), (-?[\d.]+) m)re");
+    std::smatch m;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (std::regex_match(lines[i], m, death)) {
+            *who = m[1];
+            *x = std::stof(m[2]);
+            *z = std::stof(m[3]);
+            if (at)
+                *at = i;
+            return true;
+        }
+    return false;
+}
+
+// A kill and a dismount recorded and played back, short enough for the sanitized
+// build (headless: no picture is drawn). The aimed hunt of seed 115 (the shared
+// script, through the shot) is recorded from the moment the hunter enters: Mildred
+// carries him in and he gets down beside her, then he shoots the buck, which runs
+// off and dies; once the trace says so, the recording stops and is played back to
+// its end. The playback puts him up on her and down beside her where he was, and
+// the same animal dies again where it died.
+TEST(RecordingScenario, AKillAndADismountPlayBackWhereTheyHappened) {
+    scenario::Program hunt;
+    PathResolver::SetBaseFolder(hunt.base.Path().c_str());
+    CPlayerProfile ranger;
+    ranger.playerName = "Ranger";
+    ranger.SetSelected(true);
+    std::vector<CPlayerProfile> profiles = {ranger};
+    CDisk disk("Game");
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntThroughTheShot();
+    // The script's clock stands still while it waits for the word "dead".
+    const double shot = lines.back().first;
+    lines.insert(lines.end(), {{1.02, "line /RecStart kill"},
+                               {shot + 0.1, "wait dead"},
+                               {shot + 0.2, "line /RecStop"},
+                               {shot + 0.3, "line /MatchFinish"},
+                               {shot + 0.4, "line /Playback kill"}});
+    hunt.base.WriteFile("kill.txt", scenario::TimedScript(lines));
+    CGameProcess::Options process;
+    process.waitLimit = std::chrono::minutes(5);  // a sanitizer build on a busy machine
+    CGameProcess& g = hunt.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:kill.txt"}, process);
+    size_t at = 0;
+    ASSERT_TRUE(Shows(g, {">>> Entered the game.", ">>> Recording game to \"Rec\\kill.rec\"..."},
+                      &at));
+    std::string killed;
+    float liveX = 0.0f, liveZ = 0.0f;
+    ASSERT_TRUE(g.WaitUntil([&] {
+        return DeathAfter(g.LogLines(), at, &killed, &liveX, &liveZ) || g.HasEnded();
+    }));
+    ASSERT_FALSE(killed.empty()) << g.Report();
+    g.WriteLine("dead");
+    ASSERT_TRUE(Shows(g,
+                      {">>> Game recording finished.",
+                       "*** Started game playback from \"Rec\\kill.rec\".",
+                       "*** Game playback finished.", "*** Match ended: End of playback."},
+                      &at));
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+
+    const std::vector<std::string> log = g.LogLines();
+    size_t playback = 0;
+    while (playback < log.size() && log[playback].rfind("*** Started game playback", 0) != 0)
+        ++playback;
+    std::string again;
+    float playedX = 0.0f, playedZ = 0.0f;
+    ASSERT_TRUE(DeathAfter(log, playback, &again, &playedX, &playedZ)) << "no death played back";
+    EXPECT_EQ(again, killed);
+    EXPECT_LT(Apart(liveX, liveZ, playedX, playedZ), 0.5f)
+        << killed << " died at " << liveX << ", " << liveZ << ", played back at " << playedX << ", "
+        << playedZ;
+    const std::vector<RidePlace> live = RidePlaces(log, 0, playback, "Ranger");
+    const std::vector<RidePlace> played = RidePlaces(log, playback, log.size(), "Ranger");
+    for (bool mounted : {true, false}) {
+        const std::optional<RidePlace> a = FirstPlace(live, mounted);
+        const std::optional<RidePlace> b = FirstPlace(played, mounted);
+        ASSERT_TRUE(a && b) << (mounted ? "up" : "down") << "\n" << g.Report();
+        EXPECT_LT(Apart(a->x, a->z, b->x, b->z), 0.25f) << (mounted ? "up" : "down");
+        EXPECT_LT(Apart(a->horseX, a->horseZ, b->horseX, b->horseZ), 0.25f)
+            << (mounted ? "up" : "down");
+    }
+    const RidePlace down = *FirstPlace(played, false);
+    const float beside = Apart(down.x, down.z, down.horseX, down.horseZ);
+    EXPECT_GT(beside, 0.8f) << "beside her, not inside her";
+    EXPECT_LT(beside, 1.6f);
 }
 
 }  // namespace

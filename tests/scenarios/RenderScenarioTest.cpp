@@ -7,6 +7,9 @@
 // places only the scene explains, and a second run gives the same pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "shell/PlayerProfileFile.h"
 #include "tests/scenarios/Scenario.h"
 #include "tests/scenarios/ShotPicture.h"
+#include "tests/scenarios/ShotView.h"
 
 namespace {
 
@@ -61,20 +65,23 @@ std::string WindmillScript() {
 }
 
 // The hunt's start with the blind in hand (key 1): set up 3 m ahead (Use Item),
-// entered ("Do Action", '0'), a screenshot from inside.
+// a screenshot standing behind it, entered ("Do Action", '0'), a screenshot from
+// inside.
 std::string BlindScript() {
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
     lines.resize(3);  // the match, the game, the hunter entered
     lines.insert(lines.end(), {{9.0, "press 0x02"},
                                {11.0, "press MOUSE_LEFT"},
+                               {12.8, "press F10"},
                                {13.0, "press 0x0B"},
                                {14.5, "press F10"}});
     return scenario::TimedScript(lines);
 }
 
 // The hunt's start with the tree stand: turned 66 degrees left, a run of 5.4 s to
-// 4 m short of the oak at (-196.9, 164.3), the stand in hand (key 1), set up
-// against the oak and climbed; a screenshot level, one looking down.
+// 4 m short of the oak at (-196.9, 164.3), a screenshot there, the stand in hand
+// (key 1), set up against the oak and climbed; a screenshot level, one looking
+// down.
 std::string TreeStandScript() {
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
     lines.resize(3);
@@ -83,6 +90,7 @@ std::string TreeStandScript() {
                                {8.1, "press Left_Shift"},
                                {8.2, "down W"},
                                {13.6, "up W"},
+                               {13.8, "press F10"},
                                {14.0, "press 0x02"},
                                {15.0, "press MOUSE_LEFT"},
                                {17.0, "press 0x0B"},
@@ -112,10 +120,12 @@ using Picture = scenario::ShotPicture;
 
 // A hunt of seed 115 whose player carries one item only, `item` (no horse: the
 // hunter walks in on foot and stands 4 m north of the map's middle, facing
-// north, from 8 s), played by `script`; its screenshots, decoded. `kept` names
-// the README pictures among them, by screenshot (an empty name keeps none).
+// north, from 8 s), played by `script`; its screenshots, decoded (and its log in
+// *log when asked). `kept` names the README pictures among them, by screenshot
+// (an empty name keeps none).
 std::vector<Picture> CarryingOnly(const char* item, const std::string& script, int shots,
-                                  std::string* report, const std::vector<std::string>& kept = {}) {
+                                  std::string* report, std::vector<std::string>* log = nullptr,
+                                  const std::vector<std::string>& kept = {}) {
     scenario::Program hunt;
     CPlayerProfile ranger;
     ranger.playerName = "Ranger";
@@ -143,6 +153,8 @@ std::vector<Picture> CarryingOnly(const char* item, const std::string& script, i
     }
     EXPECT_TRUE(scenario::QuitsNormally(g));
     *report = g.Report();
+    if (log)
+        *log = g.LogLines();
     return pictures;
 }
 
@@ -288,35 +300,129 @@ TEST(RenderScenario, TheWindmillTurnsItsBladesInTheWind) {
     EXPECT_GT(changed, 1000) << "the blades turned";
 }
 
+// What holds "Ranger" by the last line of his trace before line `to` of a log:
+// "[trace] Hunter(-1.50) "Ranger" at 1.9, 7.0 m, heading 0, standing, on Blind1 at
+// 1.9, 7.0 m" (the holder's name and place, metres); no name on foot.
+struct Holder {
+    std::string name;
+    float x = 0.0f, z = 0.0f;
+};
+Holder HolderBefore(const std::vector<std::string>& log, size_t to) {
+    for (size_t i = std::min(to, log.size()); i-- > 0;) {
+        if (log[i].rfind("[trace] Hunter(", 0) != 0 ||
+            log[i].find(" \"Ranger\" ") == std::string::npos)
+            continue;
+        Holder holder;
+        const size_t on = log[i].find(", on ");
+        char name[64];
+        if (on != std::string::npos && log[i].compare(on, 9, ", on foot") != 0 &&
+            std::sscanf(log[i].c_str() + on, ", on %63s at %f, %f m", name, &holder.x,
+                        &holder.z) == 3)
+            holder.name = name;
+        return holder;
+    }
+    return {};
+}
+
+// The sky or the field, seen through an opening.
+bool IsOutside(const uint8_t* p) {
+    return IsSky(p) || IsGrass(p);
+}
+// The first pixel showing the outside along a row (x from `from`, stepping by
+// `step`) or a column (y likewise); -1 when none does.
+int OutsideInRow(const Picture& p, int y, int from, int step) {
+    for (int x = from; x >= 0 && x < p.image.width; x += step)
+        if (IsOutside(p.At(x, y)))
+            return x;
+    return -1;
+}
+int OutsideInColumn(const Picture& p, int x, int from, int step) {
+    for (int y = from; y >= 0 && y < p.image.height; y += step)
+        if (IsOutside(p.At(x, y)))
+            return y;
+    return -1;
+}
+
 // In the ground blind the crouched hunter sees out of its window: set up 3 m
-// ahead and entered ("Take your seat"), the view north (level, the eye 1 m above
-// the ground) shows the sky over the horizon and the field below it through the
-// opening, the cloth of the walls only round the picture's edges.
+// ahead and entered ("Take your seat"), the blind holds him (the trace's holder)
+// and his eye is over its place, 0.6 m lower than as he stood behind it (1 m above
+// the ground, not 1.6 m). The view north (level) shows, through the opening, the
+// sky over the horizon and the field below it, and the cloth of the walls frames
+// it: the opening's edges lie about 22 pixels in from the picture's left, 23 from
+// its right, 43 from its top and 35 from its bottom, and nothing of the outside
+// shows beyond them.
 TEST(RenderScenario, FromTheBlindTheHunterSeesOutOfItsWindow) {
     QR_STORY_IN_RELEASE_ONLY("a picture story");
     std::string report;
-    const std::vector<Picture> shots = CarryingOnly("Blind1", BlindScript(), 1, &report);
-    ASSERT_EQ(shots.size(), 1u);
-    const Picture& view = shots[0];
+    std::vector<std::string> log;
+    const std::vector<Picture> shots = CarryingOnly("Blind1", BlindScript(), 2, &report, &log);
+    ASSERT_EQ(shots.size(), 2u);
+    const std::vector<scenario::ShotView> views = scenario::ScreenshotViews(log);
+    ASSERT_EQ(views.size(), 2u) << report;
+    const scenario::ShotView &behind = views[0], &inside = views[1];
+    const Holder blind = HolderBefore(log, inside.line);
+    EXPECT_EQ(blind.name, "Blind1") << report;
+    EXPECT_LT(std::hypot(inside.x / 10.0f - blind.x, inside.z / 10.0f - blind.z), 0.3f)
+        << "the eye over the blind's place";
+    EXPECT_NEAR((inside.y - behind.y) / 10.0f, -0.6f, 0.15f) << "seated in it";
+
+    const Picture& view = shots[1];
     ASSERT_EQ(view.image.width, 640) << report;
     EXPECT_TRUE(IsSky(view.At(320, 100))) << view.Rgb(320, 100);
     EXPECT_TRUE(IsSky(view.At(150, 150))) << view.Rgb(150, 150);
     EXPECT_TRUE(IsGrass(view.At(320, 300))) << view.Rgb(320, 300);
-    EXPECT_FALSE(IsSky(view.At(6, 100)) || IsGrass(view.At(6, 300))) << "the wall at the left";
+    // The opening's edges (rows and columns clear of the HUD).
+    for (int y : {150, 200, 300}) {
+        const int left = OutsideInRow(view, y, 0, 1);
+        EXPECT_TRUE(left >= 16 && left <= 28) << "the left edge in row " << y << ": " << left;
+    }
+    for (int y : {100, 150, 200}) {
+        const int right = OutsideInRow(view, y, 639, -1);
+        EXPECT_TRUE(right >= 610 && right <= 624) << "the right edge in row " << y << ": " << right;
+    }
+    for (int x : {200, 300, 500}) {
+        const int top = OutsideInColumn(view, x, 0, 1);
+        EXPECT_TRUE(top >= 36 && top <= 50) << "the top edge in column " << x << ": " << top;
+    }
+    for (int x : {100, 200, 300}) {
+        const int bottom = OutsideInColumn(view, x, 479, -1);
+        EXPECT_TRUE(bottom >= 436 && bottom <= 452)
+            << "the bottom edge in column " << x << ": " << bottom;
+    }
+    // The walls round it (beside the HUD's boxes and the compass's dark marks).
+    EXPECT_EQ(view.Count(0, 60, 16, 440, IsOutside), 0) << "the left wall";
+    EXPECT_EQ(view.Count(632, 100, 640, 440, IsOutside), 0) << "the right wall";
+    EXPECT_EQ(view.Count(420, 0, 540, 36, IsOutside), 0) << "the roof";
+    EXPECT_EQ(view.Count(0, 452, 420, 480, IsOutside), 0) << "the wall below the window";
 }
 
 // Up in the tree stand the hunter sees out of the oak it is strapped to: he
-// walks to the oak at (-196.9, 164.3) (turned 66 degrees left, running 5 s), sets
-// the stand up against it and climbs it, his eye 5.5 m up inside its crown.
-// Facing away from the tree, level, he sees the sky and the trees over the
-// field; looking down, the field below, not the inside of the leaves.
+// walks to the oak at (-19.69, 16.43) m (turned 66 degrees left, running 5 s),
+// sets the stand up against it and climbs it. The stand holds him (the trace's
+// holder), within a metre of the oak's trunk, and his eye is over it, 3.9 m
+// higher than as he stood on the field 4 m off (eye 1.6 m up): 5.5 m up, inside
+// the oak's crown. Facing away from the tree, level, he sees the sky and the
+// trees over the field; looking down, the field below, not the inside of the
+// leaves.
 TEST(RenderScenario, UpInTheTreeStandTheHunterSeesOutOfTheCrown) {
     QR_STORY_IN_RELEASE_ONLY("a picture story");
     std::string report;
-    const std::vector<Picture> shots = CarryingOnly("TreeStand1", TreeStandScript(), 2, &report);
-    ASSERT_EQ(shots.size(), 2u);
-    const Picture& level = shots[0];
-    const Picture& down = shots[1];
+    std::vector<std::string> log;
+    const std::vector<Picture> shots =
+        CarryingOnly("TreeStand1", TreeStandScript(), 3, &report, &log);
+    ASSERT_EQ(shots.size(), 3u);
+    const std::vector<scenario::ShotView> views = scenario::ScreenshotViews(log);
+    ASSERT_EQ(views.size(), 3u) << report;
+    const scenario::ShotView &field = views[0], &up = views[1];
+    const Holder stand = HolderBefore(log, up.line);
+    EXPECT_EQ(stand.name, "TreeStand1") << report;
+    EXPECT_LT(std::hypot(stand.x + 19.69f, stand.z - 16.43f), 1.0f) << "strapped to the oak";
+    EXPECT_LT(std::hypot(up.x / 10.0f - stand.x, up.z / 10.0f - stand.z), 0.3f)
+        << "the eye over the stand";
+    EXPECT_NEAR((up.y - field.y) / 10.0f, 3.9f, 0.3f) << "up in the stand";
+
+    const Picture& level = shots[1];
+    const Picture& down = shots[2];
     ASSERT_EQ(level.image.width, 640) << report;
     EXPECT_TRUE(IsSky(level.At(320, 60))) << level.Rgb(320, 60);
     EXPECT_TRUE(IsSky(level.At(100, 150))) << level.Rgb(100, 150);
@@ -348,7 +454,8 @@ TEST(RenderScenario, TheCrossbowIsRaisedToTheEyeAndItsBoltLeavesWithTheShot) {
     QR_STORY_IN_RELEASE_ONLY("a picture story");
     std::string report;
     const std::vector<Picture> shots =
-        CarryingOnly("Crossbow", CrossbowScript(), 3, &report, {"", "hunt-crossbow-aimed"});
+        CarryingOnly("Crossbow", CrossbowScript(), 3, &report, nullptr,
+                     {"", "hunt-crossbow-aimed"});
     ASSERT_EQ(shots.size(), 3u);
     const Picture& held = shots[0];
     const Picture& aimed = shots[1];

@@ -133,14 +133,20 @@ inline std::vector<std::pair<double, std::string>> AimedHuntToTheShot() {
             {12.81, "move 331 322"}};
 }
 
+// The aimed hunt of seed 115 up to the shot and the shot itself, its last line.
+inline std::vector<std::pair<double, std::string>> AimedHuntThroughTheShot() {
+    std::vector<std::pair<double, std::string>> lines = AimedHuntToTheShot();
+    lines.push_back({13.91, "press Left_Ctrl"});
+    return lines;
+}
+
 // The whole aimed hunt of seed 115 (SinglePlayerScenarioTest.cpp tells its story):
 // up to the shot, the shot, the run to the fallen buck with "Do Action" pressed as
 // the hunter arrives, then the game and the match finished; `extra` lines join it
 // in time order.
 inline std::string AimedHuntScript(std::vector<std::pair<double, std::string>> extra = {}) {
-    std::vector<std::pair<double, std::string>> lines = AimedHuntToTheShot();
-    lines.insert(lines.end(), {{13.91, "press Left_Ctrl"},
-                               {55.01, "press Space"},
+    std::vector<std::pair<double, std::string>> lines = AimedHuntThroughTheShot();
+    lines.insert(lines.end(), {{55.01, "press Space"},
                                {56.01, "move 174 322"},
                                {56.51, "press Left_Shift"},
                                {56.61, "down W"}});

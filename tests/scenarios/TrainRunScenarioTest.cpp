@@ -2,6 +2,9 @@
 // run. The train runs on past the level's walls (until its last car has left the
 // terrain square) and the host sends its statuses all the way: the client takes
 // every one of them, follows the train out to where it goes and stays in the match.
+// The client's copy of the data has the train run at half the host's speed: a copy
+// that drove itself would fall behind, the copy that takes the host's statuses is
+// traced where the host's train is, and each hunter where his own peer traces him.
 //
 // Both copies of the sample data are cut for time: no animal groups, the engine
 // placed near the rail line's east end (its run out of the level takes seconds) and
@@ -10,6 +13,7 @@
 // engine runs on well past the walls before the last car has left.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -21,6 +25,15 @@
 namespace {
 
 using scenario::Shows;
+
+// The client's trains run at half the sample's 60 km/h.
+void TrainsRunSlowly(TempBase& base) {
+    const std::string globals = "Game/Data/Globals/Profile.txt";
+    static const std::regex velocity(R"(TrainVelocity = [0-9.]+;)");
+    const std::string text = base.ReadFile(globals);
+    EXPECT_TRUE(std::regex_search(text, velocity)) << "the sample has no train velocity";
+    base.WriteFile(globals, std::regex_replace(text, velocity, "TrainVelocity = 30.0;"));
+}
 
 void TrainLeavesSoon(TempBase& base) {
     network_play::RemoveAnimalGroups(base);
@@ -37,6 +50,45 @@ void TrainLeavesSoon(TempBase& base) {
     static const std::regex cargo(R"(MinTrainCargoLinks = \d+;)");
     base.WriteFile(globals,
                    std::regex_replace(base.ReadFile(globals), cargo, "MinTrainCargoLinks = 8;"));
+}
+
+// The places (metres) of a log's trace lines that start with `prefix` and hold
+// `who`: "[trace] Train(-1.7) at 115.0, -125.0 m", "[trace] Train(-1.7) gone at
+// 180.8, -125.0 m", "[trace] Hunter(0.1) "Player(1)" at 5.0, -4.4 m, heading 0, ...".
+struct TracedPlace {
+    bool gone = false;
+    float x = 0.0f, z = 0.0f;
+};
+std::vector<TracedPlace> TracedPlaces(const std::vector<std::string>& lines,
+                                      const std::string& prefix, const std::string& who = "") {
+    std::vector<TracedPlace> places;
+    for (const std::string& line : lines) {
+        if (line.rfind(prefix, 0) != 0 || line.find(who) == std::string::npos)
+            continue;
+        const size_t at = line.find(" at ");
+        TracedPlace place;
+        place.gone = line.find(") gone at ") != std::string::npos;
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, " at %f, %f m", &place.x, &place.z) == 2)
+            places.push_back(place);
+    }
+    return places;
+}
+
+// Whether two peers traced the same places, each within a metre (the client's
+// copy runs on between two statuses).
+::testing::AssertionResult SamePlaces(const std::vector<TracedPlace>& host,
+                                      const std::vector<TracedPlace>& client) {
+    if (host.empty() || host.size() != client.size())
+        return ::testing::AssertionFailure()
+               << host.size() << " places on the host, " << client.size() << " on the client";
+    for (size_t i = 0; i < host.size(); ++i)
+        if (host[i].gone != client[i].gone ||
+            std::hypot(host[i].x - client[i].x, host[i].z - client[i].z) > 1.0f)
+            return ::testing::AssertionFailure()
+                   << "place " << i << ": " << host[i].x << ", " << host[i].z << " on the host, "
+                   << client[i].x << ", " << client[i].z << " on the client";
+    return ::testing::AssertionSuccess();
 }
 
 // The farthest east (metres) the trace lines "[trace] Train(...) at x, z m" put a
@@ -68,6 +120,7 @@ TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
     scenario::Program client;
     TrainLeavesSoon(host.base);
     TrainLeavesSoon(client.base);
+    TrainsRunSlowly(client.base);
     CGameProcess& h = host.Start(scenario::HostOptions(port));
     h.WriteLine("/MatchHost -Season:Rut -Time_Multiplier:25");
     size_t hostAt = 0;
@@ -96,6 +149,18 @@ TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
     const float farthest = FarthestTrain(c.LogLines(), &gone);
     EXPECT_TRUE(gone) << c.Report();
     EXPECT_GT(farthest, 175.0f) << c.Report();
+    // Where the host's train went, the client's went; each hunter is where his
+    // own peer has him.
+    EXPECT_TRUE(SamePlaces(TracedPlaces(h.LogLines(), "[trace] Train("),
+                           TracedPlaces(c.LogLines(), "[trace] Train(")));
+    for (const char* hunter : {"\"Player\" at ", "\"Player(1)\" at "}) {
+        const std::vector<TracedPlace> onHost =
+            TracedPlaces(h.LogLines(), "[trace] Hunter(", hunter);
+        const std::vector<TracedPlace> onClient =
+            TracedPlaces(c.LogLines(), "[trace] Hunter(", hunter);
+        ASSERT_FALSE(onHost.empty() || onClient.empty()) << hunter;
+        EXPECT_TRUE(SamePlaces({onHost.back()}, {onClient.back()})) << hunter;
+    }
 
     c.WriteLine("the train has gone by");
     ASSERT_TRUE(Shows(h, {"Player(1): the train has gone by"}, &hostAt));

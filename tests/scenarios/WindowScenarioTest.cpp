@@ -21,7 +21,9 @@
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "support/TempBase.h"
+#include "tests/scenarios/HunterColours.h"
 #include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/ShotView.h"
 #include "tests/scenarios/XServer.h"
 
 using scenario::ScreenImage;
@@ -525,32 +527,14 @@ bool WindViewLetsTheWorldThrough(const HuntPicture& p) {
     return false;
 }
 
-// The camera of the last screenshot ("Screenshot view: camera at X Y Z, forward
-// X Y Z, up X Y Z, field of view F" in the debug log).
-struct ShotCamera {
-    float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0, fov = 0;
-};
-bool LastScreenshotCamera(const std::vector<std::string>& log, ShotCamera* c) {
-    for (auto line = log.rbegin(); line != log.rend(); ++line) {
-        float up[3];
-        if (std::sscanf(line->c_str(),
-                        "Screenshot view: camera at %f %f %f, forward %f %f %f, up %f %f %f, "
-                        "field of view %f",
-                        &c->x, &c->y, &c->z, &c->fx, &c->fy, &c->fz, &up[0], &up[1], &up[2],
-                        &c->fov) == 10)
-            return true;
-    }
-    return false;
-}
-
 // The picture column (of `width`, the field of view across it) where the
 // nearest of the level's trees ahead stands, from the level's manifest ("tree
 // TEMPLATE X Z TURN SCALE"), how far it is (world units, ten a metre) and the
 // focal length in pixels; false when none stands in view between 10 and 100 m.
 // The camera looks about level, so a column follows from the ground's plane
 // alone: right of the eye is up x forward.
-bool NearestTreeColumn(const std::string& level, const ShotCamera& c, int width, int* column,
-                       float* distance, float* focalPixels) {
+bool NearestTreeColumn(const std::string& level, const scenario::ShotView& c, int width,
+                       int* column, float* distance, float* focalPixels) {
     const float across = std::hypot(c.fx, c.fz);
     const float fx = c.fx / across, fz = c.fz / across;
     const float focal = float(width) / 2.0f / std::tan(c.fov * 0.5f * 3.14159265f / 180.0f);
@@ -581,7 +565,7 @@ bool NearestTreeColumn(const std::string& level, const ShotCamera& c, int width,
 // eye, and at least half of the rows they cover below row 150 (the HUD is
 // above) must show them.
 ::testing::AssertionResult ShowsTheHunt(const HuntPicture& p, const std::string& level,
-                                        const ShotCamera& camera) {
+                                        const scenario::ShotView& camera) {
     if (p.width != 1024 || p.height != 768)
         return ::testing::AssertionFailure() << p.width << " x " << p.height;
     int column = 0;
@@ -686,7 +670,7 @@ protected:
     }
     // F10 (with the mouse held) until the hunter's view shows: the picture it
     // saved (decoded into *saved), its camera, and the X screen captured after.
-    ScreenImage ShootTheView(CImage* saved, ShotCamera* camera) {
+    ScreenImage ShootTheView(CImage* saved, scenario::ShotView* camera) {
         ScreenImage screen;
         std::string shot;
         game->WaitUntil([&] {
@@ -697,7 +681,8 @@ protected:
                 !Shows(*game, {"Screenshot \"Screenshots\\" + shot + "\" saved."}))
                 return true;
             screen = CaptureScreen(x, p.base);
-            return LastScreenshotCamera(game->LogLines(), camera) &&
+            const std::vector<std::string> log = game->LogLines();
+            return scenario::LastScreenshotView(log, log.size(), camera) &&
                    bool(ShowsTheHunt(HuntPicture{screen.width, screen.height, 3, screen.rgb.data()},
                                      Level(), *camera));
         });
@@ -742,7 +727,7 @@ TEST_F(WindowHunt, TheHuntIsDrawnInTheWindowAndItsKeysReachTheGame) {
     EXPECT_TRUE(PreviewShowsTheHunter()) << "the preview stays black";
     EnterTheHunt();
     CImage saved;
-    ShotCamera camera;
+    scenario::ShotView camera;
     const ScreenImage screen = ShootTheView(&saved, &camera);
     const HuntPicture shown{screen.width, screen.height, 3, screen.rgb.data()};
     ASSERT_TRUE(ShowsTheHunt(shown, Level(), camera)) << game->Report();
@@ -844,4 +829,61 @@ TEST(WindowScenario,
     EXPECT_EQ(CountLogLines(b, "/Help"), 1);
     EXPECT_TRUE(scenario::QuitsNormally(a));
     EXPECT_TRUE(scenario::QuitsNormally(b));
+}
+
+namespace {
+
+// The ride-in at 640 x 480, the intro's camera behind the rider: his orange cap
+// and Mildred's red blanket in the middle of the picture, the dawn sky between the
+// trees along the top, the meadow right of him (and no sky there).
+::testing::AssertionResult ShowsTheRideIn(const HuntPicture& p) {
+    if (p.width != 640 || p.height != 480)
+        return ::testing::AssertionFailure() << p.width << " x " << p.height;
+    const double cap = p.Share(290, 195, 350, 245, scenario::IsHuntersCap) * 60 * 50;
+    const double blanket = p.Share(260, 300, 380, 360, scenario::IsMildredsBlanket) * 120 * 60;
+    const double sky = p.Share(180, 0, 550, 60, IsDawnSky);
+    const double meadow = p.Share(400, 110, 560, 200, IsMeadow);
+    const double skyBelow = p.Share(400, 110, 560, 200, IsDawnSky);
+    if (cap > 40 && blanket > 300 && sky > 0.2 && meadow > 0.8 && skyBelow == 0.0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << cap << " pixels of his cap, " << blanket
+                                         << " of her blanket, sky " << sky << " above, meadow "
+                                         << meadow << " and sky " << skyBelow << " beside him";
+}
+
+}  // namespace
+
+// A short hunt in a window on a real X server, short enough for the sanitized
+// build (which runs no other hunt in a window): the hunter enters and Mildred
+// carries him in, the intro's camera behind him; the hunt's 3D view is drawn in the
+// window's own OpenGL context and shown with the interface over it, and two seconds
+// on F10 saves the picture composed from the window. The saved picture and the
+// screen captured after it both show the ride-in (ShowsTheRideIn).
+TEST(WindowScenario, AShortHuntIsShownInTheWindowAndShotFromIt) {
+    XServer x{640, 480};
+    ASSERT_TRUE(x.Ready()) << x.Report();
+    std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntToTheShot();
+    lines.resize(3);  // the match, the game, the hunter entered
+    lines.push_back({lines.back().first + 2.0, "press F10"});
+    scenario::Program p;
+    p.base.WriteFile("hunt.txt", scenario::TimedScript(lines));
+    CGameProcess::Options options;
+    options.environment = {
+        {"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "dummy"}, {"LP_NUM_THREADS", "2"}};
+    options.waitLimit = std::chrono::minutes(4);
+    CGameProcess& g = p.Start(
+        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-Windowed", "-InputScript:hunt.txt"},
+        options);
+    ASSERT_TRUE(Shows(g, {"*** Window: 640x480, \"x11\" video driver, \"opengl\" renderer.",
+                          ">>> Entered the game.",
+                          "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}));
+    const ScreenImage screen = CaptureScreen(x, p.base);
+    EXPECT_TRUE(scenario::QuitsNormally(g));
+    CImage saved;
+    const std::string jpeg = p.base.ReadFile("Screenshots/QRWONE-001.jpg");
+    ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), &saved));
+    EXPECT_TRUE(ShowsTheRideIn(HuntPicture{saved.width, saved.height, 4, saved.rgba.data()}))
+        << "the saved picture";
+    EXPECT_TRUE(ShowsTheRideIn(HuntPicture{screen.width, screen.height, 3, screen.rgb.data()}))
+        << "the screen";
 }

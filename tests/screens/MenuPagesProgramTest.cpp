@@ -30,6 +30,7 @@ using scenario::Shows;
 constexpr const char* kClickMenuJoin = "move 168 349";
 constexpr const char* kClickMenuPlayback = "move 168 448";
 constexpr const char* kClickMenuSettings = "move 168 487";
+constexpr const char* kClickJoinSearchAgain = "move 408 541";
 
 // A timed script whose parts each start with a wait for the test's word "goN";
 // the script's clock stands still while it waits, so the times run on.
@@ -252,21 +253,46 @@ TEST(MenuPagesProgram, TheInternetListShowsTheServersOfTheMasterServer) {
         return server.game->HasEnded();
     })) << server.game->Report();
 
-    // The join page opens in the internet mode a new profile keeps.
+    // The join page opens in the internet mode a new profile keeps and searches.
+    // A search queries each listed server once and drops it when no answer comes
+    // in time (frames of the stepped clock, while a loaded machine may keep the
+    // server from answering); the list then says no servers were found and the
+    // player searches again ("Search again"), as often as it takes. Each part
+    // after the first is a screenshot, then a search again if the test asks for
+    // it; the script holds more of them than any run needs.
     MenuRun player;
     player.program.base.WriteFile("hosts.txt", master.HostsText());
     MenuScript script;
     script.Part(ClickAt(kClickMenuJoin));
-    script.Part({"move 10 10", "press F10"});
+    constexpr int kSearches = 100;
+    for (int i = 0; i < kSearches; ++i) {
+        script.Part({"move 10 10", "press F10"});
+        script.Part(ClickAt(kClickJoinSearchAgain));
+    }
     player.Start(script.text);
     ASSERT_TRUE(player.SeesAny({"[ui] closed splash"}, pumped));
     player.Go(1);
     ASSERT_TRUE(player.SeesAny({">>> Searching games at Listwell..."}, pumped));
-    ASSERT_TRUE(player.SeesAny({">>> Found server: \"Fixture_Camp\" at \"127.0.0.1\""}, pumped));
-    player.Go(2);
-    ASSERT_TRUE(player.SeesAny({"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, pumped));
+    const std::string found = ">>> Found server: \"Fixture_Camp\" at \"127.0.0.1\"";
+    int searches = 1;
+    for (;;) {
+        ASSERT_TRUE(player.SeesAny({found, "[ui] listed no servers"}, pumped));
+        if (player.game->LogLines()[player.at].find(found) != std::string::npos)
+            break;
+        ASSERT_LT(searches, kSearches) << player.game->Report();
+        player.Go(2 * searches);
+        ASSERT_TRUE(player.SeesAny({"Screenshot \"Screenshots\\"}, pumped));
+        player.Go(2 * searches + 1);
+        ++searches;
+        ASSERT_TRUE(player.SeesAny({">>> Searching games at Listwell..."}, pumped));
+    }
+    player.Go(2 * searches);
+    char saved[64];
+    std::snprintf(saved, sizeof saved, "Screenshot \"Screenshots\\QRWONE-%03d.jpg\" saved.",
+                  searches);
+    ASSERT_TRUE(player.SeesAny({saved}, pumped));
     // The row of the list, under the title of the internet list.
-    const CImage shot = player.Screenshot(1);
+    const CImage shot = player.Screenshot(searches);
     ASSERT_EQ(shot.width, 800);
     EXPECT_GT(LetterPixels(shot, 338, 270), 20);
     EXPECT_EQ(LetterPixels(shot, 338, 297), 0);

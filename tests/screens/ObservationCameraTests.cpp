@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "agents/FPSBody.h"
@@ -55,11 +57,25 @@ protected:
         return CPlayableLevel::Of(*m_match->GetWorld())->GetTerrainHeight(at.x, at.z, 0);
     }
     CEngineInterface& Engine() { return *m_engine->GetServices()->engine; }
-    // The middle of an animal, which the camera orbits: its position, at its
-    // feet, raised by half its size.
+    // The size of an animal's sample model and the height of its middle above its
+    // feet (half its size), the point both cameras aim at: world units, ten a
+    // metre, worked out once from the sample models (an animal's own scale does
+    // not count). A model the table does not know fails the test.
+    struct ModelSize {
+        float size = 0.0f, middle = 0.0f;
+    };
+    static ModelSize SampleSize(const CAnimalAgent& animal) {
+        static const std::map<std::string, ModelSize> kSizes = {
+            {"Buck.j3d", {22.704f, 11.352f}},   {"Doe.j3d", {20.640f, 10.320f}},
+            {"Fawn.j3d", {12.384f, 6.192f}},    {"Mallard.j3d", {5.156f, 2.578f}},
+            {"Osprey.j3d", {7.365f, 3.683f}},   {"Trout.j3d", {3.219f, 1.609f}}};
+        const std::string file = animal.GetObject()->GetName();
+        const auto it = kSizes.find(file.substr(file.find_last_of("\\/") + 1));
+        EXPECT_NE(it, kSizes.end()) << file;
+        return it == kSizes.end() ? ModelSize{} : it->second;
+    }
     static vec3 Middle(CAnimalAgent& animal) {
-        const C3DObject* model = animal.GetObject();
-        return model->GetPosition() + vec3(0.0f, model->GetBoundingRadius() * 0.5f, 0.0f);
+        return animal.GetObject()->GetPosition() + vec3(0.0f, SampleSize(animal).middle, 0.0f);
     }
 };
 
@@ -110,8 +126,7 @@ TEST_F(ObservationCameraTest, TheKeysStopAtTheirEndsAndTheCameraStaysAboveTheGro
     for (int i = 0; i < 100; ++i) camera.Action(10, *m_match);
     EXPECT_FLOAT_EQ(camera.GetDistance(), 1.0f);
     camera.Update(1, *m_match, &Engine());
-    EXPECT_FLOAT_EQ(camera.GetDistance(),
-                    std::max(1.0f, Target(camera)->GetObject()->GetBoundingRadius() + 1.0f));
+    EXPECT_NEAR(camera.GetDistance(), SampleSize(*Target(camera)).size + 1.0f, 1e-3f);
 
     // However the wandering camera turns (a minute of its noise), it never goes
     // under the ground.
@@ -225,9 +240,8 @@ TEST_F(ObservationCameraTest, ThePlaybackViewerSeesWithItsEyesOrFromBeyondTheNea
     ASSERT_TRUE(UpdateViewCamera(*hunter, 4, *m_match, Engine()));
     EXPECT_EQ(hunter->Camera().GetMode(), 1);
     ASSERT_LT(std::sqrt(best), 0.75f * viewDistance) << "an animal in sight of the sample's start";
-    const float size = nearest->GetObject()->GetBoundingRadius();
-    vec3 p = nearest->GetObject()->GetPosition();
-    p.y += size * 0.5f;
+    const float size = SampleSize(*nearest).size;
+    const vec3 p = Middle(*nearest);
     vec3 towards;
     Vec3Direction(p, hunter->GetBody()->GetPosition(), &towards);
     vec3 expected = p - towards * (size + 15.0f);

@@ -1,28 +1,21 @@
 // Hit marks on the sample models through the real engine: the count a behaviour
 // keeps, hits stored in a bone's frame and shown again on another copy, stuck
-// models riding with their object, what is checked before a mark is made, the marks
-// a shot leaves on the sample level by what it hits, and the blood puddle.
+// models riding with their object, what is checked before a mark is made, and the
+// blood puddle. (What a shot leaves where it lands is the weapon's:
+// tests/items/WeaponShotTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "agents/AgentInitData.h"
-#include "agents/MovableAgent.h"
 #include "common/ProgramContext.h"
-#include "engine/world/Level.h"
-#include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
-#include "engine/world/Terrain.h"
 #include "engine/world/WorldServices.h"
 #include "support/LogLines.h"
 #include "tests/world/KansasFixture.h"
-#include "tests/world/WorldMatch.h"
 #include "world/BloodPuddleBehavior.h"
-#include "world/HitMarks.h"
 #include "world/HitMarksBehavior.h"
-#include "world/PlayableLevel.h"
 #include "world/WindmillObject.h"
 #include "support/FixedSeeds.h"
 
@@ -244,122 +237,6 @@ TEST_F(HitMarksTest, MissingTexturesAndBonesSkipTheMarkAndLogOnce) {
                   "*** Hit mark bone 99 not found on \"" + std::string(kDeer) + "\"!!!",
                   "*** Hit mark bone 93 not found on \"" + std::string(kDeer) + "\"!!!",
                   "*** Hit mark bone 0 not found on \"" + std::string(kTarget) + "\"!!!"}));
-}
-
-// Shots on the sample level: the ground takes dust, a tree nothing, the pond a
-// splash where the shot crosses its surface, a target the weapon's mark.
-class ShotMarksTest : public HitMarksTest {
-protected:
-    void SetUp() override {
-        HitMarksTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        match = std::make_unique<WorldMatch>(engine, database.get(), globals);
-        fixed_seeds::SeedGeneratorsFixedly();
-        SetAgentContext(match.get());
-        SetEngineServices(services);
-        ASSERT_EQ(LoadLevelData(*database, kProfile, nullptr, &Log()), 0);
-        ASSERT_EQ(CPlayableLevel::CreateLevel(*kansas, match->GetLevelContext()), 1);
-        match->OnLevelReady(*kansas);
-        level = match->Playable();
-        shooter = std::make_unique<CMovableAgent>(nullptr);
-        CMovableInitData start;
-        ASSERT_EQ(shooter->Init(&start, 1), 1);
-        log_lines::Clear(Log());
-    }
-    void TearDown() override {
-        shooter.reset();
-        SetAgentContext(nullptr);
-        SetEngineServices(nullptr);
-        match.reset();
-        HitMarksTest::TearDown();
-    }
-    // Traces a shot from `from` to `to` as a weapon does and marks what it hit.
-    int Shoot(const vec3& from, const vec3& to, CSceneHit* hit) {
-        CSceneQuery* query = world->GetSceneQuery();
-        query->Reset();
-        query->SetMode(2, 1);
-        EXPECT_NE(query->TestSegment(from, to), 0);
-        *hit = query->GetHit();
-        CHitMarks marks(*world, level->GetLevel());
-        return marks.Mark(from, *hit, kBullet, shooter.get());
-    }
-    std::vector<std::string> NewObjects(int before) {
-        std::vector<C3DObject*> all;
-        world->CollectObjects(0, &all);
-        std::vector<std::string> names;
-        for (C3DObject* o : all)
-            if (o->GetId() > before)
-                names.push_back(o->GetName());
-        return names;
-    }
-
-    std::unique_ptr<WorldMatch> match;
-    CPlayableLevel* level = nullptr;
-    std::unique_ptr<CMovableAgent> shooter;
-};
-
-TEST_F(ShotMarksTest, EachSurfaceTakesItsMark) {
-    CTerrain& terrain = *level->GetTerrain();
-    CSceneHit hit;
-    auto newest = [&] {
-        std::vector<C3DObject*> all;
-        world->CollectObjects(0, &all);
-        return all.empty() ? 0 : all.back()->GetId();
-    };
-
-    // Open ground east of the windmill: a puff of dust, gone after its seconds.
-    int before = newest();
-    const float groundY = terrain.GetHeightAt(300.0f, 300.0f);
-    EXPECT_EQ(Shoot(vec3(300, groundY + 30, 280), vec3(300, groundY - 10, 320), &hit),
-              kHitMarkDust);
-    EXPECT_EQ(hit.type, kHitTerrain);
-    EXPECT_EQ(NewObjects(before), (std::vector<std::string>{CHitMarks::kDustParticles}));
-    const int dust = newest();
-    world->UpdateScene(CHitMarks::kDustSeconds + 0.1f);
-    world->UpdateScene(0.0f);
-    EXPECT_EQ(world->GetObject(dust), nullptr);
-
-    // A tree: nothing stays.
-    CTreeInfo tree;
-    ASSERT_TRUE(terrain.GetTree(0, &tree));
-    before = newest();
-    const vec3 trunk = tree.position + vec3(0, 10, 0);
-    EXPECT_EQ(Shoot(trunk + vec3(-15, 0, 0), trunk + vec3(15, 0, 0), &hit), kHitMarkWood);
-    EXPECT_EQ(hit.type, kHitTree);
-    EXPECT_TRUE(NewObjects(before).empty());
-
-    // The pond (surface 40, east of x -560): a splash at the surface, no dust.
-    before = newest();
-    EXPECT_EQ(Shoot(vec3(-400, 80, 500), vec3(-400, 0, 620), &hit), kHitMarkSplash);
-    const std::vector<std::string> splash = NewObjects(before);
-    ASSERT_FALSE(splash.empty());
-    EXPECT_EQ(splash[0], CMovableAgent::kSplashModel);
-    const C3DObject* drop = world->GetObject(newest());
-    EXPECT_NEAR(drop->GetPosition().y, 40.1f, 1e-3f);
-
-    // A target: the bullet's mark where it struck, along the shot.
-    C3DObject* target = level->GetTargets().front();
-    const vec3 centre = target->GetPosition() + vec3(0, 12, 0);
-    EXPECT_EQ(Shoot(centre + vec3(0, 0, -80), centre + vec3(0, 0, 80), &hit), kHitMarkDecal);
-    ASSERT_EQ(target->GetDecalCount(), 1);
-    ExpectNear(target->GetDecal(0)->point, hit.point, 1e-4f, "mark");
-    ExpectNear(target->GetDecal(0)->direction, vec3(0, 0, 1), 1e-5f, "along the shot");
-    EXPECT_EQ(target->GetDecal(0)->size, CHitMarks::kTargetMarkSize);
-    EXPECT_TRUE(Errors().empty());
-}
-
-TEST_F(ShotMarksTest, WaterCrossingIsWhereTheSegmentMeetsTheSurface) {
-    const vec3 crossing = CHitMarks::WaterCrossing(vec3(0, 50, 0), vec3(30, 20, 60), 40.0f);
-    ExpectNear(crossing, vec3(10, 39.9f, 20), 1e-4f, "crossing");
-    ExpectNear(CHitMarks::WaterCrossing(vec3(0, 20, 0), vec3(5, 20, 5), 40.0f), vec3(5, 20, 5),
-               0.0f, "level shot");
-    float surface = 0.0f;
-    CHitMarks marks(*world, level->GetLevel());
-    EXPECT_FALSE(marks.IsUnderWater(vec3(-400, 45, 600), &surface));  // above the surface
-    EXPECT_TRUE(marks.IsUnderWater(vec3(-400, 20, 600), &surface));
-    EXPECT_EQ(surface, 40.0f);
-    EXPECT_FALSE(marks.IsUnderWater(vec3(300, 20, 300), &surface));  // no water there
 }
 
 TEST_F(HitMarksTest, BloodPuddleGrowsOverThirtySeconds) {

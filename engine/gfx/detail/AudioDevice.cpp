@@ -165,11 +165,8 @@ void CAudioDevice::Fill(int16_t* out, int frames) {
     if (take > 0)
         m_stalled = false;
     m_took.notify_all();
-    if (take < want) {
+    if (take < want)
         std::memset(out + take * 2, 0, (want - take) * 2 * sizeof(int16_t));
-        if (!m_closing)
-            m_underrun += static_cast<int64_t>(want - take);
-    }
 }
 
 void SDLCALL CAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
@@ -177,17 +174,7 @@ void SDLCALL CAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
                                            bytes / static_cast<int>(kChannels * sizeof(int16_t)));
 }
 
-int64_t CAudioDevice::GetQueuedFrames() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<int64_t>(m_count);
-}
-
 int64_t CAudioDevice::GetDroppedFrames() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_dropped;
-}
-
-int64_t CAudioDevice::GetUnderrunFrames() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_underrun;
 }

@@ -55,10 +55,8 @@ public:
     bool IsLockstep() const { return m_lockstep; }
     // Queues interleaved stereo frames for the device.
     void Write(const int16_t* frames, int count);
-    // Frames waiting, frames dropped and silent frames played for want of any.
-    int64_t GetQueuedFrames() const;
+    // Frames dropped for want of room.
     int64_t GetDroppedFrames() const;
-    int64_t GetUnderrunFrames() const;
 
 private:
     explicit CAudioDevice(bool lockstep) : m_lockstep(lockstep) {}
@@ -80,7 +78,6 @@ private:
     size_t m_count = 0;            // frames waiting
     bool m_closing = false;
     int64_t m_dropped = 0;
-    int64_t m_underrun = 0;
     int64_t m_taken = 0;  // frames the device took in all
     bool m_stalled = false;  // it took nothing for kStallSeconds (lockstep)
 };

@@ -100,7 +100,6 @@ public:
     // for a bad index.
     bool Attach(int index, CPacketQueue* queue, float latency);
     void DetachAll();
-    bool AnyAttached() const;
     // A transmission received on a queue channel: handed to its queue or kept.
     // False when the data kept would pass the bounds (the caller closes the
     // connection). Control-channel and out-of-range channels are ignored.
