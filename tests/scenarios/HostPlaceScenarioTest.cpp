@@ -267,9 +267,15 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
         const vec3 at = lastOn(host, trudy).at;
         return std::hypot(at.x - trudysAtv.x, at.z - trudysAtv.z) > 280.0f;
     })) << host.Report();
-    trudy.Status(walked, kHolderStoryRiding | kHolderStoryRunning,
-                 vec3(0.0f, 0.0f, kHolderStoryAtvSpeed));
+    // Statuses travel unreliably, as a client sends one every frame: the claim goes
+    // again every 0.3 s until the host answers it.
+    auto nextClaim = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] {
+        if (std::chrono::steady_clock::now() >= nextClaim) {
+            trudy.Status(walked, kHolderStoryRiding | kHolderStoryRunning,
+                         vec3(0.0f, 0.0f, kHolderStoryAtvSpeed));
+            nextClaim += std::chrono::milliseconds(300);
+        }
         return hostHas(refusedOf(trudy, "a hunter velocity beyond its stance and profile"));
     })) << host.Report();
 
