@@ -69,13 +69,7 @@ TEST(ClientItemsScenario, AClientWhoseDataLacksTheHostPlayersItemsPlaysOn) {
 
     CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
     size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c,
-                      {">>> Connection established.",
-                       "*** Getting tree density information from level \"Kansas\"..."},
-                      &clientAt));
-    c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
-    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
 
     // The client's copy of the host's hunter, his horse where the host has it.
     HorseBeside onHost, onClient;

@@ -490,13 +490,7 @@ TEST(HostAuthorityScenario, AClientSpeaksOnlyForItselfOnAListeningHost) {
     RemoveAnimalGroups(honest.base);
     CGameProcess& c = honest.Start({"-Connect:" + address});
     size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c,
-                      {">>> Connection established.",
-                       "*** Getting tree density information from level \"Kansas\"..."},
-                      &clientAt));
-    c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
-    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
 
     auto join = [&](Hostile& m, size_t players) {
         return m.raw.Connect(address, JoinData("Quarrow", "1.0", "Mallory", "")) && WaitUntil([&] {

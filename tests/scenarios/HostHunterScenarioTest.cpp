@@ -71,15 +71,9 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     scenario::Program honest;
     crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
     CGameProcess& c = honest.Start({"-Connect:" + address});
-    size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c,
-                      {">>> Connection established.",
-                       "*** Getting tree density information from level \"Kansas\"..."},
-                      &clientAt));
-    c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
+    size_t clientAt = 0, hostAt = 0;
     const std::string honestName = dedicated ? "Player" : "Player(1)";
-    ASSERT_TRUE(Shows(h, {">>> Player \"" + honestName + "\" has entered the game."}));
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, honestName));
     EXPECT_TRUE(HasLineStarting(
         hostLog(), "*** Refused an item this host does not know (\"Tripod1\") from peer #"));
 

@@ -355,13 +355,7 @@ TEST(HostPlaceScenario, AListeningHostHoldsAClientsHolderRecordsAndItsClientsPla
     RemoveAnimalGroups(honest.base);
     CGameProcess& c = honest.Start({"-Connect:" + address});
     size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c,
-                      {">>> Connection established.",
-                       "*** Getting tree density information from level \"Kansas\"..."},
-                      &clientAt));
-    c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
-    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
     PlayHolderCases(h, c, address, "Player(1)");
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));

@@ -324,13 +324,7 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     CGameProcess& c =
         client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt", "-Seed:3"});
     size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c,
-                      {">>> Connection established.",
-                       "*** Getting tree density information from level \"Kansas\"..."},
-                      &clientAt));
-    c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
-    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
 
     h.WriteLine("chat");
     ASSERT_TRUE(Shows(c, {"Player: morning, the bucks are by the creek"}, &clientAt));
@@ -451,13 +445,7 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     CGameProcess& c = client.Start(
         {"-Connect:" + scenario::Address(port), "-InputScript:client.txt", "-Seed:1"}, process);
     size_t clientAt = 0;
-    ASSERT_TRUE(Shows(c,
-                      {">>> Connection established.",
-                       "*** Getting tree density information from level \"Kansas\"..."},
-                      &clientAt));
-    c.WriteLine("/EnterGame");
-    ASSERT_TRUE(Shows(c, {">>> Entered the game."}, &clientAt));
-    ASSERT_TRUE(Shows(h, {">>> Player \"Player(1)\" has entered the game."}, &hostAt));
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
 
     float hx = 0, hz = 0, x = 0, z = 0;
     bool hostStands = false, stands = false;

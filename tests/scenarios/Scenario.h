@@ -82,6 +82,27 @@ inline ::testing::AssertionResult Shows(CGameProcess& game, const std::vector<st
     return ::testing::AssertionSuccess();
 }
 
+// A client that was told to connect to a host on the sample level: waits until it
+// is in and has the level, enters the game, and waits until it stands in it and
+// the host's log shows its player ("Player(1)" unless named) enter. *clientAt and
+// *hostAt are as Shows keeps them.
+inline ::testing::AssertionResult JoinsAndEnters(CGameProcess& client, size_t* clientAt,
+                                                 CGameProcess& host, size_t* hostAt,
+                                                 const std::string& player = "Player(1)") {
+    ::testing::AssertionResult joined = Shows(
+        client,
+        {">>> Connection established.",
+         "*** Getting tree density information from level \"Kansas\"..."},
+        clientAt);
+    if (!joined)
+        return joined;
+    client.WriteLine("/EnterGame");
+    ::testing::AssertionResult entered = Shows(client, {">>> Entered the game."}, clientAt);
+    if (!entered)
+        return entered;
+    return Shows(host, {">>> Player \"" + player + "\" has entered the game."}, hostAt);
+}
+
 // The index of the first log line starting with prefix, once it is there.
 inline std::optional<size_t> WaitForLogPrefix(CGameProcess& game, const std::string& prefix) {
     std::optional<size_t> found;
