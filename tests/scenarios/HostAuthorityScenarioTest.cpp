@@ -39,6 +39,7 @@
 #include "engine/core/Math.h"
 #include "match/Peer.h"
 #include "support/NetworkPlay.h"
+#include "tests/scenarios/CraftedHunter.h"
 #include "tests/scenarios/Scenario.h"
 
 namespace {
@@ -46,42 +47,6 @@ namespace {
 using namespace network_play;
 using scenario::From;
 using scenario::Shows;
-
-// One group of whitetails and no other animals, and the level's pond drained: a
-// deer shot standing in water makes its hunter illegal (no trophy counts), and
-// whether the group has wandered into the pond by the honest shot is the
-// machine's speed's doing, not the story's.
-void OnlyWhitetails(TempBase& base) {
-    RemoveAnimalGroups(base);
-    const std::string level = "Game/Data/World/Levels/Kansas/Level.ter";
-    static const std::regex pond(R"(\nwater [^\n]*)");
-    const std::string withPond = base.ReadFile(level);
-    const std::string drained = std::regex_replace(withPond, pond, "");
-    EXPECT_LT(drained.size(), withPond.size()) << "the sample level has no pond to drain";
-    base.WriteFile(level, drained);
-    const std::string path = "Game/Data/Globals/Profile.txt";
-    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
-    base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
-                                            "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
-                                            "NormalGroups: 1, ExpertGroups: 1;"));
-}
-
-// The heading (degrees) whose view points along `way` across the ground, as the
-// server reads a hunter's heading.
-float HeadingAlong(const vec3& way) {
-    float best = 0.0f, bestDot = -2.0f;
-    const float length = std::sqrt(way.x * way.x + way.z * way.z);
-    for (int tenth = 0; tenth < 3600; ++tenth) {
-        mat3 frame;
-        AnglesDegToUVN(0.0f, -tenth * 0.1f, 0.0f, &frame);
-        const float dot = (frame.n.x * way.x + frame.n.z * way.z) / length;
-        if (dot > bestDot) {
-            bestDot = dot;
-            best = tenth * 0.1f;
-        }
-    }
-    return best;
-}
 
 Bytes HostAuthorityRecord(const CSerializable& record) {
     Bytes bytes(512);
@@ -104,7 +69,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     ASSERT_NE(port, 0);
     const std::string address = scenario::Address(port);
     scenario::Program server;
-    OnlyWhitetails(server.base);
+    crafted_hunter::OneWhitetailGroupAndNoPond(server.base);
     std::vector<std::string> options = scenario::HostOptions(port);
     options.push_back("-Dedicated_Server:TRUE");
     CGameProcess& s = server.Start(options);
@@ -114,7 +79,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
 
     // The honest client joins and hunts.
     scenario::Program honest;
-    OnlyWhitetails(honest.base);
+    crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
     CGameProcess& h = honest.Start();
     h.WriteLine("/Connect " + address);
     ASSERT_TRUE(Shows(h, {">>> Connection established.",
@@ -354,7 +319,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     // She faces `towards` from `at`: first the other way, then towards it, a turn
     // of half a round that the copy's trace shows wherever she faced before.
     auto faceFrom = [&](const vec3& at, const vec3& towards) {
-        const float heading = HeadingAlong(towards - at);
+        const float heading = crafted_hunter::HeadingOver(towards - at);
         return turnTo(at, std::fmod(heading + 180.0f, 360.0f), true) &&
                turnTo(at, heading, false) && !s.HasEnded();
     };
@@ -391,7 +356,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
                     mallory.queues.Send(
                         kQueueStatuses,
                         Cat({U16(1), Ref(c, 1),
-                             HunterStatus(beside.x, body.y, beside.z, HeadingAlong(body - beside),
+                             HunterStatus(beside.x, body.y, beside.z, crafted_hunter::HeadingOver(body - beside),
                                           0.0f, kRunning)}));
                     send({taken});
                 }
@@ -619,7 +584,7 @@ TEST(HostAuthorityScenario, ARifleTheServerDisablesReachesNothing) {
     ASSERT_NE(port, 0);
     const std::string address = scenario::Address(port);
     scenario::Program server;
-    OnlyWhitetails(server.base);
+    crafted_hunter::OneWhitetailGroupAndNoPond(server.base);
     std::vector<std::string> options = scenario::HostOptions(port);
     options.push_back("-Dedicated_Server:TRUE");
     options.push_back("-Disabled_Items:rif");
@@ -656,7 +621,7 @@ TEST(HostAuthorityScenario, ARifleTheServerDisablesReachesNothing) {
     mallory.SendAgents(
         Cat({U16(1),
              mallory.Hunter(CObjectRef(mallory.id, 0), {{"BoltRifle2", 0}, {"Crossbow", 0}}, stand,
-                            HeadingAlong(deerAt - stand)),
+                            crafted_hunter::HeadingOver(deerAt - stand)),
              U16(0)}));
     ASSERT_TRUE(WaitUntil([&] {
         mallory.Pump();
