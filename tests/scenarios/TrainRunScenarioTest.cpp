@@ -75,16 +75,19 @@ std::vector<TracedPlace> TracedPlaces(const std::vector<std::string>& lines,
     return places;
 }
 
-// Whether two peers traced the same places, each within a metre (the client's
-// copy runs on between two statuses).
+// Whether two peers traced the same places, each within `slack` metres: the
+// client traces where a status put its copy, or where its copy ran on to since,
+// and a status late by a busy machine's frame moves a 60 km/h train a metre or
+// more. A copy that drove itself at half the speed ends its run tens of metres
+// short of the host's.
 ::testing::AssertionResult SamePlaces(const std::vector<TracedPlace>& host,
-                                      const std::vector<TracedPlace>& client) {
+                                      const std::vector<TracedPlace>& client, float slack) {
     if (host.empty() || host.size() != client.size())
         return ::testing::AssertionFailure()
                << host.size() << " places on the host, " << client.size() << " on the client";
     for (size_t i = 0; i < host.size(); ++i)
         if (host[i].gone != client[i].gone ||
-            std::hypot(host[i].x - client[i].x, host[i].z - client[i].z) > 1.0f)
+            std::hypot(host[i].x - client[i].x, host[i].z - client[i].z) > slack)
             return ::testing::AssertionFailure()
                    << "place " << i << ": " << host[i].x << ", " << host[i].z << " on the host, "
                    << client[i].x << ", " << client[i].z << " on the client";
@@ -149,17 +152,17 @@ TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
     const float farthest = FarthestTrain(c.LogLines(), &gone);
     EXPECT_TRUE(gone) << c.Report();
     EXPECT_GT(farthest, 175.0f) << c.Report();
-    // Where the host's train went, the client's went; each hunter is where his
-    // own peer has him.
+    // Where the host's train went, the client's went, within half a second of its
+    // run; each hunter stands where his own peer has him.
     EXPECT_TRUE(SamePlaces(TracedPlaces(h.LogLines(), "[trace] Train("),
-                           TracedPlaces(c.LogLines(), "[trace] Train(")));
+                           TracedPlaces(c.LogLines(), "[trace] Train("), 8.0f));
     for (const char* hunter : {"\"Player\" at ", "\"Player(1)\" at "}) {
         const std::vector<TracedPlace> onHost =
             TracedPlaces(h.LogLines(), "[trace] Hunter(", hunter);
         const std::vector<TracedPlace> onClient =
             TracedPlaces(c.LogLines(), "[trace] Hunter(", hunter);
         ASSERT_FALSE(onHost.empty() || onClient.empty()) << hunter;
-        EXPECT_TRUE(SamePlaces({onHost.back()}, {onClient.back()})) << hunter;
+        EXPECT_TRUE(SamePlaces({onHost.back()}, {onClient.back()}, 1.0f)) << hunter;
     }
 
     c.WriteLine("the train has gone by");
