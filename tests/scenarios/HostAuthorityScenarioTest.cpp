@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -308,8 +309,8 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
             if (polls++ % 50 == 0) {
                 if (sent == 3 && facing())
                     return true;
-                mallory.queues.Send(
-                    kQueueStatuses, Cat({U16(1), Ref(c, 1), HunterStatus(at.x, at.y, at.z, heading)}));
+                mallory.queues.Send(kQueueStatuses, Cat({U16(1), Ref(c, 1),
+                                                         HunterStatus(at.x, at.y, at.z, heading)}));
                 sent = std::min(sent + 1, 3);
             }
             lastSeen();
@@ -356,8 +357,9 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
                     mallory.queues.Send(
                         kQueueStatuses,
                         Cat({U16(1), Ref(c, 1),
-                             HunterStatus(beside.x, body.y, beside.z, crafted_hunter::HeadingOver(body - beside),
-                                          0.0f, kRunning)}));
+                             HunterStatus(beside.x, body.y, beside.z,
+                                          crafted_hunter::HeadingOver(body - beside), 0.0f,
+                                          kRunning)}));
                     send({taken});
                 }
                 mallory.Pump();
@@ -529,11 +531,17 @@ TEST(HostAuthorityScenario, AClientSpeaksOnlyForItselfOnAListeningHost) {
     ASSERT_TRUE(waitFor(third, [&] {
         return refusedLines("a hit value that is not finite from \"Mallory\".") > 0;
     })) << h.Report();
-    third.raw.queues.Send(
-        kQueueStatuses,
-        Cat({U16(1), Ref(third.id, 1),
-             HunterStatus(0.0f, 50.0f, 0.0f, 1e30f, std::numeric_limits<float>::infinity())}));
+    // A status may be lost on the way (statuses travel unreliably): it goes again
+    // every half second until the host refuses it.
+    auto nextStatus = std::chrono::steady_clock::now();
     ASSERT_TRUE(waitFor(third, [&] {
+        if (std::chrono::steady_clock::now() >= nextStatus) {
+            third.raw.queues.Send(kQueueStatuses,
+                                  Cat({U16(1), Ref(third.id, 1),
+                                       HunterStatus(0.0f, 50.0f, 0.0f, 1e30f,
+                                                    std::numeric_limits<float>::infinity())}));
+            nextStatus += std::chrono::milliseconds(500);
+        }
         return refusedLines("a status with an angle that is not finite" + thirdPeer) > 0;
     })) << h.Report();
 

@@ -182,6 +182,22 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     auto hostShows = [&](const HolderIntruder& who, const std::string& holder) {
         return pumpUntil([&] { return HolderStartsWith(lastOn(host, who).holder, holder); });
     };
+    // Statuses travel unreliably (a client sends one every frame, and the transport
+    // drops some when a busy machine's round trips swing): a crafted status goes
+    // again every half second until the host shows it took it.
+    auto statusUntil = [&](HolderIntruder& who, const vec3& at, uint16_t flags,
+                           const vec3& velocity, const std::function<bool()>& taken) {
+        auto next = std::chrono::steady_clock::now();
+        return pumpUntil([&] {
+            if (taken())
+                return true;
+            if (std::chrono::steady_clock::now() >= next) {
+                who.Status(at, flags, velocity);
+                next += std::chrono::milliseconds(500);
+            }
+            return false;
+        });
+    };
 
     for (HolderIntruder* who : {&mallory, &trudy}) {
         ASSERT_TRUE(who->raw.Connect(address, JoinData("Quarrow", "1.0", who->name, "")));
@@ -203,8 +219,9 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
         << "an entering hunter's ATV stands beside him";
 
     // Mallory gets on her ATV beside her, honestly: her copy sits on it.
-    mallory.Status(m0, kHolderStoryRiding | kHolderStoryRunning);
-    ASSERT_TRUE(hostShows(mallory, "on ATV at")) << host.Report();
+    ASSERT_TRUE(statusUntil(mallory, m0, kHolderStoryRiding | kHolderStoryRunning, vec3(), [&] {
+        return HolderStartsWith(lastOn(host, mallory).holder, "on ATV at");
+    })) << host.Report();
     // She gets off it 117 m away: refused, and she still sits on it.
     mallory.Records(
         {mallory.Record(EventStatusRecord::kLeaveVehicle, m0 + vec3(0.0f, 0.0f, -1170.0f))});
@@ -215,11 +232,20 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     // Still seated and never getting off, she runs at the ATV's speed on foot, and
     // leaps 60 m: held to her run. The ATV's speed would have taken the whole leap
     // (its store holds 74 m); her run's holds 36 m at most.
-    mallory.Status(m0, kHolderStoryRunning, vec3(0.0f, 0.0f, kHolderStoryAtvSpeed));
-    ASSERT_TRUE(pumpUntil([&] {
-        return hostHas(refusedOf(mallory, "a hunter velocity beyond its stance and profile"));
-    })) << host.Report();
-    mallory.Status(m0 + vec3(0.0f, 0.0f, 600.0f), kHolderStoryRunning);
+    ASSERT_TRUE(statusUntil(
+        mallory, m0, kHolderStoryRunning, vec3(0.0f, 0.0f, kHolderStoryAtvSpeed),
+        [&] {
+            return hostHas(refusedOf(mallory, "a hunter velocity beyond its stance and profile"));
+        }))
+        << host.Report();
+    // The leap goes again only while the host has her where she was.
+    ASSERT_TRUE(statusUntil(mallory, m0 + vec3(0.0f, 0.0f, 600.0f), kHolderStoryRunning, vec3(),
+                            [&] {
+                                return hostHas(
+                                           refusedOf(mallory, "a hunter move beyond its speed")) ||
+                                       lastOn(host, mallory).at.z > m0.z + 20.0f;
+                            }))
+        << host.Report();
     ASSERT_TRUE(pumpUntil([&] {
         return hostHas(refusedOf(mallory, "a hunter move beyond its speed"));
     })) << host.Report();
@@ -240,10 +266,10 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     ASSERT_TRUE(hostShows(trudy, "on foot, ATV at")) << host.Report();
     // A leap of 120 m along the wall, held by her speed; then a blind 40 m past the
     // wall, and one 117 m off inside the level.
-    trudy.Status(t0 + vec3(0.0f, 0.0f, -1200.0f), kHolderStoryRunning);
-    ASSERT_TRUE(pumpUntil([&] {
-        return hostHas(refusedOf(trudy, "a hunter move beyond its speed"));
-    })) << host.Report();
+    ASSERT_TRUE(
+        statusUntil(trudy, t0 + vec3(0.0f, 0.0f, -1200.0f), kHolderStoryRunning, vec3(),
+                    [&] { return hostHas(refusedOf(trudy, "a hunter move beyond its speed")); }))
+        << host.Report();
     trudy.Records({trudy.Record(EventStatusRecord::kEnterBlind,
                                 vec3(kHolderStoryWalls + 400.0f, 60.0f, t0.z - 150.0f))});
     ASSERT_TRUE(pumpUntil([&] {
@@ -263,21 +289,17 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
         pumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
     }
-    ASSERT_TRUE(pumpUntil([&] {
+    ASSERT_TRUE(statusUntil(trudy, walked, kHolderStoryRunning, vec3(), [&] {
         const vec3 at = lastOn(host, trudy).at;
         return std::hypot(at.x - trudysAtv.x, at.z - trudysAtv.z) > 280.0f;
     })) << host.Report();
-    // Statuses travel unreliably, as a client sends one every frame: the claim goes
-    // again every 0.3 s until the host answers it.
-    auto nextClaim = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil([&] {
-        if (std::chrono::steady_clock::now() >= nextClaim) {
-            trudy.Status(walked, kHolderStoryRiding | kHolderStoryRunning,
-                         vec3(0.0f, 0.0f, kHolderStoryAtvSpeed));
-            nextClaim += std::chrono::milliseconds(300);
-        }
-        return hostHas(refusedOf(trudy, "a hunter velocity beyond its stance and profile"));
-    })) << host.Report();
+    ASSERT_TRUE(statusUntil(trudy, walked, kHolderStoryRiding | kHolderStoryRunning,
+                            vec3(0.0f, 0.0f, kHolderStoryAtvSpeed),
+                            [&] {
+                                return hostHas(refusedOf(
+                                    trudy, "a hunter velocity beyond its stance and profile"));
+                            }))
+        << host.Report();
 
     // The honest client goes on: it chats to the host, and sees Mallory off her ATV.
     honest.WriteLine("still hunting");
