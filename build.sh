@@ -81,12 +81,14 @@ timed() {
 # The tests that run real programs spend most of their time waiting on them (for
 # a line, for a connection's time-out), so twice as many tests as cores run at
 # once (TEST_JOBS sets it).
-# A sanitized process keeps the blocks it freed poisoned until 64 MB more have
+# A sanitized process keeps the blocks it freed poisoned until 16 MB more have
 # been freed after them (the sanitizer's own default holds 256 MB): a use after
 # free is caught while its block waits there, and the processes reuse their
 # memory sooner instead of faulting in fresh pages for every allocation, which
-# took a sixth of the sanitized test step's time.
-TEST_ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64
+# took a sixth of the sanitized test step's time. A block keeps the innermost 8
+# calls of where it was made and freed (the default keeps 30): a report still
+# names both places, and each allocation unwinds a quarter as far.
+TEST_ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:malloc_context_size=8
 run_tests() {
     local dir=$1
     echo "=== tests: $dir"

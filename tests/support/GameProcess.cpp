@@ -34,8 +34,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // How often a wait asks again: short enough to end a wait soon after its
-// condition holds; the limit alone decides when a wait fails.
-constexpr std::chrono::milliseconds kPollStep{10};
+// condition holds, long enough that the waits of a parallel run (whose questions
+// read logs and match their lines) leave the processor to the programs they wait
+// on; the limit alone decides when a wait fails.
+constexpr std::chrono::milliseconds kPollStep{20};
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -394,13 +396,19 @@ struct CGameProcess::LogReader {
         lines.clear();
     }
 
-    // Reads what was added to the file at path since the last look.
-    void Update(const std::string& logPath) {
+    // Reads what was added to the log in the program's base folder since the last
+    // look. The log is looked for (its folder and name in any case) only while the
+    // one found before is not there: a look comes every few milliseconds.
+    void Update(const std::string& baseFolder) {
         static constexpr size_t kHeadBytes = 256;
         struct stat info {};
-        if (stat(logPath.c_str(), &info) != 0) {
-            Reset();
-            return;
+        std::string logPath = path;
+        if (logPath.empty() || stat(logPath.c_str(), &info) != 0) {
+            logPath = FindIgnoringCase(FindIgnoringCase(baseFolder, "Game"), "game.log").string();
+            if (stat(logPath.c_str(), &info) != 0) {
+                Reset();
+                return;
+            }
         }
         if (logPath != path || info.st_dev != device || info.st_ino != inode ||
             static_cast<uintmax_t>(info.st_size) < offset) {
@@ -460,7 +468,7 @@ struct CGameProcess::LogReader {
 
 std::vector<std::string> CGameProcess::LogLines() const {
     std::lock_guard<std::mutex> guard(m_log->lock);
-    m_log->Update(LogPath());
+    m_log->Update(m_baseFolder);
     std::vector<std::string> lines = m_log->lines;
     if (std::optional<std::string> last = m_log->Unfinished())
         lines.push_back(std::move(*last));
@@ -488,7 +496,7 @@ std::optional<size_t> CGameProcess::WaitForLogLine(const std::string& line, size
         // The log read after the end was seen is the whole log.
         const bool finished = HasEnded() || (m_pid <= 0);
         std::lock_guard<std::mutex> guard(m_log->lock);
-        m_log->Update(LogPath());
+        m_log->Update(m_baseFolder);
         found = FindLine(m_log->lines, line, from);
         if (!found && m_log->Unfinished() == line && from <= m_log->lines.size())
             found = m_log->lines.size();
