@@ -61,11 +61,8 @@ TEST(ClientItemsScenario, AClientWhoseDataLacksTheHostPlayersItemsPlaysOn) {
     std::vector<std::string> options = scenario::HostOptions(port);
     options.push_back("-InputScript:call.txt");
     CGameProcess& h = host.Start(options);
-    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
-    ASSERT_TRUE(
-        Shows(h, {">>> Multi-player match started.", ">>> Player \"Player\" has entered the game."},
-              &hostAt));
+    ASSERT_TRUE(scenario::HostsAndEnters(h, &hostAt));
 
     CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
     size_t clientAt = 0;

@@ -448,11 +448,8 @@ TEST(HostAuthorityScenario, AClientSpeaksOnlyForItselfOnAListeningHost) {
     scenario::Program host;
     RemoveAnimalGroups(host.base);
     CGameProcess& h = host.Start(scenario::HostOptions(port));
-    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
-    ASSERT_TRUE(
-        Shows(h, {">>> Multi-player match started.", ">>> Player \"Player\" has entered the game."},
-              &hostAt));
+    ASSERT_TRUE(scenario::HostsAndEnters(h, &hostAt));
     scenario::Program honest;
     RemoveAnimalGroups(honest.base);
     CGameProcess& c = honest.Start({"-Connect:" + address});

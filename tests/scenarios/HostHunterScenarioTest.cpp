@@ -57,9 +57,7 @@ void PlayHostJudgesClientHunters(bool dedicated) {
         ASSERT_TRUE(Shows(h, {">>> Multi-player match started - dedicated server."}, &screen,
                           From::Screen));
     } else {
-        h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
-        ASSERT_TRUE(Shows(
-            h, {">>> Multi-player match started.", ">>> Player \"Player\" has entered the game."}));
+        ASSERT_TRUE(scenario::HostsAndEnters(h));
     }
     auto hostLog = [&] { return h.LogLines(); };
     auto refused = [&](const std::string& what, int id) {

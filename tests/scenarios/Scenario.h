@@ -26,10 +26,10 @@
 // be compared. Under the sanitizers each took one to two minutes of a two-core
 // machine. The sanitized build keeps at least one story of every run mode and
 // one of each way of drawing (HACKING.md, "What `./build.sh test` does").
-#define QR_STORY_IN_RELEASE_ONLY(why)                                        \
-    do {                                                                     \
-        if (kSanitizedBuild)                                                 \
-            GTEST_SKIP() << "run in the release build only: " << (why);      \
+#define QR_STORY_IN_RELEASE_ONLY(why)                                   \
+    do {                                                                \
+        if (kSanitizedBuild)                                            \
+            GTEST_SKIP() << "run in the release build only: " << (why); \
     } while (0)
 
 namespace scenario {
@@ -82,6 +82,16 @@ inline ::testing::AssertionResult Shows(CGameProcess& game, const std::vector<st
     return ::testing::AssertionSuccess();
 }
 
+// A listening host started on the sample level: hosts the match and enters its
+// game, and waits until its log shows its player ("Player") enter. *hostAt is as
+// Shows keeps it.
+inline ::testing::AssertionResult HostsAndEnters(CGameProcess& host, size_t* hostAt = nullptr) {
+    host.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    return Shows(host,
+                 {">>> Multi-player match started.", ">>> Player \"Player\" has entered the game."},
+                 hostAt);
+}
+
 // A client that was told to connect to a host on the sample level: waits until it
 // is in and has the level, enters the game, and waits until it stands in it and
 // the host's log shows its player ("Player(1)" unless named) enter. *clientAt and
@@ -89,11 +99,11 @@ inline ::testing::AssertionResult Shows(CGameProcess& game, const std::vector<st
 inline ::testing::AssertionResult JoinsAndEnters(CGameProcess& client, size_t* clientAt,
                                                  CGameProcess& host, size_t* hostAt,
                                                  const std::string& player = "Player(1)") {
-    ::testing::AssertionResult joined = Shows(
-        client,
-        {">>> Connection established.",
-         "*** Getting tree density information from level \"Kansas\"..."},
-        clientAt);
+    ::testing::AssertionResult joined =
+        Shows(client,
+              {">>> Connection established.",
+               "*** Getting tree density information from level \"Kansas\"..."},
+              clientAt);
     if (!joined)
         return joined;
     client.WriteLine("/EnterGame");
