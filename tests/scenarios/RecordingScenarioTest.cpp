@@ -101,12 +101,13 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
         std::vector<CPlayerProfile> profiles = {ranger};
         CDisk disk("Game");
         ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
-        p->base.WriteFile("hunt.txt",
-                          scenario::AimedHuntScript(
-                              p == &recorded ? std::vector<std::pair<double, std::string>>{
-                                                   {1.02, "line /RecStart aimed"},
-                                                   {121.5, "line /RecStop"}}
-                                             : std::vector<std::pair<double, std::string>>{}));
+        p->base.WriteFile(
+            "hunt.txt",
+            scenario::AimedHuntScript(
+                p == &recorded
+                    ? std::vector<std::pair<double, std::string>>{{1.02, "line /RecStart aimed"},
+                                                                  {121.5, "line /RecStop"}}
+                    : std::vector<std::pair<double, std::string>>{}));
         p->Start({"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt"}, process);
     }
     size_t at = 0;
@@ -139,9 +140,9 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
     size_t same = 0;
     while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
     EXPECT_TRUE(same == a.size() && same == b.size())
-        << "the logs part at line " << same << ":\n  unrecorded: "
-        << (same < a.size() ? a[same] : "(end)") << "\n  recorded:   "
-        << (same < b.size() ? b[same] : "(end)");
+        << "the logs part at line " << same
+        << ":\n  unrecorded: " << (same < a.size() ? a[same] : "(end)")
+        << "\n  recorded:   " << (same < b.size() ? b[same] : "(end)");
 }
 
 // One line of the player's hunter's trace: where he is, on his horse or on foot,
@@ -157,10 +158,9 @@ struct RidePlace {
 // Mildred at 6.9, 2.5 m" ("on Mildred at ..." while he rides her).
 std::vector<RidePlace> RidePlaces(const std::vector<std::string>& lines, size_t from, size_t to,
                                   const std::string& player = "Player") {
-    const std::regex trace(
-        R"re(\[trace\] Hunter\([^)]*\) ")re" + player +
-        R"re(" at (-?[\d.]+), (-?[\d.]+) m, heading -?\d+, )re"
-        R"re(\w+, (on foot, |on )Mildred at (-?[\d.]+), (-?[\d.]+) m)re");
+    const std::regex trace(R"re(\[trace\] Hunter\([^)]*\) ")re" + player +
+                           R"re(" at (-?[\d.]+), (-?[\d.]+) m, heading -?\d+, )re"
+                           R"re(\w+, (on foot, |on )Mildred at (-?[\d.]+), (-?[\d.]+) m)re");
     std::vector<RidePlace> places;
     std::smatch m;
     for (size_t i = from; i < to && i < lines.size(); ++i)
@@ -180,6 +180,35 @@ std::optional<RidePlace> FirstPlace(const std::vector<RidePlace>& places, bool m
 
 float Apart(float ax, float az, float bx, float bz) {
     return std::hypot(ax - bx, az - bz);
+}
+
+// The index of a log's "*** Started game playback" line; the log's length without one.
+size_t PlaybackStart(const std::vector<std::string>& lines) {
+    size_t playback = 0;
+    while (playback < lines.size() && lines[playback].rfind("*** Started game playback", 0) != 0)
+        ++playback;
+    return playback;
+}
+
+// The playback (from line `playback` on) put `player` up on Mildred and down beside
+// her where he was live, each within a quarter metre, and set him down a metre or
+// so beside her, not inside her.
+void ExpectRidePlayedBack(const std::vector<std::string>& lines, size_t playback,
+                          const std::string& player, const std::string& report) {
+    const std::vector<RidePlace> live = RidePlaces(lines, 0, playback, player);
+    const std::vector<RidePlace> played = RidePlaces(lines, playback, lines.size(), player);
+    for (bool mounted : {true, false}) {
+        const std::optional<RidePlace> a = FirstPlace(live, mounted);
+        const std::optional<RidePlace> b = FirstPlace(played, mounted);
+        ASSERT_TRUE(a && b) << (mounted ? "up" : "down") << "\n" << report;
+        EXPECT_LT(Apart(a->x, a->z, b->x, b->z), 0.25f) << (mounted ? "up" : "down");
+        EXPECT_LT(Apart(a->horseX, a->horseZ, b->horseX, b->horseZ), 0.25f)
+            << (mounted ? "up" : "down");
+    }
+    const RidePlace down = *FirstPlace(played, false);
+    const float beside = Apart(down.x, down.z, down.horseX, down.horseZ);
+    EXPECT_GT(beside, 0.8f) << "beside her, not inside her";
+    EXPECT_LT(beside, 1.6f);
 }
 
 // The hunt's ride-in recorded and played back (seed 115, 640 x 480). Live, the
@@ -210,30 +239,19 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
     CGameProcess& g = hunt.Start(
         {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:ride.txt", "-Render"}, process);
     size_t at = 0;
-    ASSERT_TRUE(Shows(g,
-                      {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
-                       ">>> Game recording finished.",
-                       "*** Started game playback from \"Rec\\ride.rec\".",
-                       "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."},
-                      &at));
+    ASSERT_TRUE(
+        Shows(g,
+              {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.", ">>> Game recording finished.",
+               "*** Started game playback from \"Rec\\ride.rec\".",
+               "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."},
+              &at));
     EXPECT_TRUE(scenario::QuitsNormally(g));
     const std::vector<std::string> lines = g.LogLines();
-    size_t playback = 0;
-    while (playback < lines.size() && lines[playback].rfind("*** Started game playback", 0) != 0)
-        ++playback;
-    const std::vector<RidePlace> live = RidePlaces(lines, 0, playback);
-    const std::vector<RidePlace> played = RidePlaces(lines, playback, lines.size());
-    for (bool mounted : {true, false}) {
-        const std::optional<RidePlace> a = FirstPlace(live, mounted), b = FirstPlace(played, mounted);
-        ASSERT_TRUE(a && b) << (mounted ? "up" : "down") << "\n" << g.Report();
-        EXPECT_LT(Apart(a->x, a->z, b->x, b->z), 0.25f) << (mounted ? "up" : "down");
-        EXPECT_LT(Apart(a->horseX, a->horseZ, b->horseX, b->horseZ), 0.25f)
-            << (mounted ? "up" : "down");
-    }
-    const RidePlace down = *FirstPlace(played, false);
-    const float beside = Apart(down.x, down.z, down.horseX, down.horseZ);
-    EXPECT_GT(beside, 0.8f) << "beside her, not inside her";
-    EXPECT_LT(beside, 1.6f);
+    const size_t playback = PlaybackStart(lines);
+    ExpectRidePlayedBack(lines, playback, "Player", g.Report());
+    if (HasFatalFailure())
+        return;
+    const RidePlace down = *FirstPlace(RidePlaces(lines, playback, lines.size()), false);
 
     scenario::ShotPicture ride, behind;
     ASSERT_TRUE(ride.Load(hunt.base, "Screenshots/QRWONE-001.jpg"));
@@ -257,7 +275,8 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
     EXPECT_EQ(ride.Count(mid - 5, cap, mid + 6, blanket, scenario::IsHuntersTrousers), 0)
         << "his legs show above the saddle";
     EXPECT_GE(thighs, 0);
-    EXPECT_LT(blanket - thighs, 15) << "his hips at row " << thighs << ", the saddle at " << blanket;
+    EXPECT_LT(blanket - thighs, 15)
+        << "his hips at row " << thighs << ", the saddle at " << blanket;
     EXPECT_GT(ride.Count(mid - 50, blanket, mid - 8, blanket + 60, scenario::IsHuntersTrousers), 20)
         << "left leg";
     EXPECT_GT(ride.Count(mid + 8, blanket, mid + 51, blanket + 60, scenario::IsHuntersTrousers), 20)
@@ -279,10 +298,9 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
 // Where the trace says an animal died, from line `from` on: "[trace]
 // Whitetail_Male(9) died at -90.4, 76.8 m" gives "Whitetail_Male(9)" and the place
 // (metres); false when none did.
-bool DeathAfter(const std::vector<std::string>& lines, size_t from, std::string* who,
-                float* x, float* z, size_t* at = nullptr) {
-    static const std::regex death(
-        R"re(\[trace\] (\w+\(\d+\)) died at (-?[\d.]+), (-?[\d.]+) m)re");
+bool DeathAfter(const std::vector<std::string>& lines, size_t from, std::string* who, float* x,
+                float* z, size_t* at = nullptr) {
+    static const std::regex death(R"re(\[trace\] (\w+\(\d+\)) died at (-?[\d.]+), (-?[\d.]+) m)re");
     std::smatch m;
     for (size_t i = from; i < lines.size(); ++i)
         if (std::regex_match(lines[i], m, death)) {
@@ -323,29 +341,26 @@ TEST(RecordingScenario, AKillAndADismountPlayBackWhereTheyHappened) {
     hunt.base.WriteFile("kill.txt", scenario::TimedScript(lines));
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(5);  // a sanitizer build on a busy machine
-    CGameProcess& g = hunt.Start(
-        {"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:kill.txt"}, process);
+    CGameProcess& g =
+        hunt.Start({"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:kill.txt"}, process);
     size_t at = 0;
-    ASSERT_TRUE(Shows(g, {">>> Entered the game.", ">>> Recording game to \"Rec\\kill.rec\"..."},
-                      &at));
+    ASSERT_TRUE(
+        Shows(g, {">>> Entered the game.", ">>> Recording game to \"Rec\\kill.rec\"..."}, &at));
     std::string killed;
     float liveX = 0.0f, liveZ = 0.0f;
-    ASSERT_TRUE(g.WaitUntil([&] {
-        return DeathAfter(g.LogLines(), at, &killed, &liveX, &liveZ) || g.HasEnded();
-    }));
+    ASSERT_TRUE(g.WaitUntil(
+        [&] { return DeathAfter(g.LogLines(), at, &killed, &liveX, &liveZ) || g.HasEnded(); }));
     ASSERT_FALSE(killed.empty()) << g.Report();
     g.WriteLine("dead");
-    ASSERT_TRUE(Shows(g,
-                      {">>> Game recording finished.",
-                       "*** Started game playback from \"Rec\\kill.rec\".",
-                       "*** Game playback finished.", "*** Match ended: End of playback."},
-                      &at));
+    ASSERT_TRUE(
+        Shows(g,
+              {">>> Game recording finished.", "*** Started game playback from \"Rec\\kill.rec\".",
+               "*** Game playback finished.", "*** Match ended: End of playback."},
+              &at));
     EXPECT_TRUE(scenario::QuitsNormally(g));
 
     const std::vector<std::string> log = g.LogLines();
-    size_t playback = 0;
-    while (playback < log.size() && log[playback].rfind("*** Started game playback", 0) != 0)
-        ++playback;
+    const size_t playback = PlaybackStart(log);
     std::string again;
     float playedX = 0.0f, playedZ = 0.0f;
     ASSERT_TRUE(DeathAfter(log, playback, &again, &playedX, &playedZ)) << "no death played back";
@@ -353,20 +368,7 @@ TEST(RecordingScenario, AKillAndADismountPlayBackWhereTheyHappened) {
     EXPECT_LT(Apart(liveX, liveZ, playedX, playedZ), 0.5f)
         << killed << " died at " << liveX << ", " << liveZ << ", played back at " << playedX << ", "
         << playedZ;
-    const std::vector<RidePlace> live = RidePlaces(log, 0, playback, "Ranger");
-    const std::vector<RidePlace> played = RidePlaces(log, playback, log.size(), "Ranger");
-    for (bool mounted : {true, false}) {
-        const std::optional<RidePlace> a = FirstPlace(live, mounted);
-        const std::optional<RidePlace> b = FirstPlace(played, mounted);
-        ASSERT_TRUE(a && b) << (mounted ? "up" : "down") << "\n" << g.Report();
-        EXPECT_LT(Apart(a->x, a->z, b->x, b->z), 0.25f) << (mounted ? "up" : "down");
-        EXPECT_LT(Apart(a->horseX, a->horseZ, b->horseX, b->horseZ), 0.25f)
-            << (mounted ? "up" : "down");
-    }
-    const RidePlace down = *FirstPlace(played, false);
-    const float beside = Apart(down.x, down.z, down.horseX, down.horseZ);
-    EXPECT_GT(beside, 0.8f) << "beside her, not inside her";
-    EXPECT_LT(beside, 1.6f);
+    ExpectRidePlayedBack(log, playback, "Ranger", g.Report());
 }
 
 }  // namespace
