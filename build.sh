@@ -2,8 +2,8 @@
 # Quarrow build driver.
 #   ./build.sh deps   install what is missing (Debian packages)
 #   ./build.sh test   deps, then a release build (CMake's default generator) and
-#                     an ASan+UBSan build (Ninja), every test in both, and a
-#                     short smoke run of each fuzz target
+#                     an ASan+UBSan build (Ninja) beside it, every test in both,
+#                     and a short smoke run of each fuzz target
 #   ./build.sh run    deps, the game's optimised build (build/game), then the game
 #                     on a copy of Game/ in build/run/ (add -Dedicated_Server:TRUE
 #                     for a server)
@@ -31,6 +31,15 @@ deps() {
     fi
 }
 
+# The compilers and linkers allocate hundreds of megabytes each: with their heap
+# in the kernel's huge pages (where the kernel gives them to programs that ask,
+# as Debian's does) clang faults it in 2 MB at a time instead of 4 KB, and the
+# sanitizer build's libraries spend about half as long in the kernel. A C
+# library older than the setting ignores it.
+with_huge_pages() {
+    GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 "$@"
+}
+
 # The test command's release build checks behaviour, so it links without
 # link-time optimisation: that pass compiles the whole game a second time at link
 # time, and every object would carry both forms. Figures come from a build with
@@ -49,7 +58,7 @@ configure_release() {
 
 release() {
     configure_release
-    cmake --build build/release -j"$JOBS"
+    with_huge_pages cmake --build build/release -j"$JOBS"
 }
 
 # The game as players and servers run it: a release build with the defaults
@@ -57,7 +66,7 @@ release() {
 # server's step), the game alone, in a folder of its own.
 game() {
     cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_TESTS=OFF >/dev/null
-    cmake --build build/game -j"$JOBS" --target quarrow
+    with_huge_pages cmake --build build/game -j"$JOBS" --target quarrow
 }
 
 configure_sanitize() {
@@ -67,7 +76,35 @@ configure_sanitize() {
 
 sanitize() {
     configure_sanitize
-    cmake --build build/asan -j"$JOBS"
+    with_huge_pages cmake --build build/asan -j"$JOBS"
+}
+
+# The sanitizer build runs beside the release build and its tests, at the idle
+# priority: it takes only the processor time they leave (links one at a time,
+# tests waiting on their programs), so they run as they would alone, and once
+# they are done it has the processors to itself. Its output goes to
+# build/sanitize.log, shown when it fails; it stops when the command does.
+SANITIZE_PID=
+start_sanitize() {
+    mkdir -p build
+    set -m  # its own process group, to stop it whole
+    ( chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
+      sanitize ) >build/sanitize.log 2>&1 &
+    SANITIZE_PID=$!
+    set +m
+    trap 'kill -- "-$SANITIZE_PID" 2>/dev/null || true' EXIT
+}
+
+# Waits for the sanitizer build begun beside the release build.
+sanitize_rest() {
+    local status=0
+    wait "$SANITIZE_PID" || status=$?
+    trap - EXIT
+    if ((status)); then
+        tail -n 60 build/sanitize.log
+        echo "The sanitizer build failed (build/sanitize.log)."
+        return "$status"
+    fi
 }
 
 # Runs a step and says how long it took.
@@ -131,9 +168,10 @@ case "${1:-}" in
     deps) deps ;;
     test)
         deps
+        start_sanitize
         timed release
         timed run_tests build/release
-        timed sanitize
+        timed sanitize_rest
         timed run_tests build/asan
         timed fuzz_smoke
         echo "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s."
