@@ -81,8 +81,9 @@ sanitize() {
 
 # The sanitizer build runs beside the release build and its tests, at the idle
 # priority: it takes only the processor time they leave (links one at a time,
-# tests waiting on their programs), so they run as they would alone, and once
-# they are done it has the processors to itself. Its output goes to
+# tests waiting on their programs): the release tests lose a few seconds to it
+# (shared caches), the sanitizer build gains minutes, and once they are done it
+# has the processors to itself. Its output goes to
 # build/sanitize.log, shown when it fails; it stops when the command does.
 SANITIZE_PID=
 start_sanitize() {
