@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #ifndef QR_GAME_EXECUTABLE
@@ -573,8 +575,70 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     }
 }
 
-std::vector<int> FreeUdpPorts(int count) {
-    // All sockets stay bound until every port is known, so the ports differ.
+namespace {
+
+// Tests pick their ports from a range below the kernel's ephemeral ports: a port
+// the kernel gave a socket bound to port 0 and let go could be given again to any
+// socket bound to port 0 (every client socket of the programs under test) before
+// the program the test starts binds it. Below that range the kernel gives no port
+// away; the game's own default ports (23456, 23457) lie above this one.
+constexpr int kTestPortsLow = 12000;
+constexpr int kTestPortsHigh = 20000;
+
+int EphemeralPortsLow() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    return range >> low ? low : 32768;
+}
+
+// Test processes running at once each hold the ports they picked, for as long as
+// they run, as a lock on that byte of one shared file: a port another test holds
+// is never picked, even before its program has bound it. The locks go with the
+// process; a process forked from one holding ports takes its own.
+class TestPortLocks {
+public:
+    bool Take(int port) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        OpenForThisProcess();
+        if (m_fd < 0 || m_taken.count(port))
+            return false;
+        struct flock range{};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = port;
+        range.l_len = 1;
+        if (fcntl(m_fd, F_OFD_SETLK, &range) != 0)
+            return false;
+        m_taken.insert(port);
+        return true;
+    }
+    static TestPortLocks& Get() {
+        static TestPortLocks locks;
+        return locks;
+    }
+
+private:
+    void OpenForThisProcess() {
+        if (m_pid == getpid())
+            return;
+        if (m_fd >= 0)
+            close(m_fd);  // the parent's locks stay with the parent's descriptor
+        m_taken.clear();
+        m_pid = getpid();
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / "quarrow-test-ports.lock";
+        m_fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    }
+    std::mutex m_mutex;
+    std::set<int> m_taken;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+};
+
+// Ports the kernel chooses, let go at once (all different: each socket stays
+// bound until all are chosen), where no range below the kernel's is left to the
+// tests.
+std::vector<int> KernelChosenPorts(int count) {
     std::vector<int> sockets;
     std::vector<int> ports;
     for (int i = 0; i < count; ++i) {
@@ -592,6 +656,25 @@ std::vector<int> FreeUdpPorts(int count) {
         ports.push_back(ntohs(address.sin_port));
     }
     for (int fd : sockets) close(fd);
+    return ports;
+}
+
+}  // namespace
+
+std::vector<int> FreeUdpPorts(int count) {
+    std::vector<int> ports;
+    const int high = std::min(kTestPortsHigh, EphemeralPortsLow());
+    for (int port = kTestPortsLow; port < high && static_cast<int>(ports.size()) < count; ++port) {
+        if (!TestPortLocks::Get().Take(port))
+            continue;
+        const int fd = BindUdpPort(port, true);
+        if (fd >= 0) {
+            close(fd);
+            ports.push_back(port);
+        }
+    }
+    if (high <= kTestPortsLow)
+        ports = KernelChosenPorts(count);
     if (static_cast<int>(ports.size()) != count)
         ADD_FAILURE() << "FreeUdpPorts: cannot find " << count << " free ports";
     ports.resize(static_cast<size_t>(std::max(count, 0)), 0);

@@ -173,8 +173,10 @@ private:
     std::thread m_reader;
 };
 
-// A UDP port on 127.0.0.1 that nothing uses at this moment, for a program a test
-// starts; count ports at once are all different. 0 when none can be had.
+// A UDP port that nothing uses at this moment, for a program a test starts: below
+// the ports the kernel gives sockets bound to port 0, and held from every other
+// test process until this one ends; count ports at once are all different. 0
+// when none can be had.
 int FreeUdpPort();
 std::vector<int> FreeUdpPorts(int count);
 // A UDP socket bound to port on 127.0.0.1 or, with anyAddress, on every address,

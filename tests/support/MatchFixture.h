@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,6 +181,10 @@ protected:
         log_lines::Clear(Log());
     }
     void TearDown() override {
+        // A failed test shows what the engine logged as errors (a port it could
+        // not open, a level it could not load), which its assertions do not.
+        if (HasFailure())
+            for (const std::string& line : Errors()) std::cerr << "log: " << line << "\n";
         m_match.reset();
         SetEngineServices(nullptr);
         SetEngineHandle(nullptr);

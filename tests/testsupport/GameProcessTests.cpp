@@ -7,8 +7,11 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +161,37 @@ TEST(FreeUdpPorts, DifferAndCanBeBound) {
         address.sin_port = htons(static_cast<uint16_t>(port));
         EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << port;
         close(fd);
+    }
+}
+
+// Another test process running at once is never given a port this one holds,
+// and no port is one the kernel could give a socket bound to port 0 meanwhile.
+TEST(FreeUdpPorts, AreHeldFromOtherTestProcessesAndOutsideTheKernelsOwnPorts) {
+    const std::vector<int> mine = FreeUdpPorts(3);
+    // The other process asks for more than this process has taken so far, so that
+    // it would be given these if they were not held.
+    constexpr int kTheirs = 16;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::vector<int> theirs = FreeUdpPorts(kTheirs);
+        (void)!write(pipeEnds[1], theirs.data(), theirs.size() * sizeof(int));
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::vector<int> theirs(kTheirs, 0);
+    const ssize_t got = read(pipeEnds[0], theirs.data(), theirs.size() * sizeof(int));
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(kTheirs * sizeof(int)));
+    int ephemeralLow = 0;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeralLow;
+    for (int port : theirs) {
+        EXPECT_GT(port, 0);
+        EXPECT_EQ(std::count(mine.begin(), mine.end(), port), 0) << port;
+        EXPECT_LT(port, ephemeralLow);
     }
 }
 
