@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PathResolver.h"
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "fuzz/TempFolder.h"
 #include "items/ItemFactory.h"
 #include "match/AgentFactory.h"
 #include "match/HunterEngine.h"
@@ -97,11 +98,8 @@ inline std::string CutDownPrey(const std::string& text) {
 // A copy of the sample tree in a new temporary base folder, cut down, made the
 // base folder of the process. Answers the folder.
 inline std::string PrepareBase(const char* prefix) {
-    std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
-    std::vector<char> folder(pattern.begin(), pattern.end());
-    folder.push_back(0);
-    Check(mkdtemp(folder.data()) != nullptr);
-    const std::string base = folder.data();
+    const std::string base = fuzz_temp::MakeFolder(prefix);
+    Check(!base.empty());
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::copy(std::string(QR_SOURCE_DIR) + "/Game", base + "/Game",

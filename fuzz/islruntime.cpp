@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/TempFolder.h"
 #include "data/ISLCompiler.h"
 #include "data/ItemResource.h"
 #include "engine/core/Disk.h"
@@ -57,8 +58,9 @@ struct Hunter {
     C3DObject* objects[2] = {nullptr, nullptr};
 
     Hunter() {
-        char pattern[] = "/tmp/fuzz_islruntime_XXXXXX";
-        const std::filesystem::path root = mkdtemp(pattern);
+        const std::filesystem::path root = fuzz_temp::MakeFolder("fuzz_islruntime_");
+        if (root.empty())
+            std::abort();
         const std::filesystem::path game = root / "Game";
         WriteFile(game / "Hands.j3d", kModel);
         WriteFile(game / "Item.j3d", kModel);
