@@ -42,7 +42,9 @@ with_huge_pages() {
 
 # The test command's release build checks behaviour, so it links without
 # link-time optimisation: that pass compiles the whole game a second time at link
-# time, and every object would carry both forms. Figures come from a build with
+# time, and every object would carry both forms. It optimises at -O2 rather than
+# CMake's -O3 for a release: the libraries compile in about a sixth less time,
+# and the tests run the same code paths. Figures come from a build with
 # the defaults (HACKING.md "Building by hand"); the benchmarks here are built,
 # unoptimised, to check that they build. It is also the README's plain CMake
 # build: CMake's default generator (the sanitizer build uses Ninja), so one build
@@ -53,7 +55,8 @@ configure_release() {
     if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/release/CMakeCache.txt; then
         rm -rf build/release
     fi
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_LTO=OFF >/dev/null
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_LTO=OFF >/dev/null
 }
 
 release() {
@@ -145,12 +148,15 @@ fuzz_smoke() {
     # seeds and fuzzes a little; longer runs are for fuzzing by hand (HACKING.md).
     local secs=${FUZZ_SECONDS:-$((${#bins[@]} ? 45 * slots / ${#bins[@]} : 20))}
     [ -n "${FUZZ_SECONDS:-}" ] || secs=$((secs < 3 ? 3 : secs > 20 ? 20 : secs))
+    # libFuzzer stops once more than the whole seconds asked for have passed, so a
+    # target asked for n seconds runs for n + 1: it is asked for one less.
+    local asked=$((secs > 1 ? secs - 1 : 1))
     local pids=() names=()
     for bin in "${bins[@]}"; do
         local name=${bin##*/fuzz_}
         mkdir -p "fuzz-out/$name"
         echo "=== fuzz: $name (${secs}s)"
-        "$bin" -max_total_time="$secs" -print_final_stats=0 -artifact_prefix="fuzz-out/$name-" \
+        "$bin" -max_total_time="$asked" -print_final_stats=0 -artifact_prefix="fuzz-out/$name-" \
             "fuzz-out/$name" "fuzz/corpus/$name" \
             >"fuzz-out/$name.log" 2>&1 &
         pids+=($!); names+=("$name")
