@@ -179,7 +179,13 @@ bool CLevel::CreateObjects(std::string* error) {
         o->SetLevelObjectId(p.objectId);
         m_objects.push_back(o->GetId());
     }
+    IndexObjects();
     return true;
+}
+
+void CLevel::IndexObjects() {
+    m_objectAt.clear();
+    for (size_t i = 0; i < m_objects.size(); ++i) m_objectAt[m_objects[i]] = i;
 }
 
 C3DObject* CLevel::GetFirstObject() const {
@@ -192,11 +198,11 @@ C3DObject* CLevel::GetFirstObject() const {
 C3DObject* CLevel::GetNextObject(const C3DObject* previous) const {
     if (!previous)
         return nullptr;
-    auto it = std::find(m_objects.begin(), m_objects.end(), previous->GetId());
-    if (it == m_objects.end())
+    const auto at = m_objectAt.find(previous->GetId());
+    if (at == m_objectAt.end())
         return nullptr;
-    for (++it; it != m_objects.end(); ++it)
-        if (C3DObject* o = m_world.GetObject(*it))
+    for (size_t i = at->second + 1; i < m_objects.size(); ++i)
+        if (C3DObject* o = m_world.GetObject(m_objects[i]))
             return o;
     return nullptr;
 }
@@ -210,18 +216,18 @@ int CLevel::GetObjectCount() const {
 }
 
 bool CLevel::HasObject(int objectId) const {
-    return std::find(m_objects.begin(), m_objects.end(), objectId) != m_objects.end() &&
-           m_world.GetObject(objectId);
+    return m_objectAt.count(objectId) && m_world.GetObject(objectId);
 }
 
 int CLevel::RemoveObject(C3DObject* object) {
     if (!object)
         return 0;
-    auto it = std::find(m_objects.begin(), m_objects.end(), object->GetId());
-    if (it == m_objects.end())
+    const auto at = m_objectAt.find(object->GetId());
+    if (at == m_objectAt.end())
         return 0;
-    const int id = *it;
-    m_objects.erase(it);
+    const int id = at->first;
+    m_objects.erase(m_objects.begin() + std::ptrdiff_t(at->second));
+    IndexObjects();
     m_world.ReleaseObject(id);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -138,12 +139,17 @@ public:
     CCollisionQueryResult* QueryCollision(const vec3& mn, const vec3& mx, int filterA, int filterB);
 
 private:
+    void IndexObjects();
+
     CWorldServices& m_world;
     const int m_handle;
     CLevelTemplate& m_template;
     const int m_scene;
     std::unique_ptr<CTerrain> m_terrain;
     std::vector<int> m_objects;
+    // Where each object id lies in m_objects: walking the objects with
+    // GetNextObject takes a step each, not a search from the start.
+    std::unordered_map<int, size_t> m_objectAt;
     std::vector<CLevelLight> m_lights;
     std::vector<std::pair<vec3, vec3>> m_vegetationBounds;
     CSkyState m_sky;

@@ -275,6 +275,11 @@ TEST_F(WorldTest, SampleLevelObjectsVegetationLightsAndSky) {
     EXPECT_EQ(level->RemoveObject(target1), 1);
     EXPECT_EQ(level->GetObjectCount(), int(names.size()) - 1);
     EXPECT_EQ(level->GetNextObject(windmill), target2);
+    std::vector<std::string> left;  // a walk after a removal skips only what was removed
+    for (C3DObject* o = level->GetFirstObject(); o; o = level->GetNextObject(o))
+        left.push_back(o->GetName());
+    names.erase(names.begin() + 1);
+    EXPECT_EQ(left, names);
     C3DObject* loose = world.GetObject(world.CreateObject(target2->GetName(), vec3(), mat3()));
     EXPECT_EQ(level->RemoveObject(loose), 0);  // not an object of the level
     EXPECT_EQ(level->RemoveObject(nullptr), 0);
