@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/TempFolder.h"
 #include "data/ISLCompiler.h"
 #include "data/ItemResource.h"
 #include "engine/core/Disk.h"
@@ -29,6 +28,7 @@
 #include "engine/core/PathResolver.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
+#include "fuzz/TempFolder.h"
 #include "model/3DAnim.h"
 #include "model/3DModel.h"
 #include "tests/support/AssetText.h"
