@@ -94,6 +94,53 @@ std::vector<TracedPlace> TracedPlaces(const std::vector<std::string>& lines,
     return ::testing::AssertionSuccess();
 }
 
+// How far (metres) a place lies from the route a peer traced, the segments
+// between its places in order.
+float OffRoute(const std::vector<TracedPlace>& route, const TracedPlace& place) {
+    float nearest = std::hypot(route[0].x - place.x, route[0].z - place.z);
+    for (size_t i = 1; i < route.size(); ++i) {
+        const float ax = route[i - 1].x, az = route[i - 1].z;
+        const float dx = route[i].x - ax, dz = route[i].z - az;
+        const float length2 = dx * dx + dz * dz;
+        float t = length2 > 0.0f ? ((place.x - ax) * dx + (place.z - az) * dz) / length2 : 0.0f;
+        t = std::fmax(0.0f, std::fmin(1.0f, t));
+        nearest = std::fmin(nearest, std::hypot(ax + t * dx - place.x, az + t * dz - place.z));
+    }
+    return nearest;
+}
+
+// Whether the client's train ran the host's route and went where the host's went,
+// within `slack` metres. Each copy traces the train from where it first saw it,
+// and a loaded client enters the game a moment later, so the two lists need not
+// start at the same place: every place the client traced must lie on the host's
+// route, in the order of the host's run, and both must trace its going once.
+::testing::AssertionResult FollowedTheRoute(const std::vector<TracedPlace>& host,
+                                            const std::vector<TracedPlace>& client,
+                                            float slack) {
+    if (host.size() < 2 || client.empty() || !host.back().gone || !client.back().gone)
+        return ::testing::AssertionFailure()
+               << host.size() << " places on the host, " << client.size()
+               << " on the client, each to end with the train gone";
+    if (!SamePlaces({host.back()}, {client.back()}, slack))
+        return ::testing::AssertionFailure()
+               << "gone at " << host.back().x << ", " << host.back().z << " on the host, "
+               << client.back().x << ", " << client.back().z << " on the client";
+    // How far along the host's run (its start to its end) a place lies, scaled.
+    const auto along = [&](const TracedPlace& place) {
+        return (place.x - host[0].x) * (host.back().x - host[0].x) +
+               (place.z - host[0].z) * (host.back().z - host[0].z);
+    };
+    for (size_t i = 0; i < client.size(); ++i) {
+        if (client[i].gone != (i + 1 == client.size()) || OffRoute(host, client[i]) > slack)
+            return ::testing::AssertionFailure()
+                   << "place " << i << " on the client, " << client[i].x << ", " << client[i].z
+                   << ", is " << OffRoute(host, client[i]) << " m off the host's route";
+        if (i > 0 && along(client[i]) < along(client[i - 1]))
+            return ::testing::AssertionFailure() << "place " << i << " on the client runs backwards";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The farthest east (metres) the trace lines "[trace] Train(...) at x, z m" put a
 // train, and whether one of them says it went; -1e9 without a line.
 float FarthestTrain(const std::vector<std::string>& lines, bool* gone) {
@@ -154,8 +201,8 @@ TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
     EXPECT_GT(farthest, 175.0f) << c.Report();
     // Where the host's train went, the client's went, within half a second of its
     // run; each hunter stands where his own peer has him.
-    EXPECT_TRUE(SamePlaces(TracedPlaces(h.LogLines(), "[trace] Train("),
-                           TracedPlaces(c.LogLines(), "[trace] Train("), 8.0f));
+    EXPECT_TRUE(FollowedTheRoute(TracedPlaces(h.LogLines(), "[trace] Train("),
+                                 TracedPlaces(c.LogLines(), "[trace] Train("), 8.0f));
     for (const char* hunter : {"\"Player\" at ", "\"Player(1)\" at "}) {
         const std::vector<TracedPlace> onHost =
             TracedPlaces(h.LogLines(), "[trace] Hunter(", hunter);
