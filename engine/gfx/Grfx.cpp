@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Disk.h"
 #include "engine/core/EngineContext.h"
@@ -59,6 +60,16 @@ CImage MissingImage() {
 std::string FormatText(const char* format, va_list args) {
     if (!format)
         return std::string();
+    // The interface hands every text over as "%s": it is taken as it is, cut
+    // to the same room, without a pass through the formatter.
+    if (std::strcmp(format, "%s") == 0) {
+        va_list copy;
+        va_copy(copy, args);
+        const char* text = va_arg(copy, const char*);
+        va_end(copy);
+        if (text)
+            return std::string(text, strnlen(text, kTextRoom - 1));
+    }
     char buf[kTextRoom];
     const int n = std::vsnprintf(buf, sizeof(buf), format, args);
     if (n < 0)
@@ -488,13 +499,12 @@ void CGrfx::MeasureText(bool fixed, int font, float scale, float widthScale, con
         *width = 0;
     if (height)
         *height = 0;
-    const Texture* tex = FindTexture(font);
+    std::shared_ptr<const Texture> tex = FindShared(font);
     if (!tex || !tex->font || !GoodTextScale(scale) || !GoodTextScale(widthScale))
         return;
     int64_t w = 0, h = 0;
-    const std::string s = text ? text : "";
-    LayoutText(*tex->font, s.data(), s.size(), static_cast<double>(scale) * AcrossScale(widthScale),
-               scale, fixed, nullptr, &w, &h);
+    TextExtent(tex, text ? text : "", static_cast<double>(scale) * AcrossScale(widthScale), scale,
+               fixed, &w, &h);
     if (width)
         *width = static_cast<int>(std::min<int64_t>(w, INT32_MAX));
     if (height)
@@ -516,12 +526,29 @@ void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, in
     const Texture* tex = command.texture.get();
     if (tex && tex->font && GoodTextScale(scale) && GoodTextScale(widthScale)) {
         int64_t w = 0, h = 0;
-        LayoutText(*tex->font, call.text.data(), call.text.size(),
-                   static_cast<double>(scale) * call.widthScale, scale, fixed, nullptr, &w, &h);
+        TextExtent(command.texture, call.text, static_cast<double>(scale) * call.widthScale, scale,
+                   fixed, &w, &h);
         call.w = w;
         call.h = h;
     }
     Submit(command);
+}
+
+void CGrfx::TextExtent(const std::shared_ptr<const Texture>& font, const std::string& text,
+                       double sx, double sy, bool fixed, int64_t* width, int64_t* height) const {
+    LaidOutText& last = m_lastLaidOut;
+    if (last.font != font || last.fixed != fixed || last.sx != sx || last.sy != sy ||
+        last.text != text) {
+        last.font = font;
+        last.text = text;
+        last.sx = sx;
+        last.sy = sy;
+        last.fixed = fixed;
+        LayoutText(*font->font, text.data(), text.size(), sx, sy, fixed, nullptr, &last.width,
+                   &last.height);
+    }
+    *width = last.width;
+    *height = last.height;
 }
 
 void CGrfx::DrawScaledText(int x, int y, int font, int r, int g, int b, int a, float scale,

@@ -283,6 +283,9 @@ private:
                   float widthScale, const char* text);
     void MeasureText(bool fixed, int font, float scale, float widthScale, const char* text,
                      int* width, int* height) const;
+    // The extent of a text laid out in a font texture at scales sx by sy.
+    void TextExtent(const std::shared_ptr<const Texture>& font, const std::string& text, double sx,
+                    double sy, bool fixed, int64_t* width, int64_t* height) const;
     class CLog* Log() const;
 
     CEngineContext& m_engine;
@@ -324,6 +327,17 @@ private:
     mutable bool m_lastFrameKnown = false;            // it began with a full fill
     mutable int m_repeatedFrames = 0;
     mutable int64_t m_drawnCalls = 0;
+    // The last text laid out: the interface measures a text and then draws it
+    // (an outlined text nine times over, a pixel apart), so one layout serves a
+    // run of calls. The font is held, so its address names no other font.
+    struct LaidOutText {
+        std::shared_ptr<const Texture> font;
+        std::string text;
+        double sx = 0.0, sy = 0.0;
+        bool fixed = false;
+        int64_t width = 0, height = 0;
+    };
+    mutable LaidOutText m_lastLaidOut;
 
     int m_presentCount = 0;
     uint8_t m_presentedRamp[256] = {};  // the ramp of the last present

@@ -133,6 +133,29 @@ TEST_F(Text, MeasuredSizeEqualsTheDrawnInkForBothFontsAndSeveralScales) {
     }
 }
 
+// A text measures and draws the same whichever text or font was laid out just
+// before it (the layout of a run of equal calls is kept).
+TEST_F(Text, ATextMeasuresTheSameAfterAnyOtherFontOrText) {
+    const int fonts[] = {LoadFont(kFonts[0]), LoadFont(kFonts[1])};
+    ASSERT_GE(fonts[0], 1);
+    ASSERT_GE(fonts[1], 1);
+    int alone[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        grfx->GetScaledTextSize(fonts[1 - i], 1.5f, 1.0f, nullptr, nullptr, "%s", "x");
+        grfx->GetScaledTextSize(fonts[i], 1.0f, 1.0f, &alone[i], nullptr, "%s", "Quarrow");
+    }
+    ASSERT_NE(alone[0], alone[1]) << "the two fonts measure alike";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 2; ++i) {
+            int w = 0;
+            grfx->GetScaledTextSize(fonts[i], 1.0f, 1.0f, &w, nullptr, "%s", "Quarrow");
+            EXPECT_EQ(w, alone[i]) << "font " << i;
+            grfx->FillScreen(0, 1, 0, 0, 0);
+            grfx->DrawScaledText(0, 0, fonts[i], 255, 255, 255, 255, 1.0f, 1.0f, "%s", "Quarrow");
+            EXPECT_EQ(InkBox().right, alone[i]) << "font " << i;
+        }
+}
+
 TEST_F(Text, FixedSizeTextStaysInsideItsMeasuredBox) {
     const int font = LoadFont(kFonts[1]);
     const CFont* f = grfx->GetFont(font);
