@@ -156,11 +156,16 @@ void RunTerminalLines(CInput& input) {
 // Drawing, the screenshot key and the music of a player's copy.
 void PresentFrame(CEngineInterface& engine, CHunterEngine& match, CInput& input,
                   CScreenshotKey& screenshotKey, float dt) {
+    // The screenshot key is known before the frame is drawn: a headless copy
+    // draws its 3D pictures only for a frame that a screenshot reads.
+    const bool shoot = screenshotKey.Pressed(input.KeyRead(kScreenshotKey));
+    engine.SetPicturesRead(shoot);
     if (engine.BeginScene(1)) {
         DrawFrame(engine, match, GetGameGrfx());
         engine.EndScene();
     }
-    if (screenshotKey.Pressed(input.KeyRead(kScreenshotKey)))
+    engine.SetPicturesRead(true);
+    if (shoot)
         TakeScreenshot(engine, GetGameSndfx(), GetGameLog());
     if (CSettingsAndMusic* media = Shell().settingsAndMusic.get())
         media->PlayMusicStream(dt);

@@ -413,6 +413,8 @@ void CSceneRenderer::DrawScene(CWorldServices& world, const CDrawRecord& record)
     // keeps a clear hole there, over which the interface blends, and the
     // window shows the view under it at the next present.
     CWindowScene* window = m_impl->context->GetWindowScene();
+    if (!window && !world.ArePicturesRead())
+        return;
     if (window && record.scene == 0 && !window->HasWorldView()) {
         const GLuint texture = m_impl->RenderWorldView(world, 0, r.w, r.h, record.fov);
         if (texture == 0)

@@ -12,6 +12,8 @@
 // (engine/gfx/RenderContext.h) the frame's first world draw is not read
 // back: its texture goes to the window, which shows it under the interface,
 // and the framebuffer gets a clear hole (alpha 0) at its rectangle instead.
+// Headless, a draw the world books while its pictures are not read
+// (CWorldServices::SetPicturesRead: a frame no screenshot reads) is not drawn.
 //
 // What a scene holds is drawn near to far, so the depth test spares the
 // shading of what lies behind: the models of the scene's objects (skinned on

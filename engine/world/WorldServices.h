@@ -119,6 +119,11 @@ public:
     // owns it; it goes before anything else when the world is destroyed.
     void SetSceneDrawer(std::unique_ptr<CSceneDrawer> drawer);
     CSceneDrawer* GetSceneDrawer() const { return m_drawer.get(); }
+    // Whether the pictures of what is drawn from now on will be read (yes at
+    // first). A headless copy's frame that no screenshot reads needs none: its
+    // draws are booked, and a renderer without a window leaves them undrawn.
+    void SetPicturesRead(bool read) { m_picturesRead = read; }
+    bool ArePicturesRead() const { return m_picturesRead; }
     // The books of drawing, oldest first.
     const std::vector<CDrawRecord>& GetDrawBook() const { return m_drawBook; }
     void ClearDrawBook() { m_drawBook.clear(); }
@@ -175,6 +180,7 @@ private:
     std::vector<CDrawRecord> m_drawBook;
     std::unique_ptr<CSceneDrawer> m_drawer;
     int m_drawFrame = 0;
+    bool m_picturesRead = true;
     std::unique_ptr<CSceneQuery> m_query;
     int m_stepDepth = 0;  // inside UpdateScene
     std::vector<std::unique_ptr<CObjectBehaviorBase>> m_retired;

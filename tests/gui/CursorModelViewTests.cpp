@@ -259,4 +259,22 @@ TEST_F(ModelViewTest, TheRendererDrawsTheModelIntoItsRectangle) {
         EXPECT_EQ(p[2], 90) << x << "," << y;
     }
     EXPECT_TRUE(frame() == first);
+
+    // A frame whose pictures nobody reads (a headless copy's, without a
+    // screenshot) books the view's draw but leaves its rectangle undrawn.
+    CEngineInterface* world = m_engine->GetServices()->engine;
+    ASSERT_FALSE(world->GetDrawBook().empty());
+    const int booked = world->GetDrawBook().back().frame;
+    world->SetPicturesRead(false);
+    const std::vector<uint8_t> unread = frame();
+    world->SetPicturesRead(true);
+    EXPECT_EQ(world->GetDrawBook().back().frame, booked + 1);
+    int unreadModelPixels = 0;
+    for (int y = 140; y < 230; ++y)
+        for (int x = 160; x < 310; ++x) {
+            const uint8_t* p = &unread[(size_t(y) * 320 + size_t(x)) * 4];
+            unreadModelPixels += p[0] + p[1] + p[2] != 0;
+        }
+    EXPECT_EQ(unreadModelPixels, 0);  // the view's own background only
+    EXPECT_TRUE(frame() == first);
 }

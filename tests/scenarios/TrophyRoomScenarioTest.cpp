@@ -365,11 +365,17 @@ TEST(TrophyRoomScenario, EachTrophyWearsTheSkinItsRecordNames) {
 
 TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
     scenario::Program room;
-    room.base.WriteFile("room.txt", RoomScenarioScript({{0, "wait room"},
-                                                        {0.5, "move 134 334"},
-                                                        {0.1, "press 0xF0"},
-                                                        {0, "wait shot"},
-                                                        {0.1, "press F10"}}));
+    // A headless copy draws its pictures for the frames a screenshot reads: one
+    // shot of each hunt draws its level.
+    std::vector<std::pair<double, std::string>> steps;
+    for (int hunt = 1; hunt <= 5; ++hunt)
+        steps.insert(steps.end(), {{0, "wait hunt"}, {0.1, "press F10"}});
+    steps.insert(steps.end(), {{0, "wait room"},
+                               {0.5, "move 134 334"},
+                               {0.1, "press 0xF0"},
+                               {0, "wait shot"},
+                               {0.1, "press F10"}});
+    room.base.WriteFile("room.txt", RoomScenarioScript(steps));
     CGameProcess::Options process;
     process.waitLimit = std::chrono::minutes(4);
     process.environment = {{"LP_NUM_THREADS", "2"}};
@@ -384,7 +390,10 @@ TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
         ASSERT_TRUE(Shows(g, {"*** Match started..."}, &at));
         g.WriteLine("/InitGame");
         g.WriteLine("/EnterGame");
-        // The hunter's view draws the level: its ground is the only one held.
+        ASSERT_TRUE(Shows(g, {">>> Entered the game."}, &at));
+        // A shot of the hunter's view draws the level: its ground is the only one
+        // held.
+        g.WriteLine("hunt");
         ASSERT_TRUE(Shows(g, {level + "'s ground made; 1 levels held."}, &at));
         g.WriteLine("/FinishGame");
         g.WriteLine("/MatchFinish");
@@ -405,11 +414,11 @@ TEST(TrophyRoomScenario, AfterFiveHuntsTheRoomIsDrawnAndNoLevelIsKept) {
                        "[ui] trophy room camera at \"Camera WTD typical\""},
                       &at));
     g.WriteLine("shot");
-    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &at));
+    ASSERT_TRUE(Shows(g, {"Screenshot \"Screenshots\\QRWONE-006.jpg\" saved."}, &at));
     EXPECT_TRUE(scenario::QuitsNormally(g));
-    scenario::KeepPicture(room.base, "Screenshots/QRWONE-001.jpg", "trophy-room-after-hunt");
+    scenario::KeepPicture(room.base, "Screenshots/QRWONE-006.jpg", "trophy-room-after-hunt");
     scenario::ShotPicture picture;
-    ASSERT_TRUE(picture.Load(room.base, "Screenshots/QRWONE-001.jpg"));
+    ASSERT_TRUE(picture.Load(room.base, "Screenshots/QRWONE-006.jpg"));
     ASSERT_EQ(picture.image.width, 640);
     // From stand 0's camera place (640 x 480): the wall's wooden panels fill the
     // upper half, warm brown, with dark grooves between them; stand 0 stands
