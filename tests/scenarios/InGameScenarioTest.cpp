@@ -314,7 +314,10 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     std::vector<std::string> options = scenario::HostOptions(port);
     // The client's hunter starts beside and a little behind the host's, out of
     // his view (their seeds place them), so the host's pictures show the field.
-    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render",
+    // The host keeps the clock, as the client does: the client follows the
+    // host's match, and a stepped host (whose undrawn frames cost next to
+    // nothing) runs it many times faster than the client's clock.
+    options.insert(options.end(), {"-InputScript:host.txt", "-Render",
                                    "-Cfg:Low", "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
