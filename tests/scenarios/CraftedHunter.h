@@ -210,8 +210,9 @@ struct ClientsRifle {
 };
 
 // The honest shot of `shooter`'s hunter `index`, who stands where the host last
-// traced him (or at `stand`) with his rifle loaded: he turns towards the deer where
-// it was last heard of (his status three times, as a client's comes again and
+// traced him (or at `stand`) with his rifle loaded and in hand (his statuses say so:
+// the host takes a shot only of the item up in his hands): he turns towards the deer
+// where it was last heard of (his status three times, as a client's comes again and
 // again: the host's copy then faces it), fires and reports a heart hit at the
 // distance it lies; then he runs up beside it and takes the trophy, again and again,
 // until `host` logs `trophyLine` (20 s a shot). Should the host refuse the hit (the
@@ -232,8 +233,8 @@ inline bool ShootDeerHonestly(CraftedClient& shooter, int index, const ClientsRi
         int polls = 0, sent = 0;
         return WaitUntil([&] {
             if (polls++ % 50 == 0 && sent < 3) {
-                shooter.SendStatus(index,
-                                   network_play::HunterStatus(at.x, towards.y, at.z, heading));
+                shooter.SendStatus(index, network_play::HunterStatus(at.x, towards.y, at.z, heading,
+                                                                     0.0f, 0, vec3(), rifle.hand));
                 ++sent;
             }
             lastSeen();
@@ -272,9 +273,10 @@ inline bool ShootDeerHonestly(CraftedClient& shooter, int index, const ClientsRi
                 if (polls++ % 50 == 0) {
                     const vec3 body = lastSeen();
                     const vec3 beside = body + away;
-                    shooter.SendStatus(index, network_play::HunterStatus(beside.x, body.y, beside.z,
-                                                                         HeadingOver(body - beside),
-                                                                         0.0f, kRunning));
+                    shooter.SendStatus(index,
+                                       network_play::HunterStatus(beside.x, body.y, beside.z,
+                                                                  HeadingOver(body - beside), 0.0f,
+                                                                  kRunning, vec3(), rifle.hand));
                     shooter.SendRecords(index, {taken});
                 }
                 shooter.Pump();

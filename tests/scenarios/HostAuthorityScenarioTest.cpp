@@ -198,26 +198,41 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     blind.Vector1 = vec3(3e38f, 0.0f, 0.0f);
     const std::string mine = " from \"Mallory\".";
 
+    // The weapon she holds (the server takes a use only of the item up in her hands):
+    // her status says so, three times (statuses travel unreliably), and the records
+    // of the other weapon wait until the server's copy has brought it up.
+    auto holding = [&](int hand) {
+        for (int i = 0; i < 3; ++i)
+            mallory.queues.Send(
+                kQueueStatuses,
+                Cat({U16(1), Ref(c, 1),
+                     HunterStatus(stand.x, deerAt.y, stand.z, 0.0f, 0.0f, 0, vec3(), hand)}));
+    };
     const struct {
         std::vector<EventStatusRecord> records;
         std::string line;
+        int hand;
     } cases[] = {
-        {{kill}, "a kill record from peer #" + std::to_string(c) + "."},
-        {{report}, "a shot report from peer #" + std::to_string(c) + "."},
+        {{kill}, "a kill record from peer #" + std::to_string(c) + ".", 0},
+        {{report}, "a shot report from peer #" + std::to_string(c) + ".", 0},
         {{shot(EventStatusRecord::kReload, 1), shot(EventStatusRecord::kFire, 1), hit(100.0f, 1)},
-         "a hit from beyond the weapon's range" + mine},
-        {{hit(100.0f)}, "a hit without a shot" + mine},
+         "a hit from beyond the weapon's range" + mine,
+         1},
+        {{hit(100.0f)}, "a hit without a shot" + mine, 0},
         {{shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(1.0f)},
-         "a hit value beyond the weapon" + mine},
-        {{blind}, "a record placing something outside the level" + mine},
+         "a hit value beyond the weapon" + mine,
+         0},
+        {{blind}, "a record placing something outside the level" + mine, 0},
     };
     for (int round = 0; round < 2; ++round)
         for (const auto& k : cases) {
+            holding(k.hand);
             send(k.records);
             ASSERT_TRUE(waitRefused(k.line)) << k.line << "\n" << s.Report();
         }
     // The server takes her reloads and shots at the pace of its copies of her weapons:
     // a shot of the crossbow, whose one bolt is spent, is read after all of the above.
+    holding(1);
     send({shot(EventStatusRecord::kFire, 1)});
     ASSERT_TRUE(waitRefused("a shot with no round loaded" + mine)) << s.Report();
     // The honest client chats: every record sent before it was read by then.
@@ -249,6 +264,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     // hunter running up would put the deer to flight.
     EventStatusRecord click = shot(EventStatusRecord::kFire);
     click.Count = 0;
+    holding(0);
     send({shot(EventStatusRecord::kReload), click, hit(100.0f, 5)});
     ASSERT_TRUE(waitRefused("a hit with an item that is not a weapon" + mine)) << s.Report();
     auto lastSeen = [&] {
@@ -634,6 +650,14 @@ TEST(HostAuthorityScenario, ARifleTheServerDisablesReachesNothing) {
         return eve.mirror.hunterItems.count(hers) > 0 || !eve.mirror.ok || s.HasEnded();
     })) << s.Report();
     EXPECT_EQ(eve.mirror.hunterItems[hers], std::vector<std::string>{"Crossbow"});
+    // She holds her crossbow, as her status says (three times: statuses travel
+    // unreliably).
+    for (int i = 0; i < 3; ++i)
+        mallory.raw.queues.Send(
+            kQueueStatuses,
+            Cat({U16(1), Ref(mallory.id, 1),
+                 HunterStatus(stand.x, deerAt.y, stand.z,
+                              crafted_hunter::HeadingOver(deerAt - stand), 0.0f, 0, vec3(), 1)}));
 
     auto record = [&](int kind, int32_t hand) {
         EventStatusRecord r;

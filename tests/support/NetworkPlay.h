@@ -137,9 +137,11 @@ inline Bytes PlayerData(const std::string& name) {
 }
 // A hunter's movable status part and the hunter's own fields (no view offsets):
 // standing still unless a velocity is given, the flags word (0x10 running, 0x80
-// crouched, 0x100 prone) as given.
+// crouched, 0x100 prone) as given, the first hand item in hand (as a hunter enters
+// the game: the host takes a use of an item only once it is up in his hands) unless
+// another hand index is given (-1: empty hands).
 inline Bytes HunterStatus(float x, float y, float z, float heading, float pitch = 0.0f,
-                          uint16_t flags = 0, const vec3& velocity = vec3()) {
+                          uint16_t flags = 0, const vec3& velocity = vec3(), int hand = 0) {
     Bytes b;
     PutFloat(b, x);
     PutFloat(b, y);
@@ -150,7 +152,7 @@ inline Bytes HunterStatus(float x, float y, float z, float heading, float pitch 
     PutFloat(b, velocity.z);
     PutFloat(b, pitch);
     Put16(b, flags);
-    Put8(b, 255);  // no item in hand
+    Put8(b, static_cast<uint32_t>(hand) & 0xFF);  // the item in hand; 255 reads as -1
     return b;
 }
 
