@@ -1,5 +1,7 @@
 #include "match/ClientHunterItems.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
 #include "agents/HunterInitData.h"
+#include "agents/HunterItem.h"
 #include "agents/ItemStateRecord.h"
 #include "data/Database.h"
 #include "data/ItemResource.h"
@@ -22,10 +25,55 @@ const CItemResource* ClientItemProfile(const CDatabase& database, const std::str
     return profile && profile->IsValid() ? profile : nullptr;
 }
 
-// Why a side drops an item of a hunter whose copy already keeps `kept` items; null
-// when it keeps it. A client drops only what it does not know.
+// The places of a hunter's equipment, by the item types each takes: two weapons, a
+// scope for each, six for optics, attractants, calls and finding the way, a ride
+// and a stand. A type no place takes is carried by no hunter.
+constexpr std::array<int, 5> kClientItemPlaces = {2, 2, 6, 1, 1};
+static_assert(kClientItemPlaces[0] + kClientItemPlaces[1] + kClientItemPlaces[2] +
+                      kClientItemPlaces[3] + kClientItemPlaces[4] ==
+                  CHunterInitData::kMostItems,
+              "the places are the twelve a hunter carries");
+
+int ClientItemPlace(int type) {
+    switch (type) {
+        case kItemWeapon:
+        case kItemBow:
+        case kItemCrossbow:
+            return 0;
+        case kItemScope:
+            return 1;
+        case kItemBinocs:
+        case kItemScent:
+        case kItemCall:
+        case kItemMap:
+        case kItemGPS:
+        case kItemElectronicCall:
+        case kItemAntlerCall:
+        case kItemFood:
+            return 2;
+        case kItemVehicle:
+        case kItemHorse:
+            return 3;
+        case kItemBlind:
+        case kItemTripod:
+        case kItemTreestand:
+            return 4;
+        default:
+            return -1;
+    }
+}
+
+// What a host's copy of a hunter carries so far: the places taken, and the items.
+struct ClientItemsCarried {
+    std::array<int, kClientItemPlaces.size()> taken{};
+    std::vector<const CItemResource*> items;
+};
+
+// Why a side drops an item of a hunter whose copy already carries `carried`; null
+// when it keeps it (and it is carried then). A client drops only what it does not
+// know.
 const char* ClientItemRefusal(const CItemResource* profile, bool relayed, uint32_t disabledItems,
-                              size_t kept) {
+                              ClientItemsCarried& carried) {
     if (!profile)
         return relayed ? CClientHunterItems::kUnknownHereRefusal
                        : CClientHunterItems::kUnknownRefusal;
@@ -33,8 +81,17 @@ const char* ClientItemRefusal(const CItemResource* profile, bool relayed, uint32
         return nullptr;
     if (IsItemCategoryDisabled(profile->GetMultiplayerCategory(), disabledItems))
         return CClientHunterItems::kDisabledRefusal;
-    if (kept >= CHunterInitData::kMostItems)
-        return CClientHunterItems::kTooManyRefusal;
+    // Each item once; only a scope twice, one on each weapon.
+    const int type = profile->GetItemType();
+    const auto copies = std::count(carried.items.begin(), carried.items.end(), profile);
+    if (copies >= (type == kItemScope ? 2 : 1))
+        return CClientHunterItems::kCarriedAlreadyRefusal;
+    const int place = ClientItemPlace(type);
+    if (place < 0 ||
+        carried.taken[static_cast<size_t>(place)] >= kClientItemPlaces[static_cast<size_t>(place)])
+        return CClientHunterItems::kNoPlaceRefusal;
+    ++carried.taken[static_cast<size_t>(place)];
+    carried.items.push_back(profile);
     return nullptr;
 }
 
@@ -141,6 +198,7 @@ CClientHunterItems CClientHunterItems::ScreenWith(
     std::vector<CHunterItemName> kept;
     std::vector<CItemStateEntry> keptStates;
     std::vector<bool> taken(record.ItemStates.size(), false);
+    ClientItemsCarried carried;
     int32_t hand = 0;
     for (size_t i = 0; i < record.Items.size(); ++i) {
         const CItemResource* profile = profiles[i];
@@ -149,7 +207,7 @@ CClientHunterItems CClientHunterItems::ScreenWith(
             taken[static_cast<size_t>(state)] = true;
         const bool inHand = !profile || profile->GetBool(CItemResource::kUseable);
         if (const char* why =
-                ClientItemRefusal(profile, rules.relayed, rules.disabledItems, kept.size())) {
+                ClientItemRefusal(profile, rules.relayed, rules.disabledItems, carried)) {
             if (refuse)
                 refuse(NamedRefusal(why, record.Items[i].Name));
             screen.m_keepsAll = false;

@@ -4,12 +4,16 @@
 // another client's as the host took it). The creation data lists items by name.
 //
 // A host keeps, in the client's order, the items it has a profile of and that the
-// match's Disabled Items leave on, at most CHunterInitData::kMostItems of them, and
-// drops the others with the state records that go with them (each reason logged once
-// for the client and each item, the item named: "an item this match disables
-// (\"BoltRifle2\")"):
+// match's Disabled Items leave on, as many as a hunter carries, and drops the others
+// with the state records that go with them (each reason logged once for the client
+// and each item, the item named: "an item this match disables (\"BoltRifle2\")"):
 //   "an item this match disables", "an item this host does not know",
-//   "more items than a hunter carries".
+//   "an item its hunter carries already", "more items of a kind than a hunter carries".
+// A hunter carries what the twelve places of his equipment hold
+// (CHunterInitData::kMostItems): two weapons (rifles, bows, crossbows), a scope for
+// each, six optics, attractants, calls, maps and GPS, one ride (a vehicle or a
+// horse) and one stand (a blind, a tripod or a tree stand); each item once, a scope
+// at most twice. An item of a type no place takes is of a kind he carries none of.
 // A client takes what its host took and leaves out only the items it has no profile
 // of itself, with their state records ("an item this client does not know"): the
 // host decides what a hunter may carry, and a player whose data lacks an item still
@@ -58,7 +62,8 @@ class CClientHunterItems {
 public:
     static constexpr const char* kDisabledRefusal = "an item this match disables";
     static constexpr const char* kUnknownRefusal = "an item this host does not know";
-    static constexpr const char* kTooManyRefusal = "more items than a hunter carries";
+    static constexpr const char* kCarriedAlreadyRefusal = "an item its hunter carries already";
+    static constexpr const char* kNoPlaceRefusal = "more items of a kind than a hunter carries";
     static constexpr const char* kRemovedRefusal = "a use of an item the host removed";
     static constexpr const char* kEnteringRefusal = "an item placed or in use as its hunter enters";
     static constexpr const char* kUnknownHereRefusal = "an item this client does not know";

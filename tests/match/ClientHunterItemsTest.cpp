@@ -26,7 +26,8 @@ constexpr int32_t kScreenRefused = -100;  // the record is refused
 constexpr uint32_t kScreenRiflesOff = 1u << 0, kScreenConcealmentOff = 1u << 6;
 constexpr const char* kScreenDisables = CClientHunterItems::kDisabledRefusal;
 constexpr const char* kScreenUnknown = CClientHunterItems::kUnknownRefusal;
-constexpr const char* kScreenTooMany = CClientHunterItems::kTooManyRefusal;
+constexpr const char* kScreenCarried = CClientHunterItems::kCarriedAlreadyRefusal;
+constexpr const char* kScreenNoPlace = CClientHunterItems::kNoPlaceRefusal;
 constexpr const char* kScreenEntering = CClientHunterItems::kEnteringRefusal;
 
 // A fire record on a client's hand index, and a hit on its item index, as the host
@@ -119,25 +120,39 @@ TEST_F(ClientHunterItemsScreen, KeepsWhatTheMatchAllowsAndTranslatesTheClientsIn
          {RefusedItem(kScreenUnknown, "Railgun")},
          {{0, kScreenRefused}, {1, 0}},
          {{0, kScreenRefused}, {1, 0}}},
-        {"fourteen items",
-         ListedInTurn({{"BoltRifle2", "Crossbow"}, ListedTimes("DeerFood", 12)}),
+        // A hunter carries each item once: the first of twelve rifles is his.
+        {"twelve rifles",
+         ListedTimes("BoltRifle2", 12),
          {},
          0,
-         ListedInTurn({{"BoltRifle2", "Crossbow"}, ListedTimes("DeerFood", 10)}),
+         {"BoltRifle2"},
          {},
-         {RefusedItem(kScreenTooMany, "DeerFood"), RefusedItem(kScreenTooMany, "DeerFood")},
-         {{11, 11}, {12, kScreenRefused}, {13, kScreenRefused}},
-         {{11, 11}, {12, kScreenRefused}}},
-        // A disabled item takes no place of the twelve.
-        {"a disabled item and thirteen others",
-         ListedInTurn({{"BoltRifle2"}, ListedTimes("DeerFood", 12), {"Crossbow"}}),
-         {},
+         ListedNames(11, RefusedItem(kScreenCarried, "BoltRifle2")),
+         {{0, 0}, {1, kScreenRefused}, {11, kScreenRefused}},
+         {{0, 0}, {5, kScreenRefused}}},
+        // A scope for each weapon, not a third; one ride and one stand.
+        {"a scope, a ride and a stand too many",
+         {"BoltRifle2", "Rifle_Scope_3_9", "Crossbow", "Rifle_Scope_3_9", "Rifle_Scope_3_9", "ATV",
+          "Mildred", "Tripod1", "TreeStand1", "Blind1", "Map"},
+         {kItemVehicle, kItemHorse, kItemTripod, kItemTreestand, kItemBlind},
+         0,
+         {"BoltRifle2", "Rifle_Scope_3_9", "Crossbow", "Rifle_Scope_3_9", "ATV", "Tripod1", "Map"},
+         {0, 2},
+         {RefusedItem(kScreenCarried, "Rifle_Scope_3_9"), RefusedItem(kScreenNoPlace, "Mildred"),
+          RefusedItem(kScreenNoPlace, "TreeStand1"), RefusedItem(kScreenNoPlace, "Blind1")},
+         {{2, 2}, {3, kScreenRefused}, {4, 3}, {5, kScreenRefused}, {7, 4}},
+         {{3, 3}, {4, kScreenRefused}, {5, 4}, {7, 5}, {10, 6}}},
+        // A disabled item takes no place: the ride after it is carried.
+        {"a disabled rifle and two rides",
+         {"BoltRifle2", "BoltRifle2", "Mildred", "ATV"},
+         {kItemHorse, kItemVehicle},
          kScreenRiflesOff,
-         ListedTimes("DeerFood", 12),
-         {},
-         {RefusedItem(kScreenDisables, "BoltRifle2"), RefusedItem(kScreenTooMany, "Crossbow")},
-         {{0, kScreenRefused}, {1, 0}, {12, 11}, {13, kScreenRefused}},
-         {{12, 11}, {13, kScreenRefused}}},
+         {"Mildred"},
+         {0},
+         {RefusedItem(kScreenDisables, "BoltRifle2"), RefusedItem(kScreenDisables, "BoltRifle2"),
+          RefusedItem(kScreenNoPlace, "ATV")},
+         {{0, kScreenRefused}, {2, 0}, {3, kScreenRefused}},
+         {{2, 0}, {3, kScreenRefused}}},
         // The records of items the host does not know go with them: a client's
         // hunter writes one for each item of a type that has one, in turn.
         {"an unknown stand's record goes with it",
