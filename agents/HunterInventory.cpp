@@ -181,6 +181,7 @@ void CHunterInventory::StepFade(float dt) {
 }
 
 void CHunterInventory::ItemInput() {
+    m_usedThisFrame = false;
     CFPSBody* body = m_self.Body();
     bool moving = false;
     for (int i = kInputForward; body && i <= kInputRight; ++i)
@@ -276,6 +277,7 @@ void CHunterInventory::UseInput(bool moving) {
         m_messages.PostItemRecord(EventStatusRecord::kFire, m_current, item->GetBulletCount());
     else
         m_messages.PostItemRecord(EventStatusRecord::kUseItem, m_current, 0);
+    m_usedThisFrame = true;
 }
 
 void CHunterInventory::ZoomInput() {
@@ -284,12 +286,16 @@ void CHunterInventory::ZoomInput() {
     if (!item || m_camera.GetMode() != CHunterCamera::kFirstPerson || !IsAimed(item))
         return;
     if (m_controls.Pressed(kControlZoomIn) || wheel > 0) {
-        if (const int level = item->GetNextZoomLevel(); level >= 0)
+        if (const int level = item->GetNextZoomLevel(); level >= 0) {
             m_messages.PostItemRecord(EventStatusRecord::kZoomIn, m_current, level);
+            m_usedThisFrame = true;
+        }
     }
     if (m_controls.Pressed(kControlZoomOut) || wheel < 0) {
-        if (const int level = item->GetPreviousZoomLevel(); level >= 0)
+        if (const int level = item->GetPreviousZoomLevel(); level >= 0) {
             m_messages.PostItemRecord(EventStatusRecord::kZoomOut, m_current, level);
+            m_usedThisFrame = true;
+        }
     }
 }
 
@@ -299,6 +305,7 @@ void CHunterInventory::ReloadInput() {
         !item->CanReload() || !m_controls.Pressed(kControlReloadWeapon))
         return;
     m_messages.PostItemRecord(EventStatusRecord::kReload, m_current, item->GetBulletCount());
+    m_usedThisFrame = true;
 }
 
 void CHunterInventory::MovingAimOut(bool moving) {
@@ -350,8 +357,30 @@ void CHunterInventory::PutAwayOthers() {
 }
 
 int CHunterInventory::CanUseItem(const CHunterItem* item) const {
-    if (!item || m_seat.IsInVehicle() || !item->IsIdle())
+    if (!item || !MayUseItems() || !item->IsIdle())
         return 0;
+    return 1;
+}
+
+int CHunterInventory::MayUseItems() const {
+    return m_seat.IsInVehicle() ? 0 : 1;
+}
+
+int CHunterInventory::IsUpInHands(int32_t hand) const {
+    const CHunterItem* item = GetHandItem(hand);
+    if (!item || item->IsIdle())
+        return 0;
+    if (hand != m_current || item->IsUseRampFull())
+        return 1;
+    return ProfileBool(item, CItemResource::kAimWhileHolding);
+}
+
+int CHunterInventory::HandsFreeOfShots() const {
+    if (m_usedThisFrame)
+        return 0;
+    for (const CHunterItem* item : m_hand)
+        if (item->IsInUse() || item->HasShotInFlight())
+            return 0;
     return 1;
 }
 
@@ -386,7 +415,8 @@ void CHunterInventory::ScanActions(int now) {
     auto near = [&](const CHunterItem* item) {
         return item && Vec3DistanceSquared(item->GetPosition(), position) < kActionReachSquared;
     };
-    if (CHunterItem* vehicle = FindVehicleItem(); near(vehicle) && !vehicle->IsOccupied()) {
+    if (CHunterItem* vehicle = FindVehicleItem();
+        near(vehicle) && !vehicle->IsOccupied() && HandsFreeOfShots()) {
         m_action = kEnterVehicle;
         return;
     }

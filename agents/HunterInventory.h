@@ -117,6 +117,22 @@ public:
     void LeaveAvailableVehicle();
     // Whether the item may be used now (not in a vehicle, not busy).
     int CanUseItem(const CHunterItem* item) const;
+    // Whether the hunter may use his items at all: not while he sits in a vehicle or
+    // on a horse (his hands are on it; a blind, a tripod or a tree stand leaves them
+    // free). A copy whose hunter sits in one takes no use, shot or hit of his.
+    int MayUseItems() const;
+    // Whether hand item `hand` is up in the hunter's hands: the item in hand once it
+    // has come up (its use ramp full, or on its way up when it aims while being
+    // raised, as the hunter's own input takes it), or another item still on its way
+    // down (what was sent while it was in hand still reaches it). An item comes to
+    // hand only at the pace of the ramps, so a record naming an item is taken no
+    // sooner than an honest hunter could bring it up.
+    int IsUpInHands(int32_t hand) const;
+    // Whether the hunter's hands are free of a shot: no hand item in use (firing,
+    // reloading, being used), none with a shot of its still in flight, and no use
+    // posted in this frame's input. He gets on a vehicle only then, so no use, shot
+    // or hit of his ever comes from its seat.
+    int HandsFreeOfShots() const;
 
 private:
     int CreateItem(const CHunterInitData& data, CHunterAgent& owner, int index, size_t* nextState);
@@ -151,6 +167,8 @@ private:
     int32_t m_cursor = -1;
     float m_fade = 0.0f;
     int32_t m_gesture = 0;
+    // This frame's input posted a use, shot, reload or zoom.
+    bool m_usedThisFrame = false;
     int32_t m_action = kNoAction;
     CObjectRef m_actionTarget;
     float m_scanCountdown = 0.0f;

@@ -113,6 +113,8 @@ public:
     // A projectile leaves the item: the seed of its spread, the shooter's eye and
     // view direction.
     virtual void FireProjectile(uint32_t seed, const vec3& origin, const vec3& direction) {}
+    // Whether a shot of the item still flies (an arrow), so its hit is yet to come.
+    virtual int HasShotInFlight() const { return 0; }
 
     // ---- further item operations that travel as hunter records
     virtual void VectorOperation(const vec3& first, const vec3& second) {}

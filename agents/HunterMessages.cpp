@@ -128,7 +128,9 @@ void CHunterMessages::HandleAll() {
         const auto* record = dynamic_cast<const EventStatusRecord*>(m_self.Event(i));
         if (!record)
             continue;
-        if (screens && IsPeersRecord(*record) && m_pace.MustWait(*record, m_inventory)) {
+        // A record the seat forbids is refused as it comes (Handle), never held.
+        if (screens && IsPeersRecord(*record) && !SeatRefusal(*record) &&
+            m_pace.MustWait(*record, m_inventory)) {
             if (!m_pace.Hold(*record, HunterMatchClock()))
                 LogRefusal(kTooFastRefusal);
             continue;
@@ -151,10 +153,13 @@ void CHunterMessages::Refuse(const std::string& what) {
 }
 
 void CHunterMessages::ReleaseWaiting() {
-    bool late = false;
+    using Wait = CHunterShotPace::Wait;
+    Wait late = Wait::kNone;
     while (std::unique_ptr<EventStatusRecord> record =
                m_pace.TakeNext(m_inventory, HunterMatchClock(), &late)) {
-        if (late)
+        if (late == Wait::kHand)
+            LogRefusal(kNotInHandRefusal);
+        else if (late == Wait::kWeapon)
             LogRefusal(kTooFastRefusal);
         else
             Handle(*record);
@@ -208,6 +213,11 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
             Refuse(why);
         return;
     }
+    if (ScreensRecords() && IsPeersRecord(r))
+        if (const char* why = SeatRefusal(r)) {
+            Refuse(why);
+            return;
+        }
     // Where the match is decided, another peer's hunter gets into and out of his
     // holders only within his reach and speed.
     const bool holder = ScreensRecords() && CHunterHolderScreen::IsHolderRecord(r.Kind);
@@ -572,6 +582,30 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
     if (reach == Reach::kOffLine)
         return "a hit off the line of the shot";
     return nullptr;
+}
+
+const char* CHunterMessages::SeatRefusal(const EventStatusRecord& r) const {
+    if (m_inventory.MayUseItems())
+        return nullptr;
+    using E = EventStatusRecord;
+    switch (r.Kind) {
+        case E::kUseItem:
+        case E::kZoomIn:
+        case E::kZoomOut:
+        case E::kItemVectors:
+        case E::kItemOperation:
+        case E::kCall:
+            return kVehicleUseRefusal;
+        case E::kFire:
+        case E::kReload:
+        case E::kProjectile:
+            return kVehicleShotRefusal;
+        case E::kHit:
+        case E::kBottleHit:
+            return kVehicleHitRefusal;
+        default:
+            return nullptr;
+    }
 }
 
 const char* CHunterMessages::BottleHitRefusal(const CBottleAgent& bottle) {

@@ -11,14 +11,16 @@
 //
 // Where the match is decided, what another peer's copy of a hunter reports is
 // screened (HitRefusal says what a hit must show, TrophyRefusal what a taken trophy
-// must, BottleHitRefusal what a broken bottle must), and its fire and reload
-// records are taken at the pace of this side's copy of the weapon (CHunterShotPace:
-// a record waits while the weapon is busy, and a shot needs a round this side
-// counts); a record that places something outside the level or holds a value that
-// is not finite (agents/WorldScreen.h names which), a holder record beyond the
-// hunter's reach or speed (CHunterHolderScreen), a hit, a trophy or a bottle hit
-// that fails, a shot with no round counted and a record faster than the weapon are
-// dropped and their reason logged once for this hunter (so once per client):
+// must, BottleHitRefusal what a broken bottle must, SeatRefusal what his seat
+// forbids), and its records of items in hand are taken at the pace of this side's
+// copy (CHunterShotPace: a record waits while its weapon is busy or its item is not
+// up in the copy's hands, and a shot needs a round this side counts); a record
+// that places something outside the level or holds a value that is not finite
+// (agents/WorldScreen.h names which), a holder record beyond the hunter's reach or
+// speed (CHunterHolderScreen), a hit, a trophy or a bottle hit that fails, a use,
+// shot or hit from a vehicle's seat, a shot with no round counted, a record faster
+// than the weapon and one of an item never up in his hands are dropped and their
+// reason logged once for this hunter (so once per client):
 //   "*** Refused <what> from \"<player>\"."
 // A record this side refused when it came is not passed on to the other peers
 // (IsRefused): they take of the hunter what this side took.
@@ -121,6 +123,12 @@ public:
     // stood at the shot and, beyond kLineFreeDistance, along the way he faced then
     // (however he turned since).
     const char* BottleHitRefusal(const CBottleAgent& bottle);
+    // Why the deciding side refuses another peer's record because of where his copy
+    // sits: while it sits in a vehicle or on a horse (CHunterInventory::MayUseItems)
+    // his own copy uses no item and fires no shot, so a use of an item, a shot or a
+    // reload, and a hit of either kind, are refused; null otherwise (and for every
+    // other record: taunts, getting off, ...).
+    const char* SeatRefusal(const EventStatusRecord& record) const;
 
     static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
     static constexpr float kRangeSlack = 15.0f;  // metres
@@ -132,6 +140,11 @@ public:
     // The refusals of the pace.
     static constexpr const char* kNoRoundRefusal = "a shot with no round loaded";
     static constexpr const char* kTooFastRefusal = "a reload or shot faster than the weapon";
+    static constexpr const char* kNotInHandRefusal = "a use of an item not in the hunter's hands";
+    // The refusals of the seat.
+    static constexpr const char* kVehicleUseRefusal = "an item used in a vehicle";
+    static constexpr const char* kVehicleShotRefusal = "a reload or shot from a vehicle";
+    static constexpr const char* kVehicleHitRefusal = "a hit from a vehicle";
 
     const CHunterShotPace& Pace() const { return m_pace; }
     // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."

@@ -15,12 +15,35 @@ const CHunterItem* CHunterShotPace::WeaponOf(const EventStatusRecord& record,
     return item && item->GetType(1) == kItemWeapon ? item : nullptr;
 }
 
+bool CHunterShotPace::IsHandRecord(const EventStatusRecord& record) {
+    using E = EventStatusRecord;
+    switch (record.Kind) {
+        case E::kUseItem:
+        case E::kFire:
+        case E::kReload:
+        case E::kZoomIn:
+        case E::kZoomOut:
+        case E::kCall:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A hand index that names no hand item (-1 empties the hands) acts on nothing that
+// could be up, and is not held.
+CHunterShotPace::Wait CHunterShotPace::WaitOf(const EventStatusRecord& record,
+                                              const CHunterInventory& inventory) {
+    if (IsHandRecord(record) && inventory.GetHandItem(record.HandIndex) &&
+        !inventory.IsUpInHands(record.HandIndex))
+        return Wait::kHand;
+    const CHunterItem* weapon = WeaponOf(record, inventory);
+    return weapon && weapon->IsInUse() ? Wait::kWeapon : Wait::kNone;
+}
+
 bool CHunterShotPace::MustWait(const EventStatusRecord& record,
                                const CHunterInventory& inventory) const {
-    if (!m_held.empty())
-        return true;
-    const CHunterItem* weapon = WeaponOf(record, inventory);
-    return weapon && weapon->IsInUse();
+    return !m_held.empty() || WaitOf(record, inventory) != Wait::kNone;
 }
 
 bool CHunterShotPace::Hold(const EventStatusRecord& record, float now) {
@@ -31,16 +54,15 @@ bool CHunterShotPace::Hold(const EventStatusRecord& record, float now) {
 }
 
 std::unique_ptr<EventStatusRecord> CHunterShotPace::TakeNext(const CHunterInventory& inventory,
-                                                             float now, bool* late) {
-    *late = false;
+                                                             float now, Wait* late) {
+    *late = Wait::kNone;
     if (m_held.empty())
         return nullptr;
     Held& first = m_held.front();
-    const CHunterItem* weapon = WeaponOf(*first.record, inventory);
-    if (weapon && weapon->IsInUse()) {
+    if (const Wait wait = WaitOf(*first.record, inventory); wait != Wait::kNone) {
         if (!(now - first.since > kMostWait))
             return nullptr;
-        *late = true;
+        *late = wait;
     }
     std::unique_ptr<EventStatusRecord> record = std::move(first.record);
     m_held.pop_front();

@@ -2,15 +2,20 @@
 // CHunterShotPace: where the match is decided, the fire and reload records of another
 // peer's hunter are taken no faster than this side's own copy of each weapon allows:
 // its magazine (the profile's MaxLoad), its reload and its fire times (the time its
-// RELOAD and USE programs take, and UseLatency).
+// RELOAD and USE programs take, and UseLatency); and a record that acts on an item
+// in hand (a use, fire, reload, zoom or call) only for the item this copy has up in
+// his hands (CHunterInventory::IsUpInHands): the copy changes items as his statuses
+// say, at the pace of its own ramps, as an honest hunter's hands do.
 //
-// The pace: a fire or reload record waits while this copy of its weapon is busy
-// (IsInUse: firing its last shot or reloading), and every later record of the
-// hunter waits behind it, so a hit still follows its shot; records arrive as fast
-// as the network brings them, and one that comes a little early waits its turn. A
-// record that has waited kMostWait seconds since it came is dropped: the weapon
-// could not have done it in the time the client had, so it is faster than the
-// weapon. A record beyond kMostHeld waiting ones is dropped as well.
+// The pace: a record waits while this copy of its weapon is busy (IsInUse: firing
+// its last shot or reloading), or while the hand item it names is not up in the
+// copy's hands, and every later record of the hunter waits behind it, so a hit
+// still follows its shot; records arrive as fast as the network brings them, and
+// one that comes a little early (before the status that put its item in hand, or
+// before the copy's ramp brought it up) waits its turn. A record that has waited
+// kMostWait seconds since it came is dropped: the weapon could not have done it in
+// the time the client had, or the item was never in the hunter's hands. A record
+// beyond kMostHeld waiting ones is dropped as well.
 //
 // The magazine: this side counts the rounds each weapon holds, apart from the count a
 // record carries (which the weapon still takes, as on every copy). A reload adds
@@ -35,17 +40,21 @@ public:
     static constexpr size_t kMostHeld = 64;
 
     // ---- the pace
-    // Whether a record must wait: records wait already, or it is a fire or reload
-    // record whose hand index names a weapon of the inventory that is busy.
+    // What holds a record back: nothing, its weapon (busy firing or reloading), or
+    // the item it names not being up in the hunter's hands.
+    enum class Wait { kNone, kWeapon, kHand };
+    static Wait WaitOf(const EventStatusRecord& record, const CHunterInventory& inventory);
+    // Whether a record must wait: records wait already, or WaitOf holds it.
     bool MustWait(const EventStatusRecord& record, const CHunterInventory& inventory) const;
     // Keeps a copy of a record that must wait, from now (the match clock); false when
     // kMostHeld wait already, and the record is dropped.
     bool Hold(const EventStatusRecord& record, float now);
-    // The first waiting record once it may go: its weapon is free, or it is no fire or
-    // reload record. One that waited longer than kMostWait comes with *late set, to be
-    // dropped. Null while the first one still waits, or when none does.
+    // The first waiting record once it may go (WaitOf holds it no longer). One that
+    // waited longer than kMostWait comes with *late set to what held it, to be
+    // dropped (kNone otherwise). Null while the first one still waits, or when none
+    // does.
     std::unique_ptr<EventStatusRecord> TakeNext(const CHunterInventory& inventory, float now,
-                                                bool* late);
+                                                Wait* late);
     size_t GetHeldCount() const { return m_held.size(); }
 
     // ---- the magazine
@@ -72,6 +81,8 @@ private:
     // The weapon a fire or reload record names, null for other records.
     static const CHunterItem* WeaponOf(const EventStatusRecord& record,
                                        const CHunterInventory& inventory);
+    // Whether a record acts on the hand item it names (use, fire, reload, zoom, call).
+    static bool IsHandRecord(const EventStatusRecord& record);
     // The weapon's magazine, its rounds of a finished reload counted.
     Magazine& Settled(const CHunterItem& weapon);
 

@@ -55,6 +55,7 @@ public:
     int TraceShot(const vec3& origin, const vec3& direction) override;
     void MakeShotNoise() override;
     int CanReload() const override { return 0; }
+    int HasShotInFlight() const override { return m_arrows.empty() ? 0 : 1; }
 
     // How long the owner can hold the drawn bow (seconds).
     float GetHoldLimit() const;

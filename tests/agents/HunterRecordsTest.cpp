@@ -657,6 +657,34 @@ TEST_F(HunterRecords, AVehicleNearbyIsEnteredAndLeftAndTheCopiesFollow) {
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 0) << "the rifle is taken up again";
 }
 
+// A hunter's own copy never uses an item from a vehicle's seat: he does not get on
+// his horse in the frame he fires (the shot and its hit would come from the
+// saddle), nor while the rifle fires; once it is done he does.
+TEST_F(HunterRecords, AHunterGetsOnHisHorseOnlyOnceHisShotIsDone) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Mildred"});
+    ASSERT_NE(hunter, nullptr);
+    CTestHunterItem* rifle = match->items[0];
+    CTestHunterItem* horse = match->items[1];
+    horse->position = hunter->GetBody()->GetPosition() + vec3(30.0f, 0.0f, 0.0f);
+    Step(kFps / 2);
+    Script("0 press MOUSE_LEFT\n");  // the rifle to the eye
+    Step(kFps);
+    ASSERT_TRUE(rifle->IsFullyAimed());
+    Script("0 press MOUSE_LEFT\n0 press E\n");
+    Step(2);
+    EXPECT_EQ(rifle->programs, std::vector<std::string>{"USE"}) << "the shot";
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr) << "not in the frame of the shot";
+    ASSERT_TRUE(rifle->IsInUse());
+    Script("0 press E\n");
+    Step(2);
+    EXPECT_EQ(hunter->Seat().GetHolder(), nullptr) << "not while the rifle fires";
+    Step(kFps);
+    ASSERT_FALSE(rifle->IsInUse());
+    Script("0 press E\n");
+    Step(2);
+    EXPECT_EQ(hunter->Seat().GetHolder(), horse);
+}
+
 TEST_F(HunterRecords, InfiniteFloatsFromAPeerPlaceNothing) {
     CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2", "Mildred"});
     ASSERT_NE(hunter, nullptr);

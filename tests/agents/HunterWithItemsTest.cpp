@@ -236,3 +236,21 @@ TEST_F(HunterWithItems, TheArmsShowTheShotAtTheAimAndTheReload) {
     EXPECT_EQ(reload->weight, 0.0f);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
+
+// A bolt still flying is a shot not yet done, after the crossbow has finished
+// firing: its hit is yet to come, so the hunter's hands are not free of it (he
+// would not get on a vehicle) until it lands.
+TEST_F(HunterWithItems, ABoltInFlightIsAShotNotYetDone) {
+    hunter->Messages().PostItemRecord(EventStatusRecord::kReload, 1, crossbow->GetBulletCount());
+    Step();
+    ASSERT_TRUE(StepUntil([&] { return !crossbow->IsReloading(); }));
+    EXPECT_EQ(hunter->Inventory().HandsFreeOfShots(), 1);
+    hunter->GetBody()->SetPitch(40.0f);  // aimed high: a long flight
+    hunter->Messages().PostItemRecord(EventStatusRecord::kFire, 1, 1);
+    ASSERT_TRUE(StepUntil([&] { return !crossbow->GetArrowsInFlight().empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return !crossbow->IsInUse(); }));
+    ASSERT_FALSE(crossbow->GetArrowsInFlight().empty()) << "still flying";
+    EXPECT_EQ(hunter->Inventory().HandsFreeOfShots(), 0);
+    ASSERT_TRUE(StepUntil([&] { return crossbow->GetArrowsInFlight().empty(); }));
+    EXPECT_EQ(hunter->Inventory().HandsFreeOfShots(), 1);
+}

@@ -5,6 +5,7 @@
 // host's copy of its rifle does them. Beside each hostile client an honest one
 // stays connected and keeps its own name.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,11 +224,10 @@ protected:
         JoinBob();
         ChecksClient& m = JoinMallory(PlayerData("Mallory"));
         mallory = m.id;
-        m.raw.queues.Send(
-            kQueueAgents,
-            Cat({U16(1), Ref(mallory, 1), U8(kAgentHunter),
-                 ChecksHunterData(CObjectRef(mallory, 0), {{"BoltRifle2", 0}}, 150.0f), U8(1),
-                 HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(0)}));
+        m.raw.queues.Send(kQueueAgents,
+                          Cat({U16(1), Ref(mallory, 1), U8(kAgentHunter),
+                               ChecksHunterData(CObjectRef(mallory, 0), MalloryItems(), 150.0f),
+                               U8(1), HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(0)}));
         ASSERT_TRUE(Run(
             [&] {
                 hunter = dynamic_cast<CHunterAgent*>(Peer().FindAgent({mallory, 1}));
@@ -235,6 +235,8 @@ protected:
             },
             Rounds()));
     }
+    // What Mallory's hunter lists.
+    virtual std::vector<CHunterItemName> MalloryItems() const { return {{"BoltRifle2", 0}}; }
     void Send(const std::vector<EventStatusRecord>& records) {
         Bytes group = Cat({U16(0), U16(1), Ref(mallory, 1), U8(kAgentHunter), U8(records.size())});
         for (const EventStatusRecord& r : records) group = Cat({group, ChecksRecordBytes(r)});
@@ -355,6 +357,156 @@ TEST_F(NetworkHostFlood, AClientsHunterIsHeldToHisSpeedAndTheLevelsReach) {
     ASSERT_TRUE(Run([&] { return Connection(mallory) == nullptr; }, Rounds()));
     EXPECT_EQ(Refused(mallory, "a status outside the level"), 1);
     EXPECT_NE(Connection(bob.id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Mallory's hunter lists twelve rifles, a crossbow and an ATV, her rifle in hand (her
+// status says so, as a hunter who enters the game has his first item up). Bob
+// hears what the host passes on of her hunter.
+class NetworkHostHands : public NetworkHostFlood {
+protected:
+    std::vector<CHunterItemName> MalloryItems() const override {
+        std::vector<CHunterItemName> items(12, {"BoltRifle2", 0});
+        items.push_back({"Crossbow", 0});
+        items.push_back({"ATV", 0});
+        return items;
+    }
+    // Her client's hand (and item) indexes: twelve rifles, then the crossbow and the ATV.
+    static constexpr int32_t kHerCrossbow = 12;
+
+    std::vector<std::function<void()>> HearingRounds() {
+        std::vector<std::function<void()>> rounds = Rounds();
+        rounds.push_back([this] {
+            for (const Bytes& m : bob.raw.queues.Take(kQueueAgents)) heard.Agents(m);
+        });
+        return rounds;
+    }
+    // Her status where she stands, with the flags given; and her hunter's records
+    // ending in a taunt, true once Bob heard the taunt and the host's copy is at rest
+    // (it handled and passed on everything before it).
+    void Status(uint16_t flags) {
+        hostiles.back()->raw.queues.Send(
+            kQueueStatuses,
+            Cat({U16(1), Ref(mallory, 1), HunterStatus(0.0f, 20.0f, 150.0f, 0.0f, 0.0f, flags)}));
+    }
+    bool SendUntilHeard(std::vector<EventStatusRecord> records) {
+        EventStatusRecord taunt = Weapon(EventStatusRecord::kTaunt, 0);
+        taunt.Taunt = 0;
+        records.push_back(taunt);
+        heard.hunterRecords.clear();
+        Send(records);
+        return Run(
+            [&] {
+                return !heard.hunterRecords.empty() &&
+                       heard.hunterRecords.back().second.Kind == EventStatusRecord::kTaunt &&
+                       Idle();
+            },
+            HearingRounds());
+    }
+    // The kinds of Mallory's hunter's records Bob heard of the last ones sent.
+    std::vector<int> HeardKinds() const {
+        std::vector<int> kinds;
+        for (const auto& [ref, r] : heard.hunterRecords)
+            if (ref == CObjectRef(mallory, 1) && r.Kind != EventStatusRecord::kTaunt)
+                kinds.push_back(r.Kind);
+        return kinds;
+    }
+
+    network_play::Mirror heard;
+};
+
+// A list of twelve rifles is one rifle on the host; one message of sixteen reloads,
+// shots and heart hits on her sixteen hands fires her rifle, the one item in her
+// hands, and nothing else: her crossbow never came to hand (the records waiting
+// for it are dropped with those behind them), the other rifles are not hers.
+TEST_F(NetworkHostHands, TwelveRiflesAreOneAndOnlyTheItemInHandFires) {
+    ASSERT_EQ(hunter->Inventory().GetItemCount(), 3);
+    EXPECT_EQ(Refused(mallory, "an item its hunter carries already (\"BoltRifle2\")"), 1);
+    Send({Weapon(EventStatusRecord::kReload, 0)});
+    ASSERT_TRUE(Run([&] { return hunter->Inventory().GetItem(0)->GetBulletCount() == 5 && Idle(); },
+                    Rounds()));
+    std::vector<EventStatusRecord> records;
+    for (int32_t hand = 0; hand < 16; ++hand) {
+        for (int kind : {EventStatusRecord::kReload, EventStatusRecord::kFire}) {
+            records.push_back(Weapon(kind, kind == EventStatusRecord::kFire ? 1 : 0));
+            records.back().HandIndex = hand;
+        }
+        records.push_back(HeartHit());
+        records.back().ItemIndex = hand;
+    }
+    Send(records);
+    ASSERT_TRUE(Run(
+        [&] {
+            return (RefusedHers("a use of an item not in the hunter's hands") > 0 || Hits() > 1) &&
+                   Idle();
+        },
+        Rounds()))
+        << ::testing::PrintToString(LinesAt('N'));
+    EXPECT_EQ(Hits(), 1u) << "the rifle in her hands, once";
+    EXPECT_EQ(Refused(mallory, "a use of an item the host removed"), 1);
+    EXPECT_NE(Connection(bob.id), nullptr);
+    EXPECT_NE(Connection(mallory), nullptr);
+
+    // Her crossbow's records wait while her rifle is in her hands; her status then
+    // puts the crossbow in hand (her client's hand 12), and the host's copy takes
+    // them once it has brought the crossbow up, not as it changes hands.
+    EventStatusRecord reload = Weapon(EventStatusRecord::kReload, 0);
+    EventStatusRecord fire = Weapon(EventStatusRecord::kFire, 1);
+    reload.HandIndex = fire.HandIndex = kHerCrossbow;
+    EventStatusRecord hit = HeartHit();
+    hit.ItemIndex = kHerCrossbow;
+    Send({reload, fire, hit});
+    ASSERT_TRUE(Run([&] { return hunter->Messages().Pace().GetHeldCount() == 3; }, Rounds()));
+    hostiles.back()->raw.queues.Send(
+        kQueueStatuses,
+        Cat({U16(1), Ref(mallory, 1),
+             HunterStatus(0.0f, 20.0f, 150.0f, 0.0f, 0.0f, 0, vec3(), kHerCrossbow)}));
+    ASSERT_TRUE(Run([&] { return hunter->Inventory().GetCurrentIndex() == 1; }, Rounds()));
+    EXPECT_EQ(hunter->Messages().Pace().GetHeldCount(), 3u) << "the crossbow is not up yet";
+    ASSERT_TRUE(Run([&] { return Hits() == 2u && Idle(); }, Rounds()))
+        << ::testing::PrintToString(LinesAt('N'));
+    EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 1);
+    EXPECT_EQ(RefusedHers("a use of an item not in the hunter's hands"), 1);
+}
+
+// Seated on her ATV (her status says so, beside it), her reload, shot and heart hit
+// are refused by name, and Bob hears none of them; off it, the same shot counts and
+// he hears it.
+TEST_F(NetworkHostHands, ASeatedHuntersShotAndHitAreRefusedAndNotPassedOn) {
+    Send({Weapon(EventStatusRecord::kReload, 0)});
+    ASSERT_TRUE(Run([&] { return hunter->Inventory().GetItem(0)->GetBulletCount() == 5 && Idle(); },
+                    Rounds()));
+    ASSERT_TRUE(Run(
+        [&] {
+            Status(0x800);
+            return hunter->Seat().IsInVehicle() != 0;
+        },
+        HearingRounds()));
+    const std::vector<EventStatusRecord> shot = {Weapon(EventStatusRecord::kReload, 5),
+                                                 Weapon(EventStatusRecord::kFire, 5), HeartHit()};
+    ASSERT_TRUE(SendUntilHeard(shot));
+    EXPECT_EQ(Hits(), 0u) << ::testing::PrintToString(LinesAt('N'));
+    EXPECT_EQ(RefusedHers("a reload or shot from a vehicle"), 1);
+    EXPECT_EQ(RefusedHers("a hit from a vehicle"), 1);
+    EXPECT_EQ(HeardKinds(), std::vector<int>{}) << "nothing of the seated shot passed on";
+
+    EventStatusRecord off = Weapon(EventStatusRecord::kLeaveVehicle, 0);
+    off.Vector1 = hunter->GetBody()->GetPosition();
+    ASSERT_TRUE(SendUntilHeard({off}));
+    ASSERT_TRUE(Run(
+        [&] {
+            Status(0);
+            return !hunter->Seat().GetHolder() && hunter->Inventory().IsUpInHands(0);
+        },
+        HearingRounds()));
+    ASSERT_TRUE(SendUntilHeard({Weapon(EventStatusRecord::kFire, 5), HeartHit()}));
+    ASSERT_TRUE(Run([&] { return Hits() == 1u && Idle(); }, HearingRounds()));
+    EXPECT_EQ(HeardKinds(), (std::vector<int>{EventStatusRecord::kFire, EventStatusRecord::kHit}));
+    EXPECT_NE(Connection(bob.id), nullptr);
+    EXPECT_NE(Connection(mallory), nullptr);
 }
 
 }  // namespace
