@@ -1,0 +1,238 @@
+// A client's hunter shoots from his feet, and only what is in his hands, between real
+// programs: a host (a dedicated server; a listening host with its player in the
+// game) with one group of whitetails, an honest client that joins and enters the
+// game, and beside them "Mallory", a client made of the engine's own network
+// client. Her hunter lists twelve rifles, a crossbow and an ATV, 100 m from a deer
+// and facing it: the host keeps one rifle (naming the others once). Then:
+// - seated on her ATV (her status says so, beside it), she reloads, fires and
+//   reports a heart hit: each refused by name, and the deer lives;
+// - off it, she shoots the deer honestly: it dies by her hand and her trophy counts
+//   (the refusal was her seat's doing);
+// - one message of sixteen reloads, shots and heart hits on each of her hands, her
+//   rifle in hand: the crossbow never came to her hands (refused by name), the
+//   other rifles are none of hers, and no more than the one shot of her rifle can
+//   kill.
+// Through it all the honest client stays connected and sees the game: no bad
+// packet, no end of the match, his chat line on the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "agents/AgentEvents.h"
+#include "agents/HunterInitData.h"
+#include "tests/scenarios/CraftedHunter.h"
+#include "tests/scenarios/Scenario.h"
+
+namespace {
+
+using crafted_hunter::CraftedClient;
+using crafted_hunter::HasLineStarting;
+using crafted_hunter::LinesEqualTo;
+using scenario::From;
+using scenario::Shows;
+
+constexpr uint16_t kHandsStoryRiding = 0x800;
+
+size_t HandsStoryDeaths(const std::vector<std::string>& lines) {
+    static const std::regex died(R"(\[trace\] Whitetail_\w+\(\d+\) died at .*)");
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return std::regex_match(l, died);
+    }));
+}
+
+void PlayHandsAndSeat(bool dedicated) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = scenario::Address(port);
+    scenario::Program host;
+    crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
+    std::vector<std::string> options = scenario::HostOptions(port);
+    if (dedicated)
+        options.push_back("-Dedicated_Server:TRUE");
+    CGameProcess& h = host.Start(options);
+    size_t screen = 0;
+    if (dedicated) {
+        ASSERT_TRUE(Shows(h, {">>> Multi-player match started - dedicated server."}, &screen,
+                          From::Screen));
+    } else {
+        ASSERT_TRUE(scenario::HostsAndEnters(h));
+    }
+    scenario::Program honest;
+    crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
+    CGameProcess& c = honest.Start({"-Connect:" + address});
+    size_t clientAt = 0, hostAt = 0;
+    const std::string honestName = dedicated ? "Player" : "Player(1)";
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, honestName));
+
+    CraftedClient mallory;
+    ASSERT_TRUE(mallory.Join(address, "Mallory", h)) << h.Report();
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return WaitUntil([&] {
+                   mallory.Pump();
+                   return done() || h.HasEnded() || c.HasEnded();
+               }) &&
+               done();
+    };
+    auto hostHas = [&](const std::string& line) { return LinesEqualTo(h.LogLines(), line) > 0; };
+    // What the host refused and who died, for a check that fails.
+    auto about = [&] {
+        std::string found;
+        for (const std::string& line : h.LogLines())
+            if (line.rfind("*** Refused", 0) == 0 || line.find(") died at ") != std::string::npos)
+                found += line + "\n";
+        return found;
+    };
+    auto refusedHers = [&](const std::string& what) {
+        return "*** Refused " + what + " from \"Mallory\".";
+    };
+    CObjectRef deer;
+    vec3 deerAt;
+    ASSERT_TRUE(pumpUntil([&] { return mallory.SeesDeer(&deer, &deerAt); })) << h.Report();
+    vec3 away(-deerAt.x, 0.0f, -deerAt.z);
+    away = away * (1000.0f / std::max(Vec3Length(away), 1.0f));  // 100 m
+    const vec3 stand = deerAt + away;
+    CHunterInitData hers =
+        mallory.HunterAt(stand.x, stand.z, crafted_hunter::HeadingOver(deerAt - stand));
+    hers.Items.assign(12, {"BoltRifle2", 0});
+    hers.Items.push_back({"Crossbow", 0});
+    hers.Items.push_back({"ATV", 0});
+    mallory.Announce({mallory.Player("Mallory"), mallory.Hunter(1, hers)});
+    ASSERT_TRUE(pumpUntil([&] { return hostHas(">>> Player \"Mallory\" has entered the game."); }))
+        << h.Report();
+    EXPECT_EQ(LinesEqualTo(h.LogLines(),
+                           "*** Refused an item its hunter carries already (\"BoltRifle2\") from "
+                           "peer #" +
+                               std::to_string(mallory.id) + "."),
+              1u);
+    const CObjectRef hunter(mallory.id, 1);
+    auto tracedHolder = [&](const std::string& holder) {
+        const std::string traced =
+            "[trace] Hunter(" + std::to_string(mallory.id) + ".1) \"Mallory\" at ";
+        const std::vector<std::string> lines = h.LogLines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->rfind(traced, 0) == 0)
+                return it->find(", " + holder + " ") != std::string::npos;
+        return false;
+    };
+    // Statuses travel unreliably: hers goes again every half second until the host
+    // shows it took it.
+    auto statusUntil = [&](uint16_t flags, const std::function<bool()>& taken) {
+        auto next = std::chrono::steady_clock::now();
+        return pumpUntil([&] {
+            if (taken())
+                return true;
+            if (std::chrono::steady_clock::now() >= next) {
+                vec3 at = stand;
+                crafted_hunter::TracedHunterPlace(h.LogLines(), hunter, true, &at);
+                mallory.SendStatus(1, network_play::HunterStatus(
+                                          at.x, deerAt.y, at.z,
+                                          crafted_hunter::HeadingOver(deerAt - at), 0.0f, flags));
+                next += std::chrono::milliseconds(500);
+            }
+            return false;
+        });
+    };
+    auto heartHit = [&](int32_t item) {
+        vec3 at = deerAt, from = stand;
+        mallory.LastSeen(deer, &at);
+        crafted_hunter::TracedHunterPlace(h.LogLines(), hunter, true, &from);
+        EventStatusRecord hit = mallory.Record(EventStatusRecord::kHit);
+        hit.Target = deer;
+        hit.ItemIndex = item;
+        hit.HitValue = Vec3Length(at - from) / 10.0f;
+        hit.HitPart = 3;
+        hit.Vector1 = at;
+        hit.Vector2 = (at - from) * (1.0f / std::max(Vec3Length(at - from), 1.0f));
+        return hit;
+    };
+    auto weapon = [&](int kind, int32_t hand) {
+        EventStatusRecord r = mallory.Record(kind);
+        r.HandIndex = hand;
+        r.Count = kind == EventStatusRecord::kFire ? 1 : 0;
+        return r;
+    };
+
+    // Seated on her ATV, she loads, fires and hits: refused, and the deer lives.
+    ASSERT_TRUE(statusUntil(kHandsStoryRiding, [&] { return tracedHolder("on ATV at"); }))
+        << h.Report();
+    mallory.SendRecords(1, {weapon(EventStatusRecord::kReload, 0),
+                            weapon(EventStatusRecord::kFire, 0), heartHit(0)});
+    ASSERT_TRUE(pumpUntil([&] {
+        return (hostHas(refusedHers("a reload or shot from a vehicle")) &&
+                hostHas(refusedHers("a hit from a vehicle"))) ||
+               HandsStoryDeaths(h.LogLines()) > 0;
+    })) << about()
+        << h.Report();
+    EXPECT_EQ(HandsStoryDeaths(h.LogLines()), 0u) << "the deer shot from the seat\n" << about();
+
+    // Off it, the same shot from her feet kills, and her trophy counts.
+    vec3 seat = stand;
+    crafted_hunter::TracedHunterPlace(h.LogLines(), hunter, true, &seat);
+    EventStatusRecord off = mallory.Record(EventStatusRecord::kLeaveVehicle);
+    off.Vector1 = seat;
+    mallory.SendRecords(1, {off});
+    ASSERT_TRUE(statusUntil(0, [&] { return tracedHolder("on foot, ATV at"); })) << h.Report();
+    mallory.SendRecords(1, {weapon(EventStatusRecord::kReload, 0)});
+    const std::string trophy = "*** Trophy of \"Mallory\": Whitetail";
+    ASSERT_TRUE(crafted_hunter::ShootDeerHonestly(mallory, 1, {0, 0}, deer, stand, h, trophy))
+        << h.Report();
+    const size_t deaths = HandsStoryDeaths(h.LogLines());
+    EXPECT_EQ(deaths, 1u);
+
+    // Sixteen reloads, shots and heart hits on her sixteen hands, at the next deer.
+    const CObjectRef taken = deer;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& [ref, kind] : mallory.mirror.kinds)
+            if (kind == kAgentDeer && ref != taken && mallory.LastSeen(ref, &deerAt)) {
+                deer = ref;
+                return true;
+            }
+        return false;
+    })) << h.Report();
+    std::vector<EventStatusRecord> flood;
+    for (int32_t hand = 0; hand < 16; ++hand) {
+        flood.push_back(weapon(EventStatusRecord::kReload, hand));
+        flood.push_back(weapon(EventStatusRecord::kFire, hand));
+        flood.push_back(heartHit(hand));
+    }
+    mallory.SendRecords(1, flood);
+    ASSERT_TRUE(pumpUntil([&] {
+        return hostHas(refusedHers("a use of an item not in the hunter's hands"));
+    })) << about()
+        << h.Report();
+    EXPECT_LE(HandsStoryDeaths(h.LogLines()), deaths + 1) << "one shot of her rifle at most\n"
+                                                          << about();
+
+    // The honest client plays on.
+    c.WriteLine("still hunting");
+    ASSERT_TRUE(
+        Shows(h, {honestName + ": still hunting"}, &screen, dedicated ? From::Screen : From::Log));
+    EXPECT_TRUE(HasLineStarting(c.LogLines(), trophy));
+    for (CGameProcess* game : {&h, &c})
+        for (const std::string& line : game->LogLines()) {
+            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
+        }
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    if (dedicated) {
+        h.WriteLine("QUIT");
+        EXPECT_TRUE(h.WaitForExit().ExitedWith(0)) << h.Report();
+    } else {
+        EXPECT_TRUE(scenario::QuitsNormally(h));
+    }
+}
+
+TEST(HostHandsScenario, ADedicatedServerTakesNoShotFromASeatNorOfAnItemNotInHand) {
+    PlayHandsAndSeat(true);
+}
+
+TEST(HostHandsScenario, AListeningHostTakesNoShotFromASeatNorOfAnItemNotInHand) {
+    PlayHandsAndSeat(false);
+}
+
+}  // namespace
