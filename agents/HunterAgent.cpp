@@ -548,7 +548,7 @@ void CHunterAgent::HoldPeerStatus(CAgentStatus& status) {
 }
 
 int CHunterAgent::IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const {
-    return m_messages.IsRefused(event) ? 0 : CMovableAgent::IsEventForPeer(peer, event);
+    return m_messages.IsWithheld(event) ? 0 : CMovableAgent::IsEventForPeer(peer, event);
 }
 
 void CHunterAgent::ApplyItemStatus(uint32_t flags) {

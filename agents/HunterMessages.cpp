@@ -118,33 +118,34 @@ bool CHunterMessages::CountsTrophies() const {
 }
 
 void CHunterMessages::HandleAll() {
-    m_refused.clear();
+    m_withheld.clear();
+    m_released.clear();
     const bool screens = ScreensRecords();
-    if (screens)
-        ReleaseWaiting();
+    const bool released = screens && ReleaseWaiting();
     // The count is read again each time: handling may post further records (a taken
     // trophy's kill record), which this copy handles in the same pass.
     for (int i = 0; i < m_self.EventCount(); ++i) {
         const auto* record = dynamic_cast<const EventStatusRecord*>(m_self.Event(i));
-        if (!record)
+        if (!record || std::find(m_released.begin(), m_released.end(), record) != m_released.end())
             continue;
         // A record the seat forbids is refused as it comes (Handle), never held.
         if (screens && IsPeersRecord(*record) && !SeatRefusal(*record) &&
-            m_pace.MustWait(*record, m_inventory)) {
+            (released || m_pace.MustWait(*record, m_inventory))) {
             if (!m_pace.Hold(*record, HunterMatchClock()))
                 LogRefusal(kTooFastRefusal);
+            m_withheld.push_back(record);
             continue;
         }
         m_refusedNow = false;
         Handle(*record);
         if (m_refusedNow)
-            m_refused.push_back(record);
+            m_withheld.push_back(record);
     }
     m_refusedNow = false;
 }
 
-bool CHunterMessages::IsRefused(const CAgentEvent& record) const {
-    return std::find(m_refused.begin(), m_refused.end(), &record) != m_refused.end();
+bool CHunterMessages::IsWithheld(const CAgentEvent& record) const {
+    return std::find(m_withheld.begin(), m_withheld.end(), &record) != m_withheld.end();
 }
 
 void CHunterMessages::Refuse(const std::string& what) {
@@ -152,18 +153,28 @@ void CHunterMessages::Refuse(const std::string& what) {
     m_refusedNow = true;
 }
 
-void CHunterMessages::ReleaseWaiting() {
+bool CHunterMessages::ReleaseWaiting() {
     using Wait = CHunterShotPace::Wait;
     Wait late = Wait::kNone;
     while (std::unique_ptr<EventStatusRecord> record =
                m_pace.TakeNext(m_inventory, HunterMatchClock(), &late)) {
-        if (late == Wait::kHand)
+        if (late == Wait::kHand) {
             LogRefusal(kNotInHandRefusal);
-        else if (late == Wait::kWeapon)
+            continue;
+        }
+        if (late == Wait::kWeapon) {
             LogRefusal(kTooFastRefusal);
-        else
-            Handle(*record);
+            continue;
+        }
+        m_refusedNow = false;
+        Handle(*record);
+        if (!m_refusedNow) {
+            m_released.push_back(record.get());
+            m_self.Post(std::move(record));
+        }
     }
+    m_refusedNow = false;
+    return !m_released.empty();
 }
 
 bool CHunterMessages::IsPeersRecord(const EventStatusRecord& record) const {

@@ -22,8 +22,9 @@
 // than the weapon and one of an item never up in his hands are dropped and their
 // reason logged once for this hunter (so once per client):
 //   "*** Refused <what> from \"<player>\"."
-// A record this side refused when it came is not passed on to the other peers
-// (IsRefused): they take of the hunter what this side took.
+// A record this side refused is not passed on to the other peers, and one it holds
+// for the pace is passed on only once it is taken, in order (IsWithheld): they take
+// of the hunter what this side took, when it took it.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -87,13 +88,17 @@ public:
 
     // ---- handling
     // Every record on the hunter's list, in order (records posted meanwhile too);
-    // where another peer's records are screened, the records that waited for a weapon
-    // go first, and the peer's records that must wait are kept for a later frame.
+    // where another peer's records are screened, the records that waited go first
+    // (each one taken is put on the hunter's list again, handled, to be passed on
+    // now), and the peer's records that must wait are kept for a later frame, as
+    // are all that come in a frame in which waiting ones were taken (so the others
+    // hear them in order).
     void HandleAll();
     void Handle(const EventStatusRecord& record);
-    // Whether this side refused a record of the hunter's list in this frame's
-    // HandleAll (it is not passed on).
-    bool IsRefused(const CAgentEvent& record) const;
+    // Whether this side keeps a record of the hunter's list from the other peers in
+    // this frame: it refused it, or holds it for the pace (it is passed on when it
+    // is taken).
+    bool IsWithheld(const CAgentEvent& record) const;
 
     // Why the deciding side refuses a hit of another peer's hunter; null when it is
     // plausible. The host checks, with its own copies of the two agents:
@@ -180,8 +185,9 @@ private:
     // Whether a record came from another peer (the records this side posts on the
     // hunter never wait).
     bool IsPeersRecord(const EventStatusRecord& record) const;
-    // The records that waited for a weapon and may go now, in order.
-    void ReleaseWaiting();
+    // The records that waited and may go now, in order: each one handled and, unless
+    // refused, put on the hunter's list to be passed on. Whether any was.
+    bool ReleaseWaiting();
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
     bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
@@ -219,8 +225,10 @@ private:
     std::deque<Shot> m_shots;
     CHunterShotPace m_pace;
     std::set<std::string> m_refusalsLogged;
-    // The records of the agent's list refused in this frame's HandleAll, and whether
-    // the one being handled was.
-    std::vector<const CAgentEvent*> m_refused;
+    // The records of the agent's list this frame's HandleAll refused or held, those
+    // it took from the waiting ones and put on the list (handled already), and
+    // whether the one being handled was refused.
+    std::vector<const CAgentEvent*> m_withheld;
+    std::vector<const CAgentEvent*> m_released;
     bool m_refusedNow = false;
 };

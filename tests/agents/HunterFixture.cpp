@@ -156,9 +156,11 @@ void HunterFixture::Step(int frames) {
         match->gameTime += match->frameTime;
         engine->UpdateInput();
         services->engine->UpdateScene(match->frameTime);
-        auto frame = [](CAgent& agent) {
+        auto frame = [this](CAgent& agent) {
             agent.Update();
             agent.HandleMessages();
+            if (afterMessages)
+                afterMessages(agent);
             agent.FillStatus();
         };
         for (auto& [ref, agent] : match->agents) {

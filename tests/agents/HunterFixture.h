@@ -12,6 +12,7 @@
 // at its middle, a shed over x -95..-65, z -120..-80.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -283,4 +284,7 @@ protected:
     // the frame it blends towards); the first frame after, they follow in order.
     bool holdRecords = false;
     std::vector<std::unique_ptr<CAgentEvent>> heldRecords;
+    // Called with each agent in every frame once it handled its records (they are
+    // still on its list: what a peer would be sent of them).
+    std::function<void(CAgent&)> afterMessages;
 };

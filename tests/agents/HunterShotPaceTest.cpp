@@ -177,3 +177,40 @@ TEST_F(HunterShotPace, ShotsAtTheRiflesPaceCountAndOneThatComesEarlyWaits) {
     Step(kFps);
     EXPECT_EQ(Logged(kNoRound), 1) << "an empty rifle's click is no refusal";
 }
+
+// What the deciding side passes on of the client's hunter is what it took, when it
+// took it and in that order: a shot that waits for the rifle is passed on once the
+// copy fires it, before any record that came while it waited (a mark the client
+// sends every frame meanwhile).
+TEST_F(HunterShotPace, AShotThatWaitedIsPassedOnWhenTakenAndInOrder) {
+    std::vector<int> passedOn;
+    afterMessages = [&](CAgent& agent) {
+        if (&agent != copy)
+            return;
+        for (int i = 0; i < agent.GetEventCount(); ++i)
+            if (agent.IsEventForPeer(nullptr, *agent.GetEvent(i)))
+                passedOn.push_back(static_cast<const EventStatusRecord*>(agent.GetEvent(i))->Kind);
+    };
+    auto mark = [&] {
+        auto record = client->Messages().NewRecord(EventStatusRecord::kItemOperation);
+        client->Messages().Post(std::move(record));  // names no item: it does nothing
+    };
+    Load();
+    Send([&] { Shot(5); });
+    Step(1);
+    Step(kFps / 5);  // the copy's rifle is still firing
+    ASSERT_TRUE(CopysRifle()->IsInUse());
+    passedOn.clear();
+    Send([&] { Shot(4); });
+    for (int frame = 0; frame < kFps && Hits() < 2; ++frame) {
+        Send(mark);
+        Step(1);
+    }
+    ASSERT_EQ(Hits(), 2u);
+    Step(2);
+    const std::vector<int> taken = {EventStatusRecord::kFire, EventStatusRecord::kHit};
+    ASSERT_GE(passedOn.size(), 3u);
+    EXPECT_EQ(std::vector<int>(passedOn.begin(), passedOn.begin() + 2), taken)
+        << "the shot first, then the marks that came while it waited";
+    EXPECT_EQ(std::count(passedOn.begin(), passedOn.end(), EventStatusRecord::kFire), 1);
+}

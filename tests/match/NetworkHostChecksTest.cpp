@@ -406,6 +406,16 @@ protected:
             },
             HearingRounds());
     }
+    // The fire records of Mallory's hunter on a hand of the host's copy Bob heard of
+    // the last ones sent.
+    long HeardFires(int32_t hand) const {
+        return std::count_if(heard.hunterRecords.begin(), heard.hunterRecords.end(),
+                             [&](const auto& entry) {
+                                 return entry.first == CObjectRef(mallory, 1) &&
+                                        entry.second.Kind == EventStatusRecord::kFire &&
+                                        entry.second.HandIndex == hand;
+                             });
+    }
     // The kinds of Mallory's hunter's records Bob heard of the last ones sent.
     std::vector<int> HeardKinds() const {
         std::vector<int> kinds;
@@ -437,16 +447,12 @@ TEST_F(NetworkHostHands, TwelveRiflesAreOneAndOnlyTheItemInHandFires) {
         records.push_back(HeartHit());
         records.back().ItemIndex = hand;
     }
-    Send(records);
-    ASSERT_TRUE(Run(
-        [&] {
-            return (RefusedHers("a use of an item not in the hunter's hands") > 0 || Hits() > 1) &&
-                   Idle();
-        },
-        Rounds()))
-        << ::testing::PrintToString(LinesAt('N'));
+    ASSERT_TRUE(SendUntilHeard(records)) << ::testing::PrintToString(LinesAt('N'));
     EXPECT_EQ(Hits(), 1u) << "the rifle in her hands, once";
+    EXPECT_EQ(RefusedHers("a use of an item not in the hunter's hands"), 1);
     EXPECT_EQ(Refused(mallory, "a use of an item the host removed"), 1);
+    EXPECT_EQ(HeardFires(0), 1) << "Bob hears the shot the host took";
+    EXPECT_EQ(HeardFires(1), 0) << "and none of those it dropped";
     EXPECT_NE(Connection(bob.id), nullptr);
     EXPECT_NE(Connection(mallory), nullptr);
 
@@ -458,15 +464,18 @@ TEST_F(NetworkHostHands, TwelveRiflesAreOneAndOnlyTheItemInHandFires) {
     reload.HandIndex = fire.HandIndex = kHerCrossbow;
     EventStatusRecord hit = HeartHit();
     hit.ItemIndex = kHerCrossbow;
+    heard.hunterRecords.clear();
     Send({reload, fire, hit});
-    ASSERT_TRUE(Run([&] { return hunter->Messages().Pace().GetHeldCount() == 3; }, Rounds()));
+    ASSERT_TRUE(
+        Run([&] { return hunter->Messages().Pace().GetHeldCount() == 3; }, HearingRounds()));
     hostiles.back()->raw.queues.Send(
         kQueueStatuses,
         Cat({U16(1), Ref(mallory, 1),
              HunterStatus(0.0f, 20.0f, 150.0f, 0.0f, 0.0f, 0, vec3(), kHerCrossbow)}));
-    ASSERT_TRUE(Run([&] { return hunter->Inventory().GetCurrentIndex() == 1; }, Rounds()));
+    ASSERT_TRUE(Run([&] { return hunter->Inventory().GetCurrentIndex() == 1; }, HearingRounds()));
     EXPECT_EQ(hunter->Messages().Pace().GetHeldCount(), 3u) << "the crossbow is not up yet";
-    ASSERT_TRUE(Run([&] { return Hits() == 2u && Idle(); }, Rounds()))
+    EXPECT_EQ(HeardFires(1), 0) << "nor passed on";
+    ASSERT_TRUE(Run([&] { return Hits() == 2u && Idle() && HeardFires(1) == 1; }, HearingRounds()))
         << ::testing::PrintToString(LinesAt('N'));
     EXPECT_EQ(hunter->Inventory().GetCurrentIndex(), 1);
     EXPECT_EQ(RefusedHers("a use of an item not in the hunter's hands"), 1);
