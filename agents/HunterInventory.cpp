@@ -370,9 +370,9 @@ int CHunterInventory::IsUpInHands(int32_t hand) const {
     const CHunterItem* item = GetHandItem(hand);
     if (!item || item->IsIdle())
         return 0;
-    if (hand != m_current || item->IsUseRampFull())
+    if (item->IsUseRampFull())
         return 1;
-    return ProfileBool(item, CItemResource::kAimWhileHolding);
+    return hand == m_current ? ProfileBool(item, CItemResource::kAimWhileHolding) : 0;
 }
 
 int CHunterInventory::HandsFreeOfShots() const {

@@ -121,12 +121,13 @@ public:
     // on a horse (his hands are on it; a blind, a tripod or a tree stand leaves them
     // free). A copy whose hunter sits in one takes no use, shot or hit of his.
     int MayUseItems() const;
-    // Whether hand item `hand` is up in the hunter's hands: the item in hand once it
-    // has come up (its use ramp full, or on its way up when it aims while being
-    // raised, as the hunter's own input takes it), or another item still on its way
-    // down (what was sent while it was in hand still reaches it). An item comes to
-    // hand only at the pace of the ramps, so a record naming an item is taken no
-    // sooner than an honest hunter could bring it up.
+    // Whether hand item `hand` is up in the hunter's hands: its use ramp full (the
+    // item in hand once it has come up, or one he just changed for another, still
+    // coming down from his eye: what was sent while it was in hand still reaches
+    // it), or the item in hand on its way up when it aims while being raised (as
+    // the hunter's own input takes it). An item comes to hand only at the pace of
+    // the ramps, so a record naming an item is taken no sooner than an honest
+    // hunter could bring it up.
     int IsUpInHands(int32_t hand) const;
     // Whether the hunter's hands are free of a shot: no hand item in use (firing,
     // reloading, being used), none with a shot of its still in flight, and no use

@@ -214,3 +214,31 @@ TEST_F(HunterShotPace, AShotThatWaitedIsPassedOnWhenTakenAndInOrder) {
         << "the shot first, then the marks that came while it waited";
     EXPECT_EQ(std::count(passedOn.begin(), passedOn.end(), EventStatusRecord::kFire), 1);
 }
+
+// A shot of the rifle in hand reaches the deciding side with a status that already
+// has the hunter's hands empty (he lowered the rifle right after firing): the
+// copy's rifle is still on its way down, so the shot sent while it was up counts;
+// once it is down, a shot of it waits for the rifle to come up again, and is
+// dropped when it never does.
+TEST_F(HunterShotPace, AShotOfTheItemJustLoweredCountsOneOfAnItemPutAwayDoesNot) {
+    Load();
+    client->Inventory().GetCurrentItem()->AimIn();
+    Step(kFps);
+    Send([] {});
+    Step(kFps);
+    ASSERT_TRUE(CopysRifle()->IsFullyAimed()) << "the copy aims as the client's status says";
+    Send([&] {
+        Shot(5);
+        client->Inventory().SetCurrentIndex(-1);
+    });
+    Step(1);
+    EXPECT_EQ(Hits(), 1u);
+    Send([] {});     // his statuses go on saying his hands are empty
+    Step(2 * kFps);  // the copy's rifle fires its shot, then goes down
+    ASSERT_TRUE(CopysRifle()->IsIdle());
+    Send([&] { Shot(4); });
+    Step(6 * kFps);
+    EXPECT_EQ(Hits(), 1u);
+    EXPECT_EQ(Logged("*** Refused a use of an item not in the hunter's hands from \"Hunter One\"."),
+              1);
+}
