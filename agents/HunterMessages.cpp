@@ -156,6 +156,7 @@ void CHunterMessages::Refuse(const std::string& what) {
 bool CHunterMessages::ReleaseWaiting() {
     using Wait = CHunterShotPace::Wait;
     Wait late = Wait::kNone;
+    bool passedOn = false;
     while (std::unique_ptr<EventStatusRecord> record =
                m_pace.TakeNext(m_inventory, HunterMatchClock(), &late)) {
         if (late == Wait::kHand) {
@@ -166,15 +167,19 @@ bool CHunterMessages::ReleaseWaiting() {
             LogRefusal(kTooFastRefusal);
             continue;
         }
+        // On the list before it is handled, so what handling it posts follows it.
+        const EventStatusRecord& taken = *record;
+        m_released.push_back(&taken);
+        m_self.Post(std::move(record));
         m_refusedNow = false;
-        Handle(*record);
-        if (!m_refusedNow) {
-            m_released.push_back(record.get());
-            m_self.Post(std::move(record));
-        }
+        Handle(taken);
+        if (m_refusedNow)
+            m_withheld.push_back(&taken);
+        else
+            passedOn = true;
     }
     m_refusedNow = false;
-    return !m_released.empty();
+    return passedOn;
 }
 
 bool CHunterMessages::IsPeersRecord(const EventStatusRecord& record) const {

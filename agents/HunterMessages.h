@@ -185,8 +185,8 @@ private:
     // Whether a record came from another peer (the records this side posts on the
     // hunter never wait).
     bool IsPeersRecord(const EventStatusRecord& record) const;
-    // The records that waited and may go now, in order: each one handled and, unless
-    // refused, put on the hunter's list to be passed on. Whether any was.
+    // The records that waited and may go now, in order: each one put on the hunter's
+    // list and handled there, to be passed on unless refused. Whether any is.
     bool ReleaseWaiting();
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
