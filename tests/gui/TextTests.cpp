@@ -128,9 +128,9 @@ TEST_F(TextTest, EachPieceIsDrawnWhereTheBoxAndTheWidthsPutIt) {
             if (calls[i].text != e.text || calls[i].x != e.x || calls[i].y != e.y ||
                 runs[i].text != e.text)
                 return ::testing::AssertionFailure()
-                       << "\"" << calls[i].text << "\" drawn at " << calls[i].x << ","
-                       << calls[i].y << " (run \"" << runs[i].text << "\"), expected \"" << e.text
-                       << "\" at " << e.x << "," << e.y;
+                       << "\"" << calls[i].text << "\" drawn at " << calls[i].x << "," << calls[i].y
+                       << " (run \"" << runs[i].text << "\"), expected \"" << e.text << "\" at "
+                       << e.x << "," << e.y;
         }
         return ::testing::AssertionSuccess();
     };
