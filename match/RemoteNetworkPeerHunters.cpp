@@ -43,7 +43,7 @@ void CRemoteNetworkPeer::NoteClientsHunterLeaving(const CObjectRef& ref) {
         place = status->Position;
     else
         return;
-    m_hunterEntry.OnLeft(place, hunter->Bag(), CurrentGame());
+    m_hunterEntry.OnLeft(place, {hunter->Bag(), hunter->SpeedScreen().Remember()}, CurrentGame());
 }
 
 bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
@@ -67,7 +67,11 @@ bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
 }
 
 void CRemoteNetworkPeer::CarryClientsHunter(CAgent& agent) {
-    const CHunterBag* bag = m_serverRole ? m_hunterEntry.GetCarriedBag() : nullptr;
-    if (auto* hunter = dynamic_cast<CHunterAgent*>(&agent); hunter && bag)
-        hunter->Bag() = *bag;
+    const CClientHunterEntry::Carried* carried =
+        m_serverRole ? m_hunterEntry.GetCarried() : nullptr;
+    auto* hunter = dynamic_cast<CHunterAgent*>(&agent);
+    if (!hunter || !carried)
+        return;
+    hunter->Bag() = carried->bag;
+    hunter->SpeedScreen().CarryOn(carried->speed);
 }

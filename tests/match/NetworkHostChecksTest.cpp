@@ -5,6 +5,7 @@
 // host's copy of its rifle does them. Beside each hostile client an honest one
 // stays connected and keeps its own name.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@
 #include "common/Packing.h"
 #include "match/AgentFactory.h"
 #include "match/PlayerAgent.h"
-#include "world/PlayableLevel.h"
 #include "tests/match/NetworkFixture.h"
+#include "world/PlayableLevel.h"
 
 namespace {
 
@@ -355,6 +356,53 @@ TEST_F(NetworkHostFlood, AClientsHunterIsHeldToHisSpeedAndTheLevelsReach) {
     ASSERT_TRUE(Run([&] { return Connection(mallory) == nullptr; }, Rounds()));
     EXPECT_EQ(Refused(mallory, "a status outside the level"), 1);
     EXPECT_NE(Connection(bob.id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Mallory removes her hunter and makes him again in one message, twelve times 0.3 s
+// apart, each time asking for a place 32 m from where she last asked, back and
+// forth (by his creation data and by the status that comes with him): the host
+// puts each where the last one left and takes him on only as far as the one
+// hunter's store and speed reach, so in all his way is no longer than that of a
+// hunter who ran the whole time.
+TEST_F(NetworkHostFlood, AHunterMadeAgainAndAgainGoesNoFartherThanOneHunterRuns) {
+    ChecksClient& m = *hostiles.back();
+    auto frames = [&](int count) {
+        int n = 0;
+        return Run([&] { return ++n == count; }, Rounds());
+    };
+    ASSERT_TRUE(frames(150)) << "she stands 3 s: her store is full";
+    const double start = s_clock;
+    const vec3 first = hunter->GetStatus()->AsMovable()->Position;
+    vec3 was = first;
+    float way = 0.0f;
+    CHunterAgent* last = hunter;
+    for (int k = 1; k <= 12; ++k) {
+        const float z = first.z + (k % 2 ? 320.0f : 0.0f);
+        m.raw.queues.Send(
+            kQueueAgents,
+            Cat({U16(2), Ref(mallory, k), U8(kRemovedAgentKind), Ref(mallory, k + 1),
+                 U8(kAgentHunter), ChecksHunterData(CObjectRef(mallory, 0), {{"BoltRifle2", 0}}, z),
+                 U8(1), HunterStatus(0.0f, 20.0f, z, 0.0f), U16(0)}));
+        ASSERT_TRUE(frames(15));
+        last = dynamic_cast<CHunterAgent*>(Peer().FindAgent({mallory, k + 1}));
+        ASSERT_NE(last, nullptr) << k;
+        const vec3 at = last->GetStatus()->AsMovable()->Position;
+        way += std::hypot(at.x - was.x, at.z - was.z);
+        was = at;
+    }
+    // The most way he may go, running: a full store and his top speed since.
+    const float top = last->SpeedScreen().TopSpeed({CHunterAgent::kStand, true, false});
+    const float most = top * CHunterSpeedScreen::kStoreSeconds + CHunterSpeedScreen::kMostJump +
+                       top * static_cast<float>(s_clock - start);
+    EXPECT_GT(way, 100.0f) << "the way one hunter could go is taken";
+    EXPECT_LE(way, most);
+    EXPECT_EQ(Refused(mallory, "a new hunter away from where the last one left"), 1);
+    EXPECT_NE(Connection(bob.id), nullptr);
+    EXPECT_NE(Connection(mallory), nullptr);
 }
 
 }  // namespace
