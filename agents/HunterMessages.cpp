@@ -191,6 +191,18 @@ bool CHunterMessages::ScreensRecords() const {
     return !m_self.IsLocal() && IsAuthority();
 }
 
+bool CHunterMessages::ScoresOrKills(int kind) {
+    using E = EventStatusRecord;
+    return kind == E::kFire || kind == E::kHit || kind == E::kTrophyTaken ||
+           kind == E::kBottleHit || kind == E::kPeopleShooter;
+}
+
+bool CHunterMessages::PlayerInMatch() const {
+    CHunterHost* host = GetHunterHost();
+    const CAgent* player = host ? host->FindAgent(m_player) : nullptr;
+    return player && player->GetType(-1) == kAgentPlayer;
+}
+
 void CHunterMessages::LogRefusal(const std::string& what) {
     if (!m_refusalsLogged.insert(what).second)
         return;
@@ -206,6 +218,11 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
     if (const char* why = EventRefusal(r)) {
         if (ScreensRecords())
             Refuse(why);
+        return;
+    }
+    // A hunter whose player is not in the match does nothing that scores or kills.
+    if (ScreensRecords() && ScoresOrKills(r.Kind) && !PlayerInMatch()) {
+        Refuse(kNoPlayerRefusal);
         return;
     }
     // Where the match is decided, another peer's hunter gets into and out of his
@@ -543,8 +560,7 @@ CHunterMessages::Reach CHunterMessages::ReachFrom(const vec3& from, float facing
     const float wayLength = Vec3Length(way);
     const float cosine =
         wayLength > 0.0f ? Vec3Dot(way, across) / (wayLength * acrossLength) : -1.0f;
-    return cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f) ? Reach::kFits
-                                                                    : Reach::kOffLine;
+    return cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f) ? Reach::kFits : Reach::kOffLine;
 }
 
 const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent& animal) {

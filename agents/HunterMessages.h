@@ -17,7 +17,9 @@
 // counts); a record that places something outside the level or holds a value that
 // is not finite (agents/WorldScreen.h names which), a holder record beyond the
 // hunter's reach or speed (CHunterHolderScreen), a hit, a trophy or a bottle hit
-// that fails, a shot with no round counted and a record faster than the weapon are
+// that fails, a shot with no round counted, a record faster than the weapon, and
+// a shot, hit, trophy, bottle hit or people-shooter record of a hunter whose player
+// is not in the match (kNoPlayerRefusal: he hunts only with his player) are
 // dropped and their reason logged once for this hunter (so once per client):
 //   "*** Refused <what> from \"<player>\"."
 // A record this side refused when it came is not passed on to the other peers
@@ -132,6 +134,8 @@ public:
     // The refusals of the pace.
     static constexpr const char* kNoRoundRefusal = "a shot with no round loaded";
     static constexpr const char* kTooFastRefusal = "a reload or shot faster than the weapon";
+    static constexpr const char* kNoPlayerRefusal =
+        "a shot, hit or trophy of a hunter whose player is not in the match";
 
     const CHunterShotPace& Pace() const { return m_pace; }
     // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
@@ -161,6 +165,11 @@ private:
     void ConcealmentRecord(const EventStatusRecord& record);
     bool IsAuthority() const;
     bool CountsTrophies() const;
+    // Whether a record's kind scores or kills: a fire, hit, trophy, bottle hit or
+    // people-shooter record.
+    static bool ScoresOrKills(int kind);
+    // Whether the hunter's player agent is in the match.
+    bool PlayerInMatch() const;
     // The record being handled is refused: its reason logged (LogRefusal), and it
     // is not passed on.
     void Refuse(const std::string& what);

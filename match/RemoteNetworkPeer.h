@@ -163,8 +163,10 @@ private:
     // hands a hunter made again what he carries on once he is made.
     bool TakeClientsHunter(CHunterInitData& hunter);
     void CarryClientsHunter(CAgent& agent);
-    // The client's removal of an agent notes where its hunter left, and what he
-    // would carry on.
+    // The other side removes an agent of its own. On a host a client's hunters leave
+    // with its player (CLocalPeer::RemoveAgent); where each hunter who leaves stood,
+    // and what he would carry on, is noted.
+    void RemoveOthersAgent(const CObjectRef& ref);
     void NoteClientsHunterLeaving(const CObjectRef& ref);
     bool TakeHunterRecord(const CObjectRef& ref, CAgentEvent& event);
     void TakeHunterStatus(const CObjectRef& ref, CAgentStatus& status) const;
