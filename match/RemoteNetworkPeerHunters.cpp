@@ -43,7 +43,9 @@ void CRemoteNetworkPeer::RemoveOthersAgent(const CObjectRef& ref) {
     for (const CObjectRef& agent : leaving) NoteClientsHunterLeaving(agent);
     if (peer)
         peer->RemoveAgent(ref);
-    for (const CObjectRef& agent : leaving) ForgetRemoteAgent(agent);
+    for (const CObjectRef& agent : leaving)
+        if (!FindLocalAgent(agent))
+            ForgetRemoteAgent(agent);
 }
 
 void CRemoteNetworkPeer::NoteClientsHunterLeaving(const CObjectRef& ref) {
