@@ -86,10 +86,12 @@ inline bool TracedHunterPlace(const std::vector<std::string>& lines, const CObje
     const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(ref.id) + "\\." +
                            std::to_string(ref.index) +
                            "\\) \"[^\"]*\" at (-?[0-9.]+), (-?[0-9.]+) m.*");
+    const std::string prefix =
+        "[trace] Hunter(" + std::to_string(ref.id) + "." + std::to_string(ref.index) + ") ";
     bool found = false;
     for (const std::string& line : lines) {
         std::smatch m;
-        if (std::regex_match(line, m, trace)) {
+        if (line.rfind(prefix, 0) == 0 && std::regex_match(line, m, trace)) {
             *at = vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
             found = true;
             if (!last)
@@ -222,7 +224,7 @@ inline bool TracedDeath(const std::vector<std::string>& lines, const CObjectRef&
                            "\\) died at (-?[0-9.]+), (-?[0-9.]+) m");
     for (const std::string& line : lines) {
         std::smatch m;
-        if (std::regex_match(line, m, death)) {
+        if (line.find(") died at ") != std::string::npos && std::regex_match(line, m, death)) {
             *at = vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
             return true;
         }

@@ -75,9 +75,11 @@ float TracedWay(const std::vector<std::string>& lines, int client, int from) {
     float way = 0.0f;
     bool started = false;
     vec3 was;
+    const std::string prefix = "[trace] Hunter(" + std::to_string(client) + ".";
     for (const std::string& line : lines) {
         std::smatch m;
-        if (!std::regex_match(line, m, trace) || std::stoi(m[1]) < from)
+        if (line.rfind(prefix, 0) != 0 || !std::regex_match(line, m, trace) ||
+            std::stoi(m[1]) < from)
             continue;
         const vec3 at(std::stof(m[2]) * 10.0f, 0.0f, std::stof(m[3]) * 10.0f);
         if (started)
