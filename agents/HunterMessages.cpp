@@ -560,7 +560,8 @@ CHunterMessages::Reach CHunterMessages::ReachFrom(const vec3& from, float facing
     const float wayLength = Vec3Length(way);
     const float cosine =
         wayLength > 0.0f ? Vec3Dot(way, across) / (wayLength * acrossLength) : -1.0f;
-    return cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f) ? Reach::kFits : Reach::kOffLine;
+    return cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f) ? Reach::kFits
+                                                                    : Reach::kOffLine;
 }
 
 const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent& animal) {

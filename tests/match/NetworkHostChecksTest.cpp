@@ -21,8 +21,8 @@
 #include "match/AgentFactory.h"
 #include "match/MatchAgent.h"
 #include "match/PlayerAgent.h"
-#include "tests/match/NetworkFixture.h"
 #include "world/PlayableLevel.h"
+#include "tests/match/NetworkFixture.h"
 
 namespace {
 
