@@ -284,22 +284,23 @@ void HonestAndCraftedShots(bool dedicated) {
     ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, player));
     // The deer and the hunter stand where the script aims (else the seeds, the level
     // or the placing of groups changed, and the aims are to be read again).
-    vec3 buck, doe, hunter;
-    ASSERT_TRUE(WaitUntil([&] {
-        return crafted_hunter::HasLineStarting(c.LogLines(), "[trace] Hunter(") || c.HasEnded();
-    }));
+    vec3 buck, doe;
     ASSERT_TRUE(TracedAnimal(h.LogLines(), "Whitetail_Male", &buck)) << h.Report();
     ASSERT_TRUE(TracedAnimal(h.LogLines(), "Whitetail_Female", &doe)) << h.Report();
     EXPECT_LT(AcrossGround(buck, kBuck), 2.0f) << buck.x << ", " << buck.z;
     EXPECT_LT(AcrossGround(doe, kDoe), 2.0f) << doe.x << ", " << doe.z;
-    const std::string stands = "\"" + player + "\" at " + aims.stand + ", heading 0, ";
-    const std::vector<std::string> clientLines = c.LogLines();
-    ASSERT_TRUE(std::any_of(clientLines.begin(), clientLines.end(),
-                            [&](const std::string& l) {
-                                return l.rfind("[trace] Hunter(", 0) == 0 &&
-                                       l.find(stands) != std::string::npos;
-                            }))
-        << stands << "\n"
+    const std::string traced = "\"" + player + "\" at ";
+    std::string first;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& l : c.LogLines())
+            if (l.rfind("[trace] Hunter(", 0) == 0 && l.find(traced) != std::string::npos) {
+                first = l;
+                return true;
+            }
+        return c.HasEnded();
+    }));
+    EXPECT_NE(first.find(traced + aims.stand + ", heading 0, "), std::string::npos)
+        << first << "\n"
         << c.Report();
     ASSERT_FALSE(::testing::Test::HasFailure());
 
@@ -426,6 +427,9 @@ TEST(HonestShotScenario, OnADedicatedServerTheClientsShotsKillAndCraftedOnesAreR
 }
 
 TEST(HonestShotScenario, OnAListeningHostTheClientsShotsKillAndCraftedOnesAreRefused) {
+    QR_STORY_IN_RELEASE_ONLY(
+        "the dedicated server's story plays the same shots, refusals, kills and trophies under "
+        "the sanitizers, and other sanitized stories a listening host with its own hunter");
     honest_shot::HonestAndCraftedShots(false);
 }
 
