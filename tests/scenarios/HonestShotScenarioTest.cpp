@@ -362,11 +362,21 @@ void HonestAndCraftedShots(bool dedicated) {
         return std::count_if(lines.begin(), lines.end(),
                              [&](const std::string& l) { return l.rfind(trophy, 0) == 0; });
     };
+    // (Or until the host refuses him anything.)
+    const std::string his = " from \"" + player + "\".";
+    auto refusedHim = [&] {
+        for (const std::string& l : h.LogLines())
+            if (l.rfind("*** Refused ", 0) == 0 && l.ends_with(his))
+                return true;
+        return false;
+    };
     ASSERT_TRUE(WaitUntil([&] {
         mallory.client.Pump();
         trudy.client.Pump();
-        return (trophies(h) == 2 && trophies(c) == 2) || h.HasEnded() || c.HasEnded();
+        return (trophies(h) == 2 && trophies(c) == 2) || refusedHim() || h.HasEnded() ||
+               c.HasEnded();
     })) << h.Report() << c.Report();
+    ASSERT_FALSE(refusedHim()) << h.Report();
     for (CGameProcess* game : {&h, &c}) {
         const std::vector<std::string> lines = game->LogLines();
         for (const char* deer : {"Whitetail_Male", "Whitetail_Female"}) {
