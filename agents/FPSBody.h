@@ -96,7 +96,8 @@ public:
     // ApplyFriction: the speed |v| shrinks by |v| x friction x dt, not below 0.
     static void ApplyFriction(vec3* velocity, float friction, float dt);
     // Accelerate: adds at most accel x dt x maxSpeed along dir while the velocity's part
-    // along dir is below maxSpeed.
+    // along dir is below maxSpeed; the push may turn the velocity but never makes it
+    // faster than maxSpeed, or than it was when it already was.
     static void Accelerate(vec3* velocity, const vec3& dir, float maxSpeed, float accel, float dt);
     // The lengths of the sub-steps a frame of dt is cut into (each at most kSubStep);
     // answers how many were written (at most `capacity`).

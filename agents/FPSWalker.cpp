@@ -190,12 +190,17 @@ void CFPSWalker::PrepareProbes() {
 
 void CFPSWalker::MoveSubStep(float dt) {
     const vec3 old = m_position;
+    const float speed = Vec3Length(m_velocity);
     if (SlideMove(dt) || !m_stuck)
         return;
     m_position = old;
     vec3 along = m_velocity - m_stuckNormal * Vec3Dot(m_velocity, m_stuckNormal);
     along.y = 0.0f;
-    m_velocity = Vec3Normalize(along) * m_params.SpeedLimit;
+    // Redirected along what holds it, at the speed it went, and never faster
+    // than its drive asks: a slow or standing body that got stuck does not
+    // leap to its full speed limit.
+    const float redirected = std::min(speed, Input(kInputDrive) * m_params.SpeedLimit);
+    m_velocity = Vec3Normalize(along) * std::max(redirected, 0.0f);
     m_speed = Vec3Length(m_velocity);
 }
 

@@ -545,6 +545,7 @@ void CHunterAgent::HoldPeerStatus(CAgentStatus& status) {
         m_messages.LogRefusal(CHunterSpeedScreen::kFastVelocity);
     if (held & CHunterSpeedScreen::kHeldMove)
         m_messages.LogRefusal(CHunterSpeedScreen::kFastMove);
+    m_messages.TakeReport(*hunter);
 }
 
 int CHunterAgent::IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const {

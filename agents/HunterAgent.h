@@ -114,7 +114,8 @@ public:
     // body, and a holder seats him or sets him down only a little way off.
     bool CanBeAt(const vec3& position) const override;
     // A status of the hunter's peer held to his speed (CHunterSpeedScreen), what
-    // was held logged once for the hunter.
+    // was held logged once for the hunter; then kept as where the hunter is by his
+    // own word, from which his next shot is judged too (CHunterMessages::TakeReport).
     void HoldPeerStatus(CAgentStatus& status) override;
     // A record this side refused when it came is passed on to no peer.
     int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const override;

@@ -131,7 +131,9 @@ void CHunterMessages::HandleAll() {
         // A record the seat forbids is refused as it comes (Handle), never held.
         if (screens && IsPeersRecord(*record) && !SeatRefusal(*record) &&
             (released || m_pace.MustWait(*record, m_inventory))) {
-            if (!m_pace.Hold(*record, HunterMatchClock()))
+            if (m_pace.Hold(*record, HunterMatchClock()))
+                m_heldStands.push_back(StandsNow());
+            else
                 LogRefusal(kTooFastRefusal);
             m_withheld.push_back(record);
             continue;
@@ -159,6 +161,11 @@ bool CHunterMessages::ReleaseWaiting() {
     bool passedOn = false;
     while (std::unique_ptr<EventStatusRecord> record =
                m_pace.TakeNext(m_inventory, HunterMatchClock(), &late)) {
+        std::vector<Stand> stands;
+        if (!m_heldStands.empty()) {
+            stands = std::move(m_heldStands.front());
+            m_heldStands.pop_front();
+        }
         if (late == Wait::kHand) {
             LogRefusal(kNotInHandRefusal);
             continue;
@@ -172,7 +179,9 @@ bool CHunterMessages::ReleaseWaiting() {
         m_released.push_back(&taken);
         m_self.Post(std::move(record));
         m_refusedNow = false;
+        m_releasedStands = &stands;
         Handle(taken);
+        m_releasedStands = nullptr;
         if (m_refusedNow)
             m_withheld.push_back(&taken);
         else
@@ -212,6 +221,18 @@ bool CHunterMessages::ScreensRecords() const {
     return !m_self.IsLocal() && IsAuthority();
 }
 
+bool CHunterMessages::ScoresOrKills(int kind) {
+    using E = EventStatusRecord;
+    return kind == E::kFire || kind == E::kHit || kind == E::kTrophyTaken ||
+           kind == E::kBottleHit || kind == E::kPeopleShooter;
+}
+
+bool CHunterMessages::PlayerInMatch() const {
+    CHunterHost* host = GetHunterHost();
+    const CAgent* player = host ? host->FindAgent(m_player) : nullptr;
+    return player && player->GetType(-1) == kAgentPlayer;
+}
+
 void CHunterMessages::LogRefusal(const std::string& what) {
     if (!m_refusalsLogged.insert(what).second)
         return;
@@ -234,6 +255,11 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
             Refuse(why);
             return;
         }
+    // A hunter whose player is not in the match does nothing that scores or kills.
+    if (ScreensRecords() && ScoresOrKills(r.Kind) && !PlayerInMatch()) {
+        Refuse(kNoPlayerRefusal);
+        return;
+    }
     // Where the match is decided, another peer's hunter gets into and out of his
     // holders only within his reach and speed.
     const bool holder = ScreensRecords() && CHunterHolderScreen::IsHolderRecord(r.Kind);
@@ -337,9 +363,8 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
     if (shot) {
         const CItemResource* profile = item->GetProfile();
         const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
-        const CFPSBody* body = m_self.Body();
         m_shots.push_back({item->GetId(), HunterMatchClock(), pellets,
-                           body ? body->GetPosition() : vec3(), Facing()});
+                           m_releasedStands ? *m_releasedStands : StandsNow()});
         while (m_shots.size() > kMostShotsKept) m_shots.pop_front();
     }
     item->SetBulletCount(r.Count);
@@ -530,16 +555,27 @@ const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAni
     return nullptr;
 }
 
-CHunterMessages::Shot* CHunterMessages::TakeShotHit(int32_t item) {
+void CHunterMessages::TakeReport(const CHunterStatus& status) {
+    m_reported = {status.Position, status.Heading - status.ViewYawOffset};
+    m_hasReport = true;
+}
+
+std::vector<CHunterMessages::Stand> CHunterMessages::StandsNow() const {
+    std::vector<Stand> stands;
+    if (const CFPSBody* body = m_self.Body())
+        stands.push_back({body->GetPosition(), Facing()});
+    if (m_hasReport && ScreensRecords())
+        stands.push_back(m_reported);
+    return stands;
+}
+
+CHunterMessages::Shot* CHunterMessages::LatestShot(int32_t item) {
     const float now = HunterMatchClock();
-    auto shot = std::find_if(m_shots.begin(), m_shots.end(), [&](const Shot& s) {
+    auto shot = std::find_if(m_shots.rbegin(), m_shots.rend(), [&](const Shot& s) {
         return (item < 0 || s.item == item) && s.hitsLeft > 0 && now - s.time >= 0.0f &&
                now - s.time <= kShotWindow;
     });
-    if (shot == m_shots.end())
-        return nullptr;
-    --shot->hitsLeft;
-    return &*shot;
+    return shot == m_shots.rend() ? nullptr : &*shot;
 }
 
 float CHunterMessages::Facing() const {
@@ -548,14 +584,9 @@ float CHunterMessages::Facing() const {
     return (body ? body->GetHeading() : 0.0f) - (own ? own->ViewYawOffset : 0.0f);
 }
 
-CHunterMessages::Reach CHunterMessages::ReachOf(const vec3& target, float range,
-                                                float* metres) const {
-    return ReachFrom(m_self.Body()->GetPosition(), Facing(), target, range, metres);
-}
-
-CHunterMessages::Reach CHunterMessages::ReachFrom(const vec3& from, float facing,
-                                                  const vec3& target, float range, float* metres) {
-    const vec3 apart = target - from;
+CHunterMessages::Reach CHunterMessages::ReachFrom(const Stand& stand, const vec3& target,
+                                                  float range, float* metres) {
+    const vec3 apart = target - stand.from;
     *metres = Vec3Length(apart) / kWorldUnitsPerMetre;
     if (!std::isfinite(*metres) || !std::isfinite(range) || *metres > range + kRangeSlack)
         return Reach::kBeyondRange;
@@ -564,13 +595,27 @@ CHunterMessages::Reach CHunterMessages::ReachFrom(const vec3& from, float facing
     if (!(acrossLength / kWorldUnitsPerMetre > kLineFreeDistance))
         return Reach::kFits;
     mat3 frame;
-    AnglesDegToUVN(0.0f, -facing, 0.0f, &frame);
+    AnglesDegToUVN(0.0f, -stand.facing, 0.0f, &frame);
     const vec3 way(frame.n.x, 0.0f, frame.n.z);
     const float wayLength = Vec3Length(way);
     const float cosine =
         wayLength > 0.0f ? Vec3Dot(way, across) / (wayLength * acrossLength) : -1.0f;
     return cosine >= std::cos(kLineDegrees * 3.14159265f / 180.0f) ? Reach::kFits
                                                                     : Reach::kOffLine;
+}
+
+const char* CHunterMessages::HitFrom(const Stand& stand, const EventStatusRecord& r,
+                                     const vec3& target, float range) const {
+    float metres = 0.0f;
+    const Reach reach = ReachFrom(stand, target, range, &metres);
+    if (reach == Reach::kBeyondRange)
+        return "a hit from beyond the weapon's range";
+    if (!(r.HitValue >= 0.0f) || r.HitValue > range + kRangeSlack ||
+        r.HitValue < metres - kDistanceSlack - 0.25f * metres)
+        return "a hit value beyond the weapon";
+    if (reach == Reach::kOffLine)
+        return "a hit off the line of the shot";
+    return nullptr;
 }
 
 const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent& animal) {
@@ -582,22 +627,22 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
     if (!m_self.Body())
         return "a hit from a hunter out of the hunt";
     // Each shot brings as many hits as it has pellets, whatever becomes of them.
-    if (!TakeShotHit(r.ItemIndex))
+    Shot* shot = LatestShot(r.ItemIndex);
+    if (!shot)
+        return "a hit without a shot";
+    --shot->hitsLeft;
+    if (shot->stands.empty())
         return "a hit without a shot";
     vec3 target;
     if (!HunterMessagesPlace(const_cast<CAgent&>(animal), &target))
         return "a hit on an animal without a place";
     const float range = profile->GetWeaponFloat(CItemResource::kMaxRange);
-    float metres = 0.0f;
-    const Reach reach = ReachOf(target, range, &metres);
-    if (reach == Reach::kBeyondRange)
-        return "a hit from beyond the weapon's range";
-    if (!(r.HitValue >= 0.0f) || r.HitValue > range + kRangeSlack ||
-        r.HitValue < metres - kDistanceSlack - 0.25f * metres)
-        return "a hit value beyond the weapon";
-    if (reach == Reach::kOffLine)
-        return "a hit off the line of the shot";
-    return nullptr;
+    const char* first = HitFrom(shot->stands.front(), r, target, range);
+    const bool fits = !first || std::any_of(shot->stands.begin() + 1, shot->stands.end(),
+                                            [&](const Stand& stand) {
+                                                return !HitFrom(stand, r, target, range);
+                                            });
+    return fits ? nullptr : first;
 }
 
 const char* CHunterMessages::SeatRefusal(const EventStatusRecord& r) const {
@@ -627,8 +672,13 @@ const char* CHunterMessages::SeatRefusal(const EventStatusRecord& r) const {
 const char* CHunterMessages::BottleHitRefusal(const CBottleAgent& bottle) {
     if (!m_self.Body())
         return "a bottle hit from a hunter out of the hunt";
-    const Shot* shot = TakeShotHit(-1);
+    // The bottle takes one of the shot's hits: one shot breaks no more bottles than
+    // it has pellets.
+    Shot* shot = LatestShot(-1);
     if (!shot)
+        return "a bottle hit without a shot";
+    --shot->hitsLeft;
+    if (shot->stands.empty())
         return "a bottle hit without a shot";
     const CHunterItem* item = ItemAt(shot->item);
     const CItemResource* profile = item ? item->GetProfile() : nullptr;
@@ -642,13 +692,15 @@ const char* CHunterMessages::BottleHitRefusal(const CBottleAgent& bottle) {
     else
         return "a bottle hit from beyond the weapon's range";
     float metres = 0.0f;
-    switch (ReachFrom(shot->from, shot->facing, target, range, &metres)) {
-        case Reach::kBeyondRange:
-            return "a bottle hit from beyond the weapon's range";
-        case Reach::kOffLine:
-            return "a bottle hit off the line of the shot";
-        case Reach::kFits:
-            break;
-    }
-    return nullptr;
+    const Reach first = ReachFrom(shot->stands.front(), target, range, &metres);
+    const bool fits = first == Reach::kFits ||
+                      std::any_of(shot->stands.begin() + 1, shot->stands.end(),
+                                  [&](const Stand& stand) {
+                                      return ReachFrom(stand, target, range, &metres) ==
+                                             Reach::kFits;
+                                  });
+    if (fits)
+        return nullptr;
+    return first == Reach::kOffLine ? "a bottle hit off the line of the shot"
+                                    : "a bottle hit from beyond the weapon's range";
 }

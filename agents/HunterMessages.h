@@ -19,8 +19,10 @@
 // (agents/WorldScreen.h names which), a holder record beyond the hunter's reach or
 // speed (CHunterHolderScreen), a hit, a trophy or a bottle hit that fails, a use,
 // shot or hit from a vehicle's seat, a shot with no round counted, a record faster
-// than the weapon and one of an item never up in his hands are dropped and their
-// reason logged once for this hunter (so once per client):
+// than the weapon, one of an item never up in his hands, and a shot, hit, trophy,
+// bottle hit or people-shooter record of a hunter whose player is not in the match
+// (kNoPlayerRefusal: he hunts only with his player) are dropped and their reason
+// logged once for this hunter (so once per client):
 //   "*** Refused <what> from \"<player>\"."
 // A record this side refused is not passed on to the other peers, and one it holds
 // for the pace is passed on only once it is taken, in order (IsWithheld): they take
@@ -44,6 +46,7 @@ class CHunterHolderScreen;
 class CHunterInventory;
 class CHunterItem;
 class CHunterSelf;
+class CHunterStatus;
 class CHunterTaunts;
 class EventStatusRecord;
 struct TrophyRecord;
@@ -101,19 +104,25 @@ public:
     bool IsWithheld(const CAgentEvent& record) const;
 
     // Why the deciding side refuses a hit of another peer's hunter; null when it is
-    // plausible. The host checks, with its own copies of the two agents:
+    // plausible. A hit belongs to the hunter's latest shot of the item it names: the
+    // latest fire record of that item this copy handled with a round loaded before
+    // it, within kShotWindow seconds of the match clock, that has not yet brought as
+    // many hits as it has pellets (ShotsPerFire); every hit takes one of them,
+    // whatever becomes of it.
+    // The hit is judged from where the hunter stood and faced at that shot (his
+    // stands: where this copy stood and faced when the fire record came, and where
+    // the last status his peer sent had put him then; whatever he did since counts
+    // for nothing). The host checks, with its own copies of the two agents:
     // - the item the hit names is one of this hunter's weapons and wounds;
     // - the hunter has a body (it is in the hunt);
-    // - this copy handled a fire record of that item, with a round loaded before
-    //   it, within kShotWindow seconds of the match clock before the hit, and that
-    //   shot has not yet brought as many hits as it has pellets (ShotsPerFire);
-    // - the animal lies within the weapon's MaxRange (plus kRangeSlack) of the
-    //   hunter's position;
-    // - the hit's distance, from which the animal draws the shot's energy, is
-    //   neither beyond MaxRange (plus kRangeSlack) nor shorter than the measured
-    //   distance by more than kDistanceSlack plus a quarter of it;
-    // - beyond kLineFreeDistance the animal lies within kLineDegrees, across the
-    //   ground, of the way the hunter's copy faces (heading and view yaw).
+    // - the hunter has such a shot;
+    // - from one of the shot's stands: the animal lies within the weapon's MaxRange
+    //   (plus kRangeSlack); the hit's distance, from which the animal draws the
+    //   shot's energy, is neither beyond MaxRange (plus kRangeSlack) nor shorter than
+    //   the measured distance by more than kDistanceSlack plus a quarter of it; and
+    //   beyond kLineFreeDistance the animal lies within kLineDegrees, across the
+    //   ground, of the way the hunter faced (heading less view yaw).
+    // A refused hit names what its shot's first stand failed.
     const char* HitRefusal(const EventStatusRecord& record, const CAgent& animal);
     // Why the deciding side refuses a trophy another peer's hunter takes of an
     // animal of its kill list (whose killer it is); null when it may. The animal
@@ -122,11 +131,11 @@ public:
     const char* TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal);
     // Why the deciding side refuses another peer's hunter breaking a bottle: held to
     // the shot as a hit is (the bottle's record names no item): the hunter has a
-    // body, a shot of any of his weapons within kShotWindow has a hit left (which
+    // body, his latest shot of any weapon within kShotWindow has a hit left (which
     // the bottle takes: one shot breaks no more bottles than it has pellets), and
-    // the bottle lies within that weapon's MaxRange (plus kRangeSlack) of where he
-    // stood at the shot and, beyond kLineFreeDistance, along the way he faced then
-    // (however he turned since).
+    // from one of that shot's stands the bottle lies within the weapon's MaxRange
+    // (plus kRangeSlack) and, beyond kLineFreeDistance, along the way he faced
+    // (however he turned or walked since).
     const char* BottleHitRefusal(const CBottleAgent& bottle);
     // Why the deciding side refuses another peer's record because of where his copy
     // sits: while it sits in a vehicle or on a horse (CHunterInventory::MayUseItems)
@@ -134,6 +143,11 @@ public:
     // reload, and a hit of either kind, are refused; null otherwise (and for every
     // other record: taunts, getting off, ...).
     const char* SeatRefusal(const EventStatusRecord& record) const;
+    // Where the match is decided: the status another peer sent of this hunter, as
+    // this side took it (after its screens). It is where the hunter was by his own
+    // word when a later shot's record comes: a copy shows a turn carried on from his
+    // last two statuses, or not yet, and a shot is judged from both.
+    void TakeReport(const CHunterStatus& status);
 
     static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
     static constexpr float kRangeSlack = 15.0f;  // metres
@@ -150,6 +164,8 @@ public:
     static constexpr const char* kVehicleUseRefusal = "an item used in a vehicle";
     static constexpr const char* kVehicleShotRefusal = "a reload or shot from a vehicle";
     static constexpr const char* kVehicleHitRefusal = "a hit from a vehicle";
+    static constexpr const char* kNoPlayerRefusal =
+        "a shot, hit or trophy of a hunter whose player is not in the match";
 
     const CHunterShotPace& Pace() const { return m_pace; }
     // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
@@ -179,6 +195,11 @@ private:
     void ConcealmentRecord(const EventStatusRecord& record);
     bool IsAuthority() const;
     bool CountsTrophies() const;
+    // Whether a record's kind scores or kills: a fire, hit, trophy, bottle hit or
+    // people-shooter record.
+    static bool ScoresOrKills(int kind);
+    // Whether the hunter's player agent is in the match.
+    bool PlayerInMatch() const;
     // The record being handled is refused: its reason logged (LogRefusal), and it
     // is not passed on.
     void Refuse(const std::string& what);
@@ -191,28 +212,34 @@ private:
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
     bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
+    // Where the hunter stood and which way he faced (a heading less a view's yaw).
+    struct Stand {
+        vec3 from;
+        float facing = 0.0f;
+    };
     // A shot this copy handled: the item, the match clock, the hits it may still
-    // bring (one a pellet), and where the copy stood and faced then (its heading
-    // less its view's yaw: the bottles it breaks lie along that way).
+    // bring (one a pellet), and the hunter's stands when its record came: where the
+    // copy stood and faced, then (where this side takes his statuses) where his
+    // last status put him.
     struct Shot {
         int32_t item = -1;
         float time = 0.0f;
         int hitsLeft = 1;
-        vec3 from;
-        float facing = 0.0f;
+        std::vector<Stand> stands;
     };
-    // The oldest shot of an item (any item for -1) within kShotWindow of the match
-    // clock that may still bring a hit: it brings one. Null when there is none.
-    Shot* TakeShotHit(int32_t item);
-    // Where a target lies for a weapon of `range` metres from the hunter's copy
-    // (which has a body): beyond the range (plus kRangeSlack), off the line the
-    // hunter faces (beyond kLineFreeDistance, kLineDegrees), or within both; its
-    // distance in metres.
+    // The hunter's stands now (none without a body).
+    std::vector<Stand> StandsNow() const;
+    // The latest shot of an item (any item for -1) within kShotWindow of the match
+    // clock that may still bring a hit; null when there is none.
+    Shot* LatestShot(int32_t item);
+    // Where a target lies for a weapon of `range` metres from a stand: beyond the
+    // range (plus kRangeSlack), off the line faced (beyond kLineFreeDistance,
+    // kLineDegrees), or within both; its distance in metres.
     enum class Reach { kFits, kBeyondRange, kOffLine };
-    Reach ReachOf(const vec3& target, float range, float* metres) const;
-    // The same from a place, facing a heading less a view's yaw.
-    static Reach ReachFrom(const vec3& from, float facing, const vec3& target, float range,
-                           float* metres);
+    static Reach ReachFrom(const Stand& stand, const vec3& target, float range, float* metres);
+    // Why a hit does not fit from one stand; null when it does.
+    const char* HitFrom(const Stand& stand, const EventStatusRecord& record, const vec3& target,
+                        float range) const;
     // Where the copy faces now: its heading less its view's yaw.
     float Facing() const;
 
@@ -224,6 +251,15 @@ private:
     CHunterHolderScreen& m_holders;
     std::deque<Shot> m_shots;
     CHunterShotPace m_pace;
+    // The stands when each record the pace holds came, in the pace's order (one
+    // for every record it holds, taken off as it lets the record go), and those of
+    // the record being let go while it is handled (null for any other): a shot that
+    // waited is judged from where the hunter was when it came.
+    std::deque<std::vector<Stand>> m_heldStands;
+    const std::vector<Stand>* m_releasedStands = nullptr;
+    // The last status another peer sent of the hunter, where this side takes it.
+    Stand m_reported;
+    bool m_hasReport = false;
     std::set<std::string> m_refusalsLogged;
     // The records of the agent's list this frame's HandleAll refused or held, those
     // it took from the waiting ones and put on the list (handled already), and

@@ -50,44 +50,48 @@ float CHunterSpeedScreen::TopSpeed(const Gait& gait) const {
 }
 
 float CHunterSpeedScreen::RecentLimit(float limit, double now) {
-    if (!m_windowed || !(now - m_windowStart < kLimitMemory)) {
-        const bool previousCounts = m_windowed && now - m_windowStart < 2.0 * kLimitMemory;
-        m_windowTop[1] = previousCounts ? m_windowTop[0] : 0.0f;
-        m_windowTop[0] = 0.0f;
-        m_windowStart = now;
-        m_windowed = true;
+    Memory& m = m_memory;
+    if (!m.windowed || !(now - m.windowStart < kLimitMemory)) {
+        const bool previousCounts = m.windowed && now - m.windowStart < 2.0 * kLimitMemory;
+        m.windowTop[1] = previousCounts ? m.windowTop[0] : 0.0f;
+        m.windowTop[0] = 0.0f;
+        m.windowStart = now;
+        m.windowed = true;
     }
-    m_windowTop[0] = std::max(m_windowTop[0], limit);
-    return std::max(m_windowTop[0], m_windowTop[1]);
+    m.windowTop[0] = std::max(m.windowTop[0], limit);
+    return std::max(m.windowTop[0], m.windowTop[1]);
 }
 
 void CHunterSpeedScreen::Start(const vec3& place, double now) {
-    if (m_started)
+    Memory& m = m_memory;
+    if (m.started)
         return;
-    m_started = true;
-    m_place = place;
-    m_time = now;
-    if (!(m_top > 0.0f))
-        m_top = TopSpeed(Gait{});
-    m_store = m_top * kStoreSeconds + kMostJump;
+    m.started = true;
+    m.place = place;
+    m.time = now;
+    if (!(m.top > 0.0f))
+        m.top = TopSpeed(Gait{});
+    m.store = m.top * kStoreSeconds + kMostJump;
 }
 
 float CHunterSpeedScreen::Refilled(double now) const {
-    const double seconds = std::clamp(now - m_time, 0.0, double(kStoreSeconds));
-    return std::min(m_store + m_top * float(seconds), m_top * kStoreSeconds + kMostJump);
+    const Memory& m = m_memory;
+    const double seconds = std::clamp(now - m.time, 0.0, double(kStoreSeconds));
+    return std::min(m.store + m.top * float(seconds), m.top * kStoreSeconds + kMostJump);
 }
 
 float CHunterSpeedScreen::StoreAt(double now) const {
-    if (!m_started)
+    if (!m_memory.started)
         return TopSpeed(Gait{}) * kStoreSeconds + kMostJump;
     return Refilled(now);
 }
 
 void CHunterSpeedScreen::TakeMove(const vec3& from, const vec3& to, double now) {
     Start(from, now);
-    m_store = std::max(Refilled(now) - SpeedScreenAcross(from, to), 0.0f);
-    m_time = std::max(m_time, now);
-    m_place = to;
+    Memory& m = m_memory;
+    m.store = std::max(Refilled(now) - SpeedScreenAcross(from, to), 0.0f);
+    m.time = std::max(m.time, now);
+    m.place = to;
 }
 
 int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait, double now) {
@@ -100,21 +104,22 @@ int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait, double now
     }
     // The first status is measured from where the hunter was made.
     const CFPSBody* body = m_self.Body();
-    m_top = top;
+    Memory& m = m_memory;
+    m.top = top;
     Start(body ? body->GetPosition() : status.Position, now);
-    m_store = Refilled(now);
-    m_time = std::max(m_time, now);
-    const float dx = status.Position.x - m_place.x, dz = status.Position.z - m_place.z;
+    m.store = Refilled(now);
+    m.time = std::max(m.time, now);
+    const float dx = status.Position.x - m.place.x, dz = status.Position.z - m.place.z;
     const float moved = std::sqrt(dx * dx + dz * dz);
-    if (moved > m_store) {
-        const float part = m_store / moved;
-        status.Position.x = m_place.x + dx * part;
-        status.Position.z = m_place.z + dz * part;
-        m_store = 0.0f;
+    if (moved > m.store) {
+        const float part = m.store / moved;
+        status.Position.x = m.place.x + dx * part;
+        status.Position.z = m.place.z + dz * part;
+        m.store = 0.0f;
         held |= kHeldMove;
     } else {
-        m_store -= moved;
+        m.store -= moved;
     }
-    m_place = status.Position;
+    m.place = status.Position;
     return held;
 }

@@ -22,6 +22,12 @@
 // A holder record that moves the copy at once (getting into a blind or off a
 // vehicle) spends the store as a status's move does (TakeMove), so statuses and
 // records together take the hunter no farther than his speed.
+//
+// What the screen measured (its Memory: the store, when and where it was last
+// measured, the top speed it fills at, the highest limits of the last seconds) goes
+// over to a hunter made again in the place of a removed one (CarryOn): his store
+// refills from where the removed one's was, at the honest rate, and his remembered
+// limits age as they would have; a new hunter is no way to a full store.
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -97,6 +103,23 @@ public:
     // is measured from `to`.
     void TakeMove(const vec3& from, const vec3& to, double now);
 
+    // Everything the screen measured of the hunter, as it stands.
+    struct Memory {
+        bool started = false;
+        vec3 place;          // where the last status taken (or holder move) put him
+        double time = 0.0;   // when it came
+        float top = 0.0f;    // the top speed the store fills at
+        float store = 0.0f;  // the way he may still go at once (world units)
+        // The highest limits of the running window and of the one before it, and
+        // when the running one began.
+        bool windowed = false;
+        double windowStart = 0.0;
+        float windowTop[2] = {0.0f, 0.0f};
+    };
+    const Memory& Remember() const { return m_memory; }
+    // This hunter goes on as the one whose screen remembered `memory`.
+    void CarryOn(const Memory& memory) { m_memory = memory; }
+
 private:
     float TopOf(float limit) const;
     // The highest limit of the last kLimitMemory seconds at least, this one counted.
@@ -110,14 +133,5 @@ private:
     const CHunterTuning& m_tuning;
     const CHunterSeat& m_seat;
     const CHunterInventory& m_inventory;
-    bool m_started = false;
-    vec3 m_place;          // where the last status taken (or holder move) put the hunter
-    double m_time = 0.0;   // when it came
-    float m_top = 0.0f;    // the top speed the store fills at
-    float m_store = 0.0f;  // the way the hunter may still go at once (world units)
-    // The highest limits of the running window and of the one before it, and when
-    // the running one began.
-    bool m_windowed = false;
-    double m_windowStart = 0.0;
-    float m_windowTop[2] = {0.0f, 0.0f};
+    Memory m_memory;
 };

@@ -1,6 +1,6 @@
-// The animal's movement trace for the debug log: its place and its antler, the
-// first time and after every 2 m it moved, and where it died, on every peer and in
-// a playback alike.
+// The animal's movement trace for the debug log: its place, its antler and its
+// model scale, the first time and after every 2 m it moved, and where it died,
+// on every peer and in a playback alike.
 #include <cmath>
 #include <cstdio>
 
@@ -39,9 +39,11 @@ void CAnimalAgent::TraceMovement() {
         std::snprintf(antler, sizeof antler, "antler %s, %d points, score %.2f", type,
                       d.totalPoints, double(d.score));
     }
-    // Metres over the ground plane (world units are tenths of a metre).
-    log->Debug("[trace] %s_%s(%d) at %.1f, %.1f m, %s", GetName(), kAnimalGenderNames[m_gender],
-               GetRef().index, double(at.x * 0.1f), double(at.z * 0.1f), antler);
+    // Metres over the ground plane (world units are tenths of a metre); the
+    // model scale, which the deer's gaits grow with, ends the line.
+    log->Debug("[trace] %s_%s(%d) at %.1f, %.1f m, %s, scale %.3f", GetName(),
+               kAnimalGenderNames[m_gender], GetRef().index, double(at.x * 0.1f),
+               double(at.z * 0.1f), antler, double(m_modelScale));
 }
 
 void CAnimalAgent::TraceDeath() {

@@ -198,8 +198,8 @@ float CAnimalAgent::NextCalmDirectionTime() {
                (b.ChangeMoveDirMaxTime[kUnaware] - b.ChangeMoveDirMinTime[kUnaware]);
 }
 
-// Whether the animal stands in water and swims, held at the surface while it
-// swims; the time spent on water is added up by day period.
+// Whether the animal stands in water and swims, held at the surface and moving
+// free while it swims; the time spent on water is added up by day period.
 void CAnimalAgent::UpdateWater() {
     const int wasSwimming = m_swimming;
     m_inWater = 0;
@@ -225,6 +225,12 @@ void CAnimalAgent::UpdateWater() {
     }
     m_waterValue = m_waterDepth;
     m_behaviorFlags[0] = m_swimming;
+    // Held at the surface, a swimming body stands above its ground, and a body
+    // off the ground has no friction: it would glide on at the speed it came
+    // in with, whatever its gait. It swims free instead (braked as on the
+    // ground, not pulled down), and gravity takes it again when it leaves.
+    if (m_swimming != wasSwimming)
+        SetFreeMovement(m_swimming != 0);
     if (wasSwimming && !m_swimming && body && !m_wounds.IsDead() && m_frame.level) {
         const vec3 p = body->GetPosition();
         const float ground = m_frame.level->GetTerrainHeight(p.x, p.z, 0);

@@ -27,9 +27,7 @@ int CBinocsItem::CreateAnim(CItemResource& profile) {
         }
         m_zoom.push_back(z);
     }
-    if (m_zoom.empty())
-        m_zoom.push_back(1.0f);
-    m_zoomLevel = 0;
+    m_zoomLevel = m_zoom.empty() ? -1 : 0;
     m_range = 0;
     m_rangeTimer = 0.0f;
     return 1;
@@ -42,6 +40,8 @@ float CBinocsItem::GetZoomFactor() const {
 }
 
 float CBinocsItem::GetFOV() const {
+    if (m_zoomLevel < 0)
+        return kDefaultFOV;  // no zoom steps: the plain view, raised or not
     const float a = GetAimAmount();
     return a * (kWideFOV / GetZoomFactor()) + (1.0f - a) * kDefaultFOV;
 }
@@ -55,12 +55,13 @@ int CBinocsItem::GetPreviousZoomLevel() const {
 }
 
 void CBinocsItem::SetZoomLevel(int level) {
+    if (m_zoom.empty())
+        return;  // no step to take: the level stays -1, and nothing clicks
     CItemOwner* owner = GetOwner();
     if (level != m_zoomLevel && owner)
         PlaySound3D(level > m_zoomLevel ? kZoomInSound : kZoomOutSound, owner->GetPosition(), 1.0f,
                     1.0f);
-    const int last = std::max(static_cast<int>(m_zoom.size()) - 1, 0);
-    m_zoomLevel = std::clamp(level, 0, last);
+    m_zoomLevel = std::clamp(level, 0, static_cast<int>(m_zoom.size()) - 1);
 }
 
 void CBinocsItem::Use() {

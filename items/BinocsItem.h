@@ -6,8 +6,8 @@
 //
 // Field of view at aim amount a and zoom factor z: a x (90 / z) + (1 - a) x 60
 // degrees (1x gives 90 at full aim, 6x gives 15). A profile without Zoom values
-// has one step of 1x; a step of 0 or less (or not a number) counts as 1x, so no
-// view is ever 90 / 0 wide.
+// has no steps: zoom level -1 and the plain 60-degree view, raised or not. A step
+// of 0 or less (or not a number) counts as 1x, so no view is ever 90 / 0 wide.
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +22,8 @@ public:
     using CItemKind::CItemKind;
 
     // ---- CItem
-    // The base set-up; the zoom steps taken from the profile, the level at 0.
+    // The base set-up; the zoom steps taken from the profile, the level at 0 (-1
+    // without steps).
     int CreateAnim(CItemResource& profile) override;
     void Update() override;
     // Raised (the base use), then to the eye, or down from it when it is at the eye
@@ -34,12 +35,12 @@ public:
     int GetNextZoomLevel() const override;
     int GetPreviousZoomLevel() const override;
     // A click up or down (none for the same level), then the level held to the
-    // steps there are.
+    // steps there are; without steps nothing changes and nothing clicks.
     void SetZoomLevel(int level) override;
     // Lowered: the hunter's item view; at the eye (aim above 0): back to its view.
     void UpdateOwnerView() override;
 
-    // The zoom factors, one per step (at least one).
+    // The zoom factors, one per step (none for a profile without Zoom values).
     const std::vector<float>& GetZoomSteps() const { return m_zoom; }
     // The factor of the current level (1 outside the steps).
     float GetZoomFactor() const;

@@ -4,15 +4,21 @@
 // - A hunter the client makes while another of its hunters stands is refused
 //   ("a second hunter of one player").
 // - A hunter the client makes after removing its own in the same game (the host's
-//   level agent is still the one it was) goes on as the one removed: he starts where
-//   the host last had that one, whatever place he asks for ("a new hunter away from
-//   where the last one left" when he asked for another), and carries that one's bag
-//   (infraction, bag counters, kills and trophies, all the host's own decisions).
-//   Made again elsewhere and afresh, he would otherwise go anywhere at once and
-//   leave an infraction or a full bag behind. A player's copy never removes its own
-//   hunter during a game (its game's end does), so an honest client is never held
-//   by it; the next game starts afresh.
+//   level agent is still the one it was; a new game has a new one, and there every
+//   player starts afresh) goes on as the one removed, for as long as the client
+//   is in the match (its connection: a player agent it removes and makes again is
+//   the same player): he starts where the host last had that one, whatever place
+//   he asks for ("a new hunter away from where the last one left" when he asked for
+//   another), carries that one's bag (infraction, bag counters, kills and trophies,
+//   all the host's own decisions) and what the host's speed screen measured of him
+//   (his store of way, refilled only at the honest rate from where it was, and the
+//   limits it remembers). Made again elsewhere and afresh, he would otherwise go
+//   anywhere at once, or a store's way at every new making, and leave an
+//   infraction or a full bag behind. A player's copy never removes its own hunter
+//   during a game (its game's end does), so an honest client is never held by it;
+//   the next game starts afresh.
 #include "agents/HunterBag.h"
+#include "agents/HunterSpeedScreen.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 
@@ -31,20 +37,26 @@ public:
         kRefused,    // another stands (kSecondRefusal)
     };
 
-    // The client removed its hunter, who stood at `place` (world units) with `bag`
-    // in the game of the level agent `level`.
-    void OnLeft(const vec3& place, const CHunterBag& bag, const CObjectRef& level);
+    // What a hunter made again carries on of the one removed.
+    struct Carried {
+        CHunterBag bag;
+        CHunterSpeedScreen::Memory speed;
+    };
+
+    // The client removed its hunter, who stood at `place` (world units), in the game
+    // of the level agent `level`, with what he carries on should he be made again.
+    void OnLeft(const vec3& place, const Carried& carried, const CObjectRef& level);
     // A new hunter of the client's in the game of `level`, while another of its
     // hunters stands or not: placed where the last one left when he is made again.
     Entry Take(CHunterInitData& hunter, bool anotherStands, const CObjectRef& level);
-    // The bag a hunter made again carries on (after Take answered kAgain or
-    // kMovedBack, until the next Take); null for a hunter who starts afresh.
-    const CHunterBag* GetCarriedBag() const { return m_carried ? &m_bag : nullptr; }
+    // What a hunter made again carries on (after Take answered kAgain or kMovedBack,
+    // until the next Take); null for a hunter who starts afresh.
+    const Carried* GetCarried() const { return m_carries ? &m_carried : nullptr; }
 
 private:
     bool m_left = false;
-    bool m_carried = false;
+    bool m_carries = false;
     vec3 m_place;
-    CHunterBag m_bag;
+    Carried m_carried;
     CObjectRef m_level;
 };

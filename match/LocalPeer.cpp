@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/MatchContext.h"
+#include "match/PlayerAgent.h"
 #include "match/StatusSnapshot.h"
 
 namespace {
@@ -126,6 +127,15 @@ void CLocalPeer::RemoveAgent(const CObjectRef& ref, int silent) {
     if (m_updating) {
         m_pendingRemovals.push_back(ref);
         return;
+    }
+    // Where the match is decided a player leaves with his hunters, who go first:
+    // none hunts on without him, and every peer hears of them before of him.
+    if (m_authority && it->second->GetType(-1) == kAgentPlayer) {
+        for (const CObjectRef& hunter : FindPlayersHunters(*this, ref)) RemoveAgent(hunter, silent);
+        // Removing a failed peer may have taken the player already.
+        it = m_agents.find(ref);
+        if (it == m_agents.end())
+            return;
     }
     CAgent* agent = it->second.get();
     for (auto& [otherRef, other] : m_agents)

@@ -55,7 +55,7 @@ public:
     // Removes and deletes the agent (nothing for an unknown reference): the others
     // stop sensing it, the remote peers hear of it unless silent (or a spectator),
     // counts and caches forget it. During the update pass it is removed when the
-    // pass ends.
+    // pass ends. With authority a player's hunters are removed with him, before him.
     void RemoveAgent(const CObjectRef& ref, int silent = 0);
     void RemoveAllAgents();
     // Removes every agent that lives in the scene (all but the match and player

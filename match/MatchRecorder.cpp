@@ -1,6 +1,7 @@
 #include "match/MatchRecorder.h"
 
 #include "common/ProgramContext.h"
+#include "engine/core/Disk.h"
 #include "engine/core/Log.h"
 #include "match/LocalPeer.h"
 #include "match/MatchState.h"
@@ -51,21 +52,23 @@ int CMatchRecorder::StartRecording(const char* fileName) {
     return 1;
 }
 
-bool CMatchRecorder::StopRecording(int save) {
+bool CMatchRecorder::StopRecording(int save, const std::string& savedAs) {
     if (!m_recording)
         return false;
     m_recording = 0;
     CRemoteRecordingPeer* peer = FindRecordingPeer();
     if (!peer)
         return false;
-    const bool saved = peer->SaveGameRecording(save ? 1 : 0);
+    const bool saved = peer->SaveGameRecording(save ? 1 : 0, savedAs);
     m_state.localPeer->RemoveRemotePeer(kRecordingPeerId);
     return saved;
 }
 
 void CMatchRecorder::KeepRecordingAtGameEnd() {
-    const std::string fileName = GetRecordingFileName();
-    if (StopRecording(1))
+    std::string fileName = GetRecordingFileName();
+    if (CDisk* disk = GetGameDisk(); disk && !fileName.empty())
+        fileName = KeptRecordingName(*disk, fileName);
+    if (StopRecording(1, fileName))
         if (CLog* log = GetGameLog())
             log->Normal("*** The game ended: game recording saved to \"%s\".", fileName.c_str());
 }

@@ -28,11 +28,13 @@ public:
     // Starts recording the running game into a file below "Rec\". 0 while a
     // recording runs, without a game, or when the file cannot be started.
     int StartRecording(const char* fileName);
-    // Ends the recording: save 1 writes the file, 0 discards it. Nothing while none
-    // runs. True when a file was written.
-    bool StopRecording(int save);
+    // Ends the recording: save 1 writes the file (to savedAs when given), 0
+    // discards it. Nothing while none runs. True when a file was written.
+    bool StopRecording(int save, const std::string& savedAs = std::string());
     // The game (or the whole match) ends while a recording runs: what was
-    // recorded is kept under the name it runs to, and the log says so.
+    // recorded is kept under the name it runs to (a temporary one under the
+    // readable name KeptRecordingName gives, match/RecordingFile.h), and the log
+    // says so.
     void KeepRecordingAtGameEnd();
     // A recording that ended on its own (a frame it could not write) is removed.
     void DropEndedRecording();

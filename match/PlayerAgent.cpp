@@ -109,20 +109,24 @@ void CPlayerAgent::MeasurePing() {
     m_ping = rate == 0.0f ? -1 : static_cast<int32_t>(std::lround(1000.0f / rate));
 }
 
+std::vector<CObjectRef> FindPlayersHunters(const CLocalPeer& peer, const CObjectRef& player) {
+    std::vector<CObjectRef> hunters;
+    for (const auto& [ref, agent] : peer.GetAgents()) {
+        const auto* data = dynamic_cast<const CHunterInitData*>(agent->GetInitData());
+        if (agent->GetType(2) == kAgentHunter && data && data->Player == player)
+            hunters.push_back(ref);
+    }
+    return hunters;
+}
+
 CObjectRef CPlayerAgent::GetHunterAgent() {
     CLocalPeer* peer = GetPeer();
     if (!peer)
         return CObjectRef();
     if (m_hunterRef.IsValid() && peer->FindAgent(m_hunterRef))
         return m_hunterRef;
-    m_hunterRef.Reset();
-    for (const auto& [ref, agent] : peer->GetAgents()) {
-        const auto* data = dynamic_cast<const CHunterInitData*>(agent->GetInitData());
-        if (agent->GetType(2) == kAgentHunter && data && data->Player == GetRef()) {
-            m_hunterRef = ref;
-            break;
-        }
-    }
+    const std::vector<CObjectRef> hunters = FindPlayersHunters(*peer, GetRef());
+    m_hunterRef = hunters.empty() ? CObjectRef() : hunters.front();
     return m_hunterRef;
 }
 

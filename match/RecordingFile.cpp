@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "common/NameUtils.h"
 #include "common/Packing.h"
 #include "common/Scrambler.h"
 #include "engine/core/Disk.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr uint32_t kStoredBlockConstant = 0x5D31A7C3;
 constexpr uint32_t kCompressedBlockConstant = 0x3B6E92F1;
 constexpr int kMaxText = 255;
+// The numbered names tried for a kept temporary recording ("noname(999)" at most).
+constexpr int kMaxKeptRecordingTries = 1000;
 
 void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
     uint8_t bytes[4];
@@ -62,6 +65,27 @@ bool IsInsideRecordingFolder(const char* path) {
         p = *end ? end + 1 : end;
     }
     return named;
+}
+
+std::string KeptRecordingName(CDisk& disk, const std::string& fileName) {
+    const size_t ending = std::strlen(kTemporaryRecordingEnding);
+    if (fileName.size() < ending ||
+        strcasecmp(fileName.c_str() + fileName.size() - ending, kTemporaryRecordingEnding) != 0)
+        return fileName;
+    const std::string stem = fileName.substr(0, fileName.size() - ending);
+    const size_t slash = stem.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : stem.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    if (name.empty())
+        name = "noname";
+    for (int tries = 0; tries < kMaxKeptRecordingTries; ++tries) {
+        const std::string kept = folder + name + ".rec";
+        if (!disk.Exist(kept.c_str()))
+            return kept;
+        if (!BumpNameSuffixString(name))
+            break;
+    }
+    return fileName;
 }
 
 // ---- writing

@@ -47,6 +47,16 @@ uint32_t RecordingBlockSeed(bool compressed, uint32_t length);
 // case): no "..", no absolute path, no drive.
 bool IsInsideRecordingFolder(const char* path);
 
+// A recording runs into a temporary file, ending ".tmp.rec" ("Rec\noname.tmp.rec",
+// where F5 records to), until the player names it. One still unnamed when the game
+// ends is kept under the name KeptRecordingName answers: the same without ".tmp"
+// ("Rec\noname.rec", which the recordings list shows as "noname"), numbered
+// "noname(1)", "noname(2)", ... when a file has that name, so no recording is
+// replaced (the next F5 recording would have overwritten the temporary file). Any
+// other name is kept as it is, as is a temporary one when no numbered name is free.
+constexpr const char* kTemporaryRecordingEnding = ".tmp.rec";
+std::string KeptRecordingName(CDisk& disk, const std::string& fileName);
+
 // ---- writing a file in memory
 // The version and the two texts; false (nothing appended) for a text longer than
 // 255 characters.

@@ -158,11 +158,15 @@ private:
     CClientHunterItems ScreenHunterItems(CSerializable& record);
     // Server role: a client's hunter enters only while no other of its hunters
     // stands, and one made again in a game goes on as the one removed: where it
-    // left, with its bag (match/ClientHunterEntry.h). Take answers false to refuse
-    // one (logged); Carry hands a hunter made again the bag once he is made. The
-    // client's removal of an agent notes where its hunter left, and his bag.
+    // left, with its bag and what the speed screen measured of him
+    // (match/ClientHunterEntry.h). Take answers false to refuse one (logged); Carry
+    // hands a hunter made again what he carries on once he is made.
     bool TakeClientsHunter(CHunterInitData& hunter);
     void CarryClientsHunter(CAgent& agent);
+    // The other side removes an agent of its own. On a host a client's hunters leave
+    // with its player (CLocalPeer::RemoveAgent); where each hunter who leaves stood,
+    // and what he would carry on, is noted.
+    void RemoveOthersAgent(const CObjectRef& ref);
     void NoteClientsHunterLeaving(const CObjectRef& ref);
     bool TakeHunterRecord(const CObjectRef& ref, CAgentEvent& event);
     void TakeHunterStatus(const CObjectRef& ref, CAgentStatus& status) const;

@@ -1,6 +1,8 @@
 // A host's hold on a client's entry into the game: one hunter of its player at a
-// time, and a hunter it makes again in a game going on as the one it removed
-// (match/ClientHunterEntry.h).
+// time, and a hunter it makes again in a game going on as the one it removed, or
+// as the one who left with its player (match/ClientHunterEntry.h).
+#include <vector>
+
 #include "agents/Agent.h"
 #include "agents/AgentKind.h"
 #include "agents/AgentStatus.h"
@@ -11,6 +13,7 @@
 #include "match/LocalPeer.h"
 #include "match/MatchContext.h"
 #include "match/PeerMessages.h"
+#include "match/PlayerAgent.h"
 #include "match/RemoteNetworkPeer.h"
 #include "world/LevelAgent.h"
 
@@ -31,10 +34,24 @@ CAgent* FindLocalAgent(const CObjectRef& ref) {
 
 }  // namespace
 
+void CRemoteNetworkPeer::RemoveOthersAgent(const CObjectRef& ref) {
+    CHunterEngine* match = GetContextMatch();
+    CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
+    std::vector<CObjectRef> leaving{ref};
+    if (m_serverRole && peer && ref == m_playerRef)
+        for (const CObjectRef& hunter : FindPlayersHunters(*peer, ref)) leaving.push_back(hunter);
+    for (const CObjectRef& agent : leaving) NoteClientsHunterLeaving(agent);
+    if (peer)
+        peer->RemoveAgent(ref);
+    for (const CObjectRef& agent : leaving)
+        if (!FindLocalAgent(agent))
+            ForgetRemoteAgent(agent);
+}
+
 void CRemoteNetworkPeer::NoteClientsHunterLeaving(const CObjectRef& ref) {
     CAgent* agent = FindLocalAgent(ref);
     auto* hunter = dynamic_cast<CHunterAgent*>(agent);
-    if (!m_serverRole || !hunter || !IsAgentOfKind(*hunter, kAgentHunter))
+    if (!m_serverRole || !hunter || !IsAgentOfKind(*hunter, kAgentHunter) || ref.id != GetId())
         return;
     vec3 place;
     if (const CFPSBody* body = hunter->GetBody())
@@ -43,7 +60,7 @@ void CRemoteNetworkPeer::NoteClientsHunterLeaving(const CObjectRef& ref) {
         place = status->Position;
     else
         return;
-    m_hunterEntry.OnLeft(place, hunter->Bag(), CurrentGame());
+    m_hunterEntry.OnLeft(place, {hunter->Bag(), hunter->SpeedScreen().Remember()}, CurrentGame());
 }
 
 bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
@@ -67,7 +84,11 @@ bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
 }
 
 void CRemoteNetworkPeer::CarryClientsHunter(CAgent& agent) {
-    const CHunterBag* bag = m_serverRole ? m_hunterEntry.GetCarriedBag() : nullptr;
-    if (auto* hunter = dynamic_cast<CHunterAgent*>(&agent); hunter && bag)
-        hunter->Bag() = *bag;
+    const CClientHunterEntry::Carried* carried =
+        m_serverRole ? m_hunterEntry.GetCarried() : nullptr;
+    auto* hunter = dynamic_cast<CHunterAgent*>(&agent);
+    if (!hunter || !carried)
+        return;
+    hunter->Bag() = carried->bag;
+    hunter->SpeedScreen().CarryOn(carried->speed);
 }

@@ -214,10 +214,7 @@ int CRemoteNetworkPeer::ReadAgentEntry(CUnpacker& s) {
         return BadPacket(bad::kEntryKindUnreadable);
     if (kind != kRemovedAgentKind)
         return ReadNewAgent(s, ref, kind);
-    NoteClientsHunterLeaving(ref);
-    if (CLocalPeer* peer = LocalPeer())
-        peer->RemoveAgent(ref);
-    ForgetRemoteAgent(ref);
+    RemoveOthersAgent(ref);
     return 1;
 }
 

@@ -209,11 +209,13 @@ void CRemoteRecordingPeer::OnLocalAgentEvent(CAgent* agent, const TrophyRecord& 
 
 // ---- saving
 
-bool CRemoteRecordingPeer::SaveGameRecording(int save) {
+bool CRemoteRecordingPeer::SaveGameRecording(int save, const std::string& savedAs) {
     m_recording = 0;
     CDisk* disk = Disk();
     bool saved = false;
     if (disk && m_recTempFile >= 0) {
+        if (!savedAs.empty())
+            m_recFileName = savedAs;
         // What was heard since the last frame (at least the agents announced at
         // the start of a short recording) goes into a last frame.
         if (save && !m_pending.IsEmpty() && !WriteFrame(*disk))

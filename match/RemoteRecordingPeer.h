@@ -63,9 +63,9 @@ public:
     // Saves a recording still running, then starts one into fileName (its stream
     // beside it). True when recording; false (nothing left open) otherwise.
     bool StartGameRecording(const char* fileName);
-    // Ends the recording: save 1 writes the file, 0 discards it. True when the
-    // file was written.
-    bool SaveGameRecording(int save);
+    // Ends the recording: save 1 writes the file (to savedAs when given, else to
+    // the file it was started for), 0 discards it. True when the file was written.
+    bool SaveGameRecording(int save, const std::string& savedAs = std::string());
     int IsRecording() const { return m_recording; }
     // The file the running recording goes to ("Rec\\noname.tmp.rec"); empty when none.
     const std::string& GetRecordingFileName() const { return m_recFileName; }

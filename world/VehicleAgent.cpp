@@ -1,6 +1,7 @@
 #include "world/VehicleAgent.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "agents/AgentContext.h"
@@ -195,11 +196,20 @@ void CVehicleAgent::DriveStep() {
 
 namespace {
 
-// The vehicle's trace line of a place, in metres over the ground plane.
-void TraceVehicleLine(const CAgent& vehicle, const char* what, const vec3& at) {
+// Seconds of the machine's steady clock: the same reading in every process, where
+// the engine's clock counts from each program's start.
+double MachineSeconds() {
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now().time_since_epoch();
+    return since.count();
+}
+
+// The vehicle's trace line of a place, in metres over the ground plane, at a time
+// of the machine's clock.
+void TraceVehicleLine(const CAgent& vehicle, const char* what, const vec3& at, double when) {
     if (CLog* log = GetGameLog())
-        log->Debug("[trace] %s(%d.%d) %s %.1f, %.1f m", vehicle.GetName(), vehicle.GetRef().id,
-                   vehicle.GetRef().index, what, double(at.x * 0.1f), double(at.z * 0.1f));
+        log->Debug("[trace] %s(%d.%d) %s %.1f, %.1f m, %.3f s", vehicle.GetName(),
+                   vehicle.GetRef().id, vehicle.GetRef().index, what, double(at.x * 0.1f),
+                   double(at.z * 0.1f), when);
 }
 
 bool TracesVehicles() {
@@ -214,12 +224,14 @@ void CVehicleAgent::TraceRoute() {
     if (!body || m_tracedGone || !TracesVehicles())
         return;
     const vec3 at = body->GetPosition();
-    const float dx = at.x - m_tracedPlace.x, dz = at.z - m_tracedPlace.z;
-    if (!IsFiniteVector(at) || (m_traced && !(dx * dx + dz * dz >= kTraceStep * kTraceStep)))
+    const double now = MachineSeconds();
+    const bool moved = at.x != m_tracedPlace.x || at.z != m_tracedPlace.z;
+    if (!IsFiniteVector(at) || (m_traced && !(moved && now - m_tracedTime >= kTraceSeconds)))
         return;
     m_traced = true;
     m_tracedPlace = at;
-    TraceVehicleLine(*this, "at", at);
+    m_tracedTime = now;
+    TraceVehicleLine(*this, "at", at, now);
 }
 
 void CVehicleAgent::TraceGone() {
@@ -228,7 +240,7 @@ void CVehicleAgent::TraceGone() {
         return;
     m_tracedGone = true;
     if (IsFiniteVector(body->GetPosition()))
-        TraceVehicleLine(*this, "gone at", body->GetPosition());
+        TraceVehicleLine(*this, "gone at", body->GetPosition(), MachineSeconds());
 }
 
 void CVehicleAgent::StartLoop(const char* file, int objectId) {

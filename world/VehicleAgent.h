@@ -104,10 +104,12 @@ protected:
     // The body as the simple mover it is.
     CFPSSimpleMover* Mover() const;
     // The debug log's trace of the vehicle on every copy: "[trace] Train(1.5) at x, z
-    // m" when it is first seen and after every kTraceStep it drove, and "[trace]
-    // Train(1.5) gone at x, z m" once when it goes (its Done, before the body goes).
-    // Nothing is worked out while the log leaves debug lines out.
-    static constexpr float kTraceStep = 500.0f;
+    // m, t s" when it is first seen and then every kTraceSeconds while it moves, and
+    // "[trace] Train(1.5) gone at x, z m, t s" once when it goes (its Done, before
+    // the body goes). t is the machine's steady clock, which every program on the
+    // machine reads alike, so the traces of two peers line up in time. Nothing is
+    // worked out while the log leaves debug lines out.
+    static constexpr double kTraceSeconds = 0.25;
     void TraceRoute();
     void TraceGone();
 
@@ -123,6 +125,7 @@ private:
     bool m_traced = false;
     bool m_tracedGone = false;
     vec3 m_tracedPlace;
+    double m_tracedTime = 0.0;
     int m_loop = -1;
     CSndfx* m_loopSound = nullptr;
     int m_runOver = 0;

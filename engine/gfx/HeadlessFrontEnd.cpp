@@ -1,5 +1,6 @@
 #include "engine/gfx/HeadlessFrontEnd.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <strings.h>
 #include <unistd.h>
@@ -10,9 +11,10 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/core/Disk.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
+#include "engine/core/PathResolver.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Time.h"
 #include "engine/core/Util.h"
 #include "engine/core/WakeSources.h"
@@ -102,6 +104,48 @@ tagFrontEndOptions ParseFrontEndOptions(const char* commandLine) {
 // Script
 
 namespace {
+
+// The file a script path names: an absolute path as it is; a relative one from
+// the base folder (the folder the program was started in), ".." and all. The
+// script is the user's own file, not game data, so it is not held below the base.
+std::string ScriptHostPath(const std::string& path) {
+    if (path.empty() || path.front() == '/')
+        return path;
+    return PathResolver::GetBaseFolder() + "/" + path;
+}
+
+// Reads the script file a path names into *text; false with why in *error (the
+// file tried and the system's reason, or its size).
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error) {
+    const std::string host = ScriptHostPath(path);
+    std::string why;
+    const int fd = path.empty() ? -1 : OpenRegularFile(host, O_RDONLY, &why);
+    if (fd < 0) {
+        *error = "cannot open \"" + host + "\": " + (path.empty() ? "no path given" : why);
+        return false;
+    }
+    text->clear();
+    char block[16384];
+    ssize_t got = 0;
+    while (text->size() <= static_cast<size_t>(kMaxScriptFile) &&
+           (got = read(fd, block, sizeof block)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text->append(block, static_cast<size_t>(got));
+    }
+    const int readError = got < 0 ? errno : 0;
+    close(fd);
+    if (readError != 0)
+        *error = "cannot read \"" + host + "\": " + std::strerror(readError);
+    else if (text->size() > static_cast<size_t>(kMaxScriptFile))
+        *error = "the file is larger than 1 MB";
+    else
+        return true;
+    text->clear();
+    return false;
+}
 
 // The rest of a script line after the event word and one blank (what "text" and
 // "line" carry).
@@ -261,24 +305,11 @@ CHeadlessFrontEnd::~CHeadlessFrontEnd() {
 
 bool CHeadlessFrontEnd::LoadScript(const char* path) {
     CLog* log = m_engine.GetLog();
-    CDisk base("");
-    const int handle = path ? base.Open(path, CDisk::kRead) : -1;
-    if (handle < 0) {
-        m_scriptError = "the file cannot be opened";
+    std::string text;
+    if (!ReadScriptFile(path ? path : "", &text, &m_scriptError)) {
         if (log)
-            log->Error("Could not open the input script \"%s\".", path ? path : "");
-        return false;
-    }
-    const int size = base.GetSize(handle);
-    std::string text(static_cast<size_t>(size > 0 && size <= kMaxScriptFile ? size : 0), '\0');
-    const bool ok = size >= 0 && size <= kMaxScriptFile &&
-                    (text.empty() || base.Read(handle, text.data(), size) != 0);
-    base.Close(handle);
-    if (!ok) {
-        m_scriptError = size > kMaxScriptFile ? "the file is larger than 1 MB"
-                                              : "the file cannot be read";
-        if (log)
-            log->Error("Could not read the input script \"%s\".", path);
+            log->Error("Could not load the input script \"%s\": %s.", path ? path : "",
+                       m_scriptError.c_str());
         return false;
     }
     std::vector<tagScriptEvent> events;

@@ -9,7 +9,9 @@
 // input waits, and no line is dropped. It can also replay an input script
 // of timed key, character and mouse events, for tests and demos.
 //
-// Input script (a text file below the base folder), one event per line:
+// Input script (a plain file path: absolute, or relative to the base folder, which
+// in the game is the folder it was started in; ".." may leave it), one event per
+// line:
 //     <seconds> <event> [arguments]
 //   seconds: time since the replay started (the first input frame after the
 //   engine came up), a decimal number, never smaller than the line above's.
@@ -44,7 +46,7 @@ class CEngineContext;
 class CInput;
 
 struct tagFrontEndOptions {
-    std::string inputScript;  // base-folder path; empty for none
+    std::string inputScript;  // file path (see the script above); empty for none
     int terminal = -1;        // read standard input: 1 yes, 0 no, -1 when it is a terminal
     // A window (engine/gfx/WindowFrontEnd.h) when a display is named: 1 yes, 0
     // never (headless). A dedicated server's engine never opens one.
@@ -91,8 +93,9 @@ public:
     CHeadlessFrontEnd(const CHeadlessFrontEnd&) = delete;
     CHeadlessFrontEnd& operator=(const CHeadlessFrontEnd&) = delete;
 
-    // Replaces the script (base-folder path); the replay restarts at the next
-    // input frame. False (the old script stays) when it cannot be read or parsed.
+    // Replaces the script (a file path, as the script above says); the replay
+    // restarts at the next input frame. False (the old script stays) when it
+    // cannot be read or parsed.
     bool LoadScript(const char* path);
     // The same with the script's text.
     bool SetScript(const std::string& text);
@@ -100,8 +103,8 @@ public:
     bool ScriptFinished() const { return m_next >= m_events.size(); }
     // True once a script was loaded from a file (LoadScript succeeded).
     bool ScriptLoaded() const { return m_scriptLoaded; }
-    // Why the last LoadScript failed ("line 6: unknown key", "the file cannot be
-    // opened"); empty after a success.
+    // Why the last LoadScript failed ("line 6: unknown key", "cannot open
+    // \"/home/me/hunt.txt\": No such file or directory"); empty after a success.
     const std::string& ScriptError() const { return m_scriptError; }
 
     // Called by CInput::Update: reads the terminal, posts due script events and

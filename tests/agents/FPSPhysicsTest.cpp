@@ -2,6 +2,7 @@
 // shared movement steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -185,6 +186,18 @@ TEST(FPSBodySteps, FrictionAccelerationAndSubSteps) {
     CFPSBody::Accelerate(&v, vec3(0, 0, 1), 50.0f, 10.0f, 0.1f);
     EXPECT_NEAR(v.z, 50.0f, 1e-5f);
 
+    // Turning at the top speed: the push turns the velocity towards dir without
+    // making it faster; a velocity already faster than the top speed gains
+    // nothing either.
+    v = vec3(50.0f, 0.0f, 0.0f);
+    CFPSBody::Accelerate(&v, vec3(0, 0, 1), 50.0f, 10.0f, 0.1f);
+    EXPECT_NEAR(Vec3Length(v), 50.0f, 1e-3f);
+    EXPECT_GT(v.z, 20.0f);
+    v = vec3(80.0f, 0.0f, 0.0f);
+    CFPSBody::Accelerate(&v, vec3(0, 0, 1), 50.0f, 10.0f, 0.1f);
+    EXPECT_NEAR(Vec3Length(v), 80.0f, 1e-3f);
+    EXPECT_GT(v.z, 0.0f);
+
     float steps[64];
     ASSERT_EQ(CFPSBody::SplitFrame(0.1f, steps, 64), 4);
     for (int i = 0; i < 3; ++i)
@@ -195,4 +208,47 @@ TEST(FPSBodySteps, FrictionAccelerationAndSubSteps) {
     EXPECT_EQ(CFPSBody::SplitFrame(std::numeric_limits<float>::quiet_NaN(), steps, 64), 0);
     // A frame longer than a second is taken as one second.
     EXPECT_EQ(CFPSBody::SplitFrame(1.0e30f, steps, 64), 31);
+}
+
+// A body that turns while it runs never gets faster than its drive's share of its
+// speed limit: on the ground, where friction brakes it, and in the air, where
+// nothing does (a simple mover steers there too). Both kinds, at full and half
+// drive, turning by input and by a heading set from outside (as the animals
+// steer); each still reaches most of its top speed.
+TEST(FPSBodySteps, ATurningBodyNeverRunsFasterThanItsDrive) {
+    KansasPhysics k;
+    ASSERT_NE(k.CreateLevel(), nullptr);
+    struct Case {
+        const char* what;
+        int kind;
+        float height;  // of the feet above the ground
+        float drive;
+        bool byInput;
+    } cases[] = {
+        {"a mover on the ground", kBodySimpleMover, 0.0f, 1.0f, true},
+        {"a mover on the ground at half drive", kBodySimpleMover, 0.0f, 0.5f, false},
+        {"a mover in the air", kBodySimpleMover, 3000.0f, 1.0f, true},
+        {"a mover in the air at half drive", kBodySimpleMover, 3000.0f, 0.5f, false},
+        {"a walker on the ground", kBodyWalker, 0.0f, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        auto body = CreateFPSBody(c.kind, &k.physics);
+        const float x = 0.0f, z = 200.0f;
+        body->SetPosition(vec3(x, k.Ground(x, z) + body->GetHeightOffset() + c.height, z));
+        body->SetInput(kInputForward, 1.0f);
+        body->SetInput(kInputDrive, c.drive);
+        const float top = c.drive * 50.0f;  // the default speed limit
+        float fastest = 0.0f;
+        for (int i = 0; i < 90; ++i) {
+            if (c.byInput)
+                body->SetInput(kInputTurn, 4.0f);  // 120 degrees a second
+            else
+                body->SetHeading(body->GetHeading() + 4.0f);
+            body->Step(1.0f / 30.0f);
+            fastest = std::max(fastest, body->GetSpeed());
+        }
+        EXPECT_EQ(body->IsOnGround(), c.height == 0.0f) << c.what;
+        EXPECT_LE(fastest, top * 1.0001f) << c.what;
+        EXPECT_GT(fastest, top * 0.9f) << c.what;
+    }
 }

@@ -2,6 +2,7 @@
 // queries: falling and landing, slopes, walls, steps, water and jumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -142,6 +143,32 @@ TEST(FPSWalker, StopsAtAWallAndSlidesAlongIt) {
     EXPECT_TRUE(slid);
     EXPECT_GT(d->GetPosition().x, -90.0f);
     EXPECT_GT(d->GetPosition().z, -50.0f);
+}
+
+// Put within its radius of the shed's west face (a placement does that), it is
+// stuck there whatever way along the face it walks; its velocity is turned along
+// the face at the speed its drive asks, never at its full speed limit.
+TEST(FPSWalker, AStuckWalkerGoesNoFasterThanItsDrive) {
+    KansasPhysics k;
+    ASSERT_NE(k.CreateLevel(), nullptr);
+    for (float drive : {0.5f, 1.0f}) {
+        for (float heading : {0.0f, 180.0f, 225.0f}) {
+            CFPSWalker* w = k.AddWalker(-130.0f, -110.0f, heading);
+            k.Run(w, 2);  // on its feet
+            w->SetPosition(vec3(-98.0f, w->GetPosition().y, -110.0f));
+            WalkForward(w);
+            w->SetInput(kInputDrive, drive);
+            bool stuck = false;
+            float fastest = 0.0f;
+            for (int i = 0; i < 10; ++i) {
+                k.Run(w, 1);
+                stuck = stuck || w->IsStuck();
+                fastest = std::max(fastest, w->GetSpeed());
+            }
+            EXPECT_TRUE(stuck) << "heading " << heading;
+            EXPECT_LE(fastest, drive * 50.0f + 1e-3f) << "heading " << heading << ", drive " << drive;
+        }
+    }
 }
 
 TEST(FPSWalker, StepsUpASmallLedgeButNotATallOne) {

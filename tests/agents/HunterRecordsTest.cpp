@@ -391,6 +391,102 @@ TEST_F(HunterRecords, ABottleHitIsJudgedFromWhereTheShooterFacedAtTheShot) {
     }
 }
 
+// A hit on an animal is judged from where the shooter stood and faced when his shot's
+// record came (his copy, and his last status as his peer sent it), however he turned
+// or walked by the time the hit came; a shot that waited for his weapon is judged
+// from where he was when it came. The deer stands 100 m ahead along +z, beyond the
+// crossbow's 60 m; heading 0 faces it, 180 turns the back on it.
+TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
+    match->realItems = 1;
+    struct Stand {
+        float copy, told;  // the copy's heading, his last status's
+        float nearer = 0;  // world units walked towards the deer
+    };
+    const struct {
+        const char* what;
+        const char* weapon;
+        Stand atShot, after;
+        bool waits;        // the shot comes with the reload, and waits for it
+        const char* line;  // empty: the hit counts
+    } cases[] = {
+        {"facing it at the shot, turned away after", "BoltRifle2", {0, 0}, {180, 180}, false, ""},
+        {"facing away at the shot, turned to it after", "BoltRifle2", {180, 180}, {0, 0}, false,
+         "a hit off the line of the shot"},
+        {"beyond the crossbow's range at the shot, walked into it after", "Crossbow", {0, 0},
+         {0, 0, 600}, false, "a hit from beyond the weapon's range"},
+        {"a copy still turning past his last status, which faced it", "BoltRifle2", {90, 0},
+         {90, 90}, false, ""},
+        {"facing away when the shot came, turned to it while it waited", "BoltRifle2",
+         {180, 180}, {0, 0}, true, "a hit off the line of the shot"},
+        {"facing it when the shot came, turned away while it waited", "BoltRifle2", {0, 0},
+         {180, 180}, true, ""},
+    };
+    const vec3 place(kFlatX, 50.0f, 100.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        match->localHunter = nullptr;
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* client = AddHunter(place.x, place.z, 0.0f, 1, {c.weapon});
+        CHunterAgent* host = AddHunter(place.x, place.z, 0.0f, 0, {c.weapon});
+        ASSERT_NE(host, nullptr);
+        CTestAnimal* deer = AddAnimal(place.x, place.z + 1000.0f);
+        ASSERT_NE(deer, nullptr);
+        // The deciding side's copy where a stand puts it, and his last status as the
+        // host takes it from his peer (where the copy stood, facing `told`).
+        const auto standAt = [&](const Stand& stand) {
+            const vec3 at = place + vec3(0.0f, 0.0f, stand.nearer);
+            CHunterStatus told = *static_cast<const CHunterStatus*>(host->GetStatus());
+            told.Position = host->GetBody()->GetPosition();
+            told.Heading = stand.told;
+            told.ViewYawOffset = 0.0f;
+            host->HoldPeerStatus(told);
+            host->GetBody()->SetPosition(vec3(at.x, host->GetBody()->GetPosition().y, at.z));
+            host->GetBody()->SetHeading(stand.copy);
+        };
+        const int rounds = std::string(c.weapon) == "Crossbow" ? 1 : 5;
+        LoadOnBothSides(*client, *host, !c.waits);
+        match->peerId = 3;  // the client's records come from its peer
+        if (c.waits)
+            client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
+        client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
+        match->peerId = -1;
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        standAt(c.atShot);
+        Handle(host);
+        EXPECT_EQ(host->Messages().Pace().GetHeldCount(), c.waits ? 1u : 0u);
+        // The hit of that shot, at the distance the deer lay from where he fired.
+        match->authority = 0;
+        match->peerId = 3;
+        client->Messages().PostHit(deer->GetRef(), 0, 100.0f, 0, vec3(), vec3(0, 0, 1), 3, 0);
+        match->peerId = -1;
+        match->authority = 1;
+        Relay(*client, *host);
+        client->ClearEvents();
+        standAt(c.after);
+        if (c.waits)
+            Step(kReloadFrames);  // the copy takes his last status's heading each frame
+        else
+            Handle(host);
+        EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 0u);
+        EXPECT_EQ(deer->hits.size(), *c.line ? 0u : 1u);
+        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("*** Refused ", 0) == 0;
+        });
+        EXPECT_EQ(refusals, *c.line ? 1 : 0) << ::testing::PrintToString(lines);
+        if (*c.line) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
+                      lines.end())
+                << ::testing::PrintToString(lines);
+        }
+    }
+}
+
 // Where the match is decided, another peer's hunter takes a trophy of its kill only
 // when the animal is dead there and lies within the hunter's reach (plus slack) of
 // the hunter's copy (CHunterMessages::TrophyRefusal); each refusal is logged once

@@ -1,10 +1,12 @@
 // The animal's steering: one gait step each 0.75 s, the turn back from the world
-// edge with its six seconds, refused directions, and no number that is not a
-// number reaching a heading or a position however the animal stands.
+// edge with its six seconds, refused directions, no number that is not a number
+// reaching a heading or a position however the animal stands, and a swimming
+// deer that goes no faster than its gait.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "agents/FPSBody.h"
 #include "data/GlobalsResource.h"
 #include "tests/animals/AnimalFixture.h"
 
@@ -104,4 +106,23 @@ TEST_F(AnimalSteeringTest, NoNumberThatIsNotANumberReachesHeadingOrPosition) {
         }
     }
     EXPECT_LT(outside->GetBody()->GetPosition().x, limit);
+}
+
+// A deer swimming in the sample pond, held at the surface above its bottom (off
+// the ground), that came into the water fast: the water brakes it as the ground
+// would, down to its gait (it stands: no drive), instead of letting it glide on.
+TEST_F(AnimalSteeringTest, ASwimmingDeerSlowsDownToItsGait) {
+    match.traffic = false;
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 1, -400.0f, 600.0f);  // the pond's middle
+    ASSERT_NE(deer, nullptr);
+    CFPSBody* body = deer->GetBody();
+    body->SetPosition(body->GetPosition() + vec3(0.0f, 20.0f, 0.0f));  // its head above water
+    match.Run(0.3f);
+    ASSERT_TRUE(deer->IsSwimming());
+    ASSERT_FALSE(body->IsOnGround());
+    body->SetVelocity(vec3(100.0f, 0.0f, 0.0f));  // 10 m/s, as from a gallop
+    match.Run(0.5f);
+    EXPECT_TRUE(deer->IsSwimming());
+    EXPECT_EQ(body->GetInput(kInputDrive), 0.0f);
+    EXPECT_LT(body->GetSpeed(), 5.0f);
 }

@@ -104,60 +104,70 @@ TEST_F(TextTest, ASingleLineStartsAtItsFirstCharacter) {
     EXPECT_EQ(text->ClipToWidth("abcdefghijklmnopqrstuvwxyz"), "abcdefg");
 }
 
-// The pieces a text says it draws (Runs, placed where the drawing object puts
-// them) are the text calls its Render makes, at the same pixels and in order: a
-// one-line text centred and right-aligned in a bordered box, a multi-line one
-// wrapped, broken ("\r\n": a line feed alone keeps going from where the line
-// before ended), scrolled by a line and clipped at the bottom.
-TEST_F(TextTest, TheRunsAreWhatRenderDraws) {
-    text->Properties().SetBool(kPropDrawTextBorder, 0);
-    text->Properties().SetInt(kPropBorderWidth, 4);
-    const auto drawnAsRun = [&] {
+// Where Render puts each piece, worked out here from the box, the border and the
+// measured widths: a one-line text centred and right-aligned in a bordered box,
+// a multi-line one wrapped, broken ("\r\n": a line feed alone keeps going from
+// where the line before ended), scrolled by a line and clipped at the bottom.
+// Runs() answers the same pieces (the text-fit checks place them).
+TEST_F(TextTest, EachPieceIsDrawnWhereTheBoxAndTheWidthsPutIt) {
+    struct Drawn {
+        std::string text;
+        int x, y;
+    };
+    const auto drawnAsExpected = [&](const std::vector<Drawn>& expected) {
         grfx->ClearDrawCalls();
         grfx->SetRecording(true);
         text->Render(1.0f, 1, 0);
         const std::vector<tagDrawCall> calls = TextCalls();
         const std::vector<Text::Run> runs = text->Runs();
-        if (calls.size() != runs.size())
-            return ::testing::AssertionFailure()
-                   << calls.size() << " drawn, " << runs.size() << " runs";
-        for (size_t i = 0; i < runs.size(); ++i) {
-            const Text::Run& r = runs[i];
-            int x = 0, y = 0, w = 0, h = 0;
-            drawing->PlaceText(r.text.c_str(), r.box.left, r.box.top, r.box.right, r.box.bottom,
-                               r.hAlign, r.vAlign, text->GetFontSize(), 0, &x, &y, &w, &h);
-            if (calls[i].text != r.text || calls[i].x != x || calls[i].y != y)
+        if (calls.size() != expected.size() || runs.size() != expected.size())
+            return ::testing::AssertionFailure() << calls.size() << " drawn, " << runs.size()
+                                                 << " runs, " << expected.size() << " expected";
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const Drawn& e = expected[i];
+            if (calls[i].text != e.text || calls[i].x != e.x || calls[i].y != e.y ||
+                runs[i].text != e.text)
                 return ::testing::AssertionFailure()
                        << "\"" << calls[i].text << "\" drawn at " << calls[i].x << "," << calls[i].y
-                       << ", run \"" << r.text << "\" at " << x << "," << y;
+                       << " (run \"" << runs[i].text << "\"), expected \"" << e.text << "\" at "
+                       << e.x << "," << e.y;
         }
-        return ::testing::AssertionSuccess() << runs.size() << " runs";
+        return ::testing::AssertionSuccess();
     };
+    constexpr int kBorder = 4;
+    text->Properties().SetBool(kPropDrawTextBorder, 0);
+    text->Properties().SetInt(kPropBorderWidth, kBorder);
     text->Properties().SetBool(kPropMultiline, 0);
     text->SetText("One line");
-    for (const char* align : {"C", "R"}) {
-        text->Properties().SetText(kPropHAlign, align);
-        text->Properties().SetText(kPropVAlign, align);
-        EXPECT_TRUE(drawnAsRun()) << align;
-    }
+    int lineW = 0, lineH = 0;
+    drawing->GetTextSize("One line", text->GetFontSize(), &lineW, &lineH, 0);
+    const UiRect r = text->GetPixelRect();
+    const int inLeft = r.left + kBorder, inTop = r.top + kBorder;
+    const int inRight = r.right - kBorder, inBottom = r.bottom - kBorder;
+    ASSERT_LT(lineW, inRight - inLeft);
+    ASSERT_LT(lineH, inBottom - inTop);
+    text->Properties().SetText(kPropHAlign, "C");
+    text->Properties().SetText(kPropVAlign, "C");
+    EXPECT_TRUE(drawnAsExpected({{"One line", inLeft + (inRight - inLeft - lineW) / 2,
+                                  inTop + (inBottom - inTop - lineH) / 2}}));
+    text->Properties().SetText(kPropHAlign, "R");
+    text->Properties().SetText(kPropVAlign, "B");
+    EXPECT_TRUE(drawnAsExpected({{"One line", inRight - lineW, inBottom - lineH}}));
+
     text->Properties().SetBool(kPropMultiline, 1);
     text->Properties().SetBool(kPropTextClip, 1);
-    Box(10, 10, 4 + Width("three words ") + 4, 4 + 2 * (LineHeight() + 4));
+    Box(10, 10, kBorder + Width("three words ") + kBorder, kBorder + 2 * (LineHeight() + kBorder));
     text->SetText("three words wrapped\r\nover five lines of text");
     EXPECT_EQ(text->GetTotalLines(), 4);  // "three words", "wrapped", "over five lines", "of text"
     EXPECT_EQ(text->ScrollToFraction(0.5f), 1);
     EXPECT_EQ(text->GetFirstLine(), 1);
-    const std::vector<Text::Run> runs = text->Runs();
-    ASSERT_EQ(runs.size(), 4u);  // the second and third lines
-    EXPECT_EQ(runs[0].text, "wrapped");
-    EXPECT_EQ(runs[1].text, "over ");
-    EXPECT_EQ(runs[2].text, "five ");
-    EXPECT_EQ(runs[3].text, "lines ");
-    EXPECT_EQ(runs[0].box.left, 14);
-    EXPECT_EQ(runs[1].box.left, 14);
-    EXPECT_EQ(runs[2].box.left, 14 + Width("over "));
-    EXPECT_EQ(runs[1].box.top, runs[0].box.top + LineHeight() + 4);
-    EXPECT_TRUE(drawnAsRun());
+    // The second and third lines, each from the left inside the border.
+    const int left = 10 + kBorder, top = 10 + kBorder;
+    const int second = top + LineHeight() + kBorder;
+    EXPECT_TRUE(drawnAsExpected({{"wrapped", left, top},
+                                 {"over ", left, second},
+                                 {"five ", left + Width("over "), second},
+                                 {"lines ", left + Width("over ") + Width("five "), second}}));
 }
 
 TEST_F(TextTest, TheOutlineIsAtLeastOnePixel) {

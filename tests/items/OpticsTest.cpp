@@ -1,7 +1,7 @@
 // Binoculars and the rifle scope: the field of view through each zoom step, the
-// steps and their clicks, profiles without steps or with a step of 0, the
-// rangefinder, and the scope mounted on the rifle before it (its view follows the
-// rifle's aim and fades while the rifle reloads).
+// steps and their clicks, profiles without steps (a fixed view) or with a step of
+// 0, the rangefinder, and the scope mounted on the rifle before it (its view
+// follows the rifle's aim and fades while the rifle reloads).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,21 +89,26 @@ TEST_F(Optics, StepsAreHeldToTheListAndClickUpOrDown) {
     EXPECT_EQ(Played(), std::vector<std::string>{CBinocsItem::kZoomOutSound});
 }
 
-// A profile without zoom steps has one of 1x; a step of 0 counts as 1x. Neither
-// reads a step that is not there nor divides by 0.
-TEST_F(Optics, NoStepsMeanOneOfOneTimesAndAZeroStepIsOneTimes) {
+// A profile without zoom steps has none: level -1 and the plain 60-degree view,
+// raised or not, and no step to take. A step of 0 counts as 1x. Neither reads a
+// step that is not there nor divides by 0.
+TEST_F(Optics, NoStepsMeanLevelMinusOneAndTheFixedViewAndAZeroStepIsOneTimes) {
     auto* none = Make<CBinocsItem>("NoZoom");
     auto* zero = Make<CBinocsItem>("ZeroZoom", 1);
     ASSERT_NE(none, nullptr);
     ASSERT_NE(zero, nullptr);
-    EXPECT_EQ(none->GetZoomSteps(), std::vector<float>{1.0f});
+    EXPECT_EQ(none->GetZoomSteps(), std::vector<float>{});
+    EXPECT_EQ(none->GetZoomLevel(), -1);
     EXPECT_EQ(none->GetNextZoomLevel(), -1);
     EXPECT_EQ(none->GetPreviousZoomLevel(), -1);
-    none->SetZoomLevel(-1);
-    none->SetZoomLevel(5);
-    EXPECT_EQ(none->GetZoomLevel(), 0);
+    Played();
+    for (int level : {-1, 0, 5, -3}) {
+        none->SetZoomLevel(level);
+        EXPECT_EQ(none->GetZoomLevel(), -1) << level;
+    }
+    EXPECT_EQ(Played(), std::vector<std::string>{}) << "no step, no click";
     FullyAim(*none);
-    EXPECT_FLOAT_EQ(none->GetFOV(), 90.0f);
+    EXPECT_FLOAT_EQ(none->GetFOV(), 60.0f);
 
     EXPECT_EQ(zero->GetZoomSteps(), (std::vector<float>{1.0f, 4.0f}));
     EXPECT_EQ(Lines('W'),

@@ -5,6 +5,7 @@
 // host's copy of its rifle does them. Beside each hostile client an honest one
 // stays connected and keeps its own name.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "agents/HunterMessages.h"
 #include "common/Packing.h"
 #include "match/AgentFactory.h"
+#include "match/MatchAgent.h"
 #include "match/PlayerAgent.h"
 #include "world/PlayableLevel.h"
 #include "tests/match/NetworkFixture.h"
@@ -516,6 +518,104 @@ TEST_F(NetworkHostHands, ASeatedHuntersShotAndHitAreRefusedAndNotPassedOn) {
     EXPECT_EQ(HeardKinds(), (std::vector<int>{EventStatusRecord::kFire, EventStatusRecord::kHit}));
     EXPECT_NE(Connection(bob.id), nullptr);
     EXPECT_NE(Connection(mallory), nullptr);
+}
+
+// Mallory removes her hunter and makes him again in one message, twelve times 0.3 s
+// apart, each time asking for a place 32 m from where she last asked, back and
+// forth (by his creation data and by the status that comes with him): the host
+// puts each where the last one left and takes him on only as far as the one
+// hunter's store and speed reach, so in all his way is no longer than that of a
+// hunter who ran the whole time.
+TEST_F(NetworkHostFlood, AHunterMadeAgainAndAgainGoesNoFartherThanOneHunterRuns) {
+    ChecksClient& m = *hostiles.back();
+    auto frames = [&](int count) {
+        int n = 0;
+        return Run([&] { return ++n == count; }, Rounds());
+    };
+    ASSERT_TRUE(frames(150)) << "she stands 3 s: her store is full";
+    const double start = s_clock;
+    const vec3 first = hunter->GetStatus()->AsMovable()->Position;
+    vec3 was = first;
+    float way = 0.0f;
+    CHunterAgent* last = hunter;
+    for (int k = 1; k <= 12; ++k) {
+        const float z = first.z + (k % 2 ? 320.0f : 0.0f);
+        m.raw.queues.Send(
+            kQueueAgents,
+            Cat({U16(2), Ref(mallory, k), U8(kRemovedAgentKind), Ref(mallory, k + 1),
+                 U8(kAgentHunter), ChecksHunterData(CObjectRef(mallory, 0), {{"BoltRifle2", 0}}, z),
+                 U8(1), HunterStatus(0.0f, 20.0f, z, 0.0f), U16(0)}));
+        ASSERT_TRUE(frames(15));
+        last = dynamic_cast<CHunterAgent*>(Peer().FindAgent({mallory, k + 1}));
+        ASSERT_NE(last, nullptr) << k;
+        const vec3 at = last->GetStatus()->AsMovable()->Position;
+        way += std::hypot(at.x - was.x, at.z - was.z);
+        was = at;
+    }
+    // The most way he may go, running: a full store and his top speed since.
+    const float top = last->SpeedScreen().TopSpeed({CHunterAgent::kStand, true, false});
+    const float most = top * CHunterSpeedScreen::kStoreSeconds + CHunterSpeedScreen::kMostJump +
+                       top * static_cast<float>(s_clock - start);
+    EXPECT_GT(way, 100.0f) << "the way one hunter could go is taken";
+    EXPECT_LE(way, most);
+    EXPECT_EQ(Refused(mallory, "a new hunter away from where the last one left"), 1);
+    EXPECT_NE(Connection(bob.id), nullptr);
+    EXPECT_NE(Connection(mallory), nullptr);
+}
+
+// Mallory's player leaves the match while her hunter stands, his rifle loaded; in
+// the same message her hunter fires a heart hit at a deer and shoots people (which
+// the match kicks for). The host removes the hunter with his player, before him, so
+// that none of it reaches anything (no hit, no kick in the name of a player who
+// left), and Bob hears of both removals. She then comes back in the same game as a
+// new player agent of hers with a new hunter 40 m away: he goes on as the one who
+// left with her player, where that one stood.
+TEST_F(NetworkHostFlood, AHunterLeavesWithHisPlayerAndHuntsNoMore) {
+    m_match->GetMatchAgent()->GetParameters().parameters.SetValue(kParamAutoKickPeopleShooters, 1);
+    ChecksClient& m = *hostiles.back();
+    m.raw.queues.Send(kQueueAgents,
+                      Cat({U16(0), U16(1), Ref(mallory, 1), U8(kAgentHunter), U8(1),
+                           ChecksRecordBytes(Weapon(EventStatusRecord::kReload, 0))}));
+    ASSERT_TRUE(Run([&] { return hunter->Inventory().GetItem(0)->GetBulletCount() == 5 && Idle(); },
+                    Rounds()));
+    const vec3 stood = hunter->GetBody()->GetPosition();
+    EventStatusRecord people = Weapon(EventStatusRecord::kPeopleShooter, 0);
+    m.raw.queues.Send(
+        kQueueAgents,
+        Cat({U16(1), Ref(mallory, 0), U8(kRemovedAgentKind), U16(1), Ref(mallory, 1),
+             U8(kAgentHunter), U8(3), ChecksRecordBytes(Weapon(EventStatusRecord::kFire, 5)),
+             ChecksRecordBytes(HeartHit()), ChecksRecordBytes(people)}));
+    // The host read the whole message in the frame it removed her player, and
+    // handled her hunter's records in that frame, had he stayed.
+    network_play::Mirror bobs;
+    ASSERT_TRUE(Run(
+        [&] {
+            for (const Bytes& message : bob.raw.queues.Take(kQueueAgents)) bobs.Agents(message);
+            return bobs.removed.count({mallory, 0}) > 0;
+        },
+        Rounds()));
+    EXPECT_EQ(bobs.removed.count({mallory, 1}), 1u);
+    EXPECT_EQ(Peer().FindAgent({mallory, 1}), nullptr);
+    EXPECT_EQ(Hits(), 0u);
+    EXPECT_NE(Connection(mallory), nullptr) << "not kicked";
+
+    m.raw.queues.Send(
+        kQueueAgents,
+        Cat({U16(2), Ref(mallory, 2), U8(kAgentPlayer), PlayerData("Mallory"), U8(0),
+             Ref(mallory, 3), U8(kAgentHunter),
+             ChecksHunterData(CObjectRef(mallory, 2), {{"BoltRifle2", 0}}, stood.z + 400.0f), U8(0),
+             U16(0)}));
+    CHunterAgent* again = nullptr;
+    ASSERT_TRUE(Run(
+        [&] {
+            again = dynamic_cast<CHunterAgent*>(Peer().FindAgent({mallory, 3}));
+            return again && again->GetBody();
+        },
+        Rounds()));
+    const vec3 at = again->GetBody()->GetPosition();
+    EXPECT_LT(std::hypot(at.x - stood.x, at.z - stood.z), 1.0f);
+    EXPECT_EQ(Refused(mallory, "a new hunter away from where the last one left"), 1);
+    EXPECT_NE(Connection(bob.id), nullptr);
 }
 
 }  // namespace

@@ -493,6 +493,32 @@ TEST_F(RecordingPlayback, ARecordingRunningWhenTheGameEndsIsKeptAndPlays) {
     }
 }
 
+// A recording started with F5 runs into a temporary file until the player names
+// it. Kept unnamed at the game's end, it takes the name without ".tmp", numbered
+// when that is taken: the list shows a name a player reads, and no recording
+// replaces another (the next F5 recording replaced the temporary file).
+TEST_F(RecordingPlayback, AnUnnamedRecordingKeptAtTheGamesEndTakesAFreeReadableName) {
+    const char* const kept[] = {"Rec\\noname.rec", "Rec\\noname(1).rec"};
+    for (const char* file : kept) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(StartSingle(), 1);
+        ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+        ASSERT_EQ(EnterHunter(), 1);
+        ASSERT_EQ(m_match->StartRecording("Rec\\noname.tmp.rec"), 1);
+        for (int i = 0; i < 15; ++i) Frame(1.0 / 30.0);
+        m_match->LeaveMatch(0, 1);
+        EXPECT_TRUE(Logged(std::string("*** The game ended: game recording saved to \"") + file +
+                           "\"."));
+        m_match->StopSession(ExitReason::kFinishedByUser);
+    }
+    for (const char* file : kept) {
+        RecordingHeader header;
+        EXPECT_EQ(m_match->ReadRecordingInfo(file, &header), 1) << file;
+        EXPECT_EQ(header.playerName, "Alice") << file;
+    }
+    EXPECT_FALSE(m_base.Exists("Game/Rec/noname.tmp.rec"));
+}
+
 // Recordings written by hand: how each playback ends.
 class HandMadeRecording : public RecordingPlayback {
 protected:

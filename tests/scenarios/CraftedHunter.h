@@ -86,10 +86,12 @@ inline bool TracedHunterPlace(const std::vector<std::string>& lines, const CObje
     const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(ref.id) + "\\." +
                            std::to_string(ref.index) +
                            "\\) \"[^\"]*\" at (-?[0-9.]+), (-?[0-9.]+) m.*");
+    const std::string prefix =
+        "[trace] Hunter(" + std::to_string(ref.id) + "." + std::to_string(ref.index) + ") ";
     bool found = false;
     for (const std::string& line : lines) {
         std::smatch m;
-        if (std::regex_match(line, m, trace)) {
+        if (line.rfind(prefix, 0) == 0 && std::regex_match(line, m, trace)) {
             *at = vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
             found = true;
             if (!last)
@@ -131,11 +133,14 @@ struct CraftedClient {
                }) &&
                id >= 0;
     }
-    // New agents and removals, in one message of queue 1.
-    void Announce(const std::vector<Bytes>& entries) {
+    // New agents and removals, then groups of records (Group), in one message of
+    // queue 1.
+    void Announce(const std::vector<Bytes>& entries, const std::vector<Bytes>& groups = {}) {
         Bytes message = network_play::U16(static_cast<uint32_t>(entries.size()));
         for (const Bytes& entry : entries) message = Cat({message, entry});
-        raw.queues.Send(kQueueAgents, Cat({message, network_play::U16(0)}));
+        message = Cat({message, network_play::U16(static_cast<uint32_t>(groups.size()))});
+        for (const Bytes& group : groups) message = Cat({message, group});
+        raw.queues.Send(kQueueAgents, message);
     }
     Bytes Player(const std::string& name) const {
         return Cat({network_play::Ref(id, 0), network_play::U8(kAgentPlayer),
@@ -165,12 +170,15 @@ struct CraftedClient {
     Bytes Removal(int index) const {
         return Cat({network_play::Ref(id, index), network_play::U8(kRemovedAgentKind)});
     }
-    // One group of records of hunter (id, index).
-    void SendRecords(int index, const std::vector<EventStatusRecord>& records) {
-        Bytes group = Cat({network_play::U16(0), network_play::U16(1), network_play::Ref(id, index),
-                           network_play::U8(kAgentHunter), network_play::U8(records.size())});
+    // A group of records of hunter (id, index), and one sent alone.
+    Bytes Group(int index, const std::vector<EventStatusRecord>& records) const {
+        Bytes group = Cat({network_play::Ref(id, index), network_play::U8(kAgentHunter),
+                           network_play::U8(records.size())});
         for (const EventStatusRecord& r : records) group = Cat({group, RecordBytesOf(r)});
-        raw.queues.Send(kQueueAgents, group);
+        return group;
+    }
+    void SendRecords(int index, const std::vector<EventStatusRecord>& records) {
+        Announce({}, {Group(index, records)});
     }
     void SendStatus(int index, const Bytes& status) {
         raw.queues.Send(kQueueStatuses,
@@ -209,82 +217,120 @@ struct ClientsRifle {
     int32_t item = 0;
 };
 
+// Where an animal `ref` died by a program's log ("[trace] ... (index) died at x, z
+// m", world units across the ground); false before it died.
+inline bool TracedDeath(const std::vector<std::string>& lines, const CObjectRef& ref, vec3* at) {
+    const std::regex death("\\[trace\\] \\w+\\(" + std::to_string(ref.index) +
+                           "\\) died at (-?[0-9.]+), (-?[0-9.]+) m");
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (line.find(") died at ") != std::string::npos && std::regex_match(line, m, death)) {
+            *at = vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The honest shot of `shooter`'s hunter `index`, who stands where the host last
 // traced him (or at `stand`) with his rifle loaded and in hand (his statuses say so:
 // the host takes a shot only of the item up in his hands): he turns towards the deer
 // where it was last heard of (his status three times, as a client's comes again and
 // again: the host's copy then faces it), fires and reports a heart hit at the
-// distance it lies; then he runs up beside it and takes the trophy, again and again,
-// until `host` logs `trophyLine` (20 s a shot). Should the host refuse the hit (the
-// deer walked off his line meanwhile) he fires again: four rounds at most. True
-// when the trophy counted.
-inline bool ShootDeerHonestly(CraftedClient& shooter, int index, const ClientsRifle& rifle,
-                              const CObjectRef& deer, const vec3& stand, CGameProcess& host,
-                              const std::string& trophyLine) {
-    constexpr uint16_t kRunning = 0x10;
+// distance it lies. False when `host` ended.
+inline bool FireAtDeer(CraftedClient& shooter, int index, const ClientsRifle& rifle,
+                       const CObjectRef& deer, const vec3& stand, CGameProcess& host) {
     auto lastSeen = [&] {
         shooter.Pump();
         vec3 at = stand;
         shooter.LastSeen(deer, &at);
         return at;
     };
-    auto faceFrom = [&](const vec3& at, const vec3& towards) {
-        const float heading = HeadingOver(towards - at);
-        int polls = 0, sent = 0;
-        return WaitUntil([&] {
+    const vec3 target = lastSeen();
+    vec3 from = stand;
+    TracedHunterPlace(host.LogLines(), CObjectRef(shooter.id, index), true, &from);
+    from.y = target.y;
+    const float heading = HeadingOver(target - from);
+    int polls = 0, sent = 0;
+    if (!WaitUntil([&] {
             if (polls++ % 50 == 0 && sent < 3) {
-                shooter.SendStatus(index, network_play::HunterStatus(at.x, towards.y, at.z, heading,
-                                                                     0.0f, 0, vec3(), rifle.hand));
+                shooter.SendStatus(index, network_play::HunterStatus(from.x, target.y, from.z,
+                                                                     heading, 0.0f, 0, vec3(),
+                                                                     rifle.hand));
                 ++sent;
             }
             lastSeen();
             return (sent == 3 && polls % 50 == 0) || host.HasEnded();
-        });
-    };
+        }) ||
+        host.HasEnded())
+        return false;
+    const vec3 lies = lastSeen();
+    EventStatusRecord fire = shooter.Record(EventStatusRecord::kFire);
+    fire.HandIndex = rifle.hand;
+    fire.Count = 1;
+    EventStatusRecord hit = shooter.Record(EventStatusRecord::kHit);
+    hit.Target = deer;
+    hit.ItemIndex = rifle.item;
+    hit.HitValue = Vec3Length(lies - from) / 10.0f;
+    hit.HitKind = 0;
+    hit.HitPart = 3;
+    hit.Vector1 = lies;
+    hit.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
+    shooter.SendRecords(index, {fire, hit});
+    return true;
+}
+
+// `shooter`'s hunter `index` runs up beside the deer, where it died on `host` or else
+// where it was last heard of, and takes its trophy, again and again (his running status and the
+// trophy record once a second), until `host` logs `trophyLine` or `limit` passed. True when it
+// counted.
+inline bool RunUpForTrophy(CraftedClient& shooter, int index, const CObjectRef& deer,
+                           const vec3& stand, CGameProcess& host, const std::string& trophyLine,
+                           std::chrono::seconds limit) {
+    constexpr uint16_t kRunning = 0x10;
     auto counted = [&] { return HasLineStarting(host.LogLines(), trophyLine); };
-    const CObjectRef hunter(shooter.id, index);
     EventStatusRecord taken = shooter.Record(EventStatusRecord::kTrophyTaken);
     taken.Target = deer;
-    for (int attempt = 0; attempt < 4 && !counted() && !host.HasEnded(); ++attempt) {
-        const vec3 target = lastSeen();
-        vec3 from = stand;
-        TracedHunterPlace(host.LogLines(), hunter, true, &from);
-        from.y = target.y;
-        if (!faceFrom(from, target))
-            return false;
-        const vec3 lies = lastSeen();
-        EventStatusRecord fire = shooter.Record(EventStatusRecord::kFire);
-        fire.HandIndex = rifle.hand;
-        fire.Count = 1;
-        EventStatusRecord hit = shooter.Record(EventStatusRecord::kHit);
-        hit.Target = deer;
-        hit.ItemIndex = rifle.item;
-        hit.HitValue = Vec3Length(lies - from) / 10.0f;
-        hit.HitKind = 0;
-        hit.HitPart = 3;
-        hit.Vector1 = lies;
-        hit.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
-        shooter.SendRecords(index, {fire, hit});
-        vec3 away = from - lies;
-        away = away * (30.0f / std::max(Vec3Length(away), 1.0f));
-        int polls = 0;
-        WaitUntil(
-            [&] {
-                if (polls++ % 50 == 0) {
-                    const vec3 body = lastSeen();
-                    const vec3 beside = body + away;
-                    shooter.SendStatus(index,
-                                       network_play::HunterStatus(beside.x, body.y, beside.z,
-                                                                  HeadingOver(body - beside), 0.0f,
-                                                                  kRunning, vec3(), rifle.hand));
-                    shooter.SendRecords(index, {taken});
-                }
+    vec3 from = stand;
+    TracedHunterPlace(host.LogLines(), CObjectRef(shooter.id, index), true, &from);
+    int polls = 0;
+    WaitUntil(
+        [&] {
+            if (polls++ % 50 == 0) {
                 shooter.Pump();
-                return counted() || host.HasEnded();
-            },
-            std::chrono::seconds(20));
-    }
+                vec3 body = stand, died;
+                shooter.LastSeen(deer, &body);
+                if (TracedDeath(host.LogLines(), deer, &died)) {
+                    body.x = died.x;
+                    body.z = died.z;
+                }
+                vec3 away = from - body;
+                away.y = 0.0f;
+                const vec3 beside = body + away * (30.0f / std::max(Vec3Length(away), 1.0f));
+                shooter.SendStatus(
+                    index, network_play::HunterStatus(beside.x, body.y, beside.z,
+                                                      HeadingOver(body - beside), 0.0f, kRunning));
+                shooter.SendRecords(index, {taken});
+            }
+            shooter.Pump();
+            return counted() || host.HasEnded();
+        },
+        limit);
     return counted();
+}
+
+// The honest shot (FireAtDeer), then the run up to the deer for its trophy
+// (RunUpForTrophy, 20 s a shot). Should the host refuse the hit (the deer walked off
+// his line meanwhile) he fires again: four rounds at most. True when the trophy
+// counted.
+inline bool ShootDeerHonestly(CraftedClient& shooter, int index, const ClientsRifle& rifle,
+                              const CObjectRef& deer, const vec3& stand, CGameProcess& host,
+                              const std::string& trophyLine) {
+    for (int attempt = 0; attempt < 4 && !host.HasEnded(); ++attempt)
+        if (!FireAtDeer(shooter, index, rifle, deer, stand, host) ||
+            RunUpForTrophy(shooter, index, deer, stand, host, trophyLine, std::chrono::seconds(20)))
+            break;
+    return HasLineStarting(host.LogLines(), trophyLine);
 }
 
 }  // namespace crafted_hunter

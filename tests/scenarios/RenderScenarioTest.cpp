@@ -226,14 +226,14 @@ TEST(RenderScenario, TheHuntIsDrawnWithSkyGroundTreesAndTheBuckTheSameEveryRun) 
     // The start view ("Screenshot view" in the debug log: the camera at 98.2 65.8
     // 24.8 looking 15 degrees west of north, 60 degrees across): sky above,
     // grass below the horizon at row 245, the pine of tree 24 (161.99, 363.34)
-    // at column 592, and the buck (traced at -84, 655) at column 318, seen from
-    // behind.
+    // at column 592, and the buck (traced at -84, 655) at column 317, seen from
+    // its side, its head up to the right.
     EXPECT_TRUE(IsSky(view.At(320, 20)));
     EXPECT_TRUE(IsSky(view.At(100, 100)));
     EXPECT_TRUE(IsGrass(view.At(300, 420)));
     EXPECT_TRUE(IsGrass(view.At(400, 300)));
     EXPECT_TRUE(IsLeaves(view.At(592, 185)));
-    EXPECT_TRUE(IsDeer(view.At(318, 240)));
+    EXPECT_TRUE(IsDeer(view.At(317, 243)));
     // Through the scope (10 degrees across) the crosshair lies on the buck's
     // chest, its body below the horizon left of the middle; the oak of tree 26
     // (-161.68, 986.99), 36 m behind it, has its trunk at column 341 and its

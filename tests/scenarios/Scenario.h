@@ -181,7 +181,7 @@ inline std::string AimedHuntScript(std::vector<std::pair<double, std::string>> e
                                {56.01, "move 174 322"},
                                {56.51, "press Left_Shift"},
                                {56.61, "down W"}});
-    for (int i = 400; i < 480; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});
+    for (int i = 304; i < 384; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});
     lines.insert(lines.end(), {{122, "line /FinishGame"}, {122.1, "line /MatchFinish"}});
     lines.insert(lines.end(), extra.begin(), extra.end());
     return TimedScript(lines);

@@ -42,10 +42,10 @@ void SaveRanger(const char* folder = "Game") {
 // steps right to (9.8, 2.5) m, clear of the rise that hides the buck, turns
 // towards it, loads the rifle ("Reload Weapon", R), raises it ("Use Item", Left
 // Ctrl), zooms the scope in three notches, lays the crosshair on the buck's chest
-// and fires at 13.91 s. The buck runs off wounded and falls 113 m north-west
-// (its trace ends at (-80.2, 71.9) m at 47.4 s); the hunter lowers the rifle
+// and fires at 13.91 s. The buck runs off wounded and falls 77 m north-west
+// (its trace ends at (-51.5, 49.1) m at 58.6 s); the hunter lowers the rifle
 // (Space), turns towards the place (heading 53), runs ("Walk/Run" toggled, W
-// held) and presses "Do Action" ('0') from 100 s, as it arrives, which takes the
+// held) and presses "Do Action" ('0') from 76 s, as it arrives, which takes the
 // trophy. The places and times were read once from the debug log's traces of a
 // run of this seed (the buck's and the hunter's "[trace]" lines) and the aim
 // from the scope's F10 picture; a change in how the animals move, in what they

@@ -2,9 +2,10 @@
 // run. The train runs on past the level's walls (until its last car has left the
 // terrain square) and the host sends its statuses all the way: the client takes
 // every one of them, follows the train out to where it goes and stays in the match.
-// The client's copy of the data has the train run at half the host's speed: a copy
-// that drove itself would fall behind, the copy that takes the host's statuses is
-// traced where the host's train is, and each hunter where his own peer traces him.
+// The client's copy of the data has the train run at a tenth of the host's speed: a
+// copy that drove itself, or took the host's statuses only now and then, would fall
+// behind; the copy that takes them as they come is traced, at each moment, about
+// where the host's train was then, and each hunter where his own peer traces him.
 //
 // Both copies of the sample data are cut for time: no animal groups, the engine
 // placed near the rail line's east end (its run out of the level takes seconds) and
@@ -26,13 +27,13 @@ namespace {
 
 using scenario::Shows;
 
-// The client's trains run at half the sample's 60 km/h.
+// The client's trains run at a tenth of the sample's 60 km/h.
 void TrainsRunSlowly(TempBase& base) {
     const std::string globals = "Game/Data/Globals/Profile.txt";
     static const std::regex velocity(R"(TrainVelocity = [0-9.]+;)");
     const std::string text = base.ReadFile(globals);
     EXPECT_TRUE(std::regex_search(text, velocity)) << "the sample has no train velocity";
-    base.WriteFile(globals, std::regex_replace(text, velocity, "TrainVelocity = 30.0;"));
+    base.WriteFile(globals, std::regex_replace(text, velocity, "TrainVelocity = 6.0;"));
 }
 
 void TrainLeavesSoon(TempBase& base) {
@@ -53,11 +54,13 @@ void TrainLeavesSoon(TempBase& base) {
 }
 
 // The places (metres) of a log's trace lines that start with `prefix` and hold
-// `who`: "[trace] Train(-1.7) at 115.0, -125.0 m", "[trace] Train(-1.7) gone at
-// 180.8, -125.0 m", "[trace] Hunter(0.1) "Player(1)" at 5.0, -4.4 m, heading 0, ...".
+// `who`, with the machine's clock when a line has it: "[trace] Train(-1.7) at 115.0,
+// -125.0 m, 2416.783 s", "[trace] Train(-1.7) gone at 180.8, -125.0 m, 2420.764 s",
+// "[trace] Hunter(0.1) "Player(1)" at 5.0, -4.4 m, heading 0, ...".
 struct TracedPlace {
     bool gone = false;
     float x = 0.0f, z = 0.0f;
+    double seconds = 0.0;
 };
 std::vector<TracedPlace> TracedPlaces(const std::vector<std::string>& lines,
                                       const std::string& prefix, const std::string& who = "") {
@@ -68,18 +71,14 @@ std::vector<TracedPlace> TracedPlaces(const std::vector<std::string>& lines,
         const size_t at = line.find(" at ");
         TracedPlace place;
         place.gone = line.find(") gone at ") != std::string::npos;
-        if (at != std::string::npos &&
-            std::sscanf(line.c_str() + at, " at %f, %f m", &place.x, &place.z) == 2)
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, " at %f, %f m, %lf s",
+                                                   &place.x, &place.z, &place.seconds) >= 2)
             places.push_back(place);
     }
     return places;
 }
 
-// Whether two peers traced the same places, each within `slack` metres: the
-// client traces where a status put its copy, or where its copy ran on to since,
-// and a status late by a busy machine's frame moves a 60 km/h train a metre or
-// more. A copy that drove itself at half the speed ends its run tens of metres
-// short of the host's.
+// Whether two peers traced the same places, each within `slack` metres.
 ::testing::AssertionResult SamePlaces(const std::vector<TracedPlace>& host,
                                       const std::vector<TracedPlace>& client, float slack) {
     if (host.empty() || host.size() != client.size())
@@ -94,51 +93,70 @@ std::vector<TracedPlace> TracedPlaces(const std::vector<std::string>& lines,
     return ::testing::AssertionSuccess();
 }
 
-// How far (metres) a place lies from the route a peer traced, the segments
-// between its places in order.
-float OffRoute(const std::vector<TracedPlace>& route, const TracedPlace& place) {
-    float nearest = std::hypot(route[0].x - place.x, route[0].z - place.z);
-    for (size_t i = 1; i < route.size(); ++i) {
-        const float ax = route[i - 1].x, az = route[i - 1].z;
-        const float dx = route[i].x - ax, dz = route[i].z - az;
-        const float length2 = dx * dx + dz * dz;
-        float t = length2 > 0.0f ? ((place.x - ax) * dx + (place.z - az) * dz) / length2 : 0.0f;
-        t = std::fmax(0.0f, std::fmin(1.0f, t));
-        nearest = std::fmin(nearest, std::hypot(ax + t * dx - place.x, az + t * dz - place.z));
-    }
-    return nearest;
+// Where the host's train was at a moment of the machine's clock: between two of
+// its traced places (a quarter of a second apart) in proportion, before the first
+// at the first, after its going where it went.
+TracedPlace HostTrainAt(const std::vector<TracedPlace>& host, double seconds) {
+    if (seconds <= host.front().seconds)
+        return host.front();
+    for (size_t i = 1; i < host.size(); ++i)
+        if (seconds <= host[i].seconds) {
+            const TracedPlace& a = host[i - 1];
+            const TracedPlace& b = host[i];
+            const float f = static_cast<float>((seconds - a.seconds) / (b.seconds - a.seconds));
+            TracedPlace place;
+            place.x = a.x + f * (b.x - a.x);
+            place.z = a.z + f * (b.z - a.z);
+            place.seconds = seconds;
+            return place;
+        }
+    return host.back();
 }
 
-// Whether the client's train ran the host's route and went where the host's went,
-// within `slack` metres. Each copy traces the train from where it first saw it,
-// and a loaded client enters the game a moment later, so the two lists need not
-// start at the same place: every place the client traced must lie on the host's
-// route, in the order of the host's run, and both must trace its going once.
-::testing::AssertionResult FollowedTheRoute(const std::vector<TracedPlace>& host,
-                                            const std::vector<TracedPlace>& client,
-                                            float slack) {
+// A loaded machine's lag: the host's status of a frame reaches the client's copy
+// within this many seconds of the machine's clock (a frame of each program, the
+// datagram between them). The copy never runs ahead of what it was told, but the two
+// programs read the clock at different points of their frames.
+constexpr double kClientLagSeconds = 0.75;
+constexpr double kClientLeadSeconds = 0.25;
+// Metres between a traced place and the host's route as timed: the traces' tenths
+// of a metre and the quarter-second pieces drawn as straight runs.
+constexpr float kPlaceSlack = 2.0f;
+
+// Whether the client's train ran the host's run as timed: each place the client
+// traced lies where the host's train was at about that moment (from kClientLagSeconds
+// before it to kClientLeadSeconds after it, within kPlaceSlack), both end with the
+// train gone, and each traced its going once.
+::testing::AssertionResult FollowedTheTimedRoute(const std::vector<TracedPlace>& host,
+                                                 const std::vector<TracedPlace>& client) {
     if (host.size() < 2 || client.empty() || !host.back().gone || !client.back().gone)
         return ::testing::AssertionFailure()
                << host.size() << " places on the host, " << client.size()
                << " on the client, each to end with the train gone";
-    if (!SamePlaces({host.back()}, {client.back()}, slack))
-        return ::testing::AssertionFailure()
-               << "gone at " << host.back().x << ", " << host.back().z << " on the host, "
-               << client.back().x << ", " << client.back().z << " on the client";
-    // How far along the host's run (its start to its end) a place lies, scaled.
-    const auto along = [&](const TracedPlace& place) {
-        return (place.x - host[0].x) * (host.back().x - host[0].x) +
-               (place.z - host[0].z) * (host.back().z - host[0].z);
-    };
     for (size_t i = 0; i < client.size(); ++i) {
-        if (client[i].gone != (i + 1 == client.size()) || OffRoute(host, client[i]) > slack)
+        const TracedPlace& c = client[i];
+        if (c.gone != (i + 1 == client.size()))
+            return ::testing::AssertionFailure() << "place " << i << " on the client: gone early";
+        float nearest = 1e9f;
+        double when = 0.0;
+        for (double t = c.seconds - kClientLagSeconds; t <= c.seconds + kClientLeadSeconds;
+             t += 0.01) {
+            const TracedPlace h = HostTrainAt(host, t);
+            const float d = std::hypot(h.x - c.x, h.z - c.z);
+            if (d < nearest) {
+                nearest = d;
+                when = t - c.seconds;
+            }
+        }
+        if (nearest > kPlaceSlack) {
+            const TracedPlace then = HostTrainAt(host, c.seconds);
             return ::testing::AssertionFailure()
-                   << "place " << i << " on the client, " << client[i].x << ", " << client[i].z
-                   << ", is " << OffRoute(host, client[i]) << " m off the host's route";
-        if (i > 0 && along(client[i]) < along(client[i - 1]))
-            return ::testing::AssertionFailure() << "place " << i << " on the client runs backwards";
+                   << "place " << i << " on the client, " << c.x << ", " << c.z << " at "
+                   << c.seconds << " s, is " << nearest << " m from the host's train " << when
+                   << " s from then (the host's was at " << then.x << ", " << then.z << ")";
+        }
     }
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionSuccess() << client.size() << " places";
 }
 
 // The farthest east (metres) the trace lines "[trace] Train(...) at x, z m" put a
@@ -199,10 +217,10 @@ TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
     const float farthest = FarthestTrain(c.LogLines(), &gone);
     EXPECT_TRUE(gone) << c.Report();
     EXPECT_GT(farthest, 175.0f) << c.Report();
-    // Where the host's train went, the client's went, within half a second of its
-    // run; each hunter stands where his own peer has him.
-    EXPECT_TRUE(FollowedTheRoute(TracedPlaces(h.LogLines(), "[trace] Train("),
-                                 TracedPlaces(c.LogLines(), "[trace] Train("), 8.0f));
+    // Where the host's train was, the client's was at about the same moment, out to
+    // where it went; each hunter stands where his own peer has him.
+    EXPECT_TRUE(FollowedTheTimedRoute(TracedPlaces(h.LogLines(), "[trace] Train("),
+                                      TracedPlaces(c.LogLines(), "[trace] Train(")));
     for (const char* hunter : {"\"Player\" at ", "\"Player(1)\" at "}) {
         const std::vector<TracedPlace> onHost =
             TracedPlaces(h.LogLines(), "[trace] Hunter(", hunter);

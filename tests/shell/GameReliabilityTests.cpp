@@ -122,6 +122,24 @@ TEST_F(GameReliabilityTest, AScriptWithThreeHundredLinesDueAtOnceRunsThemAll) {
     EXPECT_EQ(MissingInOrder(Log(), wanted), "");
 }
 
+// The input script is the user's own file: named by an absolute path, or by one
+// relative to the folder the game was started in that leaves it with "..".
+TEST_F(GameReliabilityTest, AnInputScriptIsTakenByAnAbsolutePathOrOneLeavingTheRunFolder) {
+    TempBase outside;
+    outside.WriteFile("hunt.txt", "0 line /SelProfile fromOutside\n0 line /Quit\n");
+    const fs::path relative = fs::path(outside.Path()).lexically_relative(m_base.Path());
+    ASSERT_EQ(*relative.begin(), "..");
+    for (const std::string& path :
+         {outside.HostPath("hunt.txt"), (relative / "hunt.txt").string()}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(Run({"-InputScript:" + path, "-TerminalInput:0"}, ""), 0) << m_err;
+        EXPECT_EQ(
+            MissingInOrder(Log(), {"*** Replaying input script \"" + path + "\" (2 events).",
+                                   ">>> Unknown player profile named \"fromOutside\"!!!", "/Quit"}),
+            "");
+    }
+}
+
 // Control bytes from a profile file and from a typed chat line reach neither the
 // terminal nor the log raw: each shows as a visible escape.
 TEST_F(GameReliabilityTest, ControlBytesInNamesAndChatAreShownEscaped) {
@@ -186,15 +204,26 @@ TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
     EXPECT_TRUE(Contains(Log(), ">>> Could not start a multi-player match!!!"));
     EXPECT_TRUE(Contains(Log(), "*** Match ended: Internal error, must view log files."));
 
-    // An input script that cannot be used: the reason on the standard error with
-    // the failure, once on the terminal, and in the log; no idling.
+    // An input script that cannot be used: the reason (for a file that cannot be
+    // opened, the path tried and why) on the standard error with the failure, once
+    // on the terminal, and in the log; no idling. A folder named as the script
+    // cannot be read by anyone; permission bits stop only a user who is not root.
     m_base.WriteFile("hunt.txt", "0 line /MatchSingle\n0.5 press Left_Ctrl\n1 press Nokey\n");
     m_base.WriteFile("big.txt", std::string(1024 * 1024 + 1, '#'));
-    const std::pair<const char*, const char*> scripts[] = {
-        {"missing.txt", "the file cannot be opened"},
+    m_base.WriteFile("locked.txt", "0 line /Quit\n");
+    fs::create_directory(m_base.HostPath("folder.txt"));
+    const std::string base = m_base.Path();
+    std::vector<std::pair<std::string, std::string>> scripts = {
+        {"missing.txt", "cannot open \"" + base + "/missing.txt\": No such file or directory"},
+        {"folder.txt", "cannot open \"" + base + "/folder.txt\": it is not a regular file"},
         {"hunt.txt", "line 3: unknown key"},
         {"big.txt", "the file is larger than 1 MB"},
     };
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(m_base.HostPath("locked.txt").c_str(), 0), 0);
+        scripts.emplace_back("locked.txt",
+                             "cannot open \"" + base + "/locked.txt\": Permission denied");
+    }
     for (const auto& [script, why] : scripts) {
         SCOPED_TRACE(script);
         const std::string failure = std::string("Could not use the input script \"") + script +

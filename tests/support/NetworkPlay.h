@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,8 @@ struct Mirror {
     // The items each hunter was told with, and the hunters' records, in order.
     std::map<CObjectRef, std::vector<std::string>> hunterItems;
     std::vector<std::pair<CObjectRef, EventStatusRecord>> hunterRecords;
+    // The agents the host told of removing.
+    std::set<CObjectRef> removed;
     bool ok = true;
 
     bool Record(CUnpacker& s, CSerializable& r) {
@@ -185,8 +188,10 @@ struct Mirror {
             int32_t kind = 0, has = 0;
             s.Ref(ref);
             s.U8(kind);
-            if (kind == kRemovedAgentKind)
+            if (kind == kRemovedAgentKind) {
+                removed.insert(ref);
                 continue;
+            }
             kinds[ref] = kind;
             std::unique_ptr<CSerializable> data = CreateAgentResource(kind);
             ok = ok && data && Record(s, *data) && s.U8(has);

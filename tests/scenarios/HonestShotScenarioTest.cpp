@@ -1,0 +1,446 @@
+// Shots a host judges, between real programs: a dedicated server, and a listening
+// host whose own player is in the game, each with a real client program whose
+// player's input script aims and fires, and beside it two clients made of the
+// engine's own network client that try the hits a host must refuse.
+//
+// The level holds one buck and one doe that stand still (the test's copy of the
+// sample data gives the whitetail no gait faster than 0 and one group of the two)
+// where the host's seed puts them, and die of any hit at once (a body hit would
+// kill them only after half a minute to two minutes). Mallory fires her rifle
+// with her back to the buck, 100 m behind her, turns to it and reports a heart
+// hit; Trudy fires her crossbow at the doe from 85 m, beyond its 60 m, walks 15 m
+// nearer and reports hers: the host refuses both, from where each stood and faced
+// at the shot, and the deer live on. Then the honest client's player shoots: the
+// doe with the crosshair laid on it, then, after turning his back on both, the
+// buck with a turn of 92 degrees just before the shot (the host's copy may show
+// him still turning, carried on from his last two statuses, or not yet turned,
+// when the shot comes). Both die by his hand on the host and on his client, he
+// runs up and takes both trophies, and the host and the client name the same
+// trophies and the same results. Nobody's packet is bad, and the honest client is
+// never dropped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agents/AgentEvents.h"
+#include "agents/AgentKind.h"
+#include "engine/core/Math.h"
+#include "support/NetworkPlay.h"
+#include "tests/scenarios/CraftedHunter.h"
+#include "tests/scenarios/Scenario.h"
+
+namespace honest_shot {
+
+using crafted_hunter::CraftedClient;
+using crafted_hunter::HasLineStarting;
+using crafted_hunter::LinesEqualTo;
+using scenario::From;
+using scenario::Shows;
+
+// The host's seed places the pair (world units; the log's traces give metres) and
+// the client's seed its hunter: a stand with both in clear view ahead.
+constexpr int kHostSeed = 22;
+constexpr int kClientSeed = 39;
+const vec3 kBuck(-38.0f, 61.0f, 399.6f);
+const vec3 kDoe(-87.4f, 59.6f, 349.1f);
+
+// Only whitetails, one group of a buck and a doe a few metres apart, standing still
+// and dying of any hit.
+void StillPairOfWhitetails(TempBase& base) {
+    network_play::RemoveAnimalGroups(base);
+    const std::string globals = "Game/Data/Globals/Profile.txt";
+    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
+    base.WriteFile(globals, std::regex_replace(base.ReadFile(globals), whitetail,
+                                               "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
+                                               "NormalGroups: 1, ExpertGroups: 1;"));
+    const std::string path = "Game/Data/Animals/Whitetail/Profile.txt";
+    std::string deer = base.ReadFile(path);
+    deer = std::regex_replace(deer, std::regex(R"((Velocity\[\w+\]) = [0-9.]+;)"), "$1 = 0;");
+    deer = std::regex_replace(deer, std::regex(R"((FastDeath\[\w+\]\[OUT\]) = NEVER;)"), "$1 = 1;");
+    static const std::regex groupings(R"(\nGrouping(\[\w+\])?\n\{[^}]*\})");
+    deer = std::regex_replace(deer, groupings, "");
+    deer +=
+        "\nGrouping\n{\n    Group[Pair][Male] = 1, 1;\n    Group[Pair][Female] = 1, 1;\n"
+        "    GroupChance[Pair] = 100;\n    Radius[Male] = 12;\n    Radius[Female] = 12;\n"
+        "    Radius[Fawn] = 12;\n    CreateOnWater = FALSE;\n}\n";
+    base.WriteFile(path, deer);
+}
+
+// Where the honest player's hunter stands and the pointer's places that aim his
+// rifle from there: at the doe's middle with the rifle down, and at the buck's with
+// it raised. His seed places him, after the copies of what his host told him of
+// drew from the same generator (on a listening host its own player and hunter
+// too), so he stands elsewhere on each kind of host.
+struct Aims {
+    const char* stand;  // as his trace gives it: "x, z m"
+    int doeX, doeY, buckX, buckY;
+};
+// On a dedicated server he stands at (0.4, -0.6) m, the doe 36.6 m ahead 14.4
+// degrees to his left, the buck 40.8 m ahead 5.9 degrees to his left; on the
+// listening host at (-14.0, 2.7) m, the doe 32.6 m ahead 9.3 degrees to his right,
+// the buck 38.6 m ahead 15.3 degrees to his right. The pointer turns him 0.236
+// degrees a pixel with the rifle down, 0.089 with it raised (the scope's view), to
+// the right as it moves right; it lowers his aim about 0.165 degrees a pixel down
+// (raised, 0.062). Worked out from there and checked once against where the shots'
+// records of a run went.
+constexpr Aims kDedicatedAims = {"0.4, -0.6 m", 339, 306, 434, 301};
+constexpr Aims kListeningAims = {"-14.0, 2.7 m", 439, 307, 508, 301};
+
+// The honest player's part, from the line "shoot" on (seconds from it): he loads,
+// raises the rifle and fires at the doe; turns his back on both (98 degrees to the
+// right), then 92 degrees back onto the buck and fires at once; lowers the rifle and
+// runs past the doe to the buck, pressing "Do Action" as he comes to them (not
+// before: by his horse it would mount it).
+std::string ShotsScript(const Aims& aims) {
+    auto move = [](int x, int y) { return "move " + std::to_string(x) + " " + std::to_string(y); };
+    std::vector<std::pair<double, std::string>> lines = {
+        {0, "move 400 300"},  // where the pointer starts
+        {0.1, move(aims.doeX, aims.doeY)},
+        {0.5, "press R"},          // "Reload Weapon"
+        {2.5, "press Left_Ctrl"},  // "Use Item": the rifle raised
+        {4.0, "press Left_Ctrl"},  // fired
+        {5.0, move(aims.doeX + 1100, aims.doeY)},
+        {7.0, move(aims.buckX, aims.buckY)},
+        {7.02, "press Left_Ctrl"},
+        {8.5, "press Space"},       // the rifle lowered
+        {9.0, "press Left_Shift"},  // "Walk / Run"
+        {9.1, "down W"}};
+    for (int i = 0; i < 64; ++i) lines.push_back({14.0 + i * 0.25, "press 0x0B"});
+    lines.push_back({30.0, "up W"});
+    return "0 wait shoot\n" + scenario::TimedScript(lines);
+}
+
+// The first place a log traces of an animal ("[trace] Whitetail_Male(3) at -3.8,
+// 40.0 m, ..."), in world units across the ground; false without one.
+bool TracedAnimal(const std::vector<std::string>& lines, const std::string& name, vec3* at) {
+    const std::regex trace("\\[trace\\] " + name + "\\([0-9]+\\) at (-?[0-9.]+), (-?[0-9.]+) m.*");
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_match(line, m, trace)) {
+            *at = vec3(std::stof(m[1]) * 10.0f, 0.0f, std::stof(m[2]) * 10.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The heading of the last "[trace]" line of hunter `ref`; false without one.
+bool TracedHeading(const std::vector<std::string>& lines, const CObjectRef& ref, float* heading) {
+    const std::regex trace("\\[trace\\] Hunter\\(" + std::to_string(ref.id) + "\\." +
+                           std::to_string(ref.index) + "\\) .* m, heading (-?[0-9]+), .*");
+    bool found = false;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_match(line, m, trace)) {
+            *heading = std::stof(m[1]);
+            found = true;
+        }
+    }
+    return found;
+}
+
+float AcrossGround(const vec3& a, const vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The angle between two headings, 0..180 degrees.
+float TurnBetween(float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180.0f ? 360.0f - d : d;
+}
+
+// Whether the deer `named` ("Whitetail_Male") died.
+bool Died(const std::vector<std::string>& lines, const std::string& named) {
+    const std::string prefix = "[trace] " + named + "(";
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(prefix, 0) == 0 && l.find(") died at ") != std::string::npos;
+    });
+}
+
+// A client on the engine's client with one hunter (index 1) carrying `weapon`.
+struct Cheat {
+    explicit Cheat(std::string named) : name(std::move(named)) {}
+
+    CraftedClient client;
+    std::string name;
+    CObjectRef hunter;
+
+    // Joins `host` at `address`, and makes her hunter at `at` facing `heading`.
+    ::testing::AssertionResult Enter(const std::string& address, CGameProcess& host,
+                                     const char* weapon, const vec3& at, float heading) {
+        if (!client.Join(address, name, host))
+            return ::testing::AssertionFailure() << name << " was not let in\n" << host.Report();
+        CHunterInitData data = client.HunterAt(at.x, at.z, heading);
+        data.Items = {{weapon, 0}};
+        client.Announce({client.Player(name), client.Hunter(1, data)});
+        hunter = CObjectRef(client.id, 1);
+        vec3 traced;
+        if (!WaitUntil([&] {
+                client.Pump();
+                return crafted_hunter::TracedHunterPlace(host.LogLines(), hunter, true, &traced) ||
+                       host.HasEnded();
+            }) ||
+            host.HasEnded())
+            return ::testing::AssertionFailure() << name << "'s hunter never came\n"
+                                                 << host.Report();
+        return ::testing::AssertionSuccess();
+    }
+    EventStatusRecord Weapon(int kind) const {
+        EventStatusRecord r = client.Record(kind);
+        r.HandIndex = 0;
+        r.Count = kind == EventStatusRecord::kFire ? 1 : 0;
+        return r;
+    }
+    // Her status at `at` facing `heading` (running when `running`), again and again,
+    // until `done` (statuses travel unreliably); false when the host ended first.
+    bool StatusUntil(const vec3& at, float heading, bool running, CGameProcess& host,
+                     const std::function<bool()>& done) {
+        int polls = 0;
+        return WaitUntil([&] {
+                   if (polls++ % 5 == 0)
+                       client.SendStatus(1, network_play::HunterStatus(
+                                                at.x, at.y, at.z, heading, 0.0f,
+                                                running ? uint16_t(0x10) : uint16_t(0)));
+                   client.Pump();
+                   return done() || host.HasEnded();
+               }) &&
+               !host.HasEnded();
+    }
+    // Loads her weapon and fires it, and waits until the host handled the shot: a
+    // record the host refuses by name follows it, and the host handles a hunter's
+    // records in order (those behind a shot that waits for the weapon wait with it).
+    bool LoadsAndFires(CGameProcess& host) {
+        EventStatusRecord far = client.Record(EventStatusRecord::kCreateBlind);
+        far.Vector1 = vec3(3e38f, 0.0f, 0.0f);
+        client.SendRecords(1, {Weapon(EventStatusRecord::kReload), Weapon(EventStatusRecord::kFire),
+                               far});
+        const std::string line = RefusalLine("a record placing something outside the level");
+        WaitUntil([&] {
+            client.Pump();
+            return LinesEqualTo(host.LogLines(), line) > 0 || host.HasEnded();
+        });
+        return LinesEqualTo(host.LogLines(), line) > 0;
+    }
+    // Her heart hit on `deer` at `metres`.
+    void Hits(const CObjectRef& deer, const vec3& lies, const vec3& from, float metres) {
+        EventStatusRecord hit = client.Record(EventStatusRecord::kHit);
+        hit.Target = deer;
+        hit.ItemIndex = 0;
+        hit.HitValue = metres;
+        hit.HitKind = 0;
+        hit.HitPart = 3;
+        hit.Vector1 = lies;
+        hit.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
+        client.SendRecords(1, {hit});
+    }
+    std::string RefusalLine(const std::string& what) const {
+        return "*** Refused " + what + " from \"" + name + "\".";
+    }
+    // Waits until the host names the refusal of her hit on the deer `named`, or the
+    // deer dies (her hit taken).
+    bool Refused(CGameProcess& host, const std::string& what, const std::string& named) {
+        const std::string line = RefusalLine(what);
+        WaitUntil([&] {
+            client.Pump();
+            const std::vector<std::string> lines = host.LogLines();
+            return LinesEqualTo(lines, line) > 0 || Died(lines, named) || host.HasEnded();
+        });
+        return LinesEqualTo(host.LogLines(), line) > 0;
+    }
+};
+
+// The story on a dedicated server (`dedicated`) or a listening host.
+void HonestAndCraftedShots(bool dedicated) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = scenario::Address(port);
+    scenario::Program host;
+    scenario::Program honest;
+    StillPairOfWhitetails(host.base);
+    StillPairOfWhitetails(honest.base);
+    std::vector<std::string> options = scenario::HostOptions(port);
+    options.push_back("-Seed:" + std::to_string(kHostSeed));
+    if (dedicated)
+        options.push_back("-Dedicated_Server:TRUE");
+    CGameProcess& h = host.Start(options);
+    size_t hostAt = 0;
+    if (dedicated)
+        ASSERT_TRUE(Shows(h, {">>> Multi-player match started - dedicated server."}, nullptr,
+                          From::Screen));
+    else
+        ASSERT_TRUE(scenario::HostsAndEnters(h, &hostAt));
+    const std::string player = dedicated ? "Player" : "Player(1)";
+
+    const Aims& aims = dedicated ? kDedicatedAims : kListeningAims;
+    honest.base.WriteFile("shots.txt", ShotsScript(aims));
+    CGameProcess& c = honest.Start({"-Seed:" + std::to_string(kClientSeed),
+                                    "-Connect:" + address, "-InputScript:shots.txt"});
+    size_t clientAt = 0;
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, player));
+    // The deer and the hunter stand where the script aims (else the seeds, the level
+    // or the placing of groups changed, and the aims are to be read again).
+    vec3 buck, doe;
+    ASSERT_TRUE(TracedAnimal(h.LogLines(), "Whitetail_Male", &buck)) << h.Report();
+    ASSERT_TRUE(TracedAnimal(h.LogLines(), "Whitetail_Female", &doe)) << h.Report();
+    EXPECT_LT(AcrossGround(buck, kBuck), 2.0f) << buck.x << ", " << buck.z;
+    EXPECT_LT(AcrossGround(doe, kDoe), 2.0f) << doe.x << ", " << doe.z;
+    const std::string traced = "\"" + player + "\" at ";
+    std::string first;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::string& l : c.LogLines())
+            if (l.rfind("[trace] Hunter(", 0) == 0 && l.find(traced) != std::string::npos) {
+                first = l;
+                return true;
+            }
+        return c.HasEnded();
+    }));
+    EXPECT_NE(first.find(traced + aims.stand + ", heading 0, "), std::string::npos)
+        << first << "\n"
+        << c.Report();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // Mallory: her rifle fired with her back to the buck, 100 m behind her; turned
+    // to it, she reports its heart hit at its distance.
+    Cheat mallory("Mallory");
+    const vec3 south(kBuck.x, kBuck.y, kBuck.z - 1000.0f);
+    const float away = crafted_hunter::HeadingOver(south - kBuck);
+    const float towards = crafted_hunter::HeadingOver(kBuck - south);
+    ASSERT_TRUE(mallory.Enter(address, h, "BoltRifle2", south, away));
+    CObjectRef buckRef, doeRef;
+    ASSERT_TRUE(WaitUntil([&] {
+        mallory.client.Pump();
+        for (const auto& [ref, kind] : mallory.client.mirror.kinds) {
+            vec3 at;
+            if (kind == kAgentDeer && mallory.client.LastSeen(ref, &at))
+                (AcrossGround(at, kBuck) < AcrossGround(at, kDoe) ? buckRef : doeRef) = ref;
+        }
+        return (buckRef.IsValid() && doeRef.IsValid()) || h.HasEnded();
+    })) << h.Report();
+    ASSERT_TRUE(mallory.StatusUntil(south, away, false, h, [&] {
+        float heading = 0.0f;
+        return TracedHeading(h.LogLines(), mallory.hunter, &heading) &&
+               TurnBetween(heading, away) < 30.0f;
+    }));
+    ASSERT_TRUE(mallory.LoadsAndFires(h)) << h.Report();
+    ASSERT_TRUE(mallory.StatusUntil(south, towards, false, h, [&] {
+        float heading = 0.0f;
+        return TracedHeading(h.LogLines(), mallory.hunter, &heading) &&
+               TurnBetween(heading, towards) < 30.0f;
+    }));
+    mallory.Hits(buckRef, kBuck, south, 100.0f);
+    EXPECT_TRUE(mallory.Refused(h, "a hit off the line of the shot", "Whitetail_Male"))
+        << h.Report();
+
+    // Trudy: her crossbow (60 m) fired at the doe from 85 m; 15 m nearer, she
+    // reports its heart hit at 70 m.
+    Cheat trudy("Trudy");
+    const vec3 east(kDoe.x + 850.0f, kDoe.y, kDoe.z);
+    const vec3 nearer(kDoe.x + 700.0f, kDoe.y, kDoe.z);
+    const float west = crafted_hunter::HeadingOver(kDoe - east);
+    ASSERT_TRUE(trudy.Enter(address, h, "Crossbow", east, west));
+    ASSERT_TRUE(trudy.LoadsAndFires(h)) << h.Report();
+    ASSERT_TRUE(trudy.StatusUntil(nearer, west, true, h, [&] {
+        vec3 at;
+        return crafted_hunter::TracedHunterPlace(h.LogLines(), trudy.hunter, true, &at) &&
+               AcrossGround(at, nearer) < 25.0f;
+    }));
+    trudy.Hits(doeRef, kDoe, nearer, 70.0f);
+    EXPECT_TRUE(trudy.Refused(h, "a hit from beyond the weapon's range", "Whitetail_Female"))
+        << h.Report();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // The honest player shoots, runs up and takes both trophies.
+    c.WriteLine("shoot");
+    const std::string trophy = "*** Trophy of \"" + player + "\": Whitetail, ";
+    auto trophies = [&](CGameProcess& game) {
+        const std::vector<std::string> lines = game.LogLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.rfind(trophy, 0) == 0; });
+    };
+    // (Or until the host refuses him anything.)
+    const std::string his = " from \"" + player + "\".";
+    auto refusedHim = [&] {
+        for (const std::string& l : h.LogLines())
+            if (l.rfind("*** Refused ", 0) == 0 && l.ends_with(his))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        mallory.client.Pump();
+        trudy.client.Pump();
+        return (trophies(h) == 2 && trophies(c) == 2) || refusedHim() || h.HasEnded() ||
+               c.HasEnded();
+    })) << h.Report() << c.Report();
+    ASSERT_FALSE(refusedHim()) << h.Report();
+    for (CGameProcess* game : {&h, &c}) {
+        const std::vector<std::string> lines = game->LogLines();
+        for (const char* deer : {"Whitetail_Male", "Whitetail_Female"}) {
+            const std::regex died("\\[trace\\] " + std::string(deer) + "\\([0-9]+\\) died at .*");
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return std::regex_match(l, died); }),
+                      1)
+                << deer << "\n" << game->Report();
+        }
+    }
+    // Both sides name the same two trophies, and give the same results.
+    auto trophyLines = [&](CGameProcess& game) {
+        std::vector<std::string> found;
+        for (const std::string& l : game.LogLines())
+            if (l.rfind("*** Trophy of ", 0) == 0)
+                found.push_back(l);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(trophyLines(h), trophyLines(c));
+    h.WriteLine("/FinishGame");
+    const std::string result = "    \"" + player + "\" (winner): 2 taken, best ";
+    ASSERT_TRUE(WaitUntil([&] {
+        mallory.client.Pump();
+        trudy.client.Pump();
+        return (HasLineStarting(h.LogLines(), result) && HasLineStarting(c.LogLines(), result)) ||
+               h.HasEnded() || c.HasEnded();
+    })) << h.Report() << c.Report();
+    auto resultLine = [&](CGameProcess& game) {
+        for (const std::string& l : game.LogLines())
+            if (l.rfind(result, 0) == 0)
+                return l;
+        return std::string();
+    };
+    EXPECT_EQ(resultLine(h), resultLine(c));
+
+    EXPECT_EQ(LinesEqualTo(h.LogLines(), mallory.RefusalLine("a hit off the line of the shot")), 1u);
+    EXPECT_EQ(LinesEqualTo(h.LogLines(),
+                           trudy.RefusalLine("a hit from beyond the weapon's range")),
+              1u);
+    EXPECT_FALSE(c.HasEnded());
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h, dedicated ? "QUIT" : "/Quit"));
+    for (CGameProcess* game : {&h, &c})
+        for (const std::string& line : game->LogLines()) {
+            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Trophy of \"Mallory\""), std::string::npos) << line;
+            EXPECT_EQ(line.find("Trophy of \"Trudy\""), std::string::npos) << line;
+        }
+}
+
+}  // namespace honest_shot
+
+namespace {
+
+TEST(HonestShotScenario, OnADedicatedServerTheClientsShotsKillAndCraftedOnesAreRefused) {
+    honest_shot::HonestAndCraftedShots(true);
+}
+
+TEST(HonestShotScenario, OnAListeningHostTheClientsShotsKillAndCraftedOnesAreRefused) {
+    QR_STORY_IN_RELEASE_ONLY(
+        "the dedicated server's story plays the same shots, refusals, kills and trophies under "
+        "the sanitizers, and other sanitized stories a listening host with its own hunter");
+    honest_shot::HonestAndCraftedShots(false);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Measures how fast the animals of the sample level run over whole single
+hunts: each hunt is the real program, headless, on a fresh copy of the sample
+tree with a fixed seed and frame step, its hunter riding in, loading the rifle,
+firing twice and walking; a console line "/T<seconds>" at every frame (an
+unknown command, logged as typed) marks the time of the animals' "[trace]"
+lines that follow it. For every animal it finds the second of its traced way
+that covered the most ground, and prints the worst per species and hunt against
+that species' fastest gait (a deer's at its own model scale, which the trace
+gives).
+
+    python3 tools/measure_animal_speeds.py [--program build/release/quarrow]
+        [--seeds 1,5,7] [--seasons Pre-Rut,Rut,Post-Rut] [--seconds 110]
+        [--jobs 4] [--keep FOLDER] [--worst N]
+
+Every seed is hunted in every season; --worst lists the N fastest seconds of
+each hunt as well (animal, speed, when).
+"""
+import argparse
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SAMPLE_TREE = os.path.join(ROOT, "Game")
+WRITTEN_BY_A_RUN = {"game.log", "profiles", "rec", "trophies", "screenshots"}
+FRAME = 0.02
+FIRST_MARK = 2.0
+
+# The fastest gait of each sample species (km/h), and whether it grows with the
+# animal's model scale (a deer's gaits do; a bird's flight and a fish's swim do
+# not).
+FASTEST = {"Whitetail": (55.0, True), "Osprey": (40.0, False), "Mallard": (50.0, False),
+           "Trout": (3.0, False)}
+# The trace writes metres to one decimal.
+TRACE_ROUNDING = 0.15
+
+TRACE = re.compile(r"\[trace\] ([A-Za-z]+)_([A-Za-z]+)\((\d+)\) at (-?[\d.]+), (-?[\d.]+) m, "
+                   r".*, scale ([\d.]+)$")
+
+
+def copy_sample_tree(base):
+    def ignore(folder, names):
+        top = os.path.samefile(folder, SAMPLE_TREE)
+        return [n for n in names
+                if (top and n.lower() in WRITTEN_BY_A_RUN) or n == "TreeDensity.dat"]
+
+    shutil.copytree(SAMPLE_TREE, os.path.join(base, "Game"), ignore=ignore)
+
+
+def hunt_script(season, seconds):
+    """The hunt: in at 1 s (the horse rides him in), the rifle loaded, raised and
+    fired, loaded and fired again, lowered, then a long walk forward; a time mark
+    at every frame from 2 s on; quit after the last."""
+    lines = [(0, "line /MatchSingle -Season:%s" % season), (0.51, "line /InitGame"),
+             (1.01, "line /EnterGame"), (9.11, "press R"), (11.51, "press Left_Ctrl"),
+             (13.91, "press Left_Ctrl"), (16.01, "press R"), (18.51, "press Left_Ctrl"),
+             (20.51, "press Left_Ctrl"), (22.01, "press Space"), (23.01, "down W"),
+             (seconds + 0.03, "up W"), (seconds + 0.05, "line /Quit")]
+    last = int(round(seconds / FRAME))
+    for k in range(int(round(FIRST_MARK / FRAME)), last + 1):
+        lines.append((k * FRAME + FRAME / 2, "line /T%.2f" % (k * FRAME)))
+    lines.sort(key=lambda l: l[0])
+    return "".join("%g %s\n" % l for l in lines)
+
+
+def limit_of(species, scale):
+    kmh, grows = FASTEST.get(species, (0.0, False))
+    return kmh / 3.6 * (scale if grows else 1.0)
+
+
+def tracks_of(log_lines):
+    """Every animal's traced places with the time of the mark before them; places
+    after the last mark are dropped."""
+    tracks, now, kept = {}, None, {}
+    for line in log_lines:
+        if line.startswith("/T"):
+            try:
+                now = float(line[2:])
+            except ValueError:
+                continue
+            for name, track in tracks.items():
+                kept[name] = len(track[2])
+            continue
+        m = TRACE.match(line)
+        if not m or now is None:
+            continue
+        name = "%s_%s(%s)" % m.group(1, 2, 3)
+        track = tracks.setdefault(name, (m.group(1), float(m.group(6)), []))
+        track[2].append((now, float(m.group(4)), float(m.group(5))))
+    for name, track in tracks.items():
+        del track[2][kept.get(name, 0):]
+    return tracks
+
+
+def seconds_of(places):
+    """From each place to the first one at least a second later: (m/s less the
+    rounding, m/s as traced, when it began)."""
+    for i in range(len(places)):
+        ground = 0.0
+        for j in range(i + 1, len(places)):
+            ground += math.hypot(places[j][1] - places[j - 1][1], places[j][2] - places[j - 1][2])
+            elapsed = places[j][0] - places[i][0]
+            if elapsed >= 1.0 - 1e-6:
+                yield (ground - TRACE_ROUNDING) / elapsed, ground / elapsed, places[i][0]
+                break
+
+
+def hunt(program, seed, season, seconds, keep):
+    name = "seed%d-%s" % (seed, season)
+    base = os.path.join(keep, name) if keep else tempfile.mkdtemp(prefix="qr-speeds-")
+    if keep:
+        shutil.rmtree(base, ignore_errors=True)
+        os.makedirs(base)
+    try:
+        copy_sample_tree(base)
+        with open(os.path.join(base, "hunt.txt"), "w") as f:
+            f.write(hunt_script(season, seconds))
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["QR_HOSTS_ONLY"] = "1"
+        subprocess.run([program, "-Seed:%d" % seed, "-FrameStep:%g" % FRAME, "-Cfg:Low",
+                        "-Headless", "-InputScript:hunt.txt", "-TerminalInput:0", "-LogDebugs"],
+                       cwd=base, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False, timeout=3600)
+        with open(os.path.join(base, "Game", "game.log"), errors="replace") as f:
+            lines = [l.rstrip("\r\n") for l in f]
+    finally:
+        if not keep:
+            shutil.rmtree(base, ignore_errors=True)
+    if not any(l == "/T%.2f" % seconds for l in lines):
+        return name, None
+    return name, tracks_of(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", default=os.path.join(ROOT, "build/release/quarrow"))
+    parser.add_argument("--seeds", default="1,5,7")
+    parser.add_argument("--seasons", default="Pre-Rut,Rut,Post-Rut")
+    parser.add_argument("--seconds", type=float, default=110.0)
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--keep", default="")
+    parser.add_argument("--worst", type=int, default=0)
+    args = parser.parse_args()
+    runs = [(int(s), season) for s in args.seeds.split(",") for season in args.seasons.split(",")]
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        results = list(pool.map(
+            lambda r: hunt(args.program, r[0], r[1], args.seconds, args.keep), runs))
+    failed = False
+    for name, tracks in results:
+        if tracks is None:
+            print("%s: the hunt did not run to its end" % name)
+            failed = True
+            continue
+        worst, every = {}, []
+        for animal, (species, scale, places) in tracks.items():
+            limit = limit_of(species, scale)
+            for net, speed, at in seconds_of(places):
+                every.append((net / limit if limit else math.inf, speed, at, animal, limit))
+                best = worst.get(species)
+                if best is None or net / limit > best[0]:
+                    worst[species] = (net / limit, speed, at, animal, limit)
+        print("%s:" % name)
+        for species in sorted(worst):
+            share, speed, at, animal, limit = worst[species]
+            print("  %-10s %5.1f m/s (%3.0f%% of %4.1f) at %5.1f s, %s" %
+                  (species, speed, 100 * share, limit, at, animal))
+        for share, speed, at, animal, limit in sorted(every, reverse=True)[:args.worst]:
+            print("    %-24s %5.1f m/s at %5.1f s (%3.0f%%)" % (animal, speed, at, 100 * share))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
