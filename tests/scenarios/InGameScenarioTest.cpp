@@ -410,6 +410,7 @@ bool IsTagGreen(const uint8_t* p) {
 // Name tags: the host sees the client's name above his hunter while he stands
 // ahead, and nowhere (not mirrored either) once he stands behind the host.
 TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
+    constexpr float kOnTheLine = 2.0f;  // metres to the side of the host's line
     QR_STORY_IN_RELEASE_ONLY("a picture story");
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);
@@ -420,14 +421,23 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
                         "0 press F10\n"
                         "0 wait behind\n"
                         "0 press F10\n");
-    // The client walks forwards, stops, walks backwards past the host, stops;
-    // each wait is held in the frame of the step before it, so the test's next
-    // line always finds it waiting.
+    // The client walks forwards, stops, steps left or right onto the line the
+    // host looks along (either step may end at once), walks backwards past the
+    // host, stops; each wait is held in the frame of the step before it, so the
+    // test's next line always finds it waiting.
     client.base.WriteFile("client.txt",
                           "0 wait forwards\n"
                           "0 down W\n"
                           "0 wait stop\n"
                           "0 up W\n"
+                          "0 wait left\n"
+                          "0 down A\n"
+                          "0 wait stopleft\n"
+                          "0 up A\n"
+                          "0 wait right\n"
+                          "0 down D\n"
+                          "0 wait stopright\n"
+                          "0 up D\n"
                           "0 wait backwards\n"
                           "0 down S\n"
                           "0 wait stop\n"
@@ -468,16 +478,37 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     c.WriteLine("forwards");
     ASSERT_TRUE(clientOnHost(true)) << h.Report();
     c.WriteLine("stop");
-    ASSERT_TRUE(h.WaitUntil(
-        [&] { return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded(); }));
+    const auto standsStill = [&] {
+        return h.WaitUntil([&] {
+            return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded();
+        });
+    };
+    ASSERT_TRUE(standsStill());
+    // He started up to several metres to the side and may stand well off the
+    // host's line, where a shooting target can stand between them and hide his
+    // tag: he steps sideways (left is towards -x) until he is within a couple of
+    // metres of it.
+    const auto stepsOnto = [&](const char* go, const char* stop, float side) {
+        c.WriteLine(go);
+        if (side * (x - hx) > kOnTheLine) {
+            ASSERT_TRUE(h.WaitUntil([&] {
+                return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) &&
+                        side * (x - hx) <= kOnTheLine) ||
+                       h.HasEnded() || c.HasEnded();
+            })) << h.Report();
+        }
+        c.WriteLine(stop);
+    };
+    stepsOnto("left", "stopleft", 1.0f);
+    stepsOnto("right", "stopright", -1.0f);
+    ASSERT_TRUE(standsStill());
     const float aheadX = x, aheadZ = z;
     h.WriteLine("ahead");
     ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &hostAt));
     c.WriteLine("backwards");
     ASSERT_TRUE(clientOnHost(false)) << h.Report();
     c.WriteLine("stop");
-    ASSERT_TRUE(h.WaitUntil(
-        [&] { return (LastPlaceOf(h, "Player(1)", &x, &z, &stands) && stands) || h.HasEnded(); }));
+    ASSERT_TRUE(standsStill());
     h.WriteLine("behind");
     ASSERT_TRUE(Shows(h, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &hostAt));
     float hx2 = 0, hz2 = 0;
