@@ -1,12 +1,15 @@
 // A real deer shot with the item family's sample rifle: the shot's ray reaches the
 // deer's object, the deer resolves the kill zone with the rifle's own curves and
-// the hit goes out through the shooting hunter.
+// the hit goes out through the shooting hunter; a shot broadside at the heart
+// reaches it through the skin, with the rifle and with the sample crossbow.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "agents/AgentEvents.h"
 #include "data/Database.h"
+#include "data/GlobalsResource.h"
 #include "data/ItemResource.h"
 #include "engine/world/SceneObject.h"
 #include "items/ItemFactory.h"
@@ -92,4 +95,60 @@ TEST_F(AnimalFixture, ARealDeerShotWithTheSampleRifleResolvesTheHit) {
 
     // The authority applies the hit with the rifle's energy at that distance.
     EXPECT_GT(rifle->GetEnergyAtDistance(hit.distance), 2300.0f);
+}
+
+// Broadside at the heart from hunting distances: the bullet strikes the skin (or
+// the foreleg before it) and goes on deep enough to reach the heart and lungs, so
+// the hit counts in the primary zone. The sample crossbow's bolt, flown to the
+// buck within the crossbow's range, reaches them too.
+TEST_F(AnimalFixture, ABroadsideHeartShotWithTheSampleWeaponsReachesTheHeart) {
+    match.Playable()->GetHotspots().clear();
+    CAnimalAgent* buck = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ, 0.0f, 0.5f, 4321);
+    CHunterStandIn* hunter = match.AddHunter(kOpenX + 500.0f, kOpenZ);
+    ASSERT_NE(buck, nullptr);
+    ASSERT_NE(hunter, nullptr);
+    match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);  // deaf to the shots
+    match.Step(1.0f / 30.0f);
+    CRifleOwner owner(*hunter, match);
+    auto make = [&](int type, const char* name) -> std::unique_ptr<CItem> {
+        auto* profile = static_cast<CItemResource*>(match.GetDatabase()->Find(kProfileItems, name));
+        std::unique_ptr<CItem> item = profile ? CreateItemObject(type, &owner, 0, 0) : nullptr;
+        return item && item->CreateAnim(*profile) ? std::move(item) : nullptr;
+    };
+    std::unique_ptr<CItem> rifle = make(kItemWeapon, "BoltRifle2");
+    std::unique_ptr<CItem> crossbow = make(kItemCrossbow, "Crossbow");
+    ASSERT_TRUE(rifle && crossbow);
+
+    C3DObject* body = buck->GetObject();
+    ASSERT_NE(body, nullptr);
+    int mesh = -1;
+    for (int m = 0; m < body->GetMeshCount(); ++m)
+        if (std::string(body->GetMeshName(m)) == "Heart")
+            mesh = m;
+    vec3 heart;
+    float radius = 0.0f;
+    ASSERT_TRUE(body->GetMeshSphere(mesh, &heart, &radius));
+    const struct {
+        CItem* weapon;
+        float metres;
+    } shots[] = {{rifle.get(), 40.0f},
+                 {rifle.get(), 70.0f},
+                 {rifle.get(), 95.0f},
+                 {crossbow.get(), 20.0f},
+                 {crossbow.get(), 35.0f}};
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(std::string(shot.weapon == rifle.get() ? "rifle at " : "crossbow at ") +
+                     std::to_string(int(shot.metres)) + " m");
+        hunter->hits.clear();
+        owner.eye = heart + vec3(-shot.metres * 10.0f, 0.0f, 0.0f);
+        owner.look = vec3(1.0f, 0.0f, 0.0f);
+        shot.weapon->AlternateUse(owner.eye, owner.look, 7);
+        for (int frame = 0; frame < 60 && hunter->hits.empty(); ++frame) {
+            match.Step(1.0f / 30.0f);
+            shot.weapon->Update();  // the bolt flies
+        }
+        ASSERT_FALSE(hunter->hits.empty()) << "the buck is hit";
+        EXPECT_EQ(hunter->hits[0].zone, CAnimalAgent::kZonePrimary);
+        EXPECT_NEAR(hunter->hits[0].distance, shot.metres, radius * 0.1f + 1.0f);
+    }
 }

@@ -5,12 +5,12 @@
 //
 // The level holds one buck and one doe that stand still (the test's copy of the
 // sample data gives the whitetail no gait faster than 0 and one group of the two)
-// where the host's seed puts them, and die of any hit at once (a body hit would
-// kill them only after half a minute to two minutes). Mallory fires her rifle
-// with her back to the buck, 100 m behind her, turns to it and reports a heart
-// hit; Trudy fires her crossbow at the doe from 85 m, beyond its 60 m, walks 15 m
-// nearer and reports hers: the host refuses both, from where each stood and faced
-// at the shot, and the deer live on. Then the honest client's player shoots: the
+// where the host's seed puts them; they die as the sample data has them die, and
+// the honest shots reach their kill zones and kill them at once. Mallory fires her
+// rifle with her back to the buck, 100 m behind her, turns to it and reports a
+// heart hit; Trudy fires her crossbow at the doe from 85 m, beyond its 60 m, walks
+// 15 m nearer and reports hers: the host refuses both, from where each stood and
+// faced at the shot, and the deer live on. Then the honest client's player shoots: the
 // doe with the crosshair laid on it, then, after turning his back on both, the
 // buck with a turn of 92 degrees just before the shot (the host's copy may show
 // him still turning, carried on from his last two statuses, or not yet turned,
@@ -49,8 +49,7 @@ constexpr int kClientSeed = 39;
 const vec3 kBuck(-38.0f, 61.0f, 399.6f);
 const vec3 kDoe(-87.4f, 59.6f, 349.1f);
 
-// Only whitetails, one group of a buck and a doe a few metres apart, standing still
-// and dying of any hit.
+// Only whitetails, one group of a buck and a doe a few metres apart, standing still.
 void StillPairOfWhitetails(TempBase& base) {
     network_play::RemoveAnimalGroups(base);
     const std::string globals = "Game/Data/Globals/Profile.txt";
@@ -61,7 +60,6 @@ void StillPairOfWhitetails(TempBase& base) {
     const std::string path = "Game/Data/Animals/Whitetail/Profile.txt";
     std::string deer = base.ReadFile(path);
     deer = std::regex_replace(deer, std::regex(R"((Velocity\[\w+\]) = [0-9.]+;)"), "$1 = 0;");
-    deer = std::regex_replace(deer, std::regex(R"((FastDeath\[\w+\]\[OUT\]) = NEVER;)"), "$1 = 1;");
     static const std::regex groupings(R"(\nGrouping(\[\w+\])?\n\{[^}]*\})");
     deer = std::regex_replace(deer, groupings, "");
     deer +=

@@ -106,7 +106,8 @@ TEST(RecordingScenario, RecordingTheAimedHuntFromItsStartChangesNothingInIt) {
             scenario::AimedHuntScript(
                 p == &recorded
                     ? std::vector<std::pair<double, std::string>>{{1.02, "line /RecStart aimed"},
-                                                                  {121.5, "line /RecStop"}}
+                                                                  {scenario::kAimedHuntFinish - 0.5,
+                                                                   "line /RecStop"}}
                     : std::vector<std::pair<double, std::string>>{}));
         p->Start({"-Seed:115", "-FrameStep:0.02", "-Cfg:Low", "-InputScript:hunt.txt"}, process);
     }
@@ -317,9 +318,9 @@ bool DeathAfter(const std::vector<std::string>& lines, size_t from, std::string*
 // A kill and a dismount recorded and played back, short enough for the sanitized
 // build (headless: no picture is drawn). The aimed hunt of seed 115 (the shared
 // script, through the shot) is recorded from the moment the hunter enters: Mildred
-// carries him in and he gets down beside her, then he shoots the buck, which runs
-// off and dies; once the trace says so, the recording stops and is played back to
-// its end. The playback puts him up on her and down beside her where he was, and
+// carries him in and he gets down beside her, then he shoots the buck through the
+// heart and it dies; once the trace says so, the recording stops and is played
+// back to its end. The playback puts him up on her and down beside her where he was, and
 // the same animal dies again where it died.
 TEST(RecordingScenario, AKillAndADismountPlayBackWhereTheyHappened) {
     scenario::Program hunt;

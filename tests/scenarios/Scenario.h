@@ -171,18 +171,20 @@ inline std::vector<std::pair<double, std::string>> AimedHuntThroughTheShot() {
     return lines;
 }
 
+// When the whole aimed hunt's script finishes the game (the match a moment later).
+constexpr double kAimedHuntFinish = 45;
+
 // The whole aimed hunt of seed 115 (SinglePlayerScenarioTest.cpp tells its story):
 // up to the shot, the shot, the run to the fallen buck with "Do Action" pressed as
-// the hunter arrives, then the game and the match finished; `extra` lines join it
-// in time order.
+// the hunter comes within reach, then the game and the match finished; `extra`
+// lines join it in time order.
 inline std::string AimedHuntScript(std::vector<std::pair<double, std::string>> extra = {}) {
     std::vector<std::pair<double, std::string>> lines = AimedHuntThroughTheShot();
-    lines.insert(lines.end(), {{55.01, "press Space"},
-                               {56.01, "move 174 322"},
-                               {56.51, "press Left_Shift"},
-                               {56.61, "down W"}});
-    for (int i = 304; i < 384; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});
-    lines.insert(lines.end(), {{122, "line /FinishGame"}, {122.1, "line /MatchFinish"}});
+    lines.insert(lines.end(),
+                 {{15.01, "press Space"}, {15.51, "press Left_Shift"}, {15.61, "down W"}});
+    for (int i = 120; i < 160; ++i) lines.push_back({i / 4.0 + 0.01, "press 0"});
+    lines.insert(lines.end(), {{kAimedHuntFinish, "line /FinishGame"},
+                               {kAimedHuntFinish + 0.1, "line /MatchFinish"}});
     lines.insert(lines.end(), extra.begin(), extra.end());
     return TimedScript(lines);
 }

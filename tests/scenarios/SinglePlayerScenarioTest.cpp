@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,17 +44,38 @@ void SaveRanger(const char* folder = "Game") {
 // steps right to (9.8, 2.5) m, clear of the rise that hides the buck, turns
 // towards it, loads the rifle ("Reload Weapon", R), raises it ("Use Item", Left
 // Ctrl), zooms the scope in three notches, lays the crosshair on the buck's chest
-// and fires at 13.91 s. The buck runs off wounded and falls 77 m north-west
-// (its trace ends at (-51.5, 49.1) m at 58.6 s); the hunter lowers the rifle
-// (Space), turns towards the place (heading 53), runs ("Walk/Run" toggled, W
-// held) and presses "Do Action" ('0') from 76 s, as it arrives, which takes the
-// trophy. The places and times were read once from the debug log's traces of a
-// run of this seed (the buck's and the hunter's "[trace]" lines) and the aim
-// from the scope's F10 picture; a change in how the animals move, in what they
-// draw from the generators, or in the sample level, moves the buck and calls for
-// new ones.
+// and fires at 13.91 s. The bullet reaches the buck's heart and lungs and it falls
+// where it stood (its trace says it died at (-7.6, 64.8) m as the shot went off);
+// the hunter lowers the rifle (Space) at 15 s, still facing it (heading 15), runs
+// straight on ("Walk/Run" toggled, W held) and presses "Do Action" ('0') from
+// 30 s; at 30.5 s, some 7 m short of the buck, he has it within reach and takes
+// the trophy. The places and times were read once from the debug log's traces of
+// a run of this seed (the buck's and the hunter's "[trace]" lines, the times from
+// chat lines typed every quarter second into a run of the same script) and the
+// aim from the scope's F10 picture; a change in how the animals move, in what
+// they draw from the generators, in the sample level, or in how deep the rifle's
+// bullet goes, moves the buck and calls for new ones.
 std::string AimedHuntScript() {
     return scenario::AimedHuntScript();
+}
+
+// Where the aimed hunt's buck stands when it is shot (metres).
+constexpr float kAimedBuckStoodX = -8.4f;
+constexpr float kAimedBuckStoodZ = 65.5f;
+
+// Where the log's trace says a buck died ("[trace] Whitetail_Male(9) died at -7.6,
+// 64.8 m"); false when none did.
+bool AimedBuckDied(const std::vector<std::string>& lines, float* x, float* z) {
+    static const std::regex death(
+        R"(\[trace\] Whitetail_Male\(\d+\) died at (-?[\d.]+), (-?[\d.]+) m)");
+    std::smatch m;
+    for (const std::string& line : lines)
+        if (std::regex_match(line, m, death)) {
+            *x = std::stof(m[1]);
+            *z = std::stof(m[2]);
+            return true;
+        }
+    return false;
 }
 
 TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {
@@ -105,9 +128,10 @@ TEST(SinglePlayerScenario, AHuntFromTheProfileToTheSavedProfile) {
 }
 
 // The player's own input aims and fires: the run is repeatable (fixed seed, a
-// fixed frame step, every console line in the script), the buck falls to the
-// player's rifle, its trophy is taken (the log names the shooter as the results
-// do) and goes into the profile on "/Quit".
+// fixed frame step, every console line in the script), the buck, shot through the
+// heart, falls at once where it stood to the player's rifle, its trophy is taken
+// (the log names the shooter as the results do) and goes into the profile on
+// "/Quit".
 TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
     QR_STORY_IN_RELEASE_ONLY("the aimed hunt to its kill");
     scenario::Program hunt;
@@ -128,6 +152,14 @@ TEST(SinglePlayerScenario, AnAimedShotTakesATrophyIntoTheSavedProfile) {
          "Using player profile named \"Ranger\".", "Starting single-player match at \"Kansas\"...",
          ">>> Game started.", ">>> Entered the game."},
         &at));
+    // The script plays the match to its end whatever the shot did. A heart shot
+    // kills outright: the buck does not run off to die later.
+    size_t end = at;
+    ASSERT_TRUE(Shows(g, {">>> Match finished."}, &end));
+    float diedX = 0.0f, diedZ = 0.0f;
+    ASSERT_TRUE(AimedBuckDied(g.LogLines(), &diedX, &diedZ)) << "the buck lives\n" << g.Report();
+    EXPECT_LT(std::hypot(diedX - kAimedBuckStoodX, diedZ - kAimedBuckStoodZ), 3.0f)
+        << "the buck died at " << diedX << ", " << diedZ << " m";
     ASSERT_TRUE(Shows(
         g,
         {"*** Trophy of \"Ranger\": Whitetail, 77.3, score 159.5", "*** Results of the game (1):",
