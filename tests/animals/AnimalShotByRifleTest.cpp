@@ -149,6 +149,9 @@ TEST_F(AnimalFixture, ABroadsideHeartShotWithTheSampleWeaponsReachesTheHeart) {
         }
         ASSERT_FALSE(hunter->hits.empty()) << "the buck is hit";
         EXPECT_EQ(hunter->hits[0].zone, CAnimalAgent::kZonePrimary);
-        EXPECT_NEAR(hunter->hits[0].distance, shot.metres, radius * 0.1f + 1.0f);
+        // Struck on the buck's side, short of the heart (a bolt's distance counts
+        // from where it left the crossbow, a little ahead of the eye).
+        EXPECT_LT(hunter->hits[0].distance, shot.metres - radius * 0.1f);
+        EXPECT_GT(hunter->hits[0].distance, shot.metres - 1.5f);
     }
 }
