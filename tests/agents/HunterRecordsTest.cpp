@@ -49,6 +49,22 @@ protected:
         Step(kReloadFrames);
         match->authority = 0;
     }
+
+    // The log holds one refusal, of `line` ("*** Refused <line> from "Hunter One"."),
+    // or none when `line` is empty.
+    void ExpectRefusedOnly(const char* line) const {
+        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
+        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("*** Refused ", 0) == 0;
+        });
+        EXPECT_EQ(refusals, *line ? 1 : 0) << ::testing::PrintToString(lines);
+        if (*line) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                std::string("*** Refused ") + line + " from \"Hunter One\"."),
+                      lines.end())
+                << ::testing::PrintToString(lines);
+        }
+    }
 };
 
 TEST_F(HunterRecords, AnotherPeersCopyWalksCrouchesAndHoldsWhatTheHunterDoes) {
@@ -237,21 +253,12 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
             host->HandleMessages();
             host->ClearEvents();
         }
-        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
-        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.rfind("*** Refused ", 0) == 0;
-        });
+        ExpectRefusedOnly(c.line);
         if (!*c.line) {
             EXPECT_EQ(deer->hits.size(), 2u);
-            EXPECT_EQ(refusals, 0) << ::testing::PrintToString(lines);
             continue;
         }
         EXPECT_TRUE(deer->hits.empty());
-        EXPECT_EQ(refusals, 1) << ::testing::PrintToString(lines);
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
-                  lines.end())
-            << ::testing::PrintToString(lines);
     }
 }
 
@@ -317,17 +324,7 @@ TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
             const auto* data = static_cast<const CBottleInitData*>(bottles[i]->GetInitData());
             EXPECT_EQ(data->Variant, int(i) < c.broken ? 1 : 0) << i;
         }
-        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
-        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.rfind("*** Refused ", 0) == 0;
-        });
-        EXPECT_EQ(refusals, *c.line ? 1 : 0) << ::testing::PrintToString(lines);
-        if (*c.line) {
-            EXPECT_NE(std::find(lines.begin(), lines.end(),
-                                std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
-                      lines.end())
-                << ::testing::PrintToString(lines);
-        }
+        ExpectRefusedOnly(c.line);
     }
 }
 
@@ -473,17 +470,7 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
             Handle(host);
         EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 0u);
         EXPECT_EQ(deer->hits.size(), *c.line ? 0u : 1u);
-        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
-        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.rfind("*** Refused ", 0) == 0;
-        });
-        EXPECT_EQ(refusals, *c.line ? 1 : 0) << ::testing::PrintToString(lines);
-        if (*c.line) {
-            EXPECT_NE(std::find(lines.begin(), lines.end(),
-                                std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
-                      lines.end())
-                << ::testing::PrintToString(lines);
-        }
+        ExpectRefusedOnly(c.line);
     }
 }
 
@@ -529,24 +516,15 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
         Relay(*client, *host);
         client->ClearEvents();
         Handle(host);
-        const std::vector<std::string> lines = log_lines::AtLevel(*services->log, 'N');
-        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.rfind("*** Refused ", 0) == 0;
-        });
+        ExpectRefusedOnly(c.line);
         if (!*c.line) {
             EXPECT_EQ(host->GetTrophyList().size(), 1u);
             EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
-            EXPECT_EQ(refusals, 0) << ::testing::PrintToString(lines);
             continue;
         }
         EXPECT_TRUE(host->GetTrophyList().empty());
         EXPECT_TRUE(match->removed.empty());
         EXPECT_EQ(host->Bag().KillList(), std::vector<CObjectRef>{buck->GetRef()});
-        EXPECT_EQ(refusals, 1) << ::testing::PrintToString(lines);
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            std::string("*** Refused ") + c.line + " from \"Hunter One\"."),
-                  lines.end())
-            << ::testing::PrintToString(lines);
     }
 }
 

@@ -217,12 +217,8 @@ void PlayHandsAndSeat(bool dedicated) {
             EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
         }
     EXPECT_TRUE(scenario::QuitsNormally(c));
-    if (dedicated) {
-        h.WriteLine("QUIT");
-        EXPECT_TRUE(h.WaitForExit().ExitedWith(0)) << h.Report();
-    } else {
-        EXPECT_TRUE(scenario::QuitsNormally(h));
-    }
+    // A dedicated server quits by its window's command, a listening host by the console's.
+    EXPECT_TRUE(scenario::QuitsNormally(h, dedicated ? "QUIT" : "/Quit"));
 }
 
 TEST(HostHandsScenario, ADedicatedServerTakesNoShotFromASeatNorOfAnItemNotInHand) {
