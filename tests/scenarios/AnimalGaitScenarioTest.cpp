@@ -212,12 +212,15 @@ void HuntsKeepWithinTheirGaits(const std::vector<GaitHunt>& hunts) {
 }
 
 TEST(AnimalGaitScenario, EveryAnimalKeepsWithinItsFastestGaitOverAWholeHunt) {
+    QR_STORY_IN_RELEASE_ONLY(
+        "a measurement of where the animals went over a whole hunt: the sanitizers add nothing "
+        "to it, and the animal soak and the single-hunt stories run the same steps under them");
     HuntsKeepWithinTheirGaits({{1, "Rut"}});
 }
 
 TEST(AnimalGaitScenario, AndOverFiveMoreHuntsOfEverySeason) {
     QR_STORY_IN_RELEASE_ONLY(
-        "five more whole hunts of the story the sanitized build plays once, at length");
+        "five more whole hunts of the same measurement, at length");
     HuntsKeepWithinTheirGaits(
         {{7, "Rut"}, {5, "Pre-Rut"}, {11, "Pre-Rut"}, {3, "Post-Rut"}, {9, "Post-Rut"}});
 }

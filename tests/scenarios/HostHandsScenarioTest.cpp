@@ -180,7 +180,7 @@ void PlayHandsAndSeat(bool dedicated) {
     mallory.SendRecords(1, {weapon(EventStatusRecord::kReload, 0)});
     const std::string trophy = "*** Trophy of \"Mallory\": Whitetail";
     ASSERT_TRUE(crafted_hunter::ShootDeerHonestly(mallory, 1, {0, 0}, deer, stand, h, trophy))
-        << h.Report();
+        << about() << h.Report();
     const size_t deaths = HandsStoryDeaths(h.LogLines());
     EXPECT_EQ(deaths, 1u);
 
@@ -226,6 +226,9 @@ TEST(HostHandsScenario, ADedicatedServerTakesNoShotFromASeatNorOfAnItemNotInHand
 }
 
 TEST(HostHandsScenario, AListeningHostTakesNoShotFromASeatNorOfAnItemNotInHand) {
+    QR_STORY_IN_RELEASE_ONLY(
+        "the dedicated server's story plays the same records through the same host checks under "
+        "the sanitizers");
     PlayHandsAndSeat(false);
 }
 
