@@ -261,17 +261,10 @@ void HonestAndCraftedShots(bool dedicated) {
     scenario::Program honest;
     StillPairOfWhitetails(host.base);
     StillPairOfWhitetails(honest.base);
-    std::vector<std::string> options = scenario::HostOptions(port);
-    options.push_back("-Seed:" + std::to_string(kHostSeed));
-    if (dedicated)
-        options.push_back("-Dedicated_Server:TRUE");
-    CGameProcess& h = host.Start(options);
     size_t hostAt = 0;
-    if (dedicated)
-        ASSERT_TRUE(Shows(h, {">>> Multi-player match started - dedicated server."}, nullptr,
-                          From::Screen));
-    else
-        ASSERT_TRUE(scenario::HostsAndEnters(h, &hostAt));
+    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {"-Seed:" + std::to_string(kHostSeed)},
+                                     dedicated ? nullptr : &hostAt));
+    CGameProcess& h = *host.game;
     const std::string player = dedicated ? "Player" : "Player(1)";
 
     const Aims& aims = dedicated ? kDedicatedAims : kListeningAims;

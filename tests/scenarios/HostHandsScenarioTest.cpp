@@ -51,17 +51,9 @@ void PlayHandsAndSeat(bool dedicated) {
     const std::string address = scenario::Address(port);
     scenario::Program host;
     crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
-    std::vector<std::string> options = scenario::HostOptions(port);
-    if (dedicated)
-        options.push_back("-Dedicated_Server:TRUE");
-    CGameProcess& h = host.Start(options);
     size_t screen = 0;
-    if (dedicated) {
-        ASSERT_TRUE(Shows(h, {">>> Multi-player match started - dedicated server."}, &screen,
-                          From::Screen));
-    } else {
-        ASSERT_TRUE(scenario::HostsAndEnters(h));
-    }
+    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {}, &screen));
+    CGameProcess& h = *host.game;
     scenario::Program honest;
     crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
     CGameProcess& c = honest.Start({"-Connect:" + address});
@@ -209,7 +201,7 @@ void PlayHandsAndSeat(bool dedicated) {
     // The honest client plays on.
     c.WriteLine("still hunting");
     ASSERT_TRUE(
-        Shows(h, {honestName + ": still hunting"}, &screen, dedicated ? From::Screen : From::Log));
+        Shows(h, {honestName + ": still hunting"}, &screen, scenario::HostLines(dedicated)));
     EXPECT_TRUE(HasLineStarting(c.LogLines(), trophy));
     for (CGameProcess* game : {&h, &c})
         for (const std::string& line : game->LogLines()) {

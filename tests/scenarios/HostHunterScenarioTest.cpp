@@ -99,17 +99,9 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     scenario::Program host;
     crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
     crafted_hunter::WithoutShippedItem(host.base, "Tripod1");
-    std::vector<std::string> options = scenario::HostOptions(port);
-    if (dedicated)
-        options.push_back("-Dedicated_Server:TRUE");
-    CGameProcess& h = host.Start(options);
     size_t screen = 0;
-    if (dedicated) {
-        ASSERT_TRUE(Shows(h, {">>> Multi-player match started - dedicated server."}, &screen,
-                          From::Screen));
-    } else {
-        ASSERT_TRUE(scenario::HostsAndEnters(h));
-    }
+    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {}, &screen));
+    CGameProcess& h = *host.game;
     auto hostLog = [&] { return h.LogLines(); };
     auto refused = [&](const std::string& what, int id) {
         return LinesEqualTo(hostLog(),
@@ -320,7 +312,7 @@ void PlayHostJudgesClientHunters(bool dedicated) {
         << c.Report();
     c.WriteLine("still hunting");
     ASSERT_TRUE(
-        Shows(h, {honestName + ": still hunting"}, &screen, dedicated ? From::Screen : From::Log));
+        Shows(h, {honestName + ": still hunting"}, &screen, scenario::HostLines(dedicated)));
     const std::string honestEntered = ">>> Player \"" + honestName + "\" has entered the game.";
     EXPECT_EQ(LinesEqualTo(hostLog(), honestEntered), 1u);
 

@@ -92,6 +92,31 @@ inline ::testing::AssertionResult HostsAndEnters(CGameProcess& host, size_t* hos
                  hostAt);
 }
 
+// Where a host's own lines are read back: a dedicated server's window, or a
+// listening host's log.
+inline From HostLines(bool dedicated) {
+    return dedicated ? From::Screen : From::Log;
+}
+
+// Starts program as a host on port, a dedicated server or a listening host, with
+// these options besides, and waits until its match is up: a dedicated server's
+// window says so, a listening host hosts the match and enters it
+// (HostsAndEnters). *at is as Shows keeps it, in the host's own lines
+// (HostLines).
+inline ::testing::AssertionResult StartsHost(Program& program, int port, bool dedicated,
+                                             std::vector<std::string> options = {},
+                                             size_t* at = nullptr) {
+    for (std::string& option : HostOptions(port))
+        options.push_back(std::move(option));
+    if (dedicated)
+        options.push_back("-Dedicated_Server:TRUE");
+    CGameProcess& host = program.Start(options);
+    if (dedicated)
+        return Shows(host, {">>> Multi-player match started - dedicated server."}, at,
+                     From::Screen);
+    return HostsAndEnters(host, at);
+}
+
 // A client that was told to connect to a host on the sample level: waits until it
 // is in and has the level, enters the game, and waits until it stands in it and
 // the host's log shows its player ("Player(1)" unless named) enter. *clientAt and
