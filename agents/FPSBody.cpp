@@ -93,16 +93,17 @@ void CFPSBody::Accelerate(vec3* velocity, const vec3& dir, float maxSpeed, float
     if (!(room > 0.0f))
         return;
     const float add = std::min(room, accel * dt * maxSpeed);
-    const float before = Vec3Length(*velocity);
+    const float before2 = Vec3Dot(*velocity, *velocity);
     *velocity += dir * add;
     // The push goes along dir only, so a velocity that points elsewhere (a body
     // that turns) keeps its part across dir and gains speed each step: the
     // push may turn the velocity, but never make it faster than the top speed
-    // or than it already was.
-    const float after = Vec3Length(*velocity);
-    const float most = std::max(maxSpeed, before);
-    if (after > most)
-        *velocity *= most / after;
+    // or than it already was. Squared speeds are compared, so a push within
+    // the limit (nearly every step) takes no square root.
+    const float after2 = Vec3Dot(*velocity, *velocity);
+    const float most2 = std::max(maxSpeed * maxSpeed, before2);
+    if (after2 > most2)
+        *velocity *= std::sqrt(most2 / after2);
 }
 
 int CFPSBody::SplitFrame(float dt, float* steps, int capacity) {
