@@ -5,7 +5,7 @@ tree with a fixed seed and frame step, its hunter riding in, loading the rifle,
 firing twice and walking; a console line "/T<seconds>" at every frame (an
 unknown command, logged as typed) marks the time of the animals' "[trace]"
 lines that follow it. For every animal it finds the second of its traced way
-that covered the most ground, and prints the worst per species and hunt against
+that covered the most ground, and prints, for each species and hunt, the worst against
 that species' fastest gait (a deer's at its own model scale, which the trace
 gives).
 
