@@ -295,6 +295,32 @@ bool EventStatusRecord::Fields(Self& self, Stream& s) {
     return SelectedPayload(self, self.Kind, kHunterPayloads<Self, Stream>, s);
 }
 
+bool EventStatusRecord::NamesHandItem() const {
+    switch (Kind) {
+        case kUseItem:
+        case kFire:
+        case kReload:
+        case kZoomIn:
+        case kZoomOut:
+        case kCall:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EventStatusRecord::NamesItem() const {
+    switch (Kind) {
+        case kProjectile:
+        case kHit:
+        case kItemVectors:
+        case kItemOperation:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int EventStatusRecord::Write(uint8_t* buffer, int room) const {
     return WriteFields(*this, buffer, room);
 }

@@ -175,6 +175,12 @@ public:
     template <class Self, class Stream>
     static bool Fields(Self& self, Stream& s);
 
+    // Whether the record names its item by the hand slot it is in (HandIndex: use,
+    // fire, reload, zoom, call), or by its place among the hunter's items
+    // (ItemIndex: a projectile, a hit, an item's vectors or second operation).
+    bool NamesHandItem() const;
+    bool NamesItem() const;
+
     // The projectile record an item makes when its script fires while the
     // owning hunter is the local copy (CItem::CreateEventStatusRecord posts it
     // on the owner's outgoing list): kind 3, the item's index, a seed 0..9999998

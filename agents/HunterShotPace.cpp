@@ -15,26 +15,11 @@ const CHunterItem* CHunterShotPace::WeaponOf(const EventStatusRecord& record,
     return item && item->GetType(1) == kItemWeapon ? item : nullptr;
 }
 
-bool CHunterShotPace::IsHandRecord(const EventStatusRecord& record) {
-    using E = EventStatusRecord;
-    switch (record.Kind) {
-        case E::kUseItem:
-        case E::kFire:
-        case E::kReload:
-        case E::kZoomIn:
-        case E::kZoomOut:
-        case E::kCall:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A hand index that names no hand item (-1 empties the hands) acts on nothing that
 // could be up, and is not held.
 CHunterShotPace::Wait CHunterShotPace::WaitOf(const EventStatusRecord& record,
                                               const CHunterInventory& inventory) {
-    if (IsHandRecord(record) && inventory.GetHandItem(record.HandIndex) &&
+    if (record.NamesHandItem() && inventory.GetHandItem(record.HandIndex) &&
         !inventory.IsUpInHands(record.HandIndex))
         return Wait::kHand;
     const CHunterItem* weapon = WeaponOf(record, inventory);

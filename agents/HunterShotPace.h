@@ -81,8 +81,6 @@ private:
     // The weapon a fire or reload record names, null for other records.
     static const CHunterItem* WeaponOf(const EventStatusRecord& record,
                                        const CHunterInventory& inventory);
-    // Whether a record acts on the hand item it names (use, fire, reload, zoom, call).
-    static bool IsHandRecord(const EventStatusRecord& record);
     // The weapon's magazine, its rounds of a finished reload counted.
     Magazine& Settled(const CHunterItem& weapon);
 

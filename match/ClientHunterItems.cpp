@@ -248,23 +248,11 @@ bool CClientHunterItems::Translate(const std::vector<int32_t>& list, int32_t* in
 }
 
 bool CClientHunterItems::TranslateRecord(EventStatusRecord& record) const {
-    using E = EventStatusRecord;
-    switch (record.Kind) {
-        case E::kUseItem:
-        case E::kFire:
-        case E::kReload:
-        case E::kZoomIn:
-        case E::kZoomOut:
-        case E::kCall:
-            return Translate(m_hand, &record.HandIndex);
-        case E::kProjectile:
-        case E::kHit:
-        case E::kItemVectors:
-        case E::kItemOperation:
-            return Translate(m_items, &record.ItemIndex);
-        default:
-            return true;
-    }
+    if (record.NamesHandItem())
+        return Translate(m_hand, &record.HandIndex);
+    if (record.NamesItem())
+        return Translate(m_items, &record.ItemIndex);
+    return true;
 }
 
 void CClientHunterItems::TranslateStatus(CHunterStatus& status) const {
