@@ -50,6 +50,17 @@ protected:
         match->authority = 0;
     }
 
+    // A case of a table starts afresh: no agents but the player "Hunter One", no
+    // mirrors, local hunter or removed agents, and an empty log.
+    void StartCase() {
+        match->agents.clear();
+        mirrors.clear();
+        match->localHunter = nullptr;
+        match->removed.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+    }
+
     // The log holds one refusal, of `line` ("*** Refused <line> from "Hunter One"."),
     // or none when `line` is empty.
     void ExpectRefusedOnly(const char* line) const {
@@ -229,11 +240,7 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        match->agents.clear();
-        mirrors.clear();
-        match->localHunter = nullptr;
-        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
-        log_lines::Clear(*services->log);
+        StartCase();
         CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
         CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
         ASSERT_NE(host, nullptr);
@@ -290,10 +297,7 @@ TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
     ASSERT_GT(match->GetLevel()->GetBottleTypeCount(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        match->agents.clear();
-        match->localHunter = nullptr;
-        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
-        log_lines::Clear(*services->log);
+        StartCase();
         CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {c.weapon});
         CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {c.weapon});
         ASSERT_NE(host, nullptr);
@@ -344,10 +348,7 @@ TEST_F(HunterRecords, ABottleHitIsJudgedFromWhereTheShooterFacedAtTheShot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        match->agents.clear();
-        match->localHunter = nullptr;
-        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
-        log_lines::Clear(*services->log);
+        StartCase();
         CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
         CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
         ASSERT_NE(host, nullptr);
@@ -421,10 +422,7 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
     const vec3 place(kFlatX, 50.0f, 100.0f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        match->agents.clear();
-        match->localHunter = nullptr;
-        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
-        log_lines::Clear(*services->log);
+        StartCase();
         CHunterAgent* client = AddHunter(place.x, place.z, 0.0f, 1, {c.weapon});
         CHunterAgent* host = AddHunter(place.x, place.z, 0.0f, 0, {c.weapon});
         ASSERT_NE(host, nullptr);
@@ -492,12 +490,7 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        match->agents.clear();
-        mirrors.clear();
-        match->localHunter = nullptr;
-        match->removed.clear();
-        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
-        log_lines::Clear(*services->log);
+        StartCase();
         CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1);
         CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0);
         ASSERT_NE(host, nullptr);
