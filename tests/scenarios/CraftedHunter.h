@@ -31,18 +31,13 @@ using network_play::Cat;
 // deer shot standing in water makes its hunter illegal, and whether the group
 // wandered into it is the machine's speed's doing).
 inline void OneWhitetailGroupAndNoPond(TempBase& base) {
-    network_play::RemoveAnimalGroups(base);
     const std::string level = "Game/Data/World/Levels/Kansas/Level.ter";
     static const std::regex pond(R"(\nwater [^\n]*)");
     const std::string withPond = base.ReadFile(level);
     const std::string drained = std::regex_replace(withPond, pond, "");
     EXPECT_LT(drained.size(), withPond.size()) << "the sample level has no pond to drain";
     base.WriteFile(level, drained);
-    const std::string path = "Game/Data/Globals/Profile.txt";
-    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
-    base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
-                                            "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
-                                            "NormalGroups: 1, ExpertGroups: 1;"));
+    network_play::OneWhitetailGroup(base);
 }
 
 using network_play::WithoutShippedItem;

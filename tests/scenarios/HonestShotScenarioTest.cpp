@@ -51,12 +51,7 @@ const vec3 kDoe(-87.4f, 59.6f, 349.1f);
 
 // Only whitetails, one group of a buck and a doe a few metres apart, standing still.
 void StillPairOfWhitetails(TempBase& base) {
-    network_play::RemoveAnimalGroups(base);
-    const std::string globals = "Game/Data/Globals/Profile.txt";
-    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
-    base.WriteFile(globals, std::regex_replace(base.ReadFile(globals), whitetail,
-                                               "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
-                                               "NormalGroups: 1, ExpertGroups: 1;"));
+    network_play::OneWhitetailGroup(base);
     const std::string path = "Game/Data/Animals/Whitetail/Profile.txt";
     std::string deer = base.ReadFile(path);
     deer = std::regex_replace(deer, std::regex(R"((Velocity\[\w+\]) = [0-9.]+;)"), "$1 = 0;");

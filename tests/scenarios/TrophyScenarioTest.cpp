@@ -41,16 +41,6 @@
 
 namespace {
 
-// One group of whitetails and no other animals.
-void OneWhitetailGroup(TempBase& base) {
-    network_play::RemoveAnimalGroups(base);
-    const std::string path = "Game/Data/Globals/Profile.txt";
-    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
-    base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
-                                            "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
-                                            "NormalGroups: 1, ExpertGroups: 1;"));
-}
-
 // The action key ("Do Action", '0') pressed four times a second for four minutes
 // from the moment the test types "take it" (the buck lies dead beside the hunter
 // then), however long the client took to get there; with screenshots, F10 between
@@ -71,7 +61,7 @@ constexpr int32_t kTrophyPictureSeed = 1;
 
 class TrophyScenario : public MatchFixture {
 protected:
-    void PrepareBase() override { OneWhitetailGroup(m_base); }
+    void PrepareBase() override { network_play::OneWhitetailGroup(m_base); }
     void SetUp() override {
         MatchFixture::SetUp();
         m_match->SetNetworkPeerFactory(&maker);
@@ -116,7 +106,7 @@ TEST_F(TrophyScenario, ATrophyOfTheClientsHunterReachesItsProfile) {
     ASSERT_EQ(m_match->CreateLevelAgent(), 1) << (Errors().empty() ? "" : Errors().back());
     TempBase clientBase;
     clientBase.CopySampleTree();
-    OneWhitetailGroup(clientBase);
+    network_play::OneWhitetailGroup(clientBase);
     const std::string pictures = scenario::PictureFolder();
     clientBase.WriteFile("act.txt", ActionKeyScript(!pictures.empty()));
     PathResolver::SetBaseFolder(m_base.Path());

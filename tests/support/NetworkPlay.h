@@ -247,6 +247,16 @@ inline void RemoveAnimalGroups(TempBase& base) {
                                             "NormalGroups: 0, ExpertGroups: 0;"));
 }
 
+// Only whitetails: one group of them (at every difficulty) and no other animal.
+inline void OneWhitetailGroup(TempBase& base) {
+    RemoveAnimalGroups(base);
+    const std::string path = "Game/Data/Globals/Profile.txt";
+    static const std::regex whitetail(R"(Prey\[Whitetail\](\[\w+\])? = [^;]*;)");
+    base.WriteFile(path, std::regex_replace(base.ReadFile(path), whitetail,
+                                            "Prey[Whitetail]$1 = Groups: 1, EasyGroups: 1, "
+                                            "NormalGroups: 1, ExpertGroups: 1;"));
+}
+
 // The data without one of the items that ship with the game (its line of the
 // items' list goes; the program loads only the items listed).
 inline void WithoutShippedItem(TempBase& base, const std::string& item) {
