@@ -52,9 +52,9 @@ const vec3 kDoe(-87.4f, 59.6f, 349.1f);
 // Only whitetails, one group of a buck and a doe a few metres apart, standing still.
 void StillPairOfWhitetails(TempBase& base) {
     network_play::OneWhitetailGroup(base);
+    network_play::StillWhitetails(base);
     const std::string path = "Game/Data/Animals/Whitetail/Profile.txt";
     std::string deer = base.ReadFile(path);
-    deer = std::regex_replace(deer, std::regex(R"((Velocity\[\w+\]) = [0-9.]+;)"), "$1 = 0;");
     static const std::regex groupings(R"(\nGrouping(\[\w+\])?\n\{[^}]*\})");
     deer = std::regex_replace(deer, groupings, "");
     deer +=

@@ -1,9 +1,11 @@
 // A host judges a client's hunter as a player's copy judges him, on a dedicated
 // server and on a listening host alike, between real programs: the host's data
 // lacks the tripod stand (Tripod1) that ships with the game, and both hunt one
-// group of whitetails. An honest client, whose data has the stand, joins and enters
-// the game: the host takes his hunter without the stand (naming it once). Beside him
-// clients made of the engine's own network client join in turn:
+// group of whitetails that stand still (a deer dies where it stood, 100 m from the
+// hunter who shoots it, however slow the machine). An honest client, whose data
+// has the stand, joins and enters the game: the host takes his hunter without the
+// stand (naming it once). Beside him clients made of the engine's own network
+// client join in turn:
 // - "Gifted" makes a hunter whose eight skills are whole, with 100 free points
 //   (800 points; a player's copy holds at most 200): the host refuses him and drops
 //   her, as each player's copy would refuse him;
@@ -98,6 +100,7 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     const std::string address = scenario::Address(port);
     scenario::Program host;
     crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
+    network_play::StillWhitetails(host.base);
     crafted_hunter::WithoutShippedItem(host.base, "Tripod1");
     size_t screen = 0;
     ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {}, &screen));
@@ -111,6 +114,7 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     // The honest client: his hunter carries the stand, which the host does not know.
     scenario::Program honest;
     crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
+    network_play::StillWhitetails(honest.base);
     CGameProcess& c = honest.Start({"-Connect:" + address});
     size_t clientAt = 0, hostAt = 0;
     const std::string honestName = dedicated ? "Player" : "Player(1)";
@@ -178,7 +182,7 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     EXPECT_EQ(refused("an item this host does not know (\"Tripod1\")", eve.id), 1u);
     // Her rifle is the second of her lists (the stand counts in her hand list). She
     // fires until the deer dies on the host (20 s a shot: should the host refuse
-    // the hit, the deer walked off her line, and she fires again).
+    // the hit, she fires again).
     EventStatusRecord reload = eve.Record(EventStatusRecord::kReload);
     reload.HandIndex = 1;
     eve.SendRecords(1, {reload});

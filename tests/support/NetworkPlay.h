@@ -257,6 +257,17 @@ inline void OneWhitetailGroup(TempBase& base) {
                                             "NormalGroups: 1, ExpertGroups: 1;"));
 }
 
+// Whitetails that never move from where the game places them: each gait's speed is
+// naught (a story that must know where a deer dies, however slow the machine).
+inline void StillWhitetails(TempBase& base) {
+    const std::string path = "Game/Data/Animals/Whitetail/Profile.txt";
+    const std::string deer = base.ReadFile(path);
+    static const std::regex velocity(R"((Velocity\[\w+\]) = [0-9.]+;)");
+    const std::string still = std::regex_replace(deer, velocity, "$1 = 0;");
+    EXPECT_NE(still, deer) << "the whitetail's profile names no gait's speed";
+    base.WriteFile(path, still);
+}
+
 // The data without one of the items that ship with the game (its line of the
 // items' list goes; the program loads only the items listed).
 inline void WithoutShippedItem(TempBase& base, const std::string& item) {
