@@ -224,17 +224,25 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
          0},
         {{blind}, "a record placing something outside the level" + mine, 0},
     };
-    for (int round = 0; round < 2; ++round)
-        for (const auto& k : cases) {
-            holding(k.hand);
-            send(k.records);
-            ASSERT_TRUE(waitRefused(k.line)) << k.line << "\n" << s.Report();
-        }
+    for (const auto& k : cases) {
+        holding(k.hand);
+        send(k.records);
+        ASSERT_TRUE(waitRefused(k.line)) << k.line << "\n" << s.Report();
+    }
     // The server takes her reloads and shots at the pace of its copies of her weapons:
     // a shot of the crossbow, whose one bolt is spent, is read after all of the above.
+    // (Before the cases' second round: that one changes her hands faster than any
+    // copy brings a weapon up, so which of its crossbow records are taken, and
+    // which wait too long, is the machine's speed's doing.)
     holding(1);
     send({shot(EventStatusRecord::kFire, 1)});
     ASSERT_TRUE(waitRefused("a shot with no round loaded" + mine)) << s.Report();
+    // The same again: each refused, and each named only once (below).
+    for (const auto& k : cases) {
+        holding(k.hand);
+        send(k.records);
+    }
+    mallory.Pump();
     // The honest client chats: every record sent before it was read by then.
     h.WriteLine("still hunting");
     ASSERT_TRUE(Shows(s, {"Player: still hunting"}, &screen, From::Screen));
