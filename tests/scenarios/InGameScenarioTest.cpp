@@ -333,9 +333,13 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     ASSERT_TRUE(Shows(c, {"Player: morning, the bucks are by the creek"}, &clientAt));
     c.WriteLine("chat seen");
     ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &clientAt));
+    // The chat line is logged when the host's chat command runs, after the frame's
+    // keys: a slow frame that takes the Enter and the F1 together logs the list
+    // first.
+    size_t chatAt = hostAt;
+    ASSERT_TRUE(Shows(h, {"Player: morning, the bucks are by the creek"}, &chatAt));
     ASSERT_TRUE(Shows(h,
-                      {"Player: morning, the bucks are by the creek",
-                       "[ui] opened players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
+                      {"[ui] opened players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
                        "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."},
                       &hostAt));
     h.WriteLine("vote");
