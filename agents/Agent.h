@@ -19,6 +19,7 @@
 
 #include "agents/AgentKind.h"
 #include "common/Serializable.h"
+#include "engine/net/PacketQueue.h"
 
 class CAgentEvent;
 class CAgentStatus;
@@ -81,10 +82,15 @@ public:
     // 0 only for the peer the event came from (its id is the event's sender id).
     virtual int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const;
     // Where the match is decided, a status another peer sent for an agent of its own
-    // (a client's hunter on the host) is first held to what this side allows of the
-    // agent (a hunter's speed), and what was held logged. The base takes every
-    // status as it came.
-    virtual void HoldPeerStatus(CAgentStatus& status) {}
+    // (a client's hunter on the host), with the stamp of the transmission it came
+    // in, is first held to what this side allows of the agent (a hunter's speed),
+    // and what was held logged. The base takes every status as it came.
+    virtual void HoldPeerStatus(CAgentStatus& status, const CTransmissionStamp& sent = {}) {}
+    // Where the match is decided: whether this agent takes a status another peer
+    // sent at `sent` later, once the records that peer sent before it are handled
+    // (the sequence of the first of them), or now (0). The base takes every status
+    // as it comes.
+    virtual uint32_t PeerStatusWaitsFor(const CTransmissionStamp& sent) const { return 0; }
     virtual void SenseTargetAdd(CAgent* agent) {}
     virtual void SenseTargetRemove(CAgent* agent) {}
 

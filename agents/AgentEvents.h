@@ -14,6 +14,7 @@
 #include "agents/TrophyRecord.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
+#include "engine/net/PacketQueue.h"
 
 class CRandom;
 
@@ -23,6 +24,11 @@ class CAgentEvent : public CSerializable {
 public:
     static constexpr int32_t kNoSender = -9999999;
     int32_t SenderId = kNoSender;
+    // The stamp of the transmission it came in from another peer: which of that
+    // peer's updates sent it and when, by that peer's clock. It never travels (a
+    // record made on this side, or read from a recording, is not stamped), and a
+    // copy keeps it.
+    CTransmissionStamp Sent;
 
     std::unique_ptr<CSerializable> Clone() const override { return CloneOf(*this); }
     int GetSize() const override { return 12; }

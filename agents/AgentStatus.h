@@ -118,6 +118,7 @@ public:
     static constexpr uint32_t kViewYawPresent = 0x2000;
     static constexpr uint32_t kViewPitchPresent = 0x4000;
     static constexpr uint32_t kHolderBits = 0x1800;
+    static constexpr uint32_t kVehicleBit = 0x0800;
 
     float Pitch = 0.0f;
     float ViewYawOffset = 0.0f;

@@ -531,7 +531,7 @@ bool CHunterAgent::CanBeAt(const vec3& position) const {
     return IsWithinWalls(position, kReachBeyondWalls);
 }
 
-void CHunterAgent::HoldPeerStatus(CAgentStatus& status) {
+void CHunterAgent::HoldPeerStatus(CAgentStatus& status, const CTransmissionStamp& sent) {
     auto* hunter = dynamic_cast<CHunterStatus*>(&status);
     if (!hunter)
         return;
@@ -545,7 +545,11 @@ void CHunterAgent::HoldPeerStatus(CAgentStatus& status) {
         m_messages.LogRefusal(CHunterSpeedScreen::kFastVelocity);
     if (held & CHunterSpeedScreen::kHeldMove)
         m_messages.LogRefusal(CHunterSpeedScreen::kFastMove);
-    m_messages.TakeReport(*hunter);
+    m_messages.TakeReport(*hunter, sent);
+}
+
+uint32_t CHunterAgent::PeerStatusWaitsFor(const CTransmissionStamp& sent) const {
+    return m_messages.StatusWaitsFor(sent);
 }
 
 int CHunterAgent::IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const {

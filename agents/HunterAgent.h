@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "agents/AgentStatus.h"
 #include "agents/AnimalHunter.h"
 #include "agents/HunterAnimator.h"
 #include "agents/HunterBag.h"
@@ -81,7 +82,7 @@ public:
     static constexpr uint32_t kFlagProne = 0x100;
     static constexpr uint32_t kFlagHold = 0x200;
     static constexpr uint32_t kFlagAiming = 0x400;
-    static constexpr uint32_t kFlagVehicle = 0x800;
+    static constexpr uint32_t kFlagVehicle = CHunterStatus::kVehicleBit;
     static constexpr uint32_t kFlagConcealed = 0x1000;
 
     // The infractions and the bag counters (CHunterBag), named here too.
@@ -116,7 +117,8 @@ public:
     // A status of the hunter's peer held to his speed (CHunterSpeedScreen), what
     // was held logged once for the hunter; then kept as where the hunter is by his
     // own word, from which his next shot is judged too (CHunterMessages::TakeReport).
-    void HoldPeerStatus(CAgentStatus& status) override;
+    void HoldPeerStatus(CAgentStatus& status, const CTransmissionStamp& sent = {}) override;
+    uint32_t PeerStatusWaitsFor(const CTransmissionStamp& sent) const override;
     // A record this side refused when it came is passed on to no peer.
     int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const override;
 

@@ -115,6 +115,9 @@ public:
     virtual void FireProjectile(uint32_t seed, const vec3& origin, const vec3& direction) {}
     // Whether a shot of the item still flies (an arrow), so its hit is yet to come.
     virtual int HasShotInFlight() const { return 0; }
+    // Metres a second its shots fly at when they fly (arrows, bolts); 0 for a shot
+    // that reaches at once.
+    virtual float GetShotSpeed() const { return 0.0f; }
 
     // ---- further item operations that travel as hunter records
     virtual void VectorOperation(const vec3& first, const vec3& second) {}

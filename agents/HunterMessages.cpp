@@ -130,7 +130,7 @@ void CHunterMessages::HandleAll() {
             continue;
         // A record the seat forbids is refused as it comes (Handle), never held.
         if (screens && IsPeersRecord(*record) && !SeatRefusal(*record) &&
-            (released || m_pace.MustWait(*record, m_inventory))) {
+            (released || m_pace.MustWait(*record, m_inventory, m_timeline))) {
             if (m_pace.Hold(*record, HunterMatchClock()))
                 m_heldStands.push_back(StandsNow());
             else
@@ -160,7 +160,7 @@ bool CHunterMessages::ReleaseWaiting() {
     Wait late = Wait::kNone;
     bool passedOn = false;
     while (std::unique_ptr<EventStatusRecord> record =
-               m_pace.TakeNext(m_inventory, HunterMatchClock(), &late)) {
+               m_pace.TakeNext(m_inventory, m_timeline, HunterMatchClock(), &late)) {
         std::vector<Stand> stands;
         if (!m_heldStands.empty()) {
             stands = std::move(m_heldStands.front());
@@ -258,6 +258,14 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
     // A hunter whose player is not in the match does nothing that scores or kills.
     if (ScreensRecords() && ScoresOrKills(r.Kind) && !PlayerInMatch()) {
         Refuse(kNoPlayerRefusal);
+        return;
+    }
+    // A shot or hit its sender held back is judged from where he stood long before.
+    if (ScreensRecords() && IsPeersRecord(r) &&
+        (r.Kind == EventStatusRecord::kFire || r.Kind == EventStatusRecord::kHit ||
+         r.Kind == EventStatusRecord::kBottleHit) &&
+        r.Sent.lateSeconds > kMostLate) {
+        Refuse(kLateRefusal);
         return;
     }
     // Where the match is decided, another peer's hunter gets into and out of his
@@ -363,8 +371,8 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
     if (shot) {
         const CItemResource* profile = item->GetProfile();
         const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
-        m_shots.push_back({item->GetId(), HunterMatchClock(), pellets,
-                           m_releasedStands ? *m_releasedStands : StandsNow()});
+        m_shots.push_back(
+            {item->GetId(), HunterMatchClock(), r.Sent, ShotWindow(*item), pellets, StandsOf(r)});
         while (m_shots.size() > kMostShotsKept) m_shots.pop_front();
     }
     item->SetBulletCount(r.Count);
@@ -517,7 +525,7 @@ void CHunterMessages::BottleHit(const EventStatusRecord& r) {
     if (!bottle)
         return;
     if (ScreensRecords())
-        if (const char* why = BottleHitRefusal(*bottle)) {
+        if (const char* why = BottleHitRefusal(r, *bottle)) {
             Refuse(why);
             return;
         }
@@ -555,27 +563,75 @@ const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAni
     return nullptr;
 }
 
-void CHunterMessages::TakeReport(const CHunterStatus& status) {
-    m_reported = {status.Position, status.Heading - status.ViewYawOffset};
-    m_hasReport = true;
+void CHunterMessages::TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent) {
+    m_timeline.Take(status, sent);
+}
+
+uint32_t CHunterMessages::StatusWaitsFor(const CTransmissionStamp& sent) const {
+    if (!sent.IsStamped() || !ScreensRecords())
+        return 0;
+    auto blocks = [&](const CAgentEvent* event) {
+        const auto* record = dynamic_cast<const EventStatusRecord*>(event);
+        return record && record->Sent.IsStamped() && IsPeersRecord(*record) &&
+               record->Sent.IsBefore(sent);
+    };
+    if (const EventStatusRecord* held = m_pace.FirstHeld(); held && blocks(held))
+        return held->Sent.sequence;
+    for (int i = 0; i < m_self.EventCount(); ++i)
+        if (blocks(m_self.Event(i)))
+            return m_self.Event(i)->Sent.sequence;
+    return 0;
 }
 
 std::vector<CHunterMessages::Stand> CHunterMessages::StandsNow() const {
     std::vector<Stand> stands;
     if (const CFPSBody* body = m_self.Body())
         stands.push_back({body->GetPosition(), Facing()});
-    if (m_hasReport && ScreensRecords())
-        stands.push_back(m_reported);
+    Stand reported;
+    if (ScreensRecords() && m_timeline.Latest(&reported))
+        stands.push_back(reported);
     return stands;
 }
 
-CHunterMessages::Shot* CHunterMessages::LatestShot(int32_t item) {
+std::vector<CHunterMessages::Stand> CHunterMessages::StandsOf(const EventStatusRecord& r) const {
+    if (!r.Sent.IsStamped())
+        return m_releasedStands ? *m_releasedStands : StandsNow();
+    std::vector<Stand> stands = m_timeline.StandsAt(r.Sent);
+    if (stands.empty())
+        if (const CFPSBody* body = m_self.Body())
+            stands.push_back({body->GetPosition(), Facing()});
+    return stands;
+}
+
+float CHunterMessages::ShotWindow(const CHunterItem& weapon) {
+    const CItemResource* profile = weapon.GetProfile();
+    const float range = profile ? profile->GetWeaponFloat(CItemResource::kMaxRange) : 0.0f;
+    const float latency = profile ? profile->GetFloat(CItemResource::kUseLatency) : 0.0f;
+    const float speed = weapon.GetShotSpeed();
+    float flight = speed > 0.0f ? (std::max(range, 0.0f) + kRangeSlack) / speed : 0.0f;
+    if (!std::isfinite(flight))
+        flight = 0.0f;
+    return std::min(flight, kLongestFlight) + std::clamp(FiniteOr(latency, 0.0f), 0.0f, 5.0f) +
+           kHitSlack;
+}
+
+std::vector<CHunterMessages::Shot*> CHunterMessages::ShotsFor(int32_t item,
+                                                              const CTransmissionStamp& sent) {
     const float now = HunterMatchClock();
-    auto shot = std::find_if(m_shots.rbegin(), m_shots.rend(), [&](const Shot& s) {
-        return (item < 0 || s.item == item) && s.hitsLeft > 0 && now - s.time >= 0.0f &&
-               now - s.time <= kShotWindow;
-    });
-    return shot == m_shots.rend() ? nullptr : &*shot;
+    std::vector<Shot*> shots;
+    for (Shot& s : m_shots) {
+        if ((item >= 0 && s.item != item) || s.hitsLeft <= 0)
+            continue;
+        if (sent.IsStamped() && s.sent.IsStamped()) {
+            const float after = sent.SecondsSince(s.sent);
+            if (sent.IsBefore(s.sent) || !(after >= 0.0f && after <= s.window))
+                continue;
+        } else if (!(now - s.time >= 0.0f && now - s.time <= s.window + kUnstampedSlack)) {
+            continue;
+        }
+        shots.push_back(&s);
+    }
+    return shots;
 }
 
 float CHunterMessages::Facing() const {
@@ -627,26 +683,36 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
     if (!m_self.Body())
         return "a hit from a hunter out of the hunt";
     // Each shot brings as many hits as it has pellets, whatever becomes of them.
-    Shot* shot = LatestShot(r.ItemIndex);
-    if (!shot)
-        return "a hit without a shot";
-    --shot->hitsLeft;
-    if (shot->stands.empty())
+    const std::vector<Shot*> shots = ShotsFor(r.ItemIndex, r.Sent);
+    if (shots.empty())
         return "a hit without a shot";
     vec3 target;
-    if (!HunterMessagesPlace(const_cast<CAgent&>(animal), &target))
+    if (!HunterMessagesPlace(const_cast<CAgent&>(animal), &target)) {
+        --shots.front()->hitsLeft;
         return "a hit on an animal without a place";
+    }
     const float range = profile->GetWeaponFloat(CItemResource::kMaxRange);
-    const char* first = HitFrom(shot->stands.front(), r, target, range);
-    const bool fits = !first || std::any_of(shot->stands.begin() + 1, shot->stands.end(),
-                                            [&](const Stand& stand) {
-                                                return !HitFrom(stand, r, target, range);
-                                            });
-    return fits ? nullptr : first;
+    auto fits = [&](const Shot& shot) {
+        return std::any_of(shot.stands.begin(), shot.stands.end(), [&](const Stand& stand) {
+            return !HitFrom(stand, r, target, range);
+        });
+    };
+    for (Shot* shot : shots)
+        if (fits(*shot)) {
+            --shot->hitsLeft;
+            return nullptr;
+        }
+    Shot& first = *shots.front();
+    --first.hitsLeft;
+    return first.stands.empty() ? "a hit without a shot"
+                                : HitFrom(first.stands.front(), r, target, range);
 }
 
 const char* CHunterMessages::SeatRefusal(const EventStatusRecord& r) const {
-    if (m_inventory.MayUseItems())
+    uint32_t flags = 0;
+    const bool rodeThen = r.Sent.IsStamped() && m_timeline.FlagsAt(r.Sent, &flags) &&
+                          (flags & CHunterStatus::kVehicleBit);
+    if (m_inventory.MayUseItems() && !rodeThen)
         return nullptr;
     using E = EventStatusRecord;
     switch (r.Kind) {
@@ -669,38 +735,43 @@ const char* CHunterMessages::SeatRefusal(const EventStatusRecord& r) const {
     }
 }
 
-const char* CHunterMessages::BottleHitRefusal(const CBottleAgent& bottle) {
+const char* CHunterMessages::BottleHitRefusal(const EventStatusRecord& r,
+                                              const CBottleAgent& bottle) {
     if (!m_self.Body())
         return "a bottle hit from a hunter out of the hunt";
     // The bottle takes one of the shot's hits: one shot breaks no more bottles than
     // it has pellets.
-    Shot* shot = LatestShot(-1);
-    if (!shot)
+    const std::vector<Shot*> shots = ShotsFor(-1, r.Sent);
+    if (shots.empty())
         return "a bottle hit without a shot";
-    --shot->hitsLeft;
-    if (shot->stands.empty())
-        return "a bottle hit without a shot";
-    const CHunterItem* item = ItemAt(shot->item);
-    const CItemResource* profile = item ? item->GetProfile() : nullptr;
-    const float range = profile ? profile->GetWeaponFloat(CItemResource::kMaxRange) : 0.0f;
     vec3 target;
     const auto* data = dynamic_cast<const CBottleInitData*>(bottle.GetInitData());
-    if (const C3DObject* object = bottle.GetObject())
+    if (const C3DObject* object = bottle.GetObject()) {
         target = object->GetPosition();
-    else if (data)
+    } else if (data) {
         target = data->Position;
-    else
+    } else {
+        --shots.front()->hitsLeft;
         return "a bottle hit from beyond the weapon's range";
+    }
+    auto rangeOf = [&](const Shot& shot) {
+        const CHunterItem* item = ItemAt(shot.item);
+        const CItemResource* profile = item ? item->GetProfile() : nullptr;
+        return profile ? profile->GetWeaponFloat(CItemResource::kMaxRange) : 0.0f;
+    };
     float metres = 0.0f;
-    const Reach first = ReachFrom(shot->stands.front(), target, range, &metres);
-    const bool fits = first == Reach::kFits ||
-                      std::any_of(shot->stands.begin() + 1, shot->stands.end(),
-                                  [&](const Stand& stand) {
-                                      return ReachFrom(stand, target, range, &metres) ==
-                                             Reach::kFits;
-                                  });
-    if (fits)
-        return nullptr;
-    return first == Reach::kOffLine ? "a bottle hit off the line of the shot"
-                                    : "a bottle hit from beyond the weapon's range";
+    for (Shot* shot : shots)
+        if (std::any_of(shot->stands.begin(), shot->stands.end(), [&](const Stand& stand) {
+                return ReachFrom(stand, target, rangeOf(*shot), &metres) == Reach::kFits;
+            })) {
+            --shot->hitsLeft;
+            return nullptr;
+        }
+    Shot& first = *shots.front();
+    --first.hitsLeft;
+    if (first.stands.empty())
+        return "a bottle hit without a shot";
+    return ReachFrom(first.stands.front(), target, rangeOf(first), &metres) == Reach::kOffLine
+               ? "a bottle hit off the line of the shot"
+               : "a bottle hit from beyond the weapon's range";
 }

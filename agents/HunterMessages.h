@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "agents/HunterShotPace.h"
+#include "agents/HunterTimeline.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 
@@ -104,15 +105,18 @@ public:
     bool IsWithheld(const CAgentEvent& record) const;
 
     // Why the deciding side refuses a hit of another peer's hunter; null when it is
-    // plausible. A hit belongs to the hunter's latest shot of the item it names: the
-    // latest fire record of that item this copy handled with a round loaded before
-    // it, within kShotWindow seconds of the match clock, that has not yet brought as
-    // many hits as it has pellets (ShotsPerFire); every hit takes one of them,
+    // plausible. A hit belongs to a shot of the item it names that may still bring
+    // one: a fire record of that item this copy handled with a round loaded before
+    // it, that has not yet brought as many hits as it has pellets (ShotsPerFire),
+    // sent no later than the hit and no longer before it than the weapon's flight
+    // (ShotWindow: a bullet reaches at once, a bolt flies its range at its speed).
+    // Of those, the hit belongs to the first it fits (two bolts may fly at once),
+    // and takes one of its hits; one that fits none takes one of the first's,
     // whatever becomes of it.
-    // The hit is judged from where the hunter stood and faced at that shot (his
-    // stands: where this copy stood and faced when the fire record came, and where
-    // the last status his peer sent had put him then; whatever he did since counts
-    // for nothing). The host checks, with its own copies of the two agents:
+    // A shot is judged from where the hunter stood and faced when he fired (its
+    // stands: where his own statuses put him then, CHunterTimeline::StandsAt;
+    // whatever he did since counts for nothing). The host checks, with its own
+    // copies of the two agents:
     // - the item the hit names is one of this hunter's weapons and wounds;
     // - the hunter has a body (it is in the hunt);
     // - the hunter has such a shot;
@@ -122,7 +126,7 @@ public:
     //   the measured distance by more than kDistanceSlack plus a quarter of it; and
     //   beyond kLineFreeDistance the animal lies within kLineDegrees, across the
     //   ground, of the way the hunter faced (heading less view yaw).
-    // A refused hit names what its shot's first stand failed.
+    // A refused hit names what the first shot's first stand failed.
     const char* HitRefusal(const EventStatusRecord& record, const CAgent& animal);
     // Why the deciding side refuses a trophy another peer's hunter takes of an
     // animal of its kill list (whose killer it is); null when it may. The animal
@@ -130,26 +134,47 @@ public:
     // (the reach of the hunter's action, 8 m, plus kDistanceSlack).
     const char* TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal);
     // Why the deciding side refuses another peer's hunter breaking a bottle: held to
-    // the shot as a hit is (the bottle's record names no item): the hunter has a
-    // body, his latest shot of any weapon within kShotWindow has a hit left (which
-    // the bottle takes: one shot breaks no more bottles than it has pellets), and
-    // from one of that shot's stands the bottle lies within the weapon's MaxRange
-    // (plus kRangeSlack) and, beyond kLineFreeDistance, along the way he faced
-    // (however he turned or walked since).
-    const char* BottleHitRefusal(const CBottleAgent& bottle);
-    // Why the deciding side refuses another peer's record because of where his copy
-    // sits: while it sits in a vehicle or on a horse (CHunterInventory::MayUseItems)
-    // his own copy uses no item and fires no shot, so a use of an item, a shot or a
-    // reload, and a hit of either kind, are refused; null otherwise (and for every
-    // other record: taunts, getting off, ...).
+    // a shot as a hit is (the bottle's record names no item): the hunter has a
+    // body, a shot of any weapon within its window has a hit left (which the bottle
+    // takes: one shot breaks no more bottles than it has pellets), and from one of
+    // that shot's stands the bottle lies within the weapon's MaxRange (plus
+    // kRangeSlack) and, beyond kLineFreeDistance, along the way he faced (however
+    // he turned or walked since).
+    const char* BottleHitRefusal(const EventStatusRecord& record, const CBottleAgent& bottle);
+    // Why the deciding side refuses another peer's record because of where he sits:
+    // while he sits in a vehicle or on a horse (CHunterInventory::MayUseItems, and
+    // for a stamped record also his own last status sent before it) his own copy
+    // uses no item and fires no shot, so a use of an item, a shot or a reload, and
+    // a hit of either kind, are refused; null otherwise (and for every other
+    // record: taunts, getting off, ...).
     const char* SeatRefusal(const EventStatusRecord& record) const;
-    // Where the match is decided: the status another peer sent of this hunter, as
-    // this side took it (after its screens). It is where the hunter was by his own
-    // word when a later shot's record comes: a copy shows a turn carried on from his
-    // last two statuses, or not yet, and a shot is judged from both.
-    void TakeReport(const CHunterStatus& status);
+    // Where the match is decided: a status another peer sent of this hunter, as
+    // this side took it (after its screens), with the stamp it came with. His
+    // statuses are where he was by his own word when he did what his records say
+    // (CHunterTimeline).
+    void TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent);
+    // Where the match is decided: whether a status another peer sent at `sent`
+    // must wait before this copy takes it, because a record of his sent in an
+    // earlier update is still to be handled (on the list, or held for the pace):
+    // the copy does what he did in the order he did it, so a record is handled
+    // with his hands and seat as they were then. (A status sent in the same update
+    // as a record is taken first: it shows the hands and seat the record was made
+    // with, since nobody mounts in the frame he fires.) The sequence of the first
+    // such record; 0 when the status may be taken now.
+    uint32_t StatusWaitsFor(const CTransmissionStamp& sent) const;
 
-    static constexpr float kShotWindow = 32.0f;  // an arrow flies 30 s at most
+    // How long after a shot its hit may be sent besides the shot's flight: the
+    // weapon's UseLatency, its program and a frame or two of the shooter's.
+    static constexpr float kHitSlack = 1.0f;
+    // A shot a record of this side (not stamped) is measured on the match clock,
+    // with what the transport adds on top.
+    static constexpr float kUnstampedSlack = 1.0f;
+    // A shot, hit or bottle hit that came more than this many seconds late
+    // (CTransmissionStamp::lateSeconds) was held back before it was sent, and
+    // is refused: its stamp would judge it from where he stood long before.
+    static constexpr float kMostLate = 5.0f;
+    // The longest a shot flies (an arrow in flight ends after 30 s).
+    static constexpr float kLongestFlight = 30.0f;
     static constexpr float kRangeSlack = 15.0f;  // metres
     static constexpr float kDistanceSlack = 15.0f;
     static constexpr float kLineFreeDistance = 10.0f;
@@ -166,8 +191,10 @@ public:
     static constexpr const char* kVehicleHitRefusal = "a hit from a vehicle";
     static constexpr const char* kNoPlayerRefusal =
         "a shot, hit or trophy of a hunter whose player is not in the match";
+    static constexpr const char* kLateRefusal = "a shot or hit sent long after it was made";
 
     const CHunterShotPace& Pace() const { return m_pace; }
+    const CHunterTimeline& Timeline() const { return m_timeline; }
     // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
     void LogRefusal(const std::string& what);
     // Whether records of this copy come from another peer while this side decides.
@@ -212,26 +239,34 @@ private:
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
     bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
-    // Where the hunter stood and which way he faced (a heading less a view's yaw).
-    struct Stand {
-        vec3 from;
-        float facing = 0.0f;
-    };
-    // A shot this copy handled: the item, the match clock, the hits it may still
-    // bring (one a pellet), and the hunter's stands when its record came: where the
-    // copy stood and faced, then (where this side takes his statuses) where his
-    // last status put him.
+    using Stand = HunterStand;
+    // A shot this copy handled: the item, the match clock, the stamp of its record,
+    // how long after it a hit may be sent (ShotWindow), the hits it may still bring
+    // (one a pellet), and the hunter's stands when he fired.
     struct Shot {
         int32_t item = -1;
         float time = 0.0f;
+        CTransmissionStamp sent;
+        float window = 0.0f;
         int hitsLeft = 1;
         std::vector<Stand> stands;
     };
-    // The hunter's stands now (none without a body).
+    // The hunter's stands now (none without a body): where the copy stands and
+    // faces, then (where this side takes his statuses) where his last status put
+    // him.
     std::vector<Stand> StandsNow() const;
-    // The latest shot of an item (any item for -1) within kShotWindow of the match
-    // clock that may still bring a hit; null when there is none.
-    Shot* LatestShot(int32_t item);
+    // Where he stood and faced when he sent a record: for a stamped one, where his
+    // statuses put him then (or the copy's stand when none is kept from then);
+    // otherwise his stands when it came.
+    std::vector<Stand> StandsOf(const EventStatusRecord& record) const;
+    // Seconds after a shot of `weapon` its hit may be sent: the flight of its
+    // shot to its range (plus kRangeSlack; 0 for a shot that reaches at once),
+    // plus its UseLatency and kHitSlack.
+    static float ShotWindow(const CHunterItem& weapon);
+    // The shots of an item (any item for -1) a hit sent at `sent` may belong to,
+    // the earliest first: with hits left, sent no later than it, within their
+    // window before it (on the match clock for a hit that is not stamped).
+    std::vector<Shot*> ShotsFor(int32_t item, const CTransmissionStamp& sent);
     // Where a target lies for a weapon of `range` metres from a stand: beyond the
     // range (plus kRangeSlack), off the line faced (beyond kLineFreeDistance,
     // kLineDegrees), or within both; its distance in metres.
@@ -257,9 +292,8 @@ private:
     // waited is judged from where the hunter was when it came.
     std::deque<std::vector<Stand>> m_heldStands;
     const std::vector<Stand>* m_releasedStands = nullptr;
-    // The last status another peer sent of the hunter, where this side takes it.
-    Stand m_reported;
-    bool m_hasReport = false;
+    // The statuses another peer sent of the hunter, where this side takes them.
+    CHunterTimeline m_timeline;
     std::set<std::string> m_refusalsLogged;
     // The records of the agent's list this frame's HandleAll refused or held, those
     // it took from the waiting ones and put on the list (handled already), and

@@ -5,6 +5,7 @@
 #include "agents/AgentEvents.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
+#include "agents/HunterTimeline.h"
 #include "data/ItemResource.h"
 
 const CHunterItem* CHunterShotPace::WeaponOf(const EventStatusRecord& record,
@@ -18,17 +19,22 @@ const CHunterItem* CHunterShotPace::WeaponOf(const EventStatusRecord& record,
 // A hand index that names no hand item (-1 empties the hands) acts on nothing that
 // could be up, and is not held.
 CHunterShotPace::Wait CHunterShotPace::WaitOf(const EventStatusRecord& record,
-                                              const CHunterInventory& inventory) {
+                                              const CHunterInventory& inventory,
+                                              const CHunterTimeline& timeline) {
     if (record.NamesHandItem() && inventory.GetHandItem(record.HandIndex) &&
         !inventory.IsUpInHands(record.HandIndex))
         return Wait::kHand;
     const CHunterItem* weapon = WeaponOf(record, inventory);
-    return weapon && weapon->IsInUse() ? Wait::kWeapon : Wait::kNone;
+    if (weapon && weapon->IsInUse())
+        return Wait::kWeapon;
+    if (record.Kind == EventStatusRecord::kFire && !timeline.Knows(record.Sent))
+        return Wait::kStand;
+    return Wait::kNone;
 }
 
-bool CHunterShotPace::MustWait(const EventStatusRecord& record,
-                               const CHunterInventory& inventory) const {
-    return !m_held.empty() || WaitOf(record, inventory) != Wait::kNone;
+bool CHunterShotPace::MustWait(const EventStatusRecord& record, const CHunterInventory& inventory,
+                               const CHunterTimeline& timeline) const {
+    return !m_held.empty() || WaitOf(record, inventory, timeline) != Wait::kNone;
 }
 
 bool CHunterShotPace::Hold(const EventStatusRecord& record, float now) {
@@ -39,15 +45,22 @@ bool CHunterShotPace::Hold(const EventStatusRecord& record, float now) {
 }
 
 std::unique_ptr<EventStatusRecord> CHunterShotPace::TakeNext(const CHunterInventory& inventory,
+                                                             const CHunterTimeline& timeline,
                                                              float now, Wait* late) {
     *late = Wait::kNone;
     if (m_held.empty())
         return nullptr;
     Held& first = m_held.front();
-    if (const Wait wait = WaitOf(*first.record, inventory); wait != Wait::kNone) {
-        if (!(now - first.since > kMostWait))
-            return nullptr;
-        *late = wait;
+    if (const Wait wait = WaitOf(*first.record, inventory, timeline); wait != Wait::kNone) {
+        const float waited = now - first.since;
+        if (wait == Wait::kStand) {
+            if (!(waited > kMostStandWait))
+                return nullptr;
+        } else {
+            if (!(waited > kMostWait))
+                return nullptr;
+            *late = wait;
+        }
     }
     std::unique_ptr<EventStatusRecord> record = std::move(first.record);
     m_held.pop_front();

@@ -17,6 +17,11 @@
 // the time the client had, or the item was never in the hunter's hands. A record
 // beyond kMostHeld waiting ones is dropped as well.
 //
+// A fire record also waits until this side has a status the client sent at or
+// after it (CHunterTimeline::Knows): the shot is judged from where he stood and
+// faced when he fired, and a status sent before the record may come after it.
+// One that waited kMostStandWait for it goes on with what is known.
+//
 // The magazine: this side counts the rounds each weapon holds, apart from the count a
 // record carries (which the weapon still takes, as on every copy). A reload adds
 // the rounds this copy's RELOAD program loaded onto the count the record set
@@ -32,30 +37,41 @@
 
 class CHunterInventory;
 class CHunterItem;
+class CHunterTimeline;
 class EventStatusRecord;
 
 class CHunterShotPace {
 public:
     static constexpr float kMostWait = 5.0f;  // seconds of the match clock
+    static constexpr float kMostStandWait = 1.0f;
     static constexpr size_t kMostHeld = 64;
 
     // ---- the pace
-    // What holds a record back: nothing, its weapon (busy firing or reloading), or
-    // the item it names not being up in the hunter's hands.
-    enum class Wait { kNone, kWeapon, kHand };
-    static Wait WaitOf(const EventStatusRecord& record, const CHunterInventory& inventory);
+    // What holds a record back: nothing, its weapon (busy firing or reloading),
+    // the item it names not being up in the hunter's hands, or (a fire record)
+    // no status of the client's from when he fired.
+    enum class Wait { kNone, kWeapon, kHand, kStand };
+    static Wait WaitOf(const EventStatusRecord& record, const CHunterInventory& inventory,
+                       const CHunterTimeline& timeline);
     // Whether a record must wait: records wait already, or WaitOf holds it.
-    bool MustWait(const EventStatusRecord& record, const CHunterInventory& inventory) const;
+    bool MustWait(const EventStatusRecord& record, const CHunterInventory& inventory,
+                  const CHunterTimeline& timeline) const;
     // Keeps a copy of a record that must wait, from now (the match clock); false when
     // kMostHeld wait already, and the record is dropped.
     bool Hold(const EventStatusRecord& record, float now);
-    // The first waiting record once it may go (WaitOf holds it no longer). One that
-    // waited longer than kMostWait comes with *late set to what held it, to be
+    // The first waiting record once it may go (WaitOf holds it no longer, or it
+    // waited kMostStandWait for a status only). One that waited longer than
+    // kMostWait for its weapon or hand comes with *late set to what held it, to be
     // dropped (kNone otherwise). Null while the first one still waits, or when none
     // does.
-    std::unique_ptr<EventStatusRecord> TakeNext(const CHunterInventory& inventory, float now,
+    std::unique_ptr<EventStatusRecord> TakeNext(const CHunterInventory& inventory,
+                                                const CHunterTimeline& timeline, float now,
                                                 Wait* late);
     size_t GetHeldCount() const { return m_held.size(); }
+    // The first waiting record, null when none waits.
+    const EventStatusRecord* FirstHeld() const {
+        return m_held.empty() ? nullptr : m_held.front().record.get();
+    }
 
     // ---- the magazine
     enum class Shot {

@@ -83,6 +83,13 @@ int CBowItem::AlternateUse(const vec3& origin, const vec3& direction, uint32_t s
     return launched;
 }
 
+float CBowItem::GetShotSpeed() const {
+    const CItemResource* p = GetProfile();
+    const float speed = p ? p->GetFloat(CItemResource::kMaxVelocity) * 10.0f / ballistics::kUnitsPerMetre
+                          : 0.0f;
+    return std::isfinite(speed) && speed > 0.0f ? speed : 0.0f;
+}
+
 void CBowItem::MakeShotNoise() {
     if (CItemOwner* owner = GetOwner())
         owner->MakeSound(kSoundBowShot, owner->GetPosition());

@@ -56,6 +56,8 @@ public:
     void MakeShotNoise() override;
     int CanReload() const override { return 0; }
     int HasShotInFlight() const override { return m_arrows.empty() ? 0 : 1; }
+    // An arrow leaves at the profile's MaxVelocity (tens of units a second).
+    float GetShotSpeed() const override;
 
     // How long the owner can hold the drawn bow (seconds).
     float GetHoldLimit() const;

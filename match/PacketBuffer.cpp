@@ -153,6 +153,12 @@ int CPacketBuffer::PushIncoming(const void* data, int length) {
     return 1;
 }
 
+CTransmissionStamp CPacketBuffer::StampOf(int index) const {
+    if (index < 0 || index >= Count())
+        return CTransmissionStamp();
+    return m_incoming[static_cast<size_t>(index)].stamp;
+}
+
 const uint8_t* CPacketBuffer::Take(int index, int* length, int* unread) {
     if (length)
         *length = 0;
@@ -218,6 +224,11 @@ int CPacketBuffer::OutgoingLength(int room) {
 }
 
 int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
+    return PutStampedIncoming(data, length, CTransmissionStamp());
+}
+
+int CPacketBuffer::PutStampedIncoming(const uint8_t* data, int length,
+                                      const CTransmissionStamp& stamp) {
     if (length <= 0 || !data)
         return 0;
     // The run is unscrambled into the incoming bytes as it is copied (one pass where
@@ -244,6 +255,7 @@ int CPacketBuffer::PutIncoming(const uint8_t* data, int length) {
             Entry entry;
             entry.bytes = run + pos + kItemHeader;
             entry.length = static_cast<uint32_t>(n);
+            entry.stamp = stamp;
             m_incoming.push_back(entry);
         }
         pos += kItemHeader + n;

@@ -46,6 +46,9 @@ public:
     // length; *unread gets the message's unread flag, which is then cleared.
     // Null for an index out of range.
     const uint8_t* Take(int index, int* length, int* unread = nullptr);
+    // The stamp of the transmission incoming message index came in (not stamped
+    // for a message pushed in whole, or an index out of range).
+    CTransmissionStamp StampOf(int index) const;
     void FreeIncoming();
     void FreeOutgoing();
     void FreeAll();
@@ -59,6 +62,9 @@ public:
     int TakeOutgoing(int room, uint8_t* buffer, int* length) override;
     int OutgoingLength(int room) override;
     int PutIncoming(const uint8_t* data, int length) override;
+    // PutIncoming, each message of the transmission keeping its stamp.
+    int PutStampedIncoming(const uint8_t* data, int length,
+                           const CTransmissionStamp& stamp) override;
     int GetFlag() override { return m_flag; }
 
     // Set when memory ran out, received data did not split into messages, or
@@ -122,6 +128,7 @@ private:
         uint8_t* bytes = nullptr;
         uint32_t length = 0;
         uint32_t unread = 1;
+        CTransmissionStamp stamp;
     };
     // Room a list keeps for its usual traffic when it is emptied.
     static constexpr size_t kKeptBytes = 256 * 1024;

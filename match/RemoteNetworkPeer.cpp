@@ -127,6 +127,7 @@ void CRemoteNetworkPeer::Close() {
     m_remoteAgents.clear();
     m_unrefreshed.clear();
     m_history.clear();
+    m_waitingStatuses.Clear();
     if (m_serverRole)
         if (CEngineInterface* engine = Engine())
             engine->GetNetworkServer()->DropConnection(GetId());

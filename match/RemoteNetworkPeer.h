@@ -30,6 +30,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "match/ClientHunterEntry.h"
 #include "match/ClientHunterItems.h"
@@ -37,6 +39,7 @@
 #include "match/NetworkPeerFactory.h"
 #include "match/Peer.h"
 #include "match/PeerOutbox.h"
+#include "match/WaitingStatuses.h"
 
 class CAgent;
 class CAgentEvent;
@@ -139,6 +142,13 @@ private:
 
     // ---- incoming
     int ReadMessages();
+    // The agents' and statuses' messages (queue, index) in the order the other
+    // side sent them: by their stamps, a status message after the agents' message
+    // of the same update (whose records were made before the statuses were taken).
+    // Index by index, in turn, when a message is not stamped.
+    std::vector<std::pair<int, int>> MessageOrder() const;
+    // The statuses that waited for a client's earlier records and may be taken now.
+    void ReleaseWaitingStatuses();
     int HandleConnectionMessage(const uint8_t* bytes, int length);
     int HandleAgentMessage(const uint8_t* bytes, int length);
     int HandleStatusMessage(const uint8_t* bytes, int length);
@@ -224,6 +234,9 @@ private:
     std::set<std::string> m_refusalsLogged;
     std::set<CObjectRef> m_unrefreshed;
     std::map<CObjectRef, History> m_history;
+    // The stamp of the message being read; its records carry it.
+    CTransmissionStamp m_reading;
+    CWaitingStatuses m_waitingStatuses;
     // The hunters of the other side that this side dropped items of.
     std::map<CObjectRef, CClientHunterItems> m_hunterItems;
     CClientHunterEntry m_hunterEntry;

@@ -1,6 +1,7 @@
 // What arrives on a network connection: the messages of the three queues read
-// index by index, each check of a message with its number, the status history of
+// in the order they were sent, each check of a message with its number, the status history of
 // the mirrored agents and their smoothing.
+#include <algorithm>
 #include <memory>
 
 #include "agents/Agent.h"
@@ -65,6 +66,7 @@ void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
     m_remoteAgents.erase(ref);
     m_unrefreshed.erase(ref);
     m_history.erase(ref);
+    m_waitingStatuses.Forget(ref);
     m_hunterItems.erase(ref);
 }
 
@@ -91,45 +93,81 @@ int CRemoteNetworkPeer::FlushIncomingData() {
     return 1;
 }
 
-// The messages of the three queues in turn, index by index; a queue without an
-// i-th message is passed over. 1 when all were read, 0 on a failure, -1 when the
-// client is not (or no longer) joined: on a client the agents and statuses that
-// came early wait for the accept, a refused connection's are never read.
+// The connection's messages first (a client's accept or refusal), then the
+// agents' and statuses' in the order the other side sent them (MessageOrder). 1
+// when all were read, 0 on a failure, -1 when the client is not (or no longer)
+// joined: on a client the agents and statuses that came early wait for the
+// accept, a refused connection's are never read.
 int CRemoteNetworkPeer::ReadMessages() {
     CPacketBuffer& connection = *m_queues[kQueueConnection];
-    CPacketBuffer& agents = *m_queues[kQueueAgents];
-    CPacketBuffer& statuses = *m_queues[kQueueStatuses];
-    auto handle = [this](CPacketBuffer& queue, int i,
-                         int (CRemoteNetworkPeer::*handler)(const uint8_t*, int)) {
+    for (int i = 0; !m_serverRole && i < connection.Count(); ++i) {
         int length = 0;
-        const uint8_t* bytes = queue.Take(i, &length);
-        return (this->*handler)(bytes, length);
-    };
-    for (int i = 0; i < connection.Count() || i < agents.Count() || i < statuses.Count(); ++i) {
-        if (!m_serverRole && i < connection.Count() &&
-            !handle(connection, i, &CRemoteNetworkPeer::HandleConnectionMessage)) {
+        const uint8_t* bytes = connection.Take(i, &length);
+        if (!HandleConnectionMessage(bytes, length)) {
             LogGameDebug("*** FlushIncomingData error #4");
             return 0;
         }
-        if (!m_joined) {
-            connection.FreeIncoming();
-            if (m_serverRole) {
-                agents.FreeIncoming();
-                statuses.FreeIncoming();
-            }
-            return -1;
+    }
+    if (!m_joined) {
+        connection.FreeIncoming();
+        if (m_serverRole) {
+            m_queues[kQueueAgents]->FreeIncoming();
+            m_queues[kQueueStatuses]->FreeIncoming();
         }
-        if (i < agents.Count() && !handle(agents, i, &CRemoteNetworkPeer::HandleAgentMessage)) {
-            LogGameDebug("*** FlushIncomingData error #3");
-            return 0;
-        }
-        if (i < statuses.Count() &&
-            !handle(statuses, i, &CRemoteNetworkPeer::HandleStatusMessage)) {
-            LogGameDebug("*** FlushIncomingData error #2");
+        return -1;
+    }
+    ReleaseWaitingStatuses();
+    for (const auto& [queue, i] : MessageOrder()) {
+        CPacketBuffer& from = *m_queues[queue];
+        int length = 0;
+        const uint8_t* bytes = from.Take(i, &length);
+        m_reading = from.StampOf(i);
+        const bool agents = queue == kQueueAgents;
+        if (!(agents ? HandleAgentMessage(bytes, length) : HandleStatusMessage(bytes, length))) {
+            LogGameDebug(agents ? "*** FlushIncomingData error #3"
+                                : "*** FlushIncomingData error #2");
+            m_reading = CTransmissionStamp();
             return 0;
         }
     }
+    m_reading = CTransmissionStamp();
     return 1;
+}
+
+std::vector<std::pair<int, int>> CRemoteNetworkPeer::MessageOrder() const {
+    const CPacketBuffer& agents = *m_queues[kQueueAgents];
+    const CPacketBuffer& statuses = *m_queues[kQueueStatuses];
+    std::vector<std::pair<int, int>> order;
+    bool stamped = true;
+    for (int i = 0; i < agents.Count() || i < statuses.Count(); ++i)
+        for (const int queue : {kQueueAgents, kQueueStatuses})
+            if (i < m_queues[queue]->Count()) {
+                order.emplace_back(queue, i);
+                stamped = stamped && m_queues[queue]->StampOf(i).IsStamped();
+            }
+    if (!stamped)
+        return order;
+    std::stable_sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+        const CTransmissionStamp sa = m_queues[a.first]->StampOf(a.second);
+        const CTransmissionStamp sb = m_queues[b.first]->StampOf(b.second);
+        if (sa.sequence != sb.sequence)
+            return sa.IsBefore(sb);
+        if (a.first != b.first)
+            return a.first == kQueueAgents;
+        return a.second < b.second;
+    });
+    return order;
+}
+
+void CRemoteNetworkPeer::ReleaseWaitingStatuses() {
+    CLocalPeer* peer = LocalPeer();
+    if (!peer)
+        return;
+    m_waitingStatuses.Release([peer](const CObjectRef& ref) { return peer->FindAgent(ref); },
+                              [this](CAgent& agent, const CAgentStatus& status) {
+                                  KeepStatus(agent, status);
+                                  m_unrefreshed.erase(agent.GetRef());
+                              });
 }
 
 int CRemoteNetworkPeer::HandleMessage(int queue, const uint8_t* bytes, int length) {
@@ -393,6 +431,7 @@ int CRemoteNetworkPeer::ReadEventGroup(CUnpacker& s) {
         }
         if (!TakeHunterRecord(ref, *event))
             continue;
+        event->Sent = m_reading;
         if (agent)
             agent->PostEvent(std::move(event));
     }
@@ -447,8 +486,16 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
     // What this side decides is never overwritten from outside.
     if (agent->IsLocal())
         return 1;
-    if (m_serverRole)
-        agent->HoldPeerStatus(*status);
+    if (m_serverRole) {
+        agent->HoldPeerStatus(*status, m_reading);
+        // A status sent after a record still to be handled waits for it, and one
+        // sent after a waiting status waits behind it.
+        const uint32_t waitsFor = agent->PeerStatusWaitsFor(m_reading);
+        if (waitsFor != 0 || m_waitingStatuses.HasWaiting(ref)) {
+            m_waitingStatuses.Keep(ref, *status, m_reading, waitsFor);
+            return 1;
+        }
+    }
     KeepStatus(*agent, *status);
     m_unrefreshed.erase(ref);
     return 1;

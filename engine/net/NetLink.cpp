@@ -152,11 +152,12 @@ bool CQueueSet::Attach(int index, CPacketQueue* queue, float latency) {
     queue->SetLatency(latency);
     auto& waiting = m_waiting[index];
     while (!waiting.empty()) {
-        std::vector<uint8_t> bytes = std::move(waiting.front());
+        Waiting kept = std::move(waiting.front());
         waiting.pop_front();
-        m_waitingBytes -= bytes.size();
+        m_waitingBytes -= kept.bytes.size();
         --m_waitingCount;
-        queue->PutIncoming(bytes.data(), static_cast<int>(bytes.size()));
+        queue->PutStampedIncoming(kept.bytes.data(), static_cast<int>(kept.bytes.size()),
+                                  kept.stamp);
     }
     return true;
 }
@@ -165,17 +166,59 @@ void CQueueSet::DetachAll() {
     m_queues.fill(nullptr);
 }
 
+namespace {
+
+void WriteStampWord(uint8_t* out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t ReadStampWord(const uint8_t* in) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(in[i]) << (8 * i);
+    return value;
+}
+
+}  // namespace
+
+// How late a transmission came is measured against the quickest one so far
+// (its arrival less its sending time: the two clocks' difference plus the
+// shortest trip). That figure may rise by kLateLeakPerSecond of the time since
+// it was measured, so a sender's clock that runs a little slow is followed.
+CTransmissionStamp CQueueSet::ReadStamp(const uint8_t* data, uint32_t now) {
+    CTransmissionStamp stamp;
+    stamp.sequence = ReadStampWord(data);
+    stamp.sentMs = ReadStampWord(data + 4);
+    const uint32_t apart = now - stamp.sentMs;
+    if (m_knowsQuickest) {
+        const auto leak = static_cast<uint32_t>(static_cast<float>(now - m_quickestAt) *
+                                                CTransmissionStamp::kLateLeakPerSecond);
+        m_quickest += leak;
+        m_quickestAt += static_cast<uint32_t>(static_cast<float>(leak) /
+                                              CTransmissionStamp::kLateLeakPerSecond);
+    }
+    if (!m_knowsQuickest || static_cast<int32_t>(apart - m_quickest) < 0) {
+        m_knowsQuickest = true;
+        m_quickest = apart;
+        m_quickestAt = now;
+    }
+    stamp.lateSeconds = static_cast<float>(static_cast<int32_t>(apart - m_quickest)) / 1000.0f;
+    return stamp;
+}
+
 bool CQueueSet::Receive(int channel, const uint8_t* data, size_t length) {
     const int index = channel - 1;
-    if (index < 0 || index >= kMaxQueues || length == 0)
+    if (index < 0 || index >= kMaxQueues || length <= kStampBytes)
         return true;
+    const CTransmissionStamp stamp = ReadStamp(data, enet_time_get());
+    data += kStampBytes;
+    length -= kStampBytes;
     if (CPacketQueue* queue = m_queues[index]) {
-        queue->PutIncoming(data, static_cast<int>(length));
+        queue->PutStampedIncoming(data, static_cast<int>(length), stamp);
         return true;
     }
     if (m_waitingBytes + length > kMaxWaitingBytes || m_waitingCount + 1 > kMaxWaitingPackets)
         return false;
-    m_waiting[index].emplace_back(data, data + length);
+    m_waiting[index].push_back({std::vector<uint8_t>(data, data + length), stamp});
     m_waitingBytes += length;
     ++m_waitingCount;
     return true;
@@ -188,16 +231,22 @@ void CQueueSet::SetLatency(float seconds) {
 }
 
 void CQueueSet::Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log) {
-    if (scratch.size() < static_cast<size_t>(CPacketQueue::kMinTakeRoom))
-        scratch.resize(CPacketQueue::kMinTakeRoom);
-    const int room = static_cast<int>(scratch.size());
+    const size_t least = CPacketQueue::kMinTakeRoom + kStampBytes;
+    if (scratch.size() < least)
+        scratch.resize(least);
+    const int room = static_cast<int>(scratch.size() - kStampBytes);
+    uint8_t stamp[kStampBytes];
+    if (++m_sequence == 0)
+        m_sequence = 1;  // 0 stands for no stamp
+    WriteStampWord(stamp, m_sequence);
+    WriteStampWord(stamp + 4, enet_time_get());
     for (int index = 0; index < kMaxQueues; ++index) {
         for (int take = 0; take < kMaxTakesPerQueue; ++take) {
             CPacketQueue* queue = m_queues[index];
             if (!queue)
                 break;
             int ok = 1;
-            ENetPacket* packet = TakePacket(*queue, index, room, scratch, log, &ok);
+            ENetPacket* packet = TakePacket(*queue, index, room, stamp, scratch, log, &ok);
             if (!packet)
                 break;
             packet->userData = m_ledger;
@@ -216,22 +265,23 @@ void CQueueSet::Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log) {
     }
 }
 
-ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room,
+ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room, const uint8_t* stamp,
                                   std::vector<uint8_t>& scratch, CLog* log, int* ok) {
     const enet_uint32 flags = queue.GetFlag() != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
     // A queue that tells its transmission's length first writes it straight into
-    // the packet; any other goes through the scratch buffer and is copied.
+    // the packet, after the stamp; any other goes through the scratch buffer and
+    // is copied.
     const int expected = queue.OutgoingLength(room);
     const bool direct = expected > 0 && expected <= room;
     ENetPacket* packet = nullptr;
     if (direct) {
-        packet = enet_packet_create(nullptr, static_cast<size_t>(expected), flags);
+        packet = enet_packet_create(nullptr, kStampBytes + static_cast<size_t>(expected), flags);
         if (!packet)
             return nullptr;
     }
+    uint8_t* into = direct ? packet->data : scratch.data();
     int length = 0;
-    *ok = queue.TakeOutgoing(direct ? expected : room, direct ? packet->data : scratch.data(),
-                             &length);
+    *ok = queue.TakeOutgoing(direct ? expected : room, into + kStampBytes, &length);
     const int limit = direct ? expected : room;
     if (length <= 0 || length > limit) {
         if (length > 0 && log)
@@ -241,10 +291,12 @@ ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room,
             enet_packet_destroy(packet);
         return nullptr;
     }
+    std::memcpy(into, stamp, kStampBytes);
+    const size_t size = kStampBytes + static_cast<size_t>(length);
     if (!direct)
-        return enet_packet_create(scratch.data(), static_cast<size_t>(length), flags);
+        return enet_packet_create(scratch.data(), size, flags);
     // The queue has let go of what it gave: fewer bytes than it announced still go.
-    if (length < expected && enet_packet_resize(packet, static_cast<size_t>(length)) != 0) {
+    if (length < expected && enet_packet_resize(packet, size) != 0) {
         enet_packet_destroy(packet);
         return nullptr;
     }

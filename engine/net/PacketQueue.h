@@ -4,7 +4,43 @@
 // each frame the engine asks every attached queue for the bytes to transmit and
 // hands it each transmission received, whole. The engine also keeps the
 // connection's latency in the queue.
+//
+// Every transmission carries the sender's stamp (CTransmissionStamp): which of
+// its updates sent it and when, by its own clock. The queues of one connection
+// travel apart (a reliable queue's transmission may come after an unreliable
+// one sent later), so a receiver that must know in which order the sender did
+// things reads the stamps, not the order of arrival.
 #include <cstdint>
+
+// When a transmission was sent, as its sender stamped it and as this side saw it
+// come.
+struct CTransmissionStamp {
+    // The sender's update that sent it (CServer/CClient UpdateOutgoingNetworkData):
+    // every transmission of one update, on any queue, carries the same number, and
+    // a later update a larger one (from 1; 0: not stamped).
+    uint32_t sequence = 0;
+    // The sender's clock when it sent it, in milliseconds (its own zero).
+    uint32_t sentMs = 0;
+    // How much longer than the quickest transmission of the connection it took to
+    // come, in seconds: a transmission held back by the network (or by its
+    // sender, and stamped earlier than it was sent) comes late. The quickest one
+    // measured is forgotten at kLateLeakPerSecond, so that two clocks that run a
+    // little apart do not make every transmission late in the end.
+    float lateSeconds = 0.0f;
+
+    static constexpr float kLateLeakPerSecond = 0.001f;
+
+    bool IsStamped() const { return sequence != 0; }
+    // Whether this one was sent before `other`, by the sequences (which may wrap).
+    bool IsBefore(const CTransmissionStamp& other) const {
+        return static_cast<int32_t>(sequence - other.sequence) < 0;
+    }
+    // Seconds of the sender's clock from `earlier` to this one (negative when it
+    // was sent before).
+    float SecondsSince(const CTransmissionStamp& earlier) const {
+        return static_cast<float>(static_cast<int32_t>(sentMs - earlier.sentMs)) / 1000.0f;
+    }
+};
 
 class CPacketQueue {
 public:
@@ -33,6 +69,12 @@ public:
     // Called by the engine with one transmission received whole (length > 0).
     // Answers 0 when the bytes could not be taken.
     virtual int PutIncoming(const uint8_t* data, int length) { return 0; }
+    // What the engine calls: the transmission with its stamp. A queue that keeps
+    // no stamps takes the bytes alone.
+    virtual int PutStampedIncoming(const uint8_t* data, int length,
+                                   const CTransmissionStamp& /*stamp*/) {
+        return PutIncoming(data, length);
+    }
     // How the engine carries this queue: 1 reliable and ordered; 0 unreliable and
     // sequenced (a transmission older than one already delivered is never
     // delivered). Read by the engine whenever it sends.

@@ -458,9 +458,9 @@ TEST_F(NetworkHostHands, TwelveRiflesAreOneAndOnlyTheItemInHandFires) {
     EXPECT_NE(Connection(bob.id), nullptr);
     EXPECT_NE(Connection(mallory), nullptr);
 
-    // Her crossbow's records wait while her rifle is in her hands; her status then
-    // puts the crossbow in hand (her client's hand 12), and the host's copy takes
-    // them once it has brought the crossbow up, not as it changes hands.
+    // Her status puts the crossbow in hand (her client's hand 12) in the update that
+    // sends its reload, shot and hit: the host's copy takes them once it has brought
+    // the crossbow up, not as it changes hands.
     EventStatusRecord reload = Weapon(EventStatusRecord::kReload, 0);
     EventStatusRecord fire = Weapon(EventStatusRecord::kFire, 1);
     reload.HandIndex = fire.HandIndex = kHerCrossbow;
@@ -468,8 +468,6 @@ TEST_F(NetworkHostHands, TwelveRiflesAreOneAndOnlyTheItemInHandFires) {
     hit.ItemIndex = kHerCrossbow;
     heard.hunterRecords.clear();
     Send({reload, fire, hit});
-    ASSERT_TRUE(
-        Run([&] { return hunter->Messages().Pace().GetHeldCount() == 3; }, HearingRounds()));
     hostiles.back()->raw.queues.Send(
         kQueueStatuses,
         Cat({U16(1), Ref(mallory, 1),

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -204,20 +205,19 @@ struct Cheat {
                }) &&
                !host.HasEnded();
     }
-    // Loads her weapon and fires it, and waits until the host handled the shot: a
-    // record the host refuses by name follows it, and the host handles a hunter's
-    // records in order (those behind a shot that waits for the weapon wait with it).
-    bool LoadsAndFires(CGameProcess& host) {
-        EventStatusRecord far = client.Record(EventStatusRecord::kCreateBlind);
-        far.Vector1 = vec3(3e38f, 0.0f, 0.0f);
-        client.SendRecords(1, {Weapon(EventStatusRecord::kReload), Weapon(EventStatusRecord::kFire),
-                               far});
-        const std::string line = RefusalLine("a record placing something outside the level");
-        WaitUntil([&] {
-            client.Pump();
-            return LinesEqualTo(host.LogLines(), line) > 0 || host.HasEnded();
+    // Her status as StatusUntil sends it, for `ms` milliseconds of her own clock
+    // (what the host measures her records by); false when the host ended first.
+    bool StatusFor(const vec3& at, float heading, bool running, CGameProcess& host, int ms) {
+        const auto from = std::chrono::steady_clock::now();
+        return StatusUntil(at, heading, running, host, [&] {
+            return std::chrono::steady_clock::now() - from > std::chrono::milliseconds(ms);
         });
-        return LinesEqualTo(host.LogLines(), line) > 0;
+    }
+    // Loads her weapon and fires it (the host takes the shot once its copy has
+    // loaded, and holds her later records behind it).
+    void LoadsAndFires() {
+        client.SendRecords(1, {Weapon(EventStatusRecord::kReload), Weapon(EventStatusRecord::kFire)});
+        client.Pump();
     }
     // Her heart hit on `deer` at `metres`.
     void Hits(const CObjectRef& deer, const vec3& lies, const vec3& from, float metres) {
@@ -312,12 +312,12 @@ void HonestAndCraftedShots(bool dedicated) {
         return TracedHeading(h.LogLines(), mallory.hunter, &heading) &&
                TurnBetween(heading, away) < 30.0f;
     }));
-    ASSERT_TRUE(mallory.LoadsAndFires(h)) << h.Report();
-    ASSERT_TRUE(mallory.StatusUntil(south, towards, false, h, [&] {
-        float heading = 0.0f;
-        return TracedHeading(h.LogLines(), mallory.hunter, &heading) &&
-               TurnBetween(heading, towards) < 30.0f;
-    }));
+    // She faces away a while yet by her own clock (a status sent within a tenth of
+    // a second of the shot still counts as where she stood at it), then turns, and
+    // sends the hit well within a rifle shot's time for it.
+    mallory.LoadsAndFires();
+    ASSERT_TRUE(mallory.StatusFor(south, away, false, h, 300));
+    ASSERT_TRUE(mallory.StatusFor(south, towards, false, h, 150));
     mallory.Hits(buckRef, kBuck, south, 100.0f);
     EXPECT_TRUE(mallory.Refused(h, "a hit off the line of the shot", "Whitetail_Male"))
         << h.Report();
@@ -329,12 +329,9 @@ void HonestAndCraftedShots(bool dedicated) {
     const vec3 nearer(kDoe.x + 700.0f, kDoe.y, kDoe.z);
     const float west = crafted_hunter::HeadingOver(kDoe - east);
     ASSERT_TRUE(trudy.Enter(address, h, "Crossbow", east, west));
-    ASSERT_TRUE(trudy.LoadsAndFires(h)) << h.Report();
-    ASSERT_TRUE(trudy.StatusUntil(nearer, west, true, h, [&] {
-        vec3 at;
-        return crafted_hunter::TracedHunterPlace(h.LogLines(), trudy.hunter, true, &at) &&
-               AcrossGround(at, nearer) < 25.0f;
-    }));
+    trudy.LoadsAndFires();
+    ASSERT_TRUE(trudy.StatusFor(east, west, false, h, 200));
+    ASSERT_TRUE(trudy.StatusFor(nearer, west, true, h, 600));
     trudy.Hits(doeRef, kDoe, nearer, 70.0f);
     EXPECT_TRUE(trudy.Refused(h, "a hit from beyond the weapon's range", "Whitetail_Female"))
         << h.Report();

@@ -180,11 +180,14 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     eve.Announce({eve.Player("Eve"), eve.Hunter(1, eveHunter)});
     ASSERT_TRUE(hostShows(eve, ">>> Player \"Eve\" has entered the game.")) << h.Report();
     EXPECT_EQ(refused("an item this host does not know (\"Tripod1\")", eve.id), 1u);
-    // Her rifle is the second of her lists (the stand counts in her hand list). She
-    // fires until the deer dies on the host (20 s a shot: should the host refuse
-    // the hit, she fires again).
+    // Her rifle is the second of her lists (the stand counts in her hand list): she
+    // takes it in hand and loads it. She fires until the deer dies on the host (20 s
+    // a shot: should the host refuse the hit, she fires again).
     EventStatusRecord reload = eve.Record(EventStatusRecord::kReload);
     reload.HandIndex = 1;
+    eve.SendStatus(1, network_play::HunterStatus(stand.x, deerAt.y, stand.z,
+                                                 crafted_hunter::HeadingOver(deerAt - stand),
+                                                 0.0f, 0, vec3(), 1));
     eve.SendRecords(1, {reload});
     vec3 died;
     auto dead = [&] { return crafted_hunter::TracedDeath(hostLog(), deer, &died); };

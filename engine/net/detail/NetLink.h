@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/net/Client.h"
+#include "engine/net/PacketQueue.h"
 #include "engine/net/Server.h"
 
 class CLog;
@@ -26,6 +27,11 @@ constexpr int kMaxQueues = CServer::kMaxQueues;
 // Channel 0 carries control packets (the join data), channel 1 + i queue i.
 constexpr int kControlChannel = 0;
 constexpr int kChannelCount = 1 + kMaxQueues;
+// Every queue transmission starts with its stamp (CTransmissionStamp): u32 the
+// sender's update sequence, u32 its clock in milliseconds, little-endian; the
+// queue's own bytes follow. One shorter than the stamp is no transmission of
+// ours and is passed over.
+constexpr size_t kStampBytes = 8;
 // The data of every connect request of ours; other connect requests are refused.
 constexpr enet_uint32 kConnectMagic = 0x51524E31u;
 // Largest packet the transport accepts from a peer: a 64 KiB message, its length
@@ -100,27 +106,44 @@ public:
     // for a bad index.
     bool Attach(int index, CPacketQueue* queue, float latency);
     void DetachAll();
-    // A transmission received on a queue channel: handed to its queue or kept.
-    // False when the data kept would pass the bounds (the caller closes the
-    // connection). Control-channel and out-of-range channels are ignored.
+    // A transmission received on a queue channel (its stamp first): handed to its
+    // queue with its stamp, or kept. False when the data kept would pass the
+    // bounds (the caller closes the connection). Control-channel and out-of-range
+    // channels, and transmissions shorter than a stamp, are ignored.
     bool Receive(int channel, const uint8_t* data, size_t length);
     void SetLatency(float seconds);
-    // Takes every attached queue's transmissions and gives them to the peer.
-    // scratch is a buffer of at least CPacketQueue::kMinTakeRoom bytes.
+    // Takes every attached queue's transmissions and gives them to the peer, each
+    // stamped with this update's sequence and the transport clock.
+    // scratch is a buffer of at least CPacketQueue::kMinTakeRoom + kStampBytes
+    // bytes (made so when shorter).
     void Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log);
     size_t BytesInFlight() const { return m_ledger->bytes; }
 
 private:
-    // The queue's next transmission as a packet (with its flags), or null when it
-    // has none or gave one that does not fit. *ok gets TakeOutgoing's answer.
+    struct Waiting {
+        std::vector<uint8_t> bytes;
+        CTransmissionStamp stamp;
+    };
+    // The queue's next transmission as a packet (with its flags and stamp), or null
+    // when it has none or gave one that does not fit. *ok gets TakeOutgoing's answer.
     static ENetPacket* TakePacket(CPacketQueue& queue, int index, int room,
-                                  std::vector<uint8_t>& scratch, CLog* log, int* ok);
+                                  const uint8_t* stamp, std::vector<uint8_t>& scratch,
+                                  CLog* log, int* ok);
+    // The stamp a transmission carries, with how late it came (now: the transport
+    // clock when it is taken in).
+    CTransmissionStamp ReadStamp(const uint8_t* data, uint32_t now);
 
     std::array<CPacketQueue*, kMaxQueues> m_queues{};
-    std::array<std::deque<std::vector<uint8_t>>, kMaxQueues> m_waiting;
+    std::array<std::deque<Waiting>, kMaxQueues> m_waiting;
     size_t m_waitingBytes = 0;
     size_t m_waitingCount = 0;
     SendLedger* m_ledger;
+    uint32_t m_sequence = 0;  // of the last update that sent
+    // The quickest transmission's arrival less its sending time (milliseconds of
+    // this clock less the sender's), as of m_quickestAt; none before the first.
+    bool m_knowsQuickest = false;
+    uint32_t m_quickest = 0;
+    uint32_t m_quickestAt = 0;
 };
 
 // The latency of a peer in seconds (its round trip).

@@ -1,0 +1,57 @@
+#include "agents/HunterTimeline.h"
+
+#include "agents/AgentStatus.h"
+
+void CHunterTimeline::Take(const CHunterStatus& status, const CTransmissionStamp& sent) {
+    const Report report{sent, {status.Position, status.Heading - status.ViewYawOffset},
+                        status.Flags};
+    m_latest = report;
+    m_hasLatest = true;
+    if (!sent.IsStamped())
+        return;
+    // A status sent before the newest one kept came late; the transport never
+    // hands those over, and one that did would not change what was known.
+    if (!m_reports.empty() && !m_reports.back().sent.IsBefore(sent))
+        return;
+    m_reports.push_back(report);
+    while (m_reports.size() > kMostKept ||
+           (m_reports.size() > 1 && sent.SecondsSince(m_reports.front().sent) > kKeptSeconds))
+        m_reports.pop_front();
+}
+
+bool CHunterTimeline::Knows(const CTransmissionStamp& at) const {
+    return !at.IsStamped() || (!m_reports.empty() && !m_reports.back().sent.IsBefore(at));
+}
+
+const CHunterTimeline::Report* CHunterTimeline::AtOrBefore(const CTransmissionStamp& at) const {
+    for (auto it = m_reports.rbegin(); it != m_reports.rend(); ++it)
+        if (!at.IsBefore(it->sent))
+            return &*it;
+    return nullptr;
+}
+
+std::vector<HunterStand> CHunterTimeline::StandsAt(const CTransmissionStamp& at) const {
+    std::vector<HunterStand> stands;
+    const Report* before = AtOrBefore(at);
+    if (before)
+        stands.push_back(before->stand);
+    for (const Report& report : m_reports)
+        if (at.IsBefore(report.sent)) {
+            if (report.sent.SecondsSince(at) <= kLaterStandSeconds)
+                stands.push_back(report.stand);
+            break;
+        }
+    return stands;
+}
+
+bool CHunterTimeline::FlagsAt(const CTransmissionStamp& at, uint32_t* flags) const {
+    const Report* report = AtOrBefore(at);
+    *flags = report ? report->flags : 0;
+    return report != nullptr;
+}
+
+bool CHunterTimeline::Latest(HunterStand* stand) const {
+    if (m_hasLatest)
+        *stand = m_latest.stand;
+    return m_hasLatest;
+}

@@ -1,0 +1,211 @@
+#include "support/LatencyRelay.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "support/LoopbackSocket.h"
+
+namespace {
+
+constexpr size_t kLatencyRelayRoom = 65536;
+// The channels of the game's queues: channel 1 + i carries queue i.
+constexpr uint8_t kRecordsChannel = 2;
+constexpr uint8_t kStatusesChannel = 3;
+
+uint16_t BigEndian16(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] << 8 | at[1]);
+}
+
+}  // namespace
+
+CLatencyRelay::CLatencyRelay(int serverPort, const Conditions& conditions)
+    : m_conditions(conditions), m_rng(conditions.seed ? conditions.seed : 1) {
+    m_clientSide = OpenLoopbackSocket(&m_port);
+    m_serverSide = OpenLoopbackSocket(nullptr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    server.sin_port = htons(static_cast<uint16_t>(serverPort));
+    if (m_serverSide >= 0 &&
+        ::connect(m_serverSide, reinterpret_cast<sockaddr*>(&server), sizeof(server)) != 0) {
+        ::close(m_serverSide);
+        m_serverSide = -1;
+    }
+    if (IsOpen())
+        m_thread = std::thread([this] { Run(); });
+}
+
+CLatencyRelay::~CLatencyRelay() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_clientSide >= 0)
+        ::close(m_clientSide);
+    if (m_serverSide >= 0)
+        ::close(m_serverSide);
+}
+
+std::string CLatencyRelay::GetAddress() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+CLatencyRelay::Counts CLatencyRelay::GetCounts() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_counts;
+}
+
+// The transport's datagram: a header (a peer id whose top bit says a 16-bit sent
+// time follows), then commands, each a header (command, channel, a 16-bit
+// sequence) and a body whose size its command fixes, some followed by data of a
+// length the body gives. All in network order.
+CLatencyRelay::Carried CLatencyRelay::Classify(const uint8_t* bytes, size_t length) {
+    Carried carried;
+    if (length < 2)
+        return carried;
+    const uint16_t peer = BigEndian16(bytes);
+    if (peer & 0x4000)  // compressed: nothing of it can be read here
+        return carried;
+    size_t at = (peer & 0x8000) ? 4 : 2;
+    // Command sizes without their data, by command number, and where a command's
+    // data length lies in it (0: it has no data).
+    static constexpr size_t kSize[13] = {0, 8, 48, 44, 8, 4, 6, 8, 24, 8, 12, 16, 24};
+    static constexpr size_t kDataLengthAt[13] = {0, 0, 0, 0, 0, 0, 4, 6, 6, 6, 0, 0, 6};
+    while (at + 4 <= length) {
+        const uint8_t command = bytes[at] & 0x0F;
+        const uint8_t channel = bytes[at + 1];
+        if (command == 0 || command >= 13 || at + kSize[command] > length)
+            break;
+        size_t size = kSize[command];
+        if (kDataLengthAt[command] != 0)
+            size += BigEndian16(bytes + at + kDataLengthAt[command]);
+        if ((command == 6 || command == 8) && channel == kRecordsChannel)
+            carried.records = true;
+        if ((command == 7 || command == 12) && channel == kStatusesChannel)
+            carried.statuses = true;
+        at += size;
+    }
+    return carried;
+}
+
+double CLatencyRelay::NowMs() const {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double CLatencyRelay::Next() {
+    m_rng ^= m_rng << 13;
+    m_rng ^= m_rng >> 17;
+    m_rng ^= m_rng << 5;
+    return static_cast<double>(m_rng) / 4294967296.0;
+}
+
+void CLatencyRelay::Run() {
+    while (!m_stop) {
+        double wait = 5.0;
+        const double now = NowMs();
+        for (const Held& held : m_held) wait = std::min(wait, held.due - now);
+        pollfd fds[2] = {{m_clientSide, POLLIN, 0}, {m_serverSide, POLLIN, 0}};
+        ::poll(fds, 2, static_cast<int>(std::max(wait, 0.0)));
+        Take(m_clientSide, true);
+        Take(m_serverSide, false);
+        SendDue();
+    }
+}
+
+void CLatencyRelay::Take(int from, bool toServer) {
+    std::vector<uint8_t> buffer(kLatencyRelayRoom);
+    for (;;) {
+        sockaddr_in source{};
+        socklen_t size = sizeof(source);
+        const ssize_t got = ::recvfrom(from, buffer.data(), buffer.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&source), &size);
+        if (got < 0)
+            return;
+        // The first sender is the client for the relay's life; nobody else reaches
+        // the server through it.
+        if (toServer) {
+            if (!m_knowClient) {
+                m_knowClient = true;
+                m_clientHost = source.sin_addr.s_addr;
+                m_clientPort = source.sin_port;
+            } else if (source.sin_addr.s_addr != m_clientHost ||
+                       source.sin_port != m_clientPort) {
+                continue;
+            }
+        }
+        Schedule(toServer, std::vector<uint8_t>(buffer.begin(), buffer.begin() + got));
+    }
+}
+
+void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
+    const Path& path = toServer ? m_conditions.toServer : m_conditions.toClient;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (Next() < path.lossShare) {
+        ++m_counts.lost;
+        return;
+    }
+    Held held;
+    held.toServer = toServer;
+    held.due = NowMs() + path.delayMs + (Next() * 2.0 - 1.0) * path.jitterMs;
+    if (Next() < path.reorderShare) {
+        held.due += 2.0 * path.jitterMs + 20.0;
+        ++m_counts.reordered;
+    }
+    if (toServer) {
+        const Carried carried = Classify(bytes.data(), bytes.size());
+        if (carried.records && m_conditions.recordLosesLaggingStatuses) {
+            const auto lagging = [](const Held& h) { return h.laggingStatus; };
+            m_counts.statusesLost += std::count_if(m_held.begin(), m_held.end(), lagging);
+            m_held.erase(std::remove_if(m_held.begin(), m_held.end(), lagging), m_held.end());
+        }
+        if (carried.statuses && !carried.records && m_conditions.statusLagMs > 0.0) {
+            held.due += m_conditions.statusLagMs;
+            held.laggingStatus = true;
+            ++m_counts.statusesLagged;
+        }
+        if (carried.records && m_conditions.recordLagMs > 0.0) {
+            held.due += m_conditions.recordLagMs;
+            ++m_counts.recordsLagged;
+        }
+    }
+    held.bytes = std::move(bytes);
+    m_held.push_back(std::move(held));
+}
+
+void CLatencyRelay::SendDue() {
+    std::vector<Held> due;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const double now = NowMs();
+        auto firstLater = std::stable_partition(m_held.begin(), m_held.end(),
+                                                [now](const Held& h) { return h.due <= now; });
+        due.assign(std::make_move_iterator(m_held.begin()), std::make_move_iterator(firstLater));
+        m_held.erase(m_held.begin(), firstLater);
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Held& a, const Held& b) { return a.due < b.due; });
+    for (const Held& held : due) Send(held.toServer, held.bytes);
+}
+
+void CLatencyRelay::Send(bool toServer, const std::vector<uint8_t>& bytes) {
+    if (toServer) {
+        ::send(m_serverSide, bytes.data(), bytes.size(), 0);
+    } else {
+        if (!m_knowClient)
+            return;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = m_clientHost;
+        to.sin_port = m_clientPort;
+        ::sendto(m_clientSide, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                 sizeof(to));
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    ++m_counts.forwarded;
+}

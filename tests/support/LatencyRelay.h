@@ -1,0 +1,104 @@
+#pragma once
+// CLatencyRelay: a UDP relay on 127.0.0.1, on a thread of its own, between one
+// client program and its host, that carries each datagram as a path across the
+// internet would: after a delay with jitter (so datagrams overtake one another),
+// with a share lost and a share held back past those sent after it. Decisions come
+// from a seeded generator; the times are the real clock's.
+//
+// The client's datagrams are told apart by what the transport put in them (its
+// commands name their channels: channel 1 + i carries queue i, so the records
+// travel on channel 2 and the statuses on channel 3), so a story can also hold
+// back the datagrams that carry statuses alone, lose those a record overtakes, or
+// hold back the ones that carry records:
+//
+//   CLatencyRelay relay(hostPort, {.toServer = {.delayMs = 150, .jitterMs = 50}});
+//   client.Start({"-Connect:" + relay.GetAddress(), ...});
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CLatencyRelay {
+public:
+    // One way of the path.
+    struct Path {
+        double delayMs = 0.0;       // every datagram's delay
+        double jitterMs = 0.0;      // plus or minus up to this, evenly
+        double lossShare = 0.0;     // share of datagrams lost, 0..1
+        double reorderShare = 0.0;  // share held back past the next ones
+    };
+    struct Conditions {
+        Path toServer;
+        Path toClient;
+        // The client's datagrams that carry statuses and no record wait this many
+        // milliseconds more (a record sent just after them comes first) ...
+        double statusLagMs = 0.0;
+        // ... and are lost when a record of the client's overtakes them.
+        bool recordLosesLaggingStatuses = false;
+        // The client's datagrams that carry a record wait this many milliseconds
+        // more (statuses sent after them come first).
+        double recordLagMs = 0.0;
+        uint32_t seed = 0x51A7E11Au;
+    };
+    // What a datagram of the transport carries.
+    struct Carried {
+        bool records = false;   // a reliable command on the records' channel
+        bool statuses = false;  // an unreliable command on the statuses' channel
+    };
+    struct Counts {
+        uint64_t forwarded = 0;
+        uint64_t lost = 0;
+        uint64_t reordered = 0;
+        uint64_t statusesLagged = 0;
+        uint64_t statusesLost = 0;  // lost when a record overtook them
+        uint64_t recordsLagged = 0;
+    };
+
+    CLatencyRelay(int serverPort, const Conditions& conditions);
+    // Stops the thread; what it still held is never sent.
+    ~CLatencyRelay();
+    CLatencyRelay(const CLatencyRelay&) = delete;
+    CLatencyRelay& operator=(const CLatencyRelay&) = delete;
+
+    bool IsOpen() const { return m_clientSide >= 0 && m_serverSide >= 0; }
+    // Where the client sends: "127.0.0.1:port".
+    std::string GetAddress() const;
+    Counts GetCounts() const;
+
+    // Reads the transport's commands in a datagram; a datagram it can't read
+    // carries nothing it knows of.
+    static Carried Classify(const uint8_t* bytes, size_t length);
+
+private:
+    struct Held {
+        double due = 0.0;  // milliseconds of the relay's clock
+        bool toServer = false;
+        bool laggingStatus = false;
+        std::vector<uint8_t> bytes;
+    };
+    void Run();
+    double NowMs() const;
+    double Next();
+    // Takes what waits on one socket and schedules it.
+    void Take(int from, bool toServer);
+    void Schedule(bool toServer, std::vector<uint8_t> bytes);
+    void SendDue();
+    void Send(bool toServer, const std::vector<uint8_t>& bytes);
+
+    Conditions m_conditions;
+    int m_clientSide = -1;  // the socket the client talks to
+    int m_serverSide = -1;  // the socket that talks to the server
+    int m_port = 0;
+    bool m_knowClient = false;
+    uint32_t m_clientHost = 0;  // network order
+    uint16_t m_clientPort = 0;  // network order
+    uint32_t m_rng;
+    std::vector<Held> m_held;
+    mutable std::mutex m_lock;
+    Counts m_counts;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
