@@ -172,7 +172,7 @@ public:
     // A shot, hit or bottle hit that came more than this many seconds late
     // (CTransmissionStamp::lateSeconds) was held back before it was sent, and
     // is refused: its stamp would judge it from where he stood long before.
-    static constexpr float kMostLate = 5.0f;
+    static constexpr float kMostLate = CHunterTimeline::kMostLate;
     // The longest a shot flies (an arrow in flight ends after 30 s).
     static constexpr float kLongestFlight = 30.0f;
     static constexpr float kRangeSlack = 15.0f;  // metres

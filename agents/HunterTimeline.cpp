@@ -7,7 +7,7 @@ void CHunterTimeline::Take(const CHunterStatus& status, const CTransmissionStamp
                         status.Flags};
     m_latest = report;
     m_hasLatest = true;
-    if (!sent.IsStamped())
+    if (!sent.IsStamped() || sent.lateSeconds > kMostLate)
         return;
     // A status sent before the newest one kept came late; the transport never
     // hands those over, and one that did would not change what was known.

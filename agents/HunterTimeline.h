@@ -30,13 +30,18 @@ public:
     // The stand after a record that still counts as his stand at it: a status of
     // his that carried a turn made just before the record may be lost, and the
     // next one he sends shows the turn (a turn he made later does not count).
-    static constexpr float kLaterStandSeconds = 0.1f;
+    static constexpr float kLaterStandSeconds = 0.25f;
+    // A status or record that came more than this many seconds late
+    // (CTransmissionStamp::lateSeconds) was held back before it was sent: its stamp
+    // would place it where he was long before. Such a status tells nothing of then.
+    static constexpr float kMostLate = 5.0f;
     // Statuses kept: the last this many seconds of his clock, at most kMostKept.
     static constexpr float kKeptSeconds = 8.0f;
     static constexpr size_t kMostKept = 2048;
 
     // A status of his as this side took it, sent at `sent`. One not stamped (from
-    // a test or a recording) is his latest stand alone.
+    // a test or a recording), or that came more than kMostLate late, is his latest
+    // stand alone.
     void Take(const CHunterStatus& status, const CTransmissionStamp& sent);
     // Whether a status he sent at or after `at` has come (always for a record that
     // is not stamped).

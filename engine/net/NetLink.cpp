@@ -168,10 +168,6 @@ void CQueueSet::DetachAll() {
 
 namespace {
 
-void WriteStampWord(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 uint32_t ReadStampWord(const uint8_t* in) {
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(in[i]) << (8 * i);
@@ -209,16 +205,76 @@ bool CQueueSet::Receive(int channel, const uint8_t* data, size_t length) {
     const int index = channel - 1;
     if (index < 0 || index >= kMaxQueues || length <= kStampBytes)
         return true;
-    const CTransmissionStamp stamp = ReadStamp(data, enet_time_get());
-    data += kStampBytes;
-    length -= kStampBytes;
-    if (CPacketQueue* queue = m_queues[index]) {
-        queue->PutStampedIncoming(data, static_cast<int>(length), stamp);
+    const bool reliable = data[8] != 0;
+    HeldBack held;
+    held.index = index;
+    held.mask = data[9];
+    size_t header = kStampBytes;
+    for (int q = 0; q < kMaxQueues; ++q)
+        if (held.mask & (1u << q)) {
+            if (length <= header + 2)
+                return true;
+            held.counts[static_cast<size_t>(q)] =
+                static_cast<uint16_t>(data[header] | data[header + 1] << 8);
+            header += 2;
+        }
+    held.transmission.stamp = ReadStamp(data, enet_time_get());
+    held.transmission.bytes.assign(data + header, data + length);
+    if (reliable) {
+        ++m_reliableReceived[static_cast<size_t>(index)];
+        return HandOver(index, std::move(held.transmission)) && ReleaseHeldBack();
+    }
+    const bool behind = std::any_of(m_heldBack.begin(), m_heldBack.end(),
+                                    [index](const HeldBack& h) { return h.index == index; });
+    if (!behind && MayHandOver(held))
+        return HandOver(index, std::move(held.transmission));
+    m_heldBackBytes += held.transmission.bytes.size();
+    m_heldBack.push_back(std::move(held));
+    while (m_heldBack.size() > kMaxHeldBack || m_heldBackBytes > kMaxHeldBackBytes) {
+        m_heldBackBytes -= m_heldBack.front().transmission.bytes.size();
+        m_heldBack.pop_front();
+    }
+    return true;
+}
+
+bool CQueueSet::MayHandOver(const HeldBack& held) const {
+    for (int q = 0; q < kMaxQueues; ++q)
+        if ((held.mask & (1u << q)) &&
+            static_cast<int16_t>(m_reliableReceived[static_cast<size_t>(q)] -
+                                 held.counts[static_cast<size_t>(q)]) < 0)
+            return false;
+    return true;
+}
+
+bool CQueueSet::ReleaseHeldBack() {
+    uint8_t stopped = 0;  // queues whose next held-back transmission must wait
+    for (auto it = m_heldBack.begin(); it != m_heldBack.end();) {
+        const uint8_t bit = static_cast<uint8_t>(1u << it->index);
+        if ((stopped & bit) || !MayHandOver(*it)) {
+            stopped |= bit;
+            ++it;
+            continue;
+        }
+        m_heldBackBytes -= it->transmission.bytes.size();
+        const int index = it->index;
+        Waiting transmission = std::move(it->transmission);
+        it = m_heldBack.erase(it);
+        if (!HandOver(index, std::move(transmission)))
+            return false;
+    }
+    return true;
+}
+
+bool CQueueSet::HandOver(int index, Waiting transmission) {
+    if (CPacketQueue* queue = m_queues[static_cast<size_t>(index)]) {
+        queue->PutStampedIncoming(transmission.bytes.data(),
+                                  static_cast<int>(transmission.bytes.size()), transmission.stamp);
         return true;
     }
+    const size_t length = transmission.bytes.size();
     if (m_waitingBytes + length > kMaxWaitingBytes || m_waitingCount + 1 > kMaxWaitingPackets)
         return false;
-    m_waiting[index].push_back({std::vector<uint8_t>(data, data + length), stamp});
+    m_waiting[static_cast<size_t>(index)].push_back(std::move(transmission));
     m_waitingBytes += length;
     ++m_waitingCount;
     return true;
@@ -230,21 +286,37 @@ void CQueueSet::SetLatency(float seconds) {
             q->SetLatency(seconds);
 }
 
+CQueueSet::Stamp CQueueSet::StampFor(bool reliable, uint32_t now) const {
+    Stamp stamp;
+    for (int i = 0; i < 4; ++i) stamp.Put(static_cast<uint8_t>(m_sequence >> (8 * i)));
+    for (int i = 0; i < 4; ++i) stamp.Put(static_cast<uint8_t>(now >> (8 * i)));
+    const uint8_t mask = reliable ? 0 : m_reliableQueues;
+    stamp.Put(reliable ? 1 : 0);
+    stamp.Put(mask);
+    for (int q = 0; q < kMaxQueues; ++q)
+        if (mask & (1u << q)) {
+            const uint16_t count = m_reliableSent[static_cast<size_t>(q)];
+            stamp.Put(static_cast<uint8_t>(count));
+            stamp.Put(static_cast<uint8_t>(count >> 8));
+        }
+    return stamp;
+}
+
 void CQueueSet::Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log) {
-    const size_t least = CPacketQueue::kMinTakeRoom + kStampBytes;
+    const size_t least = CPacketQueue::kMinTakeRoom + kStampBytes + 2 * kMaxQueues;
     if (scratch.size() < least)
         scratch.resize(least);
-    const int room = static_cast<int>(scratch.size() - kStampBytes);
-    uint8_t stamp[kStampBytes];
     if (++m_sequence == 0)
         m_sequence = 1;  // 0 stands for no stamp
-    WriteStampWord(stamp, m_sequence);
-    WriteStampWord(stamp + 4, enet_time_get());
+    const uint32_t now = enet_time_get();
     for (int index = 0; index < kMaxQueues; ++index) {
         for (int take = 0; take < kMaxTakesPerQueue; ++take) {
-            CPacketQueue* queue = m_queues[index];
+            CPacketQueue* queue = m_queues[static_cast<size_t>(index)];
             if (!queue)
                 break;
+            const bool reliable = queue->GetFlag() != 0;
+            const Stamp stamp = StampFor(reliable, now);
+            const int room = static_cast<int>(scratch.size() - stamp.size);
             int ok = 1;
             ENetPacket* packet = TakePacket(*queue, index, room, stamp, scratch, log, &ok);
             if (!packet)
@@ -259,13 +331,17 @@ void CQueueSet::Send(ENetPeer* peer, std::vector<uint8_t>& scratch, CLog* log) {
                     log->Debug("*** Network: sending on queue %d failed", index);
                 return;
             }
+            if (reliable) {
+                ++m_reliableSent[static_cast<size_t>(index)];
+                m_reliableQueues |= static_cast<uint8_t>(1u << index);
+            }
             if (!ok)
                 break;
         }
     }
 }
 
-ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room, const uint8_t* stamp,
+ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room, const Stamp& stamp,
                                   std::vector<uint8_t>& scratch, CLog* log, int* ok) {
     const enet_uint32 flags = queue.GetFlag() != 0 ? ENET_PACKET_FLAG_RELIABLE : 0;
     // A queue that tells its transmission's length first writes it straight into
@@ -275,13 +351,13 @@ ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room, cons
     const bool direct = expected > 0 && expected <= room;
     ENetPacket* packet = nullptr;
     if (direct) {
-        packet = enet_packet_create(nullptr, kStampBytes + static_cast<size_t>(expected), flags);
+        packet = enet_packet_create(nullptr, stamp.size + static_cast<size_t>(expected), flags);
         if (!packet)
             return nullptr;
     }
     uint8_t* into = direct ? packet->data : scratch.data();
     int length = 0;
-    *ok = queue.TakeOutgoing(direct ? expected : room, into + kStampBytes, &length);
+    *ok = queue.TakeOutgoing(direct ? expected : room, into + stamp.size, &length);
     const int limit = direct ? expected : room;
     if (length <= 0 || length > limit) {
         if (length > 0 && log)
@@ -291,8 +367,8 @@ ENetPacket* CQueueSet::TakePacket(CPacketQueue& queue, int index, int room, cons
             enet_packet_destroy(packet);
         return nullptr;
     }
-    std::memcpy(into, stamp, kStampBytes);
-    const size_t size = kStampBytes + static_cast<size_t>(length);
+    std::memcpy(into, stamp.bytes.data(), stamp.size);
+    const size_t size = stamp.size + static_cast<size_t>(length);
     if (!direct)
         return enet_packet_create(scratch.data(), size, flags);
     // The queue has let go of what it gave: fewer bytes than it announced still go.

@@ -127,20 +127,27 @@ void HunterFixture::Mirror(CHunterAgent* source, CHunterAgent* copy) {
 
 // What another peer gets of a hunter: its status and its events, as bytes.
 void HunterFixture::Relay(CHunterAgent& source, CHunterAgent& copy,
-                          std::vector<std::unique_ptr<CAgentEvent>>* held) {
+                          std::vector<std::unique_ptr<CAgentEvent>>* held,
+                          const CTransmissionStamp* sent) {
     uint8_t buffer[2048];
     if (CAgentStatus* status = source.GetStatus()) {
         const int used = status->Write(buffer, sizeof(buffer));
         CHunterStatus received;
-        if (used > 0 && received.Read(buffer, used) == used)
+        if (used > 0 && received.Read(buffer, used) == used) {
+            if (sent)
+                copy.HoldPeerStatus(received, *sent);
             copy.SetStatus(received);
+        }
     }
     std::vector<std::unique_ptr<CAgentEvent>> records;
     for (int i = 0; i < source.GetEventCount(); ++i) {
         const int used = source.GetEvent(i)->Write(buffer, sizeof(buffer));
         auto received = std::make_unique<EventStatusRecord>();
-        if (used > 0 && received->Read(buffer, used) == used)
+        if (used > 0 && received->Read(buffer, used) == used) {
+            if (sent)
+                received->Sent = *sent;
             records.push_back(std::move(received));
+        }
     }
     if (held) {
         for (auto& record : records) held->push_back(std::move(record));

@@ -259,9 +259,12 @@ protected:
     // and takes its frame right after its source.
     void Mirror(CHunterAgent* source, CHunterAgent* copy);
     // Hands `copy` the records `source` posted and its status, through their bytes.
-    // With `held`, the records wait there instead (the status goes on).
+    // With `held`, the records wait there instead (the status goes on). With `sent`,
+    // all came in a transmission of that stamp, and the copy takes the status as
+    // where the match is decided it takes another peer's.
     static void Relay(CHunterAgent& source, CHunterAgent& copy,
-                      std::vector<std::unique_ptr<CAgentEvent>>* held = nullptr);
+                      std::vector<std::unique_ptr<CAgentEvent>>* held = nullptr,
+                      const CTransmissionStamp* sent = nullptr);
     // The input script replayed from the next frame on.
     void Script(const std::string& text);
     // The sound files played so far, in order.

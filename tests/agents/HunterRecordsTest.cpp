@@ -472,6 +472,99 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
     }
 }
 
+// Records and statuses that came stamped: a shot is judged from where his statuses
+// put him when he sent it, and a hit belongs to the shot it was loosed by, within
+// that weapon's flight. Two bolts fly at once after a turn between them: the
+// first at a deer 50 m ahead (heading 0), the second at one 50 m along heading
+// 90; a rifle's hit comes a second or three after its shot; a hit the transport
+// brought six seconds late.
+TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
+    match->realItems = 1;
+    const struct {
+        const char* what;
+        const char* weapon;
+        bool second;           // a second shot after the turn
+        bool secondHitFirst;   // its hit comes before the first one's
+        uint32_t hitAfterMs;   // the first hit, after its shot
+        float late;            // how late the first hit came
+        int hitsOnFirst, hitsOnSecond;
+        const char* line;      // empty: no refusal
+    } cases[] = {
+        {"two bolts, hits in order", "Crossbow", true, false, 500, 0.0f, 1, 1, ""},
+        {"two bolts, the second hit first", "Crossbow", true, true, 500, 0.0f, 1, 1, ""},
+        {"a rifle hit a second after", "BoltRifle2", false, false, 1000, 0.0f, 1, 0, ""},
+        {"a rifle hit three seconds after", "BoltRifle2", false, false, 3000, 0.0f, 0, 0,
+         "a hit without a shot"},
+        {"a bolt's hit three seconds after", "Crossbow", false, false, 3000, 0.0f, 0, 0,
+         "a hit without a shot"},
+        {"a hit held back six seconds", "BoltRifle2", false, false, 200, 6.0f, 0, 0,
+         "a shot or hit sent long after it was made"},
+    };
+    const vec3 place(kFlatX, 50.0f, 100.0f);
+    mat3 frame;
+    AnglesDegToUVN(0.0f, -90.0f, 0.0f, &frame);
+    const vec3 along(frame.n.x, 0.0f, frame.n.z);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartCase();
+        CHunterAgent* client = AddHunter(place.x, place.z, 0.0f, 1, {c.weapon});
+        CHunterAgent* host = AddHunter(place.x, place.z, 0.0f, 0, {c.weapon});
+        ASSERT_NE(host, nullptr);
+        CTestAnimal* first = AddAnimal(place.x, place.z + 500.0f);
+        const vec3 second = place + along * (500.0f / Vec3Length(along));
+        CTestAnimal* other = AddAnimal(second.x, second.z);
+        ASSERT_NE(other, nullptr);
+        // His update `sequence` at `ms`: his status facing `heading`, and the records
+        // he posted then.
+        auto sends = [&](uint32_t sequence, uint32_t ms, float heading, float late = 0.0f) {
+            client->GetBody()->SetHeading(heading);
+            client->FillStatus();
+            CTransmissionStamp sent;
+            sent.sequence = sequence;
+            sent.sentMs = ms;
+            sent.lateSeconds = late;
+            match->authority = 1;
+            Relay(*client, *host, nullptr, &sent);
+            client->ClearEvents();
+            Handle(host);
+            match->authority = 0;
+        };
+        auto hit = [&](CTestAnimal* deer) {
+            match->peerId = 3;
+            client->Messages().PostHit(deer->GetRef(), 0, 50.0f, 0, vec3(), vec3(0, 0, 1), 3, 0);
+            match->peerId = -1;
+        };
+        const int rounds = std::string(c.weapon) == "Crossbow" ? 1 : 5;
+        LoadOnBothSides(*client, *host, true);
+        match->peerId = 3;
+        client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
+        match->peerId = -1;
+        sends(10, 10000, 0.0f);
+        if (c.second) {
+            LoadOnBothSides(*client, *host, true);
+            sends(11, 10100, 90.0f);
+            match->peerId = 3;
+            client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
+            match->peerId = -1;
+            sends(12, 10200, 90.0f);
+            Step(kReloadFrames);
+        }
+        if (c.second && c.secondHitFirst) {
+            hit(other);
+            sends(20, 10000 + c.hitAfterMs, 90.0f);
+        }
+        hit(first);
+        sends(21, 10000 + c.hitAfterMs + 50, 90.0f, c.late);
+        if (c.second && !c.secondHitFirst) {
+            hit(other);
+            sends(22, 10000 + c.hitAfterMs + 100, 90.0f);
+        }
+        EXPECT_EQ(first->hits.size(), size_t(c.hitsOnFirst));
+        EXPECT_EQ(other->hits.size(), size_t(c.hitsOnSecond));
+        ExpectRefusedOnly(c.line);
+    }
+}
+
 // Where the match is decided, another peer's hunter takes a trophy of its kill only
 // when the animal is dead there and lies within the hunter's reach (plus slack) of
 // the hunter's copy (CHunterMessages::TrophyRefusal); each refusal is logged once

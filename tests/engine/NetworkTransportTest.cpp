@@ -407,6 +407,89 @@ TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
     }
 }
 
+// A queue that keeps the stamps of what it gets, and how many transmissions of
+// `reliable` had come when each came.
+class StampQueue : public TestQueue {
+public:
+    StampQueue(int flag, const TestQueue* reliable) : TestQueue(flag), m_reliable(reliable) {}
+    int PutStampedIncoming(const uint8_t* data, int length,
+                           const CTransmissionStamp& stamp) override {
+        stamps.push_back(stamp);
+        reliableBefore.push_back(m_reliable ? m_reliable->in.size() : 0);
+        return PutIncoming(data, length);
+    }
+    std::vector<CTransmissionStamp> stamps;
+    std::vector<size_t> reliableBefore;
+
+private:
+    const TestQueue* m_reliable;
+};
+
+// Every transmission carries its sender's update (one number for all its queues,
+// a larger one for a later update) and clock; one held back on the way comes
+// late by the time it was held. Over a link that loses and delays datagrams an
+// unreliable transmission is never handed over before the reliable ones sent
+// before it, however late they come: what a client did shows in the order he did
+// it.
+TEST(NetworkTransport, StampsKeepTheSendersOrderAcrossItsQueues) {
+    CHeldTransportClock clock;
+    Link link(&clock);
+    link.UseRelay({});
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(link.SettleRoundTrips(id, 48));
+    CDatagramRelay::Conditions lossy;
+    lossy.lossShare = 0.2;
+    lossy.delayShare = 0.3;
+    lossy.delayPumps = 8;
+    link.relay->SetConditions(lossy);
+
+    StampQueue records(1, nullptr);
+    StampQueue statuses(0, &records);
+    TestQueue sentRecords(1), sentStatuses(0);
+    ASSERT_EQ(link.server.AttachQueue(id, 1, &records), 1);
+    ASSERT_EQ(link.server.AttachQueue(id, 2, &statuses), 1);
+    ASSERT_EQ(link.client.AttachQueue(1, &sentRecords), 1);
+    ASSERT_EQ(link.client.AttachQueue(2, &sentStatuses), 1);
+    // Status n goes after the records sent up to then: recordsBefore[n] of them.
+    std::vector<uint32_t> recordsBefore;
+    uint32_t recordsSent = 0;
+    for (uint32_t step = 0; step < 400; ++step) {
+        if (step % 3 == 0)
+            sentRecords.SendNumber(recordsSent++);
+        recordsBefore.push_back(recordsSent);
+        sentStatuses.SendNumber(step);
+        link.Step();
+    }
+    ASSERT_TRUE(link.RunUntil([&] { return records.in.size() == recordsSent; }));
+    EXPECT_GT(link.relay->Dropped(), 0u);
+    ASSERT_FALSE(statuses.in.empty());
+    for (size_t k = 0; k < statuses.in.size(); ++k) {
+        const uint32_t n = TestQueue::Number(statuses.in[k]);
+        EXPECT_GE(statuses.reliableBefore[k], recordsBefore[n]) << "status " << n;
+        if (k > 0) {
+            EXPECT_LT(TestQueue::Number(statuses.in[k - 1]), n);
+            EXPECT_TRUE(statuses.stamps[k - 1].IsBefore(statuses.stamps[k]));
+        }
+    }
+    // A record and the status sent in the same update carry one sequence and
+    // clock; the record of a later update a later one.
+    bool late = false;
+    for (size_t k = 0; k < records.in.size(); ++k) {
+        const CTransmissionStamp& stamp = records.stamps[k];
+        EXPECT_TRUE(stamp.IsStamped());
+        EXPECT_TRUE(k == 0 || records.stamps[k - 1].IsBefore(stamp));
+        late = late || stamp.lateSeconds > 0.0f;
+        const uint32_t n = TestQueue::Number(records.in[k]);
+        for (size_t j = 0; j < statuses.in.size(); ++j)
+            if (TestQueue::Number(statuses.in[j]) == n * 3) {
+                EXPECT_EQ(statuses.stamps[j].sequence, stamp.sequence);
+                EXPECT_EQ(statuses.stamps[j].sentMs, stamp.sentMs);
+            }
+    }
+    EXPECT_TRUE(late) << "a datagram held back by the relay comes late";
+}
+
 // Transmissions a queue announces are delivered as it gave them, reliable and
 // unreliable, also when it gave fewer bytes than it announced (what it gave is
 // no longer in the queue, so nothing of it may be dropped).

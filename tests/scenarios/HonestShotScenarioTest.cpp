@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -31,6 +33,7 @@
 #include "agents/AgentEvents.h"
 #include "agents/AgentKind.h"
 #include "engine/core/Math.h"
+#include "support/LatencyRelay.h"
 #include "support/NetworkPlay.h"
 #include "tests/scenarios/CraftedHunter.h"
 #include "tests/scenarios/Scenario.h"
@@ -247,48 +250,160 @@ struct Cheat {
     }
 };
 
-// The story on a dedicated server (`dedicated`) or a listening host.
-void HonestAndCraftedShots(bool dedicated) {
-    const int port = FreeUdpPort();
-    ASSERT_NE(port, 0);
-    const std::string address = scenario::Address(port);
+// A host holding the still pair, and the honest player's client program joined to
+// it (through `relay` when one is given: the client then connects to the relay
+// and the relay to the host) with his input script.
+struct HonestPlay {
+    bool dedicated = false;
+    int port = 0;
     scenario::Program host;
     scenario::Program honest;
-    StillPairOfWhitetails(host.base);
-    StillPairOfWhitetails(honest.base);
-    size_t hostAt = 0;
-    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {"-Seed:" + std::to_string(kHostSeed)},
-                                     dedicated ? nullptr : &hostAt));
-    CGameProcess& h = *host.game;
-    const std::string player = dedicated ? "Player" : "Player(1)";
+    std::unique_ptr<CLatencyRelay> relay;
+    std::string player;
+    CGameProcess* h = nullptr;
+    CGameProcess* c = nullptr;
 
-    const Aims& aims = dedicated ? kDedicatedAims : kListeningAims;
-    honest.base.WriteFile("shots.txt", ShotsScript(aims));
-    CGameProcess& c = honest.Start({"-Seed:" + std::to_string(kClientSeed),
-                                    "-Connect:" + address, "-InputScript:shots.txt"});
-    size_t clientAt = 0;
-    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, player));
+    // Starts both; the script is the one for this kind of host's aims. False (with
+    // the failures reported) when the two did not meet where the aims expect.
+    ::testing::AssertionResult Starts(bool onDedicated, const std::string& script,
+                                      const CLatencyRelay::Conditions* through = nullptr) {
+        dedicated = onDedicated;
+        port = FreeUdpPort();
+        if (port == 0)
+            return ::testing::AssertionFailure() << "no port";
+        StillPairOfWhitetails(host.base);
+        StillPairOfWhitetails(honest.base);
+        size_t hostAt = 0;
+        if (!scenario::StartsHost(host, port, dedicated, {"-Seed:" + std::to_string(kHostSeed)},
+                                  dedicated ? nullptr : &hostAt))
+            return ::testing::AssertionFailure() << "the host did not start";
+        h = host.game.get();
+        player = dedicated ? "Player" : "Player(1)";
+        std::string address = scenario::Address(port);
+        if (through) {
+            relay = std::make_unique<CLatencyRelay>(port, *through);
+            address = relay->GetAddress();
+        }
+        honest.base.WriteFile("shots.txt", script);
+        c = &honest.Start({"-Seed:" + std::to_string(kClientSeed), "-Connect:" + address,
+                           "-InputScript:shots.txt"});
+        size_t clientAt = 0;
+        if (!scenario::JoinsAndEnters(*c, &clientAt, *h, &hostAt, player))
+            return ::testing::AssertionFailure() << "the client did not enter";
+        return StandWhereAimed();
+    }
+
     // The deer and the hunter stand where the script aims (else the seeds, the level
     // or the placing of groups changed, and the aims are to be read again).
-    vec3 buck, doe;
-    ASSERT_TRUE(TracedAnimal(h.LogLines(), "Whitetail_Male", &buck)) << h.Report();
-    ASSERT_TRUE(TracedAnimal(h.LogLines(), "Whitetail_Female", &doe)) << h.Report();
-    EXPECT_LT(AcrossGround(buck, kBuck), 2.0f) << buck.x << ", " << buck.z;
-    EXPECT_LT(AcrossGround(doe, kDoe), 2.0f) << doe.x << ", " << doe.z;
-    const std::string traced = "\"" + player + "\" at ";
-    std::string first;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const std::string& l : c.LogLines())
-            if (l.rfind("[trace] Hunter(", 0) == 0 && l.find(traced) != std::string::npos) {
-                first = l;
+    ::testing::AssertionResult StandWhereAimed() {
+        vec3 buck, doe;
+        if (!TracedAnimal(h->LogLines(), "Whitetail_Male", &buck) ||
+            !TracedAnimal(h->LogLines(), "Whitetail_Female", &doe))
+            return ::testing::AssertionFailure() << "no deer traced\n" << h->Report();
+        if (AcrossGround(buck, kBuck) >= 2.0f || AcrossGround(doe, kDoe) >= 2.0f)
+            return ::testing::AssertionFailure() << "the deer stand elsewhere: buck " << buck.x
+                                                 << ", " << buck.z << ", doe " << doe.x << ", "
+                                                 << doe.z;
+        const std::string traced = "\"" + player + "\" at ";
+        std::string first;
+        WaitUntil([&] {
+            for (const std::string& l : c->LogLines())
+                if (l.rfind("[trace] Hunter(", 0) == 0 && l.find(traced) != std::string::npos) {
+                    first = l;
+                    return true;
+                }
+            return c->HasEnded();
+        });
+        const Aims& aims = dedicated ? kDedicatedAims : kListeningAims;
+        if (first.find(traced + aims.stand + ", heading 0, ") == std::string::npos)
+            return ::testing::AssertionFailure() << "he stands elsewhere: " << first << "\n"
+                                                 << c->Report();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Whether the host refused him anything.
+    bool RefusedHim() const {
+        const std::string his = " from \"" + player + "\".";
+        for (const std::string& l : h->LogLines())
+            if (l.rfind("*** Refused ", 0) == 0 && l.ends_with(his))
                 return true;
-            }
-        return c.HasEnded();
-    }));
-    EXPECT_NE(first.find(traced + aims.stand + ", heading 0, "), std::string::npos)
-        << first << "\n"
-        << c.Report();
-    ASSERT_FALSE(::testing::Test::HasFailure());
+        return false;
+    }
+
+    // How many times a program traced the deer `named` dying.
+    static long Deaths(CGameProcess& game, const char* named) {
+        const std::regex died("\\[trace\\] " + std::string(named) + "\\([0-9]+\\) died at .*");
+        const std::vector<std::string> lines = game.LogLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return std::regex_match(l, died); });
+    }
+
+    // He shoots as his script says, runs up and takes both trophies; both sides
+    // name the same trophies and give the same results, and nobody's packet is bad.
+    // `pump` runs while the story waits (the crafted clients' rounds).
+    void ShootsBothAndTakesTheTrophies(const std::function<void()>& pump) {
+        CGameProcess& host = *h;
+        CGameProcess& client = *c;
+        client.WriteLine("shoot");
+        const std::string trophy = "*** Trophy of \"" + player + "\": Whitetail, ";
+        auto trophies = [&](CGameProcess& game) {
+            const std::vector<std::string> lines = game.LogLines();
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.rfind(trophy, 0) == 0; });
+        };
+        // (Or until the host refuses him anything.)
+        ASSERT_TRUE(WaitUntil([&] {
+            pump();
+            return (trophies(host) == 2 && trophies(client) == 2) || RefusedHim() ||
+                   host.HasEnded() || client.HasEnded();
+        })) << host.Report() << client.Report();
+        ASSERT_FALSE(RefusedHim()) << host.Report();
+        for (CGameProcess* game : {&host, &client})
+            for (const char* deer : {"Whitetail_Male", "Whitetail_Female"})
+                EXPECT_EQ(Deaths(*game, deer), 1) << deer << "\n" << game->Report();
+        auto trophyLines = [&](CGameProcess& game) {
+            std::vector<std::string> found;
+            for (const std::string& l : game.LogLines())
+                if (l.rfind("*** Trophy of ", 0) == 0)
+                    found.push_back(l);
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        EXPECT_EQ(trophyLines(host), trophyLines(client));
+        host.WriteLine("/FinishGame");
+        const std::string result = "    \"" + player + "\" (winner): 2 taken, best ";
+        ASSERT_TRUE(WaitUntil([&] {
+            pump();
+            return (HasLineStarting(host.LogLines(), result) &&
+                    HasLineStarting(client.LogLines(), result)) ||
+                   host.HasEnded() || client.HasEnded();
+        })) << host.Report() << client.Report();
+        auto resultLine = [&](CGameProcess& game) {
+            for (const std::string& l : game.LogLines())
+                if (l.rfind(result, 0) == 0)
+                    return l;
+            return std::string();
+        };
+        EXPECT_EQ(resultLine(host), resultLine(client));
+        EXPECT_FALSE(client.HasEnded());
+    }
+
+    // Both quit as a player and an operator would; nobody's packet was bad.
+    void Quit() {
+        EXPECT_TRUE(scenario::QuitsNormally(*c));
+        EXPECT_TRUE(scenario::QuitsNormally(*h, dedicated ? "QUIT" : "/Quit"));
+        for (CGameProcess* game : {h, c})
+            for (const std::string& line : game->LogLines())
+                EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+    }
+};
+
+// The story on a dedicated server (`dedicated`) or a listening host.
+void HonestAndCraftedShots(bool dedicated) {
+    HonestPlay play;
+    ASSERT_TRUE(play.Starts(dedicated, ShotsScript(dedicated ? kDedicatedAims : kListeningAims)));
+    CGameProcess& h = *play.h;
+    const std::string address = scenario::Address(play.port);
 
     // Mallory: her rifle fired with her back to the buck, 100 m behind her; turned
     // to it, she reports its heart hit at its distance.
@@ -312,11 +427,11 @@ void HonestAndCraftedShots(bool dedicated) {
         return TracedHeading(h.LogLines(), mallory.hunter, &heading) &&
                TurnBetween(heading, away) < 30.0f;
     }));
-    // She faces away a while yet by her own clock (a status sent within a tenth of
-    // a second of the shot still counts as where she stood at it), then turns, and
-    // sends the hit well within a rifle shot's time for it.
+    // She faces away a while yet by her own clock (a status sent within a quarter
+    // of a second of the shot still counts as where she stood at it), then turns,
+    // and sends the hit well within a rifle shot's time for it.
     mallory.LoadsAndFires();
-    ASSERT_TRUE(mallory.StatusFor(south, away, false, h, 300));
+    ASSERT_TRUE(mallory.StatusFor(south, away, false, h, 500));
     ASSERT_TRUE(mallory.StatusFor(south, towards, false, h, 150));
     mallory.Hits(buckRef, kBuck, south, 100.0f);
     EXPECT_TRUE(mallory.Refused(h, "a hit off the line of the shot", "Whitetail_Male"))
@@ -330,7 +445,7 @@ void HonestAndCraftedShots(bool dedicated) {
     const float west = crafted_hunter::HeadingOver(kDoe - east);
     ASSERT_TRUE(trudy.Enter(address, h, "Crossbow", east, west));
     trudy.LoadsAndFires();
-    ASSERT_TRUE(trudy.StatusFor(east, west, false, h, 200));
+    ASSERT_TRUE(trudy.StatusFor(east, west, false, h, 400));
     ASSERT_TRUE(trudy.StatusFor(nearer, west, true, h, 600));
     trudy.Hits(doeRef, kDoe, nearer, 70.0f);
     EXPECT_TRUE(trudy.Refused(h, "a hit from beyond the weapon's range", "Whitetail_Female"))
@@ -338,77 +453,122 @@ void HonestAndCraftedShots(bool dedicated) {
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     // The honest player shoots, runs up and takes both trophies.
-    c.WriteLine("shoot");
-    const std::string trophy = "*** Trophy of \"" + player + "\": Whitetail, ";
-    auto trophies = [&](CGameProcess& game) {
-        const std::vector<std::string> lines = game.LogLines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.rfind(trophy, 0) == 0; });
-    };
-    // (Or until the host refuses him anything.)
-    const std::string his = " from \"" + player + "\".";
-    auto refusedHim = [&] {
-        for (const std::string& l : h.LogLines())
-            if (l.rfind("*** Refused ", 0) == 0 && l.ends_with(his))
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(WaitUntil([&] {
+    play.ShootsBothAndTakesTheTrophies([&] {
         mallory.client.Pump();
         trudy.client.Pump();
-        return (trophies(h) == 2 && trophies(c) == 2) || refusedHim() || h.HasEnded() ||
-               c.HasEnded();
-    })) << h.Report() << c.Report();
-    ASSERT_FALSE(refusedHim()) << h.Report();
-    for (CGameProcess* game : {&h, &c}) {
-        const std::vector<std::string> lines = game->LogLines();
-        for (const char* deer : {"Whitetail_Male", "Whitetail_Female"}) {
-            const std::regex died("\\[trace\\] " + std::string(deer) + "\\([0-9]+\\) died at .*");
-            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                    [&](const std::string& l) { return std::regex_match(l, died); }),
-                      1)
-                << deer << "\n" << game->Report();
-        }
-    }
-    // Both sides name the same two trophies, and give the same results.
-    auto trophyLines = [&](CGameProcess& game) {
-        std::vector<std::string> found;
-        for (const std::string& l : game.LogLines())
-            if (l.rfind("*** Trophy of ", 0) == 0)
-                found.push_back(l);
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    EXPECT_EQ(trophyLines(h), trophyLines(c));
-    h.WriteLine("/FinishGame");
-    const std::string result = "    \"" + player + "\" (winner): 2 taken, best ";
-    ASSERT_TRUE(WaitUntil([&] {
-        mallory.client.Pump();
-        trudy.client.Pump();
-        return (HasLineStarting(h.LogLines(), result) && HasLineStarting(c.LogLines(), result)) ||
-               h.HasEnded() || c.HasEnded();
-    })) << h.Report() << c.Report();
-    auto resultLine = [&](CGameProcess& game) {
-        for (const std::string& l : game.LogLines())
-            if (l.rfind(result, 0) == 0)
-                return l;
-        return std::string();
-    };
-    EXPECT_EQ(resultLine(h), resultLine(c));
-
+    });
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_EQ(LinesEqualTo(h.LogLines(), mallory.RefusalLine("a hit off the line of the shot")), 1u);
     EXPECT_EQ(LinesEqualTo(h.LogLines(),
                            trudy.RefusalLine("a hit from beyond the weapon's range")),
               1u);
-    EXPECT_FALSE(c.HasEnded());
-    EXPECT_TRUE(scenario::QuitsNormally(c));
-    EXPECT_TRUE(scenario::QuitsNormally(h, dedicated ? "QUIT" : "/Quit"));
-    for (CGameProcess* game : {&h, &c})
-        for (const std::string& line : game->LogLines()) {
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-            EXPECT_EQ(line.find("Trophy of \"Mallory\""), std::string::npos) << line;
-            EXPECT_EQ(line.find("Trophy of \"Trudy\""), std::string::npos) << line;
-        }
+    play.Quit();
+    for (const std::string& line : h.LogLines()) {
+        EXPECT_EQ(line.find("Trophy of \"Mallory\""), std::string::npos) << line;
+        EXPECT_EQ(line.find("Trophy of \"Trudy\""), std::string::npos) << line;
+    }
+}
+
+
+// The path between the honest player and his host: 150 +- 50 ms each way, 3% of
+// the datagrams lost and 5% held back past the next ones; besides, by `order`, the
+// client's datagrams that carry his statuses alone or those that carry his
+// records held back longer, so that his shot comes before or after the statuses
+// he sent around it, or the statuses just before it are lost.
+struct RelayOrder {
+    double statusLagMs;
+    bool recordLosesLaggingStatuses;
+    double recordLagMs;
+};
+const RelayOrder kRelayOrders[] = {
+    {120.0, false, 0.0},  // his shot before the statuses he sent just before it
+    {120.0, true, 0.0},   // the statuses he sent just before it lost
+    {0.0, false, 150.0},  // the statuses he sent just after it before it
+};
+
+CLatencyRelay::Conditions Internet(const RelayOrder& order, uint32_t seed) {
+    CLatencyRelay::Conditions path;
+    path.toServer = path.toClient = {150.0, 50.0, 0.03, 0.05};
+    path.statusLagMs = order.statusLagMs;
+    path.recordLosesLaggingStatuses = order.recordLosesLaggingStatuses;
+    path.recordLagMs = order.recordLagMs;
+    path.seed = seed;
+    return path;
+}
+
+std::string RelayReport(const CLatencyRelay& relay) {
+    const CLatencyRelay::Counts n = relay.GetCounts();
+    return "relay: " + std::to_string(n.forwarded) + " forwarded, " + std::to_string(n.lost) +
+           " lost, " + std::to_string(n.reordered) + " held back, " +
+           std::to_string(n.statusesLagged) + " statuses lagged, " +
+           std::to_string(n.statusesLost) + " of them lost, " + std::to_string(n.recordsLagged) +
+           " records lagged";
+}
+
+// The honest player's shots through the relay: the straight one at the doe and
+// the one just after his turn onto the buck; both kill, and he takes both trophies.
+void RelayedHonestShots(bool dedicated, const RelayOrder& order) {
+    HonestPlay play;
+    const CLatencyRelay::Conditions path = Internet(order, dedicated ? 0x5EED0001u : 0x5EED0002u);
+    ASSERT_TRUE(
+        play.Starts(dedicated, ShotsScript(dedicated ? kDedicatedAims : kListeningAims), &path));
+    play.ShootsBothAndTakesTheTrophies([] {});
+    EXPECT_FALSE(::testing::Test::HasFailure()) << RelayReport(*play.relay);
+    const CLatencyRelay::Counts n = play.relay->GetCounts();
+    EXPECT_GT(n.lost, 0u) << RelayReport(*play.relay);
+    EXPECT_EQ(n.statusesLagged > 0, order.statusLagMs > 0.0);
+    EXPECT_EQ(n.statusesLost > 0, order.recordLosesLaggingStatuses);
+    EXPECT_EQ(n.recordsLagged > 0, order.recordLagMs > 0.0);
+    play.Quit();
+}
+
+// The honest player fires at the doe and gets on his horse at once: he presses
+// "Do Action" from a fifth of a second after the shot until the horse takes him
+// (his hands are free of the shot once the rifle's program is over).
+std::string ShotThenMountScript(const Aims& aims) {
+    std::vector<std::pair<double, std::string>> lines = {
+        {0, "move 400 300"},
+        {0.1, "move " + std::to_string(aims.doeX) + " " + std::to_string(aims.doeY)},
+        {0.5, "press R"},
+        {2.5, "press Left_Ctrl"},
+        {4.0, "press Left_Ctrl"}};
+    for (int i = 0; i < 30; ++i) lines.push_back({4.2 + i * 0.1, "press 0x0B"});
+    return "0 wait shoot\n" + scenario::TimedScript(lines);
+}
+
+// His shot and then his mount, on a path of 400 +- 100 ms each way with 5% lost,
+// where the datagrams carrying his records come a second and more later still:
+// the host hears him sit on his horse before it hears the shot he fired on foot.
+void ShotThenMount(bool dedicated) {
+    HonestPlay play;
+    CLatencyRelay::Conditions path;
+    path.toServer = path.toClient = {400.0, 100.0, 0.05, 0.0};
+    path.recordLagMs = 1200.0;
+    path.seed = dedicated ? 0x3A7E0001u : 0x3A7E0002u;
+    ASSERT_TRUE(play.Starts(dedicated,
+                            ShotThenMountScript(dedicated ? kDedicatedAims : kListeningAims), &path));
+    CGameProcess& h = *play.h;
+    CGameProcess& c = *play.c;
+    c.WriteLine("shoot");
+    const std::string mounted = "[trace] Hunter(";
+    auto ridesOnHost = [&] {
+        for (const std::string& l : h.LogLines())
+            if (l.rfind(mounted, 0) == 0 && l.find("\"" + play.player + "\"") != std::string::npos &&
+                l.find(", on ") != std::string::npos && l.find(", on foot") == std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        return (HonestPlay::Deaths(h, "Whitetail_Female") == 1 && ridesOnHost()) ||
+               play.RefusedHim() || h.HasEnded() || c.HasEnded();
+    })) << h.Report() << c.Report() << RelayReport(*play.relay);
+    EXPECT_FALSE(play.RefusedHim()) << h.Report() << RelayReport(*play.relay);
+    EXPECT_EQ(HonestPlay::Deaths(h, "Whitetail_Female"), 1) << h.Report();
+    EXPECT_TRUE(ridesOnHost()) << h.Report();
+    ASSERT_TRUE(WaitUntil([&] { return HonestPlay::Deaths(c, "Whitetail_Female") == 1 || c.HasEnded(); }))
+        << c.Report();
+    EXPECT_GT(play.relay->GetCounts().recordsLagged, 0u);
+    play.Quit();
 }
 
 }  // namespace honest_shot
@@ -424,6 +584,36 @@ TEST(HonestShotScenario, OnAListeningHostTheClientsShotsKillAndCraftedOnesAreRef
         "the dedicated server's story plays the same shots, refusals, kills and trophies under "
         "the sanitizers, and other sanitized stories a listening host with its own hunter");
     honest_shot::HonestAndCraftedShots(false);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the relay, one story a kind of host and an order of what comes first.
+#define QR_RELAYED_HONEST_SHOTS(name, dedicated, order)                                    \
+    TEST(HonestShotScenario, name) {                                                       \
+        QR_STORY_IN_RELEASE_ONLY(                                                          \
+            "the stories without the relay play the same shots, kills and trophies under " \
+            "the sanitizers; through the relay they differ only in when datagrams come");  \
+        honest_shot::RelayedHonestShots(dedicated, honest_shot::kRelayOrders[order]);      \
+    }
+QR_RELAYED_HONEST_SHOTS(OnADedicatedServerThroughTheInternetAShotBeforeTheStatusesSentJustBeforeItKills, true, 0)
+QR_RELAYED_HONEST_SHOTS(OnADedicatedServerThroughTheInternetAShotWhoseStatusesJustBeforeItWereLostKills, true, 1)
+QR_RELAYED_HONEST_SHOTS(OnADedicatedServerThroughTheInternetAShotAfterTheStatusesSentJustAfterItKills, true, 2)
+QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotBeforeTheStatusesSentJustBeforeItKills, false, 0)
+QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotWhoseStatusesJustBeforeItWereLostKills, false, 1)
+QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotAfterTheStatusesSentJustAfterItKills, false, 2)
+#undef QR_RELAYED_HONEST_SHOTS
+
+TEST(HonestShotScenario, ADedicatedServerTakesAShotFiredOnFootThoughItHearsTheMountFirst) {
+    QR_STORY_IN_RELEASE_ONLY("a shot through a slow path; the unrelayed stories run sanitized");
+    honest_shot::ShotThenMount(true);
+}
+
+TEST(HonestShotScenario, AListeningHostTakesAShotFiredOnFootThoughItHearsTheMountFirst) {
+    QR_STORY_IN_RELEASE_ONLY("a shot through a slow path; the unrelayed stories run sanitized");
+    honest_shot::ShotThenMount(false);
 }
 
 }  // namespace

@@ -28,10 +28,21 @@ constexpr int kMaxQueues = CServer::kMaxQueues;
 constexpr int kControlChannel = 0;
 constexpr int kChannelCount = 1 + kMaxQueues;
 // Every queue transmission starts with its stamp (CTransmissionStamp): u32 the
-// sender's update sequence, u32 its clock in milliseconds, little-endian; the
-// queue's own bytes follow. One shorter than the stamp is no transmission of
-// ours and is passed over.
-constexpr size_t kStampBytes = 8;
+// sender's update sequence, u32 its clock in milliseconds, u8 1 when its queue is
+// reliable (0 otherwise: the transport may still carry a large one reliably),
+// then u8 a mask of queues and, for each queue in it (the lowest index first),
+// u16 the number of transmissions the sender had sent on that reliable queue
+// before this one, little-endian; the queue's own bytes follow. A reliable
+// queue's transmission names no queue; an unreliable one names the reliable
+// queues its sender has sent on, and is handed over only after each of those
+// transmissions: what a sender sent unreliably never comes before what it sent
+// reliably first. One shorter than its stamp is no transmission of ours and is
+// passed over.
+constexpr size_t kStampBytes = 10;  // without the counts
+// Unreliable transmissions kept for reliable ones sent before them, at the most;
+// beyond them the oldest is given up, as the network might have lost it.
+constexpr size_t kMaxHeldBackBytes = 1024u * 1024u;
+constexpr size_t kMaxHeldBack = 1024;
 // The data of every connect request of ours; other connect requests are refused.
 constexpr enet_uint32 kConnectMagic = 0x51524E31u;
 // Largest packet the transport accepts from a peer: a 64 KiB message, its length
@@ -107,9 +118,11 @@ public:
     bool Attach(int index, CPacketQueue* queue, float latency);
     void DetachAll();
     // A transmission received on a queue channel (its stamp first): handed to its
-    // queue with its stamp, or kept. False when the data kept would pass the
-    // bounds (the caller closes the connection). Control-channel and out-of-range
-    // channels, and transmissions shorter than a stamp, are ignored.
+    // queue with its stamp, or kept (held back for reliable transmissions sent
+    // before it, or for its queue). False when the data kept for an unattached
+    // queue would pass the bounds (the caller closes the connection).
+    // Control-channel and out-of-range channels, and transmissions shorter than
+    // their stamp, are ignored.
     bool Receive(int channel, const uint8_t* data, size_t length);
     void SetLatency(float seconds);
     // Takes every attached queue's transmissions and gives them to the peer, each
@@ -124,14 +137,37 @@ private:
         std::vector<uint8_t> bytes;
         CTransmissionStamp stamp;
     };
+    // An unreliable transmission held back for the reliable ones counted in its
+    // stamp (counts of the queues in mask).
+    struct HeldBack {
+        int index = 0;
+        Waiting transmission;
+        uint8_t mask = 0;
+        std::array<uint16_t, kMaxQueues> counts{};
+    };
+    // A stamp as it is written before a transmission.
+    struct Stamp {
+        std::array<uint8_t, kStampBytes + 2 * kMaxQueues> bytes{};
+        size_t size = 0;
+        void Put(uint8_t byte) { bytes[size++] = byte; }
+    };
     // The queue's next transmission as a packet (with its flags and stamp), or null
     // when it has none or gave one that does not fit. *ok gets TakeOutgoing's answer.
-    static ENetPacket* TakePacket(CPacketQueue& queue, int index, int room,
-                                  const uint8_t* stamp, std::vector<uint8_t>& scratch,
-                                  CLog* log, int* ok);
+    static ENetPacket* TakePacket(CPacketQueue& queue, int index, int room, const Stamp& stamp,
+                                  std::vector<uint8_t>& scratch, CLog* log, int* ok);
+    // The stamp of this update's transmissions on a reliable queue, or an
+    // unreliable one.
+    Stamp StampFor(bool reliable, uint32_t now) const;
     // The stamp a transmission carries, with how late it came (now: the transport
     // clock when it is taken in).
     CTransmissionStamp ReadStamp(const uint8_t* data, uint32_t now);
+    // Whether every reliable transmission a held-back one counts has come.
+    bool MayHandOver(const HeldBack& held) const;
+    // Hands a transmission to its queue, or keeps it for the queue; false past the
+    // bounds.
+    bool HandOver(int index, Waiting transmission);
+    // Hands over the held-back transmissions that may go now, each queue's in order.
+    bool ReleaseHeldBack();
 
     std::array<CPacketQueue*, kMaxQueues> m_queues{};
     std::array<std::deque<Waiting>, kMaxQueues> m_waiting;
@@ -139,6 +175,13 @@ private:
     size_t m_waitingCount = 0;
     SendLedger* m_ledger;
     uint32_t m_sequence = 0;  // of the last update that sent
+    // Reliable transmissions sent and received, by queue (counted modulo 2^16),
+    // and the queues sent on reliably at all.
+    std::array<uint16_t, kMaxQueues> m_reliableSent{};
+    std::array<uint16_t, kMaxQueues> m_reliableReceived{};
+    uint8_t m_reliableQueues = 0;
+    std::deque<HeldBack> m_heldBack;
+    size_t m_heldBackBytes = 0;
     // The quickest transmission's arrival less its sending time (milliseconds of
     // this clock less the sender's), as of m_quickestAt; none before the first.
     bool m_knowsQuickest = false;
