@@ -64,33 +64,65 @@ CLatencyRelay::Counts CLatencyRelay::GetCounts() const {
 // time follows), then commands, each a header (command, channel, a 16-bit
 // sequence) and a body whose size its command fixes, some followed by data of a
 // length the body gives. All in network order.
-CLatencyRelay::Carried CLatencyRelay::Classify(const uint8_t* bytes, size_t length) {
-    Carried carried;
+std::vector<CLatencyRelay::Command> CLatencyRelay::Commands(const uint8_t* bytes, size_t length,
+                                                            size_t* header) {
+    std::vector<Command> commands;
+    *header = 0;
     if (length < 2)
-        return carried;
+        return commands;
     const uint16_t peer = BigEndian16(bytes);
     if (peer & 0x4000)  // compressed: nothing of it can be read here
-        return carried;
+        return commands;
     size_t at = (peer & 0x8000) ? 4 : 2;
+    *header = at;
     // Command sizes without their data, by command number, and where a command's
     // data length lies in it (0: it has no data).
     static constexpr size_t kSize[13] = {0, 8, 48, 44, 8, 4, 6, 8, 24, 8, 12, 16, 24};
     static constexpr size_t kDataLengthAt[13] = {0, 0, 0, 0, 0, 0, 4, 6, 6, 6, 0, 0, 6};
     while (at + 4 <= length) {
         const uint8_t command = bytes[at] & 0x0F;
-        const uint8_t channel = bytes[at + 1];
         if (command == 0 || command >= 13 || at + kSize[command] > length)
             break;
         size_t size = kSize[command];
         if (kDataLengthAt[command] != 0)
             size += BigEndian16(bytes + at + kDataLengthAt[command]);
-        if ((command == 6 || command == 8) && channel == kRecordsChannel)
-            carried.records = true;
-        if ((command == 7 || command == 12) && channel == kStatusesChannel)
-            carried.statuses = true;
+        if (at + size > length)
+            break;
+        Command c;
+        c.offset = at;
+        c.size = size;
+        c.records = (command == 6 || command == 8) && bytes[at + 1] == kRecordsChannel;
+        c.statuses = (command == 7 || command == 12) && bytes[at + 1] == kStatusesChannel;
+        commands.push_back(c);
         at += size;
     }
+    return commands;
+}
+
+CLatencyRelay::Carried CLatencyRelay::Classify(const uint8_t* bytes, size_t length) {
+    Carried carried;
+    size_t header = 0;
+    for (const Command& c : Commands(bytes, length, &header)) {
+        carried.records = carried.records || c.records;
+        carried.statuses = carried.statuses || c.statuses;
+    }
     return carried;
+}
+
+std::vector<uint8_t> CLatencyRelay::TakeStatuses(std::vector<uint8_t>* datagram) {
+    size_t header = 0;
+    const std::vector<Command> commands = Commands(datagram->data(), datagram->size(), &header);
+    std::vector<uint8_t> statuses(datagram->begin(), datagram->begin() + header);
+    std::vector<uint8_t> rest = statuses;
+    size_t end = header;
+    for (const Command& c : commands) {
+        std::vector<uint8_t>& into = c.statuses ? statuses : rest;
+        into.insert(into.end(), datagram->begin() + c.offset, datagram->begin() + c.offset + c.size);
+        end = c.offset + c.size;
+    }
+    rest.insert(rest.end(), datagram->begin() + end, datagram->end());
+    *datagram = std::move(rest);
+    return statuses.size() > header ? statuses : std::vector<uint8_t>();
 }
 
 double CLatencyRelay::NowMs() const {
@@ -158,11 +190,25 @@ void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
         ++m_counts.reordered;
     }
     if (toServer) {
-        const Carried carried = Classify(bytes.data(), bytes.size());
+        Carried carried = Classify(bytes.data(), bytes.size());
+        // A record loses the statuses sent before it that still lag.
         if (carried.records && m_conditions.recordLosesLaggingStatuses) {
             const auto lagging = [](const Held& h) { return h.laggingStatus; };
             m_counts.statusesLost += std::count_if(m_held.begin(), m_held.end(), lagging);
             m_held.erase(std::remove_if(m_held.begin(), m_held.end(), lagging), m_held.end());
+        }
+        // Statuses that came with a record travel on by themselves, lagging (a
+        // record that follows them loses them as well).
+        if (carried.records && carried.statuses && m_conditions.statusLagMs > 0.0) {
+            Held statuses = held;
+            statuses.bytes = TakeStatuses(&bytes);
+            if (!statuses.bytes.empty()) {
+                statuses.due += m_conditions.statusLagMs;
+                statuses.laggingStatus = true;
+                ++m_counts.statusesLagged;
+                m_held.push_back(std::move(statuses));
+            }
+            carried.statuses = false;
         }
         if (carried.statuses && !carried.records && m_conditions.statusLagMs > 0.0) {
             held.due += m_conditions.statusLagMs;

@@ -33,8 +33,9 @@ public:
     struct Conditions {
         Path toServer;
         Path toClient;
-        // The client's datagrams that carry statuses and no record wait this many
-        // milliseconds more (a record sent just after them comes first) ...
+        // The client's statuses wait this many milliseconds more (a record sent
+        // just after them comes first; those that came in a datagram with a record
+        // travel on by themselves) ...
         double statusLagMs = 0.0;
         // ... and are lost when a record of the client's overtakes them.
         bool recordLosesLaggingStatuses = false;
@@ -71,8 +72,20 @@ public:
     // Reads the transport's commands in a datagram; a datagram it can't read
     // carries nothing it knows of.
     static Carried Classify(const uint8_t* bytes, size_t length);
+    // Takes the commands that carry statuses out of a datagram: they come back as a
+    // datagram of their own, with the same header (empty when there were none).
+    static std::vector<uint8_t> TakeStatuses(std::vector<uint8_t>* datagram);
 
 private:
+    // Where a command lies in a datagram, and what it carries.
+    struct Command {
+        size_t offset = 0;
+        size_t size = 0;
+        bool records = false;
+        bool statuses = false;
+    };
+    // The commands of a datagram, and the size of its header.
+    static std::vector<Command> Commands(const uint8_t* bytes, size_t length, size_t* header);
     struct Held {
         double due = 0.0;  // milliseconds of the relay's clock
         bool toServer = false;
