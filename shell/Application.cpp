@@ -312,8 +312,9 @@ bool CheckInputScript(CServices& services) {
     const StartupOptions& options = Shell().options;
     const std::string& script = options.inputScript;
     if (options.inputScriptGiven && script.empty()) {
-        ReportStartupError(services.log, "Could not use the input script \"\": \"-InputScript:\" "
-                                         "names no file. Start-up ends here.");
+        ReportStartupError(services.log,
+                           "Could not use the input script \"\": \"-InputScript:\" "
+                           "names no file. Start-up ends here.");
         return false;
     }
     if (script.empty() || services.input == nullptr ||

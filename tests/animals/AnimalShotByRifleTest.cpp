@@ -180,16 +180,17 @@ TEST_F(AnimalFixture, AGutShotWithTheSampleWeaponsKillsSlowly) {
         CItem* weapon;
         int gender;
         float metres;
-    } shots[] = {{rifle.get(), 0, 40.0f},    {rifle.get(), 1, 95.0f},    {rifle.get(), 2, 60.0f},
-                 {crossbow.get(), 0, 20.0f}, {crossbow.get(), 1, 45.0f}, {crossbow.get(), 2, 30.0f}};
+    } shots[] = {{rifle.get(), 0, 40.0f},    {rifle.get(), 1, 95.0f},
+                 {rifle.get(), 2, 60.0f},    {crossbow.get(), 0, 20.0f},
+                 {crossbow.get(), 1, 45.0f}, {crossbow.get(), 2, 30.0f}};
     const float step = 0.1f;
     for (const auto& shot : shots) {
         const bool byRifle = shot.weapon == rifle.get();
         SCOPED_TRACE(std::string(byRifle ? "rifle" : "crossbow") + ", gender " +
                      std::to_string(shot.gender) + ", " + std::to_string(int(shot.metres)) + " m");
         match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);  // still for the shot
-        CAnimalAgent* deer = match.AddAnimal("Whitetail", shot.gender, kOpenX, kOpenZ, 0.0f, 0.5f,
-                                             4321);
+        CAnimalAgent* deer =
+            match.AddAnimal("Whitetail", shot.gender, kOpenX, kOpenZ, 0.0f, 0.5f, 4321);
         ASSERT_NE(deer, nullptr);
         match.Step(1.0f / 30.0f);
         C3DObject* body = deer->GetObject();

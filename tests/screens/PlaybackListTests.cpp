@@ -151,7 +151,7 @@ TEST_F(PlaybackListTest, RowsAreListedByTheNameTheyShow) {
                              "noname(2).rec", "after noon.rec"})
         WriteRecording(name, 10.0f, "Kansas", 0, 0);
     OpenList();
-    const std::vector<std::string> rows = {"after noon", "Dawn buck",  "noname",
+    const std::vector<std::string> rows = {"after noon", "Dawn buck", "noname",
                                            "noname(2)",  "noname(3)", "noname(10)"};
     ASSERT_EQ(list->GetLineCount(), static_cast<int>(rows.size()));
     ASSERT_EQ(page->GetPaths().size(), rows.size());

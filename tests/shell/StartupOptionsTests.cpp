@@ -44,12 +44,9 @@ TEST(StartupOptions, AnInputScriptGivenWithOrWithoutAFile) {
         bool given;
         const char* script;
     } cases[] = {
-        {"-Host", false, ""},
-        {"-InputScript:hunt.txt -Host", true, "hunt.txt"},
-        {"-InputScript:", true, ""},
-        {"-InputScript: -TerminalInput:0", true, ""},
-        {"-inputscript:", true, ""},
-        {"-InputScripts:x.txt", false, ""},
+        {"-Host", false, ""},        {"-InputScript:hunt.txt -Host", true, "hunt.txt"},
+        {"-InputScript:", true, ""}, {"-InputScript: -TerminalInput:0", true, ""},
+        {"-inputscript:", true, ""}, {"-InputScripts:x.txt", false, ""},
     };
     for (const auto& c : cases) {
         const StartupOptions o = ParseStartupOptions(c.line);
