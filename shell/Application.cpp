@@ -305,10 +305,18 @@ void LogEarlyProblems(CLog& log) {
     for (const std::string& warning : shell.options.warnings) log.Warning("%s", warning.c_str());
 }
 
-// A named input script that the engine's front-end could not load ends start-up
-// rather than leaving the game idle without its input.
+// An input script asked for that the engine's front-end could not load ends
+// start-up rather than leaving the game idle without its input; so does
+// "-InputScript:" naming no file.
 bool CheckInputScript(CServices& services) {
-    const std::string& script = Shell().options.inputScript;
+    const StartupOptions& options = Shell().options;
+    const std::string& script = options.inputScript;
+    if (options.inputScriptGiven && script.empty()) {
+        ReportStartupError(services.log,
+                           "Could not use the input script \"\": \"-InputScript:\" "
+                           "names no file. Start-up ends here.");
+        return false;
+    }
     if (script.empty() || services.input == nullptr ||
         services.input->GetFrontEnd().ScriptLoaded())
         return true;

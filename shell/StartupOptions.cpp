@@ -214,8 +214,10 @@ StartupOptions ParseStartupOptions(const char* commandLine) {
     }
     if (FindStartupOption(line, "-Cfg:", &value))
         options.preset = ReadPreset(value, options.warnings);
-    if (FindStartupOption(line, "-InputScript:", &value))
+    if (FindStartupOption(line, "-InputScript:", &value)) {
+        options.inputScriptGiven = true;
         options.inputScript = value;
+    }
     options.render = FindStartupOption(line, "-Render", nullptr);
     if (FindStartupOption(line, "-TerminalInput:", &value) && (value == "0" || value == "1"))
         options.terminalInput = value == "1" ? 1 : 0;

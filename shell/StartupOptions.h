@@ -11,7 +11,8 @@
 //   -Host                   host a match (with a local player) at start
 //   -Name:<profile>         select the player profile of that name
 //   -Cfg:<preset>           "Low", "Medium", "High" or "Ultra"; any other value none
-//   -InputScript:<path>     the engine front-end's input script
+//   -InputScript:<path>     the engine front-end's input script (one that cannot
+//                           be used, or the option naming no file, ends start-up)
 //   -TerminalInput:0|1      whether standard input is read (read unless 0)
 //   -Headless               no window and no sound device, even with a display
 //                           (a dedicated server never opens them; without a
@@ -53,6 +54,7 @@ struct StartupOptions {
     std::string name;
     int preset = PresetNone;  // PresetLow .. PresetUltra, or PresetNone
     std::string inputScript;  // empty for none
+    bool inputScriptGiven = false;  // "-InputScript:" given, with a file or without
     int terminalInput = -1;   // 0, 1, or -1 when not given
     bool headless = false;
     bool windowed = false;

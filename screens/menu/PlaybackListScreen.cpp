@@ -1,8 +1,12 @@
 #include "screens/menu/PlaybackListScreen.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/CheckedFormat.h"
 #include "common/Localization.h"
@@ -50,7 +54,63 @@ std::string PlaybackRowName(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// The recordings "Rec\*.rec" of the disk, in the order of the names the list
+// shows (the file names' order would put "noname(3).rec" before "noname.rec").
+std::vector<std::string> FindRecordingPaths(CDisk* disk) {
+    std::vector<std::string> paths;
+    const int found = disk ? disk->FindAllFiles("Rec", "*.rec", 255, false) : 0;
+    for (int i = 0; i < found; ++i) {
+        char path[kPlaybackPathRoom + 1];
+        if (disk->GetFoundFile(i, path, static_cast<int>(sizeof path)))
+            paths.emplace_back(path);
+    }
+    std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+        return RecordingNameLess(PlaybackRowName(a), PlaybackRowName(b));
+    });
+    return paths;
+}
+
+bool IsRecordingNameDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The end of the run of digits that starts at `at`, and where its value's digits
+// start (past leading zeros, keeping the last digit).
+size_t RecordingNumberEnd(const std::string& name, size_t at, size_t* valueStart) {
+    size_t end = at;
+    while (end < name.size() && IsRecordingNameDigit(name[end])) ++end;
+    *valueStart = at;
+    while (*valueStart + 1 < end && name[*valueStart] == '0') ++*valueStart;
+    return end;
+}
+
 }  // namespace
+
+bool RecordingNameLess(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsRecordingNameDigit(a[i]) && IsRecordingNameDigit(b[j])) {
+            size_t fromA = 0, fromB = 0;
+            const size_t endA = RecordingNumberEnd(a, i, &fromA);
+            const size_t endB = RecordingNumberEnd(b, j, &fromB);
+            if (endA - fromA != endB - fromB)
+                return endA - fromA < endB - fromB;
+            const int order = a.compare(fromA, endA - fromA, b, fromB, endB - fromB);
+            if (order != 0)
+                return order < 0;
+            i = endA, j = endB;
+            continue;
+        }
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+        if (ca != cb)
+            return ca < cb;
+        ++i, ++j;
+    }
+    if (a.size() - i != b.size() - j)
+        return a.size() - i < b.size() - j;
+    return a < b;
+}
 
 std::string FormatRecordingLength(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f || seconds >= kPlaybackLongestLength)
@@ -122,15 +182,10 @@ int CPlaybackListScreen::FillRecordingList() {
                            "IDC_TEXT_QR_PLAYBACK_LIST_BASE");
         return 0;
     }
-    CDisk* disk = GetGameDisk();
     const CPlayerView player = Player();
-    const int found = disk ? disk->FindAllFiles("Rec", "*.rec", 255, false) : 0;
-    for (int i = 0; i < found; ++i) {
-        char path[kPlaybackPathRoom + 1];
-        if (!disk->GetFoundFile(i, path, static_cast<int>(sizeof path)))
-            continue;
+    for (const std::string& path : FindRecordingPaths(GetGameDisk())) {
         RecordingHeader header;
-        if (!player.ReadRecordingInfo(path, &header))
+        if (!player.ReadRecordingInfo(path.c_str(), &header))
             continue;
         const int row = static_cast<int>(m_headers.size());
         const std::string texts[6] = {
@@ -158,7 +213,7 @@ int CPlaybackListScreen::FillRecordingList() {
             const UiRectF r = headers[c]->GetRect();
             Text* shown = cell.get();
             list->InsertLine(std::move(cell), row, r.right - r.left);
-            if (c == 0 && i == 0)
+            if (c == 0 && row == 0)
                 Ui().SetFocus(shown);
         }
         m_headers.push_back(header);

@@ -1,9 +1,10 @@
 #pragma once
 // CPlaybackListScreen: the main-menu page of the recorded hunts ("QR_Playback.sss",
-// index 10). Every readable recording "Rec\*.rec" is one row: its name, hunting
-// area, player, length, the recorder's count and flag. Watching runs the command
-// Playback with the row's file; renaming and deleting work on the files, each
-// through a small box ("QR_MoviesRename.sss", "QR_DeletePlayback.sss").
+// index 10). Every readable recording "Rec\*.rec" is one row, in the order of
+// their names: its name, hunting area, player, length, the recorder's count and
+// flag. Watching runs the command Playback with the row's file; renaming and
+// deleting work on the files, each through a small box ("QR_MoviesRename.sss",
+// "QR_DeletePlayback.sss").
 //
 // Renaming never replaces another recording: a name that is taken is refused
 // with the error box and both files stay. Deleting only ever happens after the
@@ -18,6 +19,11 @@
 
 class List;
 class UIManager;
+
+// The order of the recordings' rows by the names they show (file names without
+// ".rec"): without regard to case, a run of digits by its value ("noname(2)"
+// before "noname(10)"), byte order between names that are otherwise alike.
+bool RecordingNameLess(const std::string& a, const std::string& b);
 
 // "mm:ss" below one hour, "hh:mm:ss" from one hour (whole seconds, rounded
 // down); "00:00" for a length that is not a number, negative, or too long to

@@ -52,6 +52,14 @@ TEST(AnimalKillZones, TheZoneARayReaches) {
 
 class AnimalHitsTest : public AnimalFixture {
 protected:
+    // The thresholds the cases below are written against. The sample's gut never
+    // kills at once; here it does past 8 (a buck) and 6 (a doe), so that a hit
+    // past a FastDeath value of a zone that also has a SlowDeath value is tested.
+    // The sample data's own gut shots: AnimalShotByRifleTest.cpp.
+    void PrepareData() override {
+        SetWhitetail("FastDeath[Male][SEC]", "8");
+        SetWhitetail("FastDeath[Female][SEC]", "6");
+    }
     void SetUp() override {
         AnimalFixture::SetUp();
         match.Playable()->GetHotspots().clear();

@@ -1,16 +1,20 @@
 // A real deer shot with the item family's sample rifle: the shot's ray reaches the
 // deer's object, the deer resolves the kill zone with the rifle's own curves and
 // the hit goes out through the shooting hunter; a shot broadside at the heart
-// reaches it through the skin, with the rifle and with the sample crossbow.
+// reaches it through the skin, with the rifle and with the sample crossbow, and
+// one through the gut leaves the deer dying, to fall later.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "agents/AgentEvents.h"
+#include "agents/KillRecord.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "data/ItemResource.h"
+#include "engine/world/Model.h"
 #include "engine/world/SceneObject.h"
 #include "items/ItemFactory.h"
 #include "items/ItemOwner.h"
@@ -56,6 +60,15 @@ private:
     CHunterStandIn& m_hunter;
     CAnimalTestMatch& m_match;
 };
+
+// A weapon of the sample items (by profile name) in the owner's hands; null when
+// it cannot be made.
+std::unique_ptr<CItem> MakeSampleWeapon(CAnimalTestMatch& match, CItemOwner& owner, int type,
+                                        const char* name) {
+    auto* profile = static_cast<CItemResource*>(match.GetDatabase()->Find(kProfileItems, name));
+    std::unique_ptr<CItem> item = profile ? CreateItemObject(type, &owner, 0, 0) : nullptr;
+    return item && item->CreateAnim(*profile) ? std::move(item) : nullptr;
+}
 
 }  // namespace
 
@@ -110,13 +123,8 @@ TEST_F(AnimalFixture, ABroadsideHeartShotWithTheSampleWeaponsReachesTheHeart) {
     match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);  // deaf to the shots
     match.Step(1.0f / 30.0f);
     CRifleOwner owner(*hunter, match);
-    auto make = [&](int type, const char* name) -> std::unique_ptr<CItem> {
-        auto* profile = static_cast<CItemResource*>(match.GetDatabase()->Find(kProfileItems, name));
-        std::unique_ptr<CItem> item = profile ? CreateItemObject(type, &owner, 0, 0) : nullptr;
-        return item && item->CreateAnim(*profile) ? std::move(item) : nullptr;
-    };
-    std::unique_ptr<CItem> rifle = make(kItemWeapon, "BoltRifle2");
-    std::unique_ptr<CItem> crossbow = make(kItemCrossbow, "Crossbow");
+    std::unique_ptr<CItem> rifle = MakeSampleWeapon(match, owner, kItemWeapon, "BoltRifle2");
+    std::unique_ptr<CItem> crossbow = MakeSampleWeapon(match, owner, kItemCrossbow, "Crossbow");
     ASSERT_TRUE(rifle && crossbow);
 
     C3DObject* body = buck->GetObject();
@@ -153,5 +161,82 @@ TEST_F(AnimalFixture, ABroadsideHeartShotWithTheSampleWeaponsReachesTheHeart) {
         // from where it left the crossbow, a little ahead of the eye).
         EXPECT_LT(hunter->hits[0].distance, shot.metres - radius * 0.1f);
         EXPECT_GT(hunter->hits[0].distance, shot.metres - 1.5f);
+    }
+}
+
+// Broadside through the gut with each sample weapon, at a buck, a doe and a fawn:
+// the shot counts in the secondary zone, and the deer it reaches does not fall
+// there. It runs off dying and falls when its slow death, 30 to 120 seconds of the
+// sample whitetail, is over; the kill is the gut's.
+TEST_F(AnimalFixture, AGutShotWithTheSampleWeaponsKillsSlowly) {
+    match.Playable()->GetHotspots().clear();
+    CHunterStandIn* hunter = match.AddHunter(kOpenX + 500.0f, kOpenZ);
+    ASSERT_NE(hunter, nullptr);
+    CRifleOwner owner(*hunter, match);
+    std::unique_ptr<CItem> rifle = MakeSampleWeapon(match, owner, kItemWeapon, "BoltRifle2");
+    std::unique_ptr<CItem> crossbow = MakeSampleWeapon(match, owner, kItemCrossbow, "Crossbow");
+    ASSERT_TRUE(rifle && crossbow);
+    const struct {
+        CItem* weapon;
+        int gender;
+        float metres;
+    } shots[] = {{rifle.get(), 0, 40.0f},    {rifle.get(), 1, 95.0f},
+                 {rifle.get(), 2, 60.0f},    {crossbow.get(), 0, 20.0f},
+                 {crossbow.get(), 1, 45.0f}, {crossbow.get(), 2, 30.0f}};
+    const float step = 0.1f;
+    for (const auto& shot : shots) {
+        const bool byRifle = shot.weapon == rifle.get();
+        SCOPED_TRACE(std::string(byRifle ? "rifle" : "crossbow") + ", gender " +
+                     std::to_string(shot.gender) + ", " + std::to_string(int(shot.metres)) + " m");
+        match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 1);  // still for the shot
+        CAnimalAgent* deer =
+            match.AddAnimal("Whitetail", shot.gender, kOpenX, kOpenZ, 0.0f, 0.5f, 4321);
+        ASSERT_NE(deer, nullptr);
+        match.Step(1.0f / 30.0f);
+        C3DObject* body = deer->GetObject();
+        ASSERT_NE(body, nullptr);
+        const int mesh = body->GetModel() ? body->GetModel()->FindMesh("Gut") : -1;
+        vec3 gut;
+        float radius = 0.0f;
+        ASSERT_TRUE(body->GetMeshSphere(mesh, &gut, &radius));
+        hunter->hits.clear();
+        owner.eye = gut + vec3(-shot.metres * 10.0f, 0.0f, 0.0f);
+        owner.look = vec3(1.0f, 0.0f, 0.0f);
+        shot.weapon->AlternateUse(owner.eye, owner.look, 7);
+        for (int frame = 0; frame < 120 && hunter->hits.empty(); ++frame) {
+            match.Step(1.0f / 30.0f);
+            shot.weapon->Update();  // the bolt flies
+        }
+        ASSERT_FALSE(hunter->hits.empty()) << "the deer is hit";
+        const CAnimalHitReport hit = hunter->hits[0];
+        EXPECT_EQ(hit.animal, deer->GetRef());
+        EXPECT_EQ(hit.zone, CAnimalAgent::kZoneSecondary);
+
+        // The authority applies it with the weapon's own energy at that distance.
+        hunter->weapons[0]->curves = static_cast<CWeaponItem*>(shot.weapon);
+        const size_t killsBefore = match.kills.size();
+        ASSERT_EQ(deer->ApplyHit(hunter->GetRef(), 0, hit.distance, hit.zone, gut,
+                                 vec3(1.0f, 0.0f, 0.0f), 0, 0),
+                  1);
+        EXPECT_GT(deer->Wounds().GetTotalDamage(), byRifle ? 1650.0f : 95.0f);
+        EXPECT_EQ(deer->GetLifeStatus(), CAnimalAgent::kDying);
+        EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
+        const float duration = deer->Wounds().GetSlowDeathDuration();
+        EXPECT_GE(duration, 30.0f);
+        EXPECT_LE(duration, 120.0f);
+        match.Globals().SetTweak(CGlobalsResource::kFrozenAnimals, 0);  // it runs off
+
+        float dying = 0.0f;
+        while (deer->GetLifeStatus() == CAnimalAgent::kDying && dying < 130.0f) {
+            match.Step(step);
+            dying += step;
+        }
+        EXPECT_EQ(deer->GetLifeStatus(), CAnimalAgent::kDead);
+        EXPECT_GE(dying, duration - step);
+        EXPECT_LE(dying, duration + 2.0f * step);
+        ASSERT_EQ(match.kills.size(), killsBefore + 1);
+        EXPECT_EQ(match.kills.back().killZone, CKillRecord::kSecondary);
+        EXPECT_EQ(deer->Wounds().GetDeathAnimation(), CAnimalAgent::kAnimDieSec);
+        match.RemoveAgent(deer);
     }
 }

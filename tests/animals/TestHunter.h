@@ -1,9 +1,10 @@
 #pragma once
 // A stand-in for the hunter as the animals see it: a movable agent of the hunter
 // kind with a simple body, a visibility radius and scent factor the test sets,
-// skills, weapons that report fixed energy and penetration, attractants and
-// calls, and the hits it was asked to send. Its sounds live for one frame (it
-// empties its list at the start of each update, as the hunter does).
+// skills, weapons that report fixed energy and penetration (or a real weapon's),
+// attractants and calls, and the hits it was asked to send. Its sounds live for
+// one frame (it empties its list at the start of each update, as the hunter
+// does).
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +26,16 @@ public:
     std::string scope;
     int bonusType = 11;
     int32_t itemId = 3;
+    // A real weapon whose energy and penetration curves it reports instead.
+    const CAnimalWeapon* curves = nullptr;
 
     int DoesNotWound() const override { return noWound; }
-    float GetEnergyAtDistance(float) const override { return energy; }
-    float GetPenetrationAtDistance(float) const override { return penetration; }
+    float GetEnergyAtDistance(float metres) const override {
+        return curves ? curves->GetEnergyAtDistance(metres) : energy;
+    }
+    float GetPenetrationAtDistance(float metres) const override {
+        return curves ? curves->GetPenetrationAtDistance(metres) : penetration;
+    }
     const char* GetWeaponName() const override { return name.c_str(); }
     const char* GetScopeName() const override { return scope.c_str(); }
     int GetTrophyBonusType() const override { return bonusType; }

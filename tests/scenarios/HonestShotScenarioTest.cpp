@@ -6,9 +6,9 @@
 // The level holds one buck and one doe that stand still (the test's copy of the
 // sample data gives the whitetail no gait faster than 0 and one group of the two)
 // where the host's seed puts them; they die as the sample data has them die, and
-// the honest shots reach their kill zones and kill them at once. Mallory fires her
-// rifle with her back to the buck, 100 m behind her, turns to it and reports a
-// heart hit; Trudy fires her crossbow at the doe from 85 m, beyond its 60 m, walks
+// the honest shots reach their hearts and lungs and kill them at once. Mallory
+// fires her rifle with her back to the buck, 100 m behind her, turns to it and
+// reports a heart hit; Trudy fires her crossbow at the doe from 85 m, beyond its 60 m, walks
 // 15 m nearer and reports hers: the host refuses both, from where each stood and
 // faced at the shot, and the deer live on. Then the honest client's player shoots: the
 // doe with the crosshair laid on it, then, after turning his back on both, the
@@ -69,10 +69,11 @@ void StillPairOfWhitetails(TempBase& base) {
 }
 
 // Where the honest player's hunter stands and the pointer's places that aim his
-// rifle from there: at the doe's middle with the rifle down, and at the buck's with
-// it raised. His seed places him, after the copies of what his host told him of
-// drew from the same generator (on a listening host its own player and hunter
-// too), so he stands elsewhere on each kind of host.
+// rifle from there: at the doe's heart and lungs with the rifle down, and at the
+// buck's with it raised (a shot through the middle of a deer is a gut shot, which
+// kills only after a while). His seed places him, after the copies of what his
+// host told him of drew from the same generator (on a listening host its own
+// player and hunter too), so he stands elsewhere on each kind of host.
 struct Aims {
     const char* stand;  // as his trace gives it: "x, z m"
     int doeX, doeY, buckX, buckY;
@@ -84,9 +85,10 @@ struct Aims {
 // degrees a pixel with the rifle down, 0.089 with it raised (the scope's view), to
 // the right as it moves right; it lowers his aim about 0.165 degrees a pixel down
 // (raised, 0.062). Worked out from there and checked once against where the shots'
-// records of a run went.
-constexpr Aims kDedicatedAims = {"0.4, -0.6 m", 339, 306, 434, 301};
-constexpr Aims kListeningAims = {"-14.0, 2.7 m", 439, 307, 508, 301};
+// rays of a run went: each passes 0.13 to 0.21 m inside the heart's or the lungs'
+// sphere.
+constexpr Aims kDedicatedAims = {"0.4, -0.6 m", 340, 306, 438, 302};
+constexpr Aims kListeningAims = {"-14.0, 2.7 m", 441, 307, 511, 301};
 
 // The honest player's part, from the line "shoot" on (seconds from it): he loads,
 // raises the rifle and fires at the doe; turns his back on both (98 degrees to the

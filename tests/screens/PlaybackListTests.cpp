@@ -1,7 +1,7 @@
 // The recorded hunts page in-process, on real recordings in a temporary folder
-// read by the real match controller: the rows and their lengths, an unreadable
-// file left out, watching, renaming (onto a taken name too) and deleting (with
-// and without the question box).
+// read by the real match controller: the rows, their order and their lengths, an
+// unreadable file left out, watching, renaming (onto a taken name too) and
+// deleting (with and without the question box).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,6 +108,61 @@ TEST(RecordingLength, ShowsMinutesOrHoursAndNeverAnOverflow) {
           Case{-std::numeric_limits<float>::infinity(), "00:00"}, Case{std::nanf(""), "00:00"},
           Case{-5.0f, "00:00"}, Case{3.0e38f, "00:00"}})
         EXPECT_EQ(FormatRecordingLength(c.seconds), c.shown) << c.seconds;
+}
+
+// The rows' order by the names they show: case aside, numbers by their value.
+TEST(RecordingNames, OrderByTheNameShown) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool before;  // whether `first` comes before `second`
+    };
+    for (const Case& c : {
+             Case{"noname", "noname(3)", true},  // not by "noname.rec" after "noname(3).rec"
+             Case{"noname(3)", "noname", false},
+             Case{"noname(2)", "noname(10)", true},
+             Case{"noname(10)", "noname(2)", false},
+             Case{"noname(9)", "noname(999)", true},
+             Case{"buck 2 at dusk", "buck 10", true},
+             Case{"Dawn", "morning", true},  // without regard to case
+             Case{"dawn", "Morning", true},
+             Case{"Morning", "dawn", false},
+             Case{"Dawn", "dawn", true},  // alike but for case: byte order
+             Case{"dawn", "Dawn", false},
+             Case{"hunt 007", "hunt 7", true},  // alike but for zeros: byte order
+             Case{"hunt 7", "hunt 007", false},
+             Case{"hunt 0", "hunt 00", true},
+             Case{"hunt 00", "hunt 0", false},
+             Case{"99999999999999999999", "100000000000000000000", true},  // never overflows
+             Case{"100000000000000000000", "99999999999999999999", false},
+             Case{"same", "same", false},
+             Case{"", "a", true},
+             Case{"a", "", false},
+         }) {
+        EXPECT_EQ(RecordingNameLess(c.first, c.second), c.before)
+            << '"' << c.first << "\" before \"" << c.second << '"';
+    }
+}
+
+// The rows are in the order of their names, whatever the files' names sort as,
+// and each row's file goes with it.
+TEST_F(PlaybackListTest, RowsAreListedByTheNameTheyShow) {
+    for (const char* name : {"noname(3).rec", "noname.rec", "noname(10).rec", "Dawn buck.rec",
+                             "noname(2).rec", "after noon.rec"})
+        WriteRecording(name, 10.0f, "Kansas", 0, 0);
+    OpenList();
+    const std::vector<std::string> rows = {"after noon", "Dawn buck", "noname",
+                                           "noname(2)",  "noname(3)", "noname(10)"};
+    ASSERT_EQ(list->GetLineCount(), static_cast<int>(rows.size()));
+    ASSERT_EQ(page->GetPaths().size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(Cell(static_cast<int>(r), 0), rows[r]) << r;
+        EXPECT_EQ(page->GetPaths()[r], "Rec\\" + rows[r] + ".rec") << r;
+    }
+    list->SelectLine(2);
+    page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_PLAY, 1));
+    EXPECT_EQ(shell.commands.back(),
+              std::make_pair(kPlaybackTestCommand, std::string("Rec\\noname.rec")));
 }
 
 TEST_F(PlaybackListTest, ReadableRecordingsAreRowsAndACorruptFileIsLeftOut) {

@@ -205,8 +205,9 @@ TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
     EXPECT_TRUE(Contains(Log(), "*** Match ended: Internal error, must view log files."));
 
     // An input script that cannot be used: the reason (for a file that cannot be
-    // opened, the path tried and why) on the standard error with the failure, once
-    // on the terminal, and in the log; no idling. A folder named as the script
+    // opened, the path tried and why; for the option with no file, that) on the
+    // standard error with the failure, once on the terminal, and in the log; no
+    // idling. A folder named as the script
     // cannot be read by anyone; permission bits stop only a user who is not root.
     m_base.WriteFile("hunt.txt", "0 line /MatchSingle\n0.5 press Left_Ctrl\n1 press Nokey\n");
     m_base.WriteFile("big.txt", std::string(1024 * 1024 + 1, '#'));
@@ -218,6 +219,7 @@ TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
         {"folder.txt", "cannot open \"" + base + "/folder.txt\": it is not a regular file"},
         {"hunt.txt", "line 3: unknown key"},
         {"big.txt", "the file is larger than 1 MB"},
+        {"", "\"-InputScript:\" names no file"},
     };
     if (geteuid() != 0) {
         ASSERT_EQ(chmod(m_base.HostPath("locked.txt").c_str(), 0), 0);

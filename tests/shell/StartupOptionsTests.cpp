@@ -36,6 +36,25 @@ TEST(StartupOptions, Table) {
     }
 }
 
+// "-InputScript:" with no file is given all the same (start-up then refuses it),
+// unlike an option that is not there.
+TEST(StartupOptions, AnInputScriptGivenWithOrWithoutAFile) {
+    const struct {
+        const char* line;
+        bool given;
+        const char* script;
+    } cases[] = {
+        {"-Host", false, ""},        {"-InputScript:hunt.txt -Host", true, "hunt.txt"},
+        {"-InputScript:", true, ""}, {"-InputScript: -TerminalInput:0", true, ""},
+        {"-inputscript:", true, ""}, {"-InputScripts:x.txt", false, ""},
+    };
+    for (const auto& c : cases) {
+        const StartupOptions o = ParseStartupOptions(c.line);
+        EXPECT_EQ(o.inputScriptGiven, c.given) << c.line;
+        EXPECT_EQ(o.inputScript, c.script) << c.line;
+    }
+}
+
 TEST(StartupOptions, NameAndConnectTakeTheRestOfTheirWord) {
     const StartupOptions o = ParseStartupOptions("-Name:Alice -Connect:10.0.0.7:23457 -Host");
     EXPECT_TRUE(o.selectName);
