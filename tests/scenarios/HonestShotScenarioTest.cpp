@@ -454,21 +454,57 @@ void HonestAndCraftedShots(bool dedicated) {
         << h.Report();
     ASSERT_FALSE(::testing::Test::HasFailure());
 
+    // Oscar: two rifle shots at the doe 40 m ahead of him that bring no hit; he walks
+    // 20 m away from it, and three seconds after his shots (a bullet reaches at
+    // once) he reports heart hits on the doe and the buck.
+    Cheat oscar("Oscar");
+    const vec3 before(kDoe.x - 400.0f, kDoe.y, kDoe.z);
+    const vec3 walked(kDoe.x - 600.0f, kDoe.y, kDoe.z);
+    const float toDoe = crafted_hunter::HeadingOver(kDoe - before);
+    ASSERT_TRUE(oscar.Enter(address, h, "BoltRifle2", before, toDoe));
+    oscar.LoadsAndFires();
+    ASSERT_TRUE(oscar.StatusFor(before, toDoe, false, h, 1000));
+    oscar.client.SendRecords(1, {oscar.Weapon(EventStatusRecord::kFire)});
+    ASSERT_TRUE(oscar.StatusFor(walked, std::fmod(toDoe + 180.0f, 360.0f), false, h, 3000));
+    oscar.Hits(doeRef, kDoe, walked, 60.0f);
+    oscar.Hits(buckRef, kBuck, walked, 80.0f);
+    EXPECT_TRUE(oscar.Refused(h, "a hit without a shot", "Whitetail_Female")) << h.Report();
+
+    // Lena: her rifle fired at the buck 50 m ahead of her, facing it; before its hit
+    // she takes her player out of the match, and then reports it.
+    Cheat lena("Lena");
+    const vec3 facing(kBuck.x, kBuck.y, kBuck.z - 500.0f);
+    const float toBuck = crafted_hunter::HeadingOver(kBuck - facing);
+    ASSERT_TRUE(lena.Enter(address, h, "BoltRifle2", facing, toBuck));
+    lena.LoadsAndFires();
+    ASSERT_TRUE(lena.StatusFor(facing, toBuck, false, h, 300));
+    lena.client.Announce({lena.client.Removal(0)});
+    lena.Hits(buckRef, kBuck, facing, 50.0f);
+    ASSERT_TRUE(WaitUntil([&] {
+        lena.client.Pump();
+        return crafted_hunter::HasLineStarting(h.LogLines(), "*** Player \"Lena\" left") ||
+               h.HasEnded();
+    })) << h.Report();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
     // The honest player shoots, runs up and takes both trophies.
     play.ShootsBothAndTakesTheTrophies([&] {
         mallory.client.Pump();
         trudy.client.Pump();
+        oscar.client.Pump();
+        lena.client.Pump();
     });
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_EQ(LinesEqualTo(h.LogLines(), mallory.RefusalLine("a hit off the line of the shot")), 1u);
     EXPECT_EQ(LinesEqualTo(h.LogLines(),
                            trudy.RefusalLine("a hit from beyond the weapon's range")),
               1u);
+    EXPECT_EQ(LinesEqualTo(h.LogLines(), oscar.RefusalLine("a hit without a shot")), 1u);
     play.Quit();
-    for (const std::string& line : h.LogLines()) {
-        EXPECT_EQ(line.find("Trophy of \"Mallory\""), std::string::npos) << line;
-        EXPECT_EQ(line.find("Trophy of \"Trudy\""), std::string::npos) << line;
-    }
+    for (const std::string& line : h.LogLines())
+        for (const char* cheat : {"Mallory", "Trudy", "Oscar", "Lena"})
+            EXPECT_EQ(line.find("Trophy of \"" + std::string(cheat) + "\""), std::string::npos)
+                << line;
 }
 
 
