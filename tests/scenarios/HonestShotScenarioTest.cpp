@@ -1,23 +1,28 @@
 // Shots a host judges, between real programs: a dedicated server, and a listening
 // host whose own player is in the game, each with a real client program whose
-// player's input script aims and fires, and beside it two clients made of the
-// engine's own network client that try the hits a host must refuse.
+// player's input script aims and fires, and beside it clients made of the engine's
+// own network client that try the hits a host must refuse.
 //
 // The level holds one buck and one doe that stand still (the test's copy of the
 // sample data gives the whitetail no gait faster than 0 and one group of the two)
 // where the host's seed puts them; they die as the sample data has them die, and
 // the honest shots reach their hearts and lungs and kill them at once. Mallory
 // fires her rifle with her back to the buck, 100 m behind her, turns to it and
-// reports a heart hit; Trudy fires her crossbow at the doe from 85 m, beyond its 60 m, walks
-// 15 m nearer and reports hers: the host refuses both, from where each stood and
-// faced at the shot, and the deer live on. Then the honest client's player shoots: the
-// doe with the crosshair laid on it, then, after turning his back on both, the
-// buck with a turn of 92 degrees just before the shot (the host's copy may show
-// him still turning, carried on from his last two statuses, or not yet turned,
-// when the shot comes). Both die by his hand on the host and on his client, he
-// runs up and takes both trophies, and the host and the client name the same
-// trophies and the same results. Nobody's packet is bad, and the honest client is
-// never dropped.
+// reports a heart hit; Trudy fires her crossbow at the doe from 85 m, beyond its
+// 60 m, runs nearer and reports hers: the host refuses both, from where each stood
+// and faced at the shot by her own statuses. Oscar's two rifle shots bring no hit,
+// and the hits he reports three seconds later are too late for any bullet; Lena
+// takes her player out of the match before her shot's hit. The deer live on. Then
+// the honest client's player shoots: the doe with the crosshair laid on it, then,
+// after turning his back on both, the buck with a turn of 92 degrees just before
+// the shot. Both die by his hand on the host and on his client, he runs up and
+// takes both trophies, and the host and the client name the same trophies and the
+// same results. Nobody's packet is bad, and the honest client is never dropped.
+//
+// The honest shots again through a path of internet latency, loss and
+// reordering, with his shot before the statuses he sent around it, the statuses
+// just before it lost, or the statuses just after it first; and a shot, then his
+// getting on his horse, which the host hears of first: every time both kill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
