@@ -91,6 +91,10 @@ public:
     // (the sequence of the first of them), or now (0). The base takes every status
     // as it comes.
     virtual uint32_t PeerStatusWaitsFor(const CTransmissionStamp& sent) const { return 0; }
+    // Whether a status another peer sent changes what this agent must see in a
+    // frame of its own (statuses that waited are taken several a frame, and only
+    // the last is seen).
+    virtual bool PeerStatusNeedsAFrame(const CAgentStatus& status) const { return false; }
     virtual void SenseTargetAdd(CAgent* agent) {}
     virtual void SenseTargetRemove(CAgent* agent) {}
 

@@ -552,6 +552,11 @@ uint32_t CHunterAgent::PeerStatusWaitsFor(const CTransmissionStamp& sent) const 
     return m_messages.StatusWaitsFor(sent);
 }
 
+bool CHunterAgent::PeerStatusNeedsAFrame(const CAgentStatus& status) const {
+    const auto* hunter = dynamic_cast<const CHunterStatus*>(&status);
+    return hunter && ((hunter->Flags & kFlagVehicle) ? 1 : 0) != m_vehicleFlagBefore;
+}
+
 int CHunterAgent::IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const {
     return m_messages.IsWithheld(event) ? 0 : CMovableAgent::IsEventForPeer(peer, event);
 }

@@ -119,6 +119,8 @@ public:
     // own word, from which his next shot is judged too (CHunterMessages::TakeReport).
     void HoldPeerStatus(CAgentStatus& status, const CTransmissionStamp& sent = {}) override;
     uint32_t PeerStatusWaitsFor(const CTransmissionStamp& sent) const override;
+    // A status that gets him on or off his vehicle or horse.
+    bool PeerStatusNeedsAFrame(const CAgentStatus& status) const override;
     // A record this side refused when it came is passed on to no peer.
     int IsEventForPeer(const CPeerView* peer, const CAgentEvent& event) const override;
 

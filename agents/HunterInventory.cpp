@@ -465,6 +465,10 @@ int CHunterInventory::DoAction(int32_t action, const CObjectRef& target) {
             m_messages.PostTarget(EventStatusRecord::kTrophyTaken, target);
             return 1;
         case kEnterVehicle:
+            // The scan offered the ride while his hands were free; a shot started
+            // since goes on (getting on would put the weapon away mid-shot).
+            if (!HandsFreeOfShots())
+                return 0;
             EnterVehicle(FindVehicleItem());
             return 1;
         case kLeaveVehicle:

@@ -34,7 +34,10 @@ public:
     // A status or record that came more than this many seconds late
     // (CTransmissionStamp::lateSeconds) was held back before it was sent: its stamp
     // would place it where he was long before. Such a status tells nothing of then.
-    static constexpr float kMostLate = 5.0f;
+    // A record the network lost twice in a row on a slow path (retransmitted after
+    // one round trip and its variance, then after twice that) comes a few seconds
+    // late; three times in a row, rarer than one in ten thousand, near ten.
+    static constexpr float kMostLate = 10.0f;
     // Statuses kept: the last this many seconds of his clock, at most kMostKept.
     static constexpr float kKeptSeconds = 8.0f;
     static constexpr size_t kMostKept = 2048;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the packetbuffer, searchdatagram and network_peer fuzz targets.
+"""Writes the seed corpora of the packetbuffer, searchdatagram, network_peer and
+transport_stamps fuzz targets.
 
 Run from anywhere: python3 fuzz/make_net_seeds.py. Rerunning rewrites the same bytes.
 """
@@ -134,3 +135,28 @@ write("network_peer", "host_hit_value_not_finite",
       b"\x00" + msg(1, u16(2) + FUZZ_PLAYER + hunter_entry(ref(5, 0), RIFLE) + u16(0))
       + msg(1, u16(0) + u16(1) + hunter_group([record(1, b"\x00\x01"),
                                                hit(ref(-1, 2), float("inf"))])))
+
+
+# transport_stamps: transmissions as the transport hands them over, each an item
+# (u8 channel, u16 length, bytes): the stamp (u32 update, u32 clock in ms, u8 1
+# for a reliable queue, u8 mask of reliable queues, u16 count each), then the
+# queue's bytes.
+def transmission(channel, update, ms, reliable, counts, payload):
+    mask = 0
+    for queue in counts:
+        mask |= 1 << queue
+    stamp = struct.pack("<IIBB", update, ms, 1 if reliable else 0, mask)
+    for queue in sorted(counts):
+        stamp += struct.pack("<H", counts[queue])
+    body = stamp + payload
+    return struct.pack("<BH", channel, len(body)) + body
+
+
+write("transport_stamps", "record_then_status",
+      transmission(2, 1, 1000, True, {}, b"fire") + transmission(3, 1, 1000, False, {1: 1}, b"st"))
+write("transport_stamps", "status_before_its_record",
+      transmission(3, 2, 1016, False, {1: 1}, b"st") + transmission(2, 1, 1000, True, {}, b"fire"))
+write("transport_stamps", "early_for_queue_0",
+      transmission(1, 1, 1000, True, {}, b"accept") + transmission(3, 2, 1010, False, {0: 1}, b"x") +
+      transmission(2, 2, 1010, True, {}, b"agents"))
+write("transport_stamps", "short_stamp", struct.pack("<BH", 3, 5) + b"\x01\x00\x00\x00\x00")

@@ -66,6 +66,10 @@ public:
     int PutStampedIncoming(const uint8_t* data, int length,
                            const CTransmissionStamp& stamp) override;
     int GetFlag() override { return m_flag; }
+    // Whether the engine hands this (unreliable) queue a transmission only after
+    // the reliable ones its sender sent before it; off until set.
+    int WaitsForReliable() override { return m_waitsForReliable; }
+    void SetWaitsForReliable(bool waits) { m_waitsForReliable = waits ? 1 : 0; }
 
     // Set when memory ran out, received data did not split into messages, or
     // outgoing data stayed pending too long. Never cleared.
@@ -137,6 +141,7 @@ private:
     MessageBytes m_incomingBytes;
     FramedRun m_outgoing;
     int m_flag;
+    int m_waitsForReliable = 0;
     int m_error = 0;
     uint32_t m_seed;
     int m_pendingCalls = 0;

@@ -58,6 +58,9 @@ int CRemoteNetworkPeer::CreateQueues() {
         m_queues[i] = std::make_unique<CPacketBuffer>(PeerQueueFlag(i), seed);
         if (!m_queues[i]->Init())
             return 0;
+        // Where the match is decided, a client's statuses come after the records
+        // he sent before them: his copy does what he did in his order.
+        m_queues[i]->SetWaitsForReliable(m_serverRole && i == kQueueStatuses);
         const int attached =
             m_serverRole ? engine->GetNetworkServer()->AttachQueue(GetId(), i, m_queues[i].get())
                          : engine->GetNetworkClient()->AttachQueue(i, m_queues[i].get());

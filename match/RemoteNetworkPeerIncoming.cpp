@@ -490,9 +490,8 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
         agent->HoldPeerStatus(*status, m_reading);
         // A status sent after a record still to be handled waits for it, and one
         // sent after a waiting status waits behind it.
-        const uint32_t waitsFor = agent->PeerStatusWaitsFor(m_reading);
-        if (waitsFor != 0 || m_waitingStatuses.HasWaiting(ref)) {
-            m_waitingStatuses.Keep(ref, *status, m_reading, waitsFor);
+        if (agent->PeerStatusWaitsFor(m_reading) != 0 || m_waitingStatuses.HasWaiting(ref)) {
+            m_waitingStatuses.Keep(ref, *status, m_reading);
             return 1;
         }
     }

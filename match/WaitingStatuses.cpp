@@ -4,16 +4,12 @@
 #include "agents/AgentStatus.h"
 
 void CWaitingStatuses::Keep(const CObjectRef& ref, const CAgentStatus& status,
-                            const CTransmissionStamp& sent, uint32_t waitsFor) {
+                            const CTransmissionStamp& sent) {
     std::unique_ptr<CAgentStatus> copy = status.CloneStatus();
     if (!copy)
         return;
     std::deque<Waiting>& waiting = m_waiting[ref];
-    if (!waiting.empty() && waiting.back().waitsFor == waitsFor) {
-        waiting.back() = {std::move(copy), sent, waitsFor};
-        return;
-    }
-    waiting.push_back({std::move(copy), sent, waitsFor});
+    waiting.push_back({std::move(copy), sent});
     while (waiting.size() > kMostWaiting) waiting.pop_front();
 }
 
@@ -32,8 +28,11 @@ void CWaitingStatuses::Release(const std::function<CAgent*(const CObjectRef&)>& 
         CAgent* agent = find(it->first);
         std::deque<Waiting>& waiting = it->second;
         while (agent && !waiting.empty() && agent->PeerStatusWaitsFor(waiting.front().sent) == 0) {
+            const bool apart = agent->PeerStatusNeedsAFrame(*waiting.front().status);
             take(*agent, *waiting.front().status);
             waiting.pop_front();
+            if (apart)
+                break;
         }
         if (!agent || waiting.empty())
             it = m_waiting.erase(it);

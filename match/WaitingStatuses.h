@@ -6,9 +6,10 @@
 // waits until the record is, so the record is handled with his hands and seat as
 // they were when he sent it (CAgent::PeerStatusWaitsFor says which record).
 //
-// Statuses wait in his order. Of those that wait for the same record only the
-// newest is kept: a status carries the whole of what it tells, so a newer one of
-// the same stretch says all an older one did.
+// Statuses wait in his order, and go in his order once they may: all of an
+// agent's that may go in one frame, but for one that changes what the agent must
+// see in a frame of its own (CAgent::PeerStatusNeedsAFrame: a hunter getting on
+// or off his horse), after which the rest wait for the next frame.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,19 +24,19 @@ class CAgent;
 
 class CWaitingStatuses {
 public:
-    // An agent's statuses kept at the most (its records the pace may hold, and
-    // those of a frame): beyond them the oldest goes untaken.
-    static constexpr size_t kMostWaiting = 128;
+    // An agent's statuses kept at the most (a few seconds of them): beyond them
+    // the oldest goes untaken, as the network might have lost it.
+    static constexpr size_t kMostWaiting = 512;
 
-    // Keeps a copy of `status` of the agent `ref`, sent at `sent`, until the record
-    // of sequence `waitsFor` is handled (0: until the statuses before it are taken).
-    void Keep(const CObjectRef& ref, const CAgentStatus& status, const CTransmissionStamp& sent,
-              uint32_t waitsFor);
+    // Keeps a copy of `status` of the agent `ref`, sent at `sent`, until the records
+    // sent before it are handled and the statuses before it taken.
+    void Keep(const CObjectRef& ref, const CAgentStatus& status, const CTransmissionStamp& sent);
     // Whether any status of the agent waits.
     bool HasWaiting(const CObjectRef& ref) const;
     // Hands every agent's statuses that may go now to `take`, oldest first, up to
-    // the first that must still wait (the agent's PeerStatusWaitsFor); those of
-    // agents `find` no longer finds are forgotten.
+    // the first that must still wait (the agent's PeerStatusWaitsFor) or just after
+    // one that needs a frame of its own; those of agents `find` no longer finds are
+    // forgotten.
     void Release(const std::function<CAgent*(const CObjectRef&)>& find,
                  const std::function<void(CAgent&, const CAgentStatus&)>& take);
     void Forget(const CObjectRef& ref);
@@ -46,7 +47,6 @@ private:
     struct Waiting {
         std::unique_ptr<CAgentStatus> status;
         CTransmissionStamp sent;
-        uint32_t waitsFor = 0;
     };
     std::map<CObjectRef, std::deque<Waiting>> m_waiting;
 };

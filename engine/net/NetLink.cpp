@@ -224,9 +224,10 @@ bool CQueueSet::Receive(int channel, const uint8_t* data, size_t length) {
         ++m_reliableReceived[static_cast<size_t>(index)];
         return HandOver(index, std::move(held.transmission)) && ReleaseHeldBack();
     }
+    CPacketQueue* queue = m_queues[static_cast<size_t>(index)];
     const bool behind = std::any_of(m_heldBack.begin(), m_heldBack.end(),
                                     [index](const HeldBack& h) { return h.index == index; });
-    if (!behind && MayHandOver(held))
+    if (!behind && (!queue || !queue->WaitsForReliable() || MayHandOver(held)))
         return HandOver(index, std::move(held.transmission));
     m_heldBackBytes += held.transmission.bytes.size();
     m_heldBack.push_back(std::move(held));

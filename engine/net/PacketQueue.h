@@ -79,6 +79,11 @@ public:
     // sequenced (a transmission older than one already delivered is never
     // delivered). Read by the engine whenever it sends.
     virtual int GetFlag() { return 0; }
+    // Whether this side takes an unreliable transmission only after the reliable
+    // transmissions its sender sent before it (the engine then holds it back until
+    // they have come; its stamp counts them). Read whenever one arrives; 0 takes
+    // each as it comes.
+    virtual int WaitsForReliable() { return 0; }
 
     // The connection's round trip in seconds, kept up to date by the engine while
     // the queue is attached; 0.0 before.

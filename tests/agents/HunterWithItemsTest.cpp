@@ -239,7 +239,7 @@ TEST_F(HunterWithItems, TheArmsShowTheShotAtTheAimAndTheReload) {
 
 // A bolt still flying is a shot not yet done, after the crossbow has finished
 // firing: its hit is yet to come, so the hunter's hands are not free of it (he
-// would not get on a vehicle) until it lands.
+// does not get on a vehicle, even one offered before he fired) until it lands.
 TEST_F(HunterWithItems, ABoltInFlightIsAShotNotYetDone) {
     hunter->Messages().PostItemRecord(EventStatusRecord::kReload, 1, crossbow->GetBulletCount());
     Step();
@@ -251,6 +251,8 @@ TEST_F(HunterWithItems, ABoltInFlightIsAShotNotYetDone) {
     ASSERT_TRUE(StepUntil([&] { return !crossbow->IsInUse(); }));
     ASSERT_FALSE(crossbow->GetArrowsInFlight().empty()) << "still flying";
     EXPECT_EQ(hunter->Inventory().HandsFreeOfShots(), 0);
+    EXPECT_EQ(hunter->Inventory().DoAction(CHunterInventory::kEnterVehicle, CObjectRef()), 0)
+        << "a ride offered before the shot waits for it";
     ASSERT_TRUE(StepUntil([&] { return crossbow->GetArrowsInFlight().empty(); }));
     EXPECT_EQ(hunter->Inventory().HandsFreeOfShots(), 1);
 }

@@ -412,6 +412,7 @@ TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
 class StampQueue : public TestQueue {
 public:
     StampQueue(int flag, const TestQueue* reliable) : TestQueue(flag), m_reliable(reliable) {}
+    int WaitsForReliable() override { return m_reliable ? 1 : 0; }
     int PutStampedIncoming(const uint8_t* data, int length,
                            const CTransmissionStamp& stamp) override {
         stamps.push_back(stamp);

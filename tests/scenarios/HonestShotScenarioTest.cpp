@@ -566,16 +566,23 @@ void RelayedHonestShots(bool dedicated, const RelayOrder& order) {
 }
 
 // The honest player fires at the doe and gets on his horse at once: he presses
-// "Do Action" from a fifth of a second after the shot until the horse takes him
-// (his hands are free of the shot once the rifle's program is over).
+// "Do Action" a fifth of a second after the shot, says "mounting", and presses it
+// again whenever the story says "again" (his hands are free of the shot once the
+// rifle's program is over, and the game offers the action only when its scan of
+// what he may do comes round).
 std::string ShotThenMountScript(const Aims& aims) {
     std::vector<std::pair<double, std::string>> lines = {
         {0, "move 400 300"},
         {0.1, "move " + std::to_string(aims.doeX) + " " + std::to_string(aims.doeY)},
         {0.5, "press R"},
         {2.5, "press Left_Ctrl"},
-        {4.0, "press Left_Ctrl"}};
-    for (int i = 0; i < 30; ++i) lines.push_back({4.2 + i * 0.1, "press 0x0B"});
+        {4.0, "press Left_Ctrl"},
+        {4.2, "press 0x0B"},
+        {4.25, "line mounting"}};
+    for (int i = 0; i < 8; ++i) {
+        lines.push_back({4.3 + i * 0.2, "wait again"});
+        lines.push_back({4.4 + i * 0.2, "press 0x0B"});
+    }
     return "0 wait shoot\n" + scenario::TimedScript(lines);
 }
 
@@ -593,14 +600,30 @@ void ShotThenMount(bool dedicated) {
     CGameProcess& h = *play.h;
     CGameProcess& c = *play.c;
     c.WriteLine("shoot");
-    const std::string mounted = "[trace] Hunter(";
-    auto ridesOnHost = [&] {
-        for (const std::string& l : h.LogLines())
-            if (l.rfind(mounted, 0) == 0 && l.find("\"" + play.player + "\"") != std::string::npos &&
+    // Once he has pressed the first time, he presses again, a second apart, until
+    // his own trace shows him on the horse.
+    auto rides = [&](CGameProcess& game) {
+        for (const std::string& l : game.LogLines())
+            if (l.rfind("[trace] Hunter(", 0) == 0 &&
+                l.find("\"" + play.player + "\"") != std::string::npos &&
                 l.find(", on ") != std::string::npos && l.find(", on foot") == std::string::npos)
                 return true;
         return false;
     };
+    ASSERT_TRUE(WaitUntil([&] {
+        return HasLineStarting(c.LogLines(), play.player + ": mounting") || c.HasEnded();
+    })) << c.Report();
+    for (int press = 0; press < 8 && !rides(c) && !c.HasEnded(); ++press) {
+        const auto since = std::chrono::steady_clock::now();
+        WaitUntil([&] {
+            return rides(c) || c.HasEnded() ||
+                   std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
+        });
+        if (!rides(c))
+            c.WriteLine("again");
+    }
+    ASSERT_TRUE(rides(c)) << c.Report();
+    auto ridesOnHost = [&] { return rides(h); };
     ASSERT_TRUE(WaitUntil([&] {
         return (HonestPlay::Deaths(h, "Whitetail_Female") == 1 && ridesOnHost()) ||
                play.RefusedHim() || h.HasEnded() || c.HasEnded();

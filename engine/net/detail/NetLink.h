@@ -34,7 +34,8 @@ constexpr int kChannelCount = 1 + kMaxQueues;
 // u16 the number of transmissions the sender had sent on that reliable queue
 // before this one, little-endian; the queue's own bytes follow. A reliable
 // queue's transmission names no queue; an unreliable one names the reliable
-// queues its sender has sent on, and is handed over only after each of those
+// queues its sender has sent on, and, to a queue that waits for them
+// (CPacketQueue::WaitsForReliable), is handed over only after each of those
 // transmissions: what a sender sent unreliably never comes before what it sent
 // reliably first. One shorter than its stamp is no transmission of ours and is
 // passed over.
