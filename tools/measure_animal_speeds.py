@@ -51,6 +51,7 @@ FASTEST = {"Whitetail": (55.0, True), "Osprey": (40.0, False), "Mallard": (50.0,
            "Trout": (3.0, False)}
 # The trace writes metres to one decimal.
 TRACE_ROUNDING = 0.15
+# The gait story, which holds the hunter's keys.
 GAIT_STORY = os.path.join(ROOT, "tests", "scenarios", "AnimalGaitScenarioTest.cpp")
 # Ten seconds of an animal's way in which it went at least this share of its
 # fastest gait are measured for circling.
