@@ -30,6 +30,14 @@ void CAnimalAgent::UpdateReaction() {
         if (m_alertTime < 0.0f) {
             m_alertTime = 0.0f;
             m_aiState = kUnaware;
+            // Calm again and still at its flight's gallop, it takes a calm
+            // gait at once. Kept until the speed clock ran out (up to 40 s
+            // after the fright), the gallop carried it, steering for its
+            // leader or for what attracts it, past that spot and a path's
+            // length beyond, then back past it, again and again: a gallop to
+            // and fro over 25 m.
+            if (m_steering.GetTargetMoveMode() == m_gaits.FastestIndex())
+                UpdateMoveSpeed(1);
         }
     }
     FollowPath();

@@ -31,6 +31,12 @@ bool IsZero(const vec3& v) {
     return v.x == 0.0f && v.z == 0.0f;
 }
 
+// The edge's push starts 1 / kEdgePushPerUnit units (50 m) from it.
+constexpr float kEdgePushPerUnit = 0.002f;
+// The ways an animal turned from the edge tries, each this many degrees on
+// from the way to the world's centre, out to a right angle on either side.
+constexpr float kEdgeTurnStep = 10.0f;
+
 // AvoidWater modes of the profile.
 constexpr int kAvoidAlways = 0, kAvoidEscaping = 2, kAvoidNotEscaping = 3;
 
@@ -363,7 +369,7 @@ float CAnimalSteering::EdgePush(vec3* direction) const {
     float strongest = 0.0f;
     for (const auto& edge : edges) {
         const float e = std::isfinite(edge.distance) ? std::max(edge.distance, 0.0f) : 0.0f;
-        const float t = e * 0.002f;
+        const float t = e * kEdgePushPerUnit;
         if (!(t < 1.0f))
             continue;
         const float s = std::sqrt(t);
@@ -377,6 +383,53 @@ float CAnimalSteering::EdgePush(vec3* direction) const {
         strongest = std::max(strongest, strength);
     }
     return strongest;
+}
+
+// Pushed hard by the world's edge, the animal turns inward: toward the world's
+// centre when that way's rating allows it, else along the best-rated way of
+// those that lead it no nearer any edge that pushes it, whatever that rating.
+// The way to the centre may cross water or steep ground; keeping the old way
+// instead would hold the animal, for the turn's six seconds and again after
+// them, between its path, which leads on into the edge, and the edge's push,
+// which bends it back: where the two meet a galloping animal runs round and
+// round a few metres wide, for as long as the hunt lasts.
+void CAnimalSteering::TurnFromEdge() {
+    const vec3 centre = SteeringFlat(vec3() - m_animal.BodyPosition());
+    if (IsZero(centre) || m_animal.ChooseMoveDirection(&centre))
+        return;
+    const float base = DirectionToYaw(centre);
+    vec3 chosen = centre;
+    float best = RateDirection(centre);
+    for (int k = 1; float(k) * kEdgeTurnStep <= 90.0f; ++k)
+        for (const float side : {1.0f, -1.0f}) {
+            const vec3 d = YawToDirection(base + side * float(k) * kEdgeTurnStep);
+            if (!LeadsFromEdges(d))
+                continue;
+            const float rating = RateDirection(d);
+            if (rating > best) {
+                best = rating;
+                chosen = d;
+            }
+        }
+    m_moveDirection = chosen;
+    m_pathFlag = 0;
+    m_animal.BuildPath(m_moveDirection);
+}
+
+// Whether a way leads the animal no nearer any edge within the push's reach.
+bool CAnimalSteering::LeadsFromEdges(const vec3& direction) const {
+    const CAnimalFrame& facts = m_animal.Frame();
+    if (!facts.level)
+        return true;
+    const vec3 p = m_animal.BodyPosition();
+    const float limitX = facts.level->GetWorldLimitX(), limitZ = facts.level->GetWorldLimitZ();
+    const float reach = 1.0f / kEdgePushPerUnit;
+    // A way along an edge counts as leading from it (a step's rounding aside).
+    constexpr float kAlong = 1e-4f;
+    return !(limitX - p.x < reach && direction.x > kAlong) &&
+           !(limitX + p.x < reach && direction.x < -kAlong) &&
+           !(limitZ - p.z < reach && direction.z > kAlong) &&
+           !(limitZ + p.z < reach && direction.z < -kAlong);
 }
 
 void CAnimalSteering::TurnHeading(const vec3& direction) {
@@ -422,9 +475,7 @@ void CAnimalSteering::FollowPath() {
     TurnHeading(wanted);
     UpdateDebugRays(wanted);
     if (push > 0.25f && m_edgeTurnTimer == 0.0f) {
-        const vec3 centre = SteeringFlat(vec3() - here);
-        if (!IsZero(centre))
-            m_animal.ChooseMoveDirection(&centre);
+        TurnFromEdge();
         m_edgeTurnTimer = 6.0f;
     } else {
         m_edgeTurnTimer = std::max(0.0f, m_edgeTurnTimer - facts.dt);

@@ -86,6 +86,8 @@ private:
     float RateDirection(const vec3& direction);
     bool FarFromHome() const;
     float EdgePush(vec3* direction) const;
+    void TurnFromEdge();
+    bool LeadsFromEdges(const vec3& direction) const;
     void TurnHeading(const vec3& direction);
     // The world the rays are drawn in while the tweak is set and the animal is
     // the match's debug agent; null otherwise.

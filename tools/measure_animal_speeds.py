@@ -1,20 +1,32 @@
 #!/usr/bin/env python3
-"""Measures how fast the animals of the sample level run over whole single
-hunts: each hunt is the real program, headless, on a fresh copy of the sample
-tree with a fixed seed and frame step, its hunter riding in, loading the rifle,
-firing twice and walking; a console line "/T<seconds>" at every frame (an
-unknown command, logged as typed) marks the time of the animals' "[trace]"
-lines that follow it. For every animal it finds the second of its traced way
-that covered the most ground, and prints, for each species and hunt, the worst against
-that species' fastest gait (a deer's at its own model scale, which the trace
-gives).
+"""Measures how fast the animals of the sample level run, and whether they run
+round in circles, over whole single hunts: the gait story's hunts
+(tests/scenarios/AnimalGaitScenarioTest.cpp) for any seeds and seasons. Each
+hunt is the real program, headless, on a fresh copy of the sample tree with a
+fixed seed and frame step; its hunter rides in, loads the rifle and fires
+twice, then walks, runs, steps aside, turns, stops to fire once more and goes
+on to the end, with the story's keys (read from the story). A console line
+"/T<seconds>" at every frame (an unknown command, logged as typed) marks the
+time of the animals' "[trace]" lines that follow it.
+
+For every animal it finds the second of its traced way that covered the most
+ground, and prints, for each species and hunt, the worst against that
+species' fastest gait (a deer's at its own model scale, which the trace gives).
+Then the ten seconds in which an animal ran round the most: of every ten
+seconds of its way in which it went at least half its fastest gait, the ground
+covered over the room it took (the diagonal of the box its places then lie
+in). An animal that runs on covers its room two or three times at most; one
+that gallops round and round a spot covers it many times over. It prints the
+worst of each species and hunt, and every animal whose worst is above
+--circling (the story's limit, 6), where and when.
 
     python3 tools/measure_animal_speeds.py [--program build/release/quarrow]
-        [--seeds 1,5,7] [--seasons Pre-Rut,Rut,Post-Rut] [--seconds 110]
-        [--jobs 4] [--keep FOLDER] [--worst N]
+        [--seeds 1,5,7] [--seasons Pre-Rut,Rut,Post-Rut] [--seconds 130]
+        [--jobs 4] [--keep FOLDER] [--worst N] [--circling 6]
 
 Every seed is hunted in every season; --worst lists the N fastest seconds of
-each hunt as well (animal, speed, when).
+each hunt as well (animal, speed, when). It answers 1 when a hunt did not run
+to its end or an animal ran round in circles.
 """
 import argparse
 import math
@@ -39,6 +51,12 @@ FASTEST = {"Whitetail": (55.0, True), "Osprey": (40.0, False), "Mallard": (50.0,
            "Trout": (3.0, False)}
 # The trace writes metres to one decimal.
 TRACE_ROUNDING = 0.15
+# The gait story, which holds the hunter's keys.
+GAIT_STORY = os.path.join(ROOT, "tests", "scenarios", "AnimalGaitScenarioTest.cpp")
+# Ten seconds of an animal's way in which it went at least this share of its
+# fastest gait are measured for circling.
+CIRCLING_WINDOW = 10.0
+CIRCLING_PACE = 0.5
 
 TRACE = re.compile(r"\[trace\] ([A-Za-z]+)_([A-Za-z]+)\((\d+)\) at (-?[\d.]+), (-?[\d.]+) m, "
                    r".*, scale ([\d.]+)$")
@@ -53,15 +71,27 @@ def copy_sample_tree(base):
     shutil.copytree(SAMPLE_TREE, os.path.join(base, "Game"), ignore=ignore)
 
 
+def hunters_keys():
+    """The hunter's keys once he is in, (seconds, event), from their one copy,
+    GaitHuntersKeys in the gait story: the rifle loaded and fired twice, then a
+    walk, a run, steps aside, turns, a stop to fire once more, and on."""
+    with open(GAIT_STORY) as f:
+        text = f.read()
+    start = text.find("GaitHuntersKeys() {")
+    body = text[start:text.find("}}", start) + 2] if start >= 0 else ""
+    keys = [(float(t), event) for t, event in re.findall(r'\{([0-9.]+), "([^"]*)"\}', body)]
+    if not keys:
+        sys.exit("no GaitHuntersKeys in %s" % GAIT_STORY)
+    return keys
+
+
 def hunt_script(season, seconds):
-    """The hunt: in at 1 s (the horse rides him in), the rifle loaded, raised and
-    fired, loaded and fired again, lowered, then a long walk forward; a time mark
-    at every frame from 2 s on; quit after the last."""
+    """The hunt: in at 1 s, then the hunter's keys; a time mark at every frame
+    from 2 s on; quit after the last."""
     lines = [(0, "line /MatchSingle -Season:%s" % season), (0.51, "line /InitGame"),
-             (1.01, "line /EnterGame"), (9.11, "press R"), (11.51, "press Left_Ctrl"),
-             (13.91, "press Left_Ctrl"), (16.01, "press R"), (18.51, "press Left_Ctrl"),
-             (20.51, "press Left_Ctrl"), (22.01, "press Space"), (23.01, "down W"),
-             (seconds + 0.03, "up W"), (seconds + 0.05, "line /Quit")]
+             (1.01, "line /EnterGame")]
+    lines += hunters_keys()
+    lines += [(seconds + 0.03, "up W"), (seconds + 0.05, "line /Quit")]
     last = int(round(seconds / FRAME))
     for k in range(int(round(FIRST_MARK / FRAME)), last + 1):
         lines.append((k * FRAME + FRAME / 2, "line /T%.2f" % (k * FRAME)))
@@ -111,6 +141,29 @@ def seconds_of(places):
                 break
 
 
+def circling_of(places, limit):
+    """Over every ten seconds of the way (from each place to the last one within
+    ten seconds) in which the animal went at least CIRCLING_PACE of its fastest
+    gait: (ground covered over the room taken, ground, room, when it began). The
+    room is the diagonal of the box its places of those seconds lie in."""
+    j, ground = 0, 0.0
+    for i in range(len(places)):
+        if i:
+            ground -= math.hypot(places[i][1] - places[i - 1][1], places[i][2] - places[i - 1][2])
+        j = max(j, i)
+        while j + 1 < len(places) and places[j + 1][0] - places[i][0] <= CIRCLING_WINDOW + 1e-6:
+            j += 1
+            ground += math.hypot(places[j][1] - places[j - 1][1], places[j][2] - places[j - 1][2])
+        if places[j][0] - places[i][0] < CIRCLING_WINDOW - 0.5:
+            continue
+        if ground < CIRCLING_PACE * limit * CIRCLING_WINDOW:
+            continue
+        xs = [p[1] for p in places[i:j + 1]]
+        zs = [p[2] for p in places[i:j + 1]]
+        room = math.hypot(max(xs) - min(xs), max(zs) - min(zs))
+        yield ground / max(room, 0.1), ground, room, places[i][0]
+
+
 def hunt(program, seed, season, seconds, keep):
     name = "seed%d-%s" % (seed, season)
     base = os.path.join(keep, name) if keep else tempfile.mkdtemp(prefix="qr-speeds-")
@@ -137,42 +190,72 @@ def hunt(program, seed, season, seconds, keep):
     return name, tracks_of(lines)
 
 
+def print_hunt(name, tracks, worst_count, circling):
+    """Prints a hunt's measures; answers how many animals ran round in circles."""
+    worst, every, rounds = {}, [], {}
+    circlers = []
+    for animal, (species, scale, places) in tracks.items():
+        limit = limit_of(species, scale)
+        for net, speed, at in seconds_of(places):
+            every.append((net / limit if limit else math.inf, speed, at, animal, limit))
+            best = worst.get(species)
+            if best is None or net / limit > best[0]:
+                worst[species] = (net / limit, speed, at, animal, limit)
+        if not limit:
+            continue
+        mine = max(circling_of(places, limit), default=None)
+        if mine is None:
+            continue
+        if mine[0] > rounds.get(species, (0.0,))[0]:
+            rounds[species] = mine + (animal,)
+        if mine[0] > circling:
+            circled = sum(1 for c in circling_of(places, limit) if c[0] > circling)
+            circlers.append((mine, animal, circled, places))
+    print("%s:" % name)
+    for species in sorted(worst):
+        share, speed, at, animal, limit = worst[species]
+        print("  %-10s %5.1f m/s (%3.0f%% of %4.1f) at %5.1f s, %s" %
+              (species, speed, 100 * share, limit, at, animal))
+    for share, speed, at, animal, limit in sorted(every, reverse=True)[:worst_count]:
+        print("    %-24s %5.1f m/s at %5.1f s (%3.0f%%)" % (animal, speed, at, 100 * share))
+    for species in sorted(rounds):
+        ratio, ground, room, at, animal = rounds[species]
+        print("  %-10s rounds %4.1f: %5.1f m in a room of %4.1f m from %5.1f s, %s" %
+              (species, ratio, ground, room, at, animal))
+    for (ratio, ground, room, at), animal, circled, places in sorted(circlers, reverse=True):
+        near = min(places, key=lambda p: abs(p[0] - at))
+        print("    circling %-24s %4.1f: %5.1f m in %4.1f m from %5.1f s at %.1f, %.1f m, "
+              "%d such ten seconds" % (animal, ratio, ground, room, at, near[1], near[2], circled))
+    return len(circlers)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build/release/quarrow"))
     parser.add_argument("--seeds", default="1,5,7")
     parser.add_argument("--seasons", default="Pre-Rut,Rut,Post-Rut")
-    parser.add_argument("--seconds", type=float, default=110.0)
+    parser.add_argument("--seconds", type=float, default=130.0)
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--keep", default="")
     parser.add_argument("--worst", type=int, default=0)
+    parser.add_argument("--circling", type=float, default=6.0)
     args = parser.parse_args()
     runs = [(int(s), season) for s in args.seeds.split(",") for season in args.seasons.split(",")]
+    program = os.path.abspath(args.program)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         results = list(pool.map(
-            lambda r: hunt(args.program, r[0], r[1], args.seconds, args.keep), runs))
-    failed = False
+            lambda r: hunt(program, r[0], r[1], args.seconds, args.keep), runs))
+    failed, circlers, hunts = False, 0, 0
     for name, tracks in results:
         if tracks is None:
             print("%s: the hunt did not run to its end" % name)
             failed = True
             continue
-        worst, every = {}, []
-        for animal, (species, scale, places) in tracks.items():
-            limit = limit_of(species, scale)
-            for net, speed, at in seconds_of(places):
-                every.append((net / limit if limit else math.inf, speed, at, animal, limit))
-                best = worst.get(species)
-                if best is None or net / limit > best[0]:
-                    worst[species] = (net / limit, speed, at, animal, limit)
-        print("%s:" % name)
-        for species in sorted(worst):
-            share, speed, at, animal, limit = worst[species]
-            print("  %-10s %5.1f m/s (%3.0f%% of %4.1f) at %5.1f s, %s" %
-                  (species, speed, 100 * share, limit, at, animal))
-        for share, speed, at, animal, limit in sorted(every, reverse=True)[:args.worst]:
-            print("    %-24s %5.1f m/s at %5.1f s (%3.0f%%)" % (animal, speed, at, 100 * share))
-    return 1 if failed else 0
+        found = print_hunt(name, tracks, args.worst, args.circling)
+        circlers += found
+        hunts += 1 if found else 0
+    print("%d animals ran round in circles, in %d of %d hunts" % (circlers, hunts, len(results)))
+    return 1 if failed or circlers else 0
 
 
 if __name__ == "__main__":

@@ -171,6 +171,38 @@ TEST(FPSWalker, AStuckWalkerGoesNoFasterThanItsDrive) {
     }
 }
 
+// Stuck from rest, it gains no more speed a frame than a free walker would: the
+// velocity turned along the face keeps the speed the step's push gave it, and
+// never leaps to its drive's full share of the speed limit.
+TEST(FPSWalker, AStuckWalkerFromRestGainsOnlyItsPushAFrame) {
+    KansasPhysics k;
+    ASSERT_NE(k.CreateLevel(), nullptr);
+    for (float drive : {0.5f, 1.0f}) {
+        for (float heading : {0.0f, 180.0f, 225.0f}) {
+            CFPSWalker* w = k.AddWalker(-130.0f, -110.0f, heading);
+            k.Run(w, 2);  // on its feet
+            w->SetPosition(vec3(-98.0f, w->GetPosition().y, -110.0f));
+            w->ResetVelocity();
+            WalkForward(w);
+            w->SetInput(kInputDrive, drive);
+            // What one frame's push adds (Acceleration x frame x drive x SpeedLimit).
+            const CFPSWalkerParams& p = w->Params();
+            const float push = p.Acceleration * kFrame * drive * p.SpeedLimit;
+            ASSERT_LT(push, drive * p.SpeedLimit * 0.5f);
+            int stuck = 0;
+            float previous = 0.0f;
+            for (int i = 0; i < 10; ++i) {
+                k.Run(w, 1);
+                stuck += w->IsStuck();
+                EXPECT_LE(w->GetSpeed(), previous + push * 1.001f)
+                    << "frame " << i << ", heading " << heading << ", drive " << drive;
+                previous = w->GetSpeed();
+            }
+            EXPECT_GT(stuck, 0) << "heading " << heading;
+        }
+    }
+}
+
 TEST(FPSWalker, StepsUpASmallLedgeButNotATallOne) {
     KansasPhysics k;
     WriteStepLevel(k);

@@ -1,6 +1,6 @@
-// The animal's AI states and body language: the timers from fleeing back to calm,
-// and the special animations (eating, laying, scraping, scratching) that start
-// only where, when and while the animal may.
+// The animal's AI states and body language: the timers from fleeing back to calm
+// (and the calm gait taken then), and the special animations (eating, laying,
+// scraping, scratching) that start only where, when and while the animal may.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -76,6 +76,32 @@ TEST_F(AnimalBehaviourTest, FromAlertThroughFleeingBackToCalm) {
     EXPECT_LE(alert, 20.0f);
     match.Run(alert + 0.5f, 0.05f);
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware);
+}
+
+// Calm again after a flight, it gives up the flight's gallop at once, not when
+// its speed clock next runs out (here never): a calm deer galloping on steered
+// for its leader or for what attracts it, past that spot and back, to and fro.
+TEST_F(AnimalBehaviourTest, CalmAgainAfterAFlightItTakesACalmGaitAtOnce) {
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ);
+    ASSERT_NE(deer, nullptr);
+    match.Step(1.0f / 30.0f);
+    deer->Frighten(deer->GetBody()->GetPosition() + vec3(300.0f, 0.0f, 0.0f));
+    ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
+    const int fastest = deer->GetGaits().FastestIndex();
+    ASSERT_EQ(deer->Steering().GetTargetMoveMode(), fastest);
+    deer->Steering().SetMoveSpeedTimer(match.matchSeconds + 1000.0f);
+    int32_t state = deer->GetAiState();
+    for (int i = 0; i < 60 * 20 && state != CAnimalAgent::kUnaware; ++i) {
+        match.Step(0.05f);
+        state = deer->GetAiState();
+        if (state != CAnimalAgent::kUnaware) {
+            ASSERT_EQ(deer->Steering().GetTargetMoveMode(), fastest) << "still fleeing or alert";
+        }
+    }
+    ASSERT_EQ(state, CAnimalAgent::kUnaware);
+    EXPECT_LT(deer->Steering().GetTargetMoveMode(), fastest);
+    EXPECT_LE(deer->GetGaits().At(deer->Steering().GetTargetMoveMode()).velocityType, 2)
+        << "stop, walk or trot";
 }
 
 // Which special animation a standing animal starts in the trees, by the noise

@@ -1,9 +1,11 @@
 // The animal's steering: one gait step each 0.75 s, the turn back from the world
-// edge with its six seconds, refused directions, no number that is not a number
-// reaching a heading or a position however the animal stands, and a swimming
-// deer that goes no faster than its gait.
+// edge with its six seconds (also where the way to the centre is refused),
+// refused directions, no number that is not a number reaching a heading or a
+// position however the animal stands, and a swimming deer that goes no faster
+// than its gait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/FPSBody.h"
@@ -64,6 +66,47 @@ TEST_F(AnimalSteeringTest, TurnsBackFromTheWorldsEdge) {
     EXPECT_GT(deer->Steering().GetEdgeTurnTimer(), 0.0f);
     match.Run(1.0f);
     EXPECT_GT(deer->GetBody()->GetPosition().x, -limit);
+}
+
+// In the level's north-east corner the way to the world's centre crosses the
+// steep ramp up to the eastern plateau, and its rating refuses it. A deer that
+// flees into that corner still turns from the edges, along the best way that
+// leads it from both, and gallops out. It kept its way into the corner before:
+// the edges' push bent it back, its path led it on, and it ran round and round
+// the spot where the two met, a few metres wide, for as long as it stayed.
+TEST_F(AnimalSteeringTest, TurnsFromTheEdgeWhereTheWayToTheCentreIsRefused) {
+    const float limit = match.Playable()->GetWorldLimitX();
+    ASSERT_EQ(limit, match.Playable()->GetWorldLimitZ());
+    const float inCorner = limit - 130.0f;  // 13 m from both edges: pushed hard
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, inCorner, inCorner);
+    ASSERT_NE(deer, nullptr);
+    deer->Frighten(vec3(0.0f, 0.0f, 0.0f));  // from the centre: into the corner
+    const vec3 toCentre = Vec3Normalize(vec3(-1.0f, 0.0f, -1.0f));
+    ASSERT_EQ(deer->ChooseMoveDirection(&toCentre), 0);
+    ASSERT_GT(deer->Steering().GetMoveDirection().x, 0.5f);
+    ASSERT_GT(deer->Steering().GetMoveDirection().z, 0.5f);
+    match.Step(1.0f / 30.0f);
+    EXPECT_NEAR(deer->Steering().GetEdgeTurnTimer(), 6.0f, 0.05f);
+    const vec3 way = deer->Steering().GetMoveDirection();
+    EXPECT_LE(way.x, 1e-3f);  // toward neither edge
+    EXPECT_LE(way.z, 1e-3f);
+    EXPECT_NEAR(Vec3Length(way), 1.0f, 1e-3f);
+    // Ten seconds of its flight: the ground it covers over the room it takes
+    // (the diagonal of the box round its places) is that of a way out of the
+    // corner, not that of a deer running in circles (ten times and more).
+    vec3 previous = deer->GetBody()->GetPosition(), low = previous, high = previous;
+    float ground = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+        match.Step(1.0f / 30.0f);
+        const vec3 p = deer->GetBody()->GetPosition();
+        ground += Vec3Distance(vec3(p.x, 0.0f, p.z), vec3(previous.x, 0.0f, previous.z));
+        low = vec3(std::min(low.x, p.x), 0.0f, std::min(low.z, p.z));
+        high = vec3(std::max(high.x, p.x), 0.0f, std::max(high.z, p.z));
+        previous = p;
+    }
+    EXPECT_GT(ground, 600.0f);  // it ran: more than 60 m
+    EXPECT_LT(ground, 3.0f * Vec3Distance(low, high))
+        << "ran " << ground << " within a box of " << high.x - low.x << " by " << high.z - low.z;
 }
 
 // A given direction whose rating is negative (out of the level) is refused.
