@@ -13,7 +13,6 @@
 #include "match/LocalPeer.h"
 #include "match/MatchContext.h"
 #include "match/PeerMessages.h"
-#include "match/PlayerAgent.h"
 #include "match/RemoteNetworkPeer.h"
 #include "world/LevelAgent.h"
 
@@ -39,7 +38,7 @@ void CRemoteNetworkPeer::RemoveOthersAgent(const CObjectRef& ref) {
     CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     std::vector<CObjectRef> leaving{ref};
     if (m_serverRole && peer && ref == m_playerRef)
-        for (const CObjectRef& hunter : FindPlayersHunters(*peer, ref)) leaving.push_back(hunter);
+        for (const CObjectRef& hunter : peer->FindPlayersHunters(ref)) leaving.push_back(hunter);
     for (const CObjectRef& agent : leaving) NoteClientsHunterLeaving(agent);
     if (peer)
         peer->RemoveAgent(ref);
