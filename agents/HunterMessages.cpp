@@ -424,17 +424,26 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
             Refuse(why);
             return;
         }
+    // Where the match is decided the animal gives its trophy first: a claim it
+    // refuses leaves the kill on the list, to be claimed again.
+    const bool counts = CountsTrophies();
+    std::unique_ptr<EventStatusRecord> record;
+    if (counts && IsAuthority()) {
+        record = NewRecord(EventStatusRecord::kKillReported);
+        if (!animal->FillKillRecord(&record->Trophy, m_self.Ref())) {
+            if (ScreensRecords())
+                Refuse(kNotHisKillRefusal);
+            return;
+        }
+    }
     kills.erase(it);
-    if (!CountsTrophies())
+    if (!counts)
         return;
-    const int antlered = animal->IsAntlered();
     if (m_self.IsLocal())
         m_bag.AddToBagCounter(
-            antlered ? CHunterBag::kTrophiesAntlered : CHunterBag::kTrophiesAntlerless, -1);
-    if (!IsAuthority())
-        return;
-    auto record = NewRecord(EventStatusRecord::kKillReported);
-    if (!animal->FillKillRecord(&record->Trophy, m_self.Ref()))
+            animal->IsAntlered() ? CHunterBag::kTrophiesAntlered : CHunterBag::kTrophiesAntlerless,
+            -1);
+    if (!record)
         return;
     const TrophyRecord trophy = record->Trophy;
     Post(std::move(record));

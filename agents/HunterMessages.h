@@ -166,6 +166,9 @@ public:
     static constexpr const char* kVehicleHitRefusal = "a hit from a vehicle";
     static constexpr const char* kNoPlayerRefusal =
         "a shot, hit or trophy of a hunter whose player is not in the match";
+    // A trophy the animal does not give him (his kill list names it, but its kill
+    // is not his: the hunter made again in the place of the one who shot it).
+    static constexpr const char* kNotHisKillRefusal = "a trophy of a kill that is not his";
 
     const CHunterShotPace& Pace() const { return m_pace; }
     // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
