@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
@@ -233,8 +234,13 @@ bool CHunterMessages::PlayerInMatch() const {
     return player && player->GetType(-1) == kAgentPlayer;
 }
 
+void CHunterMessages::ShareRefusalsLogged(std::shared_ptr<RefusalsLogged> logged) {
+    if (logged)
+        m_refusalsLogged = std::move(logged);
+}
+
 void CHunterMessages::LogRefusal(const std::string& what) {
-    if (!m_refusalsLogged.insert(what).second)
+    if (!m_refusalsLogged->insert(what).second)
         return;
     if (CLog* log = GetGameLog()) {
         const char* player = HunterPlayerName(m_player);

@@ -22,7 +22,9 @@
 // than the weapon, one of an item never up in his hands, and a shot, hit, trophy,
 // bottle hit or people-shooter record of a hunter whose player is not in the match
 // (kNoPlayerRefusal: he hunts only with his player) are dropped and their reason
-// logged once for this hunter (so once per client):
+// logged once for the client (the host hands each of a client's hunters the one
+// set of refusals logged for its connection: ShareRefusalsLogged; a hunter made
+// again logs nothing anew):
 //   "*** Refused <what> from \"<player>\"."
 // A record this side refused is not passed on to the other peers, and one it holds
 // for the pace is passed on only once it is taken, in order (IsWithheld): they take
@@ -171,7 +173,11 @@ public:
     static constexpr const char* kNotHisKillRefusal = "a trophy of a kill that is not his";
 
     const CHunterShotPace& Pace() const { return m_pace; }
-    // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
+    // The refusals logged, by what was refused: this hunter's own set, or the one
+    // it shares with the other hunters of its client (ShareRefusalsLogged).
+    using RefusalsLogged = std::set<std::string>;
+    void ShareRefusalsLogged(std::shared_ptr<RefusalsLogged> logged);
+    // Logs a refusal once for the set it keeps: "*** Refused <what> from \"<player>\"."
     void LogRefusal(const std::string& what);
     // Whether records of this copy come from another peer while this side decides.
     bool ScreensRecords() const;
@@ -263,7 +269,7 @@ private:
     // The last status another peer sent of the hunter, where this side takes it.
     Stand m_reported;
     bool m_hasReport = false;
-    std::set<std::string> m_refusalsLogged;
+    std::shared_ptr<RefusalsLogged> m_refusalsLogged = std::make_shared<RefusalsLogged>();
     // The records of the agent's list this frame's HandleAll refused or held, those
     // it took from the waiting ones and put on the list (handled already), and
     // whether the one being handled was refused.

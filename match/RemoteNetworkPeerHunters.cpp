@@ -9,6 +9,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterInitData.h"
+#include "agents/HunterMessages.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchContext.h"
@@ -83,10 +84,12 @@ bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
 }
 
 void CRemoteNetworkPeer::CarryClientsHunter(CAgent& agent) {
-    const CClientHunterEntry::Carried* carried =
-        m_serverRole ? m_hunterEntry.GetCarried() : nullptr;
-    auto* hunter = dynamic_cast<CHunterAgent*>(&agent);
-    if (!hunter || !carried)
+    auto* hunter = m_serverRole ? dynamic_cast<CHunterAgent*>(&agent) : nullptr;
+    if (!hunter)
+        return;
+    hunter->Messages().ShareRefusalsLogged(m_hunterRefusals);
+    const CClientHunterEntry::Carried* carried = m_hunterEntry.GetCarried();
+    if (!carried)
         return;
     hunter->Bag() = carried->bag;
     hunter->SpeedScreen().CarryOn(carried->speed);
