@@ -21,7 +21,7 @@ float HolderScreenAcross(const vec3& from, const vec3& to) {
 bool CHunterHolderScreen::IsHolderRecord(int kind) {
     using E = EventStatusRecord;
     return kind == E::kLeaveVehicle || kind == E::kLeaveConcealment || kind == E::kEnterBlind ||
-           kind == E::kCreateBlind || kind == E::kMountConcealment;
+           kind == E::kCreateBlind || kind == E::kMountConcealment || kind == E::kItemVectors;
 }
 
 bool CHunterHolderScreen::WithinReach(const vec3& place) const {
@@ -48,6 +48,8 @@ const char* CHunterHolderScreen::RecordRefusal(const EventStatusRecord& r) const
             moves = r.Kind == E::kEnterBlind;
             break;
         }
+        case E::kItemVectors:
+            return WithinReach(r.Vector1) ? nullptr : kPutOutFarRefusal;
         default:
             return nullptr;
     }

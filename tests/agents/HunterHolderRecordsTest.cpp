@@ -21,6 +21,8 @@
 #include "agents/ItemStateRecord.h"
 #include "agents/PlaceScreen.h"
 #include "items/BlindItem.h"
+#include "items/ElectronicCallItem.h"
+#include "items/FoodItem.h"
 #include "items/VehicleItem.h"
 #include "tests/agents/HolderFixture.h"
 
@@ -39,6 +41,15 @@ constexpr float kHolderReach = CHunterHolderScreen::kReach + CHunterHolderScreen
 class HunterHolderRecords : public HolderFixture {
 public:                                  // the table's rows call them
     static constexpr int32_t kPeer = 7;  // the peer the copy's records come from
+
+    // An electronic caller beside the sample items.
+    void PrepareData() override {
+        AddItemProfile("Caller",
+                       "General {\n    Name = Caller;\n    Type = ElectronicCall;\n"
+                       "    Useable = TRUE;\n    AttractedAnimals = Whitetail;\n"
+                       "    Model = Data\\Items\\Grunt_Call\\Call.j3d;\n"
+                       "    BlowSounds = Data\\Items\\Grunt_Call\\Sounds\\Grunt1.wav;\n}\n");
+    }
 
     // The walls of the sample level (world units from the middle, x and z alike).
     float Walls() {
@@ -231,6 +242,70 @@ TEST_F(HunterHolderRecords, AHolderRecordTakesTheCopyNoFartherThanItsReach) {
             if (animal) {
                 EXPECT_NE(std::find(refusals.begin(), refusals.end(), kTrophyAfar), refusals.end())
                     << ::testing::PrintToString(refusals);
+            }
+        }
+}
+
+// What he puts out (a food pile, an electronic caller: the item-vectors record) lies
+// within his reach, as a holder does: his own copy puts it 1.5 or 2 m ahead of him, a
+// copy a little behind him sees it farther, and a place beyond the reach is refused,
+// wherever within the walls it is.
+TEST_F(HunterHolderRecords, AnItemPutOutLiesWithinTheHuntersReach) {
+    using E = EventStatusRecord;
+    const vec3 start(kFlatX, 50.0f, 100.0f);
+    const struct {
+        const char* what;
+        vec3 ahead;  // from where he stands
+        bool taken;
+    } places[] = {
+        {"1.5 m ahead", vec3(0.0f, 0.0f, 15.0f), true},
+        {"20 m ahead, a lagging copy's slack", vec3(0.0f, 0.0f, 200.0f), true},
+        {"30 m off", vec3(300.0f, 0.0f, 0.0f), false},
+        {"90 m off", vec3(-600.0f, 0.0f, 600.0f), false},
+    };
+    const struct {
+        const char* item;
+        // What the item holds put out, and where: none when nothing is out.
+        std::function<std::vector<vec3>(CHunterAgent*)> out;
+        vec3 second;  // the record's second vector: a pile's feeding, a caller's facing
+    } items[] = {
+        {"DeerFood",
+         [](CHunterAgent* copy) {
+             std::vector<vec3> piles;
+             for (const auto& [key, pile] : ItemOf<CFoodItem>(copy, 0)->GetPiles())
+                 piles.push_back(pile.position);
+             return piles;
+         },
+         vec3(60.0f, 0.0f, 0.0f)},
+        {"Caller",
+         [](CHunterAgent* copy) {
+             const auto* caller = ItemOf<CElectronicCallItem>(copy, 0);
+             return caller->IsActive() ? std::vector<vec3>{caller->GetDevicePosition()}
+                                       : std::vector<vec3>{};
+         },
+         vec3(0.0f, 0.0f, 1.0f)},
+    };
+    for (const auto& item : items)
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(item.item) + ", " + place.what);
+            CHunterAgent* copy = Copy(item.item, start.x, start.z);
+            ASSERT_NE(copy, nullptr);
+            Step(1);
+            const vec3 at = copy->GetBody()->GetPosition() + place.ahead;
+            EventStatusRecord r = Record(E::kItemVectors, vec3(at.x, 50.0f, at.z));
+            r.ItemIndex = 0;
+            r.Vector2 = item.second;
+            Deliver(copy, {r});
+            const std::vector<vec3> out = item.out(copy);
+            const std::vector<std::string> refusals = Refusals();
+            if (place.taken) {
+                ASSERT_EQ(out.size(), 1u);
+                EXPECT_LT(Moved(out[0], r.Vector1), 0.01f);
+                EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+            } else {
+                EXPECT_TRUE(out.empty());
+                EXPECT_EQ(refusals,
+                          std::vector<std::string>{CHunterHolderScreen::kPutOutFarRefusal});
             }
         }
 }
