@@ -1,14 +1,17 @@
 #include "agents/HunterHolderScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
+#include "agents/FPSWalker.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterSeat.h"
 #include "agents/HunterSelf.h"
 #include "agents/HunterSpeedScreen.h"
+#include "agents/HunterTuning.h"
 
 namespace {
 
@@ -57,6 +60,9 @@ const char* CHunterHolderScreen::RecordRefusal(const EventStatusRecord& r) const
         return kOutsideRefusal;
     if (!WithinReach(r.Vector1))
         return kFarRefusal;
+    if (r.Kind == E::kLeaveVehicle)
+        if (const char* why = GetOffRefusal(r.Vector1))
+            return why;
     const CFPSBody* body = m_self.Body();
     if (moves &&
         HolderScreenAcross(body->GetPosition(), r.Vector1) > m_speed.StoreAt(AgentGameTime()))
@@ -68,6 +74,19 @@ void CHunterHolderScreen::Handled(const vec3& before) {
     const CFPSBody* body = m_self.Body();
     if (body && HolderScreenAcross(before, body->GetPosition()) > 0.0f)
         m_speed.TakeMove(before, body->GetPosition(), AgentGameTime());
+}
+
+const char* CHunterHolderScreen::GetOffRefusal(const vec3& place) const {
+    const CFPSWalker* walker = m_self.Walker();
+    const float friction =
+        walker ? std::clamp(FiniteOr(walker->Params().Friction, 0.0f), 0.0f, kMostGetOffFriction)
+               : 0.0f;
+    const float seen = std::exp(friction * kGetOffLagSeconds);
+    if (!CHunterInventory::SlowEnoughToGetOff(m_speed.ReportedSpeed() / seen))
+        return kMovingRefusal;
+    if (!m_inventory.ShallowEnoughToGetOff(place))
+        return kDeepWaterRefusal;
+    return nullptr;
 }
 
 const char* CHunterHolderScreen::VehicleRefusal() const {

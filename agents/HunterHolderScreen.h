@@ -13,7 +13,9 @@
 //
 // By record (EventStatusRecord kinds):
 // - 4 leave vehicle, the place he sat: while his copy rides, that place within
-//   reach, where he can be and within the store;
+//   reach, where he can be and within the store, and only as his own copy gets off
+//   (CHunterInventory's scan): his vehicle all but standing, shallow water where he
+//   sat (GetOffRefusal);
 // - 6 enter a blind and 15 set one up, where the structure stands: within reach and
 //   where he can be (entering: within the store too), and never while he sits in it
 //   (it would carry him along);
@@ -54,6 +56,15 @@ public:
     static constexpr const char* kFastRefusal = "a holder move beyond the hunter's speed";
     static constexpr const char* kSeatedRefusal = "a blind moved with its hunter in it";
     static constexpr const char* kPutOutFarRefusal = "an item put out beyond the hunter's reach";
+    static constexpr const char* kMovingRefusal = "a vehicle left while it moves";
+    static constexpr const char* kDeepWaterRefusal = "a vehicle left in deep water";
+    // How late the copy may show its rider's speed: the statuses of his last
+    // moments on the seat may come late or not at all (they travel unreliably, his
+    // leave record reliably), so his copy may still show him as he was that long
+    // before he got off, while his vehicle's friction (at most kMostGetOffFriction a
+    // second) brought him down to CHunterInventory::kGetOffSpeed.
+    static constexpr float kGetOffLagSeconds = 0.25f;
+    static constexpr float kMostGetOffFriction = 4.0f;
 
     // Whether a record's kind gets the hunter into or out of a holder, moves one, or
     // puts an item out (a food pile, an electronic caller).
@@ -69,6 +80,13 @@ public:
     // Whether his status's word that he rides may count: his copy sits on its
     // vehicle, or is on foot with a vehicle VehicleRefusal lets him get on.
     bool MayRide() const;
+    // Why he may not get off his vehicle at `place` (null: he may): it moves (the
+    // speed his last status gave him, CHunterSpeedScreen::ReportedSpeed: his own
+    // copy's, which the scan reads; this copy's step may have stopped it against
+    // what he did not meet) at the speed the scan offers it below, grown by what the
+    // vehicle's friction sheds in kGetOffLagSeconds (kMovingRefusal), or the water
+    // at the place is as deep as the scan refuses (kDeepWaterRefusal).
+    const char* GetOffRefusal(const vec3& place) const;
 
 private:
     // Whether a place lies within reach of the body (false without a body).
