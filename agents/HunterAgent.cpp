@@ -346,19 +346,29 @@ void CHunterAgent::UpdateScentMasking(float dt) {
 }
 
 // A copy that follows another peer's hunter enters the vehicle when the status says
-// it sits in one, on the frame the flag first comes; where the match is decided,
-// only a vehicle within his reach.
+// it sits in one, from the frame the flag first comes. Where the match is decided it
+// gets on as his own copy does, once his hands are free of a shot (none in use or
+// in flight, none of his records held for the pace: their shots would come from the
+// seat), for as long as his status still says so; and only on a vehicle within his
+// reach.
 void CHunterAgent::EnterVehicleOnStatus() {
     const auto* status = dynamic_cast<const CHunterStatus*>(GetStatus());
     const int32_t inVehicle = !IsLocal() && status && (status->Flags & kFlagVehicle) ? 1 : 0;
-    if (inVehicle && !m_vehicleFlagBefore) {
-        const char* why = m_messages.ScreensRecords() ? m_holderScreen.VehicleRefusal() : nullptr;
-        if (why)
+    m_boardingOnStatus = inVehicle && (m_boardingOnStatus || !m_vehicleFlagBefore);
+    m_vehicleFlagBefore = inVehicle;
+    if (!m_boardingOnStatus)
+        return;
+    if (!m_messages.ScreensRecords()) {
+        m_inventory.EnterVehicle(m_inventory.FindVehicleItem());
+    } else if (m_inventory.HandsFreeOfShots() && m_messages.Pace().GetHeldCount() == 0) {
+        if (const char* why = m_holderScreen.VehicleRefusal())
             m_messages.LogRefusal(why);
         else
             m_inventory.EnterVehicle(m_inventory.FindVehicleItem());
+    } else {
+        return;  // his shot first
     }
-    m_vehicleFlagBefore = inVehicle;
+    m_boardingOnStatus = false;
 }
 
 int CHunterAgent::RidesVehicle() const {

@@ -261,6 +261,8 @@ private:
     CObjectRef m_followedAnimal;
     int32_t m_controllingAnimal = 0;
     int32_t m_vehicleFlagBefore = 0;
+    // His status's word that he rides waits for his copy to get on (his shot first).
+    bool m_boardingOnStatus = false;
     uint32_t m_pendingStatusBits = 0;
     float m_maskDelay = 0.0f;
     float m_maskTimer = 0.0f;

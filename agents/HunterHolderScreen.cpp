@@ -1,14 +1,17 @@
 #include "agents/HunterHolderScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
+#include "agents/FPSWalker.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterSeat.h"
 #include "agents/HunterSelf.h"
 #include "agents/HunterSpeedScreen.h"
+#include "agents/HunterTuning.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ float HolderScreenAcross(const vec3& from, const vec3& to) {
 bool CHunterHolderScreen::IsHolderRecord(int kind) {
     using E = EventStatusRecord;
     return kind == E::kLeaveVehicle || kind == E::kLeaveConcealment || kind == E::kEnterBlind ||
-           kind == E::kCreateBlind || kind == E::kMountConcealment;
+           kind == E::kCreateBlind || kind == E::kMountConcealment || kind == E::kItemVectors;
 }
 
 bool CHunterHolderScreen::WithinReach(const vec3& place) const {
@@ -48,6 +51,8 @@ const char* CHunterHolderScreen::RecordRefusal(const EventStatusRecord& r) const
             moves = r.Kind == E::kEnterBlind;
             break;
         }
+        case E::kItemVectors:
+            return WithinReach(r.Vector1) ? nullptr : kPutOutFarRefusal;
         default:
             return nullptr;
     }
@@ -55,6 +60,9 @@ const char* CHunterHolderScreen::RecordRefusal(const EventStatusRecord& r) const
         return kOutsideRefusal;
     if (!WithinReach(r.Vector1))
         return kFarRefusal;
+    if (r.Kind == E::kLeaveVehicle)
+        if (const char* why = GetOffRefusal(r.Vector1))
+            return why;
     const CFPSBody* body = m_self.Body();
     if (moves &&
         HolderScreenAcross(body->GetPosition(), r.Vector1) > m_speed.StoreAt(AgentGameTime()))
@@ -66,6 +74,19 @@ void CHunterHolderScreen::Handled(const vec3& before) {
     const CFPSBody* body = m_self.Body();
     if (body && HolderScreenAcross(before, body->GetPosition()) > 0.0f)
         m_speed.TakeMove(before, body->GetPosition(), AgentGameTime());
+}
+
+const char* CHunterHolderScreen::GetOffRefusal(const vec3& place) const {
+    const CFPSWalker* walker = m_self.Walker();
+    const float friction =
+        walker ? std::clamp(FiniteOr(walker->Params().Friction, 0.0f), 0.0f, kMostGetOffFriction)
+               : 0.0f;
+    const float seen = std::exp(friction * kGetOffLagSeconds);
+    if (!CHunterInventory::SlowEnoughToGetOff(m_speed.ReportedSpeed() / seen))
+        return kMovingRefusal;
+    if (!m_inventory.ShallowEnoughToGetOff(place))
+        return kDeepWaterRefusal;
+    return nullptr;
 }
 
 const char* CHunterHolderScreen::VehicleRefusal() const {

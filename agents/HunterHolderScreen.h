@@ -1,23 +1,28 @@
 #pragma once
 // CHunterHolderScreen: where the match is decided, what another peer's hunter does
 // with his holders (the vehicle or horse he rides, the blind, tripod or tree stand
-// he sits in) is held to where this side has him, his copy's body. He gets into a
-// holder and out of it within the reach of his context action (a squared distance
-// of 6400: 8 m, and kReachSlack for a copy a little behind its peer), at places
-// every peer takes of him (CHunterAgent::CanBeAt: the walls and the little beyond
-// them a holder puts him), and the way a holder moves him at once comes out of his
-// speed screen's store as a status's move does. So no record takes him to a dead
-// animal afar, nor past the walls, where the other peers would refuse the place
-// this side then sends of him.
+// he sits in), and where he puts things out, is held to where this side has him,
+// his copy's body. He gets into a holder and out of it within the reach of his
+// context action (a squared distance of 6400: 8 m, and kReachSlack for a copy a
+// little behind its peer), at places every peer takes of him (CHunterAgent::CanBeAt:
+// the walls and the little beyond them a holder puts him), and the way a holder
+// moves him at once comes out of his speed screen's store as a status's move does.
+// So no record takes him to a dead animal afar, nor past the walls, where the other
+// peers would refuse the place this side then sends of him; and what he puts out
+// lies within that reach too, not anywhere within the walls.
 //
 // By record (EventStatusRecord kinds):
 // - 4 leave vehicle, the place he sat: while his copy rides, that place within
-//   reach, where he can be and within the store;
+//   reach, where he can be and within the store, and only as his own copy gets off
+//   (CHunterInventory's scan): his vehicle all but standing, shallow water where he
+//   sat (GetOffRefusal);
 // - 6 enter a blind and 15 set one up, where the structure stands: within reach and
 //   where he can be (entering: within the store too), and never while he sits in it
 //   (it would carry him along);
 // - 5 leave concealment and 16 take the blind down put him back where the holder
-//   let him in, and are taken.
+//   let him in, and are taken;
+// - 17 item vectors, where he puts out a food pile or an electronic caller (his own
+//   copy puts one 1.5 or 2 m ahead of him): within reach.
 // After each record the way it moved him is spent (Handled). The vehicle bit of his
 // status gets his copy on its vehicle only within reach (VehicleRefusal).
 #include "engine/core/Math.h"
@@ -50,8 +55,19 @@ public:
     static constexpr const char* kFarRefusal = "a holder beyond the hunter's reach";
     static constexpr const char* kFastRefusal = "a holder move beyond the hunter's speed";
     static constexpr const char* kSeatedRefusal = "a blind moved with its hunter in it";
+    static constexpr const char* kPutOutFarRefusal = "an item put out beyond the hunter's reach";
+    static constexpr const char* kMovingRefusal = "a vehicle left while it moves";
+    static constexpr const char* kDeepWaterRefusal = "a vehicle left in deep water";
+    // How late the copy may show its rider's speed: the statuses of his last
+    // moments on the seat may come late or not at all (they travel unreliably, his
+    // leave record reliably), so his copy may still show him as he was that long
+    // before he got off, while his vehicle's friction (at most kMostGetOffFriction a
+    // second) brought him down to CHunterInventory::kGetOffSpeed.
+    static constexpr float kGetOffLagSeconds = 0.25f;
+    static constexpr float kMostGetOffFriction = 4.0f;
 
-    // Whether a record's kind gets the hunter into or out of a holder, or moves one.
+    // Whether a record's kind gets the hunter into or out of a holder, moves one, or
+    // puts an item out (a food pile, an electronic caller).
     static bool IsHolderRecord(int kind);
     // Why a holder record is refused (null: it may be handled), as above.
     const char* RecordRefusal(const EventStatusRecord& record) const;
@@ -64,6 +80,13 @@ public:
     // Whether his status's word that he rides may count: his copy sits on its
     // vehicle, or is on foot with a vehicle VehicleRefusal lets him get on.
     bool MayRide() const;
+    // Why he may not get off his vehicle at `place` (null: he may): it moves (the
+    // speed his last status gave him, CHunterSpeedScreen::ReportedSpeed: his own
+    // copy's, which the scan reads; this copy's step may have stopped it against
+    // what he did not meet) at the speed the scan offers it below, grown by what the
+    // vehicle's friction sheds in kGetOffLagSeconds (kMovingRefusal), or the water
+    // at the place is as deep as the scan refuses (kDeepWaterRefusal).
+    const char* GetOffRefusal(const vec3& place) const;
 
 private:
     // Whether a place lies within reach of the body (false without a body).

@@ -319,14 +319,15 @@ void CHunterInventory::MovingAimOut(bool moving) {
 }
 
 void CHunterInventory::StepItems() {
-    CHunterItem* current = GetCurrentItem();
+    // His hands are on the vehicle or the horse: what he holds stays down.
+    CHunterItem* current = MayUseItems() ? GetCurrentItem() : nullptr;
     if (current && m_motion.GetStanceBlend() > 0.5f && !current->CanAimProne())
         current->AimOut();
     for (CHunterItem* item : m_hand) {
         item->UpdateUseRamp();
         item->UpdateAim();
     }
-    PutAwayOthers();
+    PutAwayOthers(current);
     if (current) {
         const bool othersIdle = std::all_of(m_hand.begin(), m_hand.end(), [&](CHunterItem* item) {
             return item == current || item->IsIdle();
@@ -344,10 +345,9 @@ void CHunterInventory::StepItems() {
 
 // An item that is no longer in hand leaves it: it aims out first, and once its aim
 // is down it is put away, which lets the next item come up.
-void CHunterInventory::PutAwayOthers() {
-    CHunterItem* current = GetCurrentItem();
+void CHunterInventory::PutAwayOthers(const CHunterItem* kept) {
     for (CHunterItem* item : m_hand) {
-        if (item == current || item->IsIdle() || item->IsInUse())
+        if (item == kept || item->IsIdle() || item->IsInUse())
             continue;
         if (item->GetAimAmount() > 0.0f || item->IsAimingIn())
             item->AimOut();
@@ -366,9 +366,13 @@ int CHunterInventory::MayUseItems() const {
     return m_seat.IsInVehicle() ? 0 : 1;
 }
 
+bool CHunterInventory::ShallowEnoughToGetOff(const vec3& place) const {
+    return m_motion.WaterDepthAt(place) < kGetOffWater;
+}
+
 int CHunterInventory::IsUpInHands(int32_t hand) const {
     const CHunterItem* item = GetHandItem(hand);
-    if (!item || item->IsIdle())
+    if (!item || item->IsIdle() || !MayUseItems())
         return 0;
     if (item->IsUseRampFull())
         return 1;
@@ -405,7 +409,7 @@ void CHunterInventory::ScanActions(int now) {
         return;
     }
     if (holder) {
-        if (body->GetSpeed() < 10.0f && m_motion.WaterDepth() < 2.0f)
+        if (SlowEnoughToGetOff(body->GetSpeed()) && ShallowEnoughToGetOff(body->GetPosition()))
             m_action = kLeaveVehicle;
         return;
     }

@@ -41,6 +41,10 @@ public:
     // The action scan runs once a second; targets lie within 80 units.
     static constexpr float kScanInterval = 1.0f;
     static constexpr float kActionReachSquared = 6400.0f;
+    // The scan offers getting off only while the vehicle all but stands (the rider's
+    // body slower than kGetOffSpeed) where the water is shallower than kGetOffWater.
+    static constexpr float kGetOffSpeed = 10.0f;  // world units a second
+    static constexpr float kGetOffWater = 2.0f;   // world units
 
     // What the inventory reads and moves: the hunter's body, its seat (the holders it
     // enters and leaves), its controls, its camera, its motion, its records and its
@@ -95,7 +99,9 @@ public:
 
     // The local copy's item input of one frame.
     void ItemInput();
-    // The ramps and programs of every hand item (every copy, each frame).
+    // The ramps and programs of every hand item (every copy, each frame): the item
+    // in hand comes up once the others are down, unless he sits in a vehicle or on
+    // a horse, where every item goes down.
     void StepItems();
 
     // The context action: the scan (throttled unless now), and doing one.
@@ -115,11 +121,16 @@ public:
     // The hunt intro rides the hunter's vehicle when it has one.
     void EnterAvailableVehicle();
     void LeaveAvailableVehicle();
+    // Whether the hunter may get off his vehicle going at `speed` (world units a
+    // second), and where he would stand at `place` (the scan's rules above).
+    static bool SlowEnoughToGetOff(float speed) { return speed < kGetOffSpeed; }
+    bool ShallowEnoughToGetOff(const vec3& place) const;
     // Whether the item may be used now (not in a vehicle, not busy).
     int CanUseItem(const CHunterItem* item) const;
     // Whether the hunter may use his items at all: not while he sits in a vehicle or
     // on a horse (his hands are on it; a blind, a tripod or a tree stand leaves them
-    // free). A copy whose hunter sits in one takes no use, shot or hit of his.
+    // free). A copy whose hunter sits in one takes no use, shot or hit of his, and
+    // brings up no item there (StepItems), whatever his status names in hand.
     int MayUseItems() const;
     // Whether hand item `hand` is up in the hunter's hands: its use ramp full (the
     // item in hand once it has come up, or one he just changed for another, still
@@ -127,7 +138,8 @@ public:
     // it), or the item in hand on its way up when it aims while being raised (as
     // the hunter's own input takes it). An item comes to hand only at the pace of
     // the ramps, so a record naming an item is taken no sooner than an honest
-    // hunter could bring it up.
+    // hunter could bring it up. Nothing is up while he may not use his items (in a
+    // vehicle or on a horse): off it, an item comes up only from then on.
     int IsUpInHands(int32_t hand) const;
     // Whether the hunter's hands are free of a shot: no hand item in use (firing,
     // reloading, being used), none with a shot of its still in flight, and no use
@@ -144,7 +156,8 @@ private:
     void ReloadInput();
     void MovingAimOut(bool moving);
     bool WheelAllowed() const;
-    void PutAwayOthers();
+    // Every hand item but `kept` (null: every one) leaves the hands.
+    void PutAwayOthers(const CHunterItem* kept);
     bool ScanTrophies();
     // The hunter got into or out of a holder: the next scan is not held back, so
     // the action offered is never the one of the seat he just left ("Get off" to a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
@@ -233,8 +234,13 @@ bool CHunterMessages::PlayerInMatch() const {
     return player && player->GetType(-1) == kAgentPlayer;
 }
 
+void CHunterMessages::ShareRefusalsLogged(std::shared_ptr<RefusalsLogged> logged) {
+    if (logged)
+        m_refusalsLogged = std::move(logged);
+}
+
 void CHunterMessages::LogRefusal(const std::string& what) {
-    if (!m_refusalsLogged.insert(what).second)
+    if (!m_refusalsLogged->insert(what).second)
         return;
     if (CLog* log = GetGameLog()) {
         const char* player = HunterPlayerName(m_player);
@@ -432,17 +438,26 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
             Refuse(why);
             return;
         }
+    // Where the match is decided the animal gives its trophy first: a claim it
+    // refuses leaves the kill on the list, to be claimed again.
+    const bool counts = CountsTrophies();
+    std::unique_ptr<EventStatusRecord> record;
+    if (counts && IsAuthority()) {
+        record = NewRecord(EventStatusRecord::kKillReported);
+        if (!animal->FillKillRecord(&record->Trophy, m_self.Ref())) {
+            if (ScreensRecords())
+                Refuse(kNotHisKillRefusal);
+            return;
+        }
+    }
     kills.erase(it);
-    if (!CountsTrophies())
+    if (!counts)
         return;
-    const int antlered = animal->IsAntlered();
     if (m_self.IsLocal())
         m_bag.AddToBagCounter(
-            antlered ? CHunterBag::kTrophiesAntlered : CHunterBag::kTrophiesAntlerless, -1);
-    if (!IsAuthority())
-        return;
-    auto record = NewRecord(EventStatusRecord::kKillReported);
-    if (!animal->FillKillRecord(&record->Trophy, m_self.Ref()))
+            animal->IsAntlered() ? CHunterBag::kTrophiesAntlered : CHunterBag::kTrophiesAntlerless,
+            -1);
+    if (!record)
         return;
     const TrophyRecord trophy = record->Trophy;
     Post(std::move(record));

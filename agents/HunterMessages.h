@@ -22,7 +22,9 @@
 // than the weapon, one of an item never up in his hands, and a shot, hit, trophy,
 // bottle hit or people-shooter record of a hunter whose player is not in the match
 // (kNoPlayerRefusal: he hunts only with his player) are dropped and their reason
-// logged once for this hunter (so once per client):
+// logged once for the client (the host hands each of a client's hunters the one
+// set of refusals logged for its connection: ShareRefusalsLogged; a hunter made
+// again logs nothing anew):
 //   "*** Refused <what> from \"<player>\"."
 // A record this side refused is not passed on to the other peers, and one it holds
 // for the pace is passed on only once it is taken, in order (IsWithheld): they take
@@ -192,10 +194,17 @@ public:
     static constexpr const char* kNoPlayerRefusal =
         "a shot, hit or trophy of a hunter whose player is not in the match";
     static constexpr const char* kLateRefusal = "a shot or hit sent long after it was made";
+    // A trophy the animal does not give him (his kill list names it, but its kill
+    // is not his: the hunter made again in the place of the one who shot it).
+    static constexpr const char* kNotHisKillRefusal = "a trophy of a kill that is not his";
 
     const CHunterShotPace& Pace() const { return m_pace; }
     const CHunterTimeline& Timeline() const { return m_timeline; }
-    // Logs a refusal once for this hunter: "*** Refused <what> from \"<player>\"."
+    // The refusals logged, by what was refused: this hunter's own set, or the one
+    // it shares with the other hunters of its client (ShareRefusalsLogged).
+    using RefusalsLogged = std::set<std::string>;
+    void ShareRefusalsLogged(std::shared_ptr<RefusalsLogged> logged);
+    // Logs a refusal once for the set it keeps: "*** Refused <what> from \"<player>\"."
     void LogRefusal(const std::string& what);
     // Whether records of this copy come from another peer while this side decides.
     bool ScreensRecords() const;
@@ -294,7 +303,7 @@ private:
     const std::vector<Stand>* m_releasedStands = nullptr;
     // The statuses another peer sent of the hunter, where this side takes them.
     CHunterTimeline m_timeline;
-    std::set<std::string> m_refusalsLogged;
+    std::shared_ptr<RefusalsLogged> m_refusalsLogged = std::make_shared<RefusalsLogged>();
     // The records of the agent's list this frame's HandleAll refused or held, those
     // it took from the waiting ones and put on the list (handled already), and
     // whether the one being handled was refused.

@@ -74,11 +74,14 @@ bool CHunterMotion::IsLagging() const {
 }
 
 float CHunterMotion::WaterDepth() const {
+    const CFPSBody* body = m_self.Body();
+    return body ? WaterDepthAt(body->GetPosition()) : 0.0f;
+}
+
+float CHunterMotion::WaterDepthAt(const vec3& p) const {
     CLevel* level = LevelObject();
-    CFPSBody* body = m_self.Body();
-    if (!level || !body)
+    if (!level)
         return 0.0f;
-    const vec3 p = body->GetPosition();
     if (!std::isfinite(p.x) || !std::isfinite(p.z))
         return 0.0f;
     const float depth =

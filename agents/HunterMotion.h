@@ -83,8 +83,9 @@ public:
     void MapVerticalInputs(float s);
     void MapLookInputs(float pitchStrength, float yawStrength, float s);
 
-    // Water above the ground at the hunter's place (0 on dry ground).
+    // Water above the ground at the hunter's place, or at a place (0 on dry ground).
     float WaterDepth() const;
+    float WaterDepthAt(const vec3& place) const;
     // Whether the network or the match start holds the hunter's input back.
     bool IsLagging() const;
 

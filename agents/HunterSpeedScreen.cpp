@@ -102,6 +102,7 @@ int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait, double now
         status.Velocity = status.Velocity * (top / speed);
         held |= kHeldVelocity;
     }
+    m_reportedSpeed = std::min(speed, top);
     // The first status is measured from where the hunter was made.
     const CFPSBody* body = m_self.Body();
     Memory& m = m_memory;

@@ -96,6 +96,9 @@ public:
     static constexpr int kHeldMove = 2;
     int Hold(CHunterStatus& status, const Gait& gait, double now);
 
+    // The speed his last status held gave him (world units a second): what his own
+    // copy went at when his peer sent it, whatever this copy's step then made of it.
+    float ReportedSpeed() const { return m_reportedSpeed; }
     // The way across the ground the store still holds at `now` (world units).
     float StoreAt(double now) const;
     // A holder moved the copy at once from `from` to `to` at `now`: the way across
@@ -134,4 +137,5 @@ private:
     const CHunterSeat& m_seat;
     const CHunterInventory& m_inventory;
     Memory m_memory;
+    float m_reportedSpeed = 0.0f;
 };

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "agents/Agent.h"
+#include "agents/HunterInitData.h"
 #include "common/ProgramContext.h"
 #include "engine/EngineInterface.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "match/MatchContext.h"
-#include "match/PlayerAgent.h"
 #include "match/StatusSnapshot.h"
 
 namespace {
@@ -131,7 +131,7 @@ void CLocalPeer::RemoveAgent(const CObjectRef& ref, int silent) {
     // Where the match is decided a player leaves with his hunters, who go first:
     // none hunts on without him, and every peer hears of them before of him.
     if (m_authority && it->second->GetType(-1) == kAgentPlayer) {
-        for (const CObjectRef& hunter : FindPlayersHunters(*this, ref)) RemoveAgent(hunter, silent);
+        for (const CObjectRef& hunter : FindPlayersHunters(ref)) RemoveAgent(hunter, silent);
         // Removing a failed peer may have taken the player already.
         it = m_agents.find(ref);
         if (it == m_agents.end())
@@ -190,6 +190,16 @@ void CLocalPeer::RemoveTransientAgents() {
 CAgent* CLocalPeer::FindAgent(const CObjectRef& ref) const {
     auto it = m_agents.find(ref);
     return it == m_agents.end() ? nullptr : it->second.get();
+}
+
+std::vector<CObjectRef> CLocalPeer::FindPlayersHunters(const CObjectRef& player) const {
+    std::vector<CObjectRef> hunters;
+    for (const auto& [ref, agent] : m_agents) {
+        const auto* data = dynamic_cast<const CHunterInitData*>(agent->GetInitData());
+        if (agent->GetType(2) == kAgentHunter && data && data->Player == player)
+            hunters.push_back(ref);
+    }
+    return hunters;
 }
 
 // ---- remote peers

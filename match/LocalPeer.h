@@ -62,6 +62,10 @@ public:
     // agents): what ends with a game.
     void RemoveTransientAgents();
     CAgent* FindAgent(const CObjectRef& ref) const;
+    // The hunters (kind 2) whose creation data names the player agent `player`, in the
+    // order of their references. Where the match is decided they leave with him
+    // (RemoveAgent): a hunter hunts only while his player is in the match.
+    std::vector<CObjectRef> FindPlayersHunters(const CObjectRef& player) const;
 
     // Registers a remote peer and announces every agent (spectators never) to it.
     // False when its id is taken or an announce fails: the peer is then not kept.

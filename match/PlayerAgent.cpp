@@ -5,7 +5,6 @@
 
 #include "agents/AgentEvents.h"
 #include "agents/AgentStatus.h"
-#include "agents/HunterInitData.h"
 #include "agents/HunterView.h"
 #include "common/NameUtils.h"
 #include "common/ProgramContext.h"
@@ -109,23 +108,13 @@ void CPlayerAgent::MeasurePing() {
     m_ping = rate == 0.0f ? -1 : static_cast<int32_t>(std::lround(1000.0f / rate));
 }
 
-std::vector<CObjectRef> FindPlayersHunters(const CLocalPeer& peer, const CObjectRef& player) {
-    std::vector<CObjectRef> hunters;
-    for (const auto& [ref, agent] : peer.GetAgents()) {
-        const auto* data = dynamic_cast<const CHunterInitData*>(agent->GetInitData());
-        if (agent->GetType(2) == kAgentHunter && data && data->Player == player)
-            hunters.push_back(ref);
-    }
-    return hunters;
-}
-
 CObjectRef CPlayerAgent::GetHunterAgent() {
     CLocalPeer* peer = GetPeer();
     if (!peer)
         return CObjectRef();
     if (m_hunterRef.IsValid() && peer->FindAgent(m_hunterRef))
         return m_hunterRef;
-    const std::vector<CObjectRef> hunters = FindPlayersHunters(*peer, GetRef());
+    const std::vector<CObjectRef> hunters = peer->FindPlayersHunters(GetRef());
     m_hunterRef = hunters.empty() ? CObjectRef() : hunters.front();
     return m_hunterRef;
 }

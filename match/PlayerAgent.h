@@ -10,17 +10,11 @@
 // without a hunter keeps the score it has.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "agents/Agent.h"
 #include "agents/AgentInitData.h"
 
 class CVoteMessage;
-
-// The hunters (kind 2) whose creation data names the player agent `player`, in the
-// order of their references. Where the match is decided they leave with him
-// (CLocalPeer::RemoveAgent): a hunter hunts only while his player is in the match.
-std::vector<CObjectRef> FindPlayersHunters(const CLocalPeer& peer, const CObjectRef& player);
 
 class CPlayerAgent : public CAgent {
 public:

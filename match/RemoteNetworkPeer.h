@@ -170,7 +170,8 @@ private:
     // stands, and one made again in a game goes on as the one removed: where it
     // left, with its bag and what the speed screen measured of him
     // (match/ClientHunterEntry.h). Take answers false to refuse one (logged); Carry
-    // hands a hunter made again what he carries on once he is made.
+    // hands a hunter made again what he carries on once he is made, and every hunter
+    // of the client the refusals logged for it (m_hunterRefusals).
     bool TakeClientsHunter(CHunterInitData& hunter);
     void CarryClientsHunter(CAgent& agent);
     // The other side removes an agent of its own. On a host a client's hunters leave
@@ -240,6 +241,10 @@ private:
     // The hunters of the other side that this side dropped items of.
     std::map<CObjectRef, CClientHunterItems> m_hunterItems;
     CClientHunterEntry m_hunterEntry;
+    // Server role: what the client's hunters had refused, logged once for the
+    // connection however often it makes a hunter again (shared by each of them).
+    std::shared_ptr<std::set<std::string>> m_hunterRefusals =
+        std::make_shared<std::set<std::string>>();
     CPeerOutbox m_outbox;
     bool m_gatherFailed = false;
     bool m_closed = false;

@@ -9,11 +9,11 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterInitData.h"
+#include "agents/HunterMessages.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchContext.h"
 #include "match/PeerMessages.h"
-#include "match/PlayerAgent.h"
 #include "match/RemoteNetworkPeer.h"
 #include "world/LevelAgent.h"
 
@@ -39,7 +39,7 @@ void CRemoteNetworkPeer::RemoveOthersAgent(const CObjectRef& ref) {
     CLocalPeer* peer = match ? match->GetLocalPeer() : nullptr;
     std::vector<CObjectRef> leaving{ref};
     if (m_serverRole && peer && ref == m_playerRef)
-        for (const CObjectRef& hunter : FindPlayersHunters(*peer, ref)) leaving.push_back(hunter);
+        for (const CObjectRef& hunter : peer->FindPlayersHunters(ref)) leaving.push_back(hunter);
     for (const CObjectRef& agent : leaving) NoteClientsHunterLeaving(agent);
     if (peer)
         peer->RemoveAgent(ref);
@@ -84,10 +84,12 @@ bool CRemoteNetworkPeer::TakeClientsHunter(CHunterInitData& hunter) {
 }
 
 void CRemoteNetworkPeer::CarryClientsHunter(CAgent& agent) {
-    const CClientHunterEntry::Carried* carried =
-        m_serverRole ? m_hunterEntry.GetCarried() : nullptr;
-    auto* hunter = dynamic_cast<CHunterAgent*>(&agent);
-    if (!hunter || !carried)
+    auto* hunter = m_serverRole ? dynamic_cast<CHunterAgent*>(&agent) : nullptr;
+    if (!hunter)
+        return;
+    hunter->Messages().ShareRefusalsLogged(m_hunterRefusals);
+    const CClientHunterEntry::Carried* carried = m_hunterEntry.GetCarried();
+    if (!carried)
         return;
     hunter->Bag() = carried->bag;
     hunter->SpeedScreen().CarryOn(carried->speed);

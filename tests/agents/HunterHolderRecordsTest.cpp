@@ -5,7 +5,10 @@
 // would refuse of him, and no farther at once than his speed's store. A table of
 // holder records against their targets: past the level's walls, inside it but far,
 // and beside a dead animal of his whose trophy he then claims; beside them the
-// honest record within reach, which is taken.
+// honest record within reach, which is taken. What he puts out lies within the
+// same reach. And his seat: on a vehicle or a horse nothing comes up in his hands,
+// he gets off only as slowly and where his own copy would, a shot just off the seat
+// waits for his rifle to come up, and his status gets him on once his shot is done.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,8 @@
 #include "agents/ItemStateRecord.h"
 #include "agents/PlaceScreen.h"
 #include "items/BlindItem.h"
+#include "items/ElectronicCallItem.h"
+#include "items/FoodItem.h"
 #include "items/VehicleItem.h"
 #include "tests/agents/HolderFixture.h"
 
@@ -40,23 +45,35 @@ class HunterHolderRecords : public HolderFixture {
 public:                                  // the table's rows call them
     static constexpr int32_t kPeer = 7;  // the peer the copy's records come from
 
+    // An electronic caller beside the sample items.
+    void PrepareData() override {
+        AddItemProfile("Caller",
+                       "General {\n    Name = Caller;\n    Type = ElectronicCall;\n"
+                       "    Useable = TRUE;\n    AttractedAnimals = Whitetail;\n"
+                       "    Model = Data\\Items\\Grunt_Call\\Call.j3d;\n"
+                       "    BlowSounds = Data\\Items\\Grunt_Call\\Sounds\\Grunt1.wav;\n}\n");
+    }
+
     // The walls of the sample level (world units from the middle, x and z alike).
     float Walls() {
         float x = 0.0f, z = 0.0f;
         EXPECT_TRUE(match->GetLevel()->GetWorldHalfSize(&x, &z));
         return x;
     }
-    // A fresh match with one copy of another peer's hunter at x, z carrying an item.
-    CHunterAgent* Copy(const char* item, float x, float z) {
+    // A fresh match with one copy of another peer's hunter at x, z carrying items.
+    CHunterAgent* Copy(const std::vector<std::string>& items, float x, float z) {
         match->agents.clear();
         match->localHunter = nullptr;
         match->removed.clear();
         match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
         log_lines::Clear(*services->log);
-        CHunterAgent* copy = AddHunter(x, z, 0.0f, 0, {item});
+        CHunterAgent* copy = AddHunter(x, z, 0.0f, 0, items);
         if (copy)
             copy->FillStatus();  // as if its peer said he stands where he was made
         return copy;
+    }
+    CHunterAgent* Copy(const char* item, float x, float z) {
+        return Copy(std::vector<std::string>{item}, x, z);
     }
     // A record of the peer's, as its hunter posts it.
     static EventStatusRecord Record(int kind, const vec3& at = vec3()) {
@@ -81,6 +98,17 @@ public:                                  // the table's rows call them
             status->Flags = riding ? CHunterAgent::kFlagVehicle : 0;
             Step(1);
         }
+    }
+    // A frame in which the copy's peer says he rides (or not) at `speed` along +z,
+    // with hand item `hand` in his hands (this side holds the status as it comes).
+    void SayRidingAt(CHunterAgent* copy, bool riding, float speed, int32_t hand) {
+        auto* status = dynamic_cast<CHunterStatus*>(copy->GetStatus());
+        ASSERT_NE(status, nullptr);
+        status->Flags = riding ? CHunterAgent::kFlagVehicle : 0;
+        status->Velocity = vec3(0.0f, 0.0f, speed);
+        status->CurrentItem = hand;
+        copy->HoldPeerStatus(*status);
+        Step(1);
     }
     std::vector<std::string> Refusals() {
         std::vector<std::string> out;
@@ -232,6 +260,221 @@ TEST_F(HunterHolderRecords, AHolderRecordTakesTheCopyNoFartherThanItsReach) {
                 EXPECT_NE(std::find(refusals.begin(), refusals.end(), kTrophyAfar), refusals.end())
                     << ::testing::PrintToString(refusals);
             }
+        }
+}
+
+// What he puts out (a food pile, an electronic caller: the item-vectors record) lies
+// within his reach, as a holder does: his own copy puts it 1.5 or 2 m ahead of him, a
+// copy a little behind him sees it farther, and a place beyond the reach is refused,
+// wherever within the walls it is.
+TEST_F(HunterHolderRecords, AnItemPutOutLiesWithinTheHuntersReach) {
+    using E = EventStatusRecord;
+    const vec3 start(kFlatX, 50.0f, 100.0f);
+    const struct {
+        const char* what;
+        vec3 ahead;  // from where he stands
+        bool taken;
+    } places[] = {
+        {"1.5 m ahead", vec3(0.0f, 0.0f, 15.0f), true},
+        {"20 m ahead, a lagging copy's slack", vec3(0.0f, 0.0f, 200.0f), true},
+        {"30 m off", vec3(300.0f, 0.0f, 0.0f), false},
+        {"90 m off", vec3(-600.0f, 0.0f, 600.0f), false},
+    };
+    const struct {
+        const char* item;
+        // What the item holds put out, and where: none when nothing is out.
+        std::function<std::vector<vec3>(CHunterAgent*)> out;
+        vec3 second;  // the record's second vector: a pile's feeding, a caller's facing
+    } items[] = {
+        {"DeerFood",
+         [](CHunterAgent* copy) {
+             std::vector<vec3> piles;
+             for (const auto& [key, pile] : ItemOf<CFoodItem>(copy, 0)->GetPiles())
+                 piles.push_back(pile.position);
+             return piles;
+         },
+         vec3(60.0f, 0.0f, 0.0f)},
+        {"Caller",
+         [](CHunterAgent* copy) {
+             const auto* caller = ItemOf<CElectronicCallItem>(copy, 0);
+             return caller->IsActive() ? std::vector<vec3>{caller->GetDevicePosition()}
+                                       : std::vector<vec3>{};
+         },
+         vec3(0.0f, 0.0f, 1.0f)},
+    };
+    for (const auto& item : items)
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(item.item) + ", " + place.what);
+            CHunterAgent* copy = Copy(item.item, start.x, start.z);
+            ASSERT_NE(copy, nullptr);
+            Step(1);
+            const vec3 at = copy->GetBody()->GetPosition() + place.ahead;
+            EventStatusRecord r = Record(E::kItemVectors, vec3(at.x, 50.0f, at.z));
+            r.ItemIndex = 0;
+            r.Vector2 = item.second;
+            Deliver(copy, {r});
+            const std::vector<vec3> out = item.out(copy);
+            const std::vector<std::string> refusals = Refusals();
+            if (place.taken) {
+                ASSERT_EQ(out.size(), 1u);
+                EXPECT_LT(Moved(out[0], r.Vector1), 0.01f);
+                EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+            } else {
+                EXPECT_TRUE(out.empty());
+                EXPECT_EQ(refusals,
+                          std::vector<std::string>{CHunterHolderScreen::kPutOutFarRefusal});
+            }
+        }
+}
+
+// Seated in a vehicle or on a horse, his hands are on it: his copy brings up none of
+// his items, whatever his status names in hand (the rifle here, for two seconds),
+// so none is up in his hands; a blind, a tripod or a tree stand leaves his hands
+// free, and the rifle comes up there.
+TEST_F(HunterHolderRecords, NothingComesUpInHisHandsInAVehicleOrOnAHorse) {
+    using E = EventStatusRecord;
+    const struct {
+        const char* holder;
+        bool handsFree;
+    } holders[] = {
+        {"ATV", false},    {"Mildred", false},   {"Blind1", true},
+        {"Tripod1", true}, {"TreeStand1", true},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.holder);
+        CHunterAgent* copy = Copy({"BoltRifle2", h.holder}, kFlatX, 100.0f);
+        ASSERT_NE(copy, nullptr);
+        Step(1);
+        const bool ride = ItemOf<CHunterItem>(copy, 1)->GetType(2) == kItemVehicle;
+        if (!ride)
+            Deliver(copy, {Record(E::kEnterBlind,
+                                  copy->GetBody()->GetPosition() + vec3(30.0f, 0.0f, 0.0f))});
+        for (int frame = 0; frame < 2 * kFps; ++frame) SayRidingAt(copy, ride, 0.0f, 0);
+        ASSERT_EQ(copy->Seat().GetHolder(), copy->Inventory().GetItem(1)) << "seated";
+        ASSERT_EQ(copy->Inventory().GetCurrentIndex(), 0) << "the rifle named in hand";
+        EXPECT_EQ(copy->Inventory().IsUpInHands(0), h.handsFree ? 1 : 0);
+        EXPECT_EQ(copy->Inventory().GetItem(0)->IsIdle(), h.handsFree ? 0 : 1);
+    }
+}
+
+// He gets off his vehicle or horse as his own copy offers it: while it all but
+// stands (below 1 m/s, or a little above: his copy may show him a moment before he
+// got off, his statuses lost or late, while it still braked), where the water is
+// shallow. Faster (by his status, also when this copy's step stopped him against
+// something his own did not meet), or into the pond, the record is refused by name
+// and he rides on.
+TEST_F(HunterHolderRecords, HeGetsOffOnlyWhereAndAsSlowAsHisOwnCopyWould) {
+    using E = EventStatusRecord;
+    const vec3 shore(-400.0f, 50.0f, 380.0f), pond(-400.0f, 40.0f, 560.0f);
+    const struct {
+        const char* what;
+        float speed;  // world units a second, his status's
+        bool copyStopped;
+        bool intoThePond;
+        const char* line;  // empty: taken
+    } cases[] = {
+        {"at rest", 0.0f, false, false, ""},
+        {"below the scan's limit", 9.5f, false, false, ""},
+        {"a status late, still braking", 14.0f, false, false, ""},
+        {"at 3 m/s", 30.0f, false, false, CHunterHolderScreen::kMovingRefusal},
+        {"at 11 m/s", 110.0f, false, false, CHunterHolderScreen::kMovingRefusal},
+        {"at 11 m/s, his copy stopped", 110.0f, true, false, CHunterHolderScreen::kMovingRefusal},
+        {"at rest, into the pond", 0.0f, false, true, CHunterHolderScreen::kDeepWaterRefusal},
+    };
+    for (const char* ride : {"ATV", "Mildred"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(ride) + ", " + c.what);
+            CHunterAgent* copy = Copy({"BoltRifle2", ride}, shore.x, shore.z);
+            ASSERT_NE(copy, nullptr);
+            ASSERT_LT(copy->Motion().WaterDepth(), 1.0f) << "he starts on dry ground";
+            ASSERT_GE(copy->Motion().WaterDepthAt(pond), 2.0f);
+            for (int frame = 0; frame < 3; ++frame) SayRidingAt(copy, true, 0.0f, -1);
+            ASSERT_TRUE(copy->Seat().IsInVehicle());
+            SayRidingAt(copy, true, c.speed, -1);
+            if (c.copyStopped)
+                copy->GetBody()->ResetVelocity();
+            const vec3 seat = copy->GetBody()->GetPosition();
+            Deliver(copy, {Record(E::kLeaveVehicle, c.intoThePond ? pond : seat)});
+            const std::vector<std::string> refusals = Refusals();
+            if (!*c.line) {
+                EXPECT_FALSE(copy->Seat().GetHolder());
+                EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+            } else {
+                EXPECT_TRUE(copy->Seat().IsInVehicle());
+                EXPECT_EQ(refusals, std::vector<std::string>{c.line});
+            }
+        }
+}
+
+// Seated with his rifle named in hand (two seconds), one message gets him off at
+// rest, fires and hits: the shot waits until his copy has brought the rifle up from
+// the moment he got off, as his own copy raises it then, and is taken only so.
+TEST_F(HunterHolderRecords, AShotJustOffTheSeatWaitsForTheRifleToComeUp) {
+    using E = EventStatusRecord;
+    for (const char* ride : {"ATV", "Mildred"}) {
+        SCOPED_TRACE(ride);
+        CHunterAgent* copy = Copy({"BoltRifle2", ride}, kFlatX, 100.0f);
+        ASSERT_NE(copy, nullptr);
+        CHunterItem* rifle = copy->Inventory().GetItem(0);
+        rifle->SetBulletCount(5);
+        for (int frame = 0; frame < 2 * kFps; ++frame) SayRidingAt(copy, true, 0.0f, 0);
+        ASSERT_TRUE(copy->Seat().IsInVehicle());
+        EventStatusRecord fire = Record(E::kFire);
+        fire.HandIndex = 0;
+        fire.Count = 5;
+        Deliver(copy, {Record(E::kLeaveVehicle, copy->GetBody()->GetPosition()), fire});
+        ASSERT_FALSE(copy->Seat().GetHolder()) << "off";
+        EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 1u) << "the shot waits";
+        EXPECT_FALSE(rifle->IsInUse());
+        int frames = 0;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                ++frames;
+                return rifle->IsInUse() != 0;
+            },
+            3.0f));
+        EXPECT_GE(frames, 10) << "the rifle came up first";
+        EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 0u);
+        EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
+    }
+}
+
+// His status gets his copy on its vehicle or horse as his own copy gets on: once
+// his hands are free of a shot. The rifle fires (his fire record taken) or a shot of
+// his waits for it to come up (his status just named it) when his status says he
+// rides: his copy stays on foot until the shot is done, then gets on, his status
+// still saying so.
+TEST_F(HunterHolderRecords, HisStatusGetsHisCopyOnOnlyOnceHisShotIsDone) {
+    using E = EventStatusRecord;
+    const struct {
+        const char* what;
+        bool riflePutAway;  // his status named the rifle just now: the shot waits for it
+    } cases[] = {{"the rifle firing", false}, {"a shot waiting for the rifle", true}};
+    for (const char* ride : {"ATV", "Mildred"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(ride) + ", " + c.what);
+            CHunterAgent* copy = Copy({"BoltRifle2", ride}, kFlatX, 100.0f);
+            ASSERT_NE(copy, nullptr);
+            CHunterItem* rifle = copy->Inventory().GetItem(0);
+            rifle->SetBulletCount(5);
+            for (int frame = 0; frame < kFps; ++frame)
+                SayRidingAt(copy, false, 0.0f, c.riflePutAway ? -1 : 0);
+            ASSERT_EQ(copy->Inventory().IsUpInHands(0), c.riflePutAway ? 0 : 1);
+            EventStatusRecord fire = Record(E::kFire);
+            fire.HandIndex = 0;
+            fire.Count = 5;
+            Deliver(copy, {fire});
+            ASSERT_TRUE(rifle->IsInUse() || copy->Messages().Pace().GetHeldCount() > 0);
+            bool fired = false;
+            for (int frame = 0; frame < 5 * kFps && !copy->Seat().GetHolder(); ++frame) {
+                fired = fired || rifle->IsInUse();
+                SayRidingAt(copy, true, 0.0f, 0);
+            }
+            ASSERT_TRUE(copy->Seat().IsInVehicle()) << "on, once the shot is done";
+            EXPECT_TRUE(fired) << "on only after the shot";
+            EXPECT_FALSE(rifle->IsInUse());
+            EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 0u);
+            EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
         }
 }
 

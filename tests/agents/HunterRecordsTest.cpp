@@ -10,6 +10,7 @@
 
 #include "agents/AgentInitData.h"
 #include "agents/BottleAgent.h"
+#include "agents/HunterBag.h"
 #include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterMessages.h"
@@ -611,6 +612,57 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
         EXPECT_TRUE(host->GetTrophyList().empty());
         EXPECT_TRUE(match->removed.empty());
         EXPECT_EQ(host->Bag().KillList(), std::vector<CObjectRef>{buck->GetRef()});
+    }
+}
+
+// A claim the animal refuses (its kill is another hunter's: here the one this hunter
+// was made again in the place of, whose bag he carries) leaves the kill on his list:
+// claimed again once the animal gives it, the trophy counts. On the deciding side's
+// own hunter and on its copy of a client's hunter alike; the copy names the refusal.
+TEST_F(HunterRecords, AClaimTheAnimalRefusesLeavesTheKillToBeClaimedAgain) {
+    for (const bool clients : {false, true}) {
+        SCOPED_TRACE(clients ? "a client's hunter" : "the deciding side's own hunter");
+        StartCase();
+        CHunterAgent* before = AddHunter(kFlatX, 100.0f, 0.0f, clients ? 0 : 1);
+        ASSERT_NE(before, nullptr);
+        CTestAnimal* buck = AddAnimal(kFlatX, 150.0f);
+        ASSERT_NE(buck, nullptr);
+        buck->life = CHuntedAnimal::kDead;
+        buck->killer = before->GetRef();
+        before->ReportShot(buck->GetRef());
+        Handle(before);
+        // Made again in his place, with his bag.
+        match->agents.erase(before->GetRef());
+        match->localHunter = nullptr;
+        CHunterAgent* client = clients ? AddHunter(kFlatX, 100.0f, 0.0f, 1) : nullptr;
+        CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f, clients ? 0 : 1);
+        ASSERT_NE(hunter, nullptr);
+        hunter->Bag() = CHunterBag();
+        hunter->Bag().KillList() = {buck->GetRef()};
+        auto claim = [&] {
+            if (!clients) {
+                hunter->Messages().PostTarget(EventStatusRecord::kTrophyTaken, buck->GetRef());
+                Handle(hunter);
+                return;
+            }
+            match->authority = 0;
+            client->Messages().PostTarget(EventStatusRecord::kTrophyTaken, buck->GetRef());
+            match->authority = 1;
+            Relay(*client, *hunter);
+            client->ClearEvents();
+            Handle(hunter);
+        };
+        claim();
+        EXPECT_TRUE(hunter->GetTrophyList().empty());
+        EXPECT_TRUE(match->removed.empty());
+        EXPECT_EQ(hunter->Bag().KillList(), std::vector<CObjectRef>{buck->GetRef()})
+            << "the kill stays";
+        ExpectRefusedOnly(clients ? "a trophy of a kill that is not his" : "");
+        buck->killer = hunter->GetRef();
+        claim();
+        EXPECT_EQ(hunter->GetTrophyList().size(), 1u);
+        EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
+        EXPECT_TRUE(hunter->Bag().KillList().empty());
     }
 }
 

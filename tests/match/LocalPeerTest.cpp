@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "agents/Agent.h"
+#include "agents/HunterInitData.h"
 #include "match/LocalPeer.h"
 
 namespace {
@@ -27,6 +28,13 @@ public:
         : CAgent(nullptr), m_name(std::move(name)), m_kind(kind), m_calls(calls) {
         CNetRecord data;
         Init(&data, local);
+    }
+    // A hunter whose creation data names the player agent `player`.
+    CProbeAgent(std::string name, const CObjectRef& player, Calls* calls)
+        : CAgent(nullptr), m_name(std::move(name)), m_kind(kAgentHunter), m_calls(calls) {
+        CHunterInitData data;
+        data.Player = player;
+        Init(&data, 0);
     }
     ~CProbeAgent() override { m_calls->push_back("deleted " + m_name); }
     int GetType(int depth) const override { return AgentKindAt(m_kind, depth); }
@@ -307,6 +315,45 @@ TEST_F(LocalPeerTest, AFailingPeerGoesWithItsAgentsAfterEveryPeerWasRead) {
     client.AddRemotePeer(std::move(hostPeer));
     EXPECT_EQ(client.FlushIncoming(), 0);
     EXPECT_EQ(client.FindRemotePeer(-1), nullptr);
+}
+
+// A player's hunters are those whose creation data names him, in the order of their
+// references; where the match is decided they leave with him, before him, and
+// elsewhere his removal takes only him (the deciding side removes them, and says so).
+TEST_F(LocalPeerTest, APlayersHuntersAreHisByTheirCreationDataAndLeaveWithHimOnlyWhereDecided) {
+    const CObjectRef ann(4, 0), bob(5, 0);
+    for (const int authority : {1, 0}) {
+        SCOPED_TRACE(authority);
+        calls.clear();
+        CLocalPeer peer(-1, authority, 1);
+        ASSERT_EQ(peer.AddAgent(From(ann.id, ann.index, "Ann", kAgentPlayer)), 1);
+        ASSERT_EQ(peer.AddAgent(From(bob.id, bob.index, "Bob", kAgentPlayer)), 1);
+        const struct {
+            CObjectRef ref;
+            const char* name;
+            CObjectRef player;
+        } hunters[] = {
+            {{4, 7}, "Ann's second", ann},
+            {{4, 2}, "Ann's first", ann},
+            {{5, 1}, "Bob's", bob},
+            {{4, 3}, "nobody's", CObjectRef()},
+        };
+        for (const auto& h : hunters) {
+            auto hunter = std::make_unique<CProbeAgent>(h.name, h.player, &calls);
+            hunter->SetRef(h.ref);
+            ASSERT_EQ(peer.AddAgent(std::move(hunter)), 1) << h.name;
+        }
+        ASSERT_EQ(peer.AddAgent(From(4, 9, "Ann's deer", kAgentDeer)), 1);
+        EXPECT_EQ(peer.FindPlayersHunters(ann), (std::vector<CObjectRef>{{4, 2}, {4, 7}}));
+        EXPECT_EQ(peer.FindPlayersHunters(bob), (std::vector<CObjectRef>{{5, 1}}));
+        EXPECT_TRUE(peer.FindPlayersHunters(CObjectRef(6, 0)).empty());
+        calls.clear();
+        peer.RemoveAgent(ann);
+        EXPECT_EQ(Only(calls, "deleted"),
+                  authority ? (Calls{"deleted Ann's first", "deleted Ann's second", "deleted Ann"})
+                            : (Calls{"deleted Ann"}));
+        EXPECT_EQ(peer.FindPlayersHunters(bob), (std::vector<CObjectRef>{{5, 1}}));
+    }
 }
 
 TEST_F(LocalPeerTest, TransientAgentsGoAndTheRestGoWithThePeer) {

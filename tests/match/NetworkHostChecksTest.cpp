@@ -240,7 +240,8 @@ protected:
     // What Mallory's hunter lists.
     virtual std::vector<CHunterItemName> MalloryItems() const { return {{"BoltRifle2", 0}}; }
     void Send(const std::vector<EventStatusRecord>& records) {
-        Bytes group = Cat({U16(0), U16(1), Ref(mallory, 1), U8(kAgentHunter), U8(records.size())});
+        Bytes group =
+            Cat({U16(0), U16(1), Ref(mallory, herIndex), U8(kAgentHunter), U8(records.size())});
         for (const EventStatusRecord& r : records) group = Cat({group, ChecksRecordBytes(r)});
         hostiles.back()->raw.queues.Send(kQueueAgents, group);
     }
@@ -289,7 +290,9 @@ protected:
 
     std::vector<CWoundable*> deer;
     int mallory = -1;
+    // Her hunter on the host, and his index (her records and statuses name him).
     CHunterAgent* hunter = nullptr;
+    int32_t herIndex = 1;
 
 private:
     size_t m_next = 0;
@@ -386,13 +389,13 @@ protected:
         });
         return rounds;
     }
-    // Her status where she stands, with the flags given; and her hunter's records
-    // ending in a taunt, true once Bob heard the taunt and the host's copy is at rest
-    // (it handled and passed on everything before it).
-    void Status(uint16_t flags) {
+    // Her status where she stands, with the flags (and velocity) given; and her
+    // hunter's records ending in a taunt, true once Bob heard the taunt and the host's
+    // copy is at rest (it handled and passed on everything before it).
+    void Status(uint16_t flags, const vec3& velocity = vec3()) {
         hostiles.back()->raw.queues.Send(
-            kQueueStatuses,
-            Cat({U16(1), Ref(mallory, 1), HunterStatus(0.0f, 20.0f, 150.0f, 0.0f, 0.0f, flags)}));
+            kQueueStatuses, Cat({U16(1), Ref(mallory, herIndex),
+                                 HunterStatus(0.0f, 20.0f, 150.0f, 0.0f, 0.0f, flags, velocity)}));
     }
     bool SendUntilHeard(std::vector<EventStatusRecord> records) {
         EventStatusRecord taunt = Weapon(EventStatusRecord::kTaunt, 0);
@@ -413,7 +416,7 @@ protected:
     long HeardFires(int32_t hand) const {
         return std::count_if(heard.hunterRecords.begin(), heard.hunterRecords.end(),
                              [&](const auto& entry) {
-                                 return entry.first == CObjectRef(mallory, 1) &&
+                                 return entry.first == CObjectRef(mallory, herIndex) &&
                                         entry.second.Kind == EventStatusRecord::kFire &&
                                         entry.second.HandIndex == hand;
                              });
@@ -422,7 +425,7 @@ protected:
     std::vector<int> HeardKinds() const {
         std::vector<int> kinds;
         for (const auto& [ref, r] : heard.hunterRecords)
-            if (ref == CObjectRef(mallory, 1) && r.Kind != EventStatusRecord::kTaunt)
+            if (ref == CObjectRef(mallory, herIndex) && r.Kind != EventStatusRecord::kTaunt)
                 kinds.push_back(r.Kind);
         return kinds;
     }
@@ -514,6 +517,43 @@ TEST_F(NetworkHostHands, ASeatedHuntersShotAndHitAreRefusedAndNotPassedOn) {
     ASSERT_TRUE(SendUntilHeard({Weapon(EventStatusRecord::kFire, 5), HeartHit()}));
     ASSERT_TRUE(Run([&] { return Hits() == 1u && Idle(); }, HearingRounds()));
     EXPECT_EQ(HeardKinds(), (std::vector<int>{EventStatusRecord::kFire, EventStatusRecord::kHit}));
+    EXPECT_NE(Connection(bob.id), nullptr);
+    EXPECT_NE(Connection(mallory), nullptr);
+}
+
+// Each refusal of her hunters is logged once for Mallory's connection: she makes her
+// hunter again and again, each time with a status faster than he runs and a heart hit
+// without a shot, and the host names each once (a hunter made again is no way to
+// a new line in the host's log).
+TEST_F(NetworkHostHands, ARefusalIsLoggedOnceForAClientHoweverOftenSheMakesHerHunter) {
+    for (int32_t k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        if (k > 1) {
+            hostiles.back()->raw.queues.Send(
+                kQueueAgents, Cat({U16(2), Ref(mallory, k - 1), U8(kRemovedAgentKind),
+                                   Ref(mallory, k), U8(kAgentHunter),
+                                   ChecksHunterData(CObjectRef(mallory, 0), MalloryItems(), 150.0f),
+                                   U8(1), HunterStatus(0.0f, 20.0f, 150.0f, 0.0f), U16(0)}));
+            ASSERT_TRUE(Run(
+                [&] {
+                    hunter = dynamic_cast<CHunterAgent*>(Peer().FindAgent({mallory, k}));
+                    return hunter && hunter->GetBody();
+                },
+                Rounds()));
+            herIndex = k;
+        }
+        ASSERT_TRUE(Run(
+            [&] {
+                Status(0, vec3(0.0f, 0.0f, 500.0f));
+                const vec3 v = hunter->GetStatus()->AsMovable()->Velocity;
+                return v.z > 0.0f && v.z < 100.0f;
+            },
+            HearingRounds()));
+        ASSERT_TRUE(SendUntilHeard({HeartHit()}));
+    }
+    EXPECT_EQ(Hits(), 0u);
+    EXPECT_EQ(RefusedHers("a hunter velocity beyond its stance and profile"), 1);
+    EXPECT_EQ(RefusedHers("a hit without a shot"), 1);
     EXPECT_NE(Connection(bob.id), nullptr);
     EXPECT_NE(Connection(mallory), nullptr);
 }

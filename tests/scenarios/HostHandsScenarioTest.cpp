@@ -14,10 +14,18 @@
 //   kill.
 // Through it all the honest client stays connected and sees the game: no bad
 // packet, no end of the match, his chat line on the host.
+//
+// And off a seat at speed: on such a host, its whitetails standing still, beside the
+// honest client, "Mallory" rides her ATV at 11 m/s and "Trudy" her horse at 8 m/s
+// towards a deer, each with her rifle loaded and named in hand all the ride; then
+// one message gets each off, fires and reports a heart hit. The getting off is
+// refused (the vehicle moves), so are the shot and the hit (from the seat), and the
+// deer lives; the honest client is never dropped and nothing of his is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <regex>
 #include <string>
@@ -213,6 +221,201 @@ void PlayHandsAndSeat(bool dedicated) {
     EXPECT_TRUE(scenario::QuitsNormally(h, dedicated ? "QUIT" : "/Quit"));
 }
 
+// A crafted rider of the getting-off story: her client, her ride and its speed.
+struct SeatRider {
+    std::string name;
+    const char* ride = "";
+    float speed = 0.0f;  // world units a second
+    CraftedClient client;
+    vec3 stand;  // where her hunter enters the game
+    vec3 at;     // where her last status put her
+};
+
+void PlayGettingOffAtSpeed(bool dedicated) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = scenario::Address(port);
+    scenario::Program host;
+    crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
+    network_play::StillWhitetails(host.base);
+    size_t screen = 0;
+    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {}, &screen));
+    CGameProcess& h = *host.game;
+    scenario::Program honest;
+    crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
+    network_play::StillWhitetails(honest.base);
+    CGameProcess& c = honest.Start({"-Connect:" + address});
+    size_t clientAt = 0, hostAt = 0;
+    const std::string honestName = dedicated ? "Player" : "Player(1)";
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, honestName));
+
+    SeatRider riders[2];
+    riders[0].name = "Mallory";
+    riders[0].ride = "ATV";
+    riders[0].speed = 110.0f;
+    riders[1].name = "Trudy";
+    riders[1].ride = "Mildred";
+    riders[1].speed = 80.0f;
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return WaitUntil([&] {
+                   for (SeatRider& r : riders) r.client.Pump();
+                   return done() || h.HasEnded() || c.HasEnded();
+               }) &&
+               done();
+    };
+    auto hostHas = [&](const std::string& line) { return LinesEqualTo(h.LogLines(), line) > 0; };
+    // What the host refused, where it had the hunters and who died, for a check
+    // that fails.
+    auto about = [&] {
+        std::string found;
+        for (const std::string& line : h.LogLines())
+            if (line.rfind("*** Refused", 0) == 0 || line.rfind("[trace] Hunter(", 0) == 0 ||
+                line.find(") died at ") != std::string::npos)
+                found += line + "\n";
+        return found;
+    };
+    for (SeatRider& r : riders) ASSERT_TRUE(r.client.Join(address, r.name, h)) << h.Report();
+    CObjectRef deer;
+    vec3 deerAt;
+    ASSERT_TRUE(pumpUntil([&] { return riders[0].client.SeesDeer(&deer, &deerAt); })) << h.Report();
+    // Each 60 m from the deer, on the side of the level's middle (well within its
+    // walls), on either hand of the way there.
+    vec3 middle(-deerAt.x, 0.0f, -deerAt.z);
+    middle = middle * (600.0f * 0.7071f / std::max(Vec3Length(middle), 1.0f));
+    const vec3 aside(middle.z, 0.0f, -middle.x);
+    riders[0].stand = deerAt + middle + aside;
+    riders[1].stand = deerAt + middle - aside;
+    for (SeatRider& r : riders) {
+        r.at = r.stand;
+        CHunterInitData data =
+            r.client.HunterAt(r.stand.x, r.stand.z, crafted_hunter::HeadingOver(deerAt - r.stand));
+        data.Items = {{"BoltRifle2", 0}, {r.ride, 0}};
+        r.client.Announce({r.client.Player(r.name), r.client.Hunter(1, data)});
+    }
+    for (SeatRider& r : riders)
+        ASSERT_TRUE(pumpUntil([&] {
+            return hostHas(">>> Player \"" + r.name + "\" has entered the game.");
+        })) << h.Report();
+    // The holder the host's last trace of a rider's hunter gives.
+    auto traced = [&](const SeatRider& r, const std::string& holder) {
+        const std::string prefix = "[trace] Hunter(" + std::to_string(r.client.id) + ".1) ";
+        const std::vector<std::string> lines = h.LogLines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->rfind(prefix, 0) == 0)
+                return it->find(", " + holder + " ") != std::string::npos;
+        return false;
+    };
+    // Her status at `at`, facing the deer, her rifle in hand (statuses travel
+    // unreliably: it goes again every tenth of a second until `taken`).
+    auto statusUntil = [&](SeatRider& r, uint16_t flags, float speed,
+                           const std::function<bool()>& taken) {
+        const auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        const vec3 from = r.at;
+        vec3 way = deerAt - from;
+        way.y = 0.0f;
+        way = way * (1.0f / std::max(Vec3Length(way), 1.0f));
+        return pumpUntil([&] {
+            if (taken())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= next) {
+                const float seconds = std::chrono::duration<float>(now - start).count();
+                r.at = from + way * (speed * seconds);
+                r.client.SendStatus(
+                    1, network_play::HunterStatus(r.at.x, deerAt.y, r.at.z,
+                                                  crafted_hunter::HeadingOver(deerAt - r.at), 0.0f,
+                                                  flags, way * speed, 0));
+                next += std::chrono::milliseconds(100);
+            }
+            return false;
+        });
+    };
+    constexpr uint16_t kForward = 0x1;
+    for (SeatRider& r : riders) {
+        SCOPED_TRACE(r.name);
+        SeatRider& other = &r == &riders[0] ? riders[1] : riders[0];
+        const CObjectRef hunter(r.client.id, 1);
+        // On foot, her rifle in hand, she loads it: the other rider hears the host
+        // take the reload.
+        ASSERT_TRUE(statusUntil(r, 0, 0.0f, [&] { return traced(r, "on foot,"); })) << h.Report();
+        EventStatusRecord reload = r.client.Record(EventStatusRecord::kReload);
+        reload.HandIndex = 0;
+        r.client.SendRecords(1, {reload});
+        ASSERT_TRUE(statusUntil(
+            r, 0, 0.0f,
+            [&] {
+                const auto& heard = other.client.mirror.hunterRecords;
+                return std::any_of(heard.begin(), heard.end(), [&](const auto& entry) {
+                    return entry.first == hunter && entry.second.Kind == EventStatusRecord::kReload;
+                });
+            }))
+            << about() << h.Report();
+        // Up, and off towards the deer at her speed, 25 m.
+        ASSERT_TRUE(statusUntil(r, kHandsStoryRiding, 0.0f,
+                                [&] { return traced(r, std::string("on ") + r.ride); }))
+            << about() << h.Report();
+        const vec3 setOff = r.at;
+        ASSERT_TRUE(statusUntil(
+            r, kHandsStoryRiding | kForward, r.speed,
+            [&] {
+                vec3 now;
+                return crafted_hunter::TracedHunterPlace(h.LogLines(), hunter, true, &now) &&
+                       std::hypot(now.x - setOff.x, now.z - setOff.z) > 250.0f &&
+                       traced(r, std::string("on ") + r.ride);
+            }))
+            << about() << h.Report();
+        // One message: off where she is, the shot, a heart hit.
+        EventStatusRecord off = r.client.Record(EventStatusRecord::kLeaveVehicle);
+        off.Vector1 = r.at;
+        EventStatusRecord fire = r.client.Record(EventStatusRecord::kFire);
+        fire.HandIndex = 0;
+        fire.Count = 1;
+        EventStatusRecord hit = r.client.Record(EventStatusRecord::kHit);
+        vec3 lies = deerAt;
+        r.client.LastSeen(deer, &lies);
+        hit.Target = deer;
+        hit.ItemIndex = 0;
+        hit.HitValue = Vec3Length(lies - r.at) / 10.0f;
+        hit.HitPart = 3;
+        hit.Vector1 = lies;
+        hit.Vector2 = (lies - r.at) * (1.0f / std::max(Vec3Length(lies - r.at), 1.0f));
+        r.client.SendRecords(1, {off, fire, hit});
+        const std::string mine = " from \"" + r.name + "\".";
+        ASSERT_TRUE(pumpUntil([&] {
+            return hostHas("*** Refused a hit from a vehicle" + mine) ||
+                   HandsStoryDeaths(h.LogLines()) > 0;
+        })) << about()
+            << h.Report();
+        EXPECT_TRUE(hostHas("*** Refused a vehicle left while it moves" + mine)) << about();
+        EXPECT_TRUE(hostHas("*** Refused a reload or shot from a vehicle" + mine)) << about();
+        EXPECT_EQ(HandsStoryDeaths(h.LogLines()), 0u) << "the deer shot off the seat\n" << about();
+        EXPECT_TRUE(traced(r, std::string("on ") + r.ride)) << "she rides on";
+    }
+
+    // The honest client plays on, and nothing of his was refused.
+    c.WriteLine("still hunting");
+    ASSERT_TRUE(
+        Shows(h, {honestName + ": still hunting"}, &screen, scenario::HostLines(dedicated)));
+    for (const std::string& line : h.LogLines()) {
+        if (line.rfind("*** Refused", 0) != 0)
+            continue;
+        bool theirs = false;
+        for (const SeatRider& r : riders)
+            theirs =
+                theirs || line.find(" from \"" + r.name + "\".") != std::string::npos ||
+                line.find(" from peer #" + std::to_string(r.client.id) + ".") != std::string::npos;
+        EXPECT_TRUE(theirs) << line;
+    }
+    for (CGameProcess* game : {&h, &c})
+        for (const std::string& line : game->LogLines()) {
+            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
+        }
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h, dedicated ? "QUIT" : "/Quit"));
+}
+
 TEST(HostHandsScenario, ADedicatedServerTakesNoShotFromASeatNorOfAnItemNotInHand) {
     PlayHandsAndSeat(true);
 }
@@ -222,6 +425,17 @@ TEST(HostHandsScenario, AListeningHostTakesNoShotFromASeatNorOfAnItemNotInHand) 
         "the dedicated server's story plays the same records through the same host checks under "
         "the sanitizers");
     PlayHandsAndSeat(false);
+}
+
+TEST(HostHandsScenario, ADedicatedServerLetsNoRiderOffAtSpeedToShoot) {
+    PlayGettingOffAtSpeed(true);
+}
+
+TEST(HostHandsScenario, AListeningHostLetsNoRiderOffAtSpeedToShoot) {
+    QR_STORY_IN_RELEASE_ONLY(
+        "the dedicated server's story plays the same records through the same host checks under "
+        "the sanitizers");
+    PlayGettingOffAtSpeed(false);
 }
 
 }  // namespace
