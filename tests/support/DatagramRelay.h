@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RelayEnds.h"
+
 class CDatagramRelay {
 public:
     struct Conditions {
@@ -28,10 +30,10 @@ public:
     CDatagramRelay(const CDatagramRelay&) = delete;
     CDatagramRelay& operator=(const CDatagramRelay&) = delete;
 
-    bool IsOpen() const { return m_clientSide >= 0 && m_serverSide >= 0; }
+    bool IsOpen() const { return m_ends.IsOpen(); }
     // Where the client sends: "127.0.0.1:port".
-    std::string GetAddress() const;
-    int GetPort() const { return m_port; }
+    std::string GetAddress() const { return m_ends.GetAddress(); }
+    int GetPort() const { return m_ends.GetPort(); }
     void SetConditions(const Conditions& conditions);
     // Moves what waits on both sides and sends the held datagrams that are due.
     void Pump();
@@ -40,7 +42,7 @@ public:
     uint64_t Dropped() const { return m_dropped; }
     uint64_t Delayed() const { return m_delayed; }
     // Datagrams that reached the client side from another sender than the client.
-    uint64_t Strangers() const { return m_strangers; }
+    uint64_t Strangers() const { return m_ends.Strangers(); }
 
 private:
     struct Held {
@@ -48,22 +50,16 @@ private:
         bool toServer = false;
         std::vector<uint8_t> bytes;
     };
-    void Move(int from, bool toServer);
+    void Move(bool fromClient);
     void Send(bool toServer, const std::vector<uint8_t>& bytes);
     double Next();
 
     Conditions m_conditions;
-    int m_clientSide = -1;  // socket the client talks to
-    int m_serverSide = -1;  // socket that talks to the server
-    int m_port = 0;
-    bool m_knowClient = false;
-    uint32_t m_clientHost = 0;  // network order
-    uint16_t m_clientPort = 0;  // network order
+    CRelayEnds m_ends;
     uint32_t m_rng;
     uint64_t m_pumps = 0;
     std::deque<Held> m_held;
     uint64_t m_forwarded = 0;
     uint64_t m_dropped = 0;
     uint64_t m_delayed = 0;
-    uint64_t m_strangers = 0;
 };

@@ -1,19 +1,13 @@
 #include "support/LatencyRelay.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "support/LoopbackSocket.h"
 
 namespace {
 
-constexpr size_t kLatencyRelayRoom = 65536;
 // The channels of the game's queues: channel 1 + i carries queue i.
 constexpr uint8_t kRecordsChannel = 2;
 constexpr uint8_t kStatusesChannel = 3;
@@ -25,18 +19,7 @@ uint16_t BigEndian16(const uint8_t* at) {
 }  // namespace
 
 CLatencyRelay::CLatencyRelay(int serverPort, const Conditions& conditions)
-    : m_conditions(conditions), m_rng(conditions.seed ? conditions.seed : 1) {
-    m_clientSide = OpenLoopbackSocket(&m_port);
-    m_serverSide = OpenLoopbackSocket(nullptr);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    server.sin_port = htons(static_cast<uint16_t>(serverPort));
-    if (m_serverSide >= 0 &&
-        ::connect(m_serverSide, reinterpret_cast<sockaddr*>(&server), sizeof(server)) != 0) {
-        ::close(m_serverSide);
-        m_serverSide = -1;
-    }
+    : m_conditions(conditions), m_ends(serverPort), m_rng(conditions.seed ? conditions.seed : 1) {
     if (IsOpen())
         m_thread = std::thread([this] { Run(); });
 }
@@ -45,14 +28,6 @@ CLatencyRelay::~CLatencyRelay() {
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_clientSide >= 0)
-        ::close(m_clientSide);
-    if (m_serverSide >= 0)
-        ::close(m_serverSide);
-}
-
-std::string CLatencyRelay::GetAddress() const {
-    return "127.0.0.1:" + std::to_string(m_port);
 }
 
 CLatencyRelay::Counts CLatencyRelay::GetCounts() const {
@@ -142,37 +117,17 @@ void CLatencyRelay::Run() {
         double wait = 5.0;
         const double now = NowMs();
         for (const Held& held : m_held) wait = std::min(wait, held.due - now);
-        pollfd fds[2] = {{m_clientSide, POLLIN, 0}, {m_serverSide, POLLIN, 0}};
+        pollfd fds[2] = {{m_ends.ClientSide(), POLLIN, 0}, {m_ends.ServerSide(), POLLIN, 0}};
         ::poll(fds, 2, static_cast<int>(std::max(wait, 0.0)));
-        Take(m_clientSide, true);
-        Take(m_serverSide, false);
+        Take(true);
+        Take(false);
         SendDue();
     }
 }
 
-void CLatencyRelay::Take(int from, bool toServer) {
-    std::vector<uint8_t> buffer(kLatencyRelayRoom);
-    for (;;) {
-        sockaddr_in source{};
-        socklen_t size = sizeof(source);
-        const ssize_t got = ::recvfrom(from, buffer.data(), buffer.size(), 0,
-                                       reinterpret_cast<sockaddr*>(&source), &size);
-        if (got < 0)
-            return;
-        // The first sender is the client for the relay's life; nobody else reaches
-        // the server through it.
-        if (toServer) {
-            if (!m_knowClient) {
-                m_knowClient = true;
-                m_clientHost = source.sin_addr.s_addr;
-                m_clientPort = source.sin_port;
-            } else if (source.sin_addr.s_addr != m_clientHost ||
-                       source.sin_port != m_clientPort) {
-                continue;
-            }
-        }
-        Schedule(toServer, std::vector<uint8_t>(buffer.begin(), buffer.begin() + got));
-    }
+void CLatencyRelay::Take(bool fromClient) {
+    std::vector<uint8_t> bytes;
+    while (m_ends.Receive(fromClient, &bytes)) Schedule(fromClient, std::move(bytes));
 }
 
 void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
@@ -240,18 +195,7 @@ void CLatencyRelay::SendDue() {
 }
 
 void CLatencyRelay::Send(bool toServer, const std::vector<uint8_t>& bytes) {
-    if (toServer) {
-        ::send(m_serverSide, bytes.data(), bytes.size(), 0);
-    } else {
-        if (!m_knowClient)
-            return;
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = m_clientHost;
-        to.sin_port = m_clientPort;
-        ::sendto(m_clientSide, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                 sizeof(to));
-    }
+    m_ends.Send(toServer, bytes);
     std::lock_guard<std::mutex> lock(m_lock);
     ++m_counts.forwarded;
 }

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/RelayEnds.h"
+
 class CLatencyRelay {
 public:
     // One way of the path.
@@ -64,9 +66,9 @@ public:
     CLatencyRelay(const CLatencyRelay&) = delete;
     CLatencyRelay& operator=(const CLatencyRelay&) = delete;
 
-    bool IsOpen() const { return m_clientSide >= 0 && m_serverSide >= 0; }
+    bool IsOpen() const { return m_ends.IsOpen(); }
     // Where the client sends: "127.0.0.1:port".
-    std::string GetAddress() const;
+    std::string GetAddress() const { return m_ends.GetAddress(); }
     Counts GetCounts() const;
 
     // Reads the transport's commands in a datagram; a datagram it can't read
@@ -95,19 +97,14 @@ private:
     void Run();
     double NowMs() const;
     double Next();
-    // Takes what waits on one socket and schedules it.
-    void Take(int from, bool toServer);
+    // Takes what waits on one side and schedules it.
+    void Take(bool fromClient);
     void Schedule(bool toServer, std::vector<uint8_t> bytes);
     void SendDue();
     void Send(bool toServer, const std::vector<uint8_t>& bytes);
 
     Conditions m_conditions;
-    int m_clientSide = -1;  // the socket the client talks to
-    int m_serverSide = -1;  // the socket that talks to the server
-    int m_port = 0;
-    bool m_knowClient = false;
-    uint32_t m_clientHost = 0;  // network order
-    uint16_t m_clientPort = 0;  // network order
+    CRelayEnds m_ends;
     uint32_t m_rng;
     std::vector<Held> m_held;
     mutable std::mutex m_lock;
