@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -21,6 +22,7 @@
 #include "support/GameProcess.h"
 #include "support/NetworkPlay.h"
 #include "support/TempBase.h"
+#include "tests/scenarios/Scenario.h"
 
 namespace crafted_hunter {
 
@@ -327,5 +329,39 @@ inline bool ShootDeerHonestly(CraftedClient& shooter, int index, const ClientsRi
             break;
     return HasLineStarting(host.LogLines(), trophyLine);
 }
+
+// A host of either kind (scenario::StartsHost) on a port of its own, and an
+// honest client program joined to it: `data` makes each one's copy of the sample
+// data, `hostOnly` (when given) changes the host's further. The crafted clients of
+// a story join `address` beside him.
+struct HostAndHonestClient {
+    int port = 0;
+    std::string address;
+    // "Player", or "Player(1)" beside a listening host's own player.
+    std::string honestName;
+    scenario::Program host;
+    scenario::Program honest;
+    size_t screen = 0;  // where the host's own lines are read from (scenario::HostLines)
+
+    ::testing::AssertionResult Starts(bool dedicated, const std::function<void(TempBase&)>& data,
+                                      const std::function<void(TempBase&)>& hostOnly = {}) {
+        port = FreeUdpPort();
+        if (port == 0)
+            return ::testing::AssertionFailure() << "no free port";
+        address = scenario::Address(port);
+        data(host.base);
+        if (hostOnly)
+            hostOnly(host.base);
+        if (::testing::AssertionResult started =
+                scenario::StartsHost(host, port, dedicated, {}, &screen);
+            !started)
+            return started;
+        data(honest.base);
+        CGameProcess& c = honest.Start({"-Connect:" + address});
+        size_t clientAt = 0, hostAt = 0;
+        honestName = dedicated ? "Player" : "Player(1)";
+        return scenario::JoinsAndEnters(c, &clientAt, *host.game, &hostAt, honestName);
+    }
+};
 
 }  // namespace crafted_hunter

@@ -54,20 +54,13 @@ size_t HandsStoryDeaths(const std::vector<std::string>& lines) {
 }
 
 void PlayHandsAndSeat(bool dedicated) {
-    const int port = FreeUdpPort();
-    ASSERT_NE(port, 0);
-    const std::string address = scenario::Address(port);
-    scenario::Program host;
-    crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
-    size_t screen = 0;
-    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {}, &screen));
-    CGameProcess& h = *host.game;
-    scenario::Program honest;
-    crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
-    CGameProcess& c = honest.Start({"-Connect:" + address});
-    size_t clientAt = 0, hostAt = 0;
-    const std::string honestName = dedicated ? "Player" : "Player(1)";
-    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, honestName));
+    crafted_hunter::HostAndHonestClient play;
+    ASSERT_TRUE(play.Starts(dedicated, crafted_hunter::OneWhitetailGroupAndNoPond));
+    const std::string& address = play.address;
+    CGameProcess& h = *play.host.game;
+    CGameProcess& c = *play.honest.game;
+    const std::string& honestName = play.honestName;
+    size_t& screen = play.screen;
 
     CraftedClient mallory;
     ASSERT_TRUE(mallory.Join(address, "Mallory", h)) << h.Report();
@@ -232,22 +225,16 @@ struct SeatRider {
 };
 
 void PlayGettingOffAtSpeed(bool dedicated) {
-    const int port = FreeUdpPort();
-    ASSERT_NE(port, 0);
-    const std::string address = scenario::Address(port);
-    scenario::Program host;
-    crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
-    network_play::StillWhitetails(host.base);
-    size_t screen = 0;
-    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {}, &screen));
-    CGameProcess& h = *host.game;
-    scenario::Program honest;
-    crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
-    network_play::StillWhitetails(honest.base);
-    CGameProcess& c = honest.Start({"-Connect:" + address});
-    size_t clientAt = 0, hostAt = 0;
-    const std::string honestName = dedicated ? "Player" : "Player(1)";
-    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, honestName));
+    crafted_hunter::HostAndHonestClient play;
+    ASSERT_TRUE(play.Starts(dedicated, [](TempBase& base) {
+        crafted_hunter::OneWhitetailGroupAndNoPond(base);
+        network_play::StillWhitetails(base);
+    }));
+    const std::string& address = play.address;
+    CGameProcess& h = *play.host.game;
+    CGameProcess& c = *play.honest.game;
+    const std::string& honestName = play.honestName;
+    size_t& screen = play.screen;
 
     SeatRider riders[2];
     riders[0].name = "Mallory";

@@ -95,30 +95,25 @@ float TracedWay(const std::vector<std::string>& lines, int client, int from) {
 // The story on a dedicated server or a listening host (whose player "Player" enters
 // first, so the honest client plays as "Player(1)").
 void PlayHostJudgesClientHunters(bool dedicated) {
-    const int port = FreeUdpPort();
-    ASSERT_NE(port, 0);
-    const std::string address = scenario::Address(port);
-    scenario::Program host;
-    crafted_hunter::OneWhitetailGroupAndNoPond(host.base);
-    network_play::StillWhitetails(host.base);
-    crafted_hunter::WithoutShippedItem(host.base, "Tripod1");
-    size_t screen = 0;
-    ASSERT_TRUE(scenario::StartsHost(host, port, dedicated, {}, &screen));
-    CGameProcess& h = *host.game;
+    // The honest client: his hunter carries the stand, which the host does not know.
+    crafted_hunter::HostAndHonestClient play;
+    ASSERT_TRUE(play.Starts(
+        dedicated,
+        [](TempBase& base) {
+            crafted_hunter::OneWhitetailGroupAndNoPond(base);
+            network_play::StillWhitetails(base);
+        },
+        [](TempBase& base) { crafted_hunter::WithoutShippedItem(base, "Tripod1"); }));
+    const std::string& address = play.address;
+    CGameProcess& h = *play.host.game;
+    CGameProcess& c = *play.honest.game;
+    const std::string& honestName = play.honestName;
+    size_t& screen = play.screen;
     auto hostLog = [&] { return h.LogLines(); };
     auto refused = [&](const std::string& what, int id) {
         return LinesEqualTo(hostLog(),
                             "*** Refused " + what + " from peer #" + std::to_string(id) + ".");
     };
-
-    // The honest client: his hunter carries the stand, which the host does not know.
-    scenario::Program honest;
-    crafted_hunter::OneWhitetailGroupAndNoPond(honest.base);
-    network_play::StillWhitetails(honest.base);
-    CGameProcess& c = honest.Start({"-Connect:" + address});
-    size_t clientAt = 0, hostAt = 0;
-    const std::string honestName = dedicated ? "Player" : "Player(1)";
-    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt, honestName));
     EXPECT_TRUE(HasLineStarting(
         hostLog(), "*** Refused an item this host does not know (\"Tripod1\") from peer #"));
 
