@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <cmath>
 #include <regex>
@@ -58,7 +59,11 @@ constexpr int kClientSeed = 39;
 const vec3 kBuck(-38.0f, 61.0f, 399.6f);
 const vec3 kDoe(-87.4f, 59.6f, 349.1f);
 
-// Only whitetails, one group of a buck and a doe a few metres apart, standing still.
+// Only whitetails, one group of a buck and a doe a few metres apart, standing still,
+// that fall at once wherever a shot hits them: these stories show which shots a
+// host takes, not where on the deer they land (the client's copy of a deer that
+// shifts its stance as its statuses come late may take the heart shot in the
+// chest's edge).
 void StillPairOfWhitetails(TempBase& base) {
     network_play::OneWhitetailGroup(base);
     network_play::StillWhitetails(base);
@@ -66,6 +71,12 @@ void StillPairOfWhitetails(TempBase& base) {
     std::string deer = base.ReadFile(path);
     static const std::regex groupings(R"(\nGrouping(\[\w+\])?\n\{[^}]*\})");
     deer = std::regex_replace(deer, groupings, "");
+    static const std::regex slowZones(R"(FastDeath\[(\w+)\]\[(SEC|OUT)\] = NEVER;)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(deer.begin(), deer.end(), slowZones),
+                            std::sregex_iterator()),
+              6)
+        << "the whitetail's slow kill zones are written otherwise now";
+    deer = std::regex_replace(deer, slowZones, "FastDeath[$1][$2] = ALWAYS;");
     deer +=
         "\nGrouping\n{\n    Group[Pair][Male] = 1, 1;\n    Group[Pair][Female] = 1, 1;\n"
         "    GroupChance[Pair] = 100;\n    Radius[Male] = 12;\n    Radius[Female] = 12;\n"

@@ -118,9 +118,11 @@ inline ::testing::AssertionResult StartsHost(Program& program, int port, bool de
 }
 
 // A client that was told to connect to a host on the sample level: waits until it
-// is in and has the level, enters the game, and waits until it stands in it and
-// the host's log shows its player ("Player(1)" unless named) enter. *clientAt and
-// *hostAt are as Shows keeps them.
+// is in and has the level, enters the game, and waits until it stands in it with
+// its in-game screen open (the keys its input script presses reach the hunter
+// from then on, however slowly a loaded machine opens it) and the host's log
+// shows its player ("Player(1)" unless named) enter. *clientAt and *hostAt are as
+// Shows keeps them.
 inline ::testing::AssertionResult JoinsAndEnters(CGameProcess& client, size_t* clientAt,
                                                  CGameProcess& host, size_t* hostAt,
                                                  const std::string& player = "Player(1)") {
@@ -132,7 +134,9 @@ inline ::testing::AssertionResult JoinsAndEnters(CGameProcess& client, size_t* c
     if (!joined)
         return joined;
     client.WriteLine("/EnterGame");
-    ::testing::AssertionResult entered = Shows(client, {">>> Entered the game."}, clientAt);
+    ::testing::AssertionResult entered = Shows(
+        client, {">>> Entered the game.", "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""},
+        clientAt);
     if (!entered)
         return entered;
     return Shows(host, {">>> Player \"" + player + "\" has entered the game."}, hostAt);
