@@ -102,13 +102,18 @@ start_sanitize() {
 # Lifts the sanitizer build to the ordinary priority once the release tests are
 # done: on a machine that is busy with other work (a developer's own, a CI host's
 # neighbours), the idle priority would leave it next to nothing for as long as that
-# work runs. Every process of its group now, twice over for those started meanwhile
-# by a process not lifted yet; the superuser may, others may not (it then goes on
-# as it was).
+# work runs. Every process below it now (Ninja starts each compiler in a process
+# group of its own, so the tree is walked, not the group), twice over for those
+# started meanwhile by a process not lifted yet; the superuser may, others may not
+# (it then goes on as it was).
 lift_sanitize() {
     local round pid
     for round in 1 2; do
-        for pid in $(ps -e -o pid= -o pgid= | awk -v g="$SANITIZE_PID" '$2 == g { print $1 }'); do
+        for pid in $(ps -e -o pid= -o ppid= | awk -v top="$SANITIZE_PID" '
+                { parent[$1] = $2 }
+                END { for (p in parent) { q = p
+                          while (q != "" && q != top && q > 1) q = parent[q]
+                          if (q == top) print p } }'); do
             chrt --other -p 0 "$pid" >/dev/null 2>&1 && renice -n 0 -p "$pid" >/dev/null 2>&1 || true
         done
     done
