@@ -86,7 +86,7 @@ sanitize() {
 # priority: it takes only the processor time they leave (links one at a time,
 # tests waiting on their programs): the release tests lose a few seconds to it
 # (shared caches), the sanitizer build gains minutes, and once they are done it
-# has the processors to itself. Its output goes to
+# runs at the ordinary priority (lift_sanitize). Its output goes to
 # build/sanitize.log, shown when it fails; it stops when the command does.
 SANITIZE_PID=
 start_sanitize() {
@@ -99,9 +99,30 @@ start_sanitize() {
     trap 'kill -- "-$SANITIZE_PID" 2>/dev/null || true' EXIT
 }
 
+# Lifts the sanitizer build to the ordinary priority once the release tests are
+# done: on a machine that is busy with other work (a developer's own, a CI host's
+# neighbours), the idle priority would leave it next to nothing for as long as that
+# work runs. Every process below it now (Ninja starts each compiler in a process
+# group of its own, so the tree is walked, not the group), twice over for those
+# started meanwhile by a process not lifted yet; the superuser may, others may not
+# (it then goes on as it was).
+lift_sanitize() {
+    local round pid
+    for round in 1 2; do
+        for pid in $(ps -e -o pid= -o ppid= | awk -v top="$SANITIZE_PID" '
+                { parent[$1] = $2 }
+                END { for (p in parent) { q = p
+                          while (q != "" && q != top && q > 1) q = parent[q]
+                          if (q == top) print p } }'); do
+            chrt --other -p 0 "$pid" >/dev/null 2>&1 && renice -n 0 -p "$pid" >/dev/null 2>&1 || true
+        done
+    done
+}
+
 # Waits for the sanitizer build begun beside the release build.
 sanitize_rest() {
     local status=0
+    lift_sanitize
     wait "$SANITIZE_PID" || status=$?
     trap - EXIT
     if ((status)); then

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -321,9 +322,7 @@ bool CHeadlessFrontEnd::LoadScript(const char* path) {
         return false;
     }
     m_scriptError.clear();
-    m_events = std::move(events);
-    m_next = 0;
-    m_started = false;
+    UseScript(std::move(events));
     m_scriptLoaded = true;
     if (log)
         log->Normal("*** Replaying input script \"%s\" (%d events).", path,
@@ -339,24 +338,54 @@ bool CHeadlessFrontEnd::SetScript(const std::string& text) {
             log->Error("Input script, %s.", why.c_str());
         return false;
     }
-    m_events = std::move(events);
-    m_next = 0;
-    m_started = false;
+    UseScript(std::move(events));
     return true;
 }
 
-void CHeadlessFrontEnd::AddLine(std::string line) {
-    m_lines.push_back(std::move(line));
+void CHeadlessFrontEnd::UseScript(std::vector<tagScriptEvent> events) {
+    m_events = std::move(events);
+    m_waits.clear();
+    for (size_t i = 0; i < m_events.size(); ++i)
+        if (m_events[i].kind == tagScriptEvent::kWait)
+            m_waits.push_back(i);
+    m_next = 0;
+    m_started = false;
+    m_waitHeld = false;
+}
+
+void CHeadlessFrontEnd::AddLine(std::string line, bool typed) {
+    m_lines.push_back({std::move(line), typed});
+}
+
+// A typed line that reads as a wait the script has not passed yet is that wait's,
+// whenever it came: the oldest such lines, one for each wait with that text.
+size_t CHeadlessFrontEnd::FirstConsoleLine() const {
+    const auto ahead = std::lower_bound(m_waits.begin(), m_waits.end(), m_next);
+    std::vector<const std::string*> unclaimed;  // the waits ahead without a line yet
+    for (auto it = ahead; it != m_waits.end(); ++it) unclaimed.push_back(&m_events[*it].text);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].typed)
+            return i;
+        const auto wait = std::find_if(unclaimed.begin(), unclaimed.end(),
+                                       [&](const std::string* t) { return *t == m_lines[i].text; });
+        if (wait == unclaimed.end())
+            return i;
+        unclaimed.erase(wait);
+    }
+    return m_lines.size();
 }
 
 int CHeadlessFrontEnd::TakeLine(char* buffer, int size) {
     if (m_lines.empty() || !buffer || size < 1)
         return 0;
-    const std::string& line = m_lines.front();
+    const size_t at = FirstConsoleLine();
+    if (at >= m_lines.size())
+        return 0;
+    const std::string& line = m_lines[at].text;
     const size_t n = std::min(line.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, line.data(), n);
     buffer[n] = 0;
-    m_lines.pop_front();
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(at));
     return 1;
 }
 
@@ -387,7 +416,7 @@ void CHeadlessFrontEnd::ReadTerminal() {
             // End of input: the last unfinished line still counts. On a terminal
             // (Ctrl-D) the user asked to close; a pipe that ran dry just stops.
             if (!m_partial.empty())
-                AddLine(std::move(m_partial));
+                AddLine(std::move(m_partial), true);
             m_partial.clear();
             m_terminalFd = -1;
             if (m_terminalIsTty)
@@ -397,7 +426,7 @@ void CHeadlessFrontEnd::ReadTerminal() {
         for (ssize_t i = 0; i < n; ++i) {
             const char c = buf[i];
             if (c == '\n') {
-                AddLine(std::move(m_partial));
+                AddLine(std::move(m_partial), true);
                 m_partial.clear();
             } else if (c != '\r' && m_partial.size() < kMaxLine) {
                 m_partial.push_back(c);
@@ -453,10 +482,15 @@ void CHeadlessFrontEnd::Poll() {
         if (e.kind == tagScriptEvent::kLine && m_lines.size() >= kMaxPending)
             break;
         if (e.kind == tagScriptEvent::kWait) {
-            if (!TakeWaitedLine(e.text))
+            if (!TakeWaitedLine(e.text)) {
+                m_waitHeld = true;
                 break;
-            // The replay's clock stood still while it waited.
-            m_start = now - e.time;
+            }
+            // The replay's clock stood still while it waited; a line that was
+            // there when the wait came due held nothing.
+            if (m_waitHeld)
+                m_start = now - e.time;
+            m_waitHeld = false;
             ++m_next;
             continue;
         }
@@ -485,7 +519,7 @@ double CHeadlessFrontEnd::SecondsToNextEvent() const {
 
 bool CHeadlessFrontEnd::TakeWaitedLine(const std::string& text) {
     for (auto it = m_lines.begin(); it != m_lines.end(); ++it)
-        if (*it == text) {
+        if (it->typed && it->text == text) {
             m_lines.erase(it);
             return true;
         }
@@ -535,7 +569,7 @@ void CHeadlessFrontEnd::PostScriptEvent(const tagScriptEvent& e) {
             m_input.PostWindowMessage(msg);
             break;
         case tagScriptEvent::kLine:
-            AddLine(e.text);
+            AddLine(e.text, false);
             break;
         case tagScriptEvent::kClose:
             m_engine.RequestClose();

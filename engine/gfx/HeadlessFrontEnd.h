@@ -33,7 +33,12 @@
 //                         script's: the console never sees it); the events after
 //                         it count their seconds from the moment it came, so a
 //                         driver can start each part of a script when it sees
-//                         the game ready for it
+//                         the game ready for it. A driver may see the game ready
+//                         before the script reaches the wait: a typed line that
+//                         reads as a wait still ahead is kept for that wait (one
+//                         line for each such wait; more copies are the console's),
+//                         and the wait then holds nothing, its events keeping
+//                         their times
 //     close               the window's close request
 //     quit [code]         the quit message with an exit code (default 0)
 //   A script with any bad line is refused whole (logged with its line number).
@@ -116,7 +121,8 @@ public:
         m_mouseX = x;
         m_mouseY = y;
     }
-    // The oldest waiting line (see CInput::TakeTerminalLine); 0 when none waits.
+    // The oldest waiting line that no wait ahead in the script keeps (see
+    // CInput::TakeTerminalLine); 0 when none waits.
     int TakeLine(char* buffer, int size);
     // True while standard input is read.
     bool TerminalEnabled() const { return m_terminalFd >= 0; }
@@ -129,9 +135,20 @@ public:
     double SecondsToNextEvent() const;
 
 private:
+    // A line waiting to be taken: typed on the terminal, or a script's "line".
+    struct PendingLine {
+        std::string text;
+        bool typed = false;
+    };
+
+    // Makes events the script, replayed from the next input frame.
+    void UseScript(std::vector<tagScriptEvent> events);
     void ReadTerminal();
-    void AddLine(std::string line);
-    // Takes the first waiting line that reads text; false when none does.
+    void AddLine(std::string line, bool typed);
+    // The index in m_lines of the oldest line the console may take (one that no
+    // wait ahead keeps), or m_lines.size().
+    size_t FirstConsoleLine() const;
+    // Takes the first typed line that reads text; false when none does.
     bool TakeWaitedLine(const std::string& text);
     void PostKey(int code, bool down);
     // Hands one due script event to the input (or the line queue, the window).
@@ -141,11 +158,13 @@ private:
     CEngineContext& m_engine;
     CInput& m_input;
     std::vector<tagScriptEvent> m_events;
+    std::vector<size_t> m_waits;  // the indices of the script's "wait" events, in order
     size_t m_next = 0;
     bool m_started = false;
+    bool m_waitHeld = false;  // the next event is a wait that found no line when due
     double m_start = 0.0;
     std::vector<int> m_releaseNext;  // keys pressed by "press", released next frame
-    std::deque<std::string> m_lines;
+    std::deque<PendingLine> m_lines;
     std::string m_partial;
     int m_terminalFd = -1;
     bool m_terminalIsTty = false;

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/engine/PresentFixture.h"
 
@@ -445,6 +447,47 @@ TEST_F(Input, AWaitHoldsTheScriptUntilItsLineIsTyped) {
     m_engine->UpdateInput();
     EXPECT_EQ(input->KeyRead(0x1E), 1);
     EXPECT_TRUE(input->GetFrontEnd().ScriptFinished());
+}
+
+// A driver that sees the game ready before the replay reaches the wait types its
+// line early: the line is kept for that wait (never run as a console line), the
+// wait then holds nothing, and the events after it keep their times. Each wait
+// keeps one line: a copy beyond the waits ahead, a script's own line of the same
+// text, and lines no wait ahead reads are the console's, in the order they came.
+// A new script without the wait gives a kept line back to the console.
+TEST_F(Input, ALineTypedBeforeItsWaitIsKeptForIt) {
+    StdinPipe terminal;
+    ASSERT_TRUE(terminal.Ok());
+    UseFakeClock(10.0);
+    Start(64, 48, false, "", 1);
+    ASSERT_TRUE(
+        input->GetFrontEnd().SetScript("0 line dead\n"
+                                       "1 wait dead\n"
+                                       "1.5 down W\n"
+                                       "2 wait go\n"
+                                       "2 down A\n"));
+    ASSERT_TRUE(terminal.Type("dead\nhello\ndead\n"));
+    m_engine->UpdateInput();  // t = 0: the lines came before the wait was reached
+    char line[16];
+    std::vector<std::string> console;
+    while (input->TakeTerminalLine(line, sizeof(line)) == 1) console.push_back(line);
+    EXPECT_EQ(console, (std::vector<std::string>{"hello", "dead", "dead"}))
+        << "the first typed \"dead\" is the wait's; the second and the script's own go on";
+
+    g_now += 1.2;  // t = 1.2, a late frame: the wait finds its line at once
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->TakeTerminalLine(line, sizeof(line)), 0);
+    EXPECT_EQ(input->KeyRead(0x11), 0);
+    g_now += 0.3;  // t = 1.5: the wait held nothing, so the late frame cost no time
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x11), 1);
+
+    ASSERT_TRUE(terminal.Type("go\n"));
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->TakeTerminalLine(line, sizeof(line)), 0) << "kept for the wait at 2";
+    ASSERT_TRUE(input->GetFrontEnd().SetScript("5 down S\n"));
+    ASSERT_EQ(input->TakeTerminalLine(line, sizeof(line)), 1);
+    EXPECT_STREQ(line, "go");
 }
 
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {

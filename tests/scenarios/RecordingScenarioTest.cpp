@@ -332,10 +332,13 @@ TEST(RecordingScenario, AKillAndADismountPlayBackWhereTheyHappened) {
     CDisk disk("Game");
     ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
     std::vector<std::pair<double, std::string>> lines = scenario::AimedHuntThroughTheShot();
-    // The script's clock stands still while it waits for the word "dead".
+    // The script's clock stands still while it waits for the word "dead", which
+    // the test types when the log shows the death. The wait is due with the shot
+    // itself, so the replay holds there from the shot's frame, before the buck
+    // can fall (a slow frame or a quick test may bring the word right after it).
     const double shot = lines.back().first;
     lines.insert(lines.end(), {{1.02, "line /RecStart kill"},
-                               {shot + 0.1, "wait dead"},
+                               {shot, "wait dead"},
                                {shot + 0.2, "line /RecStop"},
                                {shot + 0.3, "line /MatchFinish"},
                                {shot + 0.4, "line /Playback kill"}});

@@ -14,6 +14,7 @@
 // engine runs on well past the walls before the last car has left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -93,68 +94,83 @@ std::vector<TracedPlace> TracedPlaces(const std::vector<std::string>& lines,
     return ::testing::AssertionSuccess();
 }
 
-// Where the host's train was at a moment of the machine's clock: between two of
-// its traced places (a quarter of a second apart) in proportion, before the first
-// at the first, after its going where it went.
-TracedPlace HostTrainAt(const std::vector<TracedPlace>& host, double seconds) {
-    if (seconds <= host.front().seconds)
-        return host.front();
-    for (size_t i = 1; i < host.size(); ++i)
-        if (seconds <= host[i].seconds) {
-            const TracedPlace& a = host[i - 1];
-            const TracedPlace& b = host[i];
-            const float f = static_cast<float>((seconds - a.seconds) / (b.seconds - a.seconds));
-            TracedPlace place;
-            place.x = a.x + f * (b.x - a.x);
-            place.z = a.z + f * (b.z - a.z);
-            place.seconds = seconds;
-            return place;
+// The host's train along its route: how far a place lies along the straight line
+// from the host's first traced place to its last, and how far off that line.
+struct RouteLine {
+    float x0 = 0.0f, z0 = 0.0f, dx = 1.0f, dz = 0.0f;
+    explicit RouteLine(const std::vector<TracedPlace>& host) : x0(host.front().x), z0(host.front().z) {
+        const float ex = host.back().x - x0, ez = host.back().z - z0;
+        const float length = std::hypot(ex, ez);
+        if (length > 0.0f) {
+            dx = ex / length;
+            dz = ez / length;
         }
+    }
+    float Along(const TracedPlace& p) const { return (p.x - x0) * dx + (p.z - z0) * dz; }
+    float Off(const TracedPlace& p) const { return std::fabs((p.x - x0) * dz - (p.z - z0) * dx); }
+};
+
+// The host's last traced place at or before a moment of the machine's clock (its
+// first when none is), and its first at or after one (its last when none is).
+const TracedPlace& HostTracedBy(const std::vector<TracedPlace>& host, double seconds) {
+    size_t i = 0;
+    while (i + 1 < host.size() && host[i + 1].seconds <= seconds) ++i;
+    return host[i];
+}
+const TracedPlace& HostTracedFrom(const std::vector<TracedPlace>& host, double seconds) {
+    for (const TracedPlace& place : host)
+        if (place.seconds >= seconds)
+            return place;
     return host.back();
 }
 
-// A loaded machine's lag: the host's status of a frame reaches the client's copy
-// within this many seconds of the machine's clock (a frame of each program, the
-// datagram between them). The copy never runs ahead of what it was told, but the two
-// programs read the clock at different points of their frames.
+// The lag of a client's place behind the host's run: the host's status of a frame
+// reaches the client's copy within this many seconds of the machine's clock (a
+// frame of each program, the datagram between them), more when the client itself
+// was held up between two of its traces (a quarter of a second apart while it
+// moves and its frames come). The host's own hold-ups need no allowance: a host
+// that stood still traced nothing meanwhile, so its place before one is read from
+// its trace before it.
 constexpr double kClientLagSeconds = 0.75;
+// A quarter of a second of the host's run after the client's moment: the two
+// programs read the clock at different points of their frames.
 constexpr double kClientLeadSeconds = 0.25;
-// Metres between a traced place and the host's route as timed: the traces' tenths
-// of a metre and the quarter-second pieces drawn as straight runs.
+// Metres a traced place may lie beyond those bounds or off the route: the traces'
+// tenths of a metre, a frame of the host's run (at most a tenth of a second), and
+// the client's own slow driving between two statuses.
 constexpr float kPlaceSlack = 2.0f;
 
 // Whether the client's train ran the host's run as timed: each place the client
-// traced lies where the host's train was at about that moment (from kClientLagSeconds
-// before it to kClientLeadSeconds after it, within kPlaceSlack), both end with the
-// train gone, and each traced its going once.
+// traced lies on the host's route no farther along than the host's train had come
+// by about that moment and no farther behind than where it was kClientLagSeconds
+// before it (each within kPlaceSlack); both end with the train gone, and each
+// traced its going once. The bounds are the host's traced places, never places
+// worked out between them: a loaded host's train does not move evenly between two
+// traces (its frames come when the machine lets them, each a tenth of a second of
+// the run at most).
 ::testing::AssertionResult FollowedTheTimedRoute(const std::vector<TracedPlace>& host,
                                                  const std::vector<TracedPlace>& client) {
     if (host.size() < 2 || client.empty() || !host.back().gone || !client.back().gone)
         return ::testing::AssertionFailure()
                << host.size() << " places on the host, " << client.size()
                << " on the client, each to end with the train gone";
+    const RouteLine route(host);
     for (size_t i = 0; i < client.size(); ++i) {
         const TracedPlace& c = client[i];
         if (c.gone != (i + 1 == client.size()))
             return ::testing::AssertionFailure() << "place " << i << " on the client: gone early";
-        float nearest = 1e9f;
-        double when = 0.0;
-        for (double t = c.seconds - kClientLagSeconds; t <= c.seconds + kClientLeadSeconds;
-             t += 0.01) {
-            const TracedPlace h = HostTrainAt(host, t);
-            const float d = std::hypot(h.x - c.x, h.z - c.z);
-            if (d < nearest) {
-                nearest = d;
-                when = t - c.seconds;
-            }
-        }
-        if (nearest > kPlaceSlack) {
-            const TracedPlace then = HostTrainAt(host, c.seconds);
+        const double heldUp =
+            i == 0 ? 0.0 : std::max(0.0, c.seconds - client[i - 1].seconds - 0.25);
+        const TracedPlace& behind = HostTracedBy(host, c.seconds - kClientLagSeconds - heldUp);
+        const TracedPlace& ahead = HostTracedFrom(host, c.seconds + kClientLeadSeconds);
+        const float along = route.Along(c);
+        if (route.Off(c) > kPlaceSlack || along < route.Along(behind) - kPlaceSlack ||
+            along > route.Along(ahead) + kPlaceSlack)
             return ::testing::AssertionFailure()
                    << "place " << i << " on the client, " << c.x << ", " << c.z << " at "
-                   << c.seconds << " s, is " << nearest << " m from the host's train " << when
-                   << " s from then (the host's was at " << then.x << ", " << then.z << ")";
-        }
+                   << c.seconds << " s, is not between the host's " << behind.x << ", "
+                   << behind.z << " at " << behind.seconds << " s and " << ahead.x << ", "
+                   << ahead.z << " at " << ahead.seconds << " s";
     }
     return ::testing::AssertionSuccess() << client.size() << " places";
 }
