@@ -5,8 +5,8 @@
 //
 // The level holds one buck and one doe that stand still (the test's copy of the
 // sample data gives the whitetail no gait faster than 0 and one group of the two)
-// where the host's seed puts them; they die as the sample data has them die, and
-// the honest shots reach their hearts and lungs and kill them at once. Mallory
+// where the host's seed puts them; they fall at once wherever a shot hits them,
+// and the honest shots are aimed at their hearts and lungs. Mallory
 // fires her rifle with her back to the buck, 100 m behind her, turns to it and
 // reports a heart hit; Trudy fires her crossbow at the doe from 85 m, beyond its
 // 60 m, runs nearer and reports hers: the host refuses both, from where each stood
@@ -22,7 +22,9 @@
 // The honest shots again through a path of internet latency, loss and
 // reordering, with his shot before the statuses he sent around it, the statuses
 // just before it lost, or the statuses just after it first; and a shot, then his
-// getting on his horse, which the host hears of first: every time both kill.
+// getting on his horse, which the host hears of first: every time both kill. Two
+// bolts in flight with a turn between: the first one's hit is judged from the
+// shot that loosed it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,12 +286,15 @@ struct HonestPlay {
     // Starts both; the script is the one for this kind of host's aims. False (with
     // the failures reported) when the two did not meet where the aims expect.
     ::testing::AssertionResult Starts(bool onDedicated, const std::string& script,
-                                      const CLatencyRelay::Conditions* through = nullptr) {
+                                      const CLatencyRelay::Conditions* through = nullptr,
+                                      const std::function<void(TempBase&)>& hostOnly = {}) {
         dedicated = onDedicated;
         port = FreeUdpPort();
         if (port == 0)
             return ::testing::AssertionFailure() << "no port";
         StillPairOfWhitetails(host.base);
+        if (hostOnly)
+            hostOnly(host.base);
         StillPairOfWhitetails(honest.base);
         size_t hostAt = 0;
         if (!scenario::StartsHost(host, port, dedicated, {"-Seed:" + std::to_string(kHostSeed)},
@@ -648,6 +653,62 @@ void ShotThenMount(bool dedicated) {
     play.Quit();
 }
 
+// Two bolts in flight with a turn between, through the internet path: a client
+// made of the engine's client (the sample crossbow holds one bolt; the host's data
+// here loads two) fires her first bolt at the doe 30 m ahead, turns a quarter
+// round and looses the second at nothing, and only then reports the first one's
+// heart hit. The hit belongs to the shot it was loosed by, judged from where she
+// faced then: the doe dies by her hand, and nothing of hers is refused.
+void TwoBoltsInFlight(bool dedicated) {
+    // The honest player starts the game on a dedicated server (his script waits for
+    // a word the story never says).
+    HonestPlay play;
+    const Aims& aims = dedicated ? kDedicatedAims : kListeningAims;
+    ASSERT_TRUE(play.Starts(dedicated, ShotsScript(aims), nullptr, [](TempBase& base) {
+        const std::string crossbow = "Game/Data/Weapons/Crossbow/Profile.txt";
+        const std::string profile = base.ReadFile(crossbow);
+        ASSERT_NE(profile.find("MaxLoad = 1;"), std::string::npos);
+        base.WriteFile(crossbow,
+                       std::regex_replace(profile, std::regex("MaxLoad = 1;"), "MaxLoad = 2;"));
+    }));
+    CGameProcess& h = *play.h;
+    CLatencyRelay relay(play.port, Internet({0.0, false, 0.0}, dedicated ? 0xB017u : 0xB018u));
+    Cheat archer("Archer");
+    const vec3 stand(kDoe.x, kDoe.y, kDoe.z - 300.0f);
+    const float toDoe = crafted_hunter::HeadingOver(kDoe - stand);
+    const float aside = std::fmod(toDoe + 90.0f, 360.0f);
+    ASSERT_TRUE(archer.Enter(relay.GetAddress(), h, "Crossbow", stand, toDoe));
+    CObjectRef doeRef;
+    ASSERT_TRUE(WaitUntil([&] {
+        archer.client.Pump();
+        for (const auto& [ref, kind] : archer.client.mirror.kinds) {
+            vec3 at;
+            if (kind == kAgentDeer && archer.client.LastSeen(ref, &at) &&
+                AcrossGround(at, kDoe) < AcrossGround(at, kBuck))
+                doeRef = ref;
+        }
+        return doeRef.IsValid() || h.HasEnded();
+    })) << h.Report();
+    ASSERT_TRUE(archer.StatusFor(stand, toDoe, false, h, 1500));  // the crossbow comes up
+    archer.client.SendRecords(1, {archer.Weapon(EventStatusRecord::kReload)});
+    ASSERT_TRUE(archer.StatusFor(stand, toDoe, false, h, 2500));  // and is loaded
+    archer.client.SendRecords(1, {archer.Weapon(EventStatusRecord::kFire)});
+    ASSERT_TRUE(archer.StatusFor(stand, toDoe, false, h, 100));
+    ASSERT_TRUE(archer.StatusFor(stand, aside, false, h, 300));
+    archer.client.SendRecords(1, {archer.Weapon(EventStatusRecord::kFire)});
+    ASSERT_TRUE(archer.StatusFor(stand, aside, false, h, 200));
+    archer.Hits(doeRef, kDoe, stand, 30.0f);
+    ASSERT_TRUE(WaitUntil([&] {
+        archer.client.Pump();
+        return Died(h.LogLines(), "Whitetail_Female") ||
+               HasLineStarting(h.LogLines(), "*** Refused ") || h.HasEnded();
+    })) << h.Report();
+    EXPECT_TRUE(Died(h.LogLines(), "Whitetail_Female")) << h.Report() << RelayReport(relay);
+    for (const std::string& line : h.LogLines())
+        EXPECT_EQ(line.find("*** Refused "), std::string::npos) << line;
+    play.Quit();
+}
+
 }  // namespace honest_shot
 
 namespace {
@@ -682,6 +743,16 @@ QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotBeforeTheStatuses
 QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotWhoseStatusesJustBeforeItWereLostKills, false, 1)
 QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotAfterTheStatusesSentJustAfterItKills, false, 2)
 #undef QR_RELAYED_HONEST_SHOTS
+
+TEST(HonestShotScenario, ADedicatedServerJudgesAHitByTheBoltThatMadeIt) {
+    QR_STORY_IN_RELEASE_ONLY("a few records through a slow path; the unrelayed stories run sanitized");
+    honest_shot::TwoBoltsInFlight(true);
+}
+
+TEST(HonestShotScenario, AListeningHostJudgesAHitByTheBoltThatMadeIt) {
+    QR_STORY_IN_RELEASE_ONLY("a few records through a slow path; the unrelayed stories run sanitized");
+    honest_shot::TwoBoltsInFlight(false);
+}
 
 TEST(HonestShotScenario, ADedicatedServerTakesAShotFiredOnFootThoughItHearsTheMountFirst) {
     QR_STORY_IN_RELEASE_ONLY("a shot through a slow path; the unrelayed stories run sanitized");
