@@ -170,6 +170,19 @@ public:
         return delivered;
     }
 
+    // Joins through a relay that carries everything at first, settles the round
+    // trips (the loss begins once the estimate stands on measures), then loses and
+    // delays as `lossy` says. The connection id, -1 when the join or the settling
+    // failed.
+    int JoinOverALossyLink(const CDatagramRelay::Conditions& lossy) {
+        UseRelay({});
+        const int id = Join();
+        if (id < 0 || !SettleRoundTrips(id, 48))
+            return -1;
+        relay->SetConditions(lossy);
+        return id;
+    }
+
     // A held transport clock, when the test made one before this link: each step
     // moves it a millisecond.
     CHeldTransportClock* clock = nullptr;
@@ -336,16 +349,8 @@ TEST(NetworkTransport, ForeignConnectRequestsAndSilentClientsAreRefused) {
 TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
     CHeldTransportClock clock;
     Link link(&clock);
-    link.UseRelay({});
-    const int id = link.Join();
+    const int id = link.JoinOverALossyLink({.lossShare = 0.2, .delayShare = 0.2, .delayPumps = 6});
     ASSERT_GE(id, 0);
-    // The loss begins once the round-trip estimate stands on measures.
-    ASSERT_TRUE(link.SettleRoundTrips(id, 48));
-    CDatagramRelay::Conditions lossy;
-    lossy.lossShare = 0.2;
-    lossy.delayShare = 0.2;
-    lossy.delayPumps = 6;
-    link.relay->SetConditions(lossy);
 
     const int flags[3] = {1, 1, 0};
     std::vector<std::unique_ptr<TestQueue>> serverQ, clientQ;
@@ -435,15 +440,8 @@ private:
 TEST(NetworkTransport, StampsKeepTheSendersOrderAcrossItsQueues) {
     CHeldTransportClock clock;
     Link link(&clock);
-    link.UseRelay({});
-    const int id = link.Join();
+    const int id = link.JoinOverALossyLink({.lossShare = 0.2, .delayShare = 0.3, .delayPumps = 8});
     ASSERT_GE(id, 0);
-    ASSERT_TRUE(link.SettleRoundTrips(id, 48));
-    CDatagramRelay::Conditions lossy;
-    lossy.lossShare = 0.2;
-    lossy.delayShare = 0.3;
-    lossy.delayPumps = 8;
-    link.relay->SetConditions(lossy);
 
     StampQueue records(1, nullptr);
     StampQueue statuses(0, &records);
