@@ -415,14 +415,18 @@ def trophy_room(run):
 
 def mouse_pages(run):
     """The location page at 1024 x 768 with a second hunting area's row
-    clicked, and the trophy room's delete box over its information panel:
-    MenuMouseScenarioTest's stories, which make the area and the profile."""
+    clicked, the trophy room's delete box over its information panel, and the
+    recorded hunts page with its third recording clicked:
+    MenuMouseScenarioTest's stories, which make the area, the profile and the
+    recordings."""
     location = run.test("location-page",
                         "MenuMouseScenario.TheLevelRowClickedIsTheLevelHunted")
     room = run.test("trophy-room-delete",
                     "MenuMouseScenario.TheTrophyRoomsDeleteBoxShowsBothButtonsOverThePanel")
+    recorded = run.test("recorded-hunts", "MenuMouseScenario.TheRecordingDoubleClickedIsTheOnePlayed")
     return {"location-page": location.picture("location-page"),
-            "trophy-room-delete": room.picture("trophy-room-delete")}
+            "trophy-room-delete": room.picture("trophy-room-delete"),
+            "recorded-hunts": recorded.picture("recorded-hunts")}
 
 
 def aimed_hunt_to_the_shot():
@@ -582,7 +586,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (hosted_hunt, ["ingame-chat-name-tag", "ingame-chat-players"]),
           (host_lobby, ["lobby"]), (client_lobby, ["lobby-client"]),
           (results_lobby, ["lobby-results"]), (trophy_room, ["trophy-room"]),
-          (mouse_pages, ["location-page", "trophy-room-delete"]),
+          (mouse_pages, ["location-page", "trophy-room-delete", "recorded-hunts"]),
           (hunt_views, ["hunt-start-view", "hunt-scope-view"]), (hunt_horse, ["hunt-horse"]),
           (playback_behind, ["hunt-ride-in", "playback-behind"]),
           (ride_in_atv, ["hunt-ride-in-atv"]), (crossbow_aimed, ["hunt-crossbow-aimed"]),

@@ -123,24 +123,26 @@ TEST(MenuMouseScenario, TheLevelRowClickedIsTheLevelHunted) {
 
 TEST(MenuMouseScenario, TheRecordingDoubleClickedIsTheOnePlayed) {
     scenario::Program game;
-    for (const char* name : {"first", "second"}) {
+    // Three unnamed recordings: listed by the names shown (noname, noname(2),
+    // noname(10)), not by their files' names.
+    for (const char* name : {"noname(10)", "noname", "noname(2)"}) {
         std::vector<uint8_t> file;
         AppendRecordingPreamble(file, "Quarrow", "1.0");
         AppendRecordingBlocksEnd(file);
         RecordingHeader header;
         header.length = 12.0f;
         header.levelName = "Kansas";
-        header.playerName = name;
+        header.playerName = "Player";
         AppendRecordingSummary(file, header);
         game.base.WriteFile(std::string("Game/Rec/") + name + ".rec",
                             std::string(file.begin(), file.end()));
     }
-    // Recorded hunts (menu): "first" is selected as the page opens; a click on
-    // "second" (the list's second row), the picture, then a double-click on it.
+    // Recorded hunts (menu): the first row is selected as the page opens; a click
+    // on the third row, the picture, then a double-click on it.
     game.base.WriteFile("mouse.txt",
                         MouseScript({{"menu", {{0.2, "move 205 574"}, {0.3, "press MOUSE_LEFT"}}},
                                      {"playback",
-                                      {{0.3, "move 520 348"},
+                                      {{0.3, "move 520 382"},
                                        {0.4, "press MOUSE_LEFT"},
                                        {0.8, "press F10"},
                                        {1.5, "press MOUSE_LEFT"},
@@ -153,19 +155,20 @@ TEST(MenuMouseScenario, TheRecordingDoubleClickedIsTheOnePlayed) {
     g.WriteLine("playback");
     ASSERT_TRUE(Shows(g,
                       {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
-                       "*** Started game playback from \"Rec\\second.rec\"."},
+                       "*** Started game playback from \"Rec\\noname(10).rec\"."},
                       &at));
     for (const std::string& line : g.LogLines())
-        EXPECT_EQ(line.find("Rec\\first.rec"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Rec\\noname.rec"), std::string::npos) << line;
     EXPECT_TRUE(scenario::QuitsNormally(g));
+    scenario::KeepPicture(game.base, "Screenshots/QRWONE-001.jpg", "recorded-hunts");
 
     MousePicture picture;
     ASSERT_TRUE(picture.Load(game.base, "Screenshots/QRWONE-001.jpg"));
-    // The highlight on the second row (y 331-365), none on the first (296-331),
-    // in the length column left of its right-aligned times.
-    const double second = picture.Mean(742, 338, 768, 358, 0);
+    // The highlight on the third row (y 365-400), none on the first (296-331), in
+    // the length column left of its right-aligned times.
+    const double third = picture.Mean(742, 372, 768, 392, 0);
     const double first = picture.Mean(742, 303, 768, 323, 0);
-    EXPECT_GT(second, first + 15) << second << " / " << first;
+    EXPECT_GT(third, first + 15) << third << " / " << first;
 }
 
 TEST(MenuMouseScenario, TheTrophyRoomsDeleteBoxShowsBothButtonsOverThePanel) {
