@@ -145,6 +145,22 @@ TEST(FPSWalker, StopsAtAWallAndSlidesAlongIt) {
     EXPECT_GT(d->GetPosition().z, -50.0f);
 }
 
+namespace {
+
+// A walker put within its radius of the shed's west face, walking forward at
+// `drive` along `heading`; `fromRest` drops the speed its fall gave it.
+CFPSWalker* WalkingIntoTheShed(KansasPhysics& k, float heading, float drive, bool fromRest) {
+    CFPSWalker* w = k.AddWalker(-130.0f, -110.0f, heading);
+    k.Run(w, 2);  // on its feet
+    w->SetPosition(vec3(-98.0f, w->GetPosition().y, -110.0f));
+    if (fromRest) w->ResetVelocity();
+    WalkForward(w);
+    w->SetInput(kInputDrive, drive);
+    return w;
+}
+
+}  // namespace
+
 // Put within its radius of the shed's west face (a placement does that), it is
 // stuck there whatever way along the face it walks; its velocity is turned along
 // the face at the speed its drive asks, never at its full speed limit.
@@ -153,11 +169,7 @@ TEST(FPSWalker, AStuckWalkerGoesNoFasterThanItsDrive) {
     ASSERT_NE(k.CreateLevel(), nullptr);
     for (float drive : {0.5f, 1.0f}) {
         for (float heading : {0.0f, 180.0f, 225.0f}) {
-            CFPSWalker* w = k.AddWalker(-130.0f, -110.0f, heading);
-            k.Run(w, 2);  // on its feet
-            w->SetPosition(vec3(-98.0f, w->GetPosition().y, -110.0f));
-            WalkForward(w);
-            w->SetInput(kInputDrive, drive);
+            CFPSWalker* w = WalkingIntoTheShed(k, heading, drive, false);
             bool stuck = false;
             float fastest = 0.0f;
             for (int i = 0; i < 10; ++i) {
@@ -179,12 +191,7 @@ TEST(FPSWalker, AStuckWalkerFromRestGainsOnlyItsPushAFrame) {
     ASSERT_NE(k.CreateLevel(), nullptr);
     for (float drive : {0.5f, 1.0f}) {
         for (float heading : {0.0f, 180.0f, 225.0f}) {
-            CFPSWalker* w = k.AddWalker(-130.0f, -110.0f, heading);
-            k.Run(w, 2);  // on its feet
-            w->SetPosition(vec3(-98.0f, w->GetPosition().y, -110.0f));
-            w->ResetVelocity();
-            WalkForward(w);
-            w->SetInput(kInputDrive, drive);
+            CFPSWalker* w = WalkingIntoTheShed(k, heading, drive, true);
             // What one frame's push adds (Acceleration x frame x drive x SpeedLimit).
             const CFPSWalkerParams& p = w->Params();
             const float push = p.Acceleration * kFrame * drive * p.SpeedLimit;

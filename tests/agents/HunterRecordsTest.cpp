@@ -51,6 +51,20 @@ protected:
         match->authority = 0;
     }
 
+    // The client's records as they come from its peer: he fires all his weapon's
+    // rounds (a crossbow holds one), or hits `deer` at `distance`.
+    void FiresFromThePeer(CHunterAgent& client, const char* weapon) {
+        const int rounds = std::string(weapon) == "Crossbow" ? 1 : 5;
+        match->peerId = 3;
+        client.Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
+        match->peerId = -1;
+    }
+    void HitsFromThePeer(CHunterAgent& client, CTestAnimal& deer, float distance) {
+        match->peerId = 3;
+        client.Messages().PostHit(deer.GetRef(), 0, distance, 0, vec3(), vec3(0, 0, 1), 3, 0);
+        match->peerId = -1;
+    }
+
     // A case of a table starts afresh: no agents but the player "Hunter One", no
     // mirrors, local hunter or removed agents, and an empty log.
     void StartCase() {
@@ -441,13 +455,13 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
             host->GetBody()->SetPosition(vec3(at.x, host->GetBody()->GetPosition().y, at.z));
             host->GetBody()->SetHeading(stand.copy);
         };
-        const int rounds = std::string(c.weapon) == "Crossbow" ? 1 : 5;
         LoadOnBothSides(*client, *host, !c.waits);
-        match->peerId = 3;  // the client's records come from its peer
-        if (c.waits)
+        if (c.waits) {
+            match->peerId = 3;
             client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
-        client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
-        match->peerId = -1;
+            match->peerId = -1;
+        }
+        FiresFromThePeer(*client, c.weapon);
         match->authority = 1;
         Relay(*client, *host);
         client->ClearEvents();
@@ -456,9 +470,7 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
         EXPECT_EQ(host->Messages().Pace().GetHeldCount(), c.waits ? 1u : 0u);
         // The hit of that shot, at the distance the deer lay from where he fired.
         match->authority = 0;
-        match->peerId = 3;
-        client->Messages().PostHit(deer->GetRef(), 0, 100.0f, 0, vec3(), vec3(0, 0, 1), 3, 0);
-        match->peerId = -1;
+        HitsFromThePeer(*client, *deer, 100.0f);
         match->authority = 1;
         Relay(*client, *host);
         client->ClearEvents();
@@ -530,23 +542,14 @@ TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
             Handle(host);
             match->authority = 0;
         };
-        auto hit = [&](CTestAnimal* deer) {
-            match->peerId = 3;
-            client->Messages().PostHit(deer->GetRef(), 0, 50.0f, 0, vec3(), vec3(0, 0, 1), 3, 0);
-            match->peerId = -1;
-        };
-        const int rounds = std::string(c.weapon) == "Crossbow" ? 1 : 5;
+        auto hit = [&](CTestAnimal* deer) { HitsFromThePeer(*client, *deer, 50.0f); };
         LoadOnBothSides(*client, *host, true);
-        match->peerId = 3;
-        client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
-        match->peerId = -1;
+        FiresFromThePeer(*client, c.weapon);
         sends(10, 10000, 0.0f);
         if (c.second) {
             LoadOnBothSides(*client, *host, true);
             sends(11, 10100, 90.0f);
-            match->peerId = 3;
-            client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
-            match->peerId = -1;
+            FiresFromThePeer(*client, c.weapon);
             sends(12, 10200, 90.0f);
             Step(kReloadFrames);
         }
