@@ -158,7 +158,8 @@ class CCountingBuffer : public CPacketBuffer {
 public:
     CCountingBuffer(int flag, uint32_t seed, int client, int queue)
         : CPacketBuffer(flag, seed), m_tag{static_cast<uint8_t>(client), static_cast<uint8_t>(queue)} {}
-    int PutIncoming(const uint8_t* data, int length) override {
+    int PutStampedIncoming(const uint8_t* data, int length,
+                           const CTransmissionStamp& stamp) override {
         received += length;
         WireDigest& digest = BenchDigest();
         if (digest.on && length > 0) {
@@ -167,7 +168,7 @@ public:
             ++digest.transmissions;
             digest.bytes += length;
         }
-        return CPacketBuffer::PutIncoming(data, length);
+        return CPacketBuffer::PutStampedIncoming(data, length, stamp);
     }
     int64_t received = 0;
 
