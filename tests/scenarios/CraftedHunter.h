@@ -362,6 +362,19 @@ struct HostAndHonestClient {
         honestName = dedicated ? "Player" : "Player(1)";
         return scenario::JoinsAndEnters(c, &clientAt, *host.game, &hostAt, honestName);
     }
+
+    // Waits until `done` while each crafted client pumps (each one still connected
+    // acknowledges what the host sends it); false when either program ends first.
+    bool PumpsUntil(const std::vector<CraftedClient*>& crafted, const std::function<bool()>& done) {
+        return WaitUntil([&] {
+                   for (CraftedClient* each : crafted) each->Pump();
+                   return done() || host.game->HasEnded() || honest.game->HasEnded();
+               }) &&
+               done();
+    }
+    bool HostHas(const std::string& line) const {
+        return LinesEqualTo(host.game->LogLines(), line) > 0;
+    }
 };
 
 }  // namespace crafted_hunter

@@ -65,13 +65,9 @@ void PlayHandsAndSeat(bool dedicated) {
     CraftedClient mallory;
     ASSERT_TRUE(mallory.Join(address, "Mallory", h)) << h.Report();
     auto pumpUntil = [&](const std::function<bool()>& done) {
-        return WaitUntil([&] {
-                   mallory.Pump();
-                   return done() || h.HasEnded() || c.HasEnded();
-               }) &&
-               done();
+        return play.PumpsUntil({&mallory}, done);
     };
-    auto hostHas = [&](const std::string& line) { return LinesEqualTo(h.LogLines(), line) > 0; };
+    auto hostHas = [&](const std::string& line) { return play.HostHas(line); };
     // What the host refused and who died, for a check that fails.
     auto about = [&] {
         std::string found;
@@ -244,13 +240,9 @@ void PlayGettingOffAtSpeed(bool dedicated) {
     riders[1].ride = "Mildred";
     riders[1].speed = 80.0f;
     auto pumpUntil = [&](const std::function<bool()>& done) {
-        return WaitUntil([&] {
-                   for (SeatRider& r : riders) r.client.Pump();
-                   return done() || h.HasEnded() || c.HasEnded();
-               }) &&
-               done();
+        return play.PumpsUntil({&riders[0].client, &riders[1].client}, done);
     };
-    auto hostHas = [&](const std::string& line) { return LinesEqualTo(h.LogLines(), line) > 0; };
+    auto hostHas = [&](const std::string& line) { return play.HostHas(line); };
     // What the host refused, where it had the hunters and who died, for a check
     // that fails.
     auto about = [&] {
