@@ -1,10 +1,13 @@
 #include "agents/HunterTimeline.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "agents/AgentStatus.h"
 
 void CHunterTimeline::Take(const CHunterStatus& status, const CTransmissionStamp& sent) {
-    const Report report{sent, {status.Position, status.Heading - status.ViewYawOffset},
-                        status.Flags};
+    const Report report{
+        sent, {status.Position, status.Heading - status.ViewYawOffset}, status.Flags};
     m_latest = report;
     m_hasLatest = true;
     if (!sent.IsStamped() || sent.lateSeconds > kMostLate)
@@ -23,24 +26,25 @@ bool CHunterTimeline::Knows(const CTransmissionStamp& at) const {
     return !at.IsStamped() || (!m_reports.empty() && !m_reports.back().sent.IsBefore(at));
 }
 
+// Reports are kept in his order, so those sent at or before `at` come first.
+std::deque<CHunterTimeline::Report>::const_iterator CHunterTimeline::FirstAfter(
+    const CTransmissionStamp& at) const {
+    return std::partition_point(m_reports.begin(), m_reports.end(),
+                                [&at](const Report& report) { return !at.IsBefore(report.sent); });
+}
+
 const CHunterTimeline::Report* CHunterTimeline::AtOrBefore(const CTransmissionStamp& at) const {
-    for (auto it = m_reports.rbegin(); it != m_reports.rend(); ++it)
-        if (!at.IsBefore(it->sent))
-            return &*it;
-    return nullptr;
+    const auto after = FirstAfter(at);
+    return after == m_reports.begin() ? nullptr : &*std::prev(after);
 }
 
 std::vector<HunterStand> CHunterTimeline::StandsAt(const CTransmissionStamp& at) const {
     std::vector<HunterStand> stands;
-    const Report* before = AtOrBefore(at);
-    if (before)
-        stands.push_back(before->stand);
-    for (const Report& report : m_reports)
-        if (at.IsBefore(report.sent)) {
-            if (report.sent.SecondsSince(at) <= kLaterStandSeconds)
-                stands.push_back(report.stand);
-            break;
-        }
+    const auto after = FirstAfter(at);
+    if (after != m_reports.begin())
+        stands.push_back(std::prev(after)->stand);
+    if (after != m_reports.end() && after->sent.SecondsSince(at) <= kLaterStandSeconds)
+        stands.push_back(after->stand);
     return stands;
 }
 

@@ -66,6 +66,8 @@ private:
         HunterStand stand;
         uint32_t flags = 0;
     };
+    // The first report sent after `at` (end() when none).
+    std::deque<Report>::const_iterator FirstAfter(const CTransmissionStamp& at) const;
     // The latest report sent at or before `at`, null without one.
     const Report* AtOrBefore(const CTransmissionStamp& at) const;
 
