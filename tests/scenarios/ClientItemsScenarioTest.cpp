@@ -94,10 +94,7 @@ TEST(ClientItemsScenario, AClientWhoseDataLacksTheHostPlayersItemsPlaysOn) {
                   1u)
             << item;
     EXPECT_EQ(ClientItemsLinesEqualTo(log, leftOut), 1u);
-    for (const std::string& line : log) {
-        EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-        EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
-    }
+    scenario::ExpectNoLineHolding({&c}, {"BadPacket", "Match has ended"});
     EXPECT_FALSE(c.HasEnded());
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));

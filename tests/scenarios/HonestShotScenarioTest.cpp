@@ -415,9 +415,7 @@ struct HonestPlay {
     void Quit() {
         EXPECT_TRUE(scenario::QuitsNormally(*c));
         EXPECT_TRUE(scenario::QuitsNormally(*h, dedicated ? "QUIT" : "/Quit"));
-        for (CGameProcess* game : {h, c})
-            for (const std::string& line : game->LogLines())
-                EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+        scenario::ExpectNoLineHolding({h, c}, {"BadPacket"});
     }
 };
 

@@ -200,11 +200,7 @@ void PlayHandsAndSeat(bool dedicated) {
     ASSERT_TRUE(
         Shows(h, {honestName + ": still hunting"}, &screen, scenario::HostLines(dedicated)));
     EXPECT_TRUE(HasLineStarting(c.LogLines(), trophy));
-    for (CGameProcess* game : {&h, &c})
-        for (const std::string& line : game->LogLines()) {
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-            EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
-        }
+    scenario::ExpectNoLineHolding({&h, &c}, {"BadPacket", "Match has ended"});
     EXPECT_TRUE(scenario::QuitsNormally(c));
     // A dedicated server quits by its window's command, a listening host by the console's.
     EXPECT_TRUE(scenario::QuitsNormally(h, dedicated ? "QUIT" : "/Quit"));
@@ -386,11 +382,7 @@ void PlayGettingOffAtSpeed(bool dedicated) {
                 line.find(" from peer #" + std::to_string(r.client.id) + ".") != std::string::npos;
         EXPECT_TRUE(theirs) << line;
     }
-    for (CGameProcess* game : {&h, &c})
-        for (const std::string& line : game->LogLines()) {
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-            EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
-        }
+    scenario::ExpectNoLineHolding({&h, &c}, {"BadPacket", "Match has ended"});
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h, dedicated ? "QUIT" : "/Quit"));
 }

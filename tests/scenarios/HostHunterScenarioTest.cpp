@@ -181,8 +181,8 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     EventStatusRecord reload = eve.Record(EventStatusRecord::kReload);
     reload.HandIndex = 1;
     eve.SendStatus(1, network_play::HunterStatus(stand.x, deerAt.y, stand.z,
-                                                 crafted_hunter::HeadingOver(deerAt - stand),
-                                                 0.0f, 0, vec3(), 1));
+                                                 crafted_hunter::HeadingOver(deerAt - stand), 0.0f,
+                                                 0, vec3(), 1));
     eve.SendRecords(1, {reload});
     vec3 died;
     auto dead = [&] { return crafted_hunter::TracedDeath(hostLog(), deer, &died); };
@@ -347,11 +347,8 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     size_t trophies = 0;
     for (const std::string& line : log) trophies += line.rfind("*** Trophy of ", 0) == 0;
     EXPECT_EQ(trophies, 1u) << "Eve's alone";
-    for (const std::string& line : c.LogLines()) {
-        EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-        EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
-        EXPECT_EQ(line.find("Hunter initialization was rejected"), std::string::npos) << line;
-    }
+    scenario::ExpectNoLineHolding(
+        {&c}, {"BadPacket", "Match has ended", "Hunter initialization was rejected"});
     EXPECT_FALSE(c.HasEnded());
     EXPECT_TRUE(scenario::QuitsNormally(c));
     // A dedicated server quits by its window's command, a listening host by the console's.

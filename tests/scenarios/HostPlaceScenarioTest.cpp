@@ -314,10 +314,7 @@ void PlayHolderCases(CGameProcess& host, CGameProcess& honest, const std::string
     // in a blind other than her own beside her.
     for (CGameProcess* game : {&host, &honest}) {
         SCOPED_TRACE(game == &host ? "the host" : "the honest client");
-        for (const std::string& line : game->LogLines()) {
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-            EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
-        }
+        scenario::ExpectNoLineHolding({game}, {"BadPacket", "Match has ended"});
         for (const HolderIntruder* who : {&mallory, &trudy}) {
             const std::vector<HolderTrace> traces = tracesOn(*game, *who);
             EXPECT_FALSE(traces.empty()) << who->name;

@@ -87,9 +87,7 @@ TEST(HostScenario, AHostWithALocalPlayerAndOneClient) {
     ASSERT_TRUE(Shows(c, {"*** Match ended: Disconnected by server."}, &clientAt));
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));
-    for (CGameProcess* game : {&h, &c})
-        for (const std::string& line : game->LogLines())
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+    scenario::ExpectNoLineHolding({&h, &c}, {"BadPacket"});
 }
 
 // A host whose clock moves by steps (-FrameStep) still gives its connected
@@ -185,9 +183,7 @@ TEST(HostScenario, AJoiningHunterFirstShowsWhereHeEnteredOnTheOtherClient) {
     EXPECT_TRUE(scenario::QuitsNormally(b));
     EXPECT_TRUE(scenario::QuitsNormally(a));
     EXPECT_TRUE(scenario::QuitsNormally(s, "QUIT"));
-    for (CGameProcess* game : {&s, &a, &b})
-        for (const std::string& line : game->LogLines())
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+    scenario::ExpectNoLineHolding({&s, &a, &b}, {"BadPacket"});
 }
 
 }  // namespace

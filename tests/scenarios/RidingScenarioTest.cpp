@@ -240,11 +240,7 @@ TEST_F(RidingScenario, TheCopyOfARiderRidesItsCopyOfTheHorseWhereHeRode) {
     EXPECT_TRUE(scenario::QuitsNormally(h, "QUIT"));
     // An honest ride: nothing of it was bad or refused (the server holds every
     // status of the rider to what his horse's gallop allows, and would say so).
-    for (CGameProcess* game : {&h, &c})
-        for (const std::string& line : game->LogLines()) {
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-            EXPECT_EQ(line.find("*** Refused"), std::string::npos) << line;
-        }
+    scenario::ExpectNoLineHolding({&h, &c}, {"BadPacket", "*** Refused"});
 }
 
 // The ATV's black seat (its paint is redder, the driver's jacket browner).

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,8 +107,7 @@ inline From HostLines(bool dedicated) {
 inline ::testing::AssertionResult StartsHost(Program& program, int port, bool dedicated,
                                              std::vector<std::string> options = {},
                                              size_t* at = nullptr) {
-    for (std::string& option : HostOptions(port))
-        options.push_back(std::move(option));
+    for (std::string& option : HostOptions(port)) options.push_back(std::move(option));
     if (dedicated)
         options.push_back("-Dedicated_Server:TRUE");
     CGameProcess& host = program.Start(options);
@@ -135,8 +135,7 @@ inline ::testing::AssertionResult JoinsAndEnters(CGameProcess& client, size_t* c
         return joined;
     client.WriteLine("/EnterGame");
     ::testing::AssertionResult entered = Shows(
-        client, {">>> Entered the game.", "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""},
-        clientAt);
+        client, {">>> Entered the game.", "[ui] opened screen \"IDC_SCREEN_QR_INGAME\""}, clientAt);
     if (!entered)
         return entered;
     return Shows(host, {">>> Player \"" + player + "\" has entered the game."}, hostAt);
@@ -232,6 +231,14 @@ inline void KeepPicture(const TempBase& base, const std::string& shot, const std
     if (!folder.empty())
         std::filesystem::copy_file(base.HostPath(shot), folder + "/" + name + ".jpg",
                                    std::filesystem::copy_options::overwrite_existing);
+}
+
+// No log line of the programs holds any of `texts` (each such line is named).
+inline void ExpectNoLineHolding(std::initializer_list<const CGameProcess*> games,
+                                std::initializer_list<const char*> texts) {
+    for (const CGameProcess* game : games)
+        for (const std::string& line : game->LogLines())
+            for (const char* text : texts) EXPECT_EQ(line.find(text), std::string::npos) << line;
 }
 
 // Types "/Quit" and expects a normal end.

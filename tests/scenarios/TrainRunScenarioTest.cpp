@@ -248,12 +248,7 @@ TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
 
     c.WriteLine("the train has gone by");
     ASSERT_TRUE(Shows(h, {"Player(1): the train has gone by"}, &hostAt));
-    for (CGameProcess* game : {&h, &c})
-        for (const std::string& line : game->LogLines()) {
-            EXPECT_EQ(line.find("*** Refused"), std::string::npos) << line;
-            EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
-            EXPECT_EQ(line.find("Match has ended"), std::string::npos) << line;
-        }
+    scenario::ExpectNoLineHolding({&h, &c}, {"*** Refused", "BadPacket", "Match has ended"});
     EXPECT_TRUE(scenario::QuitsNormally(c));
     EXPECT_TRUE(scenario::QuitsNormally(h));
 }
