@@ -123,8 +123,9 @@ TEST(MenuMouseScenario, TheLevelRowClickedIsTheLevelHunted) {
 
 TEST(MenuMouseScenario, TheRecordingDoubleClickedIsTheOnePlayed) {
     scenario::Program game;
-    // Three unnamed recordings: listed by the names shown (noname, noname(2),
-    // noname(10)), not by their files' names.
+    // Three unnamed recordings, and a fourth made in a hunt played and left before
+    // the page opens: listed by the names shown (noname, noname(2), noname(10),
+    // noname(11)), not by their files' names (which put noname.rec last).
     for (const char* name : {"noname(10)", "noname", "noname(2)"}) {
         std::vector<uint8_t> file;
         AppendRecordingPreamble(file, "Quarrow", "1.0");
@@ -138,11 +139,11 @@ TEST(MenuMouseScenario, TheRecordingDoubleClickedIsTheOnePlayed) {
                             std::string(file.begin(), file.end()));
     }
     // Recorded hunts (menu): the first row is selected as the page opens; a click
-    // on the third row, the picture, then a double-click on it.
+    // on the fourth row (the hunt's), the picture, then a double-click on it.
     game.base.WriteFile("mouse.txt",
                         MouseScript({{"menu", {{0.2, "move 205 574"}, {0.3, "press MOUSE_LEFT"}}},
                                      {"playback",
-                                      {{0.3, "move 520 382"},
+                                      {{0.3, "move 520 416"},
                                        {0.4, "press MOUSE_LEFT"},
                                        {0.8, "press F10"},
                                        {1.5, "press MOUSE_LEFT"},
@@ -150,25 +151,37 @@ TEST(MenuMouseScenario, TheRecordingDoubleClickedIsTheOnePlayed) {
     CGameProcess& g = game.Start(MouseOptions(), MouseProcess());
     size_t at = 0;
     ASSERT_TRUE(Shows(g, {kMouseSplashClosed}, &at));
+    g.WriteLine("/MatchSingle\n/InitGame\n/EnterGame\n/RecStart noname(11)");
+    ASSERT_TRUE(Shows(
+        g, {">>> Entered the game.", ">>> Recording game to \"Rec\\noname(11).rec\"..."}, &at));
+    ASSERT_TRUE(g.WaitUntil([&] {
+        return game.base.ReadFile("Game/Rec/noname(11).rec.temp_rec").size() > 64 * 1024 ||
+               g.HasEnded();
+    })) << g.Report();
+    g.WriteLine("/RecStop\n/MatchFinish");
+    ASSERT_TRUE(Shows(g, {">>> Game recording finished.", ">>> Match finished."}, &at));
     g.WriteLine("menu");
     ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_PLAYBACK\""}, &at));
     g.WriteLine("playback");
     ASSERT_TRUE(Shows(g,
                       {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved.",
-                       "*** Started game playback from \"Rec\\noname(10).rec\"."},
+                       "*** Started game playback from \"Rec\\noname(11).rec\".",
+                       ">>> Playing the recorded game \"Rec\\noname(11).rec\"..."},
                       &at));
-    for (const std::string& line : g.LogLines())
+    for (const std::string& line : g.LogLines()) {
         EXPECT_EQ(line.find("Rec\\noname.rec"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Rec\\noname(10).rec"), std::string::npos) << line;
+    }
     EXPECT_TRUE(scenario::QuitsNormally(g));
     scenario::KeepPicture(game.base, "Screenshots/QRWONE-001.jpg", "recorded-hunts");
 
     MousePicture picture;
     ASSERT_TRUE(picture.Load(game.base, "Screenshots/QRWONE-001.jpg"));
-    // The highlight on the third row (y 365-400), none on the first (296-331), in
+    // The highlight on the fourth row (y 400-434), none on the first (296-331), in
     // the length column left of its right-aligned times.
-    const double third = picture.Mean(742, 372, 768, 392, 0);
+    const double fourth = picture.Mean(742, 407, 768, 427, 0);
     const double first = picture.Mean(742, 303, 768, 323, 0);
-    EXPECT_GT(third, first + 15) << third << " / " << first;
+    EXPECT_GT(fourth, first + 15) << fourth << " / " << first;
 }
 
 TEST(MenuMouseScenario, TheTrophyRoomsDeleteBoxShowsBothButtonsOverThePanel) {
