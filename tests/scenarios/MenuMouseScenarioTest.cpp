@@ -159,7 +159,13 @@ TEST(MenuMouseScenario, TheRecordingDoubleClickedIsTheOnePlayed) {
                g.HasEnded();
     })) << g.Report();
     g.WriteLine("/RecStop\n/MatchFinish");
-    ASSERT_TRUE(Shows(g, {">>> Game recording finished.", ">>> Match finished."}, &at));
+    // Back at the main screen, which opens on the hunter's page after a match; the
+    // script's click waits until then (a slow frame would otherwise lose it).
+    ASSERT_TRUE(Shows(g,
+                      {">>> Game recording finished.", ">>> Match finished.",
+                       "[ui] shown screen \"IDC_SCREEN_QR_MAIN\"",
+                       "[ui] opened page \"IDC_SCREEN_QR_HUNTER\""},
+                      &at));
     g.WriteLine("menu");
     ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_PLAYBACK\""}, &at));
     g.WriteLine("playback");
