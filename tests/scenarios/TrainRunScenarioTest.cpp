@@ -163,9 +163,18 @@ constexpr float kPlaceSlack = 2.0f;
             i == 0 ? 0.0 : std::max(0.0, c.seconds - client[i - 1].seconds - 0.25);
         const TracedPlace& behind = HostTracedBy(host, c.seconds - kClientLagSeconds - heldUp);
         const TracedPlace& ahead = HostTracedFrom(host, c.seconds + kClientLeadSeconds);
+        // Past the host's last place (the train gone there) the client's copy runs on
+        // as predicted from its last two statuses until the removal reaches it: as
+        // far as the host's last run would have taken it by then.
+        float aheadAlong = route.Along(ahead);
+        const TracedPlace& last = host[host.size() - 2];
+        if (ahead.seconds < c.seconds + kClientLeadSeconds && ahead.seconds > last.seconds)
+            aheadAlong += (route.Along(ahead) - route.Along(last)) /
+                          static_cast<float>(ahead.seconds - last.seconds) *
+                          static_cast<float>(c.seconds + kClientLeadSeconds - ahead.seconds);
         const float along = route.Along(c);
         if (route.Off(c) > kPlaceSlack || along < route.Along(behind) - kPlaceSlack ||
-            along > route.Along(ahead) + kPlaceSlack)
+            along > aheadAlong + kPlaceSlack)
             return ::testing::AssertionFailure()
                    << "place " << i << " on the client, " << c.x << ", " << c.z << " at "
                    << c.seconds << " s, is not between the host's " << behind.x << ", "
