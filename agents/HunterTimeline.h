@@ -34,10 +34,11 @@ public:
     // A status or record that came more than this many seconds late
     // (CTransmissionStamp::lateSeconds) was held back before it was sent: its stamp
     // would place it where he was long before. Such a status tells nothing of then.
-    // A record the network lost twice in a row on a slow path (retransmitted after
-    // one round trip and its variance, then after twice that) comes a few seconds
-    // late; three times in a row, rarer than one in ten thousand, near ten.
-    static constexpr float kMostLate = 10.0f;
+    // A record is retransmitted until the connection gives up, each time after
+    // twice the wait before: on a slow path (a round trip of two seconds) one the
+    // network lost twice in a row comes some fourteen seconds late, so only the
+    // connection's own limit tells a held-back record from a slow one.
+    static constexpr float kMostLate = CTransmissionStamp::kMostTransportLateSeconds;
     // Statuses kept: the last this many seconds of his clock, at most kMostKept.
     static constexpr float kKeptSeconds = 8.0f;
     static constexpr size_t kMostKept = 2048;

@@ -29,6 +29,13 @@ struct CTransmissionStamp {
     float lateSeconds = 0.0f;
 
     static constexpr float kLateLeakPerSecond = 0.001f;
+    // A connection whose reliable transmission stays unacknowledged this long
+    // is given up, so the transport never brings one later than this and a
+    // trip; a transmission later still was held back by its sender.
+    static constexpr uint32_t kLinkGivesUpMs = 30000;
+    static constexpr float kLongestTripSeconds = 2.0f;
+    static constexpr float kMostTransportLateSeconds =
+        static_cast<float>(kLinkGivesUpMs) / 1000.0f + kLongestTripSeconds;
 
     bool IsStamped() const { return sequence != 0; }
     // Whether this one was sent before `other`, by the sequences (which may wrap).

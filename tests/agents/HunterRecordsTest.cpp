@@ -490,7 +490,8 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
 // that weapon's flight. Two bolts fly at once after a turn between them: the
 // first at a deer 50 m ahead (heading 0), the second at one 50 m along heading
 // 90; a rifle's hit comes a second or three after its shot; a hit the transport
-// brought twelve seconds late.
+// brought fourteen seconds late (a datagram lost twice on a slow path) and one
+// held back forty.
 TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
     match->realItems = 1;
     const struct {
@@ -510,7 +511,8 @@ TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
          "a hit without a shot"},
         {"a bolt's hit three seconds after", "Crossbow", false, false, 3000, 0.0f, 0, 0,
          "a hit without a shot"},
-        {"a hit held back twelve seconds", "BoltRifle2", false, false, 200, 12.0f, 0, 0,
+        {"a hit fourteen seconds late", "BoltRifle2", false, false, 200, 14.0f, 1, 0, ""},
+        {"a hit held back forty seconds", "BoltRifle2", false, false, 200, 40.0f, 0, 0,
          "a shot or hit sent long after it was made"},
     };
     const vec3 place(kFlatX, 50.0f, 100.0f);

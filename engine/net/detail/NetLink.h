@@ -65,7 +65,7 @@ constexpr int kMaxTakesPerQueue = 1024;
 // datagrams; a peer that went away is still noticed within half a minute.
 constexpr enet_uint32 kTimeoutLimit = 128;
 constexpr enet_uint32 kTimeoutMinimum = 10000;
-constexpr enet_uint32 kTimeoutMaximum = 30000;
+constexpr enet_uint32 kTimeoutMaximum = CTransmissionStamp::kLinkGivesUpMs;
 
 // Why a connection was closed, carried in the transport's disconnect data.
 enum DisconnectReason : enet_uint32 {
