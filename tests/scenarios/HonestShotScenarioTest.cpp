@@ -313,6 +313,14 @@ struct HonestPlay {
         size_t clientAt = 0;
         if (!scenario::JoinsAndEnters(*c, &clientAt, *h, &hostAt, player))
             return ::testing::AssertionFailure() << "the client did not enter";
+        // His hunter acts once the start countdown is over on his side: the host
+        // ends it when his hunter is there, and says so over the path.
+        if (!WaitUntil([&] {
+                return HasLineStarting(c->LogLines(), "[ui] in-game countdown over") ||
+                       c->HasEnded();
+            }) ||
+            c->HasEnded())
+            return ::testing::AssertionFailure() << "his start countdown went on\n" << c->Report();
         return StandWhereAimed();
     }
 
