@@ -75,6 +75,15 @@ protected:
         match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
         log_lines::Clear(*services->log);
     }
+    // A case with his two copies of one hunter at (x, z), carrying `items`: his own
+    // (the peer's, local) and the deciding side's; false when either failed.
+    bool StartCaseWithCopies(float x, float z, const std::vector<std::string>& items,
+                             CHunterAgent** client, CHunterAgent** host) {
+        StartCase();
+        *client = AddHunter(x, z, 0.0f, 1, items);
+        *host = AddHunter(x, z, 0.0f, 0, items);
+        return *client && *host;
+    }
 
     // The log holds one refusal, of `line` ("*** Refused <line> from "Hunter One"."),
     // or none when `line` is empty.
@@ -255,10 +264,8 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartCase();
-        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
-        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
-        ASSERT_NE(host, nullptr);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(kFlatX, 100.0f, {"BoltRifle2"}, &client, &host));
         CTestAnimal* deer = AddAnimal(kFlatX + c.deer.x, 100.0f + c.deer.z);
         ASSERT_NE(deer, nullptr);
         // Each round: the client loads its rifle, the deciding side's copy with it (at
@@ -312,10 +319,8 @@ TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
     ASSERT_GT(match->GetLevel()->GetBottleTypeCount(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartCase();
-        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {c.weapon});
-        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {c.weapon});
-        ASSERT_NE(host, nullptr);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(kFlatX, 100.0f, {c.weapon}, &client, &host));
         std::vector<CBottleAgent*> bottles;
         for (const vec3& from : c.bottles) {
             CBottleInitData data;
@@ -363,10 +368,8 @@ TEST_F(HunterRecords, ABottleHitIsJudgedFromWhereTheShooterFacedAtTheShot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StartCase();
-        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1, {"BoltRifle2"});
-        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0, {"BoltRifle2"});
-        ASSERT_NE(host, nullptr);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(kFlatX, 100.0f, {"BoltRifle2"}, &client, &host));
         CBottleInitData data;
         data.ObjectIndex = 0;
         data.Position = vec3(kFlatX, 50.0f, 300.0f);  // 20 m ahead along +z
@@ -437,10 +440,8 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
     const vec3 place(kFlatX, 50.0f, 100.0f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StartCase();
-        CHunterAgent* client = AddHunter(place.x, place.z, 0.0f, 1, {c.weapon});
-        CHunterAgent* host = AddHunter(place.x, place.z, 0.0f, 0, {c.weapon});
-        ASSERT_NE(host, nullptr);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(place.x, place.z, {c.weapon}, &client, &host));
         CTestAnimal* deer = AddAnimal(place.x, place.z + 1000.0f);
         ASSERT_NE(deer, nullptr);
         // The deciding side's copy where a stand puts it, and his last status as the
@@ -521,10 +522,8 @@ TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
     const vec3 along(frame.n.x, 0.0f, frame.n.z);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StartCase();
-        CHunterAgent* client = AddHunter(place.x, place.z, 0.0f, 1, {c.weapon});
-        CHunterAgent* host = AddHunter(place.x, place.z, 0.0f, 0, {c.weapon});
-        ASSERT_NE(host, nullptr);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(place.x, place.z, {c.weapon}, &client, &host));
         CTestAnimal* first = AddAnimal(place.x, place.z + 500.0f);
         const vec3 second = place + along * (500.0f / Vec3Length(along));
         CTestAnimal* other = AddAnimal(second.x, second.z);
@@ -589,10 +588,8 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartCase();
-        CHunterAgent* client = AddHunter(kFlatX, 100.0f, 0.0f, 1);
-        CHunterAgent* host = AddHunter(kFlatX, 100.0f, 0.0f, 0);
-        ASSERT_NE(host, nullptr);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(kFlatX, 100.0f, {}, &client, &host));
         CTestAnimal* buck = AddAnimal(kFlatX, 100.0f + c.metres * 10.0f);
         ASSERT_NE(buck, nullptr);
         buck->life = c.life;
