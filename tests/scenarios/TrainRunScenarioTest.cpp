@@ -139,6 +139,9 @@ constexpr double kClientLeadSeconds = 0.25;
 // tenths of a metre, a frame of the host's run (at most a tenth of a second), and
 // the client's own slow driving between two statuses.
 constexpr float kPlaceSlack = 2.0f;
+// The host's last run, whose speed the client's copy keeps once the host's train is
+// gone: at least this many seconds of the host's clock before its going.
+constexpr double kLastRunSeconds = 0.5;
 
 // Whether the client's train ran the host's run as timed: each place the client
 // traced lies on the host's route no farther along than the host's train had come
@@ -164,13 +167,15 @@ constexpr float kPlaceSlack = 2.0f;
         const TracedPlace& behind = HostTracedBy(host, c.seconds - kClientLagSeconds - heldUp);
         const TracedPlace& ahead = HostTracedFrom(host, c.seconds + kClientLeadSeconds);
         // Past the host's last place (the train gone there) the client's copy runs on
-        // as predicted from its last two statuses until the removal reaches it: as
-        // far as the host's last run would have taken it by then.
+        // as predicted from its last statuses until the removal reaches it: as far
+        // as the host's last run would have taken it by then, at the speed of its
+        // last half second (the place traced just before the going may be a frame
+        // before it, too near to tell a speed).
         float aheadAlong = route.Along(ahead);
-        const TracedPlace& last = host[host.size() - 2];
-        if (ahead.seconds < c.seconds + kClientLeadSeconds && ahead.seconds > last.seconds)
-            aheadAlong += (route.Along(ahead) - route.Along(last)) /
-                          static_cast<float>(ahead.seconds - last.seconds) *
+        const TracedPlace& earlier = HostTracedBy(host, ahead.seconds - kLastRunSeconds);
+        if (ahead.seconds < c.seconds + kClientLeadSeconds && ahead.seconds > earlier.seconds)
+            aheadAlong += (route.Along(ahead) - route.Along(earlier)) /
+                          static_cast<float>(ahead.seconds - earlier.seconds) *
                           static_cast<float>(c.seconds + kClientLeadSeconds - ahead.seconds);
         const float along = route.Along(c);
         if (route.Off(c) > kPlaceSlack || along < route.Along(behind) - kPlaceSlack ||
