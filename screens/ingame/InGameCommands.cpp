@@ -391,10 +391,10 @@ void CInGameScreen::GiveHunterAView(const CHunterAgent& hunter) {
 void CInGameScreen::UpdateWaitingText() {
     const float t = Player().GetMatchAgent()->GetStartCountdown();
     // The hunter acts from the frame the countdown is over (the host ends it);
-    // traced once.
-    if (t == 0.0f && !m_countdownOverTraced)
+    // that frame is traced.
+    if (t == 0.0f && !m_countdownWasOver)
         TraceInterface("in-game", "countdown over", nullptr);
-    m_countdownOverTraced = t == 0.0f;
+    m_countdownWasOver = t == 0.0f;
     if (t == 0.0f) {
         if (m_waitingShown) {
             m_waitingShown = 0;

@@ -136,7 +136,7 @@ private:
     int m_chatOpen = 0;
     int m_chatWasOpen = 0;
     int m_waitingShown = 0;
-    bool m_countdownOverTraced = false;
+    bool m_countdownWasOver = false;
     int m_pausedByScreen = 0;
     // Whether the hunt intro ran when the screen looked last frame, and whether it
     // ran then and is over now: the frame the intro sets the hunter down, whose
