@@ -555,7 +555,12 @@ void CHunterAgent::HoldPeerStatus(CAgentStatus& status, const CTransmissionStamp
         m_messages.LogRefusal(CHunterSpeedScreen::kFastVelocity);
     if (held & CHunterSpeedScreen::kHeldMove)
         m_messages.LogRefusal(CHunterSpeedScreen::kFastMove);
-    m_messages.TakeReport(*hunter, sent);
+    // The fastest he may have gone since: in this gait, or up and running.
+    CHunterSpeedScreen::Gait running;
+    running.stance = kStand;
+    running.running = true;
+    m_messages.TakeReport(
+        *hunter, sent, std::max(m_speedScreen.TopSpeed(gait), m_speedScreen.TopSpeed(running)));
 }
 
 uint32_t CHunterAgent::PeerStatusWaitsFor(const CTransmissionStamp& sent) const {

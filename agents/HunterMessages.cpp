@@ -129,6 +129,13 @@ void CHunterMessages::HandleAll() {
         const auto* record = dynamic_cast<const EventStatusRecord*>(m_self.Event(i));
         if (!record || std::find(m_released.begin(), m_released.end(), record) != m_released.end())
             continue;
+        // A record is held to what this side had taken from him when it came, so
+        // before the pace holds it.
+        if (screens && IsPeersRecord(*record) && IsStale(*record)) {
+            LogRefusal(kStaleRefusal);
+            m_withheld.push_back(record);
+            continue;
+        }
         // A record the seat forbids is refused as it comes (Handle), never held.
         if (screens && IsPeersRecord(*record) && !SeatRefusal(*record) &&
             (released || m_pace.MustWait(*record, m_inventory, m_timeline))) {
@@ -145,6 +152,18 @@ void CHunterMessages::HandleAll() {
             m_withheld.push_back(record);
     }
     m_refusedNow = false;
+    // His records of the next frame come after every status taken so far.
+    m_heard = m_timeline.Newest();
+}
+
+bool CHunterMessages::IsStale(const EventStatusRecord& r) const {
+    using E = EventStatusRecord;
+    if (r.Kind != E::kFire && r.Kind != E::kProjectile && r.Kind != E::kHit &&
+        r.Kind != E::kBottleHit)
+        return false;
+    if (!r.Sent.IsStamped() || !m_heard.IsStamped())
+        return false;
+    return r.Sent.IsBefore(m_heard) || r.Sent.SecondsSince(m_heard) < 0.0f;
 }
 
 bool CHunterMessages::IsWithheld(const CAgentEvent& record) const {
@@ -298,6 +317,8 @@ void CHunterMessages::HandleKind(const EventStatusRecord& r) {
             UseItem(r);
             break;
         case E::kProjectile:
+            if (ScreensRecords())
+                ShotGoesOff(r);
             if (CHunterItem* item = ItemAt(r.ItemIndex))
                 item->FireProjectile(r.Seed, r.Vector1, r.Vector2);
             break;
@@ -377,8 +398,13 @@ void CHunterMessages::UseItem(const EventStatusRecord& r) {
     if (shot) {
         const CItemResource* profile = item->GetProfile();
         const int pellets = profile ? std::clamp(profile->GetShotsPerFire(), 1, 64) : 1;
-        m_shots.push_back(
-            {item->GetId(), HunterMatchClock(), r.Sent, ShotWindow(*item), pellets, StandsOf(r)});
+        Shot fired;
+        fired.item = item->GetId();
+        fired.time = HunterMatchClock();
+        fired.sent = r.Sent;
+        fired.window = ShotWindow(*item);
+        fired.hitsLeft = pellets;
+        m_shots.push_back(fired);
         while (m_shots.size() > kMostShotsKept) m_shots.pop_front();
     }
     item->SetBulletCount(r.Count);
@@ -578,8 +604,9 @@ const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAni
     return nullptr;
 }
 
-void CHunterMessages::TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent) {
-    m_timeline.Take(status, sent);
+void CHunterMessages::TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent,
+                                 float topSpeed) {
+    m_timeline.Take(status, sent, HunterMatchClock(), topSpeed);
 }
 
 uint32_t CHunterMessages::StatusWaitsFor(const CTransmissionStamp& sent) const {
@@ -601,21 +628,46 @@ uint32_t CHunterMessages::StatusWaitsFor(const CTransmissionStamp& sent) const {
 std::vector<CHunterMessages::Stand> CHunterMessages::StandsNow() const {
     std::vector<Stand> stands;
     if (const CFPSBody* body = m_self.Body())
-        stands.push_back({body->GetPosition(), Facing()});
+        stands.push_back({body->GetPosition()});
     Stand reported;
     if (ScreensRecords() && m_timeline.Latest(&reported))
         stands.push_back(reported);
     return stands;
 }
 
-std::vector<CHunterMessages::Stand> CHunterMessages::StandsOf(const EventStatusRecord& r) const {
-    if (!r.Sent.IsStamped())
-        return m_releasedStands ? *m_releasedStands : StandsNow();
-    std::vector<Stand> stands = m_timeline.StandsAt(r.Sent);
-    if (stands.empty())
-        if (const CFPSBody* body = m_self.Body())
-            stands.push_back({body->GetPosition(), Facing()});
-    return stands;
+// His statuses around the shot bound where it may start: he could be anywhere his
+// speed took him between them, and his facing, which he alone decides, counts for
+// nothing. One that is not stamped (or from a time none is kept of) is held to
+// where he stood when it came.
+const char* CHunterMessages::StartRefusal(const EventStatusRecord& r) const {
+    switch (m_timeline.Reaches(r.Sent, r.Vector1, kStartSlack)) {
+        case CHunterTimeline::Reach::kReached:
+            return nullptr;
+        case CHunterTimeline::Reach::kOutOfReach:
+            return kStartRefusal;
+        case CHunterTimeline::Reach::kUnknown:
+            break;
+    }
+    const std::vector<Stand> stands = m_releasedStands ? *m_releasedStands : StandsNow();
+    const bool near = std::any_of(stands.begin(), stands.end(), [&](const Stand& stand) {
+        return Vec3Length(r.Vector1 - stand.from) <= kStartSlack;
+    });
+    return near || stands.empty() ? nullptr : kStartRefusal;
+}
+
+void CHunterMessages::ShotGoesOff(const EventStatusRecord& r) {
+    for (Shot& shot : m_shots) {
+        if (shot.fired || shot.item != r.ItemIndex)
+            continue;
+        if (r.Sent.IsStamped() && shot.sent.IsStamped() &&
+            (r.Sent.IsBefore(shot.sent) || !(r.Sent.SecondsSince(shot.sent) <= shot.window)))
+            continue;
+        shot.fired = true;
+        shot.start = r.Vector1;
+        shot.way = r.Vector2;
+        shot.startRefusal = StartRefusal(r);
+        return;
+    }
 }
 
 float CHunterMessages::ShotWindow(const CHunterItem& weapon) {
@@ -623,7 +675,18 @@ float CHunterMessages::ShotWindow(const CHunterItem& weapon) {
     const float range = profile ? profile->GetWeaponFloat(CItemResource::kMaxRange) : 0.0f;
     const float latency = profile ? profile->GetFloat(CItemResource::kUseLatency) : 0.0f;
     const float speed = weapon.GetShotSpeed();
-    float flight = speed > 0.0f ? (std::max(range, 0.0f) + kRangeSlack) / speed : 0.0f;
+    // A bolt loses speed as it flies (each second by its Friction's share), so it
+    // reaches its range later than its launch speed would; one its friction stops
+    // short of the range flies until its flight ends.
+    const float friction = profile ? FiniteOr(profile->GetFloat(CItemResource::kFriction), 0.0f)
+                                   : 0.0f;
+    const float way = std::max(range, 0.0f) + kRangeSlack;
+    float flight = 0.0f;
+    if (speed > 0.0f && friction > 0.0f)
+        flight = way * friction < speed ? -std::log(1.0f - way * friction / speed) / friction
+                                        : kLongestFlight;
+    else if (speed > 0.0f)
+        flight = way / speed;
     if (!std::isfinite(flight))
         flight = 0.0f;
     return std::min(flight, kLongestFlight) + std::clamp(FiniteOr(latency, 0.0f), 0.0f, 5.0f) +
@@ -635,7 +698,7 @@ std::vector<CHunterMessages::Shot*> CHunterMessages::ShotsFor(int32_t item,
     const float now = HunterMatchClock();
     std::vector<Shot*> shots;
     for (Shot& s : m_shots) {
-        if ((item >= 0 && s.item != item) || s.hitsLeft <= 0)
+        if ((item >= 0 && s.item != item) || s.hitsLeft <= 0 || !s.fired)
             continue;
         if (sent.IsStamped() && s.sent.IsStamped()) {
             const float after = sent.SecondsSince(s.sent);
@@ -649,15 +712,9 @@ std::vector<CHunterMessages::Shot*> CHunterMessages::ShotsFor(int32_t item,
     return shots;
 }
 
-float CHunterMessages::Facing() const {
-    const CFPSBody* body = m_self.Body();
-    const auto* own = dynamic_cast<const CHunterStatus*>(m_self.Status());
-    return (body ? body->GetHeading() : 0.0f) - (own ? own->ViewYawOffset : 0.0f);
-}
-
-CHunterMessages::Reach CHunterMessages::ReachFrom(const Stand& stand, const vec3& target,
+CHunterMessages::Reach CHunterMessages::ReachFrom(const Shot& shot, const vec3& target,
                                                   float range, float* metres) {
-    const vec3 apart = target - stand.from;
+    const vec3 apart = target - shot.start;
     *metres = Vec3Length(apart) / kWorldUnitsPerMetre;
     if (!std::isfinite(*metres) || !std::isfinite(range) || *metres > range + kRangeSlack)
         return Reach::kBeyondRange;
@@ -665,9 +722,7 @@ CHunterMessages::Reach CHunterMessages::ReachFrom(const Stand& stand, const vec3
     const float acrossLength = Vec3Length(across);
     if (!(acrossLength / kWorldUnitsPerMetre > kLineFreeDistance))
         return Reach::kFits;
-    mat3 frame;
-    AnglesDegToUVN(0.0f, -stand.facing, 0.0f, &frame);
-    const vec3 way(frame.n.x, 0.0f, frame.n.z);
+    const vec3 way(shot.way.x, 0.0f, shot.way.z);
     const float wayLength = Vec3Length(way);
     const float cosine =
         wayLength > 0.0f ? Vec3Dot(way, across) / (wayLength * acrossLength) : -1.0f;
@@ -675,10 +730,12 @@ CHunterMessages::Reach CHunterMessages::ReachFrom(const Stand& stand, const vec3
                                                                     : Reach::kOffLine;
 }
 
-const char* CHunterMessages::HitFrom(const Stand& stand, const EventStatusRecord& r,
+const char* CHunterMessages::HitFrom(const Shot& shot, const EventStatusRecord& r,
                                      const vec3& target, float range) const {
+    if (shot.startRefusal)
+        return shot.startRefusal;
     float metres = 0.0f;
-    const Reach reach = ReachFrom(stand, target, range, &metres);
+    const Reach reach = ReachFrom(shot, target, range, &metres);
     if (reach == Reach::kBeyondRange)
         return "a hit from beyond the weapon's range";
     if (!(r.HitValue >= 0.0f) || r.HitValue > range + kRangeSlack ||
@@ -707,20 +764,14 @@ const char* CHunterMessages::HitRefusal(const EventStatusRecord& r, const CAgent
         return "a hit on an animal without a place";
     }
     const float range = profile->GetWeaponFloat(CItemResource::kMaxRange);
-    auto fits = [&](const Shot& shot) {
-        return std::any_of(shot.stands.begin(), shot.stands.end(), [&](const Stand& stand) {
-            return !HitFrom(stand, r, target, range);
-        });
-    };
     for (Shot* shot : shots)
-        if (fits(*shot)) {
+        if (!HitFrom(*shot, r, target, range)) {
             --shot->hitsLeft;
             return nullptr;
         }
     Shot& first = *shots.front();
     --first.hitsLeft;
-    return first.stands.empty() ? "a hit without a shot"
-                                : HitFrom(first.stands.front(), r, target, range);
+    return HitFrom(first, r, target, range);
 }
 
 const char* CHunterMessages::SeatRefusal(const EventStatusRecord& r) const {
@@ -776,17 +827,15 @@ const char* CHunterMessages::BottleHitRefusal(const EventStatusRecord& r,
     };
     float metres = 0.0f;
     for (Shot* shot : shots)
-        if (std::any_of(shot->stands.begin(), shot->stands.end(), [&](const Stand& stand) {
-                return ReachFrom(stand, target, rangeOf(*shot), &metres) == Reach::kFits;
-            })) {
+        if (!shot->startRefusal && ReachFrom(*shot, target, rangeOf(*shot), &metres) == Reach::kFits) {
             --shot->hitsLeft;
             return nullptr;
         }
     Shot& first = *shots.front();
     --first.hitsLeft;
-    if (first.stands.empty())
-        return "a bottle hit without a shot";
-    return ReachFrom(first.stands.front(), target, rangeOf(first), &metres) == Reach::kOffLine
+    if (first.startRefusal)
+        return first.startRefusal;
+    return ReachFrom(first, target, rangeOf(first), &metres) == Reach::kOffLine
                ? "a bottle hit off the line of the shot"
                : "a bottle hit from beyond the weapon's range";
 }

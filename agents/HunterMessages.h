@@ -109,26 +109,29 @@ public:
     // Why the deciding side refuses a hit of another peer's hunter; null when it is
     // plausible. A hit belongs to a shot of the item it names that may still bring
     // one: a fire record of that item this copy handled with a round loaded before
-    // it, that has not yet brought as many hits as it has pellets (ShotsPerFire),
-    // sent no later than the hit and no longer before it than the weapon's flight
-    // (ShotWindow: a bullet reaches at once, a bolt flies its range at its speed).
-    // Of those, the hit belongs to the first it fits (two bolts may fly at once),
-    // and takes one of its hits; one that fits none takes one of the first's,
-    // whatever becomes of it.
-    // A shot is judged from where the hunter stood and faced when he fired (its
-    // stands: where his own statuses put him then, CHunterTimeline::StandsAt;
-    // whatever he did since counts for nothing). The host checks, with its own
-    // copies of the two agents:
+    // it, whose shot went off (its projectile record came: where the shot started
+    // and which way it went), that has not yet brought as many hits as it has
+    // pellets (ShotsPerFire), sent no later than the hit and no longer before it
+    // than the weapon's flight (ShotWindow: a bullet reaches at once, a bolt flies
+    // its range at its speed, slowed by its friction). Of those, the hit belongs to
+    // the first it fits (two bolts may fly at once), and takes one of its hits; one
+    // that fits none takes one of the first's, whatever becomes of it.
+    // A shot is judged from the shot itself: from where its projectile record says
+    // it started and along the way it went, whatever the hunter did since; its
+    // start is held to where his own statuses around it put him
+    // (CHunterTimeline::Reaches: within his top speed over the time between them,
+    // plus kStartSlack), so no facing of his, nor a status lost, decides. The host
+    // checks, with its own copies of the two agents:
     // - the item the hit names is one of this hunter's weapons and wounds;
     // - the hunter has a body (it is in the hunt);
-    // - the hunter has such a shot;
-    // - from one of the shot's stands: the animal lies within the weapon's MaxRange
-    //   (plus kRangeSlack); the hit's distance, from which the animal draws the
-    //   shot's energy, is neither beyond MaxRange (plus kRangeSlack) nor shorter than
-    //   the measured distance by more than kDistanceSlack plus a quarter of it; and
+    // - the hunter has such a shot, started where he could be;
+    // - from the shot's start: the animal lies within the weapon's MaxRange (plus
+    //   kRangeSlack); the hit's distance, from which the animal draws the shot's
+    //   energy, is neither beyond MaxRange (plus kRangeSlack) nor shorter than the
+    //   measured distance by more than kDistanceSlack plus a quarter of it; and
     //   beyond kLineFreeDistance the animal lies within kLineDegrees, across the
-    //   ground, of the way the hunter faced (heading less view yaw).
-    // A refused hit names what the first shot's first stand failed.
+    //   ground, of the shot's way.
+    // A refused hit names what the first shot failed.
     const char* HitRefusal(const EventStatusRecord& record, const CAgent& animal);
     // Why the deciding side refuses a trophy another peer's hunter takes of an
     // animal of its kill list (whose killer it is); null when it may. The animal
@@ -138,10 +141,10 @@ public:
     // Why the deciding side refuses another peer's hunter breaking a bottle: held to
     // a shot as a hit is (the bottle's record names no item): the hunter has a
     // body, a shot of any weapon within its window has a hit left (which the bottle
-    // takes: one shot breaks no more bottles than it has pellets), and from one of
-    // that shot's stands the bottle lies within the weapon's MaxRange (plus
-    // kRangeSlack) and, beyond kLineFreeDistance, along the way he faced (however
-    // he turned or walked since).
+    // takes: one shot breaks no more bottles than it has pellets), the shot
+    // started where he could be, and from its start the bottle lies within the
+    // weapon's MaxRange (plus kRangeSlack) and, beyond kLineFreeDistance, along the
+    // shot's way (however he turned or walked since).
     const char* BottleHitRefusal(const EventStatusRecord& record, const CBottleAgent& bottle);
     // Why the deciding side refuses another peer's record because of where he sits:
     // while he sits in a vehicle or on a horse (CHunterInventory::MayUseItems, and
@@ -151,10 +154,12 @@ public:
     // record: taunts, getting off, ...).
     const char* SeatRefusal(const EventStatusRecord& record) const;
     // Where the match is decided: a status another peer sent of this hunter, as
-    // this side took it (after its screens), with the stamp it came with. His
+    // this side took it (after its screens), with the stamp it came with, while he
+    // could go at most `topSpeed` world units a second (CHunterSpeedScreen). His
     // statuses are where he was by his own word when he did what his records say
     // (CHunterTimeline).
-    void TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent);
+    void TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent,
+                    float topSpeed = 0.0f);
     // Where the match is decided: whether a status another peer sent at `sent`
     // must wait before this copy takes it, because a record of his sent in an
     // earlier update is still to be handled (on the list, or held for the pace):
@@ -178,6 +183,11 @@ public:
     // The longest a shot flies (an arrow in flight ends after 30 s).
     static constexpr float kLongestFlight = 30.0f;
     static constexpr float kRangeSlack = 15.0f;  // metres
+    // How far a shot's start may lie from where his statuses put him besides his
+    // way at his speed (world units): his camera, which the shot starts from, is a
+    // few metres behind him in a view from behind, and a holder sets him down a
+    // few metres from where he sat.
+    static constexpr float kStartSlack = 100.0f;
     static constexpr float kDistanceSlack = 15.0f;
     static constexpr float kLineFreeDistance = 10.0f;
     static constexpr float kLineDegrees = 45.0f;
@@ -194,6 +204,15 @@ public:
     static constexpr const char* kNoPlayerRefusal =
         "a shot, hit or trophy of a hunter whose player is not in the match";
     static constexpr const char* kLateRefusal = "a shot or hit sent long after it was made";
+    // A shot or hit stamped older than a status of his this side took before it
+    // came: the transport hands a status over only after the records sent before
+    // it, so an honest record never is, and its stamp would buy a stand or a
+    // moment he had left.
+    static constexpr const char* kStaleRefusal =
+        "a shot or hit stamped before the statuses already taken";
+    // A shot whose start lies beyond his reach of where his statuses around it put
+    // him.
+    static constexpr const char* kStartRefusal = "a shot from where the hunter was not";
     // A trophy the animal does not give him (his kill list names it, but its kill
     // is not his: the hunter made again in the place of the one who shot it).
     static constexpr const char* kNotHisKillRefusal = "a trophy of a kill that is not his";
@@ -251,41 +270,52 @@ private:
     using Stand = HunterStand;
     // A shot this copy handled: the item, the match clock, the stamp of its record,
     // how long after it a hit may be sent (ShotWindow), the hits it may still bring
-    // (one a pellet), and the hunter's stands when he fired.
+    // (one a pellet), and, once its projectile record came (fired), where it
+    // started, the way it went and why its start is refused (null when his
+    // statuses around it put him within reach of it).
     struct Shot {
         int32_t item = -1;
         float time = 0.0f;
         CTransmissionStamp sent;
         float window = 0.0f;
         int hitsLeft = 1;
-        std::vector<Stand> stands;
+        bool fired = false;
+        vec3 start;
+        vec3 way;
+        const char* startRefusal = nullptr;
     };
-    // The hunter's stands now (none without a body): where the copy stands and
-    // faces, then (where this side takes his statuses) where his last status put
-    // him.
+    // The hunter's stands now (none without a body): where the copy stands, then
+    // (where this side takes his statuses) where his last status put him.
     std::vector<Stand> StandsNow() const;
-    // Where he stood and faced when he sent a record: for a stamped one, where his
-    // statuses put him then (or the copy's stand when none is kept from then);
-    // otherwise his stands when it came.
-    std::vector<Stand> StandsOf(const EventStatusRecord& record) const;
+    // A projectile record of another peer's hunter: the shot it belongs to (the
+    // first of its item that has not gone off, sent no later than it and within
+    // its window before it) goes off from where it says and the way it says.
+    void ShotGoesOff(const EventStatusRecord& record);
+    // Why a shot's start (a projectile record's) is refused: beyond the hunter's
+    // reach of where his statuses around it put him (or, for a record that is not
+    // stamped or when none is kept from then, of his stands when it came); null
+    // when within it.
+    const char* StartRefusal(const EventStatusRecord& record) const;
+    // Whether a record of another peer's hunter that scores (a fire, projectile,
+    // hit or bottle hit) is stamped older than the newest of his statuses this
+    // side had taken before this frame's messages came (m_heard).
+    bool IsStale(const EventStatusRecord& record) const;
     // Seconds after a shot of `weapon` its hit may be sent: the flight of its
     // shot to its range (plus kRangeSlack; 0 for a shot that reaches at once),
-    // plus its UseLatency and kHitSlack.
+    // slowed by its Friction, plus its UseLatency and kHitSlack.
     static float ShotWindow(const CHunterItem& weapon);
     // The shots of an item (any item for -1) a hit sent at `sent` may belong to,
-    // the earliest first: with hits left, sent no later than it, within their
-    // window before it (on the match clock for a hit that is not stamped).
+    // the earliest first: gone off, with hits left, sent no later than it, within
+    // their window before it (on the match clock for a hit that is not stamped).
     std::vector<Shot*> ShotsFor(int32_t item, const CTransmissionStamp& sent);
-    // Where a target lies for a weapon of `range` metres from a stand: beyond the
-    // range (plus kRangeSlack), off the line faced (beyond kLineFreeDistance,
+    // Where a target lies for a weapon of `range` metres from a shot: beyond the
+    // range (plus kRangeSlack), off its line (beyond kLineFreeDistance,
     // kLineDegrees), or within both; its distance in metres.
     enum class Reach { kFits, kBeyondRange, kOffLine };
-    static Reach ReachFrom(const Stand& stand, const vec3& target, float range, float* metres);
-    // Why a hit does not fit from one stand; null when it does.
-    const char* HitFrom(const Stand& stand, const EventStatusRecord& record, const vec3& target,
+    static Reach ReachFrom(const Shot& shot, const vec3& target, float range, float* metres);
+    // Why a hit does not fit a shot; null when it does.
+    const char* HitFrom(const Shot& shot, const EventStatusRecord& record, const vec3& target,
                         float range) const;
-    // Where the copy faces now: its heading less its view's yaw.
-    float Facing() const;
 
     const CHunterSelf& m_self;
     CHunterBag& m_bag;
@@ -301,8 +331,10 @@ private:
     // waited is judged from where the hunter was when it came.
     std::deque<std::vector<Stand>> m_heldStands;
     const std::vector<Stand>* m_releasedStands = nullptr;
-    // The statuses another peer sent of the hunter, where this side takes them.
+    // The statuses another peer sent of the hunter, where this side takes them,
+    // and the stamp of the newest of them when this frame's messages came.
     CHunterTimeline m_timeline;
+    CTransmissionStamp m_heard;
     std::shared_ptr<RefusalsLogged> m_refusalsLogged = std::make_shared<RefusalsLogged>();
     // The records of the agent's list this frame's HandleAll refused or held, those
     // it took from the waiting ones and put on the list (handled already), and

@@ -27,7 +27,8 @@ CHunterShotPace::Wait CHunterShotPace::WaitOf(const EventStatusRecord& record,
     const CHunterItem* weapon = WeaponOf(record, inventory);
     if (weapon && weapon->IsInUse())
         return Wait::kWeapon;
-    if (record.Kind == EventStatusRecord::kFire && !timeline.Knows(record.Sent))
+    if ((record.Kind == EventStatusRecord::kFire || record.Kind == EventStatusRecord::kProjectile) &&
+        !timeline.Knows(record.Sent))
         return Wait::kStand;
     return Wait::kNone;
 }

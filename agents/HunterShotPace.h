@@ -17,10 +17,13 @@
 // the time the client had, or the item was never in the hunter's hands. A record
 // beyond kMostHeld waiting ones is dropped as well.
 //
-// A fire record also waits until this side has a status the client sent at or
-// after it (CHunterTimeline::Knows): the shot is judged from where he stood and
-// faced when he fired, and a status sent before the record may come after it.
-// One that waited kMostStandWait for it goes on with what is known.
+// A fire record, and the projectile record of its shot going off, also wait until
+// this side has a status the client sent at or after them (CHunterTimeline::Knows):
+// the fire is handled with the hands and seat he fired with, and the shot's start
+// is held to where his statuses before and after it put him; a status sent before
+// a record may come after it. One that waited kMostStandWait for it goes on with
+// what is known: a status after it may be lost for good, and every record and
+// status of his after it waits behind it meanwhile, so the wait is short.
 //
 // The magazine: this side counts the rounds each weapon holds, apart from the count a
 // record carries (which the weapon still takes, as on every copy). A reload adds
@@ -48,8 +51,8 @@ public:
 
     // ---- the pace
     // What holds a record back: nothing, its weapon (busy firing or reloading),
-    // the item it names not being up in the hunter's hands, or (a fire record)
-    // no status of the client's from when he fired.
+    // the item it names not being up in the hunter's hands, or (a fire or
+    // projectile record) no status of the client's from when he fired.
     enum class Wait { kNone, kWeapon, kHand, kStand };
     static Wait WaitOf(const EventStatusRecord& record, const CHunterInventory& inventory,
                        const CHunterTimeline& timeline);

@@ -1,29 +1,54 @@
 #include "agents/HunterTimeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "agents/AgentStatus.h"
 
-void CHunterTimeline::Take(const CHunterStatus& status, const CTransmissionStamp& sent) {
-    const Report report{
-        sent, {status.Position, status.Heading - status.ViewYawOffset}, status.Flags};
+void CHunterTimeline::Take(const CHunterStatus& status, const CTransmissionStamp& sent,
+                           double now, float topSpeed) {
+    Report report{sent, {status.Position}, status.Flags,
+                  now, std::isfinite(topSpeed) ? std::max(topSpeed, 0.0f) : 0.0f};
     m_latest = report;
     m_hasLatest = true;
-    if (!sent.IsStamped() || sent.lateSeconds > kMostLate)
+    if (!sent.IsStamped())
         return;
-    // A status sent before the newest one kept came late; the transport never
-    // hands those over, and one that did would not change what was known.
-    if (!m_reports.empty() && !m_reports.back().sent.IsBefore(sent))
-        return;
+    const bool held = sent.lateSeconds > kMostLate;
+    if (m_reports.empty()) {
+        if (held)
+            return;  // nothing to tie it to
+    } else if (const Report& last = m_reports.back();
+               held || !last.sent.IsBefore(sent) || sent.SecondsSince(last.sent) < 0.0f) {
+        // Not his order: the transport never hands over a status of an update it
+        // handed over already, nor one sent before it. Where it puts him is where
+        // his copy stands from now, so it is kept as his newest stand, stamped with
+        // the newest update kept and this side's time since.
+        const double since = std::clamp(now - last.taken, 0.0, 3600.0);
+        report.sent = last.sent;
+        report.sent.sentMs = last.sent.sentMs + static_cast<uint32_t>(since * 1000.0);
+        report.sent.lateSeconds = 0.0f;
+    }
     m_reports.push_back(report);
     while (m_reports.size() > kMostKept ||
-           (m_reports.size() > 1 && sent.SecondsSince(m_reports.front().sent) > kKeptSeconds))
+           (m_reports.size() > 1 &&
+            m_reports.back().sent.SecondsSince(m_reports.front().sent) > kKeptSeconds))
         m_reports.pop_front();
 }
 
 bool CHunterTimeline::Knows(const CTransmissionStamp& at) const {
     return !at.IsStamped() || (!m_reports.empty() && !m_reports.back().sent.IsBefore(at));
+}
+
+CTransmissionStamp CHunterTimeline::Newest() const {
+    return m_reports.empty() ? CTransmissionStamp() : m_reports.back().sent;
+}
+
+bool CHunterTimeline::IsOlderThanKept(const CTransmissionStamp& at) const {
+    if (!at.IsStamped() || m_reports.empty())
+        return false;
+    const CTransmissionStamp& newest = m_reports.back().sent;
+    return at.IsBefore(newest) || at.SecondsSince(newest) < 0.0f;
 }
 
 // Reports are kept in his order, so those sent at or before `at` come first.
@@ -38,14 +63,26 @@ const CHunterTimeline::Report* CHunterTimeline::AtOrBefore(const CTransmissionSt
     return after == m_reports.begin() ? nullptr : &*std::prev(after);
 }
 
-std::vector<HunterStand> CHunterTimeline::StandsAt(const CTransmissionStamp& at) const {
-    std::vector<HunterStand> stands;
+CHunterTimeline::Reach CHunterTimeline::Reaches(const CTransmissionStamp& at, const vec3& place,
+                                                float slack) const {
+    if (!at.IsStamped())
+        return Reach::kUnknown;
     const auto after = FirstAfter(at);
-    if (after != m_reports.begin())
-        stands.push_back(std::prev(after)->stand);
-    if (after != m_reports.end() && after->sent.SecondsSince(at) <= kLaterStandSeconds)
-        stands.push_back(after->stand);
-    return stands;
+    const Report* before = after == m_reports.begin() ? nullptr : &*std::prev(after);
+    const Report* next = after == m_reports.end() ? nullptr : &*after;
+    if (!before && !next)
+        return Reach::kUnknown;
+    // He may have gone as fast as either status let him, the whole time between.
+    const float speed = std::max(before ? before->topSpeed : 0.0f, next ? next->topSpeed : 0.0f);
+    // A clock that says the record came before the status kept before it (or after
+    // the one after it) buys no time: the two are taken as sent together.
+    const float sinceBefore = before ? std::max(at.SecondsSince(before->sent), 0.0f) : 0.0f;
+    const float untilNext = next ? std::max(next->sent.SecondsSince(at), 0.0f) : 0.0f;
+    auto within = [&](const Report* report, float seconds) {
+        return !report || Vec3Length(place - report->stand.from) <= speed * seconds + slack;
+    };
+    return within(before, sinceBefore) && within(next, untilNext) ? Reach::kReached
+                                                                  : Reach::kOutOfReach;
 }
 
 bool CHunterTimeline::FlagsAt(const CTransmissionStamp& at, uint32_t* flags) const {

@@ -5,32 +5,35 @@
 //
 // His statuses and his records travel apart (a record may come before a status
 // he sent earlier, or after one he sent later), so a record is judged against
-// the statuses as he sent them around it, not as they happened to come: where he
-// stood and faced when he did it (StandsAt), and whether this side has heard
+// the statuses as he sent them around it, not as they happened to come: whether
+// a place he names in it lies within his reach of where his statuses around it
+// put him (Reaches), what he sat on (FlagsAt), and whether this side has heard
 // from him since (Knows). Statuses travel unreliably and never out of order, so
 // once one sent at or after a record has come, no earlier one will.
+//
+// His stamps are his own to write, so the timeline keeps them honest: the stamps
+// it keeps advance together, his update and his clock. A status that does not
+// advance them (an update he already sent, a clock that went back, or one that
+// came later than the transport ever brings one) was still taken, and his copy
+// stands where it says: it is kept as sent in his newest update kept, at that
+// update's clock plus the time this side took to hear it after that one. So no
+// stamp he writes keeps an old stand his statuses have since left.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/net/PacketQueue.h"
 
 class CHunterStatus;
 
-// Where a hunter stood and which way he faced (his heading less his view's yaw).
+// Where a hunter stood.
 struct HunterStand {
     vec3 from;
-    float facing = 0.0f;
 };
 
 class CHunterTimeline {
 public:
-    // The stand after a record that still counts as his stand at it: a status of
-    // his that carried a turn made just before the record may be lost, and the
-    // next one he sends shows the turn (a turn he made later does not count).
-    static constexpr float kLaterStandSeconds = 0.25f;
     // A status or record that came more than this many seconds late
     // (CTransmissionStamp::lateSeconds) was held back before it was sent: its stamp
     // would place it where he was long before. Such a status tells nothing of then.
@@ -43,18 +46,26 @@ public:
     static constexpr float kKeptSeconds = 8.0f;
     static constexpr size_t kMostKept = 2048;
 
-    // A status of his as this side took it, sent at `sent`. One not stamped (from
-    // a test or a recording), or that came more than kMostLate late, is his latest
-    // stand alone.
-    void Take(const CHunterStatus& status, const CTransmissionStamp& sent);
+    // A status of his as this side took it at `now` (seconds of this side's clock),
+    // sent at `sent`, while he could go at most `topSpeed` world units a second. One
+    // not stamped (from a test or a recording) is his latest stand alone.
+    void Take(const CHunterStatus& status, const CTransmissionStamp& sent, double now = 0.0,
+              float topSpeed = 0.0f);
     // Whether a status he sent at or after `at` has come (always for a record that
     // is not stamped).
     bool Knows(const CTransmissionStamp& at) const;
-    // His stands at `at`: where his latest status sent at or before it put him,
-    // and where the first one sent after it did when that was sent within
-    // kLaterStandSeconds of his clock. None when no status of his is kept from
-    // around then.
-    std::vector<HunterStand> StandsAt(const CTransmissionStamp& at) const;
+    // The stamp of the newest status kept; not stamped before the first.
+    CTransmissionStamp Newest() const;
+    // Whether a record sent at `at` is older than the newest status kept: sent in
+    // an earlier update, or at an earlier clock. The transport hands a status over
+    // only after the records sent before it, so an honest record never is.
+    bool IsOlderThanKept(const CTransmissionStamp& at) const;
+    // How `place`, where a record sent at `at` says he was, lies from his statuses
+    // around it: kReached when his latest status sent at or before it and the first
+    // sent after it each put him within his top speed over the time between them on
+    // his clock, plus `slack` world units; kUnknown when neither is kept.
+    enum class Reach { kReached, kOutOfReach, kUnknown };
+    Reach Reaches(const CTransmissionStamp& at, const vec3& place, float slack) const;
     // The flags of his latest status sent at or before `at` (0 without one), and
     // whether there is one.
     bool FlagsAt(const CTransmissionStamp& at, uint32_t* flags) const;
@@ -66,6 +77,8 @@ private:
         CTransmissionStamp sent;
         HunterStand stand;
         uint32_t flags = 0;
+        double taken = 0.0;     // this side's clock when it was taken
+        float topSpeed = 0.0f;  // world units a second
     };
     // The first report sent after `at` (end() when none).
     std::deque<Report>::const_iterator FirstAfter(const CTransmissionStamp& at) const;

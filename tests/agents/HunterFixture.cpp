@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "agents/FPSBody.h"
+#include "agents/HunterMessages.h"
 #include "common/Packing.h"
 #include "engine/world/WorldServices.h"
 #include "support/FixedSeeds.h"
@@ -154,6 +156,30 @@ void HunterFixture::Relay(CHunterAgent& source, CHunterAgent& copy,
         return;
     }
     for (auto& record : records) copy.PostEvent(std::move(record));
+}
+
+void HunterFixture::RelayRecords(CHunterAgent& source, CHunterAgent& copy,
+                                 const CTransmissionStamp& sent) {
+    uint8_t buffer[2048];
+    for (int i = 0; i < source.GetEventCount(); ++i) {
+        const int used = source.GetEvent(i)->Write(buffer, sizeof(buffer));
+        auto received = std::make_unique<EventStatusRecord>();
+        if (used > 0 && received->Read(buffer, used) == used) {
+            received->Sent = sent;
+            copy.PostEvent(std::move(received));
+        }
+    }
+}
+
+void HunterFixture::PostShotGoesOff(CHunterAgent& shooter, int32_t item) {
+    const CFPSBody* body = shooter.GetBody();
+    mat3 frame;
+    AnglesDegToUVN(0.0f, -(body ? body->GetHeading() : 0.0f), 0.0f, &frame);
+    auto record = shooter.Messages().NewRecord(EventStatusRecord::kProjectile);
+    record->ItemIndex = item;
+    record->Vector1 = (body ? body->GetPosition() : vec3()) + vec3(0.0f, 15.0f, 0.0f);
+    record->Vector2 = frame.n;
+    shooter.Messages().Post(std::move(record));
 }
 
 void HunterFixture::Step(int frames) {

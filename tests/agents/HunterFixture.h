@@ -265,6 +265,15 @@ protected:
     static void Relay(CHunterAgent& source, CHunterAgent& copy,
                       std::vector<std::unique_ptr<CAgentEvent>>* held = nullptr,
                       const CTransmissionStamp* sent = nullptr);
+    // Hands `copy` the records `source` posted, without its status, through their
+    // bytes, as they come in a transmission stamped `sent` (the records of an
+    // update whose statuses are lost or come apart).
+    static void RelayRecords(CHunterAgent& source, CHunterAgent& copy,
+                             const CTransmissionStamp& sent);
+    // The projectile record a hunter's weapon `item` posts as its shot goes off:
+    // from a little above where his body stands, level along his heading, as his
+    // eye would send it.
+    static void PostShotGoesOff(CHunterAgent& shooter, int32_t item = 0);
     // The input script replayed from the next frame on.
     void Script(const std::string& text);
     // The sound files played so far, in order.

@@ -52,11 +52,13 @@ protected:
     }
 
     // The client's records as they come from its peer: he fires all his weapon's
-    // rounds (a crossbow holds one), or hits `deer` at `distance`.
+    // rounds (a crossbow holds one) and the shot goes off from where his body
+    // stands along his heading, or he hits `deer` at `distance`.
     void FiresFromThePeer(CHunterAgent& client, const char* weapon) {
         const int rounds = std::string(weapon) == "Crossbow" ? 1 : 5;
         match->peerId = 3;
         client.Messages().PostItemRecord(EventStatusRecord::kFire, 0, rounds);
+        PostShotGoesOff(client);
         match->peerId = -1;
     }
     void HitsFromThePeer(CHunterAgent& client, CTestAnimal& deer, float distance) {
@@ -211,6 +213,7 @@ TEST_F(HunterRecords, AHitIsAppliedWhereTheMatchIsDecided) {
     client->ClearEvents();
     Step(kReloadFrames);
     client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
+    PostShotGoesOff(*client);
     client->Messages().PostHit(deer->GetRef(), 0, 8.5f, 1, vec3(60.0f, 55.0f, 160.0f),
                                vec3(0.0f, 0.0f, 1.0f), 3, 2);
     Relay(*client, *host);
@@ -272,8 +275,10 @@ TEST_F(HunterRecords, AnImplausibleHitOfAnotherPeersHunterIsRefusedAndLoggedOnce
         // the rifle's pace), then the client fires and reports its hit.
         for (int round = 0; round < 2; ++round) {
             LoadOnBothSides(*client, *host, c.reload);
-            if (c.fire)
+            if (c.fire) {
                 client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.reload ? 5 : 0);
+                PostShotGoesOff(*client);
+            }
             client->Messages().PostHit(deer->GetRef(), c.item, c.distance, 0, vec3(), vec3(0, 0, 1),
                                        3, 0);
             match->authority = 1;
@@ -335,8 +340,10 @@ TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
         // The client loads, the deciding side's copy with it at the weapon's pace;
         // then the client fires and its bullet breaks the bottles.
         LoadOnBothSides(*client, *host, true);
-        if (c.fire)
+        if (c.fire) {
             client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, c.rounds);
+            PostShotGoesOff(*client);
+        }
         for (CBottleAgent* bottle : bottles)
             client->Messages().PostTarget(EventStatusRecord::kBottleHit, bottle->GetRef());
         match->authority = 1;
@@ -352,19 +359,19 @@ TEST_F(HunterRecords, AnotherPeersBottleHitIsHeldToTheShotAsAHitIs) {
     }
 }
 
-// A bottle is held to where the shooter faced when his shot was handled, however his
-// copy turned by the time the bottle's record came: a shot towards the bottle
-// breaks it though he turned his back since; a shot away from it does not, though he
-// turned to face it since.
-TEST_F(HunterRecords, ABottleHitIsJudgedFromWhereTheShooterFacedAtTheShot) {
+// A bottle is held to the way the shot went, however the shooter's copy faced at
+// the shot or turned by the time the bottle's record came: a shot towards the
+// bottle breaks it though his copy faced away; a shot away from it does not,
+// though his copy faced it.
+TEST_F(HunterRecords, ABottleHitIsJudgedAlongTheWayTheShotWent) {
     match->realItems = 1;
     const struct {
         const char* what;
-        float atShot, after;  // the copy's heading (0 faces +z, 180 faces -z)
+        float shot, copy;  // the shot's heading, the copy's (0 faces +z, 180 -z)
         bool broken;
     } cases[] = {
-        {"facing it at the shot, turned away after", 0.0f, 180.0f, true},
-        {"facing away at the shot, turned to it after", 180.0f, 0.0f, false},
+        {"a shot towards it, his copy facing away", 0.0f, 180.0f, true},
+        {"a shot away from it, his copy facing it", 180.0f, 0.0f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,22 +386,14 @@ TEST_F(HunterRecords, ABottleHitIsJudgedFromWhereTheShooterFacedAtTheShot) {
         CBottleAgent* bottle = made.get();
         match->agents[bottle->GetRef()] = std::move(made);
         LoadOnBothSides(*client, *host, true);
-        // The shot, handled while the copy faces one way.
-        host->GetBody()->SetHeading(c.atShot);
         client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
-        match->authority = 1;
-        Relay(*client, *host);
-        client->ClearEvents();
-        host->GetBody()->SetHeading(c.atShot);
-        Handle(host);
-        // The bottle's record, handled once the copy faces the other way.
-        host->GetBody()->SetHeading(c.after);
-        match->authority = 0;
+        client->GetBody()->SetHeading(c.shot);
+        PostShotGoesOff(*client);
         client->Messages().PostTarget(EventStatusRecord::kBottleHit, bottle->GetRef());
         match->authority = 1;
         Relay(*client, *host);
         client->ClearEvents();
-        host->GetBody()->SetHeading(c.after);
+        host->GetBody()->SetHeading(c.copy);
         Handle(host);
         const auto* state = static_cast<const CBottleInitData*>(bottle->GetInitData());
         EXPECT_EQ(state->Variant, c.broken ? 1 : 0);
@@ -407,35 +406,34 @@ TEST_F(HunterRecords, ABottleHitIsJudgedFromWhereTheShooterFacedAtTheShot) {
     }
 }
 
-// A hit on an animal is judged from where the shooter stood and faced when his shot's
-// record came (his copy, and his last status as his peer sent it), however he turned
-// or walked by the time the hit came; a shot that waited for his weapon is judged
-// from where he was when it came. The deer stands 100 m ahead along +z, beyond the
-// crossbow's 60 m; heading 0 faces it, 180 turns the back on it.
-TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
+// A hit on an animal is judged from the shot itself: from where its projectile
+// record says it started and along the way it went, whichever way his statuses
+// faced; its start is held to where his stamped statuses just before and after it
+// put him (or the one before alone, when the ones after it are lost: the shot goes
+// on once it has waited for them), within his speed over the time between and a
+// few metres. The deer stands 100 m ahead along +z, beyond the crossbow's 60 m.
+TEST_F(HunterRecords, AHitIsJudgedFromTheShotItselfStartedWhereHisStatusesPutHim) {
     match->realItems = 1;
-    struct Stand {
-        float copy, told;  // the copy's heading, his last status's
-        float nearer = 0;  // world units walked towards the deer
-    };
     const struct {
         const char* what;
         const char* weapon;
-        Stand atShot, after;
-        bool waits;        // the shot comes with the reload, and waits for it
+        float facing;      // the heading of his statuses
+        float shot;        // the heading the shot went along
+        float ahead;       // metres ahead of his statuses the shot started
+        bool after;        // his status after the shot comes (else it is lost)
         const char* line;  // empty: the hit counts
     } cases[] = {
-        {"facing it at the shot, turned away after", "BoltRifle2", {0, 0}, {180, 180}, false, ""},
-        {"facing away at the shot, turned to it after", "BoltRifle2", {180, 180}, {0, 0}, false,
+        {"along its way, his statuses facing away", "BoltRifle2", 180, 0, 0, true, ""},
+        {"away from it, his statuses facing it", "BoltRifle2", 0, 180, 0, true,
          "a hit off the line of the shot"},
-        {"beyond the crossbow's range at the shot, walked into it after", "Crossbow", {0, 0},
-         {0, 0, 600}, false, "a hit from beyond the weapon's range"},
-        {"a copy still turning past his last status, which faced it", "BoltRifle2", {90, 0},
-         {90, 90}, false, ""},
-        {"facing away when the shot came, turned to it while it waited", "BoltRifle2",
-         {180, 180}, {0, 0}, true, "a hit off the line of the shot"},
-        {"facing it when the shot came, turned away while it waited", "BoltRifle2", {0, 0},
-         {180, 180}, true, ""},
+        {"the statuses after it lost", "BoltRifle2", 180, 0, 0, false, ""},
+        {"from a few metres ahead (his camera)", "BoltRifle2", 0, 0, 3, true, ""},
+        {"from 40 m ahead of his statuses", "BoltRifle2", 0, 0, 40, true,
+         "a shot from where the hunter was not"},
+        {"from 40 m ahead, the statuses after it lost", "BoltRifle2", 0, 0, 40, false,
+         "a shot from where the hunter was not"},
+        {"beyond the crossbow's range", "Crossbow", 0, 0, 0, true,
+         "a hit from beyond the weapon's range"},
     };
     const vec3 place(kFlatX, 50.0f, 100.0f);
     for (const auto& c : cases) {
@@ -444,42 +442,48 @@ TEST_F(HunterRecords, AHitIsJudgedFromWhereTheShooterStoodAndFacedAtTheShot) {
         ASSERT_TRUE(StartCaseWithCopies(place.x, place.z, {c.weapon}, &client, &host));
         CTestAnimal* deer = AddAnimal(place.x, place.z + 1000.0f);
         ASSERT_NE(deer, nullptr);
-        // The deciding side's copy where a stand puts it, and his last status as the
-        // host takes it from his peer (where the copy stood, facing `told`).
-        const auto standAt = [&](const Stand& stand) {
-            const vec3 at = place + vec3(0.0f, 0.0f, stand.nearer);
-            CHunterStatus told = *static_cast<const CHunterStatus*>(host->GetStatus());
-            told.Position = host->GetBody()->GetPosition();
-            told.Heading = stand.told;
-            told.ViewYawOffset = 0.0f;
-            host->HoldPeerStatus(told);
-            host->GetBody()->SetPosition(vec3(at.x, host->GetBody()->GetPosition().y, at.z));
-            host->GetBody()->SetHeading(stand.copy);
+        LoadOnBothSides(*client, *host, true);
+        auto stamp = [](uint32_t sequence, uint32_t ms) {
+            CTransmissionStamp sent;
+            sent.sequence = sequence;
+            sent.sentMs = ms;
+            return sent;
         };
-        LoadOnBothSides(*client, *host, !c.waits);
-        if (c.waits) {
-            match->peerId = 3;
-            client->Messages().PostItemRecord(EventStatusRecord::kReload, 0, 0);
-            match->peerId = -1;
-        }
-        FiresFromThePeer(*client, c.weapon);
-        match->authority = 1;
-        Relay(*client, *host);
-        client->ClearEvents();
-        standAt(c.atShot);
-        Handle(host);
-        EXPECT_EQ(host->Messages().Pace().GetHeldCount(), c.waits ? 1u : 0u);
-        // The hit of that shot, at the distance the deer lay from where he fired.
-        match->authority = 0;
-        HitsFromThePeer(*client, *deer, 100.0f);
-        match->authority = 1;
-        Relay(*client, *host);
-        client->ClearEvents();
-        standAt(c.after);
-        if (c.waits)
-            Step(kReloadFrames);  // the copy takes his last status's heading each frame
-        else
+        // His status alone, facing the way his statuses face.
+        auto status = [&](const CTransmissionStamp& sent) {
+            client->ClearEvents();
+            client->GetBody()->SetHeading(c.facing);
+            client->FillStatus();
+            std::vector<std::unique_ptr<CAgentEvent>> none;
+            match->authority = 1;
+            Relay(*client, *host, &none, &sent);
             Handle(host);
+            match->authority = 0;
+        };
+        // His records alone: the shot and its hit.
+        auto records = [&](const CTransmissionStamp& sent) {
+            match->authority = 1;
+            RelayRecords(*client, *host, sent);
+            client->ClearEvents();
+            Handle(host);
+            match->authority = 0;
+        };
+        status(stamp(10, 10000));
+        match->peerId = 3;
+        client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
+        client->GetBody()->SetHeading(c.shot);
+        client->GetBody()->SetPosition(client->GetBody()->GetPosition() +
+                                       vec3(0.0f, 0.0f, c.ahead * 10.0f));
+        PostShotGoesOff(*client);
+        client->GetBody()->SetPosition(vec3(place.x, client->GetBody()->GetPosition().y, place.z));
+        match->peerId = -1;
+        HitsFromThePeer(*client, *deer, 100.0f - c.ahead);
+        records(stamp(11, 10100));
+        EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 3u) << "the shot waits for his status";
+        if (c.after)
+            status(stamp(12, 10200));
+        match->authority = 1;
+        Step(c.after ? 1 : kFps + kFps / 2);
         EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 0u);
         EXPECT_EQ(deer->hits.size(), *c.line ? 0u : 1u);
         ExpectRefusedOnly(c.line);

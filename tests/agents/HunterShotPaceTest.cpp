@@ -60,6 +60,8 @@ protected:
     // A shot and its heart hit on the next deer, at the distance it stands.
     void Shot(int count) {
         client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, count);
+        if (count > 0)
+            PostShotGoesOff(*client);
         CTestAnimal* target = deer[static_cast<size_t>(m_next++) % deer.size()];
         const vec3 at = target->GetBody()->GetPosition();
         client->Messages().PostHit(target->GetRef(), 0, 60.0f, 1, at, vec3(0.0f, 0.0f, 1.0f), 3, 0);
@@ -158,7 +160,7 @@ TEST_F(HunterShotPace, ShotsAtTheRiflesPaceCountAndOneThatComesEarlyWaits) {
     Send([&] { Shot(4); });
     Step(1);
     EXPECT_EQ(Hits(), 1u) << "the second shot waits for the rifle";
-    EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 2u);
+    EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 3u) << "the shot, its going off and its hit";
     Step(kFps);
     EXPECT_EQ(Hits(), 2u);
     for (int count = 3; count >= 1; --count) {
@@ -208,9 +210,10 @@ TEST_F(HunterShotPace, AShotThatWaitedIsPassedOnWhenTakenAndInOrder) {
     }
     ASSERT_EQ(Hits(), 2u);
     Step(2);
-    const std::vector<int> taken = {EventStatusRecord::kFire, EventStatusRecord::kHit};
-    ASSERT_GE(passedOn.size(), 3u);
-    EXPECT_EQ(std::vector<int>(passedOn.begin(), passedOn.begin() + 2), taken)
+    const std::vector<int> taken = {EventStatusRecord::kFire, EventStatusRecord::kProjectile,
+                                    EventStatusRecord::kHit};
+    ASSERT_GE(passedOn.size(), 4u);
+    EXPECT_EQ(std::vector<int>(passedOn.begin(), passedOn.begin() + 3), taken)
         << "the shot first, then the marks that came while it waited";
     EXPECT_EQ(std::count(passedOn.begin(), passedOn.end(), EventStatusRecord::kFire), 1);
 }
@@ -241,4 +244,60 @@ TEST_F(HunterShotPace, AShotOfTheItemJustLoweredCountsOneOfAnItemPutAwayDoesNot)
     EXPECT_EQ(Hits(), 1u);
     EXPECT_EQ(Logged("*** Refused a use of an item not in the hunter's hands from \"Hunter One\"."),
               1);
+}
+
+// A shot waits for a status of his sent at or after it (his hands, his seat and
+// the statuses around its start), and every later record and status of his waits
+// behind it; when the statuses after it are lost for good, it goes on with what is
+// known within a second of the match clock, so a link that drops a few datagrams
+// holds his game back no longer. His fire and projectile records come stamped in
+// his update 11; a case sends his status of update 12 after so many frames, or
+// never.
+TEST_F(HunterShotPace, AShotWaitsASecondAtMostForHisStatusAfterIt) {
+    const struct {
+        const char* what;
+        int statusAfterFrames;  // -1: lost
+        int takenByFrames;      // the shot and its hit are taken within
+    } cases[] = {
+        {"his status after it comes next frame", 1, 2},
+        {"his status after it comes half a second later", kFps / 2, kFps / 2 + 1},
+        {"his statuses after it are lost", -1, kFps + kFps / 20},
+    };
+    auto stamp = [](uint32_t sequence) {
+        CTransmissionStamp sent;
+        sent.sequence = sequence;
+        sent.sentMs = 10000 + sequence * 16;
+        return sent;
+    };
+    const CTransmissionStamp before = stamp(10), shot = stamp(11), after = stamp(12);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewHunters();
+        for (CTestAnimal* d : deer) d->hits.clear();
+        Load();
+        match->authority = 1;
+        client->FillStatus();
+        std::vector<std::unique_ptr<CAgentEvent>> none;
+        Relay(*client, *copy, &none, &before);
+        Step(1);
+        match->authority = 0;
+        match->peerId = kClientPeer;
+        Shot(5);
+        match->peerId = -1;
+        match->authority = 1;
+        RelayRecords(*client, *copy, shot);
+        client->ClearEvents();
+        int frame = 0;
+        for (; frame <= c.takenByFrames + kFps && Hits() == 0; ++frame) {
+            if (frame == c.statusAfterFrames) {
+                client->FillStatus();
+                Relay(*client, *copy, &none, &after);
+            }
+            Step(1);
+        }
+        EXPECT_EQ(Hits(), 1u);
+        EXPECT_LE(frame, c.takenByFrames);
+        EXPECT_GT(frame, c.statusAfterFrames < 0 ? kFps : c.statusAfterFrames - 1);
+        EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 0u);
+    }
 }

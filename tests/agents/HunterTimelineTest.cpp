@@ -1,6 +1,7 @@
 // A client's statuses as the host keeps them, each with the stamp it came with:
-// where he stood at a record of his, whether the host has heard from him since,
-// and what it does not take for his word.
+// whether a place a record of his names lies within his reach of where his
+// statuses around it put him, whether the host has heard from him since, what he
+// sat on, and what it does not take for his word.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,46 +19,62 @@ CTransmissionStamp TimelineStamp(uint32_t sequence, uint32_t ms, float late = 0.
     return stamp;
 }
 
-CHunterStatus TimelineStatus(float z, float heading, uint32_t flags = 0) {
+CHunterStatus TimelineStatus(float z, uint32_t flags = 0) {
     CHunterStatus status;
     status.Position = vec3(0.0f, 0.0f, z);
-    status.Heading = heading;
-    status.ViewYawOffset = 10.0f;
     status.Flags = flags;
     return status;
 }
 
+// He goes at most 50 world units (5 m) a second; a record's place may lie 10
+// units beyond that.
+constexpr float kTimelineSpeed = 50.0f;
+constexpr float kTimelineSlack = 10.0f;
+
 }  // namespace
 
-// He sent statuses at updates 10 (z 1, heading 0), 12 (z 2, heading 90, in a
-// vehicle) and 20 (z 3, heading 180), 8 ms an update; each case asks about a record.
-TEST(HunterTimeline, AStandIsWhereHisStatusesPutHimWhenHeSentTheRecord) {
+// He sent statuses at updates 10 (z 0), 12 (z 0, in a vehicle), 20 (z 40) and,
+// after a second and a half lost on the way, 30 (z 140); each case asks about a
+// record he stamped with `at` that names a place at z.
+TEST(HunterTimeline, ARecordsPlaceIsHeldToHisReachOfHisStatusesAroundIt) {
     CHunterTimeline timeline;
-    timeline.Take(TimelineStatus(1, 0), TimelineStamp(10, 1000));
-    timeline.Take(TimelineStatus(2, 90, CHunterStatus::kVehicleBit), TimelineStamp(12, 1016));
-    timeline.Take(TimelineStatus(3, 180), TimelineStamp(20, 1300));
+    EXPECT_EQ(timeline.Reaches(TimelineStamp(5, 500), vec3(), kTimelineSlack),
+              CHunterTimeline::Reach::kUnknown);
+    timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
+    timeline.Take(TimelineStatus(0, CHunterStatus::kVehicleBit), TimelineStamp(12, 1100), 10.1,
+                  kTimelineSpeed);
+    timeline.Take(TimelineStatus(40), TimelineStamp(20, 2000), 11.0, kTimelineSpeed);
+    timeline.Take(TimelineStatus(140), TimelineStamp(30, 4000), 13.0, kTimelineSpeed);
+    using R = CHunterTimeline::Reach;
     struct Case {
         const char* what;
         CTransmissionStamp at;
-        std::vector<float> stands;  // the z of each stand
+        float z;
+        R reach;
         bool knows;
         bool rode;
     } cases[] = {
-        {"in the update of a status", TimelineStamp(12, 1016), {2}, true, true},
-        {"between two, the next soon after", TimelineStamp(11, 1008), {1, 2}, true, false},
-        {"between two, the next long after", TimelineStamp(13, 1024), {2}, true, true},
-        {"after the last", TimelineStamp(21, 1308), {3}, false, false},
-        {"before the first", TimelineStamp(9, 992), {1}, true, false},
-        {"not stamped", CTransmissionStamp(), {}, true, false},
+        {"where his status of that update put him", TimelineStamp(12, 1100), 0, R::kReached,
+         true, true},
+        {"on his way between two", TimelineStamp(15, 1500), 20, R::kReached, true, true},
+        {"off his way between two", TimelineStamp(15, 1500), -30, R::kOutOfReach, true, true},
+        {"beyond his status after it", TimelineStamp(19, 1950), 0, R::kOutOfReach, true, true},
+        {"anywhere his speed took him over a long gap", TimelineStamp(25, 3000), 90,
+         R::kReached, true, false},
+        {"beyond his speed over the long gap", TimelineStamp(25, 3000), 160, R::kOutOfReach,
+         true, false},
+        {"after the last, within reach of it", TimelineStamp(31, 4100), 150, R::kReached, false,
+         false},
+        {"after the last, beyond it", TimelineStamp(31, 4100), 170, R::kOutOfReach, false,
+         false},
+        {"a clock before the status kept before it buys no time", TimelineStamp(31, 3000), 90,
+         R::kOutOfReach, false, false},
+        {"before the first", TimelineStamp(9, 900), 0, R::kReached, true, false},
+        {"not stamped", CTransmissionStamp(), 0, R::kUnknown, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<float> stands;
-        for (const HunterStand& stand : timeline.StandsAt(c.at)) {
-            stands.push_back(stand.from.z);
-            EXPECT_FLOAT_EQ(stand.facing, stand.from.z * 90.0f - 100.0f);
-        }
-        EXPECT_EQ(stands, c.stands);
+        EXPECT_EQ(timeline.Reaches(c.at, vec3(0.0f, 0.0f, c.z), kTimelineSlack), c.reach);
         EXPECT_EQ(timeline.Knows(c.at), c.knows);
         uint32_t flags = 0;
         timeline.FlagsAt(c.at, &flags);
@@ -65,19 +82,53 @@ TEST(HunterTimeline, AStandIsWhereHisStatusesPutHimWhenHeSentTheRecord) {
     }
 }
 
-// A status stamped before the newest one, or that came far too late, is not
-// where he stood then; a status that is not stamped is his latest stand alone.
-TEST(HunterTimeline, OlderLateAndUnstampedStatusesAreNotHisStandThen) {
+// Stamps that do not advance his update and his clock together are his own
+// writing: a status sent in an update already kept (a sequence that never
+// advances while he walks away), one whose clock went back, and one that came
+// later than the transport brings any, each put his copy where it says, so each
+// becomes his newest stand, at the time this side heard it. No stamp he writes
+// keeps the stand he left; and a record stamped older than the statuses kept is
+// told apart. A status that is not stamped is his latest stand alone.
+TEST(HunterTimeline, AStampThatDoesNotAdvanceKeepsNoStandHeLeft) {
+    const struct {
+        const char* what;
+        CTransmissionStamp walked;  // the stamp of his status 20 m away, 4 s later
+    } cases[] = {
+        {"his update never advances", TimelineStamp(10, 5000)},
+        {"his update and clock never advance", TimelineStamp(10, 1000)},
+        {"his clock went back", TimelineStamp(11, 900)},
+        {"it came far too late", TimelineStamp(11, 5000, CHunterTimeline::kMostLate + 1.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHunterTimeline timeline;
+        timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
+        timeline.Take(TimelineStatus(200), c.walked, 14.0, kTimelineSpeed);
+        const CTransmissionStamp newest = timeline.Newest();
+        EXPECT_EQ(newest.sequence, 10u);
+        EXPECT_EQ(newest.sentMs, 5000u);
+        using R = CHunterTimeline::Reach;
+        // A record of the old update: from where he walked to, not where he stood.
+        EXPECT_EQ(timeline.Reaches(TimelineStamp(10, 1000), vec3(), kTimelineSlack),
+                  R::kOutOfReach);
+        EXPECT_EQ(timeline.Reaches(TimelineStamp(10, 1000), vec3(0, 0, 200), kTimelineSlack),
+                  R::kReached);
+        EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 5100), vec3(), kTimelineSlack),
+                  R::kOutOfReach);
+        EXPECT_TRUE(timeline.IsOlderThanKept(TimelineStamp(10, 1000)));
+        EXPECT_TRUE(timeline.IsOlderThanKept(TimelineStamp(11, 4000)));
+        EXPECT_TRUE(timeline.IsOlderThanKept(TimelineStamp(9, 6000)));
+        EXPECT_FALSE(timeline.IsOlderThanKept(TimelineStamp(10, 5000)));
+        EXPECT_FALSE(timeline.IsOlderThanKept(TimelineStamp(11, 5100)));
+        EXPECT_FALSE(timeline.IsOlderThanKept(CTransmissionStamp()));
+    }
     CHunterTimeline timeline;
-    timeline.Take(TimelineStatus(1, 0), TimelineStamp(10, 1000));
-    timeline.Take(TimelineStatus(5, 0), TimelineStamp(8, 984));
-    timeline.Take(TimelineStatus(6, 0), TimelineStamp(30, 1400, CHunterTimeline::kMostLate + 1));
-    timeline.Take(TimelineStatus(7, 0), CTransmissionStamp());
-    const std::vector<HunterStand> stands = timeline.StandsAt(TimelineStamp(40, 1600));
-    ASSERT_EQ(stands.size(), 1u);
-    EXPECT_FLOAT_EQ(stands[0].from.z, 1.0f);
-    EXPECT_FALSE(timeline.Knows(TimelineStamp(30, 1400)));
+    timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
+    timeline.Take(TimelineStatus(70), CTransmissionStamp(), 11.0, kTimelineSpeed);
     HunterStand latest;
     ASSERT_TRUE(timeline.Latest(&latest));
-    EXPECT_FLOAT_EQ(latest.from.z, 7.0f);
+    EXPECT_FLOAT_EQ(latest.from.z, 70.0f);
+    EXPECT_EQ(timeline.Newest().sequence, 10u);
+    EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 1000), vec3(), kTimelineSlack),
+              CHunterTimeline::Reach::kReached);
 }
