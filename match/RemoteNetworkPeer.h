@@ -121,6 +121,14 @@ public:
     // Server role: the client's player agent (invalid until it came).
     const CObjectRef& GetPlayerRef() const { return m_playerRef; }
     CPacketBuffer* GetQueue(int index) const;
+    // The incoming messages of an agents' queue and a statuses' queue, as (queue
+    // index, message index), in the order the other side sent them: by their
+    // stamps' updates, a status message after the agents' message of the same
+    // update (whose records were made before the statuses were taken), each
+    // queue's own in its order. Index by index, in turn, when any message is not
+    // stamped (nothing tells when it was sent).
+    static std::vector<std::pair<int, int>> MessageOrderOf(const CPacketBuffer& agents,
+                                                           const CPacketBuffer& statuses);
     const std::set<CObjectRef>& GetRemoteAgents() const { return m_remoteAgents; }
     const CPeerOutbox& GetOutbox() const { return m_outbox; }
     // The two received statuses kept for a mirrored agent (newest, the one before);
@@ -142,10 +150,7 @@ private:
 
     // ---- incoming
     int ReadMessages();
-    // The agents' and statuses' messages (queue, index) in the order the other
-    // side sent them: by their stamps, a status message after the agents' message
-    // of the same update (whose records were made before the statuses were taken).
-    // Index by index, in turn, when a message is not stamped.
+    // MessageOrderOf this peer's agents' and statuses' queues.
     std::vector<std::pair<int, int>> MessageOrder() const;
     // The statuses that waited for a client's earlier records and may be taken now.
     void ReleaseWaitingStatuses();

@@ -135,21 +135,27 @@ int CRemoteNetworkPeer::ReadMessages() {
 }
 
 std::vector<std::pair<int, int>> CRemoteNetworkPeer::MessageOrder() const {
-    const CPacketBuffer& agents = *m_queues[kQueueAgents];
-    const CPacketBuffer& statuses = *m_queues[kQueueStatuses];
+    return MessageOrderOf(*m_queues[kQueueAgents], *m_queues[kQueueStatuses]);
+}
+
+std::vector<std::pair<int, int>> CRemoteNetworkPeer::MessageOrderOf(
+    const CPacketBuffer& agents, const CPacketBuffer& statuses) {
+    auto queueOf = [&](int queue) -> const CPacketBuffer& {
+        return queue == kQueueAgents ? agents : statuses;
+    };
     std::vector<std::pair<int, int>> order;
     bool stamped = true;
     for (int i = 0; i < agents.Count() || i < statuses.Count(); ++i)
         for (const int queue : {kQueueAgents, kQueueStatuses})
-            if (i < m_queues[queue]->Count()) {
+            if (i < queueOf(queue).Count()) {
                 order.emplace_back(queue, i);
-                stamped = stamped && m_queues[queue]->StampOf(i).IsStamped();
+                stamped = stamped && queueOf(queue).StampOf(i).IsStamped();
             }
     if (!stamped)
         return order;
-    std::stable_sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
-        const CTransmissionStamp sa = m_queues[a.first]->StampOf(a.second);
-        const CTransmissionStamp sb = m_queues[b.first]->StampOf(b.second);
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        const CTransmissionStamp sa = queueOf(a.first).StampOf(a.second);
+        const CTransmissionStamp sb = queueOf(b.first).StampOf(b.second);
         if (sa.sequence != sb.sequence)
             return sa.IsBefore(sb);
         if (a.first != b.first)

@@ -253,6 +253,16 @@ protected:
         r.Count = count;
         return r;
     }
+    // Her shot going off: from her eye, along +z where she faces (her weapon's
+    // program sends it as the shot leaves).
+    EventStatusRecord GoesOff(int32_t item = 0) const {
+        EventStatusRecord r = Weapon(EventStatusRecord::kProjectile, 0);
+        r.HandIndex = -1;
+        r.ItemIndex = item;
+        r.Vector1 = vec3(0.0f, 35.0f, 150.0f);
+        r.Vector2 = vec3(0.0f, 0.0f, 1.0f);
+        return r;
+    }
     // A heart hit on the next deer at the distance it stands.
     EventStatusRecord HeartHit() {
         EventStatusRecord r = Weapon(EventStatusRecord::kHit, 0);
@@ -269,6 +279,7 @@ protected:
         for (int i = 0; i < 16; ++i) {
             records.push_back(Weapon(EventStatusRecord::kReload, 5));
             records.push_back(Weapon(EventStatusRecord::kFire, 5));
+            records.push_back(GoesOff());
             records.push_back(HeartHit());
         }
         Send(records);
@@ -449,6 +460,7 @@ TEST_F(NetworkHostHands, TwelveRiflesAreOneAndOnlyTheItemInHandFires) {
             records.push_back(Weapon(kind, kind == EventStatusRecord::kFire ? 1 : 0));
             records.back().HandIndex = hand;
         }
+        records.push_back(GoesOff(hand));
         records.push_back(HeartHit());
         records.back().ItemIndex = hand;
     }
@@ -470,13 +482,13 @@ TEST_F(NetworkHostHands, TwelveRiflesAreOneAndOnlyTheItemInHandFires) {
     EventStatusRecord hit = HeartHit();
     hit.ItemIndex = kHerCrossbow;
     heard.hunterRecords.clear();
-    Send({reload, fire, hit});
+    Send({reload, fire, GoesOff(kHerCrossbow), hit});
     hostiles.back()->raw.queues.Send(
         kQueueStatuses,
         Cat({U16(1), Ref(mallory, 1),
              HunterStatus(0.0f, 20.0f, 150.0f, 0.0f, 0.0f, 0, vec3(), kHerCrossbow)}));
     ASSERT_TRUE(Run([&] { return hunter->Inventory().GetCurrentIndex() == 1; }, HearingRounds()));
-    EXPECT_EQ(hunter->Messages().Pace().GetHeldCount(), 3u) << "the crossbow is not up yet";
+    EXPECT_EQ(hunter->Messages().Pace().GetHeldCount(), 4u) << "the crossbow is not up yet";
     EXPECT_EQ(HeardFires(1), 0) << "nor passed on";
     ASSERT_TRUE(Run([&] { return Hits() == 2u && Idle() && HeardFires(1) == 1; }, HearingRounds()))
         << ::testing::PrintToString(LinesAt('N'));
@@ -498,7 +510,8 @@ TEST_F(NetworkHostHands, ASeatedHuntersShotAndHitAreRefusedAndNotPassedOn) {
         },
         HearingRounds()));
     const std::vector<EventStatusRecord> shot = {Weapon(EventStatusRecord::kReload, 5),
-                                                 Weapon(EventStatusRecord::kFire, 5), HeartHit()};
+                                                 Weapon(EventStatusRecord::kFire, 5), GoesOff(),
+                                                 HeartHit()};
     ASSERT_TRUE(SendUntilHeard(shot));
     EXPECT_EQ(Hits(), 0u) << ::testing::PrintToString(LinesAt('N'));
     EXPECT_EQ(RefusedHers("a reload or shot from a vehicle"), 1);
@@ -514,9 +527,11 @@ TEST_F(NetworkHostHands, ASeatedHuntersShotAndHitAreRefusedAndNotPassedOn) {
             return !hunter->Seat().GetHolder() && hunter->Inventory().IsUpInHands(0);
         },
         HearingRounds()));
-    ASSERT_TRUE(SendUntilHeard({Weapon(EventStatusRecord::kFire, 5), HeartHit()}));
+    ASSERT_TRUE(SendUntilHeard({Weapon(EventStatusRecord::kFire, 5), GoesOff(), HeartHit()}));
     ASSERT_TRUE(Run([&] { return Hits() == 1u && Idle(); }, HearingRounds()));
-    EXPECT_EQ(HeardKinds(), (std::vector<int>{EventStatusRecord::kFire, EventStatusRecord::kHit}));
+    EXPECT_EQ(HeardKinds(), (std::vector<int>{EventStatusRecord::kFire,
+                                              EventStatusRecord::kProjectile,
+                                              EventStatusRecord::kHit}));
     EXPECT_NE(Connection(bob.id), nullptr);
     EXPECT_NE(Connection(mallory), nullptr);
 }

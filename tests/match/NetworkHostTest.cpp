@@ -627,6 +627,14 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
         r.Count = kind == EventStatusRecord::kReload ? 0 : 5;
         return r;
     };
+    // The shot going off, from his eye along +z, where he faces.
+    auto goesOff = [&] {
+        EventStatusRecord r = record(EventStatusRecord::kProjectile);
+        r.ItemIndex = 0;
+        r.Vector1 = vec3(0.0f, 35.0f, 150.0f);
+        r.Vector2 = vec3(0.0f, 0.0f, 1.0f);
+        return r;
+    };
     auto hit = [&](CWoundable* target, float metres) {
         EventStatusRecord r = record(EventStatusRecord::kHit);
         r.Target = target->GetRef();
@@ -657,10 +665,10 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
         {"a forged shot report", {report}, "a shot report from peer #" + std::to_string(c) + "."},
         {"a hit with no shot", {hit(deer[0], 100.0f)}, "a hit without a shot from \"Bob\"."},
         {"a hit from too far",
-         {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[1], 3000.0f)},
+         {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), goesOff(), hit(deer[1], 3000.0f)},
          "a hit from beyond the weapon's range from \"Bob\"."},
         {"a hit value beyond the weapon",
-         {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[0], 1.0f)},
+         {shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), goesOff(), hit(deer[0], 1.0f)},
          "a hit value beyond the weapon from \"Bob\"."},
         {"a blind at 3e38", {blind}, "a record placing something outside the level from \"Bob\"."},
     };
@@ -688,7 +696,7 @@ TEST_F(NetworkHost, OnlyAClientsPlausibleHitReachesTheAnimalAndKillsAreTheHosts)
     ASSERT_NE(Connection(c), nullptr);
 
     // An honest shot: loaded, fired, the deer ahead at its distance.
-    send({shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(deer[0], 100.0f)});
+    send({shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), goesOff(), hit(deer[0], 100.0f)});
     ASSERT_TRUE(Run([&] { return !deer[0]->hits.empty(); }, client))
         << ::testing::PrintToString(LinesAt('N'));
     EXPECT_EQ(deer[0]->hits, std::vector<CObjectRef>{CObjectRef(c, 1)});
