@@ -574,6 +574,129 @@ TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
     }
 }
 
+// Stamps a client writes as he likes buy nothing: each forged case beside its
+// honest twin. He stands 40 m short of a deer (+z), fires and walks 20 m back (a
+// crossbow case 50 m, past its 60 m of the deer), and a record stamped with an
+// update or a clock from before what the host already took of him is refused as
+// it comes; a sequence that never advances while he walks keeps no stand he left.
+// The lateness given is the transport's measure of each stamp.
+TEST_F(HunterRecords, AForgedStampBuysNoStandMomentOrRange) {
+    match->realItems = 1;
+    enum What { kStatus, kShot, kHit, kWait };
+    struct Move {
+        Move(What w, float metres = 0.0f, float h = 0.0f, uint32_t s = 0, uint32_t t = 0,
+             float l = 0.0f)
+            : what(w), z(metres), heading(h), sequence(s), ms(t), late(l) {}
+        What what;
+        float z;        // metres from his first stand along +z (status, shot); wait: seconds
+        float heading;  // status: his heading; shot: the shot's
+        uint32_t sequence, ms;
+        float late;
+    };
+    constexpr float kAway = 180.0f;
+    const struct {
+        const char* what;
+        const char* weapon;
+        std::vector<Move> moves;
+        size_t hits;
+        const char* line;  // empty: no refusal
+    } cases[] = {
+        {"forged: a hit clock backdated to its shot, sent 10 s later", "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kShot, 0, 0, 11, 10100}, {kStatus, 0, 0, 12, 10200},
+          {kWait, 4}, {kStatus, -20, kAway, 13, 14200}, {kWait, 6},
+          {kStatus, -20, kAway, 14, 20200}, {kHit, 0, 0, 15, 10150, 10.0f}},
+         0, "a shot or hit stamped before the statuses already taken"},
+        {"honest twin: the hit sent with its shot", "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kShot, 0, 0, 11, 10100}, {kHit, 0, 0, 11, 10100},
+          {kStatus, 0, 0, 12, 10200}},
+         1, ""},
+        {"forged: shot and hit stamped with an update from before he walked away",
+         "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kWait, 4}, {kStatus, -20, kAway, 11, 14000},
+          {kShot, 0, 0, 10, 10000, 4.0f}, {kHit, 0, 0, 10, 10000, 4.0f}},
+         0, "a shot or hit stamped before the statuses already taken"},
+        {"forged: an old update with a fresh clock (late by nothing)", "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kWait, 4}, {kStatus, -20, kAway, 11, 14000},
+          {kShot, 0, 0, 10, 14100}, {kHit, 0, 0, 10, 14100}},
+         0, "a shot or hit stamped before the statuses already taken"},
+        {"honest twin: shot and hit in his next update, from where he is", "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kWait, 4}, {kStatus, -20, kAway, 11, 14000},
+          {kShot, -20, 0, 12, 14100}, {kHit, 0, 0, 12, 14100}},
+         1, ""},
+        {"forged: his update never advances while he walks away", "Crossbow",
+         {{kStatus, 0, 0, 10, 10000}, {kWait, 4}, {kStatus, -25, kAway, 10, 14000},
+          {kWait, 4}, {kStatus, -50, kAway, 10, 18000}, {kShot, 0, 0, 11, 18100},
+          {kHit, 0, 0, 11, 18100}},
+         0, "a shot from where the hunter was not"},
+        {"honest twin: his updates advance as he walks away", "Crossbow",
+         {{kStatus, 0, 0, 10, 10000}, {kWait, 4}, {kStatus, -25, kAway, 11, 14000},
+          {kWait, 4}, {kStatus, -50, kAway, 12, 18000}, {kShot, -50, 0, 13, 18100},
+          {kHit, 0, 0, 13, 18100}, {kStatus, -50, kAway, 14, 18200}},
+         0, "a hit from beyond the weapon's range"},
+    };
+    const vec3 place(kFlatX, 50.0f, 100.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(place.x, place.z, {c.weapon}, &client, &host));
+        CTestAnimal* deer = AddAnimal(place.x, place.z + 400.0f);
+        ASSERT_NE(deer, nullptr);
+        LoadOnBothSides(*client, *host, true);
+        const float y = client->GetBody()->GetPosition().y;
+        auto at = [&](float z) { return vec3(place.x, y, place.z + z * 10.0f); };
+        float standZ = 0.0f;
+        for (const Move& m : c.moves) {
+            CTransmissionStamp sent;
+            sent.sequence = m.sequence;
+            sent.sentMs = m.ms;
+            sent.lateSeconds = m.late;
+            match->authority = 0;
+            client->ClearEvents();
+            switch (m.what) {
+                case kWait:
+                    match->authority = 1;
+                    Step(static_cast<int>(m.z) * kFps);
+                    continue;
+                case kStatus: {
+                    standZ = m.z;
+                    client->GetBody()->SetPosition(at(m.z));
+                    client->GetBody()->SetHeading(m.heading);
+                    client->FillStatus();
+                    // Running (he walks away as fast as he may).
+                    static_cast<CHunterStatus*>(client->GetStatus())->Flags |= CHunterAgent::kFlagRunning;
+                    std::vector<std::unique_ptr<CAgentEvent>> none;
+                    match->authority = 1;
+                    Relay(*client, *host, &none, &sent);
+                    break;
+                }
+                case kShot:
+                    match->peerId = 3;
+                    client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
+                    client->GetBody()->SetPosition(at(m.z));
+                    client->GetBody()->SetHeading(m.heading);
+                    PostShotGoesOff(*client);
+                    client->GetBody()->SetPosition(at(standZ));
+                    match->peerId = -1;
+                    match->authority = 1;
+                    RelayRecords(*client, *host, sent);
+                    break;
+                case kHit:
+                    HitsFromThePeer(*client, *deer, 40.0f - standZ);
+                    match->authority = 1;
+                    RelayRecords(*client, *host, sent);
+                    break;
+            }
+            client->ClearEvents();
+            Step(1);
+        }
+        match->authority = 1;
+        Step(kFps + kFps / 2);  // a shot waits a second at most for his status after it
+        EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 0u);
+        EXPECT_EQ(deer->hits.size(), c.hits);
+        ExpectRefusedOnly(c.line);
+    }
+}
+
 // Where the match is decided, another peer's hunter takes a trophy of its kill only
 // when the animal is dead there and lies within the hunter's reach (plus slack) of
 // the hunter's copy (CHunterMessages::TrophyRefusal); each refusal is logged once

@@ -229,6 +229,18 @@ inline bool TracedDeath(const std::vector<std::string>& lines, const CObjectRef&
     return false;
 }
 
+// The record a client's weapon `item` sends as its shot goes off: from his eye,
+// a metre and a half above `from` (where he stands), towards `towards`.
+inline EventStatusRecord ShotGoesOff(const CraftedClient& shooter, int32_t item, const vec3& from,
+                                     const vec3& towards) {
+    EventStatusRecord r = shooter.Record(EventStatusRecord::kProjectile);
+    r.ItemIndex = item;
+    r.Vector1 = from + vec3(0.0f, 15.0f, 0.0f);
+    const vec3 way = towards - r.Vector1;
+    r.Vector2 = way * (1.0f / std::max(Vec3Length(way), 1.0f));
+    return r;
+}
+
 // The honest shot of `shooter`'s hunter `index`, who stands where the host last
 // traced him (or at `stand`) with his rifle loaded and in hand (his statuses say so:
 // the host takes a shot only of the item up in his hands): he turns towards the deer
@@ -273,7 +285,7 @@ inline bool FireAtDeer(CraftedClient& shooter, int index, const ClientsRifle& ri
     hit.HitPart = 3;
     hit.Vector1 = lies;
     hit.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
-    shooter.SendRecords(index, {fire, hit});
+    shooter.SendRecords(index, {fire, ShotGoesOff(shooter, rifle.item, from, lies), hit});
     return true;
 }
 

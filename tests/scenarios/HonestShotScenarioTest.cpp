@@ -21,7 +21,8 @@
 //
 // The honest shots again through a path of internet latency, loss and
 // reordering, with his shot before the statuses he sent around it, the statuses
-// just before it lost, or the statuses just after it first; and a shot, then his
+// just before it lost, or the statuses just after it first, a link that goes
+// quiet for 0.4 s or a second across his turn and shot, or a slow jittery path; and a shot, then his
 // getting on his horse, which the host hears of first: every time both kill. Two
 // bolts in flight with a turn between: the first one's hit is judged from the
 // shot that loosed it.
@@ -236,10 +237,24 @@ struct Cheat {
             return std::chrono::steady_clock::now() - from > std::chrono::milliseconds(ms);
         });
     }
-    // Loads her weapon and fires it (the host takes the shot once its copy has
-    // loaded, and holds her later records behind it).
-    void LoadsAndFires() {
-        client.SendRecords(1, {Weapon(EventStatusRecord::kReload), Weapon(EventStatusRecord::kFire)});
+    // Her shot going off from her eye at `at`, level along `heading` (what her
+    // weapon sends as the shot leaves).
+    EventStatusRecord GoesOff(const vec3& at, float heading) const {
+        mat3 frame;
+        AnglesDegToUVN(0.0f, -heading, 0.0f, &frame);
+        return crafted_hunter::ShotGoesOff(client, 0, at,
+                                           at + vec3(0.0f, 15.0f, 0.0f) + frame.n * 100.0f);
+    }
+    // Fires her weapon from `at` along `heading`.
+    void Fires(const vec3& at, float heading) {
+        client.SendRecords(1, {Weapon(EventStatusRecord::kFire), GoesOff(at, heading)});
+        client.Pump();
+    }
+    // Loads her weapon and fires it from `at` along `heading` (the host takes the
+    // shot once its copy has loaded, and holds her later records behind it).
+    void LoadsAndFires(const vec3& at, float heading) {
+        client.SendRecords(1, {Weapon(EventStatusRecord::kReload), Weapon(EventStatusRecord::kFire),
+                               GoesOff(at, heading)});
         client.Pump();
     }
     // Her heart hit on `deer` at `metres`.
@@ -459,7 +474,7 @@ void HonestAndCraftedShots(bool dedicated) {
     // She faces away a while yet by her own clock (a status sent within a quarter
     // of a second of the shot still counts as where she stood at it), then turns,
     // and sends the hit well within a rifle shot's time for it.
-    mallory.LoadsAndFires();
+    mallory.LoadsAndFires(south, away);
     ASSERT_TRUE(mallory.StatusFor(south, away, false, h, 500));
     ASSERT_TRUE(mallory.StatusFor(south, towards, false, h, 150));
     mallory.Hits(buckRef, kBuck, south, 100.0f);
@@ -473,7 +488,7 @@ void HonestAndCraftedShots(bool dedicated) {
     const vec3 nearer(kDoe.x + 700.0f, kDoe.y, kDoe.z);
     const float west = crafted_hunter::HeadingOver(kDoe - east);
     ASSERT_TRUE(trudy.Enter(address, h, "Crossbow", east, west));
-    trudy.LoadsAndFires();
+    trudy.LoadsAndFires(east, west);
     ASSERT_TRUE(trudy.StatusFor(east, west, false, h, 400));
     ASSERT_TRUE(trudy.StatusFor(nearer, west, true, h, 600));
     trudy.Hits(doeRef, kDoe, nearer, 70.0f);
@@ -489,9 +504,9 @@ void HonestAndCraftedShots(bool dedicated) {
     const vec3 walked(kDoe.x - 600.0f, kDoe.y, kDoe.z);
     const float toDoe = crafted_hunter::HeadingOver(kDoe - before);
     ASSERT_TRUE(oscar.Enter(address, h, "BoltRifle2", before, toDoe));
-    oscar.LoadsAndFires();
+    oscar.LoadsAndFires(before, toDoe);
     ASSERT_TRUE(oscar.StatusFor(before, toDoe, false, h, 1000));
-    oscar.client.SendRecords(1, {oscar.Weapon(EventStatusRecord::kFire)});
+    oscar.Fires(before, toDoe);
     ASSERT_TRUE(oscar.StatusFor(walked, std::fmod(toDoe + 180.0f, 360.0f), false, h, 3000));
     oscar.Hits(doeRef, kDoe, walked, 60.0f);
     oscar.Hits(buckRef, kBuck, walked, 80.0f);
@@ -503,7 +518,7 @@ void HonestAndCraftedShots(bool dedicated) {
     const vec3 facing(kBuck.x, kBuck.y, kBuck.z - 500.0f);
     const float toBuck = crafted_hunter::HeadingOver(kBuck - facing);
     ASSERT_TRUE(lena.Enter(address, h, "BoltRifle2", facing, toBuck));
-    lena.LoadsAndFires();
+    lena.LoadsAndFires(facing, toBuck);
     ASSERT_TRUE(lena.StatusFor(facing, toBuck, false, h, 300));
     lena.client.Announce({lena.client.Removal(0)});
     lena.Hits(buckRef, kBuck, facing, 50.0f);
@@ -544,16 +559,27 @@ struct RelayOrder {
     double statusLagMs;
     bool recordLosesLaggingStatuses;
     double recordLagMs;
+    // The path each way (150 +- 50 ms unless given), and a moment the link goes
+    // quiet: from so many milliseconds after he is told to shoot, for so long.
+    double delayMs = 150.0, jitterMs = 50.0;
+    double pauseFromMs = 0.0, pauseMs = 0.0;
 };
+// He turns onto the buck 7 s after he is told to shoot, and fires 20 ms later.
 const RelayOrder kRelayOrders[] = {
     {120.0, false, 0.0},  // his shot before the statuses he sent just before it
     {120.0, true, 0.0},   // the statuses he sent just before it lost
     {0.0, false, 150.0},  // the statuses he sent just after it before it
+    // Nothing gets through for 0.4 s across his turn and shot (150 +- 30 ms).
+    {0.0, false, 0.0, 150.0, 30.0, 6800.0, 400.0},
+    // Nothing gets through for a second across them (50 +- 10 ms).
+    {0.0, false, 0.0, 50.0, 10.0, 6500.0, 1000.0},
+    // A slow, jittery path: 500 +- 150 ms each way.
+    {0.0, false, 0.0, 500.0, 150.0},
 };
 
 CLatencyRelay::Conditions Internet(const RelayOrder& order, uint32_t seed) {
     CLatencyRelay::Conditions path;
-    path.toServer = path.toClient = {150.0, 50.0, 0.03, 0.05};
+    path.toServer = path.toClient = {order.delayMs, order.jitterMs, 0.03, 0.05};
     path.statusLagMs = order.statusLagMs;
     path.recordLosesLaggingStatuses = order.recordLosesLaggingStatuses;
     path.recordLagMs = order.recordLagMs;
@@ -564,7 +590,8 @@ CLatencyRelay::Conditions Internet(const RelayOrder& order, uint32_t seed) {
 std::string RelayReport(const CLatencyRelay& relay) {
     const CLatencyRelay::Counts n = relay.GetCounts();
     return "relay: " + std::to_string(n.forwarded) + " forwarded, " + std::to_string(n.lost) +
-           " lost, " + std::to_string(n.reordered) + " held back, " +
+           " lost, " + std::to_string(n.paused) + " dropped while quiet, " +
+           std::to_string(n.reordered) + " held back, " +
            std::to_string(n.statusesLagged) + " statuses lagged, " +
            std::to_string(n.statusesLost) + " of them lost, " + std::to_string(n.recordsLagged) +
            " records lagged";
@@ -577,6 +604,8 @@ void RelayedHonestShots(bool dedicated, const RelayOrder& order) {
     const CLatencyRelay::Conditions path = Internet(order, dedicated ? 0x5EED0001u : 0x5EED0002u);
     ASSERT_TRUE(
         play.Starts(dedicated, ShotsScript(dedicated ? kDedicatedAims : kListeningAims), &path));
+    if (order.pauseMs > 0.0)
+        play.relay->Pause(order.pauseFromMs, order.pauseMs);  // he is told to shoot now
     play.ShootsBothAndTakesTheTrophies([] {});
     EXPECT_FALSE(::testing::Test::HasFailure()) << RelayReport(*play.relay);
     const CLatencyRelay::Counts n = play.relay->GetCounts();
@@ -584,6 +613,7 @@ void RelayedHonestShots(bool dedicated, const RelayOrder& order) {
     EXPECT_EQ(n.statusesLagged > 0, order.statusLagMs > 0.0);
     EXPECT_EQ(n.statusesLost > 0, order.recordLosesLaggingStatuses);
     EXPECT_EQ(n.recordsLagged > 0, order.recordLagMs > 0.0);
+    EXPECT_EQ(n.paused > 0, order.pauseMs > 0.0);
     play.Quit();
 }
 
@@ -698,10 +728,10 @@ void TwoBoltsInFlight(bool dedicated) {
     ASSERT_TRUE(archer.StatusFor(stand, toDoe, false, h, 1500));  // the crossbow comes up
     archer.client.SendRecords(1, {archer.Weapon(EventStatusRecord::kReload)});
     ASSERT_TRUE(archer.StatusFor(stand, toDoe, false, h, 2500));  // and is loaded
-    archer.client.SendRecords(1, {archer.Weapon(EventStatusRecord::kFire)});
+    archer.Fires(stand, toDoe);
     ASSERT_TRUE(archer.StatusFor(stand, toDoe, false, h, 100));
     ASSERT_TRUE(archer.StatusFor(stand, aside, false, h, 300));
-    archer.client.SendRecords(1, {archer.Weapon(EventStatusRecord::kFire)});
+    archer.Fires(stand, aside);
     ASSERT_TRUE(archer.StatusFor(stand, aside, false, h, 200));
     archer.Hits(doeRef, kDoe, stand, 30.0f);
     ASSERT_TRUE(WaitUntil([&] {
@@ -748,6 +778,12 @@ QR_RELAYED_HONEST_SHOTS(OnADedicatedServerThroughTheInternetAShotAfterTheStatuse
 QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotBeforeTheStatusesSentJustBeforeItKills, false, 0)
 QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotWhoseStatusesJustBeforeItWereLostKills, false, 1)
 QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughTheInternetAShotAfterTheStatusesSentJustAfterItKills, false, 2)
+QR_RELAYED_HONEST_SHOTS(OnADedicatedServerAShotWhileTheLinkIsQuietForAFewTenthsKills, true, 3)
+QR_RELAYED_HONEST_SHOTS(OnAListeningHostAShotWhileTheLinkIsQuietForAFewTenthsKills, false, 3)
+QR_RELAYED_HONEST_SHOTS(OnADedicatedServerAShotWhileTheLinkIsQuietForASecondKills, true, 4)
+QR_RELAYED_HONEST_SHOTS(OnAListeningHostAShotWhileTheLinkIsQuietForASecondKills, false, 4)
+QR_RELAYED_HONEST_SHOTS(OnADedicatedServerThroughASlowJitteryPathTheShotsKill, true, 5)
+QR_RELAYED_HONEST_SHOTS(OnAListeningHostThroughASlowJitteryPathTheShotsKill, false, 5)
 #undef QR_RELAYED_HONEST_SHOTS
 
 TEST(HonestShotScenario, ADedicatedServerJudgesAHitByTheBoltThatMadeIt) {

@@ -166,6 +166,14 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
         r.Count = kind == EventStatusRecord::kReload ? 0 : 1;
         return r;
     };
+    // Her shot going off from her eye where she stands, along +z.
+    auto goesOff = [&](int item = 0) {
+        EventStatusRecord r = record(EventStatusRecord::kProjectile);
+        r.ItemIndex = item;
+        r.Vector1 = stand + vec3(0.0f, 15.0f, 0.0f);
+        r.Vector2 = vec3(0.0f, 0.0f, 1.0f);
+        return r;
+    };
     auto hit = [&](float metres, int item = 0) {
         EventStatusRecord r = record(EventStatusRecord::kHit);
         r.Target = deer;
@@ -215,11 +223,12 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     } cases[] = {
         {{kill}, "a kill record from peer #" + std::to_string(c) + ".", 0},
         {{report}, "a shot report from peer #" + std::to_string(c) + ".", 0},
-        {{shot(EventStatusRecord::kReload, 1), shot(EventStatusRecord::kFire, 1), hit(100.0f, 1)},
+        {{shot(EventStatusRecord::kReload, 1), shot(EventStatusRecord::kFire, 1), goesOff(1),
+          hit(100.0f, 1)},
          "a hit from beyond the weapon's range" + mine,
          1},
         {{hit(100.0f)}, "a hit without a shot" + mine, 0},
-        {{shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), hit(1.0f)},
+        {{shot(EventStatusRecord::kReload), shot(EventStatusRecord::kFire), goesOff(), hit(1.0f)},
          "a hit value beyond the weapon" + mine,
          0},
         {{blind}, "a record placing something outside the level" + mine, 0},
@@ -365,7 +374,10 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
         fair.Vector1 = lies;
         fair.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
         fair.HitPart = 3;
-        send({shot(EventStatusRecord::kFire), fair});
+        EventStatusRecord off = goesOff();
+        off.Vector1 = from + vec3(0.0f, 15.0f, 0.0f);
+        off.Vector2 = fair.Vector2;
+        send({shot(EventStatusRecord::kFire), off, fair});
         // The deer dies by her hand on the server, which tells her copy of the kill;
         // she runs up to where it lies and takes the trophy (as her client does on
         // seeing the deer dead beside her, here again and again until it counts), and

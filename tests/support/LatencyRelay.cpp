@@ -130,9 +130,19 @@ void CLatencyRelay::Take(bool fromClient) {
     while (m_ends.Receive(fromClient, &bytes)) Schedule(fromClient, std::move(bytes));
 }
 
+void CLatencyRelay::Pause(double fromMs, double lengthMs) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pauseFromMs = NowMs() + fromMs;
+    m_pauseToMs = m_pauseFromMs + lengthMs;
+}
+
 void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
     const Path& path = toServer ? m_conditions.toServer : m_conditions.toClient;
     std::lock_guard<std::mutex> lock(m_lock);
+    if (const double now = NowMs(); now >= m_pauseFromMs && now < m_pauseToMs) {
+        ++m_counts.paused;
+        return;
+    }
     if (Next() < path.lossShare) {
         ++m_counts.lost;
         return;

@@ -58,6 +58,7 @@ public:
         uint64_t statusesLagged = 0;
         uint64_t statusesLost = 0;  // lost when a record overtook them
         uint64_t recordsLagged = 0;
+        uint64_t paused = 0;  // dropped while the link was quiet (Pause)
     };
 
     CLatencyRelay(int serverPort, const Conditions& conditions);
@@ -70,6 +71,10 @@ public:
     // Where the client sends: "127.0.0.1:port".
     std::string GetAddress() const { return m_ends.GetAddress(); }
     Counts GetCounts() const;
+    // From `fromMs` milliseconds from now, for `lengthMs`, every datagram either
+    // way is dropped as it comes: the link goes quiet for a moment, as a wireless
+    // or mobile one does.
+    void Pause(double fromMs, double lengthMs);
 
     // Reads the transport's commands in a datagram; a datagram it can't read
     // carries nothing it knows of.
@@ -109,6 +114,8 @@ private:
     std::vector<Held> m_held;
     mutable std::mutex m_lock;
     Counts m_counts;
+    double m_pauseFromMs = 0.0;  // the quiet window, on the relay's clock
+    double m_pauseToMs = 0.0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
