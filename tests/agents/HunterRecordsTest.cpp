@@ -1085,3 +1085,100 @@ TEST_F(HunterDamagedProfile, KeepsTheHunterOnTheGround) {
     EXPECT_TRUE(std::isfinite(crouch->speed));
     EXPECT_TRUE(std::isfinite(crouch->position));
 }
+
+// A crossbow whose bolts lose their speed fast (Friction 1.5 a second): a bolt
+// never covers its range before its flight ends, so its hit may come long after
+// the shot. A hit three seconds after it counts (a bolt of the sample crossbow,
+// which loses little, has reached its range by then: see the stamped hits above).
+class HunterRecordsSlowBolts : public HunterRecords {
+protected:
+    void PrepareData() override {
+        const std::string file = "Game/Data/Weapons/Crossbow/Profile.txt";
+        std::string text = base.ReadFile(file);
+        const size_t at = text.find("Friction = 0.02;");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string("Friction = 0.02;").size(), "Friction = 1.5;");
+        base.WriteFile(file, text);
+    }
+};
+
+TEST_F(HunterRecordsSlowBolts, ALateHitOfASlowingBoltCounts) {
+    match->realItems = 1;
+    const vec3 place(kFlatX, 50.0f, 100.0f);
+    CHunterAgent *client = nullptr, *host = nullptr;
+    ASSERT_TRUE(StartCaseWithCopies(place.x, place.z, {"Crossbow"}, &client, &host));
+    CTestAnimal* deer = AddAnimal(place.x, place.z + 300.0f);
+    ASSERT_NE(deer, nullptr);
+    auto sends = [&](uint32_t sequence, uint32_t ms) {
+        client->FillStatus();
+        CTransmissionStamp sent;
+        sent.sequence = sequence;
+        sent.sentMs = ms;
+        match->authority = 1;
+        Relay(*client, *host, nullptr, &sent);
+        client->ClearEvents();
+        Handle(host);
+        match->authority = 0;
+    };
+    LoadOnBothSides(*client, *host, true);
+    FiresFromThePeer(*client, "Crossbow");
+    sends(10, 10000);
+    HitsFromThePeer(*client, *deer, 30.0f);
+    sends(20, 13000);
+    EXPECT_EQ(deer->hits.size(), 1u);
+    ExpectRefusedOnly("");
+}
+
+// His shot goes off an update after its fire record, which a status of his
+// already came after: its start waits for his status after it too, and is held to
+// it. A start 12 m ahead of where he stood a second before is within his reach
+// of that one, but not of his status a tenth of a second after it, again where
+// he stood.
+TEST_F(HunterRecords, AShotsStartWaitsForHisStatusAfterIt) {
+    match->realItems = 1;
+    const vec3 place(kFlatX, 50.0f, 100.0f);
+    CHunterAgent *client = nullptr, *host = nullptr;
+    ASSERT_TRUE(StartCaseWithCopies(place.x, place.z, {"BoltRifle2"}, &client, &host));
+    CTestAnimal* deer = AddAnimal(place.x, place.z + 1000.0f);
+    ASSERT_NE(deer, nullptr);
+    LoadOnBothSides(*client, *host, true);
+    auto stamp = [](uint32_t sequence, uint32_t ms) {
+        CTransmissionStamp sent;
+        sent.sequence = sequence;
+        sent.sentMs = ms;
+        return sent;
+    };
+    // The fire record and his status of update 11.
+    match->peerId = 3;
+    client->Messages().PostItemRecord(EventStatusRecord::kFire, 0, 5);
+    match->peerId = -1;
+    client->FillStatus();
+    const CTransmissionStamp fired = stamp(11, 10050);
+    match->authority = 1;
+    Relay(*client, *host, nullptr, &fired);
+    client->ClearEvents();
+    Handle(host);
+    EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 0u);
+    // The shot goes off in update 12, from 12 m ahead, with its hit.
+    match->authority = 0;
+    match->peerId = 3;
+    client->GetBody()->SetPosition(client->GetBody()->GetPosition() + vec3(0.0f, 0.0f, 120.0f));
+    PostShotGoesOff(*client);
+    client->GetBody()->SetPosition(vec3(place.x, client->GetBody()->GetPosition().y, place.z));
+    match->peerId = -1;
+    HitsFromThePeer(*client, *deer, 88.0f);
+    match->authority = 1;
+    RelayRecords(*client, *host, stamp(12, 11000));
+    client->ClearEvents();
+    Handle(host);
+    EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 2u) << "the shot's start waits";
+    // His status of update 13, where he stood.
+    client->FillStatus();
+    const CTransmissionStamp after = stamp(13, 11100);
+    std::vector<std::unique_ptr<CAgentEvent>> none;
+    Relay(*client, *host, &none, &after);
+    Handle(host);
+    EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 0u);
+    EXPECT_TRUE(deer->hits.empty());
+    ExpectRefusedOnly("a shot from where the hunter was not");
+}
