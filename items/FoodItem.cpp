@@ -30,8 +30,7 @@ void CFoodItem::WriteState(ItemStateRecord& record) const {
     if (!food)
         return;
     food->Entries.clear();
-    for (const auto& [key, pile] : m_piles)
-        food->Entries.push_back({pile.position, vec3()});
+    for (const auto& [key, pile] : m_piles) food->Entries.push_back({pile.position, vec3()});
 }
 
 void CFoodItem::ReadState(const ItemStateRecord& record) {

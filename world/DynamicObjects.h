@@ -27,10 +27,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DynamicObjectProfile.h"
 #include "engine/core/BufferMemBlocks.h"
 #include "engine/core/Math.h"
 #include "engine/world/InstanceRenderer.h"
-#include "data/DynamicObjectProfile.h"
 
 class CLevel;
 class CTerrain;
