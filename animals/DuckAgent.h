@@ -9,7 +9,10 @@
 // The air value (0 on the water, 1 in full flight, negative while landing)
 // travels in its status (DuckFraction; bit 0x4000 for 0 and 0x8000 for 1).
 //
-// Its class line is the kinds table's: a bird at depth 3, a duck at depth 4.
+// Its class answers kind 10 at depth 4 and as its most-derived kind (depth below
+// 0); every other depth is answered as an animal's: 3 at depth 2 and, at depth 3,
+// no bird (0). Code that treats ducks as birds tests depth 4 or the most-derived
+// kind.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -32,7 +35,9 @@ public:
     explicit CDuckAgent(CLocalPeer* peer);
     ~CDuckAgent() override;
 
-    int GetType(int depth) const override { return AgentKindAt(kAgentDuck, depth); }
+    int GetType(int depth) const override {
+        return depth == 3 ? AgentKindAt(kAgentAnimal, depth) : AgentKindAt(kAgentDuck, depth);
+    }
     int Init(const CSerializable* initData, int isLocal) override;
     // The frame's steps (none of the bird's dive: a duck does not fish).
     void SpeciesFrameStart() override;

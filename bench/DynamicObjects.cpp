@@ -44,8 +44,8 @@ void RunFrames(benchmark::State& state, int benders) {
         return;
     }
     CDynamicObjects cover(*Sample().world);
-    for (const std::string& body : Sample().profile->GetDynamicObjectSections())
-        cover.LoadDynamicObjectProfiles(body.c_str());
+    for (const CDynamicObjectProfile& kind : Sample().profile->GetDynamicObjectKinds())
+        cover.AddDynamicObjectProfile(kind);
     if (!cover.CreateDynamicObjects(Sample().level)) {
         state.SkipWithError(cover.GetError().c_str());
         return;

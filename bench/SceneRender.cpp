@@ -134,8 +134,8 @@ void SampleView::Furnish() {
     world->CreateObject("Data\\Weapons\\BoltRifle2\\BoltRifle2.j3d",
                         hands + frame.u * 3.0f + vec3(0, -2.0f, 0), frame);
     cover = std::make_unique<CDynamicObjects>(*world);
-    for (const std::string& body : profile->GetDynamicObjectSections())
-        cover->LoadDynamicObjectProfiles(body.c_str());
+    for (const CDynamicObjectProfile& kind : profile->GetDynamicObjectKinds())
+        cover->AddDynamicObjectProfile(kind);
     if (!cover->CreateDynamicObjects(level))
         error = cover->GetError();
 }

@@ -29,9 +29,10 @@
 //   after the number is ignored and a value that starts with no number gives 0.
 //   Values beyond the type's range saturate to its largest (or most negative)
 //   value.
-// - After a statement's ";" or a label's ":" scanning goes on at the next
-//   character, skipping it when it is a blank; the end of the text ends the
-//   program there.
+// - After a statement's ";" or a label's ":" the next character is skipped (so a
+//   doubled ";" ends one statement), unless it begins the next statement's word:
+//   skipping that would cut the statement's first letter. The end of the text
+//   ends the program there.
 // - Messages quote the statement from its first character up to its ";" when
 //   that comes before the end of its line (a control character other than the
 //   tab), else up to the line end.
@@ -125,11 +126,12 @@ std::string StatementText(const char* p) {
     return std::string(p, e);
 }
 
-// Where scanning goes on after a terminator: the next character, skipped when
-// it is a blank; never past the end of the text.
+// Where scanning goes on after a terminator: past the next character when it is
+// a blank or a delimiter (a second ";"), at it when it begins a word; never past
+// the end of the text.
 const char* After(const char* terminator) {
     const char* p = terminator + 1;
-    if (*p && IslIsBlank(*p))
+    if (*p && (IslIsBlank(*p) || IsDelimiter(*p)))
         ++p;
     return p;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "data/LoadingListener.h"
 #include "data/ProfileVocabulary.h"
@@ -48,10 +49,13 @@ void CLevelResource::Reset() {
     m_ambientLoopSoundHandle = -1;
     m_levelDataHandle = -1;
     m_trainDepartures.clear();
-    m_dynamicObjectSections.clear();
+    m_dynamicObjectKinds.clear();
 }
 
 int CLevelResource::Load(const char* path) {
+    // The ground-cover kinds are those of the text read now, never added to an
+    // earlier read's.
+    m_dynamicObjectKinds.clear();
     if (!Read(path, kSectionNames, kSectionCount))
         return 0;
     if (path && stristr(path, "CustomLevels") && m_officialMap) {
@@ -65,11 +69,15 @@ int CLevelResource::ReadSection(char* body, int sectionIndex) {
     if (sectionIndex == 0)
         return ReadStatements(body, [this](const char* s) { return ReadGeneral(s); });
     if (sectionIndex == 1) {
-        // Each DynamicObject section describes one kind of ground cover; the
-        // world's dynamic-object set reads these bodies with the level's data.
-        const char* end = body;
-        while (*end) ++end;
-        m_dynamicObjectSections.push_back(Trimmed(body, end));
+        // One kind of ground cover; a section that does not read fails the
+        // profile with its own reason.
+        CDynamicObjectProfile kind;
+        std::string error;
+        if (!CDynamicObjectProfile::Read(body, &kind, &error)) {
+            SetErrorText(error);
+            return 0;
+        }
+        m_dynamicObjectKinds.push_back(std::move(kind));
         return 1;
     }
     return 0;

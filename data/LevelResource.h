@@ -13,12 +13,16 @@
 //       AmbientLoopSoundFile = Data\World\Levels\Kansas\Wind.wav;
 //       TrainDepartures = 6:30, 12:00, 17:45;
 //   }
-//   DynamicObject { ... }   one ground-cover kind, read by the world's dynamic-object set
+//   DynamicObject { ... }   one ground-cover kind (data/DynamicObjectProfile.h)
+//
+// Each DynamicObject section is read as the profile is read: a section that does
+// not read fails the profile with the section's own reason.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/DynamicObjectProfile.h"
 #include "data/Profile.h"
 
 // What the game makes of a loaded level when a game starts there: the playable
@@ -99,10 +103,10 @@ public:
     // Destroys the playable level; nothing when there is none.
     void DestroyLevel();
 
-    // The bodies of the DynamicObject sections, in file order, for the world's
-    // dynamic-object set to read.
-    const std::vector<std::string>& GetDynamicObjectSections() const {
-        return m_dynamicObjectSections;
+    // The ground-cover kinds of the DynamicObject sections, in file order, for the
+    // world's dynamic-object set to create on the level.
+    const std::vector<CDynamicObjectProfile>& GetDynamicObjectKinds() const {
+        return m_dynamicObjectKinds;
     }
 
 private:
@@ -125,6 +129,6 @@ private:
     int m_ambientLoopSoundHandle = -1;
     int m_levelDataHandle = -1;
     std::vector<float> m_trainDepartures;
-    std::vector<std::string> m_dynamicObjectSections;
+    std::vector<CDynamicObjectProfile> m_dynamicObjectKinds;
     std::unique_ptr<CLevelRuntime> m_runtime;
 };

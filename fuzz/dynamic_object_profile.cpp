@@ -1,4 +1,4 @@
-// Fuzzes the reader of a level's DynamicObject section (world/DynamicObjectProfile.h):
+// Fuzzes the reader of a level's DynamicObject section (data/DynamicObjectProfile.h):
 // any bytes, read as a section body, either read or fail with a reason; what reads
 // keeps its checked ranges.
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "world/DynamicObjectProfile.h"
+#include "data/DynamicObjectProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);

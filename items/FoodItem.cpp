@@ -1,13 +1,13 @@
 #include "items/FoodItem.h"
 
-#include <algorithm>
-#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "agents/AgentEvents.h"
 #include "agents/FPSBody.h"
 #include "agents/ItemStateRecord.h"
 #include "agents/MovableAgent.h"
-#include "common/Geometry.h"
 #include "data/ItemResource.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
@@ -25,18 +25,12 @@ void CFoodItem::Release() {
     CScentItem::Release();
 }
 
-float CFoodItem::FullFeeding() const {
-    const float feeding = GetProfile() ? GetProfile()->GetFloat(CItemResource::kUsevalidity) : 0.0f;
-    return feeding > 0.0f ? feeding : kDefaultFeeding;
-}
-
 void CFoodItem::WriteState(ItemStateRecord& record) const {
     auto* food = dynamic_cast<CFoodStateRecord*>(&record);
     if (!food)
         return;
     food->Entries.clear();
-    for (const auto& [key, pile] : m_piles)
-        food->Entries.push_back({pile.position, vec3(pile.amount, 0.0f, 0.0f)});
+    for (const auto& [key, pile] : m_piles) food->Entries.push_back({pile.position, vec3()});
 }
 
 void CFoodItem::ReadState(const ItemStateRecord& record) {
@@ -44,7 +38,7 @@ void CFoodItem::ReadState(const ItemStateRecord& record) {
     if (!food)
         return;
     RemoveAllPiles();
-    for (const CFoodStateRecord::Entry& entry : food->Entries) AddPile(entry.First, entry.Second.x);
+    for (const CFoodStateRecord::Entry& entry : food->Entries) AddPile(entry.First);
 }
 
 void CFoodItem::Use() {
@@ -65,21 +59,18 @@ void CFoodItem::Use() {
     record->Kind = EventStatusRecord::kItemVectors;
     record->ItemIndex = GetId();
     record->Vector1 = place;
-    record->Vector2 = vec3(FullFeeding(), 0.0f, 0.0f);
     owner->PostItemEvent(std::move(record));
 }
 
-void CFoodItem::VectorOperation(const vec3& place, const vec3& second) {
-    AddPile(place, second.x);
+void CFoodItem::VectorOperation(const vec3& place, const vec3&) {
+    AddPile(place);
 }
 
-bool CFoodItem::AddPile(const vec3& place, float feeding) {
-    if (GetPileCount() >= kMaxPiles || !IsFiniteVector(place) || !std::isfinite(feeding) ||
-        !(feeding > 0.0f))
+bool CFoodItem::AddPile(const vec3& place) {
+    if (GetPileCount() >= kMaxPiles || !IsFiniteVector(place))
         return false;
     Pile pile;
     pile.position = place;
-    pile.amount = std::min(feeding, FullFeeding());
     ShowPile(pile);
     m_piles[m_nextKey++] = pile;
     return true;
@@ -97,8 +88,6 @@ void CFoodItem::ShowPile(Pile& pile) const {
     if (!world || model.empty())
         return;
     pile.object = world->CreateObject(model.c_str(), pile.position, mat3());
-    if (C3DObject* object = pile.object >= 0 ? world->GetObject(pile.object) : nullptr)
-        object->SetScale(0.5f + 0.5f * pile.amount / FullFeeding());
 }
 
 void CFoodItem::HidePile(Pile& pile) {
@@ -127,31 +116,10 @@ int CFoodItem::ScentAttracts(const CAgent* animal, vec3* position) {
     const CFPSBody* body = movable ? movable->GetBody() : nullptr;
     if (m_piles.empty() || !profile || !body || !IsAttractedKind(*profile, *animal))
         return 0;
-    const vec3 here = body->GetPosition();
-    const int32_t key = NearestPile(here);
-    Pile& pile = m_piles[key];
+    const Pile& pile = m_piles[NearestPile(body->GetPosition())];
     if (!(DrawAttractionChance() < Effectiveness()))
         return 0;
     if (position)
         *position = pile.position;
-    const float reach = profile->GetFloat(CItemResource::kRadius) * 10.0f;
-    if (HorizontalDistance(pile.position, here) <= reach)
-        Eat(key, pile);
     return 1;
-}
-
-void CFoodItem::Eat(int32_t key, Pile& pile) {
-    const float now = ItemMatchClock();
-    const float bite =
-        pile.lastBite < 0.0f ? 0.0f : std::clamp(now - pile.lastBite, 0.0f, kMaxBite);
-    pile.lastBite = now;
-    pile.amount -= bite;
-    if (pile.amount > 0.0f) {
-        CWorldServices* world = ItemWorld();
-        if (C3DObject* object = world && pile.object >= 0 ? world->GetObject(pile.object) : nullptr)
-            object->SetScale(0.5f + 0.5f * pile.amount / FullFeeding());
-        return;
-    }
-    HidePile(pile);
-    m_piles.erase(key);
 }

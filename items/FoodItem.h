@@ -2,9 +2,8 @@
 // CFoodItem (item type 17): food the hunter puts out on the ground. Each use pours
 // one pile 1.5 metres ahead of the hunter (every copy of the game places it from
 // the hunter's item-vectors record); a pile draws the animals its AttractedAnimals
-// names to it with the season's Effectiveness, whoever put it there and for as
-// long as it lasts. Animals standing at a pile (within the profile's Radius) eat
-// it: a pile holds Usevalidity seconds of feeding and is gone when they are eaten.
+// names to it with the season's Effectiveness, whoever put it there. Food does
+// not wear off: a pile stays and draws for the rest of the hunt.
 //
 // A hunter keeps at most kMaxPiles piles (the state record counts them in one
 // byte): one more is refused. A pile shows the profile's Model2 where it lies.
@@ -21,15 +20,9 @@ public:
     static constexpr int kMaxPiles = 255;
     // How far ahead of the hunter a pile is poured (world units).
     static constexpr float kPourDistance = 15.0f;
-    // Feeding of a pile when the profile gives none (seconds).
-    static constexpr float kDefaultFeeding = 60.0f;
-    // The longest bite one animal takes between two of its visits (seconds).
-    static constexpr float kMaxBite = 1.0f;
 
     struct Pile {
         vec3 position;
-        float amount = 0.0f;  // seconds of feeding left
-        float lastBite = -1.0f;
         int object = -1;  // the pile's model in the world, -1 when none
     };
 
@@ -38,33 +31,29 @@ public:
 
     // ---- CItem
     void WriteState(ItemStateRecord& record) const override;
-    // Takes the record's piles in place of the ones it had.
+    // Takes the record's piles in place of the ones it had (each entry's first
+    // vector is its place; the second is not used).
     void ReadState(const ItemStateRecord& record) override;
     void Release() override;
     // Raised (the base use); on the hunter's own copy a pile is poured ahead of him.
     void Use() override;
-    // A pile put out (the item-vectors record): first the place, second the feeding
-    // it holds in its x.
+    // A pile put out (the item-vectors record): the first vector is its place.
     void VectorOperation(const vec3& place, const vec3& second) override;
-    // 1 with the nearest pile's place when the food draws the animal this time; an
-    // animal at that pile eats from it.
+    // 1 with the nearest pile's place when the food draws the animal this time.
     int ScentAttracts(const CAgent* animal, vec3* position) override;
 
     // ---- the food's own
-    // Puts a pile at a place with that much feeding; false when the hunter has
-    // kMaxPiles already or the values are not finite.
-    bool AddPile(const vec3& place, float feeding);
+    // Puts a pile at a place; false when the hunter has kMaxPiles already or the
+    // place is not finite.
+    bool AddPile(const vec3& place);
     void RemoveAllPiles();
     int GetPileCount() const { return static_cast<int>(m_piles.size()); }
     const std::map<int32_t, Pile>& GetPiles() const { return m_piles; }
-    // The feeding of a full pile.
-    float FullFeeding() const;
 
 private:
     // The key of the pile nearest to a point (the first in order, then any
     // strictly nearer one); -1 without piles.
     int32_t NearestPile(const vec3& point) const;
-    void Eat(int32_t key, Pile& pile);
     void ShowPile(Pile& pile) const;
     static void HidePile(Pile& pile);
 

@@ -410,7 +410,6 @@ int ISLRunTime::ExecuteAction(const ISLInstruction& in, std::vector<int>* events
 int ISLRunTime::PlayBones(const std::string& name, float speed) {
     m_waitFrame = -1;
     m_waitBackwards = 0;
-    m_syncVariable = -1;
     ClearChannels();
     int file = -1;
     for (int a = 0; a < CItemResource::kAnimationCount; ++a)

@@ -13,8 +13,9 @@
 //
 // How the language is read here:
 // - PlayBones plays its animation once and holds the last frame (the scripts wait
-//   for frames near the end, and an aim pose must stay); it also ends a
-//   PlaySyncBones of the program, so the new animation runs at its own speed.
+//   for frames near the end, and an aim pose must stay). A PlaySyncBones of the
+//   program goes on: its variable drives the new animation's frame too, until
+//   the program starts again.
 // - The weights of the animations are the hunter's (it blends them by the item's
 //   use and aim amounts); the program sets frames, speeds and play modes only.
 // - Every frame a script names, and the frame a sync variable makes, lies inside

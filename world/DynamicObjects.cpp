@@ -40,11 +40,17 @@ CDynamicObjects::~CDynamicObjects() {
 }
 
 bool CDynamicObjects::LoadDynamicObjectProfiles(const char* body) {
-    Kind kind;
-    if (!CDynamicObjectProfile::Read(body, &kind.profile, &m_error))
+    CDynamicObjectProfile profile;
+    if (!CDynamicObjectProfile::Read(body, &profile, &m_error))
         return false;
-    m_kinds.push_back(std::move(kind));
+    AddDynamicObjectProfile(profile);
     return true;
+}
+
+void CDynamicObjects::AddDynamicObjectProfile(const CDynamicObjectProfile& profile) {
+    Kind kind;
+    kind.profile = profile;
+    m_kinds.push_back(std::move(kind));
 }
 
 void CDynamicObjects::ClearProfiles() {

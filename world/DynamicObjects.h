@@ -1,7 +1,7 @@
 #pragma once
 // CDynamicObjects: the ground cover of a level (grass, bushes) that the level data
 // does not store. It is grown cell by cell in a window of terrain cells around the
-// camera from the level's kinds (world/DynamicObjectProfile.h), as dense as the
+// camera from the level's kinds (data/DynamicObjectProfile.h), as dense as the
 // terrain's texture layers under each cell ask, drawn as instanced copies of one
 // model per kind, faded out with distance and bent by moving bodies (benders).
 //
@@ -27,10 +27,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/DynamicObjectProfile.h"
 #include "engine/core/BufferMemBlocks.h"
 #include "engine/core/Math.h"
 #include "engine/world/InstanceRenderer.h"
-#include "world/DynamicObjectProfile.h"
 
 class CLevel;
 class CTerrain;
@@ -50,6 +50,8 @@ public:
     // Reads one "DynamicObject" section body into a new kind. false with the reason in
     // GetError (the kind is not added).
     bool LoadDynamicObjectProfiles(const char* body);
+    // Adds a kind read before (a level profile's, CLevelResource::GetDynamicObjectKinds).
+    void AddDynamicObjectProfile(const CDynamicObjectProfile& profile);
     const std::string& GetError() const { return m_error; }
     // Drops every kind (and what was created from them).
     void ClearProfiles();

@@ -9,7 +9,6 @@
 #include "data/LoadingListener.h"
 #include "data/ProfileText.h"
 #include "engine/core/Log.h"
-#include "world/DynamicObjectProfile.h"
 
 namespace {
 
@@ -23,27 +22,6 @@ bool IsPrey(const CLevelResource& level, const CAnimalResource& animal) {
             profile_text::EqualsNoCase(prey.c_str(), kindName))
             return true;
     return false;
-}
-
-// Every DynamicObject section of the level must read; the first that does not is
-// logged with its reason.
-bool CheckDynamicObjects(const CLevelResource& level, CLog* log) {
-    for (const std::string& body : level.GetDynamicObjectSections()) {
-        CDynamicObjectProfile profile;
-        std::string error;
-        if (CDynamicObjectProfile::Read(body.c_str(), &profile, &error))
-            continue;
-        if (log) {
-            std::string terrain = level.GetFolder();
-            if (!terrain.empty() && terrain.back() != '\\')
-                terrain += '\\';
-            log->Error("%s", error.c_str());
-            log->Error("*** Could not read dynamic objects from level \"%s\"!!!",
-                       (terrain + "Level.ter").c_str());
-        }
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -105,9 +83,5 @@ int LoadLevelData(CDatabase& database, const char* levelName, CLoadingListener* 
         return 2;
     if (!level->LoadResources(progress))
         return 2;
-    if (!CheckDynamicObjects(*level, log)) {
-        level->Release();
-        return 2;
-    }
     return LoadAnimalDataForLevel(database, *level, progress, log) ? 0 : 2;
 }

@@ -16,7 +16,7 @@ int LoadAnimalDataForLevel(CDatabase& database, const CLevelResource& level,
 
 // Makes the named level (its profile's path, or its name) the one loaded: releases
 // every other level profile, then loads the globals' resources, the level's data
-// (checking that its DynamicObject sections read) and its animals. 0 loaded, 1 no
+// and its animals. 0 loaded, 1 no
 // such level, 2 something failed to load (logged).
 int LoadLevelData(CDatabase& database, const char* levelName, CLoadingListener* progress,
                   CLog* log);

@@ -132,8 +132,8 @@ bool CPlayableLevel::Build() {
     m_limitZ = m_worldHeight * 0.5f - gap;
     const bool dedicated = m_context.runMode == 2;
     if (!dedicated && !g.GetTweak(CGlobalsResource::kDontCreateDynamicObjects) &&
-        !m_resource.GetDynamicObjectSections().empty())
-        CreateDynamicObjects();
+        !m_resource.GetDynamicObjectKinds().empty() && !CreateDynamicObjects())
+        return false;
     if (!CreateTreeSystems())
         return false;
     WalkObjects();
@@ -142,22 +142,22 @@ bool CPlayableLevel::Build() {
     return true;
 }
 
-// The level's DynamicObject sections, read again (loading the level's data checked
-// them), then created on the terrain. A level without sections has no ground cover;
-// one whose ground cover cannot be made stands without it.
-void CPlayableLevel::CreateDynamicObjects() {
+// The ground-cover kinds the level profile read, created on the terrain. A level
+// without kinds has no ground cover; kinds that cannot be made (a layer the terrain
+// lacks, a model that does not load) fail the level.
+bool CPlayableLevel::CreateDynamicObjects() {
     auto dynamic = std::make_unique<CDynamicObjects>(*m_context.world);
-    for (const std::string& body : m_resource.GetDynamicObjectSections())
-        if (!dynamic->LoadDynamicObjectProfiles(body.c_str()))
-            break;
-    if (!dynamic->GetError().empty() || !dynamic->CreateDynamicObjects(m_level)) {
+    for (const CDynamicObjectProfile& kind : m_resource.GetDynamicObjectKinds())
+        dynamic->AddDynamicObjectProfile(kind);
+    if (!dynamic->CreateDynamicObjects(m_level)) {
         Log().Error("%s", dynamic->GetError().c_str());
         Log().Error("*** Could not init dynamic objects from level \"%s\"!!!",
                     m_resource.GetFilePath().c_str());
-        return;
+        return false;
     }
     m_dynamic = std::move(dynamic);
     ApplyGroundObjectSettings();
+    return true;
 }
 
 // The weather draws from the program's second generator, which the match seeds.

@@ -18,7 +18,8 @@
 // bottle objects are removed from the level afterwards, for their agents make their
 // own; the weather last. A dedicated server makes neither ground cover nor weather
 // (nor does a globals profile whose DontCreateDynamicObjects or DontCreateWeatherFX
-// is set); when either cannot be made the level stands without it.
+// is set). Ground cover that cannot be made fails the creation; weather that cannot
+// be made leaves the level standing without it.
 //
 // The match controller drives the two each frame (UpdateDynamicObjects,
 // UpdateWeather with the match agent's values, DrawWeatherOverlay after the scene)
@@ -151,7 +152,7 @@ private:
     bool CreateEngineLevel();
     bool CheckSize();
     bool CreateTreeSystems();
-    void CreateDynamicObjects();
+    bool CreateDynamicObjects();
     void CreateWeather();
     void WalkObjects();
     void TakeObject(C3DObject* object, std::vector<C3DObject*>* removals);

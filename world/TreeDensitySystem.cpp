@@ -310,15 +310,19 @@ float CTreeDensitySystem::FractionInSquare(const vec3& position, float radius, i
         return 0.0f;
     int64_t x0, y0, x1, y1;
     SquareCells(position, radius, &x0, &y0, &x1, &y1);
-    const double all = double(x1 - x0 + 1) * double(y1 - y0 + 1);
     const int ix0 = int(std::max<int64_t>(x0, 0)), ix1 = int(std::min<int64_t>(x1, m_width - 1));
     const int iy0 = int(std::max<int64_t>(y0, 0)), iy1 = int(std::min<int64_t>(y1, m_height - 1));
+    // The share among the cells of the square that lie on the grid; a square wholly
+    // off the grid has none.
+    if (ix1 < ix0 || iy1 < iy0)
+        return 0.0f;
+    const double all = double(ix1 - ix0 + 1) * double(iy1 - iy0 + 1);
     int64_t hits = 0;
     for (int y = iy0; y <= iy1; ++y)
         for (int x = ix0; x <= ix1; ++x)
             if (GetCell(x + y * m_width) == value)
                 ++hits;
-    return hits ? float(double(hits) / all) : 0.0f;
+    return float(double(hits) / all);
 }
 
 float CTreeDensitySystem::NearestCellDistance(const vec3& position, float radius, int value) const {

@@ -55,7 +55,8 @@ public:
     float DensityAlongSegment(const vec3& start, const vec3& direction, float length,
                               const float weights[4], int edgeMode);
     // The share of the cells of the square (x - radius, z - radius)..(x + radius,
-    // z + radius) that hold value; cells outside the grid count as not holding it.
+    // z + radius), held to the grid, that hold value; 0.0 for a square wholly off
+    // the grid.
     float FractionInSquare(const vec3& position, float radius, int value) const;
     // Horizontal distance to the nearest cell of the same square holding value
     // (measured to the cell's corner position) when it is below radius; else -1.0.

@@ -100,7 +100,6 @@ void CWeatherEffects::ResetWeatherState() {
     m_firstFrame = 1;
     m_gain = 0.0f;
     m_flashes.clear();
-    m_thunder.clear();
     m_skyPeriod = kSkyPeriods[3];
 }
 
@@ -214,7 +213,6 @@ void CWeatherEffects::UpdateWeather(const CWeatherFrame& frame) {
     UpdatePrecipitation(frame);
     UpdateSky(frame);
     UpdateLoops(frame);
-    UpdateThunder(frame.matchClock);
     if (C3DObject* bow = GetRainbow())
         bow->SetOpacity(WeatherClamp01(frame.rainbowAmount));
 }
@@ -397,59 +395,35 @@ void CWeatherEffects::PlayThunder(float strength) {
     const CLevelContext& context = m_level.GetContext();
     const CGlobalsResource& g = *context.globals;
     const std::vector<std::string>& sounds = g.GetThunderSoundFiles();
-    CPendingThunder clap;
-    clap.due = m_clock;
-    clap.sound = -1;
     if (!sounds.empty() && context.runMode != 2) {
-        clap.sound = int(m_random.NextMod(int32_t(sounds.size())));
-        clap.volume = std::sqrt(WeatherClamp01(strength)) * m_gain;
-        clap.pitch = 1.0f + 0.1f * m_random.NextSignedFloat();
+        const int pick = int(m_random.NextMod(int32_t(sounds.size())));
+        const float volume = std::sqrt(WeatherClamp01(strength)) * m_gain;
+        const float pitch = 1.0f + 0.1f * m_random.NextSignedFloat();
+        if (CSndfx* sound = Sound(); sound && volume > 0.0f)
+            PlayNamedSound(*sound, sounds[size_t(pick)].c_str(), volume, 0.0f, pitch);
     }
-    if (strength > 0.5f) {
-        const std::vector<std::string>& files = g.GetLightningFiles();
-        const int pick = int(m_random.NextMod(int32_t(files.size())));
-        const int id =
-            files.empty() ? -1 : World().CreateObject(files[size_t(pick)].c_str(), vec3(), mat3());
-        if (C3DObject* flash = Object(id)) {
-            const float s = WeatherClamp01(strength);
-            const float t0 = g.GetLevelValue(G::kLightningFXMinTime);
-            const float o0 = g.GetLevelValue(G::kLightningFXMinOpacity);
-            CLightningFlash record{id, m_clock,
-                                   t0 + (g.GetLevelValue(G::kLightningFXMaxTime) - t0) * s,
-                                   o0 + (g.GetLevelValue(G::kLightningFXMaxOpacity) - o0) * s};
-            m_flashes.push_back(record);
-            mat3 frame;
-            AnglesDegToUVN(0.0f, m_random.NextFloat() * 360.0f, 0.0f, &frame);
-            flash->SetOrientation(frame);
-            const float x = m_random.NextSignedFloat() * kSkySpread;
-            const float z = m_random.NextSignedFloat() * kSkySpread;
-            flash->SetPosition(vec3(x, 0.0f, z));
-            flash->SetOpacity(record.peak);
-            // The sound crosses the flash's distance at the speed of sound (metres a
-            // second; a world unit is a tenth of a metre).
-            const float speed = g.GetSoundSpeed() > 0.0f ? g.GetSoundSpeed() : 340.0f;
-            clap.due += std::sqrt(x * x + z * z) * 0.1f / speed;
-        }
-    }
-    if (clap.sound >= 0)
-        m_thunder.push_back(clap);
-    UpdateThunder(m_clock);
-}
-
-void CWeatherEffects::UpdateThunder(float clock) {
-    CSndfx* sound = Sound();
-    const std::vector<std::string>& files = m_level.GetContext().globals->GetThunderSoundFiles();
-    for (size_t i = 0; i < m_thunder.size();) {
-        const CPendingThunder& clap = m_thunder[i];
-        if (clap.due > clock) {
-            ++i;
-            continue;
-        }
-        if (sound && clap.sound < int(files.size()) && clap.volume > 0.0f)
-            PlayNamedSound(*sound, files[size_t(clap.sound)].c_str(), clap.volume, 0.0f,
-                           clap.pitch);
-        m_thunder.erase(m_thunder.begin() + long(i));
-    }
+    if (!(strength > 0.5f))
+        return;
+    const std::vector<std::string>& files = g.GetLightningFiles();
+    const int pick = int(m_random.NextMod(int32_t(files.size())));
+    const int id =
+        files.empty() ? -1 : World().CreateObject(files[size_t(pick)].c_str(), vec3(), mat3());
+    C3DObject* flash = Object(id);
+    if (!flash)
+        return;
+    const float s = WeatherClamp01(strength);
+    const float t0 = g.GetLevelValue(G::kLightningFXMinTime);
+    const float o0 = g.GetLevelValue(G::kLightningFXMinOpacity);
+    CLightningFlash record{id, m_clock, t0 + (g.GetLevelValue(G::kLightningFXMaxTime) - t0) * s,
+                           o0 + (g.GetLevelValue(G::kLightningFXMaxOpacity) - o0) * s};
+    m_flashes.push_back(record);
+    mat3 frame;
+    AnglesDegToUVN(0.0f, m_random.NextFloat() * 360.0f, 0.0f, &frame);
+    flash->SetOrientation(frame);
+    const float x = m_random.NextSignedFloat() * kSkySpread;
+    const float z = m_random.NextSignedFloat() * kSkySpread;
+    flash->SetPosition(vec3(x, 0.0f, z));
+    flash->SetOpacity(record.peak);
 }
 
 void CWeatherEffects::DrawWeatherOverlay(CGrfx& grfx, const CWeatherFrame& frame) {

@@ -15,9 +15,7 @@
 // the program's second generator, which the match agent seeds with the match's seed,
 // so the clouds, thunder and lightning of a match repeat from its seed.
 //
-// A thunder clap follows its lightning flash after the time its sound takes from
-// the flash to the viewer (the flash's distance over the globals' SoundSpeed); a
-// clap without a flash sounds at once.
+// A thunder clap sounds at once, with its lightning flash when it is strong.
 #include <cstdint>
 #include <vector>
 
@@ -51,14 +49,6 @@ struct CLightningFlash {
     float peak = 0.0f;      // opacity at the start
 };
 
-// A thunder clap on its way to the viewer.
-struct CPendingThunder {
-    float due = 0.0f;  // match clock
-    int sound = 0;     // index into the globals' thunder sounds
-    float volume = 0.0f;
-    float pitch = 1.0f;
-};
-
 class CWeatherEffects {
 public:
     enum CloudKind { kLight = 0, kMedium = 1, kHard = 2 };
@@ -82,11 +72,10 @@ public:
     int CreateWeather(int dayNightIndex, int cloudLayers, int weatherFx);
     // Removes every weather object and stops every loop, then ResetWeatherState.
     void StopWeatherSounds();
-    // Everything back to nothing: no objects, no sounds, gain 0, no flashes or
-    // thunder on its way, sky phase 0 with the first-frame flag, period 5 s.
+    // Everything back to nothing: no objects, no sounds, gain 0, no flashes, sky
+    // phase 0 with the first-frame flag, period 5 s.
     void ResetWeatherState();
-    // One frame: clouds, flashes, precipitation with the rain loop, sky, ambient loops,
-    // thunder that has reached the viewer.
+    // One frame: clouds, flashes, precipitation with the rain loop, sky, ambient loops.
     void UpdateWeather(const CWeatherFrame& frame);
     // After the scene: the sun glare of the lights, by the weather and the day.
     void DrawWeatherOverlay(CGrfx& grfx, const CWeatherFrame& frame);
@@ -106,7 +95,6 @@ public:
     C3DObject* GetPrecipitation() const;
     C3DObject* GetRainbow() const;
     const std::vector<CLightningFlash>& GetFlashes() const { return m_flashes; }
-    const std::vector<CPendingThunder>& GetPendingThunder() const { return m_thunder; }
     int GetRainLoop() const { return m_rainLoop; }
     int GetLoop(int loop) const { return loop >= 0 && loop < kLoopCount ? m_loops[loop] : -1; }
     float GetFrogsFade() const { return m_frogsFade; }
@@ -135,7 +123,6 @@ private:
     void UpdatePrecipitation(const CWeatherFrame& frame);
     void UpdateSky(const CWeatherFrame& frame);
     void UpdateLoops(const CWeatherFrame& frame);
-    void UpdateThunder(float clock);
     // The target of each loop this frame.
     float WindTarget(const CWeatherFrame& frame) const;
     float WindOnTreesTarget(const CWeatherFrame& frame) const;
@@ -152,7 +139,6 @@ private:
     int m_precipitation = -1;
     int m_rainbow = -1;
     std::vector<CLightningFlash> m_flashes;
-    std::vector<CPendingThunder> m_thunder;
     int m_rainLoop = -1;
     int m_loops[kLoopCount];
     int m_windSound = -1;

@@ -2,7 +2,7 @@
 // attractant draws (kind named in any case, no doe unless it says so), how a
 // scent wears off, blowing a call clean or failed and the animals within its
 // radius that hear it, the smell of a pile of food and a scent's cloud carried by
-// the wind, and a pile the deer come to and eat down.
+// the wind, and a pile the deer come to, which stays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +47,6 @@ protected:
         AddItemProfile("QuickFood",
                        "General {\n    Name = QuickFood;\n    Type = Food;\n" + common +
                            "    AttractedAnimals = Whitetail;\n    AttractFemale = TRUE;\n"
-                           "    Usevalidity = 8;\n    Radius = 3;\n"
                            "    Model2 = Data\\Items\\DeerFood\\Pile.j3d;\n}\n"
                            "Season[Rut] { Effectiveness = 1.0; }\n");
     }
@@ -90,7 +89,7 @@ TEST_F(Attractants, AnAttractantDrawsTheKindsItNamesInAnyCaseAndNoDoeUnlessItSay
     auto* mixed = ItemOf<CCallItem>(hunter, 0);
     auto* duck = ItemOf<CCallItem>(hunter, 1);
     auto* food = ItemOf<CFoodItem>(hunter, 2);
-    ASSERT_TRUE(food->AddPile(vec3(kFlatX, 50.0f, kFlatZ + 100.0f), 8.0f));
+    ASSERT_TRUE(food->AddPile(vec3(kFlatX, 50.0f, kFlatZ + 100.0f)));
     const struct {
         CItem* item;
         CAnimalAgent* animal;
@@ -233,7 +232,7 @@ TEST_F(Attractants, ThePilesSmellDriftsWithTheWind) {
     CHunterAgent* hunter = Hunter({"QuickFood"}, 0.0f, 0.0f, 600.0f);  // far off
     auto* food = ItemOf<CFoodItem>(hunter, 0);
     const vec3 pile(-1000.0f, 0.0f, -900.0f);
-    ASSERT_TRUE(food->AddPile(pile, 8.0f));
+    ASSERT_TRUE(food->AddPile(pile));
     CAnimalAgent* deer = AddDeer(pile.x + 1600.0f, pile.z, 0);
     ASSERT_NE(deer, nullptr);
     const float area = deer->Senses().GetScentDistance() * 10.0f;
@@ -320,8 +319,9 @@ TEST_F(Attractants, TheSampleScentKillerMasksTheHunterAndTheSampleFoodDrawsBySea
     }
 }
 
-// A pile poured ahead of the hunter draws a doe that walks to it and eats it down.
-TEST_F(Attractants, APilePouredOnTheGroundDrawsADoeThatEatsItDown) {
+// A pile poured ahead of the hunter draws a doe that walks to it. Food does not
+// wear off: a minute after she came, the pile still lies there and draws her.
+TEST_F(Attractants, APilePouredOnTheGroundDrawsADoeAndStays) {
     Globals().SetTweak(CGlobalsResource::kDisableAnimalVision, 1);
     Globals().SetTweak(CGlobalsResource::kDisableAnimalHearing, 1);
     CHunterAgent* hunter = Hunter({"QuickFood"});
@@ -335,7 +335,13 @@ TEST_F(Attractants, APilePouredOnTheGroundDrawsADoeThatEatsItDown) {
     hunter->GetBody()->SetPosition(vec3(900.0f, 100.0f, -900.0f));
     CAnimalAgent* doe = AddDeer(pile.x + 250.0f, pile.z + 50.0f, 1);
     ASSERT_NE(doe, nullptr);
-    const bool eaten = RunUntil([&] { return food->GetPileCount() == 0; }, 240.0f);
-    EXPECT_TRUE(eaten) << Moved(doe->GetBody()->GetPosition(), pile);
-    EXPECT_LT(Moved(doe->GetBody()->GetPosition(), pile), 40.0f) << "she came to it";
+    const bool came =
+        RunUntil([&] { return Moved(doe->GetBody()->GetPosition(), pile) < 20.0f; }, 240.0f);
+    ASSERT_TRUE(came) << Moved(doe->GetBody()->GetPosition(), pile);
+    Run(60.0f);
+    ASSERT_EQ(food->GetPileCount(), 1);
+    EXPECT_EQ(food->GetPiles().begin()->second.position, pile);
+    vec3 where;
+    EXPECT_EQ(Count(50, [&] { return food->ScentAttracts(doe, &where); }), 50);
+    EXPECT_EQ(where, pile);
 }

@@ -284,7 +284,7 @@ TEST_F(HunterHolderRecords, AnItemPutOutLiesWithinTheHuntersReach) {
         const char* item;
         // What the item holds put out, and where: none when nothing is out.
         std::function<std::vector<vec3>(CHunterAgent*)> out;
-        vec3 second;  // the record's second vector: a pile's feeding, a caller's facing
+        vec3 second;  // the record's second vector: none for a pile, a caller's facing
     } items[] = {
         {"DeerFood",
          [](CHunterAgent* copy) {
@@ -293,7 +293,7 @@ TEST_F(HunterHolderRecords, AnItemPutOutLiesWithinTheHuntersReach) {
                  piles.push_back(pile.position);
              return piles;
          },
-         vec3(60.0f, 0.0f, 0.0f)},
+         vec3()},
         {"Caller",
          [](CHunterAgent* copy) {
              const auto* caller = ItemOf<CElectronicCallItem>(copy, 0);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "data/ISLCompiler.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -149,7 +149,10 @@ TEST(ISLCompiler, AcceptedProgramsAndTheirInstructions) {
         // Labels match without regard to case; the first definition wins.
         {"a:\nEvent(FIRE);\nA:\nGoto(a);", {"Event(event FIRE)", "Goto(label \"a\"@0)"}},
         {"My Label :\nGoto( My Label );", {"Goto(label \"My Label\"@0)"}},
-        // Nothing is skipped after a terminator that is not followed by a blank.
+        // The character after a terminator is skipped: a doubled ";" ends one
+        // statement. The first letter of a statement right after one is not.
+        {"Event(FIRE);;\nEvent(DRY_FIRE);;", {"Event(event FIRE)", "Event(event DRY_FIRE)"}},
+        {"Top:;Event(FIRE);;Goto(Top);", {"Event(event FIRE)", "Goto(label \"Top\"@0)"}},
         {"Loop:Goto(Loop);Event(FIRE);EndScript();",
          {"Goto(label \"Loop\"@0)", "Event(event FIRE)", "EndScript()"}},
         {"EndScript();EndScript( );", {"EndScript()", "EndScript()"}},
@@ -269,12 +272,11 @@ TEST(ISLCompiler, ScanningStopsAtTheEndOfTheText) {
     // Texts that end right at a terminator, in buffers of exactly their size, so a
     // read past the end shows under the address sanitizer.
     for (const char* text :
-         {"Event(FIRE);", "Loop:", "EndScript();Loop:", "Event(FIRE);\n", "A:;"}) {
+         {"Event(FIRE);", "Loop:", "EndScript();Loop:", "Event(FIRE);\n", "A:;", "Event(FIRE);;"}) {
         const size_t n = std::strlen(text);
         std::unique_ptr<char[]> exact(new char[n + 1]);
         std::memcpy(exact.get(), text, n + 1);
         ISLCompiler c;
-        const int expected = std::strcmp(text, "A:;") == 0 ? 0 : 1;
-        EXPECT_EQ(c.Compile(0, exact.get(), nullptr), expected) << text;
+        EXPECT_EQ(c.Compile(0, exact.get(), nullptr), 1) << text;
     }
 }

@@ -1,12 +1,13 @@
 // The level profile's text: defaults, General statements and their markers,
-// train departures, the custom-level rule and the level's own files.
+// train departures, the ground-cover sections, the custom-level rule and the
+// level's own files.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/DataTestKit.h"
 #include "data/LevelResource.h"
+#include "support/DataTestKit.h"
 
 namespace {
 
@@ -126,17 +127,57 @@ TEST(LevelResource, CustomLevelsAreNeverOfficial) {
                                        "\" was flagged as official map!"});
 }
 
-TEST(LevelResource, DynamicObjectSectionsAreKeptForTheWorld) {
+TEST(LevelResource, DynamicObjectSectionsAreReadAsTheProfileIs) {
     ProfileFixture f;
     CLevelResource level(0, f.context);
     f.Write(kPrairieProfile,
             "General { Name = A; }\n"
-            "DynamicObject { Filename = Data\\Grass.j3d; Density = 3; }\n"
-            "dynamicobject { Filename = Data\\Bush.j3d; }\n");
+            "DynamicObject { Filename = Data\\Grass.j3d; Density = 3; LayerFactor[Grass] = 90; }\n"
+            "dynamicobject { Filename = Data\\Bush.j3d; Density = 0.5; LayerFactor[Rock] = 10; "
+            "UnderwaterType = ONLY; }\n");
     ASSERT_EQ(level.Load(kPrairieProfile), 1);
-    EXPECT_EQ(level.GetDynamicObjectSections(),
-              (std::vector<std::string>{"Filename = Data\\Grass.j3d; Density = 3;",
-                                        "Filename = Data\\Bush.j3d;"}));
+    const std::vector<CDynamicObjectProfile>& kinds = level.GetDynamicObjectKinds();
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0].filename, "Data\\Grass.j3d");
+    EXPECT_FLOAT_EQ(kinds[0].density, 3.0f);
+    EXPECT_EQ(kinds[1].filename, "Data\\Bush.j3d");
+    ASSERT_EQ(kinds[1].layers.size(), 1u);
+    EXPECT_EQ(kinds[1].layers[0].name, "Rock");
+    EXPECT_EQ(kinds[1].underwater, CDynamicObjectProfile::kUnderwaterOnly);
+    // Read again, the profile holds only the new text's kinds.
+    f.Write(kPrairieProfile, "General { Name = A; }\n");
+    ASSERT_EQ(level.Load(kPrairieProfile), 1);
+    EXPECT_TRUE(level.GetDynamicObjectKinds().empty());
+}
+
+// A DynamicObject section that does not read fails the level profile: the
+// section's own reason under the section's error line, whether a statement was
+// refused or the section lacks what a kind needs.
+TEST(LevelResource, ADynamicObjectSectionThatDoesNotReadFailsTheProfile) {
+    const std::string good = "Filename = Data\\Grass.j3d; Density = 1; LayerFactor[Grass] = 90;";
+    const struct {
+        std::string body;
+        const char* reason;
+    } cases[] = {
+        {good + " Density = -1;",
+         "Density = -1; <- DENSITY MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)"},
+        {"Density = 1; LayerFactor[Grass] = 90;", "Dynamic object without a filename!"},
+        {"Filename = Data\\Grass.j3d; Density = 1; LayerFactor[Grass] = 0;",
+         "Dynamic object without a defined or valid layer factor!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        ProfileFixture f;
+        CLevelResource level(0, f.context);
+        f.Write(kPrairieProfile, "General { Name = A; }\nDynamicObject { " + good +
+                                     " }\nDynamicObject {\n" + c.body + "\n}\n");
+        EXPECT_EQ(level.Load(kPrairieProfile), 0);
+        EXPECT_EQ(f.Errors(),
+                  (std::vector<std::string>{std::string("READING(") + kPrairieProfile +
+                                                "): Error found at section \"DynamicObject\":",
+                                            std::string("-> ") + c.reason}));
+        EXPECT_EQ(level.GetErrorText(), c.reason);
+    }
 }
 
 TEST(LevelResource, LoadResourcesLoadsTerrainAndAmbience) {

@@ -37,7 +37,7 @@ protected:
 TEST_F(FoodAndEmitter, FoodKeepsAtMostTheCountItsRecordCarries) {
     auto* food = Make<CFoodItem>("DeerFood");
     ASSERT_NE(food, nullptr);
-    for (int i = 0; i < 300; ++i) food->AddPile(vec3(float(i), 50.0f, 0.0f), 60.0f);
+    for (int i = 0; i < 300; ++i) food->AddPile(vec3(float(i), 50.0f, 0.0f));
     EXPECT_EQ(food->GetPileCount(), CFoodItem::kMaxPiles);
     // Poured by the hunter with the maximum out: no record is even posted.
     hunter->shooter = 1;
@@ -47,7 +47,7 @@ TEST_F(FoodAndEmitter, FoodKeepsAtMostTheCountItsRecordCarries) {
     food->WriteState(record);
     ASSERT_EQ(record.Entries.size(), 255u);
     EXPECT_EQ(record.Entries[7].First, vec3(7.0f, 50.0f, 0.0f));
-    EXPECT_EQ(record.Entries[7].Second.x, 60.0f) << "the feeding left";
+    EXPECT_EQ(record.Entries[7].Second, vec3()) << "a pile is its place only";
     const std::vector<uint8_t> bytes = WriteAll(record);
     ASSERT_EQ(bytes.size(), 1u + 24u * 255u);
     CFoodStateRecord back;
@@ -60,23 +60,24 @@ TEST_F(FoodAndEmitter, FoodKeepsAtMostTheCountItsRecordCarries) {
 // old list stays, also when the record has fewer.
 TEST_F(FoodAndEmitter, ReadingAFoodStateReplacesThePiles) {
     auto* food = Make<CFoodItem>("DeerFood");
-    for (int i = 0; i < 5; ++i) food->AddPile(vec3(float(i), 50.0f, 0.0f), 60.0f);
+    for (int i = 0; i < 5; ++i) food->AddPile(vec3(float(i), 50.0f, 0.0f));
     CFoodStateRecord record;
     record.Entries = {{vec3(100, 50, 100), vec3(30, 0, 0)}, {vec3(200, 50, 200), vec3(500, 0, 0)}};
     food->ReadState(record);
     ASSERT_EQ(food->GetPileCount(), 2);
     auto it = food->GetPiles().begin();
     EXPECT_EQ(it->second.position, vec3(100, 50, 100));
-    EXPECT_FLOAT_EQ(it->second.amount, 30.0f);
-    EXPECT_FLOAT_EQ((++it)->second.amount, 120.0f) << "no pile holds more than a full one";
+    EXPECT_EQ((++it)->second.position, vec3(200, 50, 200));
     food->ReadState(CFoodStateRecord());
     EXPECT_EQ(food->GetPileCount(), 0);
-    // A peer's pile that is not a number is refused.
+    // A peer's pile whose place is not a number is refused; the second vector,
+    // which an older copy filled, plays no part.
     const float inf = std::numeric_limits<float>::infinity();
-    food->VectorOperation(vec3(inf, 0, 0), vec3(60, 0, 0));
-    food->VectorOperation(vec3(0, 0, 0), vec3(inf, 0, 0));
-    food->VectorOperation(vec3(0, 0, 0), vec3(-5, 0, 0));
+    food->VectorOperation(vec3(inf, 0, 0), vec3());
+    food->VectorOperation(vec3(0, std::nanf(""), 0), vec3());
     EXPECT_EQ(food->GetPileCount(), 0);
+    food->VectorOperation(vec3(0, 50, 0), vec3(-5, 0, 0));
+    EXPECT_EQ(food->GetPileCount(), 1);
 }
 
 TEST_F(FoodAndEmitter, TheElectronicCallIsSetOutCallsByItselfAndIsTakenBackNearIt) {

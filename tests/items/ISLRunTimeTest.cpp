@@ -211,13 +211,30 @@ TEST_F(RunTime, FramesFromScriptsAndSyncVariablesStayInsideTheAnimation) {
         EXPECT_EQ(aim->speed, 0.0f) << "the variable drives the frame";
         EXPECT_EQ(sync.GetSyncVariable(), c.variable);
     }
-    // A new PlayBones runs at its own speed again.
+    // A new PlayBones leaves the sync: the variable drives the new animation's
+    // frame too, and the wait ends when the variable takes it there. A new start
+    // of the program ends the sync.
     ISLRunTime& again = Program(
         "PlayBones(aim.skl, 30); PlaySyncBones(AIM_FX);"
-        "PlayBones(hold.skl, 30); WaitBonesFrame(5);");
-    EXPECT_EQ(StartAndRun(again), 0);
+        "PlayBones(shoot.skl, 30); WaitBonesFrame(15); Event(FIRE);");
+    const float half[3] = {0, 0, 0.5f};
+    EXPECT_EQ(StartAndRun(again, half), 0);
+    EXPECT_EQ(again.GetSyncVariable(), 2);
+    AnimState* shoot = Rifle(0, "shoot.skl");
+    const float middle = 0.5f * float(shoot->frameCount - 1);
+    EXPECT_EQ(shoot->position, middle);
+    EXPECT_EQ(shoot->speed, 0.0f);
+    EXPECT_TRUE(again.IsRunning()) << "the variable holds it short of frame 15";
+    Animate(1.0f);
+    EXPECT_EQ(again.Run(&events, nullptr), 0);
+    EXPECT_TRUE(events.empty());
+    const float full[3] = {0, 0, 1.0f};
+    again.SetContext(full);
+    EXPECT_EQ(again.Run(&events, nullptr), 0);
+    EXPECT_EQ(events, std::vector<int>{0});
+    EXPECT_FALSE(again.IsRunning());
+    EXPECT_EQ(again.Start(half), 0);
     EXPECT_EQ(again.GetSyncVariable(), -1);
-    EXPECT_EQ(Rifle(0, "hold.skl")->speed, 30.0f);
 }
 
 TEST_F(RunTime, WaitingBackwardsAndAnAnimationThatStopsEndTheWait) {

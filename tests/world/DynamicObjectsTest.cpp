@@ -1,10 +1,11 @@
-// Ground cover: the DynamicObject section reader, creation on a level's layers, and
-// the cells grown around the camera on a small level whose every cell is known (how
-// many copies, where, how they fade, bend and keep out of water), then the sample
-// level's own ground cover.
+// Ground cover: creation of a level's kinds on its layers, and the cells grown
+// around the camera on a small level whose every cell is known (how many copies,
+// where, how they fade, bend and keep out of water), then the sample level's own
+// ground cover.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "support/LogLines.h"
 #include "tests/world/KansasFixture.h"
 #include "tests/world/MiniLevel.h"
-#include "world/DynamicObjectProfile.h"
 #include "world/DynamicObjects.h"
 #include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
@@ -23,84 +23,6 @@ namespace {
 
 using mini_level::CellCentreX;
 using mini_level::CellCentreZ;
-
-TEST(DynamicObjectProfile, ReadsEveryKeyWithItsDefaults) {
-    CDynamicObjectProfile p;
-    std::string error;
-    ASSERT_TRUE(CDynamicObjectProfile::Read(
-        "Filename = Data\\a.j3d; BendFilename = b.j3d; BendFXAngle = 30;\n"
-        "LayerFactor[Grass] = 80; layerminimum[grass] = 25; LayerMinimum[Rock] = 10;\n"
-        "Density = 0.5; MinScale = 0.5; MaxScale = 2; AlignToGround = false;\n"
-        "UnderwaterType = only; HeightAdjust = -3; CreationRadiusFromCamera = 12;\n"
-        "FullOpacityCameraDistance = 0;",
-        &p, &error))
-        << error;
-    EXPECT_EQ(p.filename, "Data\\a.j3d");
-    EXPECT_EQ(p.bendFilename, "b.j3d");
-    EXPECT_EQ(p.bendAngle, 30.0f);
-    ASSERT_EQ(p.layers.size(), 2u);  // one entry per layer name, whatever the case
-    EXPECT_EQ(p.layers[0].factor, 80.0f);
-    EXPECT_EQ(p.layers[0].minimum, 25.0f);
-    EXPECT_EQ(p.layers[1].factor, 0.0f);
-    EXPECT_EQ(p.layers[1].minimum, 10.0f);
-    EXPECT_EQ(p.alignToGround, 0);
-    EXPECT_EQ(p.underwater, CDynamicObjectProfile::kUnderwaterOnly);
-    EXPECT_EQ(p.heightAdjust, -3.0f);
-    EXPECT_EQ(p.creationRadius, 12.0f);
-    EXPECT_EQ(p.fullOpacityDistance, 0.0f);
-
-    ASSERT_TRUE(
-        CDynamicObjectProfile::Read("Filename = a; Density = 1; LayerFactor[G] = 1;", &p, &error));
-    EXPECT_EQ(p.minScale, 1.0f);
-    EXPECT_EQ(p.maxScale, 1.0f);
-    EXPECT_EQ(p.alignToGround, 1);
-    EXPECT_EQ(p.underwater, CDynamicObjectProfile::kUnderwaterNo);
-    EXPECT_EQ(p.creationRadius, 30.0f);
-    EXPECT_EQ(p.fullOpacityDistance, 5.0f);
-}
-
-TEST(DynamicObjectProfile, TheFirstBadStatementIsTheError) {
-    const std::string good = "Filename = a.j3d; Density = 1; LayerFactor[Grass] = 10; ";
-    const struct {
-        std::string text;
-        std::string error;
-    } cases[] = {
-        {good + "Colour = red;", "Colour = red; <- UNKNOWN VARIABLE"},
-        {good + "Density = 0;",
-         "Density = 0; <- DENSITY MUST BE A POSITIVE VALUE (REAL NUMBER > "
-         "ZERO)"},
-        {good + "MinScale = -1;",
-         "MinScale = -1; <- MINIMUM SCALE MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)"},
-        {good + "MaxScale = 0;",
-         "MaxScale = 0; <- MAXIMUM SCALE MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)"},
-        {good + "LayerFactor[Rock] = -0.5;",
-         "LayerFactor[Rock] = -0.5; <- LAYER FACTOR MUST BE A POSITIVE VALUE (REAL NUMBER >= "
-         "ZERO)"},
-        {good + "LayerMinimum[Rock] = 101;",
-         "LayerMinimum[Rock] = 101; <- LAYER MINIMUM MUST BE VALUE RANGING FROM [0, 100]"},
-        {good + "AlignToGround = yes;",
-         "AlignToGround = yes; <- MUST USE \"TRUE\" OR \"FALSE\" HERE"},
-        {good + "UnderwaterType = MAYBE;",
-         "UnderwaterType = MAYBE; <- MUST USE \"NO\", \"YES\" OR \"ONLY\" HERE"},
-        {good + "CreationRadiusFromCamera = 0;",
-         "CreationRadiusFromCamera = 0; <- CREATION RADIUS FROM CAMERA MUST BE A POSITIVE VALUE "
-         "(REAL NUMBER > ZERO)"},
-        {good + "FullOpacityCameraDistance = -2;",
-         "FullOpacityCameraDistance = -2; <- FULL OPACITY CAMERA DISTANCE MUST BE A POSITIVE "
-         "VALUE (REAL NUMBER >= ZERO)"},
-        {"Density = 1; LayerFactor[G] = 1;", "Dynamic object without a filename!"},
-        {"Filename = a; LayerFactor[G] = 1;", "Dynamic object using null density!"},
-        {"Filename = a; Density = 1; LayerMinimum[G] = 20; LayerFactor[G] = 0;",
-         "Dynamic object without a defined or valid layer factor!"},
-        {"", "Dynamic object without a filename!"},
-    };
-    for (const auto& c : cases) {
-        CDynamicObjectProfile p;
-        std::string error;
-        EXPECT_FALSE(CDynamicObjectProfile::Read(c.text.c_str(), &p, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-    }
-}
 
 // A 12 x 8 level of 20-unit cells: Grass everywhere, Rock over the right half (full
 // in columns 8..11, half in columns 6..7), a slope rising along x, a pond over the
@@ -318,7 +240,7 @@ TEST_F(GroundCoverTest, BendersBendTheCopiesTheyTouch) {
 }
 
 // The sample level grows its grass and bushes around the camera, and a level whose
-// DynamicObject section does not read fails to load with the reason.
+// ground cover cannot be made is not created.
 class SampleGroundCoverTest : public KansasFixture {};
 
 TEST_F(SampleGroundCoverTest, KansasGrowsGrassAndBushes) {
@@ -351,20 +273,48 @@ TEST_F(SampleGroundCoverTest, KansasGrowsGrassAndBushes) {
     EXPECT_GT(roadCells, 0);
 }
 
-TEST_F(SampleGroundCoverTest, ABadSectionFailsTheLevelsData) {
+// Ground cover that cannot be made on the level fails the level's creation with
+// the reason; a dedicated server, which makes no ground cover, still creates it.
+TEST_F(SampleGroundCoverTest, GroundCoverThatCannotBeMadeFailsTheLevel) {
     const std::string path = "Game\\Data\\World\\Levels\\Kansas\\Profile.txt";
-    std::string profile = base.ReadFile(path);
-    profile.replace(profile.find("Density = 0.6;"), 14, "Density = -1;");
-    base.WriteFile(path, profile);
-    ASSERT_EQ(kansas->Load(kProfile), 1);
-    log_lines::Clear(Log());
-    EXPECT_EQ(LoadLevelData(*database, kProfile, nullptr, &Log()), 2);
-    EXPECT_EQ(log_lines::AtLevel(Log(), 'E'),
-              (std::vector<std::string>{
-                  "Density = -1; <- DENSITY MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)",
-                  "*** Could not read dynamic objects from level "
-                  "\"Data\\World\\Levels\\Kansas\\Level.ter\"!!!"}));
-    EXPECT_FALSE(kansas->IsLoaded());
+    const std::string sample = base.ReadFile(path);
+    const struct {
+        const char* from;
+        const char* to;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"LayerFactor[Grass] = 100;",
+         "LayerFactor[Snow] = 100;",
+         {"Layer named \"Snow\" not found!!!"}},
+        {"Filename = Data\\World\\Vegetation\\Bush.j3d;",
+         "Filename = Data\\World\\Vegetation\\Fern.j3d;",
+         {"*** Resource \"Data\\World\\Vegetation\\Fern.j3d\" not loaded: cannot open the file",
+          "Could not create dynamic object \"Data\\World\\Vegetation\\Fern.j3d\"!!!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string profile = sample;
+        const size_t at = profile.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        base.WriteFile(path, profile.replace(at, std::strlen(c.from), c.to));
+        ASSERT_EQ(kansas->Load(kProfile), 1);
+        ASSERT_EQ(LoadLevelData(*database, kProfile, nullptr, &Log()), 0);
+        log_lines::Clear(Log());
+        EXPECT_EQ(CPlayableLevel::CreateLevel(*kansas, Context()), 0);
+        std::vector<std::string> errors = c.errors;
+        errors.push_back(
+            "*** Could not init dynamic objects from level "
+            "\"Data\\World\\Levels\\Kansas\\Profile.txt\"!!!");
+        EXPECT_EQ(log_lines::AtLevel(Log(), 'E'), errors);
+        EXPECT_EQ(kansas->GetRuntime(), nullptr);
+        EXPECT_EQ(CPlayableLevel::GetCurrent(), nullptr);
+
+        CLevelContext dedicated = Context();
+        dedicated.runMode = 2;
+        ASSERT_EQ(CPlayableLevel::CreateLevel(*kansas, dedicated), 1);
+        EXPECT_EQ(CPlayableLevel::Of(*kansas)->GetDynamicObjects(), nullptr);
+        kansas->DestroyLevel();
+    }
 }
 
 }  // namespace

@@ -289,8 +289,10 @@ TEST_F(TreeDensityTest, AreaQueries) {
         {"inside, trees around the lone tree", lone, 20.0f, 1, 1.0f / 9.0f},
         {"inside, open around the lone tree", lone, 20.0f, 0, 8.0f / 9.0f},
         {"inside, one cell", lone, 5.0f, 1, 1.0f},
-        {"across the edge: the outside column holds nothing", bank, 20.0f, 3, 2.0f / 9.0f},
-        {"across the edge, open", bank, 20.0f, 0, 4.0f / 9.0f},
+        {"across the edge: of the six cells on the grid", bank, 20.0f, 3, 2.0f / 6.0f},
+        {"across the edge, open", bank, 20.0f, 0, 4.0f / 6.0f},
+        {"across a corner, all four cells on the grid open",
+         vec3(CellCentreX(layout, 11), 0, CellCentreZ(layout, 0)), 20.0f, 0, 1.0f},
         {"outside", vec3(1000, 0, 1000), 50.0f, 0, 0.0f},
         {"no cell holds the value", lone, 20.0f, 2, 0.0f},
     };

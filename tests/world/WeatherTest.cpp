@@ -1,5 +1,5 @@
 // The weather of the sample level through the real engine: what the settings make,
-// the clouds' breakpoints, rain and its loop, thunder after its lightning, the
+// the clouds' breakpoints, rain and its loop, thunder and its lightning, the
 // ambient loops by the day, the weather and the camera's surroundings, the sky's
 // values, the sun glare, and a whole day run twice from one seed.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "common/Rounding.h"
+#include "common/SoundHelpers.h"
 #include "engine/core/PerlinNoise.h"
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Sndfx.h"
@@ -217,41 +218,39 @@ TEST_F(WeatherTest, RainLoopStopsWhenTheRainEnds) {
     for (int handle : playing) EXPECT_FALSE(sound->IsPlaying(handle)) << handle;
 }
 
-// A strong clap lights a flash at once; its sound comes after the time sound takes
-// from the flash; the flash fades as sqrt(1 - elapsed / duration) and goes.
-TEST_F(WeatherTest, ThunderFollowsItsLightningAfterItsDelay) {
+// A clap sounds at once, at sqrt(strength) of the gain, whether it is weak or
+// strong; a strong one lights a flash too, which fades as sqrt(1 - elapsed /
+// duration) and goes.
+TEST_F(WeatherTest, ThunderSoundsAtOnceAndAStrongClapLightsAFlash) {
     CWeatherEffects& weather = Create();
     Frame(0.9f, 1.0f);
-    sound->ClearEvents();
-    weather.PlayThunder(0.9f);
-    ASSERT_EQ(weather.GetFlashes().size(), 1u);
+    const struct {
+        float strength;
+        bool flash;
+    } claps[] = {{0.3f, false}, {0.9f, true}};
+    for (const auto& c : claps) {
+        SCOPED_TRACE(c.strength);
+        sound->ClearEvents();
+        weather.PlayThunder(c.strength);
+        ASSERT_EQ(Played().size(), 1u) << "heard in the same frame";
+        EXPECT_EQ(Played()[0].find("Data\\Sounds\\Weather\\Thunder"), 0u);
+        for (const tagSoundEvent& e : sound->GetEvents()) {
+            if (e.kind == tagSoundEvent::kPlay) {
+                EXPECT_EQ(e.settings.attenuation, SoundAttenuationValue(std::sqrt(c.strength)));
+            }
+        }
+        EXPECT_EQ(weather.GetFlashes().size(), c.flash ? 1u : 0u);
+    }
     const CLightningFlash flash = weather.GetFlashes()[0];
     const C3DObject* object = world->GetObject(flash.objectId);
     ASSERT_NE(object, nullptr);
     EXPECT_FLOAT_EQ(flash.duration, 0.15f + (0.6f - 0.15f) * 0.9f);
     EXPECT_FLOAT_EQ(flash.peak, 0.4f + 0.6f * 0.9f);
-    ASSERT_EQ(weather.GetPendingThunder().size(), 1u);
-    const vec3 at = object->GetPosition();
-    const float delay = std::sqrt(at.x * at.x + at.z * at.z) * 0.1f / 340.0f;
-    EXPECT_FLOAT_EQ(weather.GetPendingThunder()[0].due - frame.matchClock, delay);
-    EXPECT_GT(delay, 0.0f);
-    EXPECT_TRUE(Played().empty());  // not heard yet
-
     Frame(0.9f, flash.duration * 0.75f);
     EXPECT_NEAR(object->GetOpacity(), 0.5f * flash.peak, 1e-5f);
-    while (frame.matchClock < flash.start + delay) Frame(0.9f, 0.01f);
-    ASSERT_EQ(Played().size(), 1u);
-    EXPECT_EQ(Played()[0].find("Data\\Sounds\\Weather\\Thunder"), 0u);
-    EXPECT_TRUE(weather.GetPendingThunder().empty());
     Frame(0.9f, flash.duration);
     EXPECT_TRUE(weather.GetFlashes().empty());
     EXPECT_EQ(world->GetObject(flash.objectId), nullptr);
-
-    // A weak clap has no flash and sounds at once.
-    sound->ClearEvents();
-    weather.PlayThunder(0.3f);
-    EXPECT_TRUE(weather.GetFlashes().empty());
-    EXPECT_EQ(Played().size(), 1u);
 }
 
 // When the lightning cannot be made the clap still sounds, and nothing else happens.
@@ -419,8 +418,7 @@ TEST_F(WeatherTest, ADayOfWeatherRepeatsFromItsSeed) {
                 day << "clap at " << minute;
                 for (const CLightningFlash& f : weather.GetFlashes())
                     day << " flash " << world->GetObject(f.objectId)->GetPosition().x;
-                for (const CPendingThunder& c : weather.GetPendingThunder())
-                    day << " sound " << c.sound << " due " << c.due;
+                day << " heard " << Played().size();
                 day << "\n";
             }
             previous = v;

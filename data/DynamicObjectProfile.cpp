@@ -1,29 +1,31 @@
-#include "world/DynamicObjectProfile.h"
+#include "data/DynamicObjectProfile.h"
 
 #include "data/ProfileText.h"
+#include "data/ProfileVocabulary.h"
 
 using namespace profile_text;
 
 namespace {
 
-constexpr const char* kUnknown = " <- UNKNOWN VARIABLE";
-constexpr const char* kDensity = " <- DENSITY MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)";
-constexpr const char* kMinScale = " <- MINIMUM SCALE MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)";
-constexpr const char* kMaxScale = " <- MAXIMUM SCALE MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)";
-constexpr const char* kLayerFactor =
+constexpr const char* kDynamicDensity = " <- DENSITY MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)";
+constexpr const char* kDynamicMinScale =
+    " <- MINIMUM SCALE MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)";
+constexpr const char* kDynamicMaxScale =
+    " <- MAXIMUM SCALE MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)";
+constexpr const char* kDynamicLayerFactor =
     " <- LAYER FACTOR MUST BE A POSITIVE VALUE (REAL NUMBER >= ZERO)";
-constexpr const char* kLayerMinimum = " <- LAYER MINIMUM MUST BE VALUE RANGING FROM [0, 100]";
-constexpr const char* kTrueFalse = " <- MUST USE \"TRUE\" OR \"FALSE\" HERE";
-constexpr const char* kUnderwater = " <- MUST USE \"NO\", \"YES\" OR \"ONLY\" HERE";
-constexpr const char* kRadius =
+constexpr const char* kDynamicLayerMinimum =
+    " <- LAYER MINIMUM MUST BE VALUE RANGING FROM [0, 100]";
+constexpr const char* kDynamicUnderwater = " <- MUST USE \"NO\", \"YES\" OR \"ONLY\" HERE";
+constexpr const char* kDynamicRadius =
     " <- CREATION RADIUS FROM CAMERA MUST BE A POSITIVE VALUE (REAL NUMBER > ZERO)";
-constexpr const char* kFullOpacity =
+constexpr const char* kDynamicFullOpacity =
     " <- FULL OPACITY CAMERA DISTANCE MUST BE A POSITIVE VALUE (REAL NUMBER >= ZERO)";
 
-const char* const kUnderwaterNames[3] = {"NO", "YES", "ONLY"};
+const char* const kDynamicUnderwaterNames[3] = {"NO", "YES", "ONLY"};
 
 // The statement's text followed by the reason; null for the reader to answer.
-const char* Fail(const char* statement, const char* reason, std::string* error) {
+const char* FailDynamicStatement(const char* statement, const char* reason, std::string* error) {
     CopyLineForError(*error, statement);
     *error += reason;
     return nullptr;
@@ -31,11 +33,11 @@ const char* Fail(const char* statement, const char* reason, std::string* error) 
 
 // A float statement whose value must pass `ok`.
 template <class Ok>
-const char* ReadFloat(const char* s, const char* next, const std::string& value, float* out, Ok ok,
-                      const char* reason, std::string* error) {
+const char* ReadDynamicFloat(const char* s, const char* next, const std::string& value, float* out,
+                             Ok ok, const char* reason, std::string* error) {
     const float v = ToFloat(value.c_str());
     if (!ok(v))
-        return Fail(s, reason, error);
+        return FailDynamicStatement(s, reason, error);
     *out = v;
     return next;
 }
@@ -55,7 +57,7 @@ const char* CDynamicObjectProfile::ReadLayer(const char* s, const char* next,
                                              bool minimum, std::string* error) {
     const float v = ToFloat(value.c_str());
     if (minimum ? !(v >= 0.0f && v <= 100.0f) : !(v >= 0.0f))
-        return Fail(s, minimum ? kLayerMinimum : kLayerFactor, error);
+        return FailDynamicStatement(s, minimum ? kDynamicLayerMinimum : kDynamicLayerFactor, error);
     Layer& layer = LayerNamed(index);
     (minimum ? layer.minimum : layer.factor) = v;
     return next;
@@ -75,40 +77,40 @@ const char* CDynamicObjectProfile::ReadStatement(const char* s, std::string* err
         return next;
     }
     if ((next = MatchVariable(s, "BendFXAngle", value)))
-        return ReadFloat(s, next, value, &bendAngle, any, "", error);
+        return ReadDynamicFloat(s, next, value, &bendAngle, any, "", error);
     if ((next = MatchIndexedVariable(s, "LayerFactor", value, index)))
         return ReadLayer(s, next, index, value, false, error);
     if ((next = MatchIndexedVariable(s, "LayerMinimum", value, index)))
         return ReadLayer(s, next, index, value, true, error);
     if ((next = MatchVariable(s, "Density", value)))
-        return ReadFloat(s, next, value, &density, positive, kDensity, error);
+        return ReadDynamicFloat(s, next, value, &density, positive, kDynamicDensity, error);
     if ((next = MatchVariable(s, "MinScale", value)))
-        return ReadFloat(s, next, value, &minScale, positive, kMinScale, error);
+        return ReadDynamicFloat(s, next, value, &minScale, positive, kDynamicMinScale, error);
     if ((next = MatchVariable(s, "MaxScale", value)))
-        return ReadFloat(s, next, value, &maxScale, positive, kMaxScale, error);
+        return ReadDynamicFloat(s, next, value, &maxScale, positive, kDynamicMaxScale, error);
     if ((next = MatchVariable(s, "AlignToGround", value))) {
         const bool yes = EqualsNoCase(value.c_str(), "TRUE");
         if (!yes && !EqualsNoCase(value.c_str(), "FALSE"))
-            return Fail(s, kTrueFalse, error);
+            return FailDynamicStatement(s, kMustUseTrueOrFalse, error);
         alignToGround = yes ? 1 : 0;
         return next;
     }
     if ((next = MatchVariable(s, "UnderwaterType", value))) {
-        const int type = FindName(value.c_str(), kUnderwaterNames, 3);
+        const int type = FindName(value.c_str(), kDynamicUnderwaterNames, 3);
         if (type < 0)
-            return Fail(s, kUnderwater, error);
+            return FailDynamicStatement(s, kDynamicUnderwater, error);
         underwater = type;
         return next;
     }
     if ((next = MatchVariable(s, "HeightAdjust", value)))
-        return ReadFloat(s, next, value, &heightAdjust, any, "", error);
+        return ReadDynamicFloat(s, next, value, &heightAdjust, any, "", error);
     if ((next = MatchVariable(s, "CreationRadiusFromCamera", value)))
-        return ReadFloat(s, next, value, &creationRadius, positive, kRadius, error);
+        return ReadDynamicFloat(s, next, value, &creationRadius, positive, kDynamicRadius, error);
     if ((next = MatchVariable(s, "FullOpacityCameraDistance", value)))
-        return ReadFloat(
-            s, next, value, &fullOpacityDistance, [](float v) { return v >= 0.0f; }, kFullOpacity,
-            error);
-    return Fail(s, kUnknown, error);
+        return ReadDynamicFloat(
+            s, next, value, &fullOpacityDistance, [](float v) { return v >= 0.0f; },
+            kDynamicFullOpacity, error);
+    return FailDynamicStatement(s, kUnknownVariable, error);
 }
 
 bool CDynamicObjectProfile::Read(const char* body, CDynamicObjectProfile* out, std::string* error) {
