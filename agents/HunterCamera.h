@@ -2,8 +2,9 @@
 // CHunterCamera: what the player sees through the hunter, worked out every frame on
 // every copy (unless the hunter is attached): the first-person eye with its sway,
 // bob and landing dip; the three third-person cameras, kept out of walls by a scene
-// ray; the hunt-intro fly-in; the shakes and the aiming tremor; the field of view;
-// and the places of the hands and the body models.
+// ray, and the steady eye they aim and shoot from; the hunt-intro fly-in; the shakes
+// and the aiming tremor; the field of view; and the places of the hands and the
+// body models.
 //
 // Camera modes: 0 "1st Person", 1 "3rd Person Hunting" (over the shoulder),
 // 2 "3rd Person #1", 3 "3rd Person #2", and 4, no view at all (a new hunter's mode,

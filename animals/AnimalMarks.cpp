@@ -230,7 +230,8 @@ void CAnimalMarks::UpdateBreathFX() {
             continue;
         if (point.emitter < 0 || !object->GetLinkedObject(point.emitter))
             point.emitter = object->LinkObject(kBreath, point.helper, 0);
-        if (C3DObject* emitter = point.emitter >= 0 ? object->GetLinkedObject(point.emitter) : nullptr) {
+        if (C3DObject* emitter =
+                point.emitter >= 0 ? object->GetLinkedObject(point.emitter) : nullptr) {
             emitter->SetEmission(1.0f);
             emitter->SetEmitterVelocity(point.velocity + wind);
         }
@@ -243,7 +244,8 @@ bool CAnimalMarks::UpdateAnimationEvents() {
     C3DObject* object = m_animal.GetObject();
     if (object && facts.now > m_breathUntil)
         for (const BreathPoint& point : m_breath)
-            if (C3DObject* emitter = point.emitter >= 0 ? object->GetLinkedObject(point.emitter) : nullptr)
+            if (C3DObject* emitter =
+                    point.emitter >= 0 ? object->GetLinkedObject(point.emitter) : nullptr)
                 emitter->SetEmission(0.0f);
     MeasureBreathPoints();
     ReleaseOldEffects();

@@ -166,8 +166,7 @@ public:
     // below it turn with it. ClearHelperOrientation returns to the model's.
     bool SetHelperOrientation(int index, const mat3& orientation);
     void ClearHelperOrientation(int index);
-    // Moves (per object) a helper to a model-space position (a non-finite one is
-    // refused); queries answer it there and children linked at it follow.
+    // Moves (per object) a helper to a finite model-space position; its children follow.
     bool SetHelperPosition(int index, const vec3& position);
     // Returns a helper to the model's own position.
     void ClearHelperPosition(int index);
@@ -264,8 +263,7 @@ public:
     // Particle systems: emission factor (0 stops emitting).
     void SetEmission(float factor) { m_emission = factor; }
     float GetEmission() const { return m_emission; }
-    // Particle systems: a world velocity (units a second) every particle carries
-    // beside its file's own motion; zero by default, a non-finite one is refused.
+    // Particle systems: a finite world velocity (units a second) every particle drifts by.
     void SetEmitterVelocity(const vec3& velocity);
     const vec3& GetEmitterVelocity() const { return m_emitterVelocity; }
     // Layers: the size the layer file gives.

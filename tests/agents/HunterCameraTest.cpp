@@ -162,8 +162,8 @@ TEST_F(HunterCameraShot, AShotStartsAtTheEyeInEveryCameraMode) {
                  {CHunterCamera::kThirdPerson2, 30.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(CHunterCamera::kModeNames[c.mode]);
-        CHunterAgent* hunter = AddHunter(kFlatX + 100.0f * float(c.mode), kFlatZ, 0.0f, 1,
-                                         {"BoltRifle2"});
+        CHunterAgent* hunter =
+            AddHunter(kFlatX + 100.0f * float(c.mode), kFlatZ, 0.0f, 1, {"BoltRifle2"});
         ASSERT_NE(hunter, nullptr);
         hunter->Camera().SetMode(c.mode);
         Step(kFps);

@@ -15,8 +15,8 @@
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/SceneObject.h"
 #include "items/VehicleItem.h"
-#include "world/PlayableLevel.h"
 #include "tests/agents/HolderFixture.h"
+#include "world/PlayableLevel.h"
 
 namespace {
 
@@ -267,8 +267,8 @@ protected:
 // most its travel; set into the ground, the hubs stay where the model has them.
 TEST_F(VehicleWheels, EachWheelHangsDownToTheGroundWithinItsTravel) {
     struct {
-        float above;   // the vehicle's base over the ground
-        float hanging; // each hub's drop below its place in the model
+        float above;    // the vehicle's base over the ground
+        float hanging;  // each hub's drop below its place in the model
     } cases[] = {{0.0f, 0.0f}, {2.0f, 2.0f}, {3.5f, 3.5f}, {10.0f, kTravel}, {-1.0f, 0.0f}};
     const float ground = hunter->GetBody()->GetPosition().y - hunter->GetBody()->GetHeightOffset();
     for (const auto& c : cases) {

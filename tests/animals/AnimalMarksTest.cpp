@@ -66,9 +66,9 @@ TEST_F(AnimalMarksTest, ABreathCloudDriftsWithItsHelperAndTheWind) {
             const vec3 now = AnimalHelperAt(*doe, points[0].helper);
             const vec3 helperVelocity = (now - before) * (1.0f / kMarksFrame);
             before = now;
-            C3DObject* emitter =
-                points[0].emitter >= 0 ? doe->GetObject()->GetLinkedObject(points[0].emitter)
-                                       : nullptr;
+            C3DObject* emitter = points[0].emitter >= 0
+                                     ? doe->GetObject()->GetLinkedObject(points[0].emitter)
+                                     : nullptr;
             // A cloud made this frame: a velocity set anew.
             if (!emitter || (clouds > 0 && emitter->GetEmitterVelocity() == cloud))
                 continue;
@@ -133,7 +133,7 @@ TEST_F(AnimalWithoutDroppingsTest, ACopyToldToDropWithoutFilesSaysSo) {
     match.Run(15.0f);
     EXPECT_EQ(copy->Marks().GetDroppingsLeft(), 0);
     EXPECT_EQ(own->Marks().GetDroppingsLeft(), 0);
-    const std::string missing = "*** Animal \"" + std::string(copy->GetName()) +
-                                "\" missing dropping files!";
+    const std::string missing =
+        "*** Animal \"" + std::string(copy->GetName()) + "\" missing dropping files!";
     EXPECT_EQ(Errors(), std::vector<std::string>(3, missing));
 }

@@ -247,7 +247,8 @@ TEST_F(SceneRendererTest, ALevelsCopiesGoWithTheLevel) {
 // they trail off the emitter that way, up to a life's worth of it.
 TEST_F(SceneRendererTest, AParticleSystemsVelocityCarriesItsParticlesAway) {
     Write("Data\\Puff.par",
-          "particles 1\ntexture \"Data\\None.tex\"\nrate 60\nlife 1\nspeed 0\nsize 0.3\narea 0\nend\n");
+          "particles 1\ntexture \"Data\\None.tex\"\nrate 60\nlife 1\nspeed 0\nsize 0.3\n"
+          "area 0\nend\n");
     const int width = 96, height = 72;
     // The columns right and left of the middle that the particles cover.
     auto reach = [&](const vec3& velocity, int* right, int* left) {

@@ -190,7 +190,8 @@ TEST_F(WorldObjectTest, HelpersThroughALinkHierarchy) {
 // A helper moved within its object answers its new place, carries what is linked
 // at it (its own turn kept), and goes back to the model's place when cleared.
 TEST_F(WorldObjectTest, AMovedHelperCarriesWhatIsLinkedAtIt) {
-    C3DObject* parent = world.GetObject(world.CreateObject("Data\\Parent.j3d", vec3(10, 0, 0), mat3()));
+    C3DObject* parent =
+        world.GetObject(world.CreateObject("Data\\Parent.j3d", vec3(10, 0, 0), mat3()));
     ASSERT_NE(parent, nullptr);
     parent->SetScale(2.0f);
     const int h = parent->FindHelper("@h");
