@@ -142,6 +142,7 @@ bool CHunterCamera::Update() {
     }
     UpdateShake();
     UpdateFirstPersonEye(dt);
+    UpdateThirdPersonEye();
     if (m_mode == kFirstPerson) {
         m_viewPosition = m_eyePosition;
         m_viewFrame = m_eyeFrame;
@@ -167,10 +168,15 @@ float CHunterCamera::ItemFov() const {
 
 void CHunterCamera::GetCameraVectors(vec3* position, vec3* direction) const {
     const bool firstPerson = m_mode == kFirstPerson;
+    const bool thirdPerson = m_mode >= kHunting && m_mode <= kThirdPerson2;
     if (position)
-        *position = firstPerson ? m_eyePosition : m_self.ViewPosition();
+        *position = firstPerson   ? m_eyePosition
+                    : thirdPerson ? m_thirdEyePosition
+                                  : m_self.ViewPosition();
     if (direction)
-        *direction = firstPerson ? m_eyeFrame.n : m_self.ViewFrame().n;
+        *direction = firstPerson   ? m_eyeFrame.n
+                     : thirdPerson ? m_thirdEyeFrame.n
+                                   : m_self.ViewFrame().n;
 }
 
 void CHunterCamera::SetViewOffsets(float yaw, float pitch) {
@@ -256,6 +262,22 @@ void CHunterCamera::UpdateFirstPersonEye(float dt) {
         std::fabs(std::cos(kCameraTwoPi * m_phase)) * (0.125f * blend + 0.5f * moveAmount + 0.5f);
     m_eyePosition = body->GetPosition() - Up(EyeLowering(bob));
     m_eyeFrame = ViewFrame(pitch + m_shake.GetPitchOffset(), yaw + m_shake.GetYawOffset(), roll);
+}
+
+// The eye the third-person modes shoot and look from: where the first person's eye
+// is, turned the same way (shakes too), but with a steady roll for the sway and
+// lowered by an even step for the bob, so what he aims at does not rock with his
+// stride.
+void CHunterCamera::UpdateThirdPersonEye() {
+    CFPSBody* body = m_self.Body();
+    if (!body)
+        return;
+    const float blend = m_motion.GetStanceBlend();
+    const float yaw = -body->GetHeading() + m_viewYawOffset;
+    const float pitch = body->GetPitch() + m_viewPitchOffset;
+    m_thirdEyePosition = body->GetPosition() - Up(EyeLowering(0.125f * blend + 0.5f));
+    m_thirdEyeFrame = ViewFrame(pitch + m_shake.GetPitchOffset(), yaw + m_shake.GetYawOffset(),
+                                0.5f * blend + 0.25f);
 }
 
 void CHunterCamera::UpdateThirdPerson() {

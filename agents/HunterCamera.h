@@ -2,8 +2,9 @@
 // CHunterCamera: what the player sees through the hunter, worked out every frame on
 // every copy (unless the hunter is attached): the first-person eye with its sway,
 // bob and landing dip; the three third-person cameras, kept out of walls by a scene
-// ray; the hunt-intro fly-in; the shakes and the aiming tremor; the field of view;
-// and the places of the hands and the body models.
+// ray, and the steady eye they aim and shoot from; the hunt-intro fly-in; the shakes
+// and the aiming tremor; the field of view; and the places of the hands and the
+// body models.
 //
 // Camera modes: 0 "1st Person", 1 "3rd Person Hunting" (over the shoulder),
 // 2 "3rd Person #1", 3 "3rd Person #2", and 4, no view at all (a new hunter's mode,
@@ -89,8 +90,10 @@ public:
     const vec3& GetViewPosition() const { return m_viewPosition; }
     const mat3& GetViewFrame() const { return m_viewFrame; }
     float GetViewFov() const { return m_viewFov; }
-    // The eye and view direction the items aim and look from: the first person's eye,
-    // else the hunter's view.
+    // The eye and view direction the items aim, shoot, range and place from: the
+    // first person's eye in first person, the steady eye of the third-person modes
+    // in those (never the camera behind or beside the hunter), and the hunter's
+    // view while he has none (mode 4).
     void GetCameraVectors(vec3* position, vec3* direction) const;
 
     // The view's offsets from the body's heading and pitch (degrees, held within
@@ -120,9 +123,13 @@ public:
     void AddShake(float strength, float minDuration, float maxDuration);
     const CHunterViewShake& Shake() const { return m_shake; }
 
-    // The eye of the first person and the camera of the third-person modes.
+    // The eye of the first person, the eye of the third-person modes (the first
+    // person's without the bob and the sway: a steady roll, lowered as if he
+    // stepped at an even pace) and the camera of the third-person modes.
     const vec3& GetEyePosition() const { return m_eyePosition; }
     const mat3& GetEyeFrame() const { return m_eyeFrame; }
+    const vec3& GetThirdPersonEyePosition() const { return m_thirdEyePosition; }
+    const mat3& GetThirdPersonEyeFrame() const { return m_thirdEyeFrame; }
     const vec3& GetCameraPosition() const { return m_cameraPosition; }
     const mat3& GetCameraFrame() const { return m_cameraFrame; }
     // 1.0 in a drivable holder; else 1 - the aim amount of the first optics item that
@@ -145,6 +152,7 @@ private:
     void StepIntro(float dt);
     void UpdateShake();
     void UpdateFirstPersonEye(float dt);
+    void UpdateThirdPersonEye();
     void UpdateThirdPerson();
     void UpdateHuntingCamera(float pitch, float distance);
     void UpdateOrbitCamera(float pitch, float yaw, float distance);
@@ -175,6 +183,8 @@ private:
     CHunterViewShake m_shake;
     vec3 m_eyePosition;
     mat3 m_eyeFrame;
+    vec3 m_thirdEyePosition;
+    mat3 m_thirdEyeFrame;
     vec3 m_cameraPosition;
     mat3 m_cameraFrame;
     vec3 m_sway;

@@ -40,8 +40,11 @@ void CAnimalMarks::FindHelpers(C3DObject& object) {
         C3DHelper helper;
         if (!object.GetHelperByIndex(h, &helper))
             continue;
-        if (m_breathHelper < 0 && strcasestr(helper.name, "breath"))
-            m_breathHelper = h;
+        if (strcasestr(helper.name, "breath")) {
+            BreathPoint point;
+            point.helper = h;
+            m_breath.push_back(point);
+        }
     }
     m_assHelper = object.FindHelper("@ass");
 }
@@ -187,30 +190,64 @@ void CAnimalMarks::CreateGroundDust() {
         m_effects.push_back({id, facts.now + 2.0f});
 }
 
-// A breath cloud at the breath helper, every second call, when the match shows
-// breath and the effect is loaded.
+// Each breath helper's velocity from where the shown model carried it since the
+// last frame (a frame of no time counts as a second); a hidden model's helpers
+// are inactive, and the first frame it shows again only takes their places.
+void CAnimalMarks::MeasureBreathPoints() {
+    const CAnimalFrame& facts = m_animal.Frame();
+    C3DObject* object = m_animal.GetObject();
+    const bool shown = object && object->GetVisibility() > 0.0f;
+    for (BreathPoint& point : m_breath) {
+        C3DHelper helper;
+        if (!shown || !object->GetHelperByIndex(point.helper, &helper)) {
+            point.active = 0;
+            point.sampled = false;
+            continue;
+        }
+        if (point.sampled) {
+            const float dt = facts.now - point.previousTime;
+            point.velocity = (helper.position - point.previous) * (1.0f / (dt != 0.0f ? dt : 1.0f));
+            point.active = 1;
+        }
+        point.previous = helper.position;
+        point.previousTime = facts.now;
+        point.sampled = true;
+    }
+}
+
 void CAnimalMarks::UpdateBreathFX() {
     const CAnimalFrame& facts = m_animal.Frame();
     m_breathToggle ^= 1;
     C3DObject* object = m_animal.GetObject();
     auto* match = dynamic_cast<CAnimalMatch*>(facts.context);
-    if (!m_breathToggle || !object || m_breathHelper < 0 || !match || !match->IsBreathVisible() ||
+    if (!m_breathToggle || !object || m_breath.empty() || !match || !match->IsBreathVisible() ||
         !(object->GetVisibility() > 0.0f) || LayerHandle(kBreath) < 0)
         return;
-    if (m_breathEmitter < 0)
-        m_breathEmitter = object->LinkObject(kBreath, m_breathHelper, 0);
-    if (C3DObject* emitter =
-            m_breathEmitter >= 0 ? object->GetLinkedObject(m_breathEmitter) : nullptr)
-        emitter->SetEmission(1.0f);
+    // The match's wind vector (its direction x its strength), units a second.
+    const vec3 wind = facts.windFrom * (facts.windStrength * 10.0f);
+    for (BreathPoint& point : m_breath) {
+        if (!point.active)
+            continue;
+        if (point.emitter < 0 || !object->GetLinkedObject(point.emitter))
+            point.emitter = object->LinkObject(kBreath, point.helper, 0);
+        if (C3DObject* emitter =
+                point.emitter >= 0 ? object->GetLinkedObject(point.emitter) : nullptr) {
+            emitter->SetEmission(1.0f);
+            emitter->SetEmitterVelocity(point.velocity + wind);
+        }
+    }
     m_breathUntil = facts.now + 0.5f;
 }
 
 bool CAnimalMarks::UpdateAnimationEvents() {
     const CAnimalFrame& facts = m_animal.Frame();
     C3DObject* object = m_animal.GetObject();
-    if (object && m_breathEmitter >= 0 && facts.now > m_breathUntil)
-        if (C3DObject* emitter = object->GetLinkedObject(m_breathEmitter))
-            emitter->SetEmission(0.0f);
+    if (object && facts.now > m_breathUntil)
+        for (const BreathPoint& point : m_breath)
+            if (C3DObject* emitter =
+                    point.emitter >= 0 ? object->GetLinkedObject(point.emitter) : nullptr)
+                emitter->SetEmission(0.0f);
+    MeasureBreathPoints();
     ReleaseOldEffects();
     if (!m_animal.GetAnim() || m_animal.GetLifeStatus() == CAnimalAgent::kDead)
         return true;
@@ -262,14 +299,14 @@ void CAnimalMarks::RearmCustomSound() {
 }
 
 // Droppings: now and then (minutes apart) a few, one every one to three seconds
-// while the animal stands or walks.
+// while the animal stands or walks. The authority starts them only for an animal
+// with dropping files; a copy drops as many as the authority's event tells.
 void CAnimalMarks::UpdateDroppings() {
     const CAnimalFrame& facts = m_animal.Frame();
     const AnimalTracks& tracks = m_animal.GetResource()->Tracks();
-    if (tracks.DroppingFiles.empty())
-        return;
-    if (m_animal.IsLocal() && m_animal.GetLifeStatus() == CAnimalAgent::kAlive &&
-        m_droppingsLeft <= 0 && facts.now >= m_nextDropping) {
+    if (!tracks.DroppingFiles.empty() && m_animal.IsLocal() &&
+        m_animal.GetLifeStatus() == CAnimalAgent::kAlive && m_droppingsLeft <= 0 &&
+        facts.now >= m_nextDropping) {
         if (m_nextDropping != 0.0f) {
             const int lo = std::max(tracks.MinDropPerLoad, 1);
             const int hi = std::max(tracks.MaxDropPerLoad, lo);
@@ -317,6 +354,10 @@ void CAnimalMarks::PlaceDropping() {
         return;
     }
     const auto& files = m_animal.GetResource()->Tracks().DroppingFiles;
+    if (files.empty()) {
+        m_animal.LogError("*** Animal \"%s\" missing dropping files!", m_animal.GetName());
+        return;
+    }
     const std::string& file = files[size_t(GetGlobalRandom().NextMod(int32_t(files.size())))];
     vec3 at = helper.position;
     at.y = facts.level->GetTerrainHeight(at.x, at.z, 0);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 class CAnimalAgent;
 class C3DObject;
 class CWorldServices;
@@ -23,7 +25,8 @@ public:
     CAnimalMarks(const CAnimalMarks&) = delete;
     CAnimalMarks& operator=(const CAnimalMarks&) = delete;
 
-    // The breath and "@ass" helpers of the animal's object, found once at Init.
+    // The breath helpers (every helper whose name holds "breath") and the "@ass"
+    // helper of the animal's object, found once at Init.
     void FindHelpers(C3DObject& object);
     // Releases the droppings and effect objects it made (the animal's Done).
     void Release(CWorldServices* world);
@@ -35,6 +38,9 @@ public:
     // Footstep sound and footprint at a foot; false when the sound could not be named.
     bool UpdateFootsteps(const char* baseName, int variants, int groundType, int footHelper);
     void CreateGroundDust();
+    // A breath cloud at every breath helper that moved with the shown model, every
+    // second call, while the match shows breath: the cloud drifts with its helper's
+    // velocity and the wind (the match's wind direction x strength x 10).
     void UpdateBreathFX();
     // The animation events of this frame: footsteps, dust, breath. False when
     // a footstep failed.
@@ -58,13 +64,29 @@ public:
     float GetNextDroppingTime() const { return m_nextDropping; }
     int32_t GetDroppingsLeft() const { return m_droppingsLeft; }
 
+    // A breath helper: its index, whether the shown model carried it over the last
+    // frame (so its velocity, world units a second, is measured), its place then,
+    // and its breath cloud (the linked emitter's handle, -1 until made).
+    struct BreathPoint {
+        int32_t helper = -1;
+        int32_t active = 0;
+        vec3 velocity;
+        vec3 previous;
+        float previousTime = 0.0f;
+        bool sampled = false;
+        int32_t emitter = -1;
+    };
+    const std::vector<BreathPoint>& GetBreathPoints() const { return m_breath; }
+
 private:
     int FootprintLayer() const;
+    // The breath helpers' velocities of this frame, while the model is shown.
+    void MeasureBreathPoints();
     void PlaceDropping();
     void ReleaseOldEffects();
 
     CAnimalAgent& m_animal;
-    int32_t m_breathHelper = -1;
+    std::vector<BreathPoint> m_breath;
     int32_t m_assHelper = -1;
     float m_bloodTimer = 0.0f;
     int32_t m_puddleMade = 0;
@@ -80,7 +102,6 @@ private:
         float until = 0.0f;
     };
     std::vector<TimedEffect> m_effects;
-    int32_t m_breathEmitter = -1;  // the linked breath particles, -1 until made
     float m_breathUntil = 0.0f;
     float m_customSoundWas = 0.0f;
 };

@@ -11,8 +11,6 @@
 #include "world/PlayableLevel.h"
 
 void UseHeldUpItem(CItem& item) {
-    CItem& base = item;
-    base.CItem::Use();
     if (item.IsFullyAimed() || item.IsAimingIn())
         item.AimOut();
     else if (!item.IsIdle())

@@ -5,7 +5,8 @@
 // (items/MapPoint.h).
 //
 // The map and the GPS are held up the way the optics are (their use and view
-// operations are the two functions below).
+// operations are the two functions below), but their use only brings them up or
+// down.
 #include "items/ItemKind.h"
 #include "items/MapPoint.h"
 
@@ -36,7 +37,8 @@ private:
 };
 
 // Use of an item held up to look at: at the eye or on its way there it goes down,
-// otherwise, once raised, it comes up.
+// otherwise, once raised, it comes up. That is all its use does: no use program
+// runs and the item is not put in use.
 void UseHeldUpItem(CItem& item);
 // Down: the hunter's item view; up: back to its own view.
 void UpdateHeldUpItemView(CItem& item);

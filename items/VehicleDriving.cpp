@@ -12,6 +12,7 @@
 #include "common/ProgramContext.h"
 #include "data/ItemResource.h"
 #include "engine/gfx/Grfx.h"
+#include "engine/world/Model.h"
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "items/ItemServices.h"
@@ -207,29 +208,46 @@ void CVehicleItem::UpdateGround() {
                    p.GetFloat(CItemResource::kRearWheelMaxHeight));
 }
 
-// A wheel's hub rides up and down with the ground under it, within its limits.
+// A wheel's hub rides up and down with the ground under it, within its limits:
+// the ground below its tyre, measured from where the model puts the hub, sets
+// how far the hub hangs below that place. The ray starts at the tyre's top, so
+// ground that stands above the tyre's bottom (the wheel in a dip, the ground
+// rising under it) is found too and holds the hub at its highest.
 void CVehicleItem::ProbeWheel(int wheel, float minHeight, float maxHeight) {
-    C3DObject* object = GetWorldObject();
     CAgentContext* context = GetAgentContext();
     CFPSPhysics* physics = context ? context->GetPhysics() : nullptr;
+    C3DObject* object = nullptr;
+    int helper = -1;
     C3DHelper hub;
-    if (!object || !physics || !object->GetHelper(kWheelHelpers[wheel], &hub))
+    if (!physics || !FindVehicleHelper(kWheelHelpers[wheel], &object, &helper) ||
+        !object->GetHelperByIndex(helper, &hub) || !object->GetModel())
         return;
-    const vec3 up = object->GetOrientation().v;
-    const vec3 start = hub.position - up * (m_wheelDiameter * 0.5f);
-    const float reach = std::max(maxHeight, 0.0f) + m_wheelDiameter + 1.0f;
+    const float low = std::isfinite(minHeight) ? minHeight : 0.0f;
+    const float high = std::isfinite(maxHeight) ? std::max(maxHeight, low) : low;
+    const vec3 up = Vec3Normalize(object->GetOrientation().v);
+    // The hub as the model has it: where it hangs now, raised by its offset.
+    const vec3 rest = hub.position + up * m_wheelOffset[wheel];
+    const float radius = m_wheelDiameter * 0.5f;
+    const vec3 start = rest + up * radius;
+    const float reach = m_wheelDiameter + std::max(high, 0.0f) + 1.0f;
     const vec3 end = start - up * reach;
     const vec3 mn(std::min(start.x, end.x) - 1, std::min(start.y, end.y) - 1,
                   std::min(start.z, end.z) - 1);
     const vec3 mx(std::max(start.x, end.x) + 1, std::max(start.y, end.y) + 1,
                   std::max(start.z, end.z) + 1);
-    CCollisionQueryResult* query = physics->RayQuery(mn, mx, object->GetId(), 1, 1);
-    float distance = maxHeight;
-    if (query)
-        RaytraceCQR(query, start, -up, reach, nullptr, nullptr, &distance);
+    CCollisionQueryResult* query = physics->RayQuery(mn, mx, GetWorldObjectId(), 1, 1);
+    // Nothing within reach: the wheel hangs as low as it goes.
+    float below = high;
+    float hit = 0.0f;
+    if (query && RaytraceCQR(query, start, -up, reach, nullptr, nullptr, &hit))
+        below = hit - m_wheelDiameter;
     ReleaseCQR(query);
-    const float target = std::clamp(distance, std::min(minHeight, maxHeight), maxHeight);
-    m_wheelOffset[wheel] = ApproachValue(m_wheelOffset[wheel], target, ItemFrameTime() * 20.0f);
+    const float target = std::clamp(below, low, high);
+    float& offset = m_wheelOffset[wheel];
+    offset = ApproachValue(offset, target, ItemFrameTime() * 20.0f);
+    const float scale = object->GetScale() > 0.0f ? object->GetScale() : 1.0f;
+    const vec3 place = object->GetModel()->Helpers()[size_t(helper)].position;
+    object->SetHelperPosition(helper, place - vec3(0.0f, offset / scale, 0.0f));
 }
 
 void CVehicleItem::UpdateWheelsAndHandlebar() {

@@ -61,6 +61,10 @@ public:
     int HasWheels() const { return m_hasWheels; }
     float GetWheelAngle(int wheel) const { return m_wheelAngle[wheel]; }
     float GetWheelSteer(int wheel) const { return m_wheelSteer[wheel]; }
+    // How far a wheel's hub hangs below its place in the model (the suspension's
+    // travel, within the profile's wheel heights).
+    float GetWheelOffset(int wheel) const { return m_wheelOffset[wheel]; }
+    float GetWheelDiameter() const { return m_wheelDiameter; }
     float GetFreeLookYaw() const { return m_freeLook; }
     int GetEngineChannel() const { return m_engine; }
     int IsVisibleNow() const { return m_visible; }

@@ -17,6 +17,7 @@ C3DObject::C3DObject(CWorldServices& world, int id, int kind, int resourceHandle
     if (r && r->GetKind() == kResourceModel) {
         m_model = static_cast<const CModel*>(r);
         m_helperOverride.assign(m_model->Helpers().size(), -1);
+        m_helperMoved.assign(m_model->Helpers().size(), -1);
         for (const CModelMesh& mesh : m_model->Meshes()) {
             std::vector<MaterialState> mats;
             for (const CModelMaterial& mat : mesh.materials) mats.push_back({mat.texture, -1});
@@ -90,7 +91,9 @@ CAffine C3DObject::GetHelperAffine(int index) const {
     const CModelHelper& hp = m_model->Helpers()[size_t(index)];
     const int over = m_helperOverride[size_t(index)];
     const mat3& frame = over >= 0 ? m_helperFrames[size_t(over)] : hp.orientation;
-    CAffine local = CAffine::FromFrame(hp.position, frame, vec3(1, 1, 1));
+    const int moved = m_helperMoved[size_t(index)];
+    const vec3& place = moved >= 0 ? m_helperPlaces[size_t(moved)] : hp.position;
+    CAffine local = CAffine::FromFrame(place, frame, vec3(1, 1, 1));
     if (hp.bone >= 0 && m_skeleton)
         local = m_skeleton->HelperMotion(hp.bone).Compose(local);
     return world.Compose(local);
@@ -150,6 +153,29 @@ void C3DObject::ClearHelperOrientation(int index) {
     const int bone = m_model->Helpers()[size_t(index)].bone;
     if (bone >= 0 && m_skeleton)
         m_skeleton->SetBoneExtraRotation(bone, mat3());
+}
+
+bool C3DObject::SetHelperPosition(int index, const vec3& position) {
+    if (index < 0 || index >= GetHelperCount() || !Vec3Finite(position))
+        return false;
+    int& moved = m_helperMoved[size_t(index)];
+    if (moved < 0) {
+        moved = int(m_helperPlaces.size());
+        m_helperPlaces.push_back(position);
+    } else {
+        m_helperPlaces[size_t(moved)] = position;
+    }
+    return true;
+}
+
+void C3DObject::ClearHelperPosition(int index) {
+    if (index >= 0 && index < GetHelperCount())
+        m_helperMoved[size_t(index)] = -1;
+}
+
+void C3DObject::SetEmitterVelocity(const vec3& velocity) {
+    if (Vec3Finite(velocity))
+        m_emitterVelocity = velocity;
 }
 
 bool C3DObject::FindHelperInHierarchy(const char* name, C3DObject** owner, int* id) {

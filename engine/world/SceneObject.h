@@ -166,6 +166,10 @@ public:
     // below it turn with it. ClearHelperOrientation returns to the model's.
     bool SetHelperOrientation(int index, const mat3& orientation);
     void ClearHelperOrientation(int index);
+    // Moves (per object) a helper to a finite model-space position; its children follow.
+    bool SetHelperPosition(int index, const vec3& position);
+    // Returns a helper to the model's own position.
+    void ClearHelperPosition(int index);
     // Searches this object, then its linked children (first to last, depth first).
     bool FindHelperInHierarchy(const char* name, C3DObject** owner, int* id);
     // A helper's world transform (engine-internal, as GetWorldAffine).
@@ -259,6 +263,9 @@ public:
     // Particle systems: emission factor (0 stops emitting).
     void SetEmission(float factor) { m_emission = factor; }
     float GetEmission() const { return m_emission; }
+    // Particle systems: a finite world velocity (units a second) every particle drifts by.
+    void SetEmitterVelocity(const vec3& velocity);
+    const vec3& GetEmitterVelocity() const { return m_emitterVelocity; }
     // Layers: the size the layer file gives.
     float GetLayerSize() const;
     // Lights: intensity, direction and colour (kept as given).
@@ -301,6 +308,7 @@ private:
     int m_cull = 1;
     float m_frame = 0.0f;
     float m_emission = 1.0f;
+    vec3 m_emitterVelocity;
     float m_lightIntensity = 1.0f;
     vec3 m_lightDirection{0, -1, 0};
     vec3 m_lightColour{1, 1, 1};
@@ -316,6 +324,8 @@ private:
 
     std::vector<int> m_helperOverride;  // index into m_helperFrames, -1 none
     std::vector<mat3> m_helperFrames;
+    std::vector<int> m_helperMoved;  // index into m_helperPlaces, -1 none
+    std::vector<vec3> m_helperPlaces;
     std::vector<std::vector<MaterialState>> m_materials;
     std::vector<CDecal> m_decals;
     int m_nextDecal = 1;

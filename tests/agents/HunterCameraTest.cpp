@@ -1,17 +1,19 @@
 // The hunter's view on the sample level: the camera modes and their switches, the
 // eye by stance, the third-person cameras against a wall and under the player's
-// adjustment, the hunt intro, shakes and tremor, the aim point, and a copy without
-// a screen.
+// adjustment, the eye a shot starts from in every mode, the hunt intro, shakes and
+// tremor, the aim point, and a copy without a screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "agents/HunterCamera.h"
 #include "agents/HunterInventory.h"
+#include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterViewShake.h"
 #include "common/Random.h"
 #include "engine/world/WorldServices.h"
+#include "items/WeaponItem.h"
 #include "tests/agents/HunterFixture.h"
 
 class HunterCameraTest : public HunterFixture {
@@ -119,6 +121,102 @@ TEST_F(HunterCameraTest, AThirdPersonCameraKeepsOutOfWallsAndWithinItsAdjustment
     EXPECT_GE(distance, CHunterCamera::kMinDistance - 1.2f);
 }
 
+namespace {
+
+// The sample rifle in the hands of hunters standing on open grass, one per camera
+// mode, each shot's projectile record caught as the hunter sends it.
+class HunterCameraShot : public HunterFixture {
+protected:
+    void SetUp() override {
+        HunterFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        match->realItems = true;
+        afterMessages = [this](CAgent& agent) {
+            for (int i = 0; i < agent.GetEventCount(); ++i)
+                if (const auto* r = dynamic_cast<const EventStatusRecord*>(agent.GetEvent(i));
+                    r && r->Kind == EventStatusRecord::kProjectile)
+                    shots.push_back({&agent, r->Vector1, r->Vector2});
+        };
+    }
+    struct Shot {
+        const CAgent* shooter;
+        vec3 start, direction;
+    };
+    std::vector<Shot> shots;
+};
+
+}  // namespace
+
+// A shot starts at the hunter's eye and goes where his body faces in every camera
+// mode: over the shoulder, behind and above him (mode 2) and beside him (mode 3)
+// the camera is metres away, but what he aims, ranges and places from is his own
+// eye (standing still: the body's eye point).
+TEST_F(HunterCameraShot, AShotStartsAtTheEyeInEveryCameraMode) {
+    struct {
+        int mode;
+        float cameraAtLeast;  // how far the camera is from his eye
+    } cases[] = {{CHunterCamera::kFirstPerson, 0.0f},
+                 {CHunterCamera::kHunting, 20.0f},
+                 {CHunterCamera::kThirdPerson1, 30.0f},
+                 {CHunterCamera::kThirdPerson2, 30.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CHunterCamera::kModeNames[c.mode]);
+        CHunterAgent* hunter =
+            AddHunter(kFlatX + 100.0f * float(c.mode), kFlatZ, 0.0f, 1, {"BoltRifle2"});
+        ASSERT_NE(hunter, nullptr);
+        hunter->Camera().SetMode(c.mode);
+        Step(kFps);
+        auto* rifle = dynamic_cast<CWeaponItem*>(hunter->Inventory().GetItem(0));
+        ASSERT_NE(rifle, nullptr);
+        rifle->SetBulletCount(2);
+        shots.clear();
+        hunter->Messages().PostItemRecord(EventStatusRecord::kFire, 0, rifle->GetBulletCount());
+        for (int i = 0; i < 3 * kFps && shots.empty(); ++i) Step();
+        ASSERT_EQ(shots.size(), 1u);
+        ASSERT_EQ(shots[0].shooter, hunter);
+        const vec3 eye = hunter->GetBody()->GetPosition();
+        EXPECT_LT(Vec3Distance(shots[0].start, eye), 0.01f)
+            << shots[0].start.x << " " << shots[0].start.y << " " << shots[0].start.z;
+        EXPECT_NEAR(shots[0].direction.z, 1.0f, 1e-3f) << "heading 0, level: along +z";
+        EXPECT_GE(Vec3Distance(hunter->GetViewPosition(), eye), c.cameraAtLeast);
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// Walking, the first person's eye bobs with his steps; the eye of the third-person
+// modes does not: it is lowered by an even half unit once he is under way.
+TEST_F(HunterCameraTest, TheThirdPersonEyeDoesNotBob) {
+    struct {
+        int mode;
+        bool bobs;
+    } cases[] = {{CHunterCamera::kFirstPerson, true}, {CHunterCamera::kThirdPerson1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CHunterCamera::kModeNames[c.mode]);
+        Camera().SetMode(c.mode);
+        Script("0 down W\n");
+        Step(kFps);
+        float least = 1e9f, most = -1e9f;
+        for (int i = 0; i < kFps; ++i) {
+            Step();
+            vec3 eye, look;
+            Camera().GetCameraVectors(&eye, &look);
+            const float drop = hunter->GetBody()->GetPosition().y - eye.y;
+            least = std::min(least, drop);
+            most = std::max(most, drop);
+        }
+        Script("0 up W\n");
+        Step(kFps);
+        ASSERT_EQ(Camera().GetStoppedBlend(), 1.0f) << "it stopped";
+        if (c.bobs) {
+            EXPECT_GT(most - least, 0.1f);
+        } else {
+            EXPECT_NEAR(least, 0.5f, 1e-3f);
+            EXPECT_NEAR(most, 0.5f, 1e-3f);
+        }
+    }
+}
+
 TEST_F(HunterCameraTest, AShakeFadesToNothingAndTheTremorNeedsNoTimeToGrow) {
     Camera().SetMode(CHunterCamera::kFirstPerson);
     GetGlobalRandom().SetSeed(99);
@@ -173,10 +271,8 @@ TEST_F(HunterCameraTest, TheAimPointIsOnScreenOverTheShoulder) {
     Script("0 press MOUSE_LEFT\n");
     Step(kFps);
     ASSERT_TRUE(match->items[0]->IsFullyAimed());
-    // The main loop places the engine camera where the hunter looks.
-    vec3 position, direction;
-    hunter->Camera().GetCameraVectors(&position, &direction);
-    services->engine->SetCameraPosition(position);
+    // The main loop places the engine camera at the hunter's view.
+    services->engine->SetCameraPosition(hunter->GetViewPosition());
     services->engine->SetCameraOrientation(hunter->GetViewFrame());
     int x = -1, y = -1;
     ASSERT_EQ(hunter->Camera().GetAimScreenPoint(&x, &y), 1);

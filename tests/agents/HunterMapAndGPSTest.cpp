@@ -3,7 +3,7 @@
 // hunter's map point agreeing with the start point's conversion of map points,
 // the GPS's markers on its screen, and the "Super GPS" cheat showing the level's
 // animals there (and no more once the cheats are cleared), as the globals'
-// "ShowSuperGPS" tweak does.
+// "ShowSuperGPS" tweak does; using the map or the GPS only brings it up or down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterInventory.h"
+#include "agents/HunterMessages.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "engine/world/SceneObject.h"
@@ -171,3 +172,39 @@ TEST_P(GPSScreensByRunMode, OnlyADedicatedServerShowsNoMarkers) {
 
 INSTANTIATE_TEST_SUITE_P(RunModes, GPSScreensByRunMode,
                          testing::Values(RunModeHost, RunModeClient, RunModeDedicated));
+
+// Using the map or the GPS brings it up to the eye, and using it again takes it
+// down: that is all. Neither runs its use program (the paper's rustle, the GPS's
+// beep and their use animation) nor is it busy in use, so each press answers at
+// once.
+namespace {
+
+class HeldUpItems : public HunterFixture {};
+
+}  // namespace
+
+TEST_F(HeldUpItems, UsingTheMapOrTheGPSOnlyBringsItUpOrDown) {
+    match->realItems = true;
+    float x = kFlatX;
+    for (const char* name : {"Map", "GPS"}) {
+        SCOPED_TRACE(name);
+        CHunterAgent* hunter = AddHunter(x, kFlatZ, 0.0f, 1, {name});
+        x += 50.0f;
+        ASSERT_NE(hunter, nullptr) << testing::PrintToString(Errors());
+        hunter->Camera().SetMode(CHunterCamera::kFirstPerson);
+        CHunterItem* item = hunter->Inventory().GetItem(0);
+        ASSERT_NE(item, nullptr);
+        Step(2 * kFps);
+        ASSERT_TRUE(item->IsUseRampFull()) << "raised into the hands";
+        const float aims[] = {1.0f, 0.0f, 1.0f};
+        for (float aim : aims) {
+            services->sndfx->ClearEvents();
+            hunter->Messages().PostItemRecord(EventStatusRecord::kUseItem, 0, 0);
+            Step(kFps / 2);
+            EXPECT_EQ(item->GetAimAmount(), aim);
+            EXPECT_EQ(item->IsInUse(), 0);
+            EXPECT_EQ(PlayedSounds(), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}

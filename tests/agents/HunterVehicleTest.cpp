@@ -2,8 +2,9 @@
 // starts its engine and exhaust, it turns only while it moves and faster the
 // faster it goes, backing up turns the other way and rolls the wheels backwards,
 // the engine's pitch rises to 1.5 times its own at top speed, the animals hear it
-// once a second, the skin the hunter chose goes on its painted parts, and its
-// driver sits on its seat, his feet on its footrests and his hands on its grips.
+// once a second, the skin the hunter chose goes on its painted parts, its driver
+// sits on its seat, his feet on its footrests and his hands on its grips, and its
+// wheels hang down to the ground under them, within their travel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "engine/world/SceneObject.h"
 #include "items/VehicleItem.h"
 #include "tests/agents/HolderFixture.h"
+#include "world/PlayableLevel.h"
 
 namespace {
 
@@ -226,6 +228,96 @@ TEST_F(Vehicle, TheDriverSitsOnTheSeatFeetOnTheFootrestsHandsOnTheGrips) {
         }
     }
     EXPECT_GT(atv->GetSteeringAmount(), 0.9f) << "turned the other way";
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+namespace {
+
+// The sample ATV standing free: its hubs 3 up from its base (its tyres 6 across),
+// each wheel's travel 0 to 4 down.
+class VehicleWheels : public HolderFixture {
+protected:
+    void SetUp() override {
+        HolderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        CHunterInitData data = HunterData(kFlatX, kFlatZ, 0.0f, {}, "Jim");
+        data.Items.push_back({"ATV", 0});
+        hunter = AddHunter(data, 1);
+        ASSERT_NE(hunter, nullptr) << (Errors().empty() ? "" : Errors().back());
+        atv = ItemOf<CVehicleItem>(hunter, 0);
+        ASSERT_NE(atv, nullptr);
+        ASSERT_TRUE(atv->HasWheels());
+        ASSERT_FLOAT_EQ(atv->GetWheelDiameter(), kTyre);
+    }
+    // Where a wheel's hub is, in the world.
+    vec3 Hub(int wheel) const {
+        C3DHelper hub;
+        EXPECT_TRUE(atv->GetWorldObject()->GetHelper(CVehicleItem::kWheelHelpers[wheel], &hub));
+        return hub.position;
+    }
+    static constexpr float kTyre = 6.0f, kHubUp = 3.0f, kTravel = 4.0f;
+    CHunterAgent* hunter = nullptr;
+    CVehicleItem* atv = nullptr;
+};
+
+}  // namespace
+
+// Set down above the ground, each wheel drops until its tyre stands on it, at
+// most its travel; set into the ground, the hubs stay where the model has them.
+TEST_F(VehicleWheels, EachWheelHangsDownToTheGroundWithinItsTravel) {
+    struct {
+        float above;    // the vehicle's base over the ground
+        float hanging;  // each hub's drop below its place in the model
+    } cases[] = {{0.0f, 0.0f}, {2.0f, 2.0f}, {3.5f, 3.5f}, {10.0f, kTravel}, {-1.0f, 0.0f}};
+    const float ground = hunter->GetBody()->GetPosition().y - hunter->GetBody()->GetHeightOffset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.above);
+        atv->SetPosition(vec3(kFlatX + 60.0f, ground + c.above, kFlatZ));
+        Run(1.0f);
+        for (int w = 0; w < CVehicleItem::kWheelCount; ++w) {
+            EXPECT_NEAR(atv->GetWheelOffset(w), c.hanging, 0.01f) << w;
+            EXPECT_NEAR(Hub(w).y, ground + c.above + kHubUp - c.hanging, 0.01f) << w;
+        }
+    }
+}
+
+// On the crest of Kansas's bank, facing along it, the wheels on the plateau stand
+// as the model has them and those over the fall hang down.
+TEST_F(VehicleWheels, OnACrestTheWheelsOverTheFallHangDown) {
+    CPlayableLevel* level = match->levelAgent->GetPlayableLevel();
+    ASSERT_NE(level, nullptr);
+    // The crest: where the bank's rise ends, found along x at the fixture's z.
+    float crest = 0.0f;
+    for (float x = 500.0f; x < 800.0f; x += 0.5f)
+        if (level->GetTerrainHeight(x + 1.0f, kFlatZ, 0) - level->GetTerrainHeight(x, kFlatZ, 0) <
+            0.01f) {
+            crest = x;
+            break;
+        }
+    ASSERT_GT(crest, 500.0f);
+    const float top = level->GetTerrainHeight(crest + 20.0f, kFlatZ, 0);
+    // Its middle 1.5 onto the plateau: one side's wheels 3.5 over the fall.
+    atv->SetPosition(vec3(crest + 1.5f, top, kFlatZ));
+    atv->SetHeading(0.0f);
+    Run(1.0f);
+    int hanging = 0, standing = 0;
+    for (int w = 0; w < CVehicleItem::kWheelCount; ++w) {
+        const vec3 hub = Hub(w);
+        const float drop = atv->GetWheelOffset(w);
+        const float under = level->GetTerrainHeight(hub.x, hub.z, 0);
+        if (hub.x < crest) {
+            ++hanging;
+            EXPECT_GT(drop, 2.0f) << w;
+            EXPECT_NEAR(hub.y - kTyre * 0.5f, std::max(under, top - kTravel), 0.3f)
+                << w << ": its tyre on the slope";
+        } else {
+            ++standing;
+            EXPECT_LT(drop, 0.1f) << w;
+        }
+    }
+    EXPECT_EQ(hanging, 2);
+    EXPECT_EQ(standing, 2);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

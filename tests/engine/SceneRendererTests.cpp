@@ -3,9 +3,12 @@
 // once, whichever way its faces are wound, and the fragment counter says so; a
 // scene's light object colours what it lights; a textured model is drawn the
 // same on a context whose pixel-store state another user left dirty; a level's
-// copies (its ground, its trees, their models and pictures) go with the level.
+// copies (its ground, its trees, their models and pictures) go with the level; a
+// particle system's velocity carries its particles away from the emitter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -238,3 +241,55 @@ TEST_F(SceneRendererTest, ALevelsCopiesGoWithTheLevel) {
 }
 
 }  // namespace
+
+// Still particles (no speed, no spread, starting at the emitter) sit where they
+// are made whatever their age; with a velocity each drifts by it for its age, so
+// they trail off the emitter that way, up to a life's worth of it.
+TEST_F(SceneRendererTest, AParticleSystemsVelocityCarriesItsParticlesAway) {
+    Write("Data\\Puff.par",
+          "particles 1\ntexture \"Data\\None.tex\"\nrate 60\nlife 1\nspeed 0\nsize 0.3\n"
+          "area 0\nend\n");
+    const int width = 96, height = 72;
+    // The columns right and left of the middle that the particles cover.
+    auto reach = [&](const vec3& velocity, int* right, int* left) {
+        const int id = world.CreateObject("Data\\Puff.par", vec3(), Mat3Identity());
+        ASSERT_GE(id, 0) << LastLogLine();
+        world.GetObject(id)->SetEmitterVelocity(velocity);
+        std::shared_ptr<CPixelImage> image = renderer->RenderImage(world, 0, width, height, 60.0f);
+        world.ReleaseObject(id);
+        ASSERT_TRUE(image);
+        *right = *left = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &image->rgba[size_t((y * width + x) * 4)];
+                if (p[0] + p[1] + p[2] < 60)
+                    continue;
+                *right = std::max(*right, x - width / 2);
+                *left = std::max(*left, width / 2 - x);
+            }
+    };
+    // One unit at the emitter's distance (6) is about 14 pixels across.
+    struct {
+        const char* what;
+        vec3 velocity;
+        int rightAtLeast, rightAtMost, leftAtMost;
+    } cases[] = {{"still", vec3(), 0, 4, 4},
+                 {"drifting right", vec3(3, 0, 0), 25, 45, 4},
+                 {"drifting left", vec3(-3, 0, 0), 0, 4, 45}};
+    for (const auto& c : cases) {
+        int right = 0, left = 0;
+        reach(c.velocity, &right, &left);
+        EXPECT_GE(right, c.rightAtLeast) << c.what;
+        EXPECT_LE(right, c.rightAtMost) << c.what;
+        EXPECT_LE(left, c.leftAtMost) << c.what;
+        if (c.velocity.x < 0.0f) {
+            EXPECT_GE(left, 25) << c.what;
+        }
+    }
+    // A velocity that is not a number is refused.
+    const int id = world.CreateObject("Data\\Puff.par", vec3(), Mat3Identity());
+    world.GetObject(id)->SetEmitterVelocity(vec3(1, 2, 3));
+    world.GetObject(id)->SetEmitterVelocity(vec3(NAN, 0, 0));
+    EXPECT_EQ(world.GetObject(id)->GetEmitterVelocity(), vec3(1, 2, 3));
+    world.ReleaseObject(id);
+}

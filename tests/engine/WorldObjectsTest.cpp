@@ -187,6 +187,46 @@ TEST_F(WorldObjectTest, HelpersThroughALinkHierarchy) {
     EXPECT_EQ(parent->GetLinkedObject(pid), nullptr);
 }
 
+// A helper moved within its object answers its new place, carries what is linked
+// at it (its own turn kept), and goes back to the model's place when cleared.
+TEST_F(WorldObjectTest, AMovedHelperCarriesWhatIsLinkedAtIt) {
+    C3DObject* parent =
+        world.GetObject(world.CreateObject("Data\\Parent.j3d", vec3(10, 0, 0), mat3()));
+    ASSERT_NE(parent, nullptr);
+    parent->SetScale(2.0f);
+    const int h = parent->FindHelper("@h");
+    const int child = parent->LinkObject("Data\\Child.j3d", h, 0);
+    ASSERT_GE(child, 0);
+    struct {
+        const char* what;
+        bool moved;
+        vec3 place;  // model space
+        vec3 helper, tip;
+    } cases[] = {
+        {"the model's place", false, {}, {12, 4, 6}, {12, 4, 4}},
+        {"moved down", true, {1, 0, 3}, {12, 0, 6}, {12, 0, 4}},
+        {"moved again", true, {1, 2, -1}, {12, 4, -2}, {12, 4, -4}},
+        {"cleared", false, {}, {12, 4, 6}, {12, 4, 4}},
+    };
+    for (const auto& c : cases) {
+        if (c.moved)
+            EXPECT_TRUE(parent->SetHelperPosition(h, c.place)) << c.what;
+        else
+            parent->ClearHelperPosition(h);
+        C3DHelper helper;
+        ASSERT_TRUE(parent->GetHelperByIndex(h, &helper));
+        ExpectNear(helper.position, c.helper, c.what);
+        ExpectNear(helper.orientation.u, vec3(0, 0, -1), c.what);
+        ASSERT_TRUE(parent->GetLinkedObject(child)->GetHelper("@tip", &helper));
+        ExpectNear(helper.position, c.tip, c.what);
+    }
+    EXPECT_FALSE(parent->SetHelperPosition(h, vec3(NAN, 0, 0)));
+    EXPECT_FALSE(parent->SetHelperPosition(99, vec3()));
+    C3DHelper helper;
+    ASSERT_TRUE(parent->GetHelperByIndex(h, &helper));
+    ExpectNear(helper.position, vec3(12, 4, 6), "a refused place moves nothing");
+}
+
 TEST_F(WorldObjectTest, ChildIterationLookupAndTargetHelper) {
     const int pid = world.CreateObject("Data\\Parent.j3d", vec3(), mat3());
     C3DObject* parent = world.GetObject(pid);

@@ -107,7 +107,8 @@ void CSceneRenderer::Impl::AddParticles(CWorldServices& world, const C3DObject& 
                                          Hash01(k + 3) - 0.5f) * (2.0f * area);
         const vec3 way = Vec3Normalize(direction + vec3(Hash01(k + 4) - 0.5f, 0.0f,
                                                         Hash01(k + 5) - 0.5f) * (2.0f * spread));
-        const vec3 at = start + way * (speed * age) - vec3(0, 0.5f * gravity * age * age, 0);
+        const vec3 at = start + way * (speed * age) + o.GetEmitterVelocity() * age -
+                        vec3(0, 0.5f * gravity * age * age, 0);
         if (!v.frustum->SphereVisible(at, size))
             continue;
         // Fast particles (rain) are streaks along their way.
