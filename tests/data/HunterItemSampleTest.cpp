@@ -176,13 +176,11 @@ TEST(HunterItemSamples, EachWeaponsTrophyBonusIsTheOneItsKindNamesOrNone) {
     }
 }
 
-// What a weapon leaves on a shot animal is loaded with the weapon: the rifle's
-// bullet a wound (an image pressed on the hide), the crossbow's bolt a wound and
-// the bolt itself (a model stuck in it).
+// What a weapon leaves on a shot animal is loaded with the weapon itself (each
+// weapon alone in a world of its own): the rifle's bullet a wound (an image
+// pressed on the hide), the crossbow's bolt a wound and the bolt itself (a model
+// stuck in it).
 TEST(HunterItemSamples, EachWeaponsAnimalHitMarksLoadWithIt) {
-    SampleTree f;
-    ASSERT_EQ(f.db.LoadAll("QRWONE", nullptr), 1);
-    ASSERT_EQ(f.db.GetFirstOfKind(kProfileHunters)->LoadResources(nullptr), 1);
     const struct {
         const char* weapon;
         std::vector<int> kinds;
@@ -190,6 +188,9 @@ TEST(HunterItemSamples, EachWeaponsAnimalHitMarksLoadWithIt) {
                  {"Crossbow", {kResourceTexture, kResourceModel}}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.weapon);
+        SampleTree f;
+        ASSERT_EQ(f.db.LoadAll("QRWONE", nullptr), 1);
+        ASSERT_EQ(f.db.GetFirstOfKind(kProfileHunters)->LoadResources(nullptr), 1);
         CItemResource* item = f.Item(row.weapon);
         ASSERT_NE(item, nullptr);
         ASSERT_EQ(item->LoadResources(nullptr), 1);
@@ -200,6 +201,6 @@ TEST(HunterItemSamples, EachWeaponsAnimalHitMarksLoadWithIt) {
             ASSERT_NE(mark, nullptr) << marks[i];
             EXPECT_EQ(mark->GetKind(), row.kinds[i]) << marks[i];
         }
+        EXPECT_EQ(f.Errors(), Lines{});
     }
-    EXPECT_EQ(f.Errors(), Lines{});
 }
