@@ -14,11 +14,6 @@
 
 #include "engine/core/Math.h"
 
-// How a hit shows, on the shot animal in the world and on its trophy: a decal of
-// this texture and size at the hit's point.
-inline constexpr const char* kHitMarkTexture = "Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga";
-inline constexpr float kHitMarkSize = 1.5f;
-
 struct TrophyHit {
     std::string weaponName;
     int32_t kind = 0;  // 0..2

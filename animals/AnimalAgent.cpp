@@ -25,6 +25,7 @@
 #include "engine/world/Skeleton.h"
 #include "engine/world/WorldServices.h"
 #include "model/3DAnim.h"
+#include "world/HitMarksBehavior.h"
 #include "world/LevelAgent.h"
 
 CAnimalAgent::CAnimalAgent(CLocalPeer* peer) : CMovableAgent(peer) {}
@@ -142,8 +143,8 @@ int CAnimalAgent::Init(const CSerializable* initData, int isLocal) {
     return 1;
 }
 
-// Makes the 3D object of the gender's model and the swimming offset of its
-// "@water" helper.
+// Makes the 3D object of the gender's model, with the hit marks it keeps (the
+// default count), and the swimming offset of its "@water" helper.
 int CAnimalAgent::InitModel() {
     const auto& models = m_resource->General().Models[m_gender];
     const CAnimalInitData* data = GetAnimalData();
@@ -162,6 +163,7 @@ int CAnimalAgent::InitModel() {
         return 0;
     }
     object->SetScale(m_modelScale);
+    AttachHitMarksBehavior(*world, object, -1);
     C3DHelper water;
     object->SetPosition(vec3());
     object->SetOrientation(mat3());

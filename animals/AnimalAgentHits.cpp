@@ -19,10 +19,13 @@
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
 #include "data/HunterResource.h"
+#include "data/ItemResource.h"
 #include "engine/core/Log.h"
 #include "engine/world/Queries.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
+#include "engine/world/WorldServices.h"
+#include "world/HitMarksBehavior.h"
 #include "world/LevelAgent.h"
 
 namespace {
@@ -95,18 +98,31 @@ CAnimalHitReport CAnimalAgent::ResolveHitPoint(CAnimalHunter& shooter, int weapo
     return report;
 }
 
-// Shows a stored hit as a decal of the weapon's animal hit marks.
+// Shows a stored hit with every mark of the hitting weapon's AnimalHitMarks, in
+// order: an image as a decal pressed on the body, anything else (an arrow, a
+// bolt) as a model stuck in it. A mark that is not loaded stops the rest. 1 when
+// every mark was applied; 0 without the weapon's item profile.
 int CAnimalAgent::ShowHitMark(const HitMark& mark) {
-    C3DObject* object = GetObject();
-    if (!object || m_frame.runMode == 2)
+    CHitMarksBehavior* marks = GetHitMarks(GetObject());
+    CWorldServices* world = m_frame.context ? m_frame.context->GetWorldServices() : nullptr;
+    CDatabase* database = m_frame.host ? m_frame.host->GetDatabase() : nullptr;
+    if (!marks || !world || !database || m_frame.runMode == 2)
         return 0;
-    vec3 base;
-    mat3 frame;
-    BoneFrame(mark.bone, &base, &frame);
-    const vec3 point = base + Mat3Apply(frame, mark.localPoint);
-    const vec3 direction = Mat3Apply(frame, mark.localDirection);
-    const int texture = m_marks.LayerHandle(kHitMarkTexture);
-    return object->AddDecal(point, kHitMarkSize, direction, texture, 1.0f, 0) >= 0 ? 1 : 0;
+    const auto* item =
+        dynamic_cast<const CItemResource*>(database->Find(kProfileItems, mark.weaponName.c_str()));
+    if (!item)
+        return 0;
+    for (const std::string& path : item->GetAnimalHitMarks()) {
+        const CResource* resource = world->GetResource(world->FindResource(path.c_str()));
+        if (!resource)
+            return 0;
+        if (resource->GetKind() == kResourceTexture)
+            marks->PlaceLocalHitMark(path.c_str(), mark.localPoint, mark.localDirection, mark.bone,
+                                     CHitMarksBehavior::kAnimalMarkSize, 1.0f, 0);
+        else
+            marks->StickLocalObject(path.c_str(), mark.localPoint, mark.localDirection, mark.bone);
+    }
+    return 1;
 }
 
 // The bone of a skeleton area nearest to a world point; -1 without bones.

@@ -2,15 +2,21 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "agents/TrophyRecord.h"
 #include "animals/AnimalSkin.h"
 #include "common/ProgramContext.h"
 #include "data/AnimalResource.h"
+#include "data/Database.h"
+#include "data/ItemResource.h"
 #include "data/ProfileText.h"
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
+#include "engine/world/Skeleton.h"
 #include "engine/world/WorldServices.h"
+#include "world/HitMarksBehavior.h"
 
 namespace {
 constexpr int kTrophyMale = 0;  // AnimalGender: only males carry antlers
@@ -69,12 +75,71 @@ const AnimalSkin* TrophySkin(const CAnimalResource& species, const TrophyRecord&
     return species.GetSkin(static_cast<int>(trophy.skinIndex));
 }
 
-int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& trophy,
-                C3DObject* model, int colour, int alpha) {
+namespace {
+
+// The first bone of an ear's list set to a turn; false after logging a bone the
+// model lacks. An empty list sets nothing.
+bool TurnTrophyEar(CLog& log, C3DObject& model, CSkeletonController& skeleton,
+                   const std::vector<std::string>& bones, const mat3& turn) {
+    if (bones.empty() || skeleton.SetBoneExtraRotation(bones.front().c_str(), turn))
+        return true;
+    log.Error("*** Animal bone not found!!! (%s -> %s)", model.GetName(), bones.front().c_str());
+    return false;
+}
+
+// A male's ears as the animal carried them beside its antler; false when an ear
+// bone is missing (logged).
+bool SetTrophyEars(CLog& log, C3DObject& model, const CAnimalResource& species,
+                   const CAntler* built) {
+    const AnimalSkeleton& skeleton = species.Skeleton();
+    const bool tines = built && built->GetDescription().typicalPoints != 0;
+    const float pitch = tines ? skeleton.AntlerEarPitch : 0.0f;
+    const float roll = tines ? skeleton.AntlerEarRoll : 0.0f;
+    CSkeletonController* bones = model.GetSkeletonController();
+    bones->ResetBones();
+    mat3 left, right;
+    AnglesDegToUVN(pitch, 0.0f, roll, &left);
+    AnglesDegToUVN(pitch, 0.0f, -roll, &right);
+    return TurnTrophyEar(log, model, *bones, skeleton.Bones[kSkeletonLeftEar], left) &&
+           TurnTrophyEar(log, model, *bones, skeleton.Bones[kSkeletonRightEar], right);
+}
+
+// The trophy's hits of known weapons as decals on the model.
+void MarkTrophyHits(CWorldServices& world, const CDatabase* items, const TrophyRecord& trophy,
+                    C3DObject& model) {
+    if (!AttachHitMarksBehavior(world, &model, kTrophyMarkCapacity))
+        return;
+    CHitMarksBehavior* marks = GetHitMarks(&model);
+    for (const TrophyHit& hit : trophy.hits) {
+        const auto* item = items ? dynamic_cast<const CItemResource*>(
+                                       items->Find(kProfileItems, hit.weaponName.c_str()))
+                                 : nullptr;
+        if (!item)
+            continue;
+        const float size = item->GetMultiplayerCategory() == CItemResource::kCategoryShotguns
+                               ? kTrophyShotgunMarkSize
+                               : kTrophyMarkSize;
+        // A part past the int range names no bone of any model (logged, left out).
+        const int bone =
+            hit.part <= static_cast<uint32_t>(INT_MAX) ? static_cast<int>(hit.part) : INT_MAX;
+        marks->PlaceLocalHitMark(kTrophyMarkTexture, hit.position, hit.direction, bone, size, 1.0f,
+                                 0);
+    }
+}
+
+}  // namespace
+
+int DressTrophy(CWorldServices& world, const CDatabase* items, CAntler* antler,
+                CAnimalResource& species, const TrophyRecord& trophy, C3DObject* model, int colour,
+                int alpha) {
     if (model == nullptr)
         return 0;
     model->SetScale(TrophyModelScale(species, trophy));
     const int built = antler ? BuildTrophyAntler(*antler, species, trophy, model) : 0;
+    if (trophy.gender == kTrophyMale && model->GetMeshCount() > 0 &&
+        !SetTrophyEars(world.Log(), *model, species, built ? antler : nullptr))
+        return built;
+    MarkTrophyHits(world, items, trophy, *model);
     if (colour < 0 && alpha < 0)
         return built;
     const AnimalSkinCount applied = ApplyAnimalSkin(*model, colour, alpha);

@@ -11,6 +11,7 @@
 #include "animals/Antler.h"
 
 class CAnimalResource;
+class CDatabase;
 class CWorldServices;
 class C3DObject;
 struct AnimalSkin;
@@ -55,16 +56,39 @@ int BuildTrophyAntler(CAntler& antler, CAnimalResource& species, const TrophyRec
 // the animal was made with), null when the species has no skin of that index.
 const AnimalSkin* TrophySkin(const CAnimalResource& species, const TrophyRecord& trophy);
 
-// Dresses a trophy's model as the animal was dressed: the model brought to the
-// trophy's scale (TrophyModelScale), then the record's antler built on it (a male
-// with antlers, when antler is given: built on the head at the animal's own scale,
-// it is the antler the record scored) and the colour and alpha textures of its
-// skin (engine handles; -1 leaves the model's own) on the model's skin materials
-// (animals/AnimalSkin.h). With "-LogDebugs" it writes
-// "[trophy] \"<species>\" dressed with skin <index> (\"<colour file>\"): <n> colour,
-// <m> alpha materials" when a skin was given. 1 when the antler was built, else 0.
-int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& trophy,
-                C3DObject* model, int colour, int alpha);
+// How the dressing shows a trophy's hits: a decal of this texture at each hit,
+// smaller for a shotgun's pellets, on a model that keeps kTrophyMarkCapacity - 1
+// of them (the newest; CHitMarksBehavior).
+inline constexpr const char* kTrophyMarkTexture = "Data\\CommonFX\\BulletMarks\\Paper\\Arrow.tga";
+inline constexpr float kTrophyMarkSize = 0.4f;
+inline constexpr float kTrophyShotgunMarkSize = 0.2f;
+inline constexpr int kTrophyMarkCapacity = 20;
+
+// Dresses a trophy's model as the animal was dressed, in this order:
+// 1. the model brought to the trophy's scale (TrophyModelScale);
+// 2. the record's antler built on it (a male with antlers, when antler is given:
+//    built on the head at the animal's own scale, it is the antler the record
+//    scored);
+// 3. a male's ears: the model back in its rest pose, then the first bone of the
+//    species' left-ear list turned by the species' antler ear angles (pitch, 0,
+//    roll), the right ear's by (pitch, 0, -roll); both by nothing when no antler
+//    with typical points was built. An ear bone the model lacks is logged
+//    "*** Animal bone not found!!! (<model> -> <bone>)" and ends the dressing
+//    there: no marks, no skin;
+// 4. the hits as marks (kTrophyMarkTexture, on a new hit-marks behaviour of
+//    kTrophyMarkCapacity): each hit whose weapon is an item profile of `items` is
+//    a decal at its point along its way in its bone's frame, of
+//    kTrophyShotgunMarkSize for a shotgun (MultiplayerCategory Shotguns), else
+//    kTrophyMarkSize; a hit of an unknown weapon leaves none. The texture must be
+//    loaded (the caller keeps it);
+// 5. the colour and alpha textures of its skin (engine handles; -1 leaves the
+//    model's own) on the model's skin materials (animals/AnimalSkin.h). With
+//    "-LogDebugs" it writes "[trophy] \"<species>\" dressed with skin <index>
+//    (\"<colour file>\"): <n> colour, <m> alpha materials" when a skin was given.
+// 1 when the antler was built, else 0.
+int DressTrophy(CWorldServices& world, const CDatabase* items, CAntler* antler,
+                CAnimalResource& species, const TrophyRecord& trophy, C3DObject* model, int colour,
+                int alpha);
 
 // Rebuilds the trophy's antler on a head of its own in the world's active scene
 // (released again) and compares type and score. *rebuiltScore, when given, gets

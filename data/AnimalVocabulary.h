@@ -134,6 +134,9 @@ inline constexpr int kSkeletonAreaCount = 14;
 inline constexpr const char* kSkeletonAreaNames[kSkeletonAreaCount] = {
     "HEAD",      "NECK",         "LUNGS", "ABDOMEN", "LFRONT_LEG", "RFRONT_LEG", "LBACK_LEG",
     "RBACK_LEG", "HINDQUARTERS", "SPINE", "L_EAR",   "R_EAR",      "TAIL",       "SHOT_IGNORE"};
+// The ears' areas, whose first bones a trophy's dressing turns.
+inline constexpr int kSkeletonLeftEar = 10;
+inline constexpr int kSkeletonRightEar = 11;
 
 inline constexpr int kKillZoneCount = 3;
 inline constexpr const char* kKillZoneNames[kKillZoneCount] = {"PRI", "SEC", "OUT"};

@@ -37,6 +37,7 @@ public:
     static constexpr int kItemTypeCount = 18;  // 18: no type
     static const char* const kItemTypeNames[kItemTypeCount];
     static constexpr int kCategoryCount = 13;  // 13: none
+    static constexpr int kCategoryShotguns = 1;
     static const char* const kCategoryNames[kCategoryCount];
     static constexpr int kScopeClassCount = 3;  // 3: none
     static const char* const kScopeClassNames[kScopeClassCount];

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the binary sample files of the weather and level ambience: short
 looping RIFF PCM sounds (8-bit mono, 11025 Hz) and small uncompressed TGA
-textures (sky, precipitation and the marks shots leave on paper targets).
+textures (sky, precipitation, the marks shots leave on paper targets and the
+wound a hit leaves on an animal).
 Deterministic: the same files every run.
 
     python3 tools/make_weather_samples.py [GAME_FOLDER]   (default: Game beside tools/)
@@ -68,6 +69,26 @@ def tga_bytes(width, height, pixel):
     return header + pixels
 
 
+def round_mark(size, hole, hole_rgb, ring, ring_rgb, ring_alpha, edge):
+    """A round mark of size x size texels, transparent round it: a hole of radius
+    hole (a fraction of the half-size), a ring out to ring, then fading out to a
+    ragged edge(angle) (a fraction too)."""
+    half = size / 2.0
+
+    def pixel(x, y):
+        dx, dy = (x + 0.5 - half) / half, (y + 0.5 - half) / half
+        r = math.hypot(dx, dy)
+        if r < hole:
+            return hole_rgb + (255,)
+        if r < ring:
+            return ring_rgb + (ring_alpha,)
+        outer = edge(math.atan2(dy, dx))
+        if r >= outer:
+            return ring_rgb + (0,)
+        return ring_rgb + (int(ring_alpha * (outer - r) / (outer - ring)),)
+    return size, size, pixel
+
+
 def main():
     game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), '..', 'Game')
@@ -91,8 +112,16 @@ def main():
         'Data/Fx/Splash.tga': (4, 4, lambda x, y: (200, 210, 230, 120)),
         'Data/CommonFX/BulletMarks/Paper/Bullet.tga':
             (4, 4, lambda x, y: (20, 15, 10, 255 if 1 <= x <= 2 and 1 <= y <= 2 else 90)),
+        # An arrow's hole in paper: dark, with a torn rim.
         'Data/CommonFX/BulletMarks/Paper/Arrow.tga':
-            (4, 4, lambda x, y: (35, 25, 15, 255 if (x + y) % 3 == 0 else 60)),
+            round_mark(32, 0.3, (25, 18, 12), 0.4, (70, 55, 40), 210,
+                       lambda a: 0.6 + 0.06 * math.sin(3 * a) + 0.05 * math.sin(8 * a + 1.0)),
+        # A wound on an animal's hide: the hole, soaked in blood round it, the
+        # blood thinning out raggedly into the hair.
+        'Data/CommonFX/BulletMarks/Animal/Wound.tga':
+            round_mark(32, 0.16, (30, 5, 4), 0.38, (105, 12, 9), 235,
+                       lambda a: 0.7 + 0.07 * math.sin(3 * a) + 0.06 * math.sin(7 * a + 2.0) +
+                       0.04 * math.sin(13 * a + 1.0)),
     }
     for rel, samples in sounds.items():
         path = os.path.join(game, *rel.split('/'))

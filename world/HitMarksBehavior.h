@@ -18,7 +18,10 @@
 //
 // As the receiver of the shots that hit a shooting target (CHitMarkReceiver), a
 // bullet's mark is a decal of kTargetMarkSize on the object as a whole, and an
-// arrow is kept stuck in the object as a whole.
+// arrow is kept stuck in the object as a whole. An animal's object carries one of
+// the default count, which shows the hits it takes in its bones' frames (the
+// hitting weapon's AnimalHitMarks: images as decals of kAnimalMarkSize, models
+// stuck in it); a trophy's model one that shows the kill's hits.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ public:
     static constexpr int kDefaultCapacity = 20;
     // The size of a bullet's mark on a shooting target.
     static constexpr float kTargetMarkSize = 0.5f;
+    // The size of an image mark shown on a hit animal.
+    static constexpr float kAnimalMarkSize = 1.5f;
 
     // The world finds, makes and releases the stuck objects; it outlives the
     // behaviour. capacity 0 (or below) keeps nothing.

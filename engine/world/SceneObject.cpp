@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/core/Util.h"
 #include "engine/world/Model.h"
@@ -404,6 +406,34 @@ int C3DObject::IsSkinned() const {
     return m_model && !m_model->Bones().empty() ? 1 : 0;
 }
 
+namespace {
+
+// The bone that moves the drawn surface nearest a model-space point as the model
+// stands now: the bone of the nearest vertex, -1 when that vertex rides on none or
+// the model draws nothing.
+int NearestSurfaceBone(const CModel& model, const CSkeletonController* skeleton, const vec3& at) {
+    const int bones = static_cast<int>(model.Bones().size());
+    std::vector<CAffine> motion;
+    if (skeleton)
+        for (int b = 0; b < bones; ++b) motion.push_back(skeleton->HelperMotion(b));
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const CModelMesh& mesh : model.Meshes())
+        for (const CModelVertex& v : mesh.vertices) {
+            const bool rides = v.bone >= 0 && v.bone < bones;
+            const vec3 p =
+                rides && skeleton ? motion[size_t(v.bone)].Apply(v.position) : v.position;
+            const float d = Vec3DistanceSquared(p, at);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = rides ? v.bone : -1;
+            }
+        }
+    return best;
+}
+
+}  // namespace
+
 int C3DObject::AddDecal(const vec3& point, float size, const vec3& direction, int texture,
                         float weight, int flags) {
     if (GetMeshCount() == 0)
@@ -411,16 +441,41 @@ int C3DObject::AddDecal(const vec3& point, float size, const vec3& direction, in
     if (!Vec3Finite(point) || !Vec3Finite(direction) || !std::isfinite(size) ||
         !std::isfinite(weight))
         return -1;
+    // Into the model's space as it stands, then back to the rest pose of the bone
+    // that moves the surface there.
+    const CAffine world = GetWorldAffine();
+    vec3 local;
+    if (!world.Inverse(point, &local))
+        return -1;
+    vec3 localDirection = Mat3ApplyTransposed(world.Frame(), direction);
+    const int bone = m_model ? NearestSurfaceBone(*m_model, m_skeleton.get(), local) : -1;
+    if (bone >= 0 && m_skeleton) {
+        const CAffine motion = m_skeleton->HelperMotion(bone);
+        vec3 rest;
+        if (!motion.Inverse(local, &rest))
+            return -1;
+        local = rest;
+        localDirection = Mat3ApplyTransposed(motion.Frame(), localDirection);
+    }
     CDecal d;
     d.id = m_nextDecal++;
-    d.point = point;
-    d.direction = direction;
+    d.bone = bone;
+    d.modelPoint = local;
+    d.modelDirection = localDirection;
     d.size = size;
     d.texture = texture;
     d.weight = weight;
     d.flags = flags;
     m_decals.push_back(d);
     return d.id;
+}
+
+void C3DObject::GetDecalPlace(const CDecal& decal, vec3* point, vec3* direction) const {
+    CAffine a = GetWorldAffine();
+    if (decal.bone >= 0 && m_skeleton)
+        a = a.Compose(m_skeleton->HelperMotion(decal.bone));
+    *point = a.Apply(decal.modelPoint);
+    *direction = Vec3Normalize(Mat3Apply(a.Frame(), decal.modelDirection));
 }
 
 int C3DObject::RemoveDecal(int id) {

@@ -65,10 +65,15 @@ enum ObjectKind : int {
 
 enum : int { kLinkMirror = 0x40 };
 
+// A decal rides on the surface it was pressed on: its point and direction are kept
+// in the model's own space at rest, relative to the bone that moves that surface
+// (-1: the object as a whole), so it follows the object's moves and its bones'
+// poses. C3DObject::GetDecalPlace gives where it lies now.
 struct CDecal {
     int id = -1;
-    vec3 point;
-    vec3 direction;
+    int bone = -1;
+    vec3 modelPoint;
+    vec3 modelDirection;
     float size = 0;
     int texture = -1;
     float weight = 0;
@@ -229,10 +234,15 @@ public:
     // Non-zero when the model has bones.
     int IsSkinned() const;
 
-    // Decals pressed onto the object (books only): an id (never reused on this
-    // object) or -1 when the object has no mesh or the values are not finite.
+    // Decals pressed onto the object (books only) at a world point along a world
+    // direction: an id (never reused on this object) or -1 when the object has no
+    // mesh, the values are not finite or the object is scaled to nothing. The decal
+    // rides on the bone of the surface nearest the point (CDecal).
     int AddDecal(const vec3& point, float size, const vec3& direction, int texture, float weight,
                  int flags);
+    // Where one of this object's decals lies now: its world point and its direction
+    // (unit length, or zero for a decal pressed along no direction).
+    void GetDecalPlace(const CDecal& decal, vec3* point, vec3* direction) const;
     // 0 when there is no decal of that id.
     int RemoveDecal(int id);
     // The decals held, oldest first; null outside the range.

@@ -164,10 +164,10 @@ void CChatInfoScreen::ReleaseResultModel() {
         m_antler.reset();
     }
     CWorldServices* world = GetEngineInterface();
-    for (int* skin : {&m_skinColour, &m_skinAlpha}) {
-        if (*skin >= 0 && world)
-            world->ReleaseResource(*skin);
-        *skin = -1;
+    for (int* texture : {&m_skinColour, &m_skinAlpha, &m_markTexture}) {
+        if (*texture >= 0 && world)
+            world->ReleaseResource(*texture);
+        *texture = -1;
     }
 }
 
@@ -381,13 +381,16 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
             shown = true;
             CWorldServices* world = GetEngineInterface();
             if (C3DObject* head = world ? world->GetObject(object) : nullptr) {
-                // The skin's textures are the screen's own, released with the model.
+                // The skin's and the hit marks' textures are the screen's own,
+                // released with the model.
                 if (const AnimalSkin* skin = TrophySkin(*species, *trophy)) {
                     m_skinColour = world->LoadResource(skin->texturePath.c_str());
                     m_skinAlpha = world->LoadResource(skin->alphaPath.c_str());
                 }
+                m_markTexture = world->LoadResource(kTrophyMarkTexture);
                 m_antler = std::make_unique<CAntler>(world);
-                DressTrophy(m_antler.get(), *species, *trophy, head, m_skinColour, m_skinAlpha);
+                DressTrophy(*world, database, m_antler.get(), *species, *trophy, head, m_skinColour,
+                            m_skinAlpha);
             }
             DescribeResultTrophy(*trophy, &caption, &points);
         }

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<CAntler> m_antler;
     int m_skinColour = -1;  // the shown trophy's skin textures (engine handles), -1 none
     int m_skinAlpha = -1;
+    int m_markTexture = -1;  // its hit marks' texture, -1 none
     float m_indicatorPhase = 0.0f;
     float m_noticeCountdown = 4.0f;
     int m_lastRows = -1;

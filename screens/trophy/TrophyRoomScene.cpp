@@ -14,7 +14,6 @@
 #include "data/ProfileText.h"
 #include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
-#include "engine/world/Skeleton.h"
 #include "engine/world/WorldServices.h"
 
 namespace {
@@ -180,6 +179,9 @@ void CTrophyRoomScene::Populate(std::vector<TrophyRecord>* trophies, CDatabase* 
         m_world->SelectScene(0);
     for (TrophyStand& stand : m_stands) ResetStand(stand);
     m_trophies = trophies;
+    m_database = database;
+    if (m_world && m_markTexture < 0)
+        m_markTexture = m_world->LoadResource(kTrophyMarkTexture);
     m_current = 0;
     m_row = 0;
     m_column = 0;
@@ -268,8 +270,8 @@ void CTrophyRoomScene::BuildStand(int index, int force) {
     const AnimalSkin* skin = TrophySkin(*stand.animal, *trophy);
     if (trophy->hasAntlers && trophy->gender == 0)
         stand.antler = std::make_unique<CAntler>(m_world);
-    DressTrophy(stand.antler.get(), *stand.animal, *trophy, object, skin ? skin->texture : -1,
-                skin ? skin->alpha : -1);
+    DressTrophy(*m_world, m_database, stand.antler.get(), *stand.animal, *trophy, object,
+                skin ? skin->texture : -1, skin ? skin->alpha : -1);
     PoseStand(index);
 }
 
@@ -282,34 +284,6 @@ void CTrophyRoomScene::PoseStand(int index) {
     AnglesDegToUVN(0.0f, stand.yaw, 0.0f, &turn);
     object->SetPosition(stand.nodePosition);
     object->SetOrientation(MatrixMul(stand.nodeOrientation, turn));
-    if (const TrophyRecord* trophy = SelectedTrophy(index))
-        MarkHits(*object, *trophy);
-}
-
-// The trophy's hits as the world shows them on a shot animal: each a decal of
-// the hit-mark texture at its point and along its way, both kept relative to
-// the bone it struck (0 also for hits that struck no bone). Placed again on
-// every pose, so the marks turn with the trophy.
-void CTrophyRoomScene::MarkHits(C3DObject& object, const TrophyRecord& trophy) {
-    while (object.GetDecalCount() > 0)
-        object.RemoveDecal(object.GetDecal(0)->id);
-    if (trophy.hits.empty())
-        return;
-    if (m_markTexture < 0)
-        m_markTexture = m_world->LoadResource(kHitMarkTexture);
-    const CSkeletonController* skeleton = object.FindSkeletonController();
-    for (const TrophyHit& hit : trophy.hits) {
-        vec3 base = object.GetPosition();
-        mat3 frame = object.GetOrientation();
-        vec3 p;
-        mat3 r;
-        if (skeleton && skeleton->GetBoneTransform(int(hit.part), &p, &r)) {
-            base = base + Mat3Apply(frame, p) * object.GetScale();
-            frame = MatrixMul(frame, r);
-        }
-        object.AddDecal(base + Mat3Apply(frame, hit.position), kHitMarkSize,
-                        Mat3Apply(frame, hit.direction), m_markTexture, 1.0f, 0);
-    }
 }
 
 void CTrophyRoomScene::TurnStand(int stand, float degrees) {

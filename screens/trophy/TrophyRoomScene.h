@@ -81,8 +81,9 @@ public:
     void LoadRoom(CWorldServices* world);
     // Places the trophies on the stands (the last listed trophy's stand becomes
     // current), loads the resources of the species that have trophies with the
-    // listener's progress (begin, phase 2 fractions up to 1.0, end) and builds the
-    // shown trophy of every stand.
+    // listener's progress (begin, phase 2 fractions up to 1.0, end) and the hit
+    // marks' texture, and builds the shown trophy of every stand (dressed by
+    // DressTrophy, with the database's item profiles naming the hits' weapons).
     void Populate(std::vector<TrophyRecord>* trophies, CDatabase* database,
                   CLoadingListener* progress);
     // Frees the room and every stand's trophy; the stands are reset.
@@ -125,13 +126,13 @@ private:
     void ReleaseStandObject(TrophyStand& stand);
     void BuildStand(int index, int force);
     void PoseStand(int index);
-    void MarkHits(C3DObject& object, const TrophyRecord& trophy);
 
     CWorldServices* m_world = nullptr;
     std::vector<TrophyRecord>* m_trophies = nullptr;
+    CDatabase* m_database = nullptr;  // the species and items, set by Populate
     int m_roomObject = -1;
     int m_roomResource = -1;
-    int m_markTexture = -1;  // the hit marks' texture, loaded with the first marked trophy
+    int m_markTexture = -1;  // the hit marks' texture, loaded by Populate
     int m_current = 0;
     int m_row = 0;
     int m_column = 0;

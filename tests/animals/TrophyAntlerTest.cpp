@@ -147,7 +147,8 @@ TEST_F(AntlerTest, ATrophyIsDressedInTheSkinItsRecordNames) {
         C3DObject* model = NewHead();
         const std::string before = TrophyMaterialTextures(*model);
         CAntler antler(&world);
-        EXPECT_EQ(DressTrophy(&antler, *whitetail, trophy, model, colour, alpha), 1);
+        EXPECT_EQ(DressTrophy(world, nullptr, &antler, *whitetail, trophy, model, colour, alpha),
+                  1);
         EXPECT_FLOAT_EQ(model->GetScale(), 1.025f);
         EXPECT_EQ(antler.GetDescription().score, buck.score);
         const std::string after = TrophyMaterialTextures(*model);
@@ -173,7 +174,7 @@ TEST_F(AntlerTest, ATrophyIsDressedInTheSkinItsRecordNames) {
     C3DObject* plain = NewHead();
     const std::string own = TrophyMaterialTextures(*plain);
     CAntler antler(&world);
-    EXPECT_EQ(DressTrophy(&antler, *whitetail, trophy, plain, -1, -1), 1);
+    EXPECT_EQ(DressTrophy(world, nullptr, &antler, *whitetail, trophy, plain, -1, -1), 1);
     EXPECT_EQ(TrophyMaterialTextures(*plain), own);
     EXPECT_NE(own.find("Skin1.tex"), std::string::npos) << own;
 }

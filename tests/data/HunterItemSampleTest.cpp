@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/HunterResource.h"
 #include "data/ItemResource.h"
+#include "engine/world/Resources.h"
 #include "model/3DAnim.h"
 #include "tests/data/HunterKit.h"
 
@@ -172,5 +173,34 @@ TEST(HunterItemSamples, EachWeaponsTrophyBonusIsTheOneItsKindNamesOrNone) {
         for (const char* circumstance : {"SCOPELESS", "DANGEROUS", "CLEANKILL", "SINGLESHOT"})
             EXPECT_STRNE(bonus < kTrophyBonusCount ? kTrophyBonusNames[bonus] : "", circumstance)
                 << p->GetName();
+    }
+}
+
+// What a weapon leaves on a shot animal is loaded with the weapon itself (each
+// weapon alone in a world of its own): the rifle's bullet a wound (an image
+// pressed on the hide), the crossbow's bolt a wound and the bolt itself (a model
+// stuck in it).
+TEST(HunterItemSamples, EachWeaponsAnimalHitMarksLoadWithIt) {
+    const struct {
+        const char* weapon;
+        std::vector<int> kinds;
+    } table[] = {{"BoltRifle2", {kResourceTexture}},
+                 {"Crossbow", {kResourceTexture, kResourceModel}}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.weapon);
+        SampleTree f;
+        ASSERT_EQ(f.db.LoadAll("QRWONE", nullptr), 1);
+        ASSERT_EQ(f.db.GetFirstOfKind(kProfileHunters)->LoadResources(nullptr), 1);
+        CItemResource* item = f.Item(row.weapon);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->LoadResources(nullptr), 1);
+        const std::vector<std::string>& marks = item->GetAnimalHitMarks();
+        ASSERT_EQ(marks.size(), row.kinds.size());
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const CResource* mark = f.world.GetResource(f.world.FindResource(marks[i].c_str()));
+            ASSERT_NE(mark, nullptr) << marks[i];
+            EXPECT_EQ(mark->GetKind(), row.kinds[i]) << marks[i];
+        }
+        EXPECT_EQ(f.Errors(), Lines{});
     }
 }

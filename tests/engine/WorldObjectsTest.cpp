@@ -35,6 +35,12 @@ const char* kLeaf = "j3d 1\nbounds -1 -1 -1 1 1 1\nhelper @end 0 1 0 0 0 0\nend\
 const char* kRig =
     "j3d 1\nbounds -1 -1 -1 1 1 1\nbone Root - 0 0 0 0 0 0 1\nbone Arm Root 1 0 0 0 0 0 1\n"
     "helper @hand 1 0 1 0 0 0 Arm\nmorph smile\nend\n";
+// A body and an arm: the body's triangle (round x = -1) rides on no bone, the
+// arm's (round x = 2) on Arm, which stands at (1, 0, 0).
+const char* kLimb =
+    "j3d 1\nbounds -2 -1 -1 3 1 1\nbone Root - 0 0 0 0 0 0 1\nbone Arm Root 1 0 0 0 0 0 1\n"
+    "mesh Body\nmaterial Hide -\nsphere 0 0 0 3\nv -1 0 0\nv -1 1 0\nv -1 0 1\nf 0 1 2\n"
+    "skin Arm\nv 2 0 0\nv 2 1 0\nv 2 0 1\nf 3 4 5\nend\n";
 // Frame 0: Arm at (1, 0, 0) unturned; frame 1: at (3, 0, 0) turned 90 degrees about y.
 const char* kSwing =
     "skl 1\nframes 2\ntrack ARM\nkey 0 1 0 0 0 0 0 1\nkey 1 3 0 0 0 0.70710678 0 0.70710678\n"
@@ -74,6 +80,7 @@ protected:
         Write("Data\\Child.j3d", kChild);
         Write("Data\\Leaf.j3d", kLeaf);
         Write("Data\\Rig.j3d", kRig);
+        Write("Data\\Limb.j3d", kLimb);
         Write("Data\\Swing.skl", kSwing);
         Write("Data\\Smile.mtg", kSmile);
         Write("Data\\Skin.tex", "not really an image");
@@ -292,6 +299,50 @@ TEST_F(WorldObjectTest, MaterialsTextureReplacementDecalsAndParts) {
     ASSERT_TRUE(o->FindPart("n", &p, nullptr, &id));
     EXPECT_EQ(id, 1001);
     EXPECT_FALSE(o->FindPart("nothing", &p, nullptr, &id));
+}
+
+// A decal stays where it was pressed on the surface: it moves and turns with its
+// object, and one on the arm turns with the arm's bone too; a decal on the body
+// does not follow the arm. (Places worked out by hand: a yaw of 90 degrees takes
+// x to -z and z to x.)
+TEST_F(WorldObjectTest, DecalsRideOnTheSurfaceTheyWerePressedOn) {
+    C3DObject* o = world.GetObject(world.CreateObject("Data\\Limb.j3d", vec3(), mat3()));
+    ASSERT_NE(o, nullptr);
+    const int tex = world.LoadResource("Data\\Skin.tex");
+    const int onArm = o->AddDecal(vec3(2, 0, 0.1f), 0.5f, vec3(0, 0, -2), tex, 1.0f, 0);
+    const int onBody = o->AddDecal(vec3(-1, 0, 0.1f), 0.5f, vec3(0, 0, -1), tex, 1.0f, 0);
+    ASSERT_GE(onArm, 0);
+    ASSERT_GE(onBody, 0);
+    auto place = [o](int index, vec3* point, vec3* direction) {
+        ASSERT_NE(o->GetDecal(index), nullptr);
+        o->GetDecalPlace(*o->GetDecal(index), point, direction);
+    };
+    vec3 point, direction;
+    place(0, &point, &direction);
+    ExpectNear(point, vec3(2, 0, 0.1f), "pressed");
+    ExpectNear(direction, vec3(0, 0, -1), "pressed, unit length");
+
+    mat3 quarter;
+    AnglesDegToUVN(0, 90, 0, &quarter);
+    ASSERT_EQ(o->GetSkeletonController()->SetBoneExtraRotation("Arm", quarter), 1);
+    place(0, &point, &direction);
+    ExpectNear(point, vec3(1.1f, 0, -1), "the arm turned");
+    ExpectNear(direction, vec3(-1, 0, 0), "the arm turned");
+    place(1, &point, &direction);
+    ExpectNear(point, vec3(-1, 0, 0.1f), "the body stays");
+
+    o->SetPosition(vec3(10, 0, 0));
+    o->SetOrientation(quarter);
+    place(0, &point, &direction);
+    ExpectNear(point, vec3(9, 0, -1.1f), "arm, object moved and turned");
+    ExpectNear(direction, vec3(0, 0, 1), "arm, object moved and turned");
+    place(1, &point, &direction);
+    ExpectNear(point, vec3(10.1f, 0, 1), "body, object moved and turned");
+    ExpectNear(direction, vec3(-1, 0, 0), "body, object moved and turned");
+
+    // An object scaled to nothing has no surface to press on.
+    o->SetScale(0.0f);
+    EXPECT_EQ(o->AddDecal(vec3(10, 0, 0), 0.5f, vec3(0, 0, 1), tex, 1.0f, 0), -1);
 }
 
 TEST_F(WorldObjectTest, BehavioursRunOncePerSceneStep) {

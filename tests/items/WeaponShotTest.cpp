@@ -240,7 +240,9 @@ TEST_F(WeaponShots, ATargetBoardTakesAMark) {
     EXPECT_EQ(decal->texture,
               World().FindResource("Data\\CommonFX\\BulletMarks\\Paper\\Bullet.tga"));
     EXPECT_GE(decal->texture, 0);
-    EXPECT_LT(Vec3Distance(decal->point, gun->GetLastShot().lastImpact), 1e-3f);
+    vec3 point, direction;
+    board->GetDecalPlace(*decal, &point, &direction);
+    EXPECT_LT(Vec3Distance(point, gun->GetLastShot().lastImpact), 1e-3f);
     EXPECT_NEAR(decal->size, CHitMarksBehavior::kTargetMarkSize, 1e-6f);
 }
 

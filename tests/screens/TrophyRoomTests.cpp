@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agents/TrophyRecord.h"
+#include "animals/TrophyAntler.h"
 #include "engine/EngineInterface.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
@@ -502,11 +503,13 @@ protected:
 
 }  // namespace
 
-// A trophy's hits show on it as they did on the shot animal: a hit-mark decal
-// each, turning with the trophy; a trophy without hits wears none.
+// A trophy wears its hits as marks of the item profile that made them (a hit of
+// a weapon the game does not know leaves none), and they turn with it on its
+// stand; a trophy without hits wears none.
 TEST_F(TrophyRoomModelsTest, TheShownTrophyWearsItsHitMarksAndTheyTurnWithIt) {
-    Trophies()[3].hits = {{"Rifle", 1, vec3(2.0f, 1.0f, 3.0f), vec3(0, 0, 1), 0},
-                          {"Rifle", 0, vec3(-1.0f, 0.5f, 2.0f), vec3(1, 0, 0), 2}};
+    Trophies()[3].hits = {{"BoltRifle2", 1, vec3(2.0f, 1.0f, 3.0f), vec3(0, 0, 1), 0},
+                          {"Musket", 1, vec3(0.0f, 1.0f, 3.0f), vec3(0, 0, 1), 0},
+                          {"Crossbow", 0, vec3(-1.0f, 0.5f, 2.0f), vec3(1, 0, 0), 2}};
     CTrophyRoomScreen* room = Open();
     ASSERT_NE(room, nullptr);
     CTrophyRoomScene& scene = *room->Scene();
@@ -518,19 +521,27 @@ TEST_F(TrophyRoomModelsTest, TheShownTrophyWearsItsHitMarksAndTheyTurnWithIt) {
     ASSERT_NE(spike, nullptr);
     EXPECT_EQ(spike->GetDecalCount(), 0);
     ASSERT_EQ(fawn->GetDecalCount(), 2);
-    const CResource* texture = world->GetResource(fawn->GetDecal(0)->texture);
-    ASSERT_NE(texture, nullptr);
-    EXPECT_STRCASEEQ(texture->GetName(), kHitMarkTexture);
+    for (int i = 0; i < 2; ++i) {
+        const CResource* texture = world->GetResource(fawn->GetDecal(i)->texture);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STRCASEEQ(texture->GetName(), kTrophyMarkTexture);
+        EXPECT_FLOAT_EQ(fawn->GetDecal(i)->size, kTrophyMarkSize);
+    }
     // Turned a quarter round its stand: each mark swings round the trophy's
     // upright axis, as far from it and as high as before.
     const vec3 centre = fawn->GetPosition();
+    auto place = [fawn](int i) {
+        vec3 point, direction;
+        fawn->GetDecalPlace(*fawn->GetDecal(i), &point, &direction);
+        return point;
+    };
     std::vector<vec3> before;
-    for (int i = 0; i < 2; ++i) before.push_back(fawn->GetDecal(i)->point);
+    for (int i = 0; i < 2; ++i) before.push_back(place(i));
     scene.TurnStand(2, 90.0f);
     ASSERT_EQ(fawn->GetDecalCount(), 2);
     auto across = [&](const vec3& p) { return std::hypot(p.x - centre.x, p.z - centre.z); };
     for (size_t i = 0; i < 2; ++i) {
-        const vec3 after = fawn->GetDecal(int(i))->point;
+        const vec3 after = place(int(i));
         EXPECT_NEAR(across(after), across(before[i]), 1e-3f) << i;
         EXPECT_NEAR(after.y, before[i].y, 1e-3f) << i;
         EXPECT_GT(Vec3Distance(after, before[i]), 0.5f) << i;

@@ -98,7 +98,9 @@ TEST_F(HitMarksTest, MarksAreCappedAndTheOldestGoesFirst) {
         for (int i = 0; i < c.kept; ++i) {
             // The newest marks, in the order they were made, on the mesh and in the list.
             const CDecal* decal = target->GetDecal(i);
-            EXPECT_EQ(decal->point.x, -6.0f + 0.5f * float(c.shots - c.kept + i)) << c.capacity;
+            vec3 point, direction;
+            target->GetDecalPlace(*decal, &point, &direction);
+            EXPECT_FLOAT_EQ(point.x, -6.0f + 0.5f * float(c.shots - c.kept + i)) << c.capacity;
             EXPECT_EQ(marks.GetDecals()[size_t(i)], decal->id);
             EXPECT_EQ(decal->texture, world->FindResource(kBullet));
         }
@@ -188,14 +190,16 @@ TEST_F(HitMarksTest, StoredHitsAreShownAgainInTheirBonesFrame) {
         GetHitMarks(same)->PlaceLocalHitMark(kBullet, local, localDirection, head, 1.5f, 1.0f, 0),
         1);
     ASSERT_EQ(same->GetDecalCount(), 1);
-    ExpectNear(same->GetDecal(0)->point, point, 1e-3f, "point");
-    ExpectNear(same->GetDecal(0)->direction, direction, 1e-4f, "direction");
+    vec3 shown, shownDirection;
+    same->GetDecalPlace(*same->GetDecal(0), &shown, &shownDirection);
+    ExpectNear(shown, point, 1e-3f, "point");
+    ExpectNear(shownDirection, direction, 1e-4f, "direction");
 
     C3DObject* moved = makeDeer(vec3(-300, 40, 90));
     GetHitMarks(moved)->PlaceLocalHitMark(kBullet, local, localDirection, head, 1.5f, 1.0f, 0);
     ASSERT_EQ(moved->GetDecalCount(), 1);
-    ExpectNear(moved->GetDecal(0)->point - moved->GetPosition(), point - shot->GetPosition(), 1e-3f,
-               "moved point");
+    moved->GetDecalPlace(*moved->GetDecal(0), &shown, &shownDirection);
+    ExpectNear(shown - moved->GetPosition(), point - shot->GetPosition(), 1e-3f, "moved point");
 
     // A model shown at the stored hit points along the shot and stays stuck.
     ASSERT_EQ(GetHitMarks(same)->StickLocalObject(kArrow, local, localDirection, head), 1);

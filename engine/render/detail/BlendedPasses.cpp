@@ -143,13 +143,14 @@ void CSceneRenderer::Impl::AddDecals(CWorldServices& world, const C3DObject& o,
                                      const CFrameView& v) {
     for (int i = 0; i < o.GetDecalCount(); ++i) {
         const CDecal* d = o.GetDecal(i);
-        const vec3 dir = Vec3Normalize(d->direction);
-        if (dir == vec3() || !(d->size > 0.0f) || !v.frustum->SphereVisible(d->point, d->size))
+        vec3 point, dir;
+        o.GetDecalPlace(*d, &point, &dir);
+        if (dir == vec3() || !(d->size > 0.0f) || !v.frustum->SphereVisible(point, d->size))
             continue;
         mat3 f;
         CreateUVNFromVector(&f, dir);
         const vec3 u = f.u * (d->size * 0.5f), w = f.v * (d->size * 0.5f);
-        const vec3 at = d->point - dir * 0.02f;
+        const vec3 at = point - dir * 0.02f;
         const vec3 quad[4] = {at - u - w, at + u - w, at + u + w, at - u + w};
         const CResource* r = world.GetResource(d->texture);
         const GLuint texture =
