@@ -63,19 +63,16 @@ struct CClient::Impl {
             Lose("socket failure");
             return false;
         }
-        WatchLink(true);
+        WatchLink();
         return ok;
     }
 
-    // After a pass of the library: the link watched, and given up when its oldest
-    // transmission waited too long for its acknowledgement (giveUp false: watched
-    // only).
-    void WatchLink(bool giveUp) {
+    // After a service pass of the library: the link watched, and given up when its
+    // oldest transmission waited too long for its acknowledgement.
+    void WatchLink() {
         if (!peer)
             return;
         watch->Watch(peer);
-        if (!giveUp)
-            return;
         const std::string why = watch->GiveUpReason(peer, enet_time_get());
         if (why.empty())
             return;
@@ -191,7 +188,6 @@ int CClient::Connect(const char* address, const void* joinData, int length) {
     netlink::BeginSendPass(c.host->socket, c.connectedTo);
     enet_host_flush(c.host);
     netlink::EndSendPass();
-    c.WatchLink(false);
     return 1;
 }
 
@@ -244,7 +240,6 @@ int CClient::UpdateOutgoingNetworkData() {
     netlink::BeginSendPass(c.host->socket, c.connectedTo);
     enet_host_flush(c.host);
     netlink::EndSendPass();
-    c.WatchLink(false);
     return 1;
 }
 

@@ -44,6 +44,24 @@ std::string WatchWhat(enet_uint8 channel, enet_uint8 command) {
     return "a transport command";
 }
 
+// What a command sent again waited before its last send, as its waits went: its
+// first wait (the library keeps it, times the time-out limit), doubled at each
+// loss up to the cap. The library sends again at its first pass after a wait
+// ended, so this is at most a pass short of the time since its first send.
+enet_uint32 WaitsBefore(const ENetOutgoingCommand& command, const ENetPeer& peer,
+                        enet_uint32 cap) {
+    const enet_uint32 firstWait =
+        peer.timeoutLimit > 0 ? command.roundTripTimeoutLimit / peer.timeoutLimit : 0;
+    enet_uint32 waited = 0;
+    enet_uint32 wait = firstWait;
+    for (int attempt = 1; attempt < command.sendAttempts; ++attempt) {
+        wait = std::min(wait, cap);
+        waited += wait;
+        wait *= 2;
+    }
+    return waited;
+}
+
 }  // namespace
 
 void CLinkWatch::Watch(ENetPeer* peer) {
@@ -70,18 +88,19 @@ void CLinkWatch::Watch(ENetPeer* peer) {
                     nextTimeout = due;
                 anySent = true;
             }
-            auto [entry, fresh] = m_firstSent.try_emplace(WatchKey(command));
-            if (fresh) {
-                // Seen first after a resend (the library sent it again within one
-                // pass): it was first sent at least its first wait before.
-                entry->second.at = command.sentTime;
-                if (command.sendAttempts > 1 && peer->timeoutLimit > 0)
-                    entry->second.at -= command.roundTripTimeoutLimit / peer->timeoutLimit;
+            // A command sent once was first sent when it was sent; one sent again is
+            // noted the first time it is seen so.
+            enet_uint32 first = command.sentTime;
+            if (command.sendAttempts > 1) {
+                auto [entry, fresh] = m_firstSent.try_emplace(WatchKey(command));
+                if (fresh)
+                    entry->second.at = command.sentTime - WaitsBefore(command, *peer, cap);
+                entry->second.watch = m_watch;
+                first = entry->second.at;
             }
-            entry->second.watch = m_watch;
-            if (!m_waiting || WatchMsBetween(m_oldestSentAt, entry->second.at) < 0) {
+            if (!m_waiting || WatchMsBetween(m_oldestSentAt, first) < 0) {
                 m_waiting = true;
-                m_oldestSentAt = entry->second.at;
+                m_oldestSentAt = first;
                 m_oldestAttempts = command.sendAttempts;
                 m_oldestChannel = command.command.header.channelID;
                 m_oldestCommand = command.command.header.command;

@@ -176,18 +176,16 @@ struct CServer::Impl {
         }
     }
 
-    // After a pass of the library: every connection's link watched, and those whose
-    // oldest transmission waited too long for its acknowledgement given up
-    // (giveUp false: watched only).
-    void WatchLinks(bool giveUp) {
+    // After a service pass of the library: every connection's link watched, and
+    // those whose oldest transmission waited too long for its acknowledgement
+    // given up.
+    void WatchLinks() {
         std::vector<std::pair<int, std::string>> lost;
         const enet_uint32 now = enet_time_get();
         for (auto& [id, c] : connections) {
             if (!c->peer || c->state == State::Closing)
                 continue;
             c->watch.Watch(c->peer);
-            if (!giveUp)
-                continue;
             std::string why = c->watch.GiveUpReason(c->peer, now);
             if (!why.empty())
                 lost.emplace_back(id, std::move(why));
@@ -458,7 +456,7 @@ int CServer::UpdateIncomingNetworkData() {
             s.log->Debug("*** Network: the server socket failed");
         result = 0;
     }
-    s.WatchLinks(true);
+    s.WatchLinks();
     for (auto& [id, c] : s.connections)
         if (c->state == Impl::State::Accepted)
             c->queues.SetLatency(netlink::PeerLatency(c->peer));
@@ -483,7 +481,6 @@ int CServer::UpdateOutgoingNetworkData() {
     netlink::BeginSendPass(s.host->socket);
     enet_host_flush(s.host);
     netlink::EndSendPass();
-    s.WatchLinks(false);
     return 1;
 }
 

@@ -38,9 +38,9 @@ constexpr enet_uint32 kGiveUpMs = CTransmissionStamp::kLinkGivesUpMs;
 
 class CLinkWatch {
 public:
-    // After every pass of the library over the peer (a service or a flush): caps
-    // the waits of its reliable commands, notes when each was first sent and finds
-    // the oldest one still unacknowledged.
+    // After every pass of the library that may send a command again (a service):
+    // caps the waits of the peer's reliable commands, notes when each one sent
+    // again was first sent and finds the oldest one still unacknowledged.
     void Watch(ENetPeer* peer);
     // Why the link must be given up at the transport's time now, as a text for the
     // log ("reliable data on queue 0 unacknowledged for 30.0 s, sent 16 times; ..."):
@@ -52,7 +52,8 @@ private:
         enet_uint32 at = 0;
         enet_uint32 watch = 0;  // the last Watch that saw the command
     };
-    // Commands by channel and reliable sequence number.
+    // The commands sent again, by channel and reliable sequence number (one sent
+    // once was first sent when it was sent).
     std::unordered_map<uint32_t, FirstSent> m_firstSent;
     enet_uint32 m_watch = 0;
     // The oldest command unacknowledged, as the last Watch found it.
