@@ -160,10 +160,9 @@ public:
     // each side has seen `rounds` of them acknowledged. The transport's estimate
     // of the round trip starts at half a second and moves an eighth of the way
     // to each measure: on a link that loses datagrams before it settles, each
-    // retransmission waits from half a second up, doubling, and a few losses in
-    // a row reach the transport's time-out of the connection. Settled, the waits
-    // start from what this machine's round trips take. False when a message never
-    // arrived.
+    // retransmission waits from half a second up, doubling to the longest wait.
+    // Settled, the waits start from what the link's round trips take. False when a
+    // message never arrived.
     bool SettleRoundTrips(int id, int rounds) {
         TestQueue serverQ(1), clientQ(1);
         if (server.AttachQueue(id, 0, &serverQ) != 1 || client.AttachQueue(0, &clientQ) != 1)
@@ -361,9 +360,9 @@ TEST(NetworkTransport, ForeignConnectRequestsAndSilentClientsAreRefused) {
 // holds back others: the reliable queues deliver everything in order, the
 // unreliable one never delivers a transmission older than one it delivered. The
 // transport's clock moves a millisecond a step: on the real clock, a loaded
-// machine's slow steps stretched the transport's waits between retransmissions
-// until a few losses in a row of one message reached its time-out of the
-// connection (a link that loses eight sends in a row for ten seconds is dead).
+// machine's slow steps stretch the transport's waits between retransmissions, and
+// a message that waits the time-out of the connection for its acknowledgement
+// gives the link up.
 TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
     CHeldTransportClock clock;
     Link link(&clock);
