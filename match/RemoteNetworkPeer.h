@@ -22,9 +22,10 @@
 // Mirrored agents keep a short status history: the status shown (which
 // smoothing overwrites), a copy of the newest received status and the one received
 // before it. In a frame without a status for an agent, the shown status is
-// predicted from the two (CAgentStatus::Extrapolate) for the engine time now, as
-// long as the newest copy is younger than 3000.0 seconds; an older one is shown as
-// received.
+// predicted from the two (CAgentStatus::Extrapolate) for the engine time now, but
+// never further past the newest than a status may honestly take to come
+// (PredictionSeconds): a copy whose statuses stopped holds where the prediction
+// left it (a turning hunter does not turn on for ever).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,8 +59,11 @@ public:
     static constexpr float kRefusalSeconds = 5.0f;
     // Above this latency (milliseconds) nothing is sent.
     static constexpr int kMaxSendLatency = 3000;
-    // Statuses older than this (seconds) are no longer predicted.
-    static constexpr double kSmoothingAge = 3000.0;
+    // How far apart two statuses of an agent may honestly come, the link aside:
+    // the other side sends one every frame or two (an unchanged one on about every
+    // second frame), a frame lasts at most a tenth of a second, and one or two in a
+    // row may be lost.
+    static constexpr double kStatusGapSeconds = 0.25;
 
     explicit CRemoteNetworkPeer(int32_t id);
     // Close.
@@ -135,11 +139,25 @@ public:
     // null where none is kept.
     const CAgentStatus* GetNewestStatus(const CObjectRef& ref) const;
     const CAgentStatus* GetOlderStatus(const CObjectRef& ref) const;
+    // How long past its newest status a copy is predicted, in seconds of game
+    // time: kStatusGapSeconds, and as late again as the link may bring a status (a
+    // path that holds datagrams back holds them up to about its round trip; a
+    // connection slower than kMaxSendLatency sends nothing). Past that the copy's
+    // statuses have stopped (the other side is gone, stalls or sends none), and
+    // predicting on would only make up its moves.
+    double PredictionSeconds() const;
+    // The game time up to which a mirrored agent's copy is predicted (0.0 when no
+    // status of it is kept).
+    double GetPredictedUntil(const CObjectRef& ref) const;
 
 private:
     struct History {
         std::unique_ptr<CAgentStatus> newest;
         std::unique_ptr<CAgentStatus> older;
+        // The game time the copy is predicted up to: the newest's time and
+        // PredictionSeconds as the link was when it came (so a round trip that
+        // moves does not move a copy that holds).
+        double predictedUntil = 0.0;
     };
 
     // ---- set-up and the connection

@@ -513,15 +513,25 @@ void CRemoteNetworkPeer::KeepStatus(CAgent& agent, const CAgentStatus& status) {
     auto it = m_history.find(agent.GetRef());
     if (it != m_history.end() && it->second.older && it->second.older->CopyFrom(status)) {
         std::swap(it->second.older, it->second.newest);
+        it->second.predictedUntil = status.Time + PredictionSeconds();
     } else if (std::unique_ptr<CAgentStatus> copy = status.CloneStatus()) {
         History& history = it != m_history.end() ? it->second : m_history[agent.GetRef()];
         history.older = std::move(history.newest);
         history.newest = std::move(copy);
+        history.predictedUntil = status.Time + PredictionSeconds();
     }
     agent.SetStatus(status);
 }
 
-// Agents without a status this frame are shown as predicted from their last two.
+double CRemoteNetworkPeer::PredictionSeconds() const {
+    const CPacketBuffer* connection = m_queues[kQueueConnection].get();
+    const double trip = connection ? connection->GetLatency() : 0.0;
+    return kStatusGapSeconds + std::clamp(trip, 0.0, kMaxSendLatency / 1000.0);
+}
+
+// Agents without a status this frame are shown as predicted from their last two,
+// up to PredictionSeconds past the newest (as the link was when it came); from then
+// on where that left them.
 void CRemoteNetworkPeer::SmoothRemoteAgents() {
     const CHunterEngine* match = GetContextMatch();
     CLocalPeer* peer = LocalPeer();
@@ -539,10 +549,7 @@ void CRemoteNetworkPeer::SmoothRemoteAgents() {
         std::unique_ptr<CAgentStatus> shown = newest.CloneStatus();
         if (!shown)
             continue;
-        if (now - newest.Time < kSmoothingAge)
-            shown->Extrapolate(older, newest, now);
-        else
-            shown->Interpolate(older, newest, 0.0f);
+        shown->Extrapolate(older, newest, std::min(now, it->second.predictedUntil));
         agent->SetStatus(*shown);
     }
 }
@@ -550,6 +557,11 @@ void CRemoteNetworkPeer::SmoothRemoteAgents() {
 const CAgentStatus* CRemoteNetworkPeer::GetNewestStatus(const CObjectRef& ref) const {
     auto it = m_history.find(ref);
     return it == m_history.end() ? nullptr : it->second.newest.get();
+}
+
+double CRemoteNetworkPeer::GetPredictedUntil(const CObjectRef& ref) const {
+    auto it = m_history.find(ref);
+    return it == m_history.end() ? 0.0 : it->second.predictedUntil;
 }
 
 const CAgentStatus* CRemoteNetworkPeer::GetOlderStatus(const CObjectRef& ref) const {

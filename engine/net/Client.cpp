@@ -1,10 +1,12 @@
 #include "engine/net/Client.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/WakeSources.h"
 #include "engine/net/PacketQueue.h"
+#include "engine/net/detail/LinkWatch.h"
 #include "engine/net/detail/NetLink.h"
 #include "engine/net/detail/SocketBatch.h"
 
@@ -23,6 +25,7 @@ struct CClient::Impl {
     std::vector<uint8_t> join;
     std::unique_ptr<netlink::CQueueSet> queues = std::make_unique<netlink::CQueueSet>();
     std::vector<uint8_t> scratch;
+    std::unique_ptr<netlink::CLinkWatch> watch = std::make_unique<netlink::CLinkWatch>();
 
     void Lose(const char* why) {
         if (log && state != State::Lost)
@@ -60,7 +63,22 @@ struct CClient::Impl {
             Lose("socket failure");
             return false;
         }
+        WatchLink();
         return ok;
+    }
+
+    // After a service pass of the library: the link watched, and given up when its
+    // oldest transmission waited too long for its acknowledgement.
+    void WatchLink() {
+        if (!peer)
+            return;
+        watch->Watch(peer);
+        const std::string why = watch->GiveUpReason(peer, enet_time_get());
+        if (why.empty())
+            return;
+        enet_peer_disconnect_now(peer, netlink::kReasonGivenUp);
+        peer = nullptr;
+        Lose(("given up: " + why).c_str());
     }
 
     bool PumpEvents() {
@@ -91,7 +109,11 @@ struct CClient::Impl {
                 case ENET_EVENT_TYPE_DISCONNECT:
                     if (event.peer == peer) {
                         peer = nullptr;
-                        Lose("closed by the server or timed out");
+                        Lose(event.data == netlink::kReasonNone
+                                 ? "timed out"
+                                 : (std::string("closed by the server: ") +
+                                    netlink::DisconnectReasonText(event.data))
+                                       .c_str());
                     }
                     break;
                 default:
@@ -183,6 +205,7 @@ void CClient::Disconnect() {
     c.connectedTo = nullptr;
     c.join.clear();
     c.queues = std::make_unique<netlink::CQueueSet>();
+    c.watch = std::make_unique<netlink::CLinkWatch>();
     c.state = Impl::State::Idle;
 }
 

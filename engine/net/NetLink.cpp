@@ -112,6 +112,31 @@ void CopyText(char* out, int room, const std::string& text) {
     std::snprintf(out, static_cast<size_t>(room), "%s", text.c_str());
 }
 
+const char* DisconnectReasonText(enet_uint32 reason) {
+    switch (reason) {
+        case kReasonNone:
+            return "timed out";
+        case kReasonBadConnect:
+            return "refused a connect request that is not ours";
+        case kReasonJoinTooLong:
+            return "refused join data above the limit";
+        case kReasonJoinTimeout:
+            return "no join data came in time";
+        case kReasonDropped:
+            return "dropped by the game";
+        case kReasonServerStopped:
+            return "the server stopped";
+        case kReasonClientLeft:
+            return "the client left";
+        case kReasonOverflow:
+            return "too much data waiting for queues";
+        case kReasonGivenUp:
+            return "given up, nothing acknowledged in time";
+        default:
+            return "closed for a reason unknown here";
+    }
+}
+
 float PeerLatency(const ENetPeer* peer) {
     return peer ? static_cast<float>(peer->roundTripTime) / 1000.0f : 0.0f;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/WakeSources.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/ServerSearch.h"
+#include "engine/net/detail/LinkWatch.h"
 #include "engine/net/detail/NetLink.h"
 #include "engine/net/detail/SocketBatch.h"
 
@@ -44,6 +45,7 @@ struct CServer::Impl {
         std::vector<uint8_t> join;
         std::string ip;
         netlink::CQueueSet queues;
+        netlink::CLinkWatch watch;
     };
 
     CLog* log = nullptr;
@@ -129,8 +131,8 @@ struct CServer::Impl {
         }
         if (!c->queues.Receive(event.channelID, bytes, length)) {
             if (log)
-                log->Debug("*** Network: connection %d closed, too much data waiting for queues",
-                           c->id);
+                log->Normal("*** Network: connection %d (%s) closed: %s", c->id, c->ip.c_str(),
+                            netlink::DisconnectReasonText(netlink::kReasonOverflow));
             CloseNow(c, netlink::kReasonOverflow);
         }
     }
@@ -139,8 +141,15 @@ struct CServer::Impl {
         auto* c = static_cast<Connection*>(event.peer->data);
         if (!c)
             return;
-        if (c->state == State::Accepted)
+        if (c->state == State::Accepted) {
             dropped.push_back(c->id);
+            if (log && event.data == netlink::kReasonClientLeft)
+                log->Debug("*** Network: connection %d (%s) closed: %s", c->id, c->ip.c_str(),
+                           netlink::DisconnectReasonText(event.data));
+            else if (log)
+                log->Normal("*** Network: connection %d (%s) closed: %s", c->id, c->ip.c_str(),
+                            netlink::DisconnectReasonText(event.data));
+        }
         event.peer->data = nullptr;
         c->peer = nullptr;  // the transport has let the peer go already
         Forget(c);
@@ -164,6 +173,29 @@ struct CServer::Impl {
                 log->Debug("*** Network: connection from %s sent no join data", c->ip.c_str());
             CloseNow(c, c->state == State::Joining ? netlink::kReasonJoinTimeout
                                                    : netlink::kReasonDropped);
+        }
+    }
+
+    // After a service pass of the library: every connection's link watched, and
+    // those whose oldest transmission waited too long for its acknowledgement
+    // given up.
+    void WatchLinks() {
+        std::vector<std::pair<int, std::string>> lost;
+        const enet_uint32 now = enet_time_get();
+        for (auto& [id, c] : connections) {
+            if (!c->peer || c->state == State::Closing)
+                continue;
+            c->watch.Watch(c->peer);
+            std::string why = c->watch.GiveUpReason(c->peer, now);
+            if (!why.empty())
+                lost.emplace_back(id, std::move(why));
+        }
+        for (const auto& [id, why] : lost) {
+            Connection* c = Find(id);
+            if (log)
+                log->Normal("*** Network: connection %d (%s) given up: %s", id, c->ip.c_str(),
+                            why.c_str());
+            CloseNow(c, netlink::kReasonGivenUp);
         }
     }
 
@@ -424,6 +456,7 @@ int CServer::UpdateIncomingNetworkData() {
             s.log->Debug("*** Network: the server socket failed");
         result = 0;
     }
+    s.WatchLinks();
     for (auto& [id, c] : s.connections)
         if (c->state == Impl::State::Accepted)
             c->queues.SetLatency(netlink::PeerLatency(c->peer));

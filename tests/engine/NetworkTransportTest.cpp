@@ -4,7 +4,9 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -12,12 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/Client.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/Server.h"
+#include "engine/net/detail/LinkWatch.h"
 #include "engine/net/detail/SocketBatch.h"
 #include "support/DatagramRelay.h"
+#include "support/LogLines.h"
 #include "support/TransportClock.h"
 
 namespace {
@@ -86,7 +91,12 @@ private:
 // One server and one client in this process, optionally through a relay.
 class Link {
 public:
-    Link() { EXPECT_EQ(server.Start(kTitle, 0, 1), 1); }
+    Link() {
+        for (CLog* log : {&serverLog, &clientLog})
+            log->SetOutputMode(CLog::kOutNormal | CLog::kOutDebug | CLog::kOutWarning |
+                               CLog::kOutError);
+        EXPECT_EQ(server.Start(kTitle, 0, 1), 1);
+    }
     explicit Link(CHeldTransportClock* held) : Link() { clock = held; }
 
     std::string ServerAddress() const { return "127.0.0.1:" + std::to_string(server.GetPort()); }
@@ -114,8 +124,9 @@ public:
         if (relay)
             relay->Pump();
         if (clock)
-            clock->Step(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            clock->Step(stepMs);
+        if (sleeps)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     // Steps until pred holds; false when it never did within the bound.
@@ -149,10 +160,9 @@ public:
     // each side has seen `rounds` of them acknowledged. The transport's estimate
     // of the round trip starts at half a second and moves an eighth of the way
     // to each measure: on a link that loses datagrams before it settles, each
-    // retransmission waits from half a second up, doubling, and a few losses in
-    // a row reach the transport's time-out of the connection. Settled, the waits
-    // start from what this machine's round trips take. False when a message never
-    // arrived.
+    // retransmission waits from half a second up, doubling to the longest wait.
+    // Settled, the waits start from what the link's round trips take. False when a
+    // message never arrived.
     bool SettleRoundTrips(int id, int rounds) {
         TestQueue serverQ(1), clientQ(1);
         if (server.AttachQueue(id, 0, &serverQ) != 1 || client.AttachQueue(0, &clientQ) != 1)
@@ -184,10 +194,17 @@ public:
     }
 
     // A held transport clock, when the test made one before this link: each step
-    // moves it a millisecond.
+    // moves it stepMs milliseconds. Held, the transport waits for nothing real
+    // (the loopback hands a datagram over as it is sent), so a test may let the
+    // steps run without a pause.
     CHeldTransportClock* clock = nullptr;
-    CServer server;
-    CClient client;
+    uint32_t stepMs = 1;
+    bool sleeps = true;
+    // What each side logs (in memory, debug lines too).
+    CLog serverLog;
+    CLog clientLog;
+    CServer server{&serverLog};
+    CClient client{&clientLog};
     std::unique_ptr<CDatagramRelay> relay;
 };
 
@@ -343,9 +360,9 @@ TEST(NetworkTransport, ForeignConnectRequestsAndSilentClientsAreRefused) {
 // holds back others: the reliable queues deliver everything in order, the
 // unreliable one never delivers a transmission older than one it delivered. The
 // transport's clock moves a millisecond a step: on the real clock, a loaded
-// machine's slow steps stretched the transport's waits between retransmissions
-// until a few losses in a row of one message reached its time-out of the
-// connection (a link that loses eight sends in a row for ten seconds is dead).
+// machine's slow steps stretch the transport's waits between retransmissions, and
+// a message that waits the time-out of the connection for its acknowledgement
+// gives the link up.
 TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
     CHeldTransportClock clock;
     Link link(&clock);
@@ -409,6 +426,180 @@ TEST(NetworkTransport, QueuesKeepTheirPromisesUnderLoss) {
         for (size_t k = 1; k < q->in.size(); ++k)
             ASSERT_LT(TestQueue::Number(q->in[k - 1]), TestQueue::Number(q->in[k]));
         EXPECT_GT(q->GetLatency(), 0.0f);
+    }
+}
+
+// A path as a distant player's on a poor line can be: each way half a second,
+// give or take 150 ms, a fifth of the datagrams lost and three in ten of the rest
+// held back past later ones. The held clock moves kPoorStepMs a step of the link,
+// which pumps the relay twice: a pump is 5 ms.
+constexpr uint32_t kPoorStepMs = 10;
+CDatagramRelay::Conditions PoorPath(double lossShare) {
+    return {.lossShare = lossShare,
+            .delayShare = 0.3,
+            .delayPumps = 40,
+            .latencyPumps = 100,
+            .jitterPumps = 30};
+}
+
+// Joins over the poor path without loss, settles the round trips there, then
+// loses as the path does. The connection id, -1 when the join failed.
+int JoinOverAPoorPath(Link& link) {
+    link.stepMs = kPoorStepMs;
+    link.sleeps = false;
+    link.UseRelay(PoorPath(0.0));
+    const int id = link.Join();
+    if (id < 0 || !link.SettleRoundTrips(id, 16))
+        return -1;
+    link.relay->SetConditions(PoorPath(0.2));
+    return id;
+}
+
+std::string LogText(CLog& log) {
+    std::string text;
+    for (const std::string& line : log_lines::Tagged(log)) text += line + "\n";
+    return text;
+}
+
+// A client far away on a poor line stays connected for as long as the line
+// carries anything: for five minutes of the transport's clock, with records
+// going both ways every tenth of a second and with statuses alone (which nobody
+// acknowledges, so the link's own keepalive is all that is), neither side gives
+// the other up, and every record comes, in order. A reliable transmission lost
+// a few times in a row is sent again at the pace of the link's round trip, not
+// ever more rarely until one wait alone outlasts the time-out of the connection.
+TEST(NetworkTransport, APoorLinkThatStillCarriesStaysUpForMinutes) {
+    struct Case {
+        const char* name;
+        int recordEverySteps;  // 0: none
+    };
+    const Case cases[] = {{"records both ways", 10}, {"statuses alone", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHeldTransportClock clock;
+        Link link(&clock);
+        const int id = JoinOverAPoorPath(link);
+        ASSERT_GE(id, 0);
+        TestQueue serverRecords(1), clientRecords(1), serverStatuses(0), clientStatuses(0);
+        ASSERT_EQ(link.server.AttachQueue(id, 0, &serverRecords), 1);
+        ASSERT_EQ(link.server.AttachQueue(id, 1, &serverStatuses), 1);
+        ASSERT_EQ(link.client.AttachQueue(0, &clientRecords), 1);
+        ASSERT_EQ(link.client.AttachQueue(1, &clientStatuses), 1);
+
+        constexpr int kSteps = 5 * 60 * 1000 / static_cast<int>(kPoorStepMs);
+        uint32_t records = 0;
+        uint32_t statuses = 0;
+        // When each record was sent, and the longest any took to come.
+        std::vector<int> sentAt;
+        int longest = 0;
+        auto timeRecords = [&](int step) {
+            for (const TestQueue* q : {&serverRecords, &clientRecords})
+                if (!q->in.empty()) {
+                    const uint32_t n = TestQueue::Number(q->in.back());
+                    if (n < sentAt.size())
+                        longest = std::max(longest, step - sentAt[n]);
+                }
+        };
+        for (int step = 0; step < kSteps; ++step) {
+            if (c.recordEverySteps > 0 && step % c.recordEverySteps == 0) {
+                serverRecords.SendNumber(records);
+                clientRecords.SendNumber(records);
+                sentAt.push_back(step);
+                ++records;
+            }
+            if (step % 3 == 0) {
+                serverStatuses.SendNumber(statuses);
+                clientStatuses.SendNumber(statuses);
+                ++statuses;
+            }
+            link.Step();
+            ASSERT_EQ(link.server.NextDroppedConnection(), -1)
+                << "given up after " << step * kPoorStepMs / 1000 << " s\n"
+                << LogText(link.serverLog);
+            ASSERT_EQ(link.client.IsConnected(), 1)
+                << "lost after " << step * kPoorStepMs / 1000 << " s\n"
+                << LogText(link.clientLog);
+            timeRecords(step);
+        }
+        ASSERT_TRUE(link.RunUntil([&] {
+            return serverRecords.in.size() == records && clientRecords.in.size() == records;
+        }));
+        for (const TestQueue* q : {&serverRecords, &clientRecords})
+            for (uint32_t n = 0; n < records; ++n) ASSERT_EQ(TestQueue::Number(q->in[n]), n);
+        for (const TestQueue* q : {&serverStatuses, &clientStatuses}) {
+            EXPECT_GT(q->in.size(), statuses / 5);
+            EXPECT_LT(q->in.size(), statuses);
+        }
+        EXPECT_GT(link.relay->Dropped(), link.relay->Forwarded() / 10);
+        // A record comes within the time the transport promises, however often it
+        // was lost on the way (the last of a burst of records counted at least).
+        EXPECT_LT(longest * static_cast<int>(kPoorStepMs),
+                  static_cast<int>(CTransmissionStamp::kMostTransportLateSeconds * 1000.0f));
+        if (c.recordEverySteps > 0) {
+            EXPECT_GT(longest, 0);
+        }
+    }
+}
+
+// A peer that went away is given up once what waits for its acknowledgement was
+// sent the time-out of the connection ago (a record, or on a quiet link the
+// transport's keepalive), no sooner, and each side's log says why.
+TEST(NetworkTransport, ALinkThatCarriesNothingIsGivenUpAndTheLogSaysWhy) {
+    struct Case {
+        const char* name;
+        bool record;       // the server sends a record as the link breaks
+        const char* what;  // what the reason names as unacknowledged
+    };
+    const Case cases[] = {{"a record waits", true, "reliable data on queue 0 unacknowledged for "},
+                          {"a quiet link", false, "the keepalive unacknowledged for "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHeldTransportClock clock;
+        Link link(&clock);
+        link.stepMs = kPoorStepMs;
+        link.sleeps = false;
+        link.UseRelay({});
+        const int id = link.Join();
+        ASSERT_GE(id, 0);
+        TestQueue serverRecords(1), clientRecords(1);
+        ASSERT_EQ(link.server.AttachQueue(id, 0, &serverRecords), 1);
+        ASSERT_EQ(link.client.AttachQueue(0, &clientRecords), 1);
+        // Everything sent so far is acknowledged.
+        for (int n = 0; n < 100; ++n) link.Step();
+
+        CDatagramRelay::Conditions cut;
+        cut.lossShare = 1.0;
+        link.relay->SetConditions(cut);
+        if (c.record)
+            serverRecords.SendNumber(1);
+        const uint32_t cutAt = CHeldTransportClock::Now();
+        int dropped = -1;
+        ASSERT_TRUE(link.RunUntil([&] {
+            dropped = link.server.NextDroppedConnection();
+            return dropped >= 0;
+        }));
+        EXPECT_EQ(dropped, id);
+        const uint32_t waited = CHeldTransportClock::Now() - cutAt;
+        EXPECT_GE(waited, CTransmissionStamp::kLinkGivesUpMs);
+        EXPECT_LE(waited, CTransmissionStamp::kLinkGivesUpMs + 1000);
+        ASSERT_TRUE(link.RunUntil([&] { return link.client.IsConnected() == 0; }));
+
+        const std::string given = "*** Network: connection " + std::to_string(id) +
+                                  " (127.0.0.1) given up: " + c.what;
+        std::vector<std::string> lines = log_lines::AtLevel(link.serverLog, 'N');
+        ASSERT_EQ(lines.size(), 1u) << LogText(link.serverLog);
+        EXPECT_EQ(lines[0].rfind(given, 0), 0u) << lines[0];
+        // It was sent again all along at the pace of the longest wait, at the least.
+        const size_t sent = lines[0].find(", sent ");
+        ASSERT_NE(sent, std::string::npos) << lines[0];
+        EXPECT_GE(std::atoi(lines[0].c_str() + sent + 7),
+                  static_cast<int>(netlink::kGiveUpMs / netlink::kMostRetransmitWaitMs))
+            << lines[0];
+        EXPECT_NE(lines[0].find("; the last acknowledgement 3"), std::string::npos) << lines[0];
+        const std::string lost = "*** Network: connection lost (given up: ";
+        lines = log_lines::AtLevel(link.clientLog, 'D');
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(lost, 0), 0u) << LogText(link.clientLog);
     }
 }
 

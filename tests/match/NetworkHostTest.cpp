@@ -557,6 +557,97 @@ TEST_F(NetworkHost, AClientsHunterIsMirroredSmoothedAndFollowedForRelevance) {
     EXPECT_TRUE(DebugLines("*** BadPacket").empty());
 }
 
+// A client's hunter whose statuses stop (his line stalls, his program hangs) goes
+// on along what his last two statuses did for as long as a status may take to
+// come on this link, and from then on holds where that left him, place, heading
+// and pitch, however long nothing comes: a copy never turns on by itself.
+TEST_F(NetworkHost, AClientsHunterWhoseStatusesStopHoldsWhereThePredictionLeftHim) {
+    struct Case {
+        const char* name;
+        float heading[2];
+        float pitch[2];
+    };
+    const Case cases[] = {
+        {"turning", {30.0f, 40.0f}, {0.0f, 0.0f}},
+        {"turning over north", {355.0f, 5.0f}, {0.0f, 0.0f}},
+        {"looking up", {30.0f, 30.0f}, {0.0f, 20.0f}},
+    };
+    ASSERT_EQ(Host(false), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CRawClient client;
+        const int c = Join(client, "Bob" + std::to_string(++n));
+        ASSERT_GE(c, 0);
+        client.queues.Send(kQueueAgents,
+                           Cat({U16(2), Ref(c, 0), U8(kAgentPlayer), PlayerData(acceptedName),
+                                U8(0), Ref(c, 1), U8(kAgentHunter), HunterData(c, 0), U8(1),
+                                HunterStatus(100.0f, 5.0f, 200.0f, k.heading[0]), U16(0)}));
+        CAgent* hunter = nullptr;
+        ASSERT_TRUE(Run([&] { return (hunter = Peer().FindAgent(CObjectRef(c, 1))) != nullptr; },
+                        client));
+        CRemoteNetworkPeer* connection = Connection(c);
+        ASSERT_NE(connection, nullptr);
+        auto shown = [&] { return *dynamic_cast<const CHunterStatus*>(hunter->GetStatus()); };
+        auto newest = [&] {
+            return static_cast<const CHunterStatus*>(connection->GetNewestStatus({c, 1}));
+        };
+        // Two statuses, each sent every frame until it is there.
+        int sent = 0;
+        for (int i = 0; i < 2; ++i) {
+            const int first = sent;
+            ASSERT_TRUE(Run(
+                [&] {
+                    if (newest() && sent > first &&
+                        newest()->Pitch == k.pitch[i] && newest()->Heading == k.heading[i])
+                        return true;
+                    client.queues.Send(kQueueStatuses,
+                                       Cat({U16(1), Ref(c, 1),
+                                            HunterStatus(100.0f, 5.0f, 200.0f, k.heading[i],
+                                                         k.pitch[i])}));
+                    ++sent;
+                    return false;
+                },
+                client));
+        }
+        const CHunterStatus last = *newest();
+        const auto* before = static_cast<const CHunterStatus*>(connection->GetOlderStatus({c, 1}));
+        ASSERT_NE(before, nullptr);
+        ASSERT_LT(before->Time, last.Time);
+        const CHunterStatus older = *before;
+
+        // A status may take this long to come on a link of this machine.
+        const double until = connection->GetPredictedUntil({c, 1});
+        EXPECT_GE(until - last.Time, CRemoteNetworkPeer::kStatusGapSeconds);
+        EXPECT_LT(until - last.Time, 1.0);
+        // Beyond it, the copy holds; two seconds of frames later it is where it was.
+        ASSERT_TRUE(Run([&] { return m_match->GetGameTime() > until + 0.1; }, client));
+        const CHunterStatus held = shown();
+        const double later = m_match->GetGameTime() + 2.0;
+        ASSERT_TRUE(Run([&] { return m_match->GetGameTime() > later; }, client, 0.1f));
+        EXPECT_EQ(shown().Heading, held.Heading);
+        EXPECT_EQ(shown().Pitch, held.Pitch);
+        EXPECT_EQ(shown().Position, held.Position);
+        EXPECT_EQ(newest()->Time, last.Time);  // nothing came meanwhile
+
+        // It holds where the prediction reached at the end of its time: on along the
+        // turn from the newest status, never back to the one before.
+        CHunterStatus expected = last;
+        expected.Extrapolate(older, last, until);
+        EXPECT_NEAR(held.Heading, expected.Heading, 1e-3f);
+        EXPECT_NEAR(held.Pitch, expected.Pitch, 1e-3f);
+        EXPECT_EQ(held.Position, vec3(100.0f, 5.0f, 200.0f));
+        if (k.heading[0] != k.heading[1]) {
+            EXPECT_NE(held.Heading, last.Heading);
+        }
+        if (k.pitch[0] != k.pitch[1]) {
+            EXPECT_GT(held.Pitch, last.Pitch);
+        }
+    }
+    EXPECT_TRUE(DebugLines("*** BadPacket").empty());
+}
+
 // The bytes of a hunter's record.
 Bytes HunterRecordBytes(const EventStatusRecord& record) {
     Bytes bytes(512);

@@ -7,6 +7,7 @@
 // a game).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -211,10 +212,16 @@ TEST_F(NetworkGameTest, AKilledClientIsDroppedByTheServer) {
     const auto joined = server->WaitForOutLine("Connected players: 1 / 8");
     ASSERT_TRUE(joined) << server->Report();
     client->Kill();
-    // Within the transport's time-out (30 s at most).
+    // Once what waits for his acknowledgement was sent the transport's time-out
+    // (30 s) ago; the server's log says so.
     ASSERT_TRUE(server->WaitForOutLine("*** Player \"Player\" left the match."))
         << server->Report();
     ASSERT_TRUE(server->WaitForOutLine("Connected players: 0 / 8", *joined)) << server->Report();
+    const std::vector<std::string> log = server->LogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("*** Network: connection 0 (127.0.0.1) given up: ", 0) == 0 &&
+               line.find(" unacknowledged for 30.") != std::string::npos;
+    })) << server->Report();
     server->WriteLine("QUIT");
     EXPECT_TRUE(server->WaitForExit().ExitedWith(0)) << server->Report();
 }

@@ -36,16 +36,25 @@ void CDatagramRelay::Move(bool fromClient) {
             ++m_dropped;
             continue;
         }
+        int64_t wait = 0;
+        if (m_conditions.latencyPumps > 0) {
+            const int jitter = m_conditions.jitterPumps;
+            wait = m_conditions.latencyPumps +
+                   static_cast<int64_t>(Next() * (2 * jitter + 1)) - jitter;
+        }
         if (m_conditions.delayPumps > 0 && Next() < m_conditions.delayShare) {
-            Held held;
-            held.due = m_pumps + 1 + static_cast<uint64_t>(Next() * m_conditions.delayPumps);
-            held.toServer = fromClient;
-            held.bytes = std::move(bytes);
-            m_held.push_back(std::move(held));
+            wait += 1 + static_cast<int64_t>(Next() * m_conditions.delayPumps);
             ++m_delayed;
+        }
+        if (wait <= 0) {
+            Send(fromClient, bytes);
             continue;
         }
-        Send(fromClient, bytes);
+        Held held;
+        held.due = m_pumps + static_cast<uint64_t>(wait);
+        held.toServer = fromClient;
+        held.bytes = std::move(bytes);
+        m_held.push_back(std::move(held));
     }
 }
 

@@ -8,7 +8,10 @@
 //   ... each step of the test loop: relay.Pump();
 //
 // A delayed datagram is held for 1..delayPumps calls of Pump, so datagrams
-// overtake one another.
+// overtake one another. With a latency, every datagram that is not lost waits
+// latencyPumps calls, give or take up to jitterPumps (evenly), before it goes on
+// (a delayed one its hold on top of that): with the test's transport clock moving
+// a set time a call, a round trip of its own length.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -23,6 +26,8 @@ public:
         double delayShare = 0.0;  // share of the rest held back
         int delayPumps = 4;       // longest hold, in calls of Pump
         uint32_t seed = 0x2545F491u;
+        int latencyPumps = 0;  // every datagram's wait, in calls of Pump
+        int jitterPumps = 0;   // plus or minus up to this
     };
 
     CDatagramRelay(int serverPort, const Conditions& conditions);

@@ -58,14 +58,16 @@ constexpr size_t kSendWindow = 512u * 1024u;
 // Work bounds of one update call.
 constexpr int kMaxEventsPerUpdate = 8192;
 constexpr int kMaxTakesPerQueue = 1024;
-// Transport time-outs. A peer is given up when a reliable transmission stays
-// unacknowledged for kTimeoutMaximum milliseconds, or when it was sent
-// kTimeoutLimit-fold (as a power of two: 128 = 8 attempts) and kTimeoutMinimum
-// milliseconds have passed. Lenient enough for a link that loses a fifth of its
-// datagrams; a peer that went away is still noticed within half a minute.
+// The library's own time-outs of a link (detail/LinkWatch.h gives a link up
+// first, once its oldest command unacknowledged was sent kLinkGivesUpMs ago): it
+// gives a peer up when kTimeoutMaximum milliseconds passed without any
+// acknowledgement since a command it had to send again was sent, or
+// kTimeoutMinimum once such a command's wait grew kTimeoutLimit-fold. They
+// stand behind that rule for the peers it does not watch (a server's connection
+// still shaking hands), and for the rest are never reached first.
 constexpr enet_uint32 kTimeoutLimit = 128;
-constexpr enet_uint32 kTimeoutMinimum = 10000;
-constexpr enet_uint32 kTimeoutMaximum = CTransmissionStamp::kLinkGivesUpMs;
+constexpr enet_uint32 kTimeoutMinimum = 2 * CTransmissionStamp::kLinkGivesUpMs;
+constexpr enet_uint32 kTimeoutMaximum = 2 * CTransmissionStamp::kLinkGivesUpMs;
 
 // Why a connection was closed, carried in the transport's disconnect data.
 enum DisconnectReason : enet_uint32 {
@@ -77,7 +79,12 @@ enum DisconnectReason : enet_uint32 {
     kReasonServerStopped = 5,  // the server stopped
     kReasonClientLeft = 6,     // the client disconnected
     kReasonOverflow = 7,       // too much data waiting for queues not attached
+    kReasonGivenUp = 8,        // nothing acknowledged in time (detail/LinkWatch.h)
 };
+
+// What a disconnect's data say, for the log ("the client left", ...); 0, which
+// the library's own time-out sends, is "timed out".
+const char* DisconnectReasonText(enet_uint32 reason);
 
 // The transport library is initialised while any user holds it.
 bool AcquireTransport();
