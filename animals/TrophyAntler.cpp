@@ -73,7 +73,6 @@ int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& t
                 C3DObject* model, int colour, int alpha) {
     if (model == nullptr)
         return 0;
-    model->SetScale(TrophyModelScale(species, trophy));
     const int built = antler ? BuildTrophyAntler(*antler, species, trophy, model) : 0;
     if (colour < 0 && alpha < 0)
         return built;

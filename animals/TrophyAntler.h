@@ -55,12 +55,12 @@ int BuildTrophyAntler(CAntler& antler, CAnimalResource& species, const TrophyRec
 // the animal was made with), null when the species has no skin of that index.
 const AnimalSkin* TrophySkin(const CAnimalResource& species, const TrophyRecord& trophy);
 
-// Dresses a trophy's model as the animal was dressed: the model brought to the
-// trophy's scale (TrophyModelScale), then the record's antler built on it (a male
-// with antlers, when antler is given: built on the head at the animal's own scale,
-// it is the antler the record scored) and the colour and alpha textures of its
-// skin (engine handles; -1 leaves the model's own) on the model's skin materials
-// (animals/AnimalSkin.h). With "-LogDebugs" it writes
+// Dresses a trophy's model as the animal was dressed, at the scale the model
+// stands at: the record's antler built on it (a male with antlers, when antler is
+// given; on a head at the trophy's scale, TrophyModelScale, it is the antler the
+// record scored, on another its pieces at that head's size) and the colour and
+// alpha textures of its skin (engine handles; -1 leaves the model's own) on the
+// model's skin materials (animals/AnimalSkin.h). With "-LogDebugs" it writes
 // "[trophy] \"<species>\" dressed with skin <index> (\"<colour file>\"): <n> colour,
 // <m> alpha materials" when a skin was given. 1 when the antler was built, else 0.
 int DressTrophy(CAntler* antler, CAnimalResource& species, const TrophyRecord& trophy,

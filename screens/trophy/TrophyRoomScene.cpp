@@ -268,6 +268,7 @@ void CTrophyRoomScene::BuildStand(int index, int force) {
     const AnimalSkin* skin = TrophySkin(*stand.animal, *trophy);
     if (trophy->hasAntlers && trophy->gender == 0)
         stand.antler = std::make_unique<CAntler>(m_world);
+    object->SetScale(TrophyModelScale(*stand.animal, *trophy));
     DressTrophy(stand.antler.get(), *stand.animal, *trophy, object, skin ? skin->texture : -1,
                 skin ? skin->alpha : -1);
     PoseStand(index);
