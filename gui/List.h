@@ -39,6 +39,8 @@ public:
     int SelectLine(int index);
     // The selected row, -1 when none.
     int GetSelectedLine() const;
+    // Leaves no row selected.
+    void ClearSelection() { m_focusedChild = -1; }
     int GetFirstLine() const { return m_firstLine; }
     int GetVisibleLines() const { return m_visibleLines; }
     float GetLineHeight() const { return m_lineHeight; }

@@ -168,11 +168,10 @@ ObservationView CObservationCamera::Update(int manual, CHunterEngine& match,
     if (animal == nullptr || model == nullptr || body == nullptr) {
         m_target = CObjectRef();
     } else {
-        // The orbit's focus is the animal's middle, its position (at its feet)
-        // raised by half its size as the playback's camera takes it: the camera
-        // looks at the animal, not at its hooves from the grass.
+        // The orbit's focus is the animal model's position; the orbit keeps
+        // beyond the animal's size.
         const float size = model->GetBoundingRadius();
-        focus = model->GetPosition() + vec3(0.0f, size * 0.5f, 0.0f);
+        focus = model->GetPosition();
         yaw = body->GetHeading() + m_yaw;
         distance = std::max(m_distance, size + 1.0f);
         m_distance = distance;

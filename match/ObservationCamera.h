@@ -3,9 +3,8 @@
 // camera (UpdateViewCamera: in the viewed hunter, or beyond the animal nearest
 // to him looking back through it) and the wildlife observation camera, an orbit
 // around a chosen animal (or a free point) steered by keys and buttons or left
-// to wander on smooth noise. The orbit's focus is the watched animal's middle
-// (its position raised by half its size). The watched animal is the match's
-// debug agent.
+// to wander on smooth noise. The orbit's focus is the watched animal model's
+// position. The watched animal is the match's debug agent.
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 

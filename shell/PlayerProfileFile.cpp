@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -109,11 +108,10 @@ bool FileHolds(const std::string& host, const Bytes& bytes) {
 }
 
 // Keeps the bytes of a profile file that was read damaged beside it, under a
-// name no load reads: "<file>.damaged", or "<file>.damaged(n)" when taken. With
-// `move` the file itself goes there; otherwise a copy is written (once: a copy
-// that already holds these bytes is kept). Logs where the bytes went; false when
-// they could not be kept.
-bool KeepDamagedFile(CDisk& disk, const std::string& path, const Bytes& bytes, bool move) {
+// name no load reads: a copy "<file>.damaged", or "<file>.damaged(n)" when taken
+// (written once: a copy that already holds these bytes is kept). Logs where the
+// bytes went; false when they could not be kept.
+bool KeepDamagedFile(CDisk& disk, const std::string& path, const Bytes& bytes) {
     CLog* log = GetGameLog();
     const std::string host = disk.HostPath(path.c_str());
     std::string aside, asidePath;
@@ -122,7 +120,7 @@ bool KeepDamagedFile(CDisk& disk, const std::string& path, const Bytes& bytes, b
         const std::string candidate = host + suffix;
         struct stat st;
         if (lstat(candidate.c_str(), &st) == 0) {
-            if (!move && S_ISREG(st.st_mode) && FileHolds(candidate, bytes))
+            if (S_ISREG(st.st_mode) && FileHolds(candidate, bytes))
                 return true;
             continue;
         }
@@ -132,12 +130,8 @@ bool KeepDamagedFile(CDisk& disk, const std::string& path, const Bytes& bytes, b
     }
     std::string why = "no free name";
     bool kept = false;
-    if (!aside.empty() && move) {
-        kept = std::rename(host.c_str(), aside.c_str()) == 0;
-        why = std::strerror(errno);
-    } else if (!aside.empty()) {
+    if (!aside.empty())
         kept = WriteFileReplacing(disk, asidePath.c_str(), bytes.data(), bytes.size(), &why) != 0;
-    }
     if (log && kept)
         log->Warning(">>> Profile \"%s\" read: the damaged file was kept as \"%s\".",
                      BaseName(path).c_str(), BaseName(asidePath).c_str());
@@ -147,11 +141,11 @@ bool KeepDamagedFile(CDisk& disk, const std::string& path, const Bytes& bytes, b
     return kept;
 }
 
-// Reads and keeps one file; false when it is skipped. A file read as a full
-// default profile is moved aside first (the profile is then listed without a
-// file, so no save can touch those bytes); a file with sections defaulted is
-// copied aside before the next save writes over it. A damaged file that cannot
-// be kept aside is not listed: the next start tries again.
+// Reads and keeps one file; false when it is skipped. A profile read defaulted,
+// whole or in sections, is listed under its file's path like any other, and
+// the file as it was is first copied aside, so the next save, which writes over
+// the file or deletes it, costs none of its bytes. A damaged file that cannot be
+// kept aside is not listed: the next start tries again.
 bool LoadOne(CDisk& disk, const std::string& path, CPlayerProfile* profile) {
     const std::string name = BaseName(path);
     Bytes bytes;
@@ -165,13 +159,9 @@ bool LoadOne(CDisk& disk, const std::string& path, CPlayerProfile* profile) {
     LogStatus(name, status);
     if (status & (CPlayerProfile::kUnrecoverable | CPlayerProfile::kIncompatible))
         return false;
-    if (status & CPlayerProfile::kDefaulted) {
-        profile->filePath.clear();
-        return KeepDamagedFile(disk, path, bytes, true);
-    }
-    const int sectionsLost =
-        CPlayerProfile::kControlsLost | CPlayerProfile::kHuntersLost | CPlayerProfile::kSettingsLost;
-    if ((status & sectionsLost) && !KeepDamagedFile(disk, path, bytes, false))
+    const int lost = CPlayerProfile::kDefaulted | CPlayerProfile::kControlsLost |
+                     CPlayerProfile::kHuntersLost | CPlayerProfile::kSettingsLost;
+    if ((status & lost) && !KeepDamagedFile(disk, path, bytes))
         return false;
     profile->filePath = path;
     return true;
@@ -222,24 +212,6 @@ std::vector<std::string> FindFiles(CDisk& disk, const std::string& dir, const ch
             paths.emplace_back(path);
     }
     return paths;
-}
-
-// name, or "name (n)" with the first n from 2 that no profile of the list has
-// (names compared as the file names they give, without case).
-std::string UnusedProfileName(const std::vector<CPlayerProfile>& list, const std::string& name) {
-    auto taken = [&](const std::string& candidate) {
-        const std::string file = Lower(ProfileFileName(candidate));
-        return std::any_of(list.begin(), list.end(), [&](const CPlayerProfile& p) {
-            return Lower(ProfileFileName(p.playerName)) == file;
-        });
-    };
-    if (!taken(name))
-        return name;
-    for (int n = 2;; ++n) {
-        const std::string candidate = name + " (" + std::to_string(n) + ")";
-        if (!taken(candidate))
-            return candidate;
-    }
 }
 
 // The files of the folder a save writes into, as the save knows them: listed
@@ -376,11 +348,6 @@ int LoadPlayerProfiles(CDisk& disk, const char* folder, std::vector<CPlayerProfi
         CPlayerProfile profile;
         if (!LoadOne(disk, path, &profile))
             continue;
-        // A profile rebuilt from defaults (its file was damaged) takes a name no
-        // profile of the list has: two damaged files never give two "Unnamed
-        // Player" profiles, whose saves would land on one file.
-        if (profile.filePath.empty())
-            profile.playerName = UnusedProfileName(list, profile.playerName);
         list.push_back(std::move(profile));
         ++count;
     }

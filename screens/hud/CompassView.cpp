@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "gui/ScreenIds.h"
 #include "gui/UiDrawInterface.h"
-#include "gui/UiMath.h"
 #include "match/PlayerView.h"
 #include "screens/Screen.h"
 #include "screens/ShellServices.h"
@@ -75,16 +74,12 @@ int CCompassView::Draw(float fade) {
     if (!draw || !engine)
         return 1;
     CompassStrip strip;
-    // The strip's own opacity and the screen's fade: the HUD panel's alpha is 0
+    // The base's own opacity and the screen's fade: the HUD panel's alpha is 0
     // without a local hunter (a wildlife observation, a playback), which must
     // still show the compass.
     strip.alpha = base->GetFadeAlpha() * fade;
-    // Where the script puts the base: the HUD panel slides down out of the screen
-    // as it fades, but the strip, which does not fade with it, keeps its place
-    // instead of stopping half-way down the view.
-    int width = 0, height = 0;
-    draw->GetVideoMode(&width, &height, nullptr);
-    strip.box = MapRelativeRect(base->GetRect(), UiRect{0, 0, width, height});
+    // The base's laid-out rectangle: the strip slides with the HUD panel.
+    strip.box = base->GetPixelRect();
     strip.cx = (strip.box.left + strip.box.right) >> 1;
     strip.cy = (strip.box.top + strip.box.bottom) >> 1;
     strip.half = strip.cx - strip.box.left;
@@ -99,9 +94,7 @@ int CCompassView::Draw(float fade) {
 }
 
 // Pass 0 is the black shadow, pass 1 the red marks one pixel right of and below
-// it. A tick's and the centre mark's shadow is that one line at half strength; a
-// letter's shadow is a black outline, one pixel all round the red letter at its
-// full strength, so the letters read over the sky, the ground and the trees alike.
+// it; every shadow is drawn at half the strength of its mark.
 void CCompassView::DrawPass(UiDrawInterface& draw, const CompassStrip& s, const std::string* labels,
                             int p) const {
     const UiRect& r = s.box;
@@ -126,15 +119,11 @@ void CCompassView::DrawPass(UiDrawInterface& draw, const CompassStrip& s, const 
         const int size = (i / 2) % 2 == 0 ? 16 : 12;
         int w = 0, h = 0;
         draw.GetTextSize(label.c_str(), size, &w, &h, 0);
-        const int x = s.cx - w / 2 + shift + 1;  // the red letter's place
+        const int x = s.cx - w / 2 + shift + p;
         const int f = std::clamp(std::abs(s.cx - x - w / 2) * 512 / s.half, 0, 255);
-        colour.a = CompassAlpha(255 - f, s.alpha);
-        if (colour.a == 0)
-            continue;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (p == 1 ? dx == 0 && dy == 0 : dx != 0 || dy != 0)
-                    draw.DrawText(label.c_str(), x + dx, r.top + 1 + dy, r.right + 1 + dx,
-                                  r.bottom + 1 + dy, 0, 1, size, colour, 0);
+        colour.a = CompassAlpha((255 - f) >> (1 - p), s.alpha);
+        if (colour.a != 0)
+            draw.DrawText(label.c_str(), x, r.top + p, r.right + p, r.bottom + p, 0, 1, size,
+                          colour, 0);
     }
 }

@@ -3,11 +3,10 @@
 // ("IDC_RECT_QR_INGAME_COMPASS_BASE") the eight compass letters and the eight
 // ticks between them slide left and right as the camera turns, 1.2 pixels a
 // degree, under a fixed red centre mark; letters fade out half-way to the
-// strip's ends, ticks at the ends. Each mark is drawn twice: a black shadow, then
-// red one pixel right of it and below it (a tick's and the centre mark's shadow
-// at half strength, a letter's shadow an outline all round it). The strip keeps
-// the base's place in the script and its own opacity: it does not slide or fade
-// with the HUD panel. It draws only while the HUD panel is shown, and only in a
+// strip's ends, ticks at the ends. Each mark is drawn twice: a black shadow at
+// half strength, then red one pixel right of it and below it. The strip lies in
+// the base's laid-out rectangle, so it slides with the HUD panel, at the base's
+// own opacity. It draws only while the HUD panel is shown, and only in a
 // playback, a wildlife observation or once the local peer has a hunter.
 #include <string>
 

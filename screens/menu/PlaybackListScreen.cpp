@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr float kPlaybackBoxFade = 0.1f;
 constexpr int kPlaybackPathRoom = 260;
+// Every recording of the folder is listed.
+constexpr int kPlaybackMaxFiles = std::numeric_limits<int>::max();
 // Lengths from this many seconds on are not counted (far beyond any hunt, and
 // well inside what an int holds).
 constexpr float kPlaybackLongestLength = 1.0e9f;
@@ -58,7 +61,7 @@ std::string PlaybackRowName(const std::string& path) {
 // shows (the file names' order would put "noname(3).rec" before "noname.rec").
 std::vector<std::string> FindRecordingPaths(CDisk* disk) {
     std::vector<std::string> paths;
-    const int found = disk ? disk->FindAllFiles("Rec", "*.rec", 255, false) : 0;
+    const int found = disk ? disk->FindAllFiles("Rec", "*.rec", kPlaybackMaxFiles, false) : 0;
     for (int i = 0; i < found; ++i) {
         char path[kPlaybackPathRoom + 1];
         if (disk->GetFoundFile(i, path, static_cast<int>(sizeof path)))
@@ -241,11 +244,14 @@ void CPlaybackListScreen::DeleteSelectedRecording() {
         if (CLog* log = GetGameLog())
             log->Error("Could not delete the recording \"%s\".", path.c_str());
     FillRecordingList();
-    // The row that took the deleted one's place, or the new last row.
+    // The row that took the deleted one's place stays selected, but for the
+    // first: deleting the first row, or the last, leaves no row selected.
     List* list = RecordingList();
     const int count = list ? list->GetLineCount() : 0;
-    if (list && count > 0)
-        list->SelectLine(row < count ? row : count - 1);
+    if (list && row >= 1 && row < count)
+        list->SelectLine(row);
+    else if (list)
+        list->ClearSelection();
 }
 
 void CPlaybackListScreen::AskToDelete() {

@@ -308,12 +308,9 @@ void CRulesScreen::OnChildTextChanged(BaseControl* control) {
         if (CMatchAgent* agent = setup_pages::MatchAgent(*this))
             agent->PostSettingText(parameter, field.c_str());
     } else if (input && id == IDC_TYPEIN_QR_RULES_TIME_LIMIT) {
+        // The input then shows the number stored, not what was typed.
         m_timeLimit = ParseTimeLimit(input->GetText());
-        // The input shows what the player typed; the stored value is the number.
-        if (CPlayerProfile* profile = setup_pages::SelectedProfile(*this))
-            profile->matchParameters.SetValue(kParamTimeLimit, static_cast<uint32_t>(m_timeLimit));
-        if (CMatchAgent* agent = setup_pages::MatchAgent(*this))
-            agent->PostSettingValue(kParamTimeLimit, static_cast<uint32_t>(m_timeLimit));
+        ApplyRule(m_timeLimit, kParamTimeLimit, false);
     }
     BaseControl::OnChildTextChanged(control);
 }

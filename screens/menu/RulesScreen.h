@@ -10,8 +10,8 @@
 // Stepping: Difficulty, Max Players and Time Limit wrap at their ends; the first
 // hour stays within 6..17; the time multiplier walks its steps 1, 5, 10, 20, 25
 // and wraps. A stored multiplier that is no step shows as the first step and is
-// kept until the player steps it. Typed time limits are read as numbers and kept
-// within 0..1000.
+// kept until the player steps it. A typed time limit is read as a number, kept
+// within 0..1000, and the input then shows the number kept.
 #include <string>
 
 #include "screens/Screen.h"

@@ -368,15 +368,12 @@ void CChatInfoScreen::ShowResultTrophy(const TrophyRecord* trophy) {
                                    static_cast<size_t>(trophy->modelIndex) < models->size()
                                ? (*models)[static_cast<size_t>(trophy->modelIndex)].file.c_str()
                                : nullptr;
-        // The model stands at the animal's scale, as in the trophy room: the view
-        // keeps its entry at that scale, and the antler is built on the head at
-        // the size the buck carried it. The view is centred on the animal's head,
-        // so the rack above it stands wholly within the view (centred on the
-        // body, a buck's antler rose above the view's top edge and only its
-        // bases were seen).
-        const float scale = species ? TrophyModelScale(*species, *trophy) : 1.0f;
+        // The model stands at its own scale, and the antler is built on it. The
+        // view is centred on the animal's head, so the rack above it stands
+        // wholly within the view (centred on the body, a buck's antler rose
+        // above the view's top edge and only its bases were seen).
         const int object =
-            file && view->LoadObject(file, -1, "@breath", scale) ? view->FindEntryByName(file) : -1;
+            file && view->LoadObject(file, -1, "@breath", 1.0f) ? view->FindEntryByName(file) : -1;
         if (object >= 0) {
             shown = true;
             CWorldServices* world = GetEngineInterface();

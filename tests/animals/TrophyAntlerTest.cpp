@@ -118,8 +118,8 @@ std::string TrophyMaterialTextures(const C3DObject& model) {
 }
 
 TEST_F(AntlerTest, ATrophyIsDressedInTheSkinItsRecordNames) {
-    // A buck of the middle size: the sample's male range at 0.5, which is also the
-    // scale the dressed model is brought to.
+    // A buck of the middle size: the sample's male range at 0.5, the scale its
+    // model stands at to be dressed (dressing leaves the scale as it is).
     CAntler carried(&world);
     ASSERT_EQ(carried.Create(&whitetail->GetAntlerPieces(), NewHead(vec3(), 0.0f, 1.025f), 8, 1),
               1);
@@ -144,7 +144,7 @@ TEST_F(AntlerTest, ATrophyIsDressedInTheSkinItsRecordNames) {
         ASSERT_EQ(skin != nullptr, c.hide != nullptr);
         const int colour = skin ? world.LoadResource(skin->texturePath.c_str()) : -1;
         const int alpha = skin ? world.LoadResource(skin->alphaPath.c_str()) : -1;
-        C3DObject* model = NewHead();
+        C3DObject* model = NewHead(vec3(), 0.0f, TrophyModelScale(*whitetail, trophy));
         const std::string before = TrophyMaterialTextures(*model);
         CAntler antler(&world);
         EXPECT_EQ(DressTrophy(world, nullptr, &antler, *whitetail, trophy, model, colour, alpha),

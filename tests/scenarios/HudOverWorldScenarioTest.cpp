@@ -63,14 +63,23 @@ bool WorldAlike(const uint8_t* p, const uint8_t* q) {  // within a few steps a c
 // The layout at 1024 x 768, from the scripts: the compass base (0.3 .. 0.7,
 // 0.055 .. 0.105) has its centre column at 512, the red half of its centre mark
 // one pixel right of it, from the base's top (42) and up to its bottom (81); the
-// wind view spans 886 .. 1004 across and 19 .. 138 down.
+// wind view spans 886 .. 1004 across and 19 .. 138 down. Without a hunter of
+// the player's own (a wildlife observation, a playback) the HUD panel is slid
+// down until its anchor's top (0.8) meets the screen's bottom, 154 pixels, and
+// the compass strip, which lies in the panel's base, with it.
 constexpr int kMarkX = 513, kMarkTopY = 46, kMarkBottomY = 79;
+constexpr int kPanelSlid = 154;
 constexpr int kWindX = 945, kWindY = 78;
 
-// The centre mark's two red halves stand at their place in the strip.
-void ExpectCompassMark(const WorldHudPicture& p, const char* where) {
-    EXPECT_GT(WorldRedness(p.Best(kMarkX, kMarkTopY, 2, WorldRedness)), 40) << where;
-    EXPECT_GT(WorldRedness(p.Best(kMarkX, kMarkBottomY, 2, WorldRedness)), 40) << where;
+// The centre mark's two red halves stand at their place in the strip, `slide`
+// pixels below the script's place, and none is left at the script's place.
+void ExpectCompassMark(const WorldHudPicture& p, const char* where, int slide = 0) {
+    EXPECT_GT(WorldRedness(p.Best(kMarkX, kMarkTopY + slide, 2, WorldRedness)), 40) << where;
+    EXPECT_GT(WorldRedness(p.Best(kMarkX, kMarkBottomY + slide, 2, WorldRedness)), 40) << where;
+    if (slide != 0) {
+        EXPECT_LE(WorldRedness(p.Best(kMarkX, kMarkTopY, 2, WorldRedness)), 40) << where;
+        EXPECT_LE(WorldRedness(p.Best(kMarkX, kMarkBottomY, 2, WorldRedness)), 40) << where;
+    }
 }
 
 // The aimed hunt of seed 115 with the rifle loaded: the wind arrow is lit in the
@@ -107,8 +116,9 @@ TEST(HudOverWorldScenario, TheWindArrowIsTintedByTheWindAndTheCompassMarksTheHea
     EXPECT_LE(arrow[1], arrow[2] + 12) << "the wind's light is never greener than blue: " << rgb;
 }
 
-// Wildlife observation: no hunter, the HUD panel at opacity 0, and still the
-// compass strip at its place; finishing the match reports a single player game.
+// Wildlife observation: no hunter, the HUD panel at opacity 0 slid down, and
+// with it the compass strip, drawn at its own opacity; finishing the match
+// reports a single player game.
 TEST(HudOverWorldScenario, AWildlifeObservationShowsTheCompassAndReportsASinglePlayerGame) {
     QR_STORY_IN_RELEASE_ONLY("a picture story");
     scenario::Program watch;
@@ -130,11 +140,11 @@ TEST(HudOverWorldScenario, AWildlifeObservationShowsTheCompassAndReportsASingleP
     ASSERT_TRUE(scenario::QuitsNormally(w));
     const WorldHudPicture shot = ReadWorldHudShot(watch.base, 1);
     scenario::KeepPicture(watch.base, "Screenshots/QRWONE-001.jpg", "wildlife-compass");
-    ExpectCompassMark(shot, "the observation");
+    ExpectCompassMark(shot, "the observation", kPanelSlid);
     // The letters and ticks of the strip: red marks across it, not only the
     // centre mark.
-    const int red =
-        shot.Count(307, 42, 717, 82, [](const uint8_t* p) { return WorldRedness(p) > 60; });
+    const int red = shot.Count(307, 42 + kPanelSlid, 717, 82 + kPanelSlid,
+                               [](const uint8_t* p) { return WorldRedness(p) > 60; });
     EXPECT_GT(red, 60);
 }
 
@@ -179,8 +189,9 @@ TEST(HudOverWorldScenario, APlaybackSeenFromBehindTheHunterHasNoAimingMask) {
         EXPECT_TRUE(WorldIsBlack(eyesAgain.At(x, y))) << "view 1 again at " << x << ", " << y;
         EXPECT_GT(WorldBrightness(behind.At(x, y)), 240) << "view 2 at " << x << ", " << y;
     }
-    // From behind, the HUD is not faded out by a mask: the compass shows.
-    ExpectCompassMark(behind, "the view from behind");
+    // From behind, the HUD is not faded out by a mask: the compass shows, slid
+    // down with the panel of a copy without a hunter of its own.
+    ExpectCompassMark(behind, "the view from behind", kPanelSlid);
 }
 
 // A hosted hunt, the host alone: the chat he types (T) lies in its box with its

@@ -159,9 +159,13 @@ TEST(HudScenario, TheHudShowsCompassItemRoundsScopeInventoryAndHidesOnF9) {
         EXPECT_GT(HudBrightness(inventory.Best(46 + 32 * slot, 347, 6, HudBrightness)), 400)
             << "tag " << slot + 1;
     EXPECT_GT(HudBrightness(inventory.Best(320, 420, 20, HudBrightness)), 400);
-    // The compass, whose strip keeps its own opacity and place while the HUD
-    // panel fades and slides away, stays.
-    EXPECT_TRUE(HudIsRed(inventory.Best(321, 29, 1, HudRedness)));
+    // The compass slides with the HUD panel, which the open inventory has faded
+    // and slid down a fifth of the screen: its mark stands 96 pixels lower, over
+    // the world, and nothing red is left where it stood.
+    EXPECT_TRUE(HudIsRed(inventory.Best(321, 29 + 96, 1, HudRedness)));
+    EXPECT_TRUE(HudIsRed(inventory.Best(321, 47 + 96, 1, HudRedness)));
+    EXPECT_FALSE(HudIsRed(inventory.Best(321, 29, 1, HudRedness)));
+    EXPECT_FALSE(HudIsRed(inventory.Best(321, 47, 1, HudRedness)));
 
     // After the shot, with the rifle in the hands again: four rounds, four marks.
     for (int i = 0; i < 4; ++i)

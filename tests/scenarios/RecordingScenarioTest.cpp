@@ -292,7 +292,11 @@ TEST(RecordingScenario, TheRideInPlaysBackWithTheHorseBesideTheHunterWhereSheSto
     ASSERT_TRUE(hers > 40 && hers < w - 40) << hers;
     EXPECT_GT(behind.Count(hers - 40, 60, hers + 41, 400, scenario::IsMildredsBlanket), 200)
         << "her blanket";
-    EXPECT_EQ(behind.Count(his - 30, 60, his + 31, 400, scenario::IsMildredsBlanket), 0)
+    // The compass strip, slid down with the HUD panel of a playback (rows 122 ..
+    // 146), is red too: its rows are left out.
+    EXPECT_EQ(behind.Count(his - 30, 60, his + 31, 118, scenario::IsMildredsBlanket) +
+                  behind.Count(his - 30, 152, his + 31, 400, scenario::IsMildredsBlanket),
+              0)
         << "where he stands";
 }
 

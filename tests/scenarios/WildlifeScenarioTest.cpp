@@ -24,8 +24,9 @@ TEST(WildlifeScenario, TheLevelsAnimalsAreWatchedWithoutAPlayer) {
               &at));
     ASSERT_TRUE(scenario::WaitForLogPrefix(w, "*** Level \"Kansas\" loaded: ")) << w.Report();
     ASSERT_TRUE(Shows(w, {">>> Wildlife observation mode started."}, &at));
-    // The camera's first place: 25.5 units from the watched animal's middle, 7.5
-    // degrees above it, well clear of the grass (not at its hooves).
+    // The camera's first place: 25.5 units from the watched animal model's
+    // position (at its feet), 7.5 degrees above it: 3.3 units (25.5 x sin 7.5)
+    // above the ground there, not the 6 and more of an orbit round its middle.
     const auto first = scenario::WaitForLogPrefix(w, "[trace] Observation camera at ");
     ASSERT_TRUE(first) << w.Report();
     float x = 0, y = 0, z = 0, above = 0, pitch = 0, distance = 0;
@@ -36,7 +37,7 @@ TEST(WildlifeScenario, TheLevelsAnimalsAreWatchedWithoutAPlayer) {
               6);
     EXPECT_NEAR(distance, 25.5f, 0.5f);
     EXPECT_NEAR(pitch, -7.5f, 0.5f);
-    EXPECT_GT(above, 6.0f);
+    EXPECT_NEAR(above, 3.33f, 1.0f);
 
     w.WriteLine("/EnterGame\n/Spectate\n/ListPlayers\n/RecStart watch\n/Kick Player");
     ASSERT_TRUE(

@@ -300,11 +300,13 @@ TEST_F(HudScreenTest, TheWindArrowsEntryIsTurnedAndItsLightTinted) {
 }
 
 // The compass over a white screen at 640 x 480, its HUD panel at opacity 0 and
-// slid down by a fifth of the screen (as without a local hunter): the strip keeps
-// the base's place of the script (0.3 .. 0.7, 0.055 .. 0.105: 192 .. 448, 26 ..
-// 50), the red half of the centre mark one pixel right of the centre column
-// (321), and the letters wear a black outline.
-TEST_F(HudScreenTest, TheCompassKeepsItsPlaceAndOpacityWhenTheHudPanelSlidesAway) {
+// slid down by a fifth of the screen (as without a local hunter, or with the
+// inventory open). The script puts the base at 0.3 .. 0.7, 0.055 .. 0.105 (192
+// .. 448, 26 .. 50); the strip lies where the panel took it, 96 lower (122 ..
+// 146), at the base's own opacity. Each mark has one shadow at half strength,
+// one pixel up and left of the red mark: the centre mark's red half stands one
+// column right of the centre (321), its shadow on the centre column (320).
+TEST_F(HudScreenTest, TheCompassSlidesWithTheHudPanelAndEachMarkHasOneShadow) {
     auto panel = std::make_unique<BaseControl>(ui.get(), 0);
     ASSERT_TRUE(panel->BuildScreen(GetScreenScriptPath("QR_InGameHUD.sss")));
     BaseControl* hud = panel.get();
@@ -324,25 +326,43 @@ TEST_F(HudScreenTest, TheCompassKeepsItsPlaceAndOpacityWhenTheHudPanelSlidesAway
         return &grfx->GetFramebuffer()[(size_t(y) * 640 + size_t(x)) * 4];
     };
     auto red = [](const uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+    auto white = [](const uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    // Darkened and not reddened: a shadow on the white.
+    auto shade = [](const uint8_t* p) { return p[0] < 235 && p[0] <= p[1] + 10; };
     auto black = [](const uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
-    EXPECT_TRUE(red(at(321, 28))) << "the centre mark's top half";
-    EXPECT_TRUE(red(at(321, 49))) << "its bottom half";
-    int redAtTheSlide = 0, blackAroundLetters = 0, redLetters = 0;
-    for (int y = 26; y < 52; ++y)
+    EXPECT_TRUE(red(at(321, 124))) << "the centre mark's top half";
+    EXPECT_TRUE(red(at(321, 145))) << "its bottom half";
+    const uint8_t* markShadow = at(320, 123);
+    EXPECT_TRUE(markShadow[0] > 90 && markShadow[0] < 170 && markShadow[1] == markShadow[0])
+        << "the mark's shadow at half strength: " << int(markShadow[0]) << " "
+        << int(markShadow[1]) << " " << int(markShadow[2]);
+    int drawnAtTheScript = 0, redLetters = 0, shadows = 0, blacks = 0, strayShadows = 0;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 280; x < 360; ++x) drawnAtTheScript += white(at(x, y)) ? 0 : 1;
+    for (int y = 118; y < 150; ++y)
         for (int x = 280; x < 360; ++x) {
-            redAtTheSlide += red(at(x, y + 96)) ? 1 : 0;
-            blackAroundLetters += black(at(x, y)) ? 1 : 0;
+            if (x == 320 || x == 321)
+                continue;  // the centre mark
             redLetters += red(at(x, y)) ? 1 : 0;
+            blacks += black(at(x, y)) ? 1 : 0;
+            if (shade(at(x, y))) {
+                ++shadows;
+                // A shadow pixel lies up and left of a red one, never right of or
+                // below the letter as an outline would.
+                strayShadows += red(at(x + 1, y + 1)) || !white(at(x + 1, y + 1)) ? 0 : 1;
+            }
         }
-    EXPECT_EQ(redAtTheSlide, 0) << "nothing drawn where the panel slid to";
-    EXPECT_GT(redLetters, 20) << "the N and the mark";
-    EXPECT_GT(blackAroundLetters, redLetters / 2) << "the N's outline";
+    EXPECT_EQ(drawnAtTheScript, 0) << "nothing is drawn where the script put the base";
+    EXPECT_GT(redLetters, 20) << "the N";
+    EXPECT_GT(shadows, redLetters / 4) << "the N's shadow";
+    EXPECT_EQ(blacks, 0) << "the shadow is at half strength";
+    EXPECT_LE(strayShadows, shadows / 10) << "one shadow, not an outline";
     // A strip at half opacity draws its marks at half strength.
     grfx->FillScreen(1, 1, 255, 255, 255);
     ASSERT_EQ(compass->Draw(0.5f), 1);
-    EXPECT_FALSE(red(at(321, 28)));
-    EXPECT_GT(at(321, 28)[0], 200);
-    EXPECT_LT(at(321, 28)[1], 160);
+    EXPECT_FALSE(red(at(321, 124)));
+    EXPECT_GT(at(321, 124)[0], 200);
+    EXPECT_LT(at(321, 124)[1], 160);
 }
 
 TEST_F(HudScreenTest, AMissingSceneFileFailsTheWindViewWithItsName) {

@@ -1,7 +1,8 @@
 // The recorded hunts page in-process, on real recordings in a temporary folder
 // read by the real match controller: the rows, their order and their lengths, an
-// unreadable file left out, watching, renaming (onto a taken name too) and
-// deleting (with and without the question box).
+// unreadable file left out, every recording of a large folder listed, watching,
+// renaming (onto a taken name too) and deleting (with and without the question
+// box, and the selection after it).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -212,10 +213,9 @@ TEST_F(PlaybackListTest, RenamingOntoATakenNameIsRefusedAndKeepsBothFiles) {
     EXPECT_FALSE(menu->IsInactive());
 }
 
-TEST_F(PlaybackListTest, DeletingAsksFirstAndKeepsASelection) {
+TEST_F(PlaybackListTest, DeletingAsksFirst) {
     WriteRecording("A.rec", 10.0f, "Kansas", 0, 0);
     WriteRecording("B.rec", 10.0f, "Kansas", 0, 0);
-    WriteRecording("C.rec", 10.0f, "Kansas", 0, 0);
     OpenList();
     list->SelectLine(0);
     Key(46);  // Delete
@@ -232,27 +232,92 @@ TEST_F(PlaybackListTest, DeletingAsksFirstAndKeepsASelection) {
     ASSERT_TRUE(FramesUntil([&] { return page->GetDeleteBox() == nullptr; }));
     EXPECT_TRUE(base.Exists("Game/Rec/A.rec"));
     EXPECT_FALSE(page->IsInactive());
-    // Yes deletes it; the row that took its place is selected.
+    // Yes deletes it.
     page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_DELETE, 1));
     Frame();
     page->OnCommand(page->GetDeleteBox()->FindControl(IDC_BUTTON_QR_CONFIRM_MOVIE_YES, 1));
     ASSERT_TRUE(FramesUntil([&] { return page->GetDeleteBox() == nullptr; }));
     EXPECT_FALSE(base.Exists("Game/Rec/A.rec"));
-    ASSERT_EQ(list->GetLineCount(), 2);
-    EXPECT_EQ(Cell(0, 0), "B");
-    EXPECT_EQ(list->GetSelectedLine(), 0);
-    // The last row deleted: the new last row is selected; the only one: none.
-    list->SelectLine(1);
-    page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_DELETE, 1));
-    Frame();
-    page->OnCommand(page->GetDeleteBox()->FindControl(IDC_BUTTON_QR_CONFIRM_MOVIE_YES, 1));
-    ASSERT_TRUE(FramesUntil([&] { return page->GetDeleteBox() == nullptr; }));
     ASSERT_EQ(list->GetLineCount(), 1);
-    EXPECT_EQ(list->GetSelectedLine(), 0);
+    EXPECT_EQ(Cell(0, 0), "B");
+    EXPECT_FALSE(page->IsInactive());
+}
+
+// Every recording of the folder is a row (300 of them, more than a folder search
+// keeps by default), each can be watched and deleted; after a delete the row
+// that took the deleted one's place is selected, except in place of the first
+// row: deleting the first or the last row leaves none selected.
+TEST_F(PlaybackListTest, EveryRecordingIsListedAndADeleteSelectsTheRowInItsPlace) {
+    constexpr int kRecordings = 300;
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "hunt %03d", i);
+        return std::string(text);
+    };
+    for (int i = 0; i < kRecordings; ++i)
+        WriteRecording(name(i) + ".rec", float(i), "Kansas", 0, 0);
+    OpenList();
+    ASSERT_EQ(list->GetLineCount(), kRecordings);
+    ASSERT_EQ(page->GetPaths().size(), size_t(kRecordings));
+    for (int i : {0, 254, 255, 299}) {
+        EXPECT_EQ(Cell(i, 0), name(i)) << i;
+        EXPECT_EQ(page->GetPaths()[size_t(i)], "Rec\\" + name(i) + ".rec") << i;
+    }
+    list->SelectLine(299);
+    page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_PLAY, 1));
+    EXPECT_EQ(shell.commands.back(),
+              std::make_pair(kPlaybackTestCommand, std::string("Rec\\hunt 299.rec")));
+
+    // Deletes the selected row, answering the question with yes.
+    auto deleteSelected = [&] {
+        page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_DELETE, 1));
+        Frame();
+        ASSERT_NE(page->GetDeleteBox(), nullptr);
+        page->OnCommand(page->GetDeleteBox()->FindControl(IDC_BUTTON_QR_CONFIRM_MOVIE_YES, 1));
+        ASSERT_TRUE(FramesUntil([&] { return page->GetDeleteBox() == nullptr; }));
+    };
+    struct Case {
+        int selected;         // the row deleted
+        const char* deleted;  // its recording
+        int count;            // the rows left
+        int selectedAfter;    // -1: none
+        const char* inPlace;  // the row at the deleted one's place, if any
+    };
+    for (const Case& c : {Case{270, "hunt 270", 299, 270, "hunt 271"},
+                          Case{298, "hunt 299", 298, -1, nullptr},
+                          Case{1, "hunt 001", 297, 1, "hunt 002"},
+                          Case{0, "hunt 000", 296, -1, "hunt 002"}}) {
+        SCOPED_TRACE(c.deleted);
+        list->SelectLine(c.selected);
+        ASSERT_EQ(list->GetSelectedLine(), c.selected);
+        deleteSelected();
+        EXPECT_FALSE(base.Exists(std::string("Game/Rec/") + c.deleted + ".rec"));
+        ASSERT_EQ(list->GetLineCount(), c.count);
+        EXPECT_EQ(page->GetPaths().size(), size_t(c.count));
+        EXPECT_EQ(page->GetHeaders().size(), size_t(c.count));
+        EXPECT_EQ(list->GetSelectedLine(), c.selectedAfter);
+        if (c.inPlace) {
+            EXPECT_EQ(Cell(c.selected, 0), c.inPlace);
+        }
+    }
+    // With no row selected, Delete asks nothing and deletes nothing.
     page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_DELETE, 1));
     Frame();
+    EXPECT_EQ(page->GetDeleteBox(), nullptr);
+    EXPECT_EQ(list->GetLineCount(), 296);
+}
+
+// Deleting the only recording leaves an empty list and no selection.
+TEST_F(PlaybackListTest, DeletingTheOnlyRecordingLeavesAnEmptyList) {
+    WriteRecording("Only.rec", 10.0f, "Kansas", 0, 0);
+    OpenList();
+    ASSERT_EQ(list->GetSelectedLine(), 0);
+    page->OnCommand(page->FindControl(IDC_BUTTON_QR_PLAYBACK_LIST_DELETE, 1));
+    Frame();
+    ASSERT_NE(page->GetDeleteBox(), nullptr);
     page->OnCommand(page->GetDeleteBox()->FindControl(IDC_BUTTON_QR_CONFIRM_MOVIE_YES, 1));
     ASSERT_TRUE(FramesUntil([&] { return page->GetDeleteBox() == nullptr; }));
+    EXPECT_FALSE(base.Exists("Game/Rec/Only.rec"));
     EXPECT_EQ(list->GetLineCount(), 0);
     EXPECT_EQ(list->GetSelectedLine(), -1);
 }

@@ -637,6 +637,37 @@ TEST_F(SetupPagesTest, TheRulesPageStoresEveryStepInTheProfile) {
     EXPECT_EQ(Profile().matchParameters.Value(kParamDisabledItems), 0u);
 }
 
+// The time limit input shows the number stored, whatever was typed: a whole
+// text handed in at once (as an edit might), then keys typed one by one into an
+// emptied input, where the refreshed "0" is left behind the caret.
+TEST_F(SetupPagesTest, TheTimeLimitInputShowsTheNumberStored) {
+    CRulesScreen* page = OpenPage<CRulesScreen>(kPageRules);
+    ASSERT_NE(page, nullptr);
+    page->OnCommand(page->FindControl(IDC_BUTTON_QR_RULES_MULTI, 1));
+    auto* limit = dynamic_cast<TextInput*>(page->FindControl(IDC_TYPEIN_QR_RULES_TIME_LIMIT, 1));
+    ASSERT_NE(limit, nullptr);
+    struct Case {
+        const char* typed;
+        const char* shown;
+        uint32_t stored;
+    };
+    for (const Case& c : {Case{"-5", "1000", 1000}, Case{"1001", "0", 0}, Case{"45x", "45", 45},
+                          Case{"", "0", 0}, Case{"999", "999", 999}}) {
+        limit->SetText(c.typed);
+        page->OnChildTextChanged(limit);
+        EXPECT_STREQ(limit->GetText(), c.shown) << c.typed;
+        EXPECT_EQ(Profile().matchParameters.Value(kParamTimeLimit), c.stored) << c.typed;
+        EXPECT_EQ(page->GetTimeLimit(), static_cast<int>(c.stored)) << c.typed;
+    }
+    // Typed: the minus alone is no number and shows as 0; the digits then follow it.
+    limit->SetText("");
+    page->OnChildTextChanged(limit);
+    ui->SetFocus(limit);
+    for (const char* key = "-45"; *key; ++key) limit->OnChar(*key);
+    EXPECT_STREQ(limit->GetText(), "45");
+    EXPECT_EQ(Profile().matchParameters.Value(kParamTimeLimit), 45u);
+}
+
 // ---- the host and credits pages
 
 TEST_F(SetupPagesTest, TheHostPageKeepsItsFlagAndAsksForHosting) {

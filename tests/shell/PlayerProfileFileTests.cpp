@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -233,24 +234,47 @@ TEST_F(ProfileFolder, AProfileTooLargeForTheWorkBufferIsNotSaved) {
     EXPECT_TRUE(base.Exists("Profiles/Small.pro"));  // the others are still saved
 }
 
-// Profiles rebuilt from damaged files never share a name (nor one of a readable
-// profile), so the next save gives each a file of its own.
-TEST_F(ProfileFolder, ProfilesRebuiltFromDamagedFilesTakeNamesOfTheirOwn) {
-    base.WriteFile("Profiles/a.pro", Stored(Written(Named("Unnamed Player (2)"))));
-    for (const char* file : {"Profiles/b.pro", "Profiles/c.pro", "Profiles/d.pro"}) {
-        Bytes truncated = Written(Named("Cut"));
-        truncated.resize(1 + 8 + 4 + 4);
-        base.WriteFile(file, Stored(truncated));
-    }
+// Profiles rebuilt from damaged files are listed under their files' paths, with
+// the name the defaults give them; the bytes of each file are kept aside, and
+// the save gives each profile a file of its own, replacing the damaged one.
+TEST_F(ProfileFolder, ProfilesRebuiltFromDamagedFilesAreListedUnderTheirFiles) {
+    base.WriteFile("Profiles/a.pro", Stored(Written(Named("Unnamed Player"))));
+    Bytes truncated = Written(Named("Cut"));
+    truncated.resize(1 + 8 + 4 + 4);  // tag, title, version, "Cut"
+    const std::string damaged = Stored(truncated);
+    for (const char* file : {"Profiles/b.pro", "Profiles/c.pro", "Profiles/d.pro"})
+        base.WriteFile(file, damaged);
     std::vector<CPlayerProfile> list;
     ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles\\", list), 4);
-    std::vector<std::string> names;
-    for (const CPlayerProfile& p : list) names.push_back(p.playerName);
-    EXPECT_EQ(names, (std::vector<std::string>{"Unnamed Player (2)", "Unnamed Player",
-                                               "Unnamed Player (3)", "Unnamed Player (4)"}));
+    std::vector<std::string> listed;
+    for (const CPlayerProfile& p : list) listed.push_back(p.playerName + " at " + p.filePath);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Unnamed Player at Profiles\\a.pro",
+                                                "Unnamed Player at Profiles\\b.pro",
+                                                "Unnamed Player at Profiles\\c.pro",
+                                                "Unnamed Player at Profiles\\d.pro"}));
+    // Listed, the damaged files are still where they were, and their bytes beside them.
+    for (const char* file : {"b", "c", "d"}) {
+        const std::string path = std::string("Profiles/") + file + ".pro";
+        EXPECT_EQ(base.ReadFile(path), damaged) << file;
+        EXPECT_EQ(base.ReadFile(path + ".damaged"), damaged) << file;
+    }
     ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", list), 1);
+    std::set<std::string> paths;
+    for (const CPlayerProfile& p : list) paths.insert(p.filePath);
+    EXPECT_EQ(paths, (std::set<std::string>{
+                         "Profiles\\Unnamed Player.pro", "Profiles\\Unnamed Player(1).pro",
+                         "Profiles\\Unnamed Player(2).pro", "Profiles\\Unnamed Player(3).pro"}));
+    for (const char* file : {"b", "c", "d"}) {
+        EXPECT_FALSE(base.Exists(std::string("Profiles/") + file + ".pro")) << file;
+        EXPECT_EQ(base.ReadFile(std::string("Profiles/") + file + ".pro.damaged"), damaged)
+            << file;
+    }
     std::vector<CPlayerProfile> again;
     ASSERT_EQ(LoadPlayerProfiles(disk, "Profiles\\", again), 4);
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", again), 1);
+    std::set<std::string> pathsAgain;
+    for (const CPlayerProfile& p : again) pathsAgain.insert(p.filePath);
+    EXPECT_EQ(pathsAgain, paths);
 }
 
 TEST_F(ProfileFolder, LoadingKeepsWhatCanBeReadAndSaysWhy) {
@@ -279,11 +303,11 @@ TEST_F(ProfileFolder, LoadingKeepsWhatCanBeReadAndSaysWhy) {
     std::vector<CPlayerProfile> list;
     EXPECT_EQ(LoadPlayerProfiles(disk, "Profiles\\", list), 3);
     ASSERT_EQ(list.size(), 3u);
-    // The defaulted profile is listed without a file: its damaged bytes were moved
-    // aside, where no load reads them and no save deletes them.
-    EXPECT_EQ(list[0].filePath, "");
+    // The defaulted profile is listed under its file's path; its damaged bytes
+    // were copied aside, where no load reads them and no save deletes them.
+    EXPECT_EQ(list[0].filePath, "Profiles\\cut.pro");
     EXPECT_EQ(list[0].playerName, "Unnamed Player");
-    EXPECT_FALSE(base.Exists("Profiles/cut.pro"));
+    EXPECT_EQ(base.ReadFile("Profiles/cut.pro"), Stored(truncated));
     EXPECT_EQ(base.ReadFile("Profiles/cut.pro.damaged"), Stored(truncated));
     EXPECT_EQ(list[1].filePath, "Profiles\\good.pro");
     EXPECT_EQ(list[1].playerName, "Good");
