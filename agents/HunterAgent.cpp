@@ -550,7 +550,7 @@ void CHunterAgent::HoldPeerStatus(CAgentStatus& status, const CTransmissionStamp
     gait.stance = flags & kFlagProne ? kProne : (flags & kFlagCrouched ? kCrouch : kStand);
     gait.running = (flags & kFlagRunning) != 0;
     gait.riding = (flags & kFlagVehicle) && m_holderScreen.MayRide();
-    const int held = m_speedScreen.Hold(*hunter, gait, AgentGameTime());
+    const int held = m_speedScreen.Hold(*hunter, gait, sent, AgentGameTime());
     if (held & CHunterSpeedScreen::kHeldVelocity)
         m_messages.LogRefusal(CHunterSpeedScreen::kFastVelocity);
     if (held & CHunterSpeedScreen::kHeldMove)

@@ -65,15 +65,15 @@ const char* CHunterHolderScreen::RecordRefusal(const EventStatusRecord& r) const
             return why;
     const CFPSBody* body = m_self.Body();
     if (moves &&
-        HolderScreenAcross(body->GetPosition(), r.Vector1) > m_speed.StoreAt(AgentGameTime()))
+        HolderScreenAcross(body->GetPosition(), r.Vector1) > m_speed.StoreAt(r.Sent, AgentGameTime()))
         return kFastRefusal;
     return nullptr;
 }
 
-void CHunterHolderScreen::Handled(const vec3& before) {
+void CHunterHolderScreen::Handled(const vec3& before, const CTransmissionStamp& sent) {
     const CFPSBody* body = m_self.Body();
     if (body && HolderScreenAcross(before, body->GetPosition()) > 0.0f)
-        m_speed.TakeMove(before, body->GetPosition(), AgentGameTime());
+        m_speed.TakeMove(before, body->GetPosition(), sent, AgentGameTime());
 }
 
 const char* CHunterHolderScreen::GetOffRefusal(const vec3& place) const {

@@ -26,6 +26,7 @@
 // After each record the way it moved him is spent (Handled). The vehicle bit of his
 // status gets his copy on its vehicle only within reach (VehicleRefusal).
 #include "engine/core/Math.h"
+#include "engine/net/PacketQueue.h"
 
 class CHunterInventory;
 class CHunterSeat;
@@ -71,9 +72,9 @@ public:
     static bool IsHolderRecord(int kind);
     // Why a holder record is refused (null: it may be handled), as above.
     const char* RecordRefusal(const EventStatusRecord& record) const;
-    // After a holder record was handled: the way it moved the hunter's body from
-    // `before` comes out of the store.
-    void Handled(const vec3& before);
+    // After a holder record sent at `sent` was handled: the way it moved the
+    // hunter's body from `before` comes out of the store.
+    void Handled(const vec3& before, const CTransmissionStamp& sent);
     // Why the copy may not get on its vehicle at its status's word (null: it may):
     // the vehicle lies beyond reach.
     const char* VehicleRefusal() const;

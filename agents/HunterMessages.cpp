@@ -305,7 +305,7 @@ void CHunterMessages::Handle(const EventStatusRecord& r) {
     const vec3 before = body ? body->GetPosition() : vec3();
     HandleKind(r);
     if (holder)
-        m_holders.Handled(before);
+        m_holders.Handled(before, r.Sent);
 }
 
 void CHunterMessages::HandleKind(const EventStatusRecord& r) {

@@ -80,21 +80,41 @@ float CHunterSpeedScreen::Refilled(double now) const {
     return std::min(m.store + m.top * float(seconds), m.top * kStoreSeconds + kMostJump);
 }
 
-float CHunterSpeedScreen::StoreAt(double now) const {
-    if (!m_memory.started)
-        return TopSpeed(Gait{}) * kStoreSeconds + kMostJump;
-    return Refilled(now);
+double CHunterSpeedScreen::TimeOf(const CTransmissionStamp& sent, double now) const {
+    const Memory& m = m_memory;
+    if (!sent.IsStamped() || !m.clocked)
+        return m.started ? std::max(m.time, now) : now;
+    const double gap = std::max(0.0, static_cast<int32_t>(sent.sentMs - m.clockMs) / 1000.0);
+    return std::max(m.time, std::min(m.time + gap, now + kClockAhead));
 }
 
-void CHunterSpeedScreen::TakeMove(const vec3& from, const vec3& to, double now) {
-    Start(from, now);
+void CHunterSpeedScreen::Advance(const CTransmissionStamp& sent, double at) {
     Memory& m = m_memory;
-    m.store = std::max(Refilled(now) - SpeedScreenAcross(from, to), 0.0f);
-    m.time = std::max(m.time, now);
+    m.time = std::max(m.time, at);
+    if (sent.IsStamped()) {
+        m.clocked = true;
+        m.clockMs = sent.sentMs;
+    }
+}
+
+float CHunterSpeedScreen::StoreAt(const CTransmissionStamp& sent, double now) const {
+    if (!m_memory.started)
+        return TopSpeed(Gait{}) * kStoreSeconds + kMostJump;
+    return Refilled(TimeOf(sent, now));
+}
+
+void CHunterSpeedScreen::TakeMove(const vec3& from, const vec3& to, const CTransmissionStamp& sent,
+                                  double now) {
+    const double at = TimeOf(sent, now);
+    Start(from, at);
+    Memory& m = m_memory;
+    m.store = std::max(Refilled(at) - SpeedScreenAcross(from, to), 0.0f);
+    Advance(sent, at);
     m.place = to;
 }
 
-int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait, double now) {
+int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait,
+                             const CTransmissionStamp& sent, double now) {
     const float top = TopOf(std::max(RecentLimit(OnFootLimit(gait), now), RideLimit(gait)));
     int held = 0;
     const float speed = Vec3Length(status.Velocity);
@@ -107,9 +127,10 @@ int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait, double now
     const CFPSBody* body = m_self.Body();
     Memory& m = m_memory;
     m.top = top;
-    Start(body ? body->GetPosition() : status.Position, now);
-    m.store = Refilled(now);
-    m.time = std::max(m.time, now);
+    const double at = TimeOf(sent, now);
+    Start(body ? body->GetPosition() : status.Position, at);
+    m.store = Refilled(at);
+    Advance(sent, at);
     const float dx = status.Position.x - m.place.x, dz = status.Position.z - m.place.z;
     const float moved = std::sqrt(dx * dx + dz * dz);
     if (moved > m.store) {

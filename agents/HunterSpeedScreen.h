@@ -23,6 +23,18 @@
 // vehicle) spends the store as a status's move does (TakeMove), so statuses and
 // records together take the hunter no farther than his speed.
 //
+// The time between two of his statuses (and records) is measured on his own
+// timeline, not by when they come: statuses the host's transport held back behind
+// a lost record come all at once, though he sent them seconds apart. His timeline
+// starts at the host's game time the first of them came, and goes on by the gaps
+// of his clock between them (their stamps' sending times, CTransmissionStamp),
+// never back, and never past the host's own time when each comes plus kClockAhead:
+// a client whose clock runs fast, or who stamps a time far ahead, gains no more
+// than kClockAhead over all the host's time he has been measured; one that sends
+// nothing for a while and then a burst of moves gains only what his clock says
+// passed between them, and each gap refills at most kStoreSeconds of the store.
+// What comes unstamped is measured by the host's time when it comes.
+//
 // What the screen measured (its Memory: the store, when and where it was last
 // measured, the top speed it fills at, the highest limits of the last seconds) goes
 // over to a hunter made again in the place of a removed one (CarryOn): his store
@@ -31,6 +43,7 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/net/PacketQueue.h"
 
 class CHunterInventory;
 class CHunterSeat;
@@ -65,6 +78,10 @@ public:
     static constexpr float kStoreSeconds = 3.0f;
     static constexpr float kMostJump = 100.0f;   // world units (10 m)
     static constexpr float kLimitMemory = 3.0f;  // seconds
+    // How far his timeline may run ahead of the host's time (seconds): the first
+    // status measured may itself have come late, held back with those after it,
+    // whose gaps would otherwise count from when it came.
+    static constexpr double kClockAhead = 3.0;
     static constexpr const char* kFastVelocity = "a hunter velocity beyond its stance and profile";
     static constexpr const char* kFastMove = "a hunter move beyond its speed";
 
@@ -88,29 +105,44 @@ public:
     // The fastest the hunter may move in a gait now: Limit times kSpeedFactor plus
     // kSpeedShare, plus kSpeedSlack.
     float TopSpeed(const Gait& gait) const;
-    // Holds a status of the hunter's peer in that gait, received at the game time
-    // `now` (seconds), to the top speed of the higher of the ride limit and the
-    // highest on-foot limit of the last kLimitMemory seconds, as above: kHeldVelocity
-    // and kHeldMove for what was held, 0 when it is taken as it came.
+    // Holds a status of the hunter's peer in that gait, sent at `sent` and received
+    // at the game time `now` (seconds), to the top speed of the higher of the ride
+    // limit and the highest on-foot limit of the last kLimitMemory seconds, as
+    // above: kHeldVelocity and kHeldMove for what was held, 0 when it is taken as
+    // it came.
     static constexpr int kHeldVelocity = 1;
     static constexpr int kHeldMove = 2;
-    int Hold(CHunterStatus& status, const Gait& gait, double now);
+    int Hold(CHunterStatus& status, const Gait& gait, const CTransmissionStamp& sent, double now);
+    int Hold(CHunterStatus& status, const Gait& gait, double now) {
+        return Hold(status, gait, CTransmissionStamp(), now);
+    }
 
     // The speed his last status held gave him (world units a second): what his own
     // copy went at when his peer sent it, whatever this copy's step then made of it.
     float ReportedSpeed() const { return m_reportedSpeed; }
-    // The way across the ground the store still holds at `now` (world units).
-    float StoreAt(double now) const;
-    // A holder moved the copy at once from `from` to `to` at `now`: the way across
-    // the ground comes out of the store (never below nothing), and the next status
-    // is measured from `to`.
-    void TakeMove(const vec3& from, const vec3& to, double now);
+    // The way across the ground the store holds for a record sent at `sent` and
+    // received at `now` (world units).
+    float StoreAt(const CTransmissionStamp& sent, double now) const;
+    float StoreAt(double now) const { return StoreAt(CTransmissionStamp(), now); }
+    // A holder moved the copy at once from `from` to `to` by a record sent at `sent`
+    // and received at `now`: the way across the ground comes out of the store
+    // (never below nothing), and the next status is measured from `to`.
+    void TakeMove(const vec3& from, const vec3& to, const CTransmissionStamp& sent, double now);
+    void TakeMove(const vec3& from, const vec3& to, double now) {
+        TakeMove(from, to, CTransmissionStamp(), now);
+    }
+    // Where on his timeline a status or record sent at `sent` and received at `now`
+    // stands (seconds of the host's game time): as above.
+    double TimeOf(const CTransmissionStamp& sent, double now) const;
 
     // Everything the screen measured of the hunter, as it stands.
     struct Memory {
         bool started = false;
         vec3 place;          // where the last status taken (or holder move) put him
-        double time = 0.0;   // when it came
+        double time = 0.0;   // where it stands on his timeline
+        // His clock when he sent the last stamped one, once one came.
+        bool clocked = false;
+        uint32_t clockMs = 0;
         float top = 0.0f;    // the top speed the store fills at
         float store = 0.0f;  // the way he may still go at once (world units)
         // The highest limits of the running window and of the one before it, and
@@ -129,8 +161,10 @@ private:
     float RecentLimit(float limit, double now);
     // Starts the store full at `place` when nothing was measured yet.
     void Start(const vec3& place, double now);
-    // The store refilled up to `now`.
+    // The store refilled up to `now` (on his timeline).
     float Refilled(double now) const;
+    // Goes on to the time `at` of his timeline, sent at `sent`.
+    void Advance(const CTransmissionStamp& sent, double at);
 
     const CHunterSelf& m_self;
     const CHunterTuning& m_tuning;

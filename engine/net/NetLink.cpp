@@ -4,11 +4,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/net/PacketQueue.h"
 #include "engine/net/detail/TransportMemory.h"
+
+// The transport's clock, which the library reads for its own timing (round
+// trips, retransmissions, time-outs) and the queue sets for their stamps:
+// milliseconds of the machine's monotonic clock. The library's own reader takes
+// the wall clock, which a correction (a time service setting it right) moves by
+// any amount either way at once: every later transmission would look that much
+// late or early, a link's waits would stall or rush. Defined here it takes the
+// place of the library's (the library reaches its clock through its symbol
+// table); a weak definition, so that a test program may hold the clock with one
+// of its own (tests/support/TransportClock.h).
+extern "C" __attribute__((weak)) enet_uint32 enet_time_get(void) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<enet_uint32>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                    static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
 
 namespace netlink {
 
@@ -201,28 +218,42 @@ uint32_t ReadStampWord(const uint8_t* in) {
 
 }  // namespace
 
-// How late a transmission came is measured against the quickest one so far
-// (its arrival less its sending time: the two clocks' difference plus the
-// shortest trip). That figure may rise by kLateLeakPerSecond of the time since
-// it was measured, so a sender's clock that runs a little slow is followed.
+namespace {
+
+// Whether apart a was quicker than b (the differences of two clocks wrap as they do).
+bool QuickerThan(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) < 0;
+}
+
+}  // namespace
+
+uint32_t CQuickestTrip::LateMs(uint32_t apart, uint32_t now) {
+    if (!m_known) {
+        m_known = true;
+        m_spanStart = now;
+        m_running = m_previous = apart;
+        return 0;
+    }
+    const auto since = static_cast<int32_t>(now - m_spanStart);
+    if (since < 0 || static_cast<uint32_t>(since) >= CTransmissionStamp::kQuickestSpanMs) {
+        m_previous = m_running;
+        m_running = apart;
+        m_spanStart = now;
+    } else if (QuickerThan(apart, m_running)) {
+        m_running = apart;
+    }
+    const uint32_t quickest = QuickerThan(m_previous, m_running) ? m_previous : m_running;
+    return apart - quickest;
+}
+
+// How late a transmission came is measured against the quickest one of the last
+// spans (CQuickestTrip: its arrival less its sending time is the two clocks'
+// difference plus the shortest trip).
 CTransmissionStamp CQueueSet::ReadStamp(const uint8_t* data, uint32_t now) {
     CTransmissionStamp stamp;
     stamp.sequence = ReadStampWord(data);
     stamp.sentMs = ReadStampWord(data + 4);
-    const uint32_t apart = now - stamp.sentMs;
-    if (m_knowsQuickest) {
-        const auto leak = static_cast<uint32_t>(static_cast<float>(now - m_quickestAt) *
-                                                CTransmissionStamp::kLateLeakPerSecond);
-        m_quickest += leak;
-        m_quickestAt += static_cast<uint32_t>(static_cast<float>(leak) /
-                                              CTransmissionStamp::kLateLeakPerSecond);
-    }
-    if (!m_knowsQuickest || static_cast<int32_t>(apart - m_quickest) < 0) {
-        m_knowsQuickest = true;
-        m_quickest = apart;
-        m_quickestAt = now;
-    }
-    stamp.lateSeconds = static_cast<float>(static_cast<int32_t>(apart - m_quickest)) / 1000.0f;
+    stamp.lateSeconds = static_cast<float>(m_quickest.LateMs(now - stamp.sentMs, now)) / 1000.0f;
     return stamp;
 }
 

@@ -19,16 +19,27 @@ struct CTransmissionStamp {
     // every transmission of one update, on any queue, carries the same number, and
     // a later update a larger one (from 1; 0: not stamped).
     uint32_t sequence = 0;
-    // The sender's clock when it sent it, in milliseconds (its own zero).
+    // The sender's clock when it sent it, in milliseconds (its own zero). The
+    // transport's clock is the machine's monotonic clock: a correction of the
+    // wall clock never moves it.
     uint32_t sentMs = 0;
     // How much longer than the quickest transmission of the connection it took to
     // come, in seconds: a transmission held back by the network (or by its
-    // sender, and stamped earlier than it was sent) comes late. The quickest one
-    // measured is forgotten at kLateLeakPerSecond, so that two clocks that run a
-    // little apart do not make every transmission late in the end.
+    // sender, and stamped earlier than it was sent) comes late. The quickest is
+    // that of the last two spans of kQuickestSpanMs of this side's clock that
+    // brought any, so that a jump of either side's clock, or two clocks that run a
+    // little apart, leave later transmissions late for two spans at the most.
     float lateSeconds = 0.0f;
 
-    static constexpr float kLateLeakPerSecond = 0.001f;
+    // What the forgetting gives a sender: nothing he can use. A jump forward of
+    // his clock makes his transmissions look quicker, which credits nothing
+    // (lateness only ever refuses). To make one held back pass as timely, all he
+    // sent over the last two spans must have been held back nearly as long: then
+    // everything of his reaches the host that much later, as over a slow link,
+    // and a shot he holds back while the rest of his transmissions flow is as late
+    // as ever. A span without transmissions forgets nothing, so falling silent
+    // before sending what he held back does not help him either.
+    static constexpr uint32_t kQuickestSpanMs = 8000;
     // A connection whose reliable transmission stays unacknowledged this long
     // is given up, so the transport never brings one later than this and a
     // trip; a transmission later still was held back by its sender.

@@ -516,6 +516,61 @@ TEST_F(HunterHolderRecords, AChainOfHoldersWithinReachIsHeldToTheSpeedsStore) {
         << ::testing::PrintToString(refusals);
 }
 
+// Holder records are measured on his own clock, as his statuses are: a chain of
+// blinds 6 m apart, each entered and left 4 s after the one before by his clock
+// (he walked from one to the next), handed over at once half a minute after his
+// last status (held back behind a lost record), takes him to the last; the same
+// chain in one update of his stops where the store runs out.
+TEST_F(HunterHolderRecords, HolderRecordsAreMeasuredOnHisOwnClock) {
+    using E = EventStatusRecord;
+    const struct {
+        const char* what;
+        uint32_t apartMs;  // on his clock, from one blind to the next
+        bool held;
+    } cases[] = {
+        {"four seconds apart", 4000, false},
+        {"in one update", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vec3 start(kFlatX, 50.0f, 100.0f);
+        CHunterAgent* copy = Copy("Blind1", start.x, start.z);
+        ASSERT_NE(copy, nullptr);
+        Step(1);
+        const vec3 stood = copy->GetBody()->GetPosition();
+        // His status as it came, then nothing for half a minute: what he sent since
+        // waits behind a record of his that was lost.
+        auto* status = dynamic_cast<CHunterStatus*>(copy->GetStatus());
+        ASSERT_NE(status, nullptr);
+        CTransmissionStamp sent;
+        sent.sequence = 1;
+        sent.sentMs = 5000;
+        copy->HoldPeerStatus(*status, sent);
+        Step(30 * kFps);
+        std::vector<EventStatusRecord> chain;
+        constexpr int kBlinds = 6;
+        for (int step = 1; step <= kBlinds; ++step) {
+            const vec3 at = stood + vec3(0.0f, 0.0f, 60.0f * float(step));
+            for (const int kind : {E::kEnterBlind, E::kLeaveConcealment}) {
+                EventStatusRecord r = Record(kind, at);
+                r.Sent.sequence = c.apartMs ? uint32_t(1 + step) : 2u;
+                r.Sent.sentMs = 5000u + (c.apartMs ? c.apartMs * uint32_t(step) : 20000u);
+                chain.push_back(r);
+            }
+        }
+        Deliver(copy, chain);
+        const float moved = Moved(stood, copy->GetBody()->GetPosition());
+        const std::vector<std::string> refusals = Refusals();
+        const bool refused =
+            std::find(refusals.begin(), refusals.end(), kFast) != refusals.end();
+        EXPECT_EQ(refused, c.held) << ::testing::PrintToString(refusals);
+        if (c.held)
+            EXPECT_LT(moved, 60.0f * (kBlinds - 1));
+        else
+            EXPECT_NEAR(moved, 60.0f * kBlinds, 10.0f);
+    }
+}
+
 // A new copy whose item states seat him in a blind sits where the blind stands: the
 // place every peer takes of him holds there too. At the east wall, a blind 3 m
 // beyond it seats him where he may be; one 30 m beyond it (inside the margin other

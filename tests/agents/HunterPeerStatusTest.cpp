@@ -1,8 +1,10 @@
 // What the deciding side takes of another peer's hunter from its statuses: a place
 // within the level's walls and the little beyond them a holder puts him (a walk
 // into the wall stays there), and a speed held to what his stance, profile and
-// holder allow, his travel between two statuses with it. An honest hunter's
-// statuses are taken as they come, whatever he does.
+// holder allow, his travel between two statuses with it, measured on his own
+// clock (by the stamps of his statuses) within what the host's time allows. An
+// honest hunter's statuses are taken as they come, whatever he does, however
+// late and bunched they come.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "agents/FPSBody.h"
 #include "agents/HunterSpeedScreen.h"
 #include "agents/PlaceScreen.h"
+#include "engine/net/PacketQueue.h"
 #include "items/HunterHolderItem.h"
 #include "tests/agents/HunterFixture.h"
 
@@ -39,6 +42,19 @@ protected:
         EXPECT_EQ(received.Read(bytes, used), used);
         return received;
     }
+    // The stamps of one peer's transmissions: his update's number and his clock,
+    // which goes on by `seconds` for each.
+    struct PeerClock {
+        uint32_t sequence = 0;
+        double ms = 5000.0;
+        CTransmissionStamp Next(double seconds) {
+            ms += seconds * 1000.0;
+            CTransmissionStamp stamp;
+            stamp.sequence = ++sequence;
+            stamp.sentMs = static_cast<uint32_t>(std::lround(ms));
+            return stamp;
+        }
+    };
     std::vector<std::string> Refusals() {
         std::vector<std::string> out;
         for (const std::string& line : log_lines::AtLevel(*services->log, 'N'))
@@ -328,6 +344,138 @@ TEST_F(HunterPeerStatus, AHuntersTravelBetweenStatusesIsHeldToHisSpeed) {
     EXPECT_FLOAT_EQ(jump.Position.z, late.Position.z);
     EXPECT_EQ(Refusals(), std::vector<std::string>{
                               "*** Refused a hunter move beyond its speed from \"Hunter One\"."});
+}
+
+// An honest runner's statuses held back on the way (the host's transport hands
+// them over only after a record he sent before them, which was lost and sent
+// again) come in bursts, each of those seconds of his run at once: his copy
+// measures each status by his clock's gap since the one before, so none is held.
+// By the host's time a burst had only what the store holds (three seconds of his
+// top speed and 10 m: eight seconds of his run), refilled by three seconds at
+// the most between two bursts.
+TEST_F(HunterPeerStatus, AnHonestRunnersStatusesHandedOverInBurstsAreMeasuredOnHisClock) {
+    const struct {
+        const char* what;
+        float heldSeconds;  // each burst's
+        int bursts;
+    } cases[] = {
+        {"ten seconds at once", 10.0f, 1},
+        {"seven seconds at a time, twice", 7.0f, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        match->localHunter = nullptr;
+        log_lines::Clear(*services->log);
+        CHunterAgent* hunter = AddHunter(kFlatX, -1100.0f, 0.0f);
+        CHunterAgent* copy = AddHunter(kFlatX, -1100.0f, 0.0f, 0);
+        ASSERT_TRUE(hunter && copy);
+        copy->FillStatus();
+        Script("0 down W\n0.2 press LEFT_SHIFT\n");
+        PeerClock clock;
+        int held = 0;  // statuses not taken as they came
+        auto take = [&](const CHunterStatus& came, const CTransmissionStamp& sent) {
+            CHunterStatus taken = came;
+            copy->HoldPeerStatus(taken, sent);
+            held += taken.Velocity == came.Velocity && taken.Position == came.Position ? 0 : 1;
+            copy->SetStatus(taken);
+        };
+        // A second of his run as it comes, then the bursts.
+        for (int frame = 0; frame < kFps; ++frame) {
+            Step(1);
+            take(Sent(*hunter), clock.Next(1.0 / kFps));
+        }
+        const vec3 start = hunter->GetBody()->GetPosition();
+        for (int burst = 0; burst < c.bursts; ++burst) {
+            std::vector<std::pair<CHunterStatus, CTransmissionStamp>> held;
+            for (int frame = 0; frame < int(c.heldSeconds * kFps); ++frame) {
+                Step(1);
+                held.emplace_back(Sent(*hunter), clock.Next(1.0 / kFps));
+            }
+            for (const auto& [status, sent] : held) take(status, sent);
+        }
+        const float ran = Moved(start, hunter->GetBody()->GetPosition());
+        CHunterSpeedScreen::Gait running;
+        running.running = true;
+        EXPECT_GT(ran, copy->SpeedScreen().TopSpeed(running) * CHunterSpeedScreen::kStoreSeconds +
+                           CHunterSpeedScreen::kMostJump)
+            << "he ran farther than the store holds: " << ran;
+        EXPECT_EQ(held, 0);
+        EXPECT_TRUE(Refusals().empty()) << ::testing::PrintToString(Refusals());
+    }
+}
+
+// What a peer's clock claims is held by the host's time. Statuses stamped by a
+// clock that runs four times as fast as the host's, each moving nine tenths of
+// his top speed over the gap it claims, are taken only up to his top speed over
+// the host's time and a little (kClockAhead); so is a status that claims a minute
+// passed since the one before. A burst whose gaps are his clock's but whose moves
+// are twice his top speed over them is held as well; the same burst at nine
+// tenths of it is taken.
+TEST_F(HunterPeerStatus, AHuntersClockIsHeldToTheHostsTime) {
+    const struct {
+        const char* what;
+        double clockRate;      // his clock's seconds per second of the host's
+        float share;           // of his top speed over the gaps his clock claims
+        bool burst;            // all at once after six seconds, or as they come
+        double oneGapSeconds;  // > 0: one status only, after this gap
+        bool held;
+    } cases[] = {
+        {"as they come, his clock four times as fast", 4.0, 0.9f, false, 0.0, true},
+        {"a minute claimed at once", 1.0, 0.9f, false, 60.0, true},
+        {"in a burst, twice his top speed", 1.0, 2.0f, true, 0.0, true},
+        {"in a burst, nine tenths of his top speed", 1.0, 0.9f, true, 0.0, false},
+        {"as they come, nine tenths of his top speed", 1.0, 0.9f, false, 0.0, false},
+    };
+    const uint32_t run = CHunterAgent::kFlagRunning;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* copy = AddHunter(kFlatX, -1100.0f, 0.0f, 0);
+        ASSERT_NE(copy, nullptr);
+        CHunterStatus status = Sent(*copy);
+        status.Position = copy->GetBody()->GetPosition();
+        status.Flags = run;
+        status.Velocity = vec3();
+        PeerClock clock;
+        // He stands, running bits set, until the copy's limits settle on his run.
+        const int settle = int((2.0f * CHunterSpeedScreen::kLimitMemory + 1.0f) * kFps);
+        for (int frame = 0; frame < settle; ++frame) {
+            Step(1);
+            CHunterStatus still = status;
+            copy->HoldPeerStatus(still, clock.Next(1.0 / kFps));
+            copy->SetStatus(still);
+        }
+        CHunterSpeedScreen::Gait gait;
+        gait.running = true;
+        const float top = copy->SpeedScreen().TopSpeed(gait);
+        bool held = false;
+        auto claim = [&](double gap) {
+            const float way = c.share * top * float(gap);
+            status.Position.z += way;
+            status.Velocity = vec3(0.0f, 0.0f, std::min(c.share, 0.9f) * top);
+            CHunterStatus taken = status;
+            copy->HoldPeerStatus(taken, clock.Next(gap));
+            held = held || !(taken.Position == status.Position);
+            status.Position = taken.Position;
+            copy->SetStatus(taken);
+        };
+        const int statuses = c.oneGapSeconds > 0.0 ? 1 : 6 * kFps;
+        if (c.burst)
+            Step(statuses);
+        for (int n = 0; n < statuses; ++n) {
+            if (!c.burst)
+                Step(1);
+            claim(c.oneGapSeconds > 0.0 ? c.oneGapSeconds : c.clockRate / kFps);
+        }
+        EXPECT_EQ(held, c.held);
+        const std::vector<std::string> refused = {
+            "*** Refused a hunter move beyond its speed from \"Hunter One\"."};
+        EXPECT_EQ(Refusals(), c.held ? refused : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

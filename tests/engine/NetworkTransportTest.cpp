@@ -113,14 +113,18 @@ public:
 
     // One frame on both sides.
     void Step() {
-        server.UpdateIncomingNetworkData();
-        if (client.IsConnected())
-            client.UpdateIncomingNetworkData();
+        OnClock(serverAheadMs, [&] { server.UpdateIncomingNetworkData(); });
+        OnClock(clientAheadMs, [&] {
+            if (client.IsConnected())
+                client.UpdateIncomingNetworkData();
+        });
         if (relay)
             relay->Pump();
-        server.UpdateOutgoingNetworkData();
-        if (client.IsConnected())
-            client.UpdateOutgoingNetworkData();
+        OnClock(serverAheadMs, [&] { server.UpdateOutgoingNetworkData(); });
+        OnClock(clientAheadMs, [&] {
+            if (client.IsConnected())
+                client.UpdateOutgoingNetworkData();
+        });
         if (relay)
             relay->Pump();
         if (clock)
@@ -193,13 +197,26 @@ public:
         return id;
     }
 
+    // Runs f with the held clock `ahead` milliseconds on (a side's own clock).
+    template <class F>
+    void OnClock(uint32_t ahead, F f) {
+        if (clock)
+            clock->Step(ahead);
+        f();
+        if (clock)
+            clock->Step(0u - ahead);
+    }
+
     // A held transport clock, when the test made one before this link: each step
     // moves it stepMs milliseconds. Held, the transport waits for nothing real
     // (the loopback hands a datagram over as it is sent), so a test may let the
-    // steps run without a pause.
+    // steps run without a pause. Each side reads it this many milliseconds on (as
+    // unsigned numbers: a side whose clock reads behind is ahead by nearly 2^32).
     CHeldTransportClock* clock = nullptr;
     uint32_t stepMs = 1;
     bool sleeps = true;
+    uint32_t serverAheadMs = 0;
+    uint32_t clientAheadMs = 0;
     // What each side logs (in memory, debug lines too).
     CLog serverLog;
     CLog clientLog;
@@ -678,6 +695,136 @@ TEST(NetworkTransport, StampsKeepTheSendersOrderAcrossItsQueues) {
             }
     }
     EXPECT_TRUE(late) << "a datagram held back by the relay comes late";
+}
+
+// A jump of either side's clock, forward or back by 20 s (a time service setting
+// a clock right), makes transmissions look late or early by as much. Looking
+// early moves the connection's quickest at once; looking late lasts only until
+// the quickest of the transmissions before the jump is forgotten (two spans of
+// CTransmissionStamp::kQuickestSpanMs at the most), and from then on every
+// record is as timely as before: a record held 12 s on a slow path passes the
+// bound of what the transport delivers again. Frames of 50 ms of both clocks.
+TEST(NetworkTransport, LatenessGetsOverAJumpOfEitherSidesClock) {
+    constexpr uint32_t kFrameMs = 50;
+    const struct {
+        const char* what;
+        bool host;         // whose clock jumps (for good)
+        int32_t jumpMs;    // by how much
+        float lateAtOnce;  // seconds, the first record after the jump
+    } cases[] = {
+        {"the host's clock 20 s on", true, 20000, 20.0f},
+        {"the host's clock 20 s back", true, -20000, 0.0f},
+        {"the client's clock 20 s on", false, 20000, 0.0f},
+        {"the client's clock 20 s back", false, -20000, 20.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHeldTransportClock clock;
+        Link link(&clock);
+        const int id = link.Join();
+        ASSERT_GE(id, 0);
+        StampQueue records(1, nullptr);
+        TestQueue sent(1);
+        ASSERT_EQ(link.server.AttachQueue(id, 1, &records), 1);
+        ASSERT_EQ(link.client.AttachQueue(1, &sent), 1);
+        uint32_t number = 0;
+        auto frames = [&](uint32_t ms) {  // a record a frame
+            for (uint32_t t = 0; t < ms; t += kFrameMs) {
+                sent.SendNumber(number++);
+                link.Step();
+                clock.Step(kFrameMs - 1);
+            }
+        };
+        auto allCame = [&] { return link.RunUntil([&] { return records.in.size() == number; }); };
+        frames(2000);
+        ASSERT_TRUE(allCame());
+        for (uint32_t n = 0; n < number; ++n) EXPECT_LT(records.stamps[n].lateSeconds, 0.5f) << n;
+        (c.host ? link.serverAheadMs : link.clientAheadMs) = static_cast<uint32_t>(c.jumpMs);
+        const uint32_t firstAfter = number;
+        const uint32_t recovered =
+            number + (2 * CTransmissionStamp::kQuickestSpanMs + 1000) / kFrameMs;
+        frames(2 * CTransmissionStamp::kQuickestSpanMs + 6000);
+        ASSERT_TRUE(allCame());
+        EXPECT_NEAR(records.stamps[firstAfter].lateSeconds, c.lateAtOnce, 0.5f);
+        uint32_t late = 0;  // records that came late after it was over
+        for (uint32_t n = recovered; n < number; ++n)
+            late += records.stamps[n].lateSeconds < 0.5f ? 0 : 1;
+        EXPECT_EQ(late, 0u) << "of " << number - recovered;
+    }
+}
+
+// A peer that stamps a record 40 s before it sends it (a shot held back to be
+// judged from where he stood long before) is seen that late, beyond what the
+// transport ever brings, whether his other records flow or he sent nothing for
+// 40 s before it; his records after it are as timely as before. The peer is a
+// transport client that writes its own stamps.
+TEST(NetworkTransport, ARecordItsSenderHeldBackStaysLate) {
+    constexpr uint32_t kFrameMs = 50;
+    const struct {
+        const char* what;
+        uint32_t silentMs;  // before the record held back
+    } cases[] = {
+        {"while his other records flow", 0},
+        {"after 40 s of silence", 40000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHeldTransportClock clock;
+        Link link(&clock);
+        RawClient peer(link.server.GetPort(), kOurConnectData);
+        ASSERT_TRUE(link.RunUntil([&] {
+            peer.Service();
+            return peer.connected;
+        }));
+        peer.Send(0, Bytes{'j'});
+        int id = -1;
+        ASSERT_TRUE(link.RunUntil([&] {
+            peer.Service();
+            uint8_t data[CServer::kMaxJoinData];
+            int length = 0;
+            char address[64];
+            id = link.server.AcceptNewConnection(data, sizeof data, &length, address,
+                                                 sizeof address);
+            return id >= 0;
+        }));
+        StampQueue records(1, nullptr);
+        ASSERT_EQ(link.server.AttachQueue(id, 1, &records), 1);
+        uint32_t sequence = 0;
+        // A record on queue 1 (channel 2) stamped `backMs` before now.
+        auto send = [&](uint32_t backMs) {
+            Bytes b;
+            for (const uint32_t word : {++sequence, CHeldTransportClock::Now() - backMs})
+                for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(word >> (8 * k)));
+            b.insert(b.end(), {1, 0, 'r', 'e', 'c'});  // reliable, no counts; its bytes
+            peer.Send(2, b);
+        };
+        auto frames = [&](uint32_t ms, bool records) {
+            for (uint32_t t = 0; t < ms; t += kFrameMs) {
+                if (records)
+                    send(0);
+                peer.Service();
+                link.Step();
+                clock.Step(kFrameMs - 1);
+            }
+        };
+        frames(2000, true);
+        frames(c.silentMs, false);
+        const size_t heldBack = sequence;
+        send(40000);
+        frames(2000, true);
+        ASSERT_TRUE(link.RunUntil([&] {
+            peer.Service();
+            return records.stamps.size() == sequence;
+        }));
+        for (size_t n = 0; n < records.stamps.size(); ++n) {
+            if (n == heldBack)
+                EXPECT_GT(records.stamps[n].lateSeconds,
+                          CTransmissionStamp::kMostTransportLateSeconds);
+            else
+                EXPECT_LT(records.stamps[n].lateSeconds, 0.5f) << n;
+        }
+        EXPECT_FALSE(peer.disconnected);
+    }
 }
 
 // Transmissions a queue announces are delivered as it gave them, reliable and

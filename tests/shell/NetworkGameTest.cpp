@@ -2,13 +2,16 @@
 // started with lines on their standard input. A client joins, enters the game as a
 // hunter, chats with the server and leaves; the server lists and kicks a joined
 // player; a client with the wrong password is told so; a client that is killed is
-// dropped by the server; a client keeps the recording of a game its host ended.
+// dropped by the server; a client keeps the recording of a game its host ended;
+// the server's transport runs on the machine's monotonic clock.
 // Their sample data make no animal groups (the build's animals are not needed for
 // a game).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +121,31 @@ TEST_F(NetworkGameTest, AClientJoinsADedicatedServerEntersChatsAndLeaves) {
     EXPECT_TRUE(s.WaitForExit().ExitedWith(0)) << s.Report();
     for (const std::string& line : s.LogLines())
         EXPECT_EQ(line.find("BadPacket"), std::string::npos) << line;
+}
+
+// What the server sends is stamped by its transport's clock, which is the
+// machine's monotonic clock (the one a time service never sets), not the wall
+// clock: a correction of the wall clock moves neither the stamps nor the
+// transport's waits. Its answer to a join was stamped a moment before the
+// monotonic clock's reading here, on the same machine.
+TEST_F(NetworkGameTest, TheServersTransportRunsOnTheMonotonicClock) {
+    std::unique_ptr<CGameProcess> server = StartServer();
+    network_play::CRawClient client;
+    ASSERT_TRUE(client.Connect(Address(), network_play::JoinData("Quarrow", "1.0", "Mallory", "")));
+    ASSERT_TRUE(server->WaitUntil([&] {
+        client.Pump();
+        return client.queues.q[0]->Count() > 0;
+    })) << server->Report();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto monotonicMs = static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+    const CTransmissionStamp stamp = client.queues.q[0]->StampOf(0);
+    ASSERT_TRUE(stamp.IsStamped());
+    const auto before = static_cast<int32_t>(monotonicMs - stamp.sentMs);
+    EXPECT_GE(before, 0);
+    EXPECT_LT(before, 10 * 60 * 1000) << "stamped by another clock";
+    server->WriteLine("QUIT");
+    EXPECT_TRUE(server->WaitForExit().ExitedWith(0)) << server->Report();
 }
 
 // A player's copy hosting: with a client joined, /InitGame waits a written time

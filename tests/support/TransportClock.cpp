@@ -1,7 +1,8 @@
 #include "support/TransportClock.h"
 
 #include <enet/enet.h>
-#include <sys/time.h>
+
+#include <ctime>
 
 namespace {
 
@@ -11,16 +12,17 @@ enet_uint32 g_heldAt = 0;
 // the transport's clock never goes back.
 enet_uint32 g_lead = 0;
 
+// The machine's monotonic clock in milliseconds, as the engine's transport reads it.
 enet_uint32 TransportClockReal() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return static_cast<enet_uint32>(now.tv_sec * 1000 + now.tv_usec / 1000) + g_lead;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<enet_uint32>(now.tv_sec * 1000 + now.tv_nsec / 1000000) + g_lead;
 }
 
 }  // namespace
 
-// The library's clock, as the library reads it (milliseconds of the real clock),
-// or the held time.
+// The transport's clock, as the engine reads it (milliseconds of the monotonic
+// clock), or the held time. This definition takes the place of the engine's.
 extern "C" enet_uint32 enet_time_get(void) {
     return g_held ? g_heldAt : TransportClockReal();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The transport's clock in a test program. The transport library reads its clock
-// through enet_time_get, which TransportClock.cpp defines for the test program it
-// is linked into (the library's own calls go through its symbol table, so they
-// reach this one; the file is linked only into programs whose tests use it). It reads the real clock as the library does until a test holds it. Held,
+// through enet_time_get, which the engine defines (the machine's monotonic clock)
+// and TransportClock.cpp defines again for the test program it is linked into, in
+// the engine's place (the library's own calls go through its symbol table, so they
+// reach this one; the file is linked only into programs whose tests use it). It
+// reads the monotonic clock as the engine does until a test holds it. Held,
 // it stands still and moves only when the test steps it: round trips,
 // retransmissions and the time-out of a connection then count the test's frames,
 // however slowly a loaded machine runs them.

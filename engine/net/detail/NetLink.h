@@ -111,6 +111,25 @@ struct SendLedger {
     int refs = 1;
 };
 
+// The quickest transmission of a connection, which lateness counts from: of the
+// transmissions' arrival less their sending time ("apart": milliseconds of this
+// side's clock less the sender's), the least of the running span of
+// CTransmissionStamp::kQuickestSpanMs and of the last one before it that brought
+// any. A span starts with the first transmission past the running one's end (or
+// before its start: this side's clock went back).
+class CQuickestTrip {
+public:
+    // How much later than the quickest one (milliseconds, never below 0) a
+    // transmission came that arrived at `now` and took `apart`, once counted.
+    uint32_t LateMs(uint32_t apart, uint32_t now);
+
+private:
+    bool m_known = false;
+    uint32_t m_spanStart = 0;
+    uint32_t m_running = 0;   // the least apart of the running span
+    uint32_t m_previous = 0;  // and of the one before it
+};
+
 // The queues of one connection, and what arrived for queue indices before a
 // queue was attached there.
 class CQueueSet {
@@ -190,11 +209,7 @@ private:
     uint8_t m_reliableQueues = 0;
     std::deque<HeldBack> m_heldBack;
     size_t m_heldBackBytes = 0;
-    // The quickest transmission's arrival less its sending time (milliseconds of
-    // this clock less the sender's), as of m_quickestAt; none before the first.
-    bool m_knowsQuickest = false;
-    uint32_t m_quickest = 0;
-    uint32_t m_quickestAt = 0;
+    CQuickestTrip m_quickest;
 };
 
 // The latency of a peer in seconds (its round trip).
