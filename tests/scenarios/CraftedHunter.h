@@ -286,6 +286,13 @@ inline bool FireAtDeer(CraftedClient& shooter, int index, const ClientsRifle& ri
     hit.Vector1 = lies;
     hit.Vector2 = (lies - from) * (1.0f / std::max(Vec3Length(lies - from), 1.0f));
     shooter.SendRecords(index, {fire, ShotGoesOff(shooter, rifle.item, from, lies), hit});
+    shooter.Pump();
+    // He still stands where he fired when his next status goes (an update after the
+    // shot's): the host holds the shot's start to his statuses around it, so a
+    // run-up that set off at once would have him fire from where he was not.
+    shooter.SendStatus(index, network_play::HunterStatus(from.x, target.y, from.z, heading, 0.0f,
+                                                         0, vec3(), rifle.hand));
+    shooter.Pump();
     return true;
 }
 
