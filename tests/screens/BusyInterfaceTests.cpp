@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,12 @@ protected:
     void TearDown() override {
         Shell().settingsAndMusic.reset();
         Shell().settings.reset();
+        // The match, and the match a failed step left running, goes before the
+        // listener it calls.
+        shell.match = nullptr;
+        if (match)
+            match->Release();
+        match.reset();
         Shell().eventListener.reset();
         GetPlayerProfiles().clear();
         SetSelectedProfileIndex(-1);
@@ -130,6 +137,38 @@ protected:
 
     CNetworkPeerMaker peers;  // a joining player's peer
 };
+
+// Both listeners put the loading screen up as the work begins, before any step
+// is reported, and take it down as it ends, well or not.
+TEST_F(BusyInterfaceTest, TheLoadingScreenIsUpFromTheBeginningToTheEndOfTheWork) {
+    CGameLoadingListener loading;
+    CShellGameSettings settings;
+    const struct {
+        const char* name;
+        std::function<void()> begin;
+        std::function<void(int)> end;
+        const char* failure;
+    } cases[] = {
+        {"loading", [&] { loading.OnLoadBegin(); }, [&](int ok) { loading.OnLoadEnd(ok); },
+         "Error while loading!"},
+        {"settings", [&] { settings.OnApplyBegin(); }, [&](int ok) { settings.OnApplyEnd(ok); },
+         "Error while applying settings!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int ok : {1, 0}) {
+            c.begin();
+            ASSERT_NE(ui->GetLoadingScreen(), nullptr);
+            EXPECT_EQ(ui->GetActiveScreen()->FindControl(IDC_SCREEN_QR_LOADING, 1),
+                      ui->GetLoadingScreen());
+            c.end(ok);
+            EXPECT_EQ(ui->GetLoadingScreen(), nullptr);
+            Frame();
+            EXPECT_EQ(ui->GetActiveScreen()->FindControl(IDC_SCREEN_QR_LOADING, 1), nullptr);
+        }
+        EXPECT_EQ(LogCount(c.failure), 1);
+    }
+}
 
 // The terrain's progress reaches the loading screen as the levels' (kind 3): a
 // frame at each step the engine reports, the phase's bar growing to its end, and
