@@ -122,7 +122,7 @@ int RefusePlayerCommand(int mode, const char* dedicatedReply) {
 void ShowPleaseWaitBox(const char* key) {
     if (GetUIManager() == nullptr)
         return;
-    ShowMessageBox("QR_NoTitleNoButtonMsgBox.sss", Localize(key), nullptr, 1, 0.0f);
+    ShowMessageBox("QR_NoTitleNoButtonMsgBox.sss", Localize("%s", key), nullptr, 1, 0.0f);
 }
 
 void ReadMessageOfTheDay() {
