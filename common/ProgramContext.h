@@ -26,6 +26,7 @@ class CIndexedText;
 class CHunterEngine;
 class CAgentContext;
 class UIManager;
+class CLoadingListener;
 
 struct ProgramContext {
     ProgramContext();
@@ -43,6 +44,9 @@ struct ProgramContext {
     // The interface's UI manager (screens/UIManager.h); set by start-up in a
     // player's copy, null in a dedicated server and after shutdown.
     UIManager* ui = nullptr;
+    // The loading listener a level's terrain load passes the engine's progress
+    // to (data/LoadingListener.h); set only while the terrain loads.
+    CLoadingListener* levelLoadListener = nullptr;
     // The main loop's quit flag: 0 at start, 1 once a quit condition was met.
     int quit = 0;
     // The language chosen at start-up ("English" or "Portuguese").

@@ -175,6 +175,8 @@ int CLevelResource::LoadResources(CLoadingListener* progress) {
     if (IsLoaded())
         return 1;
     SetLoaded(1);
+    // The engine's progress on the terrain reaches the listener as the levels'.
+    SetLevelLoadListener(progress);
     if (progress)
         progress->OnLoadBegin();
     CResourceLoader* loader = GetContext().resources;
@@ -183,7 +185,10 @@ int CLevelResource::LoadResources(CLoadingListener* progress) {
     if (!terrain.empty() && terrain.back() != '\\')
         terrain += '\\';
     terrain += "Level.ter";
-    m_levelDataHandle = loader ? loader->LoadResource(terrain.c_str()) : -1;
+    m_levelDataHandle =
+        loader ? loader->LoadResourceWithProgress(terrain.c_str(), ForwardLevelLoadProgress) : -1;
+    // Kept no longer than the terrain's load: the listener may go before the next.
+    SetLevelLoadListener(nullptr);
     if (m_levelDataHandle < 0) {
         m_levelDataHandle = -1;
         LogError("*** Could not read level \"%s\"!!!", terrain.c_str());

@@ -14,3 +14,12 @@ public:
     // Non-zero when the user cancelled the loading.
     virtual int IsCancelled() { return 0; }
 };
+
+// While the engine loads a level's terrain, the level profile keeps the loading
+// listener it was given aside (null when none) and hands the engine
+// ForwardLevelLoadProgress as its progress callback, which passes each fraction
+// on as the listener's progress of profile kind 3 (levels); it does nothing while
+// no listener is kept. The engine's callback takes no argument but the fraction,
+// so the listener is kept in the program context.
+void SetLevelLoadListener(CLoadingListener* listener);
+void ForwardLevelLoadProgress(float fraction);

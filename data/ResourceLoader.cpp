@@ -6,6 +6,11 @@ int CEngineResourceLoader::LoadResource(const char* fileName) {
     return m_world.LoadResource(fileName);
 }
 
+int CEngineResourceLoader::LoadResourceWithProgress(const char* fileName,
+                                                    ResourceProgressFn progress) {
+    return m_world.LoadResource(fileName, progress);
+}
+
 void CEngineResourceLoader::ReleaseResource(int handle) {
     m_world.ReleaseResource(handle);
 }

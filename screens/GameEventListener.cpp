@@ -221,7 +221,7 @@ const char* CGameEventListener::BonusName(int kind) {
 int16_t CGameEventListener::IsKeyDown(int input) {
     UIManager* ui = GetUIManager();
     if (!m_enabled || !m_gameKeys || ui == nullptr || ui->IsMenuMode() ||
-        ui->HasOverlayScreens())
+        ui->HasInputTakingOverlay())
         return 0;
     CInput* keys = GetGameInput();
     return keys ? static_cast<int16_t>(keys->KeyRead(input)) : 0;

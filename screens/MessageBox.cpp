@@ -155,6 +155,13 @@ CMessageBoxScreen* ShowMessageBox(const char* script, const char* firstText, con
     SetText(*shown, IDC_TEXT_QR_MESSAGE_TITLE, secondText);
     ui->LayoutControl(shown);
     TraceInterface("opened", "message box", shown->GetName().c_str());
+    if (firstText && *firstText)
+        if (CLog* log = GetGameLog()) {
+            // What it says, as one line whatever the text holds.
+            std::string said;
+            AppendVisibleText(said, firstText, std::strlen(firstText));
+            log->Debug("[ui] message box says \"%s\"", said.c_str());
+        }
     if (immediate)
         PresentInterfaceNow(*ui);
     return shown;

@@ -177,10 +177,19 @@ float GetControlWidth(const BaseControl& control) {
 
 void PresentInterfaceNow(UIManager& ui) {
     CEngineInterface* engine = GetEngineInterface();
-    if (engine == nullptr || engine->InScene() || !engine->BeginScene(0))
+    if (engine == nullptr)
         return;
-    ui.Render(0);
-    engine->EndScene();
+    // A console line runs inside the main loop's frame: that scene is shown as
+    // far as it was drawn, and begun again for the rest of the frame.
+    const bool inScene = engine->InScene();
+    if (inScene)
+        engine->EndScene();
+    if (engine->BeginScene(0)) {
+        ui.Render(0);
+        engine->EndScene();
+    }
+    if (inScene)
+        engine->BeginScene(1);
 }
 
 void EndProgram(int failed) {

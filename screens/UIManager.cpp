@@ -290,6 +290,11 @@ int UIManager::Update(int processEvents) {
     AdvanceClock();
     RefreshVideoMode();
     if (GetActiveScreen()) {
+        // A box shown while work held the main loop has done its part: it goes
+        // before it could take this frame's input, also from under a box opened
+        // above it since (only the top box sees the frame's time).
+        CloseImmediateOverlays();
+        DeleteClosedOverlays();
         if (processEvents)
             ProcessFrameEvents();
         BaseControl* screen = GetActiveScreen();
@@ -378,6 +383,15 @@ int UIManager::CloseMatchEndBoxes() {
         ++removed;
     }
     return removed;
+}
+
+int UIManager::HasInputTakingOverlay() const {
+    for (const auto& overlay : m_overlays) {
+        const auto* box = dynamic_cast<const CMessageBoxScreen*>(overlay.get());
+        if (!overlay->IsClosed() && !(box && box->IsImmediate()))
+            return 1;
+    }
+    return 0;
 }
 
 void UIManager::CloseImmediateOverlays() {

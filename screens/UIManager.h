@@ -86,6 +86,10 @@ public:
 
     // ---- overlays and message boxes
     int HasOverlayScreens() const { return !m_overlays.empty(); }
+    // Whether a box that takes the input is open: one closed already, or shown
+    // only while work held the main loop (immediate), takes none, so it never
+    // holds the game's keys or the mouse.
+    int HasInputTakingOverlay() const;
     // The overlay screens, the last one on top.
     const std::vector<std::unique_ptr<BaseControl>>& GetOverlays() const { return m_overlays; }
     void AddOverlay(std::unique_ptr<BaseControl> overlay);
@@ -105,8 +109,9 @@ public:
     };
     void QueueDelayedBox(DelayedBox box) { m_delayedBoxes.push_back(std::move(box)); }
     const std::vector<DelayedBox>& GetDelayedBoxes() const { return m_delayedBoxes; }
-    // Empties the queue of delayed boxes.
-    void ClearDelayedBoxes() { m_delayedBoxes.clear(); }
+    // Empties the queue of the boxes still waiting for their delay (the pending
+    // boxes): what they would tell belongs to what went before.
+    void ClearPending() { m_delayedBoxes.clear(); }
     // A new match begins: the box that told why the last one ended goes, shown
     // or still queued. The number of shown boxes removed.
     int CloseMatchEndBoxes();

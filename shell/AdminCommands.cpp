@@ -138,6 +138,7 @@ int RunRecStart(CHunterEngine& match, char* argument) {
 int RunRecStop(CHunterEngine& match, char*) {
     if (!match.IsRecording())
         return RefuseNotRecording();
+    ShowPleaseWaitBox("[saving_recording]");
     SetGamePaused(0);
     match.StopRecording(1);
     CommandReplyNormal(">>> Game recording finished.");
@@ -171,6 +172,7 @@ int RunPlayback(CHunterEngine& match, char* argument) {
     if (!IsInsideRecordingFolder(name.c_str()))
         return RefuseOutsideRecordingFolder(name.c_str());
     profile->lastPlayback.text = name;
+    ShowPleaseWaitBox("[starting_playback]");
     if (!match.StartPlayback(name.c_str(), Shell().eventListener.get(),
                              Shell().loadingListener.get())) {
         CommandReplyError(">>> Could not play recorded game \"%s\"!!!", name.c_str());

@@ -405,7 +405,7 @@ bool CreateInterface(CServices& services) {
 int InitApplication(int debugLog, int /*packFlag*/, int preset) {
     ShellContext& shell = Shell();
     const bool dedicated = shell.options.dedicated;
-    shell.settings = std::make_unique<CGameSettings>();
+    shell.settings = std::make_unique<CShellGameSettings>();
     const SettingsChoice choice = ChooseSettings(*shell.settings, preset);
     CZelvo* engine = CreateEngine(*shell.settings, debugLog, dedicated);
     if (engine == nullptr)
@@ -476,6 +476,7 @@ void StartProcess(const std::string& line) {
     shell.hostRequest = 0;
     shell.savedMixerVolume = -1.0f;
     SetHostCountdown(kHostAutoStartInitial);
+    shell.screenshotKey = CScreenshotKey();
     CoInitializeEx(nullptr, 0);
     shell.registryError.clear();
     shell.profilesLoaded = false;

@@ -40,8 +40,9 @@ void PumpWindowMessages();
 // Writes the program file's path as "qrwoned" under "SOFTWARE\Listwell\games" for
 // the server-list service; a failure is ignored (answers 0).
 int RegisterServerListPath(const char* path);
-// The server-list error callback: shows "[Listwell_Error_%d]" in a message box once
-// the menus exist.
+// The server-list error callback: logs the localized "[Listwell_Error_%d]" of the
+// code as a warning and, with an interface, shows it in the box
+// "QR_ListwellError.sss".
 void ShowServerListError(int code);
 // The per-frame pump of the servers found by a search.
 void PollFoundServers();

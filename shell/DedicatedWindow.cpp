@@ -21,7 +21,9 @@
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "screens/UIManager.h"
 #include "shell/ConsoleLine.h"
+#include "shell/MouseCapture.h"
 #include "shell/SettingsAndMusic.h"
 #include "shell/ShellContext.h"
 #include "world/LevelLoading.h"
@@ -48,13 +50,30 @@ std::string Trim(const char* text) {
     return std::string(begin, end);
 }
 
+// The log lines a player's copy already showed on the terminal (its log echoes
+// there): from now on the window writes them, so the echo stops and the window
+// starts after them. 0 (the window shows the whole log) without an echo.
+uint64_t TakeOverLogEcho() {
+    CLog* log = GetGameLog();
+    if (log == nullptr)
+        return 0;
+    log->Lock();
+    uint64_t shown = 0;
+    if (log->GetEcho() != nullptr) {
+        shown = log->GetTextBuffer().LastSerial();
+        log->SetEcho(nullptr);
+    }
+    log->Unlock();
+    return shown;
+}
+
 // Shows the window on standard output with the engine's terminal input as its
 // chat box; forgets the main window and hands the keys over to nobody.
 int ShowWindow() {
     Shell().dedicatedWindow = std::make_unique<CDedicatedWindow>(stdout);
     CInput* input = GetGameInput();
     const bool readsInput = input != nullptr && input->GetFrontEnd().TerminalEnabled();
-    Shell().dedicatedWindow->Show(readsInput);
+    Shell().dedicatedWindow->Show(readsInput, TakeOverLogEcho());
     if (CServices* services = GetEngineServices())
         services->mainWindow = nullptr;
     if (input) {
@@ -120,9 +139,10 @@ CDedicatedWindow::~CDedicatedWindow() {
         Close();
 }
 
-void CDedicatedWindow::Show(bool readsInput) {
+void CDedicatedWindow::Show(bool readsInput, uint64_t shownSerial) {
     m_shown = true;
     m_readsInput = readsInput;
+    m_lastSerial = shownSerial;
     if (m_out) {
         std::fprintf(m_out, "%s\n", kCaption);
         std::fflush(m_out);
@@ -218,6 +238,12 @@ int OpenDedicatedServerWindow() {
         return 0;
     if (!ShowWindow())
         return 0;
+    // The game has no menus from now on (nothing calls this from inside the
+    // interface: the host screens ask the main loop, the console runs its lines
+    // outside the interface's own work).
+    ReleaseMouseCapture();
+    SetUIManager(nullptr);
+    Shell().ui.reset();
     // The match still needs the data of the hunters and items.
     if (database) {
         for (CProfile* p = database->GetFirst(); p != nullptr; p = database->GetNext())

@@ -65,8 +65,9 @@ public:
     CDedicatedWindow& operator=(const CDedicatedWindow&) = delete;
 
     // Shows the window: the caption, then a first refresh. readsInput: typed lines
-    // come from the engine's terminal input.
-    void Show(bool readsInput);
+    // come from the engine's terminal input. The log lines up to shownSerial were
+    // shown on the terminal already (0: none were).
+    void Show(bool readsInput, uint64_t shownSerial = 0);
     // Once per frame: runs the typed lines, writes the new log lines and the
     // status texts that changed.
     void Refresh();
@@ -94,8 +95,9 @@ private:
 // Turns the running hosted match into a dedicated server with its window: only in
 // run mode 2 (else 0). Stops the music, releases the profiles' resources, opens the
 // window on standard output, forgets the main window, clears the key map and turns
-// key reading off, and reloads the hunter and item profiles' resources. 1 when the
-// window is open.
+// key reading off, deletes the interface of a player's copy (whose log stops
+// echoing on the terminal: the window writes the lines from there on, each once),
+// and reloads the hunter and item profiles' resources. 1 when the window is open.
 int OpenDedicatedServerWindow();
 // 1 while the window is open.
 int IsDedicatedWindowOpen();

@@ -154,11 +154,10 @@ void RunTerminalLines(CInput& input) {
 }
 
 // Drawing, the screenshot key and the music of a player's copy.
-void PresentFrame(CEngineInterface& engine, CHunterEngine& match, CInput& input,
-                  CScreenshotKey& screenshotKey, float dt) {
+void PresentFrame(CEngineInterface& engine, CHunterEngine& match, CInput& input, float dt) {
     // The screenshot key is known before the frame is drawn: a headless copy
     // draws its 3D pictures only for a frame that a screenshot reads.
-    const bool shoot = screenshotKey.Pressed(input.KeyRead(kScreenshotKey));
+    const bool shoot = Shell().screenshotKey.Pressed(input.KeyRead(kScreenshotKey));
     engine.SetPicturesRead(shoot);
     if (engine.BeginScene(1)) {
         DrawFrame(engine, match, GetGameGrfx());
@@ -260,7 +259,6 @@ int RunMainLoop() {
     if (zelvo == nullptr || engine == nullptr || match == nullptr || input == nullptr)
         return 0;
     CFrameClock clock;
-    CScreenshotKey screenshotKey;
     bool sleptIdle = false;
     for (;;) {
         const bool dedicated = IsDedicatedServer(*match);
@@ -292,7 +290,7 @@ int RunMainLoop() {
             match->Update(dt);
         PollFoundServers();
         if (!dedicated)
-            PresentFrame(*engine, *match, *input, screenshotKey, dt);
+            PresentFrame(*engine, *match, *input, dt);
         FinishFrame(*zelvo, *engine, *input, dedicated);
 
         if (IsQuitRequested())

@@ -14,6 +14,7 @@
 #include "agents/Agent.h"
 #include "agents/AgentInitData.h"
 #include "agents/HunterInitData.h"
+#include "common/Localization.h"
 #include "common/ProgramContext.h"
 #include "common/Random.h"
 #include "data/Database.h"
@@ -28,6 +29,7 @@
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
 #include "match/MatchParameters.h"
+#include "screens/MessageBox.h"
 #include "screens/UIManager.h"
 #include "screens/ingame/InGameScreen.h"
 #include "screens/menu/MainMenuScreen.h"
@@ -42,6 +44,7 @@
 #include "shell/ServerListHooks.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellEventListener.h"
+#include "world/LevelLoading.h"
 #include "world/PlayableLevel.h"
 
 namespace {
@@ -96,6 +99,15 @@ CPlayerInitData PlayerOf(const CPlayerProfile& profile) {
     return player;
 }
 
+// Whether the level of the match's parameters is there with its resources.
+bool IsMatchLevelLoaded(const CHunterEngine& match) {
+    const CMatchAgent* agent = match.GetMatchAgent();
+    const CDatabase* database = match.GetDatabase();
+    const CLevelResource* level =
+        agent && database ? FindLevel(*database, agent->GetText(kParamLocation).c_str()) : nullptr;
+    return level != nullptr && level->IsLoaded();
+}
+
 // The wrong run mode of Spectate and EnterGame.
 int RefusePlayerCommand(int mode, const char* dedicatedReply) {
     if (mode == RunModeDedicated) {
@@ -106,6 +118,12 @@ int RefusePlayerCommand(int mode, const char* dedicatedReply) {
 }
 
 }  // namespace
+
+void ShowPleaseWaitBox(const char* key) {
+    if (GetUIManager() == nullptr)
+        return;
+    ShowMessageBox("QR_NoTitleNoButtonMsgBox.sss", Localize("%s", key), nullptr, 1, 0.0f);
+}
 
 void ReadMessageOfTheDay() {
     CPlayerProfile* profile = GetSelectedProfile();
@@ -208,6 +226,7 @@ int RunMatchHost(CHunterEngine& match, char* argument) {
     CLevelResource* level = FindBlockLevel(match, profile.matchParameters);
     if (!level)
         return 0;
+    ShowPleaseWaitBox("[opening_server]");
     ExecuteCommand(CmdSearchStop, nullptr);
     if (profile.matchParameters.Value(kParamDedicatedServer) != 0)
         return HostDedicated(match, profile, *level);
@@ -235,11 +254,9 @@ int RunSearchStart(CHunterEngine& match, char* argument) {
         CommandReplyError(">>> Could not search games at Listwell!");
         return 0;
     }
+    // The menu stays as it is: opening the join page would start the search of
+    // the page's own mode in this one's place.
     const bool lan = argument == nullptr || *argument == '\0';
-    // The menu shows the join page, where the servers found are listed.
-    if (UIManager* ui = GetUIManager())
-        if (CMainMenuScreen* menu = ui->GetMainMenu())
-            menu->GoToScreen(kPageJoin);
     if (!match.StartNetworkSearch(argument)) {
         if (lan)
             CommandReplyError(">>> Could not search the network at LAN!");
@@ -278,6 +295,14 @@ int RunConnect(CHunterEngine& match, char* argument) {
         if (values.size() == 2)
             Shell().joinPassword = values[1];
     }
+    // The menu shows the join page while the box says what is going on; boxes
+    // still waiting for their time belong to what went before.
+    if (UIManager* ui = GetUIManager()) {
+        if (CMainMenuScreen* menu = ui->GetMainMenu())
+            menu->GoToScreen(kPageJoin);
+        ShowPleaseWaitBox("[connecting_to_server]");
+        ui->ClearPending();
+    }
     const CPlayerInitData player = PlayerOf(profile);
     const CJoinSettings join{profile.lastServer.text, Shell().joinPassword};
     if (!match.JoinServer(&player, join, Listener(), Loading())) {
@@ -304,6 +329,9 @@ int RunInitGame(CHunterEngine& match, char*) {
         return RefuseNeedsSingleOrHostMatch();
     if (match.IsGameStarted())
         return RefuseGameRunning();
+    // Loading the level takes a while; a level already loaded starts at once.
+    if (GetUIManager() && !IsMatchLevelLoaded(match))
+        ShowPleaseWaitBox("[starting_game]");
     if (!match.CreateLevelAgent()) {
         CommandReplyError(">>> Could not init game!!!");
         return 0;

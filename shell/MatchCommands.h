@@ -40,6 +40,13 @@ int RunListPlayers(CHunterEngine& match, char* argument);
 int RunSuperGPS(CHunterEngine& match, char* argument);
 int RunNoFearAnimals(CHunterEngine& match, char* argument);
 
+// The box a command shows before the work that holds the main loop (opening a
+// server, connecting, starting a game, saving a recording, starting a playback):
+// "QR_NoTitleNoButtonMsgBox.sss" with the localized text of `key`, drawn and
+// presented at once and closed at the interface's next update. Nothing without
+// an interface.
+void ShowPleaseWaitBox(const char* key);
+
 // The message of the day of a hosted match: with a selected profile, its host
 // parameter "Message of the Day" becomes the text of "motd.txt" (the game data's
 // root), cut to 255 characters (a longer file is warned about), or empty when

@@ -16,7 +16,7 @@ bool WantsMouseCapture() {
     // The interface shows its own pointer over the in-game screen whenever a box
     // is up or something blocks the game's view (a dialog, the start point, the
     // playback and wildlife panels): the mouse is the interface's then.
-    if (screen == nullptr || ui->IsMenuMode() || ui->HasOverlayScreens() ||
+    if (screen == nullptr || ui->IsMenuMode() || ui->HasInputTakingOverlay() ||
         screen->GetBlockCount() > 0)
         return false;
     if (!Shell().gameKeysOn || !Shell().listenerEnabled)

@@ -1,12 +1,14 @@
 #include "shell/ServerListHooks.h"
 
 #include <memory>
+#include <string>
 
 #include "common/Localization.h"
 #include "common/ProgramContext.h"
 #include "engine/core/Log.h"
 #include "match/HunterEngine.h"
 #include "profile/PlayerProfile.h"
+#include "screens/MessageBox.h"
 #include "screens/UIManager.h"
 #include "screens/menu/JoinScreen.h"
 #include "screens/menu/MainMenuScreen.h"
@@ -114,8 +116,11 @@ void PollFoundServers() {
 }
 
 void ShowServerListError(int code) {
-    // The menus show "QR_ListwellError.sss" with this text; without them (every
-    // dedicated server) the operator reads it in the log.
+    // The text is logged in every copy (a dedicated server's operator reads it
+    // there); a player's copy also shows it in its box.
+    const std::string text = Localize("[Listwell_Error_%d]", code);
     if (CLog* log = GetGameLog())
-        log->Warning("%s", Localize("[Listwell_Error_%d]", code));
+        log->Warning("%s", text.c_str());
+    if (GetUIManager())
+        ShowMessageBox("QR_ListwellError.sss", text.c_str(), nullptr, 0, 0.0f);
 }

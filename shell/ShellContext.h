@@ -12,6 +12,7 @@
 #include "match/ObservationCamera.h"
 #include "profile/PlayerProfile.h"
 #include "shell/HostAutoStart.h"
+#include "shell/Screenshots.h"
 #include "shell/StartupOptions.h"
 
 class CGameSettings;
@@ -20,7 +21,6 @@ class CHunterItemFactory;
 class CNetworkPeerFactory;
 class CSettingsAndMusic;
 class CGameLoadingListener;
-class CLoadingListener;
 class CUserConsole;
 class CEngineConsoleText;
 class CDedicatedWindow;
@@ -86,6 +86,9 @@ struct ShellContext {
     bool profilesLoaded = false;
     // The dedicated server's automatic match start.
     float hostCountdown = kHostAutoStartInitial;
+    // The screenshot key's state in the last frame that looked at it (the main
+    // loop's, or a loading screen's while a load holds the loop).
+    CScreenshotKey screenshotKey;
     // The game pause the in-game menus asked for.
     int paused = 0;
     // The playback's camera mode and speed (shell/PlaybackControls.h).
@@ -95,9 +98,6 @@ struct ShellContext {
     // The player profiles and the index of the selected one (-1 for none).
     std::vector<CPlayerProfile> profiles;
     int selectedProfile = -1;
-
-    // The loading listener a level load forwards its terrain progress to.
-    CLoadingListener* levelLoadListener = nullptr;
 
     // "-Connect:" waits for the interface's preload when there is an interface.
     bool connectPending = false;

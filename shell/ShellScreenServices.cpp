@@ -60,8 +60,10 @@ CGameSettings* CShellScreenServices::GetSettings() {
 }
 
 int CShellScreenServices::ApplySettings(CGameSettings& settings) {
+    // The program's settings object follows the application on the loading
+    // screen.
     CSettingsAndMusic* media = Shell().settingsAndMusic.get();
-    return media ? media->ApplySettings(settings, nullptr) : 0;
+    return media ? media->ApplySettings(settings, GetGameSettings()) : 0;
 }
 
 int CShellScreenServices::ApplyGamma(const CGameSettings& settings) {

@@ -320,7 +320,7 @@ def hosted_hunt(run):
                "0 wait entered\n0.01 down D\n1.21 up D\n7.0 press F10\n7.0 wait chat\n"
                "7.1 press T\n7.3 text morning, the bucks are by the creek\n7.6 press ENTER\n"
                "8.0 press F10\n8.2 press F1\n8.8 press F10\n")
-    host.write("/MatchHost\n/InitGame\n/EnterGame")
+    host.write("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame")
     host.shows(">>> Multi-player match started.", ">>> Entered the game.")
     client = run("ingame-client",
                  ["-Connect:127.0.0.1:%d" % port, "-Seed:7", "-FrameStep:0.02"],
@@ -356,7 +356,8 @@ def host_lobby(run):
     # The season named and kept for the next hunt: a match with random maps
     # draws the next hunt's level and season when a hunt ends, from the
     # generator every frame before drew from too.
-    host.write("/MatchHost -Season:Pre-Rut -Random_Maps:false\n/InitGame\n/EnterGame")
+    host.write("/MatchHost -Publish_in_Listwell:false -Season:Pre-Rut -Random_Maps:false\n"
+               "/InitGame\n/EnterGame")
     host.shows(">>> Multi-player match started.", ">>> Game started.", ">>> Entered the game.")
     client = run("lobby-host-client", ["-Connect:127.0.0.1:%d" % port] + LOW,
                  "0 wait lobby\n0.5 text coming back in\n0.7 press ENTER\n")
@@ -385,7 +386,7 @@ def client_lobby(run):
     port = free_udp_port()
     host = run("lobby-client-host", ["-NetworkPort:%d" % port, "-Publish_in_Listwell:false",
                                      "-Seed:7", "-FrameStep:0.02", "-Cfg:Low"])
-    host.write("/MatchHost -Season:Rut")
+    host.write("/MatchHost -Publish_in_Listwell:false -Season:Rut")
     host.shows(">>> Multi-player match started.")
     client = run("lobby-client", ["-Connect:127.0.0.1:%d" % port] + LOW,
                  "0 wait shot\n0.3 press F10\n")

@@ -67,7 +67,7 @@ int CInGameScreen::Init() {
     // The game view wants the keys: the menu over the game is off while the
     // in-game screen is up.
     Ui().SetMenuMode(0);
-    Ui().ClearDelayedBoxes();
+    Ui().ClearPending();
     m_hud = MakeInGameHud(*this);
     if (!m_hud || !m_hud->Run(*this, InGameHudStep::kPanelsBuilt))
         return 0;

@@ -42,7 +42,7 @@ TEST(HostScenario, AHostWithALocalPlayerAndOneClient) {
     scenario::Program host;
     scenario::Program client;
     CGameProcess& h = host.Start(scenario::HostOptions(port));
-    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    h.WriteLine("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h,
                       {"Hosting a multi-player match at \"Kansas\"...",
@@ -103,7 +103,7 @@ TEST(HostScenario, AHostOnASteppedClockCountsItsWaitForItsClientsInSeconds) {
     std::vector<std::string> options = scenario::HostOptions(port);
     options.push_back("-FrameStep:0.02");
     CGameProcess& h = host.Start(options);
-    h.WriteLine("/MatchHost");
+    h.WriteLine("/MatchHost -Publish_in_Listwell:false");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started."}, &hostAt));
     CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});

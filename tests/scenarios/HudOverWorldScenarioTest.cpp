@@ -203,7 +203,7 @@ TEST(HudOverWorldScenario, TheChatInputAndTheMountedHintStayApartFromTheIcons) {
     ASSERT_NE(port, 0);
     scenario::Program host;
     host.base.WriteFile("host.txt",
-                        "0 line /MatchHost\n"
+                        "0 line /MatchHost -Publish_in_Listwell:false\n"
                         "0.5 line /InitGame\n"
                         "1.0 line /EnterGame\n"
                         "6.0 press F10\n"

@@ -320,7 +320,7 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     options.insert(options.end(), {"-InputScript:host.txt", "-Render",
                                    "-Cfg:Low", "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
-    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    h.WriteLine("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
 
@@ -456,7 +456,7 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render",
                                    "-Cfg:Low", "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
-    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    h.WriteLine("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
     CGameProcess& c = client.Start(

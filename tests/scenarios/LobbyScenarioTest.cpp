@@ -75,7 +75,7 @@ TEST(LobbyScenario, AfterTheGameBothLobbiesShowTheScoresAndCarryTheChat) {
     std::vector<std::string> hostOptions = scenario::HostOptions(port);
     hostOptions.insert(hostOptions.end(), {"-InputScript:lobby.txt", "-Cfg:Low"});
     CGameProcess& h = host.Start(hostOptions);
-    h.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    h.WriteLine("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(
         Shows(h, {">>> Multi-player match started.", ">>> Game started.", ">>> Entered the game."},
@@ -147,7 +147,7 @@ TEST(LobbyScenario, AClientStartedWithConnectOpensItsLobbyOnceConnected) {
     std::vector<std::string> hostOptions = scenario::HostOptions(port);
     hostOptions.push_back("-Cfg:Low");
     CGameProcess& h = host.Start(hostOptions);
-    h.WriteLine("/MatchHost");
+    h.WriteLine("/MatchHost -Publish_in_Listwell:false");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started."}, &hostAt));
 

@@ -44,8 +44,8 @@ bool IsNightSky(const uint8_t* p) {  // the dusk sky above the title: blue over 
 bool IsHorizonGlow(const uint8_t* p) {  // the orange band above the hills
     return p[0] > 190 && p[1] > 100 && p[1] < 180 && p[2] < 110;
 }
-bool IsDimmedHuntGreen(const uint8_t* p) {  // the same plate with the menu held back
-    return p[1] > p[0] + 8 && p[1] > p[2] + 20 && p[1] < 80;
+bool IsListwellBlue(const uint8_t* p) {  // the join page's internet-mode button
+    return p[2] > p[0] + 30 && p[2] > p[1] + 20;
 }
 bool IsBoxPanel(const uint8_t* p) {  // a box's dark olive panel
     return p[0] >= 20 && p[0] < 60 && p[1] >= 20 && p[1] < 60 && p[2] < 50 && p[1] > p[2];
@@ -134,7 +134,9 @@ TEST(MainMenuScenario, AConnectionNobodyAnswersShowsItsBoxesAndEnterClosesTheLas
     ASSERT_TRUE(Shows(g, {kSplashClosed}, &at));
     g.WriteLine("menu");
     ASSERT_TRUE(Shows(g,
-                      {"[ui] opened message box \"IDC_SCREEN_QR_MESSAGE_CONNECTING\"",
+                      {"[ui] opened message box \"IDC_SCREEN_QR_MESSAGE_NO_TITLE\"",
+                       "[ui] message box says \"Connecting to server, please wait...\"",
+                       "[ui] opened message box \"IDC_SCREEN_QR_MESSAGE_CONNECTING\"",
                        "*** Connecting to \"" + scenario::Address(port) + "\"...",
                        "*** Match ended: Attempt to connect timed-out.",
                        "[ui] closed message box \"IDC_SCREEN_QR_MESSAGE_CONNECTING\"",
@@ -147,14 +149,14 @@ TEST(MainMenuScenario, AConnectionNobodyAnswersShowsItsBoxesAndEnterClosesTheLas
                       &at));
     ASSERT_TRUE(scenario::QuitsNormally(g));
 
-    // The reason's box in the middle of the screen, over the menu, which is
-    // held back (dimmed) while the box takes the input.
+    // The reason's box in the middle of the screen, over the join page the
+    // connection sent the menu to (its internet mode's button beside the box).
     const MenuPicture box = ReadPicture(p, "Screenshots/QRWONE-001.jpg");
     ASSERT_EQ(box.image.width, kMenuW);
     for (int x : {300, 512, 700}) EXPECT_TRUE(IsBoxRule(box.At(x, 297))) << x;
     EXPECT_TRUE(IsBoxPanel(box.At(750, 250)));
     EXPECT_TRUE(IsBoxPanel(box.At(512, 400)));
-    EXPECT_TRUE(IsDimmedHuntGreen(box.At(75, 190)));
+    EXPECT_TRUE(IsListwellBlue(box.At(870, 278)));
 }
 
 }  // namespace

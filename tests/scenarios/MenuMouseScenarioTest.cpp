@@ -24,6 +24,7 @@
 #include "engine/core/Disk.h"
 #include "engine/core/PathResolver.h"
 #include "engine/gfx/detail/Image.h"
+#include "match/MatchParameters.h"
 #include "match/RecordingFile.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
@@ -258,6 +259,16 @@ TEST(MenuMouseScenario, AHostedLobbyOpensWithTheOnlineNoticeOnTop) {
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);
     scenario::Program game;
+    // A player whose hosted games stay off the server list (with no master to
+    // report to, its error box would open over the lobby).
+    CPlayerProfile host;
+    host.playerName = "Player";
+    host.SetSelected(true);
+    host.matchParameters.SetValue(kParamPublishInListwell, 0);
+    PathResolver::SetBaseFolder(game.base.Path());
+    CDisk disk("Game");
+    std::vector<CPlayerProfile> profiles = {host};
+    ASSERT_EQ(SavePlayerProfiles(disk, "Profiles", profiles), 1);
     // Host a game (menu), Start hosting (host page); the picture as the lobby
     // opens.
     game.base.WriteFile("mouse.txt",

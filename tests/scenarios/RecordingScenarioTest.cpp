@@ -76,7 +76,11 @@ bool IsRecordingLine(const std::string& line) {
          {"/RecStart", "/RecStop", "*** Started game recording", ">>> Recording game to",
           "*** Compressing file", "*** File compressed", "*** Game rec file", "    File size",
           "    Avg transfer", "    Compress factor", ">>> Game recording finished.",
-          "*** Replaying input script", "   Time      :", "   Duration  :"})
+          "*** Replaying input script", "   Time      :", "   Duration  :",
+          // the box shown while the recording is saved
+          "[ui] opened message box \"IDC_SCREEN_QR_MESSAGE_NO_TITLE\"",
+          "[ui] message box says \"Saving recording, please wait...\"",
+          "[ui] closed message box \"IDC_SCREEN_QR_MESSAGE_NO_TITLE\""})
         if (line.rfind(prefix, 0) == 0)
             return true;
     return false;

@@ -83,11 +83,13 @@ inline ::testing::AssertionResult Shows(CGameProcess& game, const std::vector<st
     return ::testing::AssertionSuccess();
 }
 
-// A listening host started on the sample level: hosts the match and enters its
-// game, and waits until its log shows its player ("Player") enter. *hostAt is as
+// A listening host started on the sample level: hosts the match, kept off the
+// server list (with no master to report to, a player's copy would show the
+// list's error box over its game), and enters its game, and waits until its log
+// shows its player ("Player") enter. *hostAt is as
 // Shows keeps it.
 inline ::testing::AssertionResult HostsAndEnters(CGameProcess& host, size_t* hostAt = nullptr) {
-    host.WriteLine("/MatchHost\n/InitGame\n/EnterGame");
+    host.WriteLine("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame");
     return Shows(host,
                  {">>> Multi-player match started.", ">>> Player \"Player\" has entered the game."},
                  hostAt);

@@ -220,7 +220,7 @@ TEST(TrainRunScenario, AClientFollowsTheHostsTrainPastTheWallsAndStays) {
     TrainLeavesSoon(client.base);
     TrainsRunSlowly(client.base);
     CGameProcess& h = host.Start(scenario::HostOptions(port));
-    h.WriteLine("/MatchHost -Season:Rut -Time_Multiplier:25");
+    h.WriteLine("/MatchHost -Publish_in_Listwell:false -Season:Rut -Time_Multiplier:25");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started."}, &hostAt));
     CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});

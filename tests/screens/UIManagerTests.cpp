@@ -134,6 +134,17 @@ TEST_F(UIManagerTest, ShiftReleasedWhileABoxIsOpenDoesNotStayHeld) {
 TEST_F(UIManagerTest, AnImmediateBoxLivesOneUpdate) {
     ShowMessageBox("QR_NoTitleNoButtonMsgBox.sss", "wait", nullptr, 1, 0.0f);
     EXPECT_TRUE(ui->HasOverlayScreens());
+    // It only shows the program is busy: it takes no input.
+    EXPECT_FALSE(ui->HasInputTakingOverlay());
+    Frame();
+    EXPECT_FALSE(ui->HasOverlayScreens());
+    // Under a box opened while the work went on (the connection's own box), it
+    // still goes at the next update, before the frame's keys, which reach the box
+    // on top.
+    ShowMessageBox("QR_NoTitleNoButtonMsgBox.sss", "wait", nullptr, 1, 0.0f);
+    ShowMessageBox("QR_MessageBox.sss", "over", nullptr, 0, 0.0f);
+    EXPECT_TRUE(ui->HasInputTakingOverlay());
+    Key(screens_test::kVkEnter);
     Frame();
     EXPECT_FALSE(ui->HasOverlayScreens());
 }
@@ -185,7 +196,7 @@ TEST_F(UIManagerTest, TheMatchFinishedBoxFollowsTheReason) {
     EXPECT_EQ(ui->GetDelayedBoxes()[0].first, "The hunting day is over.");
     EXPECT_EQ(ui->GetDelayedBoxes()[0].second, "Match finished");
     EXPECT_FLOAT_EQ(ui->GetDelayedBoxes()[0].delay, 0.5f);
-    ui->ClearDelayedBoxes();
+    ui->ClearPending();
     for (int reason : {0, 17, 19}) ui->OnMatchFinished(reason);
     EXPECT_TRUE(ui->GetDelayedBoxes().empty());
     EXPECT_EQ(ui->GetLastMatchEndReason(), 19);

@@ -14,6 +14,7 @@
 #include "support/FakeGameServer.h"
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
+#include "tests/scenarios/ShotPicture.h"
 #include "tests/serverlist/SlTestKit.h"
 
 #ifdef QR_GAME_EXECUTABLE
@@ -145,6 +146,54 @@ TEST_F(Program, ADedicatedServerPublishesItselfAnswersQueriesAndSaysGoodbye) {
     })) << server->Report();
     EXPECT_TRUE(server->Poll().ExitedWith(0)) << server->Report();
     EXPECT_TRUE(m_master.Heartbeats().Problems().empty());
+}
+
+// A player's copy hosting a published match ("-Host") whose report the master
+// refuses: the player is told in the server list's error box, over the lobby at
+// 1024 x 768 (its panel, its title and its OK button where the box's layout puts
+// them), and Enter closes it.
+TEST_F(Program, APlayerWhosePublishedMatchIsRefusedSeesTheErrorBox) {
+    TempBase& folder = Folder();
+    folder.WriteFile("shot.txt", "0 wait shot\n0 press F10\n0.2 press Enter\n");
+    auto player = Start(folder, {"-Host", "-Cfg:High", "-FrameStep:0.02", "-InputScript:shot.txt",
+                                 "-TerminalInput:1", "-LogDebugs"});
+    ASSERT_TRUE(Until([&] { return Verified() != nullptr; })) << player->Report();
+    m_master.Heartbeats().SendError(*Verified(), 4, "This server is not welcome.");
+    const std::string says =
+        "[ui] message box says \"The Listwell master server refused this match.\"";
+    ASSERT_TRUE(Until([&] { return HasLine(*player, says); })) << player->Report();
+    EXPECT_TRUE(HasLine(*player, "[ui] opened message box \"IDD_QR_LISTWELL_ERROR\""));
+    player->WriteLine("shot");
+    ASSERT_TRUE(Until([&] {
+        return HasLine(*player, "[ui] closed message box \"IDD_QR_LISTWELL_ERROR\"");
+    })) << player->Report();
+    EXPECT_TRUE(HasLine(*player, "Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."));
+    player->WriteLine("/Quit");
+    ASSERT_TRUE(Until([&] { return player->HasEnded(); }));
+    EXPECT_TRUE(player->Poll().ExitedWith(0)) << player->Report();
+
+    scenario::ShotPicture shot;
+    ASSERT_TRUE(shot.Load(folder, "Screenshots/QRWONE-001.jpg"));
+    ASSERT_EQ(shot.image.width, 1024);
+    // The dark olive panel around the text, the pale gold rule under the title,
+    // the title's warm yellow letters, the text's light ones, the OK button's
+    // green plate beside its word.
+    const auto panel = [](const uint8_t* p) {
+        return p[0] >= 20 && p[0] < 50 && p[1] >= 25 && p[1] < 50 && p[2] < 40;
+    };
+    const auto rule = [](const uint8_t* p) {
+        return p[0] > 150 && p[1] > 140 && p[2] > 100 && p[2] < 150;
+    };
+    const auto title = [](const uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 150; };
+    const auto text = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 180; };
+    for (const auto& [x, y] : {std::pair<int, int>{300, 250}, {750, 250}, {512, 400}})
+        EXPECT_TRUE(panel(shot.At(x, y))) << x << "," << y << ": " << shot.Rgb(x, y);
+    for (int x : {300, 512, 700}) EXPECT_TRUE(rule(shot.At(x, 297))) << x;
+    EXPECT_GT(shot.Count(390, 255, 635, 282, title), 100);
+    EXPECT_GT(shot.Count(240, 310, 730, 336, text), 150);
+    const uint8_t* plate = shot.At(440, 490);
+    EXPECT_TRUE(plate[1] > plate[0] + 4 && plate[1] > plate[2] + 10 && plate[1] < 70)
+        << shot.Rgb(440, 490);
 }
 
 TEST_F(Program, APlayerFindsTheDedicatedServerAtListwell) {
