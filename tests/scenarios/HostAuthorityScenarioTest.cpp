@@ -378,6 +378,14 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
         off.Vector1 = from + vec3(0.0f, 15.0f, 0.0f);
         off.Vector2 = fair.Vector2;
         send({shot(EventStatusRecord::kFire), off, fair});
+        mallory.Pump();
+        // Her next status, an update after the shot's, still has her where she fired
+        // (the server holds a shot's start to her statuses around it).
+        mallory.queues.Send(kQueueStatuses,
+                            Cat({U16(1), Ref(c, 1),
+                                 HunterStatus(from.x, from.y, from.z,
+                                              crafted_hunter::HeadingOver(lies - from), 0.0f)}));
+        mallory.Pump();
         // The deer dies by her hand on the server, which tells her copy of the kill;
         // she runs up to where it lies and takes the trophy (as her client does on
         // seeing the deer dead beside her, here again and again until it counts), and
