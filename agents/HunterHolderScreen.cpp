@@ -93,8 +93,7 @@ const char* CHunterHolderScreen::GetOffRefusal(const vec3& place,
     return nullptr;
 }
 
-bool CHunterHolderScreen::GetOffMoveRefusal(const CTransmissionStamp& sent,
-                                            float friction) const {
+bool CHunterHolderScreen::GetOffMoveRefusal(const CTransmissionStamp& sent, float friction) const {
     for (const CHunterTimeline::Move& move :
          m_timeline.MovesUpTo(sent, CHunterStatus::kVehicleBit, kGetOffLagSeconds)) {
         if (!(move.across > 0.0f))

@@ -435,9 +435,9 @@ TEST_F(HunterHolderRecords, HeGetsOffByHowHisStatusesMovedHimNotByTheVelocityHeW
     const struct {
         const char* what;
         std::function<Speeds(float friction)> speeds;
-        bool writesZero;  // else he writes the speed
-        int lost;         // his last statuses lost on the way
-        float clock;      // his clock's seconds in one of this side's
+        bool writesZero;   // else he writes the speed
+        int lost;          // his last statuses lost on the way
+        float clock;       // his clock's seconds in one of this side's
         const char* line;  // empty: taken
     } cases[] = {
         {"at 11 m/s, writing 0", [&](float) { return steady(110.0f, 20); }, true, 0, 1.0f,
@@ -452,8 +452,8 @@ TEST_F(HunterHolderRecords, HeGetsOffByHowHisStatusesMovedHimNotByTheVelocityHeW
          CHunterHolderScreen::kMovingRefusal},
         {"creeping at 0.5 m/s, writing 0", [&](float) { return steady(5.0f, 20); }, true, 0, 1.0f,
          ""},
-        {"stood a second after 11 m/s", [&](float) { return then(steady(110.0f, 20), steady(0.0f, 30)); },
-         false, 0, 1.0f, ""},
+        {"stood a second after 11 m/s",
+         [&](float) { return then(steady(110.0f, 20), steady(0.0f, 30)); }, false, 0, 1.0f, ""},
         {"coasted to a stop, his last status lost",
          [&](float f) { return then(steady(60.0f, 10), coast(60.0f, f)); }, false, 1, 1.0f, ""},
         {"coasted to a stop, his last two statuses lost",
