@@ -76,8 +76,11 @@ CHunterAgent::CHunterAgent(CLocalPeer* peer)
                   .player = m_playerRef,
                   .holders = m_holderScreen}),
       m_speedScreen({.self = m_self, .tuning = m_tuning, .seat = m_seat, .inventory = m_inventory}),
-      m_holderScreen(
-          {.self = m_self, .seat = m_seat, .inventory = m_inventory, .speed = m_speedScreen}) {}
+      m_holderScreen({.self = m_self,
+                      .seat = m_seat,
+                      .inventory = m_inventory,
+                      .speed = m_speedScreen,
+                      .timeline = m_messages.Timeline()}) {}
 
 CHunterAgent::~CHunterAgent() {
     CHunterAgent::Done();

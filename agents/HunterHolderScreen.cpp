@@ -5,12 +5,14 @@
 
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
+#include "agents/AgentStatus.h"
 #include "agents/FPSWalker.h"
 #include "agents/HunterInventory.h"
 #include "agents/HunterItem.h"
 #include "agents/HunterSeat.h"
 #include "agents/HunterSelf.h"
 #include "agents/HunterSpeedScreen.h"
+#include "agents/HunterTimeline.h"
 #include "agents/HunterTuning.h"
 
 namespace {
@@ -61,7 +63,7 @@ const char* CHunterHolderScreen::RecordRefusal(const EventStatusRecord& r) const
     if (!WithinReach(r.Vector1))
         return kFarRefusal;
     if (r.Kind == E::kLeaveVehicle)
-        if (const char* why = GetOffRefusal(r.Vector1))
+        if (const char* why = GetOffRefusal(r.Vector1, r.Sent))
             return why;
     const CFPSBody* body = m_self.Body();
     if (moves &&
@@ -76,17 +78,33 @@ void CHunterHolderScreen::Handled(const vec3& before, const CTransmissionStamp& 
         m_speed.TakeMove(before, body->GetPosition(), sent, AgentGameTime());
 }
 
-const char* CHunterHolderScreen::GetOffRefusal(const vec3& place) const {
+const char* CHunterHolderScreen::GetOffRefusal(const vec3& place,
+                                               const CTransmissionStamp& sent) const {
     const CFPSWalker* walker = m_self.Walker();
     const float friction =
         walker ? std::clamp(FiniteOr(walker->Params().Friction, 0.0f), 0.0f, kMostGetOffFriction)
                : 0.0f;
     const float seen = std::exp(friction * kGetOffLagSeconds);
-    if (!CHunterInventory::SlowEnoughToGetOff(m_speed.ReportedSpeed() / seen))
+    if (!CHunterInventory::SlowEnoughToGetOff(m_speed.ReportedSpeed() / seen) ||
+        GetOffMoveRefusal(sent, friction))
         return kMovingRefusal;
     if (!m_inventory.ShallowEnoughToGetOff(place))
         return kDeepWaterRefusal;
     return nullptr;
+}
+
+bool CHunterHolderScreen::GetOffMoveRefusal(const CTransmissionStamp& sent, float friction) const {
+    for (const CHunterTimeline::Move& move :
+         m_timeline.MovesUpTo(sent, CHunterStatus::kVehicleBit, kGetOffLagSeconds)) {
+        if (!(move.across > 0.0f))
+            continue;
+        if (!(move.seconds > 0.0f))
+            return true;  // there at once
+        const float shed = std::exp(friction * (move.seconds + kGetOffLagSeconds));
+        if (!CHunterInventory::SlowEnoughToGetOff(move.across / move.seconds / shed))
+            return true;
+    }
+    return false;
 }
 
 const char* CHunterHolderScreen::VehicleRefusal() const {

@@ -14,8 +14,9 @@
 // By record (EventStatusRecord kinds):
 // - 4 leave vehicle, the place he sat: while his copy rides, that place within
 //   reach, where he can be and within the store, and only as his own copy gets off
-//   (CHunterInventory's scan): his vehicle all but standing, shallow water where he
-//   sat (GetOffRefusal);
+//   (CHunterInventory's scan): his vehicle all but standing, by the velocity he
+//   wrote and by how far his statuses moved him (CHunterTimeline::MovesUpTo),
+//   shallow water where he sat (GetOffRefusal);
 // - 6 enter a blind and 15 set one up, where the structure stands: within reach and
 //   where he can be (entering: within the store too), and never while he sits in it
 //   (it would carry him along);
@@ -32,7 +33,9 @@ class CHunterInventory;
 class CHunterSeat;
 class CHunterSelf;
 class CHunterSpeedScreen;
+class CHunterTimeline;
 class EventStatusRecord;
+struct CTransmissionStamp;
 
 class CHunterHolderScreen {
 public:
@@ -41,12 +44,14 @@ public:
         const CHunterSeat& seat;
         const CHunterInventory& inventory;
         CHunterSpeedScreen& speed;
+        const CHunterTimeline& timeline;  // his statuses as this side took them
     };
     explicit CHunterHolderScreen(const Links& links)
         : m_self(links.self),
           m_seat(links.seat),
           m_inventory(links.inventory),
-          m_speed(links.speed) {}
+          m_speed(links.speed),
+          m_timeline(links.timeline) {}
 
     // World units across the ground: the context action's reach, and the slack of a
     // copy that shows its peer's hunter a moment late.
@@ -81,20 +86,31 @@ public:
     // Whether his status's word that he rides may count: his copy sits on its
     // vehicle, or is on foot with a vehicle VehicleRefusal lets him get on.
     bool MayRide() const;
-    // Why he may not get off his vehicle at `place` (null: he may): it moves (the
-    // speed his last status gave him, CHunterSpeedScreen::ReportedSpeed: his own
-    // copy's, which the scan reads; this copy's step may have stopped it against
-    // what he did not meet) at the speed the scan offers it below, grown by what the
-    // vehicle's friction sheds in kGetOffLagSeconds (kMovingRefusal), or the water
-    // at the place is as deep as the scan refuses (kDeepWaterRefusal).
-    const char* GetOffRefusal(const vec3& place) const;
+    // Why he may not get off his vehicle at `place` by a record he sent at `sent`
+    // (null: he may): it moves (kMovingRefusal), or the water at the place is as
+    // deep as the scan refuses (kDeepWaterRefusal). It moves when the speed his last
+    // status gave him (CHunterSpeedScreen::ReportedSpeed: his own copy's, which the
+    // scan reads; this copy's step may have stopped it against what he did not
+    // meet) reaches the speed the scan offers it below, grown by what the vehicle's
+    // friction sheds in kGetOffLagSeconds; or when his statuses on it before the
+    // record moved him so fast that friction alone could not have brought him below
+    // that speed by then: the velocity he writes is his word, where they put him is
+    // what this side saw (GetOffMoveRefusal).
+    const char* GetOffRefusal(const vec3& place, const CTransmissionStamp& sent) const;
 
 private:
     // Whether a place lies within reach of the body (false without a body).
     bool WithinReach(const vec3& place) const;
+    // Whether his moves on the vehicle up to `sent` (CHunterTimeline::MovesUpTo,
+    // over kGetOffLagSeconds) show it moving at the get-off: a move of `across`
+    // in `seconds` went at least that fast on average, so at least that fast at
+    // its start; the vehicle's `friction` sheds from that no more than over the
+    // move and kGetOffLagSeconds after it.
+    bool GetOffMoveRefusal(const CTransmissionStamp& sent, float friction) const;
 
     const CHunterSelf& m_self;
     const CHunterSeat& m_seat;
     const CHunterInventory& m_inventory;
     CHunterSpeedScreen& m_speed;
+    const CHunterTimeline& m_timeline;
 };

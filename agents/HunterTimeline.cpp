@@ -96,3 +96,29 @@ bool CHunterTimeline::Latest(HunterStand* stand) const {
         *stand = m_latest.stand;
     return m_hasLatest;
 }
+
+std::vector<CHunterTimeline::Move> CHunterTimeline::MovesUpTo(const CTransmissionStamp& at,
+                                                              uint32_t flags, float window) const {
+    std::vector<Move> moves;
+    const auto end = at.IsStamped() ? FirstAfter(at) : m_reports.end();
+    if (end == m_reports.begin())
+        return moves;
+    const Report& last = *std::prev(end);
+    if ((last.flags & flags) != flags)
+        return moves;
+    for (auto it = std::prev(end); it != m_reports.begin();) {
+        --it;
+        if ((it->flags & flags) != flags)
+            break;
+        const float clock = last.sent.SecondsSince(it->sent);
+        const float taken = static_cast<float>(last.taken - it->taken) + kClockSlack;
+        Move move;
+        move.across =
+            std::hypot(last.stand.from.x - it->stand.from.x, last.stand.from.z - it->stand.from.z);
+        move.seconds = std::max(std::min(clock, taken), 0.0f);
+        moves.push_back(move);
+        if (!(move.seconds < window))
+            break;
+    }
+    return moves;
+}

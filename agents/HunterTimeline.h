@@ -18,9 +18,13 @@
 // stands where it says: it is kept as sent in his newest update kept, at that
 // update's clock plus the time this side took to hear it after that one. So no
 // stamp he writes keeps an old stand his statuses have since left.
+//
+// How fast his statuses moved him (MovesUpTo) is measured from where they put
+// him, whatever velocity he wrote in them.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/net/PacketQueue.h"
@@ -71,6 +75,24 @@ public:
     bool FlagsAt(const CTransmissionStamp& at, uint32_t* flags) const;
     // His last status's stand, whenever it was sent; false before the first.
     bool Latest(HunterStand* stand) const;
+
+    // The most this side lets his clock run ahead of its own between two of his
+    // statuses: they may come a little apart from how he sent them (a frame of
+    // this side, the network's jitter), but his stamps are his to write, and a
+    // clock he ran fast would make any move of his look slow.
+    static constexpr float kClockSlack = 0.05f;
+    // How far across the ground his statuses moved him up to his latest status
+    // sent at or before `at` (his newest, for a record that is not stamped):
+    // from each kept status before it to it, newest first, while they all carry
+    // every bit of `flags`, back to the first that lies `window` seconds or more
+    // before it. The seconds between two are his clock's, but no more than this
+    // side's between taking them plus kClockSlack. Empty without two such
+    // statuses.
+    struct Move {
+        float across = 0.0f;   // world units
+        float seconds = 0.0f;  // never below 0
+    };
+    std::vector<Move> MovesUpTo(const CTransmissionStamp& at, uint32_t flags, float window) const;
 
 private:
     struct Report {

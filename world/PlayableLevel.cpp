@@ -137,8 +137,8 @@ bool CPlayableLevel::Build() {
     if (!CreateTreeSystems())
         return false;
     WalkObjects();
-    if (!dedicated && !g.GetTweak(CGlobalsResource::kDontCreateWeatherFX))
-        CreateWeather();
+    if (!dedicated && !g.GetTweak(CGlobalsResource::kDontCreateWeatherFX) && !CreateWeather())
+        return false;
     return true;
 }
 
@@ -161,9 +161,11 @@ bool CPlayableLevel::CreateDynamicObjects() {
 }
 
 // The weather draws from the program's second generator, which the match seeds.
-void CPlayableLevel::CreateWeather() {
+// Weather the settings ask for that cannot be made (a sky or rain file that does
+// not load) fails the level.
+bool CPlayableLevel::CreateWeather() {
     m_weather = std::make_unique<CWeatherEffects>(*this, GetSecondRandom());
-    ApplyWeatherSettings();
+    return ApplyWeatherSettings();
 }
 
 bool CPlayableLevel::ApplyWeatherSettings() {

@@ -18,8 +18,7 @@
 // bottle objects are removed from the level afterwards, for their agents make their
 // own; the weather last. A dedicated server makes neither ground cover nor weather
 // (nor does a globals profile whose DontCreateDynamicObjects or DontCreateWeatherFX
-// is set). Ground cover that cannot be made fails the creation; weather that cannot
-// be made leaves the level standing without it.
+// is set). Ground cover or weather that cannot be made fails the creation.
 //
 // The match controller drives the two each frame (UpdateDynamicObjects,
 // UpdateWeather with the match agent's values, DrawWeatherOverlay after the scene)
@@ -153,7 +152,7 @@ private:
     bool CheckSize();
     bool CreateTreeSystems();
     bool CreateDynamicObjects();
-    void CreateWeather();
+    bool CreateWeather();
     void WalkObjects();
     void TakeObject(C3DObject* object, std::vector<C3DObject*>* removals);
     void TakeBottle(C3DObject* object, const char* custom);

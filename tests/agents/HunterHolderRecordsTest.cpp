@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "agents/HunterSpeedScreen.h"
 #include "agents/ItemStateRecord.h"
 #include "agents/PlaceScreen.h"
+#include "data/ItemResource.h"
 #include "items/BlindItem.h"
 #include "items/ElectronicCallItem.h"
 #include "items/FoodItem.h"
@@ -395,6 +397,104 @@ TEST_F(HunterHolderRecords, HeGetsOffOnlyWhereAndAsSlowAsHisOwnCopyWould) {
                 copy->GetBody()->ResetVelocity();
             const vec3 seat = copy->GetBody()->GetPosition();
             Deliver(copy, {Record(E::kLeaveVehicle, c.intoThePond ? pond : seat)});
+            const std::vector<std::string> refusals = Refusals();
+            if (!*c.line) {
+                EXPECT_FALSE(copy->Seat().GetHolder());
+                EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+            } else {
+                EXPECT_TRUE(copy->Seat().IsInVehicle());
+                EXPECT_EQ(refusals, std::vector<std::string>{c.line});
+            }
+        }
+}
+
+// He gets off by how far his statuses moved him, not by the velocity he wrote in
+// them: a client who writes 0 while his vehicle or horse goes on is refused as
+// one who writes its speed, also when his last status stood where the one before
+// it did (stopped dead from speed) or his clock ran ten times as fast as this
+// side's. A vehicle that really stood, one that crept, and a rider who coasted
+// to a stop by its friction alone while his last status or two were lost on the
+// way get off.
+TEST_F(HunterHolderRecords, HeGetsOffByHowHisStatusesMovedHimNotByTheVelocityHeWrote) {
+    using E = EventStatusRecord;
+    const float dt = 1.0f / kFps;
+    using Speeds = std::vector<float>;  // his ride's speed each frame (world units a second)
+    auto steady = [](float speed, int frames) { return Speeds(size_t(frames), speed); };
+    auto then = [](Speeds first, const Speeds& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    // From `from`, slowed by its friction alone until below what the scan offers.
+    auto coast = [dt](float from, float friction) {
+        Speeds speeds;
+        float v = from;
+        for (; v >= 9.5f; v *= std::exp(-friction * dt)) speeds.push_back(v);
+        speeds.push_back(v);
+        return speeds;
+    };
+    const struct {
+        const char* what;
+        std::function<Speeds(float friction)> speeds;
+        bool writesZero;   // else he writes the speed
+        int lost;          // his last statuses lost on the way
+        float clock;       // his clock's seconds in one of this side's
+        const char* line;  // empty: taken
+    } cases[] = {
+        {"at 11 m/s, writing 0", [&](float) { return steady(110.0f, 20); }, true, 0, 1.0f,
+         CHunterHolderScreen::kMovingRefusal},
+        {"at 3 m/s, writing 0", [&](float) { return steady(30.0f, 20); }, true, 0, 1.0f,
+         CHunterHolderScreen::kMovingRefusal},
+        {"stopped dead from 11 m/s a frame before, writing 0",
+         [&](float) { return then(steady(110.0f, 20), steady(0.0f, 1)); }, true, 0, 1.0f,
+         CHunterHolderScreen::kMovingRefusal},
+        {"at 11 m/s, writing 0, his clock ten times as fast",
+         [&](float) { return steady(110.0f, 20); }, true, 0, 10.0f,
+         CHunterHolderScreen::kMovingRefusal},
+        {"creeping at 0.5 m/s, writing 0", [&](float) { return steady(5.0f, 20); }, true, 0, 1.0f,
+         ""},
+        {"stood a second after 11 m/s",
+         [&](float) { return then(steady(110.0f, 20), steady(0.0f, 30)); }, false, 0, 1.0f, ""},
+        {"coasted to a stop, his last status lost",
+         [&](float f) { return then(steady(60.0f, 10), coast(60.0f, f)); }, false, 1, 1.0f, ""},
+        {"coasted to a stop, his last two statuses lost",
+         [&](float f) { return then(steady(60.0f, 10), coast(60.0f, f)); }, false, 2, 1.0f, ""},
+    };
+    for (const char* ride : {"ATV", "Mildred"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(ride) + ", " + c.what);
+            CHunterAgent* copy = Copy({"BoltRifle2", ride}, kFlatX, kFlatZ);
+            ASSERT_NE(copy, nullptr);
+            for (int frame = 0; frame < 3; ++frame) SayRidingAt(copy, true, 0.0f, -1);
+            ASSERT_TRUE(copy->Seat().IsInVehicle());
+            const CItemResource* profile = copy->Inventory().FindVehicleItem()->GetProfile();
+            const Speeds speeds = c.speeds(profile->GetFloat(CItemResource::kFriction));
+            vec3 place = copy->GetBody()->GetPosition();
+            CTransmissionStamp sent;
+            sent.sequence = 100;
+            sent.sentMs = 50000;
+            for (size_t i = 0; i < speeds.size(); ++i) {
+                place.z += speeds[i] * dt;
+                ++sent.sequence;
+                sent.sentMs += uint32_t(std::lround(dt * c.clock * 1000.0f));
+                if (i + size_t(c.lost) >= speeds.size()) {
+                    Step(1);  // lost on the way
+                    continue;
+                }
+                auto* status = dynamic_cast<CHunterStatus*>(copy->GetStatus());
+                ASSERT_NE(status, nullptr);
+                status->Flags = CHunterAgent::kFlagVehicle;
+                status->Position = place;
+                status->Velocity = vec3(0.0f, 0.0f, c.writesZero ? 0.0f : speeds[i]);
+                status->CurrentItem = -1;
+                copy->HoldPeerStatus(*status, sent);
+                Step(1);
+            }
+            ASSERT_TRUE(copy->Seat().IsInVehicle());
+            EventStatusRecord leave = Record(E::kLeaveVehicle, copy->GetBody()->GetPosition());
+            leave.Sent = sent;
+            ++leave.Sent.sequence;
+            leave.Sent.sentMs += uint32_t(std::lround(dt * c.clock * 1000.0f));
+            Deliver(copy, {leave});
             const std::vector<std::string> refusals = Refusals();
             if (!*c.line) {
                 EXPECT_FALSE(copy->Seat().GetHolder());

@@ -132,3 +132,57 @@ TEST(HunterTimeline, AStampThatDoesNotAdvanceKeepsNoStandHeLeft) {
     EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 1000), vec3(), kTimelineSlack),
               CHunterTimeline::Reach::kReached);
 }
+
+// How far his statuses moved him up to a record, measured from where they put
+// him: back from his latest status at or before the record, over those that carry
+// the asked bits (he got on between updates 10 and 11), to the first a window or
+// more before it. His clock jumps a second at update 14 while this side took it a
+// tenth of a second after update 12: it counts only this side's time and the
+// slack.
+TEST(HunterTimeline, HisMovesUpToARecordAreMeasuredWhereHisStatusesPutHim) {
+    const uint32_t riding = CHunterStatus::kVehicleBit;
+    CHunterTimeline timeline;
+    timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
+    timeline.Take(TimelineStatus(0, riding), TimelineStamp(11, 1100), 10.1, kTimelineSpeed);
+    timeline.Take(TimelineStatus(10, riding), TimelineStamp(12, 1200), 10.2, kTimelineSpeed);
+    timeline.Take(TimelineStatus(20, riding), TimelineStamp(13, 1300), 10.22, kTimelineSpeed);
+    timeline.Take(TimelineStatus(30, riding), TimelineStamp(14, 2300), 10.3, kTimelineSpeed);
+    const float slack = CHunterTimeline::kClockSlack;
+    using Moves = std::vector<CHunterTimeline::Move>;
+    const struct {
+        const char* what;
+        CTransmissionStamp at;
+        uint32_t flags;
+        float window;
+        Moves moves;
+    } cases[] = {
+        {"back to a quarter second before his last",
+         TimelineStamp(14, 2300),
+         riding,
+         0.25f,
+         {{10, 0.08f + slack}, {20, 0.1f + slack}, {30, 0.2f + slack}}},
+        {"not stamped: up to his newest",
+         CTransmissionStamp(),
+         riding,
+         0.25f,
+         {{10, 0.08f + slack}, {20, 0.1f + slack}, {30, 0.2f + slack}}},
+        {"up to his status of the record's update, while he rode",
+         TimelineStamp(13, 1300),
+         riding,
+         10.0f,
+         {{10, 0.02f + slack}, {20, 0.12f + slack}}},
+        {"between two updates", TimelineStamp(12, 1250), riding, 10.0f, {{10, 0.1f}}},
+        {"on foot too", TimelineStamp(12, 1200), 0, 10.0f, {{10, 0.1f}, {10, 0.2f}}},
+        {"his first status", TimelineStamp(10, 1000), 0, 10.0f, {}},
+        {"before his first", TimelineStamp(9, 900), 0, 10.0f, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Moves moves = timeline.MovesUpTo(c.at, c.flags, c.window);
+        ASSERT_EQ(moves.size(), c.moves.size());
+        for (size_t i = 0; i < moves.size(); ++i) {
+            EXPECT_FLOAT_EQ(moves[i].across, c.moves[i].across) << i;
+            EXPECT_NEAR(moves[i].seconds, c.moves[i].seconds, 1e-4f) << i;
+        }
+    }
+}

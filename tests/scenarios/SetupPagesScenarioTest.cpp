@@ -3,8 +3,9 @@
 // to the hunt, which starts on what the pages chose; the saved profile holds it.
 // The program runs headless at the High preset's 1024 x 768 with a fixed seed
 // and frame step; each part of its input script waits until the log shows the
-// page open. Screenshots are probed where only the pages' layout explains the
-// colour.
+// page open (the credits, which move by themselves, are timed from the click
+// that opens them). Screenshots are probed where only the pages' layout explains
+// the colour.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,18 +76,19 @@ std::string SetupPagesScript() {
           {2.3, "press MOUSE_LEFT"}, {2.8, "move 553 341"},     {2.9, "down MOUSE_LEFT"},
           {3.0, "move 700 320"},     {3.1, "move 919 288"},     {3.3, "up MOUSE_LEFT"},
           {3.6, "press F10"},        {3.8, "move 200 396"},     {3.9, "press MOUSE_LEFT"}}},
-        // The rules page: the time multiplier one step up.
+        // The rules page: the time multiplier one step up, then the credits. They
+        // roll on the program's clock from the click that opens them, while a
+        // driver's word comes as late as the machine lets it: their two
+        // screenshots a second apart (then the hunt) are timed from that click.
         {"rules",
          {{0.3, "move 676 293"},
           {0.4, "press MOUSE_LEFT"},
           {0.6, "move 200 661"},
-          {0.7, "press MOUSE_LEFT"}}},
-        // The credits, two screenshots a second apart, then the hunt.
-        {"credits",
-         {{6.0, "press F10"},
-          {7.0, "press F10"},
-          {7.3, "move 215 207"},
-          {7.4, "press MOUSE_LEFT"}}},
+          {0.7, "press MOUSE_LEFT"},
+          {6.8, "press F10"},
+          {7.8, "press F10"},
+          {8.1, "move 215 207"},
+          {8.2, "press MOUSE_LEFT"}}},
     };
     std::string script;
     double base = 0.0;
@@ -168,7 +170,6 @@ TEST(SetupPagesScenario, TheMenuPagesSetUpTheHuntThatStartsAndTheSavedProfile) {
                       &at));
     g.WriteLine("rules");
     ASSERT_TRUE(Shows(g, {"[ui] opened page \"IDC_SCREEN_QR_CREDITS\""}, &at));
-    g.WriteLine("credits");
     // The hunt starts on Kansas in the Rut, with the weather in the middle and the
     // time multiplier one step up from the default 10.
     ASSERT_TRUE(Shows(g,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,6 +315,62 @@ TEST_F(SampleGroundCoverTest, GroundCoverThatCannotBeMadeFailsTheLevel) {
         ASSERT_EQ(CPlayableLevel::CreateLevel(*kansas, dedicated), 1);
         EXPECT_EQ(CPlayableLevel::Of(*kansas)->GetDynamicObjects(), nullptr);
         kansas->DestroyLevel();
+    }
+}
+
+// Weather the settings ask for (the High preset: every cloud layer, rain and its
+// rainbow) that cannot be made fails the level's creation too, with the reason; a
+// missing rainbow only leaves the rain without one. A dedicated server, and globals
+// that turn the weather off, still create the level. The globals let their files go
+// first, so the sky is made of the files as the level finds them.
+TEST_F(SampleGroundCoverTest, WeatherThatCannotBeMadeFailsTheLevel) {
+    ASSERT_EQ(LoadLevelData(*database, kProfile, nullptr, &Log()), 0);
+    globals->Release();
+    const struct {
+        const char* missing;
+        std::vector<std::string> errors;
+        bool stands;
+    } cases[] = {
+        {"Game\\Data\\Sky\\Rainbow.j3d",
+         {"*** Resource \"Data\\Sky\\Rainbow.j3d\" not loaded: cannot open the file",
+          "*** Could not create object \"Data\\Sky\\Rainbow.j3d\"",
+          "*** Could not create rainbow!"},
+         true},
+        {"Game\\Data\\Sky\\Clouds\\Medium2.j3d",
+         {"*** Resource \"Data\\Sky\\Clouds\\Medium2.j3d\" not loaded: cannot open the file",
+          "*** Could not create object \"Data\\Sky\\Clouds\\Medium2.j3d\"",
+          "*** Could not create clouds medium #2!",
+          "*** Could not init weather from level \"Data\\World\\Levels\\Kansas\\Profile.txt\"!!!"},
+         false},
+        {"Game\\Data\\Fx\\Rain.par",
+         {"*** Resource \"Data\\Fx\\Rain.par\" not loaded: cannot open the file",
+          "*** Could not create object \"Data\\Fx\\Rain.par\"",
+          "*** Could not create rain/snow \"Data\\Fx\\Rain.par\"!",
+          "*** Could not init weather from level \"Data\\World\\Levels\\Kansas\\Profile.txt\"!!!"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const std::string kept = base.ReadFile(c.missing);
+        ASSERT_EQ(std::remove(base.HostPath(c.missing).c_str()), 0);
+        log_lines::Clear(Log());
+        EXPECT_EQ(CPlayableLevel::CreateLevel(*kansas, Context()), c.stands ? 1 : 0);
+        std::vector<std::string> errors = log_lines::AtLevel(Log(), 'E');
+        std::erase(errors, "*** Could not read tree density file!");  // the first start's cache
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(kansas->GetRuntime() != nullptr, c.stands);
+        EXPECT_EQ(CPlayableLevel::GetCurrent() != nullptr, c.stands);
+
+        CLevelContext dedicated = Context();
+        dedicated.runMode = 2;
+        ASSERT_EQ(CPlayableLevel::CreateLevel(*kansas, dedicated), 1);
+        EXPECT_EQ(CPlayableLevel::Of(*kansas)->GetWeather(), nullptr);
+        globals->SetTweak(CGlobalsResource::kDontCreateWeatherFX, 1);
+        ASSERT_EQ(CPlayableLevel::CreateLevel(*kansas, Context()), 1);
+        EXPECT_EQ(CPlayableLevel::Of(*kansas)->GetWeather(), nullptr);
+        globals->SetTweak(CGlobalsResource::kDontCreateWeatherFX, 0);
+        kansas->DestroyLevel();
+        base.WriteFile(c.missing, kept);
     }
 }
 
