@@ -203,6 +203,17 @@ def message_box(run):
     return {"message-box": g.screenshot(1)}
 
 
+def loading_screen(run):
+    """A single hunt's game started from the console: F10 in the same input
+    frame saves the first frame the loading screen draws over the menu."""
+    g = run("loading-screen", HIGH, "0 wait go\n0 line /InitGame\n0 press F10\n")
+    g.shows(SPLASH_CLOSED)
+    g.write("/MatchSingle")
+    g.shows(">>> Single-player match started.")
+    g.write("go")
+    return {"loading-screen": g.screenshot(1)}
+
+
 def setup_pages(run):
     """The hunter page with a new name and skill points spent, the pointer on
     Hardiness's arrows; the equipment page after the scope was dragged onto its
@@ -581,6 +592,7 @@ def trophy_room_after_hunt(run):
 
 
 SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
+          (loading_screen, ["loading-screen"]),
           (setup_pages, ["setup-hunter-page", "setup-equipment-page"]),
           (join_page, ["join-page"]), (settings_video_page, ["settings-video-page"]),
           (start_point, ["ingame-start-point"]),
