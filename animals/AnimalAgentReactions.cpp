@@ -130,15 +130,12 @@ void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistan
             sense, b.MinSenseBlackoutTime + (1.0f - GetAnimalValue()) *
                                                 (b.MaxSenseBlackoutTime - b.MinSenseBlackoutTime));
     } else {
-        // A fleeing animal keeps the way it chose until its direction timer runs
-        // out: while it flees every sense runs, and every footstep or glimpse of
-        // every hunter would choose (and lay round the trees) a new way each frame.
-        // The way it chooses next flees from the latest threat.
-        const bool keepWay = m_aiState == kFleeing && m_frame.now < m_steering.GetDirectionTimer();
+        // Every fright that sets it fleeing chooses its way anew, away from the
+        // latest threat (a fleeing animal too: a hunter ahead of it turns it).
+        // The sense's blackout below keeps one sense from choosing every frame.
         m_aiState = kFleeing;
         m_fleeingTime = Uniform(b.MinFleeingTime, b.MaxFleeingTime);
-        if (!keepWay)
-            ChooseMoveDirection(nullptr);
+        ChooseMoveDirection(nullptr);
         m_senses.SetBlackout(sense, b.MinSenseBlackoutTime);
     }
     AlertGroup();

@@ -104,6 +104,22 @@ TEST_F(AnimalBehaviourTest, CalmAgainAfterAFlightItTakesACalmGaitAtOnce) {
         << "stop, walk or trot";
 }
 
+// A fleeing animal frightened again from ahead of it turns away from the new
+// threat at once, before its way's own timer would choose again.
+TEST_F(AnimalBehaviourTest, AFleeingAnimalFrightenedFromAheadTurnsAway) {
+    CAnimalAgent* deer = match.AddAnimal("Whitetail", 1, kOpenX, kOpenZ);
+    ASSERT_NE(deer, nullptr);
+    match.Step(1.0f / 30.0f);
+    deer->Frighten(deer->GetBody()->GetPosition() + vec3(300.0f, 0.0f, 0.0f));
+    ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
+    ASSERT_LT(deer->Steering().GetMoveDirection().x, -0.5f) << "away from the east";
+    match.Run(0.5f);
+    ASSERT_LT(match.matchSeconds, deer->Steering().GetDirectionTimer());
+    deer->Frighten(deer->GetBody()->GetPosition() - vec3(300.0f, 0.0f, 0.0f));
+    EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
+    EXPECT_GT(deer->Steering().GetMoveDirection().x, 0.5f) << "away from the west";
+}
+
 // Which special animation a standing animal starts in the trees, by the noise
 // command that asks for it, the time of day and the season.
 TEST_F(AnimalBehaviourTest, SpecialAnimationsStartWhereAndWhenTheyMay) {
