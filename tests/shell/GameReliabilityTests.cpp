@@ -19,25 +19,12 @@
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
 #include "support/GameProcess.h"
+#include "support/LogLines.h"
 #include "support/TempBase.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The lines appear in this order (others may lie between them); answers the
-// first one missing, or "" when all were found.
-std::string MissingInOrder(const std::vector<std::string>& lines,
-                           const std::vector<std::string>& wanted) {
-    size_t at = 0;
-    for (const std::string& w : wanted) {
-        while (at < lines.size() && lines[at] != w) ++at;
-        if (at == lines.size())
-            return w;
-        ++at;
-    }
-    return "";
-}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
     for (const std::string& line : lines)
@@ -104,7 +91,7 @@ TEST_F(GameReliabilityTest, AThousandPipedLinesAllRunInOrderAndTheLastQuits) {
     wanted.push_back("/Quit");
     wanted.push_back(">>> All player profiles saved.");
     ASSERT_EQ(Run({"-TerminalInput:1"}, input), 0);
-    EXPECT_EQ(MissingInOrder(Log(), wanted), "");
+    EXPECT_EQ(log_lines::MissingInOrder(Log(), wanted), "");
 }
 
 TEST_F(GameReliabilityTest, AScriptWithThreeHundredLinesDueAtOnceRunsThemAll) {
@@ -119,7 +106,7 @@ TEST_F(GameReliabilityTest, AScriptWithThreeHundredLinesDueAtOnceRunsThemAll) {
     wanted.push_back("/Quit");
     m_base.WriteFile("script.txt", script);
     ASSERT_EQ(Run({"-InputScript:script.txt", "-TerminalInput:0"}, ""), 0);
-    EXPECT_EQ(MissingInOrder(Log(), wanted), "");
+    EXPECT_EQ(log_lines::MissingInOrder(Log(), wanted), "");
 }
 
 // The input script is the user's own file: named by an absolute path, or by one
@@ -134,7 +121,7 @@ TEST_F(GameReliabilityTest, AnInputScriptIsTakenByAnAbsolutePathOrOneLeavingTheR
         SCOPED_TRACE(path);
         ASSERT_EQ(Run({"-InputScript:" + path, "-TerminalInput:0"}, ""), 0) << m_err;
         EXPECT_EQ(
-            MissingInOrder(Log(), {"*** Replaying input script \"" + path + "\" (2 events).",
+            log_lines::MissingInOrder(Log(), {"*** Replaying input script \"" + path + "\" (2 events).",
                                    ">>> Unknown player profile named \"fromOutside\"!!!", "/Quit"}),
             "");
     }
@@ -148,7 +135,7 @@ TEST_F(GameReliabilityTest, ControlBytesInNamesAndChatAreShownEscaped) {
     const std::string shownName = "   \"\\x1B[2J\\x1B]0;owned\\x07Eve\\x7F\" <- Selected";
     const std::string shownChat = "hi \\x1B[31mred\\x1B[0m\\x01";
     for (const auto& lines : {Out(), Log()}) {
-        EXPECT_EQ(MissingInOrder(lines, {shownName, shownChat}), "");
+        EXPECT_EQ(log_lines::MissingInOrder(lines, {shownName, shownChat}), "");
         for (const std::string& line : lines)
             for (const char c : line)
                 ASSERT_FALSE((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127)
@@ -184,7 +171,7 @@ TEST_F(GameReliabilityTest, OptionsMatchWholeAndUnknownValuesAreWarnedAbout) {
         arguments.push_back("-TerminalInput:1");
         EXPECT_EQ(Run(arguments, "/Quit\n"), 0);
         const std::vector<std::string> log = Log();
-        EXPECT_EQ(MissingInOrder(log, c.logged), "");
+        EXPECT_EQ(log_lines::MissingInOrder(log, c.logged), "");
         for (const std::string& line : c.logged)
             EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line;
         if (!c.notLogged.empty()) {
@@ -374,7 +361,7 @@ TEST_F(GameReliabilityTest, ProfileCommandsSayWhatHappened) {
             fs::permissions(Game() / "Profiles", fs::perms::all, ec);
             ASSERT_NE(status, kNotStarted) << "could not act as an ordinary user";
             EXPECT_EQ(status, 0);
-            EXPECT_EQ(MissingInOrder(Log(), step.logged), "");
+            EXPECT_EQ(log_lines::MissingInOrder(Log(), step.logged), "");
         }
     }
 }

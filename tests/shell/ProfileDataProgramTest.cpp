@@ -7,25 +7,8 @@
 #include <vector>
 
 #include "support/GameProcess.h"
+#include "support/LogLines.h"
 #include "support/TempBase.h"
-
-namespace {
-
-// The lines appear in this order (others may lie between them); answers the
-// first one missing, or "" when all were found.
-std::string FirstMissingInOrder(const std::vector<std::string>& lines,
-                                const std::vector<std::string>& wanted) {
-    size_t at = 0;
-    for (const std::string& w : wanted) {
-        while (at < lines.size() && lines[at] != w) ++at;
-        if (at == lines.size())
-            return w;
-        ++at;
-    }
-    return "";
-}
-
-}  // namespace
 
 TEST(ProfileDataProgram, ProfileTextsAtStartUpAndAtTheHuntsStart) {
     const std::string kansas = "Game/Data/World/Levels/Kansas/Profile.txt";
@@ -82,6 +65,6 @@ TEST(ProfileDataProgram, ProfileTextsAtStartUpAndAtTheHuntsStart) {
         const CGameProcess::Status status = game.WaitForExit();
         EXPECT_TRUE(status.ExitedWith(c.exitCode)) << status.Describe() << "\n" << game.Report();
         const std::vector<std::string> log = SplitLines(base.ReadFile("Game/game.log"));
-        EXPECT_EQ(FirstMissingInOrder(log, c.lines), "") << game.Report();
+        EXPECT_EQ(log_lines::MissingInOrder(log, c.lines), "") << game.Report();
     }
 }

@@ -32,6 +32,20 @@ inline std::vector<std::string> AtLevel(CLog& log, char level) {
     return out;
 }
 
+// The lines appear in this order (others may lie between them); answers the
+// first one missing, or "" when all were found.
+inline std::string MissingInOrder(const std::vector<std::string>& lines,
+                                  const std::vector<std::string>& wanted) {
+    size_t at = 0;
+    for (const std::string& w : wanted) {
+        while (at < lines.size() && lines[at] != w) ++at;
+        if (at == lines.size())
+            return w;
+        ++at;
+    }
+    return "";
+}
+
 // Forgets every kept line.
 inline void Clear(CLog& log) {
     log.Lock();
