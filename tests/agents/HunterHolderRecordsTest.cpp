@@ -120,6 +120,18 @@ public:                                  // the table's rows call them
                     line.substr(12, line.size() - 12 - 19));  // less " from \"Hunter One\"."
         return out;
     }
+    // He got off with nothing refused (`line` empty), or stayed on with that one
+    // refusal.
+    void ExpectGotOffOrRefused(CHunterAgent& copy, const char* line) {
+        const std::vector<std::string> refusals = Refusals();
+        if (!*line) {
+            EXPECT_FALSE(copy.Seat().GetHolder());
+            EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+        } else {
+            EXPECT_TRUE(copy.Seat().IsInVehicle());
+            EXPECT_EQ(refusals, std::vector<std::string>{line});
+        }
+    }
 };
 
 // A holder record of each kind at each target. `Act` sends the kind's records with
@@ -397,14 +409,7 @@ TEST_F(HunterHolderRecords, HeGetsOffOnlyWhereAndAsSlowAsHisOwnCopyWould) {
                 copy->GetBody()->ResetVelocity();
             const vec3 seat = copy->GetBody()->GetPosition();
             Deliver(copy, {Record(E::kLeaveVehicle, c.intoThePond ? pond : seat)});
-            const std::vector<std::string> refusals = Refusals();
-            if (!*c.line) {
-                EXPECT_FALSE(copy->Seat().GetHolder());
-                EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
-            } else {
-                EXPECT_TRUE(copy->Seat().IsInVehicle());
-                EXPECT_EQ(refusals, std::vector<std::string>{c.line});
-            }
+            ExpectGotOffOrRefused(*copy, c.line);
         }
 }
 
@@ -495,14 +500,7 @@ TEST_F(HunterHolderRecords, HeGetsOffByHowHisStatusesMovedHimNotByTheVelocityHeW
             ++leave.Sent.sequence;
             leave.Sent.sentMs += uint32_t(std::lround(dt * c.clock * 1000.0f));
             Deliver(copy, {leave});
-            const std::vector<std::string> refusals = Refusals();
-            if (!*c.line) {
-                EXPECT_FALSE(copy->Seat().GetHolder());
-                EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
-            } else {
-                EXPECT_TRUE(copy->Seat().IsInVehicle());
-                EXPECT_EQ(refusals, std::vector<std::string>{c.line});
-            }
+            ExpectGotOffOrRefused(*copy, c.line);
         }
 }
 
