@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,11 @@ struct CGameProcess::Streams {
     mutable std::mutex lock;
     std::string out;
     std::string err;
+    // The standard output's finished lines so far, split as the text comes: a
+    // test waiting for a line looks at the new ones only, instead of splitting
+    // all of the output again every poll.
+    std::vector<std::string> outLines;
+    size_t outSplit = 0;  // where in `out` the unfinished last line starts
     bool outEnded = false;
     bool errEnded = false;
     std::atomic<bool> stop{false};
@@ -119,8 +125,30 @@ struct CGameProcess::Streams {
                     (i == 0 ? out : err).append(buffer, static_cast<size_t>(n));
                 else
                     (i == 0 ? outEnded : errEnded) = true;
+                if (i == 0)
+                    SplitOut();
             }
         }
+    }
+
+    // Moves the output's newly finished lines to outLines (as SplitLines splits).
+    void SplitOut() {
+        for (size_t end; (end = out.find('\n', outSplit)) != std::string::npos; outSplit = end + 1) {
+            std::string line = out.substr(outSplit, end - outSplit);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            outLines.push_back(std::move(line));
+        }
+    }
+
+    // The unfinished last line, as SplitLines gives it, when there is one.
+    std::optional<std::string> OutUnfinished() const {
+        if (outSplit == out.size())
+            return std::nullopt;
+        std::string line = out.substr(outSplit);
+        if (line.back() == '\r')
+            line.pop_back();
+        return line;
     }
 };
 
@@ -365,7 +393,11 @@ std::string CGameProcess::Err() const {
 }
 
 std::vector<std::string> CGameProcess::OutLines() const {
-    return SplitLines(Out());
+    std::lock_guard<std::mutex> guard(m_streams->lock);
+    std::vector<std::string> lines = m_streams->outLines;
+    if (std::optional<std::string> last = m_streams->OutUnfinished())
+        lines.push_back(std::move(*last));
+    return lines;
 }
 
 std::vector<std::string> CGameProcess::ErrLines() const {
@@ -389,8 +421,10 @@ struct CGameProcess::LogReader {
     std::string tail;     // and the last ones read
     std::string partial;  // a last line without its end yet
     std::vector<std::string> lines;
+    uint64_t readings = 0;  // how many times the log was read again from its start
 
     void Reset() {
+        ++readings;
         offset = 0;
         head.clear();
         tail.clear();
@@ -483,10 +517,16 @@ bool CGameProcess::WaitUntil(const std::function<bool()>& done) {
 
 std::optional<size_t> CGameProcess::WaitForOutLine(const std::string& line, size_t from) {
     std::optional<size_t> found;
+    size_t scanned = 0;  // the finished lines already looked at
     WaitUntil([&] {
         // Output read before the end was seen is the whole output.
         const bool finished = m_streams->Ended() || (m_pid <= 0);
-        found = FindLine(OutLines(), line, from);
+        std::lock_guard<std::mutex> guard(m_streams->lock);
+        const std::vector<std::string>& lines = m_streams->outLines;
+        found = FindLine(lines, line, std::max(from, scanned));
+        scanned = std::max(scanned, lines.size());
+        if (!found && from <= lines.size() && m_streams->OutUnfinished() == line)
+            found = lines.size();
         return found || finished;
     });
     return found;
@@ -494,12 +534,19 @@ std::optional<size_t> CGameProcess::WaitForOutLine(const std::string& line, size
 
 std::optional<size_t> CGameProcess::WaitForLogLine(const std::string& line, size_t from) {
     std::optional<size_t> found;
+    size_t scanned = 0;  // the finished lines already looked at
+    uint64_t reading = m_log->readings;
     WaitUntil([&] {
         // The log read after the end was seen is the whole log.
         const bool finished = HasEnded() || (m_pid <= 0);
         std::lock_guard<std::mutex> guard(m_log->lock);
         m_log->Update(m_baseFolder);
-        found = FindLine(m_log->lines, line, from);
+        if (reading != m_log->readings) {  // the log was read again from its start
+            reading = m_log->readings;
+            scanned = 0;
+        }
+        found = FindLine(m_log->lines, line, std::max(from, scanned));
+        scanned = std::max(scanned, m_log->lines.size());
         if (!found && m_log->Unfinished() == line && from <= m_log->lines.size())
             found = m_log->lines.size();
         return found || finished;

@@ -95,6 +95,23 @@ TEST(GameProcess, ReadsThisRunsLogAndFindsLinesInOrder) {
     EXPECT_EQ(child.LogLines(), (Lines{"a", "b", "a"}));
 }
 
+// Output that comes in pieces: a line split between writes is one line, "\r\n"
+// ends a line as "\n" does, the unfinished last line counts, and a wait that
+// looked at the lines before them finds those that come later.
+TEST(GameProcess, FindsOutputLinesAsTheyComeInPieces) {
+    TempBase base;
+    CGameProcess child(base.Path(),
+                       {"-c", "printf 'one\\r\\ntw'; sleep 0.3; printf 'o\\nthree'; sleep 0.3; "
+                              "printf '\\nfour'; sleep 0.3; printf '\\nfive\\n'"},
+                       Shell(CGameProcess::Input::Null));
+    EXPECT_EQ(child.WaitForOutLine("two"), std::optional<size_t>(1));
+    EXPECT_EQ(child.WaitForOutLine("three", 2), std::optional<size_t>(2));
+    EXPECT_EQ(child.WaitForOutLine("five", 1), std::optional<size_t>(4));
+    EXPECT_EQ(child.WaitForOutLine("one", 1), std::nullopt);
+    EXPECT_TRUE(child.WaitForExit().ExitedWith(0));
+    EXPECT_EQ(child.OutLines(), (Lines{"one", "two", "three", "four", "five"}));
+}
+
 TEST(GameProcess, StatusOfEachEnd) {
     TempBase base;
     CGameProcess exits(base.Path(), {"-c", "exit 3"}, Shell(CGameProcess::Input::Null));
