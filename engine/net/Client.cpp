@@ -34,8 +34,7 @@ struct CClient::Impl {
     }
 
     void HandleConnect() {
-        enet_peer_timeout(peer, netlink::kTimeoutLimit, netlink::kTimeoutMinimum,
-                          netlink::kTimeoutMaximum);
+        netlink::SetUpConnectedPeer(peer);
         ENetPacket* packet =
             enet_packet_create(join.data(), join.size(), ENET_PACKET_FLAG_RELIABLE);
         if (!packet || enet_peer_send(peer, netlink::kControlChannel, packet) < 0) {

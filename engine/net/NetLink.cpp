@@ -129,6 +129,13 @@ void CopyText(char* out, int room, const std::string& text) {
     std::snprintf(out, static_cast<size_t>(room), "%s", text.c_str());
 }
 
+void SetUpConnectedPeer(ENetPeer* peer) {
+    enet_peer_timeout(peer, kTimeoutLimit, kTimeoutMinimum, kTimeoutMaximum);
+    // Back to the whole share at any round trip no slower than the last, never less.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 const char* DisconnectReasonText(enet_uint32 reason) {
     switch (reason) {
         case kReasonNone:

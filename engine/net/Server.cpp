@@ -102,8 +102,7 @@ struct CServer::Impl {
         c->peer = peer;
         c->ip = netlink::AddressIp(peer->address);
         c->deadline = GetTimeDouble() + kJoinTimeout;
-        enet_peer_timeout(peer, netlink::kTimeoutLimit, netlink::kTimeoutMinimum,
-                          netlink::kTimeoutMaximum);
+        netlink::SetUpConnectedPeer(peer);
         peer->data = c.get();
         connections[c->id] = std::move(c);
     }

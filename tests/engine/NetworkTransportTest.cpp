@@ -558,6 +558,49 @@ TEST(NetworkTransport, APoorLinkThatStillCarriesStaysUpForMinutes) {
     }
 }
 
+// A path whose delay steps up, from 50 ms each way to 600 (a player's line when
+// someone else on it starts a download), or a busy machine that answers late,
+// makes every round trip slower than the last few. The link still carries every
+// datagram, in order: each status sent either way arrives, none is shed by its
+// sender for the slower round trips, while records flow as a game's do.
+TEST(NetworkTransport, StatusesAreNotShedWhenTheRoundTripGrows) {
+    CHeldTransportClock clock;
+    Link link(&clock);
+    link.stepMs = kPoorStepMs;
+    link.sleeps = false;
+    link.UseRelay({.latencyPumps = 10});
+    const int id = link.Join();
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(link.SettleRoundTrips(id, 16));
+    link.relay->SetConditions({.latencyPumps = 120});
+    TestQueue serverRecords(1), clientRecords(1), serverStatuses(0), clientStatuses(0);
+    ASSERT_EQ(link.server.AttachQueue(id, 0, &serverRecords), 1);
+    ASSERT_EQ(link.server.AttachQueue(id, 1, &serverStatuses), 1);
+    ASSERT_EQ(link.client.AttachQueue(0, &clientRecords), 1);
+    ASSERT_EQ(link.client.AttachQueue(1, &clientStatuses), 1);
+    constexpr int kSteps = 20 * 1000 / static_cast<int>(kPoorStepMs);
+    uint32_t records = 0;
+    uint32_t statuses = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        if (step % 10 == 0) {
+            serverRecords.SendNumber(records);
+            clientRecords.SendNumber(records);
+            ++records;
+        }
+        serverStatuses.SendNumber(statuses);
+        clientStatuses.SendNumber(statuses);
+        ++statuses;
+        link.Step();
+    }
+    ASSERT_TRUE(link.RunUntil([&] {
+        return serverRecords.in.size() == records && clientRecords.in.size() == records &&
+               serverStatuses.in.size() == statuses && clientStatuses.in.size() == statuses;
+    })) << "statuses " << serverStatuses.in.size() << " and " << clientStatuses.in.size()
+        << " of " << statuses;
+    for (const TestQueue* q : {&serverStatuses, &clientStatuses})
+        for (uint32_t n = 0; n < statuses; ++n) ASSERT_EQ(TestQueue::Number(q->in[n]), n);
+}
+
 // A peer that went away is given up once what waits for its acknowledgement was
 // sent the time-out of the connection ago (a record, or on a quiet link the
 // transport's keepalive), no sooner, and each side's log says why.

@@ -236,7 +236,7 @@ TEST(HostAuthorityScenario, CraftedKillsHitsAndPlacesFromAClientReachNothingOnTh
     for (const auto& k : cases) {
         holding(k.hand);
         send(k.records);
-        ASSERT_TRUE(waitRefused(k.line)) << k.line << "\n" << s.Report();
+        ASSERT_TRUE(waitRefused(k.line)) << k.line << "\n" << about() << s.Report();
     }
     // The server takes her reloads and shots at the pace of its copies of her weapons:
     // a shot of the crossbow, whose one bolt is spent, is read after all of the above.

@@ -69,6 +69,15 @@ constexpr enet_uint32 kTimeoutLimit = 128;
 constexpr enet_uint32 kTimeoutMinimum = 2 * CTransmissionStamp::kLinkGivesUpMs;
 constexpr enet_uint32 kTimeoutMaximum = 2 * CTransmissionStamp::kLinkGivesUpMs;
 
+// A connected peer's settings: the time-outs above, and unreliable transmissions
+// never shed by the sender. The library's throttle drops a share of them at the
+// sender whenever a round trip comes in slower than the last few (up to all of
+// them, for seconds): on a path whose delay jitters or steps up, or a busy
+// machine's, a player's statuses would go unsent while every datagram would have
+// arrived. Statuses are a few dozen bytes a frame; what a link truly loses is
+// the link's doing. Each side sets its own peer; the library tells the other.
+void SetUpConnectedPeer(ENetPeer* peer);
+
 // Why a connection was closed, carried in the transport's disconnect data.
 enum DisconnectReason : enet_uint32 {
     kReasonNone = 0,
