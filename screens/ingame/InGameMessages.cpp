@@ -22,6 +22,7 @@
 #include "gui/UiDrawInterface.h"
 #include "match/PlayerAgent.h"
 #include "match/PlayerView.h"
+#include "screens/InterfaceTrace.h"
 #include "screens/ScreenOps.h"
 #include "screens/ShellServices.h"
 #include "screens/UIManager.h"
@@ -160,6 +161,7 @@ void CInGameScreen::OpenChatInput() {
     Ui().SetFocus(input);
     Disable();
     input->Enable();
+    TraceInterface("opened", "chat input", input->GetName().c_str());
 }
 
 void CInGameScreen::CloseChatInput(int send) {

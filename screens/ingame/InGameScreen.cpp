@@ -54,6 +54,12 @@ CInGameScreen::CInGameScreen(UIManagerBase* owner, int id) : CScreen(owner, id) 
 
 CInGameScreen::~CInGameScreen() {
     ResumeIfPausedByScreen();
+    // A dialog whose closing began closes with the screen when the screen goes
+    // first (a vote that passes at once ends the hunt before its box has faded).
+    const BaseControl* dialogs[] = {m_exitDialog, m_recordingDialog, m_tauntDialog, m_callVote};
+    for (const BaseControl* dialog : dialogs)
+        if (dialog && dialog->GetFadeMode() == kFadeOut && GetOwner())
+            TraceInterface("closed", "dialog", dialog->GetName().c_str());
     // Keys taken by an open dialog or the chat go back to the game with the screen.
     if (GetOwner() && (m_exitDialog || m_recordingDialog || m_tauntDialog || m_callVote || m_chatOpen)) {
         Shell().SetGameKeys(1);

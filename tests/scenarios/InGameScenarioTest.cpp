@@ -287,13 +287,16 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     host.base.WriteFile("host.txt",
                         "0 wait chat\n"
                         "0.1 press T\n"
-                        "0.3 text morning, the bucks are by the creek\n"
-                        "0.6 press ENTER\n"
-                        "1.0 press F1\n"
-                        "1.6 press F10\n"
+                        // Typed once the chat input is open: keys that come in
+                        // the frame that opens it go to the game.
+                        "0.1 wait chat open\n"
+                        "0.1 text morning, the bucks are by the creek\n"
+                        "0.4 press ENTER\n"
+                        "0.8 press F1\n"
+                        "1.4 press F10\n"
                         // Held in the frame of the screenshot, before its log line:
                         // the line the test types then is the wait's, not a chat line.
-                        "1.6 wait vote\n"
+                        "1.4 wait vote\n"
                         "2.0 press F1\n"
                         "2.5 press ESCAPE\n"
                         "3.0 move 231 322\n"
@@ -330,7 +333,17 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
 
     h.WriteLine("chat");
-    ASSERT_TRUE(Shows(c, {"Player: morning, the bucks are by the creek"}, &clientAt));
+    ASSERT_TRUE(Shows(h, {"[ui] opened chat input \"IDC_TEXTINPUT_QR_INGAME_CHAT\""}, &hostAt));
+    h.WriteLine("chat open");
+    auto untraced = [](CGameProcess& g) {
+        std::string text;
+        for (const std::string& line : g.LogLines())
+            if (line.rfind("[trace]", 0) != 0)
+                text += line + "\n";
+        return text;
+    };
+    ASSERT_TRUE(Shows(c, {"Player: morning, the bucks are by the creek"}, &clientAt))
+        << "HOST\n" << untraced(h) << "CLIENT\n" << untraced(c);
     c.WriteLine("chat seen");
     ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-001.jpg\" saved."}, &clientAt));
     // The chat line is logged when the host's chat command runs, after the frame's
