@@ -288,7 +288,7 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "0 wait chat\n"
                         "0.1 press T\n"
                         // Typed once the chat input is open: keys that come in
-                        // the frame that opens it go to the game.
+                        // the frame that opens it may reach the game first.
                         "0.1 wait chat open\n"
                         "0.1 text morning, the bucks are by the creek\n"
                         "0.4 press ENTER\n"
