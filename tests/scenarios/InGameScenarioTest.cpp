@@ -299,8 +299,12 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "1.4 wait vote\n"
                         "2.0 press F1\n"
                         "2.5 press ESCAPE\n"
+                        // Each click once its dialog is open (a slow frame could
+                        // take a key and the click after it together).
+                        "2.5 wait exit open\n"
                         "3.0 move 231 322\n"
                         "3.1 press MOUSE_LEFT\n"
+                        "3.1 wait vote open\n"
                         "3.6 press F10\n"
                         "4.0 move 253 412\n"
                         "4.1 press MOUSE_LEFT\n");
@@ -358,12 +362,20 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     h.WriteLine("vote");
     ASSERT_TRUE(Shows(h,
                       {"[ui] closed players list \"IDD_QR_INGAME_PLAYERS_LIST\"",
-                       "[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT_MULTI\"",
-                       "[ui] opened dialog \"IDD_QR_INGAME_CALLVOTE\"",
-                       "Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
+                       "[ui] opened dialog \"IDD_QR_INGAME_EXIT_HUNT_MULTI\""},
+                      &hostAt))
+        << "HOST\n" << untraced(h);
+    h.WriteLine("exit open");
+    ASSERT_TRUE(Shows(h, {"[ui] opened dialog \"IDD_QR_INGAME_CALLVOTE\""}, &hostAt))
+        << "HOST\n" << untraced(h);
+    h.WriteLine("vote open");
+    ASSERT_TRUE(Shows(h,
+                      {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved.",
                        "[ui] closed dialog \"IDD_QR_INGAME_CALLVOTE\""},
-                      &hostAt));
-    ASSERT_TRUE(Shows(c, {"*** Player \"Player\" called a vote: finish"}, &clientAt));
+                      &hostAt))
+        << "HOST\n" << untraced(h);
+    ASSERT_TRUE(Shows(c, {"*** Player \"Player\" called a vote: finish"}, &clientAt))
+        << "CLIENT\n" << untraced(c);
     c.WriteLine("vote seen");
     ASSERT_TRUE(Shows(c, {"Screenshot \"Screenshots\\QRWONE-002.jpg\" saved."}, &clientAt));
 
