@@ -221,6 +221,7 @@ int CInput::GetVirtualKey(int key) {
 
 void CInput::ClearKeyMap() {
     std::memset(m_down, 0, sizeof(m_down));
+    std::memset(m_releaseNext, 0, sizeof(m_releaseNext));
     m_accumX = m_accumY = m_accumWheel = 0;
     m_frameX = m_frameY = m_frameWheel = 0;
     m_presses.clear();
@@ -267,6 +268,21 @@ int CInput::IsMouseCaptured() const {
     return m_window && m_window->IsMouseCaptured() ? 1 : 0;
 }
 
+void CInput::SetDown(int code, bool down) {
+    if (down) {
+        if (!m_down[code]) {
+            Press(code);
+            m_downFrame[code] = m_frame;
+        }
+        m_down[code] = 1;
+        m_releaseNext[code] = 0;
+    } else if (m_down[code] && m_downFrame[code] == m_frame) {
+        m_releaseNext[code] = 1;  // read as down for this frame
+    } else {
+        m_down[code] = 0;
+    }
+}
+
 void CInput::Press(int code) {
     if (m_presses.size() < kMaxPresses)
         m_presses.push_back(code);
@@ -305,21 +321,20 @@ int CInput::DispatchWindowMessage(const tagWindowMessage& msg) {
     };
     auto button = [&](int code, bool down) {
         moveTo(MouseX(msg), MouseY(msg));
-        if (down && !m_down[code])
-            Press(code);
-        m_down[code] = down ? 1 : 0;
+        SetDown(code, down);
     };
     switch (msg.message) {
         case kWmKeyDown: {
             const int code = KeyMessageScanCode(msg);
             const bool repeat = ((msg.lParam >> 30) & 1) != 0;
-            if (!repeat && !m_down[code])
-                Press(code);
-            m_down[code] = 1;
+            if (repeat)
+                m_down[code] = 1;
+            else
+                SetDown(code, true);
             return 1;
         }
         case kWmKeyUp:
-            m_down[KeyMessageScanCode(msg)] = 0;
+            SetDown(KeyMessageScanCode(msg), false);
             return 1;
         case kWmChar: {
             const char c = static_cast<char>(msg.wParam & 0xFF);
@@ -359,6 +374,9 @@ int CInput::DispatchWindowMessage(const tagWindowMessage& msg) {
 
 void CInput::Update() {
     ++m_frame;
+    for (int code = 0; code < 256; ++code)
+        if (m_releaseNext[code])
+            m_down[code] = m_releaseNext[code] = 0;
     m_frontEnd->Poll();
     if (m_window)
         m_window->Poll();

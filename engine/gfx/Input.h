@@ -58,7 +58,8 @@ public:
     void AttachWindow(CWindowFrontEnd* window) { m_window = window; }
 
     // --- keys ------------------------------------------------------------------------
-    // Non-zero while the key is down (1), or the signed motion for the mouse axes
+    // Non-zero while the key is down (1; a key that went down and up within the
+    // last input frame reads as down until the next), or the signed motion for the mouse axes
     // and the wheel (cut to -32768..32767); 0 while key reading is off or for a
     // code out of range.
     int KeyRead(int key) const;
@@ -141,6 +142,8 @@ public:
 
 private:
     void Press(int code);
+    // A key or button went down (up: down = false) by a message.
+    void SetDown(int code, bool down);
 
     CEngineContext& m_engine;
     CWindowFrontEnd* m_window = nullptr;
@@ -149,6 +152,11 @@ private:
     int m_reading = 1;
     int m_captureWanted = 0;
     uint8_t m_down[256] = {};
+    // A tap shorter than a frame: a key that went down and came up within one
+    // input frame's messages reads as down until the next frame, so a slow frame
+    // loses no press to the state that polls it.
+    int m_downFrame[256] = {};
+    uint8_t m_releaseNext[256] = {};
     std::string m_chars;
     std::string m_charsRead;
     std::vector<int> m_presses;  // since the last CaptureKey call

@@ -86,6 +86,7 @@ TEST_F(Input, KeyStateFromMessagesIncludingExtendedKeysAndTheMouse) {
     EXPECT_EQ(input->KeyRead(0x1E), 1);
     EXPECT_EQ(input->KeyRead(0xC8), 1);
     EXPECT_EQ(input->KeyRead(0x48), 0);  // keypad 8 shares the scan code without the extension
+    m_engine->UpdateInput();
     Key(input, 0x1E, false);
     EXPECT_EQ(input->KeyRead(0x1E), 0);
 
@@ -123,6 +124,33 @@ TEST_F(Input, KeyStateFromMessagesIncludingExtendedKeysAndTheMouse) {
     input->ClearKeyMap();
     EXPECT_EQ(input->KeyRead(0xC8), 0);
     EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 0);
+}
+
+// A tap that goes down and up within one frame's messages (a slow frame, a
+// quick finger) reads as down for that frame and up from the next; pressed
+// again in the same frame it stays down.
+TEST_F(Input, ATapWithinOneFrameIsReadForThatFrame) {
+    Start();
+    Key(input, 0x29, true);  // the grave key
+    Key(input, 0x29, false);
+    input->DispatchWindowMessage(Mouse(kWmLButtonDown, 10, 10));
+    input->DispatchWindowMessage(Mouse(kWmLButtonUp, 10, 10));
+    Key(input, 0x1E, true);
+    Key(input, 0x1E, false);
+    Key(input, 0x1E, true);
+    EXPECT_EQ(input->KeyRead(0x29), 1);
+    EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 1);
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x29), 0);
+    EXPECT_EQ(input->KeyRead(kKeyMouseLeft), 0);
+    EXPECT_EQ(input->KeyRead(0x1E), 1);
+    m_engine->UpdateInput();
+    EXPECT_EQ(input->KeyRead(0x1E), 1);  // still held
+    Key(input, 0x29, true);
+    Key(input, 0x29, false);
+    input->ClearKeyMap();
+    EXPECT_EQ(input->KeyRead(0x29), 0);
+    EXPECT_EQ(input->KeyRead(0x1E), 0);
 }
 
 // The input script's mouse and a window's pointer are two mice: each one's
