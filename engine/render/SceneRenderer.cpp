@@ -413,8 +413,15 @@ void CSceneRenderer::DrawScene(CWorldServices& world, const CDrawRecord& record)
     // keeps a clear hole there, over which the interface blends, and the
     // window shows the view under it at the next present.
     CWindowScene* window = m_impl->context->GetWindowScene();
-    if (!window && !world.ArePicturesRead())
+    if (!window && !world.ArePicturesRead()) {
+        // Nobody reads this frame's pixels: the view's rectangle is filled black
+        // instead of drawn. Over the whole screen the fill starts the frame
+        // afresh, so the interface drawn over it is kept undrawn until something
+        // reads a frame (over the last frame's pixels it had to be drawn).
+        const tagRect rect{r.x, r.y, r.x + r.w, r.y + r.h};
+        m_impl->grfx->FillRect(&rect, 1, 0, 0, 0, 255);
         return;
+    }
     if (window && record.scene == 0 && !window->HasWorldView()) {
         const GLuint texture = m_impl->RenderWorldView(world, 0, r.w, r.h, record.fov);
         if (texture == 0)

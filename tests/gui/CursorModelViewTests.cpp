@@ -1,7 +1,7 @@
 // The cursor control and the model view: the pointer follows the mouse and draws
 // in the explicit pass only; a model view loads its model, poses it, turns and
 // zooms with the mouse, and draws through the engine's 3D books (and, with the
-// renderer, into its rectangle).
+// renderer, into its rectangle); a headless frame nobody reads is not drawn.
 #include <gtest/gtest.h>
 
 #include "engine/EngineInterface.h"
@@ -278,3 +278,29 @@ TEST_F(ModelViewTest, TheRendererDrawsTheModelIntoItsRectangle) {
     EXPECT_EQ(unreadModelPixels, 0);  // the view's own background only
     EXPECT_TRUE(frame() == first);
 }
+
+// A headless frame that nobody reads (no screenshot) leaves the world's view
+// undrawn and starts afresh there, so the interface drawn over it is kept
+// undrawn too, however many such frames come: only a read draws, and then the
+// last frame alone.
+TEST_F(ModelViewTest, FramesNobodyReadsAreNotDrawn) {
+    setenv("LP_NUM_THREADS", "2", 1);
+    std::string why;
+    ASSERT_TRUE(EnableHeadlessRendering(*m_engine, &why)) << why;
+    CEngineInterface* world = m_engine->GetServices()->engine;
+    world->SetPicturesRead(false);
+    const int64_t drawn = grfx->GetDrawnCallCount();
+    const tagRect panel{20, 20, 200, 120};
+    for (int frame = 0; frame < 100; ++frame) {
+        world->DrawScene();
+        for (int call = 0; call < 700; ++call) grfx->FillRect(&panel, 1, 40, 50, 30, 128);
+        grfx->ShowVirtualScreen();
+    }
+    world->SetPicturesRead(true);
+    EXPECT_EQ(grfx->GetDrawnCallCount(), drawn);
+    const std::vector<uint8_t>& pixels = grfx->GetFramebuffer();
+    EXPECT_EQ(grfx->GetDrawnCallCount(), drawn + 701);
+    const uint8_t* outside = &pixels[(size_t(200) * 320 + size_t(300)) * 4];
+    EXPECT_EQ(outside[0] + outside[1] + outside[2], 0);
+}
+
