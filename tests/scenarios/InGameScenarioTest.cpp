@@ -319,8 +319,10 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     process.waitLimit = std::chrono::minutes(2);
     process.environment = {{"LP_NUM_THREADS", "2"}};
     std::vector<std::string> options = scenario::HostOptions(port);
-    // The client's hunter starts beside and a little behind the host's, out of
-    // his view (their seeds place them), so the host's pictures show the field.
+    // The client's hunter starts a few metres from the host's, where his start
+    // point's random shake puts him: the numbers the client drew before it
+    // depend on its frames' timing, so he may stand anywhere near, in the host's
+    // view or not.
     // The host keeps the clock, as the client does: the client follows the
     // host's match, and a stepped host (whose undrawn frames cost next to
     // nothing) runs it many times faster than the client's clock.
@@ -386,15 +388,27 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     const uint8_t* row0 = list.At(243, 150);
     const uint8_t* row1 = list.At(243, 171);
     EXPECT_GT(row0[1], row1[1] + 10) << "the even row lighter than the odd";
-    // Below the list the hunt shows again: a row the panel would fill is open
-    // ground, bar perhaps one thing standing in the field (the horse, the other
-    // hunter) where the clock's timing put it.
-    int open = 0;
-    for (int x : {120, 200, 320}) open += IsDialogFrame(list.At(x, 384)) ? 0 : 1;
-    EXPECT_GE(open, 2) << "the hunt below the list";
+    // Below the list the hunt shows again. The panel's light bottom border, drawn
+    // over whatever stands in the field, runs across the picture at 0.54 of its
+    // height (row 259): the panel reaches no lower.
+    for (int x = 90; x < 560; x += 40)
+        EXPECT_TRUE(LightEdgeAcross(list, x, 259, 0, 1)) << "the list's bottom edge at " << x;
+    // Under it the hunt is drawn: row 384, the ground some 5 m ahead, holds the
+    // field and whatever stands in it near the host (his own rifle and arm, the
+    // other hunter or his horse, either of which may fill the whole row dark brown
+    // when it stands close in front), never the empty black of a view left
+    // undrawn.
+    const int lit = list.Count(0, 384, 640, 385, [](const uint8_t* p) {
+        return std::max({p[0], p[1], p[2]}) > 15;
+    });
+    EXPECT_GT(lit, 320) << "the hunt below the list: " << lit << " of 640 pixels lit";
     // The host sees through his hunter's eyes: sky above the list, not the
-    // ground's underside of a camera left at the level's origin.
-    for (int x : {200, 320, 440}) EXPECT_FALSE(IsMapGrass(list.At(x, 12))) << "the sky at " << x;
+    // ground's underside of a camera left at the level's origin. The other
+    // hunter's green name tag (some 50 pixels wide) stands in the sky when he
+    // stands about a metre ahead, over one of these probes at most.
+    int sky = 0;
+    for (int x : {200, 320, 440}) sky += IsMapGrass(list.At(x, 12)) ? 0 : 1;
+    EXPECT_GE(sky, 2) << "the sky above the list";
 
     // The client's screen: the host's line in the message lines' place (their
     // first line, left of the middle), no vote box yet; then the vote box.
