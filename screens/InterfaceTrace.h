@@ -1,7 +1,7 @@
 #pragma once
 // The interface's debug trace ("-LogDebugs"): a line when a top-level screen, a
-// main-menu page, an overlay or a message box opens or closes, so tests and
-// users can follow the interface in the log:
+// main-menu page, an overlay, a message box or the user console opens or
+// closes, so tests and users can follow the interface in the log:
 //   [ui] opened screen "IDC_SCREEN_QR_MAIN"
 //   [ui] closed message box "IDC_SCREEN_QR_MSGBOX"
 // A message box shown with a text also writes what it says:

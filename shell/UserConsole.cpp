@@ -18,6 +18,7 @@
 #include "shell/GameCommands.h"
 #include "common/LogText.h"
 #include "common/Rounding.h"
+#include "screens/InterfaceTrace.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ void CUserConsole::Open() {
         input->ClearKeyMap();
         input->SetKeyReadingStatus(0);
     }
+    TraceInterface("opened", "console", nullptr);
     // The menus' current screen is disabled here while the console is open, once
     // the menus exist.
 }
@@ -169,6 +171,7 @@ void CUserConsole::Close() {
         input->ClearChars();
         input->ClearKeyMap();
     }
+    TraceInterface("closed", "console", nullptr);
     // ... and the menus' current screen is enabled again.
 }
 

@@ -85,6 +85,13 @@ ScreenImage CaptureScreen(XServer& x, TempBase& base) {
     return image;
 }
 
+// How many of the program's log lines are this line.
+int CountLogLines(CGameProcess& game, const std::string& line) {
+    int n = 0;
+    for (const std::string& l : game.LogLines()) n += l == line ? 1 : 0;
+    return n;
+}
+
 }  // namespace
 
 // The screenshot key's sound (mono, 22050 Hz) in the file SDL's disk driver
@@ -231,10 +238,18 @@ protected:
         // Keys go to the window once it shows and has the keyboard.
         ASSERT_TRUE(x.Focus("Quarrow"));
     }
-    // Types a console line: the console opens, the line is typed and entered,
-    // the console closes.
-    void ConsoleLine(const std::string& line) {
+    // Opens the console and waits until it is open: what is typed in the frame
+    // that opens it goes where the keys went before.
+    void OpenConsole() {
+        const int opened = CountLogLines(*p.game, "[ui] opened console");
         ASSERT_TRUE(x.Keys({"grave"}));
+        ASSERT_TRUE(p.game->WaitUntil(
+            [&] { return CountLogLines(*p.game, "[ui] opened console") == opened + 1; }))
+            << p.game->Report();
+    }
+    // Types a console line: the console opens, the line is typed and entered.
+    void ConsoleLine(const std::string& line) {
+        OpenConsole();
         ASSERT_TRUE(x.Type(line));
         ASSERT_TRUE(x.Keys({"Return"}));
     }
@@ -278,9 +293,7 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     ASSERT_TRUE(x.Keys({"grave"}));
     ClickPicture(75, 547);
     ASSERT_TRUE(Shows(game, {"[ui] opened quit box \"IDC_SCREEN_QR_MAIN_QUIT\""}, &at)) << game.Report();
-    ASSERT_TRUE(x.Keys({"grave"}));
-    ASSERT_TRUE(x.Type("/Quit"));
-    ASSERT_TRUE(x.Keys({"Return"}));
+    ConsoleLine("/Quit");
     EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
 }
 
@@ -609,12 +622,6 @@ int OnlyLineAfterBanner(CGameProcess& game, const std::string& prefix) {
     return count == 1 && banner >= 0 && banner < found ? found : -1;
 }
 
-int CountLogLines(CGameProcess& game, const std::string& line) {
-    int n = 0;
-    for (const std::string& l : game.LogLines()) n += l == line ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 // A person at an X server without a window manager (Mesa's GLX on its software
@@ -815,7 +822,11 @@ TEST(WindowScenario,
         ASSERT_TRUE(x.Click(clickX, 20));
         ASSERT_TRUE(game.WaitUntil([&] { return CountLogLines(game, click) == clicksBefore + 1; }))
             << game.Report();
+        const int opened = CountLogLines(game, "[ui] opened console");
         ASSERT_TRUE(x.Keys({"grave"}));
+        ASSERT_TRUE(game.WaitUntil(
+            [&] { return CountLogLines(game, "[ui] opened console") == opened + 1; }))
+            << game.Report();
         ASSERT_TRUE(x.Type("/Help"));
         ASSERT_TRUE(x.Keys({"Return", "grave"}));
         ASSERT_TRUE(game.WaitUntil([&] { return CountLogLines(game, "/Help") == count; }))

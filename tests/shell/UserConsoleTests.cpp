@@ -154,10 +154,13 @@ protected:
             Input().DispatchWindowMessage(msg);
         }
     }
-    // One frame of the console; the fake clock moves first.
+    // One frame of the console, then the frame's input call as the main loop
+    // makes it (a key's release waits for the frame after its press); the fake
+    // clock moves first.
     void Frame(double seconds = 0.02) {
         g_consoleNow += seconds;
         m_console.Draw();
+        m_engine->UpdateInput();
     }
     // Presses and releases a key over two frames.
     void Tap(int code) {
@@ -208,6 +211,7 @@ TEST_F(UserConsoleTest, ToggleKeysOnTheirEdges) {
     ASSERT_EQ(fresh.Init(DefaultUserConsoleSetup()), 1);
     Key(CUserConsole::kKeyGrave, true);
     fresh.Draw();
+    m_engine->UpdateInput();
     EXPECT_FALSE(fresh.IsOpen());
     fresh.Release();
     Key(CUserConsole::kKeyGrave, false);
@@ -276,6 +280,9 @@ TEST_F(UserConsoleTest, TypingCapBackspaceAndTab) {
 
 TEST_F(UserConsoleTest, EnterLogsTheLineAsTextAndRunsIt) {
     OpenFully();
+    const Lines opened = NewLines();  // the interface trace says it opened
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), "@D@[ui] opened console");
     Chars("/ListProfiles\r");
     Frame();
     EXPECT_EQ(m_console.GetInput(), "");
