@@ -422,6 +422,38 @@ struct CGameProcess::LogReader {
     std::string partial;  // a last line without its end yet
     std::vector<std::string> lines;
     uint64_t readings = 0;  // how many times the log was read again from its start
+    // While there is no log: the folders it was looked for in and when they last
+    // changed, as of the last look. Until one of them changes it is not looked
+    // for again (a look reads both folders, and a test looks every few
+    // milliseconds while its program starts).
+    std::string gameFolder;
+    timespec baseChanged{}, gameChanged{}, lookedAt{};
+
+    static bool Same(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+    static double Seconds(const timespec& t) { return double(t.tv_sec) + t.tv_nsec * 1e-9; }
+    // Whether the folders are as they were at the last look for the log, and
+    // were already so well before it (a change in the same tick of the file
+    // times' clock would keep the time it had).
+    bool FoldersAsLastLooked(const std::string& baseFolder) const {
+        struct stat base {}, game {};
+        if (gameFolder.empty() || stat(baseFolder.c_str(), &base) != 0 ||
+            stat(gameFolder.c_str(), &game) != 0)
+            return false;
+        return Same(base.st_mtim, baseChanged) && Same(game.st_mtim, gameChanged) &&
+               Seconds(lookedAt) - std::max(Seconds(baseChanged), Seconds(gameChanged)) > 0.05;
+    }
+    void NoteLook(const std::string& baseFolder, const std::string& game) {
+        struct stat base {}, folder {};
+        gameFolder.clear();
+        if (stat(baseFolder.c_str(), &base) != 0 || stat(game.c_str(), &folder) != 0)
+            return;
+        gameFolder = game;
+        baseChanged = base.st_mtim;
+        gameChanged = folder.st_mtim;
+        clock_gettime(CLOCK_REALTIME, &lookedAt);
+    }
 
     void Reset() {
         ++readings;
@@ -440,7 +472,15 @@ struct CGameProcess::LogReader {
         struct stat info {};
         std::string logPath = path;
         if (logPath.empty() || stat(logPath.c_str(), &info) != 0) {
-            logPath = FindIgnoringCase(FindIgnoringCase(baseFolder, "Game"), "game.log").string();
+            if (FoldersAsLastLooked(baseFolder)) {
+                Reset();
+                return;
+            }
+            // The folders' times are noted before the log is looked for in
+            // them: a log made during the look changes them.
+            const std::string game = FindIgnoringCase(baseFolder, "Game").string();
+            NoteLook(baseFolder, game);
+            logPath = FindIgnoringCase(game, "game.log").string();
             if (stat(logPath.c_str(), &info) != 0) {
                 Reset();
                 return;

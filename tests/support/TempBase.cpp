@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/PathResolver.h"
 #include "platform/HostResolver.h"
@@ -40,6 +48,103 @@ bool WrittenByARun(const fs::path& rel) {
         if (SameName(first, top))
             return true;
     return SameName(rel.filename(), "TreeDensity.dat");
+}
+
+// The sample tree below Game/ as a test copies it: its folders and files
+// (relative to Game/, each folder before what it holds), without what a run
+// writes. Listed once a process: every program a test starts gets a copy, and
+// walking the tree again for each cost more than copying it.
+struct SampleEntry {
+    std::string rel;
+    bool folder = false;
+};
+struct SampleListing {
+    std::vector<SampleEntry> entries;
+    std::string error;  // why the tree could not be listed, "" when it was
+};
+
+const SampleListing& ListSampleTree() {
+    static const SampleListing listing = [] {
+        SampleListing made;
+        const fs::path game = SampleTreePath();
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(game, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const fs::path rel = it->path().lexically_relative(game);
+            if (WrittenByARun(rel)) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            made.entries.push_back({rel.string(), it->is_directory(ec)});
+        }
+        if (ec)
+            made.error = ec.message();
+        return made;
+    }();
+    return listing;
+}
+
+// Copies a file's bytes and permissions; the error number, 0 when copied.
+int CopyFileBytes(const std::string& source, const std::string& target) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat info {};
+    int error = fstat(in, &info) == 0 ? 0 : errno;
+    const int out = error ? -1
+                          : open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                 info.st_mode & 07777);
+    if (!error && out < 0)
+        error = errno;
+    for (off_t left = info.st_size; !error && left > 0;) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+        if (n > 0) {
+            left -= n;
+        } else if (n == 0) {
+            error = EIO;  // the file shrank while it was copied
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (out >= 0 && close(out) != 0 && !error)
+        error = errno;
+    close(in);
+    return error;
+}
+
+// Removes everything in the folder open as `folder`, and closes it. The names
+// are read into a buffer on the stack: a test removes its folders (a copy of
+// the sample tree for each program it started) on every run, and a walk that
+// allocates for every entry cost a sanitized test more than its programs' start.
+void RemoveWithin(int folder) {
+    alignas(8) char buffer[8192];
+    for (bool removed = true; removed;) {
+        removed = false;
+        lseek(folder, 0, SEEK_SET);
+        for (ssize_t n; (n = getdents64(folder, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                    continue;
+                bool isFolder = entry->d_type == DT_DIR;
+                if (entry->d_type == DT_UNKNOWN) {
+                    struct stat info {};
+                    isFolder = fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISDIR(info.st_mode);
+                }
+                if (isFolder) {
+                    const int inner =
+                        openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    if (inner >= 0)
+                        RemoveWithin(inner);
+                }
+                removed |= unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0) == 0;
+            }
+        }
+    }
+    close(folder);
 }
 
 }  // namespace
@@ -81,9 +186,12 @@ TempBase::TempBase() {
 
 TempBase::~TempBase() {
     PathResolver::SetBaseFolder(m_previousBase);
-    std::error_code ec;
-    if (m_path.find("qr-test-") != std::string::npos)
-        fs::remove_all(m_path, ec);
+    if (m_path.find("qr-test-") == std::string::npos)
+        return;
+    const int folder = open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0)
+        RemoveWithin(folder);
+    rmdir(m_path.c_str());
 }
 
 std::string TempBase::HostPath(const std::string& relPath) const {
@@ -122,44 +230,59 @@ bool TempBase::Exists(const std::string& relPath) const {
 }
 
 void TempBase::CopySampleTree(const std::string& relPath) {
-    const std::string rel = Slashes(relPath);
-    const fs::path game = SampleTreePath();
-    const fs::path from = SampleTreePath(rel);
-    const fs::path to = HostPath(rel.empty() ? "Game" : "Game/" + rel);
+    std::string rel = Slashes(relPath);
+    while (!rel.empty() && rel.back() == '/') rel.pop_back();
+    const std::string from = SampleTreePath(rel);
+    const std::string to = HostPath(rel.empty() ? "Game" : "Game/" + rel);
     std::error_code ec;
-    const auto copyFile = [&](const fs::path& source, const fs::path& target) {
-        fs::create_directories(target.parent_path(), ec);
-        if (!ec)
-            fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            ADD_FAILURE() << "TempBase: cannot copy " << source << " to " << target << ": "
-                          << ec.message();
-        return !ec;
-    };
     if (!fs::exists(from, ec)) {
         ADD_FAILURE() << "TempBase: no " << from << " in the sample tree";
         return;
     }
+    const auto copyFile = [&](const std::string& source, const std::string& target) {
+        const int error = CopyFileBytes(source, target);
+        if (error)
+            ADD_FAILURE() << "TempBase: cannot copy " << source << " to " << target << ": "
+                          << std::strerror(error);
+        return error == 0;
+    };
     if (!fs::is_directory(from, ec)) {
+        fs::create_directories(fs::path(to).parent_path(), ec);
         copyFile(from, to);
         return;
     }
+    const SampleListing& listing = ListSampleTree();
+    if (!listing.error.empty()) {
+        ADD_FAILURE() << "TempBase: cannot list the sample tree: " << listing.error;
+        return;
+    }
     fs::create_directories(to, ec);
-    for (auto it = fs::recursive_directory_iterator(from, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const fs::path inGame = it->path().lexically_relative(game);
-        if (WrittenByARun(inGame)) {
-            it.disable_recursion_pending();
+    if (ec) {
+        ADD_FAILURE() << "TempBase: cannot make " << to << ": " << ec.message();
+        return;
+    }
+    // The listing's entries below the part asked for, each folder made before
+    // what it holds.
+    const std::string prefix = rel.empty() ? "" : rel + "/";
+    std::string source = SampleTreePath() + "/";
+    const size_t sourceBase = source.size();
+    std::string target = to + "/";
+    const size_t targetBase = target.size();
+    for (const SampleEntry& entry : listing.entries) {
+        if (entry.rel.compare(0, prefix.size(), prefix) != 0)
             continue;
-        }
-        const fs::path target = to / it->path().lexically_relative(from);
-        if (it->is_directory(ec)) {
-            fs::create_directories(target, ec);
-        } else if (!copyFile(it->path(), target)) {
-            return;
+        target.resize(targetBase);
+        target.append(entry.rel, prefix.size());
+        if (entry.folder) {
+            if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) {
+                ADD_FAILURE() << "TempBase: cannot make " << target << ": " << std::strerror(errno);
+                return;
+            }
+        } else {
+            source.resize(sourceBase);
+            source.append(entry.rel);
+            if (!copyFile(source, target))
+                return;
         }
     }
-    if (ec)
-        ADD_FAILURE() << "TempBase: cannot copy the sample tree from " << from << ": "
-                      << ec.message();
 }
