@@ -149,8 +149,11 @@ timed() {
 # memory sooner instead of faulting in fresh pages for every allocation, which
 # took a sixth of the sanitized test step's time. A block keeps the innermost 8
 # calls of where it was made and freed (the default keeps 30): a report still
-# names both places, and each allocation unwinds a quarter as far.
-TEST_ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:malloc_context_size=8
+# names both places, and each allocation unwinds a quarter as far. Free memory
+# stays with the process instead of going back to the system every few seconds:
+# each giving back flushed every processor's page tables and the memory came
+# back a page fault at a time (a tenth of the sanitized tests' system time).
+TEST_ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:malloc_context_size=8:allocator_release_to_os_interval_ms=-1
 run_tests() {
     local dir=$1
     echo "=== tests: $dir"
