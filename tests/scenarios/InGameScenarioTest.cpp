@@ -491,9 +491,11 @@ TEST(InGameScenario, ANameTagShowsAboveAPlayerAheadAndNotBehind) {
     std::vector<std::string> options = scenario::HostOptions(port);
     // Both hunters start where their seeds put them, a couple of metres apart
     // (unseeded, one could start 20 m to the side and have to walk 40 m ahead
-    // before the host's view took him in: minutes on a loaded machine).
-    options.insert(options.end(), {"-FrameStep:0.05", "-InputScript:host.txt", "-Render",
-                                   "-Cfg:Low", "-Seed:115"});
+    // before the host's view took him in: minutes on a loaded machine). The host
+    // keeps the clock, as the client does: a stepped host (whose undrawn frames
+    // cost next to nothing) would run the match, and end it at its time limit,
+    // many times faster than the client walks.
+    options.insert(options.end(), {"-InputScript:host.txt", "-Render", "-Cfg:Low", "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
     h.WriteLine("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
