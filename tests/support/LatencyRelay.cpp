@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 
 namespace {
@@ -116,9 +117,11 @@ void CLatencyRelay::Run() {
     while (!m_stop) {
         double wait = 5.0;
         const double now = NowMs();
-        for (const Held& held : m_held) wait = std::min(wait, held.due - now);
+        if (!m_held.empty())
+            wait = std::min(wait, m_held.begin()->first - now);
         pollfd fds[2] = {{m_ends.ClientSide(), POLLIN, 0}, {m_ends.ServerSide(), POLLIN, 0}};
-        ::poll(fds, 2, static_cast<int>(std::max(wait, 0.0)));
+        // Rounded up: a wait cut to 0 would spin until the next is due.
+        ::poll(fds, 2, static_cast<int>(std::ceil(std::max(wait, 0.0))));
         Take(true);
         Take(false);
         SendDue();
@@ -158,9 +161,14 @@ void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
         Carried carried = Classify(bytes.data(), bytes.size());
         // A record loses the statuses sent before it that still lag.
         if (carried.records && m_conditions.recordLosesLaggingStatuses) {
-            const auto lagging = [](const Held& h) { return h.laggingStatus; };
-            m_counts.statusesLost += std::count_if(m_held.begin(), m_held.end(), lagging);
-            m_held.erase(std::remove_if(m_held.begin(), m_held.end(), lagging), m_held.end());
+            for (auto it = m_held.begin(); it != m_held.end();) {
+                if (it->second.laggingStatus) {
+                    ++m_counts.statusesLost;
+                    it = m_held.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
         // Statuses that came with a record travel on by themselves, lagging (a
         // record that follows them loses them as well).
@@ -171,7 +179,7 @@ void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
                 statuses.due += m_conditions.statusLagMs;
                 statuses.laggingStatus = true;
                 ++m_counts.statusesLagged;
-                m_held.push_back(std::move(statuses));
+                m_held.emplace(statuses.due, std::move(statuses));
             }
             carried.statuses = false;
         }
@@ -186,21 +194,17 @@ void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
         }
     }
     held.bytes = std::move(bytes);
-    m_held.push_back(std::move(held));
+    m_held.emplace(held.due, std::move(held));
 }
 
 void CLatencyRelay::SendDue() {
     std::vector<Held> due;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        const double now = NowMs();
-        auto firstLater = std::stable_partition(m_held.begin(), m_held.end(),
-                                                [now](const Held& h) { return h.due <= now; });
-        due.assign(std::make_move_iterator(m_held.begin()), std::make_move_iterator(firstLater));
+        const auto firstLater = m_held.upper_bound(NowMs());
+        for (auto it = m_held.begin(); it != firstLater; ++it) due.push_back(std::move(it->second));
         m_held.erase(m_held.begin(), firstLater);
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Held& a, const Held& b) { return a.due < b.due; });
     for (const Held& held : due) Send(held.toServer, held.bytes);
 }
 

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -111,7 +112,8 @@ private:
     Conditions m_conditions;
     CRelayEnds m_ends;
     uint32_t m_rng;
-    std::vector<Held> m_held;
+    // By when each is due; those due together in the order they came.
+    std::multimap<double, Held> m_held;
     mutable std::mutex m_lock;
     Counts m_counts;
     double m_pauseFromMs = 0.0;  // the quiet window, on the relay's clock
