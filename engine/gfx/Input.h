@@ -59,9 +59,9 @@ public:
 
     // --- keys ------------------------------------------------------------------------
     // Non-zero while the key is down (1; a key that went down and up within the
-    // last input frame reads as down until the next), or the signed motion for the mouse axes
-    // and the wheel (cut to -32768..32767); 0 while key reading is off or for a
-    // code out of range.
+    // last input frame reads as down until the next), or the signed motion for
+    // the mouse axes and the wheel (cut to -32768..32767); 0 while key reading is
+    // off or for a code out of range.
     int KeyRead(int key) const;
     // Key reading on (non-zero) or off; on at start.
     void SetKeyReadingStatus(int on) { m_reading = on ? 1 : 0; }
