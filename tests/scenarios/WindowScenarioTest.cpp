@@ -235,6 +235,11 @@ protected:
         ASSERT_TRUE(scenario::WaitForLogPrefix(
             game, "*** Window: 800x600 full screen, \"x11\" video driver, \""))
             << game.Report();
+        // The loading screen's frames read the keys for themselves (F10) and
+        // hand none on: a key typed while the hunters or the items load never
+        // reaches the interface, as with a person at the window. Keys are typed
+        // once both loads are done.
+        ASSERT_TRUE(Shows(game, {"Loading completed.", "Loading completed."}));
         // Keys go to the window once it shows and has the keyboard.
         ASSERT_TRUE(x.Focus("Quarrow"));
     }
