@@ -56,7 +56,7 @@ configure_release() {
         rm -rf build/release
     fi
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_LTO=OFF >/dev/null
+        -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_BENCH_ONE_PROGRAM=ON -DQR_LTO=OFF >/dev/null
 }
 
 release() {

@@ -86,7 +86,7 @@
 namespace {
 
 constexpr int kDefaultHunters = 16;
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kServerFrame = 1.0f / 30.0f;
 // The sample globals make about 40 animals on the sample level; this many times
 // the groups make about 200.
 constexpr int kDefaultGroupFactor = 4;
@@ -98,7 +98,7 @@ constexpr const char* kKansas = "Data\\World\\Levels\\Kansas\\Profile.txt";
 
 using network_play::Bytes;
 
-double ResidentBytes() {
+double ServerResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -418,7 +418,7 @@ struct DedicatedServer {
             EmptyCaches();
         const double cpuStart = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
-        match->Update(kFrame);
+        match->Update(kServerFrame);
         const auto end = std::chrono::steady_clock::now();
         const double cpuEnd = ThreadSeconds();
         ++frames;
@@ -549,7 +549,7 @@ void MeasureSteps(benchmark::State& state, int clients, int groupFactor, int few
     }
     netlink::SetWireObserver(nullptr);
     const int steps_run = server.frames - framesBefore;
-    const double simulated = steps_run * double(kFrame);
+    const double simulated = steps_run * double(kServerFrame);
     state.counters["median_us"] = Percentile(steps, 0.5) * 1e6;
     state.counters["p99_us"] = Percentile(steps, 0.99) * 1e6;
     state.counters["median_cpu_us"] = Percentile(cpu, 0.5) * 1e6;
@@ -564,7 +564,7 @@ void MeasureSteps(benchmark::State& state, int clients, int groupFactor, int few
         g_serverDatagrams > 0 ? double(g_serverDatagramBytes) / double(g_serverDatagrams) : 0.0;
     state.counters["animals"] = server.animals;
     state.counters["hunters"] = server.hunters;
-    state.counters["resident_MB"] = ResidentBytes() / (1024.0 * 1024.0);
+    state.counters["resident_MB"] = ServerResidentBytes() / (1024.0 * 1024.0);
 }
 
 void BM_DedicatedServerStep16Hunters200Animals(benchmark::State& state) {

@@ -18,35 +18,35 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kObjectsFrame = 1.0f / 30.0f;
 constexpr float kWalk = 60.0f;  // world units a second
 
-using SampleWorld = CSampleLevel;
+using ObjectsWorld = CSampleLevel;
 
-SampleWorld& Sample() {
-    static SampleWorld s;
+ObjectsWorld& ObjectsSample() {
+    static ObjectsWorld s;
     return s;
 }
 
 // The viewer walks to and fro along a line across the level's grassland.
 vec3 ViewerAt(int frame) {
     const float run = 2000.0f;
-    float d = std::fmod(float(frame) * kWalk * kFrame, 2.0f * run);
+    float d = std::fmod(float(frame) * kWalk * kObjectsFrame, 2.0f * run);
     if (d > run)
         d = 2.0f * run - d;
     const float x = -1000.0f + d, z = 350.0f + 0.2f * d;
-    return vec3(x, Sample().level->GetTerrainHeight(x, z, 0) + 17.0f, z);
+    return vec3(x, ObjectsSample().level->GetTerrainHeight(x, z, 0) + 17.0f, z);
 }
 
 void RunFrames(benchmark::State& state, int benders) {
-    if (!Sample().level) {
+    if (!ObjectsSample().level) {
         state.SkipWithError("no sample level");
         return;
     }
-    CDynamicObjects cover(*Sample().world);
-    for (const CDynamicObjectProfile& kind : Sample().profile->GetDynamicObjectKinds())
+    CDynamicObjects cover(*ObjectsSample().world);
+    for (const CDynamicObjectProfile& kind : ObjectsSample().profile->GetDynamicObjectKinds())
         cover.AddDynamicObjectProfile(kind);
-    if (!cover.CreateDynamicObjects(Sample().level)) {
+    if (!cover.CreateDynamicObjects(ObjectsSample().level)) {
         state.SkipWithError(cover.GetError().c_str());
         return;
     }
@@ -55,7 +55,7 @@ void RunFrames(benchmark::State& state, int benders) {
     int64_t drawn = 0;
     for (auto _ : state) {
         const vec3 viewer = ViewerAt(frame++);
-        Sample().world->SetCameraPosition(viewer);
+        ObjectsSample().world->SetCameraPosition(viewer);
         for (int i = 0; i < benders; ++i)
             cover.MoveDynamicObjectBender(
                 i, viewer + vec3(std::cos(float(i)) * 40.0f, -17.0f, std::sin(float(i)) * 40.0f),

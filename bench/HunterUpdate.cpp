@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kHunters = 16;
+constexpr int kUpdatedHunters = 16;
 
 class BenchMatch : public CAgentContext, public CLevelAgentHost, public CHunterHost {
 public:
@@ -108,8 +108,8 @@ public:
     const char* GetName() const override { return "Bench"; }
 };
 
-struct Sample {
-    Sample() {
+struct HunterSample {
+    HunterSample() {
         namespace fs = std::filesystem;
         std::string source = __FILE__;  // <root>/bench/HunterUpdate.cpp
         source = source.substr(0, source.find_last_of('/'));
@@ -142,9 +142,9 @@ struct Sample {
         }
         match->physics.SetLevel(match->levelAgent->GetPlayableLevel()->GetLevel());
         match->agents[CObjectRef(-1, 0)] = std::make_unique<Player>();
-        for (int i = 0; i < kHunters; ++i) AddHunter(i);
+        for (int i = 0; i < kUpdatedHunters; ++i) AddHunter(i);
     }
-    ~Sample() {
+    ~HunterSample() {
         match->agents.clear();
         match->levelAgent.reset();
         SetAgentContext(nullptr);
@@ -191,7 +191,7 @@ struct Sample {
 };
 
 void BM_SixteenHuntersOneFrame(benchmark::State& state) {
-    Sample sample;
+    HunterSample sample;
     for (int i = 0; i < 30; ++i) sample.Frame();  // under way, speed settled
     for (auto _ : state) sample.Frame();
     state.counters["hunters"] = static_cast<double>(sample.match->agents.size() - 1);

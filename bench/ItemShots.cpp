@@ -83,13 +83,13 @@ struct SampleShots {
     std::unique_ptr<CWeaponItem> weapon;
 };
 
-SampleShots& Sample() {
+SampleShots& ShotsSample() {
     static SampleShots s;
     return s;
 }
 
 void BM_RifleShotOverTheLevel(benchmark::State& state) {
-    SampleShots& s = Sample();
+    SampleShots& s = ShotsSample();
     uint32_t i = 0;
     int hits = 0;
     for (auto _ : state) {

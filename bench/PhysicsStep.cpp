@@ -18,10 +18,10 @@
 namespace {
 
 constexpr int kWalkers = 200;
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kPhysicsFrame = 1.0f / 30.0f;
 
-struct SampleWorld {
-    SampleWorld() {
+struct PhysicsWorld {
+    PhysicsWorld() {
         std::string root = __FILE__;  // <root>/bench/PhysicsStep.cpp
         root = root.substr(0, root.find_last_of('/'));
         root = root.substr(0, root.find_last_of('/'));
@@ -40,8 +40,8 @@ struct SampleWorld {
     CLevel* level = nullptr;
 };
 
-SampleWorld& Sample() {
-    static SampleWorld s;
+PhysicsWorld& PhysicsSample() {
+    static PhysicsWorld s;
     return s;
 }
 
@@ -61,17 +61,17 @@ void AddWalkers(CFPSPhysics& physics) {
 }
 
 void BM_PhysicsStep200Walkers(benchmark::State& state) {
-    if (!Sample().level) {
+    if (!PhysicsSample().level) {
         state.SkipWithError("no sample level");
         return;
     }
     CFPSPhysics physics;
-    physics.SetLevel(Sample().level);
+    physics.SetLevel(PhysicsSample().level);
     AddWalkers(physics);
     for (int i = 0; i < 30; ++i)  // land and get going
-        physics.StepAll(kFrame);
+        physics.StepAll(kPhysicsFrame);
     for (auto _ : state)
-        physics.StepAll(kFrame);
+        physics.StepAll(kPhysicsFrame);
     state.SetItemsProcessed(state.iterations() * kWalkers);
 }
 BENCHMARK(BM_PhysicsStep200Walkers)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // The sample tree: "Game" in the working folder or one of its parents (the
 // benchmark runs from the project root or from its build folder).
-static fs::path FindSampleTree() {
+static fs::path FindProfileSampleTree() {
     fs::path dir = fs::current_path();
     for (int up = 0; up < 5; ++up, dir = dir.parent_path()) {
         if (fs::exists(dir / "Game" / "Data" / "Globals"))
@@ -28,7 +28,7 @@ static fs::path FindSampleTree() {
 }
 
 static void BM_LoadSampleTree(benchmark::State& state) {
-    const fs::path sample = FindSampleTree();
+    const fs::path sample = FindProfileSampleTree();
     if (sample.empty()) {
         state.SkipWithError("no Game/ sample tree in the working folder or above it");
         return;

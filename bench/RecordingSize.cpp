@@ -46,8 +46,8 @@
 
 namespace {
 
-constexpr int kHunters = 16;
-constexpr int kDeer = 200;
+constexpr int kRecordedHunters = 16;
+constexpr int kRecordedDeer = 200;
 constexpr int kEngineRate = 60;
 constexpr int kFramesPerMinute = 60 * kEngineRate;
 constexpr const char* kFile = "Rec\\bench.rec";
@@ -57,15 +57,15 @@ double FakeNow() {
     return g_now;
 }
 
-class CQuietListener : public CMatchEventListener {
+class CRecordingQuietListener : public CMatchEventListener {
 public:
     int16_t IsKeyDown(int) override { return 0; }
 };
 
 // A hunter or a deer that moves every frame.
-class CMovingAgent : public CAgent {
+class CRecordedMovingAgent : public CAgent {
 public:
-    CMovingAgent(const CObjectRef& ref, int kind) : CAgent(nullptr), m_kind(kind) {
+    CRecordedMovingAgent(const CObjectRef& ref, int kind) : CAgent(nullptr), m_kind(kind) {
         SetRef(ref);
         if (kind == kAgentHunter) {
             CHunterInitData data;
@@ -105,10 +105,10 @@ struct Bench {
     CZelvo* engine = nullptr;
     CItemMaker items;
     std::unique_ptr<CHunterEngine> match;
-    CQuietListener listener;
+    CRecordingQuietListener listener;
     CPlayerInitData player;
     std::string recFolder;
-    std::vector<std::unique_ptr<CMovingAgent>> agents;
+    std::vector<std::unique_ptr<CRecordedMovingAgent>> agents;
     int frame = 0;
 };
 
@@ -143,11 +143,11 @@ Bench& TheBench() {
             b->match.reset();
             return b;
         }
-        for (int i = 0; i < kHunters; ++i)
-            b->agents.push_back(std::make_unique<CMovingAgent>(CObjectRef(i, 1), kAgentHunter));
-        for (int i = 0; i < kDeer; ++i)
+        for (int i = 0; i < kRecordedHunters; ++i)
+            b->agents.push_back(std::make_unique<CRecordedMovingAgent>(CObjectRef(i, 1), kAgentHunter));
+        for (int i = 0; i < kRecordedDeer; ++i)
             b->agents.push_back(
-                std::make_unique<CMovingAgent>(CObjectRef(-1, 100 + i), kAgentDeer));
+                std::make_unique<CRecordedMovingAgent>(CObjectRef(-1, 100 + i), kAgentDeer));
         return b;
     }();
     return *bench;

@@ -203,7 +203,7 @@ std::pair<double, double> PathMs(const std::vector<std::pair<pid_t, double>>& be
     return {own, busiest};
 }
 
-SampleView& Sample() {
+SampleView& ViewSample() {
     static SampleView s;
     return s;
 }
@@ -232,7 +232,7 @@ CZelvo* MakeGameEngine(bool window) {
 // The game's frame of the start view on an engine: the view drawn as the match
 // draws scene 0 over the whole picture, then presented.
 void GameFrames(benchmark::State& state, bool window) {
-    SampleView& s = Sample();
+    SampleView& s = ViewSample();
     if (window && !IsDisplayNamed()) {
         state.SkipWithError("no display: run it on an X server (DISPLAY)");
         return;
@@ -284,7 +284,7 @@ void BM_GameFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_GameFrameHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_SceneRenderStartView(benchmark::State& state) {
-    SampleView& s = Sample();
+    SampleView& s = ViewSample();
     if (!s.Renderer() || !s.error.empty()) {
         state.SkipWithError(s.error.empty() ? "no renderer" : s.error.c_str());
         return;

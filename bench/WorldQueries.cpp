@@ -17,8 +17,8 @@
 
 namespace {
 
-struct SampleWorld {
-    SampleWorld() {
+struct QueryWorld {
+    QueryWorld() {
         std::string root = __FILE__;  // <root>/bench/WorldQueries.cpp
         root = root.substr(0, root.find_last_of('/'));
         root = root.substr(0, root.find_last_of('/'));
@@ -37,20 +37,20 @@ struct SampleWorld {
     CLevel* level = nullptr;
 };
 
-SampleWorld& Sample() {
-    static SampleWorld s;
+QueryWorld& QuerySample() {
+    static QueryWorld s;
     return s;
 }
 
 // A fixed walk of points over the whole level.
-vec3 Point(uint32_t i) {
+vec3 QueryPoint(uint32_t i) {
     const float x = float((i * 7919u) % 2560u) - 1280.0f;
     const float z = float((i * 104729u) % 2560u) - 1280.0f;
     return vec3(x, 0.0f, z);
 }
 
 void BM_TerrainHeight(benchmark::State& state) {
-    CLevel* level = Sample().level;
+    CLevel* level = QuerySample().level;
     if (!level) {
         state.SkipWithError("no sample level");
         return;
@@ -58,7 +58,7 @@ void BM_TerrainHeight(benchmark::State& state) {
     const CTerrain* t = level->GetTerrain();
     uint32_t i = 0;
     for (auto _ : state) {
-        const vec3 p = Point(i++);
+        const vec3 p = QueryPoint(i++);
         benchmark::DoNotOptimize(t->GetHeightAt(p.x, p.z, 1));
     }
 }
@@ -66,7 +66,7 @@ BENCHMARK(BM_TerrainHeight);
 
 // Shot-like rays: 300 units long, slightly downwards, across trees and objects.
 void BM_SceneRayQuery(benchmark::State& state) {
-    SampleWorld& s = Sample();
+    QueryWorld& s = QuerySample();
     if (!s.level) {
         state.SkipWithError("no sample level");
         return;
@@ -74,7 +74,7 @@ void BM_SceneRayQuery(benchmark::State& state) {
     CSceneQuery* q = s.world->GetSceneQuery();
     uint32_t i = 0, hits = 0;
     for (auto _ : state) {
-        vec3 from = Point(i);
+        vec3 from = QueryPoint(i);
         from.y = s.level->GetTerrainHeight(from.x, from.z, 0) + 15.0f;
         const float a = float(i % 360) * 0.017453292f;
         const vec3 to = from + vec3(std::sin(a) * 300.0f, -20.0f, std::cos(a) * 300.0f);
@@ -89,14 +89,14 @@ BENCHMARK(BM_SceneRayQuery);
 
 // A walker's collision query: a box around a body, then a ray down through it.
 void BM_CollisionBoxAndProbe(benchmark::State& state) {
-    SampleWorld& s = Sample();
+    QueryWorld& s = QuerySample();
     if (!s.level) {
         state.SkipWithError("no sample level");
         return;
     }
     uint32_t i = 0;
     for (auto _ : state) {
-        vec3 p = Point(i++);
+        vec3 p = QueryPoint(i++);
         p.y = s.level->GetTerrainHeight(p.x, p.z, 0) + 17.0f;
         CCollisionQueryResult* cqr =
             s.level->QueryCollision(p - vec3(25, 25, 25), p + vec3(25, 25, 25), -1, 1);
