@@ -221,7 +221,10 @@ TEST(WindowScenario, TheScriptedAimedHuntAimsInAWindowAsHeadless) {
 // keys typed through the X server open the console and run a line, a click
 // lands on the picture's pixel under it and presses the main menu's Quit
 // button, and the screen shows the picture, scaled with its aspect kept
-// between black bars.
+// between black bars. The window has no OpenGL 3.3 (Mesa told to offer 3.0):
+// these stories are about the keys, the mouse and the interface, which are the
+// same without the 3D view (the window hunt stories draw it), and a hunt's
+// frames then cost little instead of taking every core the software driver finds.
 class XServerScenario : public ::testing::Test {
 protected:
     static constexpr int kScreenW = 1280, kScreenH = 720;  // wider than the picture
@@ -230,11 +233,14 @@ protected:
     void StartGame() {
         ASSERT_TRUE(x.Ready()) << x.Report();
         CGameProcess::Options options;
-        options.environment = {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "dummy"}};
+        options.environment = {{"DISPLAY", x.Display()},
+                               {"SDL_AUDIODRIVER", "dummy"},
+                               {"MESA_GL_VERSION_OVERRIDE", "3.0"}};
         CGameProcess& game = p.Start({"-Cfg:Medium", "-LogDebugs"}, options);
         ASSERT_TRUE(scenario::WaitForLogPrefix(
             game, "*** Window: 800x600 full screen, \"x11\" video driver, \""))
             << game.Report();
+        ASSERT_TRUE(scenario::WaitForLogPrefix(game, "*** 3D view: none (")) << game.Report();
         // The loading screen's frames read the keys for themselves (F10) and
         // hand none on: a key typed while the hunters or the items load never
         // reaches the interface, as with a person at the window. Keys are typed
