@@ -50,13 +50,26 @@ with_huge_pages() {
 # build: CMake's default generator (the sanitizer build uses Ninja), so one build
 # checks that a build by hand with either keeps working and the whole tree is
 # compiled once optimised, not a second time for that check.
+# It compiles with clang, as the sanitizer build does: this tree builds in about
+# two fifths less processor time with it than with GCC (the tests' sources, at
+# -O0, in half); GCC, the system's compiler that builds the game for players,
+# checks every source of the game in gcc_check.
+# Both builds compile each target's sources in one batch (UNITY_BATCH): a header's
+# inline functions are then compiled and instrumented once a library instead of
+# once every sixteen sources, an eighth of the release build's processor time and
+# a sixth of the sanitizer build's; every two sources of a target share a scope,
+# so no name clash can hide in a batch that a build by hand puts together.
+UNITY_BATCH=0
 configure_release() {
-    # A folder an earlier version configured with Ninja starts again.
-    if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/release/CMakeCache.txt; then
+    # A folder an earlier version configured with Ninja or with GCC starts again.
+    local cache=build/release/CMakeCache.txt
+    if [ -f "$cache" ] && { grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache" ||
+                            ! grep -qs '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++$' "$cache"; }; then
         rm -rf build/release
     fi
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_BENCH_ONE_PROGRAM=ON -DQR_LTO=OFF >/dev/null
+    CC=clang CXX=clang++ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_BENCH_ONE_PROGRAM=ON -DQR_LTO=OFF \
+        -DQR_UNITY_BATCH="$UNITY_BATCH" >/dev/null
 }
 
 release() {
@@ -74,7 +87,21 @@ game() {
 
 configure_sanitize() {
     CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DQR_SANITIZE=ON -DQR_FUZZ=ON >/dev/null
+        -DQR_SANITIZE=ON -DQR_FUZZ=ON -DQR_UNITY_BATCH="$UNITY_BATCH" >/dev/null
+}
+
+# GCC builds the game for players (./build.sh run, the README's plain lines) and
+# the test command's builds use clang, so every source of the game and its tools
+# also goes through GCC's front end with the build's warnings (errors and the
+# warnings of the language; not the optimiser's own, which a player's build at
+# -O3 may add): a change that only clang accepts fails here. No code is made:
+# the compile lines of a configured build folder, each with -fsyntax-only.
+gcc_check() {
+    rm -rf build/gcc-check
+    CC=gcc CXX=g++ cmake -S . -B build/gcc-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_TESTS=OFF -DQR_LTO=OFF \
+        -DQR_UNITY_BATCH="$UNITY_BATCH" >/dev/null
+    (cd build/gcc-check && ninja -t commands | grep -e ' -c ' |
+        with_huge_pages xargs -d '\n' -n 1 -P "$JOBS" sh -c 'eval "$1" -fsyntax-only' sh)
 }
 
 sanitize() {
@@ -82,18 +109,23 @@ sanitize() {
     with_huge_pages cmake --build build/asan -j"$JOBS"
 }
 
-# The sanitizer build runs beside the release build and its tests, at the idle
-# priority: it takes only the processor time they leave (links one at a time,
-# tests waiting on their programs): the release tests lose a few seconds to it
-# (shared caches), the sanitizer build gains minutes, and once they are done it
-# runs at the ordinary priority (lift_sanitize). Its output goes to
-# build/sanitize.log, shown when it fails; it stops when the command does.
+# The sanitizer build, then GCC's check, run beside the release build and its
+# tests, at the idle priority: they take only the processor time those leave
+# (links one at a time, tests waiting on their programs): the release tests lose
+# a few seconds to them (shared caches), the sanitizer build gains minutes, and
+# once they are done it runs at the ordinary priority (lift_sanitize). Their
+# output goes to build/sanitize.log and build/gcc-check.log, shown when one
+# fails (status 10 and 20); they stop when the command does.
 SANITIZE_PID=
+background_builds() {
+    sanitize >build/sanitize.log 2>&1 || return 10
+    gcc_check >build/gcc-check.log 2>&1 || return 20
+}
 start_sanitize() {
     mkdir -p build
     set -m  # its own process group, to stop it whole
     ( chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
-      sanitize ) >build/sanitize.log 2>&1 &
+      background_builds ) &
     SANITIZE_PID=$!
     set +m
     trap 'kill -- "-$SANITIZE_PID" 2>/dev/null || true' EXIT
@@ -119,15 +151,18 @@ lift_sanitize() {
     done
 }
 
-# Waits for the sanitizer build begun beside the release build.
+# Waits for the sanitizer build and GCC's check begun beside the release build.
 sanitize_rest() {
-    local status=0
+    local status=0 log=build/sanitize.log what="The sanitizer build"
     lift_sanitize
     wait "$SANITIZE_PID" || status=$?
     trap - EXIT
     if ((status)); then
-        tail -n 60 build/sanitize.log
-        echo "The sanitizer build failed (build/sanitize.log)."
+        if ((status == 20)); then
+            log=build/gcc-check.log what="GCC's check of the game's sources"
+        fi
+        tail -n 60 "$log"
+        echo "$what failed ($log)."
         return "$status"
     fi
 }

@@ -9,7 +9,7 @@
 #include "engine/gfx/detail/Image.h"
 
 namespace {
-constexpr size_t kMaxTextureFile = 64u << 20;
+constexpr size_t kMaxCachedTextureFile = 64u << 20;
 }
 
 CTextureCache::CTextureCache() {
@@ -41,7 +41,7 @@ GLuint CTextureCache::Find(CDisk& disk, CLog& log, const std::string& file) {
     CImage image;
     std::string error;
     CGlTexture texture;
-    if (disk.ReadWholeFile(file.c_str(), kMaxTextureFile, &bytes, &error) &&
+    if (disk.ReadWholeFile(file.c_str(), kMaxCachedTextureFile, &bytes, &error) &&
         DecodeImage(bytes.data(), bytes.size(), &image, &error))
         texture = FromPixels(image.width, image.height, image.rgba.data(), image.rgba.size(), true);
     if (!texture.Get())
