@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Quarrow build driver.
 #   ./build.sh deps   install what is missing (Debian packages)
-#   ./build.sh test   deps, then a release build (CMake's default generator) and
-#                     an ASan+UBSan build (Ninja) beside it, every test in both,
-#                     and a short smoke run of each fuzz target
+#   ./build.sh test   deps, then a release build (clang, CMake's default
+#                     generator) and an ASan+UBSan build (Ninja) beside it, GCC's
+#                     front end over the game's sources, every test in both
+#                     builds, and a short smoke run of each fuzz target
 #   ./build.sh run    deps, the game's optimised build (build/game), then the game
 #                     on a copy of Game/ in build/run/ (add -Dedicated_Server:TRUE
 #                     for a server)
