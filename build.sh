@@ -68,9 +68,9 @@ configure_release() {
                             ! grep -qs '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++$' "$cache"; }; then
         rm -rf build/release
     fi
-    CC=clang CXX=clang++ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 -DQR_BENCH_ONE_PROGRAM=ON -DQR_LTO=OFF \
-        -DQR_UNITY_BATCH="$UNITY_BATCH" >/dev/null
+    CC=clang CXX=clang++ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQR_BENCH=ON -DQR_BENCH_OPT=-O0 \
+        -DQR_BENCH_ONE_PROGRAM=ON -DQR_LTO=OFF -DQR_UNITY_BATCH="$UNITY_BATCH" >/dev/null
 }
 
 release() {
@@ -99,8 +99,8 @@ configure_sanitize() {
 # the compile lines of a configured build folder, each with -fsyntax-only.
 gcc_check() {
     rm -rf build/gcc-check
-    CC=gcc CXX=g++ cmake -S . -B build/gcc-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DQR_TESTS=OFF -DQR_LTO=OFF \
-        -DQR_UNITY_BATCH="$UNITY_BATCH" >/dev/null
+    CC=gcc CXX=g++ cmake -S . -B build/gcc-check -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQR_TESTS=OFF -DQR_LTO=OFF -DQR_UNITY_BATCH="$UNITY_BATCH" >/dev/null
     (cd build/gcc-check && ninja -t commands | grep -e ' -c ' |
         with_huge_pages xargs -d '\n' -n 1 -P "$JOBS" sh -c 'eval "$1" -fsyntax-only' sh)
 }
