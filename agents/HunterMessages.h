@@ -42,6 +42,7 @@
 #include "engine/core/Math.h"
 
 class CAgent;
+class CAgentEvent;
 class CBottleAgent;
 class CHuntedAnimal;
 class CHunterBag;
