@@ -139,8 +139,9 @@ void CHunterMessages::HandleAll() {
         // A record the seat forbids is refused as it comes (Handle), never held.
         if (screens && IsPeersRecord(*record) && !SeatRefusal(*record) &&
             (released || m_pace.MustWait(*record, m_inventory, m_timeline))) {
-            if (m_pace.Hold(*record, HunterMatchClock()))
-                m_heldStands.push_back(StandsNow());
+            const double now = AgentGameTime();
+            if (m_pace.Hold(*record, now))
+                m_arrivals.push_back({StandsNow(), now});
             else
                 LogRefusal(kTooFastRefusal);
             m_withheld.push_back(record);
@@ -180,11 +181,11 @@ bool CHunterMessages::ReleaseWaiting() {
     Wait late = Wait::kNone;
     bool passedOn = false;
     while (std::unique_ptr<EventStatusRecord> record =
-               m_pace.TakeNext(m_inventory, m_timeline, HunterMatchClock(), &late)) {
-        std::vector<Stand> stands;
-        if (!m_heldStands.empty()) {
-            stands = std::move(m_heldStands.front());
-            m_heldStands.pop_front();
+               m_pace.TakeNext(m_inventory, m_timeline, AgentGameTime(), &late)) {
+        Arrival arrival{{}, AgentGameTime()};
+        if (!m_arrivals.empty()) {
+            arrival = std::move(m_arrivals.front());
+            m_arrivals.pop_front();
         }
         if (late == Wait::kHand) {
             LogRefusal(kNotInHandRefusal);
@@ -199,9 +200,9 @@ bool CHunterMessages::ReleaseWaiting() {
         m_released.push_back(&taken);
         m_self.Post(std::move(record));
         m_refusedNow = false;
-        m_releasedStands = &stands;
+        m_releasedArrival = &arrival;
         Handle(taken);
-        m_releasedStands = nullptr;
+        m_releasedArrival = nullptr;
         if (m_refusedNow)
             m_withheld.push_back(&taken);
         else
@@ -606,7 +607,19 @@ const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAni
 
 void CHunterMessages::TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent,
                                  float topSpeed) {
-    m_timeline.Take(status, sent, HunterMatchClock(), topSpeed);
+    m_timeline.Take(status, sent, AgentGameTime(), topSpeed);
+    // A shot that went off before a status of his after it came is judged again by
+    // the first that comes: one that puts him out of reach of its start refuses the
+    // hits it has yet to bring.
+    for (Shot& shot : m_shots) {
+        if (!shot.awaitsLater || !m_timeline.Knows(shot.goneOff))
+            continue;
+        shot.awaitsLater = false;
+        if (!shot.startRefusal &&
+            m_timeline.Reaches(shot.goneOff, shot.came, shot.start, kStartSlack) ==
+                CHunterTimeline::Reach::kOutOfReach)
+            shot.startRefusal = kStartRefusal;
+    }
 }
 
 uint32_t CHunterMessages::StatusWaitsFor(const CTransmissionStamp& sent) const {
@@ -635,12 +648,16 @@ std::vector<CHunterMessages::Stand> CHunterMessages::StandsNow() const {
     return stands;
 }
 
+double CHunterMessages::CameAt() const {
+    return m_releasedArrival ? m_releasedArrival->came : AgentGameTime();
+}
+
 // His statuses around the shot bound where it may start: he could be anywhere his
 // speed took him between them, and his facing, which he alone decides, counts for
 // nothing. One that is not stamped (or from a time none is kept of) is held to
 // where he stood when it came.
 const char* CHunterMessages::StartRefusal(const EventStatusRecord& r) const {
-    switch (m_timeline.Reaches(r.Sent, r.Vector1, kStartSlack)) {
+    switch (m_timeline.Reaches(r.Sent, CameAt(), r.Vector1, kStartSlack)) {
         case CHunterTimeline::Reach::kReached:
             return nullptr;
         case CHunterTimeline::Reach::kOutOfReach:
@@ -648,7 +665,7 @@ const char* CHunterMessages::StartRefusal(const EventStatusRecord& r) const {
         case CHunterTimeline::Reach::kUnknown:
             break;
     }
-    const std::vector<Stand> stands = m_releasedStands ? *m_releasedStands : StandsNow();
+    const std::vector<Stand> stands = m_releasedArrival ? m_releasedArrival->stands : StandsNow();
     const bool near = std::any_of(stands.begin(), stands.end(), [&](const Stand& stand) {
         return Vec3Length(r.Vector1 - stand.from) <= kStartSlack;
     });
@@ -665,6 +682,9 @@ void CHunterMessages::ShotGoesOff(const EventStatusRecord& r) {
         shot.fired = true;
         shot.start = r.Vector1;
         shot.way = r.Vector2;
+        shot.goneOff = r.Sent;
+        shot.came = CameAt();
+        shot.awaitsLater = r.Sent.IsStamped() && !m_timeline.Knows(r.Sent);
         shot.startRefusal = StartRefusal(r);
         return;
     }

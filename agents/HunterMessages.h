@@ -121,7 +121,10 @@ public:
     // it started and along the way it went, whatever the hunter did since; its
     // start is held to where his own statuses around it put him
     // (CHunterTimeline::Reaches: within his top speed over the time between them,
-    // plus kStartSlack), so no facing of his, nor a status lost, decides. The host
+    // no more than this side saw pass between taking them and a trip, plus
+    // kStartSlack; a status after it that comes once the shot went off refuses its
+    // later hits as well), so no facing of his, nor a status lost, nor a clock he
+    // stamps, decides. The host
     // checks, with its own copies of the two agents:
     // - the item the hit names is one of this hunter's weapons and wounds;
     // - the hunter has a body (it is in the hunt);
@@ -272,8 +275,10 @@ private:
     // A shot this copy handled: the item, the match clock, the stamp of its record,
     // how long after it a hit may be sent (ShotWindow), the hits it may still bring
     // (one a pellet), and, once its projectile record came (fired), where it
-    // started, the way it went and why its start is refused (null when his
-    // statuses around it put him within reach of it).
+    // started, the way it went, why its start is refused (null when his statuses
+    // around it put him within reach of it), the projectile record's stamp and when
+    // it came, and whether it went off before any status of his after it had come
+    // (it is judged again by the first that does).
     struct Shot {
         int32_t item = -1;
         float time = 0.0f;
@@ -284,6 +289,9 @@ private:
         vec3 start;
         vec3 way;
         const char* startRefusal = nullptr;
+        CTransmissionStamp goneOff;
+        double came = 0.0;
+        bool awaitsLater = false;
     };
     // The hunter's stands now (none without a body): where the copy stands, then
     // (where this side takes his statuses) where his last status put him.
@@ -297,6 +305,9 @@ private:
     // stamped or when none is kept from then, of his stands when it came); null
     // when within it.
     const char* StartRefusal(const EventStatusRecord& record) const;
+    // When the record being handled came (this side's game time): now, or when one
+    // the pace held came.
+    double CameAt() const;
     // Whether a record of another peer's hunter that scores (a fire, projectile,
     // hit or bottle hit) is stamped older than the newest of his statuses this
     // side had taken before this frame's messages came (m_heard).
@@ -326,12 +337,17 @@ private:
     CHunterHolderScreen& m_holders;
     std::deque<Shot> m_shots;
     CHunterShotPace m_pace;
-    // The stands when each record the pace holds came, in the pace's order (one
-    // for every record it holds, taken off as it lets the record go), and those of
-    // the record being let go while it is handled (null for any other): a shot that
-    // waited is judged from where the hunter was when it came.
-    std::deque<std::vector<Stand>> m_heldStands;
-    const std::vector<Stand>* m_releasedStands = nullptr;
+    // When each record the pace holds came and the stands then, in the pace's
+    // order (one for every record it holds, taken off as it lets the record go),
+    // and those of the record being let go while it is handled (null for any
+    // other): a shot that waited is judged from when it came and where the hunter
+    // was then.
+    struct Arrival {
+        std::vector<Stand> stands;
+        double came = 0.0;
+    };
+    std::deque<Arrival> m_arrivals;
+    const Arrival* m_releasedArrival = nullptr;
     // The statuses another peer sent of the hunter, where this side takes them,
     // and the stamp of the newest of them when this frame's messages came.
     CHunterTimeline m_timeline;

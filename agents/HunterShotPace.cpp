@@ -38,7 +38,7 @@ bool CHunterShotPace::MustWait(const EventStatusRecord& record, const CHunterInv
     return !m_held.empty() || WaitOf(record, inventory, timeline) != Wait::kNone;
 }
 
-bool CHunterShotPace::Hold(const EventStatusRecord& record, float now) {
+bool CHunterShotPace::Hold(const EventStatusRecord& record, double now) {
     if (m_held.size() >= kMostHeld)
         return false;
     m_held.push_back({std::make_unique<EventStatusRecord>(record), now});
@@ -47,15 +47,16 @@ bool CHunterShotPace::Hold(const EventStatusRecord& record, float now) {
 
 std::unique_ptr<EventStatusRecord> CHunterShotPace::TakeNext(const CHunterInventory& inventory,
                                                              const CHunterTimeline& timeline,
-                                                             float now, Wait* late) {
+                                                             double now, Wait* late) {
     *late = Wait::kNone;
     if (m_held.empty())
         return nullptr;
     Held& first = m_held.front();
     if (const Wait wait = WaitOf(*first.record, inventory, timeline); wait != Wait::kNone) {
-        const float waited = now - first.since;
+        const double waited = now - first.since;
         if (wait == Wait::kStand) {
-            if (!(waited > kMostStandWait))
+            const float since = timeline.SinceStatusBefore(first.record->Sent, first.since);
+            if (!(waited > (since <= kMostStandWait ? kMostStandWait : kMostUnseenWait)))
                 return nullptr;
         } else {
             if (!(waited > kMostWait))

@@ -21,9 +21,17 @@
 // this side has a status the client sent at or after them (CHunterTimeline::Knows):
 // the fire is handled with the hands and seat he fired with, and the shot's start
 // is held to where his statuses before and after it put him; a status sent before
-// a record may come after it. One that waited kMostStandWait for it goes on with
-// what is known: a status after it may be lost for good, and every record and
-// status of his after it waits behind it meanwhile, so the wait is short.
+// a record may come after it. A status after it may be lost for good, and every
+// record and status of his after it waits behind it meanwhile, so one whose
+// status before it was sent no more than kMostStandWait before it (as the
+// timeline counts the time: CHunterTimeline::SinceStatusBefore) waits
+// kMostStandWait at most and goes on with what is known: that status holds its
+// start close. One sent longer after his last status waits for a status after
+// it, which alone can show where he was: an honest client sends his statuses all
+// the time, so after a silence (a link gone quiet, statuses lost) the next comes
+// with the record or soon after, and one who held his back loses nothing he is
+// owed by waiting. It goes on without one only after kMostUnseenWait, when no
+// status sent by then is still coming.
 //
 // The magazine: this side counts the rounds each weapon holds, apart from the count a
 // record carries (which the weapon still takes, as on every copy). A reload adds
@@ -38,15 +46,19 @@
 #include <map>
 #include <memory>
 
+#include "agents/HunterTimeline.h"
+
 class CHunterInventory;
 class CHunterItem;
-class CHunterTimeline;
 class EventStatusRecord;
 
 class CHunterShotPace {
 public:
-    static constexpr float kMostWait = 5.0f;  // seconds of the match clock
+    // Seconds of this side's game time (AgentGameTime).
+    static constexpr float kMostWait = 5.0f;
     static constexpr float kMostStandWait = 1.0f;
+    // The transport brings nothing later than this.
+    static constexpr float kMostUnseenWait = CHunterTimeline::kMostLate;
     static constexpr size_t kMostHeld = 64;
 
     // ---- the pace
@@ -59,16 +71,16 @@ public:
     // Whether a record must wait: records wait already, or WaitOf holds it.
     bool MustWait(const EventStatusRecord& record, const CHunterInventory& inventory,
                   const CHunterTimeline& timeline) const;
-    // Keeps a copy of a record that must wait, from now (the match clock); false when
+    // Keeps a copy of a record that must wait, from `now`, when it came; false when
     // kMostHeld wait already, and the record is dropped.
-    bool Hold(const EventStatusRecord& record, float now);
+    bool Hold(const EventStatusRecord& record, double now);
     // The first waiting record once it may go (WaitOf holds it no longer, or it
-    // waited kMostStandWait for a status only). One that waited longer than
+    // waited for a status only, as long as above). One that waited longer than
     // kMostWait for its weapon or hand comes with *late set to what held it, to be
     // dropped (kNone otherwise). Null while the first one still waits, or when none
     // does.
     std::unique_ptr<EventStatusRecord> TakeNext(const CHunterInventory& inventory,
-                                                const CHunterTimeline& timeline, float now,
+                                                const CHunterTimeline& timeline, double now,
                                                 Wait* late);
     size_t GetHeldCount() const { return m_held.size(); }
     // The first waiting record, null when none waits.
@@ -94,7 +106,7 @@ private:
     };
     struct Held {
         std::unique_ptr<EventStatusRecord> record;
-        float since = 0.0f;
+        double since = 0.0;  // when it came
     };
 
     // The weapon a fire or reload record names, null for other records.

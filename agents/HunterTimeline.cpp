@@ -36,8 +36,14 @@ void CHunterTimeline::Take(const CHunterStatus& status, const CTransmissionStamp
         m_reports.pop_front();
 }
 
+bool CHunterTimeline::IsAtOrBefore(const CTransmissionStamp& status,
+                                   const CTransmissionStamp& at) {
+    return status.IsBefore(at) ||
+           (status.sequence == at.sequence && at.SecondsSince(status) >= 0.0f);
+}
+
 bool CHunterTimeline::Knows(const CTransmissionStamp& at) const {
-    return !at.IsStamped() || (!m_reports.empty() && !m_reports.back().sent.IsBefore(at));
+    return !at.IsStamped() || (!m_reports.empty() && IsAtOrBefore(at, m_reports.back().sent));
 }
 
 CTransmissionStamp CHunterTimeline::Newest() const {
@@ -54,8 +60,9 @@ bool CHunterTimeline::IsOlderThanKept(const CTransmissionStamp& at) const {
 // Reports are kept in his order, so those sent at or before `at` come first.
 std::deque<CHunterTimeline::Report>::const_iterator CHunterTimeline::FirstAfter(
     const CTransmissionStamp& at) const {
-    return std::partition_point(m_reports.begin(), m_reports.end(),
-                                [&at](const Report& report) { return !at.IsBefore(report.sent); });
+    return std::partition_point(m_reports.begin(), m_reports.end(), [&at](const Report& report) {
+        return IsAtOrBefore(report.sent, at);
+    });
 }
 
 const CHunterTimeline::Report* CHunterTimeline::AtOrBefore(const CTransmissionStamp& at) const {
@@ -63,8 +70,20 @@ const CHunterTimeline::Report* CHunterTimeline::AtOrBefore(const CTransmissionSt
     return after == m_reports.begin() ? nullptr : &*std::prev(after);
 }
 
-CHunterTimeline::Reach CHunterTimeline::Reaches(const CTransmissionStamp& at, const vec3& place,
-                                                float slack) const {
+// His clock says how long passed, but he had no more time than this side saw pass
+// between taking the two, and the trips they took: a clock he stamps ahead buys
+// nothing. A clock that says the record came before the status kept before it (or
+// after the one after it) buys no time either: the two are taken as sent together.
+float CHunterTimeline::SecondsBetween(const Report& report, const CTransmissionStamp& at,
+                                      double came, bool reportFirst) {
+    const float clock = reportFirst ? at.SecondsSince(report.sent) : report.sent.SecondsSince(at);
+    const double seen = (reportFirst ? came - report.taken : report.taken - came) + kTripSlack;
+    const float most = static_cast<float>(std::clamp(seen, 0.0, 3600.0));
+    return std::clamp(clock, 0.0f, most);
+}
+
+CHunterTimeline::Reach CHunterTimeline::Reaches(const CTransmissionStamp& at, double came,
+                                                const vec3& place, float slack) const {
     if (!at.IsStamped())
         return Reach::kUnknown;
     const auto after = FirstAfter(at);
@@ -74,15 +93,16 @@ CHunterTimeline::Reach CHunterTimeline::Reaches(const CTransmissionStamp& at, co
         return Reach::kUnknown;
     // He may have gone as fast as either status let him, the whole time between.
     const float speed = std::max(before ? before->topSpeed : 0.0f, next ? next->topSpeed : 0.0f);
-    // A clock that says the record came before the status kept before it (or after
-    // the one after it) buys no time: the two are taken as sent together.
-    const float sinceBefore = before ? std::max(at.SecondsSince(before->sent), 0.0f) : 0.0f;
-    const float untilNext = next ? std::max(next->sent.SecondsSince(at), 0.0f) : 0.0f;
-    auto within = [&](const Report* report, float seconds) {
-        return !report || Vec3Length(place - report->stand.from) <= speed * seconds + slack;
+    auto within = [&](const Report* report, bool reportFirst) {
+        return !report || Vec3Length(place - report->stand.from) <=
+                              speed * SecondsBetween(*report, at, came, reportFirst) + slack;
     };
-    return within(before, sinceBefore) && within(next, untilNext) ? Reach::kReached
-                                                                  : Reach::kOutOfReach;
+    return within(before, true) && within(next, false) ? Reach::kReached : Reach::kOutOfReach;
+}
+
+float CHunterTimeline::SinceStatusBefore(const CTransmissionStamp& at, double came) const {
+    const Report* before = at.IsStamped() ? AtOrBefore(at) : nullptr;
+    return before ? SecondsBetween(*before, at, came, true) : -1.0f;
 }
 
 bool CHunterTimeline::FlagsAt(const CTransmissionStamp& at, uint32_t* flags) const {

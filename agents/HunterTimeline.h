@@ -9,7 +9,16 @@
 // a place he names in it lies within his reach of where his statuses around it
 // put him (Reaches), what he sat on (FlagsAt), and whether this side has heard
 // from him since (Knows). Statuses travel unreliably and never out of order, so
-// once one sent at or after a record has come, no earlier one will.
+// once one sent at or after a record has come, no earlier one will. A status of
+// the record's own update counts as sent before it when its clock is not later:
+// every transmission of one update carries one clock, so a record that names a
+// status's update with a later clock is his own writing, and waits for a status
+// after it as any other does.
+//
+// The time between a record and a status of his is his clock's, but never more
+// than this side saw pass between taking the two, plus kTripSlack: his clock is
+// his to write, and a record stamped far ahead of the status before it (or long
+// after the one after it) would buy him all the reach he likes.
 //
 // His stamps are his own to write, so the timeline keeps them honest: the stamps
 // it keeps advance together, his update and his clock. A status that does not
@@ -64,12 +73,24 @@ public:
     // an earlier update, or at an earlier clock. The transport hands a status over
     // only after the records sent before it, so an honest record never is.
     bool IsOlderThanKept(const CTransmissionStamp& at) const;
-    // How `place`, where a record sent at `at` says he was, lies from his statuses
-    // around it: kReached when his latest status sent at or before it and the first
-    // sent after it each put him within his top speed over the time between them on
-    // his clock, plus `slack` world units; kUnknown when neither is kept.
+    // How far apart two transmissions of his may come from how he sent them
+    // (seconds): their trips differ by no more than the longest trip. (A status is
+    // handed over only after the records sent before it, so one sent after a record
+    // never comes before it.)
+    static constexpr float kTripSlack = CTransmissionStamp::kLongestTripSeconds;
+    // How `place`, where a record sent at `at` that came at `came` (this side's
+    // clock) says he was, lies from his statuses around it: kReached when his latest
+    // status sent at or before it and the first sent after it each put him within
+    // his top speed over the time between them, plus `slack` world units; kUnknown
+    // when neither is kept. The time between a record and a status is his clock's,
+    // held to this side's between taking them plus kTripSlack, never below 0.
     enum class Reach { kReached, kOutOfReach, kUnknown };
-    Reach Reaches(const CTransmissionStamp& at, const vec3& place, float slack) const;
+    Reach Reaches(const CTransmissionStamp& at, double came, const vec3& place, float slack) const;
+    // The time, as Reaches counts it, from his latest status sent at or before a
+    // record sent at `at` that came at `came` to the record; below 0 without one.
+    // Before a status of his after it comes, it is all that bounds where the record
+    // may place him.
+    float SinceStatusBefore(const CTransmissionStamp& at, double came) const;
     // The flags of his latest status sent at or before `at` (0 without one), and
     // whether there is one.
     bool FlagsAt(const CTransmissionStamp& at, uint32_t* flags) const;
@@ -102,6 +123,13 @@ private:
         double taken = 0.0;     // this side's clock when it was taken
         float topSpeed = 0.0f;  // world units a second
     };
+    // Whether a status stamped `status` was sent at or before a record stamped
+    // `at`: in an earlier update, or in its update at a clock not later.
+    static bool IsAtOrBefore(const CTransmissionStamp& status, const CTransmissionStamp& at);
+    // Seconds between a report and a record sent at `at` that came at `came` (from
+    // the report when `reportFirst`, else to it), as Reaches counts them.
+    static float SecondsBetween(const Report& report, const CTransmissionStamp& at, double came,
+                                bool reportFirst);
     // The first report sent after `at` (end() when none).
     std::deque<Report>::const_iterator FirstAfter(const CTransmissionStamp& at) const;
     // The latest report sent at or before `at`, null without one.

@@ -579,6 +579,12 @@ TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
 // crossbow case 50 m, past its 60 m of the deer), and a record stamped with an
 // update or a clock from before what the host already took of him is refused as
 // it comes; a sequence that never advances while he walks keeps no stand he left.
+// A shot stamped 25 s after his status a frame before it, or sent after 20 s
+// without a status, starts 35 m ahead of where he stood, and his next status
+// (two seconds later) has him there still: refused, where a walk there in the time
+// the host saw pass is not; a bolt whose statuses after it were lost goes off from
+// 10 m ahead, and his status after it, come late, puts him out of reach of it:
+// its hit is refused.
 // The lateness given is the transport's measure of each stamp.
 TEST_F(HunterRecords, AForgedStampBuysNoStandMomentOrRange) {
     match->realItems = 1;
@@ -633,6 +639,30 @@ TEST_F(HunterRecords, AForgedStampBuysNoStandMomentOrRange) {
           {kWait, 4}, {kStatus, -50, kAway, 12, 18000}, {kShot, -50, 0, 13, 18100},
           {kHit, 0, 0, 13, 18100}, {kStatus, -50, kAway, 14, 18200}},
          0, "a hit from beyond the weapon's range"},
+        {"forged: a shot stamped 25 s after his status, sent a frame after it", "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kShot, 35, 0, 11, 35000}, {kHit, 0, 0, 11, 35000},
+          {kWait, 2}, {kStatus, 0, 0, 12, 35100}},
+         0, "a shot from where the hunter was not"},
+        {"forged: 20 s silent, the shot, and his stand again", "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kWait, 20}, {kShot, 35, 0, 11, 30000},
+          {kHit, 0, 0, 11, 30000}, {kWait, 2}, {kStatus, 0, 0, 12, 30100}},
+         0, "a shot from where the hunter was not"},
+        {"honest twin of both: he walks there over 20 s (a status every 5 s), fires, stays",
+         "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kWait, 5}, {kStatus, 9, 0, 11, 15000}, {kWait, 5},
+          {kStatus, 18, 0, 12, 20000}, {kWait, 5}, {kStatus, 27, 0, 13, 25000}, {kWait, 5},
+          {kShot, 35, 0, 14, 30000}, {kHit, 0, 0, 14, 30000}, {kWait, 2},
+          {kStatus, 35, 0, 15, 30100}},
+         1, ""},
+        {"forged: a bolt from 10 m ahead, his status after it come late 15 m behind",
+         "Crossbow",
+         {{kStatus, 0, 0, 10, 10000}, {kShot, 10, 0, 11, 10100}, {kWait, 2},
+          {kStatus, -15, 0, 12, 10200}, {kHit, 0, 0, 13, 10600}},
+         0, "a shot from where the hunter was not"},
+        {"honest twin: his status after it, come late, where he stood", "Crossbow",
+         {{kStatus, 0, 0, 10, 10000}, {kShot, 10, 0, 11, 10100}, {kWait, 2},
+          {kStatus, 0, 0, 12, 10200}, {kHit, 0, 0, 13, 10600}},
+         1, ""},
     };
     const vec3 place(kFlatX, 50.0f, 100.0f);
     for (const auto& c : cases) {
@@ -690,7 +720,7 @@ TEST_F(HunterRecords, AForgedStampBuysNoStandMomentOrRange) {
             Step(1);
         }
         match->authority = 1;
-        Step(kFps + kFps / 2);  // a shot waits a second at most for his status after it
+        Step(kFps + kFps / 2);  // a shot waits for his status after it a second, or it came
         EXPECT_EQ(host->Messages().Pace().GetHeldCount(), 0u);
         EXPECT_EQ(deer->hits.size(), c.hits);
         ExpectRefusedOnly(c.line);

@@ -248,28 +248,38 @@ TEST_F(HunterShotPace, AShotOfTheItemJustLoweredCountsOneOfAnItemPutAwayDoesNot)
 
 // A shot waits for a status of his sent at or after it (his hands, his seat and
 // the statuses around its start), and every later record and status of his waits
-// behind it; when the statuses after it are lost for good, it goes on with what is
-// known within a second of the match clock, so a link that drops a few datagrams
-// holds his game back no longer. His fire and projectile records come stamped in
-// his update 11; a case sends his status of update 12 after so many frames, or
-// never.
-TEST_F(HunterShotPace, AShotWaitsASecondAtMostForHisStatusAfterIt) {
+// behind it. When his status before it came just before it, it goes on with what
+// is known after a second of this side's time at most, so a link that drops a few
+// datagrams holds his game back no longer: that status holds its start close.
+// After a silence of his it waits for a status after it, which alone can show
+// where he was, until no status sent by then is still coming. His status before
+// comes stamped in his update 10, then (in some cases) he is silent for three
+// seconds; his fire and projectile records come stamped in his update 11; a case
+// sends his status of update 12 after so many frames, or never.
+TEST_F(HunterShotPace, AShotWaitsForHisStatusAfterItAsLongAsHeWasSilentBefore) {
+    constexpr int kUnseen = static_cast<int>(CHunterShotPace::kMostUnseenWait) * kFps;
     const struct {
         const char* what;
+        int silentFrames;       // between his status before and the shot
         int statusAfterFrames;  // -1: lost
-        int takenByFrames;      // the shot and its hit are taken within
+        int takenAfterFrames;   // the shot and its hit are taken after more frames than
+        int takenByFrames;      // and within
     } cases[] = {
-        {"his status after it comes next frame", 1, 2},
-        {"his status after it comes half a second later", kFps / 2, kFps / 2 + 1},
-        {"his statuses after it are lost", -1, kFps + kFps / 20},
+        {"his status after it comes next frame", 0, 1, 0, 2},
+        {"his status after it comes half a second later", 0, kFps / 2, kFps / 2 - 1,
+         kFps / 2 + 1},
+        {"his statuses after it are lost", 0, -1, kFps, kFps + kFps / 10},
+        {"silent 3 s before it, his status after it comes 2 s later", 3 * kFps, 2 * kFps,
+         2 * kFps - 1, 2 * kFps + 1},
+        {"silent 3 s before it, his statuses after it are lost", 3 * kFps, -1, kUnseen,
+         kUnseen + kFps / 10},
     };
-    auto stamp = [](uint32_t sequence) {
+    auto stamp = [](uint32_t sequence, int frames) {
         CTransmissionStamp sent;
         sent.sequence = sequence;
-        sent.sentMs = 10000 + sequence * 16;
+        sent.sentMs = 10000 + static_cast<uint32_t>(frames * 1000 / kFps);
         return sent;
     };
-    const CTransmissionStamp before = stamp(10), shot = stamp(11), after = stamp(12);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         NewHunters();
@@ -278,26 +288,28 @@ TEST_F(HunterShotPace, AShotWaitsASecondAtMostForHisStatusAfterIt) {
         match->authority = 1;
         client->FillStatus();
         std::vector<std::unique_ptr<CAgentEvent>> none;
+        const CTransmissionStamp before = stamp(10, 0);
         Relay(*client, *copy, &none, &before);
-        Step(1);
+        Step(1 + c.silentFrames);
         match->authority = 0;
         match->peerId = kClientPeer;
         Shot(5);
         match->peerId = -1;
         match->authority = 1;
-        RelayRecords(*client, *copy, shot);
+        RelayRecords(*client, *copy, stamp(11, 1 + c.silentFrames));
         client->ClearEvents();
         int frame = 0;
         for (; frame <= c.takenByFrames + kFps && Hits() == 0; ++frame) {
             if (frame == c.statusAfterFrames) {
                 client->FillStatus();
+                const CTransmissionStamp after = stamp(12, 1 + c.silentFrames + frame);
                 Relay(*client, *copy, &none, &after);
             }
             Step(1);
         }
         EXPECT_EQ(Hits(), 1u);
         EXPECT_LE(frame, c.takenByFrames);
-        EXPECT_GT(frame, c.statusAfterFrames < 0 ? kFps : c.statusAfterFrames - 1);
+        EXPECT_GT(frame, c.takenAfterFrames);
         EXPECT_EQ(copy->Messages().Pace().GetHeldCount(), 0u);
     }
 }

@@ -34,12 +34,14 @@ constexpr float kTimelineSlack = 10.0f;
 }  // namespace
 
 // He sent statuses at updates 10 (z 0), 12 (z 0, in a vehicle), 20 (z 40) and,
-// after a second and a half lost on the way, 30 (z 140); each case asks about a
-// record he stamped with `at` that names a place at z.
+// after a second and a half lost on the way, 30 (z 140), each taken here as his
+// clock says; each case asks about a record he stamped with `at`, come when his
+// clock says too, that names a place at z.
 TEST(HunterTimeline, ARecordsPlaceIsHeldToHisReachOfHisStatusesAroundIt) {
     CHunterTimeline timeline;
-    EXPECT_EQ(timeline.Reaches(TimelineStamp(5, 500), vec3(), kTimelineSlack),
+    EXPECT_EQ(timeline.Reaches(TimelineStamp(5, 500), 9.5, vec3(), kTimelineSlack),
               CHunterTimeline::Reach::kUnknown);
+    EXPECT_LT(timeline.SinceStatusBefore(TimelineStamp(5, 500), 9.5), 0.0f);
     timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
     timeline.Take(TimelineStatus(0, CHunterStatus::kVehicleBit), TimelineStamp(12, 1100), 10.1,
                   kTimelineSpeed);
@@ -49,36 +51,107 @@ TEST(HunterTimeline, ARecordsPlaceIsHeldToHisReachOfHisStatusesAroundIt) {
     struct Case {
         const char* what;
         CTransmissionStamp at;
+        double came;
         float z;
         R reach;
         bool knows;
         bool rode;
     } cases[] = {
-        {"where his status of that update put him", TimelineStamp(12, 1100), 0, R::kReached,
-         true, true},
-        {"on his way between two", TimelineStamp(15, 1500), 20, R::kReached, true, true},
-        {"off his way between two", TimelineStamp(15, 1500), -30, R::kOutOfReach, true, true},
-        {"beyond his status after it", TimelineStamp(19, 1950), 0, R::kOutOfReach, true, true},
-        {"anywhere his speed took him over a long gap", TimelineStamp(25, 3000), 90,
+        {"where his status of that update put him", TimelineStamp(12, 1100), 10.1, 0,
+         R::kReached, true, true},
+        {"on his way between two", TimelineStamp(15, 1500), 10.5, 20, R::kReached, true, true},
+        {"off his way between two", TimelineStamp(15, 1500), 10.5, -30, R::kOutOfReach, true,
+         true},
+        {"beyond his status after it", TimelineStamp(19, 1950), 10.95, 0, R::kOutOfReach, true,
+         true},
+        {"anywhere his speed took him over a long gap", TimelineStamp(25, 3000), 12.0, 90,
          R::kReached, true, false},
-        {"beyond his speed over the long gap", TimelineStamp(25, 3000), 160, R::kOutOfReach,
-         true, false},
-        {"after the last, within reach of it", TimelineStamp(31, 4100), 150, R::kReached, false,
+        {"beyond his speed over the long gap", TimelineStamp(25, 3000), 12.0, 160,
+         R::kOutOfReach, true, false},
+        {"after the last, within reach of it", TimelineStamp(31, 4100), 13.1, 150, R::kReached,
+         false, false},
+        {"after the last, beyond it", TimelineStamp(31, 4100), 13.1, 170, R::kOutOfReach, false,
          false},
-        {"after the last, beyond it", TimelineStamp(31, 4100), 170, R::kOutOfReach, false,
-         false},
-        {"a clock before the status kept before it buys no time", TimelineStamp(31, 3000), 90,
-         R::kOutOfReach, false, false},
-        {"before the first", TimelineStamp(9, 900), 0, R::kReached, true, false},
-        {"not stamped", CTransmissionStamp(), 0, R::kUnknown, true, false},
+        {"a clock before the status kept before it buys no time", TimelineStamp(31, 3000), 13.1,
+         90, R::kOutOfReach, false, false},
+        {"before the first", TimelineStamp(9, 900), 9.9, 0, R::kReached, true, false},
+        {"not stamped", CTransmissionStamp(), 10.0, 0, R::kUnknown, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(timeline.Reaches(c.at, vec3(0.0f, 0.0f, c.z), kTimelineSlack), c.reach);
+        EXPECT_EQ(timeline.Reaches(c.at, c.came, vec3(0.0f, 0.0f, c.z), kTimelineSlack), c.reach);
         EXPECT_EQ(timeline.Knows(c.at), c.knows);
         uint32_t flags = 0;
         timeline.FlagsAt(c.at, &flags);
         EXPECT_EQ((flags & CHunterStatus::kVehicleBit) != 0, c.rode);
+    }
+}
+
+// His clock buys him no more time than this side saw pass (and a trip), and a
+// start must fit his statuses on both sides of it: each forged case beside its
+// honest twin, a fast walk to the same start in the time this side saw pass (his
+// statuses on the way lost). He stands at z 0 and the record's start is 100 m
+// ahead (z 1000) unless a case says otherwise. `since` is the time from his
+// status before the record, as the timeline counts it (beyond a second the
+// record waits for a status after it: CHunterShotPace); `alone` is where the
+// record lies before his statuses after it come, `reach` once they have.
+TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
+    struct Sent {
+        uint32_t sequence, ms;
+        double taken;  // this side's clock when it came
+        float z;
+    };
+    using R = CHunterTimeline::Reach;
+    const struct {
+        const char* what;
+        Sent record;
+        std::vector<Sent> after;
+        float since;
+        bool knows;
+        R alone, reach;
+    } cases[] = {
+        {"forged: a clock 25 s ahead, sent a tenth of a second after his status",
+         {11, 26000, 10.1, 1000}, {{12, 26100, 10.2, 0}}, 2.1f, false, R::kOutOfReach,
+         R::kOutOfReach},
+        {"twin: the same stamps, 25 s this side saw pass, and he stays there",
+         {11, 26000, 35.0, 1000}, {{12, 26100, 35.1, 1000}}, 25.0f, false, R::kReached,
+         R::kReached},
+        {"forged: his status's own update with a clock 25 s ahead", {10, 26000, 10.1, 1000}, {},
+         2.1f, false, R::kOutOfReach, R::kOutOfReach},
+        {"twin: his status's own update and clock, where it put him", {10, 1000, 10.1, 0}, {},
+         0.0f, true, R::kReached, R::kReached},
+        {"forged: 20 s silent, then a far start and at once his stand again",
+         {11, 21000, 30.0, 1000}, {{12, 21100, 30.1, 0}}, 20.0f, false, R::kReached,
+         R::kOutOfReach},
+        {"twin: 20 s silent, then the start, and he stays there", {11, 21000, 30.0, 1000},
+         {{12, 21100, 30.1, 1000}}, 20.0f, false, R::kReached, R::kReached},
+        {"forged: stamped halfway through 20 s of silence, 50 m out, and at once his stand",
+         {11, 11000, 30.0, 500}, {{12, 21100, 30.1, 0}}, 10.0f, false, R::kReached,
+         R::kOutOfReach},
+        {"twin: sent halfway through, 50 m out, and back at his stand at its end",
+         {11, 11000, 20.0, 500}, {{12, 21100, 30.1, 0}}, 10.0f, false, R::kReached,
+         R::kReached},
+        {"beyond him: the link quiet 3 s across the shot, his status after it 30 m on",
+         {11, 1500, 13.0, 20}, {{12, 4000, 13.05, 320}}, 0.5f, false, R::kReached,
+         R::kOutOfReach},
+        {"twin: the link quiet 3 s across the shot, 10 m on when it speaks again",
+         {11, 1500, 13.0, 20}, {{12, 4000, 13.05, 120}}, 0.5f, false, R::kReached,
+         R::kReached},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHunterTimeline timeline;
+        timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
+        const CTransmissionStamp at = TimelineStamp(c.record.sequence, c.record.ms);
+        const vec3 start(0.0f, 0.0f, c.record.z);
+        EXPECT_NEAR(timeline.SinceStatusBefore(at, c.record.taken), c.since, 1e-3f);
+        EXPECT_EQ(timeline.Knows(at), c.knows);
+        EXPECT_EQ(timeline.Reaches(at, c.record.taken, start, kTimelineSlack), c.alone);
+        for (const Sent& s : c.after)
+            timeline.Take(TimelineStatus(s.z), TimelineStamp(s.sequence, s.ms), s.taken,
+                          kTimelineSpeed);
+        EXPECT_EQ(timeline.Knows(at), c.knows || !c.after.empty());
+        EXPECT_EQ(timeline.Reaches(at, c.record.taken, start, kTimelineSlack), c.reach);
     }
 }
 
@@ -87,8 +160,11 @@ TEST(HunterTimeline, ARecordsPlaceIsHeldToHisReachOfHisStatusesAroundIt) {
 // advances while he walks away), one whose clock went back, and one that came
 // later than the transport brings any, each put his copy where it says, so each
 // becomes his newest stand, at the time this side heard it. No stamp he writes
-// keeps the stand he left; and a record stamped older than the statuses kept is
-// told apart. A status that is not stamped is his latest stand alone.
+// keeps the stand he left: a record of the old update and clock, come now, lies
+// before that newest stand (and this side took it a tenth of a second before the
+// record came), so it places him neither where he stood nor where he walked to;
+// and a record stamped older than the statuses kept is told apart. A status that
+// is not stamped is his latest stand alone.
 TEST(HunterTimeline, AStampThatDoesNotAdvanceKeepsNoStandHeLeft) {
     const struct {
         const char* what;
@@ -108,12 +184,15 @@ TEST(HunterTimeline, AStampThatDoesNotAdvanceKeepsNoStandHeLeft) {
         EXPECT_EQ(newest.sequence, 10u);
         EXPECT_EQ(newest.sentMs, 5000u);
         using R = CHunterTimeline::Reach;
-        // A record of the old update: from where he walked to, not where he stood.
-        EXPECT_EQ(timeline.Reaches(TimelineStamp(10, 1000), vec3(), kTimelineSlack),
+        EXPECT_EQ(timeline.Reaches(TimelineStamp(10, 1000), 14.1, vec3(), kTimelineSlack),
                   R::kOutOfReach);
-        EXPECT_EQ(timeline.Reaches(TimelineStamp(10, 1000), vec3(0, 0, 200), kTimelineSlack),
+        EXPECT_EQ(timeline.Reaches(TimelineStamp(10, 1000), 14.1, vec3(0, 0, 200),
+                                   kTimelineSlack),
+                  R::kOutOfReach);
+        EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 5100), 14.1, vec3(0, 0, 200),
+                                   kTimelineSlack),
                   R::kReached);
-        EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 5100), vec3(), kTimelineSlack),
+        EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 5100), 14.1, vec3(), kTimelineSlack),
                   R::kOutOfReach);
         EXPECT_TRUE(timeline.IsOlderThanKept(TimelineStamp(10, 1000)));
         EXPECT_TRUE(timeline.IsOlderThanKept(TimelineStamp(11, 4000)));
@@ -129,7 +208,7 @@ TEST(HunterTimeline, AStampThatDoesNotAdvanceKeepsNoStandHeLeft) {
     ASSERT_TRUE(timeline.Latest(&latest));
     EXPECT_FLOAT_EQ(latest.from.z, 70.0f);
     EXPECT_EQ(timeline.Newest().sequence, 10u);
-    EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 1000), vec3(), kTimelineSlack),
+    EXPECT_EQ(timeline.Reaches(TimelineStamp(11, 1000), 11.0, vec3(), kTimelineSlack),
               CHunterTimeline::Reach::kReached);
 }
 
