@@ -1127,36 +1127,74 @@ protected:
         std::string text = base.ReadFile(file);
         const size_t at = text.find("Friction = 0.02;");
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, std::string("Friction = 0.02;").size(), "Friction = 1.5;");
+        text.replace(at, std::string("Friction = 0.02;").size(),
+                     std::string("Friction = ") + Friction() + ";");
         base.WriteFile(file, text);
+    }
+    virtual const char* Friction() const { return "1.5"; }
+
+    // His bolt loosed in his update 10 at a deer 30 m ahead, and its heart hit sent
+    // `afterMs` later by his clock (no time passes here): the hits the deer took.
+    size_t HitsOfABoltHitAfter(uint32_t afterMs) {
+        match->realItems = 1;
+        const vec3 place(kFlatX, 50.0f, 100.0f);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        if (!StartCaseWithCopies(place.x, place.z, {"Crossbow"}, &client, &host))
+            return 0;
+        CTestAnimal* deer = AddAnimal(place.x, place.z + 300.0f);
+        if (!deer)
+            return 0;
+        auto sends = [&](uint32_t sequence, uint32_t ms) {
+            client->FillStatus();
+            CTransmissionStamp sent;
+            sent.sequence = sequence;
+            sent.sentMs = ms;
+            match->authority = 1;
+            Relay(*client, *host, nullptr, &sent);
+            client->ClearEvents();
+            Handle(host);
+            match->authority = 0;
+        };
+        LoadOnBothSides(*client, *host, true);
+        FiresFromThePeer(*client, "Crossbow");
+        sends(10, 10000);
+        HitsFromThePeer(*client, *deer, 30.0f);
+        sends(20, 10000 + afterMs);
+        return deer->hits.size();
     }
 };
 
 TEST_F(HunterRecordsSlowBolts, ALateHitOfASlowingBoltCounts) {
-    match->realItems = 1;
-    const vec3 place(kFlatX, 50.0f, 100.0f);
-    CHunterAgent *client = nullptr, *host = nullptr;
-    ASSERT_TRUE(StartCaseWithCopies(place.x, place.z, {"Crossbow"}, &client, &host));
-    CTestAnimal* deer = AddAnimal(place.x, place.z + 300.0f);
-    ASSERT_NE(deer, nullptr);
-    auto sends = [&](uint32_t sequence, uint32_t ms) {
-        client->FillStatus();
-        CTransmissionStamp sent;
-        sent.sequence = sequence;
-        sent.sentMs = ms;
-        match->authority = 1;
-        Relay(*client, *host, nullptr, &sent);
-        client->ClearEvents();
-        Handle(host);
-        match->authority = 0;
-    };
-    LoadOnBothSides(*client, *host, true);
-    FiresFromThePeer(*client, "Crossbow");
-    sends(10, 10000);
-    HitsFromThePeer(*client, *deer, 30.0f);
-    sends(20, 13000);
-    EXPECT_EQ(deer->hits.size(), 1u);
+    EXPECT_EQ(HitsOfABoltHitAfter(3000), 1u);
     ExpectRefusedOnly("");
+}
+
+// A crossbow whose bolts lose speed, but not so fast that they stop short of its
+// range (Friction 0.8 a second, 100 m/s at launch): its bolt flies its range and
+// 15 m (75 m) in -ln(1 - 75 * 0.8 / 100) / 0.8 = 1.145 s, not the 0.75 s its
+// launch speed would take; with its UseLatency (0.3 s) and a second, a hit may
+// come up to 2.445 s after the shot. Just within, it counts; just past, it is
+// refused.
+class HunterRecordsSlowingBolts : public HunterRecordsSlowBolts {
+protected:
+    const char* Friction() const override { return "0.8"; }
+};
+
+TEST_F(HunterRecordsSlowingBolts, AHitIsTakenWithinTheBoltsSlowingFlightOnly) {
+    const struct {
+        const char* what;
+        uint32_t afterMs;
+        size_t hits;
+        const char* line;
+    } cases[] = {
+        {"just within its slowing flight", 2350, 1, ""},
+        {"just past it", 2550, 0, "a hit without a shot"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HitsOfABoltHitAfter(c.afterMs), c.hits);
+        ExpectRefusedOnly(c.line);
+    }
 }
 
 // His shot goes off an update after its fire record, which a status of his
