@@ -141,7 +141,7 @@ void CHunterMessages::HandleAll() {
             (released || m_pace.MustWait(*record, m_inventory, m_timeline))) {
             const double now = AgentGameTime();
             if (m_pace.Hold(*record, now))
-                m_arrivals.push_back({StandsNow(), now});
+                m_arrivals.push_back({StandsNow(), now, record->Sent});
             else
                 LogRefusal(kTooFastRefusal);
             m_withheld.push_back(record);
@@ -155,6 +155,13 @@ void CHunterMessages::HandleAll() {
     m_refusedNow = false;
     // His records of the next frame come after every status taken so far.
     m_heard = m_timeline.Newest();
+    // The statuses that bound them and the records still held stay kept.
+    CTransmissionStamp earliest = m_heard;
+    for (const Arrival& arrival : m_arrivals)
+        if (arrival.sent.IsStamped() &&
+            (!earliest.IsStamped() || CHunterTimeline::IsAtOrBefore(arrival.sent, earliest)))
+            earliest = arrival.sent;
+    m_timeline.KeepFrom(earliest);
 }
 
 bool CHunterMessages::IsStale(const EventStatusRecord& r) const {
@@ -182,7 +189,7 @@ bool CHunterMessages::ReleaseWaiting() {
     bool passedOn = false;
     while (std::unique_ptr<EventStatusRecord> record =
                m_pace.TakeNext(m_inventory, m_timeline, AgentGameTime(), &late)) {
-        Arrival arrival{{}, AgentGameTime()};
+        Arrival arrival{{}, AgentGameTime(), record->Sent};
         if (!m_arrivals.empty()) {
             arrival = std::move(m_arrivals.front());
             m_arrivals.pop_front();

@@ -337,14 +337,15 @@ private:
     CHunterHolderScreen& m_holders;
     std::deque<Shot> m_shots;
     CHunterShotPace m_pace;
-    // When each record the pace holds came and the stands then, in the pace's
-    // order (one for every record it holds, taken off as it lets the record go),
-    // and those of the record being let go while it is handled (null for any
+    // When each record the pace holds came, the stands then and its stamp, in the
+    // pace's order (one for every record it holds, taken off as it lets the record
+    // go), and those of the record being let go while it is handled (null for any
     // other): a shot that waited is judged from when it came and where the hunter
-    // was then.
+    // was then, against his statuses around it (the timeline keeps them for it).
     struct Arrival {
         std::vector<Stand> stands;
         double came = 0.0;
+        CTransmissionStamp sent;
     };
     std::deque<Arrival> m_arrivals;
     const Arrival* m_releasedArrival = nullptr;

@@ -30,16 +30,35 @@ void CHunterTimeline::Take(const CHunterStatus& status, const CTransmissionStamp
         report.sent.lateSeconds = 0.0f;
     }
     m_reports.push_back(report);
-    while (m_reports.size() > kMostKept ||
-           (m_reports.size() > 1 &&
-            m_reports.back().sent.SecondsSince(m_reports.front().sent) > kKeptSeconds))
-        m_reports.pop_front();
+    Trim();
 }
 
-bool CHunterTimeline::IsAtOrBefore(const CTransmissionStamp& status,
-                                   const CTransmissionStamp& at) {
-    return status.IsBefore(at) ||
-           (status.sequence == at.sequence && at.SecondsSince(status) >= 0.0f);
+// The oldest go by this side's time, never by his clock: a clock he runs ahead
+// would take with it the statuses that bound his next record. The one a record
+// still to be judged needs stays; past kMostKept the one after it goes instead.
+void CHunterTimeline::Trim() {
+    while (m_reports.size() > 1) {
+        const bool full = m_reports.size() > kMostKept;
+        if (!full && !(m_reports.back().taken - m_reports.front().taken > kKeptSeconds))
+            return;
+        const bool needed = m_keptFrom.IsStamped() &&
+                            IsAtOrBefore(m_reports.front().sent, m_keptFrom) &&
+                            !IsAtOrBefore(m_reports[1].sent, m_keptFrom);
+        if (!needed)
+            m_reports.pop_front();
+        else if (full)
+            m_reports.erase(std::next(m_reports.begin()));
+        else
+            return;
+    }
+}
+
+void CHunterTimeline::KeepFrom(const CTransmissionStamp& at) {
+    m_keptFrom = at;
+}
+
+bool CHunterTimeline::IsAtOrBefore(const CTransmissionStamp& sent, const CTransmissionStamp& at) {
+    return sent.IsBefore(at) || (sent.sequence == at.sequence && at.SecondsSince(sent) >= 0.0f);
 }
 
 bool CHunterTimeline::Knows(const CTransmissionStamp& at) const {

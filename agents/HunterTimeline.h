@@ -55,7 +55,8 @@ public:
     // network lost twice in a row comes some fourteen seconds late, so only the
     // connection's own limit tells a held-back record from a slow one.
     static constexpr float kMostLate = CTransmissionStamp::kMostTransportLateSeconds;
-    // Statuses kept: the last this many seconds of his clock, at most kMostKept.
+    // Statuses kept: those this side took in the last this many seconds of its own
+    // clock, at most kMostKept, and the one KeepFrom names.
     static constexpr float kKeptSeconds = 8.0f;
     static constexpr size_t kMostKept = 2048;
 
@@ -64,9 +65,16 @@ public:
     // not stamped (from a test or a recording) is his latest stand alone.
     void Take(const CHunterStatus& status, const CTransmissionStamp& sent, double now = 0.0,
               float topSpeed = 0.0f);
+    // Keeps his latest status sent at or before `at`, however long ago this side
+    // took it (and those after it, within kMostKept): a record he sent then is still
+    // to be judged against it.
+    void KeepFrom(const CTransmissionStamp& at);
     // Whether a status he sent at or after `at` has come (always for a record that
     // is not stamped).
     bool Knows(const CTransmissionStamp& at) const;
+    // Whether a status or record stamped `sent` was sent at or before one stamped
+    // `at`: in an earlier update, or in its update at a clock not later.
+    static bool IsAtOrBefore(const CTransmissionStamp& sent, const CTransmissionStamp& at);
     // The stamp of the newest status kept; not stamped before the first.
     CTransmissionStamp Newest() const;
     // Whether a record sent at `at` is older than the newest status kept: sent in
@@ -123,9 +131,8 @@ private:
         double taken = 0.0;     // this side's clock when it was taken
         float topSpeed = 0.0f;  // world units a second
     };
-    // Whether a status stamped `status` was sent at or before a record stamped
-    // `at`: in an earlier update, or in its update at a clock not later.
-    static bool IsAtOrBefore(const CTransmissionStamp& status, const CTransmissionStamp& at);
+    // Takes off what is no longer kept.
+    void Trim();
     // Seconds between a report and a record sent at `at` that came at `came` (from
     // the report when `reportFirst`, else to it), as Reaches counts them.
     static float SecondsBetween(const Report& report, const CTransmissionStamp& at, double came,
@@ -136,6 +143,7 @@ private:
     const Report* AtOrBefore(const CTransmissionStamp& at) const;
 
     std::deque<Report> m_reports;  // stamped, in his order
+    CTransmissionStamp m_keptFrom;
     Report m_latest;
     bool m_hasLatest = false;
 };

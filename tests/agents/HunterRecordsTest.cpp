@@ -582,9 +582,11 @@ TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
 // A shot stamped 25 s after his status a frame before it, or sent after 20 s
 // without a status, starts 35 m ahead of where he stood, and his next status
 // (two seconds later) has him there still: refused, where a walk there in the time
-// the host saw pass is not; a bolt whose statuses after it were lost goes off from
-// 10 m ahead, and his status after it, come late, puts him out of reach of it:
-// its hit is refused.
+// the host saw pass is not; so is the shot stamped ahead from 30 m whose next
+// status, nine seconds later, has him where it started (the status before it is
+// kept for it however long it waits). A bolt whose statuses after it were lost
+// goes off from 10 m ahead, and his status after it, come late, puts him out of
+// reach of it: its hit is refused.
 // The lateness given is the transport's measure of each stamp.
 TEST_F(HunterRecords, AForgedStampBuysNoStandMomentOrRange) {
     match->realItems = 1;
@@ -642,6 +644,11 @@ TEST_F(HunterRecords, AForgedStampBuysNoStandMomentOrRange) {
         {"forged: a shot stamped 25 s after his status, sent a frame after it", "BoltRifle2",
          {{kStatus, 0, 0, 10, 10000}, {kShot, 35, 0, 11, 35000}, {kHit, 0, 0, 11, 35000},
           {kWait, 2}, {kStatus, 0, 0, 12, 35100}},
+         0, "a shot from where the hunter was not"},
+        {"forged: a shot stamped 25 s after his status, 9 s silent, then where it started",
+         "BoltRifle2",
+         {{kStatus, 0, 0, 10, 10000}, {kShot, 30, 0, 11, 35000}, {kHit, 0, 0, 11, 35000},
+          {kWait, 9}, {kStatus, 30, 0, 12, 44000}},
          0, "a shot from where the hunter was not"},
         {"forged: 20 s silent, the shot, and his stand again", "BoltRifle2",
          {{kStatus, 0, 0, 10, 10000}, {kWait, 20}, {kShot, 35, 0, 11, 30000},

@@ -94,7 +94,8 @@ TEST(HunterTimeline, ARecordsPlaceIsHeldToHisReachOfHisStatusesAroundIt) {
 // ahead (z 1000) unless a case says otherwise. `since` is the time from his
 // status before the record, as the timeline counts it (beyond a second the
 // record waits for a status after it: CHunterShotPace); `alone` is where the
-// record lies before his statuses after it come, `reach` once they have.
+// record lies before his statuses after it come, `reach` once they have (the
+// status before it kept for it meanwhile, however long ago this side took it).
 TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
     struct Sent {
         uint32_t sequence, ms;
@@ -110,12 +111,17 @@ TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
         bool knows;
         R alone, reach;
     } cases[] = {
-        {"forged: a clock 25 s ahead, sent a tenth of a second after his status",
-         {11, 26000, 10.1, 1000}, {{12, 26100, 10.2, 0}}, 2.1f, false, R::kOutOfReach,
+        {"forged: a clock 25 s ahead, sent a tenth of a second after his status, which "
+         "then says he went there",
+         {11, 26000, 10.1, 1000}, {{12, 26100, 10.2, 1000}}, 2.1f, false, R::kOutOfReach,
          R::kOutOfReach},
-        {"twin: the same stamps, 25 s this side saw pass, and he stays there",
-         {11, 26000, 35.0, 1000}, {{12, 26100, 35.1, 1000}}, 25.0f, false, R::kReached,
-         R::kReached},
+        {"twin: the same stamps, 25 s this side saw pass", {11, 26000, 35.0, 1000},
+         {{12, 26100, 35.1, 1000}}, 25.0f, false, R::kReached, R::kReached},
+        {"forged: a clock 25 s ahead, then 9 s silent, then his status says he went there",
+         {11, 26000, 10.1, 1000}, {{12, 35100, 19.2, 1000}}, 2.1f, false, R::kOutOfReach,
+         R::kOutOfReach},
+        {"twin: the same stamps, 25 s and 9 s this side saw pass", {11, 26000, 35.0, 1000},
+         {{12, 35100, 44.1, 1000}}, 25.0f, false, R::kReached, R::kReached},
         {"forged: his status's own update with a clock 25 s ahead", {10, 26000, 10.1, 1000}, {},
          2.1f, false, R::kOutOfReach, R::kOutOfReach},
         {"twin: his status's own update and clock, where it put him", {10, 1000, 10.1, 0}, {},
@@ -147,6 +153,7 @@ TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
         EXPECT_NEAR(timeline.SinceStatusBefore(at, c.record.taken), c.since, 1e-3f);
         EXPECT_EQ(timeline.Knows(at), c.knows);
         EXPECT_EQ(timeline.Reaches(at, c.record.taken, start, kTimelineSlack), c.alone);
+        timeline.KeepFrom(at);  // as the host does while the record waits
         for (const Sent& s : c.after)
             timeline.Take(TimelineStatus(s.z), TimelineStamp(s.sequence, s.ms), s.taken,
                           kTimelineSpeed);
@@ -263,5 +270,28 @@ TEST(HunterTimeline, HisMovesUpToARecordAreMeasuredWhereHisStatusesPutHim) {
             EXPECT_FLOAT_EQ(moves[i].across, c.moves[i].across) << i;
             EXPECT_NEAR(moves[i].seconds, c.moves[i].seconds, 1e-4f) << i;
         }
+    }
+}
+
+// Statuses are kept for the time this side took them over, not his clock's: a
+// clock he runs 30 s ahead takes none of those before it away (his moves up to a
+// record of then are still measured), and eight seconds of this side's time later
+// they go, but for the one a record still to be judged needs.
+TEST(HunterTimeline, StatusesAreKeptByThisSidesTimeNotHisClock) {
+    const CTransmissionStamp record = TimelineStamp(11, 1150);
+    for (const bool needed : {false, true}) {
+        SCOPED_TRACE(needed ? "a record of then still to be judged" : "none");
+        CHunterTimeline timeline;
+        if (needed)
+            timeline.KeepFrom(record);
+        timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
+        timeline.Take(TimelineStatus(10), TimelineStamp(11, 1100), 10.1, kTimelineSpeed);
+        timeline.Take(TimelineStatus(20), TimelineStamp(12, 31100), 10.2, kTimelineSpeed);
+        EXPECT_EQ(timeline.MovesUpTo(record, 0, 10.0f).size(), 1u);
+        timeline.Take(TimelineStatus(20), TimelineStamp(13, 31200), 18.3, kTimelineSpeed);
+        uint32_t flags = 0;
+        EXPECT_EQ(timeline.FlagsAt(record, &flags), needed);
+        EXPECT_EQ(timeline.Reaches(record, 10.15, vec3(0.0f, 0.0f, 10.0f), kTimelineSlack),
+                  CHunterTimeline::Reach::kReached);
     }
 }
