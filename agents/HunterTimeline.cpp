@@ -89,16 +89,25 @@ const CHunterTimeline::Report* CHunterTimeline::AtOrBefore(const CTransmissionSt
     return after == m_reports.begin() ? nullptr : &*std::prev(after);
 }
 
-// His clock says how long passed, but he had no more time than this side saw pass
-// between taking the two, and the trips they took: a clock he stamps ahead buys
-// nothing. A clock that says the record came before the status kept before it (or
-// after the one after it) buys no time either: the two are taken as sent together.
+// His clock says how long passed, but he had no more time than this side puts
+// between their sending: each was sent when it came, less how late the transport
+// saw it come (its trip beyond the quickest, which a stamp written ahead reads as
+// none). The trips he stamps only move time from one side of a record to the
+// other within what this side saw pass; a clock he stamps ahead buys nothing. A
+// clock that says the record came before the status kept before it (or after the
+// one after it) buys no time either: the two are taken as sent together.
 float CHunterTimeline::SecondsBetween(const Report& report, const CTransmissionStamp& at,
                                       double came, bool reportFirst) {
+    auto sentAt = [](double taken, const CTransmissionStamp& stamp) {
+        const float late = std::isfinite(stamp.lateSeconds) ? stamp.lateSeconds : 0.0f;
+        return taken - std::clamp(late, 0.0f, kMostLate);
+    };
+    const double statusSent = sentAt(report.taken, report.sent);
+    const double recordSent = sentAt(came, at);
+    const double seen =
+        (reportFirst ? recordSent - statusSent : statusSent - recordSent) + kTripSlack;
     const float clock = reportFirst ? at.SecondsSince(report.sent) : report.sent.SecondsSince(at);
-    const double seen = (reportFirst ? came - report.taken : report.taken - came) + kTripSlack;
-    const float most = static_cast<float>(std::clamp(seen, 0.0, 3600.0));
-    return std::clamp(clock, 0.0f, most);
+    return std::clamp(clock, 0.0f, static_cast<float>(std::clamp(seen, 0.0, 3600.0)));
 }
 
 CHunterTimeline::Reach CHunterTimeline::Reaches(const CTransmissionStamp& at, double came,

@@ -16,9 +16,13 @@
 // after it as any other does.
 //
 // The time between a record and a status of his is his clock's, but never more
-// than this side saw pass between taking the two, plus kTripSlack: his clock is
-// his to write, and a record stamped far ahead of the status before it (or long
-// after the one after it) would buy him all the reach he likes.
+// than this side puts between their sending, plus kTripSlack: each was sent when
+// it came, less how late the transport saw it come (CTransmissionStamp::
+// lateSeconds). His clock is his to write, and a record stamped far ahead of the
+// status before it (or the status after it far ahead of the record) would buy him
+// all the reach he likes; a stamp written ahead reads as a quick trip, and is put
+// no later than when it came. A stamp written behind only moves time from one
+// side of a record to the other, within what this side saw pass.
 //
 // His stamps are his own to write, so the timeline keeps them honest: the stamps
 // it keeps advance together, his update and his clock. A status that does not
@@ -81,17 +85,17 @@ public:
     // an earlier update, or at an earlier clock. The transport hands a status over
     // only after the records sent before it, so an honest record never is.
     bool IsOlderThanKept(const CTransmissionStamp& at) const;
-    // How far apart two transmissions of his may come from how he sent them
-    // (seconds): their trips differ by no more than the longest trip. (A status is
-    // handed over only after the records sent before it, so one sent after a record
-    // never comes before it.)
+    // How far this side may misjudge the time between sending two transmissions of
+    // his (seconds): the quickest trip it measures their lateness against moves
+    // with the path, by no more than the longest trip.
     static constexpr float kTripSlack = CTransmissionStamp::kLongestTripSeconds;
     // How `place`, where a record sent at `at` that came at `came` (this side's
     // clock) says he was, lies from his statuses around it: kReached when his latest
     // status sent at or before it and the first sent after it each put him within
     // his top speed over the time between them, plus `slack` world units; kUnknown
     // when neither is kept. The time between a record and a status is his clock's,
-    // held to this side's between taking them plus kTripSlack, never below 0.
+    // held to what this side puts between their sending plus kTripSlack, never
+    // below 0.
     enum class Reach { kReached, kOutOfReach, kUnknown };
     Reach Reaches(const CTransmissionStamp& at, double came, const vec3& place, float slack) const;
     // The time, as Reaches counts it, from his latest status sent at or before a

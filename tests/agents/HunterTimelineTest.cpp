@@ -87,20 +87,23 @@ TEST(HunterTimeline, ARecordsPlaceIsHeldToHisReachOfHisStatusesAroundIt) {
     }
 }
 
-// His clock buys him no more time than this side saw pass (and a trip), and a
+// His clock buys him no more time than this side puts between his sending (each
+// sent when it came, less how late the transport saw it come, and a trip), and a
 // start must fit his statuses on both sides of it: each forged case beside its
 // honest twin, a fast walk to the same start in the time this side saw pass (his
-// statuses on the way lost). He stands at z 0 and the record's start is 100 m
-// ahead (z 1000) unless a case says otherwise. `since` is the time from his
-// status before the record, as the timeline counts it (beyond a second the
-// record waits for a status after it: CHunterShotPace); `alone` is where the
-// record lies before his statuses after it come, `reach` once they have (the
-// status before it kept for it meanwhile, however long ago this side took it).
+// statuses on the way lost). He stands at z 0 from his update 10 (this side's
+// 10.0 s), and the record's start is 100 m ahead (z 1000) unless a case says
+// otherwise. `since` is the time from his status before the record, as the
+// timeline counts it (beyond a second the record waits for a status after it:
+// CHunterShotPace); `alone` is where the record lies before his statuses after it
+// come, `reach` once they have (the status before it kept for it meanwhile,
+// however long ago this side took it).
 TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
     struct Sent {
         uint32_t sequence, ms;
         double taken;  // this side's clock when it came
         float z;
+        float late = 0.0f;  // how late the transport saw it come
     };
     using R = CHunterTimeline::Reach;
     const struct {
@@ -131,31 +134,36 @@ TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
          R::kOutOfReach},
         {"twin: 20 s silent, then the start, and he stays there", {11, 21000, 30.0, 1000},
          {{12, 21100, 30.1, 1000}}, 20.0f, false, R::kReached, R::kReached},
-        {"forged: stamped halfway through 20 s of silence, 50 m out, and at once his stand",
-         {11, 11000, 30.0, 500}, {{12, 21100, 30.1, 0}}, 10.0f, false, R::kReached,
-         R::kOutOfReach},
-        {"twin: sent halfway through, 50 m out, and back at his stand at its end",
-         {11, 11000, 20.0, 500}, {{12, 21100, 30.1, 0}}, 10.0f, false, R::kReached,
+        {"stamped halfway through 20 s of silence and come 10 s late, 50 m out: there and "
+         "back in the time",
+         {11, 11000, 30.0, 500, 10.0f}, {{12, 21100, 30.1, 0}}, 10.0f, false, R::kReached,
          R::kReached},
         {"beyond him: the link quiet 3 s across the shot, his status after it 30 m on",
-         {11, 1500, 13.0, 20}, {{12, 4000, 13.05, 320}}, 0.5f, false, R::kReached,
+         {11, 1500, 13.0, 20, 2.5f}, {{12, 4000, 13.05, 320}}, 0.5f, false, R::kReached,
          R::kOutOfReach},
         {"twin: the link quiet 3 s across the shot, 10 m on when it speaks again",
-         {11, 1500, 13.0, 20}, {{12, 4000, 13.05, 120}}, 0.5f, false, R::kReached,
+         {11, 1500, 13.0, 20, 2.5f}, {{12, 4000, 13.05, 120}}, 0.5f, false, R::kReached,
+         R::kReached},
+        {"forged: the shot on time after 10 s of silence, his status at once 40 m on",
+         {11, 11000, 20.0, 20}, {{12, 11050, 20.05, 420}}, 10.0f, false, R::kReached,
+         R::kOutOfReach},
+        {"twin: the link quiet 10 s across the shot, he ran 40 m on after it",
+         {11, 1500, 20.0, 20, 9.5f}, {{12, 11000, 20.05, 420}}, 0.5f, false, R::kReached,
          R::kReached},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CHunterTimeline timeline;
         timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
-        const CTransmissionStamp at = TimelineStamp(c.record.sequence, c.record.ms);
+        const CTransmissionStamp at =
+            TimelineStamp(c.record.sequence, c.record.ms, c.record.late);
         const vec3 start(0.0f, 0.0f, c.record.z);
         EXPECT_NEAR(timeline.SinceStatusBefore(at, c.record.taken), c.since, 1e-3f);
         EXPECT_EQ(timeline.Knows(at), c.knows);
         EXPECT_EQ(timeline.Reaches(at, c.record.taken, start, kTimelineSlack), c.alone);
         timeline.KeepFrom(at);  // as the host does while the record waits
         for (const Sent& s : c.after)
-            timeline.Take(TimelineStatus(s.z), TimelineStamp(s.sequence, s.ms), s.taken,
+            timeline.Take(TimelineStatus(s.z), TimelineStamp(s.sequence, s.ms, s.late), s.taken,
                           kTimelineSpeed);
         EXPECT_EQ(timeline.Knows(at), c.knows || !c.after.empty());
         EXPECT_EQ(timeline.Reaches(at, c.record.taken, start, kTimelineSlack), c.reach);
