@@ -101,12 +101,14 @@ void PlayShotStarts(bool dedicated) {
             s.client.HunterAt(s.stand.x, s.stand.z, crafted_hunter::HeadingOver(deerAt - s.stand));
         data.Items = {{"BoltRifle2", 0}};
         s.client.Announce({s.client.Player(s.name), s.client.Hunter(1, data)});
-        if (!pumpUntil([&] { return hostHas(">>> Player \"" + s.name + "\" has entered the game."); }))
+        if (!pumpUntil(
+                [&] { return hostHas(">>> Player \"" + s.name + "\" has entered the game."); }))
             return ::testing::AssertionFailure() << s.name << " did not enter\n" << h.Report();
         return ::testing::AssertionSuccess();
     };
-    // Her status at `at` (where she stands unless given), facing the deer, her rifle
-    // in hand, every tenth of a second for `ms` milliseconds, or until `done`.
+    // A shooter's status at `at` (where the shooter stands unless given), facing the
+    // deer, the rifle in hand, every tenth of a second for `ms` milliseconds, or
+    // until `done`.
     auto statusesFor = [&](StartShooter& s, int ms, const std::function<bool()>& done = {},
                            const vec3* at = nullptr) {
         const vec3 place = at ? *at : s.stand;
@@ -115,9 +117,9 @@ void PlayShotStarts(bool dedicated) {
         return pumpUntil([&] {
             const auto now = std::chrono::steady_clock::now();
             if (now >= next) {
-                s.client.SendStatus(1, network_play::HunterStatus(
-                                           place.x, deerAt.y, place.z,
-                                           crafted_hunter::HeadingOver(deerAt - place)));
+                s.client.SendStatus(
+                    1, network_play::HunterStatus(place.x, deerAt.y, place.z,
+                                                  crafted_hunter::HeadingOver(deerAt - place)));
                 next += std::chrono::milliseconds(100);
             }
             return (done && done()) || now - from > std::chrono::milliseconds(ms);
@@ -127,14 +129,14 @@ void PlayShotStarts(bool dedicated) {
         const auto from = std::chrono::steady_clock::now();
         pumpUntil([&] { return std::chrono::steady_clock::now() - from > wait; });
     };
-    // She loads her rifle and her statuses say it is in her hands.
+    // A shooter loads the rifle, and the statuses say it is in hand.
     auto loads = [&](StartShooter& s) {
         EventStatusRecord reload = s.client.Record(EventStatusRecord::kReload);
         reload.HandIndex = 0;
         s.client.SendRecords(1, {reload});
         return statusesFor(s, 3000);
     };
-    // Her shot from `start` at the deer, and its heart hit.
+    // A shooter's shot from `start` at the deer, and its heart hit.
     auto shotFrom = [&](StartShooter& s, const vec3& start) {
         EventStatusRecord fire = s.client.Record(EventStatusRecord::kFire);
         fire.HandIndex = 0;
@@ -150,27 +152,27 @@ void PlayShotStarts(bool dedicated) {
             fire, crafted_hunter::ShotGoesOff(s.client, 0, start, deerAt), hit};
     };
     const std::string refused = "*** Refused a shot from where the hunter was not from \"";
-    // After her shot, her statuses at `at` until the host refuses it or the deer
-    // dies.
+    // After a shooter's shot, the statuses at `at` until the host refuses it or the
+    // deer dies.
     auto judged = [&](StartShooter& s, const vec3& at) {
         statusesFor(
             s, 20000,
             [&] {
-                return hostHas(refused + s.name + "\".") ||
-                       ShotStartStoryDeaths(h.LogLines()) > 0;
+                return hostHas(refused + s.name + "\".") || ShotStartStoryDeaths(h.LogLines()) > 0;
             },
             &at);
         EXPECT_TRUE(hostHas(refused + s.name + "\".")) << about() << h.Report();
         EXPECT_EQ(ShotStartStoryDeaths(h.LogLines()), 0u) << about();
     };
 
-    // Victor: his clock 25 s ahead a tenth of a second after his status.
+    // Victor: his clock 25 s ahead a tenth of a second after his status, and his
+    // statuses then where his shot started.
     ASSERT_TRUE(enters(victor, 150.0f, 115.0f));
     ASSERT_TRUE(loads(victor)) << about() << h.Report();
     ASSERT_TRUE(statusesFor(victor, 1000));
-    victor.client.SendStatus(1, network_play::HunterStatus(
-                                    victor.stand.x, deerAt.y, victor.stand.z,
-                                    crafted_hunter::HeadingOver(deerAt - victor.stand)));
+    victor.client.SendStatus(
+        1, network_play::HunterStatus(victor.stand.x, deerAt.y, victor.stand.z,
+                                      crafted_hunter::HeadingOver(deerAt - victor.stand)));
     pumpFor(std::chrono::milliseconds(100));
     {
         CHeldTransportClock held;
