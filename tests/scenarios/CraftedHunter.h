@@ -76,6 +76,17 @@ inline bool HasLineStarting(const std::vector<std::string>& lines, const std::st
                        [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
 }
 
+// What a host's log says it refused, where it had the hunters and who died: for
+// the message of a check about crafted clients that fails.
+inline std::string RefusalsPlacesAndDeaths(CGameProcess& host) {
+    std::string found;
+    for (const std::string& line : host.LogLines())
+        if (line.rfind("*** Refused", 0) == 0 || line.rfind("[trace] Hunter(", 0) == 0 ||
+            line.find(") died at ") != std::string::npos)
+            found += line + "\n";
+    return found;
+}
+
 // The place (world units, across the ground) of the first or last "[trace]" line
 // of hunter `ref` in a program's log; false without one.
 inline bool TracedHunterPlace(const std::vector<std::string>& lines, const CObjectRef& ref,

@@ -239,16 +239,7 @@ void PlayGettingOffAtSpeed(bool dedicated) {
         return play.PumpsUntil({&riders[0].client, &riders[1].client}, done);
     };
     auto hostHas = [&](const std::string& line) { return play.HostHas(line); };
-    // What the host refused, where it had the hunters and who died, for a check
-    // that fails.
-    auto about = [&] {
-        std::string found;
-        for (const std::string& line : h.LogLines())
-            if (line.rfind("*** Refused", 0) == 0 || line.rfind("[trace] Hunter(", 0) == 0 ||
-                line.find(") died at ") != std::string::npos)
-                found += line + "\n";
-        return found;
-    };
+    auto about = [&] { return crafted_hunter::RefusalsPlacesAndDeaths(h); };
     for (SeatRider& r : riders) ASSERT_TRUE(r.client.Join(address, r.name, h)) << h.Report();
     CObjectRef deer;
     vec3 deerAt;
