@@ -61,6 +61,22 @@ protected:
         PostShotGoesOff(client);
         match->peerId = -1;
     }
+    // His status and the records he posted, in one transmission stamped with his
+    // update `sequence` at `ms` of his clock (`late` as the transport saw it), as
+    // the deciding side's copy takes and handles them.
+    void SendsStamped(CHunterAgent& client, CHunterAgent& host, uint32_t sequence, uint32_t ms,
+                      float late = 0.0f) {
+        client.FillStatus();
+        CTransmissionStamp sent;
+        sent.sequence = sequence;
+        sent.sentMs = ms;
+        sent.lateSeconds = late;
+        match->authority = 1;
+        Relay(client, host, nullptr, &sent);
+        client.ClearEvents();
+        Handle(&host);
+        match->authority = 0;
+    }
     void HitsFromThePeer(CHunterAgent& client, CTestAnimal& deer, float distance) {
         match->peerId = 3;
         client.Messages().PostHit(deer.GetRef(), 0, distance, 0, vec3(), vec3(0, 0, 1), 3, 0);
@@ -536,16 +552,7 @@ TEST_F(HunterRecords, AStampedHitBelongsToTheShotItWasLoosedByWithinItsFlight) {
         // he posted then.
         auto sends = [&](uint32_t sequence, uint32_t ms, float heading, float late = 0.0f) {
             client->GetBody()->SetHeading(heading);
-            client->FillStatus();
-            CTransmissionStamp sent;
-            sent.sequence = sequence;
-            sent.sentMs = ms;
-            sent.lateSeconds = late;
-            match->authority = 1;
-            Relay(*client, *host, nullptr, &sent);
-            client->ClearEvents();
-            Handle(host);
-            match->authority = 0;
+            SendsStamped(*client, *host, sequence, ms, late);
         };
         auto hit = [&](CTestAnimal* deer) { HitsFromThePeer(*client, *deer, 50.0f); };
         LoadOnBothSides(*client, *host, true);
@@ -1151,22 +1158,11 @@ protected:
         CTestAnimal* deer = AddAnimal(place.x, place.z + 300.0f);
         if (!deer)
             return 0;
-        auto sends = [&](uint32_t sequence, uint32_t ms) {
-            client->FillStatus();
-            CTransmissionStamp sent;
-            sent.sequence = sequence;
-            sent.sentMs = ms;
-            match->authority = 1;
-            Relay(*client, *host, nullptr, &sent);
-            client->ClearEvents();
-            Handle(host);
-            match->authority = 0;
-        };
         LoadOnBothSides(*client, *host, true);
         FiresFromThePeer(*client, "Crossbow");
-        sends(10, 10000);
+        SendsStamped(*client, *host, 10, 10000);
         HitsFromThePeer(*client, *deer, 30.0f);
-        sends(20, 10000 + afterMs);
+        SendsStamped(*client, *host, 20, 10000 + afterMs);
         return deer->hits.size();
     }
 };
