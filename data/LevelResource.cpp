@@ -45,6 +45,7 @@ void CLevelResource::Reset() {
     for (auto& list : m_footsteps) list.clear();
     m_prey.clear();
     for (int32_t& s : m_seasons) s = 0;
+    for (int32_t& b : m_breathVisible) b = 0;
     m_ambientLoopSoundFile.clear();
     m_ambientLoopSoundHandle = -1;
     m_levelDataHandle = -1;
@@ -138,6 +139,13 @@ const char* CLevelResource::ReadGeneral(const char* s) {
             m_seasons[season] = 1;
         }
         return next;
+    }
+    if ((next = MatchIndexedVariable(s, "BreathVisible", value, index))) {
+        const int season = FindName(index.c_str(), kProfileSeasonNames, kProfileSeasonCount);
+        if (season < 0)
+            return FailStatement(s, MarkerWithNames(" <- INDEX MUST BE A SEASON TYPE: [",
+                                                    kProfileSeasonNames, kProfileSeasonCount));
+        return ReadTrueFalse(s, next, value, m_breathVisible[season], kUseTrueOrFalse);
     }
     if ((next = MatchVariable(s, "AmbientLoopSoundFile", value))) {
         m_ambientLoopSoundFile = value;

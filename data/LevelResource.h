@@ -2,7 +2,8 @@
 // One hunting level's profile ("Data\World\Levels\<level>\Profile*.txt"): its
 // name and comments, view and collision tuning, weather kind, which vehicles
 // run, the terrain texture names that make each ground type's footsteps, the
-// animals and seasons it offers, an ambient loop sound and the train departures.
+// animals and seasons it offers, the seasons cold enough for animals and horses
+// to breathe visibly, an ambient loop sound and the train departures.
 //
 //   General {
 //       Name = Kansas; Comments = Rolling prairie with creek bottoms;
@@ -10,6 +11,7 @@
 //       Weather = RAIN; Vehicles = ALL;
 //       Footstep[GRASS] = grass1, grass2;
 //       Prey = Whitetail, Duck; Seasons = Pre-Rut, Rut, Post-Rut;
+//       BreathVisible[Rut] = TRUE; BreathVisible[Post-Rut] = TRUE;
 //       AmbientLoopSoundFile = Data\World\Levels\Kansas\Wind.wav;
 //       TrainDepartures = 6:30, 12:00, 17:45;
 //   }
@@ -91,6 +93,11 @@ public:
     // Animal names or animal kind names.
     const std::vector<std::string>& GetPrey() const { return m_prey; }
     bool HasSeason(int season) const { return season >= 0 && season < 3 && m_seasons[season] != 0; }
+    // The environment's breath switch of a season: 1 when animals and horses
+    // breathe visibly in it, 0 otherwise (and for a season outside 0..2).
+    int32_t GetBreathVisible(int season) const {
+        return season >= 0 && season < 3 ? m_breathVisible[season] : 0;
+    }
     const std::string& GetAmbientLoopSoundFile() const { return m_ambientLoopSoundFile; }
     int GetAmbientLoopSoundHandle() const { return m_ambientLoopSoundHandle; }
     int GetLevelDataHandle() const { return m_levelDataHandle; }
@@ -125,6 +132,7 @@ private:
     std::vector<std::string> m_footsteps[kGroundTypeCount];
     std::vector<std::string> m_prey;
     int32_t m_seasons[3] = {};
+    int32_t m_breathVisible[3] = {};
     std::string m_ambientLoopSoundFile;
     int m_ambientLoopSoundHandle = -1;
     int m_levelDataHandle = -1;

@@ -34,6 +34,8 @@ TEST(LevelResource, DefaultsAndGeneralValues) {
                         "Footstep[GRASS] = ShortGrass;\n"
                         "Prey = Whitetail, Duck;\n"
                         "Seasons = Rut; Seasons = post-rut;\n"
+                        "BreathVisible[post-rut] = true; BreathVisible[Rut] = TRUE;\n"
+                        "BreathVisible[Rut] = FALSE;\n"
                         "AmbientLoopSoundFile = Data\\a.wav;"),
               1);
     EXPECT_TRUE(f.Errors().empty());
@@ -54,6 +56,12 @@ TEST(LevelResource, DefaultsAndGeneralValues) {
     EXPECT_FALSE(level.HasSeason(0));
     EXPECT_TRUE(level.HasSeason(1));
     EXPECT_TRUE(level.HasSeason(2));
+    // Each season's breath switch as its last statement set it; none unsaid.
+    EXPECT_EQ(level.GetBreathVisible(0), 0);
+    EXPECT_EQ(level.GetBreathVisible(1), 0);
+    EXPECT_EQ(level.GetBreathVisible(2), 1);
+    EXPECT_EQ(level.GetBreathVisible(3), 0);
+    EXPECT_EQ(level.GetBreathVisible(-1), 0);
     EXPECT_EQ(level.GetAmbientLoopSoundFile(), "Data\\a.wav");
     EXPECT_EQ(level.GetType(), kProfileLevels);
     EXPECT_EQ(level.GetId(), 3);
@@ -91,6 +99,9 @@ TEST(LevelResource, RejectedStatementsReportTheirMarkers) {
         {"Vehicles = BIKES;", " <- PARAMETERS MUST BE A VEHICLE TYPE: [ANIMAL, MOTOR, ALL, NONE]"},
         {"Footstep[MUD] = a;",
          " <- INDEX MUST BE A GROUND TYPE: [GRASS, SAND, GRAVEL, ROCK, WATER, SNOW, WOOD]"},
+        {"BreathVisible[Winter] = TRUE;",
+         " <- INDEX MUST BE A SEASON TYPE: [Pre-Rut, Rut, Post-Rut]"},
+        {"BreathVisible[Rut] = 1;", " <- USE \"TRUE\" OR \"FALSE\"."},
         {"Altitude = 3;", " <- UNKNOWN VARIABLE"},
     };
     for (const Case& c : cases) {
