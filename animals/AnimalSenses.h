@@ -9,7 +9,10 @@
 // its blackout runs, or always while the animal flees) and hands what it met to
 // the animal's reactions: OnSeen, OnSmelled, OnHeard, OnSmellAttract and
 // OnCallAttract, which a species may override. The reactions write back the
-// stimulus, the blackouts and the attraction through the setters below.
+// stimulus, the blackouts and the attraction through the setters below. While the
+// match's "No Fear Animals" cheat is on, no hunter is handed to the fright
+// reactions (OnSeen, OnSmelled, OnHeard); his attractants and calls still draw.
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -88,6 +91,8 @@ public:
 
 private:
     float Lerp(const float pair[2]) const { return pair[0] + m_attention * (pair[1] - pair[0]); }
+    // Whether what the animal perceives of the target at an index may frighten it.
+    bool Frightens(size_t target) const;
     void SenseVision();
     int LineOfSight(const vec3& from, const vec3& to) const;
     void SenseSmell();
