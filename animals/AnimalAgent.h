@@ -304,6 +304,9 @@ public:
     void Frighten(const vec3& from);
 
     // ---- what the parts read of the animal
+    // The debug trace of a breath cloud (the marks write the first of each gait):
+    // "[trace] Whitetail_Female(12) breathes out at x, z m, gait WALK".
+    void TraceBreath(int velocityType) const;
     // "*** " error line.
     void LogError(const char* format, ...) const;
     // Logs a line of the senses (debug, only with the LogAnimalSenses tweak); the

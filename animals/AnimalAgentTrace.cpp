@@ -1,6 +1,6 @@
 // The animal's movement trace for the debug log: its place, its antler and its
-// model scale, the first time and after every 2 m it moved, and where it died,
-// on every peer and in a playback alike.
+// model scale, the first time and after every 2 m it moved, where it died, and
+// where it breathed out a cloud, on every peer and in a playback alike.
 #include <cmath>
 #include <cstdio>
 
@@ -55,4 +55,19 @@ void CAnimalAgent::TraceDeath() {
         return;
     log->Debug("[trace] %s_%s(%d) died at %.1f, %.1f m", GetName(), kAnimalGenderNames[m_gender],
                GetRef().index, double(at.x * 0.1f), double(at.z * 0.1f));
+}
+
+void CAnimalAgent::TraceBreath(int velocityType) const {
+    CLog* log = GetGameLog();
+    if (!log || !Body() || !(log->GetOutputMode() & CLog::kOutDebug))
+        return;
+    const vec3 at = BodyPosition();
+    if (!std::isfinite(at.x) || !std::isfinite(at.z))
+        return;
+    const char* gait = velocityType >= 0 && velocityType < kVelocityTypeCount
+                           ? kVelocityTypeNames[velocityType]
+                           : "?";
+    log->Debug("[trace] %s_%s(%d) breathes out at %.1f, %.1f m, gait %s", GetName(),
+               kAnimalGenderNames[m_gender], GetRef().index, double(at.x * 0.1f),
+               double(at.z * 0.1f), gait);
 }
