@@ -14,6 +14,17 @@ namespace {
 
 constexpr float kAnimalTraceStep = 20.0f;  // world units between two lines of the trace
 
+// The log to write an event of the animal's trace to and where the animal
+// stands: null while debug lines are left out or the animal has no body at a
+// finite place.
+CLog* AnimalEventTraceLog(const CAnimalAgent& animal, vec3* at) {
+    CLog* log = GetGameLog();
+    if (!log || !animal.Body() || !(log->GetOutputMode() & CLog::kOutDebug))
+        return nullptr;
+    *at = animal.BodyPosition();
+    return std::isfinite(at->x) && std::isfinite(at->z) ? log : nullptr;
+}
+
 }  // namespace
 
 void CAnimalAgent::TraceMovement() {
@@ -47,22 +58,18 @@ void CAnimalAgent::TraceMovement() {
 }
 
 void CAnimalAgent::TraceDeath() {
-    CLog* log = GetGameLog();
-    if (!log || !Body() || !(log->GetOutputMode() & CLog::kOutDebug))
-        return;
-    const vec3 at = BodyPosition();
-    if (!std::isfinite(at.x) || !std::isfinite(at.z))
+    vec3 at;
+    CLog* log = AnimalEventTraceLog(*this, &at);
+    if (!log)
         return;
     log->Debug("[trace] %s_%s(%d) died at %.1f, %.1f m", GetName(), kAnimalGenderNames[m_gender],
                GetRef().index, double(at.x * 0.1f), double(at.z * 0.1f));
 }
 
 void CAnimalAgent::TraceBreath(int velocityType) const {
-    CLog* log = GetGameLog();
-    if (!log || !Body() || !(log->GetOutputMode() & CLog::kOutDebug))
-        return;
-    const vec3 at = BodyPosition();
-    if (!std::isfinite(at.x) || !std::isfinite(at.z))
+    vec3 at;
+    CLog* log = AnimalEventTraceLog(*this, &at);
+    if (!log)
         return;
     const char* gait = velocityType >= 0 && velocityType < kVelocityTypeCount
                            ? kVelocityTypeNames[velocityType]
