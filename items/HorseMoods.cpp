@@ -249,7 +249,8 @@ void CHorseItem::PlayBreath() {
     vec3 drift;
     if (const CPlayableLevel* level = ItemPlayableLevel(); level && level->GetWind().present) {
         const CLevelWind& wind = level->GetWind();
-        const float strength = std::isfinite(wind.strength) ? wind.strength : 0.0f;
+        const float strength =
+            std::isfinite(wind.strength) ? std::clamp(wind.strength, 0.0f, 1.0f) : 0.0f;
         drift = YawToDirection(wind.angle) * (strength * 10.0f);
     }
     CHunterAgent* rider = Rider();
