@@ -226,7 +226,7 @@ TEST_F(NetworkGameTest, TheServerListsAndKicksAJoinedPlayer) {
     ASSERT_TRUE(c.WaitForLogLine("*** Match ended: Kicked from server.")) << c.Report();
     EXPECT_TRUE(WaitForOutLineLike(s, "*** Refused a join from 127.0.0.1",
                                    ": Kicked from server. (the whole address is barred until "
-                                   "/UnkickAll)"))
+                                   "the game ends or /UnkickAll)"))
         << s.Report();
     c.WriteLine("/Quit");
     EXPECT_TRUE(c.WaitForExit().ExitedWith(0)) << c.Report();
