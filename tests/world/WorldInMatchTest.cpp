@@ -4,10 +4,14 @@
 // its trains on their way and takes them off the local peer when they are gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/GameSettings.h"
+#include "data/Database.h"
 #include "engine/EngineInterface.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/Level.h"
@@ -99,6 +103,40 @@ TEST_F(WorldInMatch, ChangedSettingsRemakeTheSkyAndTheGroundCover) {
     ASSERT_EQ(Settings().ApplySettings(settings, nullptr), 1);
     EXPECT_EQ(clouds(), 3);
     EXPECT_EQ(level->GetDynamicObjects()->GetDensityFactor(), 0.5f);
+}
+
+// Weather that cannot be made again fails the settings' application before it
+// ends: the listener hears of the failure, never of success, and the values stay
+// unapplied (the gamma changed with them too), so the next application tries
+// them again.
+TEST_F(WorldInMatch, WeatherThatCannotBeRemadeFailsTheSettingsAndLeavesThemUnapplied) {
+    CGameSettings settings;
+    settings.SetPreset(PresetHigh, 1);
+    int32_t* v = settings.GetValues();
+    v[SettingWeatherFX] = 0;
+    v[SettingGamma] = 50;
+    ASSERT_EQ(Settings().ApplySettings(settings, &settings), 1);
+    ASSERT_EQ(StartGame(), 1);
+    // Rain and snow were never made: the globals let their files go, and the files
+    // go from the disk before the change asks for them.
+    m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals)->Release();
+    for (const char* fx : {"Rain.par", "Snow.par"})
+        ASSERT_TRUE(std::filesystem::remove(m_base.Path() + "/Game/Data/Fx/" + fx)) << fx;
+    log_lines::Clear(Log());
+    v[SettingWeatherFX] = 2;
+    v[SettingGamma] = 80;
+    EXPECT_EQ(Settings().ApplySettings(settings, &settings), 0);
+    EXPECT_EQ(settings.IsApplying(), 0);
+    EXPECT_EQ(Settings().GetAppliedSettings()[SettingWeatherFX], 0);
+    EXPECT_EQ(Settings().GetAppliedSettings()[SettingGamma], 50);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "Error while applying settings!");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "*** Could not init weather from level \"" + std::string(kKansas) +
+                             "\"!!!"),
+              1);
+    for (const std::string& line : LinesAt('D')) EXPECT_NE(line, "Apply Settings completed.");
 }
 
 // A dedicated server makes no ground cover and no weather; its trains still run and
