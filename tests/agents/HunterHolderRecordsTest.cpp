@@ -617,17 +617,21 @@ TEST_F(HunterHolderRecords, AChainOfHoldersWithinReachIsHeldToTheSpeedsStore) {
 // Holder records are measured on his own clock, as his statuses are: a chain of
 // blinds 6 m apart, each entered and left 4 s after the one before by his clock
 // (he walked from one to the next), handed over at once half a minute after his
-// last status (held back behind a lost record), takes him to the last; the same
-// chain in one update of his stops where the store runs out.
+// last status (held back behind a lost record), takes him to the last; so does
+// the chain in one update 20 s after his status (he had the time to walk it);
+// the same chain in one update just after his status stops where the store runs
+// out.
 TEST_F(HunterHolderRecords, HolderRecordsAreMeasuredOnHisOwnClock) {
     using E = EventStatusRecord;
     const struct {
         const char* what;
-        uint32_t apartMs;  // on his clock, from one blind to the next
+        uint32_t firstMs;  // on his clock, from his status to the first blind
+        uint32_t apartMs;  // and from one blind to the next
         bool held;
     } cases[] = {
-        {"four seconds apart", 4000, false},
-        {"in one update", 0, true},
+        {"four seconds apart", 4000, 4000, false},
+        {"in one update twenty seconds after his status", 20000, 0, false},
+        {"in one update just after his status", 100, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -652,7 +656,7 @@ TEST_F(HunterHolderRecords, HolderRecordsAreMeasuredOnHisOwnClock) {
             for (const int kind : {E::kEnterBlind, E::kLeaveConcealment}) {
                 EventStatusRecord r = Record(kind, at);
                 r.Sent.sequence = c.apartMs ? uint32_t(1 + step) : 2u;
-                r.Sent.sentMs = 5000u + (c.apartMs ? c.apartMs * uint32_t(step) : 20000u);
+                r.Sent.sentMs = 5000u + c.firstMs + c.apartMs * uint32_t(step - 1);
                 chain.push_back(r);
             }
         }

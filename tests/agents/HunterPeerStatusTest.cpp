@@ -340,7 +340,8 @@ TEST_F(HunterPeerStatus, AHuntersTravelBetweenStatusesIsHeldToHisSpeed) {
     copy->HoldPeerStatus(jump);
     const float taken = jump.Position.x - late.Position.x;
     EXPECT_GT(taken, 0.0f);
-    EXPECT_LT(taken, 20.0f + top * 2.0f / kFps) << "what was left of the store and a frame";
+    EXPECT_LT(taken, 20.0f + top * 3.0f / kFps)
+        << "what was left of the store and the frames since";
     EXPECT_FLOAT_EQ(jump.Position.z, late.Position.z);
     EXPECT_EQ(Refusals(), std::vector<std::string>{
                               "*** Refused a hunter move beyond its speed from \"Hunter One\"."});
@@ -349,10 +350,9 @@ TEST_F(HunterPeerStatus, AHuntersTravelBetweenStatusesIsHeldToHisSpeed) {
 // An honest runner's statuses held back on the way (the host's transport hands
 // them over only after a record he sent before them, which was lost and sent
 // again) come in bursts, each of those seconds of his run at once: his copy
-// measures each status by his clock's gap since the one before, so none is held.
-// By the host's time a burst had only what the store holds (three seconds of his
-// top speed and 10 m: eight seconds of his run), refilled by three seconds at
-// the most between two bursts.
+// measures each status by his clock's gap since the one before, so none is held,
+// though he ran farther than a store holds (three seconds of his top speed and
+// 10 m: eight seconds of his run).
 TEST_F(HunterPeerStatus, AnHonestRunnersStatusesHandedOverInBurstsAreMeasuredOnHisClock) {
     const struct {
         const char* what;
@@ -470,6 +470,71 @@ TEST_F(HunterPeerStatus, AHuntersClockIsHeldToTheHostsTime) {
             if (!c.burst)
                 Step(1);
             claim(c.oneGapSeconds > 0.0 ? c.oneGapSeconds : c.clockRate / kFps);
+        }
+        EXPECT_EQ(held, c.held);
+        const std::vector<std::string> refused = {
+            "*** Refused a hunter move beyond its speed from \"Hunter One\"."};
+        EXPECT_EQ(Refusals(), c.held ? refused : std::vector<std::string>{});
+    }
+}
+
+// A link that goes quiet while he runs: his first status after it moves him as far
+// as he ran in the silence, and the copy takes it, however long the silence was
+// (his top speed over the gap his clock gives, held to the host's time, and his
+// store). A silence buys him nothing he could not have run in it: a move farther
+// than that is held, a gap his clock claims beyond the host's time (a stamp ten
+// seconds ahead after one second) counts only kClockAhead beyond it, and a
+// silence he spent standing leaves him no more than a full store a frame later.
+TEST_F(HunterPeerStatus, AGapOfSecondsAllowsThoseSecondsOfHisRunAndNoMore) {
+    struct Status {
+        double hostSeconds;   // the host's time since his status before
+        double clockSeconds;  // and his clock's
+        float topSeconds;     // how far it moves him: seconds of his top speed
+    };
+    const struct {
+        const char* what;
+        std::vector<Status> statuses;
+        bool held;
+    } cases[] = {
+        {"quiet for six seconds while he ran", {{6.0, 6.0, 5.4f}}, false},
+        {"quiet for ten seconds while he ran", {{10.0, 10.0, 9.0f}}, false},
+        {"quiet for ten seconds, and farther than his run", {{10.0, 10.0, 15.0f}}, true},
+        {"quiet for a second, his clock ten seconds on", {{1.0, 10.0, 9.0f}}, true},
+        {"quiet for ten seconds standing, then a run", {{10.0, 10.0, 0.0f}, {0.1, 0.1, 9.0f}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match->agents.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* copy = AddHunter(kFlatX, -1100.0f, 0.0f, 0);
+        ASSERT_NE(copy, nullptr);
+        CHunterStatus status = Sent(*copy);
+        status.Position = copy->GetBody()->GetPosition();
+        status.Flags = CHunterAgent::kFlagRunning;
+        status.Velocity = vec3();
+        PeerClock clock;
+        // He stands, running bits set, until the copy's limits settle on his run.
+        const int settle = int((2.0f * CHunterSpeedScreen::kLimitMemory + 1.0f) * kFps);
+        for (int frame = 0; frame < settle; ++frame) {
+            Step(1);
+            CHunterStatus still = status;
+            copy->HoldPeerStatus(still, clock.Next(1.0 / kFps));
+            copy->SetStatus(still);
+        }
+        CHunterSpeedScreen::Gait gait;
+        gait.running = true;
+        const float top = copy->SpeedScreen().TopSpeed(gait);
+        bool held = false;
+        for (const Status& s : c.statuses) {
+            Step(int(std::lround(s.hostSeconds * kFps)));
+            status.Position.z += s.topSeconds * top;
+            CHunterStatus taken = status;
+            copy->HoldPeerStatus(taken, clock.Next(s.clockSeconds));
+            held = held || !(taken.Position == status.Position);
+            status.Position = taken.Position;
+            copy->SetStatus(taken);
         }
         EXPECT_EQ(held, c.held);
         const std::vector<std::string> refused = {
