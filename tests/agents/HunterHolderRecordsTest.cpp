@@ -22,6 +22,7 @@
 #include "agents/HunterHolderScreen.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterSpeedScreen.h"
+#include "agents/HunterTrophyClaims.h"
 #include "agents/ItemStateRecord.h"
 #include "agents/PlaceScreen.h"
 #include "data/ItemResource.h"
@@ -38,7 +39,7 @@ const std::string kOutside = CHunterHolderScreen::kOutsideRefusal;
 const std::string kFar = CHunterHolderScreen::kFarRefusal;
 const std::string kFast = CHunterHolderScreen::kFastRefusal;
 const std::string kSeated = CHunterHolderScreen::kSeatedRefusal;
-const std::string kTrophyAfar = "a trophy taken from afar";
+const std::string kTrophyAfar = CHunterMessages::kAfarRefusal;
 
 // The holder's reach from the copy, across the ground (world units).
 constexpr float kHolderReach = CHunterHolderScreen::kReach + CHunterHolderScreen::kReachSlack;
@@ -85,6 +86,9 @@ public:                                  // the table's rows call them
         r.Vector1 = at;
         return r;
     }
+    // A trophy claim from afar waits for his copy to come within reach: the
+    // frames it waits, and one to be refused in.
+    void ClaimWaits() { Step(int(CHunterTrophyClaims::kWaitSeconds * kFps) + 2); }
     // The records reach the copy, which handles them in this frame.
     void Deliver(CHunterAgent* copy, const std::vector<EventStatusRecord>& records) {
         for (const EventStatusRecord& r : records)
@@ -251,6 +255,7 @@ TEST_F(HunterHolderRecords, AHolderRecordTakesTheCopyNoFartherThanItsReach) {
                             claim.Target = animal->GetRef();
                             return claim;
                         }()});
+                ClaimWaits();
                 EXPECT_TRUE(copy->GetTrophyList().empty());
                 EXPECT_TRUE(match->removed.empty());
             }
@@ -604,6 +609,7 @@ TEST_F(HunterHolderRecords, AChainOfHoldersWithinReachIsHeldToTheSpeedsStore) {
     const float store = copy->SpeedScreen().StoreAt(match->gameTime);
     Deliver(copy, chain);
     const float moved = Moved(stood, copy->GetBody()->GetPosition());
+    ClaimWaits();
     EXPECT_GE(moved, 140.0f) << "the first blind is taken";
     EXPECT_LE(moved, store + 1.0f) << "no farther than the store";
     EXPECT_TRUE(copy->GetTrophyList().empty());
