@@ -111,25 +111,32 @@ struct Aims {
 constexpr Aims kDedicatedAims = {"0.4, -0.6 m", 340, 306, 438, 302};
 constexpr Aims kListeningAims = {"-14.0, 2.7 m", 441, 307, 511, 301};
 
-// The honest player's part, from the line "shoot" on (seconds from it): he loads,
-// raises the rifle and fires at the doe; turns his back on both (98 degrees to the
-// right), then 92 degrees back onto the buck and fires at once; lowers the rifle and
-// runs past the doe to the buck, pressing "Do Action" as he comes to them (not
-// before: by his horse it would mount it).
+std::string PointerTo(int x, int y) {
+    return "move " + std::to_string(x) + " " + std::to_string(y);
+}
+
+// The honest player's shot at the doe, from the line "shoot" on (seconds from it):
+// he loads, raises the rifle and fires at the doe 4 s after the line.
+std::vector<std::pair<double, std::string>> ShotAtTheDoe(const Aims& aims) {
+    return {{0, "move 400 300"},  // where the pointer starts
+            {0.1, PointerTo(aims.doeX, aims.doeY)},
+            {0.5, "press R"},            // "Reload Weapon"
+            {2.5, "press Left_Ctrl"},    // "Use Item": the rifle raised
+            {4.0, "press Left_Ctrl"}};  // fired
+}
+
+// The honest player's part: his shot at the doe; then he turns his back on both
+// (98 degrees to the right), then 92 degrees back onto the buck and fires at once;
+// lowers the rifle and runs past the doe to the buck, pressing "Do Action" as he
+// comes to them (not before: by his horse it would mount it).
 std::string ShotsScript(const Aims& aims) {
-    auto move = [](int x, int y) { return "move " + std::to_string(x) + " " + std::to_string(y); };
-    std::vector<std::pair<double, std::string>> lines = {
-        {0, "move 400 300"},  // where the pointer starts
-        {0.1, move(aims.doeX, aims.doeY)},
-        {0.5, "press R"},          // "Reload Weapon"
-        {2.5, "press Left_Ctrl"},  // "Use Item": the rifle raised
-        {4.0, "press Left_Ctrl"},  // fired
-        {5.0, move(aims.doeX + 1100, aims.doeY)},
-        {7.0, move(aims.buckX, aims.buckY)},
-        {7.02, "press Left_Ctrl"},
-        {8.5, "press Space"},       // the rifle lowered
-        {9.0, "press Left_Shift"},  // "Walk / Run"
-        {9.1, "down W"}};
+    std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
+    lines.insert(lines.end(), {{5.0, PointerTo(aims.doeX + 1100, aims.doeY)},
+                               {7.0, PointerTo(aims.buckX, aims.buckY)},
+                               {7.02, "press Left_Ctrl"},
+                               {8.5, "press Space"},       // the rifle lowered
+                               {9.0, "press Left_Shift"},  // "Walk / Run"
+                               {9.1, "down W"}});
     for (int i = 0; i < 64; ++i) lines.push_back({14.0 + i * 0.25, "press 0x0B"});
     lines.push_back({30.0, "up W"});
     return "0 wait shoot\n" + scenario::TimedScript(lines);
@@ -625,14 +632,8 @@ void RelayedHonestShots(bool dedicated, const RelayOrder& order) {
 // rifle's program is over, and the game offers the action only when its scan of
 // what he may do comes round).
 std::string ShotThenMountScript(const Aims& aims) {
-    std::vector<std::pair<double, std::string>> lines = {
-        {0, "move 400 300"},
-        {0.1, "move " + std::to_string(aims.doeX) + " " + std::to_string(aims.doeY)},
-        {0.5, "press R"},
-        {2.5, "press Left_Ctrl"},
-        {4.0, "press Left_Ctrl"},
-        {4.2, "press 0x0B"},
-        {4.25, "line mounting"}};
+    std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
+    lines.insert(lines.end(), {{4.2, "press 0x0B"}, {4.25, "line mounting"}});
     for (int i = 0; i < 8; ++i) {
         lines.push_back({4.3 + i * 0.2, "wait again"});
         lines.push_back({4.4 + i * 0.2, "press 0x0B"});
@@ -747,22 +748,17 @@ void TwoBoltsInFlight(bool dedicated) {
     play.Quit();
 }
 
-// The honest player's part for a trophy taken while the link is quiet: he fires
-// at the doe as ShotsScript does, lowers the rifle, runs at the doe and on past
-// it, and stops some 8 m beyond it; once clear of his horse he presses "Do
-// Action" every quarter of a second (the game offers the trophy within 8 m of
-// the doe, its scan coming round once a second).
+// The honest player's part for a trophy taken while the link is quiet: his shot
+// at the doe; then he lowers the rifle, runs at the doe and on past it, and stops
+// some 8 m beyond it; once clear of his horse he presses "Do Action" every
+// quarter of a second (the game offers the trophy within 8 m of the doe, its scan
+// coming round once a second).
 std::string RunToTheDoeScript(const Aims& aims) {
-    std::vector<std::pair<double, std::string>> lines = {
-        {0, "move 400 300"},
-        {0.1, "move " + std::to_string(aims.doeX) + " " + std::to_string(aims.doeY)},
-        {0.5, "press R"},
-        {2.5, "press Left_Ctrl"},
-        {4.0, "press Left_Ctrl"},
-        {5.0, "press Space"},
-        {5.5, "press Left_Shift"},
-        {5.6, "down W"},
-        {17.0, "up W"}};
+    std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
+    lines.insert(lines.end(), {{5.0, "press Space"},
+                               {5.5, "press Left_Shift"},
+                               {5.6, "down W"},
+                               {17.0, "up W"}});
     for (int i = 0; i < 40; ++i) lines.push_back({11.0 + i * 0.25, "press 0x0B"});
     return "0 wait shoot\n" + scenario::TimedScript(lines);
 }
