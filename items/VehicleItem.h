@@ -24,8 +24,11 @@ public:
     static const char* const kWheelHelpers[kWheelCount];
     static constexpr float kBesideHunter = 50.0f;
     static constexpr float kMaxFreeLook = 45.0f;
-    // How many marks the hit-mark behaviour of the vehicle's object keeps.
-    static constexpr int kHitMarks = 16;
+    // The hit-mark counts of the objects in the world (the object and each of its
+    // children): the vehicle's the default capacity (20); the horse's none, so a
+    // mark or a bolt on a horse goes at once.
+    static constexpr int kHitMarks = -1;
+    static constexpr int kHorseHitMarks = 0;
 
     using CItemKind::CItemKind;
     ~CVehicleItem() override;
