@@ -1,7 +1,8 @@
 // The level inside the real match controller on the sample level: the controller's
 // frame grows the ground cover and runs the weather with the match agent's values,
-// changed settings remake them, and a dedicated server has neither but still sends
-// its trains on their way and takes them off the local peer when they are gone.
+// changed settings remake them; a listening host sends its trains on their way and
+// takes them off the local peer when they are gone, and a dedicated server has no
+// ground cover, no weather and no trains.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,26 +140,47 @@ TEST_F(WorldInMatch, WeatherThatCannotBeRemadeFailsTheSettingsAndLeavesThemUnapp
     for (const std::string& line : LinesAt('D')) EXPECT_NE(line, "Apply Settings completed.");
 }
 
-// A dedicated server makes no ground cover and no weather; its trains still run and
-// leave the local peer at the end of their run. It has no listener: no train sounds.
-TEST_F(WorldInMatch, ADedicatedServerRunsItsTrainsWithoutWeather) {
+// A listening host's trains leave at their departures and leave the local peer at
+// the end of their run. A dedicated server makes no ground cover and no weather,
+// and its level sends no train and no car over the same game hours (longer than
+// the longest wait for a car), so there is nothing to hear either.
+TEST_F(WorldInMatch, ADedicatedServerRunsNoTrainsCarsNorWeather) {
     timeMultiplier = 60;
     timeLimit = 0;
-    ASSERT_EQ(StartGame(true), 1) << (Errors().empty() ? "" : Errors().back());
-    ASSERT_NE(Level(), nullptr);
-    EXPECT_EQ(Level()->GetWeather(), nullptr);
-    EXPECT_EQ(Level()->GetDynamicObjects(), nullptr);
     CSndfx& sound = *m_engine->GetServices()->sndfx;
-    sound.ClearEvents();
-    int frames = 0;
-    while (CountKind(kAgentTrain) == 0 && frames++ < 400) m_match->Update(1.0f);
-    ASSERT_EQ(CountKind(kAgentTrain), 1) << "no departure after " << frames << " frames";
-    frames = 0;
-    while (CountKind(kAgentTrain) == 1 && frames++ < 100) m_match->Update(0.5f);
-    EXPECT_EQ(CountKind(kAgentTrain), 0);
-    for (const tagSoundEvent& e : sound.GetEvents())
-        EXPECT_EQ(sound.GetSound(e.sound) ? sound.GetSound(e.sound)->name.find("Train") : 0,
-                  std::string::npos);
+    const auto trainSounds = [&] {
+        int n = 0;
+        for (const tagSoundEvent& e : sound.GetEvents())
+            n += sound.GetSound(e.sound) &&
+                 sound.GetSound(e.sound)->name.find("Train") != std::string::npos;
+        return n;
+    };
+    for (bool dedicated : {false, true}) {
+        SCOPED_TRACE(dedicated ? "dedicated server" : "listening host");
+        ASSERT_EQ(StartGame(dedicated), 1) << (Errors().empty() ? "" : Errors().back());
+        ASSERT_NE(Level(), nullptr);
+        EXPECT_EQ(Level()->GetWeather() == nullptr, dedicated);
+        EXPECT_EQ(Level()->GetDynamicObjects() == nullptr, dedicated);
+        sound.ClearEvents();
+        int frames = 0, trains = 0, cars = 0;
+        while (frames++ < 400 && (dedicated || trains == 0)) {
+            m_match->Update(1.0f);
+            trains += CountKind(kAgentTrain);
+            cars += CountKind(kAgentCar);
+        }
+        if (dedicated) {
+            EXPECT_EQ(trains, 0);
+            EXPECT_EQ(cars, 0);
+            EXPECT_EQ(trainSounds(), 0);
+            continue;
+        }
+        ASSERT_EQ(CountKind(kAgentTrain), 1) << "no departure after " << frames << " frames";
+        EXPECT_GT(trainSounds(), 0);
+        frames = 0;
+        while (CountKind(kAgentTrain) == 1 && frames++ < 100) m_match->Update(0.5f);
+        EXPECT_EQ(CountKind(kAgentTrain), 0) << "gone at the end of its run";
+        m_match->StopSession(ExitReason::kFinishedByUser);
+    }
 }
 
 }  // namespace
