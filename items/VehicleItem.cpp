@@ -135,6 +135,7 @@ void CVehicleItem::ApplySkins(const CItemResource& profile) {
     if (skins.size() <= 1)
         return;
     const int skin = std::clamp(GetSkin(), 0, static_cast<int>(skins.size()) - 1);
+    SetSkin(skin);
     for (C3DObject* object : {GetSecondObject(), GetWorldObject()}) {
         for (int mesh = 0; object && mesh < object->GetMeshCount(); ++mesh)
             for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {

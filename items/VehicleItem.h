@@ -112,6 +112,8 @@ protected:
 private:
     int CreateObjects(const CItemResource& profile);
     void FindWheels();
+    // With more than one skin in the profile: the item's skin number held to them and
+    // kept, and its texture on every "1.tex" to "4.tex" layer of both objects.
     void ApplySkins(const CItemResource& profile);
     void StartEngine();
     void StopEngine();
