@@ -968,6 +968,30 @@ TEST_F(HunterRecords, ADeadAnimalNearbyIsTakenAsATrophy) {
     EXPECT_TRUE(hunter->Bag().KillList().empty());
 }
 
+// Getting a trophy always posts the claim: with the animal's reference while it
+// is there, with the reference 0 once it is gone, which takes nothing.
+TEST_F(HunterRecords, AClaimOfAnAnimalGoneNamesTheReferenceZero) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
+    CTestAnimal* buck = AddAnimal(kFlatX + 30.0f, 120.0f);
+    ASSERT_NE(buck, nullptr);
+    const struct {
+        CObjectRef target;
+        CObjectRef posted;
+    } cases[] = {{buck->GetRef(), buck->GetRef()}, {CObjectRef(-1, 999), CObjectRef(0, 0)}};
+    for (const auto& c : cases) {
+        hunter->ClearEvents();
+        EXPECT_EQ(hunter->Inventory().DoAction(CHunterInventory::kGetTrophy, c.target), 1);
+        ASSERT_EQ(hunter->GetEventCount(), 1);
+        const auto* claim = dynamic_cast<const EventStatusRecord*>(hunter->GetEvent(0));
+        ASSERT_NE(claim, nullptr);
+        EXPECT_EQ(claim->Kind, EventStatusRecord::kTrophyTaken);
+        EXPECT_EQ(claim->Target, c.posted);
+    }
+    Step(2);
+    EXPECT_TRUE(hunter->GetTrophyList().empty());
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 TEST_F(HunterRecords, APeopleShooterIsKickedWhereTheMatchSaysSo) {
     CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
     Post(hunter, EventStatusRecord::kPeopleShooter);
