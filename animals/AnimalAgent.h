@@ -252,7 +252,7 @@ public:
     // A hotspot at a position calls the animal; 1 when it answers.
     int SenseHotspotAttract(const vec3& position) override;
     // Calls SenseHotspotAttract(own position) on every animal of this kind and
-    // name; answers how many answered.
+    // name, this one too; answers how many answered.
     int AttractSameKind();
     // Gives every animal of this animal's group (its reference) no group.
     void ReleaseFollowers();

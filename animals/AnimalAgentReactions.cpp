@@ -102,8 +102,7 @@ int CAnimalAgent::AttractSameKind() {
     int attracted = 0;
     for (CAgent* a : agents) {
         auto* animal = dynamic_cast<CAnimalAgent*>(a);
-        if (animal && animal != this && a->GetType(-1) == GetType(-1) &&
-            std::string(a->GetName()) == GetName())
+        if (animal && a->GetType(-1) == GetType(-1) && std::string(a->GetName()) == GetName())
             attracted += animal->SenseHotspotAttract(here);
     }
     return attracted;

@@ -403,6 +403,21 @@ TEST_F(AnimalSensesTest, AHotspotDrawsOnlyWithoutAnAttractionRunning) {
     EXPECT_EQ(deer->SenseHotspotAttract(DeerAt() + vec3(100000.0f, 0.0f, 0.0f)), 0);
 }
 
+// A scraping buck calls its own kind to where it stands, itself among them: the
+// count of the attracted holds every calm animal of its kind and name in reach,
+// the buck too; once drawn, none is drawn again.
+TEST_F(AnimalSensesTest, ItsOwnKindIsCalledToTheCallerItselfIncluded) {
+    Place();
+    CAnimalAgent* doe = match.AddAnimal("Whitetail", 1, lane.x + 100.0f, lane.z);
+    ASSERT_NE(doe, nullptr);
+    EXPECT_EQ(deer->AttractSameKind(), 2);
+    for (CAnimalAgent* drawn : {deer, doe}) {
+        EXPECT_GT(drawn->Senses().GetAttractionTimer(), 0.0f);
+        EXPECT_EQ(drawn->Senses().GetAttractionPosition(), DeerAt());
+    }
+    EXPECT_EQ(deer->AttractSameKind(), 0);
+}
+
 // A call is heard after its travel time, and draws the animal to where it was made.
 TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
     Place();
