@@ -118,6 +118,7 @@ void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistan
         return;
     const SeasonBehavior& b = Behavior();
     m_senses.MarkStimulus(position);
+    m_senses.StampStimulusTime(m_frame.now);
     m_fleeFrom = position;
     if (m_aiState == kUnaware && distance > fleeDistance * 10.0f && !loud) {
         m_aiState = kAlert;

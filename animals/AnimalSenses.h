@@ -58,6 +58,9 @@ public:
     // ---- what the reactions write
     // A stimulus at a position: full attention.
     void MarkStimulus(const vec3& position);
+    // The match time of the latest fright, or of the latest calming down (fleeing
+    // to alert, alert to unaware).
+    void StampStimulusTime(float now) { m_lastStimulusTime = now; }
     void SetAttention(float attention) { m_attention = attention; }
     // The position the animal looks at (a copy takes it from the status).
     void SetStimulusPosition(const vec3& position) { m_stimulusPosition = position; }
@@ -74,6 +77,7 @@ public:
 
     // ---- what it answers
     float GetAttention() const { return m_attention; }
+    float GetLastStimulusTime() const { return m_lastStimulusTime; }
     const vec3& GetStimulusPosition() const { return m_stimulusPosition; }
     float GetAttractionTimer() const { return m_attractionTimer; }
     const vec3& GetAttractionPosition() const { return m_attractionPosition; }
@@ -117,6 +121,7 @@ private:
     CAnimalAgent& m_animal;
     float m_attention = 0.0f;
     vec3 m_stimulusPosition;
+    float m_lastStimulusTime = 0.0f;
     float m_attractionTimer = -1.0f;
     vec3 m_attractionPosition;
     int32_t m_attractionSource = -1;

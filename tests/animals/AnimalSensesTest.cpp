@@ -418,6 +418,24 @@ TEST_F(AnimalSensesTest, ItsOwnKindIsCalledToTheCallerItselfIncluded) {
     EXPECT_EQ(deer->AttractSameKind(), 0);
 }
 
+// The last stimulus time is the match time of the latest fright, then of each
+// calming down: fleeing to alert, and alert to unaware.
+TEST_F(AnimalSensesTest, TheLastStimulusTimeFollowsTheFrightAndEachCalmingDown) {
+    Place();
+    match.Run(1.0f);
+    deer->Frighten(DeerAt() + vec3(100.0f, 0.0f, 0.0f));
+    ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
+    EXPECT_FLOAT_EQ(deer->Senses().GetLastStimulusTime(), match.matchSeconds);
+    for (int calmer : {CAnimalAgent::kAlert, CAnimalAgent::kUnaware}) {
+        SCOPED_TRACE(calmer);
+        for (int frames = 0; deer->GetAiState() != calmer && frames < 30 * 600; ++frames)
+            match.Step(1.0f / 30.0f);
+        ASSERT_EQ(deer->GetAiState(), calmer);
+        EXPECT_GT(match.matchSeconds, 2.0f);
+        EXPECT_FLOAT_EQ(deer->Senses().GetLastStimulusTime(), match.matchSeconds);
+    }
+}
+
 // A call is heard after its travel time, and draws the animal to where it was made.
 TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
     Place();
