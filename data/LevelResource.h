@@ -69,8 +69,10 @@ public:
     void Reset() override;
     const char* GetName() const override { return m_name.c_str(); }
     int GetType() const override { return kProfileLevels; }
-    // Reads "General" and "DynamicObject". A level below a "CustomLevels" folder
-    // never counts as an official map.
+    // Reads "General" and "DynamicObject". A DynamicObject section that does not
+    // read fails the level's dynamic objects with "*** Could not read dynamic
+    // objects from level ..." (its terrain file) after the section's own reason. A
+    // level below a "CustomLevels" folder never counts as an official map.
     int Load(const char* path) override;
     // Loads the level's terrain ("Level.ter" in the profile's folder) and its
     // ambient loop sound through the context's resource loader.
@@ -117,6 +119,8 @@ public:
     }
 
 private:
+    // The terrain: "Level.ter" in the profile's own folder.
+    std::string TerrainFile() const;
     const char* ReadGeneral(const char* s);
     const char* ReadTrainDepartures(const char* s, const char* next, const std::string& value);
 
@@ -138,5 +142,6 @@ private:
     int m_levelDataHandle = -1;
     std::vector<float> m_trainDepartures;
     std::vector<CDynamicObjectProfile> m_dynamicObjectKinds;
+    bool m_dynamicObjectsFailed = false;  // by the read now under way
     std::unique_ptr<CLevelRuntime> m_runtime;
 };

@@ -161,9 +161,10 @@ TEST(LevelResource, DynamicObjectSectionsAreReadAsTheProfileIs) {
     EXPECT_TRUE(level.GetDynamicObjectKinds().empty());
 }
 
-// A DynamicObject section that does not read fails the level profile: the
-// section's own reason under the section's error line, whether a statement was
-// refused or the section lacks what a kind needs.
+// A DynamicObject section that does not read fails the level profile and its
+// dynamic objects: the section's own reason under the section's error line,
+// whether a statement was refused or the section lacks what a kind needs, then
+// the level's line naming its terrain file.
 TEST(LevelResource, ADynamicObjectSectionThatDoesNotReadFailsTheProfile) {
     const std::string good = "Filename = Data\\Grass.j3d; Density = 1; LayerFactor[Grass] = 90;";
     const struct {
@@ -184,11 +185,22 @@ TEST(LevelResource, ADynamicObjectSectionThatDoesNotReadFailsTheProfile) {
                                      " }\nDynamicObject {\n" + c.body + "\n}\n");
         EXPECT_EQ(level.Load(kPrairieProfile), 0);
         EXPECT_EQ(f.Errors(),
-                  (std::vector<std::string>{std::string("READING(") + kPrairieProfile +
-                                                "): Error found at section \"DynamicObject\":",
-                                            std::string("-> ") + c.reason}));
+                  (std::vector<std::string>{
+                      std::string("READING(") + kPrairieProfile +
+                          "): Error found at section \"DynamicObject\":",
+                      std::string("-> ") + c.reason,
+                      "*** Could not read dynamic objects from level "
+                      "\"Data\\World\\Levels\\Prairie\\Level.ter\"!!!"}));
         EXPECT_EQ(level.GetErrorText(), c.reason);
     }
+    // A profile that fails elsewhere says nothing of its dynamic objects.
+    ProfileFixture f;
+    CLevelResource level(0, f.context);
+    f.Write(kPrairieProfile, "General { Name = A; Weather = FOG; }\nDynamicObject { " + good +
+                                 " }\n");
+    EXPECT_EQ(level.Load(kPrairieProfile), 0);
+    ASSERT_FALSE(f.Errors().empty());
+    EXPECT_EQ(f.Errors().back().find("dynamic objects"), std::string::npos) << f.Errors().back();
 }
 
 TEST(LevelResource, LoadResourcesLoadsTerrainAndAmbience) {
