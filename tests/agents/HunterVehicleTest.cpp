@@ -178,11 +178,13 @@ TEST_F(Vehicle, ASkinBeyondTheSkinsIsHeldToThemAndKept) {
         ASSERT_NE(vehicle, nullptr);
         EXPECT_EQ(vehicle->GetSkin(), c.kept);
         C3DObject* object = vehicle->GetWorldObject();
-        for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh)
-            if (std::string(object->GetMeshName(mesh)).rfind("wheel_", 0) != 0)
-                EXPECT_EQ(object->GetMaterialTextureHandle(mesh, 0),
-                          vehicle->GetProfile()->GetSkins()[size_t(c.kept)])
-                    << object->GetMeshName(mesh);
+        for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh) {
+            if (std::string(object->GetMeshName(mesh)).rfind("wheel_", 0) == 0)
+                continue;  // the tyres keep their own texture
+            EXPECT_EQ(object->GetMaterialTextureHandle(mesh, 0),
+                      vehicle->GetProfile()->GetSkins()[size_t(c.kept)])
+                << object->GetMeshName(mesh);
+        }
     }
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
