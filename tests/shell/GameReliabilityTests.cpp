@@ -105,7 +105,7 @@ TEST_F(GameReliabilityTest, AScriptWithThreeHundredLinesDueAtOnceRunsThemAll) {
     script += "0 line /Quit\n";
     wanted.push_back("/Quit");
     m_base.WriteFile("script.txt", script);
-    ASSERT_EQ(Run({"-InputScript:script.txt", "-TerminalInput:0"}, ""), 0);
+    ASSERT_EQ(Run({"-InputScript:script.txt", "-TerminalInput:1"}, ""), 0);
     EXPECT_EQ(log_lines::MissingInOrder(Log(), wanted), "");
 }
 
@@ -116,10 +116,16 @@ TEST_F(GameReliabilityTest, AnInputScriptIsTakenByAnAbsolutePathOrOneLeavingTheR
     outside.WriteFile("hunt.txt", "0 line /SelProfile fromOutside\n0 line /Quit\n");
     const fs::path relative = fs::path(outside.Path()).lexically_relative(m_base.Path());
     ASSERT_EQ(*relative.begin(), "..");
+    // The script is the test's own, not the one the tests' player skips the timed
+    // screens with: they show, on a stepped clock that gives them no wall time.
+    CGameProcess::Options options;
+    options.skipTimedScreens = false;
     for (const std::string& path :
          {outside.HostPath("hunt.txt"), (relative / "hunt.txt").string()}) {
         SCOPED_TRACE(path);
-        ASSERT_EQ(Run({"-InputScript:" + path, "-TerminalInput:0"}, ""), 0) << m_err;
+        ASSERT_EQ(Run({"-InputScript:" + path, "-TerminalInput:0", "-FrameStep:0.05"}, "", options),
+                  0)
+            << m_err;
         EXPECT_EQ(
             log_lines::MissingInOrder(Log(), {"*** Replaying input script \"" + path + "\" (2 events).",
                                    ">>> Unknown player profile named \"fromOutside\"!!!", "/Quit"}),
