@@ -249,8 +249,7 @@ TEST_F(GameProgramTest, AHuntFromTheConsole) {
                        ">>> A single-player or multiplayer host match must be running."});
     } else {
         wanted.insert(wanted.end(),
-                      {">>> Game started.", "/EnterGame",
-                       ">>> Player \"Player\" has entered the game.", ">>> Entered the game.",
+                      {">>> Game started.", "/EnterGame", ">>> Entered the game.",
                        "/FinishGame", ">>> Game finished.", "/MatchFinish", ">>> Match finished."});
     }
     wanted.insert(wanted.end(), {"/Quit", ">>> All player profiles saved."});

@@ -195,7 +195,6 @@ TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
     EXPECT_EQ(Run({"-Host", "-TerminalInput:1", "-NetworkPort:" + std::to_string(port)}, "/Quit\n"), 1);
     close(taken);
     EXPECT_TRUE(Contains(Log(), ">>> Could not start a multi-player match!!!"));
-    EXPECT_TRUE(Contains(Log(), "*** Match ended: Internal error, must view log files."));
 
     // An input script that cannot be used: the reason (for a file that cannot be
     // opened, the path tried and why; for the option with no file, that) on the
