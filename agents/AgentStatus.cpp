@@ -1,5 +1,6 @@
 #include "agents/AgentStatus.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/AgentContext.h"
@@ -58,16 +59,24 @@ void CMovableStatus::BlendMovable(const CMovableStatus& a, const CMovableStatus&
     Heading = LerpAngle(a.Heading, b.Heading, t);
 }
 
+// The turn from a to b is carried on past b, but never further than
+// kMostPredictedTurn: carried on at its rate for as long as the copy is predicted,
+// a flick of the mouse between two statuses (92 degrees in one frame, turned on
+// for a quarter of a second and a slow link's round trip) spun the copy round and
+// round before the next status snapped it back.
 void CMovableStatus::PredictHeading(const CMovableStatus& a, const CMovableStatus& b,
                                     double time) {
     float bh = b.Heading;
     AngleDifference(bh, a.Heading, true);  // b brought within 180 degrees of a
-    const double dt = b.Time - a.Time;
-    float h = bh;
-    if (dt != 0.0)
-        h += static_cast<float>((time - b.Time) / dt) * (bh - a.Heading);
+    const float on = PredictedTurn(a.Heading, a.Time, bh, b.Time, time);
+    float h = bh + on;
     if (std::isfinite(h))
         Heading = WrapAngle360(h);
+}
+
+float CMovableStatus::PredictedTurn(float a, double timeA, float b, double timeB, double time) {
+    const float on = PredictOnLine(a, timeA, b, timeB, time) - b;
+    return std::isnan(on) ? 0.0f : std::clamp(on, -kMostPredictedTurn, kMostPredictedTurn);
 }
 
 void CMovableStatus::Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) {
@@ -139,7 +148,10 @@ void CHunterStatus::Extrapolate(const CAgentStatus& a, const CAgentStatus& b, do
     if (!ha || !hb)
         return;
     PredictHeading(*ha, *hb, time);
-    Pitch = HoldIn(PredictOnLine(ha->Pitch, ha->Time, hb->Pitch, hb->Time, time), -90.0f, 90.0f);
+    // The pitch turns on no further than the heading does (a flick up or down would
+    // otherwise nod the copy to the sky and back), and stays within -90..90.
+    Pitch = HoldIn(hb->Pitch + PredictedTurn(ha->Pitch, ha->Time, hb->Pitch, hb->Time, time),
+                   -90.0f, 90.0f);
 }
 
 // ---- CMatchStatus

@@ -93,8 +93,17 @@ public:
     // Position and Velocity a + (b - a) t (t not clamped); Heading the shorter way
     // between the two (t clamped to 0..1).
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
-    // Only the heading is predicted, along the turn from a to b, wrapped into [0, 360).
+    // Only the heading is predicted, along the turn from a to b but never more than
+    // kMostPredictedTurn past b, wrapped into [0, 360).
     void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
+
+    // The most a copy's heading (and a hunter's pitch) is predicted to turn past the
+    // newest status, in degrees. A turn the prediction can carry on is a steady
+    // one, a few degrees a status: a key turn (75 degrees a second) takes about 19
+    // over the longest honest gap between two statuses, a quarter of a second. A
+    // turn of tens of degrees from one status to the next is a flick of the mouse
+    // that ends as it came, and carried on at its rate it spins the copy.
+    static constexpr float kMostPredictedTurn = 20.0f;
 
     template <class Self, class Stream>
     static bool Fields(Self& self, Stream& s) {
@@ -109,6 +118,9 @@ protected:
     bool MovableEquals(const CMovableStatus& o) const;
     void BlendMovable(const CMovableStatus& a, const CMovableStatus& b, float t);
     void PredictHeading(const CMovableStatus& a, const CMovableStatus& b, double time);
+    // The turn past b of the line through (a, timeA) and (b, timeB) at `time`, held
+    // within kMostPredictedTurn either way (0 when it is not a number).
+    static float PredictedTurn(float a, double timeA, float b, double timeB, double time);
 };
 
 class CHunterStatus : public CMovableStatus {
@@ -136,7 +148,8 @@ public:
     // whole from a (t < 0.5) or b; else the movable blend. The three angles blend the
     // shorter way; Flags and CurrentItem step.
     void Interpolate(const CAgentStatus& a, const CAgentStatus& b, float t) override;
-    // The movable prediction; Pitch along its line, held in -90..90.
+    // The movable prediction; Pitch along its line, no further than
+    // kMostPredictedTurn past b's, held in -90..90.
     void Extrapolate(const CAgentStatus& a, const CAgentStatus& b, double time) override;
 
     // The flags word as sent: the low 16 bits of Flags with the presence bits of the

@@ -80,14 +80,20 @@ public:
     virtual void PostAnimalHit(const CAnimalHitReport& hit) = 0;
 };
 
-// What the animals ask of the running match beyond the agents' context and the
-// level's host, when the published context answers it: the weather's breath
-// switch, and a listener for kills besides the match controller (the controller
-// hears of every kill through the agent context's OnAnimalKilled).
+// What the animals and the horse ask of the running match beyond the agents'
+// context and the level's host, when the published context answers it (the match
+// controller's does): the environment's breath switch, the "No Fear Animals"
+// cheat, and a listener for kills besides the match controller (the controller
+// hears of every kill through the agent context's OnAnimalKilled, so its own
+// context listens to nothing here).
 class CAnimalMatch {
 public:
     virtual ~CAnimalMatch() = default;
-    virtual void ReportAnimalKilled(CAnimalAgent& animal, const CKillRecord& record) = 0;
-    // Non-zero when the weather makes breath visible (the environment's switch).
+    virtual void ReportAnimalKilled(CAnimalAgent& animal, const CKillRecord& record) {}
+    // Non-zero when animals and horses breathe visibly (the environment's switch
+    // for the season of the running game).
     virtual int IsBreathVisible() = 0;
+    // Non-zero while the "No Fear Animals" cheat is on: no hunter frightens an
+    // animal, whatever it sees, smells or hears of him.
+    virtual int IsNoFearAnimalsOn() = 0;
 };

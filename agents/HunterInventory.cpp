@@ -464,9 +464,10 @@ int CHunterInventory::DoAction(int32_t action, const CObjectRef& target) {
     CHunterHost* host = GetHunterHost();
     switch (action) {
         case kGetTrophy:
-            if (!host || !host->FindAgent(target))
-                return 0;
-            m_messages.PostTarget(EventStatusRecord::kTrophyTaken, target);
+            // The claim goes out even for an animal gone by now, with the reference
+            // 0 in its place, which is no kill of his: no copy takes anything.
+            m_messages.PostTarget(EventStatusRecord::kTrophyTaken,
+                                  host && host->FindAgent(target) ? target : CObjectRef(0, 0));
             return 1;
         case kEnterVehicle:
             // The scan offered the ride while his hands were free; a shot started

@@ -104,7 +104,9 @@ public:
     // a horse, where every item goes down.
     void StepItems();
 
-    // The context action: the scan (throttled unless now), and doing one.
+    // The context action: the scan (throttled unless now), and doing one (1 done,
+    // 0 not). Getting a trophy posts its claim (kind 7) with the target, or with the
+    // reference 0 when the target is gone.
     void ScanActions(int now);
     int DoAction(int32_t action, const CObjectRef& target);
     int32_t GetAvailableAction() const { return m_action; }

@@ -123,6 +123,8 @@ void CHunterMessages::HandleAll() {
     m_released.clear();
     const bool screens = ScreensRecords();
     const bool released = screens && ReleaseWaiting();
+    if (screens)
+        RetryTrophyClaims();
     // The count is read again each time: handling may post further records (a taken
     // trophy's kill record), which this copy handles in the same pass.
     for (int i = 0; i < m_self.EventCount(); ++i) {
@@ -202,21 +204,51 @@ bool CHunterMessages::ReleaseWaiting() {
             LogRefusal(kTooFastRefusal);
             continue;
         }
-        // On the list before it is handled, so what handling it posts follows it.
-        const EventStatusRecord& taken = *record;
-        m_released.push_back(&taken);
-        m_self.Post(std::move(record));
-        m_refusedNow = false;
-        m_releasedArrival = &arrival;
-        Handle(taken);
-        m_releasedArrival = nullptr;
-        if (m_refusedNow)
-            m_withheld.push_back(&taken);
-        else
+        if (!HandleLetGo(std::move(record), &arrival))
             passedOn = true;
     }
-    m_refusedNow = false;
     return passedOn;
+}
+
+bool CHunterMessages::HandleLetGo(std::unique_ptr<EventStatusRecord> record,
+                                  const Arrival* arrival) {
+    // On the list before it is handled, so what handling it posts follows it.
+    const EventStatusRecord& taken = *record;
+    m_released.push_back(&taken);
+    m_self.Post(std::move(record));
+    m_refusedNow = false;
+    m_releasedArrival = arrival;
+    Handle(taken);
+    m_releasedArrival = nullptr;
+    const bool withheld = m_refusedNow;
+    if (withheld)
+        m_withheld.push_back(&taken);
+    m_refusedNow = false;
+    return withheld;
+}
+
+void CHunterMessages::RetryTrophyClaims() {
+    CHunterTrophyClaims::Tried tried = m_trophyClaims.Try(
+        HunterMatchClock(), [this](const EventStatusRecord& r) { return TrophyClaimTurn(r); });
+    for (CHunterTrophyClaims::Taken& taken : tried.taken) {
+        m_reachedClaim = taken.reached ? taken.claim.get() : nullptr;
+        HandleLetGo(std::move(taken.claim), nullptr);
+        m_reachedClaim = nullptr;
+    }
+    if (tried.expired > 0)
+        LogRefusal(kAfarRefusal);
+}
+
+CHunterTrophyClaims::Turn CHunterMessages::TrophyClaimTurn(const EventStatusRecord& r) {
+    using Turn = CHunterTrophyClaims::Turn;
+    CHunterHost* host = GetHunterHost();
+    CAgent* agent = host ? host->FindAgent(r.Target) : nullptr;
+    const CHuntedAnimal* animal = AsHuntedAnimal(agent);
+    const std::vector<CObjectRef>& kills = m_bag.KillList();
+    if (!animal || std::find(kills.begin(), kills.end(), r.Target) == kills.end())
+        return Turn::kVoid;
+    // Any other refusal is the record's own, named as it is handled.
+    return TrophyRefusal(*agent, *animal) == kAfarRefusal ? Turn::kWait : Turn::kTake;
 }
 
 bool CHunterMessages::IsPeersRecord(const EventStatusRecord& record) const {
@@ -468,7 +500,15 @@ void CHunterMessages::TrophyTaken(const EventStatusRecord& r) {
     if (!animal || it == kills.end())
         return;
     if (ScreensRecords() && agent->IsLocal())
-        if (const char* why = TrophyRefusal(*agent, *animal)) {
+        if (const char* why = TrophyRefusal(*agent, *animal);
+            why && !(why == kAfarRefusal && &r == m_reachedClaim)) {
+            // A claim from beyond reach may have come before the statuses that
+            // take his copy there: it waits for them, passed on only once taken.
+            if (why == kAfarRefusal && IsPeersRecord(r) &&
+                m_trophyClaims.Keep(r, HunterMatchClock())) {
+                m_refusedNow = true;
+                return;
+            }
             Refuse(why);
             return;
         }
@@ -602,19 +642,26 @@ bool HunterMessagesPlace(CAgent& agent, vec3* at) {
 const char* CHunterMessages::TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal) {
     if (animal.GetLifeStatus() != CHuntedAnimal::kDead)
         return "a trophy of an animal that is not dead";
-    CFPSBody* body = m_self.Body();
-    vec3 lies;
-    if (!body || !HunterMessagesPlace(const_cast<CAgent&>(agent), &lies))
-        return "a trophy taken from afar";
-    const float metres = Vec3Length(lies - body->GetPosition()) / kWorldUnitsPerMetre;
-    if (!(metres <= kTrophyReach))
-        return "a trophy taken from afar";
+    const CFPSBody* body = m_self.Body();
+    if (!body || !WithinTrophyReach(agent, body->GetPosition()))
+        return kAfarRefusal;
     return nullptr;
+}
+
+bool CHunterMessages::WithinTrophyReach(const CAgent& animal, const vec3& place) {
+    vec3 lies;
+    return HunterMessagesPlace(const_cast<CAgent&>(animal), &lies) &&
+           Vec3Length(lies - place) / kWorldUnitsPerMetre <= kTrophyReach;
 }
 
 void CHunterMessages::TakeReport(const CHunterStatus& status, const CTransmissionStamp& sent,
                                  float topSpeed) {
     m_timeline.Take(status, sent, AgentGameTime(), topSpeed);
+    CHunterHost* host = GetHunterHost();
+    m_trophyClaims.Heard([&](const EventStatusRecord& claim) {
+        const CAgent* animal = host ? host->FindAgent(claim.Target) : nullptr;
+        return animal && WithinTrophyReach(*animal, status.Position);
+    });
     // A shot that went off before a status of his after it came is judged again by
     // the first that comes: one that puts him out of reach of its start refuses the
     // hits it has yet to bring.

@@ -27,8 +27,9 @@
 // again logs nothing anew):
 //   "*** Refused <what> from \"<player>\"."
 // A record this side refused is not passed on to the other peers, and one it holds
-// for the pace is passed on only once it is taken, in order (IsWithheld): they take
-// of the hunter what this side took, when it took it.
+// for the pace, or a trophy claim it keeps until his copy comes within reach
+// (CHunterTrophyClaims), is passed on only once it is taken (IsWithheld): they
+// take of the hunter what this side took, when it took it.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -38,6 +39,7 @@
 
 #include "agents/HunterShotPace.h"
 #include "agents/HunterTimeline.h"
+#include "agents/HunterTrophyClaims.h"
 #include "common/Serializable.h"
 #include "engine/core/Math.h"
 
@@ -140,7 +142,9 @@ public:
     // Why the deciding side refuses a trophy another peer's hunter takes of an
     // animal of its kill list (whose killer it is); null when it may. The animal
     // must be dead on this side and lie within kTrophyReach of the hunter's copy
-    // (the reach of the hunter's action, 8 m, plus kDistanceSlack).
+    // (the reach of the hunter's action, 8 m, plus kDistanceSlack): else
+    // kAfarRefusal, and the claim waits for his copy to come within reach
+    // (CHunterTrophyClaims) before it is refused.
     const char* TrophyRefusal(const CAgent& agent, const CHuntedAnimal& animal);
     // Why the deciding side refuses another peer's hunter breaking a bottle: held to
     // a shot as a hit is (the bottle's record names no item): the hunter has a
@@ -197,6 +201,7 @@ public:
     static constexpr float kLineDegrees = 45.0f;
     static constexpr size_t kMostShotsKept = 16;
     static constexpr float kTrophyReach = 8.0f + kDistanceSlack;
+    static constexpr const char* kAfarRefusal = "a trophy taken from afar";
     // The refusals of the pace.
     static constexpr const char* kNoRoundRefusal = "a shot with no round loaded";
     static constexpr const char* kTooFastRefusal = "a reload or shot faster than the weapon";
@@ -222,6 +227,7 @@ public:
     static constexpr const char* kNotHisKillRefusal = "a trophy of a kill that is not his";
 
     const CHunterShotPace& Pace() const { return m_pace; }
+    const CHunterTrophyClaims& TrophyClaims() const { return m_trophyClaims; }
     const CHunterTimeline& Timeline() const { return m_timeline; }
     // The refusals logged, by what was refused: this hunter's own set, or the one
     // it shares with the other hunters of its client (ShareRefusalsLogged).
@@ -268,6 +274,19 @@ private:
     // The records that waited and may go now, in order: each one put on the hunter's
     // list and handled there, to be passed on unless refused. Whether any is.
     bool ReleaseWaiting();
+    // Handles a record that waited on this side as it is let go: put on the
+    // hunter's list and handled there (to be passed on unless refused), with when
+    // it came and the stands then (null: now, where he stands now). Whether it was
+    // withheld.
+    struct Arrival;
+    bool HandleLetGo(std::unique_ptr<EventStatusRecord> record, const Arrival* arrival);
+    // The trophy claims kept while his copy stood beyond reach: each one within
+    // reach now is taken (HandleLetGo), each one that waited too long refused.
+    void RetryTrophyClaims();
+    // A kept claim's turn (CHunterTrophyClaims::Try).
+    CHunterTrophyClaims::Turn TrophyClaimTurn(const EventStatusRecord& record);
+    // Whether an animal lies within kTrophyReach of `place`.
+    static bool WithinTrophyReach(const CAgent& animal, const vec3& place);
     // A weapon's fire or reload record through the pace: false when it is dropped;
     // *shot whether a fire record is a shot.
     bool PaceWeaponRecord(const EventStatusRecord& record, const CHunterItem& weapon, bool* shot);
@@ -337,6 +356,7 @@ private:
     CHunterHolderScreen& m_holders;
     std::deque<Shot> m_shots;
     CHunterShotPace m_pace;
+    CHunterTrophyClaims m_trophyClaims;
     // When each record the pace holds came, the stands then and its stamp, in the
     // pace's order (one for every record it holds, taken off as it lets the record
     // go), and those of the record being let go while it is handled (null for any
@@ -356,8 +376,12 @@ private:
     std::shared_ptr<RefusalsLogged> m_refusalsLogged = std::make_shared<RefusalsLogged>();
     // The records of the agent's list this frame's HandleAll refused or held, those
     // it took from the waiting ones and put on the list (handled already), and
-    // whether the one being handled was refused.
+    // whether the one being handled was refused (or kept to wait: a trophy claim
+    // from afar; withheld either way).
     std::vector<const CAgentEvent*> m_withheld;
     std::vector<const CAgentEvent*> m_released;
     bool m_refusedNow = false;
+    // The kept trophy claim being taken, when a status of his put him within reach
+    // of its animal while it waited (his copy may have gone on since).
+    const EventStatusRecord* m_reachedClaim = nullptr;
 };

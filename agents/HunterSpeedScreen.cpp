@@ -71,13 +71,18 @@ void CHunterSpeedScreen::Start(const vec3& place, double now) {
     m.time = now;
     if (!(m.top > 0.0f))
         m.top = TopSpeed(Gait{});
-    m.store = m.top * kStoreSeconds + kMostJump;
+    m.store = Full();
+}
+
+float CHunterSpeedScreen::Full() const {
+    return m_memory.top * kStoreSeconds + kMostJump;
 }
 
 float CHunterSpeedScreen::Refilled(double now) const {
     const Memory& m = m_memory;
-    const double seconds = std::clamp(now - m.time, 0.0, double(kStoreSeconds));
-    return std::min(m.store + m.top * float(seconds), m.top * kStoreSeconds + kMostJump);
+    if (!(now > m.time))
+        return m.store;
+    return std::min(m.store, Full()) + m.top * static_cast<float>(now - m.time);
 }
 
 double CHunterSpeedScreen::TimeOf(const CTransmissionStamp& sent, double now) const {
@@ -129,19 +134,19 @@ int CHunterSpeedScreen::Hold(CHunterStatus& status, const Gait& gait,
     m.top = top;
     const double at = TimeOf(sent, now);
     Start(body ? body->GetPosition() : status.Position, at);
-    m.store = Refilled(at);
+    const float way = Refilled(at);
     Advance(sent, at);
     const float dx = status.Position.x - m.place.x, dz = status.Position.z - m.place.z;
     const float moved = std::sqrt(dx * dx + dz * dz);
-    if (moved > m.store) {
-        const float part = m.store / moved;
+    float left = way - moved;
+    if (moved > way) {
+        const float part = way / moved;
         status.Position.x = m.place.x + dx * part;
         status.Position.z = m.place.z + dz * part;
-        m.store = 0.0f;
+        left = 0.0f;
         held |= kHeldMove;
-    } else {
-        m.store -= moved;
     }
+    m.store = left;
     m.place = status.Position;
     return held;
 }

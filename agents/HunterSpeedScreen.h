@@ -5,10 +5,13 @@
 // - its velocity to TopSpeed (kept in its direction, "a hunter velocity beyond its
 //   stance and profile");
 // - how far it moved across the ground since the status before, to the way the
-//   hunter could have come at TopSpeed in the game time between the two, with a
-//   store of kStoreSeconds of it and kMostJump for the few metres a holder moves
-//   its rider at once (its seat, where it sets him down); a status that moved
-//   farther is taken that far along its way ("a hunter move beyond its speed").
+//   hunter could have come at TopSpeed in the time between the two, however long
+//   (a link that went quiet for ten seconds while he ran), plus his store: the
+//   way he did not go of what he had before, kept up to kStoreSeconds of
+//   TopSpeed and kMostJump for the few metres a holder moves its rider at once
+//   (its seat, where it sets him down) once his time goes on; a status that
+//   moved farther is taken that far along its way ("a hunter move beyond its
+//   speed").
 // Heights are taken as they come: a fall or a tree stand moves the hunter up or down
 // at once. The copy's own walker limit (which this side ramps from the statuses'
 // stance and running bits) counts too, so a hunter slowing down is never held below
@@ -32,8 +35,11 @@
 // a client whose clock runs fast, or who stamps a time far ahead, gains no more
 // than kClockAhead over all the host's time he has been measured; one that sends
 // nothing for a while and then a burst of moves gains only what his clock says
-// passed between them, and each gap refills at most kStoreSeconds of the store.
-// What comes unstamped is measured by the host's time when it comes.
+// passed between them. However his timeline is cut into gaps, over any stretch
+// of it he goes no farther than TopSpeed over the stretch and one full store: a
+// silence buys only the way he could truly have run in it, and what he leaves
+// of it unused is kept only up to a full store. What comes unstamped is
+// measured by the host's time when it comes.
 //
 // What the screen measured (its Memory: the store, when and where it was last
 // measured, the top speed it fills at, the highest limits of the last seconds) goes
@@ -120,8 +126,9 @@ public:
     // The speed his last status held gave him (world units a second): what his own
     // copy went at when his peer sent it, whatever this copy's step then made of it.
     float ReportedSpeed() const { return m_reportedSpeed; }
-    // The way across the ground the store holds for a record sent at `sent` and
-    // received at `now` (world units).
+    // The way across the ground he may go at once by a record sent at `sent` and
+    // received at `now` (world units): his store and his top speed over the time
+    // since he was last measured.
     float StoreAt(const CTransmissionStamp& sent, double now) const;
     float StoreAt(double now) const { return StoreAt(CTransmissionStamp(), now); }
     // A holder moved the copy at once from `from` to `to` by a record sent at `sent`
@@ -144,7 +151,7 @@ public:
         bool clocked = false;
         uint32_t clockMs = 0;
         float top = 0.0f;    // the top speed the store fills at
-        float store = 0.0f;  // the way he may still go at once (world units)
+        float store = 0.0f;  // the way he left unused at `time` (world units)
         // The highest limits of the running window and of the one before it, and
         // when the running one began.
         bool windowed = false;
@@ -161,7 +168,12 @@ private:
     float RecentLimit(float limit, double now);
     // Starts the store full at `place` when nothing was measured yet.
     void Start(const vec3& place, double now);
-    // The store refilled up to `now` (on his timeline).
+    // A full store: kStoreSeconds of the top speed it fills at, and kMostJump.
+    float Full() const;
+    // The way he may go by `now` (on his timeline): the store, and the top speed
+    // over all the time since he was last measured. What he leaves of it is his
+    // store: all of it for what comes at the same time (records of one update),
+    // up to Full once his time goes on.
     float Refilled(double now) const;
     // Goes on to the time `at` of his timeline, sent at `sent`.
     void Advance(const CTransmissionStamp& sent, double at);

@@ -1,6 +1,7 @@
 #include "agents/ItemStateRecord.h"
 
 #include <memory>
+#include <vector>
 
 #include "agents/HunterItem.h"
 #include "common/Packing.h"
@@ -117,11 +118,20 @@ int CEmitterStateRecord::Read(const uint8_t* buffer, int room) {
 
 template <class Self, class Stream>
 bool CFoodStateRecord::Fields(Self& self, Stream& s) {
-    s.List8(self.Entries, 24, [](auto& entry, auto& st) {
-        st.Vector3(entry.First);
-        st.Vector3(entry.Second);
+    const auto entry = [](auto& e, auto& st) {
+        st.Vector3(e.First);
+        st.Vector3(e.Second);
         return st.Ok();
-    });
+    };
+    if constexpr (Stream::IsReading()) {
+        // What is read comes after the entries the record holds, and only once the
+        // whole list has read.
+        std::vector<Entry> read;
+        if (s.List8(read, 24, entry) && s.Ok())
+            self.Entries.insert(self.Entries.end(), read.begin(), read.end());
+    } else {
+        s.List8(self.Entries, 24, entry);
+    }
     return s.Ok();
 }
 

@@ -83,7 +83,8 @@ public:
 };
 
 // Food: one entry per food put out. At most 255 entries travel (Write refuses more);
-// Read replaces the list with the entries it read.
+// Read appends the entries it read to the list, and a read that fails (short bytes,
+// a float that is not a number) leaves the list as it was.
 class CFoodStateRecord : public ItemStateRecord {
 public:
     static constexpr int kMaxEntries = 255;

@@ -252,7 +252,7 @@ public:
     // A hotspot at a position calls the animal; 1 when it answers.
     int SenseHotspotAttract(const vec3& position) override;
     // Calls SenseHotspotAttract(own position) on every animal of this kind and
-    // name; answers how many answered.
+    // name, this one too; answers how many answered.
     int AttractSameKind();
     // Gives every animal of this animal's group (its reference) no group.
     void ReleaseFollowers();
@@ -304,6 +304,9 @@ public:
     void Frighten(const vec3& from);
 
     // ---- what the parts read of the animal
+    // The debug trace of a breath cloud (the marks write the first of each gait):
+    // "[trace] Whitetail_Female(12) breathes out at x, z m, gait WALK".
+    void TraceBreath(int velocityType) const;
     // "*** " error line.
     void LogError(const char* format, ...) const;
     // Logs a line of the senses (debug, only with the LogAnimalSenses tweak); the

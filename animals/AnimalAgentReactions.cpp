@@ -102,8 +102,7 @@ int CAnimalAgent::AttractSameKind() {
     int attracted = 0;
     for (CAgent* a : agents) {
         auto* animal = dynamic_cast<CAnimalAgent*>(a);
-        if (animal && animal != this && a->GetType(-1) == GetType(-1) &&
-            std::string(a->GetName()) == GetName())
+        if (animal && a->GetType(-1) == GetType(-1) && std::string(a->GetName()) == GetName())
             attracted += animal->SenseHotspotAttract(here);
     }
     return attracted;
@@ -119,6 +118,7 @@ void CAnimalAgent::Fright(const vec3& position, float distance, float fleeDistan
         return;
     const SeasonBehavior& b = Behavior();
     m_senses.MarkStimulus(position);
+    m_senses.StampStimulusTime(m_frame.now);
     m_fleeFrom = position;
     if (m_aiState == kUnaware && distance > fleeDistance * 10.0f && !loud) {
         m_aiState = kAlert;

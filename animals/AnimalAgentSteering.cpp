@@ -23,6 +23,7 @@ void CAnimalAgent::UpdateReaction() {
         if (m_fleeingTime < 0.0f) {
             m_fleeingTime = 0.0f;
             m_aiState = kAlert;
+            m_senses.StampStimulusTime(m_frame.now);
             m_alertTime = AwarenessUniform(b.MinAlertTime, b.MaxAlertTime);
         }
     } else if (m_aiState == kAlert) {
@@ -30,6 +31,7 @@ void CAnimalAgent::UpdateReaction() {
         if (m_alertTime < 0.0f) {
             m_alertTime = 0.0f;
             m_aiState = kUnaware;
+            m_senses.StampStimulusTime(m_frame.now);
             // Calm again and still at its flight's gallop, it takes a calm
             // gait at once. Kept until the speed clock ran out (up to 40 s
             // after the fright), the gallop carried it, steering for its

@@ -1,6 +1,6 @@
 // The animal's movement trace for the debug log: its place, its antler and its
-// model scale, the first time and after every 2 m it moved, and where it died,
-// on every peer and in a playback alike.
+// model scale, the first time and after every 2 m it moved, where it died, and
+// where it breathed out a cloud, on every peer and in a playback alike.
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +13,17 @@
 namespace {
 
 constexpr float kAnimalTraceStep = 20.0f;  // world units between two lines of the trace
+
+// The log to write an event of the animal's trace to and where the animal
+// stands: null while debug lines are left out or the animal has no body at a
+// finite place.
+CLog* AnimalEventTraceLog(const CAnimalAgent& animal, vec3* at) {
+    CLog* log = GetGameLog();
+    if (!log || !animal.Body() || !(log->GetOutputMode() & CLog::kOutDebug))
+        return nullptr;
+    *at = animal.BodyPosition();
+    return std::isfinite(at->x) && std::isfinite(at->z) ? log : nullptr;
+}
 
 }  // namespace
 
@@ -47,12 +58,23 @@ void CAnimalAgent::TraceMovement() {
 }
 
 void CAnimalAgent::TraceDeath() {
-    CLog* log = GetGameLog();
-    if (!log || !Body() || !(log->GetOutputMode() & CLog::kOutDebug))
-        return;
-    const vec3 at = BodyPosition();
-    if (!std::isfinite(at.x) || !std::isfinite(at.z))
+    vec3 at;
+    CLog* log = AnimalEventTraceLog(*this, &at);
+    if (!log)
         return;
     log->Debug("[trace] %s_%s(%d) died at %.1f, %.1f m", GetName(), kAnimalGenderNames[m_gender],
                GetRef().index, double(at.x * 0.1f), double(at.z * 0.1f));
+}
+
+void CAnimalAgent::TraceBreath(int velocityType) const {
+    vec3 at;
+    CLog* log = AnimalEventTraceLog(*this, &at);
+    if (!log)
+        return;
+    const char* gait = velocityType >= 0 && velocityType < kVelocityTypeCount
+                           ? kVelocityTypeNames[velocityType]
+                           : "?";
+    log->Debug("[trace] %s_%s(%d) breathes out at %.1f, %.1f m, gait %s", GetName(),
+               kAnimalGenderNames[m_gender], GetRef().index, double(at.x * 0.1f),
+               double(at.z * 0.1f), gait);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "agents/AgentContext.h"
+#include "agents/AnimalHunter.h"
 #include "common/ExactCast.h"
 #include "data/GlobalsResource.h"
 #include "world/LevelAgentHost.h"
@@ -34,9 +35,11 @@ CAnimalFrame TakeAnimalFrame(const CAnimalFrame* previous) {
         f.dt = 0.0f;
     f.runMode = f.context->GetRunMode();
     f.level = ExactOrDynamicCast<CPlayableLevel>(f.context->GetLevel());
-    f.host = previous && previous->context == f.context && previous->contextClass == f.contextClass
-                 ? previous->host
-                 : GetLevelAgentHost();
+    const bool sameContext =
+        previous && previous->context == f.context && previous->contextClass == f.contextClass;
+    f.host = sameContext ? previous->host : GetLevelAgentHost();
+    f.match = sameContext ? previous->match : dynamic_cast<CAnimalMatch*>(f.context);
+    f.huntersFrighten = !(f.match && f.match->IsNoFearAnimalsOn());
     if (f.host) {
         f.globals = f.host->GetLevelContext().globals;
         f.season = std::clamp(f.host->GetSeason(), 0, 2);

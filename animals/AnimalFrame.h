@@ -1,13 +1,15 @@
 #pragma once
 // What an animal reads of the running match in one frame, gathered once: the
-// agents' context and the level's host (the match controller implements both),
-// the globals profile, the playable level, the clock, the season and gameplay
-// level, the time of day and the wind.
+// agents' context, the level's host and the animals' match (the match controller
+// implements all three), the globals profile, the playable level, the clock, the
+// season and gameplay level, the time of day, the wind and whether hunters
+// frighten animals.
 #include <typeinfo>
 
 #include "engine/core/Math.h"
 
 class CAgentContext;
+class CAnimalMatch;
 class CLevelAgentHost;
 class CGlobalsResource;
 class CPlayableLevel;
@@ -17,6 +19,8 @@ struct CAnimalFrame {
     // The context's class, which with its address decides the host.
     const std::type_info* contextClass = nullptr;
     CLevelAgentHost* host = nullptr;
+    // The context seen as the animals' match (breath, cheats), null when it is none.
+    CAnimalMatch* match = nullptr;
     const CGlobalsResource* globals = nullptr;
     CPlayableLevel* level = nullptr;
     float now = 0.0f;  // the match clock, seconds
@@ -34,15 +38,19 @@ struct CAnimalFrame {
     // without its sine and cosine.
     bool windTaken = false;
     float windAngle = 0.0f;
+    // False while the "No Fear Animals" cheat is on: nothing the animal perceives
+    // of a hunter frightens it.
+    bool huntersFrighten = true;
 
     // The globals' tweak (0 without globals).
     int Tweak(int tweak) const;
 };
 
 // The frame of the published context; every pointer null without a match. The
-// host is the context seen as a level agent host (a cast across the class tree,
-// dear when every animal asks it every frame): taken from `previous` when its
-// context is the same object of the same class.
+// host and the match are the context seen as a level agent host and as the
+// animals' match (casts across the class tree, dear when every animal asks them
+// every frame): taken from `previous` when its context is the same object of the
+// same class.
 CAnimalFrame TakeAnimalFrame(const CAnimalFrame* previous = nullptr);
 
 // The day period of seconds since 06:00: the first of the hours 9, 12, 15, 18

@@ -219,12 +219,13 @@ void CAnimalMarks::UpdateBreathFX() {
     const CAnimalFrame& facts = m_animal.Frame();
     m_breathToggle ^= 1;
     C3DObject* object = m_animal.GetObject();
-    auto* match = dynamic_cast<CAnimalMatch*>(facts.context);
+    CAnimalMatch* match = facts.match;
     if (!m_breathToggle || !object || m_breath.empty() || !match || !match->IsBreathVisible() ||
         !(object->GetVisibility() > 0.0f) || LayerHandle(kBreath) < 0)
         return;
     // The match's wind vector (its direction x its strength), units a second.
     const vec3 wind = facts.windFrom * (facts.windStrength * 10.0f);
+    bool breathed = false;
     for (BreathPoint& point : m_breath) {
         if (!point.active)
             continue;
@@ -234,9 +235,22 @@ void CAnimalMarks::UpdateBreathFX() {
                 point.emitter >= 0 ? object->GetLinkedObject(point.emitter) : nullptr) {
             emitter->SetEmission(1.0f);
             emitter->SetEmitterVelocity(point.velocity + wind);
+            breathed = true;
         }
     }
     m_breathUntil = facts.now + 0.5f;
+    if (breathed)
+        TraceFirstBreathOfGait();
+}
+
+// The trace tells of the first cloud the animal breathes out at each gait.
+void CAnimalMarks::TraceFirstBreathOfGait() {
+    const int type = m_animal.GetGaits().At(m_animal.Steering().GetMoveMode()).velocityType;
+    const uint32_t bit = type >= 0 && type < 32 ? 1u << type : 0u;
+    if (!bit || (m_breathGaitsTraced & bit))
+        return;
+    m_breathGaitsTraced |= bit;
+    m_animal.TraceBreath(type);
 }
 
 bool CAnimalMarks::UpdateAnimationEvents() {

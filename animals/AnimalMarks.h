@@ -82,6 +82,7 @@ private:
     int FootprintLayer() const;
     // The breath helpers' velocities of this frame, while the model is shown.
     void MeasureBreathPoints();
+    void TraceFirstBreathOfGait();
     void PlaceDropping();
     void ReleaseOldEffects();
 
@@ -92,6 +93,7 @@ private:
     int32_t m_puddleMade = 0;
     int32_t m_footprintSide = 1;
     int32_t m_breathToggle = 0;
+    uint32_t m_breathGaitsTraced = 0;  // a bit a velocity type
     float m_nextDropping = 0.0f;
     int32_t m_droppingsLeft = 0;
     float m_droppingTimer = 0.0f;

@@ -194,9 +194,10 @@ void CAnimalSenses::SenseVision() {
     const float halfView = m_animal.GetResource()->Senses().ViewAngle * 0.5f;
     const vec3 eye = own->GetPosition();
     m_seen.clear();
-    for (CMovableAgent* agent : m_targets) {
+    for (size_t t = 0; t < m_targets.size(); ++t) {
+        CMovableAgent* agent = m_targets[t];
         CFPSBody* body = agent->GetBody();
-        if (!body || agent->GetType(1) != kAgentMovable)
+        if (!body || agent->GetType(1) != kAgentMovable || !Frightens(t))
             continue;
         const vec3 there = body->GetPosition();
         const float d = Vec3Distance(eye, there);
@@ -234,9 +235,10 @@ void CAnimalSenses::SenseSmell() {
     const vec3 here = own->GetPosition();
     CMovableAgent* candidate = nullptr;
     float candidateDistance = 0.0f, candidateArea = 0.0f, stomper = 0.0f, wind = 0.0f;
-    for (CMovableAgent* agent : m_targets) {
+    for (size_t t = 0; t < m_targets.size(); ++t) {
+        CMovableAgent* agent = m_targets[t];
         CFPSBody* body = agent->GetBody();
-        if (!body)
+        if (!body || !Frightens(t))
             continue;
         const float d = Vec3Distance(here, body->GetPosition());
         if (!(d < smellDistance))
@@ -274,7 +276,7 @@ void CAnimalSenses::SenseHearing() {
         float& heardUpTo = m_heardUpTo[t].sounds;
         const float before = heardUpTo;
         for (const CSoundEvent& sound : agent->EmittedSounds()) {
-            if (!TakeNewSound(sound, before, heardUpTo))
+            if (!TakeNewSound(sound, before, heardUpTo) || !Frightens(t))
                 continue;
             const Hearing h = HearingOf(sound, here, hearFactor, speed);
             if (!h.heard)
@@ -289,6 +291,13 @@ void CAnimalSenses::SenseHearing() {
                 FloatToInt(sound.Loudness), double(hearFactor), double(entry.due - sound.Time));
         }
     }
+}
+
+// Whatever is not a hunter frightens always; a hunter (his sight, his smell, every
+// sound he makes: steps, shots, his horse or vehicle) only while the "No Fear
+// Animals" cheat is off.
+bool CAnimalSenses::Frightens(size_t target) const {
+    return m_animal.Frame().huntersFrighten || !m_heardUpTo[target].hunter;
 }
 
 // An attraction running while the animal flees: its source is rejected for good.

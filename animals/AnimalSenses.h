@@ -9,7 +9,10 @@
 // its blackout runs, or always while the animal flees) and hands what it met to
 // the animal's reactions: OnSeen, OnSmelled, OnHeard, OnSmellAttract and
 // OnCallAttract, which a species may override. The reactions write back the
-// stimulus, the blackouts and the attraction through the setters below.
+// stimulus, the blackouts and the attraction through the setters below. While the
+// match's "No Fear Animals" cheat is on, no hunter is handed to the fright
+// reactions (OnSeen, OnSmelled, OnHeard); his attractants and calls still draw.
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -55,6 +58,9 @@ public:
     // ---- what the reactions write
     // A stimulus at a position: full attention.
     void MarkStimulus(const vec3& position);
+    // The match time of the latest fright, or of the latest calming down (fleeing
+    // to alert, alert to unaware).
+    void StampStimulusTime(float now) { m_lastStimulusTime = now; }
     void SetAttention(float attention) { m_attention = attention; }
     // The position the animal looks at (a copy takes it from the status).
     void SetStimulusPosition(const vec3& position) { m_stimulusPosition = position; }
@@ -71,6 +77,7 @@ public:
 
     // ---- what it answers
     float GetAttention() const { return m_attention; }
+    float GetLastStimulusTime() const { return m_lastStimulusTime; }
     const vec3& GetStimulusPosition() const { return m_stimulusPosition; }
     float GetAttractionTimer() const { return m_attractionTimer; }
     const vec3& GetAttractionPosition() const { return m_attractionPosition; }
@@ -88,6 +95,8 @@ public:
 
 private:
     float Lerp(const float pair[2]) const { return pair[0] + m_attention * (pair[1] - pair[0]); }
+    // Whether what the animal perceives of the target at an index may frighten it.
+    bool Frightens(size_t target) const;
     void SenseVision();
     int LineOfSight(const vec3& from, const vec3& to) const;
     void SenseSmell();
@@ -112,6 +121,7 @@ private:
     CAnimalAgent& m_animal;
     float m_attention = 0.0f;
     vec3 m_stimulusPosition;
+    float m_lastStimulusTime = 0.0f;
     float m_attractionTimer = -1.0f;
     vec3 m_attractionPosition;
     int32_t m_attractionSource = -1;

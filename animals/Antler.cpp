@@ -136,10 +136,11 @@ int CAntler::Create(CAntlerPieceSet* tree, C3DObject* model, uint32_t seed, int 
     m_tree = tree;
     m_modelId = model ? model->GetId() : -1;
     m_seed = seed;
-    m_level = std::clamp(level, 0, kLevelCount - 1);
+    m_level = level;
     m_mainBeamKind = 0;
     m_highNub = 0;
-    if (!model || !m_world || !tree || !tree->GetProfile())
+    // A level the species has no antler parameters for builds nothing.
+    if (!model || !m_world || !tree || !tree->GetProfile() || level < 0 || level >= kLevelCount)
         return 0;
     PreloadPieces();
     if (!model->GetHelper("@Antler L", nullptr) || !model->GetHelper("@Antler R", nullptr))

@@ -97,8 +97,8 @@ public:
     // this antler to it. True, or false when no tree or no profile is given.
     bool LoadPieceModels(CAntlerPieceSet* tree, CAnimalResource* profile);
 
-    // Builds the antler on a head model: 1 built, 0 failed (logged). A level below
-    // 0 or above the table is brought to its nearer end. A previous antler of this
+    // Builds the antler on a head model: 1 built, 0 failed (logged). A level outside
+    // the table (0 to kLevelCount - 1) fails the build. A previous antler of this
     // object is unlinked first; a failed build leaves what it had linked.
     int Create(CAntlerPieceSet* tree, C3DObject* model, uint32_t seed, int level);
 

@@ -45,6 +45,7 @@ void CLevelResource::Reset() {
     for (auto& list : m_footsteps) list.clear();
     m_prey.clear();
     for (int32_t& s : m_seasons) s = 0;
+    for (int32_t& b : m_breathVisible) b = 0;
     m_ambientLoopSoundFile.clear();
     m_ambientLoopSoundHandle = -1;
     m_levelDataHandle = -1;
@@ -56,8 +57,15 @@ int CLevelResource::Load(const char* path) {
     // The ground-cover kinds are those of the text read now, never added to an
     // earlier read's.
     m_dynamicObjectKinds.clear();
-    if (!Read(path, kSectionNames, kSectionCount))
+    m_dynamicObjectsFailed = false;
+    if (!Read(path, kSectionNames, kSectionCount)) {
+        // The level's ground cover is read with its profile: a kind that does not
+        // read (its own reason logged above) fails the level's dynamic objects.
+        if (m_dynamicObjectsFailed)
+            LogError("*** Could not read dynamic objects from level \"%s\"!!!",
+                     TerrainFile().c_str());
         return 0;
+    }
     if (path && stristr(path, "CustomLevels") && m_officialMap) {
         LogDebug("*** Custom level \"%s\" was flagged as official map!", path);
         m_officialMap = 0;
@@ -75,6 +83,7 @@ int CLevelResource::ReadSection(char* body, int sectionIndex) {
         std::string error;
         if (!CDynamicObjectProfile::Read(body, &kind, &error)) {
             SetErrorText(error);
+            m_dynamicObjectsFailed = true;
             return 0;
         }
         m_dynamicObjectKinds.push_back(std::move(kind));
@@ -139,6 +148,13 @@ const char* CLevelResource::ReadGeneral(const char* s) {
         }
         return next;
     }
+    if ((next = MatchIndexedVariable(s, "BreathVisible", value, index))) {
+        const int season = FindName(index.c_str(), kProfileSeasonNames, kProfileSeasonCount);
+        if (season < 0)
+            return FailStatement(s, MarkerWithNames(" <- INDEX MUST BE A SEASON TYPE: [",
+                                                    kProfileSeasonNames, kProfileSeasonCount));
+        return ReadTrueFalse(s, next, value, m_breathVisible[season], kUseTrueOrFalse);
+    }
     if ((next = MatchVariable(s, "AmbientLoopSoundFile", value))) {
         m_ambientLoopSoundFile = value;
         return next;
@@ -180,11 +196,7 @@ int CLevelResource::LoadResources(CLoadingListener* progress) {
     if (progress)
         progress->OnLoadBegin();
     CResourceLoader* loader = GetContext().resources;
-    // The terrain is "Level.ter" in the profile's own folder.
-    std::string terrain = GetFolder();
-    if (!terrain.empty() && terrain.back() != '\\')
-        terrain += '\\';
-    terrain += "Level.ter";
+    const std::string terrain = TerrainFile();
     m_levelDataHandle =
         loader ? loader->LoadResourceWithProgress(terrain.c_str(), ForwardLevelLoadProgress) : -1;
     // Kept no longer than the terrain's load: the listener may go before the next.
@@ -212,6 +224,13 @@ int CLevelResource::LoadResources(CLoadingListener* progress) {
     if (progress)
         progress->OnLoadEnd(1);
     return 1;
+}
+
+std::string CLevelResource::TerrainFile() const {
+    std::string terrain = GetFolder();
+    if (!terrain.empty() && terrain.back() != '\\')
+        terrain += '\\';
+    return terrain + "Level.ter";
 }
 
 void CLevelResource::SetRuntime(std::unique_ptr<CLevelRuntime> runtime) {

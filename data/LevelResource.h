@@ -2,7 +2,8 @@
 // One hunting level's profile ("Data\World\Levels\<level>\Profile*.txt"): its
 // name and comments, view and collision tuning, weather kind, which vehicles
 // run, the terrain texture names that make each ground type's footsteps, the
-// animals and seasons it offers, an ambient loop sound and the train departures.
+// animals and seasons it offers, the seasons cold enough for animals and horses
+// to breathe visibly, an ambient loop sound and the train departures.
 //
 //   General {
 //       Name = Kansas; Comments = Rolling prairie with creek bottoms;
@@ -10,6 +11,7 @@
 //       Weather = RAIN; Vehicles = ALL;
 //       Footstep[GRASS] = grass1, grass2;
 //       Prey = Whitetail, Duck; Seasons = Pre-Rut, Rut, Post-Rut;
+//       BreathVisible[Rut] = TRUE; BreathVisible[Post-Rut] = TRUE;
 //       AmbientLoopSoundFile = Data\World\Levels\Kansas\Wind.wav;
 //       TrainDepartures = 6:30, 12:00, 17:45;
 //   }
@@ -67,8 +69,10 @@ public:
     void Reset() override;
     const char* GetName() const override { return m_name.c_str(); }
     int GetType() const override { return kProfileLevels; }
-    // Reads "General" and "DynamicObject". A level below a "CustomLevels" folder
-    // never counts as an official map.
+    // Reads "General" and "DynamicObject". A DynamicObject section that does not
+    // read fails the level's dynamic objects with "*** Could not read dynamic
+    // objects from level ..." (its terrain file) after the section's own reason. A
+    // level below a "CustomLevels" folder never counts as an official map.
     int Load(const char* path) override;
     // Loads the level's terrain ("Level.ter" in the profile's folder) and its
     // ambient loop sound through the context's resource loader.
@@ -91,6 +95,11 @@ public:
     // Animal names or animal kind names.
     const std::vector<std::string>& GetPrey() const { return m_prey; }
     bool HasSeason(int season) const { return season >= 0 && season < 3 && m_seasons[season] != 0; }
+    // The environment's breath switch of a season: 1 when animals and horses
+    // breathe visibly in it, 0 otherwise (and for a season outside 0..2).
+    int32_t GetBreathVisible(int season) const {
+        return season >= 0 && season < 3 ? m_breathVisible[season] : 0;
+    }
     const std::string& GetAmbientLoopSoundFile() const { return m_ambientLoopSoundFile; }
     int GetAmbientLoopSoundHandle() const { return m_ambientLoopSoundHandle; }
     int GetLevelDataHandle() const { return m_levelDataHandle; }
@@ -110,6 +119,8 @@ public:
     }
 
 private:
+    // The terrain: "Level.ter" in the profile's own folder.
+    std::string TerrainFile() const;
     const char* ReadGeneral(const char* s);
     const char* ReadTrainDepartures(const char* s, const char* next, const std::string& value);
 
@@ -125,10 +136,12 @@ private:
     std::vector<std::string> m_footsteps[kGroundTypeCount];
     std::vector<std::string> m_prey;
     int32_t m_seasons[3] = {};
+    int32_t m_breathVisible[3] = {};
     std::string m_ambientLoopSoundFile;
     int m_ambientLoopSoundHandle = -1;
     int m_levelDataHandle = -1;
     std::vector<float> m_trainDepartures;
     std::vector<CDynamicObjectProfile> m_dynamicObjectKinds;
+    bool m_dynamicObjectsFailed = false;  // by the read now under way
     std::unique_ptr<CLevelRuntime> m_runtime;
 };

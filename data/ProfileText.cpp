@@ -303,15 +303,24 @@ int SplitValueList(const char* text, std::vector<std::string>& items, bool blank
     items.clear();
     if (!text)
         return 0;
+    bool named = false;
     const char* p = text;
-    while (*p) {
+    for (;;) {
         const char* end = nullptr;
         const char* next = NextItem(p, blanksSeparate, &end);
         std::string item = Trimmed(p, end);
-        p = next;
-        if (!item.empty())
+        named = named || !item.empty();
+        // Between two commas, or before or after one, an item is there even when
+        // it is empty; a run of blanks is one separator.
+        if (!blanksSeparate || !item.empty())
             items.push_back(std::move(item));
+        if (*end == '\0')
+            break;
+        p = next;
     }
+    // A list that names nothing at all (blanks and commas alone) is empty.
+    if (!named)
+        items.clear();
     return static_cast<int>(items.size());
 }
 

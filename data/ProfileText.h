@@ -76,8 +76,10 @@ bool SplitAssignment(const char* text, std::string& name, std::string& value, ch
 // atof. Empty items are skipped. Answers the count, or -1 when fewer than
 // minCount or more than maxCount are given (then nothing past maxCount is stored).
 int ParseFloatList(const char* text, float* out, int minCount, int maxCount, bool blanksSeparate);
-// Clears items and appends every trimmed, non-empty item; answers the count (0
-// for a null text).
+// Clears items and appends every trimmed item; answers the count. Split at
+// commas, every item counts, empty ones too ("a,,b" and "a, b," give three); split
+// at blanks, a run of them is one separator and no item is empty. A null text, or
+// one that names nothing (blanks and commas alone), gives none.
 int SplitValueList(const char* text, std::vector<std::string>& items, bool blanksSeparate);
 
 // atof and atoi as the profiles use them (leading blanks skipped, conversion

@@ -71,7 +71,6 @@ int ModelView::LoadObject(const char* file, int index, const char* pointName, fl
         m_entries[static_cast<size_t>(index)] = entry;
     else
         m_entries.push_back(entry);
-    m_reportedEmpty = false;
     return 1;
 }
 
@@ -211,14 +210,6 @@ void ModelView::Release() {
     m_scene = -1;
 }
 
-bool ModelView::HasModel() const {
-    for (size_t i = kFixedEntries; i < m_entries.size(); ++i) {
-        if (m_entries[i].object >= 0)
-            return true;
-    }
-    return false;
-}
-
 void ModelView::Pose() {
     UiDrawInterface* draw = Draw();
     mat3 r;
@@ -239,33 +230,27 @@ void ModelView::Render(float alpha, int drawChildren, int explicitPass) {
     UiDrawInterface* draw = DrawInThisPass(alpha, drawChildren, explicitPass);
     if (!draw)
         return;
-    // A view with nothing to show draws nothing, and says so once.
-    if (!HasModel() || m_scene < 0) {
-        if (!m_reportedEmpty) {
-            if (CLog* log = GetGameLog())
-                log->Warning("Model view %d has no model to show.", m_id);
-            m_reportedEmpty = true;
-        }
-        BaseControl::Render(alpha, drawChildren, explicitPass);
-        return;
-    }
     const float opacity = m_alpha * alpha;
     if (!IsInactive() && m_owner) {
         for (const Animation& a : m_animations)
             draw->AdvanceAnimation(a.handle, m_owner->GetFrameTime());
     }
-    if (!m_manualPose)
-        Pose();
-    for (const ModelViewEntry& e : m_entries) {
-        if (e.object >= 0)
-            draw->SetObjectAlpha(m_scene, e.object, opacity);
-    }
-    // A view faded out draws no scene; one that is shown draws where it is laid
-    // out (a panel that slides takes it along).
-    if (opacity > 0.0f) {
-        const UiRect r = GetPixelRect();
-        draw->RenderScene(m_scene, draw->PixelToRelX(r.left), draw->PixelToRelY(r.top),
-                          draw->PixelToRelX(r.right), draw->PixelToRelY(r.bottom), m_fov);
+    // The scene is drawn with or without a model in it (its lights and the world
+    // behind the view); only a view whose scene is gone has nothing to draw.
+    if (m_scene >= 0) {
+        if (!m_manualPose)
+            Pose();
+        for (const ModelViewEntry& e : m_entries) {
+            if (e.object >= 0)
+                draw->SetObjectAlpha(m_scene, e.object, opacity);
+        }
+        // A view faded out draws no scene; one that is shown draws where it is
+        // laid out (a panel that slides takes it along).
+        if (opacity > 0.0f) {
+            const UiRect r = GetPixelRect();
+            draw->RenderScene(m_scene, draw->PixelToRelX(r.left), draw->PixelToRelY(r.top),
+                              draw->PixelToRelX(r.right), draw->PixelToRelY(r.bottom), m_fov);
+        }
     }
     BaseControl::Render(opacity, drawChildren, explicitPass);
 }

@@ -75,7 +75,6 @@ private:
     };
     void ReleaseEntry(ModelViewEntry& entry);
     void Pose();
-    bool HasModel() const;
 
     int32_t m_scene = -1;
     int32_t m_manualPose = 0;
@@ -85,5 +84,4 @@ private:
     int32_t m_lockPitch = 1, m_lockYaw = 0, m_lockZoom = 0;
     vec3 m_cameraPosition;
     vec3 m_modelOffset;
-    bool m_reportedEmpty = false;
 };

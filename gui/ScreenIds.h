@@ -4,7 +4,7 @@
 // this file.
 
 // Every name of a screens folder, reserved ones included.
-constexpr int kScreenScriptNameCount = 519;
+constexpr int kScreenScriptNameCount = 522;
 
 constexpr int IDC_BUTTON_QR_CALLVOTE_ACCEPT = 1000;
 constexpr int IDC_BUTTON_QR_CALLVOTE_CANCEL = 1001;

@@ -65,7 +65,6 @@ void CBinocsItem::SetZoomLevel(int level) {
 }
 
 void CBinocsItem::Use() {
-    CItem::Use();
     if (IsFullyAimed() || IsAimingIn())
         AimOut();
     else if (!(GetAimRate() < 0.0f))

@@ -26,8 +26,9 @@ public:
     // without steps).
     int CreateAnim(CItemResource& profile) override;
     void Update() override;
-    // Raised (the base use), then to the eye, or down from it when it is at the eye
-    // or on its way there.
+    // To the eye, or down from it when it is at the eye or on its way there (while
+    // it comes down a use waits). That is all a use does: no use program runs and
+    // the binoculars are never busy in use, so each press answers at once.
     void Use() override;
     float GetFOV() const override;
     int GetZoomLevel() const override { return m_zoomLevel; }

@@ -33,7 +33,9 @@ public:
         kUnderWater = 3,
         kObstacles = 4,
     };
-    static constexpr int kHitMarks = 16;
+    // The hit-mark count of the structure's object: the default capacity (20), as
+    // every placed structure's.
+    static constexpr int kHitMarks = -1;
 
     using CItemKind::CItemKind;
     ~CBlindItem() override;

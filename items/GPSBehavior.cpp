@@ -16,14 +16,13 @@
 #include "items/ItemOwner.h"
 #include "items/ItemServices.h"
 #include "items/MapPoint.h"
+#include "match/MatchGameFlow.h"
 #include "match/MatchParameters.h"
 #include "match/MatchResource.h"
 #include "world/PlayableLevel.h"
 
 namespace {
 
-// The "Super GPS" cheat of the match controller.
-constexpr int kSuperGPSCheat = 0;
 // The run mode of a dedicated server (ItemRunMode): nobody looks at its screens.
 constexpr int kGPSDedicatedRunMode = 2;
 
@@ -88,7 +87,7 @@ bool CGPSBehavior::IsShown(CAgent& agent) const {
     if (kind != kAgentAnimal)
         return false;
     const CGlobalsResource* globals = ItemGlobals();
-    return ItemCheatEnabled(kSuperGPSCheat) ||
+    return ItemCheatEnabled(kCheatSuperGPS) ||
            (globals && globals->GetTweak(CGlobalsResource::kShowSuperGPS));
 }
 

@@ -99,6 +99,7 @@ private:
     // The sound "<folder>Sounds\<file>" on the horse; logs when it is missing.
     void PlayOnHorse(const char* file);
     float RiderSpeed() const;
+    void TraceFirstBreath();
 
     std::vector<CNoiseChannel> m_channels;
     float m_values[kChannelCount] = {};
@@ -115,6 +116,7 @@ private:
     int m_footsteps = 0;
     int m_dusts = 0;
     int m_breaths = 0;
+    int32_t m_breathTraced[2] = {};  // riderless, ridden
     // The places Find found, for the controller's table of that version.
     struct FoundAnimation {
         std::string file;

@@ -6,8 +6,10 @@
 
 #include "agents/AgentContext.h"
 #include "agents/AnimalHunter.h"
+#include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterHost.h"
+#include "animals/AnimalFrame.h"
 #include "common/Geometry.h"
 #include "common/ProgramContext.h"
 #include "common/Rounding.h"
@@ -36,14 +38,15 @@ constexpr float kEffectSeconds = 2.0f;
 constexpr float kMarkSize = 1.0f;
 constexpr float kMarkAngle = 180.0f;
 
-// Starts an effect at a point that goes when its time is up.
-bool StartEffect(const char* file, const vec3& at) {
+// Starts an effect at a point that goes when its time is up; null when it could
+// not be made.
+C3DObject* StartEffect(const char* file, const vec3& at) {
     CWorldServices* world = ItemWorld();
     const int id = world ? world->CreateObject(file, at, mat3()) : -1;
     C3DObject* effect = id >= 0 ? world->GetObject(id) : nullptr;
     if (effect)
         effect->SetBehavior(new CTimedEffect(*world, kEffectSeconds));
-    return effect != nullptr;
+    return effect;
 }
 
 }  // namespace
@@ -232,7 +235,9 @@ void CHorseItem::PlayDust() {
 }
 
 // Every second breath shows, only where animals and horses breathe visibly and the
-// horse is seen.
+// horse is seen: a cloud at each breath helper that drifts with the wind (the
+// match's wind direction x its strength x 10), and with the horse's own velocity
+// while it carries its rider.
 void CHorseItem::PlayBreath() {
     auto* match = dynamic_cast<CAnimalMatch*>(GetAgentContext());
     C3DObject* object = GetWorldObject();
@@ -241,10 +246,43 @@ void CHorseItem::PlayBreath() {
     m_breathToggle = !m_breathToggle;
     if (m_breathToggle)
         return;
+    vec3 drift;
+    if (const CPlayableLevel* level = ItemPlayableLevel(); level && level->GetWind().present) {
+        const CLevelWind& wind = level->GetWind();
+        const float strength =
+            std::isfinite(wind.strength) ? std::clamp(wind.strength, 0.0f, 1.0f) : 0.0f;
+        drift = YawToDirection(wind.angle) * (strength * 10.0f);
+    }
+    CHunterAgent* rider = Rider();
+    if (CFPSBody* body = IsOccupied() && rider ? rider->GetBody() : nullptr)
+        drift = drift + body->GetVelocity();
     C3DHelper helper;
+    const int before = m_breaths;
     for (int i = 0; i < object->GetHelperCount(); ++i)
         if (object->GetHelperByIndex(i, &helper) &&
-            std::string(helper.name).find("breath") != std::string::npos &&
-            StartEffect("Data\\CommonFX\\Breath\\Breath.par", helper.position))
-            ++m_breaths;
+            std::string(helper.name).find("breath") != std::string::npos)
+            if (C3DObject* cloud =
+                    StartEffect("Data\\CommonFX\\Breath\\Breath.par", helper.position)) {
+                cloud->SetEmitterVelocity(drift);
+                cloud->SetEmission(1.0f);
+                ++m_breaths;
+            }
+    if (m_breaths > before)
+        TraceFirstBreath();
+}
+
+// The trace tells of the first cloud the horse breathes out under its rider and
+// the first it breathes out without one.
+void CHorseItem::TraceFirstBreath() {
+    const int ridden = IsOccupied() ? 1 : 0;
+    if (m_breathTraced[ridden])
+        return;
+    m_breathTraced[ridden] = 1;
+    CLog* log = ItemLog();
+    const CItemResource* profile = GetProfile();
+    if (!log || !(log->GetOutputMode() & CLog::kOutDebug))
+        return;
+    log->Debug("[trace] %s breathes out at %.1f, %.1f m, %s", profile ? profile->GetName() : "?",
+               double(m_position.x * 0.1f), double(m_position.z * 0.1f),
+               ridden ? "ridden" : "riderless");
 }

@@ -178,6 +178,8 @@ protected:
     virtual bool LinksIntoHands() const { return true; }
 
     void SetReAimPending(int on) { m_reAimPending = on; }
+    // The skin number held to the profile's skins, kept as the item's own.
+    void SetSkin(int32_t skin) { m_skin = skin; }
     void SetInUse(int on) { m_inUse = on; }
     int GetInUseFlag() const { return m_inUse; }
     void SetUseStartTime(float t) { m_useStartTime = t; }

@@ -1,6 +1,5 @@
 #include "items/ItemFactory.h"
 
-#include "common/Packing.h"
 #include "data/ItemResource.h"
 #include "items/BinocsItem.h"
 #include "items/CallItem.h"
@@ -89,9 +88,6 @@ int IsItemAllowed(const CItemResource* item, const CLevelResource* level,
         return 0;
     if (!match)
         return 1;
-    const uint32_t gameType = match->Value(kParamGameType);
-    const int32_t category = item->GetMultiplayerCategory();
-    if (gameType < 1 || gameType > 3 || category < 0 || category >= kItemCategoryCount)
-        return 1;
-    return IsBitClear(match->Value(kParamDisabledItems), category) ? 1 : 0;
+    const uint32_t disabled = DisabledItemsInForce(*match);
+    return IsItemCategoryDisabled(item->GetMultiplayerCategory(), disabled) ? 0 : 1;
 }

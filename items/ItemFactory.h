@@ -28,9 +28,10 @@ public:
                                                   int skin) override;
 };
 
-// 0 when the match keeps the item out, else 1: in game types 1 to 3 an item whose
-// multiplayer category has its bit set in the match's Disabled Items mask is out.
-// A null item is out; a null match allows everything. Levels carry no item rule of
-// their own (the level argument is accepted for the callers).
+// 0 when the match keeps the item out, else 1: an item whose multiplayer category
+// has its bit set in the match's Disabled Items mask in force (DisabledItemsInForce:
+// in game types 1 to 3) is out. A null item is out; a null match allows
+// everything. Levels carry no item rule of their own (the level argument is
+// accepted for the callers).
 int IsItemAllowed(const CItemResource* item, const CLevelResource* level,
                   const CMatchParameterBlock* match);

@@ -92,10 +92,11 @@ int CVehicleItem::CreateObjects(const CItemResource& profile) {
     if (!second.empty())
         m_second = world->CreateObject(second.c_str(), start, mat3());
     if (CLevelServices* level = ItemLevel()) {
+        const int marks = GetType(-1) == kItemHorse ? kHorseHitMarks : kHitMarks;
         C3DObject* object = world->GetObject(id);
-        level->AttachHitMarksBehavior(object, kHitMarks);
+        level->AttachHitMarksBehavior(object, marks);
         for (C3DObject* child = object->GetFirstChild(); child; child = object->GetNextChild(child))
-            level->AttachHitMarksBehavior(child, kHitMarks);
+            level->AttachHitMarksBehavior(child, marks);
     }
     return 1;
 }
@@ -134,6 +135,7 @@ void CVehicleItem::ApplySkins(const CItemResource& profile) {
     if (skins.size() <= 1)
         return;
     const int skin = std::clamp(GetSkin(), 0, static_cast<int>(skins.size()) - 1);
+    SetSkin(skin);
     for (C3DObject* object : {GetSecondObject(), GetWorldObject()}) {
         for (int mesh = 0; object && mesh < object->GetMeshCount(); ++mesh)
             for (int m = 0; m < object->GetMaterialCount(mesh); ++m) {

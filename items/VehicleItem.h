@@ -24,8 +24,11 @@ public:
     static const char* const kWheelHelpers[kWheelCount];
     static constexpr float kBesideHunter = 50.0f;
     static constexpr float kMaxFreeLook = 45.0f;
-    // How many marks the hit-mark behaviour of the vehicle's object keeps.
-    static constexpr int kHitMarks = 16;
+    // The hit-mark counts of the objects in the world (the object and each of its
+    // children): the vehicle's the default capacity (20); the horse's none, so a
+    // mark or a bolt on a horse goes at once.
+    static constexpr int kHitMarks = -1;
+    static constexpr int kHorseHitMarks = 0;
 
     using CItemKind::CItemKind;
     ~CVehicleItem() override;
@@ -109,6 +112,8 @@ protected:
 private:
     int CreateObjects(const CItemResource& profile);
     void FindWheels();
+    // With more than one skin in the profile: the item's skin number held to them and
+    // kept, and its texture on every "1.tex" to "4.tex" layer of both objects.
     void ApplySkins(const CItemResource& profile);
     void StartEngine();
     void StopEngine();

@@ -1,5 +1,6 @@
 #include "items/WeaponItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "agents/AgentContext.h"
@@ -71,6 +72,10 @@ void CWeaponItem::GetISLContext(Context context) {
     context[0] = static_cast<float>(m_loadedBullets);
     context[1] = static_cast<float>(MaxLoad());
     context[2] = GetAimAmount();
+}
+
+void CWeaponItem::SetBulletCount(int count) {
+    m_loadedBullets = std::clamp(count, 0, std::max(MaxLoad(), 0));
 }
 
 int CWeaponItem::CanReload() const {

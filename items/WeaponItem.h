@@ -105,7 +105,12 @@ public:
     // The hunter sets the count a shot record carries.
     void SetLoadedBullets(int32_t count) { m_loadedBullets = count; }
     int GetBulletCount() const override { return m_loadedBullets; }
-    void SetBulletCount(int count) override { m_loadedBullets = count; }
+    // The count a fire or reload record carries, held to what the magazine holds
+    // (0..MaxLoad): a peer's record may carry any count, and one below 0 (0xFF on
+    // the wire) is an empty weapon, which only clicks. Taken as it comes, such a
+    // count would have the USE program fire a round that is not there, on every
+    // copy, and log a magazine gone below empty.
+    void SetBulletCount(int count) override;
     // A shot record arrived: the shot, from the shooter's eye along its view.
     void FireProjectile(uint32_t seed, const vec3& origin, const vec3& direction) override {
         AlternateUse(origin, direction, seed);

@@ -154,3 +154,12 @@ float CMatchContext::GetDaySeconds() {
     CMatchAgent* agent = m_match.GetMatchAgent();
     return agent ? agent->GetDayFraction() * CMatchAgent::kDaySeconds : 0.0f;
 }
+
+int CMatchContext::IsBreathVisible() {
+    CLevelResource* world = m_match.GetWorld();
+    return world ? world->GetBreathVisible(GetSeason()) : 0;
+}
+
+int CMatchContext::IsNoFearAnimalsOn() {
+    return m_match.IsCheatEnabled(kCheatNoFearAnimals);
+}

@@ -1,9 +1,11 @@
 #pragma once
-// CMatchContext: the running match as the agents and the level agent see it
-// (agents/AgentContext.h, world/LevelAgentHost.h), answered from the match
-// controller. The controller publishes its context in Setup and withdraws it in
-// Release; without a match every answer is "none".
+// CMatchContext: the running match as the agents, the level agent and the
+// animals see it (agents/AgentContext.h, world/LevelAgentHost.h, CAnimalMatch of
+// agents/AnimalHunter.h), answered from the match controller. The controller
+// publishes its context in Setup and withdraws it in Release; without a match
+// every answer is "none".
 #include "agents/AgentContext.h"
+#include "agents/AnimalHunter.h"
 #include "match/HunterMatchHost.h"
 #include "world/LevelAgentHost.h"
 
@@ -14,7 +16,7 @@ class CHunterEngine;
 // published context is none or not a controller's (a test's own).
 CHunterEngine* GetContextMatch();
 
-class CMatchContext : public CAgentContext, public CLevelAgentHost {
+class CMatchContext : public CAgentContext, public CLevelAgentHost, public CAnimalMatch {
 public:
     explicit CMatchContext(CHunterEngine& match) : m_match(match), m_hunterHost(match) {}
 
@@ -45,6 +47,12 @@ public:
     void GetAgents(std::vector<CAgent*>* out) override;
     std::unique_ptr<CAgent> MakeAgent(int kind) override;
     float GetDaySeconds() override;
+
+    // CAnimalMatch (kills reach the controller through OnAnimalKilled)
+    // The breath switch of the game's level for the game's season; 0 without a
+    // level standing.
+    int IsBreathVisible() override;
+    int IsNoFearAnimalsOn() override;
 
     // The controller this context answers for.
     CHunterEngine& GetMatch() const { return m_match; }

@@ -308,7 +308,8 @@ void CMatchGameFlow::RunGameChecks() {
 // ---- cheats, trophies and kills
 
 int CMatchGameFlow::EnableCheat(int n) {
-    if (m_state.runMode != RunModeSinglePlayer || !m_state.gameStarted || n < 0 || n > 1)
+    if (m_state.runMode != RunModeSinglePlayer || !m_state.gameStarted || n < 0 ||
+        n >= kMatchCheatCount)
         return 0;
     m_cheatUsed = 1;
     m_cheats[n] = 1;
@@ -317,11 +318,11 @@ int CMatchGameFlow::EnableCheat(int n) {
 
 void CMatchGameFlow::ClearCheats() {
     m_cheatUsed = 0;
-    m_cheats[0] = m_cheats[1] = 0;
+    for (int& cheat : m_cheats) cheat = 0;
 }
 
 int CMatchGameFlow::IsCheatEnabled(int n) const {
-    return n >= 0 && n < 2 ? m_cheats[n] : 0;
+    return n >= 0 && n < kMatchCheatCount ? m_cheats[n] : 0;
 }
 
 void CMatchGameFlow::OnLocalAgentEvent(CAgent* hunter, const TrophyRecord& trophy) {

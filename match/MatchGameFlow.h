@@ -34,6 +34,9 @@ struct CKillRecord;
 int16_t ReadControlValue(const ControlBinding* bindings, CMatchEventListener* listener,
                          int control);
 
+// The cheats of a single-player game, by their numbers.
+enum MatchCheat : int { kCheatSuperGPS = 0, kCheatNoFearAnimals = 1, kMatchCheatCount = 2 };
+
 class CMatchGameFlow {
 public:
     static constexpr double kClientWaitSeconds = 4.0;
@@ -76,7 +79,7 @@ public:
     // walkers stand on it and stay inside its limits.
     void OnLevelReady(CLevelResource& level);
 
-    // Cheats 0 ("Super GPS") and 1 ("No Fear Animals"): single-player games only.
+    // Cheats (MatchCheat: "Super GPS", "No Fear Animals"): single-player games only.
     int EnableCheat(int n);
     void ClearCheats();
     int IsCheatEnabled(int n) const;
@@ -107,5 +110,5 @@ private:
     int m_endOfDay = 0;
     int m_localEvent = 0;
     int m_cheatUsed = 0;
-    int m_cheats[2] = {};
+    int m_cheats[kMatchCheatCount] = {};
 };

@@ -113,6 +113,11 @@ bool IsItemCategoryDisabled(int32_t category, uint32_t disabledItems) {
     return category >= 0 && category < kItemCategoryCount && !IsBitClear(disabledItems, category);
 }
 
+uint32_t DisabledItemsInForce(const CMatchParameterBlock& match) {
+    const uint32_t gameType = match.Value(kParamGameType);
+    return gameType >= 1 && gameType <= kGameTypeSolo ? match.Value(kParamDisabledItems) : 0;
+}
+
 const std::array<MatchParameterInfo, kMatchParameterCount> kMatchParameters = {{
     {"Location", kKindLevelName, "", kNoValue, 1, kMaxLocationLength},
     {"Season", kKindSeason, "", 1, 0, 2},

@@ -202,3 +202,9 @@ void CopyObservationRules(const ObservationRulesBlock& rules, CMatchParameterBlo
 // Whether the Disabled Items mask turns the items of a multiplayer category off:
 // the category's bit is set. An item of no category (13) is never turned off.
 bool IsItemCategoryDisabled(int32_t category, uint32_t disabledItems);
+// The Disabled Items mask as the match applies it: its own in game types 1 to 3
+// (Most_Points, First_Trophy, and the single-player and wildlife matches), none in
+// a Best_Trophy match or a type outside them. The one rule of which items a match
+// keeps out: the menus (IsItemAllowed), a hunter's entry into the game and a host's
+// screen of a client's hunter all ask it.
+uint32_t DisabledItemsInForce(const CMatchParameterBlock& match);

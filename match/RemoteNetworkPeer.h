@@ -25,7 +25,9 @@
 // predicted from the two (CAgentStatus::Extrapolate) for the engine time now, but
 // never further past the newest than a status may honestly take to come
 // (PredictionSeconds): a copy whose statuses stopped holds where the prediction
-// left it (a turning hunter does not turn on for ever).
+// left it (a turning hunter does not turn on for ever). Within that time a turn
+// goes on no further than CMovableStatus::kMostPredictedTurn past the newest
+// status, so a flick between two statuses does not spin the copy.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -135,7 +135,7 @@ int CRemoteNetworkPeer::AdmitClient(const char* address, const JoinRecord* join)
                         m_hasAddress ? m_address.c_str() : "an unknown address",
                         text ? text : "refused.",
                         refusal.reason == kRefusedAsKicked
-                            ? " (the whole address is barred until /UnkickAll)"
+                            ? " (the whole address is barred until the game ends or /UnkickAll)"
                             : "");
         }
         m_refuseTimer = kRefusalSeconds;

@@ -22,7 +22,7 @@ CClientHunterItems CRemoteNetworkPeer::ScreenHunterItems(CSerializable& record) 
     if (!m_serverRole)
         return CClientHunterItems::ScreenRelayed(*hunter, *database, refuse);
     const CMatchAgent* agent = match->GetMatchAgent();
-    const uint32_t disabled = agent ? agent->GetValue(kParamDisabledItems) : 0;
+    const uint32_t disabled = agent ? DisabledItemsInForce(agent->GetParameters().parameters) : 0;
     return CClientHunterItems::Screen(*hunter, *database, disabled, refuse);
 }
 

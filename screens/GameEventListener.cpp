@@ -254,7 +254,7 @@ void CGameEventListener::OnMatchEnded(ExitReason reason) {
     const char* text = GetExitReasonText(reason);
     if (CLog* log = GetGameLog()) {
         log->Debug("*** Match has ended. Reason: %s", Safe(text));
-        log->Normal("*** Match ended: %s", Safe(text));
+        log->Debug("*** Match ended: %s", Safe(text));
     }
     UIManager* ui = GetUIManager();
     if (ui) {
@@ -310,7 +310,7 @@ void CGameEventListener::OnConnecting(const char* address) {
         ui->SetConnecting(1);
     }
     if (CLog* log = GetGameLog())
-        log->Normal("*** Connecting to \"%s\"...", Safe(address));
+        log->Debug("*** Connecting to \"%s\"...", Safe(address));
 }
 
 void CGameEventListener::OnConnectionEstablished() {
@@ -326,7 +326,6 @@ void CGameEventListener::OnPlayerConnecting(const char* name) {
 }
 
 void CGameEventListener::OnMessageOfTheDay(const char* text) {
-    Print(Safe(text));
     if (GetUIManager())
         ShowMessageBox("QR_MsgOfTheDay.sss", Safe(text), nullptr, 0, 0.0f);
 }
@@ -358,7 +357,7 @@ void CGameEventListener::OnPlayerJoined(const char* name) {
         Print(LocalFormat("[Player_s_joined_the_match]", Safe(name)));
     }
     if (CLog* log = GetGameLog()) {
-        log->Normal("*** Player \"%s\" joined the match.", Safe(name));
+        log->Debug("*** Player \"%s\" joined the match.", Safe(name));
         log->Normal(">>> Player \"%s\" joined the match.", Safe(name));
     }
 }
@@ -370,7 +369,7 @@ void CGameEventListener::OnPlayerLeft(const char* name) {
         Print(LocalFormat("[Player_s_leave_the_match]", Safe(name)));
     }
     if (CLog* log = GetGameLog()) {
-        log->Normal("*** Player \"%s\" left the match.", Safe(name));
+        log->Debug("*** Player \"%s\" left the match.", Safe(name));
         log->Normal(">>> Player \"%s\" disconnected.", Safe(name));
     }
 }
@@ -382,7 +381,7 @@ void CGameEventListener::OnPlayerEnteredGame(const char* name) {
         Print(LocalFormat("[Player_s_entered_the_game]", Safe(name)));
     }
     if (CLog* log = GetGameLog())
-        log->Normal(">>> Player \"%s\" has entered the game.", Safe(name));
+        log->Debug(">>> Player \"%s\" has entered the game.", Safe(name));
 }
 
 void CGameEventListener::OnChatLine(const char* playerName, const char* text) {
@@ -425,7 +424,7 @@ void CGameEventListener::OnTrophy(const CObjectRef& shooter, const TrophyRecord&
     if (IsLocalAgent(shooter))
         m_trophies.push_back(trophy);
     if (CLog* log = GetGameLog())
-        log->Normal("*** Trophy of %s: %s, %.1f, score %.1f",
+        log->Debug("*** Trophy of %s: %s, %.1f, score %.1f",
                     GelPlayer().NameForLog(shooter).c_str(), trophy.speciesName.c_str(),
                     trophy.weight, trophy.score);
     PlayUiWave(kGelTrophySound);
@@ -451,7 +450,7 @@ void CGameEventListener::OnInfraction(const CObjectRef& hunter, int reason) {
         const char* name = reason >= 0 && reason <= 3   ? IllegalReasonName(reason)
                            : reason >= 4 && reason <= 5 ? BadAttitudeName(reason - 4)
                                                         : "";
-        log->Normal("*** Hunter <%d> is now illegal: %s", static_cast<int>(hunter.id), name);
+        log->Debug("*** Hunter <%d> is now illegal: %s", static_cast<int>(hunter.id), name);
     }
     // The match reports both kinds on one call: 1-3 make a hunter illegal, 4-5
     // are bad attitudes (the second table, from its 0).
@@ -492,7 +491,7 @@ void CGameEventListener::OnInGameError(int index) {
     const char* text = InGameErrorText(index);
     if (index == 5 || index == 6)
         if (CLog* log = GetGameLog())
-            log->Normal("*** %s", text);
+            log->Debug("*** %s", text);
     UIManager* ui = GetUIManager();
     BaseControl* screen = ui ? ui->GetActiveScreen() : nullptr;
     BaseControl* panel = screen ? screen->FindControl(IDC_SCREEN_QR_INGAME_ERROR, 1) : nullptr;
@@ -559,7 +558,7 @@ void CGameEventListener::OnVoteStarted(const char* callerName, const CVoteMessag
     const std::string question = VoteQuestion(request);
     const bool known = request.Type >= 0 && request.Type < CVoteMessage::kTypeCount;
     if (CLog* log = GetGameLog()) {
-        log->Normal("*** Player \"%s\" called a vote: %s", Safe(callerName),
+        log->Debug("*** Player \"%s\" called a vote: %s", Safe(callerName),
                     known ? CVoteMessage::kTypeNames[request.Type] : "");
         log->Normal(">>> %s has called a vote:", Safe(callerName));
         log->Normal("    %s", question.c_str());
@@ -576,7 +575,7 @@ void CGameEventListener::OnVoteConfirmed() {
 
 void CGameEventListener::OnVoteEnded(int passed) {
     if (CLog* log = GetGameLog()) {
-        log->Normal(passed ? "*** The vote passed." : "*** The vote failed.");
+        log->Debug(passed ? "*** The vote passed." : "*** The vote failed.");
         log->Normal(passed ? ">>> Vote passed." : ">>> Vote failed.");
     }
     if (UIManager* ui = GetUIManager())
@@ -652,9 +651,9 @@ std::vector<std::string> CGameEventListener::ResultsReport(const CMatchMessage& 
 
 void CGameEventListener::OnMatchResults(const CMatchMessage& results) {
     if (CLog* log = GetGameLog()) {
-        log->Normal("*** Results of the game (%d):", static_cast<int>(results.ResultCode));
+        log->Debug("*** Results of the game (%d):", static_cast<int>(results.ResultCode));
         for (const CMatchResultEntry& e : results.Results)
-            log->Normal("    \"%s\"%s%s: %d taken, best %.1f, total %.1f", e.Name.c_str(),
+            log->Debug("    \"%s\"%s%s: %d taken, best %.1f, total %.1f", e.Name.c_str(),
                         e.IsWinner ? " (winner)" : "", e.IsOut ? " (out)" : "",
                         static_cast<int>(e.Taken), e.BestScore, e.TotalScore);
         for (const std::string& line : ResultsReport(results)) log->Normal("%s", line.c_str());

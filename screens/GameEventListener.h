@@ -8,10 +8,13 @@
 // answers two questions: a key read that the interface blocks while a box or the
 // menu is up, and whether a hunter is legal to play.
 //
-// The lines the program wrote before it had an interface (the headless
-// listener's "*** Match ended: ...", "*** Trophy of \"<player>\": ...", "*** Results
-// of the game (n):" ...) are kept beside the interface's own, so input scripts and
-// tools that wait for them go on working.
+// Its normal log lines are the ones a player's log holds of a match (chat,
+// players joining and leaving, votes, the results report); the connection's
+// start and a player's entry into the game are debug lines. The lines the
+// headless listener writes for a dedicated server's window ("*** Match ended:
+// ...", "*** Trophy of \"<player>\": ...", "*** Results of the game (n):" ...)
+// are debug lines here, so input scripts and tools that wait for them go on
+// working with "-LogDebugs".
 //
 // Names and texts from peers are only ever arguments: a language text is used
 // as a format through FormatChecked, and no lookup key is made of peer text.

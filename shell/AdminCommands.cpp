@@ -201,9 +201,9 @@ int Cheat(CHunterEngine& match, int cheat, const char* name) {
 }  // namespace
 
 int RunSuperGPS(CHunterEngine& match, char*) {
-    return Cheat(match, 0, "Super GPS");
+    return Cheat(match, kCheatSuperGPS, "Super GPS");
 }
 
 int RunNoFearAnimals(CHunterEngine& match, char*) {
-    return Cheat(match, 1, "No Fear Animals");
+    return Cheat(match, kCheatNoFearAnimals, "No Fear Animals");
 }

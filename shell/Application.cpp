@@ -154,6 +154,11 @@ bool LoadAndSelectProfiles(CLog* log, const StartupOptions& options) {
     // From here on the exit sequence saves the profiles.
     Shell().profilesLoaded = true;
     ExecuteCommand(CmdLoadProfiles, nullptr);
+    if (GetPlayerProfiles().empty()) {
+        char name[] = "Player";
+        if (ExecuteCommand(CmdNewProfile, name) && log)
+            log->Warning("A default player profile named \"Player\" was created.");
+    }
     CPlayerProfile* selected = GetSelectedProfile();
     if (selected == nullptr) {
         if (log)

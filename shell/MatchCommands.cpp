@@ -25,6 +25,7 @@
 #include "engine/EngineInterface.h"
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
+#include "items/ItemFactory.h"
 #include "match/HunterEngine.h"
 #include "match/LocalPeer.h"
 #include "match/MatchAgent.h"
@@ -382,16 +383,14 @@ int RunSpectate(CHunterEngine& match, char*) {
 
 namespace {
 
-// The match's Disabled Items switch an item off by its multiplayer category.
+// The match keeps items out by the one rule the menus and a host follow too
+// (IsItemAllowed: the Disabled Items mask in force in its game type).
 int ItemAllowedInMatch(const CHunterEngine& match, const CProfile& item) {
     const auto* resource = dynamic_cast<const CItemResource*>(&item);
     const CMatchAgent* agent = match.GetMatchAgent();
     if (!resource || !agent)
         return 1;
-    return IsItemCategoryDisabled(resource->GetMultiplayerCategory(),
-                                  agent->GetValue(kParamDisabledItems))
-               ? 0
-               : 1;
+    return IsItemAllowed(resource, nullptr, &agent->GetParameters().parameters);
 }
 
 // Where the hunter starts: the picked map point shaken by up to 60 units, moved

@@ -53,16 +53,14 @@ void KeepSelectionAfterRemoval(std::vector<CPlayerProfile>& list, int removed) {
 
 }  // namespace
 
-int RunLoadProfiles(CHunterEngine& match, char*) {
+int RunLoadProfiles(CHunterEngine&, char*) {
     std::vector<CPlayerProfile>& list = GetPlayerProfiles();
     list.clear();
     SetSelectedProfileIndex(-1);
+    // Nothing read leaves the list empty and nothing selected: start-up makes the
+    // default profile then, the command does not.
     if (!LoadPlayerProfiles(kProfileFolder, list)) {
-        // No profile means no player: the default one is made, as at start-up.
         CommandReplyError(">>> No profiles read!!!");
-        char name[] = "Player";
-        if (RunNewProfile(match, name))
-            CommandReplyWarning("A default player profile named \"Player\" was created.");
         return 0;
     }
     int selected = -1;

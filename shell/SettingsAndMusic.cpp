@@ -1,6 +1,5 @@
 #include "shell/SettingsAndMusic.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 #include "common/GameSettings.h"
@@ -13,33 +12,32 @@ CSettingsAndMusic::~CSettingsAndMusic() {
 }
 
 int CSettingsAndMusic::ApplySettings(CGameSettings& settings, CGameSettings* listener) {
-    int before[SettingsCount];
-    std::copy(m_settings.GetApplied(), m_settings.GetApplied() + SettingsCount, before);
-    const int wasApplied = m_settings.IsApplied();
-    if (!m_settings.Apply(m_services, settings, listener))
-        return 0;
-    return RemakeLevelEffects(before, wasApplied);
+    return m_settings.Apply(m_services, settings, listener,
+                            [this](const int32_t* values) { return RemakeLevelEffects(values); });
 }
 
 // A level agent follows the applied "Terrain Detail" on its own; the level's
-// ground cover and weather are made again when their settings changed.
-int CSettingsAndMusic::RemakeLevelEffects(const int32_t* before, int wasApplied) {
+// ground cover and weather are made again with the values about to be applied
+// when they differ from the applied copy (all count as changed when none were
+// applied).
+bool CSettingsAndMusic::RemakeLevelEffects(const int32_t* values) {
     CLevelResource* world = m_match ? m_match->GetWorld() : nullptr;
     CPlayableLevel* level = world ? CPlayableLevel::Of(*world) : nullptr;
     if (!level)
-        return 1;
-    const int32_t* now = m_settings.GetApplied();
+        return true;
+    const int32_t* applied = m_settings.GetApplied();
     auto changed = [&](std::initializer_list<int> words) {
         for (int w : words)
-            if (!wasApplied || before[w] != now[w])
+            if (!m_settings.IsApplied() || applied[w] != values[w])
                 return true;
         return false;
     };
     if (changed({SettingGroundObjects, SettingBendingGrass}))
-        level->ApplyGroundObjectSettings();
+        level->ApplyGroundObjectSettings(values[SettingGroundObjects], values[SettingBendingGrass]);
     if (changed({SettingDayNightFX, SettingSkyQuality, SettingWeatherFX}))
-        return level->ApplyWeatherSettings();
-    return 1;
+        return level->ApplyWeatherSettings(values[SettingDayNightFX], values[SettingSkyQuality],
+                                           values[SettingWeatherFX]);
+    return true;
 }
 
 int CSettingsAndMusic::ApplyGammaSetting(const CGameSettings& settings) {

@@ -28,9 +28,10 @@ public:
     CSettingsAndMusic(const CSettingsAndMusic&) = delete;
     CSettingsAndMusic& operator=(const CSettingsAndMusic&) = delete;
 
-    // Applies the game settings to the engine, comparing with the copy applied
-    // last; listener (may be null) follows the steps. 1 on success, 0 when a step
-    // failed (or the level's weather could not be made again).
+    // Applies the game settings to the engine and the running level, comparing
+    // with the copy applied last; listener (may be null) follows the steps. 1 on
+    // success, 0 when a step failed (the level's weather could not be made again,
+    // say): the listener then ends with failure and the values stay unapplied.
     int ApplySettings(CGameSettings& settings, CGameSettings* listener);
     // The settings screens' single-value handlers; each answers 1.
     int ApplyGammaSetting(const CGameSettings& settings);
@@ -51,9 +52,10 @@ public:
 
 private:
     CSndfx* Sound() const;
-    // The level's ground cover and weather are made again when their settings
-    // changed since `before` (all count as changed when none were applied).
-    int RemakeLevelEffects(const int32_t* before, int wasApplied);
+    // The level's share of an application (CSettingsApplier::LevelStep): its
+    // ground cover and weather are made again with `values` where they changed;
+    // false when the weather cannot be.
+    bool RemakeLevelEffects(const int32_t* values);
 
     CServices* m_services;
     CHunterEngine* m_match;

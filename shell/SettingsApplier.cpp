@@ -79,11 +79,12 @@ bool CSettingsApplier::ApplyVideoMode(CServices* services, const int32_t* v,
 }
 
 int CSettingsApplier::Apply(CServices* services, CGameSettings& settings,
-                            CGameSettings* listener) {
+                            CGameSettings* listener, const LevelStep& level) {
     if (listener)
         listener->OnApplyBegin();
     const int32_t* v = settings.GetValues();
-    if (!ApplySoundOutput(services, v, listener) || !ApplyVideoMode(services, v, listener)) {
+    if (!ApplySoundOutput(services, v, listener) || !ApplyVideoMode(services, v, listener) ||
+        (level && !level(v))) {
         if (listener)
             listener->OnApplyEnd(0);
         return 0;

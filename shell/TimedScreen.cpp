@@ -14,6 +14,7 @@
 #include "engine/gfx/Grfx.h"
 #include "engine/gfx/Input.h"
 #include "gui/BaseControl.h"
+#include "screens/InterfaceTrace.h"
 #include "screens/UIManager.h"
 #include "shell/FrameClock.h"
 
@@ -89,7 +90,9 @@ int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSe
         engine->UpdateFrameStats();
         engine->EndFrame();
         const bool down = SkipKeyDown(*input);
-        if (down && !wasDown) {
+        // A close request (the window's close button, a signal) ends the display
+        // as a skip key does, and stays for the main loop to end on.
+        if ((down && !wasDown) || zelvo->IsCloseRequested()) {
             result = 0;
             break;
         }
@@ -122,6 +125,7 @@ public:
         return true;
     }
     void Draw() override { m_screen.Render(1.0f, 1, 0); }
+    const std::string& Name() const { return m_screen.GetName(); }
 
 private:
     UIManager& m_ui;
@@ -144,5 +148,8 @@ int ShowTimedScreen(const char* name, float fadeSeconds, float totalSeconds) {
     CInterfaceTimedScreen screen(*ui);
     if (!screen.Build(path.c_str()))
         return 0;
-    return RunTimedScreen(screen, fadeSeconds, totalSeconds);
+    TraceInterface("opened", "timed screen", screen.Name().c_str());
+    const int result = RunTimedScreen(screen, fadeSeconds, totalSeconds);
+    TraceInterface(result ? "closed" : "skipped", "timed screen", screen.Name().c_str());
+    return result;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The timed full-screen display of the start-up and closing screens: one screen
 // shown with a fade-in and a fade-out for a fixed time, skipped by Esc, Space,
-// Enter or a mouse button pressed while it shows. Between two frames the loop
-// sleeps (FrameSleep) until the next frame is due, so it never spins.
+// Enter or a mouse button pressed while it shows, and ended by a close request
+// (which the main loop then ends on too). Between two frames the loop sleeps
+// (FrameSleep) until the next frame is due, so it never spins.
 
 // What the display shows: a screen built from a script, drawn once a frame.
 class CTimedScreenContent {
@@ -22,11 +23,15 @@ float TimedScreenFade(double t, double fade, double total);
 // Runs the display of a built screen through the engine: each frame begins, draws
 // the screen (unless fully covered) and the black cover (unless 0), ends, runs the
 // per-frame input and post-frame calls and tests the skip keys (a press that was
-// not down in the previous pass; the first pass counts as down). Afterwards 4 fully
-// black frames. 1 when it ran to its end, 0 when skipped or without an engine.
+// not down in the previous pass; the first pass counts as down) and the close
+// request. Afterwards 4 fully black frames. 1 when it ran to its end, 0 when
+// skipped, closed or without an engine.
 int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSeconds);
 
 // The start-up's form: shows screen script `name` (in the language's screen
 // folder). Screens are built by the menus' manager; without it nothing can be
-// shown and the answer is 0 at once.
+// shown and the answer is 0 at once, as it is for a script the folder lacks.
+// The interface's trace says when it opens and whether it was skipped:
+//   [ui] opened timed screen "IDD_QR_SPLASH_PUBLISHER"
+//   [ui] skipped timed screen "IDD_QR_SPLASH_PUBLISHER"   (or closed, at its end)
 int ShowTimedScreen(const char* name, float fadeSeconds, float totalSeconds);

@@ -7,7 +7,9 @@
                               four stance icons and the mouse pointer
   Data/Interface/2D/Screens/  the main menu's backdrop, the splash picture and the
                               four faces of the hunt button, the server-list
-                              service's mark of the join page
+                              service's mark of the join page, the publisher's and
+                              the developer's marks of the start-up splashes and
+                              the closing screen's picture
   Data/Interface/2D/Crosshair/Crosshair.pcx
   Data/Interface/3D/Common/   the wind arrow model, its light and the empty fog
   Data/World/RenderFX/Demo_Level.rfx, Data/Hunters/Common/Interface/HunterLights.j3d
@@ -328,6 +330,153 @@ def listwell_logo():
 
 def join_page_pictures(root):
     texture(root, "Data/Interface/2D/Screens/Listwell_Logo.tex", listwell_logo())
+
+
+# ---- the start-up splashes and the closing screen
+
+
+def publisher_mark():
+    """The publisher's mark on the first splash: a gold ring around a sun rising
+    behind two hills, under a night-blue sky, on clear."""
+    size = 128
+    c = size / 2.0
+
+    def px(x, y):
+        cx, cy = x + 0.5 - c, y + 0.5 - c
+        r = math.hypot(cx, cy)
+        cover = 1.0 - smooth(58.8, 60.2, r)
+        if cover <= 0.0:
+            return (0, 0, 0, 0)
+        if r > 51.5:
+            col = mix((250, 218, 130), (176, 128, 52), (cy + c) / size)
+            if r < 53.0:
+                col = mix(col, (40, 30, 14), 0.6)
+        else:
+            col = mix((20, 30, 66), (120, 84, 96), smooth(-50.0, 20.0, cy))
+            sun = math.hypot(cx, cy - 8.0)
+            if sun < 20.0:
+                col = mix((255, 236, 170), (248, 190, 96), sun / 20.0)
+            elif sun < 30.0:
+                col = mix((250, 196, 110), col, smooth(20.0, 30.0, sun))
+            if cy > 12.0 + 9.0 * math.sin(cx * 0.055 + 0.8):
+                col = (58, 56, 74)
+            if cy > 24.0 + 7.0 * math.sin(cx * 0.08 + 2.6):
+                col = (28, 30, 40)
+        return tuple(clamp(v) for v in col) + (clamp(255 * cover),)
+    return size, size, px
+
+
+def fern_leaflets():
+    """The strokes of one fern frond in a 128 x 128 picture: a stem bending to
+    the upper right and leaflets on both sides, shorter towards its tip."""
+    p0, p1, p2 = (36.0, 112.0), (42.0, 44.0), (96.0, 20.0)
+
+    def at(t):
+        u = 1.0 - t
+        return (u * u * p0[0] + 2 * u * t * p1[0] + t * t * p2[0],
+                u * u * p0[1] + 2 * u * t * p1[1] + t * t * p2[1])
+
+    lines = []
+    steps = 24
+    for i in range(steps):
+        a, b = at(i / float(steps)), at((i + 1) / float(steps))
+        lines.append((a[0], a[1], b[0], b[1], 2.2 - 1.2 * i / steps))
+    for i in range(15):
+        t = 0.1 + 0.058 * i
+        x, y = at(t)
+        nx, ny = at(min(t + 0.01, 1.0))
+        heading = math.atan2(ny - y, nx - x)
+        length = 30.0 * (1.0 - t) + 4.0
+        for side in (-1.0, 1.0):
+            turn = heading + side * math.radians(58.0)
+            lines.append((x, y, x + math.cos(turn) * length, y + math.sin(turn) * length,
+                          2.6 * (1.0 - t) + 1.0))
+    return lines
+
+
+def developer_mark():
+    """The developer's mark on the second splash: a fern frond in a thin green
+    ring, on clear."""
+    size = 128
+    lines = fern_leaflets()
+
+    def px(x, y):
+        fx, fy = x + 0.5, y + 0.5
+        d = min(segment_distance(fx, fy, *l[:4]) - l[4] for l in lines)
+        leaf = 1.0 - smooth(-0.6, 0.6, d)
+        r = math.hypot(fx - 64.0, fy - 64.0)
+        ring = 1.0 - smooth(1.4, 2.6, abs(r - 60.0))
+        if leaf <= 0.0 and ring <= 0.0:
+            return (0, 0, 0, 0)
+        col = mix((150, 210, 110), (52, 120, 60), fy / 128.0) if leaf >= ring else (120, 170, 96)
+        return tuple(clamp(v) for v in col) + (clamp(255 * max(leaf, ring)),)
+    return size, size, px
+
+
+def buck_strokes():
+    """A buck standing broadside facing right, as strokes (x0, y0, x1, y1, width)
+    and ellipses (x, y, rx, ry) in the closing picture; his hooves stand on
+    y = 186."""
+    strokes = [
+        # legs, a little bent at the hocks and knees
+        (92, 164, 89, 175, 2.4), (89, 175, 90, 186, 1.6), (98, 165, 97, 176, 2.2),
+        (97, 176, 98, 186, 1.5), (122, 166, 123, 176, 2.0), (123, 176, 123, 186, 1.5),
+        (127, 166, 129, 176, 2.0), (129, 176, 131, 186, 1.5),
+        # the neck, thick at the shoulders, and the muzzle
+        (121, 155, 134, 141, 5.0), (134, 141, 137, 138, 3.6), (139, 140, 146, 143, 2.2),
+        # the ears and the tail
+        (136, 136, 131, 132, 1.5), (85, 152, 81, 157, 1.8),
+        # the antlers: two beams sweeping back and up, tines standing from them
+        (137, 135, 133, 124, 1.2), (133, 124, 126, 116, 1.1), (126, 116, 121, 110, 0.9),
+        (131, 122, 130, 113, 0.9), (128, 118, 126, 109, 0.8),
+        (139, 135, 140, 125, 1.2), (140, 125, 136, 116, 1.0), (139, 122, 144, 115, 0.8),
+        (137, 119, 138, 111, 0.8),
+    ]
+    ellipses = [(108, 159, 20, 8.5), (123, 157, 8, 9), (92, 157, 8, 8), (139, 139, 5, 3.6)]
+    return strokes, ellipses
+
+
+def closing_picture():
+    """The closing screen: a moonlit evening over the hills, a buck on the near
+    ridge looking out over the valley."""
+    w, h = 320, 240
+    strokes, ellipses = buck_strokes()
+
+    def ridge(x, base, amp, freq, phase):
+        return base + amp * (math.sin(x * freq + phase) * 0.6 + math.sin(x * freq * 2.1 + phase * 1.3) * 0.4)
+
+    def px(x, y):
+        fx, fy = x + 0.5, y + 0.5
+        sky = mix((12, 18, 46), (176, 96, 70), smooth(0.1, 0.72, fy / float(h)))
+        moon = math.hypot(fx - 246.0, fy - 52.0)
+        if moon < 13.0:
+            sky = (246, 240, 214)
+        elif moon < 40.0:
+            sky = mix((110, 110, 130), sky, smooth(13.0, 40.0, moon))
+        star = (x * 73856093 ^ y * 19349663) % 997
+        if star == 0 and fy < 120.0 and moon > 40.0:
+            sky = (230, 230, 240)
+        col = sky
+        if fy > ridge(fx, 150, 9, 0.024, 2.1):
+            col = (70, 54, 72)
+        if fy > ridge(fx, 170, 7, 0.04, 0.3):
+            col = (40, 34, 46)
+        near = 186.0 + 10.0 * smooth(150.0, 320.0, fx) + 2.0 * math.sin(fx * 0.09)
+        body = min(((fx - x) / rx) ** 2 + ((fy - y) / ry) ** 2 for x, y, rx, ry in ellipses)
+        d = min(segment_distance(fx, fy, *l[:4]) - l[4] for l in strokes)
+        if fy > near or body < 1.0 or d < 0.0:
+            col = (12, 12, 16)
+        elif d < 0.8:
+            col = mix((12, 12, 16), col, d / 0.8)
+        return tuple(clamp(v) for v in col) + (255,)
+    return w, h, px
+
+
+def splash_pictures(root):
+    screens = "Data/Interface/2D/Screens/"
+    texture(root, screens + "Olvex.tex", publisher_mark())
+    texture(root, screens + "Fernwick.tex", developer_mark())
+    texture(root, screens + "Closing.tex", closing_picture())
 
 
 # ---- the 3D files
@@ -924,6 +1073,7 @@ def main():
     write_hud_optics(root)
     setup_page_samples(root)
     join_page_pictures(root)
+    splash_pictures(root)
     write_trophy_room(root)
 
 

@@ -6,9 +6,9 @@ frame step, -Render), its F10 screenshot copied to docs/screens/<name>.jpg. The
 scenes are the ones the scenario tests play (tests/scenarios/,
 tests/screens/MenuPagesProgramTest.cpp); the programs' logs tell when each step
 may go on, never the clock. The scenes only a test can set up (the trophy
-room's profile, the won hunt's host, a second hunting area) are taken by their
-scenario test itself, run from the test program with QR_PICTURES naming the
-folder it leaves its picture in.
+room's profile, the won hunt's host, a second hunting area, the timed screens'
+middle frames) are taken by their test itself, run from its test program with
+QR_PICTURES naming the folder it leaves its picture in.
 
     python3 tools/take_screen_pictures.py [--program build/release/quarrow]
         [--tests build/release/tests/scenarios_tests] [--out docs/screens]
@@ -63,6 +63,32 @@ def timed_script(lines):
     return "".join("%g %s\n" % (t, event) for t, event in sorted(lines, key=lambda l: l[0]))
 
 
+# The player gets past the timed screens as the tests' player does
+# (tests/support/TimedScreenSkips.h): Escape in the publisher's splash, the
+# scene's script after it with its times moved by that moment, and Escape again
+# once the closing screen shows and the cue is typed.
+CLOSING_CUE = "~the closing screen shows~"
+CLOSING_SCREEN = '[ui] opened timed screen "IDD_QR_CLOSING"'
+
+
+def skipping_script(script, options):
+    moment = 0.1
+    for option in options:
+        if option.lower().startswith("-framestep:") and float(option[11:] or 0) > 0:
+            moment = float(option[11:])
+    lines = ["%.9g press Escape" % moment]
+    last = moment
+    for line in (script or "").split("\n"):
+        words = line.split(None, 1)
+        if not words or words[0].startswith("#"):
+            lines.append(line)
+            continue
+        last = max(last, float(words[0]) + moment)
+        lines.append("%.9g %s" % (float(words[0]) + moment, words[1] if len(words) > 1 else ""))
+    lines += ["%.9g wait %s" % (last, CLOSING_CUE), "%.9g press Escape" % (last + 0.1)]
+    return "\n".join(lines) + "\n"
+
+
 class Game:
     """The real program in a base folder of its own, headless, its console on a
     pipe and its debug lines in its log."""
@@ -75,6 +101,9 @@ class Game:
             os.makedirs(self.base)
         self.keep = bool(keep)
         copy_sample_tree(self.base)
+        self.screens = not any("-dedicated_server:true" in o.lower() for o in options)
+        if self.screens:
+            script = skipping_script(script, options)
         if script is not None:
             with open(os.path.join(self.base, "script.txt"), "w") as f:
                 f.write(script)
@@ -131,8 +160,11 @@ class Game:
         if self.process.poll() is None:
             try:
                 self.write("/Quit")
+                if self.screens:
+                    self.wait(lambda l: l == CLOSING_SCREEN, "of the closing screen")
+                    self.write(CLOSING_CUE)
                 self.process.wait(timeout=60)
-            except (OSError, subprocess.TimeoutExpired):
+            except (OSError, subprocess.TimeoutExpired, Failure):
                 self.process.kill()
                 self.process.wait()
         if not self.keep:
@@ -425,6 +457,15 @@ def trophy_room(run):
     return {"trophy-room": test.picture("trophy-room")}
 
 
+def timed_screens(run):
+    """The start-up splashes and the closing screen at 1024 x 768 once faded in:
+    the screens tests' frames (tests/screens/TimedScreensTest.cpp), which show
+    them as start-up and exit do."""
+    names = ["splash-publisher", "splash-developer", "closing-screen"]
+    test = run.test("timed-screens", "Languages/TimedScreens.*/English", program="screens_tests")
+    return {name: test.picture(name) for name in names}
+
+
 def mouse_pages(run):
     """The location page at 1024 x 768 with a second hunting area's row
     clicked, the trophy room's delete box over its information panel, and the
@@ -591,7 +632,8 @@ def trophy_room_after_hunt(run):
     return {"trophy-room-after-hunt": g.screenshot(1)}
 
 
-SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
+SCENES = [(timed_screens, ["splash-publisher", "splash-developer", "closing-screen"]),
+          (main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (loading_screen, ["loading-screen"]),
           (setup_pages, ["setup-hunter-page", "setup-equipment-page"]),
           (join_page, ["join-page"]), (settings_video_page, ["settings-video-page"]),
@@ -610,7 +652,7 @@ SCENES = [(main_menu, ["main-menu"]), (message_box, ["message-box"]),
           (equipment_rides, ["setup-equipment-rides"]),
           (trophy_room_after_hunt, ["trophy-room-after-hunt"])]
 # The scenes a scenario test sets up (run.test); the others start programs (run).
-TEST_SCENES = {results_lobby, trophy_room, mouse_pages, ride_in_atv, crossbow_aimed}
+TEST_SCENES = {timed_screens, results_lobby, trophy_room, mouse_pages, ride_in_atv, crossbow_aimed}
 
 
 def main():
@@ -651,9 +693,10 @@ def main():
             games.append(Game(program, keep, name, options, script, env))
             return games[-1]
 
-        def test(name, story):
+        def test(name, story, program=None):
             games.append(ScenarioTest(keep, name))
-            games[-1].run(tests, story)
+            games[-1].run(os.path.join(os.path.dirname(tests), program) if program else tests,
+                          story)
             return games[-1]
 
         run.test = test

@@ -1,9 +1,7 @@
 #include "world/HitMarksBehavior.h"
 
-#include <algorithm>
 #include <memory>
 
-#include "engine/core/Log.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/Skeleton.h"
 #include "engine/world/WorldServices.h"
@@ -54,29 +52,6 @@ bool CHitMarksBehavior::GetBaseFrame(int bone, vec3* point, mat3* frame) const {
     return true;
 }
 
-bool CHitMarksBehavior::AlreadyReported(const std::string& key) {
-    if (std::find(m_reported.begin(), m_reported.end(), key) != m_reported.end())
-        return true;
-    m_reported.push_back(key);
-    return false;
-}
-
-bool CHitMarksBehavior::BaseFrameOrReport(int bone, vec3* point, mat3* frame) {
-    if (GetBaseFrame(bone, point, frame))
-        return true;
-    if (GetOwner() && !AlreadyReported("bone " + std::to_string(bone)))
-        m_world.Log().Error("*** Hit mark bone %d not found on \"%s\"!!!", bone,
-                            GetOwner()->GetName());
-    return false;
-}
-
-int CHitMarksBehavior::FindTexture(const char* texture) {
-    const int handle = texture ? m_world.FindResource(texture) : -1;
-    if (handle < 0 && !AlreadyReported(std::string("texture ") + (texture ? texture : "")))
-        m_world.Log().Error("*** Hit mark texture \"%s\" is not loaded!!!", texture ? texture : "");
-    return handle;
-}
-
 bool CHitMarksBehavior::PlaceHitMark(const char* texture, const vec3& point, const vec3& direction,
                                      int bone, float size, float weight, int flags,
                                      vec3* localPoint, vec3* localDirection, int computeOnly) {
@@ -85,11 +60,11 @@ bool CHitMarksBehavior::PlaceHitMark(const char* texture, const vec3& point, con
         return false;
     vec3 base;
     mat3 frame;
-    if (!BaseFrameOrReport(bone, &base, &frame))
+    if (!GetBaseFrame(bone, &base, &frame))
         return false;
     int decal = -1;
     if (!computeOnly) {
-        const int handle = FindTexture(texture);
+        const int handle = texture ? m_world.FindResource(texture) : -1;
         if (handle < 0)
             return false;
         decal = owner->AddDecal(point, size, direction, handle, weight, flags);
@@ -117,7 +92,7 @@ int CHitMarksBehavior::PlaceLocalHitMark(const char* texture, const vec3& localP
                                          float weight, int flags) {
     vec3 base;
     mat3 frame;
-    if (!BaseFrameOrReport(bone, &base, &frame))
+    if (!GetBaseFrame(bone, &base, &frame))
         return 0;
     const vec3 point = LocalToWorld(base, frame, localPoint);
     const vec3 direction = MatrixMul(frame, FrameOfDirection(localDirection)).n;
@@ -128,7 +103,7 @@ bool CHitMarksBehavior::StickLocalObject(const char* model, const vec3& localPoi
                                          const vec3& localDirection, int bone) {
     vec3 base;
     mat3 frame;
-    if (!model || !BaseFrameOrReport(bone, &base, &frame))
+    if (!model || !GetBaseFrame(bone, &base, &frame))
         return false;
     C3DObjectDesc desc;
     desc.file = model;
@@ -153,7 +128,7 @@ void CHitMarksBehavior::AttachObject(int objectId, int bone) {
     vec3 base;
     mat3 frame;
     // Without room, or on a bone the model lacks, the object is not left behind.
-    if (m_capacity < 1 || !BaseFrameOrReport(bone, &base, &frame)) {
+    if (m_capacity < 1 || !GetBaseFrame(bone, &base, &frame)) {
         m_world.ReleaseObject(objectId);
         return;
     }

@@ -14,7 +14,7 @@
 // the object's scale.
 //
 // A mark whose texture is not loaded, or whose bone the object's model does not have,
-// is left out; each such texture or bone is logged once per object.
+// is left out, silently: a behaviour writes no log line.
 //
 // As the receiver of the shots that hit a shooting target (CHitMarkReceiver), a
 // bullet's mark is a decal of kTargetMarkSize on the object as a whole, and an
@@ -23,7 +23,6 @@
 // hitting weapon's AnimalHitMarks: images as decals of kAnimalMarkSize, models
 // stuck in it); a trophy's model one that shows the kill's hits.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -101,19 +100,12 @@ public:
     const std::vector<int>& GetDecals() const { return m_decals; }
 
 private:
-    // The bone's base frame, or false after logging a bone the model lacks (once).
-    bool BaseFrameOrReport(int bone, vec3* point, mat3* frame);
-    // The texture's resource handle, or -1 after logging a missing one (once).
-    int FindTexture(const char* texture);
-    // Whether the key was reported before; remembers it.
-    bool AlreadyReported(const std::string& key);
     void ReleaseOldestStuck();
 
     CWorldServices& m_world;
     std::vector<StuckObject> m_stuck;
     std::vector<int> m_decals;
     int m_capacity;
-    std::vector<std::string> m_reported;
 };
 
 // Replaces the object's behaviour (destroying the one it had) by a hit-marks

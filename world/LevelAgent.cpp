@@ -190,12 +190,9 @@ void CLevelAgent::Update() {
     CAgentContext* context = GetAgentContext();
     CLevelAgentHost* host = GetLevelAgentHost();
     CPlayableLevel* level = GetPlayableLevel();
-    if (!context || !host || !level)
+    if (!context || !host || !level || context->GetRunMode() == 2)
         return;
-    // What only a view needs is left to peers that have one; a dedicated server still
-    // sends the trains and cars and runs the hotspots for the peers it serves.
-    if (context->GetRunMode() != 2)
-        UpdateView(*context, *host, *level);
+    UpdateView(*context, *host, *level);
     if (!IsLocal())
         return;
     UpdateTrains(*host);

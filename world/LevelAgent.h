@@ -4,9 +4,11 @@
 // playable level (world/PlayableLevel.h) and the ground marks store; the match
 // controller then has it create the animal groups and the bottles. Each frame it
 // keeps the terrain's level of detail in step with the settings, shows or hides the
-// level's type-19 objects and draws the ground marks near the camera (not on a
-// dedicated server, which has no view) and, on the authoritative copy, sends trains
-// and cars on their way and lets the hotspots call their animals.
+// level's type-19 objects and draws the ground marks near the camera and, on the
+// authoritative copy, sends trains and cars on their way and lets the hotspots call
+// their animals. On a dedicated server its frame does nothing at all: a game there
+// has no trains, no cars and no hotspot calls, on the server and on every client
+// (a client never makes them: they are the authority's).
 //
 // Its creation data is a LevelAgentRecord (the level's profile path), its status the
 // base CAgentStatus and its events the base CAgentEvent. It reaches the match through

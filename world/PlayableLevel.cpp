@@ -156,7 +156,8 @@ bool CPlayableLevel::CreateDynamicObjects() {
         return false;
     }
     m_dynamic = std::move(dynamic);
-    ApplyGroundObjectSettings();
+    ApplyGroundObjectSettings(LevelSetting(m_context, SettingGroundObjects),
+                              LevelSetting(m_context, SettingBendingGrass));
     return true;
 }
 
@@ -165,26 +166,26 @@ bool CPlayableLevel::CreateDynamicObjects() {
 // not load) fails the level.
 bool CPlayableLevel::CreateWeather() {
     m_weather = std::make_unique<CWeatherEffects>(*this, GetSecondRandom());
-    return ApplyWeatherSettings();
+    return ApplyWeatherSettings(LevelSetting(m_context, SettingDayNightFX),
+                                LevelSetting(m_context, SettingSkyQuality),
+                                LevelSetting(m_context, SettingWeatherFX));
 }
 
-bool CPlayableLevel::ApplyWeatherSettings() {
+bool CPlayableLevel::ApplyWeatherSettings(int dayNightFx, int skyQuality, int weatherFx) {
     if (!m_weather)
         return true;
-    if (m_weather->CreateWeather(LevelSetting(m_context, SettingDayNightFX),
-                                 LevelSetting(m_context, SettingSkyQuality),
-                                 LevelSetting(m_context, SettingWeatherFX)))
+    if (m_weather->CreateWeather(dayNightFx, skyQuality, weatherFx))
         return true;
     Log().Error("*** Could not init weather from level \"%s\"!!!",
                 m_resource.GetFilePath().c_str());
     return false;
 }
 
-void CPlayableLevel::ApplyGroundObjectSettings() {
+void CPlayableLevel::ApplyGroundObjectSettings(int density, int bending) {
     if (!m_dynamic)
         return;
-    m_dynamic->SetDynamicObjectDensityLevel(LevelSetting(m_context, SettingGroundObjects));
-    m_dynamic->SetBending(LevelSetting(m_context, SettingBendingGrass));
+    m_dynamic->SetDynamicObjectDensityLevel(density);
+    m_dynamic->SetBending(bending);
 }
 
 void CPlayableLevel::UpdateDynamicObjects() {

@@ -124,12 +124,12 @@ public:
     // The match agent's thunder (strength 0..1).
     void PlayThunder(float strength);
     // After the player changed "Ground Objects" or "Bending Grass": the ground cover
-    // takes both from the settings and grows again.
-    void ApplyGroundObjectSettings();
+    // takes both (the values being applied) and grows again.
+    void ApplyGroundObjectSettings(int density, int bending);
     // After the player changed "Day/Night FX", "Sky Quality" or "Weather FX": the
-    // weather is made again with them. False when it cannot be (logged); true
-    // otherwise, also when the level has no weather.
-    bool ApplyWeatherSettings();
+    // weather is made again with the values being applied. False when it cannot be
+    // (logged); true otherwise, also when the level has no weather.
+    bool ApplyWeatherSettings(int dayNightFx, int skyQuality, int weatherFx);
 
     // The match's wind for the windmills; the match sets it every frame.
     void SetWind(const CLevelWind& wind) { m_wind = wind; }

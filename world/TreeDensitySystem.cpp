@@ -288,54 +288,45 @@ float CTreeDensitySystem::DensityAlongSegment(const vec3& start, const vec3& dir
     return sum;
 }
 
-void CTreeDensitySystem::SquareCells(const vec3& p, float radius, int64_t* x0, int64_t* y0,
-                                     int64_t* x1, int64_t* y1) const {
-    // The terrain's cell of a coordinate, not held to the grid (nor overflowing).
+bool CTreeDensitySystem::SquareCells(const vec3& p, float radius, int* x0, int* y0, int* x1,
+                                     int* y1) const {
+    if (!m_terrain || m_width < 1 || m_height < 1 || std::isnan(p.x) || std::isnan(p.z))
+        return false;
+    // The terrain's cell of a coordinate, held to the grid.
     const double cell = m_terrain->GetCellSize();
-    auto cellOf = [&](double v, double half) {
+    auto cellOf = [&](double v, double half, int cells) {
         const double f = std::floor((v + half) / cell);
-        if (std::isnan(f))
-            return int64_t(-1);
-        return int64_t(std::clamp(f, -1e9, 1e9));
+        return std::isnan(f) ? 0 : int(std::clamp(f, 0.0, double(cells - 1)));
     };
     const double r = std::isnan(radius) ? 0.0 : std::fabs(double(radius));
-    *x0 = cellOf(double(p.x) - r, m_terrain->GetHalfSizeX());
-    *x1 = cellOf(double(p.x) + r, m_terrain->GetHalfSizeX());
-    *y0 = cellOf(double(p.z) - r, m_terrain->GetHalfSizeZ());
-    *y1 = cellOf(double(p.z) + r, m_terrain->GetHalfSizeZ());
+    *x0 = cellOf(double(p.x) - r, m_terrain->GetHalfSizeX(), m_width);
+    *x1 = cellOf(double(p.x) + r, m_terrain->GetHalfSizeX(), m_width);
+    *y0 = cellOf(double(p.z) - r, m_terrain->GetHalfSizeZ(), m_height);
+    *y1 = cellOf(double(p.z) + r, m_terrain->GetHalfSizeZ(), m_height);
+    return true;
 }
 
 float CTreeDensitySystem::FractionInSquare(const vec3& position, float radius, int value) const {
-    if (!m_terrain)
+    int x0, y0, x1, y1;
+    if (!SquareCells(position, radius, &x0, &y0, &x1, &y1))
         return 0.0f;
-    int64_t x0, y0, x1, y1;
-    SquareCells(position, radius, &x0, &y0, &x1, &y1);
-    const int ix0 = int(std::max<int64_t>(x0, 0)), ix1 = int(std::min<int64_t>(x1, m_width - 1));
-    const int iy0 = int(std::max<int64_t>(y0, 0)), iy1 = int(std::min<int64_t>(y1, m_height - 1));
-    // The share among the cells of the square that lie on the grid; a square wholly
-    // off the grid has none.
-    if (ix1 < ix0 || iy1 < iy0)
-        return 0.0f;
-    const double all = double(ix1 - ix0 + 1) * double(iy1 - iy0 + 1);
+    const double all = double(x1 - x0 + 1) * double(y1 - y0 + 1);
     int64_t hits = 0;
-    for (int y = iy0; y <= iy1; ++y)
-        for (int x = ix0; x <= ix1; ++x)
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
             if (GetCell(x + y * m_width) == value)
                 ++hits;
     return float(double(hits) / all);
 }
 
 float CTreeDensitySystem::NearestCellDistance(const vec3& position, float radius, int value) const {
-    if (!m_terrain)
+    int x0, y0, x1, y1;
+    if (!SquareCells(position, radius, &x0, &y0, &x1, &y1))
         return -1.0f;
-    int64_t x0, y0, x1, y1;
-    SquareCells(position, radius, &x0, &y0, &x1, &y1);
-    const int ix0 = int(std::max<int64_t>(x0, 0)), ix1 = int(std::min<int64_t>(x1, m_width - 1));
-    const int iy0 = int(std::max<int64_t>(y0, 0)), iy1 = int(std::min<int64_t>(y1, m_height - 1));
     float best = radius * radius;
     bool found = false;
-    for (int y = iy0; y <= iy1; ++y) {
-        for (int x = ix0; x <= ix1; ++x) {
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
             if (GetCell(x + y * m_width) != value)
                 continue;
             vec3 corner;

@@ -55,8 +55,8 @@ public:
     float DensityAlongSegment(const vec3& start, const vec3& direction, float length,
                               const float weights[4], int edgeMode);
     // The share of the cells of the square (x - radius, z - radius)..(x + radius,
-    // z + radius), held to the grid, that hold value; 0.0 for a square wholly off
-    // the grid.
+    // z + radius) that hold value, each of its two corner cells held to the grid: a
+    // square wholly off the grid counts the edge cells its corners are held to.
     float FractionInSquare(const vec3& position, float radius, int value) const;
     // Horizontal distance to the nearest cell of the same square holding value
     // (measured to the cell's corner position) when it is below radius; else -1.0.
@@ -95,9 +95,10 @@ private:
     void BuildSlopeAndWater();
     bool Inside(int x, int y) const { return x >= 0 && x < m_width && y >= 0 && y < m_height; }
     bool SameAsSideNeighbours(int x, int y, int value) const;
-    // The cell span of the square around a position, not held to the grid.
-    void SquareCells(const vec3& position, float radius, int64_t* x0, int64_t* y0, int64_t* x1,
-                     int64_t* y1) const;
+    // The cell span of the square around a position, each corner cell held to the
+    // grid; false without a grid of cells or for a position that is not a number.
+    bool SquareCells(const vec3& position, float radius, int* x0, int* y0, int* x1,
+                     int* y1) const;
 
     CDisk& m_disk;
     CLog& m_log;

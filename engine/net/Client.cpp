@@ -12,6 +12,7 @@
 
 struct CClient::Impl {
     enum class State { Idle, Connecting, Connected, Lost };
+    static constexpr enet_uint32 kConnectNoteMs = 10000;
 
     CLog* log = nullptr;
     bool transport = false;
@@ -26,6 +27,11 @@ struct CClient::Impl {
     std::unique_ptr<netlink::CQueueSet> queues = std::make_unique<netlink::CQueueSet>();
     std::vector<uint8_t> scratch;
     std::unique_ptr<netlink::CLinkWatch> watch = std::make_unique<netlink::CLinkWatch>();
+    // The connect request: where it goes, when it was first sent (the transport's
+    // clock) and how many whole kConnectNoteMs its waiting has been told.
+    std::string target;
+    enet_uint32 connectSentAt = 0;
+    enet_uint32 connectNotes = 0;
 
     void Lose(const char* why) {
         if (log && state != State::Lost)
@@ -63,7 +69,21 @@ struct CClient::Impl {
             return false;
         }
         WatchLink();
+        NoteConnectWait();
         return ok;
+    }
+
+    // While the connect request goes unanswered the debug log says so every
+    // kConnectNoteMs, so a reader sees the attempt going on.
+    void NoteConnectWait() {
+        if (!log || state != State::Connecting)
+            return;
+        const enet_uint32 notes = (enet_time_get() - connectSentAt) / kConnectNoteMs;
+        if (notes <= connectNotes)
+            return;
+        connectNotes = notes;
+        log->Debug("*** Network: no answer from %s for %u s; the connect request goes on",
+                   target.c_str(), static_cast<unsigned>(notes * (kConnectNoteMs / 1000)));
     }
 
     // After a service pass of the library: the link watched, and given up when its
@@ -179,11 +199,13 @@ int CClient::Connect(const char* address, const void* joinData, int length) {
         c.host = nullptr;
         return 0;
     }
-    enet_peer_timeout(c.peer, netlink::kTimeoutLimit, netlink::kTimeoutMinimum,
-                      netlink::kTimeoutMaximum);
+    netlink::SetUpConnectingPeer(c.peer);
     const auto* bytes = static_cast<const uint8_t*>(joinData);
     c.join.assign(bytes, bytes + length);
     c.state = Impl::State::Connecting;
+    c.target = netlink::AddressText(target);
+    c.connectSentAt = enet_time_get();
+    c.connectNotes = 0;
     netlink::BeginSendPass(c.host->socket, c.connectedTo);
     enet_host_flush(c.host);
     netlink::EndSendPass();

@@ -27,7 +27,12 @@ public:
     // Starts connecting to address ("host:port", or "host" for kDefaultPort)
     // with the join data (0..kMaxJoinData bytes), closing any earlier connection.
     // Non-zero when the attempt started; 0 for a bad address, join data that are
-    // too long, or no socket.
+    // too long, or no socket. The connect request is sent again until the server
+    // answers or Disconnect ends the attempt (a server may start after it): the
+    // caller decides how long to try. Once connected, a link that acknowledges
+    // nothing for the transport's time-out is lost. With a log, a debug line
+    // every 10 s of an unanswered request says it goes on ("*** Network: no
+    // answer from 127.0.0.1:23457 for 10 s; the connect request goes on").
     virtual int Connect(const char* address, const void* joinData, int length);
     // Closes the connection (telling the server) and forgets every queue.
     virtual void Disconnect();

@@ -121,6 +121,9 @@ void CLinkWatch::Watch(ENetPeer* peer) {
 std::string CLinkWatch::GiveUpReason(const ENetPeer* peer, enet_uint32 now) const {
     if (!m_waiting || WatchMsBetween(m_oldestSentAt, now) < static_cast<int32_t>(kGiveUpMs))
         return std::string();
+    // No link is made yet: the request goes on until the caller stops it.
+    if (peer && peer->state == ENET_PEER_STATE_CONNECTING)
+        return std::string();
     char text[256];
     const double waited = WatchMsBetween(m_oldestSentAt, now) / 1000.0;
     std::snprintf(text, sizeof text, "%s unacknowledged for %.1f s, sent %u times",

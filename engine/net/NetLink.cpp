@@ -1,5 +1,7 @@
 #include "engine/net/detail/NetLink.h"
 
+#include <enet/time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -129,8 +131,19 @@ void CopyText(char* out, int room, const std::string& text) {
     std::snprintf(out, static_cast<size_t>(room), "%s", text.c_str());
 }
 
+void SetUpConnectingPeer(ENetPeer* peer) {
+    // The library's time differences stay below ENET_TIME_OVERFLOW: a time-out of
+    // that much is never reached.
+    enet_peer_timeout(peer, kTimeoutLimit, ENET_TIME_OVERFLOW, ENET_TIME_OVERFLOW);
+}
+
 void SetUpConnectedPeer(ENetPeer* peer) {
     enet_peer_timeout(peer, kTimeoutLimit, kTimeoutMinimum, kTimeoutMaximum);
+    // The library's time-out runs from the first command that waited too long to
+    // the next acknowledgement. The answer to a connect request is no
+    // acknowledgement: however long the request waited, the made link's time-out
+    // starts afresh, not at its first retransmission.
+    peer->earliestTimeout = 0;
     // Back to the whole share at any round trip no slower than the last, never less.
     enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                  ENET_PEER_PACKET_THROTTLE_SCALE, 0);

@@ -418,13 +418,12 @@ void CInGameScreen::UpdateHunterTexts() {
                   hunter->IsControllingAnimal() ? "Controlling animal with gamepad" : "");
     SetInGameText(*this, IDC_TEXT_QR_INGAME_FOLLOW_ANIMAL,
                   hunter->GetFollowedAnimal().IsValid() ? "Following animal" : "");
-    // The request is read and cleared every frame; it opens the menu only for a
-    // hunter that is ready (a request made during the hunt intro is dropped, not
-    // kept for its end).
-    if (hunter->Inventory().IsGestureRequested()) {
+    // The request is read (and cleared) only once the hunter is ready: one made
+    // as the ride-in starts opens the menu at its end.
+    if (hunter->IsReady() && hunter->Inventory().IsGestureRequested()) {
         Shell().ClearGestureRequest();
-        if (hunter->IsReady() && hunter->Taunts().CanPlayTaunt(0) && !m_tauntDialog &&
-            !m_recordingDialog && !m_exitDialog)
+        if (hunter->Taunts().CanPlayTaunt(0) && !m_tauntDialog && !m_recordingDialog &&
+            !m_exitDialog)
             OpenTauntMenu();
     }
     if (BaseControl* desc = FindControl(IDC_TEXT_QR_INGAME_TAUNT_DESC, 1)) {

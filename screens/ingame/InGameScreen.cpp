@@ -119,7 +119,6 @@ int CInGameScreen::Init() {
     if (!m_hud->Run(*this, InGameHudStep::kAddViews))
         return 0;
     BuildMessageLineControls();
-    AddChatPrompt();
     // The cover: black, fading out over everything.
     auto cover = std::make_unique<Rect>(GetOwner(), 0);
     cover->Properties().SetColor(kPropColor, CUiColor{0, 0, 0, 255});
@@ -157,33 +156,6 @@ int CInGameScreen::BuildMessageLineControls() {
     // The template only gives the lines their looks.
     templ->SetVisible(0, 1);
     return count;
-}
-
-// The chat input's prompt: the chat control's name before the typed text, in the
-// input's looks. It takes the left of the input's box (the text starts after
-// it) and, a child of the input, shows and hides with it.
-int CInGameScreen::AddChatPrompt() {
-    auto* input = dynamic_cast<TextInput*>(FindControl(IDC_TEXTINPUT_QR_INGAME_CHAT, 1));
-    UiDrawInterface* draw = Draw();
-    if (input == nullptr || draw == nullptr)
-        return 0;
-    const std::string text = std::string(Localize("[Control_Desc_Send_Message]")) + ":";
-    int width = 0, height = 0;
-    draw->GetTextSize(text.c_str(), input->GetFontSize(), &width, &height, 0);
-    const UiRectF box = input->GetRect();
-    const float split =
-        std::min(box.left + draw->PixelToRelX(width + 2 * draw->RelToPixelX(kChatPromptGap)),
-                 (box.left + box.right) * 0.5f);
-    auto prompt = std::make_unique<Text>(GetOwner(), 0);
-    prompt->CopyProperties(*input);
-    prompt->Init();
-    prompt->SetText(text.c_str());
-    prompt->Properties().SetColor(kPropColor, CUiColor(255, 222, 140, 255));
-    prompt->Properties().SetText(kPropHAlign, "Center");
-    prompt->SetRect(box.left, box.top, split, box.bottom);
-    input->SetRect(split, box.top, box.right, box.bottom);
-    input->AddChild(std::move(prompt), 1);
-    return 1;
 }
 
 // ---- dialogs

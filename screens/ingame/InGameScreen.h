@@ -39,8 +39,6 @@ public:
     static constexpr float kMessageFullSeconds = 5.0f;
     static constexpr float kMessageFadeSeconds = 1.0f;
     static constexpr float kDialogFadeSeconds = 0.1f;
-    // The room (relative width) on either side of the chat prompt.
-    static constexpr float kChatPromptGap = 0.006f;
 
     CInGameScreen(UIManagerBase* owner, int id);
     ~CInGameScreen() override;
@@ -120,7 +118,6 @@ private:
     void UpdateHunterTexts();
     void UpdateVoteBox();
     int BuildMessageLineControls();
-    int AddChatPrompt();
 
     std::unique_ptr<CInGameHud> m_hud;
     BaseControl* m_exitDialog = nullptr;

@@ -559,7 +559,10 @@ void CEquipScreen::Drop() {
     // A release over no slot (a click on the preview to turn it) adds nothing.
     if (target >= 0 && target != kTrashTarget)
         SelectSlot(FindControl(m_slots[static_cast<size_t>(target)].iconId, 1));
-    if (target >= 0 && (m_dragFromCatalogue || target != source))
+    // The drop is heard where a drag ends away from its start: an item from the
+    // catalogue on a slot, a slot's item anywhere but on itself (over no slot it
+    // stays where it was).
+    if (m_dragFromCatalogue ? target >= 0 : target != source)
         EquipPlay("Data\\Interface\\Sounds\\Drop.wav");
     m_dragIcon->Properties().SetText(kPropImageFile, "");
     m_dragIcon->SetVisible(0, 1);

@@ -2,6 +2,7 @@
 // blending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -236,8 +237,8 @@ TEST(AgentStatus, ExtrapolationPredictsWithinRanges) {
     b.Time = 2.0f;
     a.Heading = 350.0f;
     b.Heading = 10.0f;  // turning by +20 a second
-    a.Pitch = 0.0f;
-    b.Pitch = 60.0f;
+    a.Pitch = 60.0f;
+    b.Pitch = 85.0f;
     a.Position = vec3(1, 1, 1);
     CHunterStatus r = b;
     r.Extrapolate(a, b, 2.5f);
@@ -246,16 +247,16 @@ TEST(AgentStatus, ExtrapolationPredictsWithinRanges) {
     EXPECT_EQ(r.Position, b.Position);  // the place is not predicted
     r.Extrapolate(a, b, 10.0f);
     EXPECT_FLOAT_EQ(r.Pitch, 90.0f);
-    EXPECT_FLOAT_EQ(r.Heading, 170.0f);
+    // The turn carried on as far as it may go past b.
+    EXPECT_FLOAT_EQ(r.Heading, 30.0f);
     r.Extrapolate(a, b, -30.0f);  // far back along the line
-    EXPECT_FLOAT_EQ(r.Pitch, -90.0f);
-    EXPECT_GE(r.Heading, 0.0f);
-    EXPECT_LT(r.Heading, 360.0f);
+    EXPECT_FLOAT_EQ(r.Pitch, 65.0f);
+    EXPECT_FLOAT_EQ(r.Heading, 350.0f);
     // Equal time stamps answer the newer record's values.
     a.Time = b.Time;
     r.Extrapolate(a, b, 7.0f);
     EXPECT_FLOAT_EQ(r.Heading, 10.0f);
-    EXPECT_FLOAT_EQ(r.Pitch, 60.0f);
+    EXPECT_FLOAT_EQ(r.Pitch, 85.0f);
 
     CMatchStatus ma, mb;
     ma.Time = 0.0f;
@@ -275,6 +276,50 @@ TEST(AgentStatus, ExtrapolationPredictsWithinRanges) {
     mr.Extrapolate(ma, mb, -100.0f);
     EXPECT_FLOAT_EQ(mr.StartCountdown, 30.0f);
     EXPECT_FLOAT_EQ(mr.RainbowAmount, 0.0f);
+}
+
+// A copy is predicted from its last two statuses, one frame apart here, for up to
+// the link's prediction time past the newer one (a quarter of a second and the
+// round trip: 500 ms on a slow path, up to 3 s). A turn between them is carried on
+// along its line, but never further than kMostPredictedTurn past where he turned
+// to, never back and never the other way round: a flick of 90 degrees does not
+// spin the copy, while a steady turn of a few degrees a frame goes on as it went.
+// Hunters, other movable agents and animals predict alike.
+TEST(AgentStatus, APredictedTurnGoesNoFurtherThanAStatusMayHonestlyTake) {
+    constexpr double kFrame = 1.0 / 60.0;
+    constexpr float kMost = CMovableStatus::kMostPredictedTurn;
+    const struct {
+        float from, to;
+        float turned;  // the turn he made, the short way
+    } turns[] = {{100.0f, 105.0f, 5.0f},  {100.0f, 190.0f, 90.0f}, {100.0f, 279.0f, 179.0f},
+                 {100.0f, 10.0f, -90.0f}, {355.0f, 5.0f, 10.0f},   {10.0f, 191.0f, -179.0f}};
+    const double pastNewest[] = {kFrame, 3 * kFrame, 0.25, 0.75, 3.25};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CMovableStatus>()> make;
+    } classes[] = {{"movable", [] { return std::make_unique<CMovableStatus>(); }},
+                   {"hunter", [] { return std::make_unique<CHunterStatus>(); }},
+                   {"deer", [] { return std::make_unique<CDeerStatus>(); }}};
+    for (const auto& kind : classes)
+        for (const auto& turn : turns)
+            for (double past : pastNewest) {
+                std::unique_ptr<CMovableStatus> a = kind.make(), b = kind.make();
+                SCOPED_TRACE(::testing::Message() << kind.name << ": " << turn.from << " to "
+                                                  << turn.to << ", " << past << " s on");
+                a->Time = 50.0;
+                a->Heading = turn.from;
+                b->Time = 50.0 + kFrame;
+                b->Heading = turn.to;
+                std::unique_ptr<CAgentStatus> shown = b->CloneStatus();
+                shown->Extrapolate(*a, *b, b->Time + past);
+                const float heading = static_cast<CMovableStatus&>(*shown).Heading;
+                EXPECT_GE(heading, 0.0f);
+                EXPECT_LT(heading, 360.0f);
+                // How far on from where he turned to, -180..180.
+                const float on = std::remainder(heading - turn.to, 360.0f);
+                const float along = std::fabs(turn.turned) * static_cast<float>(past / kFrame);
+                EXPECT_NEAR(on, std::copysign(std::min(along, kMost), turn.turned), 1e-3f);
+            }
 }
 
 TEST(AgentStatus, ClonesKeepClassAndTimeStamp) {

@@ -3,9 +3,10 @@
 // the sample tree, the profile database loaded as the game loads it, the level agent
 // on the sample level "Kansas" with the physics world on its level, a stand-in
 // player agent, and a match stand-in that is at once the agents' context, the level
-// agent's host and the hunter's host. The player's controls come from a binding
-// table read through the engine's input, so a test drives a hunter with an input
-// script as a player would. Items are CTestHunterItem, animals CTestAnimal.
+// agent's host, the hunter's host and the animals' match (breath shows as `breath`
+// says). The player's controls come from a binding table read through the engine's
+// input, so a test drives a hunter with an input script as a player would. Items
+// are CTestHunterItem, animals CTestAnimal.
 //
 // Kansas: flat ground at height 50 around the middle, a 45 degree bank rising along
 // +x between x = 400 and 600 (z -200..800), a pond around (-400, 600) 30 units deep
@@ -21,6 +22,7 @@
 #include "agents/AgentContext.h"
 #include "agents/AgentEvents.h"
 #include "agents/AgentInitData.h"
+#include "agents/AnimalHunter.h"
 #include "agents/FPSPhysics.h"
 #include "agents/HunterAgent.h"
 #include "agents/HunterHost.h"
@@ -110,7 +112,10 @@ private:
     int m_kind;
 };
 
-class Match : public CAgentContext, public CLevelAgentHost, public CHunterHost {
+class Match : public CAgentContext,
+              public CLevelAgentHost,
+              public CHunterHost,
+              public CAnimalMatch {
 public:
     Match(CServices* services, CDatabase* database) : m_services(services), m_database(database) {}
 
@@ -196,7 +201,12 @@ public:
         return item;
     }
 
+    // ---- the animals' and the horse's questions
+    int IsBreathVisible() override { return breath; }
+    int IsNoFearAnimalsOn() override { return 0; }
+
     // ---- the stand-in's own state
+    int breath = 0;  // the environment's breath switch
     int runMode = RunModeSinglePlayer;
     float frameTime = 1.0f / 30.0f;
     float gameTime = 10.0f;

@@ -22,6 +22,7 @@
 #include "agents/HunterHolderScreen.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterSpeedScreen.h"
+#include "agents/HunterTrophyClaims.h"
 #include "agents/ItemStateRecord.h"
 #include "agents/PlaceScreen.h"
 #include "data/ItemResource.h"
@@ -38,7 +39,7 @@ const std::string kOutside = CHunterHolderScreen::kOutsideRefusal;
 const std::string kFar = CHunterHolderScreen::kFarRefusal;
 const std::string kFast = CHunterHolderScreen::kFastRefusal;
 const std::string kSeated = CHunterHolderScreen::kSeatedRefusal;
-const std::string kTrophyAfar = "a trophy taken from afar";
+const std::string kTrophyAfar = CHunterMessages::kAfarRefusal;
 
 // The holder's reach from the copy, across the ground (world units).
 constexpr float kHolderReach = CHunterHolderScreen::kReach + CHunterHolderScreen::kReachSlack;
@@ -85,6 +86,9 @@ public:                                  // the table's rows call them
         r.Vector1 = at;
         return r;
     }
+    // A trophy claim from afar waits for his copy to come within reach: the
+    // frames it waits, and one to be refused in.
+    void ClaimWaits() { Step(int(CHunterTrophyClaims::kWaitSeconds * kFps) + 2); }
     // The records reach the copy, which handles them in this frame.
     void Deliver(CHunterAgent* copy, const std::vector<EventStatusRecord>& records) {
         for (const EventStatusRecord& r : records)
@@ -251,6 +255,7 @@ TEST_F(HunterHolderRecords, AHolderRecordTakesTheCopyNoFartherThanItsReach) {
                             claim.Target = animal->GetRef();
                             return claim;
                         }()});
+                ClaimWaits();
                 EXPECT_TRUE(copy->GetTrophyList().empty());
                 EXPECT_TRUE(match->removed.empty());
             }
@@ -604,6 +609,7 @@ TEST_F(HunterHolderRecords, AChainOfHoldersWithinReachIsHeldToTheSpeedsStore) {
     const float store = copy->SpeedScreen().StoreAt(match->gameTime);
     Deliver(copy, chain);
     const float moved = Moved(stood, copy->GetBody()->GetPosition());
+    ClaimWaits();
     EXPECT_GE(moved, 140.0f) << "the first blind is taken";
     EXPECT_LE(moved, store + 1.0f) << "no farther than the store";
     EXPECT_TRUE(copy->GetTrophyList().empty());
@@ -617,17 +623,21 @@ TEST_F(HunterHolderRecords, AChainOfHoldersWithinReachIsHeldToTheSpeedsStore) {
 // Holder records are measured on his own clock, as his statuses are: a chain of
 // blinds 6 m apart, each entered and left 4 s after the one before by his clock
 // (he walked from one to the next), handed over at once half a minute after his
-// last status (held back behind a lost record), takes him to the last; the same
-// chain in one update of his stops where the store runs out.
+// last status (held back behind a lost record), takes him to the last; so does
+// the chain in one update 20 s after his status (he had the time to walk it);
+// the same chain in one update just after his status stops where the store runs
+// out.
 TEST_F(HunterHolderRecords, HolderRecordsAreMeasuredOnHisOwnClock) {
     using E = EventStatusRecord;
     const struct {
         const char* what;
-        uint32_t apartMs;  // on his clock, from one blind to the next
+        uint32_t firstMs;  // on his clock, from his status to the first blind
+        uint32_t apartMs;  // and from one blind to the next
         bool held;
     } cases[] = {
-        {"four seconds apart", 4000, false},
-        {"in one update", 0, true},
+        {"four seconds apart", 4000, 4000, false},
+        {"in one update twenty seconds after his status", 20000, 0, false},
+        {"in one update just after his status", 100, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -652,7 +662,7 @@ TEST_F(HunterHolderRecords, HolderRecordsAreMeasuredOnHisOwnClock) {
             for (const int kind : {E::kEnterBlind, E::kLeaveConcealment}) {
                 EventStatusRecord r = Record(kind, at);
                 r.Sent.sequence = c.apartMs ? uint32_t(1 + step) : 2u;
-                r.Sent.sentMs = 5000u + (c.apartMs ? c.apartMs * uint32_t(step) : 20000u);
+                r.Sent.sentMs = 5000u + c.firstMs + c.apartMs * uint32_t(step - 1);
                 chain.push_back(r);
             }
         }

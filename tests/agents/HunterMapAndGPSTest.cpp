@@ -3,7 +3,8 @@
 // hunter's map point agreeing with the start point's conversion of map points,
 // the GPS's markers on its screen, and the "Super GPS" cheat showing the level's
 // animals there (and no more once the cheats are cleared), as the globals'
-// "ShowSuperGPS" tweak does; using the map or the GPS only brings it up or down.
+// "ShowSuperGPS" tweak does; using the map, the GPS or the binoculars only brings
+// them up or down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,20 +174,20 @@ TEST_P(GPSScreensByRunMode, OnlyADedicatedServerShowsNoMarkers) {
 INSTANTIATE_TEST_SUITE_P(RunModes, GPSScreensByRunMode,
                          testing::Values(RunModeHost, RunModeClient, RunModeDedicated));
 
-// Using the map or the GPS brings it up to the eye, and using it again takes it
-// down: that is all. Neither runs its use program (the paper's rustle, the GPS's
-// beep and their use animation) nor is it busy in use, so each press answers at
-// once.
+// Using the map, the GPS or the binoculars brings it up to the eye, and using it
+// again takes it down: that is all. None runs its use program (the paper's
+// rustle, the GPS's beep, the binoculars' lift and their use animation) nor is
+// it busy in use, so each press answers at once.
 namespace {
 
 class HeldUpItems : public HunterFixture {};
 
 }  // namespace
 
-TEST_F(HeldUpItems, UsingTheMapOrTheGPSOnlyBringsItUpOrDown) {
+TEST_F(HeldUpItems, UsingTheMapTheGPSOrTheBinocularsOnlyBringsThemUpOrDown) {
     match->realItems = true;
     float x = kFlatX;
-    for (const char* name : {"Map", "GPS"}) {
+    for (const char* name : {"Map", "GPS", "Binoculars_10_25"}) {
         SCOPED_TRACE(name);
         CHunterAgent* hunter = AddHunter(x, kFlatZ, 0.0f, 1, {name});
         x += 50.0f;
@@ -200,6 +201,8 @@ TEST_F(HeldUpItems, UsingTheMapOrTheGPSOnlyBringsItUpOrDown) {
         for (float aim : aims) {
             services->sndfx->ClearEvents();
             hunter->Messages().PostItemRecord(EventStatusRecord::kUseItem, 0, 0);
+            Step();
+            EXPECT_EQ(item->IsInUse(), 0) << "never busy in use";
             Step(kFps / 2);
             EXPECT_EQ(item->GetAimAmount(), aim);
             EXPECT_EQ(item->IsInUse(), 0);

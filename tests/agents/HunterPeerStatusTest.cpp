@@ -55,6 +55,49 @@ protected:
             return stamp;
         }
     };
+    // A case afresh: a copy of his hunter that took his statuses, stamped by `clock`,
+    // standing with his running bits set until its limits settled on his run;
+    // `status` is his status as it stands, `top` his top speed running. Null when
+    // the copy was not made.
+    CHunterAgent* SettledRunner(CHunterStatus* status, PeerClock* clock, float* top) {
+        match->agents.clear();
+        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
+        log_lines::Clear(*services->log);
+        CHunterAgent* copy = AddHunter(kFlatX, -1100.0f, 0.0f, 0);
+        if (!copy)
+            return nullptr;
+        *status = Sent(*copy);
+        status->Position = copy->GetBody()->GetPosition();
+        status->Flags = CHunterAgent::kFlagRunning;
+        status->Velocity = vec3();
+        const int settle = int((2.0f * CHunterSpeedScreen::kLimitMemory + 1.0f) * kFps);
+        for (int frame = 0; frame < settle; ++frame) {
+            Step(1);
+            CHunterStatus still = *status;
+            copy->HoldPeerStatus(still, clock->Next(1.0 / kFps));
+            copy->SetStatus(still);
+        }
+        CHunterSpeedScreen::Gait running;
+        running.running = true;
+        *top = copy->SpeedScreen().TopSpeed(running);
+        return copy;
+    }
+    // The copy takes his status as sent at `sent`: *status becomes what it took.
+    // Whether it was held.
+    static bool Takes(CHunterAgent& copy, CHunterStatus* status, const CTransmissionStamp& sent) {
+        CHunterStatus taken = *status;
+        copy.HoldPeerStatus(taken, sent);
+        const bool held = !(taken.Position == status->Position);
+        status->Position = taken.Position;
+        copy.SetStatus(taken);
+        return held;
+    }
+    // The refusals a case logs: the one of a move beyond his speed when `held`.
+    void ExpectHeldOnly(bool held) {
+        const std::vector<std::string> refused = {
+            "*** Refused a hunter move beyond its speed from \"Hunter One\"."};
+        EXPECT_EQ(Refusals(), held ? refused : std::vector<std::string>{});
+    }
     std::vector<std::string> Refusals() {
         std::vector<std::string> out;
         for (const std::string& line : log_lines::AtLevel(*services->log, 'N'))
@@ -340,7 +383,8 @@ TEST_F(HunterPeerStatus, AHuntersTravelBetweenStatusesIsHeldToHisSpeed) {
     copy->HoldPeerStatus(jump);
     const float taken = jump.Position.x - late.Position.x;
     EXPECT_GT(taken, 0.0f);
-    EXPECT_LT(taken, 20.0f + top * 2.0f / kFps) << "what was left of the store and a frame";
+    EXPECT_LT(taken, 20.0f + top * 3.0f / kFps)
+        << "what was left of the store and the frames since";
     EXPECT_FLOAT_EQ(jump.Position.z, late.Position.z);
     EXPECT_EQ(Refusals(), std::vector<std::string>{
                               "*** Refused a hunter move beyond its speed from \"Hunter One\"."});
@@ -349,10 +393,9 @@ TEST_F(HunterPeerStatus, AHuntersTravelBetweenStatusesIsHeldToHisSpeed) {
 // An honest runner's statuses held back on the way (the host's transport hands
 // them over only after a record he sent before them, which was lost and sent
 // again) come in bursts, each of those seconds of his run at once: his copy
-// measures each status by his clock's gap since the one before, so none is held.
-// By the host's time a burst had only what the store holds (three seconds of his
-// top speed and 10 m: eight seconds of his run), refilled by three seconds at
-// the most between two bursts.
+// measures each status by his clock's gap since the one before, so none is held,
+// though he ran farther than a store holds (three seconds of his top speed and
+// 10 m: eight seconds of his run).
 TEST_F(HunterPeerStatus, AnHonestRunnersStatusesHandedOverInBurstsAreMeasuredOnHisClock) {
     const struct {
         const char* what;
@@ -428,40 +471,18 @@ TEST_F(HunterPeerStatus, AHuntersClockIsHeldToTheHostsTime) {
         {"in a burst, nine tenths of his top speed", 1.0, 0.9f, true, 0.0, false},
         {"as they come, nine tenths of his top speed", 1.0, 0.9f, false, 0.0, false},
     };
-    const uint32_t run = CHunterAgent::kFlagRunning;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        match->agents.clear();
-        match->agents[playerRef] = std::make_unique<hunter_test::TestPlayer>("Hunter One");
-        log_lines::Clear(*services->log);
-        CHunterAgent* copy = AddHunter(kFlatX, -1100.0f, 0.0f, 0);
-        ASSERT_NE(copy, nullptr);
-        CHunterStatus status = Sent(*copy);
-        status.Position = copy->GetBody()->GetPosition();
-        status.Flags = run;
-        status.Velocity = vec3();
+        CHunterStatus status;
         PeerClock clock;
-        // He stands, running bits set, until the copy's limits settle on his run.
-        const int settle = int((2.0f * CHunterSpeedScreen::kLimitMemory + 1.0f) * kFps);
-        for (int frame = 0; frame < settle; ++frame) {
-            Step(1);
-            CHunterStatus still = status;
-            copy->HoldPeerStatus(still, clock.Next(1.0 / kFps));
-            copy->SetStatus(still);
-        }
-        CHunterSpeedScreen::Gait gait;
-        gait.running = true;
-        const float top = copy->SpeedScreen().TopSpeed(gait);
+        float top = 0.0f;
+        CHunterAgent* copy = SettledRunner(&status, &clock, &top);
+        ASSERT_NE(copy, nullptr);
         bool held = false;
         auto claim = [&](double gap) {
-            const float way = c.share * top * float(gap);
-            status.Position.z += way;
+            status.Position.z += c.share * top * float(gap);
             status.Velocity = vec3(0.0f, 0.0f, std::min(c.share, 0.9f) * top);
-            CHunterStatus taken = status;
-            copy->HoldPeerStatus(taken, clock.Next(gap));
-            held = held || !(taken.Position == status.Position);
-            status.Position = taken.Position;
-            copy->SetStatus(taken);
+            held = Takes(*copy, &status, clock.Next(gap)) || held;
         };
         const int statuses = c.oneGapSeconds > 0.0 ? 1 : 6 * kFps;
         if (c.burst)
@@ -472,9 +493,50 @@ TEST_F(HunterPeerStatus, AHuntersClockIsHeldToTheHostsTime) {
             claim(c.oneGapSeconds > 0.0 ? c.oneGapSeconds : c.clockRate / kFps);
         }
         EXPECT_EQ(held, c.held);
-        const std::vector<std::string> refused = {
-            "*** Refused a hunter move beyond its speed from \"Hunter One\"."};
-        EXPECT_EQ(Refusals(), c.held ? refused : std::vector<std::string>{});
+        ExpectHeldOnly(c.held);
+    }
+}
+
+// A link that goes quiet while he runs: his first status after it moves him as far
+// as he ran in the silence, and the copy takes it, however long the silence was
+// (his top speed over the gap his clock gives, held to the host's time, and his
+// store). A silence buys him nothing he could not have run in it: a move farther
+// than that is held, a gap his clock claims beyond the host's time (a stamp ten
+// seconds ahead after one second) counts only kClockAhead beyond it, and a
+// silence he spent standing leaves him no more than a full store a frame later.
+TEST_F(HunterPeerStatus, AGapOfSecondsAllowsThoseSecondsOfHisRunAndNoMore) {
+    struct Status {
+        double hostSeconds;   // the host's time since his status before
+        double clockSeconds;  // and his clock's
+        float topSeconds;     // how far it moves him: seconds of his top speed
+    };
+    const struct {
+        const char* what;
+        std::vector<Status> statuses;
+        bool held;
+    } cases[] = {
+        {"quiet for six seconds while he ran", {{6.0, 6.0, 5.4f}}, false},
+        {"quiet for ten seconds while he ran", {{10.0, 10.0, 9.0f}}, false},
+        {"quiet for ten seconds, and farther than his run", {{10.0, 10.0, 15.0f}}, true},
+        {"quiet for a second, his clock ten seconds on", {{1.0, 10.0, 9.0f}}, true},
+        {"quiet for ten seconds standing, then a run", {{10.0, 10.0, 0.0f}, {0.1, 0.1, 9.0f}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHunterStatus status;
+        PeerClock clock;
+        float top = 0.0f;
+        CHunterAgent* copy = SettledRunner(&status, &clock, &top);
+        ASSERT_NE(copy, nullptr);
+        bool held = false;
+        for (const Status& s : c.statuses) {
+            Step(int(std::lround(s.hostSeconds * kFps)));
+            status.Position.z += s.topSeconds * top;
+            held = Takes(*copy, &status, clock.Next(s.clockSeconds)) || held;
+        }
+        EXPECT_EQ(held, c.held);
+        ExpectHeldOnly(c.held);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "agents/HunterMessages.h"
 #include "agents/HunterMotion.h"
 #include "agents/HunterTaunts.h"
+#include "agents/HunterTrophyClaims.h"
 #include "agents/ItemStateRecord.h"
 #include "model/3DAnim.h"
 #include "tests/agents/HunterFixture.h"
@@ -788,6 +789,106 @@ TEST_F(HunterRecords, AnotherPeersTrophyCountsOnlyOfADeadAnimalWithinReach) {
     }
 }
 
+// A trophy he takes at his kill while the link is quiet reaches the deciding side
+// before the statuses that bring his copy there (they come only after it): the
+// claim waits for them, and counts once a status of his puts him within reach
+// (though the next, in the same burst, takes him on past it), passed on to the
+// other peers only then. One whose copy never comes, or comes only after the
+// wait, is refused then, and the kill stays on his list.
+TEST_F(HunterRecords, ATrophyClaimFromAfarWaitsForHisCopyToComeWithinReach) {
+    constexpr float kWait = CHunterTrophyClaims::kWaitSeconds;
+    const struct {
+        const char* what;
+        float after;   // seconds from the claim to his status beside the deer; < 0: never
+        bool goesOn;   // his status 30 m past the deer 5 s later comes right behind it
+        bool counts;
+    } cases[] = {
+        {"his status of the same update with it", 0.0f, false, true},
+        {"his status two seconds after it", 2.0f, false, true},
+        {"his status two seconds after it, and one past the deer", 2.0f, true, true},
+        {"his status only after the wait", kWait + 1.0f, false, false},
+        {"no status of his", -1.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHunterAgent *client = nullptr, *host = nullptr;
+        ASSERT_TRUE(StartCaseWithCopies(kFlatX, 100.0f, {}, &client, &host));
+        CTestAnimal* buck = AddAnimal(kFlatX, 500.0f);  // 40 m off
+        ASSERT_NE(buck, nullptr);
+        buck->life = CHuntedAnimal::kDead;
+        buck->killer = host->GetRef();
+        host->ReportShot(buck->GetRef());
+        Handle(host);
+        int passedOn = 0;  // trophy records the host passed on
+        afterMessages = [&](CAgent& agent) {
+            for (int i = 0; i < agent.GetEventCount(); ++i)
+                if (&agent == host && agent.IsEventForPeer(nullptr, *agent.GetEvent(i)))
+                    passedOn += static_cast<const EventStatusRecord*>(agent.GetEvent(i))->Kind ==
+                                EventStatusRecord::kTrophyTaken;
+        };
+        auto stamp = [](uint32_t sequence, uint32_t ms) {
+            CTransmissionStamp sent;
+            sent.sequence = sequence;
+            sent.sentMs = ms;
+            return sent;
+        };
+        // His status at `at` (along z from the deer) as he sends it, running.
+        auto standsAt = [&](float at) {
+            client->GetBody()->SetPosition(buck->GetBody()->GetPosition() + vec3(0.0f, 0.0f, at));
+            client->Motion().SetRunning(1);
+            match->authority = 0;
+            client->FillStatus();
+            match->authority = 1;
+        };
+        // His status, then ten quiet seconds in which he runs to the deer.
+        standsAt(-400.0f);
+        const CTransmissionStamp before = stamp(1, 5000);
+        Relay(*client, *host, nullptr, &before);
+        Step(10 * kFps);
+        standsAt(-30.0f);
+        match->authority = 0;
+        match->peerId = 3;
+        client->Messages().PostTarget(EventStatusRecord::kTrophyTaken, buck->GetRef());
+        match->peerId = -1;
+        match->authority = 1;
+        // The claim comes (with his status of that update, or alone) ...
+        const CTransmissionStamp claimed = stamp(2, 15000);
+        if (c.after == 0.0f)
+            Relay(*client, *host, nullptr, &claimed);
+        else
+            RelayRecords(*client, *host, claimed);
+        client->ClearEvents();
+        // ... and his next status after a while, or never.
+        const int frames = int((kWait + 3.0f) * kFps);
+        for (int frame = 0; frame < frames; ++frame) {
+            if (c.after > 0.0f && frame == int(c.after * kFps)) {
+                const uint32_t ms = 15000 + uint32_t(c.after * 1000.0f);
+                const CTransmissionStamp next = stamp(3, ms), past = stamp(4, ms + 5000);
+                Relay(*client, *host, nullptr, &next);
+                if (c.goesOn) {
+                    standsAt(300.0f);
+                    Relay(*client, *host, nullptr, &past);
+                }
+            }
+            Step(1);
+        }
+        afterMessages = nullptr;
+        EXPECT_EQ(host->Messages().TrophyClaims().GetKeptCount(), 0u);
+        if (c.counts) {
+            ExpectRefusedOnly("");
+            EXPECT_EQ(host->GetTrophyList().size(), 1u);
+            EXPECT_EQ(match->removed, std::vector<CObjectRef>{buck->GetRef()});
+            EXPECT_EQ(passedOn, 1);
+            continue;
+        }
+        ExpectRefusedOnly("a trophy taken from afar");
+        EXPECT_TRUE(host->GetTrophyList().empty());
+        EXPECT_TRUE(match->removed.empty());
+        EXPECT_EQ(host->Bag().KillList(), std::vector<CObjectRef>{buck->GetRef()});
+        EXPECT_EQ(passedOn, 0);
+    }
+}
+
 // A claim the animal refuses (its kill is another hunter's: here the one this hunter
 // was made again in the place of, whose bag he carries) leaves the kill on his list:
 // claimed again once the animal gives it, the trophy counts. On the deciding side's
@@ -909,6 +1010,30 @@ TEST_F(HunterRecords, ADeadAnimalNearbyIsTakenAsATrophy) {
     EXPECT_EQ(match->localEvents.size(), 1u);
     EXPECT_EQ(match->trophies.size(), 1u);
     EXPECT_TRUE(hunter->Bag().KillList().empty());
+}
+
+// Getting a trophy always posts the claim: with the animal's reference while it
+// is there, with the reference 0 once it is gone, which takes nothing.
+TEST_F(HunterRecords, AClaimOfAnAnimalGoneNamesTheReferenceZero) {
+    CHunterAgent* hunter = AddHunter(kFlatX, 100.0f, 0.0f);
+    CTestAnimal* buck = AddAnimal(kFlatX + 30.0f, 120.0f);
+    ASSERT_NE(buck, nullptr);
+    const struct {
+        CObjectRef target;
+        CObjectRef posted;
+    } cases[] = {{buck->GetRef(), buck->GetRef()}, {CObjectRef(-1, 999), CObjectRef(0, 0)}};
+    for (const auto& c : cases) {
+        hunter->ClearEvents();
+        EXPECT_EQ(hunter->Inventory().DoAction(CHunterInventory::kGetTrophy, c.target), 1);
+        ASSERT_EQ(hunter->GetEventCount(), 1);
+        const auto* claim = dynamic_cast<const EventStatusRecord*>(hunter->GetEvent(0));
+        ASSERT_NE(claim, nullptr);
+        EXPECT_EQ(claim->Kind, EventStatusRecord::kTrophyTaken);
+        EXPECT_EQ(claim->Target, c.posted);
+    }
+    Step(2);
+    EXPECT_TRUE(hunter->GetTrophyList().empty());
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 TEST_F(HunterRecords, APeopleShooterIsKickedWhereTheMatchSaysSo) {

@@ -1,14 +1,16 @@
 // The hunter on the sample horse Mildred: mounting, riding at a walk, a trot and a
 // gallop with the horse's gaits blended by its speed and the rider's animations in
-// step, turning, the rider's Horsemanship, hoofbeats, a riderless horse living
-// on, a horse without top speed, dismounting beside the horse, and the copy of
-// the rider on another peer riding its own copy of the horse along (also a copy
-// first made while he is up).
+// step, turning, the rider's Horsemanship, hoofbeats, its breath, a riderless
+// horse living on, a horse without top speed, dismounting beside the horse, and
+// the copy of the rider on another peer riding its own copy of the horse along
+// (also a copy first made while he is up).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "agents/FPSWalker.h"
 #include "agents/HunterMotion.h"
@@ -116,6 +118,59 @@ TEST_F(Riding, TheHunterMountsRidesEachGaitAndDismountsBesideTheHorse) {
     EXPECT_NEAR(apart, 10.0f, 0.5f) << "beside the horse";
     EXPECT_EQ(horse->GetPosition(), horseAt) << "the horse stays where it was left";
     EXPECT_FLOAT_EQ(hunter->Walker()->Params().Radius, 5.0f) << "his own limits again";
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// Where breath shows, the ridden horse breathes out a cloud at its breath helper
+// at every second breath frame of its gaits: each drifts with the horse (its
+// rider's velocity) and the wind (the match's wind direction x its strength x 10),
+// and the debug trace names the first cloud under its rider. Where breath does
+// not show, there is none.
+TEST_F(Riding, ARiddenHorseBreathesCloudsThatDriftWithItAndTheWind) {
+    match->levelAgent->GetPlayableLevel()->SetWind(CLevelWind{1, 90.0f, 0.8f});
+    const vec3 wind(8.0f, 0.0f, 0.0f);  // heading east, 0.8 x 10 units a second
+    Mount();
+    Script("0 down W\n");
+    Run(1.0f);
+    std::set<int> seen;
+    std::vector<C3DObject*> objects;
+    // The clouds made since the last look.
+    const auto newClouds = [&] {
+        std::vector<C3DObject*> clouds;
+        objects.clear();
+        services->engine->CollectObjects(0, &objects);
+        for (C3DObject* o : objects)
+            if (std::string(o->GetName()).find("Breath.par") != std::string::npos &&
+                seen.insert(o->GetId()).second)
+                clouds.push_back(o);
+        return clouds;
+    };
+    for (int breath : {0, 1}) {
+        SCOPED_TRACE(breath ? "breath shows" : "no breath shows");
+        match->breath = breath;
+        newClouds();
+        int clouds = 0;
+        for (int i = 0; i < 3 * kFps; ++i) {
+            Step();
+            const vec3 expected = hunter->GetBody()->GetVelocity() + wind;
+            for (C3DObject* cloud : newClouds()) {
+                ++clouds;
+                EXPECT_LT(Vec3Length(cloud->GetEmitterVelocity() - expected),
+                          0.5f + 0.02f * Vec3Length(expected));
+                EXPECT_FLOAT_EQ(cloud->GetEmission(), 1.0f);
+            }
+        }
+        EXPECT_GT(Speed(), kWalkSpeed * 0.9f) << "at a walk";
+        if (breath)
+            EXPECT_GE(clouds, 2);
+        else
+            EXPECT_EQ(clouds, 0);
+    }
+    std::vector<std::string> traced;
+    for (const std::string& line : log_lines::AtLevel(*services->log, 'D'))
+        if (line.rfind("[trace] Mildred breathes out at ", 0) == 0)
+            traced.push_back(line.substr(line.rfind(", ") + 2));
+    EXPECT_EQ(traced, std::vector<std::string>{"ridden"});
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

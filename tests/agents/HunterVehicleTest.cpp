@@ -160,6 +160,35 @@ TEST_F(Vehicle, TheChosenSkinGoesOnThePaintedParts) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+// A skin number beyond the profile's skins is held to them, and the vehicle keeps
+// the number it painted with as its own.
+TEST_F(Vehicle, ASkinBeyondTheSkinsIsHeldToThemAndKept) {
+    const struct {
+        int chosen, kept;
+    } cases[] = {{7, 1}, {-3, 0}, {1, 1}};
+    float x = kFlatX - 150.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        CHunterInitData data = HunterData(x, kFlatZ, 0.0f, {}, "Jim");
+        x -= 150.0f;
+        data.Items.push_back({"ATV", c.chosen});
+        CHunterAgent* other = AddHunter(data, 1);
+        ASSERT_NE(other, nullptr);
+        auto* vehicle = ItemOf<CVehicleItem>(other, 0);
+        ASSERT_NE(vehicle, nullptr);
+        EXPECT_EQ(vehicle->GetSkin(), c.kept);
+        C3DObject* object = vehicle->GetWorldObject();
+        for (int mesh = 0; mesh < object->GetMeshCount(); ++mesh) {
+            if (std::string(object->GetMeshName(mesh)).rfind("wheel_", 0) == 0)
+                continue;  // the tyres keep their own texture
+            EXPECT_EQ(object->GetMaterialTextureHandle(mesh, 0),
+                      vehicle->GetProfile()->GetSkins()[size_t(c.kept)])
+                << object->GetMeshName(mesh);
+        }
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 // The driver sits on the seat while he drives, steers either way or stands, and so
 // does his copy on another peer (or in a playback) on its copy of the vehicle:
 // his hips on the seat (its "@seat" point; its "@hunter" point is where his

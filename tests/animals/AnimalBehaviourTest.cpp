@@ -167,8 +167,9 @@ TEST_F(AnimalBehaviourTest, SpecialAnimationsStartWhereAndWhenTheyMay) {
         match.RemoveAgent(buck);
     }
     ASSERT_GE(scraper, 0);
+    // Alone in the woods, the buck's scrape draws only the buck itself.
     EXPECT_TRUE(Logged("*** Whitetail_Male(" + std::to_string(scraper) +
-                       ") scrape has attracted 0 animals"));
+                       ") scrape has attracted 1 animals"));
     const int scrape = match.World().FindResource("Data\\Animals\\Whitetail\\Tracks\\Scrape.lay");
     int marks = 0;
     match.GetLevelAgent()->GetGroundMarks()->Query(

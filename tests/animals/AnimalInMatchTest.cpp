@@ -1,6 +1,7 @@
 // The animals in the real match controller: the level's groups are animal agents
-// made through the controller's agent maker, they live in its frames, and a kill
-// reaches the controller, which tells the shooter and writes the kill line.
+// made through the controller's agent maker, they live in its frames, a kill
+// reaches the controller, which tells the shooter and writes the kill line, and
+// the controller's "No Fear Animals" cheat reaches them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "data/AnimalVocabulary.h"
 #include "data/Database.h"
 #include "data/GlobalsResource.h"
+#include "match/MatchGameFlow.h"
 #include "support/MatchFixture.h"
 #include "tests/animals/TestHunter.h"
 
@@ -123,5 +125,37 @@ TEST_F(AnimalInMatchTest, TheLevelsGroupsHearOfTheirLeadersFright) {
     for (CAnimalAgent* a : Animals()) {
         const bool mate = a->GetGroupReference() == leader->GetRef();
         EXPECT_EQ(a->Senses().GetAttention(), mate ? 1.0f : 0.0f) << a->GetName();
+    }
+}
+
+// The controller's "No Fear Animals" cheat reaches the level's deer: a shot of the
+// player's hunter 30 m from a calm deer leaves it calm while the cheat is on, and
+// sets it fleeing once the cheats are cleared (as at a game's end).
+TEST_F(AnimalInMatchTest, TheNoFearCheatKeepsTheLevelsDeerCalmAtAShot) {
+    makeInstead[kAgentHunter] = [] { return std::make_unique<CHunterStandIn>(); };
+    ASSERT_EQ(StartSingle(), 1);
+    ASSERT_EQ(m_match->CreateLevelAgent(), 1) << (Errors().empty() ? "" : Errors().back());
+    ASSERT_EQ(EnterHunter(), 1);
+    auto* hunter = dynamic_cast<CHunterStandIn*>(Peer().GetLocalHunter());
+    ASSERT_NE(hunter, nullptr);
+    hunter->visibility = 0.0f;  // unseen and unsmelled: only the shot is heard
+    hunter->scent = 0.0f;
+    ASSERT_EQ(m_match->EnableCheat(kCheatNoFearAnimals), 1);
+    for (bool cheat : {true, false}) {
+        SCOPED_TRACE(cheat ? "the cheat on" : "the cheats cleared");
+        if (!cheat)
+            m_match->ClearCheats();
+        CAnimalAgent* deer = nullptr;
+        for (CAnimalAgent* a : Animals())
+            if (std::string(a->GetName()) == "Whitetail" &&
+                a->GetAiState() == CAnimalAgent::kUnaware)
+                deer = a;
+        ASSERT_NE(deer, nullptr);
+        const vec3 at = deer->GetBody()->GetPosition();
+        hunter->MoveTo(at.x + 300.0f, at.z);
+        hunter->PlaySoundAt(CAnimalAgent::kSoundWeaponFire, hunter->GetBody()->GetPosition(),
+                            Globals().GetSoundRadius(CAnimalAgent::kSoundWeaponFire));
+        for (int i = 0; i < 60; ++i) m_match->Update(1.0f / 30.0f);
+        EXPECT_EQ(deer->GetAiState(), cheat ? CAnimalAgent::kUnaware : CAnimalAgent::kFleeing);
     }
 }

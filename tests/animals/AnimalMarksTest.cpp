@@ -31,8 +31,9 @@ class AnimalMarksTest : public AnimalFixture {};
 
 // A walking doe breathes out at its "@breath" helper: every cloud it makes carries
 // the helper's velocity of that frame (where the walk and the head took it) plus
-// the wind's (the match's wind direction x its strength x 10). In a season that
-// shows no breath there is no cloud.
+// the wind's (the match's wind direction x its strength x 10), and the debug
+// trace names the first cloud of each gait. In a season that shows no breath
+// there is no cloud.
 TEST_F(AnimalMarksTest, ABreathCloudDriftsWithItsHelperAndTheWind) {
     struct {
         const char* what;
@@ -80,11 +81,24 @@ TEST_F(AnimalMarksTest, ABreathCloudDriftsWithItsHelperAndTheWind) {
                 << expected.x << " " << expected.y << " " << expected.z;
             fastest = std::max(fastest, Vec3Length(helperVelocity));
         }
+        // The debug trace tells of the first cloud of each gait, the walk's first.
+        const std::string traced =
+            "[trace] Whitetail_Female(" + std::to_string(doe->GetRef().index) + ") breathes out at ";
+        std::vector<std::string> gaits;
+        for (const std::string& line : Lines('D'))
+            if (line.rfind(traced, 0) == 0)
+                gaits.push_back(line.substr(line.rfind(", gait ") + 7));
         if (c.breath) {
             EXPECT_GE(clouds, 3);
             EXPECT_GT(fastest, 5.0f) << "the helper moved with the walk";
+            ASSERT_FALSE(gaits.empty());
+            EXPECT_EQ(gaits.front(), "WALK");
+            std::vector<std::string> once = gaits;
+            std::sort(once.begin(), once.end());
+            EXPECT_EQ(std::unique(once.begin(), once.end()), once.end()) << "a gait traced twice";
         } else {
             EXPECT_EQ(clouds, 0);
+            EXPECT_TRUE(gaits.empty());
         }
     }
     EXPECT_EQ(Errors(), std::vector<std::string>{});

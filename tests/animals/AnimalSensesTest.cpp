@@ -1,16 +1,20 @@
 // The animal's senses on a fixture deer whose senses reach across parts of the
 // small sample level (Sight 1, Smell 0.5, Hearing 1): smell with the wind, sight
 // to the profile's range and not through trees, hearing after the sound's travel
-// time, the reaction each sense raises, the group, the dead, and attractions.
+// time, the reaction each sense raises, the group, the dead, attractions, and the
+// "No Fear Animals" cheat, which keeps a hunter from frightening any of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <tuple>
 
+#include "agents/AgentInitData.h"
+#include "agents/AgentStatus.h"
 #include "animals/AnimalAgent.h"
 #include "common/Rounding.h"
 #include "data/GlobalsResource.h"
@@ -255,6 +259,83 @@ TEST_F(AnimalSensesTest, ReactionsByStateAndDistance) {
     }
 }
 
+namespace {
+
+// A car as the animals sense it: a movable agent that is no hunter.
+class CNoFearTestCar : public CMovableAgent {
+public:
+    CNoFearTestCar() : CMovableAgent(nullptr) {}
+    int GetType(int depth) const override { return AgentKindAt(kAgentCar, depth); }
+    const char* GetName() const override { return "Car"; }
+    int Init(const CSerializable* data, int isLocal) override {
+        if (!CMovableAgent::Init(data, isLocal))
+            return 0;
+        SetOwnStatus(std::make_unique<CMovableStatus>());
+        return CreateBody(kBodySimpleMover, 0);
+    }
+};
+
+}  // namespace
+
+// The "No Fear Animals" cheat: a hunter in plain sight within the flee distance,
+// smelled upwind close by, or firing a shot sets a calm deer fleeing while the
+// cheat is off, and leaves it unaware while it is on; a car's engine frightens it
+// either way (the cheat spares the hunter only).
+TEST_F(AnimalSensesTest, NoFearAnimalsLeavesADeerCalmBeforeAHunterOnly) {
+    struct Case {
+        const char* what;
+        float visibility;  // the hunter's sight radius, metres
+        float scent;
+        int sound;     // -1: none, else the sound type made
+        float radius;  // the sound's radius, metres
+        float distance;
+        bool byCar;  // the car makes the sound, not the hunter
+    } cases[] = {
+        {"a hunter seen 50 m off", 200.0f, 0.0f, -1, 0.0f, 500.0f, false},
+        {"a hunter smelled upwind 39 m off", 0.0f, 1.0f, -1, 0.0f, 0.7f * kSmellUnits, false},
+        {"a hunter's shot 90 m off", 0.0f, 0.0f, CAnimalAgent::kSoundWeaponFire, 800.0f, 900.0f,
+         false},
+        {"a car's engine 88 m off", 0.0f, 0.0f, CAnimalAgent::kSoundMotorVehicle, 350.0f, 880.0f,
+         true},
+    };
+    Place();
+    auto made = std::make_unique<CNoFearTestCar>();
+    CMovableInitData far;
+    far.X = lane.x - 2000.0f;
+    far.Z = lane.z;
+    ASSERT_EQ(made->Init(&far, 1), 1);
+    CNoFearTestCar* car = made.get();
+    ASSERT_EQ(match.AddLocalAgent(std::move(made)), 1);
+    match.wind = {1, 0.0f, 0.5f};  // from +z, where the hunter and the car come
+    for (int noFear : {0, 1})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (noFear ? ", the cheat on" : ", the cheat off"));
+            match.noFear = noFear;
+            match.RemoveAgent(deer);
+            deer = match.AddAnimal("Whitetail", 0, lane.x, lane.z);
+            ASSERT_NE(deer, nullptr);
+            hunter->visibility = c.visibility;
+            hunter->scent = c.scent;
+            CMovableAgent& maker = c.byCar ? static_cast<CMovableAgent&>(*car) : *hunter;
+            const float z = lane.z + c.distance;
+            if (c.byCar)
+                car->GetBody()->SetPosition(
+                    vec3(lane.x, match.Playable()->GetTerrainHeight(lane.x, z, 0) + 10.0f, z));
+            else
+                hunter->MoveTo(lane.x, z);
+            if (c.sound >= 0)
+                maker.PlaySoundAt(c.sound, maker.GetBody()->GetPosition(), c.radius);
+            match.Run(2.0f);
+            EXPECT_EQ(deer->GetAiState(), noFear && !c.byCar ? CAnimalAgent::kUnaware
+                                                             : CAnimalAgent::kFleeing);
+            hunter->visibility = 0.0f;
+            hunter->scent = 0.0f;
+            HunterAt(2000.0f, 0.0f);
+            car->EmittedSounds().clear();
+            car->GetBody()->SetPosition(vec3(far.X, 0.0f, far.Z));
+        }
+}
+
 // A perception of one member reaches the others of its group.
 TEST_F(AnimalSensesTest, TheGroupHearsOfAFright) {
     Place();
@@ -320,6 +401,39 @@ TEST_F(AnimalSensesTest, AHotspotDrawsOnlyWithoutAnAttractionRunning) {
     EXPECT_EQ(deer->Senses().GetAttractionSource(), -1);
     EXPECT_EQ(deer->SenseHotspotAttract(spot), 0);
     EXPECT_EQ(deer->SenseHotspotAttract(DeerAt() + vec3(100000.0f, 0.0f, 0.0f)), 0);
+}
+
+// A scraping buck calls its own kind to where it stands, itself among them: the
+// count of the attracted holds every calm animal of its kind and name in reach,
+// the buck too; once drawn, none is drawn again.
+TEST_F(AnimalSensesTest, ItsOwnKindIsCalledToTheCallerItselfIncluded) {
+    Place();
+    CAnimalAgent* doe = match.AddAnimal("Whitetail", 1, lane.x + 100.0f, lane.z);
+    ASSERT_NE(doe, nullptr);
+    EXPECT_EQ(deer->AttractSameKind(), 2);
+    for (CAnimalAgent* drawn : {deer, doe}) {
+        EXPECT_GT(drawn->Senses().GetAttractionTimer(), 0.0f);
+        EXPECT_EQ(drawn->Senses().GetAttractionPosition(), DeerAt());
+    }
+    EXPECT_EQ(deer->AttractSameKind(), 0);
+}
+
+// The last stimulus time is the match time of the latest fright, then of each
+// calming down: fleeing to alert, and alert to unaware.
+TEST_F(AnimalSensesTest, TheLastStimulusTimeFollowsTheFrightAndEachCalmingDown) {
+    Place();
+    match.Run(1.0f);
+    deer->Frighten(DeerAt() + vec3(100.0f, 0.0f, 0.0f));
+    ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
+    EXPECT_FLOAT_EQ(deer->Senses().GetLastStimulusTime(), match.matchSeconds);
+    for (int calmer : {CAnimalAgent::kAlert, CAnimalAgent::kUnaware}) {
+        SCOPED_TRACE(calmer);
+        for (int frames = 0; deer->GetAiState() != calmer && frames < 30 * 600; ++frames)
+            match.Step(1.0f / 30.0f);
+        ASSERT_EQ(deer->GetAiState(), calmer);
+        EXPECT_GT(match.matchSeconds, 2.0f);
+        EXPECT_FLOAT_EQ(deer->Senses().GetLastStimulusTime(), match.matchSeconds);
+    }
 }
 
 // A call is heard after its travel time, and draws the animal to where it was made.

@@ -296,6 +296,7 @@ public:
         kills.push_back(record);
     }
     int IsBreathVisible() override { return breath; }
+    int IsNoFearAnimalsOn() override { return noFear; }
 
     // The agents of a kind the match holds.
     int CountOfKind(int kind) const {
@@ -321,6 +322,8 @@ public:
     float gameTime = 0.0f;
     float matchSeconds = 0.0f;
     int breath = 0;
+    // The "No Fear Animals" cheat.
+    int noFear = 0;
     CLevelWind wind{1, 0.0f, 0.5f};
     // Whether the trains and cars the level sends take part (refused when not).
     bool traffic = true;

@@ -73,28 +73,25 @@ const char* const kFixedRules =
 }  // namespace
 
 // For one seed, the level sets how generous the antler is: the same draws meet the
-// rules of Easy, Normal and Expert. A level outside the table is taken at its
-// nearer end instead of failing the buck's start.
+// rules of Easy, Normal and Expert (a level outside them builds nothing:
+// NothingToBuildOnFails).
 TEST_F(AntlerTest, ForAFixedSeedTheLevelGivesPointsSpreadAndScore) {
     const struct {
         int level;
-        int storedLevel;
         uint32_t type;
         int typical, total;
         float insideSpread, score;
     } table[] = {
-        {0, 0, kAntlerTypical, 10, 10, 18.502f, 146.933f},
-        {1, 1, kAntlerTypical, 9, 9, 18.024f, 124.010f},
-        {2, 2, kAntlerTypical, 7, 7, 17.525f, 108.628f},
-        {-1, 0, kAntlerTypical, 10, 10, 18.502f, 146.933f},
-        {7, 2, kAntlerTypical, 7, 7, 17.525f, 108.628f},
+        {0, kAntlerTypical, 10, 10, 18.502f, 146.933f},
+        {1, kAntlerTypical, 9, 9, 18.024f, 124.010f},
+        {2, kAntlerTypical, 7, 7, 17.525f, 108.628f},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.level);
         CAntler antler(&world);
         ASSERT_EQ(antler.Create(&whitetail->GetAntlerPieces(), NewHead(), 1, row.level), 1);
         const AntlerDescription& d = antler.GetDescription();
-        EXPECT_EQ(antler.GetGameplayLevel(), row.storedLevel);
+        EXPECT_EQ(antler.GetGameplayLevel(), row.level);
         EXPECT_EQ(d.type, row.type);
         EXPECT_EQ(d.typicalPoints, row.typical);
         EXPECT_EQ(d.totalPoints, row.total);
@@ -278,11 +275,18 @@ TEST_F(AntlerTest, RecordThresholdsFollowTypeAndLevel) {
     EXPECT_FALSE(none.IsWorldRecord());
 }
 
-// No head, a head without the antler helpers, or no piece set: nothing is built,
-// and an antler whose head was released meanwhile is released safely.
+// No head, a head without the antler helpers, no piece set, or a gameplay level
+// the species has no antler parameters for (3 or more, or below 0): nothing is
+// built, and an antler whose head was released meanwhile is released safely.
 TEST_F(AntlerTest, NothingToBuildOnFails) {
     CAntler antler(&world);
     CAntlerPieceSet* pieces = &whitetail->GetAntlerPieces();
+    for (int level : {3, 4, -1}) {
+        EXPECT_EQ(antler.Create(pieces, NewHead(), 1, level), 0) << level;
+        EXPECT_EQ(antler.GetSideObject(CAntler::kLeft), -1) << level;
+        EXPECT_EQ(antler.GetDescription().type, kAntlerNoAntler) << level;
+    }
+    EXPECT_EQ(antler.Create(pieces, NewHead(), 1, 2), 1);
     EXPECT_EQ(antler.Create(pieces, nullptr, 1, 0), 0);
     const int id = world.CreateObject("Data\\Animals\\Whitetail\\Antlers\\f1.j3d", vec3(), mat3());
     EXPECT_EQ(antler.Create(pieces, world.GetObject(id), 1, 0), 0);

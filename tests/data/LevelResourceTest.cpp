@@ -34,6 +34,8 @@ TEST(LevelResource, DefaultsAndGeneralValues) {
                         "Footstep[GRASS] = ShortGrass;\n"
                         "Prey = Whitetail, Duck;\n"
                         "Seasons = Rut; Seasons = post-rut;\n"
+                        "BreathVisible[post-rut] = true; BreathVisible[Rut] = TRUE;\n"
+                        "BreathVisible[Rut] = FALSE;\n"
                         "AmbientLoopSoundFile = Data\\a.wav;"),
               1);
     EXPECT_TRUE(f.Errors().empty());
@@ -54,6 +56,12 @@ TEST(LevelResource, DefaultsAndGeneralValues) {
     EXPECT_FALSE(level.HasSeason(0));
     EXPECT_TRUE(level.HasSeason(1));
     EXPECT_TRUE(level.HasSeason(2));
+    // Each season's breath switch as its last statement set it; none unsaid.
+    EXPECT_EQ(level.GetBreathVisible(0), 0);
+    EXPECT_EQ(level.GetBreathVisible(1), 0);
+    EXPECT_EQ(level.GetBreathVisible(2), 1);
+    EXPECT_EQ(level.GetBreathVisible(3), 0);
+    EXPECT_EQ(level.GetBreathVisible(-1), 0);
     EXPECT_EQ(level.GetAmbientLoopSoundFile(), "Data\\a.wav");
     EXPECT_EQ(level.GetType(), kProfileLevels);
     EXPECT_EQ(level.GetId(), 3);
@@ -91,6 +99,9 @@ TEST(LevelResource, RejectedStatementsReportTheirMarkers) {
         {"Vehicles = BIKES;", " <- PARAMETERS MUST BE A VEHICLE TYPE: [ANIMAL, MOTOR, ALL, NONE]"},
         {"Footstep[MUD] = a;",
          " <- INDEX MUST BE A GROUND TYPE: [GRASS, SAND, GRAVEL, ROCK, WATER, SNOW, WOOD]"},
+        {"BreathVisible[Winter] = TRUE;",
+         " <- INDEX MUST BE A SEASON TYPE: [Pre-Rut, Rut, Post-Rut]"},
+        {"BreathVisible[Rut] = 1;", " <- USE \"TRUE\" OR \"FALSE\"."},
         {"Altitude = 3;", " <- UNKNOWN VARIABLE"},
     };
     for (const Case& c : cases) {
@@ -150,9 +161,10 @@ TEST(LevelResource, DynamicObjectSectionsAreReadAsTheProfileIs) {
     EXPECT_TRUE(level.GetDynamicObjectKinds().empty());
 }
 
-// A DynamicObject section that does not read fails the level profile: the
-// section's own reason under the section's error line, whether a statement was
-// refused or the section lacks what a kind needs.
+// A DynamicObject section that does not read fails the level profile and its
+// dynamic objects: the section's own reason under the section's error line,
+// whether a statement was refused or the section lacks what a kind needs, then
+// the level's line naming its terrain file.
 TEST(LevelResource, ADynamicObjectSectionThatDoesNotReadFailsTheProfile) {
     const std::string good = "Filename = Data\\Grass.j3d; Density = 1; LayerFactor[Grass] = 90;";
     const struct {
@@ -173,11 +185,22 @@ TEST(LevelResource, ADynamicObjectSectionThatDoesNotReadFailsTheProfile) {
                                      " }\nDynamicObject {\n" + c.body + "\n}\n");
         EXPECT_EQ(level.Load(kPrairieProfile), 0);
         EXPECT_EQ(f.Errors(),
-                  (std::vector<std::string>{std::string("READING(") + kPrairieProfile +
-                                                "): Error found at section \"DynamicObject\":",
-                                            std::string("-> ") + c.reason}));
+                  (std::vector<std::string>{
+                      std::string("READING(") + kPrairieProfile +
+                          "): Error found at section \"DynamicObject\":",
+                      std::string("-> ") + c.reason,
+                      "*** Could not read dynamic objects from level "
+                      "\"Data\\World\\Levels\\Prairie\\Level.ter\"!!!"}));
         EXPECT_EQ(level.GetErrorText(), c.reason);
     }
+    // A profile that fails elsewhere says nothing of its dynamic objects.
+    ProfileFixture f;
+    CLevelResource level(0, f.context);
+    f.Write(kPrairieProfile, "General { Name = A; Weather = FOG; }\nDynamicObject { " + good +
+                                 " }\n");
+    EXPECT_EQ(level.Load(kPrairieProfile), 0);
+    ASSERT_FALSE(f.Errors().empty());
+    EXPECT_EQ(f.Errors().back().find("dynamic objects"), std::string::npos) << f.Errors().back();
 }
 
 TEST(LevelResource, LoadResourcesLoadsTerrainAndAmbience) {

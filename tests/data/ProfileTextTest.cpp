@@ -116,16 +116,41 @@ TEST(ProfileText, StripCommentsInOnePass) {
     EXPECT_EQ(std::string(big.c_str()).size(), 100000u);
 }
 
-TEST(ProfileText, ListsAndAssignments) {
-    std::vector<std::string> items;
-    EXPECT_EQ(SplitValueList(" a , b b ,, c ", items, false), 3);
-    EXPECT_EQ(items, (std::vector<std::string>{"a", "b b", "c"}));
-    EXPECT_EQ(SplitValueList("a  b\tc", items, true), 3);
-    EXPECT_EQ(items, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(SplitValueList("  ", items, false), 0);
+// Split at commas every item counts, empty ones too (a command's second value
+// left empty is still its second value), unless the list names nothing at all;
+// split at blanks a run of them is one separator.
+TEST(ProfileText, ListItemsEmptyOnesToo) {
+    struct Case {
+        const char* text;
+        bool blanks;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {" a , b b ,, c ", false, {"a", "b b", "", "c"}},
+        {",hush", false, {"", "hush"}},
+        {"Kansas,", false, {"Kansas", ""}},
+        {"Kansas , ", false, {"Kansas", ""}},
+        {", ,", false, {}},
+        {"one", false, {"one"}},
+        {"  ", false, {}},
+        {"", false, {}},
+        {"a  b\tc", true, {"a", "b", "c"}},
+        {"  kick  Player  (1) ", true, {"kick", "Player", "(1)"}},
+        {"a,,b", true, {"a,,b"}},
+        {" \t ", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"" + (c.blanks ? " at blanks" : ""));
+        std::vector<std::string> items = {"left over"};
+        EXPECT_EQ(SplitValueList(c.text, items, c.blanks), static_cast<int>(c.items.size()));
+        EXPECT_EQ(items, c.items);
+    }
+    std::vector<std::string> items = {"left over"};
     EXPECT_EQ(SplitValueList(nullptr, items, false), 0);
     EXPECT_TRUE(items.empty());
+}
 
+TEST(ProfileText, ListsAndAssignments) {
     float f[3] = {};
     EXPECT_EQ(ParseFloatList("1.5, -2, x", f, 1, 3, false), 3);
     EXPECT_FLOAT_EQ(f[0], 1.5f);

@@ -22,6 +22,7 @@
 #include "engine/net/detail/LinkWatch.h"
 #include "engine/net/detail/SocketBatch.h"
 #include "support/DatagramRelay.h"
+#include "support/GameProcess.h"
 #include "support/LogLines.h"
 #include "support/TransportClock.h"
 
@@ -660,6 +661,81 @@ TEST(NetworkTransport, ALinkThatCarriesNothingIsGivenUpAndTheLogSaysWhy) {
         lines = log_lines::AtLevel(link.clientLog, 'D');
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind(lost, 0), 0u) << LogText(link.clientLog);
+    }
+}
+
+// A connect request nobody answers is sent again at the pace of the longest
+// wait for as long as the client keeps the attempt: past the time-out of a made
+// link (which the test above gives up at 30 s) and past the library's own, so a
+// server that starts on that port 40 s or nearly two minutes later still gets it
+// and takes the client in (the game ends its attempt by its own clock). The long
+// wait for the answer counts against nothing sent after it: join data lost for
+// the first three seconds of the link are sent again and arrive. Until the
+// server starts, the relay in front of its port drops every request, and the
+// client's debug log says every 10 s that its request goes on.
+TEST(NetworkTransport, AConnectRequestGoesOnUntilAServerStartsAndAnswersIt) {
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    constexpr uint32_t kStepMs = 100;
+    for (const uint32_t startsAfterMs : {40000u, 110000u}) {
+        SCOPED_TRACE(startsAfterMs);
+        CHeldTransportClock clock;
+        CLog clientLog, serverLog;
+        for (CLog* log : {&clientLog, &serverLog})
+            log->SetOutputMode(CLog::kOutNormal | CLog::kOutDebug | CLog::kOutWarning |
+                               CLog::kOutError);
+        CDatagramRelay relay(port, {.lossShare = 1.0});
+        ASSERT_TRUE(relay.IsOpen());
+        CClient client(&clientLog);
+        ASSERT_EQ(client.Connect(relay.GetAddress().c_str(), "join", 4), 1);
+        for (uint32_t t = 0; t < startsAfterMs; t += kStepMs) {
+            ASSERT_EQ(client.IsConnected(), 0);
+            ASSERT_EQ(client.UpdateIncomingNetworkData(), 1)
+                << "given up after " << t / 1000 << " s\n" << LogText(clientLog);
+            relay.Pump();
+            clock.Step(kStepMs);
+        }
+        EXPECT_GE(relay.Dropped(), startsAfterMs / netlink::kMostRetransmitWaitMs);
+
+        CServer server(&serverLog);
+        ASSERT_EQ(server.Start(kTitle, port, 1), 1);
+        relay.SetConditions({});
+        int id = -1;
+        uint8_t join[CServer::kMaxJoinData];
+        int length = 0;
+        char from[64] = {};
+        bool connected = false;
+        int cutFor = -1;  // steps the relay still drops everything
+        for (int n = 0; n < 20000 && id < 0; ++n) {
+            server.UpdateIncomingNetworkData();
+            client.UpdateIncomingNetworkData();
+            if (!connected && client.IsConnected() == 1) {
+                connected = true;
+                relay.SetConditions({.lossShare = 1.0});  // the join data go first
+                cutFor = 300;
+            }
+            if (cutFor >= 0 && cutFor-- == 0)
+                relay.SetConditions({});
+            relay.Pump();
+            server.UpdateOutgoingNetworkData();
+            relay.Pump();
+            clock.Step(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            id = server.AcceptNewConnection(join, sizeof join, &length, from, sizeof from);
+        }
+        ASSERT_GE(id, 0) << LogText(clientLog) << LogText(serverLog);
+        EXPECT_EQ(client.IsConnected(), 1) << LogText(clientLog);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(join), size_t(length)), "join");
+
+        std::vector<std::string> told;
+        const std::string address = relay.GetAddress();
+        for (const std::string& line : log_lines::AtLevel(clientLog, 'D'))
+            if (line.rfind("*** Network: no answer from " + address + " for ", 0) == 0)
+                told.push_back(line);
+        ASSERT_EQ(told.size(), startsAfterMs / 10000) << LogText(clientLog);
+        EXPECT_EQ(told.back(), "*** Network: no answer from " + address + " for " +
+                                   std::to_string(startsAfterMs / 10000 * 10) +
+                                   " s; the connect request goes on");
     }
 }
 

@@ -179,5 +179,5 @@ TEST_F(ControlsTest, AnImageButtonShowsAFaceByState) {
 TEST_F(ControlsTest, TheControlsScreenDraws) {
     Move(60, 150);
     Frame();
-    ExpectFrame("controls", 0x731ec5b826932c32ull);
+    ExpectFrame("controls", 0xfdc8ef29185ff372ull);
 }

@@ -156,25 +156,35 @@ TEST_F(ModelViewTest, TurnsAndZoomsWithTheMouse) {
     EXPECT_FLOAT_EQ(view->GetModelOffset().x, 1.0f);
 }
 
-TEST_F(ModelViewTest, AViewWithoutAModelDrawsNothingAndSaysSoOnce) {
-    CLog* log = m_engine->GetServices()->log;
+// A view without a model still draws its scene (its lights, the world behind
+// it) into its rectangle each frame, with nothing in it; once released it has
+// no scene to draw.
+TEST_F(ModelViewTest, AViewWithoutAModelStillDrawsItsScene) {
     EXPECT_EQ(view->LoadObject("", 1, nullptr, 1.0f), 0);
     EXPECT_EQ(view->LoadObject("Data\\missing.j3d", -1, nullptr, 1.0f), 0);
     engine->ClearDrawBook();
     view->Render(1.0f, 1, 0);
     view->Render(1.0f, 1, 0);
-    EXPECT_TRUE(engine->GetDrawBook().empty());
-    int said = 0;
-    for (const std::string& line : log_lines::AtLevel(*log, 'W'))
-        said += line.find("no model to show") != std::string::npos;
-    EXPECT_EQ(said, 1);
+    ASSERT_EQ(engine->GetDrawBook().size(), 2u);
+    const CDrawRecord& d = engine->GetDrawBook().back();
+    EXPECT_EQ(d.scene, view->GetScene());
+    EXPECT_FLOAT_EQ(d.left, 0.5f);
+    EXPECT_FLOAT_EQ(d.cameraPosition.z, -20.0f);
+    EXPECT_TRUE(d.objects.empty());
+    EXPECT_TRUE(log_lines::AtLevel(*m_engine->GetServices()->log, 'W').empty());
     // With manual posing the view leaves the pose to its owner.
     ASSERT_EQ(view->LoadObject("Data\\Animals\\Osprey\\Osprey.j3d", -1, nullptr, 1.0f), 1);
     view->SetManualPose(1);
+    const vec3 owners(0.0f, 0.0f, -7.0f);
+    view->SetCameraPosition(owners);
     view->Properties().SetFloat(kPropDistance, 50.0f);
     view->Render(1.0f, 1, 0);
     ASSERT_FALSE(engine->GetDrawBook().empty());
-    EXPECT_FLOAT_EQ(engine->GetDrawBook().back().cameraPosition.z, 0.0f);
+    EXPECT_FLOAT_EQ(engine->GetDrawBook().back().cameraPosition.z, -7.0f);
+    view->Release();
+    engine->ClearDrawBook();
+    view->Render(1.0f, 1, 0);
+    EXPECT_TRUE(engine->GetDrawBook().empty());
 }
 
 TEST_F(ModelViewTest, AnimationsRunAtThirtyFramesASecondAndWrap) {

@@ -200,7 +200,7 @@ TEST_F(TextInputTest, ABoxOfNoWidthNeverLoops) {
 
 TEST_F(TextInputTest, TheTypedScreenDraws) {
     Type("Hunter 1");
-    ExpectFrame("text input", 0x8cc466a89ed899a6ull);
+    ExpectFrame("text input", 0x80ef4870ed403366ull);
 }
 
 TEST_F(TextInputTest, TheCaretInFrontOfTheFirstLetterLeavesItWhole) {

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <typeinfo>
+#include <vector>
 
 #include "agents/HunterItem.h"
 #include "agents/ItemStateRecord.h"
@@ -138,10 +139,22 @@ TEST(ItemStateRecord, FoodListUpTo255Entries) {
     EXPECT_EQ(two, Join({{0x02}, kOneTwoThree, kFourFiveSix, kFourFiveSix, kOneTwoThree}));
     EXPECT_GE(f.GetSize(), static_cast<int>(two.size()));
     ExpectEveryPrefixRefused<CFoodStateRecord>(two);
-    // Reading replaces the list with what was read.
+    // Reading appends what was read to the list; a read that fails part-way, on
+    // short bytes or on a float that is not a number in its last entry, adds
+    // nothing of it.
     CFoodStateRecord r = ReadBack<CFoodStateRecord>(two);
-    ASSERT_EQ(r.Read(two.data(), static_cast<int>(two.size())), static_cast<int>(two.size()));
     EXPECT_EQ(r.Entries, f.Entries);
+    ASSERT_EQ(r.Read(two.data(), static_cast<int>(two.size())), static_cast<int>(two.size()));
+    std::vector<CFoodStateRecord::Entry> twice = f.Entries;
+    twice.insert(twice.end(), f.Entries.begin(), f.Entries.end());
+    EXPECT_EQ(r.Entries, twice);
+    Bytes notANumber = two;
+    notANumber[two.size() - 4 + 3] = 0x7F;  // the last float's bits 0x7FC00000
+    notANumber[two.size() - 4 + 2] = 0xC0;
+    for (const Bytes& bad : {Bytes(two.begin(), two.end() - 1), notANumber}) {
+        EXPECT_EQ(r.Read(bad.data(), static_cast<int>(bad.size())), -1);
+        EXPECT_EQ(r.Entries, twice);
+    }
 
     f.Entries.assign(255, {vec3(), vec3()});
     const Bytes full = WriteAll(f, 1 << 14);

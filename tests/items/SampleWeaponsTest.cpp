@@ -3,6 +3,8 @@
 // AIM_OUT follow the aim, and the magazine goes down and back up.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "items/CrossbowItem.h"
 #include "items/ISLRunTime.h"
 #include "items/WeaponItem.h"
@@ -61,6 +63,21 @@ TEST_F(SampleWeapons, TheRifleFiresEachRoundOnceAndClicksWhenEmpty) {
     EXPECT_EQ(ShootPosted(*rifle), 0);
     EXPECT_EQ(hunter->SoundTypes(), (std::vector<int>{kSoundShot, kSoundShot, kSoundDryFire}));
     EXPECT_EQ(Errors(), Texts{});
+}
+
+// The count a fire or reload record sets is held to what the magazine holds (5):
+// a peer's record may carry any count, and one below 0 is an empty rifle.
+TEST_F(SampleWeapons, ACountFromARecordIsHeldToTheMagazine) {
+    auto* rifle = Make<CWeaponItem>("BoltRifle2");
+    ASSERT_NE(rifle, nullptr);
+    const struct {
+        int given, held;
+    } cases[] = {{-1, 0}, {std::numeric_limits<int>::min(), 0}, {0, 0}, {3, 3}, {5, 5},
+                 {9, 5},  {std::numeric_limits<int>::max(), 5}};
+    for (const auto& c : cases) {
+        rifle->SetBulletCount(c.given);
+        EXPECT_EQ(rifle->GetBulletCount(), c.held) << c.given;
+    }
 }
 
 TEST_F(SampleWeapons, TheRifleReloadsRoundByRoundAtTheHuntersSpeed) {

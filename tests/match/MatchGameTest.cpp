@@ -1,10 +1,11 @@
 // Games inside a match on the sample level: the level agent and its failures, the
 // hunter and the spectator, the end of a game by the day, the time limit or the
-// first trophy, the results, votes and requests, kicks and bans, chat, cheats and
-// the kill report.
+// first trophy, the results, votes and requests, kicks and bans, chat, cheats,
+// what the animals ask of the game and the kill report.
 #include <functional>
 
 #include "agents/AgentContext.h"
+#include "agents/AnimalHunter.h"
 #include "agents/KillRecord.h"
 #include "agents/MovableAgent.h"
 #include "data/Database.h"
@@ -324,6 +325,29 @@ TEST_F(MatchGame, CheatsWorkOnlyInASinglePlayerGame) {
     m_match->StopSession(ExitReason::kFinishedByUser);
     ASSERT_EQ(StartGame(true), 1);
     EXPECT_EQ(m_match->EnableCheat(0), 0);
+}
+
+// The running match answers the animals and the horse from its game: breath shows
+// in the seasons the level's data makes cold (the sample level's Rut and
+// Post-Rut, not its Pre-Rut) once the level stands, and the "No Fear Animals"
+// cheat holds from its command to the game's end.
+TEST_F(MatchGame, TheAnimalsAskTheGameForBreathAndTheNoFearCheat) {
+    for (uint32_t cold : {0u, 1u, 2u}) {
+        SCOPED_TRACE(cold);
+        season = cold;
+        ASSERT_EQ(StartSingle(), 1);
+        auto* animals = dynamic_cast<CAnimalMatch*>(GetAgentContext());
+        ASSERT_NE(animals, nullptr);
+        EXPECT_EQ(animals->IsBreathVisible(), 0) << "no level stands yet";
+        ASSERT_EQ(m_match->CreateLevelAgent(), 1);
+        EXPECT_EQ(animals->IsBreathVisible(), cold == 0 ? 0 : 1);
+        EXPECT_EQ(animals->IsNoFearAnimalsOn(), 0);
+        ASSERT_EQ(m_match->EnableCheat(kCheatNoFearAnimals), 1);
+        EXPECT_EQ(animals->IsNoFearAnimalsOn(), 1);
+        m_match->LeaveMatch(0, 1);
+        EXPECT_EQ(animals->IsNoFearAnimalsOn(), 0);
+        m_match->StopSession(ExitReason::kFinishedByUser);
+    }
 }
 
 TEST_F(MatchGame, AKillTellsTheShooterAndIsLoggedOnRequest) {

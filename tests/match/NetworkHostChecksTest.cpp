@@ -578,14 +578,19 @@ TEST_F(NetworkHostHands, ARefusalIsLoggedOnceForAClientHoweverOftenSheMakesHerHu
 // forth (by his creation data and by the status that comes with him): the host
 // puts each where the last one left and takes him on only as far as the one
 // hunter's store and speed reach, so in all his way is no longer than that of a
-// hunter who ran the whole time.
+// hunter who ran the whole time since her last status.
 TEST_F(NetworkHostFlood, AHunterMadeAgainAndAgainGoesNoFartherThanOneHunterRuns) {
     ChecksClient& m = *hostiles.back();
     auto frames = [&](int count) {
         int n = 0;
         return Run([&] { return ++n == count; }, Rounds());
     };
-    ASSERT_TRUE(frames(150)) << "she stands 3 s: her store is full";
+    ASSERT_TRUE(frames(150));
+    // She stood 3 s, and says so: her store is full, and those seconds are spent.
+    const double stood = hunter->SpeedScreen().Remember().time;
+    m.raw.queues.Send(kQueueStatuses,
+                      Cat({U16(1), Ref(mallory, 1), HunterStatus(0.0f, 20.0f, 150.0f, 0.0f)}));
+    ASSERT_TRUE(Run([&] { return hunter->SpeedScreen().Remember().time > stood; }, Rounds()));
     const double start = s_clock;
     const vec3 first = hunter->GetStatus()->AsMovable()->Position;
     vec3 was = first;

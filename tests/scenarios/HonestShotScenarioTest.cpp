@@ -25,11 +25,13 @@
 // quiet for 0.4 s or a second across his turn and shot, or a slow jittery path; and a shot, then his
 // getting on his horse, which the host hears of first: every time both kill. Two
 // bolts in flight with a turn between: the first one's hit is judged from the
-// shot that loosed it.
+// shot that loosed it. And a link that goes quiet for 3, 6, 8 or 10 s while he
+// runs to the doe he shot and takes its trophy: it is his on both sides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -109,25 +111,32 @@ struct Aims {
 constexpr Aims kDedicatedAims = {"0.4, -0.6 m", 340, 306, 438, 302};
 constexpr Aims kListeningAims = {"-14.0, 2.7 m", 441, 307, 511, 301};
 
-// The honest player's part, from the line "shoot" on (seconds from it): he loads,
-// raises the rifle and fires at the doe; turns his back on both (98 degrees to the
-// right), then 92 degrees back onto the buck and fires at once; lowers the rifle and
-// runs past the doe to the buck, pressing "Do Action" as he comes to them (not
-// before: by his horse it would mount it).
+std::string PointerTo(int x, int y) {
+    return "move " + std::to_string(x) + " " + std::to_string(y);
+}
+
+// The honest player's shot at the doe, from the line "shoot" on (seconds from it):
+// he loads, raises the rifle and fires at the doe 4 s after the line.
+std::vector<std::pair<double, std::string>> ShotAtTheDoe(const Aims& aims) {
+    return {{0, "move 400 300"},  // where the pointer starts
+            {0.1, PointerTo(aims.doeX, aims.doeY)},
+            {0.5, "press R"},            // "Reload Weapon"
+            {2.5, "press Left_Ctrl"},    // "Use Item": the rifle raised
+            {4.0, "press Left_Ctrl"}};  // fired
+}
+
+// The honest player's part: his shot at the doe; then he turns his back on both
+// (98 degrees to the right), then 92 degrees back onto the buck and fires at once;
+// lowers the rifle and runs past the doe to the buck, pressing "Do Action" as he
+// comes to them (not before: by his horse it would mount it).
 std::string ShotsScript(const Aims& aims) {
-    auto move = [](int x, int y) { return "move " + std::to_string(x) + " " + std::to_string(y); };
-    std::vector<std::pair<double, std::string>> lines = {
-        {0, "move 400 300"},  // where the pointer starts
-        {0.1, move(aims.doeX, aims.doeY)},
-        {0.5, "press R"},          // "Reload Weapon"
-        {2.5, "press Left_Ctrl"},  // "Use Item": the rifle raised
-        {4.0, "press Left_Ctrl"},  // fired
-        {5.0, move(aims.doeX + 1100, aims.doeY)},
-        {7.0, move(aims.buckX, aims.buckY)},
-        {7.02, "press Left_Ctrl"},
-        {8.5, "press Space"},       // the rifle lowered
-        {9.0, "press Left_Shift"},  // "Walk / Run"
-        {9.1, "down W"}};
+    std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
+    lines.insert(lines.end(), {{5.0, PointerTo(aims.doeX + 1100, aims.doeY)},
+                               {7.0, PointerTo(aims.buckX, aims.buckY)},
+                               {7.02, "press Left_Ctrl"},
+                               {8.5, "press Space"},       // the rifle lowered
+                               {9.0, "press Left_Shift"},  // "Walk / Run"
+                               {9.1, "down W"}});
     for (int i = 0; i < 64; ++i) lines.push_back({14.0 + i * 0.25, "press 0x0B"});
     lines.push_back({30.0, "up W"});
     return "0 wait shoot\n" + scenario::TimedScript(lines);
@@ -623,14 +632,8 @@ void RelayedHonestShots(bool dedicated, const RelayOrder& order) {
 // rifle's program is over, and the game offers the action only when its scan of
 // what he may do comes round).
 std::string ShotThenMountScript(const Aims& aims) {
-    std::vector<std::pair<double, std::string>> lines = {
-        {0, "move 400 300"},
-        {0.1, "move " + std::to_string(aims.doeX) + " " + std::to_string(aims.doeY)},
-        {0.5, "press R"},
-        {2.5, "press Left_Ctrl"},
-        {4.0, "press Left_Ctrl"},
-        {4.2, "press 0x0B"},
-        {4.25, "line mounting"}};
+    std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
+    lines.insert(lines.end(), {{4.2, "press 0x0B"}, {4.25, "line mounting"}});
     for (int i = 0; i < 8; ++i) {
         lines.push_back({4.3 + i * 0.2, "wait again"});
         lines.push_back({4.4 + i * 0.2, "press 0x0B"});
@@ -745,6 +748,103 @@ void TwoBoltsInFlight(bool dedicated) {
     play.Quit();
 }
 
+// The honest player's part for a trophy taken while the link is quiet: his shot
+// at the doe; then he lowers the rifle, runs at the doe and on past it, and stops
+// some 8 m beyond it; once clear of his horse he presses "Do Action" every
+// quarter of a second (the game offers the trophy within 8 m of the doe, its scan
+// coming round once a second).
+std::string RunToTheDoeScript(const Aims& aims) {
+    std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
+    lines.insert(lines.end(), {{5.0, "press Space"},
+                               {5.5, "press Left_Shift"},
+                               {5.6, "down W"},
+                               {17.0, "up W"}});
+    for (int i = 0; i < 40; ++i) lines.push_back({11.0 + i * 0.25, "press 0x0B"});
+    return "0 wait shoot\n" + scenario::TimedScript(lines);
+}
+
+// His places in a log's trace ("[trace] Hunter(..) \"<player>\" at x, z m,
+// heading h, moving, ..."), in world units across the ground, each with whether
+// he was moving.
+std::vector<std::pair<vec3, bool>> TracedRun(const std::vector<std::string>& lines,
+                                             const std::string& player) {
+    std::vector<std::pair<vec3, bool>> run;
+    const std::string his = "\"" + player + "\" at ";
+    for (const std::string& line : lines) {
+        const size_t at = line.find(his);
+        if (line.rfind("[trace] Hunter(", 0) != 0 || at == std::string::npos)
+            continue;
+        float x = 0.0f, z = 0.0f, heading = 0.0f;
+        char how[16] = "";
+        if (std::sscanf(line.c_str() + at + his.size(), "%f, %f m, heading %f, %15[a-z]", &x, &z,
+                        &heading, how) == 4)
+            run.push_back({vec3(x * 10.0f, 0.0f, z * 10.0f), std::string(how) == "moving"});
+    }
+    return run;
+}
+
+// He fires at the doe and runs to it through a path of 150 +- 30 ms each way (3%
+// lost, 5% held back) that goes quiet for `pause` seconds as he comes to it: from
+// where he is that much of his run short of taking its trophy (from when he sets
+// off, for the longest) until the pause is over and his trace has come within 3 m
+// of it (he took the trophy by then). The host hears of his claim only after the
+// pause, with his copy where it last heard of him (for six seconds and more,
+// beyond the trophy's reach), and then the statuses that took him there at once:
+// the trophy is his on the host and on his client, and nothing of his is refused.
+void TrophyTakenWhileTheLinkIsQuiet(bool dedicated, double pause, uint32_t seed) {
+    HonestPlay play;
+    CLatencyRelay::Conditions path;
+    path.toServer = path.toClient = {150.0, 30.0, 0.03, 0.05};
+    path.seed = seed;
+    const Aims& aims = dedicated ? kDedicatedAims : kListeningAims;
+    ASSERT_TRUE(play.Starts(dedicated, RunToTheDoeScript(aims), &path));
+    CGameProcess& h = *play.h;
+    CGameProcess& c = *play.c;
+    const std::vector<std::pair<vec3, bool>> started = TracedRun(c.LogLines(), play.player);
+    ASSERT_FALSE(started.empty()) << c.Report();
+    const vec3 stand = started.front().first;
+    const float toDoe = AcrossGround(stand, kDoe);
+    constexpr float kRun = 14.0f / 3.6f * 10.0f;  // his run, world units a second
+    // The game offers the trophy within 8 m of the doe, and its scan (once a second)
+    // and his presses have come round 3 m short of it.
+    constexpr float kTaken = 30.0f;
+    const float quietWithin = std::min(toDoe, kTaken + kRun * static_cast<float>(pause - 0.3));
+    c.WriteLine("shoot");
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto run = TracedRun(c.LogLines(), play.player);
+        return (HonestPlay::Deaths(c, "Whitetail_Female") == 1 && !run.empty() &&
+                run.back().second && AcrossGround(run.back().first, kDoe) <= quietWithin) ||
+               play.RefusedHim() || c.HasEnded();
+    })) << c.Report();
+    ASSERT_FALSE(play.RefusedHim()) << h.Report();
+    play.relay->Pause(0.0, 1e9);
+    const auto quiet = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto run = TracedRun(c.LogLines(), play.player);
+        return (std::chrono::steady_clock::now() - quiet >= std::chrono::duration<double>(pause) &&
+                !run.empty() && AcrossGround(run.back().first, stand) > toDoe - kTaken) ||
+               c.HasEnded();
+    })) << c.Report();
+    play.relay->Resume();
+    const std::string trophy = "*** Trophy of \"" + play.player + "\": Whitetail, ";
+    auto trophies = [&](CGameProcess& game) {
+        std::vector<std::string> found;
+        for (const std::string& l : game.LogLines())
+            if (l.rfind(trophy, 0) == 0)
+                found.push_back(l);
+        return found;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        return (trophies(h).size() == 1 && trophies(c).size() == 1) || play.RefusedHim() ||
+               h.HasEnded() || c.HasEnded();
+    })) << h.Report() << c.Report() << RelayReport(*play.relay);
+    EXPECT_FALSE(play.RefusedHim()) << h.Report() << RelayReport(*play.relay);
+    EXPECT_EQ(trophies(h), trophies(c));
+    EXPECT_EQ(HonestPlay::Deaths(h, "Whitetail_Female"), 1) << h.Report();
+    EXPECT_GT(play.relay->GetCounts().paused, 0u);
+    play.Quit();
+}
+
 }  // namespace honest_shot
 
 namespace {
@@ -795,6 +895,33 @@ TEST(HonestShotScenario, AListeningHostJudgesAHitByTheBoltThatMadeIt) {
     QR_STORY_IN_RELEASE_ONLY("a few records through a slow path; the unrelayed stories run sanitized");
     honest_shot::TwoBoltsInFlight(false);
 }
+
+// Through the relay, one story a kind of host and a pause's length.
+#define QR_TROPHY_IN_A_PAUSE(name, dedicated, seconds, seed)                                  \
+    TEST(HonestShotScenario, name) {                                                          \
+        QR_STORY_IN_RELEASE_ONLY(                                                             \
+            "the agents' tests run the claim that waits for his copy and the speed screen's " \
+            "long gap under the sanitizers, and the stories without the relay the same shot " \
+            "and trophy");                                                                    \
+        honest_shot::TrophyTakenWhileTheLinkIsQuiet(dedicated, seconds, seed);                \
+    }
+QR_TROPHY_IN_A_PAUSE(OnADedicatedServerATrophyTakenWhileTheLinkIsQuietForThreeSecondsCounts, true,
+                     3.0, 370u)
+QR_TROPHY_IN_A_PAUSE(OnADedicatedServerATrophyTakenWhileTheLinkIsQuietForSixSecondsCounts, true,
+                     6.0, 371u)
+QR_TROPHY_IN_A_PAUSE(OnADedicatedServerATrophyTakenWhileTheLinkIsQuietForEightSecondsCounts, true,
+                     8.0, 372u)
+QR_TROPHY_IN_A_PAUSE(OnADedicatedServerATrophyTakenWhileTheLinkIsQuietForTenSecondsCounts, true,
+                     10.0, 373u)
+QR_TROPHY_IN_A_PAUSE(OnAListeningHostATrophyTakenWhileTheLinkIsQuietForThreeSecondsCounts, false,
+                     3.0, 333u)
+QR_TROPHY_IN_A_PAUSE(OnAListeningHostATrophyTakenWhileTheLinkIsQuietForSixSecondsCounts, false, 6.0,
+                     350u)
+QR_TROPHY_IN_A_PAUSE(OnAListeningHostATrophyTakenWhileTheLinkIsQuietForEightSecondsCounts, false,
+                     8.0, 374u)
+QR_TROPHY_IN_A_PAUSE(OnAListeningHostATrophyTakenWhileTheLinkIsQuietForTenSecondsCounts, false,
+                     10.0, 334u)
+#undef QR_TROPHY_IN_A_PAUSE
 
 TEST(HonestShotScenario, ADedicatedServerTakesAShotFiredOnFootThoughItHearsTheMountFirst) {
     QR_STORY_IN_RELEASE_ONLY("a shot through a slow path; the unrelayed stories run sanitized");

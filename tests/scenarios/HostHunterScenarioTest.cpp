@@ -45,6 +45,7 @@
 #include "agents/HunterItem.h"
 #include "agents/HunterMessages.h"
 #include "agents/HunterSpeedScreen.h"
+#include "agents/HunterTrophyClaims.h"
 #include "agents/HunterTuning.h"
 #include "agents/ItemStateRecord.h"
 #include "tests/scenarios/CraftedHunter.h"
@@ -227,8 +228,12 @@ void PlayHostJudgesClientHunters(bool dedicated) {
     ASSERT_TRUE(pumpUntil(eve, [&] {
         return LinesEqualTo(hostLog(), afar) > 0 || HasLineStarting(hostLog(), trophy);
     })) << h.Report();
+    // A claim from afar waits a while for her copy before it is refused; she sends
+    // nothing that moves him meanwhile, and he came no nearer.
+    const float waited =
+        LinesEqualTo(hostLog(), afar) > 0 ? CHunterTrophyClaims::kWaitSeconds : 0.0f;
     const float rush =
-        std::chrono::duration<float>(std::chrono::steady_clock::now() - eveRushed).count();
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - eveRushed).count() - waited;
     const float honestWay = kHonestStore + kHonestTop * rush;
     vec3 reached;
     ASSERT_TRUE(crafted_hunter::TracedHunterPlace(hostLog(), {eve.id, 1}, true, &reached));

@@ -90,6 +90,34 @@ TEST(HostScenario, AHostWithALocalPlayerAndOneClient) {
     scenario::ExpectNoLineHolding({&h, &c}, {"BadPacket"});
 }
 
+// A client told to join before any host runs keeps asking: a host started on
+// that port 40 s later, well past the 30 s a made link waits for an answer, takes
+// him in and he enters its game. His debug log says every 10 s that his request
+// goes on; the host starts on the fourth such line.
+TEST(HostScenario, AClientJoinsAHostStartedFortySecondsAfterItsRequest) {
+    QR_STORY_IN_RELEASE_ONLY(
+        "40 s of waiting for a host; the transport's test makes the same attempt on a held "
+        "clock, and the joining is every network story's");
+    const int port = FreeUdpPort();
+    ASSERT_NE(port, 0);
+    scenario::Program host;
+    scenario::Program client;
+    CGameProcess& c = client.Start({"-Connect:" + scenario::Address(port)});
+    size_t clientAt = 0;
+    ASSERT_TRUE(Shows(c,
+                      {"*** Connecting to \"" + scenario::Address(port) + "\"...",
+                       "*** Network: no answer from " + scenario::Address(port) +
+                           " for 40 s; the connect request goes on"},
+                      &clientAt));
+    size_t hostAt = 0;
+    ASSERT_TRUE(scenario::StartsHost(host, port, false, {}, &hostAt));
+    CGameProcess& h = *host.game;
+    ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
+    scenario::ExpectNoLineHolding({&c}, {"*** Match ended:", "connection lost"});
+    EXPECT_TRUE(scenario::QuitsNormally(c));
+    EXPECT_TRUE(scenario::QuitsNormally(h));
+}
+
 // A host whose clock moves by steps (-FrameStep) still gives its connected
 // client the four seconds of the level's start: its countdown ("Sending
 // information to clients... (4s)", debug lines) counts the seconds it waits,

@@ -194,9 +194,9 @@ TEST(HudOverWorldScenario, APlaybackSeenFromBehindTheHunterHasNoAimingMask) {
     ExpectCompassMark(behind, "the view from behind", kPanelSlid);
 }
 
-// A hosted hunt, the host alone: the chat he types (T) lies in its box with its
-// prompt, right of the stance figure, which stays whole; mounted, the action hint
-// "Get off" lies below the horse's icon, not across it.
+// A hosted hunt, the host alone: the chat he types (T) lies in its box, from its
+// left edge (no label before it), right of the stance figure, which stays whole;
+// mounted, the action hint "Get off" lies below the horse's icon, not across it.
 TEST(HudOverWorldScenario, TheChatInputAndTheMountedHintStayApartFromTheIcons) {
     QR_STORY_IN_RELEASE_ONLY("a picture story");
     const int port = FreeUdpPort();
@@ -245,12 +245,13 @@ TEST(HudOverWorldScenario, TheChatInputAndTheMountedHintStayApartFromTheIcons) {
     EXPECT_GT(boxLeft, 100) << "the chat's box starts at column " << boxLeft;
     EXPECT_LT(boxLeft, 200);
     EXPECT_GT(chat.Count(174, 650, 605, 680, boxDark), 2000);
-    // Its prompt, in the hint's warm yellow, at its left; the typed text, white.
-    EXPECT_GT(
-        chat.Count(176, 650, 240, 680,
-                   [](const uint8_t* p) { return p[0] > 180 && p[1] > 140 && p[0] > p[2] + 50; }),
-        8);
+    // The typed text, white, from the box's left; nothing in a label's warm yellow.
+    EXPECT_GT(chat.Count(176, 650, 240, 680, light), 20);
     EXPECT_GT(chat.Count(240, 650, 605, 680, light), 40);
+    EXPECT_EQ(
+        chat.Count(176, 650, 605, 680,
+                   [](const uint8_t* p) { return p[0] > 180 && p[1] > 140 && p[0] > p[2] + 50; }),
+        0);
 
     // Mounted: the horse's icon (warm strokes) in the action area (0.9 .. 0.985,
     // 0.63 .. 0.73: up to row 561) and the hint's light letters on its line

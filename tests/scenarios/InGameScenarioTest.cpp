@@ -207,9 +207,30 @@ bool IsVoteGold(const uint8_t* p) {  // the vote box's title and border
     return p[0] > 120 && p[1] > 110 && p[2] < p[0] - 20;
 }
 
+// The last traced place of a hunter (by player name) in a program's log.
+bool LastPlaceOf(CGameProcess& game, const std::string& name, float* x, float* z, bool* standing) {
+    const std::string key = "\"" + name + "\" at ";
+    bool found = false;
+    for (const std::string& line : game.LogLines()) {
+        if (line.rfind("[trace] Hunter(", 0) != 0)
+            continue;
+        const size_t at = line.find(key);
+        if (at == std::string::npos)
+            continue;
+        char state[16] = {};
+        float heading = 0.0f;
+        if (std::sscanf(line.c_str() + at + key.size(), "%f, %f m, heading %f, %15[a-z]", x, z,
+                        &heading, state) == 4) {
+            *standing = std::string(state) == "standing";
+            found = true;
+        }
+    }
+    return found;
+}
 // A host and a client: chat typed on the host reaches the client's log and its
-// screen's message lines, F1 shows the host the players list, and a vote called
-// with the exit dialog's vote button reaches the client and shows in its vote box.
+// screen's message lines, F1 shows the host the players list over his hunt, and a
+// vote called with the exit dialog's vote button reaches the client and shows in
+// its vote box.
 // The frame the ride-in sets the hunter down: the match's frame ends the intro
 // before the frame's keys come, so the keys of that frame find it over. The
 // first story pins that frame (seed 115, steps of 0.02 s): F5 starts a
@@ -308,9 +329,13 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
                         "3.6 press F10\n"
                         "4.0 move 253 412\n"
                         "4.1 press MOUSE_LEFT\n");
-    // The client's screen (its interface, drawn over black) once the chat line
-    // came, and once the vote did.
+    // The client walks backwards until the test stops him; then his screen (its
+    // interface, drawn over black) once the chat line came, and once the vote did.
     client.base.WriteFile("client.txt",
+                          "0 wait back\n"
+                          "0 down S\n"
+                          "0 wait halt\n"
+                          "0 up S\n"
                           "0 wait chat seen\n"
                           "0.1 press F10\n"
                           "0.1 wait vote seen\n"
@@ -322,14 +347,17 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     // The client's hunter starts a few metres from the host's, where his start
     // point's random shake puts him: the numbers the client drew before it
     // depend on its frames' timing, so he may stand anywhere near, in the host's
-    // view or not.
+    // view or not. He walks back until he stands behind the host before the
+    // host's picture is taken, and the match has no horses (a rider leaves his
+    // where he got off): nothing of his stands in the host's view.
     // The host keeps the clock, as the client does: the client follows the
     // host's match, and a stepped host (whose undrawn frames cost next to
     // nothing) runs it many times faster than the client's clock.
     options.insert(options.end(), {"-InputScript:host.txt", "-Render",
                                    "-Cfg:Low", "-Seed:115"});
     CGameProcess& h = host.Start(options, process);
-    h.WriteLine("/MatchHost -Publish_in_Listwell:false\n/InitGame\n/EnterGame");
+    h.WriteLine(
+        "/MatchHost -Publish_in_Listwell:false -Disabled_Items:horse,atv\n/InitGame\n/EnterGame");
     size_t hostAt = 0;
     ASSERT_TRUE(Shows(h, {">>> Multi-player match started.", ">>> Entered the game."}, &hostAt));
 
@@ -337,6 +365,21 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
         client.Start({"-Connect:" + scenario::Address(port), "-InputScript:client.txt", "-Seed:3"});
     size_t clientAt = 0;
     ASSERT_TRUE(scenario::JoinsAndEnters(c, &clientAt, h, &hostAt));
+    // Behind the host, where the host's own trace puts him (the host looks
+    // north), standing.
+    float hx = 0, hz = 0, cx = 0, cz = 0;
+    bool hostStands = false, stands = false;
+    ASSERT_TRUE(LastPlaceOf(h, "Player", &hx, &hz, &hostStands)) << h.Report();
+    c.WriteLine("back");
+    ASSERT_TRUE(h.WaitUntil([&] {
+        return (LastPlaceOf(h, "Player(1)", &cx, &cz, &stands) && cz < hz - 4.0f) || h.HasEnded() ||
+               c.HasEnded();
+    })) << h.Report();
+    c.WriteLine("halt");
+    ASSERT_TRUE(h.WaitUntil([&] {
+        return (LastPlaceOf(h, "Player(1)", &cx, &cz, &stands) && stands) || h.HasEnded();
+    })) << h.Report();
+    ASSERT_LT(cz, hz - 4.0f) << h.Report();
 
     h.WriteLine("chat");
     ASSERT_TRUE(Shows(h, {"[ui] opened chat input \"IDC_TEXTINPUT_QR_INGAME_CHAT\""}, &hostAt));
@@ -394,21 +437,15 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     for (int x = 90; x < 560; x += 40)
         EXPECT_TRUE(LightEdgeAcross(list, x, 259, 0, 1)) << "the list's bottom edge at " << x;
     // Under it the hunt is drawn: row 384, the ground some 5 m ahead, holds the
-    // field and whatever stands in it near the host (his own rifle and arm, the
-    // other hunter or his horse, either of which may fill the whole row dark brown
-    // when it stands close in front), never the empty black of a view left
-    // undrawn.
+    // field and the host's own rifle and arm (nothing else stands near in front
+    // of him), never the empty black of a view left undrawn.
     const int lit = list.Count(0, 384, 640, 385, [](const uint8_t* p) {
         return std::max({p[0], p[1], p[2]}) > 15;
     });
     EXPECT_GT(lit, 320) << "the hunt below the list: " << lit << " of 640 pixels lit";
     // The host sees through his hunter's eyes: sky above the list, not the
-    // ground's underside of a camera left at the level's origin. The other
-    // hunter's green name tag (some 50 pixels wide) stands in the sky when he
-    // stands about a metre ahead, over one of these probes at most.
-    int sky = 0;
-    for (int x : {200, 320, 440}) sky += IsMapGrass(list.At(x, 12)) ? 0 : 1;
-    EXPECT_GE(sky, 2) << "the sky above the list";
+    // ground's underside of a camera left at the level's origin.
+    for (int x : {200, 320, 440}) EXPECT_FALSE(IsMapGrass(list.At(x, 12))) << "the sky at " << x;
 
     // The client's screen: the host's line in the message lines' place (their
     // first line, left of the middle), no vote box yet; then the vote box.
@@ -424,26 +461,6 @@ TEST(InGameScenario, HostAndClientChatPlayersListAndVote) {
     EXPECT_TRUE(scenario::QuitsNormally(h));
 }
 
-// The last traced place of a hunter (by player name) in a program's log.
-bool LastPlaceOf(CGameProcess& game, const std::string& name, float* x, float* z, bool* standing) {
-    const std::string key = "\"" + name + "\" at ";
-    bool found = false;
-    for (const std::string& line : game.LogLines()) {
-        if (line.rfind("[trace] Hunter(", 0) != 0)
-            continue;
-        const size_t at = line.find(key);
-        if (at == std::string::npos)
-            continue;
-        char state[16] = {};
-        float heading = 0.0f;
-        if (std::sscanf(line.c_str() + at + key.size(), "%f, %f m, heading %f, %15[a-z]", x, z,
-                        &heading, state) == 4) {
-            *standing = std::string(state) == "standing";
-            found = true;
-        }
-    }
-    return found;
-}
 // A name tag's text (0 255 0, small and outlined in black: the picture's
 // compression leaves it a darker green, still far greener than grass or leaves).
 bool IsTagGreen(const uint8_t* p) {

@@ -249,15 +249,17 @@ protected:
         // Keys go to the window once it shows and has the keyboard.
         ASSERT_TRUE(x.Focus("Quarrow"));
     }
-    // Opens the console and waits until it is open: what is typed in the frame
-    // that opens it goes where the keys went before.
-    void OpenConsole() {
-        const int opened = CountLogLines(*p.game, "[ui] opened console");
+    // Opens or closes the console and waits until it is so: what is typed in the
+    // frame that opens it goes where the keys went before, and the interface
+    // takes no click while it is open.
+    void ToggleConsole(const char* line) {
+        const int before = CountLogLines(*p.game, line);
         ASSERT_TRUE(x.Keys({"grave"}));
-        ASSERT_TRUE(p.game->WaitUntil(
-            [&] { return CountLogLines(*p.game, "[ui] opened console") == opened + 1; }))
+        ASSERT_TRUE(p.game->WaitUntil([&] { return CountLogLines(*p.game, line) == before + 1; }))
             << p.game->Report();
     }
+    void OpenConsole() { ToggleConsole("[ui] opened console"); }
+    void CloseConsole() { ToggleConsole("[ui] closed console"); }
     // Types a console line: the console opens, the line is typed and entered.
     void ConsoleLine(const std::string& line) {
         OpenConsole();
@@ -288,20 +290,28 @@ TEST_F(XServerScenario, KeysAndClicksReachTheGameAndTheScreenShowsIt) {
     // The main menu has faded in after the splash (it takes clicks from then on).
     ASSERT_TRUE(Shows(game, {"[ui] shown screen \"IDC_SCREEN_QR_MAIN\""}));
 
-    // The console fills the picture's top half; a black bar on each side of the
-    // picture, which the screen's height scales by 1.2 (960 x 720 from x 160).
-    const ScreenImage screen = Capture();
+    // The console fills the picture's top half, the main menu shows below it: the
+    // screen is captured until a frame presented since shows both (the log's
+    // line comes before its frame is presented, and the console slides open). A
+    // black bar on each side of the picture, which the screen's height scales by
+    // 1.2 (960 x 720 from x 160).
+    const std::vector<int> black = {0, 0, 0};
+    ScreenImage screen;
+    const bool shown = game.WaitUntil([&] {
+        screen = Capture();
+        return screen.width == kScreenW && screen.height == kScreenH &&
+               screen.At(175, 100) != black && screen.At(1105, 300) != black &&
+               screen.At(640, 600) != black;
+    });
+    EXPECT_TRUE(shown) << "the console at the picture's left edge and at its right edge, the "
+                          "main menu below it";
     ASSERT_EQ(screen.width, kScreenW);
     ASSERT_EQ(screen.height, kScreenH);
-    const std::vector<int> black = {0, 0, 0};
     EXPECT_EQ(screen.At(100, 100), black) << "the bar left of the picture";
     EXPECT_EQ(screen.At(1200, 100), black) << "the bar right of the picture";
-    EXPECT_NE(screen.At(175, 100), black) << "the console at the picture's left edge";
-    EXPECT_NE(screen.At(1105, 300), black) << "the console at its right edge";
-    EXPECT_NE(screen.At(640, 600), black) << "below the console, the main menu";
 
     // With the console closed, a click on the menu's Quit button opens the quit box.
-    ASSERT_TRUE(x.Keys({"grave"}));
+    CloseConsole();
     ClickPicture(75, 547);
     ASSERT_TRUE(Shows(game, {"[ui] opened quit box \"IDC_SCREEN_QR_MAIN_QUIT\""}, &at)) << game.Report();
     ConsoleLine("/Quit");

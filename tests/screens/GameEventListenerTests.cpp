@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,58 @@ protected:
     void SetUp() override { StartUi(); }
     CGameEventListener listener;
 };
+
+// What a player's log holds of each event, and at which level ("@N@" normal,
+// "@D@" debug): the connection's start and a player's entry into the game are
+// debug lines, the message of the day only a box, and the dedicated server's
+// lines ("*** Match ended: ...") debug lines beside the interface's own. The
+// interface's "[ui]" trace is left out.
+TEST_F(GameEventListenerTest, EachEventWritesItsLinesAtTheirLevels) {
+    struct Case {
+        const char* what;
+        std::function<void()> event;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"connecting", [&] { listener.OnConnecting("10.0.0.1:23457"); },
+         {"@D@*** Connecting to \"10.0.0.1:23457\"..."}},
+        {"connected", [&] { listener.OnConnectionEstablished(); },
+         {"@N@>>> Connection established."}},
+        {"the message of the day", [&] { listener.OnMessageOfTheDay("Welcome to the camp"); }, {}},
+        {"a player connecting", [&] { listener.OnPlayerConnecting("Ann"); },
+         {"@N@Player Ann is connecting...", "@N@>>> Player \"Ann\" is connecting..."}},
+        {"a player joined", [&] { listener.OnPlayerJoined("Ann"); },
+         {"@D@*** Player \"Ann\" joined the match.", "@N@>>> Player \"Ann\" joined the match."}},
+        {"a player entered the game", [&] { listener.OnPlayerEnteredGame("Ann"); },
+         {"@D@>>> Player \"Ann\" has entered the game."}},
+        {"a player left", [&] { listener.OnPlayerLeft("Ann"); },
+         {"@D@*** Player \"Ann\" left the match.", "@N@>>> Player \"Ann\" disconnected."}},
+        {"the match started", [&] { listener.OnMatchStarted(); }, {"@D@*** Match started..."}},
+        {"the game started", [&] { listener.OnGameStarted(); }, {"@D@*** Game started..."}},
+        {"knocked out", [&] { listener.OnKnockedOut("Ann", 2.6f); },
+         {"@D@*** Player \"Ann\" knocked-out during 3s!"}},
+        {"the end of the hunting area", [&] { listener.OnInGameError(5); },
+         {"@D@*** You have reached the end of the hunting area."}},
+        {"the game finished", [&] { listener.OnGameFinished(); }, {"@D@*** Game finished..."}},
+        {"the match ended", [&] { listener.OnMatchEnded(ExitReason::kFinishedByUser); },
+         {"@D@*** Match has ended. Reason: Finished by user.",
+          "@D@*** Match ended: Finished by user."}},
+    };
+    uint64_t mark = m_engine->GetServices()->log->GetTextBuffer().LastSerial();
+    for (const Case& c : cases) {
+        c.event();
+        std::vector<std::string> lines;
+        for (const std::string& line : log_lines::Tagged(*m_engine->GetServices()->log, mark, &mark))
+            if (line.rfind("@D@[ui] ", 0) != 0)
+                lines.push_back(line);
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+    // The message of the day was the text of its box.
+    EXPECT_TRUE(std::any_of(ui->GetOverlays().begin(), ui->GetOverlays().end(), [](const auto& box) {
+        auto* text = dynamic_cast<TextControl*>(box->FindControl(IDC_TEXT_QR_MESSAGE_TEXT, 1));
+        return text && std::string(text->GetText()) == "Welcome to the camp";
+    }));
+}
 
 TEST_F(GameEventListenerTest, PeerTextIsOnlyAnArgumentAndChatGoesToTheHistory) {
     listener.OnChatLine("Guest%n", "%s%d%n hello");

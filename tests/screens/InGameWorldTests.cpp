@@ -9,7 +9,7 @@
 //     again once the buck has stepped aside. The rule itself (NameTagInSight):
 //     the tagged hunter's own objects never hide his tag.
 //   - The hunter's status lines (following or steering an animal), the taunt
-//     menu that opens only for a ready hunter, the numbered icon of the chosen
+//     menu that waits for the hunter to be ready, the numbered icon of the chosen
 //     variant of a vehicle, and the frame-rate text of the engine's frame count.
 //   - The level's weather heard in the game and not under the main menu.
 #include <gtest/gtest.h>
@@ -186,21 +186,30 @@ TEST_F(InGameWorldTest, TheStatusLinesFollowTheHunterAndTheTauntMenuWaitsForHimT
     EXPECT_EQ(TextOf(IDC_TEXT_QR_INGAME_FOLLOW_ANIMAL), "");
     EXPECT_EQ(TextOf(IDC_TEXT_QR_INGAME_CONTROL_ANIMAL), "");
 
-    // Attached to something, the hunter is not ready: his gesture opens nothing,
-    // and the request is dropped, not kept for later.
+    // The taunt key pressed as the ride-in starts: while he rides in he is not
+    // ready and the request waits; at the ride-in's end the menu opens.
     ASSERT_EQ(ann.Camera().GetMode(), CHunterCamera::kFirstPerson);
-    ann.Motion().SetAttachment(7, 1);  // Bob's hunter
-    ASSERT_FALSE(ann.IsReady());
-    PressGesture();
-    EXPECT_EQ(ui->GetInGameScreen()->GetTauntDialog(), nullptr);
-    EXPECT_EQ(ann.Inventory().IsGestureRequested(), 0);
-    ann.Motion().SetAttachment(CObjectRef::kInvalidId, -1);
+    listener.keys[0x22] = 1;
+    match->Update(0.05f);
+    listener.keys[0x22] = 0;
+    ASSERT_EQ(ann.Inventory().IsGestureRequested(), 1);
+    std::vector<ControlBinding> bindings = hunter_test::DefaultBindings();
+    bindings[kControlHuntIntro].primary = 1;  // the player's ride-in setting
+    match->UpdateControlBindings(bindings.data());
+    ann.Camera().StartHuntIntro();
+    ASSERT_GT(ann.Camera().GetIntroTimer(), 0.0f);
+    int ridingFrames = 0;
+    for (int i = 0; i < 400 && !ann.IsReady(); ++i, ++ridingFrames) {
+        Frame();
+        ASSERT_EQ(ui->GetInGameScreen()->GetTauntDialog(), nullptr) << "riding in, frame " << i;
+        ASSERT_EQ(ann.Inventory().IsGestureRequested(), 1) << "riding in, frame " << i;
+        match->Update(0.05f);
+    }
     ASSERT_TRUE(ann.IsReady());
+    EXPECT_GT(ridingFrames, 50) << "the ride-in's frames";
     Frame();
-    EXPECT_EQ(ui->GetInGameScreen()->GetTauntDialog(), nullptr) << "no request left over";
-    // Ready, he opens the taunt menu.
-    PressGesture();
     EXPECT_NE(ui->GetInGameScreen()->GetTauntDialog(), nullptr);
+    EXPECT_EQ(ann.Inventory().IsGestureRequested(), 0);
 }
 
 // Beside her horse the action is to get on, and its icon is the one of the coat

@@ -137,6 +137,32 @@ protected:
             out += std::to_string(i) + "=" + page.GetSlot(i).name + (i + 1 < 12 ? " " : "");
         return out;
     }
+    // A drag with the left button from the middle of one control of the page to
+    // the middle of another; answers the drop target the page showed before the
+    // release.
+    int DragTo(CEquipScreen& page, int fromId, int toId) {
+        Frame();
+        const UiRect a = page.FindControl(fromId, 1)->GetPixelRect();
+        const UiRect b = page.FindControl(toId, 1)->GetPixelRect();
+        Post(kWmMouseMove, 0, MakeMouseLParam((a.left + a.right) / 2, (a.top + a.bottom) / 2));
+        Post(kWmLButtonDown, 0, MakeMouseLParam((a.left + a.right) / 2, (a.top + a.bottom) / 2));
+        Frame();
+        Post(kWmMouseMove, 0, MakeMouseLParam((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        Frame();
+        Frame();
+        const int target = page.GetDropTarget();
+        Post(kWmLButtonUp, 0, MakeMouseLParam((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        Frame();
+        return target;
+    }
+    // How many times the interface sound played so far.
+    int Plays(const char* wave) {
+        const int id = sndfx->GetSoundId(wave);
+        int n = 0;
+        for (const tagSoundEvent& e : sndfx->GetEvents())
+            n += id >= 0 && e.kind == tagSoundEvent::kPlay && e.sound == id ? 1 : 0;
+        return n;
+    }
 };
 
 TEST_F(EquipPageTest, TheScopeRuleDecidesWhereAScopeMayGo) {
@@ -236,21 +262,7 @@ TEST_F(EquipPageTest, DraggingBetweenSlotsMovesTheScopesWithTheirWeapons) {
     Profile().hunter.equipment = {{"BoltRifle2", 0}, {"Rifle_Scope_3_9", 0}};
     CEquipScreen* page = Open();
     ASSERT_NE(page, nullptr);
-    auto dragTo = [&](int fromId, int toId) {
-        Frame();
-        const UiRect a = page->FindControl(fromId, 1)->GetPixelRect();
-        const UiRect b = page->FindControl(toId, 1)->GetPixelRect();
-        Post(kWmMouseMove, 0, MakeMouseLParam((a.left + a.right) / 2, (a.top + a.bottom) / 2));
-        Post(kWmLButtonDown, 0, MakeMouseLParam((a.left + a.right) / 2, (a.top + a.bottom) / 2));
-        Frame();
-        Post(kWmMouseMove, 0, MakeMouseLParam((b.left + b.right) / 2, (b.top + b.bottom) / 2));
-        Frame();
-        Frame();
-        const int target = page->GetDropTarget();
-        Post(kWmLButtonUp, 0, MakeMouseLParam((b.left + b.right) / 2, (b.top + b.bottom) / 2));
-        Frame();
-        return target;
-    };
+    auto dragTo = [&](int fromId, int toId) { return DragTo(*page, fromId, toId); };
     EXPECT_EQ(dragTo(IDC_IMAGE_QR_EQUIP_SLOT_WEAPON1, IDC_IMAGE_QR_EQUIP_SLOT_WEAPON2), 2);
     EXPECT_EQ(page->GetSlot(2).name, "BoltRifle2") << Slots(*page);
     EXPECT_EQ(page->GetSlot(3).name, "Rifle_Scope_3_9") << Slots(*page);
@@ -269,6 +281,41 @@ TEST_F(EquipPageTest, DraggingBetweenSlotsMovesTheScopesWithTheirWeapons) {
     EXPECT_EQ(page->GetSlot(1).name, "");
     EXPECT_EQ(dragTo(IDC_MODELVIEW_QR_EQUIP_PREVIEW, IDC_IMAGE_QR_EQUIP_SLOT_WEAPON1), 0);
     EXPECT_EQ(page->GetSlot(0).name, shown);
+}
+
+// A drag that ends away from where it began drops with "Drop.wav": onto another
+// slot, the trash or no slot at all (a slot's item stays where it was); one from
+// the catalogue only onto a slot (released over no slot it turned the preview
+// and adds nothing); a slot dropped on itself is silent.
+TEST_F(EquipPageTest, ADragThatEndsAwayFromWhereItBeganDropsWithItsSound) {
+    Profile().hunter.equipment = {{"BoltRifle2", 0}, {"Rifle_Scope_3_9", 0}};
+    CEquipScreen* page = Open();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* what;
+        int from, to;
+        int drops;  // Drop.wav played
+        const char* slots;
+    };
+    const Case cases[] = {
+        {"a slot onto itself", IDC_IMAGE_QR_EQUIP_SLOT_WEAPON1, IDC_IMAGE_QR_EQUIP_SLOT_WEAPON1, 0,
+         "0=BoltRifle2 1=Rifle_Scope_3_9"},
+        {"a slot onto no slot", IDC_IMAGE_QR_EQUIP_SLOT_WEAPON1, IDC_MODELVIEW_QR_EQUIP_PREVIEW, 1,
+         "0=BoltRifle2 1=Rifle_Scope_3_9"},
+        {"a slot onto another", IDC_IMAGE_QR_EQUIP_SLOT_WEAPON1, IDC_IMAGE_QR_EQUIP_SLOT_WEAPON2, 1,
+         "0= 1= 2=BoltRifle2 3=Rifle_Scope_3_9"},
+        {"the preview onto no slot", IDC_MODELVIEW_QR_EQUIP_PREVIEW, IDC_IMAGE_QR_EQUIP_SLOT_SCOPE1,
+         0, "0= 1= 2=BoltRifle2 3=Rifle_Scope_3_9"},
+        {"a slot onto the trash", IDC_IMAGE_QR_EQUIP_SLOT_SCOPE2, IDC_BUTTON_QR_EQUIP_LEAVE, 1,
+         "0= 1= 2=BoltRifle2 3="},
+    };
+    for (const Case& c : cases) {
+        const int before = Plays("Data\\Interface\\Sounds\\Drop.wav");
+        DragTo(*page, c.from, c.to);
+        EXPECT_EQ(Plays("Data\\Interface\\Sounds\\Drop.wav") - before, c.drops) << c.what;
+        EXPECT_EQ(Slots(*page).substr(0, std::string(c.slots).size()), c.slots) << c.what;
+        EXPECT_EQ(page->GetDragIcon(), nullptr) << c.what;
+    }
 }
 
 // Every item of the catalogue is seen whole in the preview, whichever way it

@@ -218,7 +218,7 @@ TEST_F(AdminCommands, VotesOnAHost) {
 }
 
 // A change_map vote whose season names none takes the match's season; the
-// ChangeMap command refuses it.
+// ChangeMap command refuses it, an empty one too.
 TEST_F(AdminCommands, SeasonsOfAMapChange) {
     ASSERT_EQ(StartHost(), 1);
     AddRemotePlayer(5, "Bob", "10.0.0.5");
@@ -232,6 +232,9 @@ TEST_F(AdminCommands, SeasonsOfAMapChange) {
         {"/ChangeMap", {"@E@>>> Map name not specified!"}},
         {"/ChangeMap Kansas,Summer",
          {"@E@>>> Unknown season \"Summer\" to change map!!!",
+          "@E@>>> Valid seasons are: [Pre-Rut, Rut, Post-Rut]"}},
+        {"/ChangeMap Kansas,",
+         {"@E@>>> Unknown season \"\" to change map!!!",
           "@E@>>> Valid seasons are: [Pre-Rut, Rut, Post-Rut]"}},
         {"/ChangeMap Nowhere", {"@E@>>> Level \"Nowhere\" not found!!!"}},
         {"/ChangeMap kansas, post-rut",

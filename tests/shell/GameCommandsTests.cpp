@@ -245,13 +245,14 @@ TEST_F(CommandTest, LoadProfilesWithoutFlagsSelectsTheLast) {
     EXPECT_EQ(Type("/ListProfiles"), (Lines{"@N@   \"Alpha\"", "@N@   \"Bravo\" <- Selected"}));
 }
 
-TEST_F(CommandTest, LoadProfilesWithNoFilesMakesTheDefaultPlayer) {
+// Only start-up makes the default profile when none was read.
+TEST_F(CommandTest, LoadProfilesWithNoFilesLeavesNoProfile) {
     EXPECT_EQ(ResultOf("/NewProfile Ann"), 1);
-    EXPECT_EQ(Type("/LoadProfiles"),
-              (Lines{"@E@>>> No profiles read!!!", "@N@>>> Player \"Player\" created.",
-                     "@W@A default player profile named \"Player\" was created."}));
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Player"}));
-    EXPECT_EQ(GetSelectedProfileIndex(), 0);
+    EXPECT_EQ(Type("/LoadProfiles"), (Lines{"@E@>>> No profiles read!!!"}));
+    EXPECT_EQ(ResultOf("/LoadProfiles"), 0);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(GetSelectedProfileIndex(), -1);
+    EXPECT_EQ(Type("/MatchSingle"), (Lines{"@E@>>> No player profile selected!!!"}));
 }
 
 TEST_F(CommandTest, SaveProfilesFailure) {

@@ -89,15 +89,17 @@ TEST_F(GameProgramTest, StartsAnswersCommandsQuitsAndSavesItsFiles) {
     const std::vector<std::string> log = LogLines();
     ASSERT_FALSE(log.empty());
 
-    // The banner opens the log, then the start-up lines in their order.
-    ASSERT_GE(log.size(), 9u);
-    EXPECT_EQ(log[0], "");
-    EXPECT_EQ(log[1], kHeavy);
-    EXPECT_EQ(log[2], "  Quarrow, version 1.0");
-    EXPECT_EQ(log[3].rfind("  Zelvo Engine, version ", 0), 0u);
-    EXPECT_EQ(log[4], kLight);
-    EXPECT_EQ(log[7], kHeavy);
-    EXPECT_EQ(log[8], "");
+    // The banner opens the log (after the line naming the input script that the
+    // tests' player skips the splashes with), then the start-up lines in their order.
+    const size_t b = log[0].rfind("*** Replaying input script ", 0) == 0 ? 1 : 0;
+    ASSERT_GE(log.size(), b + 9);
+    EXPECT_EQ(log[b], "");
+    EXPECT_EQ(log[b + 1], kHeavy);
+    EXPECT_EQ(log[b + 2], "  Quarrow, version 1.0");
+    EXPECT_EQ(log[b + 3].rfind("  Zelvo Engine, version ", 0), 0u);
+    EXPECT_EQ(log[b + 4], kLight);
+    EXPECT_EQ(log[b + 7], kHeavy);
+    EXPECT_EQ(log[b + 8], "");
     ExpectInOrder(log, {
                            "*** AUTO-DETECTING MACHINE SETTINGS:",
                            "  Has Shaders   = YES",
@@ -247,8 +249,7 @@ TEST_F(GameProgramTest, AHuntFromTheConsole) {
                        ">>> A single-player or multiplayer host match must be running."});
     } else {
         wanted.insert(wanted.end(),
-                      {">>> Game started.", "/EnterGame",
-                       ">>> Player \"Player\" has entered the game.", ">>> Entered the game.",
+                      {">>> Game started.", "/EnterGame", ">>> Entered the game.",
                        "/FinishGame", ">>> Game finished.", "/MatchFinish", ">>> Match finished."});
     }
     wanted.insert(wanted.end(), {"/Quit", ">>> All player profiles saved."});

@@ -105,7 +105,7 @@ TEST_F(GameReliabilityTest, AScriptWithThreeHundredLinesDueAtOnceRunsThemAll) {
     script += "0 line /Quit\n";
     wanted.push_back("/Quit");
     m_base.WriteFile("script.txt", script);
-    ASSERT_EQ(Run({"-InputScript:script.txt", "-TerminalInput:0"}, ""), 0);
+    ASSERT_EQ(Run({"-InputScript:script.txt", "-TerminalInput:1"}, ""), 0);
     EXPECT_EQ(log_lines::MissingInOrder(Log(), wanted), "");
 }
 
@@ -116,10 +116,16 @@ TEST_F(GameReliabilityTest, AnInputScriptIsTakenByAnAbsolutePathOrOneLeavingTheR
     outside.WriteFile("hunt.txt", "0 line /SelProfile fromOutside\n0 line /Quit\n");
     const fs::path relative = fs::path(outside.Path()).lexically_relative(m_base.Path());
     ASSERT_EQ(*relative.begin(), "..");
+    // The script is the test's own, not the one the tests' player skips the timed
+    // screens with: they show, on a stepped clock that gives them no wall time.
+    CGameProcess::Options options;
+    options.skipTimedScreens = false;
     for (const std::string& path :
          {outside.HostPath("hunt.txt"), (relative / "hunt.txt").string()}) {
         SCOPED_TRACE(path);
-        ASSERT_EQ(Run({"-InputScript:" + path, "-TerminalInput:0"}, ""), 0) << m_err;
+        ASSERT_EQ(Run({"-InputScript:" + path, "-TerminalInput:0", "-FrameStep:0.05"}, "", options),
+                  0)
+            << m_err;
         EXPECT_EQ(
             log_lines::MissingInOrder(Log(), {"*** Replaying input script \"" + path + "\" (2 events).",
                                    ">>> Unknown player profile named \"fromOutside\"!!!", "/Quit"}),
@@ -189,7 +195,6 @@ TEST_F(GameReliabilityTest, AFailedStartUpEndsWithAnErrorStatus) {
     EXPECT_EQ(Run({"-Host", "-TerminalInput:1", "-NetworkPort:" + std::to_string(port)}, "/Quit\n"), 1);
     close(taken);
     EXPECT_TRUE(Contains(Log(), ">>> Could not start a multi-player match!!!"));
-    EXPECT_TRUE(Contains(Log(), "*** Match ended: Internal error, must view log files."));
 
     // An input script that cannot be used: the reason (for a file that cannot be
     // opened, the path tried and why; for the option with no file, that) on the
@@ -328,10 +333,12 @@ TEST_F(GameReliabilityTest, ProfileCommandsSayWhatHappened) {
          {{"/NewProfile pLAYER\n/ListProfiles\n",
            {">>> A player profile named \"pLAYER\" already exists!!!", "/ListProfiles",
             "   \"Player\" <- Selected"}}}},
-        {"loading no file makes the default player",
-         {{"/DelProfile Player\n/LoadProfiles\n/ListProfiles\n",
-           {">>> Player profile \"Player\" removed.", ">>> No profiles read!!!",
-            ">>> Player \"Player\" created.",
+        {"loading no file leaves none until the next start makes the default player",
+         {{"/DelProfile Player\n/LoadProfiles\n/MatchSingle\n",
+           {">>> Player profile \"Player\" removed.", ">>> No profiles read!!!", "/MatchSingle",
+            ">>> No player profile selected!!!"}},
+          {"/ListProfiles\n",
+           {">>> No profiles read!!!", ">>> Player \"Player\" created.",
             "A default player profile named \"Player\" was created.", "/ListProfiles",
             "   \"Player\" <- Selected"}}}},
         {"a file that cannot be deleted keeps its entry",

@@ -62,7 +62,7 @@ TEST(IdleProgram, AnIdleDedicatedServerAnswersLinesDatagramsAndAClientAndClosesO
     TempBase clientBase;
     clientBase.CopySampleTree();
     CGameProcess client(clientBase.Path(), {"-TerminalInput:1", "-Connect:" + address});
-    ASSERT_TRUE(client.WaitForLogLine("*** Player \"Player\" joined the match.")) << client.Report();
+    ASSERT_TRUE(client.WaitForLogLine(">>> Player \"Player\" joined the match.")) << client.Report();
     const std::optional<size_t> started = server.WaitForOutLine(">>> Game started.");
     ASSERT_TRUE(started) << server.Report();
     client.WriteLine("/Quit");

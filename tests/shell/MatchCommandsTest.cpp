@@ -165,6 +165,11 @@ TEST_F(MatchCommands, ConnectKeepsItsSettingsAndRefusesThreeValues) {
     EXPECT_EQ(GetSelectedProfile()->lastServer.text, "127.0.0.1:4000");
     EXPECT_EQ(Shell().joinPassword, "hush");
     EXPECT_EQ(m_match->GetRunMode(), RunModeNone);
+    // An empty first value is the address all the same, never the password.
+    EXPECT_EQ(Replies("/Connect ,hush2"),
+              (Lines{"@E@>>> Could not join to a multi-player match!!!"}));
+    EXPECT_EQ(GetSelectedProfile()->lastServer.text, "");
+    EXPECT_EQ(Shell().joinPassword, "hush2");
 }
 
 TEST_F(MatchCommands, TheMessageOfTheDayComesFromItsFile) {

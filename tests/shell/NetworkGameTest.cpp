@@ -157,7 +157,7 @@ TEST_F(NetworkGameTest, AHostWithAClientSaysWhatItWaitsForAtTheGameStart) {
     ASSERT_TRUE(host.WaitForLogLine(">>> Multi-player match started.")) << host.Report();
     std::unique_ptr<CGameProcess> client = StartClient({"-Connect:" + Address()});
     // The client's profile bears the host player's name: it plays as "Player(1)".
-    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Player(1)\" joined the match.")) << host.Report();
+    ASSERT_TRUE(host.WaitForLogLine(">>> Player \"Player(1)\" joined the match.")) << host.Report();
 
     host.WriteLine("/InitGame");
     const auto waiting = host.WaitForLogLine(
@@ -172,7 +172,7 @@ TEST_F(NetworkGameTest, AHostWithAClientSaysWhatItWaitsForAtTheGameStart) {
     // The client gone, the next game starts without a wait.
     client->WriteLine("/Quit");
     EXPECT_TRUE(client->WaitForExit().ExitedWith(0)) << client->Report();
-    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Player(1)\" left the match.", *started))
+    ASSERT_TRUE(host.WaitForLogLine(">>> Player \"Player(1)\" disconnected.", *started))
         << host.Report();
     host.WriteLine("/FinishGame");
     const auto finished = host.WaitForLogLine(">>> Game finished.", *started);
@@ -226,7 +226,7 @@ TEST_F(NetworkGameTest, TheServerListsAndKicksAJoinedPlayer) {
     ASSERT_TRUE(c.WaitForLogLine("*** Match ended: Kicked from server.")) << c.Report();
     EXPECT_TRUE(WaitForOutLineLike(s, "*** Refused a join from 127.0.0.1",
                                    ": Kicked from server. (the whole address is barred until "
-                                   "/UnkickAll)"))
+                                   "the game ends or /UnkickAll)"))
         << s.Report();
     c.WriteLine("/Quit");
     EXPECT_TRUE(c.WaitForExit().ExitedWith(0)) << c.Report();
@@ -263,7 +263,7 @@ TEST_F(NetworkGameTest, AClientKeepsItsRecordingWhenTheHostEndsTheGameOrLeaves) 
     ASSERT_TRUE(host.WaitForLogLine(">>> Multi-player match started.")) << host.Report();
     std::unique_ptr<CGameProcess> client = StartClient({"-Connect:" + Address()});
     CGameProcess& c = *client;
-    ASSERT_TRUE(host.WaitForLogLine("*** Player \"Player(1)\" joined the match.")) << host.Report();
+    ASSERT_TRUE(host.WaitForLogLine(">>> Player \"Player(1)\" joined the match.")) << host.Report();
     const auto recordAGame = [&](const std::string& name, size_t from) {
         host.WriteLine("/InitGame");
         const auto level =

@@ -47,7 +47,7 @@ void PrepareRecordingBase(TempBase& base) {
 TEST(RecordingProgram, RecordsAHuntAndPlaysItBack) {
     TempBase base;
     PrepareRecordingBase(base);
-    CGameProcess game(base.Path(), {});
+    CGameProcess game(base.Path(), {"-LogDebugs"});  // a player's match lines are debug lines
     ASSERT_TRUE(game.WriteLine("/MatchSingle\n/InitGame\n/EnterGame\n/RecStart test"));
     ASSERT_TRUE(game.WaitForLogLine(">>> Recording game to \"Rec\\test.rec\"...")) << game.Report();
     // Two seconds of play: thirty frames at fifteen a second.
@@ -82,7 +82,7 @@ TEST(RecordingProgram, RecordsAHuntAndPlaysItBack) {
 TEST(RecordingProgram, AGameFinishedWhileRecordingKeepsTheRecording) {
     TempBase base;
     PrepareRecordingBase(base);
-    CGameProcess game(base.Path(), {});
+    CGameProcess game(base.Path(), {"-LogDebugs"});  // a player's match lines are debug lines
     ASSERT_TRUE(game.WriteLine("/MatchSingle\n/InitGame\n/EnterGame\n/RecStart aimed"));
     ASSERT_TRUE(game.WaitForLogLine(">>> Recording game to \"Rec\\aimed.rec\"...")) << game.Report();
     ASSERT_TRUE(game.WaitUntil([&] {

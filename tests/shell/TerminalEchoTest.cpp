@@ -17,6 +17,7 @@
 
 #include "support/GameProcess.h"
 #include "support/TempBase.h"
+#include "support/TimedScreenSkips.h"
 
 #ifndef QR_GAME_EXECUTABLE
 #define QR_GAME_EXECUTABLE ""
@@ -25,10 +26,11 @@
 namespace {
 
 // The game on a pseudo-terminal: its standard input, output and error are the
-// terminal's side, the test holds the other.
+// terminal's side, the test holds the other. Its input script is the one the
+// tests' player gets past the timed screens with (support/TimedScreenSkips.h).
 class CTerminalGame {
 public:
-    explicit CTerminalGame(const std::string& folder) {
+    explicit CTerminalGame(const std::string& folder, const std::string& script) {
         m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             return;
@@ -42,7 +44,9 @@ public:
             dup2(side, STDIN_FILENO);
             dup2(side, STDOUT_FILENO);
             dup2(side, STDERR_FILENO);
-            execl(QR_GAME_EXECUTABLE, QR_GAME_EXECUTABLE, "-Headless", static_cast<char*>(nullptr));
+            const std::string scriptOption = "-InputScript:" + script;
+            execl(QR_GAME_EXECUTABLE, QR_GAME_EXECUTABLE, "-Headless", "-LogDebugs",
+                  scriptOption.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -125,13 +129,16 @@ size_t TerminalEchoCount(const std::vector<std::string>& lines, const std::strin
 TEST(TerminalEcho, ALineTypedOnATerminalShowsOnce) {
     TempBase base;
     base.CopySampleTree();
-    CTerminalGame game(base.Path());
+    base.WriteFile("skips.txt", *timed_screens::SkippingScript("", 0.1));
+    CTerminalGame game(base.Path(), "skips.txt");
     ASSERT_TRUE(game.IsStarted());
     ASSERT_TRUE(game.WaitForLine("A default player profile named \"Player\" was created."))
         << game.Shown();
     ASSERT_TRUE(game.Type("/ListProfiles\n"));
     ASSERT_TRUE(game.WaitForLine("   \"Player\" <- Selected")) << game.Shown();
     ASSERT_TRUE(game.Type("/Quit\n"));
+    ASSERT_TRUE(game.WaitForLine("[ui] opened timed screen \"IDD_QR_CLOSING\"")) << game.Shown();
+    ASSERT_TRUE(game.Type(std::string(timed_screens::kClosingCue) + "\n"));
     EXPECT_EQ(game.WaitForExit(), 0) << game.Shown();
 
     const std::vector<std::string> shown = game.Lines();

@@ -105,6 +105,22 @@ TEST_F(TimedScreenTest, AKeyPressSkipsButAKeyHeldFromBeforeDoesNot) {
     EXPECT_LT(g_screenNow, 52.2);
 }
 
+// The window's close button (or a signal) ends the display at once, and the
+// request stays for the main loop to end on.
+TEST_F(TimedScreenTest, ACloseRequestEndsTheDisplayAndStays) {
+    static CZelvo* s_engine = nullptr;
+    s_engine = m_engine;
+    SetFrameSleepFunction([](uint32_t ms) {
+        ScreenSleep(ms);
+        if (g_screenNow > 51.0)
+            s_engine->RequestClose();
+    });
+    Screen screen;
+    EXPECT_EQ(RunTimedScreen(screen, 0.5f, 12.0f), 0);
+    EXPECT_LT(g_screenNow, 51.1);
+    EXPECT_EQ(m_engine->IsCloseRequested(), 1);
+}
+
 TEST_F(TimedScreenTest, WithoutMenusNothingIsShown) {
     EXPECT_EQ(ShowTimedScreen("QR_Olvex.sss", 0.5f, 4.0f), 0);
     EXPECT_EQ(g_sleeps, 0);

@@ -41,7 +41,8 @@ TEST(VoteProgram, VotesPassWhenHostAndClientSayYesAndTheClientsRecordingIsKept) 
     MakeBase(clientBase, "Guest");
     const std::string port = std::to_string(FreeUdpPort());
 
-    CGameProcess host(hostBase.Path(), {"-NetworkPort:" + port, "-Publish_in_Listwell:false"});
+    CGameProcess host(hostBase.Path(),
+                      {"-NetworkPort:" + port, "-Publish_in_Listwell:false", "-LogDebugs"});
     ASSERT_TRUE(host.WriteLine("/MatchHost -Publish_in_Listwell:false"));
     ASSERT_TRUE(host.WaitForLogLine(">>> Multi-player match started.")) << host.Report();
     CGameProcess client(clientBase.Path(),

@@ -26,6 +26,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/TimedScreenSkips.h"
+
 #ifndef QR_GAME_EXECUTABLE
 #define QR_GAME_EXECUTABLE ""
 #endif
@@ -41,6 +43,9 @@ namespace {
 // read logs and match their lines) leave the processor to the programs they wait
 // on; the limit alone decides when a wait fails.
 constexpr std::chrono::milliseconds kPollStep{20};
+
+// The largest input script the program reads (engine/gfx/HeadlessFrontEnd.cpp).
+constexpr size_t kLargestSkippingScript = 1024 * 1024;
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -92,6 +97,39 @@ struct CGameProcess::Streams {
     std::atomic<bool> stop{false};
     int outFd = -1;
     int errFd = -1;
+    // The output announced the closing screen (support/TimedScreenSkips.h).
+    bool cueDue = false;
+
+    // The program's standard input, the pipe's writing end, which the reader
+    // thread types the closing screen's cue into. Write holds inputLock for a
+    // whole write, so the cue never lands inside a test's line; the reader only
+    // tries the lock and types the cue at a later look when it is held.
+    std::mutex inputLock;
+    int inputFd = -1;           // guarded by inputLock, as the three below
+    bool inputClosed = false;   // the test closed it: the pipe waits for the cue
+    bool cueWanted = false;     // the program's input script waits for the cue
+    bool cueSent = false;
+
+    // Types the cue once it is due (and closes an input the test closed).
+    void TypeCue() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!cueDue)
+                return;
+        }
+        std::unique_lock<std::mutex> input(inputLock, std::try_to_lock);
+        if (!input.owns_lock() || !cueWanted || cueSent || inputFd < 0)
+            return;
+        const std::string line = std::string(timed_screens::kClosingCue) + "\n";
+        const ssize_t n = write(inputFd, line.data(), line.size());
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;  // a full pipe: at the next look
+        cueSent = true;
+        if (inputClosed) {
+            close(inputFd);
+            inputFd = -1;
+        }
+    }
 
     bool Ended() const {
         std::lock_guard<std::mutex> guard(lock);
@@ -128,6 +166,7 @@ struct CGameProcess::Streams {
                 if (i == 0)
                     SplitOut();
             }
+            TypeCue();
         }
     }
 
@@ -137,6 +176,7 @@ struct CGameProcess::Streams {
             std::string line = out.substr(outSplit, end - outSplit);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
+            cueDue = cueDue || timed_screens::AnnouncesClosingScreen(line);
             outLines.push_back(std::move(line));
         }
     }
@@ -173,7 +213,62 @@ CGameProcess::CGameProcess(std::string baseFolder, std::vector<std::string> argu
       m_log(std::make_shared<LogReader>()) {
     if (m_options.executable.empty())
         m_options.executable = QR_GAME_EXECUTABLE;
-    Start(std::move(arguments));
+    Start(WithSkippingScript(std::move(arguments)));
+}
+
+std::vector<std::string> CGameProcess::WithSkippingScript(std::vector<std::string> arguments) {
+    if (!m_options.skipTimedScreens || m_options.executable != QR_GAME_EXECUTABLE)
+        return arguments;
+    static const std::string kScriptOption = "-inputscript:";
+    std::string* given = nullptr;
+    for (std::string& argument : arguments) {
+        std::string lower = argument;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        // A dedicated server shows no screens.
+        if (lower.find("-dedicated_server:true") != std::string::npos)
+            return arguments;
+        if (given == nullptr && lower.rfind(kScriptOption, 0) == 0)
+            given = &argument;
+    }
+    std::string testScript;
+    if (given != nullptr) {
+        const fs::path named = given->substr(kScriptOption.size());
+        const fs::path file = named.is_absolute() ? named : fs::path(m_baseFolder) / named;
+        std::error_code ec;
+        if (named.empty() || !fs::is_regular_file(file, ec))
+            return arguments;  // the program is to refuse it as it is
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return arguments;
+        testScript.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::optional<std::string> script =
+        timed_screens::SkippingScript(testScript, timed_screens::SkipMoment(arguments));
+    // A script the program refuses (or would refuse for its size) stays the test's.
+    if (!script || script->size() > kLargestSkippingScript)
+        return arguments;
+    // Beside the base folder, not in it: tests compare what the program leaves there.
+    std::string path = (fs::temp_directory_path() / "qr-skips-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        return arguments;
+    // Readable by all: a program run as an ordinary user reads it too.
+    const bool written = fchmod(fd, 0644) == 0 &&
+                         write(fd, script->data(), script->size()) ==
+                             static_cast<ssize_t>(script->size());
+    close(fd);
+    if (!written) {
+        unlink(path.c_str());
+        return arguments;
+    }
+    m_skippingScript = path;
+    if (given != nullptr)
+        *given = "-InputScript:" + path;
+    else
+        arguments.push_back("-InputScript:" + path);
+    m_streams->cueWanted = m_options.input == Input::Pipe;
+    return arguments;
 }
 
 namespace {
@@ -314,9 +409,12 @@ void CGameProcess::Start(std::vector<std::string> arguments) {
         n = read(failure[0], &childErrno, sizeof childErrno);
     } while (n < 0 && errno == EINTR);
     close(failure[0]);
-    m_input = input[1];
-    if (m_input >= 0)
-        fcntl(m_input, F_SETFL, fcntl(m_input, F_GETFL) | O_NONBLOCK);
+    {
+        std::lock_guard<std::mutex> guard(m_streams->inputLock);
+        m_streams->inputFd = input[1];
+        if (input[1] >= 0)
+            fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
+    }
     if (m_options.closedOutput) {
         close(out[0]);
         out[0] = -1;
@@ -340,6 +438,14 @@ CGameProcess::~CGameProcess() {
         Kill();
     CloseInput();
     StopReader();
+    {
+        std::lock_guard<std::mutex> guard(m_streams->inputLock);
+        if (m_streams->inputFd >= 0)
+            close(m_streams->inputFd);
+        m_streams->inputFd = -1;
+    }
+    if (!m_skippingScript.empty())
+        unlink(m_skippingScript.c_str());
 }
 
 void CGameProcess::StopReader() {
@@ -354,10 +460,12 @@ void CGameProcess::StopReader() {
 }
 
 bool CGameProcess::Write(const std::string& bytes) {
+    std::lock_guard<std::mutex> guard(m_streams->inputLock);
+    const int input = m_streams->inputClosed ? -1 : m_streams->inputFd;
     size_t done = 0;
     const auto deadline = std::chrono::steady_clock::now() + m_options.waitLimit;
-    while (m_input >= 0 && done < bytes.size()) {
-        const ssize_t n = write(m_input, bytes.data() + done, bytes.size() - done);
+    while (input >= 0 && done < bytes.size()) {
+        const ssize_t n = write(input, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             continue;
@@ -369,17 +477,26 @@ bool CGameProcess::Write(const std::string& bytes) {
         // A full pipe: the program reads it when it gets to it.
         if (Poll().ended || std::chrono::steady_clock::now() > deadline)
             return false;
-        pollfd p{m_input, POLLOUT, 0};
+        pollfd p{input, POLLOUT, 0};
         poll(&p, 1, static_cast<int>(kPollStep.count()));
     }
-    return m_input >= 0;
+    return input >= 0;
 }
 
 void CGameProcess::CloseInput() {
-    if (m_input >= 0) {
-        close(m_input);
-        m_input = -1;
+    std::lock_guard<std::mutex> guard(m_streams->inputLock);
+    Streams& s = *m_streams;
+    if (s.inputFd < 0 || s.inputClosed)
+        return;
+    // The program reads no end of a pipe (only of a terminal): the closing
+    // screen's cue may still go through it after the test's last line.
+    if (s.cueWanted && !s.cueSent && m_pid > 0 && !m_status.ended) {
+        s.inputClosed = true;
+        return;
     }
+    close(s.inputFd);
+    s.inputFd = -1;
+    s.inputClosed = true;
 }
 
 std::string CGameProcess::Out() const {
@@ -552,7 +669,25 @@ std::vector<std::string> CGameProcess::LogLines() const {
 }
 
 bool CGameProcess::WaitUntil(const std::function<bool()>& done) {
-    return ::WaitUntil(done, m_options.waitLimit);
+    return ::WaitUntil([&] { return CueFromLog(), done(); }, m_options.waitLimit);
+}
+
+void CGameProcess::CueFromLog() {
+    // Only a program whose output is closed tells of its closing screen in its
+    // log alone; the reader thread sees the others' output.
+    if (!m_options.closedOutput || m_skippingScript.empty())
+        return;
+    const std::vector<std::string> lines = LogLines();
+    bool due = false;
+    for (; m_cueScanned < lines.size(); ++m_cueScanned)
+        due = due || timed_screens::AnnouncesClosingScreen(lines[m_cueScanned]);
+    if (!due)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_streams->lock);
+        m_streams->cueDue = true;
+    }
+    m_streams->TypeCue();
 }
 
 std::optional<size_t> CGameProcess::WaitForOutLine(const std::string& line, size_t from) {

@@ -79,6 +79,14 @@ public:
         bool closedOutput = false;
         // Leaves whatever lies at the log's path (a test's own FIFO, say).
         bool keepOldLog = false;
+        // A player's copy of the game is played past its timed screens as a
+        // player gets past them, with Escape (support/TimedScreenSkips.h): its
+        // input script presses it in the publisher's splash (a script the test
+        // gives follows, its times moved to match), and again once its output
+        // tells that the closing screen shows (the harness types the script's
+        // cue then; a program given no input pipe sees its closing screen out).
+        // False: the screens show for their whole time.
+        bool skipTimedScreens = true;
     };
 
     // How a process ended.
@@ -111,7 +119,8 @@ public:
 
     // ---- standard input (Input::Pipe)
     // Writes all of bytes; false once the program has closed its input or ended,
-    // or when the input is closed or not a pipe.
+    // or when the input is closed or not a pipe. (The pipe stays open behind a
+    // closed input until the closing screen's cue went through it.)
     bool Write(const std::string& bytes);
     bool WriteLine(const std::string& line) { return Write(line + "\n"); }
     // The program reads end of input.
@@ -159,18 +168,25 @@ private:
     struct Streams;
     struct LogReader;
     void Start(std::vector<std::string> arguments);
+    // The arguments with the input script that skips the timed screens (written
+    // into the base folder), when this program shows them.
+    std::vector<std::string> WithSkippingScript(std::vector<std::string> arguments);
+    // Types the closing screen's cue when the log of a program whose output is
+    // closed announces the closing screen.
+    void CueFromLog();
     void Reap(int options);
     void StopReader();
 
     std::string m_baseFolder;
     Options m_options;
     pid_t m_pid = -1;
-    int m_input = -1;
     Status m_status;
     std::shared_ptr<Streams> m_streams;
     // The log as read so far: each look reads only what was added since.
     std::shared_ptr<LogReader> m_log;
     std::thread m_reader;
+    std::string m_skippingScript;  // the input script WithSkippingScript wrote
+    size_t m_cueScanned = 0;       // the log lines CueFromLog has looked at
 };
 
 // A UDP port that nothing uses at this moment, for a program a test starts: below

@@ -139,6 +139,11 @@ void CLatencyRelay::Pause(double fromMs, double lengthMs) {
     m_pauseToMs = m_pauseFromMs + lengthMs;
 }
 
+void CLatencyRelay::Resume() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pauseToMs = std::min(m_pauseToMs, NowMs());
+}
+
 void CLatencyRelay::Schedule(bool toServer, std::vector<uint8_t> bytes) {
     const Path& path = toServer ? m_conditions.toServer : m_conditions.toClient;
     std::lock_guard<std::mutex> lock(m_lock);

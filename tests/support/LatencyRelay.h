@@ -76,6 +76,8 @@ public:
     // way is dropped as it comes: the link goes quiet for a moment, as a wireless
     // or mobile one does.
     void Pause(double fromMs, double lengthMs);
+    // Ends a quiet window now, if one goes on.
+    void Resume();
 
     // Reads the transport's commands in a datagram; a datagram it can't read
     // carries nothing it knows of.

@@ -223,6 +223,7 @@ protected:
         HuntRulesBlock rules;
         rules.SetText(kParamLocation, kKansas);
         rules.SetValue(kParamTimeMultiplier, timeMultiplier);
+        rules.SetValue(kParamSeason, season);
         return m_match->StartSinglePlayer(&player, rules, &listener, nullptr);
     }
     int StartHost(bool dedicated = false, const char* name = "Alice") {
@@ -256,5 +257,6 @@ protected:
     int refuseKind = -1;
     std::map<int, std::function<std::unique_ptr<CAgent>()>> makeInstead;
     uint32_t timeMultiplier = 10;
+    uint32_t season = 1;  // a single-player match's (Rut)
     uint32_t timeLimit = 15;
 };

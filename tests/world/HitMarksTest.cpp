@@ -209,9 +209,10 @@ TEST_F(HitMarksTest, StoredHitsAreShownAgainInTheirBonesFrame) {
     ExpectNear(stuck->GetOrientation().n, direction, 1e-4f, "stuck direction");
 }
 
-// A mark whose texture is not loaded, or whose bone the model lacks, is left out and
-// reported once per object; an arrow that cannot be kept is not left in the air.
-TEST_F(HitMarksTest, MissingTexturesAndBonesSkipTheMarkAndLogOnce) {
+// A mark whose texture is not loaded, or whose bone the model lacks, is left out
+// without a word (the behaviour writes no log line); an arrow that cannot be kept
+// is not left in the air.
+TEST_F(HitMarksTest, MissingTexturesAndBonesSkipTheMarkSilently) {
     C3DObject* deer = Make(kDeer, vec3(), mat3(), -1);
     CHitMarksBehavior& marks = *GetHitMarks(deer);
     vec3 local, dir;
@@ -235,12 +236,10 @@ TEST_F(HitMarksTest, MissingTexturesAndBonesSkipTheMarkAndLogOnce) {
     EXPECT_EQ(GetHitMarks(target)->PlaceHitMark(kBullet, vec3(0, 12, 0), vec3(0, 0, 1), 0, 1, 1, 0,
                                                 nullptr, nullptr, 0),
               0);
-    EXPECT_EQ(Errors(),
-              (std::vector<std::string>{
-                  "*** Hit mark texture \"Data\\Nowhere.tga\" is not loaded!!!",
-                  "*** Hit mark bone 99 not found on \"" + std::string(kDeer) + "\"!!!",
-                  "*** Hit mark bone 93 not found on \"" + std::string(kDeer) + "\"!!!",
-                  "*** Hit mark bone 0 not found on \"" + std::string(kTarget) + "\"!!!"}));
+    EXPECT_EQ(GetHitMarks(target)->PlaceLocalHitMark(kBullet, vec3(), vec3(0, 0, 1), 0, 1, 1, 0),
+              0);
+    EXPECT_EQ(target->GetDecalCount(), 0);
+    EXPECT_EQ(log_lines::Tagged(Log()), std::vector<std::string>{});
 }
 
 TEST_F(HitMarksTest, BloodPuddleGrowsOverThirtySeconds) {

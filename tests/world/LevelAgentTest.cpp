@@ -3,6 +3,7 @@
 // trains and cars, and the terrain detail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -373,6 +374,35 @@ TEST_F(LevelAgentTest, TrainsLeaveAtTheirDeparturesAndCarsComeAtRandom) {
     agent->Update();
     EXPECT_EQ(made[kAgentCar], 1);
     EXPECT_EQ(made[kAgentTrain], 2);
+}
+
+// A dedicated server's level does nothing in its frame: over departures, a car's
+// longest wait and a hotspot interval it sends no train and no car and calls no
+// animal; the same frames on a listening host do all three.
+TEST_F(LevelAgentTest, ADedicatedServersLevelSendsNoVehicleAndCallsNoAnimal) {
+    ASSERT_EQ(Start(), 1);
+    UseFakeAnimals();
+    ASSERT_EQ(agent->CreateAnimalGroups(), 1);
+    const float every = globals->GetLevelValue(CGlobalsResource::kHotspotObjectAttractFrequency);
+    const float most = globals->GetLevelValue(CGlobalsResource::kMaxNewCarTimer);
+    const auto frames = [&](float fromHour) {
+        match->frameTime = 0.0f;
+        match->daySeconds = fromHour * 3600.0f;
+        agent->Update();
+        match->frameTime = std::max(every, most) + 1.0f;
+        match->daySeconds = (fromHour + 3.5f) * 3600.0f;  // two departures passed
+        agent->Update();
+    };
+    match->runMode = 2;
+    frames(0.0f);
+    EXPECT_EQ(made[kAgentTrain], 0);
+    EXPECT_EQ(made[kAgentCar], 0);
+    EXPECT_TRUE(hotspotCalls.empty());
+    match->runMode = 1;
+    frames(4.0f);
+    EXPECT_GT(made[kAgentTrain], 0);
+    EXPECT_EQ(made[kAgentCar], 1);
+    EXPECT_FALSE(hotspotCalls.empty());
 }
 
 TEST_F(LevelAgentTest, TerrainDetailFollowsTheSettingAndTheZoom) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -293,8 +294,12 @@ TEST_F(TreeDensityTest, AreaQueries) {
         {"across the edge, open", bank, 20.0f, 0, 4.0f / 6.0f},
         {"across a corner, all four cells on the grid open",
          vec3(CellCentreX(layout, 11), 0, CellCentreZ(layout, 0)), 20.0f, 0, 1.0f},
-        {"outside", vec3(1000, 0, 1000), 50.0f, 0, 0.0f},
+        {"wholly off beyond a corner: the corner cell", vec3(1000, 0, 1000), 50.0f, 0, 1.0f},
+        {"wholly off beyond a corner, trees", vec3(1000, 0, 1000), 50.0f, 1, 0.0f},
+        {"wholly off beside the bank: the three edge cells beside it",
+         vec3(-1000, 0, CellCentreZ(layout, 6)), 20.0f, 3, 1.0f / 3.0f},
         {"no cell holds the value", lone, 20.0f, 2, 0.0f},
+        {"a place that is not a number", vec3(std::nanf(""), 0, 0), 20.0f, 0, 0.0f},
     };
     for (const Case& c : fractions) {
         SCOPED_TRACE(c.what);

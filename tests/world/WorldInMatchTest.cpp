@@ -1,13 +1,18 @@
 // The level inside the real match controller on the sample level: the controller's
 // frame grows the ground cover and runs the weather with the match agent's values,
-// changed settings remake them, and a dedicated server has neither but still sends
-// its trains on their way and takes them off the local peer when they are gone.
+// changed settings remake them; a listening host sends its trains on their way and
+// takes them off the local peer when they are gone, and a dedicated server has no
+// ground cover, no weather and no trains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/GameSettings.h"
+#include "data/Database.h"
 #include "engine/EngineInterface.h"
 #include "engine/gfx/Sndfx.h"
 #include "engine/world/Level.h"
@@ -101,26 +106,81 @@ TEST_F(WorldInMatch, ChangedSettingsRemakeTheSkyAndTheGroundCover) {
     EXPECT_EQ(level->GetDynamicObjects()->GetDensityFactor(), 0.5f);
 }
 
-// A dedicated server makes no ground cover and no weather; its trains still run and
-// leave the local peer at the end of their run. It has no listener: no train sounds.
-TEST_F(WorldInMatch, ADedicatedServerRunsItsTrainsWithoutWeather) {
+// Weather that cannot be made again fails the settings' application before it
+// ends: the listener hears of the failure, never of success, and the values stay
+// unapplied (the gamma changed with them too), so the next application tries
+// them again.
+TEST_F(WorldInMatch, WeatherThatCannotBeRemadeFailsTheSettingsAndLeavesThemUnapplied) {
+    CGameSettings settings;
+    settings.SetPreset(PresetHigh, 1);
+    int32_t* v = settings.GetValues();
+    v[SettingWeatherFX] = 0;
+    v[SettingGamma] = 50;
+    ASSERT_EQ(Settings().ApplySettings(settings, &settings), 1);
+    ASSERT_EQ(StartGame(), 1);
+    // Rain and snow were never made: the globals let their files go, and the files
+    // go from the disk before the change asks for them.
+    m_match->GetDatabase()->GetFirstOfKind(kProfileGlobals)->Release();
+    for (const char* fx : {"Rain.par", "Snow.par"})
+        ASSERT_TRUE(std::filesystem::remove(m_base.Path() + "/Game/Data/Fx/" + fx)) << fx;
+    log_lines::Clear(Log());
+    v[SettingWeatherFX] = 2;
+    v[SettingGamma] = 80;
+    EXPECT_EQ(Settings().ApplySettings(settings, &settings), 0);
+    EXPECT_EQ(settings.IsApplying(), 0);
+    EXPECT_EQ(Settings().GetAppliedSettings()[SettingWeatherFX], 0);
+    EXPECT_EQ(Settings().GetAppliedSettings()[SettingGamma], 50);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "Error while applying settings!");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "*** Could not init weather from level \"" + std::string(kKansas) +
+                             "\"!!!"),
+              1);
+    for (const std::string& line : LinesAt('D')) EXPECT_NE(line, "Apply Settings completed.");
+}
+
+// A listening host's trains leave at their departures and leave the local peer at
+// the end of their run. A dedicated server makes no ground cover and no weather,
+// and its level sends no train and no car over the same game hours (longer than
+// the longest wait for a car), so there is nothing to hear either.
+TEST_F(WorldInMatch, ADedicatedServerRunsNoTrainsCarsNorWeather) {
     timeMultiplier = 60;
     timeLimit = 0;
-    ASSERT_EQ(StartGame(true), 1) << (Errors().empty() ? "" : Errors().back());
-    ASSERT_NE(Level(), nullptr);
-    EXPECT_EQ(Level()->GetWeather(), nullptr);
-    EXPECT_EQ(Level()->GetDynamicObjects(), nullptr);
     CSndfx& sound = *m_engine->GetServices()->sndfx;
-    sound.ClearEvents();
-    int frames = 0;
-    while (CountKind(kAgentTrain) == 0 && frames++ < 400) m_match->Update(1.0f);
-    ASSERT_EQ(CountKind(kAgentTrain), 1) << "no departure after " << frames << " frames";
-    frames = 0;
-    while (CountKind(kAgentTrain) == 1 && frames++ < 100) m_match->Update(0.5f);
-    EXPECT_EQ(CountKind(kAgentTrain), 0);
-    for (const tagSoundEvent& e : sound.GetEvents())
-        EXPECT_EQ(sound.GetSound(e.sound) ? sound.GetSound(e.sound)->name.find("Train") : 0,
-                  std::string::npos);
+    const auto trainSounds = [&] {
+        int n = 0;
+        for (const tagSoundEvent& e : sound.GetEvents())
+            n += sound.GetSound(e.sound) &&
+                 sound.GetSound(e.sound)->name.find("Train") != std::string::npos;
+        return n;
+    };
+    for (bool dedicated : {false, true}) {
+        SCOPED_TRACE(dedicated ? "dedicated server" : "listening host");
+        ASSERT_EQ(StartGame(dedicated), 1) << (Errors().empty() ? "" : Errors().back());
+        ASSERT_NE(Level(), nullptr);
+        EXPECT_EQ(Level()->GetWeather() == nullptr, dedicated);
+        EXPECT_EQ(Level()->GetDynamicObjects() == nullptr, dedicated);
+        sound.ClearEvents();
+        int frames = 0, trains = 0, cars = 0;
+        while (frames++ < 400 && (dedicated || trains == 0)) {
+            m_match->Update(1.0f);
+            trains += CountKind(kAgentTrain);
+            cars += CountKind(kAgentCar);
+        }
+        if (dedicated) {
+            EXPECT_EQ(trains, 0);
+            EXPECT_EQ(cars, 0);
+            EXPECT_EQ(trainSounds(), 0);
+            continue;
+        }
+        ASSERT_EQ(CountKind(kAgentTrain), 1) << "no departure after " << frames << " frames";
+        EXPECT_GT(trainSounds(), 0);
+        frames = 0;
+        while (CountKind(kAgentTrain) == 1 && frames++ < 100) m_match->Update(0.5f);
+        EXPECT_EQ(CountKind(kAgentTrain), 0) << "gone at the end of its run";
+        m_match->StopSession(ExitReason::kFinishedByUser);
+    }
 }
 
 }  // namespace

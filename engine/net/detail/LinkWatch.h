@@ -17,6 +17,12 @@
 // it a dozen times and more before then, a peer that went away is noticed after
 // that long, and whatever arrives arrives within that and a trip of being sent.
 // The library's own time-out stands behind this one (kTimeoutMaximum).
+//
+// That rule is for a link once made. A connect request that nobody has answered
+// yet is never given up here: it is sent again, at the capped pace, for as long as
+// its caller keeps the attempt (a client waits for a host that may start later,
+// and its game decides how long to try); the library's own time-out of such a
+// peer is lifted too (netlink::SetUpConnectingPeer).
 #include <enet/enet.h>
 
 #include <cstdint>
@@ -44,7 +50,8 @@ public:
     void Watch(ENetPeer* peer);
     // Why the link must be given up at the transport's time now, as a text for the
     // log ("reliable data on queue 0 unacknowledged for 30.0 s, sent 16 times; ..."):
-    // empty while it holds. Reads what the last Watch found.
+    // empty while it holds, and always while the peer's connect request waits for
+    // its answer. Reads what the last Watch found.
     std::string GiveUpReason(const ENetPeer* peer, enet_uint32 now) const;
 
 private:

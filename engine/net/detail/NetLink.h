@@ -77,6 +77,9 @@ constexpr enet_uint32 kTimeoutMaximum = 2 * CTransmissionStamp::kLinkGivesUpMs;
 // arrived. Statuses are a few dozen bytes a frame; what a link truly loses is
 // the link's doing. Each side sets its own peer; the library tells the other.
 void SetUpConnectedPeer(ENetPeer* peer);
+// A client's peer whose connect request is not answered yet: the library never
+// gives it up (nor does the link watch); its caller decides how long to try.
+void SetUpConnectingPeer(ENetPeer* peer);
 
 // Why a connection was closed, carried in the transport's disconnect data.
 enum DisconnectReason : enet_uint32 {
