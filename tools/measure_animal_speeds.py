@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Measures how fast the animals of the sample level run, and whether they run
 round in circles, over whole single hunts: the gait story's hunts
-(tests/scenarios/AnimalGaitScenarioTest.cpp) for any seeds and seasons. Each
+(tests/scenarios/WholeHunt.h) for any seeds and seasons. Each
 hunt is the real program, headless, on a fresh copy of the sample tree with a
 fixed seed and frame step; its hunter rides in, loads the rifle and fires
 twice, then walks, runs, steps aside, turns, stops to fire once more and goes
-on to the end, with the story's keys (read from the story). A console line
+on to the end, with the story's keys (read from the header). A console line
 "/T<seconds>" at every frame (an unknown command, logged as typed) marks the
 time of the animals' "[trace]" lines that follow it.
 
@@ -51,8 +51,8 @@ FASTEST = {"Whitetail": (55.0, True), "Osprey": (40.0, False), "Mallard": (50.0,
            "Trout": (3.0, False)}
 # The trace writes metres to one decimal.
 TRACE_ROUNDING = 0.15
-# The gait story, which holds the hunter's keys.
-GAIT_STORY = os.path.join(ROOT, "tests", "scenarios", "AnimalGaitScenarioTest.cpp")
+# The whole hunts' header of the stories, which holds the hunter's keys.
+WHOLE_HUNT = os.path.join(ROOT, "tests", "scenarios", "WholeHunt.h")
 # Ten seconds of an animal's way in which it went at least this share of its
 # fastest gait are measured for circling.
 CIRCLING_WINDOW = 10.0
@@ -73,15 +73,16 @@ def copy_sample_tree(base):
 
 def hunters_keys():
     """The hunter's keys once he is in, (seconds, event), from their one copy,
-    GaitHuntersKeys in the gait story: the rifle loaded and fired twice, then a
-    walk, a run, steps aside, turns, a stop to fire once more, and on."""
-    with open(GAIT_STORY) as f:
+    GaitHuntersKeys in tests/scenarios/WholeHunt.h: the rifle loaded and fired
+    twice, then a walk, a run, steps aside, turns, a stop to fire once more, and
+    on."""
+    with open(WHOLE_HUNT) as f:
         text = f.read()
     start = text.find("GaitHuntersKeys() {")
     body = text[start:text.find("}}", start) + 2] if start >= 0 else ""
     keys = [(float(t), event) for t, event in re.findall(r'\{([0-9.]+), "([^"]*)"\}', body)]
     if not keys:
-        sys.exit("no GaitHuntersKeys in %s" % GAIT_STORY)
+        sys.exit("no GaitHuntersKeys in %s" % WHOLE_HUNT)
     return keys
 
 

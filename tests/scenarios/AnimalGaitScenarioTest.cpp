@@ -1,98 +1,32 @@
 // The animals of the sample level keep within their fastest gait, and run on
-// rather than round in circles, over whole single hunts: the hunter rides in,
-// loads the rifle, fires, loads again and fires again; then he walks, runs,
-// steps aside, turns, stops to load and fire once more, and walks and runs on
-// to the end. That puts the deer and the ducks to flight time and again, and
-// drives deer to the level's edges and corners. Every animal writes where it
-// is to the debug log each time it has moved on 2 m ("[trace]
-// Whitetail_Fawn(12) at x, z m, ..., scale 0.97"), and the input script types
-// "/T<seconds>" at every frame from 2 s to 130 s (an unknown command: the log
-// keeps it as typed and the hunt goes on unchanged), so each traced place has
-// its time. Over any second of its way no animal covers more ground than its
-// fastest gait would (a deer's grows with its model scale). Over any ten
+// rather than round in circles, over whole single hunts (tests/scenarios/
+// WholeHunt.h): the hunter rides in, loads the rifle, fires, loads again and
+// fires again; then he walks, runs, steps aside, turns, stops to load and fire
+// once more, and walks and runs on to the end. That puts the deer and the
+// ducks to flight time and again, and drives deer to the level's edges and
+// corners. Over any second of its traced way no animal covers more ground than
+// its fastest gait would (a deer's grows with its model scale). Over any ten
 // seconds in which it went at least half that gait, it covers at most six
 // times the room it took (the diagonal of the box its places then lie in): an
 // animal that runs on covers its room two or three times at most, a deer that
 // gallops round and round a spot a few metres wide fifteen to thirty times.
 // Six hunts, two of each season, all at once, in the release build only;
-// tools/measure_animal_speeds.py plays the same hunt (it reads the hunter's
-// keys from here) for any seeds and prints both measures.
+// tools/measure_animal_speeds.py plays the same hunt for any seeds and prints
+// both measures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <iomanip>
 #include <map>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "tests/scenarios/Scenario.h"
+#include "tests/scenarios/WholeHunt.h"
 
 namespace {
 
-using scenario::Shows;
-
-constexpr double kGaitFrame = 0.02;  // the runs' frame step, seconds
-constexpr int kGaitFirstMark = 100;  // the first frame with a time mark: 2 s
-constexpr int kGaitLastMark = 6500;  // and the last: 130 s
-
-std::string GaitMark(int frame) {
-    char mark[32];
-    std::snprintf(mark, sizeof mark, "/T%.2f", frame * kGaitFrame);
-    return mark;
-}
-
-// The hunter's keys once he is in (his horse brings him in; he stands on foot
-// from about 6 s): the rifle loaded, raised and fired, loaded (which lowers
-// it), raised and fired again, lowered; "Move Forward" held, Shift to run,
-// stepping left, turning right, stepping right, Shift again; he stops, loads,
-// raises, fires and lowers the rifle, turns left and goes on, Shift again,
-// stepping left, to the end. tools/measure_animal_speeds.py reads this list.
-std::vector<std::pair<double, std::string>> GaitHuntersKeys() {
-    return {{9.11, "press R"},
-            {11.51, "press Left_Ctrl"},
-            {13.91, "press Left_Ctrl"},
-            {16.01, "press R"},
-            {18.51, "press Left_Ctrl"},
-            {20.51, "press Left_Ctrl"},
-            {22.01, "press Space"},
-            {23.01, "down W"},
-            {38.01, "press Left_Shift"},
-            {48.01, "down A"},
-            {56.01, "up A"},
-            {56.51, "down Right"},
-            {57.31, "up Right"},
-            {64.01, "down D"},
-            {72.01, "up D"},
-            {73.01, "press Left_Shift"},
-            {80.01, "up W"},
-            {80.51, "press R"},
-            {82.91, "press Left_Ctrl"},
-            {85.31, "press Left_Ctrl"},
-            {86.51, "press Space"},
-            {87.01, "down Left"},
-            {87.81, "up Left"},
-            {88.51, "down W"},
-            {98.01, "press Left_Shift"},
-            {106.01, "down A"},
-            {112.01, "up A"}};
-}
-
-// The hunt: the level from 0.5 s, the hunter entered at 1 s, then his keys; a
-// time mark at every frame from 2 s to 130 s.
-std::string WholeHuntScript(const std::string& season) {
-    std::vector<std::pair<double, std::string>> lines = {{0, "line /MatchSingle -Season:" + season},
-                                                         {0.51, "line /InitGame"},
-                                                         {1.01, "line /EnterGame"}};
-    for (const auto& key : GaitHuntersKeys()) lines.push_back(key);
-    for (int k = kGaitFirstMark; k <= kGaitLastMark; ++k)
-        lines.push_back({k * kGaitFrame + kGaitFrame / 2, "line " + GaitMark(k)});
-    return scenario::TimedScript(lines);
-}
+using whole_hunt::TimedPlace;
 
 // The fastest gait of each sample species (its profile's Velocity, km/h), and
 // whether it grows with the animal's model scale: a deer's gaits do, a bird's
@@ -120,50 +54,6 @@ double FastestSpeed(const std::string& species, double scale) {
         if (species == g.species)
             return g.kmh / 3.6 * (g.scaled ? scale : 1.0);
     return 0.0;
-}
-
-struct TimedPlace {
-    double t;  // seconds
-    double x, z;
-};
-
-struct AnimalTrack {
-    std::string species;
-    double scale = 0.0;
-    std::vector<TimedPlace> places;
-};
-
-// Every animal's traced places with the time of the mark before them (a place
-// traced after the last mark has no time to go by).
-std::map<std::string, AnimalTrack> TimedTracks(const std::vector<std::string>& lines) {
-    std::map<std::string, AnimalTrack> tracks;
-    std::map<std::string, size_t> kept;  // places up to the last mark seen
-    double now = -1.0;
-    for (const std::string& line : lines) {
-        double mark = 0.0;
-        if (std::sscanf(line.c_str(), "/T%lf", &mark) == 1) {
-            now = mark;
-            for (auto& [name, track] : tracks) kept[name] = track.places.size();
-            continue;
-        }
-        char species[64], gender[16];
-        int index = 0;
-        float x = 0, z = 0, scale = 0;
-        const size_t scaleAt = line.rfind(", scale ");
-        if (now < 0.0 || scaleAt == std::string::npos ||
-            std::sscanf(line.c_str(), "[trace] %63[A-Za-z]_%15[A-Za-z](%d) at %f, %f m", species,
-                        gender, &index, &x, &z) != 5 ||
-            std::sscanf(line.c_str() + scaleAt, ", scale %f", &scale) != 1)
-            continue;
-        const std::string name =
-            std::string(species) + "_" + gender + "(" + std::to_string(index) + ")";
-        AnimalTrack& track = tracks[name];
-        track.species = species;
-        track.scale = scale;
-        track.places.push_back({now, x, z});
-    }
-    for (auto& [name, track] : tracks) track.places.resize(kept[name]);
-    return tracks;
 }
 
 // The worst second of a track: from each traced place to the first one at least
@@ -242,38 +132,17 @@ WorstRounds Rounds(const std::vector<TimedPlace>& places, double limit) {
     return worst;
 }
 
-struct GaitHunt {
-    int seed;
-    const char* season;
-};
-
 // Plays the hunts at once, each a program of its own, and checks every traced
 // animal of each: its fastest second and its ten seconds of most rounds.
-void HuntsKeepGaitsAndRunOn(const std::vector<GaitHunt>& hunts) {
-    std::vector<std::unique_ptr<scenario::Program>> programs;
-    CGameProcess::Options process;
-    process.waitLimit = std::chrono::minutes(10);  // a sanitizer build on a busy machine
-    for (const GaitHunt& h : hunts) {
-        programs.push_back(std::make_unique<scenario::Program>());
-        scenario::Program& p = *programs.back();
-        p.base.WriteFile("hunt.txt", WholeHuntScript(h.season));
-        p.Start({"-Seed:" + std::to_string(h.seed), "-FrameStep:0.02", "-Cfg:Low",
-                 "-InputScript:hunt.txt"},
-                process);
-    }
+void HuntsKeepGaitsAndRunOn(const std::vector<whole_hunt::Hunt>& hunts) {
+    const auto programs = whole_hunt::StartHunts(hunts, whole_hunt::GaitHuntersKeys());
     for (size_t k = 0; k < hunts.size(); ++k) {
-        const std::string hunt =
-            "seed " + std::to_string(hunts[k].seed) + ", " + hunts[k].season + ": ";
+        const std::string hunt = whole_hunt::Named(hunts[k]);
         CGameProcess& g = *programs[k]->game;
-        ASSERT_TRUE(Shows(g, {"*** Hunt rules: \"Kansas\" in the " + std::string(hunts[k].season) +
-                                  ", weather 50, time x10.",
-                              ">>> Game started.", ">>> Entered the game.",
-                              GaitMark(kGaitFirstMark), GaitMark(kGaitLastMark)}))
-            << hunt;
-        ASSERT_TRUE(scenario::QuitsNormally(g)) << hunt;
+        ASSERT_TRUE(whole_hunt::PlayedToItsEnd(g, hunts[k])) << hunt;
         std::map<std::string, int> tracedSeconds, fastTenSeconds;
         std::map<std::string, double> fastestShare;
-        for (const auto& [name, track] : TimedTracks(g.LogLines())) {
+        for (const auto& [name, track] : whole_hunt::TimedTracks(g.LogLines())) {
             const double limit = FastestSpeed(track.species, track.scale);
             ASSERT_GT(limit, 0.0) << hunt << name << " is no sample species, or has no scale";
             const WorstSecond w = Worst(track.places, limit);
