@@ -64,16 +64,16 @@ TEST_F(AnimalBehaviourTest, FromAlertThroughFleeingBackToCalm) {
     ASSERT_EQ(deer->ApplyHit(hunter->GetRef(), 0, 80.0f, 2, vec3(), vec3(0, 0, 1), -1, 2), 1);
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
     EXPECT_EQ(deer->Wounds().GetHitReaction(), 2);
-    const float fleeing = deer->GetFleeingTime();
-    EXPECT_GE(fleeing, 8.0f);
-    EXPECT_LE(fleeing, 20.0f);
+    const float fleeing = deer->GetFleeingTime();  // the sample's 2 to 3 s
+    EXPECT_GE(fleeing, 2.0f);
+    EXPECT_LE(fleeing, 3.0f);
     match.Run(fleeing - 0.5f, 0.05f);
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kFleeing);
     match.Run(1.0f, 0.05f);
     ASSERT_EQ(deer->GetAiState(), CAnimalAgent::kAlert);
-    const float alert = deer->GetAlertTime();
-    EXPECT_GE(alert, 4.0f);
-    EXPECT_LE(alert, 20.0f);
+    const float alert = deer->GetAlertTime();  // 1 to 2 s
+    EXPECT_GE(alert, 1.0f);
+    EXPECT_LE(alert, 2.0f);
     match.Run(alert + 0.5f, 0.05f);
     EXPECT_EQ(deer->GetAiState(), CAnimalAgent::kUnaware);
 }
@@ -193,8 +193,9 @@ TEST_F(AnimalBehaviourTest, AMovingAnimalKeepsToItsWay) {
         ASSERT_EQ(buck->BodyLanguage().GetSpecialAnimation(), CAnimalAgent::kNoAnimation) << i;
     }
     buck->Frighten(buck->GetBody()->GetPosition() + vec3(50.0f, 0, 0));
-    match.Run(6.0f);
-    ASSERT_GT(buck->GetSpeedFactor(), 0.85f);
+    for (int i = 0; i < 180 && !(buck->GetSpeedFactor() > 0.85f); ++i) match.Step(1.0f / 30.0f);
+    ASSERT_GT(buck->GetSpeedFactor(), 0.85f) << "galloping within six seconds";
+    match.Step(1.0f / 30.0f);
     EXPECT_EQ(buck->GetChannel(CAnimalAgent::kSmell), 0.0f);
     EXPECT_EQ(buck->GetChannel(CAnimalAgent::kEarLeft), 0.0f);
     EXPECT_EQ(buck->GetChannel(CAnimalAgent::kEarRight), 0.0f);

@@ -12,6 +12,22 @@
 #include "support/TempBase.h"
 #include "tests/animals/AnimalTestMatch.h"
 
+// Sets the first statement `key` of a copied profile to a value, whatever the
+// sample gives it ("Sight" to "1": "Sight = 1;").
+inline ::testing::AssertionResult SetProfileStatement(TempBase& base, const std::string& path,
+                                                      const std::string& key,
+                                                      const std::string& value) {
+    std::string text = base.ReadFile(path);
+    const std::string statement = "\n    " + key + " = ";
+    const size_t at = text.find(statement);
+    const size_t end = at == std::string::npos ? at : text.find(';', at);
+    if (end == std::string::npos)
+        return ::testing::AssertionFailure() << "no statement " << key << " in " << path;
+    text.replace(at + statement.size(), end - at - statement.size(), value);
+    base.WriteFile(path, text);
+    return ::testing::AssertionSuccess();
+}
+
 class AnimalFixture : public ::testing::Test {
 protected:
     // Open ground in the west of Kansas, away from trees, water and edges.
@@ -42,16 +58,8 @@ protected:
     // Sets a statement of the copied Whitetail profile to a value, whatever the
     // sample gives it ("Sight" to "1": "Sight = 1;").
     void SetWhitetail(const std::string& key, const std::string& value) {
-        const std::string path = "Game\\Data\\Animals\\Whitetail\\Profile.txt";
-        std::string text = base.ReadFile(path);
-        const std::string statement = "\n    " + key + " = ";
-        const size_t at = text.find(statement);
-        ASSERT_NE(at, std::string::npos) << key;
-        const size_t from = at + statement.size();
-        const size_t end = text.find(';', from);
-        ASSERT_NE(end, std::string::npos) << key;
-        text.replace(from, end - from, value);
-        base.WriteFile(path, text);
+        ASSERT_TRUE(
+            SetProfileStatement(base, "Game\\Data\\Animals\\Whitetail\\Profile.txt", key, value));
     }
     std::vector<std::string> Lines(char level) { return log_lines::AtLevel(match.Log(), level); }
     std::vector<std::string> Errors() { return Lines('E'); }

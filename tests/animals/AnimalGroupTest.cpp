@@ -15,6 +15,7 @@
 #include "data/GlobalsResource.h"
 #include "match/AgentFactory.h"
 #include "support/TempBase.h"
+#include "tests/animals/AnimalFixture.h"
 #include "tests/animals/AnimalTestMatch.h"
 
 namespace {
@@ -156,6 +157,13 @@ TEST(AnimalGroup, GrazesWalksFleesAndComesTogetherTheSameWayTwice) {
     ASSERT_NE(text.find(from), std::string::npos);
     text.replace(text.find(from), from.size(), "BuildPathLookAheadDist = 8.0;");
     base.WriteFile(globals, text);
+    // A long flight (the sample's is a few seconds, to fit the level): it
+    // scatters the group, which then comes together again.
+    const std::string whitetail = "Game\\Data\\Animals\\Whitetail\\Profile.txt";
+    ASSERT_TRUE(SetProfileStatement(base, whitetail, "MinFleeingTime", "8"));
+    ASSERT_TRUE(SetProfileStatement(base, whitetail, "MaxFleeingTime", "20"));
+    ASSERT_TRUE(SetProfileStatement(base, whitetail, "MinAlertTime", "5"));
+    ASSERT_TRUE(SetProfileStatement(base, whitetail, "MaxAlertTime", "20"));
     const GroupRun first = RunGroup(777);
     EXPECT_TRUE(first.stood);
     EXPECT_TRUE(first.walked);

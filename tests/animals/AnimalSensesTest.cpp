@@ -34,6 +34,10 @@ protected:
         SetWhitetail("Sight", "1");
         SetWhitetail("Smell", "0.5");
         SetWhitetail("Hearing", "1");
+        // Alert for longer than a sense's blackout, so that a second perception
+        // finds it alert.
+        SetWhitetail("MinAlertTime", "10");
+        SetWhitetail("MaxAlertTime", "20");
         // No antler: the senses scale with the animal value of the creation data.
         EditWhitetail("MainBeamScale[Normal] = -10%, 20%;", "MainBeamScale[Normal] = 0%, 20%;");
     }
@@ -451,11 +455,11 @@ TEST_F(AnimalSensesTest, ACallDrawsAfterItsTravelTime) {
 }
 
 // The senses of the sample Whitetail as the game ships it: a hunter keeping low
-// is not noticed by a deer of middling value a few hundred units downwind, is
-// smelled upwind, and is noticed close up; nothing is sensed across the level. A
-// trophy buck (a buck of the largest size, whose sample antler of seed 213 scores
-// near the top of the Normal range) has the sharpest senses: it notices the
-// hunter where the doe does not.
+// is not noticed by a deer of middling value 21 m downwind or across the wind,
+// is smelled 40 m upwind but not 80 m (a third of the small level), and is
+// noticed close up. A trophy buck (a buck of the largest size, whose sample
+// antler of seed 213 scores near the top of the Normal range) has the sharpest
+// senses: it notices the hunter where the doe does not.
 class SampleSensesTest : public AnimalSensesTest {
 protected:
     void PrepareData() override {}
@@ -469,14 +473,14 @@ TEST_F(SampleSensesTest, AHunterApproachesUnnoticedDownwindAndIsNoticedCloseUp) 
         int sound;   // -1: none, else a sound of that type made there
         bool noticed;
     } cases[] = {
-        {"crouching 40 m downwind", 1, -400.0f, -1, false},
-        {"crouching 40 m across the wind", 1, 0.0f, -1, false},
+        {"crouching 21 m downwind", 1, -210.0f, -1, false},
+        {"crouching 21 m across the wind", 1, 0.0f, -1, false},
         {"crouching 40 m upwind", 1, 400.0f, -1, true},
-        {"crouching 150 m upwind", 1, 1500.0f, -1, false},
+        {"crouching 80 m upwind", 1, 800.0f, -1, false},
         {"crouching 12 m downwind", 1, -120.0f, -1, true},
-        {"a trophy buck, crouching 40 m downwind", 0, -400.0f, -1, true},
-        {"a trophy buck, crouching 40 m across the wind", 0, 0.0f, -1, true},
-        {"a trophy buck, crouching 150 m upwind", 0, 1500.0f, -1, false},
+        {"a trophy buck, crouching 21 m downwind", 0, -210.0f, -1, true},
+        {"a trophy buck, crouching 21 m across the wind", 0, 0.0f, -1, true},
+        {"a trophy buck, crouching 80 m upwind", 0, 800.0f, -1, false},
         // Heard only (unseen, no scent).
         {"slow steps 30 m away", 1, -300.0f, CAnimalAgent::kSoundSlowFootstep, false},
         {"slow steps 6 m away", 1, -60.0f, CAnimalAgent::kSoundSlowFootstep, true},
@@ -498,7 +502,7 @@ TEST_F(SampleSensesTest, AHunterApproachesUnnoticedDownwindAndIsNoticedCloseUp) 
         // The hunters' sample profile: crouching and keeping still, 35 m.
         hunter->visibility = c.sound < 0 ? 35.0f : 0.0f;
         hunter->scent = c.sound < 0 ? 1.0f : 0.0f;
-        const float side = c.dx == 0.0f ? 400.0f : 0.0f;  // across the wind: to the north
+        const float side = c.dx == 0.0f ? 210.0f : 0.0f;  // across the wind: to the north
         HunterAt(c.dx, side);
         if (c.sound >= 0)
             hunter->PlaySoundAt(c.sound, hunter->GetBody()->GetPosition(),
@@ -533,7 +537,7 @@ protected:
 TEST_P(ScentDistanceTest, NeverNegative) {
     CAnimalAgent* deer = match.AddAnimal("Whitetail", 0, kOpenX, kOpenZ);
     ASSERT_NE(deer, nullptr);
-    // ScentDistance 150 m x (2 - Smell) x (2 - gameplay) x the calm attention 1.5.
+    // ScentDistance 150 m x (2 - Smell) x (2 - gameplay) x the calm attention 0.75.
     EXPECT_FLOAT_EQ(deer->Senses().GetScentDistance(), std::get<2>(GetParam()));
     const vec3 here = deer->GetBody()->GetPosition();
     EXPECT_EQ(deer->SenseHotspotAttract(here + vec3(1.0f, 0.0f, 0.0f)),
@@ -542,7 +546,7 @@ TEST_P(ScentDistanceTest, NeverNegative) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmellAndGameplay, ScentDistanceTest,
-    ::testing::Values(std::make_tuple("1", "1.0", 225.0f), std::make_tuple("0.5", "1.0", 337.5f),
+    ::testing::Values(std::make_tuple("1", "1.0", 112.5f), std::make_tuple("0.5", "1.0", 168.75f),
                       std::make_tuple("2", "1.0", 0.0f), std::make_tuple("2.5", "1.0", 0.0f),
                       std::make_tuple("1", "2.5", 0.0f), std::make_tuple("2.5", "2.5", 0.0f)),
     [](const auto& info) {

@@ -104,7 +104,7 @@ TEST_F(AnimalSteeringTest, TurnsFromTheEdgeWhereTheWayToTheCentreIsRefused) {
         high = vec3(std::max(high.x, p.x), 0.0f, std::max(high.z, p.z));
         previous = p;
     }
-    EXPECT_GT(ground, 600.0f);  // it ran: more than 60 m
+    EXPECT_GT(ground, 300.0f);  // it galloped out: more than 30 m
     EXPECT_LT(ground, 3.0f * Vec3Distance(low, high))
         << "ran " << ground << " within a box of " << high.x - low.x << " by " << high.z - low.z;
 }

@@ -2,12 +2,14 @@
 // Whole single hunts on the sample level, played by the real program with a
 // fixed seed and frame step, and where the animals and the hunter went, read
 // back from the debug log. Every animal writes where it is each time it has
-// moved on 2 m ("[trace] Whitetail_Fawn(12) at x, z m, ..., scale 0.97"), and
-// the input script types "/T<seconds>" at every
+// moved on 2 m ("[trace] Whitetail_Fawn(12) at x, z m, ..., scale 0.97"), the
+// hunter each time he moved 2 m or turned ("[trace] Hunter(-1.59) "Player" at
+// x, z m, heading ..."), and the input script types "/T<seconds>" at every
 // frame from 2 s to 130 s (an unknown command: the log keeps it as typed and
 // the hunt goes on unchanged), so each traced place has its time. The gait
-// story (AnimalGaitScenarioTest.cpp) plays them; tools/measure_animal_speeds.py
-// plays the same hunts for any seeds (it reads the hunter's keys from here).
+// story (AnimalGaitScenarioTest.cpp) and the deer's flight story
+// (DeerFlightScenarioTest.cpp) play them; tools/measure_animal_speeds.py plays
+// the same hunts for any seeds (it reads the hunter's keys from here).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,6 +71,19 @@ inline Keys GaitHuntersKeys() {
             {98.01, "press Left_Shift"},
             {106.01, "down A"},
             {112.01, "up A"}};
+}
+
+// The same hunter's keys of his rifle alone (R, Left_Ctrl, Space): he stands
+// where he came in and loads, raises, fires and lowers it as the gait story's
+// hunter does, three shots in all (at 13.9 s, 20.5 s and 85.3 s).
+// tools/measure_animal_speeds.py --still plays this hunter.
+inline Keys StandingHuntersKeys() {
+    Keys keys;
+    for (const auto& key : GaitHuntersKeys())
+        if (key.second == "press R" || key.second == "press Left_Ctrl" ||
+            key.second == "press Space")
+            keys.push_back(key);
+    return keys;
 }
 
 // The hunt: the level from 0.5 s, the hunter entered at 1 s, then his keys; a
@@ -162,6 +177,23 @@ inline std::map<std::string, AnimalTrack> TimedTracks(const std::vector<std::str
     }
     for (auto& [name, track] : tracks) track.places.resize(kept[name]);
     return tracks;
+}
+
+// The hunter's traced places, each with the time of the mark before it (those
+// before the first mark at 0).
+inline std::vector<TimedPlace> HunterPlaces(const std::vector<std::string>& lines) {
+    std::vector<TimedPlace> places;
+    double now = 0.0;
+    for (const std::string& line : lines) {
+        double mark = 0.0;
+        float x = 0, z = 0;
+        if (std::sscanf(line.c_str(), "/T%lf", &mark) == 1)
+            now = mark;
+        else if (std::sscanf(line.c_str(), "[trace] Hunter(%*d.%*d) \"%*[^\"]\" at %f, %f m", &x,
+                             &z) == 2)
+            places.push_back({now, x, z});
+    }
+    return places;
 }
 
 }  // namespace whole_hunt
