@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Measures how fast the animals of the sample level run, and whether they run
-round in circles, over whole single hunts: the gait story's hunts
-(tests/scenarios/WholeHunt.h) for any seeds and seasons. Each
-hunt is the real program, headless, on a fresh copy of the sample tree with a
-fixed seed and frame step; its hunter rides in, loads the rifle and fires
-twice, then walks, runs, steps aside, turns, stops to fire once more and goes
-on to the end, with the story's keys (read from the header). A console line
-"/T<seconds>" at every frame (an unknown command, logged as typed) marks the
-time of the animals' "[trace]" lines that follow it.
+"""Measures how fast the animals of the sample level run, whether they run
+round in circles, and whether frightened deer settle or gallop back at the
+hunter, over whole single hunts: the hunts of the gait and flight stories
+(tests/scenarios/WholeHunt.h) for any seeds and seasons. Each hunt is the real
+program, headless, on a fresh copy of the sample tree with a fixed seed and
+frame step; its hunter rides in, loads the rifle and fires twice, then walks,
+runs, steps aside, turns, stops to fire once more and goes on to the end, with
+the stories' keys (read from the header). With --still he stands where he came
+in and only loads, fires and lowers the rifle at the same times, as in the
+flight story. A console line "/T<seconds>" at every frame (an unknown command,
+logged as typed) marks the time of the "[trace]" lines that follow it.
 
 For every animal it finds the second of its traced way that covered the most
 ground, and prints, for each species and hunt, the worst against that
@@ -20,15 +22,26 @@ that gallops round and round a spot covers it many times over. It prints the
 worst of each species and hunt, and every animal whose worst is above
 --circling (the story's limit, 6), where and when.
 
+Then the deer's flights against the hunter (his own "[trace]" lines give where
+he is): every charge, a second in which a deer galloped (7 m/s or more) and
+its own way took it more than 5 m nearer where he stood to within --near
+metres (20) of him (the closest it came, when, how fast and where), the
+longest gallop of each hunt, and every deer that galloped for more than a
+minute at a time.
+
     python3 tools/measure_animal_speeds.py [--program build/release/quarrow]
         [--seeds 1,5,7] [--seasons Pre-Rut,Rut,Post-Rut] [--seconds 130]
-        [--jobs 4] [--keep FOLDER] [--worst N] [--circling 6]
+        [--jobs 4] [--keep FOLDER] [--worst N] [--circling 6] [--near 20]
+        [--still]
 
 Every seed is hunted in every season; --worst lists the N fastest seconds of
 each hunt as well (animal, speed, when). It answers 1 when a hunt did not run
-to its end or an animal ran round in circles.
+to its end, an animal ran round in circles, or, as the flight story fails, a
+deer galloped at the hunter to within 10 m of him or galloped for more than a
+minute.
 """
 import argparse
+import bisect
 import math
 import os
 import re
@@ -60,6 +73,17 @@ CIRCLING_PACE = 0.5
 
 TRACE = re.compile(r"\[trace\] ([A-Za-z]+)_([A-Za-z]+)\((\d+)\) at (-?[\d.]+), (-?[\d.]+) m, "
                    r".*, scale ([\d.]+)$")
+HUNTER_TRACE = re.compile(r'\[trace\] Hunter\([-\d.]+\) "[^"]*" at (-?[\d.]+), (-?[\d.]+) m, ')
+# A deer going faster than this (m/s) gallops: its stot is 5 m/s, its slow
+# gallop 9.7 m/s.
+GALLOP = 7.0
+# A charge: a second in which a deer's own gallop takes it more than this many
+# metres nearer the hunter (where he stood as that second began).
+CHARGE_APPROACH = 5.0
+# A charge that ends this near the hunter (m) fails the hunt.
+CHARGE_FAILS = 10.0
+# A gallop longer than this (s): the deer never settled.
+LONG_GALLOP = 60.0
 
 
 def copy_sample_tree(base):
@@ -86,12 +110,14 @@ def hunters_keys():
     return keys
 
 
-def hunt_script(season, seconds):
-    """The hunt: in at 1 s, then the hunter's keys; a time mark at every frame
-    from 2 s on; quit after the last."""
+def hunt_script(season, seconds, still):
+    """The hunt: in at 1 s, then the hunter's keys (those of his rifle alone when
+    he stands still, as StandingHuntersKeys has them); a time mark at every
+    frame from 2 s on; quit after the last."""
     lines = [(0, "line /MatchSingle -Season:%s" % season), (0.51, "line /InitGame"),
              (1.01, "line /EnterGame")]
-    lines += hunters_keys()
+    rifle = ("press R", "press Left_Ctrl", "press Space")
+    lines += [k for k in hunters_keys() if not still or k[1] in rifle]
     lines += [(seconds + 0.03, "up W"), (seconds + 0.05, "line /Quit")]
     last = int(round(seconds / FRAME))
     for k in range(int(round(FIRST_MARK / FRAME)), last + 1):
@@ -107,8 +133,9 @@ def limit_of(species, scale):
 
 def tracks_of(log_lines):
     """Every animal's traced places with the time of the mark before them; places
-    after the last mark are dropped."""
-    tracks, now, kept = {}, None, {}
+    after the last mark are dropped. And the hunter's traced places (t, x, z),
+    those before the first mark at time 0."""
+    tracks, now, kept, hunter = {}, None, {}, []
     for line in log_lines:
         if line.startswith("/T"):
             try:
@@ -118,6 +145,10 @@ def tracks_of(log_lines):
             for name, track in tracks.items():
                 kept[name] = len(track[2])
             continue
+        h = HUNTER_TRACE.match(line)
+        if h:
+            hunter.append((now or 0.0, float(h.group(1)), float(h.group(2))))
+            continue
         m = TRACE.match(line)
         if not m or now is None:
             continue
@@ -126,20 +157,35 @@ def tracks_of(log_lines):
         track[2].append((now, float(m.group(4)), float(m.group(5))))
     for name, track in tracks.items():
         del track[2][kept.get(name, 0):]
-    return tracks
+    return tracks, hunter
 
 
-def seconds_of(places):
-    """From each place to the first one at least a second later: (m/s less the
-    rounding, m/s as traced, when it began)."""
+def spans_of(places):
+    """From each place to the first one at least a second later: (i, j, ground
+    covered, seconds)."""
     for i in range(len(places)):
         ground = 0.0
         for j in range(i + 1, len(places)):
             ground += math.hypot(places[j][1] - places[j - 1][1], places[j][2] - places[j - 1][2])
             elapsed = places[j][0] - places[i][0]
             if elapsed >= 1.0 - 1e-6:
-                yield (ground - TRACE_ROUNDING) / elapsed, ground / elapsed, places[i][0]
+                yield i, j, ground, elapsed
                 break
+
+
+def seconds_of(places):
+    """From each place to the first one at least a second later: (m/s less the
+    rounding, m/s as traced, when it began)."""
+    for i, _, ground, elapsed in spans_of(places):
+        yield (ground - TRACE_ROUNDING) / elapsed, ground / elapsed, places[i][0]
+
+
+def gallop_seconds_of(places):
+    """The spans of spans_of within a second and a half (the deer was moving) in
+    which it went at GALLOP or more: (i, j, m/s)."""
+    for i, j, ground, elapsed in spans_of(places):
+        if elapsed <= 1.5 and ground / elapsed >= GALLOP:
+            yield i, j, ground / elapsed
 
 
 def circling_of(places, limit):
@@ -165,7 +211,61 @@ def circling_of(places, limit):
         yield ground / max(room, 0.1), ground, room, places[i][0]
 
 
-def hunt(program, seed, season, seconds, keep):
+def hunter_at(hunter, t):
+    """Where the hunter was at t: his last traced place by then (his first
+    before he was traced); None when he never was."""
+    at = bisect.bisect_right(hunter, (t, math.inf, math.inf))
+    return hunter[max(at - 1, 0)][1:] if hunter else None
+
+
+def distance_to(place, hunter, t):
+    h = hunter_at(hunter, t)
+    return math.hypot(place[1] - h[0], place[2] - h[1])
+
+
+def charges_of(places, hunter, near):
+    """The charges of a deer's way: every second (from each place to the first at
+    least a second later, within a second and a half) in which it galloped
+    (GALLOP or faster) and its own way took it more than CHARGE_APPROACH metres
+    nearer where the hunter stood as that second began, and that came within
+    near metres of him; the seconds that overlap make one charge. Each
+    (closest, m/s, when closest, where)."""
+    found = []
+    for i, j, speed in gallop_seconds_of(places):
+        h = hunter_at(hunter, places[i][0])
+        approach = (math.hypot(places[i][1] - h[0], places[i][2] - h[1]) -
+                    math.hypot(places[j][1] - h[0], places[j][2] - h[1]))
+        if approach <= CHARGE_APPROACH:
+            continue
+        closest = min(places[i:j + 1], key=lambda p: distance_to(p, hunter, p[0]))
+        d = distance_to(closest, hunter, closest[0])
+        if d < near:
+            found.append((places[i][0], places[j][0], d, speed, closest))
+    charges = []
+    for start, end, d, speed, closest in found:
+        if charges and start <= charges[-1][1]:
+            last = charges[-1]
+            charges[-1] = [last[0], max(last[1], end)] + min(last[2:], [d, speed, closest])
+        else:
+            charges.append([start, end, d, speed, closest])
+    return [(d, speed, closest[0], closest[1:]) for _, _, d, speed, closest in charges]
+
+
+def gallops_of(places):
+    """The deer's gallops: the stretches of its way in which every second (from
+    a place to the first at least a second later, within a second and a half)
+    went at GALLOP or more, each beginning before the one before it ended; each
+    (start, end)."""
+    spells = []
+    for i, j, _ in gallop_seconds_of(places):
+        if spells and places[i][0] <= spells[-1][1]:
+            spells[-1][1] = max(spells[-1][1], places[j][0])
+        else:
+            spells.append([places[i][0], places[j][0]])
+    return [tuple(s) for s in spells]
+
+
+def hunt(program, seed, season, seconds, keep, still):
     name = "seed%d-%s" % (seed, season)
     base = os.path.join(keep, name) if keep else tempfile.mkdtemp(prefix="qr-speeds-")
     if keep:
@@ -174,7 +274,7 @@ def hunt(program, seed, season, seconds, keep):
     try:
         copy_sample_tree(base)
         with open(os.path.join(base, "hunt.txt"), "w") as f:
-            f.write(hunt_script(season, seconds))
+            f.write(hunt_script(season, seconds, still))
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env["QR_HOSTS_ONLY"] = "1"
         subprocess.run([program, "-Seed:%d" % seed, "-FrameStep:%g" % FRAME, "-Cfg:Low",
@@ -230,6 +330,38 @@ def print_hunt(name, tracks, worst_count, circling):
     return len(circlers)
 
 
+def print_flights(tracks, hunter, near):
+    """Prints a hunt's charges and gallops; answers how many charges came within
+    CHARGE_FAILS of the hunter and how many deer galloped more than LONG_GALLOP."""
+    if not hunter:
+        print("  no hunter traced")
+        return 0, 0
+    charges, longest, long_ones, deer = [], None, [], 0
+    for animal, (species, _, places) in tracks.items():
+        if species != "Whitetail":
+            continue
+        deer += 1
+        charges += [c + (animal,) for c in charges_of(places, hunter, near)]
+        mine = max(gallops_of(places), key=lambda g: g[1] - g[0], default=None)
+        if mine is None:
+            continue
+        if longest is None or mine[1] - mine[0] > longest[1] - longest[0]:
+            longest = mine + (animal,)
+        if mine[1] - mine[0] > LONG_GALLOP:
+            long_ones.append(mine + (animal,))
+    print("  charges within %g m: %d" % (near, len(charges)))
+    for d, speed, at, (x, z), animal in sorted(charges, key=lambda c: c[2]):
+        print("    charge %-24s %4.1f m from the hunter at %5.1f s, %4.1f m/s, at %.1f, %.1f m" %
+              (animal, d, at, speed, x, z))
+    if longest:
+        print("  longest gallop %5.1f s from %5.1f s, %s; %d of %d deer galloped more than "
+              "%g s" % (longest[1] - longest[0], longest[0], longest[2], len(long_ones), deer,
+                        LONG_GALLOP))
+    for start, end, animal in sorted(long_ones):
+        print("    galloped %-24s from %5.1f s to %5.1f s" % (animal, start, end))
+    return sum(1 for c in charges if c[0] < CHARGE_FAILS), len(long_ones)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build/release/quarrow"))
@@ -240,23 +372,33 @@ def main():
     parser.add_argument("--keep", default="")
     parser.add_argument("--worst", type=int, default=0)
     parser.add_argument("--circling", type=float, default=6.0)
+    parser.add_argument("--near", type=float, default=20.0)
+    parser.add_argument("--still", action="store_true")
     args = parser.parse_args()
     runs = [(int(s), season) for s in args.seeds.split(",") for season in args.seasons.split(",")]
     program = os.path.abspath(args.program)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
         results = list(pool.map(
-            lambda r: hunt(program, r[0], r[1], args.seconds, args.keep), runs))
-    failed, circlers, hunts = False, 0, 0
-    for name, tracks in results:
-        if tracks is None:
+            lambda r: hunt(program, r[0], r[1], args.seconds, args.keep, args.still), runs))
+    failed, circlers, hunts, charges, charged, unsettled, galloped = False, 0, 0, 0, 0, 0, 0
+    for name, traced in results:
+        if traced is None:
             print("%s: the hunt did not run to its end" % name)
             failed = True
             continue
+        tracks, hunter = traced
         found = print_hunt(name, tracks, args.worst, args.circling)
         circlers += found
         hunts += 1 if found else 0
+        near, on = print_flights(tracks, hunter, args.near)
+        charges += near
+        charged += 1 if near else 0
+        unsettled += on
+        galloped += 1 if on else 0
     print("%d animals ran round in circles, in %d of %d hunts" % (circlers, hunts, len(results)))
-    return 1 if failed or circlers else 0
+    print("%d charges within %g m of the hunter, in %d hunts; %d deer galloped more than %g s, "
+          "in %d hunts" % (charges, CHARGE_FAILS, charged, unsettled, LONG_GALLOP, galloped))
+    return 1 if failed or circlers or charges or unsettled else 0
 
 
 if __name__ == "__main__":
