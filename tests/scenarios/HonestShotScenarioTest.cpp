@@ -406,12 +406,23 @@ struct HonestPlay {
             return std::count_if(lines.begin(), lines.end(),
                                  [&](const std::string& l) { return l.rfind(trophy, 0) == 0; });
         };
+        // What each side said of the shots and the trophies, for a wait that fails.
+        auto shotsAndTrophies = [&](CGameProcess& game) {
+            std::string found;
+            for (const std::string& l : game.LogLines())
+                if (l.find("Trophy") != std::string::npos || l.find("trophy") != std::string::npos ||
+                    l.rfind("*** Refused", 0) == 0 || l.find(") died at ") != std::string::npos)
+                    found += "    " + l + "\n";
+            return found;
+        };
         // (Or until the host refuses him anything.)
         ASSERT_TRUE(WaitUntil([&] {
             pump();
             return (trophies(host) == 2 && trophies(client) == 2) || RefusedHim() ||
                    host.HasEnded() || client.HasEnded();
-        })) << host.Report() << client.Report();
+        })) << host.Report() << client.Report() << "  the host's shots and trophies:\n"
+            << shotsAndTrophies(host) << "  the client's:\n"
+            << shotsAndTrophies(client);
         ASSERT_FALSE(RefusedHim()) << host.Report();
         for (CGameProcess* game : {&host, &client})
             for (const char* deer : {"Whitetail_Male", "Whitetail_Female"})
