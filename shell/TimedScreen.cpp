@@ -101,6 +101,15 @@ int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSe
             break;
         WaitForNextFrame(now);
     }
+    DrawTimedScreenEnd();
+    return result;
+}
+
+void DrawTimedScreenEnd() {
+    CEngineInterface* engine = GetEngineInterface();
+    if (engine == nullptr)
+        return;
+    CGrfx* grfx = GetGameGrfx();
     for (int i = 0; i < 4; ++i) {
         engine->BeginFrame(-1.0f);
         if (engine->BeginScene(0)) {
@@ -109,7 +118,6 @@ int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSe
         }
         engine->EndFrame();
     }
-    return result;
 }
 
 namespace {
@@ -139,15 +147,17 @@ int ShowTimedScreen(const char* name, float fadeSeconds, float totalSeconds) {
     CDisk* disk = GetGameDisk();
     if (ui == nullptr || name == nullptr)
         return 0;
-    // A screen the language's folder lacks is not shown (and is no error).
+    // A screen the language's folder lacks is not shown (and is no error); like a
+    // script that does not build, it leaves the black frames a display ends with.
     const std::string path = GetScreenScriptPath(name);
     const int file = disk ? disk->Open(path.c_str(), CDisk::kRead) : -1;
-    if (file < 0)
-        return 0;
-    disk->Close(file);
+    if (file >= 0)
+        disk->Close(file);
     CInterfaceTimedScreen screen(*ui);
-    if (!screen.Build(path.c_str()))
+    if (file < 0 || !screen.Build(path.c_str())) {
+        DrawTimedScreenEnd();
         return 0;
+    }
     TraceInterface("opened", "timed screen", screen.Name().c_str());
     const int result = RunTimedScreen(screen, fadeSeconds, totalSeconds);
     TraceInterface(result ? "closed" : "skipped", "timed screen", screen.Name().c_str());

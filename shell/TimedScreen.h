@@ -28,9 +28,14 @@ float TimedScreenFade(double t, double fade, double total);
 // skipped, closed or without an engine.
 int RunTimedScreen(CTimedScreenContent& screen, float fadeSeconds, float totalSeconds);
 
+// The 4 fully black frames a display ends with (after its last frame or a skip,
+// and in place of a screen whose script cannot be shown).
+void DrawTimedScreenEnd();
+
 // The start-up's form: shows screen script `name` (in the language's screen
 // folder). Screens are built by the menus' manager; without it nothing can be
-// shown and the answer is 0 at once, as it is for a script the folder lacks.
+// shown and the answer is 0 at once. A script the folder lacks or that does not
+// build shows nothing but the black frames, and answers 0.
 // The interface's trace says when it opens and whether it was skipped:
 //   [ui] opened timed screen "IDD_QR_SPLASH_PUBLISHER"
 //   [ui] skipped timed screen "IDD_QR_SPLASH_PUBLISHER"   (or closed, at its end)

@@ -162,6 +162,29 @@ TEST_P(TimedScreens, TheFadeHalfCoversTheScreenAfterAQuarterSecond) {
     EXPECT_NEAR(moon[2], 214 / 2, 12);
 }
 
+// A script the language's folder lacks, or one that does not build, shows only
+// the four black frames a display ends with, at once (no frame waits its turn).
+TEST_P(TimedScreens, AScriptThatCannotBeShownLeavesOnlyTheBlackFrames) {
+    base.WriteFile(std::string("Game/Data/Interface/Screens/") + GetParam().language +
+                       "/QR_Broken.sss",
+                   "this is no screen script {");
+    for (const char* script : {"QR_NoSuchScreen.sss", "QR_Broken.sss"}) {
+        grfx->SetRecording(true);
+        grfx->ClearDrawCalls();
+        const double before = present_test::g_now;
+        EXPECT_EQ(ShowTimedScreen(script, 0.5f, 4.0f), 0) << script;
+        EXPECT_EQ(present_test::g_now, before) << script;
+        const std::vector<tagDrawCall>& calls = grfx->GetDrawCalls();
+        ASSERT_EQ(calls.size(), 4u) << script;
+        for (const tagDrawCall& call : calls) {
+            EXPECT_EQ(call.kind, tagDrawCall::kBlit) << script;
+            EXPECT_EQ(call.texture, -1) << script;
+            EXPECT_EQ(call.a, 255) << script;
+            EXPECT_EQ(call.w, kWidth + 2) << script;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TimedScreens,
                          ::testing::Values(TimedScreenCase{"English"}, TimedScreenCase{"Portuguese"}),
                          [](const ::testing::TestParamInfo<TimedScreenCase>& info) {
