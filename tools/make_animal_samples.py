@@ -470,8 +470,8 @@ def build():
 
     add('Data\\CommonFX\\Blood\\BloodDrops.lay', layer('Data\\CommonFX\\Blood\\Drops.tex', 2))
     add('Data\\CommonFX\\Breath\\Breath.par',
-        'particles 1\ntexture "Data\\CommonFX\\Breath\\Breath.tex"\nrate 1\nlife 1.5\nspeed 2\n'
-        'size 0.6\nend\n')
+        'particles 1\ntexture "Data\\CommonFX\\Breath\\Breath.tex"\nrate 14\nlife 1.6\nspeed 1.2\n'
+        'size 2.5\narea 0.8\nspread 0.5\nend\n')
     add('Data\\CommonFX\\Blood\\Drops.tex', spot_texture(8, (130, 12, 12), alpha=230))
     add('Data\\CommonFX\\Breath\\Breath.tex', spot_texture(16, (235, 238, 240), alpha=110))
 

@@ -4,7 +4,8 @@
 // scene's light object colours what it lights; a textured model is drawn the
 // same on a context whose pixel-store state another user left dirty; a level's
 // copies (its ground, its trees, their models and pictures) go with the level; a
-// particle system's velocity carries its particles away from the emitter.
+// particle system's velocity carries its particles away from the emitter; the
+// sample's breath is a cloud a player sees at a few metres.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,4 +293,35 @@ TEST_F(SceneRendererTest, AParticleSystemsVelocityCarriesItsParticlesAway) {
     world.GetObject(id)->SetEmitterVelocity(vec3(NAN, 0, 0));
     EXPECT_EQ(world.GetObject(id)->GetEmitterVelocity(), vec3(1, 2, 3));
     world.ReleaseObject(id);
+}
+
+// The sample's breath, as an animal or the horse breathes it out 3 m from the
+// eye: a cloud some 25 cm across or more, many particles over it, not a dot.
+TEST_F(SceneRendererTest, TheSampleBreathIsACloudAtAFewMetres) {
+    base.CopySampleTree("Data/CommonFX/Breath");
+    const int width = 192, height = 144;
+    const int id = world.CreateObject("Data\\CommonFX\\Breath\\Breath.par", vec3(0, 0, 24),
+                                      Mat3Identity());
+    ASSERT_GE(id, 0) << LastLogLine();
+    world.GetObject(id)->SetEmission(1.0f);
+    std::shared_ptr<CPixelImage> image = renderer->RenderImage(world, 0, width, height, 60.0f);
+    world.ReleaseObject(id);
+    ASSERT_TRUE(image);
+    int lit = 0, left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &image->rgba[size_t((y * width + x) * 4)];
+            if (p[0] + p[1] + p[2] < 60)
+                continue;
+            ++lit;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    // At 30 units (3 m) with a 60-degree view 144 pixels high, one unit is about
+    // 4 pixels: 25 cm is 10 of them.
+    EXPECT_GE(lit, 100);
+    EXPECT_GE(right - left + 1, 10);
+    EXPECT_GE(bottom - top + 1, 10);
 }
