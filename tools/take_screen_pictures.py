@@ -503,9 +503,11 @@ AIMED_HUNT = aimed_hunt_to_the_shot()
 
 def hunt_views(run):
     """The aimed hunt at 1024 x 768 (RenderScenarioTest's pictures): the start
-    view, and the same moment through the scope."""
+    view, and the buck through the scope as he breathes out in the cold Rut
+    morning (the cloud at his muzzle, about two seconds after the scope's last
+    move)."""
     g = run("hunt-views", ["-Seed:115", "-FrameStep:0.02", "-Render"],
-            timed_script(AIMED_HUNT + [(9.5, "press F10"), (13.41, "press F10")]))
+            timed_script(AIMED_HUNT + [(9.5, "press F10"), (15.21, "press F10")]))
     return {"hunt-start-view": g.screenshot(1), "hunt-scope-view": g.screenshot(2)}
 
 
