@@ -96,14 +96,22 @@ const CHunterTimeline::Report* CHunterTimeline::AtOrBefore(const CTransmissionSt
 // other within what this side saw pass; a clock he stamps ahead buys nothing. A
 // clock that says the record came before the status kept before it (or after the
 // one after it) buys no time either: the two are taken as sent together.
+// The status before a record counts as sent no longer before it came than the
+// record did: an honest one comes that late only held back with the records
+// after it (behind a record of his the network lost), and a clock he holds still
+// while his statuses keep coming would read as one held back ever longer, buying
+// the time between them and the record that this side never saw pass.
 float CHunterTimeline::SecondsBetween(const Report& report, const CTransmissionStamp& at,
                                       double came, bool reportFirst) {
-    auto sentAt = [](double taken, const CTransmissionStamp& stamp) {
+    auto lateOf = [](const CTransmissionStamp& stamp) {
         const float late = std::isfinite(stamp.lateSeconds) ? stamp.lateSeconds : 0.0f;
-        return taken - std::clamp(late, 0.0f, kMostLate);
+        return std::clamp(late, 0.0f, kMostLate);
     };
-    const double statusSent = sentAt(report.taken, report.sent);
-    const double recordSent = sentAt(came, at);
+    const float recordLate = lateOf(at);
+    const float statusLate =
+        reportFirst ? std::min(lateOf(report.sent), recordLate) : lateOf(report.sent);
+    const double statusSent = report.taken - statusLate;
+    const double recordSent = came - recordLate;
     const double seen =
         (reportFirst ? recordSent - statusSent : statusSent - recordSent) + kTripSlack;
     const float clock = reportFirst ? at.SecondsSince(report.sent) : report.sent.SecondsSince(at);

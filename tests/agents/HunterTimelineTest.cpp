@@ -97,7 +97,9 @@ TEST(HunterTimeline, ARecordsPlaceIsHeldToHisReachOfHisStatusesAroundIt) {
 // timeline counts it (beyond a second the record waits for a status after it:
 // CHunterShotPace); `alone` is where the record lies before his statuses after it
 // come, `reach` once they have (the status before it kept for it meanwhile,
-// however long ago this side took it).
+// however long ago this side took it). `before` are his statuses after the first
+// and before the record, where a case has any: one that came late counts as sent
+// no longer before it came than the record did.
 TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
     struct Sent {
         uint32_t sequence, ms;
@@ -113,6 +115,7 @@ TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
         float since;
         bool knows;
         R alone, reach;
+        std::vector<Sent> before = {};  // his statuses after update 10, before the record
     } cases[] = {
         {"forged: a clock 25 s ahead, sent a tenth of a second after his status, which "
          "then says he went there",
@@ -150,11 +153,24 @@ TEST(HunterTimeline, NoClockOrSilenceOfHisBuysAStartHeCouldNotHaveReached) {
         {"twin: the link quiet 10 s across the shot, he ran 40 m on after it",
          {11, 1500, 20.0, 20, 9.5f}, {{12, 11000, 20.05, 420}}, 0.5f, false, R::kReached,
          R::kReached},
+        {"forged: his clock held still 10 s while his statuses came where he stood, the shot "
+         "stamped halfway, his clock caught up at once where he stood",
+         {111, 6000, 20.1, 250, 5.1f}, {{112, 11000, 20.15, 0, 0.15f}}, 2.1f, false,
+         R::kOutOfReach, R::kOutOfReach, {{110, 1000, 20.0, 0, 10.0f}}},
+        {"twin: the same stamps, the time this side saw pass", {111, 6000, 15.1, 250},
+         {{112, 11000, 20.15, 0}}, 5.0f, false, R::kReached, R::kReached,
+         {{110, 1000, 10.05, 0, 0.05f}}},
+        {"twin: walking, his status and the shot held back together behind a lost record",
+         {12, 1500, 14.0, 25, 2.5f}, {{13, 1600, 14.0, 30, 2.4f}}, 0.4f, false, R::kReached,
+         R::kReached, {{11, 1100, 14.0, 5, 2.9f}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CHunterTimeline timeline;
         timeline.Take(TimelineStatus(0), TimelineStamp(10, 1000), 10.0, kTimelineSpeed);
+        for (const Sent& s : c.before)
+            timeline.Take(TimelineStatus(s.z), TimelineStamp(s.sequence, s.ms, s.late), s.taken,
+                          kTimelineSpeed);
         const CTransmissionStamp at =
             TimelineStamp(c.record.sequence, c.record.ms, c.record.late);
         const vec3 start(0.0f, 0.0f, c.record.z);
@@ -303,3 +319,4 @@ TEST(HunterTimeline, StatusesAreKeptByThisSidesTimeNotHisClock) {
                   CHunterTimeline::Reach::kReached);
     }
 }
+

@@ -1,6 +1,6 @@
 // Where a client's shot may start, between real programs: a host (a dedicated
 // server; a listening host with its player in the game) whose whitetails stand
-// still, an honest client that joins and enters the game, and beside them two
+// still, an honest client that joins and enters the game, and beside them three
 // clients made of the engine's own network client, each with a loaded rifle 150 m
 // or 100 m from a deer:
 // - "Victor" sends his status, and a tenth of a second later his transport's clock
@@ -9,9 +9,14 @@
 //   far as his speed allows): his clock alone would give him the time to;
 // - "Sybil" sends her statuses for a second, then none for 20 s, then her shot from
 //   30 m short of the deer (70 m from where she stands) with a heart hit, and two
-//   seconds later her statuses again where she stands.
+//   seconds later her statuses again where she stands;
+// - "Hal" runs on the spot: his statuses come every tenth of a second for 14 s
+//   while his transport's clock stands still (the host reads them as held back
+//   ever longer), then his shot stamped 7 s on from 55 m short of the deer (45 m
+//   from where he stands) with a heart hit, and at once his statuses again where
+//   he stands, stamped 14 s on.
 // Each is refused ("a shot from where the hunter was not") and the deer lives: no
-// clock of his and no silence of hers buys a start they could not have reached.
+// clock of theirs and no silence buys a start they could not have reached.
 // Then Sybil fires from where she stands, and the deer dies. The honest client
 // stays connected and nothing of his is refused.
 #include <gtest/gtest.h>
@@ -49,6 +54,7 @@ struct StartShooter {
     CraftedClient client;
     vec3 stand;
     vec3 start;  // where her forged shot starts, on her way to the deer
+    uint16_t flags = 0;  // of her statuses
 };
 
 void PlayShotStarts(bool dedicated) {
@@ -59,11 +65,14 @@ void PlayShotStarts(bool dedicated) {
     }));
     CGameProcess& h = *play.host.game;
     CGameProcess& c = *play.honest.game;
-    StartShooter shooters[2];
+    StartShooter shooters[3];
     shooters[0].name = "Victor";
     shooters[1].name = "Sybil";
+    shooters[2].name = "Hal";
+    shooters[2].flags = 0x10;  // running
     auto pumpUntil = [&](const std::function<bool()>& done) {
-        return play.PumpsUntil({&shooters[0].client, &shooters[1].client}, done);
+        return play.PumpsUntil(
+            {&shooters[0].client, &shooters[1].client, &shooters[2].client}, done);
     };
     auto hostHas = [&](const std::string& line) { return play.HostHas(line); };
     auto about = [&] { return crafted_hunter::RefusalsPlacesAndDeaths(h); };
@@ -71,6 +80,7 @@ void PlayShotStarts(bool dedicated) {
     vec3 deerAt;
     StartShooter& victor = shooters[0];
     StartShooter& sybil = shooters[1];
+    StartShooter& hal = shooters[2];
     // Victor joins first, Sybil once his clock has jumped (the clock is this
     // program's, so each of her stamps comes from the one clock).
     auto enters = [&](StartShooter& s, float fromDeer, float startFromDeer) {
@@ -110,7 +120,8 @@ void PlayShotStarts(bool dedicated) {
             if (now >= next) {
                 s.client.SendStatus(
                     1, network_play::HunterStatus(place.x, deerAt.y, place.z,
-                                                  crafted_hunter::HeadingOver(deerAt - place)));
+                                                  crafted_hunter::HeadingOver(deerAt - place),
+                                                  0.0f, s.flags));
                 next += std::chrono::milliseconds(100);
             }
             return (done && done()) || now - from > std::chrono::milliseconds(ms);
@@ -181,6 +192,23 @@ void PlayShotStarts(bool dedicated) {
     sybil.client.SendRecords(1, shotFrom(sybil, sybil.start));
     pumpFor(std::chrono::seconds(2));
     judged(sybil, sybil.stand);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // Hal: 14 s of statuses on a clock that stands still, his shot stamped halfway,
+    // his statuses again stamped at the end.
+    ASSERT_TRUE(enters(hal, 100.0f, 55.0f));
+    ASSERT_TRUE(loads(hal)) << about() << h.Report();
+    ASSERT_TRUE(statusesFor(hal, 1000));
+    {
+        CHeldTransportClock held;
+        ASSERT_TRUE(statusesFor(hal, 14000));
+        pumpFor(std::chrono::milliseconds(100));
+        held.Step(7000);
+        hal.client.SendRecords(1, shotFrom(hal, hal.start));
+        pumpFor(std::chrono::milliseconds(100));  // sent in an update of its own
+        held.Step(7000);
+        judged(hal, hal.stand);
+    }
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     // From where she stands, her shot kills.
