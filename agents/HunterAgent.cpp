@@ -425,6 +425,7 @@ void CHunterAgent::Update() {
     if (IsVisible())
         SplashInWater(0, 0, nullptr);
     TraceMovement();
+    TraceHands();
 }
 
 void CHunterAgent::HandleMessages() {

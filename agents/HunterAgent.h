@@ -33,6 +33,7 @@
 // Units: world units are decimetres (CHunterTuning gives the profile's units);
 // angles in degrees. Pitch grows upwards.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "agents/AgentStatus.h"
@@ -236,8 +237,9 @@ private:
     void SetView(const vec3& position, const mat3& frame, float fov);
     // The push of the hunters, holders and animals near the hunter on its body.
     void UpdatePushVector();
-    // The debug log's movement trace (HunterAgentTrace.cpp).
+    // The debug log's movement and hands traces (HunterAgentTrace.cpp).
     void TraceMovement();
+    void TraceHands();
 
     // The state the parts share, then the parts, each handed what it uses.
     CHunterTuning m_tuning;
@@ -275,4 +277,6 @@ private:
     float m_tracedHeading = 0.0f;
     const CHunterItem* m_tracedHolder = nullptr;
     int32_t m_tracedStanding = 0;
+    // What the hands trace wrote last.
+    std::string m_tracedHands;
 };

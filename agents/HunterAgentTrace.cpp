@@ -3,9 +3,13 @@
 // the stand he sits in; on foot, where his horse or vehicle stands) and which way
 // he faces, the first time, after every 2 m he moved or 30 degrees he turned,
 // whenever he gets on or off a holder and whenever he comes to a stand or sets off
-// again. Nothing is worked out while the log leaves debug lines out.
+// again; and, in lines of their own, what his hands hold whenever it changes: the
+// item in hand, whether it is coming up, up or busy (firing, reloading, in use),
+// whether it is fully aimed, and a weapon's rounds. Nothing is worked out while the
+// log leaves debug lines out.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "agents/FPSBody.h"
 #include "agents/HunterAgent.h"
@@ -63,4 +67,26 @@ void CHunterAgent::TraceMovement() {
     log->Debug("[trace] Hunter(%d.%d) \"%s\" at %.1f, %.1f m, heading %.0f, %s, %s", GetRef().id,
                GetRef().index, GetPlayerName(), double(at.x * 0.1f), double(at.z * 0.1f),
                double(heading), standing ? "standing" : "moving", holder);
+}
+
+void CHunterAgent::TraceHands() {
+    CLog* log = GetGameLog();
+    if (!log || !(log->GetOutputMode() & CLog::kOutDebug))
+        return;
+    // "BoltRifle2, up, aimed, 4 rounds"; "Binoculars_10_25, coming up"; "nothing".
+    std::string hands = "nothing";
+    if (const CHunterItem* item = m_inventory.GetCurrentItem()) {
+        const CItemResource* profile = item->GetProfile();
+        hands = profile ? profile->GetName() : "?";
+        hands += !item->IsUseRampFull() ? ", coming up" : item->IsInUse() ? ", busy" : ", up";
+        if (item->HasAimTime() && item->IsFullyAimed())
+            hands += ", aimed";
+        if (item->GetType(1) == kItemWeapon)
+            hands += ", " + std::to_string(item->GetBulletCount()) + " rounds";
+    }
+    if (hands == m_tracedHands)
+        return;
+    m_tracedHands = hands;
+    log->Debug("[trace] Hands of Hunter(%d.%d) \"%s\": %s", GetRef().id, GetRef().index,
+               GetPlayerName(), hands.c_str());
 }

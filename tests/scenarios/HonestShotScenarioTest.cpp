@@ -116,22 +116,31 @@ std::string PointerTo(int x, int y) {
 }
 
 // The honest player's shot at the doe, from the line "shoot" on (seconds from it):
-// he loads, raises the rifle and fires at the doe 4 s after the line.
+// he loads, raises the rifle and fires at the doe 4 s after the line. Each press
+// waits for the line the story says once his trace shows his hands ready for it
+// (HonestPlay::Shoots): a loaded machine runs the game's time slower than the
+// script's, and a press that comes while the rifle still loads or comes up does
+// nothing.
 std::vector<std::pair<double, std::string>> ShotAtTheDoe(const Aims& aims) {
     return {{0, "move 400 300"},  // where the pointer starts
             {0.1, PointerTo(aims.doeX, aims.doeY)},
-            {0.5, "press R"},            // "Reload Weapon"
-            {2.5, "press Left_Ctrl"},    // "Use Item": the rifle raised
+            {0.5, "wait reload"},
+            {0.5, "press R"},  // "Reload Weapon"
+            {2.5, "wait raise"},
+            {2.5, "press Left_Ctrl"},  // "Use Item": the rifle raised
+            {4.0, "wait fire"},
             {4.0, "press Left_Ctrl"}};  // fired
 }
 
 // The honest player's part: his shot at the doe; then he turns his back on both
-// (98 degrees to the right), then 92 degrees back onto the buck and fires at once;
-// lowers the rifle and runs past the doe to the buck, pressing "Do Action" as he
-// comes to them (not before: by his horse it would mount it).
+// (98 degrees to the right), then 92 degrees back onto the buck and fires at once
+// (once his trace shows the rifle ready again: "fire again"); lowers the rifle and
+// runs past the doe to the buck, pressing "Do Action" as he comes to them (not
+// before: by his horse it would mount it).
 std::string ShotsScript(const Aims& aims) {
     std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
     lines.insert(lines.end(), {{5.0, PointerTo(aims.doeX + 1100, aims.doeY)},
+                               {7.0, "wait fire again"},
                                {7.0, PointerTo(aims.buckX, aims.buckY)},
                                {7.02, "press Left_Ctrl"},
                                {8.5, "press Space"},       // the rifle lowered
@@ -376,6 +385,68 @@ struct HonestPlay {
         return ::testing::AssertionSuccess();
     }
 
+    // His hands as his client's trace last gave them ("[trace] Hands of Hunter(0.1)
+    // \"Player\": BoltRifle2, up, 5 rounds"), or "".
+    std::string Hands() const {
+        const std::string traced = "[trace] Hands of Hunter(";
+        const std::string his = "\"" + player + "\": ";
+        const std::vector<std::string> lines = c->LogLines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->rfind(traced, 0) == 0)
+                if (const size_t at = it->find(his); at != std::string::npos)
+                    return it->substr(at + his.size());
+        return std::string();
+    }
+
+    // Tells him to shoot (his script's "shoot"), then gives each press of his shot
+    // its line once his trace shows the rifle ready for it: in hand to reload, up
+    // and loaded to raise, fully aimed to fire; with `again`, also his second shot's
+    // once the first went and the rifle is aimed again. `pump` runs while it waits
+    // (the crafted clients' rounds). False when his client ended first.
+    ::testing::AssertionResult Shoots(bool again = false, const std::function<void()>& pump = {}) {
+        static const std::regex loaded(R"(BoltRifle2, up, [1-9][0-9]* rounds)");
+        static const std::regex aimed(R"(BoltRifle2, up, aimed, ([0-9]+) rounds)");
+        int rounds = -1;
+        const struct {
+            const char* line;
+            std::function<bool(const std::string&)> ready;
+        } steps[] = {
+            {"reload", [](const std::string& h) { return h.rfind("BoltRifle2, up, ", 0) == 0; }},
+            {"raise", [](const std::string& h) { return std::regex_match(h, loaded); }},
+            {"fire",
+             [&](const std::string& h) {
+                 std::smatch m;
+                 if (!std::regex_match(h, m, aimed))
+                     return false;
+                 rounds = std::stoi(m[1]);
+                 return true;
+             }},
+            {"fire again",
+             [&](const std::string& h) {
+                 std::smatch m;
+                 return std::regex_match(h, m, aimed) && std::stoi(m[1]) < rounds;
+             }},
+        };
+        c->WriteLine("shoot");
+        for (const auto& step : steps) {
+            if (!again && std::string(step.line) == "fire again")
+                break;
+            std::string hands;
+            if (!WaitUntil([&] {
+                    if (pump)
+                        pump();
+                    hands = Hands();
+                    return step.ready(hands) || c->HasEnded();
+                }) ||
+                c->HasEnded())
+                return ::testing::AssertionFailure()
+                       << "his hands never came ready to " << step.line << ": " << hands << "\n"
+                       << c->Report();
+            c->WriteLine(step.line);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // Whether the host refused him anything.
     bool RefusedHim() const {
         const std::string his = " from \"" + player + "\".";
@@ -399,7 +470,7 @@ struct HonestPlay {
     void ShootsBothAndTakesTheTrophies(const std::function<void()>& pump) {
         CGameProcess& host = *h;
         CGameProcess& client = *c;
-        client.WriteLine("shoot");
+        ASSERT_TRUE(Shoots(true, pump));
         const std::string trophy = "*** Trophy of \"" + player + "\": Whitetail, ";
         auto trophies = [&](CGameProcess& game) {
             const std::vector<std::string> lines = game.LogLines();
@@ -665,7 +736,7 @@ void ShotThenMount(bool dedicated) {
                             ShotThenMountScript(dedicated ? kDedicatedAims : kListeningAims), &path));
     CGameProcess& h = *play.h;
     CGameProcess& c = *play.c;
-    c.WriteLine("shoot");
+    ASSERT_TRUE(play.Shoots());
     // Once he has pressed the first time, he presses again, a second apart, until
     // his own trace shows him on the horse.
     auto rides = [&](CGameProcess& game) {
@@ -820,7 +891,7 @@ void TrophyTakenWhileTheLinkIsQuiet(bool dedicated, double pause, uint32_t seed)
     // and his presses have come round 3 m short of it.
     constexpr float kTaken = 30.0f;
     const float quietWithin = std::min(toDoe, kTaken + kRun * static_cast<float>(pause - 0.3));
-    c.WriteLine("shoot");
+    ASSERT_TRUE(play.Shoots());
     ASSERT_TRUE(WaitUntil([&] {
         const auto run = TracedRun(c.LogLines(), play.player);
         return (HonestPlay::Deaths(c, "Whitetail_Female") == 1 && !run.empty() &&
