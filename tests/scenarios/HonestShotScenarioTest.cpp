@@ -832,16 +832,21 @@ void TwoBoltsInFlight(bool dedicated) {
 
 // The honest player's part for a trophy taken while the link is quiet: his shot
 // at the doe; then he lowers the rifle, runs at the doe and on past it, and stops
-// some 8 m beyond it; once clear of his horse he presses "Do Action" every
-// quarter of a second (the game offers the trophy within 8 m of the doe, its scan
-// coming round once a second).
+// some 8 m beyond it, and not before the story says "stop" (once his trace puts
+// him past it: a loaded machine runs the game's time slower than the script's);
+// once clear of his horse he presses "Do Action" every quarter of a second for
+// as long as the story waits for his trophy (the game offers it within 8 m of
+// the doe once his client has the kill on his list, its scan coming round once a
+// second; after a pause the host's records come as the link's retransmissions
+// catch up).
 std::string RunToTheDoeScript(const Aims& aims) {
     std::vector<std::pair<double, std::string>> lines = ShotAtTheDoe(aims);
     lines.insert(lines.end(), {{5.0, "press Space"},
                                {5.5, "press Left_Shift"},
                                {5.6, "down W"},
+                               {17.0, "wait stop"},
                                {17.0, "up W"}});
-    for (int i = 0; i < 40; ++i) lines.push_back({11.0 + i * 0.25, "press 0x0B"});
+    for (int i = 0; i < 200; ++i) lines.push_back({11.0 + i * 0.25, "press 0x0B"});
     return "0 wait shoot\n" + scenario::TimedScript(lines);
 }
 
@@ -891,9 +896,18 @@ void TrophyTakenWhileTheLinkIsQuiet(bool dedicated, double pause, uint32_t seed)
     // and his presses have come round 3 m short of it.
     constexpr float kTaken = 30.0f;
     const float quietWithin = std::min(toDoe, kTaken + kRun * static_cast<float>(pause - 0.3));
+    // His script stops him once his trace puts him 3 m past the doe.
+    bool stopped = false;
+    auto stopsPastTheDoe = [&](const std::vector<std::pair<vec3, bool>>& run) {
+        if (!stopped && !run.empty() && AcrossGround(run.back().first, stand) > toDoe + 30.0f) {
+            c.WriteLine("stop");
+            stopped = true;
+        }
+    };
     ASSERT_TRUE(play.Shoots());
     ASSERT_TRUE(WaitUntil([&] {
         const auto run = TracedRun(c.LogLines(), play.player);
+        stopsPastTheDoe(run);
         return (HonestPlay::Deaths(c, "Whitetail_Female") == 1 && !run.empty() &&
                 run.back().second && AcrossGround(run.back().first, kDoe) <= quietWithin) ||
                play.RefusedHim() || c.HasEnded();
@@ -903,6 +917,7 @@ void TrophyTakenWhileTheLinkIsQuiet(bool dedicated, double pause, uint32_t seed)
     const auto quiet = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([&] {
         const auto run = TracedRun(c.LogLines(), play.player);
+        stopsPastTheDoe(run);
         return (std::chrono::steady_clock::now() - quiet >= std::chrono::duration<double>(pause) &&
                 !run.empty() && AcrossGround(run.back().first, stand) > toDoe - kTaken) ||
                c.HasEnded();
@@ -917,6 +932,7 @@ void TrophyTakenWhileTheLinkIsQuiet(bool dedicated, double pause, uint32_t seed)
         return found;
     };
     ASSERT_TRUE(WaitUntil([&] {
+        stopsPastTheDoe(TracedRun(c.LogLines(), play.player));
         return (trophies(h).size() == 1 && trophies(c).size() == 1) || play.RefusedHim() ||
                h.HasEnded() || c.HasEnded();
     })) << h.Report() << c.Report() << RelayReport(*play.relay);
