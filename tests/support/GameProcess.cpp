@@ -44,6 +44,12 @@ namespace {
 // on; the limit alone decides when a wait fails.
 constexpr std::chrono::milliseconds kPollStep{20};
 
+// How long the closing screen may show before the harness closes the window: the
+// skipping script's Escape comes only once the test's own script has played
+// out, and a script still waiting for a line, or whose timed events run on past
+// the quit, would leave it showing its twelve seconds.
+constexpr std::chrono::milliseconds kClosingScreenGrace{1500};
+
 // The largest input script the program reads (engine/gfx/HeadlessFrontEnd.cpp).
 constexpr size_t kLargestSkippingScript = 1024 * 1024;
 
@@ -603,6 +609,12 @@ struct CGameProcess::LogReader {
                 return;
             }
         }
+        // Only a file is read: opening a pipe put at the log's path would wait for
+        // a writer.
+        if (!S_ISREG(info.st_mode)) {
+            Reset();
+            return;
+        }
         if (logPath != path || info.st_dev != device || info.st_ino != inode ||
             static_cast<uintmax_t>(info.st_size) < offset) {
             Reset();
@@ -754,10 +766,35 @@ CGameProcess::Status CGameProcess::Poll() {
     return m_status;
 }
 
+void CGameProcess::CloseAClosingScreenLeftShowing() {
+    if (m_skippingScript.empty() || m_closeAsked)
+        return;
+    {
+        // Before a quit was echoed or the screen traced, the log holds nothing of it.
+        std::lock_guard<std::mutex> guard(m_streams->lock);
+        if (!m_streams->cueDue)
+            return;
+    }
+    const std::vector<std::string> lines = LogLines();
+    for (; m_closingScanned < lines.size(); ++m_closingScanned) {
+        const std::string& line = lines[m_closingScanned];
+        if (line == timed_screens::kClosingScreenTrace)
+            m_closingShown = std::chrono::steady_clock::now();
+        else if (m_closingShown && (line == timed_screens::kClosingScreenSkipped ||
+                                    line == timed_screens::kClosingScreenClosed))
+            m_closeAsked = true;  // it ended by itself
+    }
+    if (m_closeAsked || !m_closingShown ||
+        std::chrono::steady_clock::now() - *m_closingShown < kClosingScreenGrace)
+        return;
+    m_closeAsked = true;
+    Signal(SIGTERM);
+}
+
 CGameProcess::Status CGameProcess::WaitForExit() {
     if (m_pid <= 0)
         return m_status;
-    if (!WaitUntil([&] { return HasEnded(); })) {
+    if (!WaitUntil([&] { return HasEnded() || (CloseAClosingScreenLeftShowing(), false); })) {
         Kill();
         m_status.timedOut = true;
     }

@@ -174,6 +174,10 @@ private:
     // Types the closing screen's cue when the log of a program whose output is
     // closed announces the closing screen.
     void CueFromLog();
+    // While the test waits for the program's end: once its log has traced the
+    // closing screen a second and a half ago and the screen still shows, asks its
+    // window to close, as a player would.
+    void CloseAClosingScreenLeftShowing();
     void Reap(int options);
     void StopReader();
 
@@ -187,6 +191,9 @@ private:
     std::thread m_reader;
     std::string m_skippingScript;  // the input script WithSkippingScript wrote
     size_t m_cueScanned = 0;       // the log lines CueFromLog has looked at
+    size_t m_closingScanned = 0;   // and CloseAClosingScreenLeftShowing
+    std::optional<std::chrono::steady_clock::time_point> m_closingShown;
+    bool m_closeAsked = false;
 };
 
 // A UDP port that nothing uses at this moment, for a program a test starts: below

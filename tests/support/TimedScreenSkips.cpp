@@ -16,7 +16,6 @@ namespace {
 constexpr double kUnsteppedSkipMoment = 0.1;
 // After the cue: the closing screen's first frame counts its keys as held.
 constexpr double kClosingKeyDelay = 0.1;
-constexpr const char* kClosingScreenTrace = "[ui] opened timed screen \"IDD_QR_CLOSING\"";
 
 std::string LowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -18,6 +18,12 @@ namespace timed_screens {
 // script's last "wait" takes it, so it never reaches the console.
 inline constexpr const char* kClosingCue = "~the closing screen shows~";
 
+// The interface's trace (with "-LogDebugs") as the closing screen opens, as a key
+// or a close request ends it, and as it ends after its time.
+inline constexpr const char* kClosingScreenTrace = "[ui] opened timed screen \"IDD_QR_CLOSING\"";
+inline constexpr const char* kClosingScreenSkipped = "[ui] skipped timed screen \"IDD_QR_CLOSING\"";
+inline constexpr const char* kClosingScreenClosed = "[ui] closed timed screen \"IDD_QR_CLOSING\"";
+
 // The moment the splash is skipped: the frame step a "-FrameStep:" argument
 // gives (the splash's second frame), else a tenth of a second.
 double SkipMoment(const std::vector<std::string>& arguments);

@@ -3,6 +3,7 @@
 // past its splashes and its closing screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,30 @@ TEST(TimedScreenSkips, APlayersCopyIsPlayedPastItsSplashesAndItsClosingScreen) {
         EXPECT_FALSE(game.WaitForLogLine("[ui] opened timed screen \"IDD_QR_SPLASH_DEVELOPER\""));
         if (withScript)
             EXPECT_EQ(base.ReadFile("mine.txt"), "0 line /ListPlayers\n") << "the test's own file";
+    }
+}
+
+// A test's script that still waits for a line, or still has events to come, when
+// the test quits keeps the script's own Escape from the closing screen: waiting
+// for the end, the harness closes the window once the screen has shown a moment,
+// so it is skipped, not seen out for its twelve seconds.
+TEST(TimedScreenSkips, AClosingScreenTheScriptCannotReachIsClosedByTheHarness) {
+    for (const char* script : {"0 wait a line never typed\n", "0 line /ListPlayers\n60 press A\n"}) {
+        SCOPED_TRACE(script);
+        TempBase base;
+        base.CopySampleTree();
+        base.WriteFile("mine.txt", script);
+        CGameProcess game(base.Path(), {"-TerminalInput:1", "-LogDebugs", "-InputScript:mine.txt"});
+        const std::optional<size_t> skipped =
+            game.WaitForLogLine("[ui] skipped timed screen \"IDD_QR_SPLASH_PUBLISHER\"");
+        ASSERT_TRUE(skipped) << game.Report();
+        game.WriteLine("/Quit");
+        EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
+        const std::vector<std::string> lines = game.LogLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), timed_screens::kClosingScreenSkipped), 1)
+            << game.Report();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), timed_screens::kClosingScreenClosed), 0)
+            << game.Report();
     }
 }
 
