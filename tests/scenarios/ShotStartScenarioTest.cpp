@@ -230,6 +230,9 @@ void PlayShotStarts(bool dedicated) {
 }
 
 TEST(ShotStartScenario, ADedicatedServerTakesNoShotFromWhereAClockOrASilenceAlonePutsHim) {
+    QR_STORY_IN_RELEASE_ONLY(
+        "the hunter timeline's table judges the same clocks and silences under the sanitizers, "
+        "and the honest-and-crafted story sends a sanitized dedicated server the same records");
     PlayShotStarts(true);
 }
 

@@ -1,8 +1,8 @@
 // The start-up splashes and the closing screen as start-up and exit show them
-// (ShowTimedScreen), in both languages at 1024 x 768: a frame from the middle of
-// each display once it has faded in, probed where only its layout puts a colour
+// (ShowTimedScreen), in both languages at 1024 x 768: a frame of each display
+// once it has faded in (0.5 s), probed where only its layout puts a colour
 // (the mark in its place, the maker's name under it, the picture's moon and
-// buck), and a frame of the fade, half covered. With QR_PICTURES naming a folder the middle frames
+// buck), and a frame of the fade, half covered. With QR_PICTURES naming a folder those frames
 // are left there as the README's pictures (tools/take_screen_pictures.py).
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_P(TimedScreens, ThePublishersSplashShowsItsMarkAndNameOnBlack) {
-    const std::vector<uint8_t> frame = Show("QR_Olvex.sss", 4.0f, 1.0, "splash-publisher");
+    const std::vector<uint8_t> frame = Show("QR_Olvex.sss", 4.0f, 0.6, "splash-publisher");
     ASSERT_EQ(frame.size(), size_t{kWidth} * kHeight * 4);
     // The mark fills 0.38-0.62 x 0.2-0.52 of the screen: its gold ring at the
     // top, the sun rising in its middle, the night sky above the sun.
@@ -125,7 +125,7 @@ TEST_P(TimedScreens, ThePublishersSplashShowsItsMarkAndNameOnBlack) {
 }
 
 TEST_P(TimedScreens, TheDevelopersSplashShowsTheFernAndItsName) {
-    const std::vector<uint8_t> frame = Show("QR_Fernwick.sss", 4.0f, 1.0, "splash-developer");
+    const std::vector<uint8_t> frame = Show("QR_Fernwick.sss", 4.0f, 0.6, "splash-developer");
     ASSERT_EQ(frame.size(), size_t{kWidth} * kHeight * 4);
     // The green ring at the top of the mark, the frond's leaves inside it.
     EXPECT_GT(Near(frame, 500, 160, 524, 176, {120, 170, 96}, 40), 20);
@@ -137,7 +137,7 @@ TEST_P(TimedScreens, TheDevelopersSplashShowsTheFernAndItsName) {
 }
 
 TEST_P(TimedScreens, TheClosingScreenShowsTheEveningWithItsBuckAndTheThanks) {
-    const std::vector<uint8_t> frame = Show("QR_DEMO.sss", 12.0f, 1.0, "closing-screen");
+    const std::vector<uint8_t> frame = Show("QR_DEMO.sss", 12.0f, 0.6, "closing-screen");
     ASSERT_EQ(frame.size(), size_t{kWidth} * kHeight * 4);
     // The whole screen is the picture: the moon high at the right, the buck's
     // body dark against the glowing sky left of the middle, the ground below.
