@@ -16,6 +16,7 @@
 #include "common/ProgramContext.h"
 #include "shell/FrameClock.h"
 #include "shell/TimedScreen.h"
+#include "support/GameProcess.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -58,6 +59,10 @@ protected:
     static constexpr int kWidth = 1024, kHeight = 768;
 
     void SetUp() override {
+        // Each frame is a whole screen drawn in software: the sanitized build draws
+        // the English screens, whose code and layout the other language shares.
+        if (kSanitizedBuild && std::string(GetParam().language) != "English")
+            GTEST_SKIP() << "the sanitized build draws the English screens only";
         StartUi(kWidth, kHeight, GetParam().language);
         SetEngineHandle(m_engine);
         SetFrameSleepFunction(&SleepKeepingTheTimedFrame);
