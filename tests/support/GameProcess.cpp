@@ -680,6 +680,13 @@ std::vector<std::string> CGameProcess::LogLines() const {
     return lines;
 }
 
+void CGameProcess::ScanNewLogLines(size_t* scanned,
+                                   const std::function<void(const std::string&)>& look) const {
+    std::lock_guard<std::mutex> guard(m_log->lock);
+    m_log->Update(m_baseFolder);
+    for (; *scanned < m_log->lines.size(); ++*scanned) look(m_log->lines[*scanned]);
+}
+
 bool CGameProcess::WaitUntil(const std::function<bool()>& done) {
     return ::WaitUntil([&] { return CueFromLog(), done(); }, m_options.waitLimit);
 }
@@ -689,10 +696,10 @@ void CGameProcess::CueFromLog() {
     // log alone; the reader thread sees the others' output.
     if (!m_options.closedOutput || m_skippingScript.empty())
         return;
-    const std::vector<std::string> lines = LogLines();
     bool due = false;
-    for (; m_cueScanned < lines.size(); ++m_cueScanned)
-        due = due || timed_screens::AnnouncesClosingScreen(lines[m_cueScanned]);
+    ScanNewLogLines(&m_cueScanned, [&](const std::string& line) {
+        due = due || timed_screens::AnnouncesClosingScreen(line);
+    });
     if (!due)
         return;
     {
@@ -775,15 +782,13 @@ void CGameProcess::CloseAClosingScreenLeftShowing() {
         if (!m_streams->cueDue)
             return;
     }
-    const std::vector<std::string> lines = LogLines();
-    for (; m_closingScanned < lines.size(); ++m_closingScanned) {
-        const std::string& line = lines[m_closingScanned];
+    ScanNewLogLines(&m_closingScanned, [&](const std::string& line) {
         if (line == timed_screens::kClosingScreenTrace)
             m_closingShown = std::chrono::steady_clock::now();
         else if (m_closingShown && (line == timed_screens::kClosingScreenSkipped ||
                                     line == timed_screens::kClosingScreenClosed))
             m_closeAsked = true;  // it ended by itself
-    }
+    });
     if (m_closeAsked || !m_closingShown ||
         std::chrono::steady_clock::now() - *m_closingShown < kClosingScreenGrace)
         return;

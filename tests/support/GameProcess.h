@@ -178,6 +178,12 @@ private:
     // closing screen a second and a half ago and the screen still shows, asks its
     // window to close, as a player would.
     void CloseAClosingScreenLeftShowing();
+    // Passes each finished log line after the first *scanned to look, counting
+    // it: the watches poll the log every few milliseconds, so the lines are read
+    // where they are instead of copied, and a line still being written waits for
+    // its end (counted unfinished, it would never be looked at again).
+    void ScanNewLogLines(size_t* scanned,
+                         const std::function<void(const std::string&)>& look) const;
     void Reap(int options);
     void StopReader();
 
