@@ -61,13 +61,19 @@ CHudDrawing::~CHudDrawing() {
 int CHudDrawing::HudTexture(UiDrawInterface& draw, const std::string& file) {
     if (&draw != m_keptPainter) {
         m_keptTextures.clear();
+        m_missingTextures.clear();
         m_keptPainter = &draw;
     }
     if (m_keptTextures.find(file) == m_keptTextures.end()) {
-        // A missing file is looked for again next time.
+        // A picture that is not there (most icons have no glow) is not looked
+        // for on disk again every frame while this painter lasts.
+        if (m_missingTextures.count(file))
+            return -1;
         const int kept = LoadHudTexture(draw, file);
-        if (kept < 0)
+        if (kept < 0) {
+            m_missingTextures.insert(file);
             return kept;
+        }
         m_keptTextures.emplace(file, kept);
     }
     return draw.LoadTexture(file.c_str());

@@ -14,6 +14,7 @@
 // and calls DrawAimAndInventory once a frame after its controls are drawn.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "screens/hud/CrosshairSmoother.h"
@@ -94,7 +95,8 @@ private:
     // A texture the HUD draws, as LoadHudTexture loads it, for the caller to
     // release. The HUD draws the same few pictures every frame: it keeps one
     // reference to each for as long as it lives, so its file is read and decoded
-    // once instead of every frame (a texture released to no reference is unloaded).
+    // once instead of every frame (a texture released to no reference is unloaded);
+    // a file found missing is remembered as missing for as long.
     int HudTexture(UiDrawInterface& draw, const std::string& file);
 
     BaseControl& m_screen;
@@ -109,6 +111,7 @@ private:
     float m_scopeOpacity = 0.0f;
     UiDrawInterface* m_keptPainter = nullptr;
     std::map<std::string, int> m_keptTextures;  // file -> the reference kept
+    std::set<std::string> m_missingTextures;     // files found missing
 };
 
 // A texture loaded only when its file is there (a missing optional picture

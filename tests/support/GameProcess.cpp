@@ -26,6 +26,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/TempBase.h"
 #include "support/TimedScreenSkips.h"
 
 #ifndef QR_GAME_EXECUTABLE
@@ -247,7 +248,7 @@ std::vector<std::string> CGameProcess::WithSkippingScript(std::vector<std::strin
         std::ifstream in(file, std::ios::binary);
         if (!in)
             return arguments;
-        testScript.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        testScript = ReadRest(in);
     }
     const std::optional<std::string> script =
         timed_screens::SkippingScript(testScript, timed_screens::SkipMoment(arguments));
@@ -642,7 +643,7 @@ struct CGameProcess::LogReader {
             Reset();
         in.clear();
         in.seekg(static_cast<std::streamoff>(offset));
-        std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string added = ReadRest(in);
         offset += added.size();
         if (head.size() < kHeadBytes)
             head += added.substr(0, kHeadBytes - head.size());

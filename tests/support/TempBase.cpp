@@ -155,6 +155,14 @@ std::string SampleTreePath(const std::string& relPath) {
     return rel.empty() ? root : root + "/" + rel;
 }
 
+std::string ReadRest(std::istream& in) {
+    std::string bytes;
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
 std::string ReadSourceFile(const std::string& relPath) {
     const std::string path = std::string(QR_SOURCE_DIR) + "/" + Slashes(relPath);
     std::ifstream in(path, std::ios::binary);
@@ -162,7 +170,7 @@ std::string ReadSourceFile(const std::string& relPath) {
         ADD_FAILURE() << "ReadSourceFile: cannot read " << path;
         return {};
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadRest(in);
 }
 
 TempBase::TempBase() {
@@ -221,7 +229,7 @@ std::string TempBase::ReadFile(const std::string& relPath) const {
         ADD_FAILURE() << "TempBase: cannot read " << p;
         return {};
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadRest(in);
 }
 
 bool TempBase::Exists(const std::string& relPath) const {

@@ -14,6 +14,7 @@
 //       CDisk disk("Game");
 //       ...
 //   }
+#include <istream>
 #include <string>
 
 class TempBase {
@@ -57,3 +58,8 @@ std::string SampleTreePath(const std::string& relPath = "");
 // ("Game/Data/Fx/Splash.tga", "gui/ScreenIds.h"); empty when it cannot be read
 // (and the current test gets a failure).
 std::string ReadSourceFile(const std::string& relPath);
+
+// The bytes of a stream from where it stands to its end, read a block at a time
+// (the tests compile unoptimised: a character at a time costs a sanitized test
+// program seconds on a file of a few megabytes).
+std::string ReadRest(std::istream& in);
