@@ -6,8 +6,11 @@
 
 #include "data/AnimalResource.h"
 #include "engine/core/Log.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_animal_profile {
+
+QR_FUZZ_TARGET(animal_profile) {
     static CLog log("");
     ProfileContext context;
     context.log = &log;
@@ -21,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)animal.IsAvailable();
     return 0;
 }
+
+}  // namespace fuzz_animal_profile

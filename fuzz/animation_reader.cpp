@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/world/detail/Animation.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_animation_reader {
+
+QR_FUZZ_TARGET(animation_reader) {
     if (size < 1)
         return 0;
     const char* text = reinterpret_cast<const char*>(data + 1);
@@ -24,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_animation_reader

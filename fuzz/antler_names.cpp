@@ -10,6 +10,9 @@
 
 #include "data/AntlerPieces.h"
 #include "engine/core/Util.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz_antler_names {
 
 namespace {
 
@@ -35,7 +38,7 @@ void CheckPiece(const AntlerPiece& piece, const AntlerPiece* parent) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(antler_names) {
     std::vector<std::string> files;
     std::string line;
     for (size_t i = 0; i < size && files.size() < 255; ++i) {
@@ -63,3 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(!set.FindCandidates(piece->candidateName.c_str()).empty());
     return 0;
 }
+
+}  // namespace fuzz_antler_names

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "data/DynamicObjectProfile.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_dynamic_object_profile {
+
+QR_FUZZ_TARGET(dynamic_object_profile) {
     const std::string body(reinterpret_cast<const char*>(data), size);
     CDynamicObjectProfile profile;
     std::string error;
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     return 0;
 }
+
+}  // namespace fuzz_dynamic_object_profile

@@ -6,8 +6,11 @@
 
 #include "engine/world/Resources.h"
 #include "engine/world/detail/Effects.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_effect_reader {
+
+QR_FUZZ_TARGET(effect_reader) {
     for (int kind :
          {kResourceLayer, kResourceParticles, kResourceLight, kResourceFog, kResourceRenderFX}) {
         std::string error;
@@ -21,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_effect_reader

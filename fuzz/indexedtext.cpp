@@ -8,8 +8,11 @@
 
 #include "engine/core/Disk.h"
 #include "engine/core/Log.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_indexedtext {
+
+QR_FUZZ_TARGET(indexedtext) {
     static CDisk disk("");
     static CLog log;
     CIndexedText texts(disk, &log);
@@ -27,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_indexedtext

@@ -5,10 +5,15 @@
 #include <vector>
 
 #include "engine/gfx/HeadlessFrontEnd.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_input_script {
+
+QR_FUZZ_TARGET(input_script) {
     std::vector<tagScriptEvent> events;
     std::string error;
     (void)ParseInputScript(std::string(reinterpret_cast<const char*>(data), size), &events, &error);
     return 0;
 }
+
+}  // namespace fuzz_input_script

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz_islcompiler {
 
 namespace {
 
@@ -135,10 +138,12 @@ std::string Grammar(Bytes& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(islcompiler) {
     static CLog log("");
     Check(std::string(reinterpret_cast<const char*>(data), size), log);
     Bytes in{data, size};
     Check(Grammar(in), log);
     return 0;
 }
+
+}  // namespace fuzz_islcompiler

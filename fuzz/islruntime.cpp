@@ -28,10 +28,13 @@
 #include "engine/core/PathResolver.h"
 #include "engine/world/SceneObject.h"
 #include "engine/world/WorldServices.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/TempFolder.h"
 #include "model/3DAnim.h"
 #include "model/3DModel.h"
 #include "tests/support/AssetText.h"
+
+namespace fuzz_islruntime {
 
 namespace {
 
@@ -193,7 +196,7 @@ std::string Program(Bytes& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(islruntime) {
     static Hunter hunter;
     if (size < 1)
         return 0;
@@ -227,3 +230,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_islruntime

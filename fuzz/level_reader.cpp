@@ -8,8 +8,11 @@
 
 #include "engine/world/Level.h"
 #include "engine/world/Terrain.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_level_reader {
+
+QR_FUZZ_TARGET(level_reader) {
     const std::string all(reinterpret_cast<const char*>(data), size);
     std::string parts[3];
     size_t start = 0;
@@ -36,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     terrain.CollectTriangles(vec3(-50, -1e5f, -50), vec3(50, 1e5f, 50), true, true, &cqr);
     return 0;
 }
+
+}  // namespace fuzz_level_reader

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/FuzzTarget.h"
 #include "serverlist/GsBrowser.h"
 #include "serverlist/GsServer.h"
 #include "serverlist/GsStrings.h"
+
+namespace fuzz_listreply {
 
 namespace {
 
@@ -24,7 +27,7 @@ void ReadKeys(const char* key, const char* value, void* user) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(listreply) {
     if (size == 0 || size > 100000)
         return 0;
     GsBrowser* browser = GsBrowserNew("qrwoned", "qrwoned", "key", 0, 10, 1, nullptr, nullptr);
@@ -54,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(GsStringCount() == 0);
     return 0;
 }
+
+}  // namespace fuzz_listreply

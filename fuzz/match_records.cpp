@@ -12,11 +12,14 @@
 #include "agents/AgentEvents.h"
 #include "agents/HunterSkills.h"
 #include "agents/TrophyRecord.h"
+#include "fuzz/FuzzTarget.h"
 #include "match/MatchMessage.h"
 #include "match/MatchParameters.h"
 #include "match/MatchRecords.h"
 #include "match/MatchResource.h"
 #include "world/LevelAgentRecord.h"
+
+namespace fuzz_match_records {
 
 namespace {
 
@@ -57,7 +60,7 @@ void Plain(const uint8_t* data, int size, bool exact = true) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(match_records) {
     if (size < 1 || size > (1 << 16))
         return 0;
     const uint8_t selector = data[0];
@@ -122,3 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_match_records

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "engine/world/Model.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_model_reader {
+
+QR_FUZZ_TARGET(model_reader) {
     std::string error;
     auto model = CModel::Parse(reinterpret_cast<const char*>(data), size, &error);
     if (model) {
@@ -17,3 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_model_reader

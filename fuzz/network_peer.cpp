@@ -21,8 +21,11 @@
 
 #include "agents/HunterInitData.h"
 #include "fuzz/FuzzMatch.h"
+#include "fuzz/FuzzTarget.h"
 #include "match/PeerMessages.h"
 #include "match/RemoteNetworkPeer.h"
+
+namespace fuzz_network_peer {
 
 namespace {
 
@@ -97,7 +100,7 @@ void CheckClientsOwn(const PeerMatch& m) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(network_peer) {
     if (size < 1 || size > (1 << 18))
         return 0;
     PeerMatch& m = TheMatch();
@@ -135,3 +138,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Restore(m);
     return 0;
 }
+
+}  // namespace fuzz_network_peer

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "common/Serializable.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz_objectref {
 
 namespace {
 void Check(bool ok) {
@@ -15,7 +18,7 @@ void Check(bool ok) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(objectref) {
     if (size > 4096)
         return 0;
     std::vector<uint8_t> buf(data, data + size);
@@ -41,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ref.Write(buf.data(), negative) == -1);
     return 0;
 }
+
+}  // namespace fuzz_objectref

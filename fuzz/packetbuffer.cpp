@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "common/Scrambler.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz_packetbuffer {
 
 namespace {
 
@@ -23,7 +26,7 @@ void Check(bool ok) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(packetbuffer) {
     if (size == 0 || size > 200000)
         return 0;
     std::vector<uint8_t> run(data + 1, data + size);
@@ -66,3 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_packetbuffer

@@ -9,8 +9,11 @@
 
 #include "engine/gfx/detail/Font.h"
 #include "engine/gfx/detail/Image.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_pcx {
+
+QR_FUZZ_TARGET(pcx) {
     CImage img;
     std::string why;
     if (DecodePcx(data, size, &img, &why)) {
@@ -41,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_pcx

@@ -8,8 +8,11 @@
 #include "data/GlobalsResource.h"
 #include "data/LevelResource.h"
 #include "engine/core/Log.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_profile {
+
+QR_FUZZ_TARGET(profile) {
     static CLog log("");
     ProfileContext context;
     context.log = &log;
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_profile

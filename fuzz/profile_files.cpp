@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "common/Packing.h"
+#include "common/Scrambler.h"
+#include "fuzz/FuzzTarget.h"
 #include "shell/PlayerProfile.h"
 #include "shell/PlayerProfileFile.h"
-#include "common/Scrambler.h"
 #include "shell/TrophyExport.h"
+
+namespace fuzz_profile_files {
 
 namespace {
 
@@ -72,7 +75,7 @@ void Hunter(const uint8_t* data, int size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(profile_files) {
     if (size < 1 || size > (1 << 18))
         return 0;
     const uint8_t* body = data + 1;
@@ -93,3 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_profile_files

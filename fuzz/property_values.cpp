@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzTarget.h"
 #include "gui/BaseControl.h"
 #include "gui/ControlFactory.h"
 #include "gui/ScriptProperty.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_property_values {
+
+QR_FUZZ_TARGET(property_values) {
     if (size > 4096)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -38,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_property_values

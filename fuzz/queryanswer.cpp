@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzTarget.h"
 #include "serverlist/GsQueryAnswer.h"
 #include "serverlist/GsServer.h"
 #include "serverlist/GsStrings.h"
+
+namespace fuzz_queryanswer {
 
 namespace {
 
@@ -20,7 +23,7 @@ const uint8_t kKeys[] = {1, 3, 5, 6, 8, 10, 19};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(queryanswer) {
     if (size == 0 || size > 2100)
         return 0;
     const bool text = data[0] & 1;
@@ -41,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(GsStringCount() == 0);
     return 0;
 }
+
+}  // namespace fuzz_queryanswer

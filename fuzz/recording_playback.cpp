@@ -20,8 +20,11 @@
 #include <vector>
 
 #include "fuzz/FuzzMatch.h"
+#include "fuzz/FuzzTarget.h"
 #include "match/MatchRecords.h"
 #include "match/RecordingFile.h"
+
+namespace fuzz_recording_playback {
 
 namespace {
 
@@ -73,7 +76,7 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(recording_playback) {
     if (size < 1 || size > (1 << 20))
         return 0;
     Match& m = TheMatch();
@@ -104,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!std::filesystem::exists(path + ".temp_rec"));
     return 0;
 }
+
+}  // namespace fuzz_recording_playback

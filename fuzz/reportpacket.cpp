@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/FuzzTarget.h"
 #include "serverlist/GsReport.h"
+
+namespace fuzz_reportpacket {
 
 namespace {
 
@@ -40,7 +43,7 @@ GsReportCallbacks Callbacks() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(reportpacket) {
     GsReportRecord record;
     record.gameName = "qrwoned";
     record.secretKey = "Tk9dEr";
@@ -64,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_reportpacket

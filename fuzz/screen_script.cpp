@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzTarget.h"
 #include "gui/BaseControl.h"
 #include "gui/ControlFactory.h"
 #include "gui/ScreenScriptReader.h"
+
+namespace fuzz_screen_script {
 
 namespace {
 void Check(bool ok) {
@@ -17,7 +20,7 @@ void Check(bool ok) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(screen_script) {
     ScreenScriptReader root(static_cast<CDisk*>(nullptr));
     ScreenScriptReader reader(&root);
     const int ok = reader.ParseText(std::string(reinterpret_cast<const char*>(data), size));
@@ -51,3 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_screen_script

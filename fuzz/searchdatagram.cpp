@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/net/ServerSearch.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz_searchdatagram {
 
 namespace {
 
@@ -16,7 +19,7 @@ void Check(bool ok) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(searchdatagram) {
     std::string title;
     if (CServerSearch::ParseQuery(data, size, &title)) {
         Check(CServerSearch::LooksLikeSearchDatagram(data, size));
@@ -35,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_searchdatagram

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "common/GameSettings.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_settings {
+
+QR_FUZZ_TARGET(settings) {
     const int length = size > 4096 ? 4096 : static_cast<int>(size);
     int32_t values[SettingsCount];
     std::memset(values, 0x5A, sizeof values);
@@ -35,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     return 0;
 }
+
+}  // namespace fuzz_settings

@@ -11,6 +11,9 @@
 
 #include "engine/net/PacketQueue.h"
 #include "engine/net/detail/NetLink.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz_transport_stamps {
 
 namespace {
 
@@ -36,7 +39,7 @@ public:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(transport_stamps) {
     if (size > 200000)
         return 0;
     netlink::CQueueSet set;
@@ -64,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int q = 0; q < 3; ++q) Check(queues[q].bytes <= came[q]);
     return 0;
 }
+
+}  // namespace fuzz_transport_stamps

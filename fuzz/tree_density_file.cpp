@@ -9,7 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/FuzzTarget.h"
 #include "world/TreeDensityFile.h"
+
+namespace fuzz_tree_density_file {
 
 namespace {
 
@@ -19,7 +22,7 @@ uint32_t Word(const uint8_t* p) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(tree_density_file) {
     using namespace tree_density_file;
     uint32_t checksum = 0;
     int width = 2, height = 2;
@@ -45,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     return 0;
 }
+
+}  // namespace fuzz_tree_density_file

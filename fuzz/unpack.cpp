@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "common/Packing.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz_unpack {
 
 namespace {
 
@@ -98,7 +101,7 @@ int RunOne(int which, const uint8_t* p, int room) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+QR_FUZZ_TARGET(unpack) {
     if (size > 1 << 16)
         return 0;
     // Copy into an exact-size buffer so any read past the room is caught.
@@ -123,3 +126,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_unpack

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/gfx/detail/Wave.h"
+#include "fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace fuzz_waveheader {
+
+QR_FUZZ_TARGET(waveheader) {
     tagWaveFormat f;
     std::string why;
     if (ParseWaveHeader(data, size, size, &f, &why)) {
@@ -23,3 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_waveheader
