@@ -110,39 +110,41 @@ sanitize() {
     with_huge_pages cmake --build build/asan -j"$JOBS"
 }
 
-# The sanitizer build, then GCC's check, run beside the release build and its
-# tests, at the idle priority: they take only the processor time those leave
-# (links one at a time, tests waiting on their programs): the release tests lose
-# a few seconds to them (shared caches), the sanitizer build gains minutes, and
-# once they are done it runs at the ordinary priority (lift_sanitize). Their
-# output goes to build/sanitize.log and build/gcc-check.log, shown when one
-# fails (status 10 and 20); they stop when the command does.
-SANITIZE_PID=
-background_builds() {
-    sanitize >build/sanitize.log 2>&1 || return 10
-    gcc_check >build/gcc-check.log 2>&1 || return 20
-}
-start_sanitize() {
+# The sanitizer build runs beside the release build and its tests, at the idle
+# priority: it takes only the processor time those leave (links one at a time,
+# tests waiting on their programs): the release tests lose a few seconds to it
+# (shared caches), the sanitizer build gains minutes, and once they are done it
+# runs at the ordinary priority (sanitize_rest). GCC's check then runs the same
+# way beside the sanitized tests, which leave little but their last minutes,
+# and what is left of it after them at the ordinary priority (gcc_check_rest).
+# Their output goes to build/sanitize.log and build/gcc-check.log, shown when
+# one fails; they stop when the command does.
+BACKGROUND_PIDS=()
+# Starts a step in the background at the idle priority, in a process group of its
+# own (to stop it whole); its process id is the last of BACKGROUND_PIDS.
+start_idle() {
     mkdir -p build
-    set -m  # its own process group, to stop it whole
+    set -m
     ( chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
-      background_builds ) &
-    SANITIZE_PID=$!
+      "$@" ) &
+    BACKGROUND_PIDS+=($!)
     set +m
-    trap 'kill -- "-$SANITIZE_PID" 2>/dev/null || true' EXIT
+    trap 'for pid in "${BACKGROUND_PIDS[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
 }
+start_sanitize() { start_idle eval 'sanitize >build/sanitize.log 2>&1'; SANITIZE_PID=${BACKGROUND_PIDS[-1]}; }
+start_gcc_check() { start_idle eval 'gcc_check >build/gcc-check.log 2>&1'; GCC_CHECK_PID=${BACKGROUND_PIDS[-1]}; }
 
-# Lifts the sanitizer build to the ordinary priority once the release tests are
-# done: on a machine that is busy with other work (a developer's own, a CI host's
-# neighbours), the idle priority would leave it next to nothing for as long as that
-# work runs. Every process below it now (Ninja starts each compiler in a process
-# group of its own, so the tree is walked, not the group), twice over for those
-# started meanwhile by a process not lifted yet; the superuser may, others may not
-# (it then goes on as it was).
-lift_sanitize() {
-    local round pid
+# Lifts a background step to the ordinary priority: on a machine that is busy
+# with other work (a developer's own, a CI host's neighbours), the idle priority
+# would leave it next to nothing for as long as that work runs. Every process
+# below it now (Ninja starts each compiler in a process group of its own, so the
+# tree is walked, not the group), twice over for those started meanwhile by a
+# process not lifted yet; the superuser may, others may not (it then goes on as
+# it was).
+lift() {
+    local top=$1 round pid
     for round in 1 2; do
-        for pid in $(ps -e -o pid= -o ppid= | awk -v top="$SANITIZE_PID" '
+        for pid in $(ps -e -o pid= -o ppid= | awk -v top="$top" '
                 { parent[$1] = $2 }
                 END { for (p in parent) { q = p
                           while (q != "" && q != top && q > 1) q = parent[q]
@@ -152,20 +154,23 @@ lift_sanitize() {
     done
 }
 
-# Waits for the sanitizer build and GCC's check begun beside the release build.
-sanitize_rest() {
-    local status=0 log=build/sanitize.log what="The sanitizer build"
-    lift_sanitize
-    wait "$SANITIZE_PID" || status=$?
-    trap - EXIT
+# Lifts a background step, waits for it, and shows its log's end when it failed.
+finish() {
+    local pid=$1 log=$2 what=$3 status=0
+    lift "$pid"
+    wait "$pid" || status=$?
     if ((status)); then
-        if ((status == 20)); then
-            log=build/gcc-check.log what="GCC's check of the game's sources"
-        fi
         tail -n 60 "$log"
         echo "$what failed ($log)."
-        return "$status"
     fi
+    return "$status"
+}
+sanitize_rest() {
+    finish "$SANITIZE_PID" build/sanitize.log "The sanitizer build" || return 10
+    start_gcc_check
+}
+gcc_check_rest() {
+    finish "$GCC_CHECK_PID" build/gcc-check.log "GCC's check of the game's sources" || return 20
 }
 
 # Runs a step and says how long it took.
@@ -220,7 +225,7 @@ fuzz_smoke() {
             "fuzz-out/$name" "fuzz/corpus/$name" \
             >"fuzz-out/$name.log" 2>&1 &
         pids+=($!); names+=("$name")
-        while (( $(jobs -rp | wc -l) >= slots )); do sleep 0.2; done
+        while (( $(jobs -rp | wc -l) >= slots )); do sleep 0.05; done
     done
     local failed=0
     for i in "${!pids[@]}"; do
@@ -240,6 +245,7 @@ case "${1:-}" in
         timed run_tests build/release
         timed sanitize_rest
         timed run_tests build/asan
+        timed gcc_check_rest
         timed fuzz_smoke
         echo "All tests passed in $((SECONDS / 60))m$((SECONDS % 60))s."
         ;;
