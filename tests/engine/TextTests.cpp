@@ -23,7 +23,9 @@ struct InkArea {
 
 }  // namespace
 
-class Text : public Engine {
+// The engine's text drawing (named apart from the interface's Text control, whose
+// inline members share the link).
+class EngineText : public Engine {
 protected:
     // A mode 480 lines high: a widthScale of 1 is then the font's own shape.
     void SetUp() override { Start(1200, 480); }
@@ -86,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(Text, ShippedFontsLoadWithTwoGlyphHeights) {
+TEST_F(EngineText, ShippedFontsLoadWithTwoGlyphHeights) {
     const int big = LoadFont(kFonts[0]);
     const int medium = LoadFont(kFonts[1]);
     ASSERT_GE(big, 1);
@@ -104,7 +106,7 @@ TEST_F(Text, ShippedFontsLoadWithTwoGlyphHeights) {
     EXPECT_FALSE(f->HasGlyph('\n'));
 }
 
-TEST_F(Text, MeasuredSizeEqualsTheDrawnInkForBothFontsAndSeveralScales) {
+TEST_F(EngineText, MeasuredSizeEqualsTheDrawnInkForBothFontsAndSeveralScales) {
     const float scales[] = {0.5f, 1.0f, 1.7f, 3.0f};
     const float widthScales[] = {1.0f, 1.25f};
     for (const char* name : kFonts) {
@@ -135,7 +137,7 @@ TEST_F(Text, MeasuredSizeEqualsTheDrawnInkForBothFontsAndSeveralScales) {
 
 // A text measures and draws the same whichever text or font was laid out just
 // before it (the layout of a run of equal calls is kept).
-TEST_F(Text, ATextMeasuresTheSameAfterAnyOtherFontOrText) {
+TEST_F(EngineText, ATextMeasuresTheSameAfterAnyOtherFontOrText) {
     const int fonts[] = {LoadFont(kFonts[0]), LoadFont(kFonts[1])};
     ASSERT_GE(fonts[0], 1);
     ASSERT_GE(fonts[1], 1);
@@ -156,7 +158,7 @@ TEST_F(Text, ATextMeasuresTheSameAfterAnyOtherFontOrText) {
         }
 }
 
-TEST_F(Text, FixedSizeTextStaysInsideItsMeasuredBox) {
+TEST_F(EngineText, FixedSizeTextStaysInsideItsMeasuredBox) {
     const int font = LoadFont(kFonts[1]);
     const CFont* f = grfx->GetFont(font);
     ASSERT_NE(f, nullptr);
@@ -180,7 +182,7 @@ TEST_F(Text, FixedSizeTextStaysInsideItsMeasuredBox) {
 // grows with the mode's height: on every 4:3 mode its text keeps the font's shape
 // and takes the same share of the screen; on a wider mode it widens with the
 // screen. The console's unstretched widthScale keeps the shape on any mode.
-TEST_F(Text, InterfaceTextKeepsItsShapeOnEveryFourByThreeMode) {
+TEST_F(EngineText, InterfaceTextKeepsItsShapeOnEveryFourByThreeMode) {
     const int font = LoadFont(kFonts[1]);
     const char* text = "Quarrow hunts";
     int w0 = 0, h0 = 0;
@@ -205,7 +207,7 @@ TEST_F(Text, InterfaceTextKeepsItsShapeOnEveryFourByThreeMode) {
     }
 }
 
-TEST_F(Text, PercentSignsAreTextAndBadArgumentsDrawNothing) {
+TEST_F(EngineText, PercentSignsAreTextAndBadArgumentsDrawNothing) {
     const int font = LoadFont(kFonts[1]);
     int w1 = 0, w2 = 0, h = 0;
     grfx->GetScaledTextSize(font, 1.0f, 1.0f, &w1, &h, "%s", "100%d%s%n");
@@ -240,7 +242,7 @@ TEST_F(Text, PercentSignsAreTextAndBadArgumentsDrawNothing) {
     grfx->DrawScaledText(INT_MIN, -50, font, 255, 255, 255, 255, 3.0f, 1.0f, "%s", "W");
 }
 
-TEST_F(Text, ABrokenFontIsRefused) {
+TEST_F(EngineText, ABrokenFontIsRefused) {
     // A font strip whose grid would not fit the image.
     CFontSource src;
     src.glyphHeight = 4;
