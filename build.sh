@@ -159,6 +159,10 @@ finish() {
     local pid=$1 log=$2 what=$3 status=0
     lift "$pid"
     wait "$pid" || status=$?
+    # Its process group is gone: the exit trap no longer stops it.
+    local kept=() p
+    for p in "${BACKGROUND_PIDS[@]}"; do [ "$p" = "$pid" ] || kept+=("$p"); done
+    BACKGROUND_PIDS=("${kept[@]}")
     if ((status)); then
         tail -n 60 "$log"
         echo "$what failed ($log)."
