@@ -188,11 +188,18 @@ void UiDraw2D::PlaceText(const char* text, int left, int top, int right, int bot
 
 void UiDraw2D::DrawText(const char* text, int left, int top, int right, int bottom, int hAlign,
                         int vAlign, int fontSize, const CUiColor& c, int fixedSize) {
-    const FontChoice* f = ChooseFont(fontSize);
-    if (!f || !text)
+    if (!text || !ChooseFont(fontSize))
         return;
     int x = 0, y = 0, w = 0, h = 0;
     PlaceText(text, left, top, right, bottom, hAlign, vAlign, fontSize, fixedSize, &x, &y, &w, &h);
+    DrawTextAt(text, x, y, fontSize, c, fixedSize);
+}
+
+void UiDraw2D::DrawTextAt(const char* text, int x, int y, int fontSize, const CUiColor& c,
+                          int fixedSize) {
+    const FontChoice* f = ChooseFont(fontSize);
+    if (!f || !text)
+        return;
     const int texture = m_fontTextures[static_cast<size_t>(f->font)];
     if (fixedSize)
         m_graphics->DrawScaledTextFS(x, y, texture, c.r, c.g, c.b, c.a, f->scale, WidthScale(),

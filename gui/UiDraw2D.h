@@ -37,6 +37,8 @@ public:
     void PlaceText(const char* text, int left, int top, int right, int bottom, int hAlign,
                    int vAlign, int fontSize, int fixedSize, int* x, int* y, int* width,
                    int* height) override;
+    void DrawTextAt(const char* text, int x, int y, int fontSize, const CUiColor& colour,
+                    int fixedSize) override;
     int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
                      int fsaa) override;
     void GetCaretSize(int fontSize, int* width, int* height) override;

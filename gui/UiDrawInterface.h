@@ -42,6 +42,11 @@ public:
     virtual void PlaceText(const char* text, int left, int top, int right, int bottom, int hAlign,
                            int vAlign, int fontSize, int fixedSize, int* x, int* y, int* width,
                            int* height) = 0;
+    // The text with the top left corner of its letters at (x, y), as DrawText
+    // draws it once placed: a text drawn several times a pixel apart (an
+    // outline) is placed once.
+    virtual void DrawTextAt(const char* text, int x, int y, int fontSize, const CUiColor& colour,
+                            int fixedSize) = 0;
     virtual int SetVideoMode(int width, int height, int bits, float gamma, int vsyncOff, int vsync,
                              int fsaa) = 0;
     virtual void GetCaretSize(int fontSize, int* width, int* height) = 0;
