@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Disk.h"
 #include "engine/core/EngineContext.h"
@@ -185,10 +186,10 @@ void CGrfx::BuildGammaRamp() {
 // ---------------------------------------------------------------------------------
 // Deferred drawing and presentation
 
-void CGrfx::Submit(const tagDrawCommand& command) {
+void CGrfx::Submit(tagDrawCommand&& command) {
     Record(command.call);
     if (HasMode())
-        m_pending.push_back(command);
+        m_pending.push_back(std::move(command));
 }
 
 // Carries out calls (taken from the front of the kept ones), unless they repeat
@@ -391,7 +392,7 @@ void CGrfx::FillScreen(int clearDepth, int fillColor, int r, int g, int b) {
     command.call.w = m_width;
     command.call.h = m_height;
     command.fill = fillColor ? 1 : 0;
-    Submit(command);
+    Submit(std::move(command));
 }
 
 void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, int a) {
@@ -407,7 +408,7 @@ void CGrfx::FillRect(const tagRect* rect, int fillColor, int r, int g, int b, in
         call.h = m_height;
     }
     command.fill = fillColor ? 1 : 0;
-    Submit(command);
+    Submit(std::move(command));
 }
 
 void CGrfx::DrawPixels(int x, int y, std::shared_ptr<const CPixelImage> image, int blend) {
@@ -420,7 +421,7 @@ void CGrfx::DrawPixels(int x, int y, std::shared_ptr<const CPixelImage> image, i
     command.call.h = image->height;
     command.fill = blend ? 0 : 1;
     command.image = std::move(image);
-    Submit(command);
+    Submit(std::move(command));
 }
 
 void CGrfx::DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
@@ -429,7 +430,7 @@ void CGrfx::DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b, int a)
     command.call.y = y1;
     command.call.w = x2;
     command.call.h = y2;
-    Submit(command);
+    Submit(std::move(command));
 }
 
 void CGrfx::DrawRectangle(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
@@ -439,7 +440,7 @@ void CGrfx::DrawRectangle(int x1, int y1, int x2, int y2, int r, int g, int b, i
     call.y = std::min(y1, y2);
     call.w = static_cast<int64_t>(std::max(x1, x2)) - call.x + 1;
     call.h = static_cast<int64_t>(std::max(y1, y2)) - call.y + 1;
-    Submit(command);
+    Submit(std::move(command));
 }
 
 std::shared_ptr<const CGrfx::Texture> CGrfx::FindShared(int texture) const {
@@ -479,7 +480,7 @@ void CGrfx::Blit2D(int texture, int x, int y, int w, int h, int alpha, int smoot
         if (!command.texture)
             command.texture = FindShared(0);
     }
-    Submit(command);
+    Submit(std::move(command));
 }
 
 // ---------------------------------------------------------------------------------
@@ -531,7 +532,7 @@ void CGrfx::DrawText(bool fixed, int x, int y, int font, int r, int g, int b, in
         call.w = w;
         call.h = h;
     }
-    Submit(command);
+    Submit(std::move(command));
 }
 
 void CGrfx::TextExtent(const std::shared_ptr<const Texture>& font, const std::string& text,

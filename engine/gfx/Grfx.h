@@ -263,7 +263,7 @@ private:
     void RememberLoaded(const std::string& path, std::vector<uint8_t> bytes, int texture);
     void Record(const tagDrawCall& call);
     // Keeps a drawing call for the next Flush (nothing without a mode).
-    void Submit(const tagDrawCommand& command);
+    void Submit(tagDrawCommand&& command);
     // Carries out the kept calls, unless they repeat the frame the framebuffer
     // already holds: first those of the frames presented, then the rest.
     void Flush() const;
