@@ -114,6 +114,7 @@ C3DObject* CWorldServices::NewObject(int resourceHandle, int sceneId) {
     auto obj = std::make_unique<C3DObject>(*this, id, kind, resourceHandle, sceneId);
     C3DObject* raw = obj.get();
     m_objects[id] = std::move(obj);
+    m_inIdOrder.push_back(raw);  // ids only grow: the list stays in order
     return raw;
 }
 
@@ -199,6 +200,11 @@ void CWorldServices::DestroyObject(C3DObject* o) {
     const int resource = it->second->GetResourceHandle();
     std::unique_ptr<C3DObject> dying = std::move(it->second);
     m_objects.erase(it);
+    const auto listed = std::lower_bound(
+        m_inIdOrder.begin(), m_inIdOrder.end(), id,
+        [](const C3DObject* listedObject, int wanted) { return listedObject->GetId() < wanted; });
+    if (listed != m_inIdOrder.end() && *listed == dying.get())
+        m_inIdOrder.erase(listed);
     if (FoundObject& found = m_found[static_cast<unsigned>(id) % m_found.size()]; found.id == id)
         found = FoundObject();
     NoteBehavior(id, false);
@@ -216,11 +222,9 @@ int CWorldServices::ReleaseObject(int id) {
 
 void CWorldServices::CollectObjects(int sceneId, std::vector<C3DObject*>* out) const {
     out->clear();
-    for (const auto& [id, obj] : m_objects)
+    for (C3DObject* obj : m_inIdOrder)
         if (obj->GetSceneId() == sceneId)
-            out->push_back(obj.get());
-    std::sort(out->begin(), out->end(),
-              [](const C3DObject* a, const C3DObject* b) { return a->GetId() < b->GetId(); });
+            out->push_back(obj);
 }
 
 // ---- levels

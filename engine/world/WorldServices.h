@@ -156,6 +156,9 @@ private:
     std::unique_ptr<CLog> m_ownLog;
     std::unique_ptr<CResourceManager> m_resources;
     std::unordered_map<int, std::unique_ptr<C3DObject>> m_objects;
+    // The same objects in the order of their ids, which every drawing and query
+    // of a scene walks (a frame's walks need no sorting).
+    std::vector<C3DObject*> m_inIdOrder;
     // The objects GetObject found last, a slot per id (modulo the slots): agents and
     // items ask for their own objects by id many times a frame, and by then the
     // map's node of an id has seldom stayed in the processor's cache. A slot is
