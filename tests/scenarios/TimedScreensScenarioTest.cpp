@@ -29,7 +29,7 @@ constexpr const char* kMainMenu = "[ui] opened screen \"IDC_SCREEN_QR_MAIN\"";
 
 struct TimedScreensCase {
     const char* what;
-    std::string script;                // the player's keys; "bye" is typed at the closing screen
+    std::string script;                // the player's keys; "bye" is typed with "/Quit"
     bool withoutPublisher;             // the language's folder lacks the first splash
     std::vector<std::string> start;    // the trace up to the main menu, in order
     std::vector<std::string> missing;  // lines the run never writes
@@ -82,9 +82,12 @@ TEST(TimedScreensScenario, TheSplashesComeInTurnAKeySkipsThemAndTheClosingScreen
         CGameProcess& game = program.Start(options, process);
         size_t at = 0;
         ASSERT_TRUE(scenario::Shows(game, c.start, &at));
-        game.WriteLine("/Quit");
-        ASSERT_TRUE(scenario::Shows(game, {kOpenedClosing}, &at));
+        // "bye" comes with "/Quit", in the same frame: a script's key after it
+        // then falls a set game time into the closing screen. Typed once the
+        // closing screen showed, it could come after that screen's own end, on a
+        // frame-stepped clock that runs as fast as the machine lets it.
         game.WriteLine("bye");
+        game.WriteLine("/Quit");
         ASSERT_TRUE(scenario::Shows(game, c.end, &at));
         EXPECT_TRUE(game.WaitForExit().ExitedWith(0)) << game.Report();
         for (const std::string& line : c.missing)
