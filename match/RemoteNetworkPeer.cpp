@@ -128,7 +128,7 @@ void CRemoteNetworkPeer::Close() {
         match->SetPhase(ExitReason::kDisconnectedByServer);
     m_outbox.Clear();
     m_remoteAgents.clear();
-    m_unrefreshed.clear();
+    m_refreshedThisFrame.clear();
     m_history.clear();
     m_waitingStatuses.Clear();
     if (m_serverRole)

@@ -258,7 +258,9 @@ private:
     int32_t m_maySend = 0;
     std::set<CObjectRef> m_remoteAgents;
     std::set<std::string> m_refusalsLogged;
-    std::set<CObjectRef> m_unrefreshed;
+    // The agents whose status came, or which entered, in this frame's reading
+    // (a few of them): the others are shown as predicted.
+    std::set<CObjectRef> m_refreshedThisFrame;
     std::map<CObjectRef, History> m_history;
     // The stamp of the message being read; its records carry it.
     CTransmissionStamp m_reading;

@@ -64,7 +64,7 @@ void CRemoteNetworkPeer::ForgetRemoteAgent(const CObjectRef& ref) {
     if (ref == m_playerRef)
         m_playerRef = CObjectRef();
     m_remoteAgents.erase(ref);
-    m_unrefreshed.erase(ref);
+    m_refreshedThisFrame.erase(ref);
     m_history.erase(ref);
     m_waitingStatuses.Forget(ref);
     m_hunterItems.erase(ref);
@@ -78,7 +78,7 @@ int CRemoteNetworkPeer::FlushIncomingData() {
     if (!m_started)
         return 1;
     ReadLatency();
-    m_unrefreshed = m_remoteAgents;
+    m_refreshedThisFrame.clear();
     const int read = ReadMessages();
     if (read <= 0)
         return read == 0 ? 0 : 1;
@@ -172,7 +172,7 @@ void CRemoteNetworkPeer::ReleaseWaitingStatuses() {
     m_waitingStatuses.Release([peer](const CObjectRef& ref) { return peer->FindAgent(ref); },
                               [this](CAgent& agent, const CAgentStatus& status) {
                                   KeepStatus(agent, status);
-                                  m_unrefreshed.erase(agent.GetRef());
+                                  m_refreshedThisFrame.insert(agent.GetRef());
                               });
 }
 
@@ -324,6 +324,7 @@ int CRemoteNetworkPeer::ReadNewAgent(CUnpacker& s, const CObjectRef& ref, int ki
         return BadPacket(bad::kEntryNotAdded);
     }
     m_remoteAgents.insert(ref);
+    m_refreshedThisFrame.insert(ref);  // shown where its entry put it
     if (m_serverRole && kind == kAgentPlayer)
         m_playerRef = ref;
     return 1;
@@ -502,7 +503,7 @@ int CRemoteNetworkPeer::ReadStatus(CUnpacker& s, bool* skipRest) {
         }
     }
     KeepStatus(*agent, *status);
-    m_unrefreshed.erase(ref);
+    m_refreshedThisFrame.insert(ref);
     return 1;
 }
 
@@ -538,7 +539,9 @@ void CRemoteNetworkPeer::SmoothRemoteAgents() {
     if (!match || !peer)
         return;
     const double now = match->GetGameTime();
-    for (const CObjectRef& ref : m_unrefreshed) {
+    for (const CObjectRef& ref : m_remoteAgents) {
+        if (m_refreshedThisFrame.count(ref))
+            continue;
         CAgent* agent = peer->FindAgent(ref);
         auto it = m_history.find(ref);
         if (!agent || !agent->GetStatus() || it == m_history.end() || !it->second.newest ||
