@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <vector>
 
 #include "gui/ControlLine.h"
 #include "gui/UIManagerBase.h"
@@ -32,9 +32,23 @@ List::List(UIManagerBase* owner, int id) : BaseControl(owner, id) {
 }
 
 void List::PruneLines() {
-    std::unordered_set<const BaseControl*> children;
-    for (const auto& c : m_children) children.insert(c.get());
-    std::erase_if(m_lines, [&](ControlLine* l) { return children.count(l) == 0; });
+    // Every frame and every change asks: rows are only ever added after the
+    // rows before them, so the children are walked once with the rows beside
+    // them, and only when a row is not found in its order are the children
+    // sorted and each row looked up.
+    size_t found = 0;
+    for (const auto& c : m_children)
+        if (found < m_lines.size() && c.get() == m_lines[found])
+            ++found;
+    if (found == m_lines.size())
+        return;
+    std::vector<const BaseControl*> children;
+    children.reserve(m_children.size());
+    for (const auto& c : m_children) children.push_back(c.get());
+    std::sort(children.begin(), children.end());
+    std::erase_if(m_lines, [&](const ControlLine* l) {
+        return !std::binary_search(children.begin(), children.end(), l);
+    });
 }
 
 ControlLine* List::GetLine(int index) const {

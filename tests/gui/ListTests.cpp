@@ -2,6 +2,8 @@
 // scroll bar, the selection sound, and the single-row list.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/gfx/Grfx.h"
 #include "gui/ControlLine.h"
 #include "gui/List.h"
@@ -91,6 +93,26 @@ TEST_F(ListTest, RowsTakeColumns) {
         EXPECT_NEAR(r.right - r.left, widths[i], 1e-6f) << i;
     }
     EXPECT_NEAR(row.GetChildAt(2)->GetRect().right, 1.0f, 1e-6f);
+}
+
+// A row closed and deleted, or taken out, is no longer a row; the others keep
+// their order, also behind a control put in front of them.
+TEST_F(ListTest, RowsNoLongerAmongItsChildrenAreForgottenAndTheRestKeepTheirOrder) {
+    Fill(list, 5);
+    std::vector<const ControlLine*> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(list->GetLine(i));
+    list->AddChild(Cell("not a row"), 0);
+    EXPECT_EQ(list->SelectLine(4), 1);
+    EXPECT_EQ(list->GetLineCount(), 5);
+    list->GetLine(1)->Close();
+    list->DeleteMarkedChildren();
+    list->RemoveChild(list->GetLine(3));
+    EXPECT_EQ(list->SelectLine(0), 1);
+    ASSERT_EQ(list->GetLineCount(), 3);
+    EXPECT_EQ(list->GetLine(0), rows[0]);
+    EXPECT_EQ(list->GetLine(1), rows[2]);
+    EXPECT_EQ(list->GetLine(2), rows[4]);
+    EXPECT_EQ(list->InsertLine(Cell("row 5"), -1, 0.0f), 3);
 }
 
 TEST_F(ListTest, KeysAndTheWheelMoveTheSelectionWithASound) {
