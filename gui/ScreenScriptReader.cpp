@@ -144,14 +144,18 @@ int ScreenScriptReader::ParseDirectory(const char* folder) {
         if (m_disk->GetFoundFile(i, name, sizeof name))
             files.push_back(name);
     }
+    // A name a file adds moves the id of every name that sorts after it, so the
+    // ids are given once, after the last file, not again after each one.
     int ok = 1;
+    m_idsDeferred = true;
     for (const std::string& file : files) {
         if (!ParseFile(file.c_str())) {
             ReportError("Error parsing file %s", file.c_str());
             ok = 0;
         }
     }
-    return ok;
+    m_idsDeferred = false;
+    return AssignIds() ? ok : 0;
 }
 
 int ScreenScriptReader::ParseFile(const char* path) {
@@ -196,7 +200,7 @@ int ScreenScriptReader::ParseText(const std::string& text) {
         ok = ParseChunk(m_text.substr(pos, close - pos));
         pos = close + 1;
     }
-    return ok && AssignIds() ? 1 : 0;
+    return ok && (m_idsDeferred || AssignIds()) ? 1 : 0;
 }
 
 // ---- chunks

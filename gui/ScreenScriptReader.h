@@ -110,6 +110,7 @@ private:
     // set changed.
     mutable std::map<std::string, int> m_foldedIds;
     mutable bool m_foldedValid = false;
+    bool m_idsDeferred = false;  // a folder is being parsed: ids are given after it
 };
 
 // The type id of a control type name (any case); 17 for any other name.
