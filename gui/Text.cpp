@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "gui/OutlinedText.h"
 #include "gui/Rect.h"
 #include "gui/UIManagerBase.h"
 #include "gui/UiDrawInterface.h"
@@ -237,22 +238,8 @@ void Text::Render(float alpha, int drawChildren, int explicitPass) {
 
 void Text::DrawOutlined(const std::string& text, const UiRect& box, int hAlign, int vAlign,
                         const CUiColor& colour, const CUiColor& outline, int bp) {
-    UiDrawInterface* draw = Draw();
-    // Placed once: a box moved a pixel places its text a pixel further.
-    int x = 0, y = 0, w = 0, h = 0;
-    draw->PlaceText(text.c_str(), box.left, box.top, box.right, box.bottom, hAlign, vAlign,
-                    GetFontSize(), m_fixedSize, &x, &y, &w, &h);
-    const auto moved = [](int at, int by) {
-        return static_cast<int>(
-            std::clamp<int64_t>(static_cast<int64_t>(at) + by, INT32_MIN, INT32_MAX));
-    };
-    for (int dy = -bp; dy <= bp; ++dy) {
-        for (int dx = -bp; dx <= bp; ++dx) {
-            if (dx == 0 && dy == 0)
-                continue;
-            draw->DrawTextAt(text.c_str(), moved(x, dx), moved(y, dy), GetFontSize(), outline,
-                             m_fixedSize);
-        }
-    }
-    draw->DrawTextAt(text.c_str(), x, y, GetFontSize(), colour, m_fixedSize);
+    DrawOutlinedText(*Draw(),
+                     {text.c_str(), box.left, box.top, box.right, box.bottom, hAlign, vAlign,
+                      GetFontSize(), m_fixedSize},
+                     colour, outline, bp);
 }

@@ -18,6 +18,7 @@
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"
 #include "gui/TextControl.h"
+#include "gui/OutlinedText.h"
 #include "gui/UiDrawInterface.h"
 #include "match/PlayerView.h"
 #include "screens/ShellServices.h"
@@ -205,14 +206,9 @@ void CHudDrawing::DrawItemBar(const CHunterAgent& hunter, UiDrawInterface& draw)
             draw.Blit(icons[i], x, y, x + w, y + h,
                       usable ? CUiColor(255, 255, 255, 255) : CUiColor(164, 164, 164, 255));
         const std::string number = std::to_string(i + 1);
-        const CUiColor shadow(0, 0, 0, 255);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (dx != 0 || dy != 0)
-                    draw.DrawText(number.c_str(), x + dx, y + dy, x + w - inset + dx,
-                                  y + h - inset + dy, 2, 2, 10, shadow, 0);
-        draw.DrawText(number.c_str(), x, y, x + w - inset, y + h - inset, 2, 2, 10,
-                      i == selected ? CUiColor(255, 255, 255, 255) : CUiColor(128, 128, 128, 255), 0);
+        DrawOutlinedText(draw, {number.c_str(), x, y, x + w - inset, y + h - inset, 2, 2, 10, 0},
+                         i == selected ? CUiColor(255, 255, 255, 255) : CUiColor(128, 128, 128, 255),
+                         CUiColor(0, 0, 0, 255), 1);
         x += w + gap;
     }
     for (int t : icons)

@@ -22,6 +22,7 @@
 #include "engine/gfx/Input.h"
 #include "gui/BaseControl.h"
 #include "gui/ScreenIds.h"
+#include "gui/OutlinedText.h"
 #include "gui/UiDrawInterface.h"
 #include "match/PlayerView.h"
 #include "profile/PlayerProfile.h"
@@ -328,14 +329,9 @@ void CHudDrawing::DrawBulletRow(const CHunterItem& item, float opacity) {
     }
     if (!row.extra.empty()) {
         const int x = r.left + i * slot;
-        const CUiColor shadow(0, 0, 0, HudAlpha(opacity));
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (dx != 0 || dy != 0)
-                    draw->DrawText(row.extra.c_str(), x + dx, r.top + dy, x + slot + dx,
-                                   r.bottom + dy, 0, 2, 10, shadow, 0);
-        draw->DrawText(row.extra.c_str(), x, r.top, x + slot, r.bottom, 0, 2, 10,
-                       CUiColor(255, 255, 255, HudAlpha(opacity)), 0);
+        DrawOutlinedText(*draw, {row.extra.c_str(), x, r.top, x + slot, r.bottom, 0, 2, 10, 0},
+                         CUiColor(255, 255, 255, HudAlpha(opacity)),
+                         CUiColor(0, 0, 0, HudAlpha(opacity)), 1);
     }
     for (int j = i; j < kBulletMarks; ++j) m_bullets[j] = 0;
     draw->ReleaseTexture(bullet);

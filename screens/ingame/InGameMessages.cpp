@@ -19,6 +19,7 @@
 #include "gui/ScriptProperty.h"
 #include "gui/Text.h"
 #include "gui/TextInput.h"
+#include "gui/OutlinedText.h"
 #include "gui/UiDrawInterface.h"
 #include "match/PlayerAgent.h"
 #include "match/PlayerView.h"
@@ -217,11 +218,7 @@ void CInGameScreen::DrawPlayerNames() {
         const char* name = player->GetName();
         const CUiColor black{0, 0, 0, static_cast<uint8_t>(alpha)};
         const CUiColor green{0, 255, 0, static_cast<uint8_t>(alpha)};
-        for (int dy2 = -1; dy2 <= 1; ++dy2)
-            for (int dx2 = -1; dx2 <= 1; ++dx2)
-                if (dx2 || dy2)
-                    draw->DrawText(name, sx - 1 + dx2, sy - 1 + dy2, sx + 1 + dx2, sy + 1 + dy2, 1,
-                                   1, kNameTagFontSize, black, 0);
-        draw->DrawText(name, sx - 1, sy - 1, sx + 1, sy + 1, 1, 1, kNameTagFontSize, green, 0);
+        DrawOutlinedText(*draw, {name, sx - 1, sy - 1, sx + 1, sy + 1, 1, 1, kNameTagFontSize, 0},
+                         green, black, 1);
     }
 }
